@@ -1,0 +1,442 @@
+// Outline records: creation, linking and release.
+#include "out_model.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+const char *const DtsNameTable[OUT_TIME_SERIES_COUNT][2] = {
+    {"History", "H-T-D"}, {"Year", "Y-T-D"},  {"Season", "S-T-D"}, {"Period", "P-T-D"},
+    {"Quarter", "Q-T-D"}, {"Month", "M-T-D"}, {"Week", "W-T-D"},   {"Day", "D-T-D"}};
+
+void *outAlloc(size_t size) { return calloc(1, size ? size : 1); }
+
+void outFree(void *block) { free(block); }
+
+char *outStrDup(const char *text) {
+  if (!text) return 0;
+  size_t n = strlen(text) + 1;
+  char *copy = (char *)malloc(n);
+  if (copy) memcpy(copy, text, n);
+  return copy;
+}
+
+int outSetText(char **slot, const char *text) {
+  char *copy = 0;
+  if (text && !(copy = outStrDup(text))) return OUT_ERR_MEMORY;
+  free(*slot);
+  *slot = copy;
+  return OUT_OK;
+}
+
+OutlineMember *outNewMember(uint32_t generation) {
+  OutlineMember *m = (OutlineMember *)outAlloc(sizeof(OutlineMember));
+  if (!m) return 0;
+  m->generation = generation;
+  m->expandState = OUT_EXPAND_NONE;
+  m->storage = OUT_STORAGE_SPARSE;
+  m->dimensionType = OUT_DIM_NONE;
+  m->consolidation = OUT_CONS_ADD;
+  return m;
+}
+
+void outAddFirstChild(OutlineMember *parent, OutlineMember *member) {
+  if (!parent || !member) return;
+  member->nextSibling = parent->firstChild;
+  if (parent->firstChild) parent->firstChild->previousSibling = member;
+  member->previousSibling = 0;
+  member->parent = parent;
+  member->generation = parent->generation + 1;
+  parent->firstChild = member;
+  parent->expandState = OUT_EXPAND_EXPANDED;
+}
+
+void outInsertAfter(OutlineMember *sibling, OutlineMember *member) {
+  if (!sibling || !member) return;
+  member->nextSibling = sibling->nextSibling;
+  if (sibling->nextSibling) sibling->nextSibling->previousSibling = member;
+  sibling->nextSibling = member;
+  member->previousSibling = sibling;
+  member->parent = sibling->parent;
+  member->generation = sibling->generation;
+}
+
+void outUnlinkMember(OutlineMember *member) {
+  if (!member) return;
+  if (member->previousSibling) member->previousSibling->nextSibling = member->nextSibling;
+  else if (member->parent) member->parent->firstChild = member->nextSibling;
+  if (member->nextSibling) member->nextSibling->previousSibling = member->previousSibling;
+  if (member->parent && !member->parent->firstChild) member->parent->expandState = OUT_EXPAND_NONE;
+  member->nextSibling = member->previousSibling = member->parent = 0;
+}
+
+OutlineMember *outGetDimension(OutlineMember *member) {
+  if (!member || member->generation < 2) return 0;
+  while (member->generation > 2 && member->parent) member = member->parent;
+  return member;
+}
+
+uint32_t outCountDirectChildren(const OutlineMember *member) {
+  uint32_t n = 0;
+  for (const OutlineMember *c = member ? member->firstChild : 0; c; c = c->nextSibling) n++;
+  return n;
+}
+
+CombinationAlias *outNewCombinationAlias() {
+  return (CombinationAlias *)malloc(sizeof(CombinationAlias));
+}
+
+int outAddCombinationAlias(OutlineMember *member, uint32_t table, const char *alias,
+                           const char *combination) {
+  if (!member || table >= OUT_MAX_ALIAS_TABLES || !alias || !*alias || !combination || !*combination)
+    return OUT_ERR_ARGUMENT;
+  CombinationAlias *entry = outNewCombinationAlias();
+  if (!entry) return OUT_ERR_MEMORY;
+  entry->alias = outStrDup(alias);
+  entry->memberCombination = outStrDup(combination);
+  entry->next = 0;
+  if (!entry->alias || !entry->memberCombination) {
+    outFreeCombinationAlias(entry);
+    return OUT_ERR_MEMORY;
+  }
+  CombinationAlias **tail = &member->aliases[table].combinations;
+  while (*tail) tail = &(*tail)->next;
+  *tail = entry;
+  return OUT_OK;
+}
+
+void outFreeCombinationAlias(CombinationAlias *entry) {
+  if (!entry) return;
+  free(entry->alias);
+  free(entry->memberCombination);
+  free(entry);
+}
+
+void outFreeCombinationAliases(CombinationAlias *list) {
+  while (list) {
+    CombinationAlias *next = list->next;
+    outFreeCombinationAlias(list);
+    list = next;
+  }
+}
+
+void outFreeMemberAliasSlot(OutlineMember *member, uint32_t table) {
+  if (!member || table >= OUT_MAX_ALIAS_TABLES) return;
+  free(member->aliases[table].alias);
+  outFreeCombinationAliases(member->aliases[table].combinations);
+  member->aliases[table].alias = 0;
+  member->aliases[table].combinations = 0;
+}
+
+void outFreeMemberAliases(OutlineMember *member, uint32_t count) {
+  if (count > OUT_MAX_ALIAS_TABLES) count = OUT_MAX_ALIAS_TABLES;
+  for (uint32_t t = 0; t < count; t++) outFreeMemberAliasSlot(member, t);
+}
+
+int outInitAliasTables(OutlineDocument *doc) {
+  char **names = (char **)outAlloc(OUT_MAX_ALIAS_TABLES * sizeof(char *));
+  if (!names || !(names[0] = outStrDup("Default"))) {
+    free(names);
+    return OUT_ERR_MEMORY;
+  }
+  doc->aliasTables.names = names;
+  doc->aliasTables.capacity = OUT_MAX_ALIAS_TABLES;
+  doc->aliasTables.count = 1;
+  doc->aliasTables.currentTable = 0;
+  return OUT_OK;
+}
+
+void outFreeAliasTables(OutlineDocument *doc) {
+  if (!doc || !doc->aliasTables.names) return;
+  for (uint32_t t = 0; t < doc->aliasTables.capacity; t++) free(doc->aliasTables.names[t]);
+  free(doc->aliasTables.names);
+  doc->aliasTables.names = 0;
+  doc->aliasTables.count = 0;
+}
+
+int outSelectAliasTable(OutlineDocument *doc, const char *tableName) {
+  if (!doc) return OUT_ERR_ARGUMENT;
+  doc->aliasTables.listTable = -1;
+  if (!tableName || !*tableName) return OUT_OK;
+  for (uint32_t t = 0; t < doc->aliasTables.count; t++) {
+    if (outCompareIgnoreCase(doc->aliasTables.names[t], tableName) == 0) {
+      doc->aliasTables.listTable = (int32_t)t;
+      return OUT_OK;
+    }
+  }
+  return OUT_ERR_ARGUMENT;
+}
+
+void outFreeAttributeValue(AttributeValue *value) {
+  if (!value) return;
+  if (value->type == OUT_ATTR_TEXT) free(value->v.text);
+  free(value);
+}
+
+void outFreeMemberAttributes(OutlineMember *m) {
+  if (!m) return;
+  if (m->dimensionType == OUT_DIM_ATTRIBUTE) {
+    outFreeAttributeValue((AttributeValue *)m->attributeValue);
+    AssociationBitmap *bitmap = (AssociationBitmap *)m->attributeLinks;
+    if (bitmap) free(bitmap->words);
+    free(bitmap);
+  } else {
+    free(m->attributeLinks);
+    free(m->attributeValue);
+  }
+  free(m->attributeExtra);
+  m->hasAttributeMembers = 0;
+  m->verifyLevel = 0;
+  m->attributeRole = 0;
+  m->associationCount = 0;
+  m->pendingAssociations = 0;
+  m->attributeType = 0;
+  m->attributeKey = 0;
+  m->attributeFlags = 0;
+  m->attributeValue = m->attributeLinks = m->attributeExtra = 0;
+}
+
+void outFreeMember(OutlineMember *m, uint32_t) {
+  if (!m) return;
+  outFreeMemberAttributes(m);
+  free(m->name);
+  free(m->comment);
+  free(m->secondText);
+  free(m->currencyName);
+  // Every slot, not only those of the current tables: a slot past the count owns nothing
+  // normally, and freeing it too never leaks what an aborted import left there.
+  outFreeMemberAliases(m, OUT_MAX_ALIAS_TABLES);
+  free(m->formula);
+  free(m->formulaText2);
+  outFreeGenLevelNames(&m->generationNames);
+  outFreeGenLevelNames(&m->levelNames);
+  outFreeNameEntries(m->udaList);
+  free(m);
+}
+
+// Children before their parent, without recursion: the depth of a tree is not bounded here.
+void outFreeSiblingChain(OutlineMember *member, uint32_t aliasTableCount) {
+  if (!member) return;
+  OutlineMember *top = member->parent;
+  OutlineMember *cur = member;
+  while (cur) {
+    while (cur->firstChild) cur = cur->firstChild;
+    OutlineMember *next = cur->nextSibling;
+    OutlineMember *up = cur->parent;
+    if (next) next->previousSibling = 0;
+    outFreeMember(cur, aliasTableCount);
+    if (next) {
+      cur = next;
+    } else if (up && up != top) {
+      up->firstChild = 0;
+      cur = up;
+    } else {
+      cur = 0;
+    }
+  }
+}
+
+int outFreeMemberTree(OutlineMember *first, uint32_t aliasTableCount) {
+  outFreeSiblingChain(first, aliasTableCount);
+  return OUT_OK;
+}
+
+OutlineDocument *outNewOutlineDocument() {
+  OutlineDocument *doc = (OutlineDocument *)outAlloc(sizeof(OutlineDocument));
+  if (!doc) return 0;
+  doc->aliasTables.listTable = -1;
+  if (outInitAliasTables(doc) != OUT_OK) {
+    free(doc);
+    return 0;
+  }
+  for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) {
+    OutlineTimeSeries *ts = (OutlineTimeSeries *)outAlloc(sizeof(OutlineTimeSeries));
+    if (!ts) {
+      outFreeOutlineDocument(doc);
+      return 0;
+    }
+    strcpy(ts->seriesName, DtsNameTable[i][0]);
+    strcpy(ts->memberName, DtsNameTable[i][1]);
+    doc->timeSeries[i] = ts;
+  }
+  return doc;
+}
+
+void outFreeChangeLog(OutlineDocument *doc);
+
+int outFreeOutlineDocument(OutlineDocument *doc) {
+  if (!doc) return OUT_OK;
+  outFreeAliasTables(doc);
+  outFreeChangeLog(doc);
+  for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) free(doc->timeSeries[i]);
+  outFreeOutlineInfo(doc);
+  free(doc->info);
+  outFreeAttributeNames(doc);
+  free(doc);
+  return OUT_OK;
+}
+
+int outFreeAliasNameBlock(char *block) {
+  free(block);
+  return OUT_OK;
+}
+
+void outFreeOutlineInfo(OutlineDocument *doc) {
+  if (!doc || !doc->info) return;
+  free(doc->info->tableArray1);
+  free(doc->info->tableArray2);
+  free(doc->info->dimensionEntries);
+  doc->info->tableArray1 = doc->info->tableArray2 = 0;
+  doc->info->dimensionEntries = 0;
+}
+
+int outNewOutlineInfo(OutlineDocument *doc) {
+  if (!doc) return OUT_ERR_ARGUMENT;
+  OutlineInfo *info = (OutlineInfo *)outAlloc(sizeof(OutlineInfo));
+  if (!info) return OUT_ERR_MEMORY;
+  info->aliasTableCount = doc->aliasTables.count;
+  info->tableArray1 = (uint32_t *)outAlloc(4 * (info->aliasTableCount + 1));
+  info->tableArray2 = (uint32_t *)outAlloc(4 * (info->aliasTableCount + 1));
+  info->dimensionCount = outCountDirectChildren(doc->root);
+  if (info->dimensionCount)
+    info->dimensionEntries = (DimensionInfo *)outAlloc(sizeof(DimensionInfo) * info->dimensionCount);
+  if (!info->tableArray1 || !info->tableArray2 || (info->dimensionCount && !info->dimensionEntries)) {
+    free(info->tableArray1);
+    free(info->tableArray2);
+    free(info->dimensionEntries);
+    free(info);
+    return OUT_ERR_MEMORY;
+  }
+  outFreeOutlineInfo(doc);
+  free(doc->info);
+  doc->info = info;
+  return OUT_OK;
+}
+
+void outFreeAttributeNames(OutlineDocument *doc) {
+  char **texts[] = {&doc->trueName, &doc->falseName, &doc->calcDimensionName, &doc->sumName,
+                    &doc->avgName,  &doc->countName, &doc->minName,           &doc->maxName};
+  for (char **t : texts) {
+    free(*t);
+    *t = 0;
+  }
+}
+
+int outAppendNameEntry(NameEntry **head, const char *name, NameEntry **entry) {
+  if (entry) *entry = 0;
+  if (!head) return OUT_ERR_ARGUMENT;
+  NameEntry *e = (NameEntry *)outAlloc(sizeof(NameEntry));
+  if (!e || !(e->name = outStrDup(name ? name : ""))) {
+    free(e);
+    return OUT_ERR_MEMORY;
+  }
+  NameEntry **tail = head;
+  while (*tail) tail = &(*tail)->next;
+  *tail = e;
+  if (entry) *entry = e;
+  return OUT_OK;
+}
+
+int outFreeNameEntry(NameEntry *entry) {
+  if (entry) {
+    free(entry->name);
+    free(entry);
+  }
+  return OUT_OK;
+}
+
+int outFreeNameEntries(NameEntry *list) {
+  while (list) {
+    NameEntry *next = list->next;
+    outFreeNameEntry(list);
+    list = next;
+  }
+  return OUT_OK;
+}
+
+int outAddGenLevelName(GenLevelName **head, uint32_t number, const char *name) {
+  GenLevelName *e = (GenLevelName *)outAlloc(sizeof(GenLevelName));
+  if (!e || !(e->name = outStrDup(name ? name : ""))) {
+    free(e);
+    return OUT_ERR_ARGUMENT;
+  }
+  e->number = number;
+  outInsertGenLevelName(e, head);
+  return OUT_OK;
+}
+
+void outInsertGenLevelName(GenLevelName *entry, GenLevelName **head) {
+  GenLevelName **at = head;
+  while (*at && (*at)->number < entry->number) at = &(*at)->next;
+  entry->next = *at;
+  *at = entry;
+}
+
+void outRemoveGenLevelName(GenLevelName **head, const char *name) {
+  for (GenLevelName **at = head; *at; at = &(*at)->next) {
+    if (outCompareIgnoreCase((*at)->name, name) == 0) {
+      GenLevelName *gone = *at;
+      *at = gone->next;
+      free(gone->name);
+      free(gone);
+      return;
+    }
+  }
+}
+
+void outFreeGenLevelNames(GenLevelName **head) {
+  GenLevelName *e = *head;
+  while (e) {
+    GenLevelName *next = e->next;
+    free(e->name);
+    free(e);
+    e = next;
+  }
+  *head = 0;
+}
+
+void outPostLoadHook(OutlineDocument *) {}
+
+int outNormalizeNumericName(char *text) {
+  if (!text || !*text) return 0;
+  bool negative = false, sawDigit = false, inFraction = false;
+  bool startsWithZero = false;
+  char out[512];
+  size_t n = 0, len = strlen(text);
+  if (len >= sizeof out - 2) return 0;
+  const char *p = text;
+  if (*p == '-' || *p == '+') {
+    negative = *p == '-';
+    p++;
+  }
+  startsWithZero = *p == '0';
+  size_t fractionStart = 0;
+  for (; *p; p++) {
+    char c = *p;
+    if (c == '-' && p[1] == 0) {
+      negative = true;
+    } else if (c >= '0' && c <= '9') {
+      if (c == '0' && !sawDigit && !inFraction) continue;
+      sawDigit = true;
+      out[n++] = c;
+    } else if (c == '.' && !inFraction) {
+      inFraction = true;
+      if (n == 0) out[n++] = '0';
+      fractionStart = n;
+      out[n++] = '.';
+    } else {
+      return 0;
+    }
+  }
+  if (inFraction) {
+    while (n > fractionStart + 1 && out[n - 1] == '0') n--;
+    if (n == fractionStart + 1) n--;
+  }
+  if (n == 0) {
+    if (!startsWithZero) return 0;
+    out[n++] = '0';
+  }
+  if (negative) out[n++] = '-';
+  out[n] = 0;
+  memcpy(text, out, n + 1);
+  return 1;
+}

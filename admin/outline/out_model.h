@@ -1,0 +1,372 @@
+// The in-memory outline: members, the document that owns a tree, and their list records.
+// Plain data, no window system: handles of the editor are kept as opaque pointers.
+#ifndef OUT_MODEL_H
+#define OUT_MODEL_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define OUT_MAX_ALIAS_TABLES 10
+#define OUT_TIME_SERIES_COUNT 8
+#define OUT_MAX_NAME_CHARS 80
+#define OUT_TS_ALIAS_SIZE 31
+#define OUT_FILE_HEADER_SIZE 84
+#define OUT_ROOT_NUMBER 0xFFFFFFFFu
+
+// Status codes of the outline functions.
+enum {
+  OUT_OK = 0,
+  OUT_ERR_ARGUMENT = 1,
+  OUT_ERR_MEMORY = 2,
+  OUT_ERR_NOT_FOUND = 3,
+  OUT_ERR_WRITE = 6,
+  OUT_ERR_NO_OUTPUT = 7,
+  OUT_ERR_CANCELLED = 8,
+  OUT_ERR_READ = 9,
+  OUT_ERR_OPEN = 10
+};
+
+enum { OUT_EXPAND_EXPANDED = 1, OUT_EXPAND_COLLAPSED = 2, OUT_EXPAND_NONE = 3 };
+enum { OUT_STORAGE_DENSE = 1, OUT_STORAGE_SPARSE = 2 };
+enum {
+  OUT_DIM_NONE = 1,
+  OUT_DIM_ACCOUNTS = 2,
+  OUT_DIM_TIME = 3,
+  OUT_DIM_COUNTRY = 4,
+  OUT_DIM_CURRENCY_TYPE = 5,
+  OUT_DIM_CURRENCY_PARTITION = 6,
+  OUT_DIM_ATTRIBUTE = 7,
+  OUT_DIM_ATTRIBUTE_CALC = 8
+};
+enum { OUT_CATEGORY_ATTRIBUTE = 12, OUT_CATEGORY_ATTRIBUTE_CALC = 13 };
+enum {
+  OUT_CONS_ADD = 1,
+  OUT_CONS_SUBTRACT = 2,
+  OUT_CONS_MULTIPLY = 3,
+  OUT_CONS_DIVIDE = 4,
+  OUT_CONS_PERCENT = 5,
+  OUT_CONS_IGNORE = 6
+};
+enum {
+  OUT_SHARE_STORE = 0,
+  OUT_SHARE_NEVER = 1,
+  OUT_SHARE_LABEL_ONLY = 2,
+  OUT_SHARE_SHARED = 3,
+  OUT_SHARE_DYNAMIC_STORE = 4,
+  OUT_SHARE_DYNAMIC = 5
+};
+enum { OUT_ROLE_NONE = 0, OUT_ROLE_ATTRIBUTE = 1, OUT_ROLE_BASE = 2, OUT_ROLE_ATTRIBUTE_CALC = 4 };
+enum { OUT_ATTR_BOOLEAN = 1, OUT_ATTR_NUMERIC = 2, OUT_ATTR_TEXT = 3, OUT_ATTR_DATE = 4 };
+
+#define OUT_AFLAG_IMPLIED_SHARE 0x80000000u
+#define OUT_AFLAG_IMPLIED_CHILD 0x40000000u
+#define OUT_AFLAG_REMOVE_MARK 0x20000000u
+
+struct CombinationAlias {
+  char *alias;
+  char *memberCombination;
+  CombinationAlias *next;
+};
+
+struct OutlineAliasSlot {
+  char *alias;                    // null: no alias in this table
+  CombinationAlias *combinations;
+};
+
+struct NameEntry {
+  char *name;
+  NameEntry *next;
+};
+
+struct GenLevelName {
+  uint32_t number;
+  char *name;
+  GenLevelName *next;
+};
+
+struct AttributeValue {
+  uint16_t type;  // OUT_ATTR_*
+  union {
+    uint8_t boolean;
+    double numeric;
+    char *text;
+    uint32_t date;  // seconds since 1970-01-01 UTC
+  } v;
+};
+
+struct AssociationBitmap {
+  uint32_t wordCount;
+  uint32_t *words;
+};
+
+// One association entry of a base dimension as the file stores it.
+struct AssociationEntry {
+  uint32_t dimensionNumber;
+  uint16_t level;
+};
+
+struct OutlineMember {
+  uint32_t generation;
+  uint16_t level;
+  uint32_t expandState;
+  char *name;
+  char *comment;
+  char *secondText;
+  uint32_t storage;
+  uint32_t dimensionType;
+  uint32_t category;
+  uint32_t consolidation;
+  uint32_t twoPass;
+  uint32_t expenseReporting;
+  uint32_t currencyConversion;
+  char *currencyName;
+  uint32_t timeBalance;
+  uint32_t skip;
+  uint32_t shareOption;
+  char *formula;
+  char *formulaText2;
+  GenLevelName *generationNames;
+  GenLevelName *levelNames;
+  uint32_t recordPosition;
+  uint32_t verifyFlags;
+  uint32_t listFlags;
+  void *formulaEditor;  // window of an open formula editor
+  NameEntry *udaList;
+  uint32_t dimensionNumber;
+  uint32_t memberNumber;
+  uint32_t storedNumber;
+  OutlineMember *nextSibling;
+  OutlineMember *previousSibling;
+  OutlineMember *parent;
+  OutlineMember *firstChild;
+  OutlineAliasSlot aliases[OUT_MAX_ALIAS_TABLES];
+  uint8_t hasAttributeMembers;
+  uint16_t verifyLevel;
+  uint16_t attributeRole;
+  uint16_t associationCount;
+  int32_t pendingAssociations;
+  uint16_t attributeType;
+  uint32_t attributeKey;
+  uint32_t attributeFlags;
+  // Leaf of an attribute dimension: AttributeValue*; base dimension: OutlineMember*[].
+  void *attributeValue;
+  // Base dimension: AssociationEntry[associationCount]; attribute dimension: AssociationBitmap*.
+  void *attributeLinks;
+  void *attributeExtra;
+  uint32_t hybridDimension;
+  uint32_t hasHybridMembers;
+  uint32_t hybridAnalysis;
+};
+
+struct OutlineAliasTables {
+  char **names;
+  uint32_t capacity;
+  uint32_t count;
+  uint32_t currentTable;
+  uint32_t importTarget;
+  int32_t listTable;
+};
+
+struct OutlineTimeSeries {
+  uint32_t enabled;
+  char seriesName[OUT_MAX_NAME_CHARS + 1];
+  char memberName[OUT_MAX_NAME_CHARS + 1];
+  char aliases[OUT_MAX_ALIAS_TABLES][OUT_TS_ALIAS_SIZE];
+  uint32_t generation;
+};
+
+struct DimensionInfo {
+  uint32_t storedCount;
+  uint32_t memberCount;
+  uint32_t kind;  // 1 regular, 3 regular with associations, 4 attribute, 0 attribute calculations
+  uint32_t recordPosition;
+};
+
+struct OutlineInfo {
+  uint32_t dimensionCount;
+  uint32_t regularDimensionCount;
+  uint32_t memberTotal;
+  uint32_t storedTotal;
+  uint32_t dataTotal;
+  uint32_t unused20;
+  uint32_t unused24;
+  uint32_t largestRecord;
+  uint32_t unused32;
+  uint32_t aliasTableCount;
+  uint32_t *tableArray1;
+  uint32_t *tableArray2;
+  DimensionInfo *dimensionEntries;
+};
+
+struct OutlineFileHeader {
+  char originText[31];
+  char name1[9];
+  char name2[9];
+  char name3[9];
+  uint8_t copied[22];
+  uint32_t timeStamp;
+};
+
+// Attribute naming settings; stored in the file as 9 bytes in this order.
+struct OutlineAttributeSettings {
+  uint16_t namePosition;   // 0 prefix, 1 suffix
+  uint16_t nameSource;     // 0 none, 1 parent, 2 grandparent, 3 ancestors, 4 dimension
+  uint8_t nameSeparator;   // 0 underscore, 1 vertical bar, 2 caret
+  uint16_t dateOrder;      // 0 month-day-year, 1 day-month-year
+  uint16_t numericRange;   // 0 a name is the top of its range, 1 the bottom
+};
+
+enum {
+  OUT_CHANGE_ADD = 1,
+  OUT_CHANGE_DELETE = 2,
+  OUT_CHANGE_MOVE = 3,
+  OUT_CHANGE_RENAME = 4,
+  OUT_CHANGE_DELETE_ATTRIBUTE = 5
+};
+#define OUT_CHANGE_MAX_NAMES 6
+
+struct OutlineChange {
+  uint32_t kind;
+  uint16_t word1;
+  uint16_t word2;
+  OutlineChange *next;
+  OutlineChange *previous;
+  char *names[OUT_CHANGE_MAX_NAMES];  // only the first outChangeNameCount(kind) are used
+  uint32_t sequence;                  // order in the log, for the name index
+};
+
+struct OutlineUndoRecord {
+  uint8_t kind;
+  uint32_t state;
+  void *payload;
+};
+
+struct OutlineEditorState;  // window state of the editor (the editor's own header)
+struct OutlineChangeIndex;  // name index of the change log (out_change.cpp)
+struct OutlineMemberIndex;  // (dimension, member number) index of the reader
+
+struct OutlineDocument {
+  void *resourceLibrary;
+  void *menu;
+  uint32_t editMode;
+  OutlineMember *root;
+  uint32_t outlineType;
+  OutlineEditorState *editor;
+  uint32_t sectionFlag0;
+  uint32_t sectionFlag1;
+  uint32_t confirmOptions[4];
+  uint32_t viewOptions[10];  // [5] showAliases
+  uint32_t caseSensitive;
+  uint32_t serverFormulaCheck;
+  uint32_t hasHybridMembers;
+  OutlineUndoRecord undo;
+  char findText[128];
+  char replaceText[128];
+  OutlineFileHeader header;
+  OutlineAliasTables aliasTables;
+  uint32_t changeTracking;
+  uint32_t changeCount;
+  OutlineChange *changeHead;
+  OutlineChange *changeTail;
+  void *unknownMembersWindow;
+  void *unknownMembersProc;
+  void *unknownMembers;
+  void *storageRecommendations;
+  uint32_t enabledTimeSeries;
+  OutlineTimeSeries *timeSeries[OUT_TIME_SERIES_COUNT];
+  uint32_t attributeValueCount;
+  OutlineInfo *info;
+  void *attributeManager;
+  OutlineAttributeSettings attributeSettings;
+  char *trueName;
+  char *falseName;
+  char *calcDimensionName;
+  char *sumName;
+  char *avgName;
+  char *countName;
+  char *minName;
+  char *maxName;
+  uint16_t memberSectionVersion;
+  uint32_t impliedShareCount;
+  void *udaUsage;
+  OutlineMember *calcDimension;
+  char aliasLabel[64];
+  // Called when a rename is folded into an earlier change record, so that the undo record
+  // can note it; null when nobody listens.
+  void (*renameFolded)(OutlineDocument *doc);
+  OutlineChangeIndex *changeIndex;
+};
+
+// Heap helpers of the model: zero-filled allocation, owned copies of texts.
+void *outAlloc(size_t size);
+void outFree(void *block);
+char *outStrDup(const char *text);
+// Replaces *slot by a copy of text (null stays null); 2 on no memory, slot unchanged.
+int outSetText(char **slot, const char *text);
+
+OutlineMember *outNewMember(uint32_t generation);
+void outAddFirstChild(OutlineMember *parent, OutlineMember *member);
+void outInsertAfter(OutlineMember *sibling, OutlineMember *member);
+OutlineMember *outGetDimension(OutlineMember *member);
+uint32_t outCountDirectChildren(const OutlineMember *member);
+// Unlinks a member (with its subtree) from its parent and siblings.
+void outUnlinkMember(OutlineMember *member);
+
+CombinationAlias *outNewCombinationAlias();
+int outAddCombinationAlias(OutlineMember *member, uint32_t table, const char *alias,
+                           const char *combination);
+void outFreeCombinationAlias(CombinationAlias *entry);
+void outFreeCombinationAliases(CombinationAlias *list);
+void outFreeMemberAliasSlot(OutlineMember *member, uint32_t table);
+void outFreeMemberAliases(OutlineMember *member, uint32_t count);
+
+int outInitAliasTables(OutlineDocument *doc);
+void outFreeAliasTables(OutlineDocument *doc);
+int outSelectAliasTable(OutlineDocument *doc, const char *tableName);
+
+int outFreeMemberTree(OutlineMember *first, uint32_t aliasTableCount);
+void outFreeSiblingChain(OutlineMember *member, uint32_t aliasTableCount);
+void outFreeMember(OutlineMember *member, uint32_t aliasTableCount);
+void outFreeMemberAttributes(OutlineMember *member);
+void outFreeAttributeValue(AttributeValue *value);
+
+// A new document with alias table "Default", 8 time-series records named from the built-in
+// table, tracking off; null on no memory. Freed with outFreeOutlineDocument.
+OutlineDocument *outNewOutlineDocument();
+int outFreeOutlineDocument(OutlineDocument *doc);
+int outFreeAliasNameBlock(char *block);
+void outFreeOutlineInfo(OutlineDocument *doc);
+int outNewOutlineInfo(OutlineDocument *doc);
+void outFreeAttributeNames(OutlineDocument *doc);
+
+int outAppendNameEntry(NameEntry **head, const char *name, NameEntry **entry);
+int outFreeNameEntries(NameEntry *list);
+int outFreeNameEntry(NameEntry *entry);
+int outAddGenLevelName(GenLevelName **head, uint32_t number, const char *name);
+void outInsertGenLevelName(GenLevelName *entry, GenLevelName **head);
+void outRemoveGenLevelName(GenLevelName **head, const char *name);
+void outFreeGenLevelNames(GenLevelName **head);
+
+void outPostLoadHook(OutlineDocument *doc);
+// Rewrites a numeric text in its canonical form (12.50 -> 12.5, -007 -> 7-); 1 when the
+// text is a number, 0 otherwise (text unchanged).
+int outNormalizeNumericName(char *text);
+
+// Names of the series and their members as a document read outside the editor gets them.
+extern const char *const DtsNameTable[OUT_TIME_SERIES_COUNT][2];
+
+// Name comparisons of code page 932 texts (out_compare.cpp). Ignoring case folds only
+// single-byte letters; a double-byte character is compared whole, never split.
+int outCompareIgnoreCase(const char *a, const char *b);
+int outCompareNames(const char *a, const char *b, int caseSensitive);
+// Bytes of the character at text (1 or 2; 0 at the terminating NUL).
+size_t outCharLength(const char *text);
+// Number of characters, a double-byte character counting one.
+size_t outCountChars(const char *text);
+int outIsLeadByte(unsigned char c);
+
+// Full name of a leaf of an attribute dimension under the naming settings (out_attrname.cpp):
+// a new string in *name, 1 on success, 0 when it would pass 80 characters (or no memory).
+int outAttrMemberFullName(OutlineMember *member, OutlineDocument *doc, char **name);
+
+#endif
