@@ -1,0 +1,321 @@
+// The rules editor's in-memory model: fields, rules, dimensions, sample records, undo.
+// Plain data and status codes only; the editor window keeps its handles elsewhere.
+#ifndef DAT_MODEL_H
+#define DAT_MODEL_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "qorapin.h"
+
+struct OutlineMember;
+struct OutlineDocument;
+
+// Statuses of the rules operations.
+enum : int {
+  DAT_OK = 0,
+  DAT_NO_CONTEXT = 1,
+  DAT_SQL_NO_MEMORY = 2,
+  DAT_IO_ERROR = 6,
+  DAT_CANNOT_OPEN = 7,
+  DAT_NO_MEMORY = 8,
+};
+
+typedef QORRULE DatRule;
+typedef QORTOKEN DatTextNode;
+
+struct DatReplace {
+  char* find;
+  char* replacement;
+  uint32_t optionA;    // match case
+  uint32_t wholeWord;  // non-zero replaces whole words only
+  uint32_t optionC;    // every occurrence
+  DatReplace* next;
+};
+
+struct DatCriterion {
+  uint16_t op;
+  uint32_t valueType;  // kind 1 only
+  char* value;
+};
+
+// Number buckets of a dimension-build field.
+struct DatBuckets {
+  uint8_t on;
+  double valueA;
+  double valueB;
+  uint8_t option;
+};
+
+struct DatField {
+  uint32_t caseOption;  // 0 keep, 1 case mapping A, 2 case mapping B
+  char* dataLoadName;
+  uint32_t buildType;
+  uint32_t buildNumber;
+  char* buildDimension;
+  char* attributeText;
+  char* prefix;
+  char* suffix;
+  uint32_t dataField;
+  uint32_t ignoreDataLoad;
+  uint32_t ignoreDimBuild;
+  uint32_t trim;
+  uint32_t blanksToUnderscores;
+  uint32_t scaleSet;
+  double scale;
+  DatReplace* replaces;
+  uint32_t selectSet, selectKind;
+  uint16_t selectJoin, selectCount;
+  DatCriterion* selectCriteria;
+  uint32_t rejectSet, rejectKind;
+  uint16_t rejectJoin, rejectCount;
+  DatCriterion* rejectCriteria;
+  DatBuckets* buildExtra;
+};
+
+struct DatDimensionEntry {
+  uint32_t number;
+  char* text;
+  DatDimensionEntry* next;
+};
+
+struct DatDimension {
+  char* name;
+  uint32_t buildMethod;
+  char* methodText;
+  uint16_t settingA, settingB;
+  uint32_t settingC, settingD, settingE, settingF, settingG, settingH;
+  char* textI;
+  uint32_t settingJ, settingK;
+  char* textL;
+  uint32_t settingM, settingN, settingO, settingP, settingQ, settingR, settingS;
+  char* textT;
+  DatDimensionEntry* listU;
+  DatDimensionEntry* listV;
+  uint32_t inOutline;
+  OutlineMember* outlineMember;
+  uint32_t definedInRules;
+  uint32_t settingW;
+  DatDimension* next;
+  DatDimension* tail;  // first record of a list only: the last record
+};
+
+struct DatSampleRecord {
+  char* text;
+  DatTextNode* tokens;
+};
+
+struct DatRuleNode {
+  DatRule* rule;
+  DatRuleNode* previous;
+  DatRuleNode* next;
+};
+
+// The associated outline as a reader of it keeps it.
+struct DatOutline {
+  OutlineDocument* document;
+  OutlineMember* root;
+  uint32_t caseSensitive;
+  uint32_t aliasTableCount;
+  char* aliasNames;
+};
+
+enum DatUndoKind : uint32_t {
+  DAT_UNDO_NONE = 1,
+  DAT_UNDO_SPLIT = 2,
+  DAT_UNDO_JOIN = 3,
+  DAT_UNDO_CREATE = 4,
+  DAT_UNDO_CREATE_TEXT = 5,
+  DAT_UNDO_MOVE = 6,
+  DAT_UNDO_MARK_UNDONE = 7,
+};
+
+// Payload of an undo step: the rule while the step is undone, and for a join the fields
+// that it took out.
+struct DatUndoPayload {
+  DatRule* rule;
+  uint32_t keptCount;
+  DatField** keptFields;
+};
+
+struct DatUndo {
+  uint32_t kind;
+  uint32_t redo;
+  DatUndoPayload* payload;
+};
+
+constexpr uint32_t kDatSettingNone = 0xFFFFFFFFu;
+constexpr size_t kDatFileHeaderSize = QOR_FILE_HEADER_SIZE;
+
+struct DatEditorState {
+  void* apiContext;  // the console's local context for rule calls; 0 none
+  uint32_t modified;    // mirrors the editor window's modification flag
+  DatRuleNode* rules;
+  DatField** fields;
+  uint32_t newFieldTrim;
+  DatField** headerFields;
+  uint32_t optionsPage, dimBuildPage, fileAttrPage, fieldPropPage, dimPropPage;
+  int32_t lastBuildNumber;
+  char lastBuildDimension[81];
+  double* columnWidths;
+  uint32_t* fieldCheckFlags;
+  uint32_t checkFlags;
+  uint32_t checkSeenField;
+  DatSampleRecord* samples;
+  DatSampleRecord headerRecord1, dataLoadHeader, dimBuildHeader;
+  uint32_t sampleCount;
+  uint32_t firstRecord;
+  uint32_t viewCount;
+  uint32_t fieldCount;
+  uint32_t fieldCapacity;
+  uint32_t viewChanged;
+  uint32_t samplesLoaded;
+  uint8_t delimiter;
+  uint32_t columnWidth;
+  uint32_t dataLoadView;
+  uint32_t showToolbar;
+  uint32_t showSourceText;
+  uint32_t gridOption;
+  uint32_t showIgnoredFields;
+  DatUndo undo;
+  char* optionText1;
+  uint32_t optionValue1;
+  uint32_t dimensionCount;
+  DatDimension* dimensions;
+  uint32_t optionChoice1, optionChoice2, optionFlag;
+  char* optionText2;
+  char* optionDimension;
+  uint32_t optionTextCount;
+  char** optionTexts;
+  uint32_t sourceIsSql;
+  uint32_t sqlOldRecord;
+  uint32_t sqlOldOption;
+  char* sqlSourceName;
+  uint16_t sqlSourceFlags;
+  char* sqlTexts[8];  // A, B, C, C', D, E, F, G
+  char* optionText3;
+  char* headerText1;
+  uint32_t skipValue;
+  uint32_t headerRecordNumber, dataLoadHeaderNumber, dimBuildHeaderNumber;
+  uint32_t fileTextCount;
+  char** fileTexts;
+  uint32_t dimensionDefault3;
+  uint32_t operationCount;
+  DatOutline outline;
+  uint32_t outlineChoice[2];
+  char outlineServer[31];
+  char outlineApplication[9];
+  char outlineDatabase[9];
+  char outlineName[121];
+  char sourceServer[31];
+  char sourceApplication[9];
+  char sourceDatabase[9];
+  char sourceFile[257];
+  uint32_t sourceFileType;
+  uint8_t fileHeader[kDatFileHeaderSize];
+  uint32_t sqlMessagePending;  // a version-1 SQL record with its option set was read
+  char scaleOverflowText[1024];
+};
+
+// Heap helpers of the rules model (the client library frees rule blocks with free()).
+void* datAlloc(size_t size);
+void* datRealloc(void* block, size_t size);
+char* datStrDup(const char* text);
+void datFree(void* block);
+
+// Editor state
+DatEditorState* datNewEditorState(void* apiContext);  // a new rules file's defaults
+void datFreeEditorState(DatEditorState* state);
+
+// Field arrays and records
+DatField* datNewField(DatEditorState* state);
+void datFreeField(DatField* field);
+int datGrowFieldArrays(DatEditorState* state, uint32_t capacity);
+void datAddFields(DatEditorState* state, uint32_t n);
+void datFreeFields(DatEditorState* state);
+void datFreeSampleRecords(DatEditorState* state);
+void datFreeHeaderRecords(DatEditorState* state);
+DatField* datFieldAt(DatEditorState* state, uint32_t number);  // creates the record; 0 out of range
+
+DatTextNode* datNewTextNode(const char* text);
+void datAppendTextNode(DatSampleRecord* record, DatTextNode* node);
+void datRemoveTextNode(DatSampleRecord* record, DatTextNode* node);
+void datFreeTextNode(DatTextNode* node);
+void datFreeTokenList(DatTextNode* head);
+
+void datAppendReplace(DatField* field, DatReplace* entry);
+void datRemoveReplace(DatField* field, DatReplace* entry);
+void datFreeReplaceList(DatField* field);
+int datReplaceListsDiffer(const DatReplace* a, const DatReplace* b);
+void datFreeCriteria(DatCriterion** criteria, uint16_t* count);
+
+// Rules
+DatRule* datNewRule(uint32_t kind, uint32_t subtype);
+int datAppendRule(DatEditorState* state, DatRule* rule);
+int datRemoveRule(DatEditorState* state, DatRuleNode* node);
+void datFreeAllRules(DatEditorState* state);
+DatRuleNode* datLastRule(DatEditorState* state);
+void datAdjustFieldCount(DatEditorState* state, const DatRule* rule);
+void datUnadjustFieldCount(DatEditorState* state, const DatRule* rule);
+int datReapplyRules(DatEditorState* state);
+int datTokenizeSamples(DatEditorState* state);
+void datFreeSampleTokens(DatEditorState* state);
+uint32_t datRuleSubtype(const DatRule* rule);
+
+// Texts and dimensions
+void datFreeOptionTextList(DatEditorState* state);
+void datFreeFileTextList(DatEditorState* state);
+DatDimension* datNewDimension(const char* name);
+void datFreeDimension(DatDimension* dim);
+void datAppendDimension(DatDimension** head, DatDimension* record);
+void datRemoveDimension(DatDimension** head, const char* name);
+DatDimension* datFindDimension(DatDimension* head, const char* name, uint32_t caseSensitive);
+uint32_t datCountDimensions(const DatDimension* head);
+uint32_t datCountEntries(const DatDimensionEntry* head);
+void datInsertEntry(DatDimensionEntry* entry, DatDimensionEntry** head);
+void datFreeEntryList(DatDimensionEntry** head);
+void datFreeDimensionList(DatDimension** head);
+
+// One dimension of the associated outline as the list rebuild sees it.
+struct DatOutlineDimension {
+  OutlineMember* member;
+  const char* name;
+  uint32_t attributeHelper;  // the member's attribute role marks a helper member
+};
+// Rebuilds the dimension list against the given outline dimensions.
+void datSyncDimensionList(DatDimension** head, DatEditorState* state,
+                          const DatOutlineDimension* dims, uint32_t count);
+
+// Names compared without regard to case (single-byte letters; double-byte characters exact).
+int datNameCompare(const char* a, const char* b, uint32_t caseSensitive);
+int datIsLeadByte(unsigned char c);
+
+// Field operations and their undo
+int datApplySplit(DatEditorState* state, DatRule* rule);
+int datApplyJoin(DatEditorState* state, DatRule* rule);
+int datApplyCreate(DatEditorState* state, DatRule* rule);
+int datApplyCreateText(DatEditorState* state, DatRule* rule);
+int datApplyMove(DatEditorState* state, DatRule* rule);
+int datUndoFieldOperation(DatEditorState* state, const DatRule* rule);
+void datSetUndo(DatEditorState* state, uint32_t kind, DatUndoPayload* payload);
+void datFreeUndo(DatEditorState* state);
+void datRecordUndoSplit(DatEditorState* state);
+void datRecordUndoCreate(DatEditorState* state);
+void datRecordUndoCreateText(DatEditorState* state);
+void datRecordUndoMove(DatEditorState* state);
+void datRecordUndoJoin(DatEditorState* state, uint32_t count, DatField** kept);
+int datUndo(DatEditorState* state);
+// String id of the undo command's menu text and whether the command is enabled.
+uint32_t datUndoMenuString(const DatEditorState* state, int* enabled);
+
+// Field rules
+char* datApplyFieldRules(DatEditorState* state, const char* value, const DatField* field);
+int datParseNumber(const char* text, double* value);
+void datApplyCaseA(char* text);
+void datApplyCaseB(char* text);
+
+// Rules file
+int datWriteRulesFile(DatEditorState* state, const char* fileName);
+int datReadRulesFile(DatEditorState* state, const char* fileName);
+
+#endif

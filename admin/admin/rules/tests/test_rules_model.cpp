@@ -1,0 +1,127 @@
+// Rules model: field arrays, rule construction, the dimension list.
+#include <gtest/gtest.h>
+
+#include "rules_fixture.h"
+
+namespace {
+
+TEST(RulesModel, NewStateHasTwentyFieldsOfWidth12) {
+  DatEditorState* s = datNewEditorState(testContext());
+  EXPECT_EQ(s->fieldCount, 20u);
+  EXPECT_EQ(s->fieldCapacity, 20u);
+  for (uint32_t i = 0; i < 20; ++i) {
+    ASSERT_NE(s->fields[i], nullptr);
+    EXPECT_EQ(s->fields[i]->trim, 1u);
+    EXPECT_EQ(s->columnWidths[i], 12.0);
+  }
+  datFreeEditorState(s);
+}
+
+TEST(RulesModel, GrowingKeepsTheFieldsInUse) {
+  struct Row {
+    uint32_t inUse;
+    uint32_t firstNew;  // first slot that gets a new field of width 0
+  } rows[] = {{20, 20}, {18, 18}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.inUse);
+    DatEditorState* s = makeState(20, {});
+    s->fieldCount = r.inUse;
+    DatField* kept = s->fields[r.inUse - 1];
+    ASSERT_EQ(datGrowFieldArrays(s, 25), 1);
+    EXPECT_EQ(s->fieldCapacity, 25u);
+    EXPECT_EQ(s->fields[r.inUse - 1], kept);
+    EXPECT_EQ(s->columnWidths[r.inUse - 1], 12.0);
+    for (uint32_t i = r.firstNew; i < 25; ++i) {
+      ASSERT_NE(s->fields[i], nullptr);
+      EXPECT_EQ(s->fields[i]->dataLoadName, nullptr) << i;
+      EXPECT_EQ(s->columnWidths[i], 0.0) << i;
+      EXPECT_EQ(s->headerFields[i], nullptr) << i;
+    }
+    datFreeEditorState(s);
+  }
+}
+
+TEST(RulesModel, NewRuleBlocks) {
+  using namespace qorrule;
+  struct Row {
+    uint32_t kind, subtype;
+    bool headData;
+    uint32_t dataSize;  // 0: no data block
+  } rows[] = {
+      {1, 18, false, 24 + 2 * kPtr}, {5, 21, true, 0}, {6, 20, true, 0}, {1, 26, false, 0},
+      {1, 8, false, 0},  {1, 1, false, 1}, {1, 9, false, 5 + 2 * kPtr}, {1, 16, false, 10},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.subtype);
+    DatRule* rule = datNewRule(r.kind, r.subtype);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->bodyCount, 1u);
+    EXPECT_EQ(rule->head->headData != nullptr, r.headData);
+    EXPECT_EQ(rule->body[0]->data != nullptr, r.dataSize != 0);
+    EXPECT_EQ(createdDataSize(r.subtype), r.dataSize);
+    qORFreeRule(nullptr, rule);
+  }
+  if (kPtr == 4) {
+    EXPECT_EQ(createdDataSize(18), 32u);
+    EXPECT_EQ(createdDataSize(9), 13u);
+    EXPECT_EQ(kHeadSize, 10u);
+  }
+}
+
+TEST(RulesModel, EntriesGoInNumberOrder) {
+  DatDimensionEntry* head = nullptr;
+  for (uint32_t n : {5u, 1u, 9u, 5u, 3u}) {
+    DatDimensionEntry* e = static_cast<DatDimensionEntry*>(datAlloc(sizeof(DatDimensionEntry)));
+    e->number = n;
+    datInsertEntry(e, &head);
+  }
+  std::string order;
+  for (DatDimensionEntry* e = head; e; e = e->next) order += std::to_string(e->number);
+  EXPECT_EQ(order, "13559");
+  datFreeEntryList(&head);
+}
+
+std::string dimensionNames(const DatDimension* head) {
+  std::string out;
+  for (; head; head = head->next) out += std::string(head->name) + (head->next ? "," : "");
+  return out;
+}
+
+TEST(RulesModel, DimensionListKeepsItsTail) {
+  DatDimension* head = nullptr;
+  for (const char* n : {"A", "B", "C"}) datAppendDimension(&head, datNewDimension(n));
+  datRemoveDimension(&head, "C");
+  datAppendDimension(&head, datNewDimension("D"));
+  datRemoveDimension(&head, "A");
+  datAppendDimension(&head, datNewDimension("E"));
+  EXPECT_EQ(dimensionNames(head), "B,D,E");
+  EXPECT_STREQ(head->tail->name, "E");
+  EXPECT_EQ(datFindDimension(head, "d", 0), head->next);
+  EXPECT_EQ(datFindDimension(head, "d", 1), nullptr);
+  datFreeDimensionList(&head);
+}
+
+TEST(RulesModel, SyncDimensionsWithTheOutline) {
+  DatEditorState* s = datNewEditorState(testContext());
+  for (const char* n : {"Old", "Rules", "Kept", "Market"}) datAppendDimension(&s->dimensions, datNewDimension(n));
+  datFindDimension(s->dimensions, "Rules", 0)->definedInRules = 1;
+  datFindDimension(s->dimensions, "Kept", 0)->settingW = 1;
+  s->dimensionDefault3 = 1;
+  OutlineMember* product = reinterpret_cast<OutlineMember*>(0x10);
+  OutlineMember* market = reinterpret_cast<OutlineMember*>(0x20);
+  OutlineMember* helper = reinterpret_cast<OutlineMember*>(0x30);
+  DatOutlineDimension dims[] = {{market, "MARKET", 0}, {product, "Product", 0}, {helper, "Attr", 1}};
+  datSyncDimensionList(&s->dimensions, s, dims, 3);
+  EXPECT_EQ(dimensionNames(s->dimensions), "Rules,Kept,Market,Product");
+  DatDimension* p = datFindDimension(s->dimensions, "Product", 0);
+  EXPECT_EQ(p->settingA, 3);
+  EXPECT_EQ(p->outlineMember, product);
+  EXPECT_EQ(datFindDimension(s->dimensions, "Market", 0)->outlineMember, market);
+  EXPECT_STREQ(s->dimensions->tail->name, "Product");
+
+  datSyncDimensionList(&s->dimensions, s, nullptr, 0);
+  EXPECT_EQ(dimensionNames(s->dimensions), "Rules,Kept");
+  datFreeEditorState(s);
+}
+
+}  // namespace
