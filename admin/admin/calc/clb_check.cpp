@@ -1,0 +1,166 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "clb_parse.h"
+#include "clb_parse_support.h"
+
+ClbNode* clbMemberName(ClbParse* p, ClbTokenText name) {
+  if (!name.quoted && name.s) {
+    if (strchr(name.s, '.')) clbMsg(p, 114);
+    if (!p->formula && strchr(name.s, '&')) clbMsg(p, 114);
+  }
+  return clbHere(p, ClbTok::MBRNAME, name.s);
+}
+
+ClbParse::~ClbParse() {
+  free(walkStack);
+  while (semanticHead) {
+    ClbErrorEntry* next = semanticHead->next;
+    free(semanticHead->text);
+    free(semanticHead);
+    semanticHead = next;
+  }
+}
+
+// Runs the semantic walk with its findings going to the parse's own list.
+static void clbSemanticWalk(ClbParse* p, ClbNode* root) {
+  if (root == nullptr) return;
+  ClbEditorState* s = p->state;
+  if (p->walkStack == nullptr) {
+    p->walkStack = static_cast<ClbNode**>(malloc(CLB_WALK_STACK * sizeof(ClbNode*)));
+    if (p->walkStack == nullptr) {
+      clbReport(s, ClbMsg::CheckFailed, root->line, root->position);
+      return;
+    }
+  }
+  ClbErrorEntry* head = s->errorHead;
+  ClbErrorEntry* current = s->errorCurrent;
+  s->errorHead = p->semanticHead;
+  s->errorCurrent = nullptr;
+  clbWalkTree(s, &p->names, root, p->walkStack);
+  p->semanticHead = s->errorHead;
+  s->errorHead = head;
+  s->errorCurrent = current;
+}
+
+// Moves the walk's findings into the list; at equal positions they follow the parser's messages.
+static void clbJoinSemanticFindings(ClbParse* p) {
+  ClbEditorState* s = p->state;
+  ClbErrorEntry* after = nullptr;
+  ClbErrorEntry* candidate = s->errorHead;
+  while (ClbErrorEntry* e = p->semanticHead) {
+    p->semanticHead = e->next;
+    while (candidate && candidate->position <= e->position) {
+      after = candidate;
+      candidate = candidate->next;
+    }
+    e->previous = after;
+    e->next = candidate;
+    if (candidate) candidate->previous = e;
+    if (after)
+      after->next = e;
+    else
+      s->errorHead = e;
+    after = e;
+  }
+}
+
+void clbParseEnd(ClbParse* p, ClbNode* list) {
+  if (!p->atEnd) clbMsg(p, 22);
+  clbSemanticWalk(p, list);
+  clbJoinSemanticFindings(p);
+}
+
+void clbTopStatement(ClbParse* p, ClbNode* statement, ClbTokenText* waiting) {
+  clbSemanticWalk(p, statement);
+  char keep[CLB_TOKEN_LIMIT + 1];
+  size_t length = 0;
+  if (waiting && waiting->s) {
+    length = strlen(waiting->s);
+    memcpy(keep, waiting->s, length + 1);
+  }
+  p->tree.reset(p->statementStart);
+  if (waiting && waiting->s) waiting->s = clbCopyTokenText(p->tree, keep, length);
+}
+
+int clbNextToken(ClbParse* p, ClbTokenText* text, uint32_t* op) {
+  clbLexMarkToken(p->lex);
+  ++p->tokensRead;
+  ClbTokenValue value;
+  int code = clbLex(p->lex, &value);
+  text->s = value.text;
+  text->quoted = value.quoted;
+  *op = value.op;
+  if (code <= 0) {
+    p->atEnd = true;
+    return 0;
+  }
+  return code;
+}
+
+void clbPeekEnd(ClbParse* p, bool tokenWaiting) {
+  if (tokenWaiting || p->atEnd) return;
+  ClbTokenText text;
+  uint32_t op;
+  clbNextToken(p, &text, &op);
+}
+
+static bool clbEndsWithSeparator(char c) { return c == '\n' || c == ';' || c == ' ' || c == '\r' || c == '\t'; }
+
+static bool clbOnlyWhiteSpace(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')) return false;
+  }
+  return true;
+}
+
+static int clbCheck(ClbEditorState* state, const char* text, size_t length, bool formula) {
+  if (text == nullptr || length == 0) return 0;
+  char* copy = nullptr;
+  if (!clbEndsWithSeparator(text[length - 1])) {
+    copy = static_cast<char*>(malloc(length + 2));
+    if (copy == nullptr) return 1;
+    memcpy(copy, text, length);
+    copy[length++] = ' ';
+    copy[length] = '\0';
+    text = copy;
+  }
+  int result = 0;
+  if (!clbOnlyWhiteSpace(text, length)) {
+    ClbParse p;
+    p.state = state;
+    p.formula = formula;
+    p.lex.tree = &p.tree;
+    clbLexReset(p.lex);
+    clbLexSetInput(p.lex, text, length);
+    clbLexSetErrorTarget(p.lex, state);
+    clbNameClear(&p.names);
+    p.statementStart = p.tree.mark();
+    try {
+      result = formula ? clbFormulaparse(&p) : clbScriptparse(&p);
+    } catch (const ClbOutOfMemory&) {
+      result = 1;
+    }
+    clbNameFree(&p.names);
+    if (result != 0) result = 1;
+  }
+  free(copy);
+  return result;
+}
+
+int clbCheckScript(ClbEditorState* state, const char* text, size_t length) {
+  return clbCheck(state, text, length, false);
+}
+
+int clbCheckFormula(ClbEditorState* state, const char* text, size_t length) {
+  return clbCheck(state, text, length, true);
+}
+
+int clbCheckScript(ClbEditorState* state, const char* text) {
+  return clbCheck(state, text, text ? strlen(text) : 0, false);
+}
+
+int clbCheckFormula(ClbEditorState* state, const char* text) {
+  return clbCheck(state, text, text ? strlen(text) : 0, true);
+}

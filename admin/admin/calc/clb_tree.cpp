@@ -1,0 +1,211 @@
+#include "clb_tree.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "clb_errors.h"
+
+struct ClbTree::Chunk {
+  Chunk* next;
+  size_t size;
+};
+
+static const size_t kChunkSize = 64 * 1024;
+static const size_t kAlign = alignof(ClbNode) > alignof(max_align_t) ? alignof(ClbNode) : alignof(max_align_t);
+
+ClbTree::~ClbTree() { release(); }
+
+static const size_t kHeader = (sizeof(void*) * 2 + kAlign - 1) & ~(kAlign - 1);
+
+void ClbTree::release() {
+  while (chunks_) {
+    Chunk* next = chunks_->next;
+    free(chunks_);
+    chunks_ = next;
+  }
+  current_ = nullptr;
+  cursor_ = nullptr;
+  left_ = 0;
+}
+
+void ClbTree::reset(const Mark& m) {
+  current_ = static_cast<Chunk*>(m.chunk);
+  cursor_ = m.cursor;
+  left_ = m.left;
+}
+
+void* ClbTree::allocate(size_t size) {
+  size = (size + kAlign - 1) & ~(kAlign - 1);
+  if (size > budget) throw ClbOutOfMemory();
+  if (budget != SIZE_MAX) budget -= size;
+  if (size > left_) {
+    // Chunks left behind by a reset are used again before new ones are taken.
+    Chunk* chunk = current_ ? current_->next : chunks_;
+    while (chunk && chunk->size < size) chunk = chunk->next;
+    if (chunk == nullptr) {
+      size_t body = size > kChunkSize ? size : kChunkSize;
+      chunk = static_cast<Chunk*>(malloc(kHeader + body));
+      if (chunk == nullptr) throw ClbOutOfMemory();
+      chunk->size = body;
+      Chunk** link = current_ ? &current_->next : &chunks_;
+      chunk->next = *link;
+      *link = chunk;
+    }
+    current_ = chunk;
+    cursor_ = reinterpret_cast<char*>(chunk) + kHeader;
+    left_ = chunk->size;
+  }
+  void* p = cursor_;
+  cursor_ += size;
+  left_ -= size;
+  return p;
+}
+
+ClbNode* clbNewNode(ClbTree& tree, uint32_t type, char* text, uint32_t op, uint32_t line, uint32_t position) {
+  ClbNode* node = static_cast<ClbNode*>(tree.allocate(sizeof(ClbNode)));
+  node->type = type;
+  node->text = text;
+  node->op = op;
+  node->line = line;
+  node->position = position;
+  node->child = node->next = node->parent = nullptr;
+  return node;
+}
+
+char* clbCopyTokenText(ClbTree& tree, const char* text, size_t length) {
+  if (length == 0) return nullptr;
+  char* copy = static_cast<char*>(tree.allocate(length + 1));
+  memcpy(copy, text, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+ClbNode* clbReverseList(ClbNode* first) {
+  ClbNode* reversed = nullptr;
+  while (first) {
+    ClbNode* next = first->next;
+    first->next = reversed;
+    reversed = first;
+    first = next;
+  }
+  return reversed;
+}
+
+static ClbNode* clbLastOf(ClbNode* chain) {
+  while (chain->next) chain = chain->next;
+  return chain;
+}
+
+ClbNode* clbAddChildren(ClbNode* parent, ClbNode* chain) {
+  if (parent == nullptr) return nullptr;
+  for (ClbNode* c = chain; c; c = c->next) c->parent = parent;
+  if (parent->child == nullptr)
+    parent->child = chain;
+  else if (chain)
+    clbLastOf(parent->child)->next = chain;
+  return parent;
+}
+
+ClbNode* clbConcat(ClbNode* a, ClbNode* b) {
+  if (a == nullptr) return b;
+  if (b) clbLastOf(a)->next = b;
+  return a;
+}
+
+ClbNode* clbPrepend(ClbNode* list, ClbNode* item) {
+  if (item == nullptr) return list;
+  if (item->next == nullptr) {
+    item->next = list;
+    return item;
+  }
+  // An item chain keeps its order inside the reversed list.
+  return clbConcat(clbReverseList(item), list);
+}
+
+bool clbWalkTree(ClbEditorState* state, ClbNameTable* names, ClbNode* root) {
+  if (root == nullptr) return true;
+  ClbNode** pending = static_cast<ClbNode**>(malloc(CLB_WALK_STACK * sizeof(ClbNode*)));
+  if (pending == nullptr) {
+    clbReport(state, ClbMsg::CheckFailed, root->line, root->position);
+    return false;
+  }
+  bool complete = clbWalkTree(state, names, root, pending);
+  free(pending);
+  return complete;
+}
+
+bool clbWalkTree(ClbEditorState* state, ClbNameTable* names, ClbNode* root, ClbNode** pending) {
+  size_t depth = 0;
+  ClbNode* node = root;
+  bool complete = true;
+  while (node) {
+    if (state->checkNode) state->checkNode(state, names, node);
+    if (node->child) {
+      if (node->next) {
+        if (depth == CLB_WALK_STACK) {
+          clbReport(state, ClbMsg::CheckFailed, node->line, node->position);
+          complete = false;
+          break;
+        }
+        pending[depth++] = node->next;
+      }
+      node = node->child;
+    } else if (node->next) {
+      node = node->next;
+    } else {
+      node = depth ? pending[--depth] : nullptr;
+    }
+  }
+  return complete;
+}
+
+struct ClbNameEntry {
+  char* name;
+  uint32_t value;
+  ClbNameEntry* next;
+};
+
+unsigned clbNameHash(const char* name) {
+  uint32_t h = 0;
+  for (const char* p = name; *p; ++p) h = h * 31u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+  return h % ClbNameTable::Buckets;
+}
+
+void clbNameClear(ClbNameTable* table) { clbNameFree(table); }
+
+uint32_t clbNameAdd(ClbNameTable* table, const char* name, uint32_t value) {
+  if (name == nullptr || clbNameValue(table, name) != 0) return 0;
+  ClbNameEntry* entry = static_cast<ClbNameEntry*>(malloc(sizeof(ClbNameEntry)));
+  if (entry == nullptr) return 0;
+  size_t n = strlen(name) + 1;
+  entry->name = static_cast<char*>(malloc(n));
+  if (entry->name == nullptr) {
+    free(entry);
+    return 0;
+  }
+  memcpy(entry->name, name, n);
+  entry->value = value;
+  unsigned b = clbNameHash(name);
+  entry->next = table->bucket[b];
+  table->bucket[b] = entry;
+  return value;
+}
+
+uint32_t clbNameValue(const ClbNameTable* table, const char* name) {
+  if (name == nullptr) return 0;
+  for (const ClbNameEntry* e = table->bucket[clbNameHash(name)]; e; e = e->next)
+    if (strcmp(e->name, name) == 0) return e->value;
+  return 0;
+}
+
+void clbNameFree(ClbNameTable* table) {
+  for (unsigned b = 0; b < ClbNameTable::Buckets; ++b) {
+    while (table->bucket[b]) {
+      ClbNameEntry* next = table->bucket[b]->next;
+      free(table->bucket[b]->name);
+      free(table->bucket[b]);
+      table->bucket[b] = next;
+    }
+  }
+}

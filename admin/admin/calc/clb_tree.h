@@ -1,0 +1,85 @@
+// Parse tree of the calc language and the table of names a script declares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "clb_state.h"
+#include "clb_tokens.h"
+
+struct ClbNode {
+  uint32_t type;      // a code of ClbTok
+  uint32_t op;        // RELOP, EQOP, MULOP: the operator code (GT .. PERCENT)
+  uint32_t line;
+  uint32_t position;  // where messages about this node point
+  char* text;         // ID, FUNCTION, FLOAT, INTEGER, DIMNAME, MBRNAME, CURMBRNAME: the text, may be null
+  ClbNode* child;
+  ClbNode* next;
+  ClbNode* parent;
+};
+
+// Thrown when the tree cannot get memory; the check that builds the tree catches it.
+struct ClbOutOfMemory {
+  const char* what() const { return "Out of Memory"; }
+};
+
+// All nodes and token texts of one check. Nodes dropped by error recovery go with it.
+class ClbTree {
+ public:
+  ClbTree() = default;
+  ~ClbTree();
+  ClbTree(const ClbTree&) = delete;
+  ClbTree& operator=(const ClbTree&) = delete;
+  void* allocate(size_t size);
+  void release();
+  // A place in the tree's memory; going back to it reuses everything allocated since.
+  struct Mark {
+    void* chunk;
+    char* cursor;
+    size_t left;
+  };
+  Mark mark() const { return Mark{current_, cursor_, left_}; }
+  void reset(const Mark& m);
+  // Test hook: allocations fail after this many more bytes (SIZE_MAX: never).
+  size_t budget = SIZE_MAX;
+
+ private:
+  struct Chunk;
+  Chunk* chunks_ = nullptr;   // in allocation order
+  Chunk* current_ = nullptr;
+  char* cursor_ = nullptr;
+  size_t left_ = 0;
+};
+
+ClbNode* clbNewNode(ClbTree& tree, uint32_t type, char* text, uint32_t op, uint32_t line, uint32_t position);
+// A copy of a token's text owned by the tree; null for an empty text.
+char* clbCopyTokenText(ClbTree& tree, const char* text, size_t length);
+ClbNode* clbReverseList(ClbNode* first);
+// Appends a sibling chain to the parent's children; returns the parent.
+ClbNode* clbAddChildren(ClbNode* parent, ClbNode* chain);
+// b's chain after a's chain; either may be null.
+ClbNode* clbConcat(ClbNode* a, ClbNode* b);
+// Puts an item chain in front of a list that is built in reverse.
+ClbNode* clbPrepend(ClbNode* list, ClbNode* item);
+
+const size_t CLB_WALK_STACK = 5000;
+
+// Visits every node in pre-order with the state's node check. Returns false when the walk could not
+// cover the whole tree (more pending siblings than the walk's stack holds, or no memory); the
+// message "check failed" then points at the node where it stopped.
+bool clbWalkTree(ClbEditorState* state, ClbNameTable* names, ClbNode* root);
+// The same with the caller's stack of CLB_WALK_STACK entries.
+bool clbWalkTree(ClbEditorState* state, ClbNameTable* names, ClbNode* root, ClbNode** pending);
+
+struct ClbNameEntry;
+struct ClbNameTable {
+  static const unsigned Buckets = 101;
+  ClbNameEntry* bucket[Buckets] = {};
+};
+
+unsigned clbNameHash(const char* name);
+void clbNameClear(ClbNameTable* table);
+// The value when added; 0 when the name is present already or memory ran out.
+uint32_t clbNameAdd(ClbNameTable* table, const char* name, uint32_t value);
+uint32_t clbNameValue(const ClbNameTable* table, const char* name);
+void clbNameFree(ClbNameTable* table);
