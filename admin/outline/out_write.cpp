@@ -1,0 +1,528 @@
+// Writer of the binary outline file.
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "out_bytes.h"
+#include "out_file.h"
+
+namespace {
+
+OutlineAttrSaveHooks g_attrHooks = {0, 0};
+
+bool isDimension(const OutlineMember *m) { return m->generation == 2; }
+
+bool inAccountsDimension(OutlineMember *m) {
+  OutlineMember *dim = outGetDimension(m);
+  return dim && dim->dimensionType == OUT_DIM_ACCOUNTS;
+}
+
+bool writesCurrencyName(OutlineMember *m) {
+  OutlineMember *dim = outGetDimension(m);
+  uint32_t type = dim ? dim->dimensionType : 0;
+  return type == OUT_DIM_COUNTRY || (type == OUT_DIM_ACCOUNTS && m->currencyConversion == 1);
+}
+
+const AttributeValue *valueOf(const OutlineMember *m) {
+  return m->dimensionType == OUT_DIM_ATTRIBUTE ? (const AttributeValue *)m->attributeValue : 0;
+}
+
+// The name a record stores: attribute leaves named from their value store their full name.
+// *owned receives a text the caller frees; false when the name is stored as absent.
+const char *storedName(OutlineDocument *doc, OutlineMember *m, char **owned) {
+  *owned = 0;
+  const AttributeValue *v = valueOf(m);
+  if (doc->attributeSettings.nameSource != 0 && !m->firstChild && v &&
+      (v->type == OUT_ATTR_BOOLEAN || v->type == OUT_ATTR_NUMERIC || v->type == OUT_ATTR_DATE)) {
+    outAttrMemberFullName(m, doc, owned);
+    return *owned;
+  }
+  return m->name;
+}
+
+uint32_t associationsToWrite(const OutlineMember *m) {
+  int pending = m->pendingAssociations > 0 ? m->pendingAssociations : 0;
+  return (int)m->associationCount > pending ? m->associationCount - (uint32_t)pending : 0;
+}
+
+uint32_t nameListSize(const GenLevelName *list, bool *fits) {
+  uint32_t size = 2;
+  for (; list; list = list->next) {
+    size += 4 + (list->name ? (uint32_t)strlen(list->name) + 1 : 0);
+    if (!outTextFits(list->name)) *fits = false;
+  }
+  return size;
+}
+
+uint32_t valueSize(const AttributeValue *v) {
+  switch (v ? v->type : 0) {
+    case OUT_ATTR_BOOLEAN: return 4;
+    case OUT_ATTR_NUMERIC: return 11;
+    case OUT_ATTR_TEXT: return 3 + outTextSize(v->v.text);
+    case OUT_ATTR_DATE: return 7;
+    default: return 3;
+  }
+}
+
+uint32_t recordSize(OutlineDocument *doc, OutlineMember *m, const char *name, bool *fits) {
+  uint32_t size = OUT_RECORD_FIXED_SIZE + (name ? (uint32_t)strlen(name) + 1 : 0);
+  const char *texts[] = {name, writesCurrencyName(m) ? m->currencyName : 0, m->formula, m->formulaText2};
+  for (const char *t : texts)
+    if (!outTextFits(t)) *fits = false;
+  if (writesCurrencyName(m)) size += outTextSize(m->currencyName);
+  size += outTextSize(m->formula) + outTextSize(m->formulaText2) + 2;
+  uint32_t udas = 0;
+  for (NameEntry *e = m->udaList; e; e = e->next, udas++) {
+    size += outTextSize(e->name);
+    if (!outTextFits(e->name)) *fits = false;
+  }
+  if (udas > 0xFFFF) *fits = false;
+  if (isDimension(m)) size += nameListSize(m->levelNames, fits) + nameListSize(m->generationNames, fits);
+  for (uint32_t t = 0; t < doc->aliasTables.count; t++) {
+    size += outTextSize(m->aliases[t].alias) + 2;
+    if (!outTextFits(m->aliases[t].alias)) *fits = false;
+    for (CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) {
+      size += outTextSize(c->alias) + outTextSize(c->memberCombination);
+      if (!outTextFits(c->alias) || !outTextFits(c->memberCombination)) *fits = false;
+    }
+  }
+  size += 4;
+  uint16_t mask = outAttributeTagMask(m);
+  if (mask) {
+    if (mask & 1) size += 3 + 6 * associationsToWrite(m);
+    if (mask & 2) {
+      const AssociationBitmap *b = (const AssociationBitmap *)m->attributeLinks;
+      size += 5 + 4 * (b ? b->wordCount : 0);
+    }
+    if (mask & 4) {
+      size += valueSize(valueOf(m));
+      const AttributeValue *v = valueOf(m);
+      if (v && v->type == OUT_ATTR_TEXT && !outTextFits(v->v.text)) *fits = false;
+    }
+    if (mask & 8) size += 3;
+    size += 1;
+  }
+  return size;
+}
+
+uint16_t encodeFlags2(const OutlineMember *m) {
+  static const uint16_t shareBits[] = {0, 1, 2, 4, 16, 32};
+  uint16_t f = m->shareOption <= 5 ? shareBits[m->shareOption] : 0;
+  if (m->twoPass) f |= 8;
+  if (m->hybridAnalysis) f |= 64;
+  if (isDimension(m) && m->hybridDimension && m->hasHybridMembers) f |= 128;
+  return f;
+}
+
+uint16_t encodeFlags3(OutlineMember *m) {
+  if (!inAccountsDimension(m)) return 0;
+  uint16_t f = m->expenseReporting ? 1 : 0;
+  if (m->timeBalance >= 1 && m->timeBalance <= 3) f |= (uint16_t)(1u << m->timeBalance);
+  if (m->timeBalance != 0 && m->skip >= 1 && m->skip <= 3) f |= (uint16_t)(8u << m->skip);
+  if (m->currencyConversion == 1) f |= 0x100;
+  if (m->currencyConversion == 2) f |= 0x200;
+  return f;
+}
+
+void putNameList(OutPutter &out, const GenLevelName *list) {
+  uint32_t n = 0;
+  for (const GenLevelName *e = list; e; e = e->next) n++;
+  out.u16(n);
+  for (; list; list = list->next) {
+    out.u16(list->number);
+    out.text(list->name);
+  }
+}
+
+void outWriteAttributeExtension(OutPutter &out, OutlineMember *m) {
+  out.u16(m->attributeRole);
+  uint16_t mask = outAttributeTagMask(m);
+  out.u16(mask);
+  if (!mask) return;
+  if (mask & 1) {
+    uint32_t n = associationsToWrite(m);
+    const AssociationEntry *entries = (const AssociationEntry *)m->attributeLinks;
+    out.u8(1);
+    out.u16(n);
+    for (uint32_t i = 0; i < n; i++) {
+      out.u32(entries ? entries[i].dimensionNumber : 0);
+      out.u16(entries ? entries[i].level : 0);
+    }
+  }
+  if (mask & 2) {
+    const AssociationBitmap *b = (const AssociationBitmap *)m->attributeLinks;
+    uint32_t n = b ? b->wordCount : 0;
+    out.u8(4);
+    out.u32(n);
+    for (uint32_t i = 0; i < n; i++) out.u32(b->words[i]);
+  }
+  if (mask & 4) {
+    const AttributeValue *v = valueOf(m);
+    out.u8(8);
+    out.u16(v ? v->type : 0);
+    if (v && v->type == OUT_ATTR_BOOLEAN) out.u8(v->v.boolean);
+    else if (v && v->type == OUT_ATTR_NUMERIC) out.f64(v->v.numeric);
+    else if (v && v->type == OUT_ATTR_TEXT) out.text(v->v.text);
+    else if (v && v->type == OUT_ATTR_DATE) out.u32(v->v.date);
+  }
+  if (mask & 8) {
+    out.u8(16);
+    out.u16(m->attributeType);
+  }
+  out.u8(0);
+}
+
+struct Writer {
+  OutlineDocument *doc;
+  QORHFILE file;
+  std::vector<uint8_t> buffer;
+};
+
+// One record; the root has none. 9 when a text is too long to be stored or a write fails.
+int outWriteMemberRecord(Writer &w, OutlineMember *m) {
+  if (m->generation < 2) return OUT_OK;
+  OutlineDocument *doc = w.doc;
+  char *owned;
+  const char *name = storedName(doc, m, &owned);
+  bool fits = true;
+  uint32_t size = recordSize(doc, m, name, &fits);
+  if (!fits) {
+    free(owned);
+    return OUT_ERR_READ;
+  }
+  if (doc->info && size > doc->info->largestRecord) doc->info->largestRecord = size;
+  if (size >= w.buffer.size()) w.buffer.resize(size);
+  OutPutter out{w.buffer.data()};
+  out.u32(size);
+  out.u16(outMemberRecordKind(m));
+  out.u32(outCountDirectChildren(m));
+  out.u32(m->nextSibling ? m->nextSibling->recordPosition : 0);
+  out.u16(outEncodeMemberFlags1(m));
+  out.u16(encodeFlags2(m));
+  out.u16(encodeFlags3(m));
+  out.text(name);
+  free(owned);
+  if (writesCurrencyName(m)) out.text(m->currencyName);
+  out.text(m->formula);
+  out.text(m->formulaText2);
+  uint32_t udas = 0;
+  for (NameEntry *e = m->udaList; e; e = e->next) udas++;
+  out.u16(udas);
+  for (NameEntry *e = m->udaList; e; e = e->next) out.text(e->name);
+  if (isDimension(m)) {
+    putNameList(out, m->levelNames);
+    putNameList(out, m->generationNames);
+  }
+  for (uint32_t t = 0; t < doc->aliasTables.count; t++) {
+    out.text(m->aliases[t].alias);
+    uint32_t n = 0;
+    for (CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) n++;
+    out.u16(n);
+    for (CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) {
+      out.text(c->alias);
+      out.text(c->memberCombination);
+    }
+  }
+  outWriteAttributeExtension(out, m);
+  if ((uint32_t)(out.p - w.buffer.data()) != size) return OUT_ERR_READ;
+  return outWriteBytes(w.file, w.buffer.data(), size);
+}
+
+// Next member in pre-order below (and excluding the siblings of) top's level.
+OutlineMember *nextPreOrder(OutlineMember *cur, OutlineMember *top) {
+  if (cur->firstChild) return cur->firstChild;
+  while (cur && cur != top && !cur->nextSibling) cur = cur->parent;
+  return cur && cur != top ? cur->nextSibling : 0;
+}
+
+int writeSummary(Writer &w) {
+  OutlineDocument *doc = w.doc;
+  OutlineInfo *info = doc->info;
+  uint32_t tables = doc->aliasTables.count;
+  uint32_t dims = info->dimensionEntries ? info->dimensionCount : 0;
+  std::vector<uint8_t> bytes(OUT_SUMMARY_FIXED_SIZE + 8 * tables + 16 * (size_t)dims);
+  OutPutter out{bytes.data()};
+  uint32_t fields[] = {info->dimensionCount, info->regularDimensionCount, info->memberTotal,
+                       info->storedTotal,    info->dataTotal,             info->unused20,
+                       info->unused24,       info->largestRecord,         info->unused32,
+                       tables,               0, 0, 0};
+  for (uint32_t f : fields) out.u32(f);
+  for (uint32_t i = 0; i < tables; i++)
+    out.u32(info->tableArray1 && i < info->aliasTableCount ? info->tableArray1[i] : 0);
+  for (uint32_t i = 0; i < tables; i++)
+    out.u32(info->tableArray2 && i < info->aliasTableCount ? info->tableArray2[i] : 0);
+  for (uint32_t i = 0; i < dims; i++) {
+    const DimensionInfo &e = info->dimensionEntries[i];
+    out.u32(e.storedCount);
+    out.u32(e.memberCount);
+    out.u32(e.kind);
+    out.u32(e.recordPosition);
+  }
+  return outWriteBytes(w.file, bytes.data(), (uint32_t)bytes.size());
+}
+
+int outWriteAttributeSettings(Writer &w) {
+  OutlineDocument *d = w.doc;
+  const char *texts[] = {d->trueName, d->falseName, d->calcDimensionName, d->sumName,
+                         d->countName, d->avgName,  d->minName,           d->maxName};
+  uint32_t size = 9;
+  for (const char *t : texts) {
+    if (!outTextFits(t)) return OUT_ERR_READ;
+    size += outTextSize(t);
+  }
+  std::vector<uint8_t> bytes(size);
+  OutPutter out{bytes.data()};
+  const OutlineAttributeSettings &s = d->attributeSettings;
+  out.u16(s.namePosition);
+  out.u16(s.nameSource);
+  out.u8(s.nameSeparator);
+  out.u16(s.dateOrder);
+  out.u16(s.numericRange);
+  for (const char *t : texts) out.text(t);
+  return outWriteBytes(w.file, bytes.data(), size);
+}
+
+int outWriteMemberSectionHeader(Writer &w, OutlineMember *root) {
+  OutlineDocument *doc = w.doc;
+  uint32_t tables = doc->aliasTables.count;
+  uint32_t size = 22;
+  for (uint32_t t = 0; t < tables; t++) {
+    if (!outTextFits(doc->aliasTables.names[t])) return OUT_ERR_READ;
+    size += outTextSize(doc->aliasTables.names[t]);
+  }
+  std::vector<uint8_t> bytes(size);
+  OutPutter out{bytes.data()};
+  out.u32(size);
+  out.u16(doc->outlineType);
+  out.u16(doc->caseSensitive);
+  out.u16((doc->sectionFlag0 ? 1 : 0) | (doc->sectionFlag1 ? 2 : 0));
+  out.u16(0);
+  out.u16(0);
+  out.u16(0);
+  out.u16(outCountDirectChildren(root));
+  out.u16(tables);
+  for (uint32_t t = 0; t < tables; t++) out.text(doc->aliasTables.names[t]);
+  out.u16(0);
+  return outWriteBytes(w.file, bytes.data(), size);
+}
+
+int outWriteChangeLog(Writer &w) {
+  std::vector<uint8_t> bytes(4);
+  uint32_t count = 0;
+  for (OutlineChange *rec = w.doc->changeHead; rec; rec = rec->next) {
+    static const char letters[] = {0, 'A', 'D', 'M', 'R', 'D'};
+    if (rec->kind < 1 || rec->kind > 5) continue;
+    uint32_t names = outChangeNameCount(rec->kind), total = 0;
+    for (uint32_t s = 0; s < names; s++) total += rec->names[s] ? (uint32_t)strlen(rec->names[s]) + 1 : 1;
+    if (total > 0xFFFF) return OUT_ERR_READ;
+    size_t at = bytes.size();
+    bytes.resize(at + 7 + total);
+    OutPutter out{bytes.data() + at};
+    out.u8((uint8_t)letters[rec->kind]);
+    out.u16(rec->word1);
+    out.u16(rec->word2);
+    out.u16(total);
+    for (uint32_t s = 0; s < names; s++) {
+      if (rec->names[s]) out.bytes(rec->names[s], strlen(rec->names[s]) + 1);
+      else out.u8(0);
+    }
+    count++;
+  }
+  OutPutter head{bytes.data()};
+  head.u32(count);
+  return outWriteBytes(w.file, bytes.data(), (uint32_t)bytes.size());
+}
+
+int outWriteTimeSeries(Writer &w) {
+  if (qORWriteOpcode(0, w.file, OUT_OP_END, 2)) return OUT_ERR_READ;
+  std::vector<uint8_t> bytes(4);
+  uint32_t total = 0;
+  for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) {
+    const OutlineTimeSeries *ts = w.doc->timeSeries[i];
+    uint32_t length = 2;
+    for (int t = 0; t < OUT_MAX_ALIAS_TABLES; t++) length += 3 + (uint32_t)strnlen(ts->aliases[t], OUT_TS_ALIAS_SIZE - 1);
+    size_t at = bytes.size();
+    bytes.resize(at + 4 + length);
+    OutPutter out{bytes.data() + at};
+    out.u32(length);
+    out.u16(ts->enabled & 0xFFFF);
+    for (int t = 0; t < OUT_MAX_ALIAS_TABLES; t++) {
+      size_t n = strnlen(ts->aliases[t], OUT_TS_ALIAS_SIZE - 1);
+      out.u16((uint32_t)n + 1);
+      out.bytes(ts->aliases[t], n);
+      out.u8(0);
+    }
+    total += 4 + length;
+  }
+  OutPutter head{bytes.data()};
+  head.u32(total);
+  return outWriteBytes(w.file, bytes.data(), (uint32_t)bytes.size());
+}
+
+int outWriteMemberTexts(Writer &w, OutlineMember *root, int which) {
+  std::vector<uint8_t> bytes(4);
+  uint32_t count = 0;
+  for (OutlineMember *m = root; m; m = nextPreOrder(m, root)) {
+    const char *text = which ? m->secondText : m->comment;
+    if (!text) continue;
+    if (!outTextFits(text)) return OUT_ERR_READ;
+    uint32_t n = (uint32_t)strlen(text) + 1;
+    size_t at = bytes.size();
+    bytes.resize(at + 14 + n);
+    OutPutter out{bytes.data() + at};
+    out.u32(n + 14);
+    out.u32(m->dimensionNumber);
+    out.u32(m->memberNumber);
+    out.u16(n);
+    out.bytes(text, n);
+    count++;
+  }
+  OutPutter head{bytes.data()};
+  head.u32(count);
+  return outWriteBytes(w.file, bytes.data(), (uint32_t)bytes.size());
+}
+
+int section(Writer &w, uint16_t opcode, uint16_t version, int (*body)(Writer &)) {
+  uint32_t position;
+  if (qORBeginOpcode(0, w.file, opcode, version, &position)) return OUT_ERR_READ;
+  int sts = body(w);
+  if (sts) return sts;
+  return qOREndOpcode(0, w.file, position) ? OUT_ERR_WRITE : OUT_OK;
+}
+
+int writeBody(Writer &w, OutlineMember *root) {
+  OutlineDocument *doc = w.doc;
+  uint8_t header[OUT_FILE_HEADER_SIZE];
+  const OutlineFileHeader &h = doc->header;
+  memcpy(header, h.originText, 31);
+  memcpy(header + 31, h.name1, 9);
+  memcpy(header + 40, h.name2, 9);
+  memcpy(header + 49, h.name3, 9);
+  memcpy(header + 58, h.copied, 22);
+  OutPutter stamp{header + 80};
+  stamp.u32(h.timeStamp);
+  int sts = qORWriteHeader(0, w.file, OUT_FILE_TYPE, header);
+  if (!sts) sts = qORWriteOpcode(0, w.file, OUT_OP_START, 1);
+  if (sts) return sts;
+
+  uint32_t summaryPosition, summaryContent;
+  if (qORBeginOpcode(0, w.file, OUT_OP_SUMMARY, 1, &summaryPosition) ||
+      qORLseek(0, w.file, 0, 1, &summaryContent))
+    return OUT_ERR_READ;
+  if ((sts = writeSummary(w)) != 0) return sts;
+  if (qOREndOpcode(0, w.file, summaryPosition)) return OUT_ERR_WRITE;
+  if ((sts = section(w, OUT_OP_ATTR_NAMING, 1, outWriteAttributeSettings)) != 0) return sts;
+
+  uint32_t membersPosition, p;
+  if ((sts = qORBeginOpcode(0, w.file, OUT_OP_MEMBERS, OUT_MEMBER_SECTION_VERSION, &membersPosition)) != 0)
+    return sts;
+  if ((sts = outWriteMemberSectionHeader(w, root)) != 0) return sts;
+  if (qORLseek(0, w.file, 0, 1, &p)) return OUT_ERR_READ;
+  if (root && root->firstChild) {
+    outAssignRecordPositions(doc, root->firstChild, &p);
+    uint32_t d = 0;
+    for (OutlineMember *dim = root->firstChild; dim; dim = dim->nextSibling, d++)
+      if (doc->info->dimensionEntries && d < doc->info->dimensionCount)
+        doc->info->dimensionEntries[d].recordPosition = dim->recordPosition;
+    w.buffer.assign(4096, 0);
+    for (OutlineMember *m = root->firstChild; m; m = nextPreOrder(m, root))
+      if ((sts = outWriteMemberRecord(w, m)) != 0) return sts;
+    w.buffer.clear();
+  }
+  if (qOREndOpcode(0, w.file, membersPosition)) return OUT_ERR_READ;
+  if ((sts = section(w, OUT_OP_CHANGES, 1, outWriteChangeLog)) != 0) return sts;
+  if ((sts = section(w, OUT_OP_TIME_SERIES, 2, outWriteTimeSeries)) != 0) return sts;
+  OutlineMember *textRoot = root;
+  auto comments = [&](Writer &wr) { return outWriteMemberTexts(wr, textRoot, 0); };
+  auto seconds = [&](Writer &wr) { return outWriteMemberTexts(wr, textRoot, 1); };
+  uint32_t position;
+  if (qORBeginOpcode(0, w.file, OUT_OP_COMMENTS, 2, &position)) return OUT_ERR_READ;
+  if ((sts = comments(w)) != 0) return sts;
+  if (qOREndOpcode(0, w.file, position)) return OUT_ERR_READ;
+  if (qORBeginOpcode(0, w.file, OUT_OP_SECOND_TEXTS, 2, &position)) return OUT_ERR_READ;
+  if ((sts = seconds(w)) != 0) return sts;
+  if (qOREndOpcode(0, w.file, position)) return OUT_ERR_READ;
+  if (qORWriteOpcode(0, w.file, OUT_OP_END, 2)) return OUT_ERR_WRITE;
+  uint32_t end;
+  if (qORLseek(0, w.file, 0, 1, &end) || qORLseek(0, w.file, (int32_t)summaryContent, 0, 0) ||
+      writeSummary(w) || qORLseek(0, w.file, (int32_t)end, 0, 0))
+    return OUT_ERR_WRITE;
+  return OUT_OK;
+}
+
+}  // namespace
+
+void outSetAttrSaveHooks(const OutlineAttrSaveHooks *hooks) {
+  g_attrHooks = hooks ? *hooks : OutlineAttrSaveHooks{0, 0};
+}
+
+int outWriteBytes(QORHFILE file, const void *data, uint32_t n) {
+  if (n == 0) return OUT_OK;
+  return qORWrite(0, file, data, n) ? OUT_ERR_READ : OUT_OK;
+}
+
+uint16_t outMemberRecordKind(const OutlineMember *m) { return isDimension(m) ? 1 : 2; }
+
+uint16_t outEncodeMemberFlags1(const OutlineMember *m) {
+  if (!isDimension(m)) return m->consolidation >= 1 && m->consolidation <= 6 ? (uint16_t)(1u << (m->consolidation - 1)) : 1;
+  uint16_t f = 0;
+  if (m->category >= 1 && m->category <= 11) f |= (uint16_t)(m->category << 12);
+  if (m->storage == OUT_STORAGE_DENSE) f |= 1;
+  f |= m->dimensionType >= 2 && m->dimensionType <= 6 ? (uint16_t)(1u << m->dimensionType) : 2;
+  return f;
+}
+
+uint16_t outAttributeTagMask(const OutlineMember *m) {
+  if (m->attributeRole == OUT_ROLE_ATTRIBUTE_CALC) return 0;
+  uint16_t mask = 0;
+  if (isDimension(m)) {
+    if (m->dimensionType == OUT_DIM_ATTRIBUTE) mask = 10;
+    else if (associationsToWrite(m)) mask = 1;
+  }
+  if (m->dimensionType == OUT_DIM_ATTRIBUTE && !m->firstChild) mask |= 4;
+  return mask;
+}
+
+uint32_t outMemberRecordSize(OutlineDocument *doc, OutlineMember *m) {
+  char *owned;
+  const char *name = storedName(doc, m, &owned);
+  bool fits = true;
+  uint32_t size = recordSize(doc, m, name, &fits);
+  free(owned);
+  return fits ? size : 0;
+}
+
+void outAssignRecordPositions(OutlineDocument *doc, OutlineMember *first, uint32_t *position) {
+  if (!first) return;
+  OutlineMember *top = first->parent;
+  for (OutlineMember *m = first; m; m = nextPreOrder(m, top)) {
+    m->recordPosition = *position;
+    *position += outMemberRecordSize(doc, m);
+  }
+}
+
+int outWriteOutlineFile(OutlineDocument *doc, OutlineMember *root, const char *path) {
+  if (!doc || !path) return OUT_ERR_ARGUMENT;
+  OutlineMember *savedRoot = doc->root;
+  doc->root = root;
+  int sts = g_attrHooks.prepare ? g_attrHooks.prepare(doc) : outNumberMembers(doc, 1);
+  root = doc->root;
+  if (sts) {
+    doc->root = savedRoot;
+    return sts;
+  }
+  if (!doc->info && (sts = outNewOutlineInfo(doc)) != 0) {
+    doc->root = savedRoot;
+    return sts;
+  }
+  Writer w{doc, 0, {}};
+  sts = qORCreateFile(0, &w.file, path);
+  if (!sts) {
+    sts = writeBody(w, root);
+    if (qORCloseFile(0, w.file) && !sts) sts = OUT_ERR_WRITE;
+  }
+  if (g_attrHooks.finish) g_attrHooks.finish(doc);
+  doc->root = savedRoot;
+  return sts;
+}

@@ -1,0 +1,96 @@
+// Benchmark: read, number and write generated outlines of 10^4, 10^5 and 10^6 members, and
+// read and write the same file's bytes raw for comparison.
+#include <stdio.h>
+#include <string.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "out_testgen.h"
+
+namespace {
+
+double seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+size_t textBytes(const char *s) { return s ? strlen(s) + 1 : 0; }
+
+// Bytes the model holds for a tree: records and their texts (allocator overhead not counted).
+size_t modelBytes(OutlineDocument *doc) {
+  size_t total = 0;
+  for (OutlineMember *m = doc->root; m;) {
+    total += sizeof(OutlineMember) + textBytes(m->name) + textBytes(m->formula) + textBytes(m->comment);
+    for (uint32_t t = 0; t < doc->aliasTables.count; t++) total += textBytes(m->aliases[t].alias);
+    for (NameEntry *e = m->udaList; e; e = e->next) total += sizeof(NameEntry) + textBytes(e->name);
+    if (m->firstChild) {
+      m = m->firstChild;
+      continue;
+    }
+    while (m && !m->nextSibling) m = m->parent;
+    m = m ? m->nextSibling : 0;
+  }
+  return total;
+}
+
+uint32_t countMembers(OutlineMember *root) {
+  uint32_t n = 0;
+  for (OutlineMember *m = root; m; n++) {
+    if (m->firstChild) {
+      m = m->firstChild;
+      continue;
+    }
+    while (m && !m->nextSibling) m = m->parent;
+    m = m ? m->nextSibling : 0;
+  }
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::vector<uint32_t> sizes = {10000, 100000, 1000000};
+  if (argc > 1) sizes = {(uint32_t)atoi(argv[1])};
+  printf("%10s %10s %10s %10s %10s %10s %8s %8s %8s\n", "members", "file MB", "read+num s", "write s",
+         "raw rd s", "raw wr s", "B/member", "rd/raw", "wr/raw");
+  for (uint32_t size : sizes) {
+    GenOptions opt;
+    opt.seed = 5;
+    opt.members = size;
+    opt.aliasTables = 2;
+    opt.comments = true;
+    OutlineDocument *doc = generateOutline(opt);
+    std::string path = "bench-outline.otl", raw = "bench-outline.raw";
+    if (outWriteOutlineFile(doc, doc->root, path.c_str()) != 0) return 1;
+    freeGenerated(doc);
+
+    auto t0 = std::chrono::steady_clock::now();
+    OutlineDocument *back = 0;
+    OutlineMember *root = 0;
+    if (outReadOutlineFile(&back, path.c_str(), &root, 0, 0, 0, 1) != 0) return 2;
+    double readTime = seconds(t0);
+    back->root = root;
+    uint32_t members = countMembers(root);
+    size_t bytes = modelBytes(back);
+
+    t0 = std::chrono::steady_clock::now();
+    if (outWriteOutlineFile(back, root, path.c_str()) != 0) return 3;
+    double writeTime = seconds(t0);
+
+    t0 = std::chrono::steady_clock::now();
+    std::vector<uint8_t> data = readFileBytes(path);
+    double rawRead = seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    writeFileBytes(raw, data);
+    double rawWrite = seconds(t0);
+
+    printf("%10u %10.1f %10.3f %10.3f %10.4f %10.4f %8zu %8.1f %8.1f\n", members, data.size() / 1e6,
+           readTime, writeTime, rawRead, rawWrite, bytes / members, readTime / rawRead, writeTime / rawWrite);
+    fflush(stdout);
+    freeGenerated(back);
+    remove(path.c_str());
+    remove(raw.c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,261 @@
+// Writer and reader of the binary outline file: round trips and the pinned layout.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "out_testgen.h"
+
+namespace {
+
+uint32_t le32(const std::vector<uint8_t> &b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((uint32_t)b[at + 3] << 24);
+}
+uint16_t le16(const std::vector<uint8_t> &b, size_t at) { return (uint16_t)(b[at] | (b[at + 1] << 8)); }
+
+uint32_t countMembers(OutlineMember *root) {
+  uint32_t n = 0;
+  for (OutlineMember *m = root; m;) {
+    n++;
+    if (m->firstChild) {
+      m = m->firstChild;
+      continue;
+    }
+    while (m && !m->nextSibling) m = m->parent;
+    m = m ? m->nextSibling : 0;
+  }
+  return n;
+}
+
+struct ReadBack {
+  OutlineDocument *doc = 0;
+  int status = -1;
+  ReadBack(const std::string &path, int changeLog = 1) {
+    OutlineMember *root = 0;
+    status = outReadOutlineFile(&doc, path.c_str(), &root, 0, 0, 0, changeLog);
+    if (doc) doc->root = root;
+  }
+  ~ReadBack() {
+    if (doc) freeGenerated(doc);
+  }
+};
+
+TEST(OutlineFile, WriteReadWriteGivesTheSameBytes) {
+  struct Row {
+    uint32_t seed, tables;
+    uint16_t nameSource;
+    bool doubleByte;
+  } rows[] = {
+      {1, 1, 0, false}, {2, 1, 1, true},  {3, 2, 2, true},  {4, 3, 3, true},
+      {5, 5, 4, true},  {6, 10, 1, true}, {7, 10, 0, true}, {8, 4, 3, false},
+  };
+  for (const Row &r : rows) {
+    GenOptions opt;
+    opt.seed = r.seed;
+    opt.aliasTables = r.tables;
+    opt.nameSource = r.nameSource;
+    opt.doubleByte = r.doubleByte;
+    opt.members = 80 + r.seed * 20;
+    OutlineDocument *doc = generateOutline(opt);
+    std::string first = scratchPath("rt-first"), second = scratchPath("rt-second");
+    ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, first.c_str())) << "seed " << r.seed;
+    ReadBack back(first);
+    ASSERT_EQ(0, back.status) << "seed " << r.seed;
+    EXPECT_EQ(countMembers(doc->root), countMembers(back.doc->root)) << "seed " << r.seed;
+    EXPECT_EQ(r.tables, back.doc->aliasTables.count);
+    EXPECT_EQ(outCountChanges(doc), outCountChanges(back.doc)) << "seed " << r.seed;
+    ASSERT_EQ(0, outWriteOutlineFile(back.doc, back.doc->root, second.c_str()));
+    std::vector<uint8_t> a = readFileBytes(first), b = readFileBytes(second);
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "seed " << r.seed << ": " << a.size() << " vs " << b.size() << " bytes";
+    freeGenerated(doc);
+    remove(first.c_str());
+    remove(second.c_str());
+  }
+}
+
+TEST(OutlineFile, RootCommentAndAttributeDataSurviveARoundTrip) {
+  GenOptions opt;
+  opt.seed = 11;
+  opt.nameSource = 1;
+  OutlineDocument *doc = generateOutline(opt);
+  std::string path = scratchPath("rt-details");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
+  ReadBack back(path);
+  ASSERT_EQ(0, back.status);
+  ASSERT_NE(nullptr, back.doc->root->comment);
+  EXPECT_STREQ("root comment", back.doc->root->comment);
+  ASSERT_NE(nullptr, back.doc->calcDimension);
+  EXPECT_EQ(OUT_ROLE_ATTRIBUTE_CALC, back.doc->calcDimension->attributeRole);
+  EXPECT_EQ(nullptr, back.doc->calcDimension->nextSibling) << "the calculations dimension comes last";
+  int attributeDims = 0, withValue = 0;
+  for (OutlineMember *d = back.doc->root->firstChild; d; d = d->nextSibling) {
+    if (d->dimensionType != OUT_DIM_ATTRIBUTE) continue;
+    attributeDims++;
+    EXPECT_EQ(1, d->hasAttributeMembers);
+    for (OutlineMember *leaf = d->firstChild->firstChild; leaf; leaf = leaf->nextSibling)
+      if (leaf->attributeValue) withValue++;
+  }
+  EXPECT_EQ(4, attributeDims);
+  EXPECT_EQ(8, withValue);
+  EXPECT_EQ(0u, back.doc->changeCount) << "records read from a file are not counted";
+  freeGenerated(doc);
+  remove(path.c_str());
+}
+
+// One dimension D with one child a: every offset below is worked out by hand.
+TEST(OutlineFile, SmallFileLayout) {
+  OutlineDocument *doc = outNewOutlineDocument();
+  OutlineMember *root = outNewMember(1), *dim = outNewMember(0), *a = outNewMember(0);
+  root->name = outStrDup("db");
+  dim->name = outStrDup("D");
+  a->name = outStrDup("a");
+  a->consolidation = OUT_CONS_SUBTRACT;
+  outAddFirstChild(root, dim);
+  outAddFirstChild(dim, a);
+  std::string path = scratchPath("layout");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, root, path.c_str()));
+  std::vector<uint8_t> f = readFileBytes(path);
+  ASSERT_EQ(693u, f.size());
+  EXPECT_EQ(84u, le32(f, 8)) << "header payload";
+  EXPECT_EQ(1500, le16(f, 96));
+  EXPECT_EQ(1530, le16(f, 104));
+  EXPECT_EQ(76u, le32(f, 108)) << "summary: 52 + 2 x 4 + 16";
+  EXPECT_EQ(1u, le32(f, 112)) << "dimensionCount";
+  EXPECT_EQ(2u, le32(f, 112 + 8)) << "memberTotal";
+  EXPECT_EQ(1u, le32(f, 112 + 12)) << "storedTotal: D shares a";
+  EXPECT_EQ(2u, le32(f, 112 + 16)) << "dataTotal";
+  EXPECT_EQ(42u, le32(f, 112 + 28)) << "largestRecord, from the second pass";
+  EXPECT_EQ(1u, le32(f, 112 + 36)) << "aliasTableCount";
+  EXPECT_EQ(1u, le32(f, 172)) << "storedCount of D";
+  EXPECT_EQ(2u, le32(f, 176)) << "memberCount of D";
+  EXPECT_EQ(1u, le32(f, 180)) << "kind";
+  EXPECT_EQ(261u, le32(f, 184)) << "record position of D in this file";
+  EXPECT_EQ(1535, le16(f, 188));
+  EXPECT_EQ(25u, le32(f, 192));
+  EXPECT_EQ(1505, le16(f, 221));
+  EXPECT_EQ(6, le16(f, 223));
+  EXPECT_EQ(112u, le32(f, 225));
+  EXPECT_EQ(32u, le32(f, 229)) << "section header: 22 + counted \"Default\"";
+  EXPECT_EQ(1, le16(f, 229 + 16)) << "dimensions";
+  EXPECT_EQ(1, le16(f, 229 + 18)) << "alias tables";
+  // Record of D at 261.
+  EXPECT_EQ(42u, le32(f, 261));
+  EXPECT_EQ(1, le16(f, 265)) << "kind dimension";
+  EXPECT_EQ(1u, le32(f, 267)) << "children";
+  EXPECT_EQ(0u, le32(f, 271)) << "no next sibling";
+  EXPECT_EQ(2, le16(f, 275)) << "flags 1: sparse, no dimension type";
+  EXPECT_EQ(2, le16(f, 281));
+  EXPECT_EQ('D', f[283]);
+  // Record of a at 303.
+  EXPECT_EQ(38u, le32(f, 303));
+  EXPECT_EQ(2, le16(f, 307));
+  EXPECT_EQ(2, le16(f, 317)) << "flags 1: consolidation minus";
+  EXPECT_EQ(1510, le16(f, 341));
+  EXPECT_EQ(1515, le16(f, 353));
+  EXPECT_EQ(300u, le32(f, 357));
+  EXPECT_EQ(1950, le16(f, 361)) << "end record inside the time series";
+  EXPECT_EQ(288u, le32(f, 369));
+  EXPECT_EQ(1520, le16(f, 661));
+  EXPECT_EQ(1525, le16(f, 673));
+  EXPECT_EQ(1950, le16(f, 685));
+  EXPECT_EQ(261u, dim->recordPosition);
+  EXPECT_EQ(303u, a->recordPosition);
+  outFreeMemberTree(root, 1);
+  outFreeOutlineDocument(doc);
+  remove(path.c_str());
+}
+
+TEST(OutlineFile, FlagEncodings) {
+  struct Row {
+    const char *what;
+    uint32_t generation, dimensionType, storage, category, consolidation;
+    uint16_t flags1;
+  } rows[] = {
+      {"dense accounts, category 3", 2, OUT_DIM_ACCOUNTS, OUT_STORAGE_DENSE, 3, 1, 0x3005},
+      {"sparse time", 2, OUT_DIM_TIME, OUT_STORAGE_SPARSE, 0, 1, 0x0008},
+      {"currency partition", 2, OUT_DIM_CURRENCY_PARTITION, OUT_STORAGE_SPARSE, 11, 1, 0xB040},
+      {"attribute dimension", 2, OUT_DIM_ATTRIBUTE, OUT_STORAGE_SPARSE, 12, 1, 0x0002},
+      {"member excluded", 3, OUT_DIM_NONE, OUT_STORAGE_SPARSE, 0, OUT_CONS_IGNORE, 0x0020},
+      {"member percent", 4, OUT_DIM_NONE, OUT_STORAGE_SPARSE, 0, OUT_CONS_PERCENT, 0x0010},
+      {"member out of range", 3, OUT_DIM_NONE, OUT_STORAGE_SPARSE, 0, 9, 0x0001},
+  };
+  for (const Row &r : rows) {
+    OutlineMember m = {};
+    m.generation = r.generation;
+    m.dimensionType = r.dimensionType;
+    m.storage = r.storage;
+    m.category = r.category;
+    m.consolidation = r.consolidation;
+    EXPECT_EQ(r.flags1, outEncodeMemberFlags1(&m)) << r.what;
+  }
+}
+
+TEST(OutlineFile, RecordLargerThanTheBufferSetsLargestRecord) {
+  OutlineDocument *doc = outNewOutlineDocument();
+  OutlineMember *root = outNewMember(1), *dim = outNewMember(0), *big = outNewMember(0);
+  dim->name = outStrDup("D");
+  big->name = outStrDup("big");
+  big->formula = outStrDup(std::string(5000, 'x').c_str());
+  outAddFirstChild(root, dim);
+  outAddFirstChild(dim, big);
+  doc->root = root;
+  std::string path = scratchPath("big");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, root, path.c_str()));
+  uint32_t size = outMemberRecordSize(doc, big);
+  EXPECT_EQ(5041u, size);
+  std::vector<uint8_t> f = readFileBytes(path);
+  EXPECT_EQ(size, le32(f, 112 + 28));
+  ReadBack back(path);
+  ASSERT_EQ(0, back.status);
+  EXPECT_EQ(5000u, strlen(back.doc->root->firstChild->firstChild->formula));
+  big->formula[0] = 0;
+  outSetText(&big->formula, std::string(70000, 'y').c_str());
+  EXPECT_EQ(OUT_ERR_READ, outWriteOutlineFile(doc, root, path.c_str()))
+      << "a text of 64 KB or more cannot be counted in 16 bits";
+  freeGenerated(doc);
+  remove(path.c_str());
+}
+
+TEST(OutlineFile, EmptyFileIsANewOutlineAndMissingFileCannotBeOpened) {
+  std::string path = scratchPath("empty");
+  ASSERT_TRUE(writeFileBytes(path, {}));
+  OutlineDocument *doc = 0;
+  OutlineMember *root = (OutlineMember *)1;
+  EXPECT_EQ(0, outReadOutlineFile(&doc, path.c_str(), &root, 0, 0, 0, 1));
+  EXPECT_EQ(nullptr, root);
+  ASSERT_NE(nullptr, doc);
+  outFreeOutlineDocument(doc);
+  remove(path.c_str());
+  EXPECT_EQ(OUT_ERR_OPEN, outReadOutlineFile(&doc, "no-such-dir/none.otl", &root, 0, 0, 0, 1));
+  EXPECT_EQ(nullptr, doc);
+  EXPECT_EQ(OUT_ERR_NO_OUTPUT, outReadOutlineFile(&doc, path.c_str(), 0, 0, 0, 0, 1));
+}
+
+TEST(OutlineFile, AliasNameBlockHoldsTheTableNamesBackToBack) {
+  GenOptions opt;
+  opt.aliasTables = 3;
+  opt.doubleByte = false;
+  OutlineDocument *doc = generateOutline(opt);
+  std::string path = scratchPath("names");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
+  OutlineDocument *back = 0;
+  OutlineMember *root = 0;
+  uint32_t tables = 0, caseFlag = 9;
+  char *block = 0;
+  ASSERT_EQ(0, outReadOutlineFile(&back, path.c_str(), &root, &caseFlag, &tables, &block, 0));
+  EXPECT_EQ(3u, tables);
+  EXPECT_EQ(doc->caseSensitive, caseFlag);
+  ASSERT_NE(nullptr, block);
+  std::string joined(block, strlen(doc->aliasTables.names[1]) + strlen(doc->aliasTables.names[2]) + 10);
+  EXPECT_EQ(std::string("Default\0", 8) + doc->aliasTables.names[1] + '\0' + doc->aliasTables.names[2] + '\0',
+            joined);
+  EXPECT_EQ(nullptr, back->changeHead) << "change log not asked for";
+  outFreeAliasNameBlock(block);
+  back->root = root;
+  freeGenerated(back);
+  freeGenerated(doc);
+  remove(path.c_str());
+}
+
+}  // namespace
