@@ -37,23 +37,36 @@ int compareWord(const char* text, size_t length, const char* word) {
   }
 }
 
+unsigned keywordHash(const char* text, size_t length) {
+  unsigned h = static_cast<unsigned>(length);
+  for (size_t i = 0; i < length; ++i) h = h * 31u + upper(static_cast<unsigned char>(text[i]));
+  return h & 255u;
+}
+
+// Open-addressed index of the keyword table by hash; built once, read-only afterwards.
+struct KeywordIndex {
+  const Keyword* slot[256] = {};
+  KeywordIndex() {
+    for (const Keyword& k : kKeywords) {
+      unsigned h = keywordHash(k.word, strlen(k.word));
+      while (slot[h]) h = (h + 1) & 255u;
+      slot[h] = &k;
+    }
+  }
+};
+
 unsigned lookupKeyword(const char* text, size_t length) {
   if (length < 2 || length > 11) return ID;
-  size_t lo = 0, hi = sizeof kKeywords / sizeof kKeywords[0];
-  while (lo < hi) {
-    size_t mid = (lo + hi) / 2;
-    int c = compareWord(text, length, kKeywords[mid].word);
-    if (c == 0) return kKeywords[mid].token;
-    if (c < 0)
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
+  unsigned char first = upper(static_cast<unsigned char>(text[0]));
+  if (first != '#' && (first < 'A' || first > 'Z')) return ID;
+  static const KeywordIndex index;
+  for (unsigned h = keywordHash(text, length); index.slot[h]; h = (h + 1) & 255u)
+    if (compareWord(text, length, index.slot[h]->word) == 0) return index.slot[h]->token;
   return ID;
 }
 
 // The 25 single-byte characters that end an unquoted name.
-bool isDelimiter(unsigned char c) {
+constexpr bool isDelimiter(unsigned char c) {
   switch (c) {
     case '\t': case '\n': case '\r': case ' ': case '!': case '"': case '%': case '(': case ')':
     case '*': case '+': case ',': case '-': case '/': case ':': case ';': case '<': case '=':
@@ -63,6 +76,20 @@ bool isDelimiter(unsigned char c) {
       return false;
   }
 }
+
+// Single-byte characters that end a name: an unquoted one at a delimiter or NUL, a quoted one at
+// tab, newline, carriage return, double quote or NUL.
+struct StopTable {
+  bool unquoted[128];
+  bool quoted[128];
+  constexpr StopTable() : unquoted(), quoted() {
+    for (int c = 0; c < 128; ++c) {
+      unquoted[c] = c == 0 || isDelimiter(static_cast<unsigned char>(c));
+      quoted[c] = c == 0 || c == '\t' || c == '\n' || c == '\r' || c == '"';
+    }
+  }
+};
+constexpr StopTable kStop;
 
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -106,6 +133,20 @@ struct Scan {
     return code;
   }
 
+  void skipBlanks() {
+    const char* text = lex.text;
+    size_t p = lex.offset;
+    while (p < lex.length) {
+      char c = text[p];
+      if (c == '\n')
+        ++lex.line;
+      else if (c != ' ' && c != '\t' && c != '\r')
+        break;
+      ++p;
+    }
+    lex.offset = p;
+  }
+
   int op(int code, unsigned which, size_t n) {
     advance(n);
     value->op = which;
@@ -118,21 +159,21 @@ struct Scan {
     bool quoted = at(start) == '"';
     size_t i = quoted ? start + 1 : start;
     size_t nameStart = i;
-    while (more(i)) {
-      unsigned char c = at(i);
-      size_t n = charLength(i);
-      if (n == 1) {
-        if (quoted) {
-          if (c == '\t' || c == '\n' || c == '\r' || c == '"' || c == '\0') break;
-        } else if (c < 0x80 && (c == '\0' || isDelimiter(c))) {
-          break;
-        }
+    const bool* stop = quoted ? kStop.quoted : kStop.unquoted;
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(lex.text);
+    size_t limit = lex.length < nameStart + CLB_TOKEN_LIMIT ? lex.length : nameStart + CLB_TOKEN_LIMIT;
+    while (i < limit) {
+      unsigned char c = text[i];
+      if (c < 0x80) {
+        if (stop[c]) break;
+        ++i;
+      } else {
+        i += charLength(i);
       }
-      i += n;
-      if (i - nameStart >= CLB_TOKEN_LIMIT) {
-        lex.offset = i;
-        return overflow(start);
-      }
+    }
+    if (i - nameStart >= CLB_TOKEN_LIMIT) {
+      lex.offset = i;
+      return overflow(start);
     }
     size_t nameEnd = i;
     bool closed = quoted && more(i) && at(i) == '"';
@@ -159,7 +200,7 @@ struct Scan {
       unsigned char c = at(p);
       switch (c) {
         case ' ': case '\t': case '\r': case '\n':
-          advance(1);
+          skipBlanks();
           continue;
         case '/':
           if (at(p + 1) == '/' && more(p + 1)) {

@@ -43,6 +43,14 @@ TEST(CalcScan, Tokens) {
   const ScanRow rows[] = {
       {"ElseIf elseif Average", "ELSEIF ELSEIF ID:Average"},
       {"calculate Calc #missing SKIPNONE tolocalrate", "CALC CALC MISSING ID:SKIPNONE TOLOCALRATE"},
+      // Every keyword in lower case, then near misses that stay names.
+      {"#missing agg all and array average calc calculate cconv clearblock cleardata datacopy dim dynamic else "
+       "elseif endfix endif endloop except first fix gen if last lev loop mbr noninput not or set skipboth "
+       "skipmissing skipnone skipzero to tolocalrate upper var",
+       "MISSING AGG ALL AND ARRAY ID:average CALC CALC CCONV CLEARBLOCK CLEARDATA DATACOPY DIM DYNAMIC ELSE "
+       "ELSEIF ENDFIX ENDIF ENDLOOP EXCEPT ID:first FIX ID:gen IF ID:last ID:lev LOOP MBR NONINPUT NOT OR SET "
+       "ID:skipboth ID:skipmissing ID:skipnone ID:skipzero TO TOLOCALRATE UPPER VAR"},
+      {"ALLx CAL ENDFIXX I #MISSIN tolocalrates", "ID:ALLx ID:CAL ID:ENDFIXX ID:I ID:#MISSIN ID:tolocalrates"},
       // A quoted keyword stays the keyword.
       {"\"IF\" \"New York\"", "IF ID\":New York"},
       {"&Var a&b", "ID:&Var ID:a&b"},
