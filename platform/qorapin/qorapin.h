@@ -142,6 +142,11 @@ typedef struct QORTOKEN {
 #define QOR_RULE_NOMEM 2    /* allocation failed */
 #define QOR_RULE_IO 3       /* file read or write failed, or malformed encoding */
 
+/* Writes a rule at the current position of a framed file. */
+QORFUNC(QORSTS) qORWriteRule(void* hCtx, QORHFILE hFile, const QORRULE* rule);
+/* Reads a rule written by qORWriteRule into a new rule record (*rule; none on failure). */
+QORFUNC(QORSTS) qORReadRule(void* hCtx, QORHFILE hFile, QORRULE** rule, uint32_t version);
+
 /* Frees a rule with everything it owns; none is allowed. */
 QORFUNC(QORSTS) qORFreeRule(void* hCtx, QORRULE* rule);
 

@@ -47,7 +47,9 @@ TEST(RulesParseNumber, Table) {
     SCOPED_TRACE(c.text);
     double v = -999;
     EXPECT_EQ(datParseNumber(c.text, &v), c.isNumber);
-    if (c.isNumber) EXPECT_DOUBLE_EQ(v, c.value);
+    if (c.isNumber) {
+      EXPECT_DOUBLE_EQ(v, c.value);
+    }
   }
 }
 

@@ -1,0 +1,27 @@
+// Fuzz target: any bytes as a rules file are read without a fault; a file that reads is
+// written again and reads back.
+#include <stdint.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "dat_model.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string in = "fuzz_rules_in_" + std::to_string(getpid()) + ".rul";
+  static const std::string out = "fuzz_rules_out_" + std::to_string(getpid()) + ".rul";
+  FILE* fp = fopen(in.c_str(), "wb");
+  if (!fp) return 0;
+  if (size) fwrite(data, 1, size, fp);
+  fclose(fp);
+  void* context = reinterpret_cast<void*>(static_cast<uintptr_t>(1));
+  DatEditorState* s = datNewEditorState(context);
+  if (s && datReadRulesFile(s, in.c_str()) == DAT_OK && datWriteRulesFile(s, out.c_str()) == DAT_OK) {
+    DatEditorState* again = datNewEditorState(context);
+    if (again && datReadRulesFile(again, out.c_str()) != DAT_OK) __builtin_trap();
+    datFreeEditorState(again);
+  }
+  datFreeEditorState(s);
+  return 0;
+}

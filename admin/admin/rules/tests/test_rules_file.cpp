@@ -1,0 +1,350 @@
+// Rules file: round trips, the opcode stream, old record versions, bad files, safe saving.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include "rules_file_fixture.h"
+
+namespace {
+
+// Payload bytes built item by item.
+struct Bytes {
+  std::vector<uint8_t> b;
+  Bytes& u8(uint32_t v) { b.push_back(static_cast<uint8_t>(v)); return *this; }
+  Bytes& u16(uint32_t v) { return u8(v).u8(v >> 8); }
+  Bytes& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
+  Bytes& f64(double d) {
+    uint8_t x[8];
+    qorrule::putF64(x, 0, d);
+    b.insert(b.end(), x, x + 8);
+    return *this;
+  }
+  Bytes& text(const char* t) {
+    if (!t) return u16(0);
+    u16(static_cast<uint32_t>(strlen(t) + 1));
+    b.insert(b.end(), t, t + strlen(t) + 1);
+    return *this;
+  }
+  // A kind-1 rule with one body and the given data items already encoded.
+  Bytes& rule(uint32_t subtype, const Bytes& data) {
+    u32(1).u32(1).u32(subtype);
+    b.insert(b.end(), data.b.begin(), data.b.end());
+    return *this;
+  }
+};
+
+struct Record {
+  uint16_t opcode, version;
+  Bytes payload;
+};
+
+std::string tempPath(const char* name) { return std::string("rules_test_") + name + ".rul"; }
+
+void writeFramed(const std::string& path, const std::vector<Record>& records, bool end = true) {
+  QORHFILE f = nullptr;
+  ASSERT_EQ(qORCreateFile(nullptr, &f, path.c_str()), 0);
+  uint8_t header[QOR_FILE_HEADER_SIZE] = {};
+  ASSERT_EQ(qORWriteHeader(nullptr, f, 900, header), 0);
+  ASSERT_EQ(qORWriteOpcode(nullptr, f, 3000, 3), 0);
+  for (const Record& r : records) {
+    uint32_t pos = 0;
+    ASSERT_EQ(qORBeginOpcode(nullptr, f, r.opcode, r.version, &pos), 0);
+    if (!r.payload.b.empty()) {
+      ASSERT_EQ(qORWrite(nullptr, f, r.payload.b.data(), static_cast<uint32_t>(r.payload.b.size())), 0);
+    }
+    ASSERT_EQ(qOREndOpcode(nullptr, f, pos), 0);
+  }
+  if (end) {
+    ASSERT_EQ(qORWriteOpcode(nullptr, f, 3450, 3), 0);
+  }
+  ASSERT_EQ(qORCloseFile(nullptr, f), 0);
+}
+
+// A version-3 global record with n fields and no lists.
+Bytes global3(uint32_t n) {
+  Bytes b;
+  b.u16(n).text(nullptr).u16(0).u16(0).u16(0).u16(0).u16(0).u16(1).u16(0);
+  b.text(nullptr).text(nullptr).u16(0).text(nullptr).u16(0).u16(0).u16(0);
+  return b;
+}
+
+Bytes rules(std::initializer_list<Bytes> list) {
+  Bytes b;
+  b.u32(static_cast<uint32_t>(list.size()));
+  for (const Bytes& r : list) b.b.insert(b.b.end(), r.b.begin(), r.b.end());
+  return b;
+}
+
+Bytes delimiterRule(uint8_t delimiter) { return Bytes().rule(1, Bytes().u8(delimiter)); }
+
+DatEditorState* readFile(const std::string& path, int* status) {
+  DatEditorState* s = datNewEditorState(testContext());
+  *status = datReadRulesFile(s, path.c_str());
+  return s;
+}
+
+TEST(RulesFile, RoundTripGivesTheSameBytes) {
+  DatEditorState* s = makeFullState();
+  std::string a = tempPath("roundtrip_a"), b = tempPath("roundtrip_b");
+  ASSERT_EQ(datWriteRulesFile(s, a.c_str()), DAT_OK);
+  int st = 0;
+  DatEditorState* back = readFile(a, &st);
+  ASSERT_EQ(st, DAT_OK);
+  ASSERT_EQ(datWriteRulesFile(back, b.c_str()), DAT_OK);
+  EXPECT_EQ(fileBytes(a), fileBytes(b));
+
+  EXPECT_EQ(back->firstRecord, 99999u);
+  EXPECT_EQ(back->fieldCount, 6u);
+  EXPECT_EQ(back->fields[0]->trim, 0u);
+  EXPECT_EQ(back->fields[1]->trim, 1u);
+  EXPECT_EQ(back->operationCount, 4u);
+  EXPECT_EQ(back->dimensionCount, 2u);
+  DatDimension* market = datFindDimension(back->dimensions, "Market", 0);
+  ASSERT_NE(market, nullptr);
+  EXPECT_EQ(market->settingJ, kDatSettingNone);
+  EXPECT_EQ(market->settingK, kDatSettingNone);
+  EXPECT_EQ(market->settingR, kDatSettingNone);
+  EXPECT_STREQ(back->sqlTexts[3], "C'");
+  EXPECT_EQ(back->fields[2]->buildExtra->valueA, 10.0);
+  EXPECT_EQ(back->fields[2]->buildExtra->valueB, 2.5);
+  EXPECT_EQ(back->fields[4]->selectCount, 2u);
+  EXPECT_STREQ(back->fields[4]->selectCriteria[1].value, "abc");
+  EXPECT_EQ(back->fields[4]->rejectKind, 2u);
+  EXPECT_EQ(datReplaceListsDiffer(back->fields[3]->replaces, s->fields[3]->replaces), 0);
+  EXPECT_EQ(back->modified, 0u);
+  datFreeEditorState(back);
+  datFreeEditorState(s);
+}
+
+uint32_t le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return le16(b, at) | (le16(b, at + 2) << 16); }
+
+TEST(RulesFile, OpcodeOrderAndVersionsArePinned) {
+  DatEditorState* s = makeFullState();
+  std::string path = tempPath("opcodes");
+  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  std::vector<uint8_t> b = fileBytes(path);
+  ASSERT_GT(b.size(), QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE);
+  EXPECT_EQ(le16(b, 4), 900u);
+  std::vector<std::pair<uint32_t, uint32_t>> seen;
+  size_t rulesAt = 0;
+  for (size_t at = QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE; at + 8 <= b.size();) {
+    seen.push_back({le16(b, at), le16(b, at + 2)});
+    if (le16(b, at) == 3015) rulesAt = at + 8;
+    at += 8 + le32(b, at + 4);
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> expected = {
+      {3000, 3}, {3005, 3}, {3008, 1}, {3010, 3}, {3015, 3}, {3450, 3}};
+  EXPECT_EQ(seen, expected);
+  // Rule count: the delimiter rule, 5 field operations, 25 field rules.
+  EXPECT_EQ(le32(b, rulesAt), 31u);
+  std::vector<uint8_t> delimiter(b.begin() + rulesAt + 4, b.begin() + rulesAt + 17);
+  EXPECT_EQ(delimiter, (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 9}));
+  datFreeEditorState(s);
+}
+
+TEST(RulesFile, OptionTextsAreNotStoredWithoutTheirFlag) {
+  DatEditorState* s = makeFullState();
+  s->optionFlag = 0;
+  std::string path = tempPath("optionflag");
+  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  int st = 0;
+  DatEditorState* back = readFile(path, &st);
+  ASSERT_EQ(st, DAT_OK);
+  EXPECT_EQ(back->optionText2, nullptr);
+  EXPECT_EQ(back->optionDimension, nullptr);
+  EXPECT_STREQ(back->optionText1, "first");
+  datFreeEditorState(back);
+  datFreeEditorState(s);
+}
+
+TEST(RulesFile, DelimiterRuleIsAlwaysWritten) {
+  struct Row {
+    const char* what;
+    uint8_t delimiter;
+    uint32_t width;
+    uint8_t delimiterBack;
+    uint32_t widthBack;
+  } rows[] = {{"comma", ',', 0, ',', 0}, {"fixed width", 0, 12, 0, 12}, {"neither", 0, 0, 9, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    DatEditorState* s = makeState(2, {});
+    s->delimiter = r.delimiter;
+    s->columnWidth = r.width;
+    std::string path = tempPath("delimiter");
+    ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+    int st = -1;
+    DatEditorState* back = readFile(path, &st);
+    EXPECT_EQ(st, DAT_OK);
+    EXPECT_EQ(back->delimiter, r.delimiterBack);
+    EXPECT_EQ(back->columnWidth, r.widthBack);
+    EXPECT_STREQ(back->fields[1]->dataLoadName, "F2");
+    datFreeEditorState(back);
+    datFreeEditorState(s);
+  }
+}
+
+TEST(RulesFile, VersionOneRecords) {
+  Bytes g;
+  g.u16(3).f64(5).f64(6).f64(7).u16(40).text("t3").u16(1).u16(1).text("#").u16(2).text("o1");
+  g.u16(0).u16(3).u16(2);
+  g.u16(2).text("Product").text(nullptr);
+  g.u16(5).text("Market").text("m");
+  Bytes sql;
+  sql.u16(1).text("A").text("B").text("C").text("D").text("E").text("F").text("dropped").text("G");
+  Bytes r = rules({delimiterRule(','), Bytes().rule(17, Bytes().u16(1).text("Product")),
+                   Bytes().rule(17, Bytes().u16(2).text("market")),
+                   Bytes().rule(17, Bytes().u16(3).text("Product")), Bytes().rule(23, Bytes().u16(3))});
+  std::string path = tempPath("version1");
+  writeFramed(path, {{3005, 1, g}, {3010, 1, sql}, {3015, 1, r}});
+  int st = -1;
+  DatEditorState* s = readFile(path, &st);
+  ASSERT_EQ(st, DAT_OK);
+  EXPECT_EQ(s->fieldCount, 3u);
+  EXPECT_EQ(s->columnWidths[2], 7.0);
+  EXPECT_EQ(s->viewCount, 40u);
+  EXPECT_EQ(s->optionChoice1, 1u);
+  EXPECT_EQ(s->optionChoice2, 2u);
+  EXPECT_EQ(s->dimensionDefault3, 1u);
+  EXPECT_EQ(s->dimensions->settingA, 3);
+  EXPECT_STREQ(s->dimensions->next->methodText, "m");
+  EXPECT_EQ(s->delimiter, ',');
+  EXPECT_STREQ(s->fields[0]->buildDimension, "Product");  // build method 2
+  EXPECT_EQ(s->fields[1]->buildDimension, nullptr);        // build method 5
+  EXPECT_EQ(s->fields[2]->buildDimension, nullptr);        // ignored by dimension builds
+  EXPECT_EQ(s->sqlOldRecord, 1u);
+  EXPECT_EQ(s->sqlMessagePending, 1u);
+  EXPECT_STREQ(s->sqlTexts[7], "G");
+  EXPECT_EQ(s->sqlTexts[3], nullptr);
+
+  std::string again = tempPath("version1_again");
+  ASSERT_EQ(datWriteRulesFile(s, again.c_str()), DAT_OK);
+  std::vector<uint8_t> b = fileBytes(again);
+  bool sqlVersion1 = false;
+  for (size_t at = QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE; at + 8 <= b.size(); at += 8 + le32(b, at + 4))
+    if (le16(b, at) == 3010) sqlVersion1 = le16(b, at + 2) == 1;
+  EXPECT_TRUE(sqlVersion1);
+  DatEditorState* back = readFile(again, &st);
+  ASSERT_EQ(st, DAT_OK);
+  for (int i = 0; i < 8; ++i) EXPECT_STREQ(back->sqlTexts[i], s->sqlTexts[i]) << i;
+  datFreeEditorState(back);
+  datFreeEditorState(s);
+}
+
+TEST(RulesFile, VersionTwoDimensionsKeepDefaults) {
+  Bytes g = global3(1);
+  g.b.resize(g.b.size() - 2);
+  g.u16(1).text("Year").u16(6).text(nullptr).u16(2).u16(0).u16(0).u16(0).u16(0).u16(1);
+  g.u16(1).u16(0).u16(0xFFFF).text(nullptr).u16(4).u16(0xFFFF).u16(0xFFFF).u16(0).u16(0xFFFF);
+  g.text(nullptr).u16(0xFFFF).u16(0).u16(0).u16(0);
+  std::string path = tempPath("version2");
+  writeFramed(path, {{3005, 2, g}});
+  int st = -1;
+  DatEditorState* s = readFile(path, &st);
+  ASSERT_EQ(st, DAT_OK);
+  ASSERT_NE(s->dimensions, nullptr);
+  DatDimension* d = s->dimensions;
+  EXPECT_EQ(d->buildMethod, 6u);
+  EXPECT_EQ(d->settingG, 0u);
+  EXPECT_EQ(d->textI, nullptr);
+  EXPECT_EQ(d->settingJ, kDatSettingNone);
+  EXPECT_EQ(d->settingK, kDatSettingNone);
+  EXPECT_EQ(d->settingM, 4u);
+  EXPECT_EQ(d->definedInRules, 1u);
+  datFreeEditorState(s);
+}
+
+TEST(RulesFile, UnknownRecordsAreSkippedAndTheEndIsOptional) {
+  Bytes junk;
+  junk.u32(0xDEADBEEF).u16(7);
+  Bytes view;
+  view.f64(3).f64(4).u16(10).u16(5);
+  for (int i = 0; i < 4; ++i) view.text(nullptr);
+  view.u32(0);
+  for (int i = 0; i < 4; ++i) view.text(nullptr);
+  view.u16(1).u16(0).u32(77);  // trailing bytes a reader does not know are skipped
+  std::string path = tempPath("unknown");
+  writeFramed(path, {{3005, 3, global3(2)}, {3011, 1, junk}, {3008, 1, view}, {3015, 3, rules({delimiterRule(',')})}},
+              false);
+  int st = -1;
+  DatEditorState* s = readFile(path, &st);
+  EXPECT_EQ(st, DAT_OK);
+  EXPECT_EQ(s->columnWidths[1], 4.0);
+  EXPECT_EQ(s->firstRecord, 5u);
+  EXPECT_EQ(s->showToolbar, 0u);
+  EXPECT_EQ(s->delimiter, ',');
+  datFreeEditorState(s);
+}
+
+TEST(RulesFile, BadFilesAreRefused) {
+  Bytes shortView;
+  shortView.f64(1).u16(10);
+  Bytes criteriaHead;
+  criteriaHead.u32(5).u32(1).u16(0).u16(1).u16(1).u16(2).u8(1).text("v").u32(21);
+  struct Row {
+    const char* what;
+    std::vector<Record> records;
+    int status;
+  } rows[] = {
+      {"field number 0", {{3005, 3, global3(3)}, {3015, 3, rules({Bytes().rule(17, Bytes().u16(0).text("x"))})}}, DAT_IO_ERROR},
+      {"field beyond the arrays", {{3005, 3, global3(3)}, {3015, 3, rules({Bytes().rule(3, Bytes().u16(500))})}}, DAT_IO_ERROR},
+      {"replace for field 0", {{3015, 3, rules({Bytes().rule(9, Bytes().u16(0).u8(0).u8(0).u8(0).text("a").text("b"))})}}, DAT_IO_ERROR},
+      {"join naming field 0", {{3015, 3, rules({Bytes().rule(6, Bytes().u16(2).u16(1).u16(0))})}}, DAT_IO_ERROR},
+      {"move from 0", {{3015, 3, rules({Bytes().rule(22, Bytes().u16(0).u16(2))})}}, DAT_IO_ERROR},
+      {"criteria for field 0", {{3015, 3, rules({criteriaHead})}}, DAT_IO_ERROR},
+      {"more rules counted than written", {{3015, 3, Bytes().u32(3).rule(1, Bytes().u8(9))}}, DAT_IO_ERROR},
+      {"rule count at its maximum", {{3015, 3, Bytes().u32(0xFFFFFFFF).rule(1, Bytes().u8(9))}}, DAT_IO_ERROR},
+      {"text longer than the record", {{3005, 3, Bytes().u16(2).u16(400).text("x")}}, DAT_IO_ERROR},
+      {"view with fewer widths than fields", {{3005, 3, global3(3)}, {3008, 1, shortView}}, DAT_IO_ERROR},
+      {"rule with no bodies", {{3015, 3, Bytes().u32(1).u32(1).u32(0)}}, DAT_IO_ERROR},
+      {"too many bodies", {{3015, 3, Bytes().u32(1).u32(1).u32(100000)}}, DAT_IO_ERROR},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string path = tempPath("bad");
+    writeFramed(path, r.records);
+    int st = -1;
+    DatEditorState* s = readFile(path, &st);
+    EXPECT_EQ(st, r.status);
+    EXPECT_LE(s->fieldCount, s->fieldCapacity);
+    datFreeEditorState(s);
+  }
+  int st = -1;
+  DatEditorState* s = readFile(tempPath("does_not_exist"), &st);
+  EXPECT_EQ(st, DAT_CANNOT_OPEN);
+  datFreeEditorState(s);
+}
+
+TEST(RulesFile, AFailedSaveKeepsTheExistingFile) {
+  DatEditorState* s = makeFullState();
+  std::string path = tempPath("keep");
+  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  std::vector<uint8_t> before = fileBytes(path);
+  s->viewCount = 7;
+  s->modified = 1;
+  s->apiContext = nullptr;  // the rules record cannot be written
+  EXPECT_EQ(datWriteRulesFile(s, path.c_str()), DAT_NO_CONTEXT);
+  EXPECT_EQ(fileBytes(path), before);
+  EXPECT_TRUE(fileBytes(path + ".new~").empty());
+  EXPECT_EQ(s->modified, 1u);
+  s->apiContext = testContext();
+  EXPECT_EQ(datWriteRulesFile(s, "no_such_folder/x.rul"), DAT_CANNOT_OPEN);
+  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  EXPECT_NE(fileBytes(path), before);
+  datFreeEditorState(s);
+}
+
+TEST(RulesFile, WritesSeedCorpusWhenAsked) {
+  const char* dir = getenv("RULES_WRITE_CORPUS");
+  if (!dir) GTEST_SKIP() << "set RULES_WRITE_CORPUS to a folder to refresh the fuzz corpus";
+  DatEditorState* s = makeFullState();
+  ASSERT_EQ(datWriteRulesFile(s, (std::string(dir) + "/full.rul").c_str()), DAT_OK);
+  datFreeEditorState(s);
+  s = makeState(2, {});
+  s->delimiter = 0;
+  s->columnWidth = 8;
+  ASSERT_EQ(datWriteRulesFile(s, (std::string(dir) + "/fixed.rul").c_str()), DAT_OK);
+  datFreeEditorState(s);
+}
+
+}  // namespace
