@@ -92,6 +92,7 @@ void datFreeEditorState(DatEditorState* s) {
   datFreeOptionTextList(s);
   datFreeFileTextList(s);
   datFreeDimensionList(&s->dimensions);
+  datFreeOutline(s);
   freeSqlTexts(s);
   datFree(s->optionText1);
   datFree(s->optionText2);

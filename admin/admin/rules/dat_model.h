@@ -286,6 +286,11 @@ struct DatOutlineDimension {
 void datSyncDimensionList(DatDimension** head, DatEditorState* state,
                           const DatOutlineDimension* dims, uint32_t count);
 
+// Rebuilds the dimension list against the associated outline's dimensions.
+void datSyncDimensions(DatDimension** head, DatEditorState* state);
+// Frees the associated outline and clears it.
+void datFreeOutline(DatEditorState* state);
+
 // Names compared without regard to case (single-byte letters; double-byte characters exact).
 int datNameCompare(const char* a, const char* b, uint32_t caseSensitive);
 int datIsLeadByte(unsigned char c);

@@ -1,6 +1,7 @@
 // Rules model: field arrays, rule construction, the dimension list.
 #include <gtest/gtest.h>
 
+#include "out_model.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -121,6 +122,24 @@ TEST(RulesModel, SyncDimensionsWithTheOutline) {
 
   datSyncDimensionList(&s->dimensions, s, nullptr, 0);
   EXPECT_EQ(dimensionNames(s->dimensions), "Rules,Kept");
+  datFreeEditorState(s);
+}
+
+TEST(RulesModel, SyncDimensionsWithAnOutlineTree) {
+  DatEditorState* s = datNewEditorState(testContext());
+  datAppendDimension(&s->dimensions, datNewDimension("Stale"));
+  OutlineMember* root = outNewMember(1);
+  const char* names[] = {"Colour", "Product", "Year"};
+  for (const char* n : names) {
+    OutlineMember* m = outNewMember(2);
+    m->name = outStrDup(n);
+    outAddFirstChild(root, m);
+  }
+  root->firstChild->attributeRole = OUT_ROLE_ATTRIBUTE_CALC;  // "Year" added last is first
+  s->outline.root = root;
+  datSyncDimensions(&s->dimensions, s);
+  EXPECT_EQ(dimensionNames(s->dimensions), "Product,Colour");
+  EXPECT_EQ(datFindDimension(s->dimensions, "Product", 1)->outlineMember, root->firstChild->nextSibling);
   datFreeEditorState(s);
 }
 

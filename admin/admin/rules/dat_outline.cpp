@@ -1,0 +1,20 @@
+// Rules model and the associated outline: the dimension list rebuild and freeing the outline.
+#include <vector>
+
+#include "dat_model.h"
+#include "out_model.h"
+
+void datSyncDimensions(DatDimension** head, DatEditorState* s) {
+  std::vector<DatOutlineDimension> dims;
+  if (s->outline.root)
+    for (OutlineMember* m = s->outline.root->firstChild; m; m = m->nextSibling)
+      dims.push_back({m, m->name ? m->name : "", m->attributeRole == OUT_ROLE_ATTRIBUTE_CALC});
+  datSyncDimensionList(head, s, dims.data(), static_cast<uint32_t>(dims.size()));
+}
+
+void datFreeOutline(DatEditorState* s) {
+  if (s->outline.root) outFreeMemberTree(s->outline.root, s->outline.aliasTableCount);
+  if (s->outline.document) outFreeOutlineDocument(s->outline.document);
+  outFreeAliasNameBlock(s->outline.aliasNames);
+  s->outline = DatOutline{};
+}
