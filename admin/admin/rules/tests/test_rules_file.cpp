@@ -3,6 +3,8 @@
 
 #include <stdlib.h>
 
+#include <functional>
+
 #include "rules_file_fixture.h"
 
 namespace {
@@ -274,6 +276,46 @@ TEST(RulesFile, UnknownRecordsAreSkippedAndTheEndIsOptional) {
   EXPECT_EQ(s->showToolbar, 0u);
   EXPECT_EQ(s->delimiter, ',');
   datFreeEditorState(s);
+}
+
+TEST(RulesFile, EachRuleReadSetsItsFieldItem) {
+  struct Row {
+    const char* what;
+    Bytes rule;
+    std::function<bool(const DatEditorState*)> check;
+  } rows[] = {
+      {"3 trim", Bytes().rule(3, Bytes().u16(2)), [](const DatEditorState* s) { return s->fields[1]->trim == 1; }},
+      {"4 blanks", Bytes().rule(4, Bytes().u16(2)), [](const DatEditorState* s) { return s->fields[1]->blanksToUnderscores == 1; }},
+      {"10 ignored by loads", Bytes().rule(10, Bytes().u16(2)), [](const DatEditorState* s) { return s->fields[1]->ignoreDataLoad == 1; }},
+      {"23 ignored by builds", Bytes().rule(23, Bytes().u16(2)), [](const DatEditorState* s) { return s->fields[1]->ignoreDimBuild == 1; }},
+      {"24 data field", Bytes().rule(24, Bytes().u16(2)), [](const DatEditorState* s) { return s->fields[1]->dataField == 1; }},
+      {"15 case option 1", Bytes().rule(15, Bytes().u16(2)), [](const DatEditorState* s) { return s->fields[1]->caseOption == 1; }},
+      {"14 case option 2", Bytes().rule(14, Bytes().u16(2)), [](const DatEditorState* s) { return s->fields[1]->caseOption == 2; }},
+      {"12 prefix", Bytes().rule(12, Bytes().text("p").u16(2)), [](const DatEditorState* s) { return !strcmp(s->fields[1]->prefix, "p"); }},
+      {"16 scale", Bytes().rule(16, Bytes().f64(1.5).u16(2)), [](const DatEditorState* s) { return s->fields[1]->scaleSet && s->fields[1]->scale == 1.5; }},
+      {"18 creates the buckets", Bytes().rule(18, Bytes().u16(2).u16(6).text(nullptr).u16(1).text("D").u8(0).f64(0).f64(0).u8(0)),
+       [](const DatEditorState* s) { return s->fields[1]->buildExtra && s->fields[1]->buildType == 6; }},
+      {"2 fixed width", Bytes().rule(2, Bytes().u16(0xFFFF).u16(14)), [](const DatEditorState* s) { return s->columnWidth == 14 && s->delimiter == 0; }},
+      {"22 move kept, not counted", Bytes().rule(22, Bytes().u16(1).u16(2)),
+       [](const DatEditorState* s) { return s->rules && s->operationCount == 0; }},
+      {"25 create counted", Bytes().rule(25, Bytes().u16(1).text("t")), [](const DatEditorState* s) { return s->rules && s->operationCount == 1; }},
+      {"8 dropped", Bytes().rule(8, Bytes()), [](const DatEditorState* s) { return !s->rules; }},
+      {"criteria without head data dropped", Bytes().rule(21, Bytes()), [](const DatEditorState* s) { return !s->fields[1]->selectSet; }},
+      {"rule for the last slot", Bytes().rule(17, Bytes().u16(20).text("n")),
+       [](const DatEditorState* s) { return s->fields[19] && !strcmp(s->fields[19]->dataLoadName, "n"); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string path = tempPath("one_rule");
+    writeFramed(path, {{3005, 3, global3(3)}, {3015, 3, rules({r.rule})}});
+    int st = -1;
+    DatEditorState* s = datNewEditorState(testContext());
+    st = datReadRulesFile(s, path.c_str());
+    EXPECT_EQ(st, DAT_OK);
+    EXPECT_TRUE(r.check(s));
+    EXPECT_EQ(s->fields[0]->trim, 0u);
+    datFreeEditorState(s);
+  }
 }
 
 TEST(RulesFile, BadFilesAreRefused) {
