@@ -38,7 +38,7 @@ int readSection(Reader &r, uint32_t length) {
 }
 
 // A counted string from the cursor into a new text (null when absent).
-bool takeText(OutCursor &c, char **out, int *status) {
+bool outTakeCountedString(OutCursor &c, char **out, int *status) {
   const char *data;
   uint16_t n;
   *out = 0;
@@ -59,13 +59,13 @@ bool takeText(OutCursor &c, char **out, int *status) {
 
 bool replaceText(OutCursor &c, char **slot, int *status) {
   char *text;
-  if (!takeText(c, &text, status)) return false;
+  if (!outTakeCountedString(c, &text, status)) return false;
   free(*slot);
   *slot = text;
   return true;
 }
 
-void readSummary(Reader &r, int *status) {
+void outReadOutlineInfo(Reader &r, int *status) {
   OutCursor c(r.section.data(), r.section.size());
   OutlineInfo fixed = {};
   uint32_t *fields[] = {&fixed.dimensionCount, &fixed.regularDimensionCount, &fixed.memberTotal,
@@ -114,7 +114,7 @@ void readSummary(Reader &r, int *status) {
   r.doc->info = info;
 }
 
-void readAttributeSettings(Reader &r, int *status) {
+void outReadAttributeSettings(Reader &r, int *status) {
   OutCursor c(r.section.data(), r.section.size());
   OutlineAttributeSettings s;
   s.namePosition = c.u16();
@@ -187,7 +187,7 @@ void outTakeAttributeValue(Reader &r, OutCursor &c, OutlineMember *m, int *statu
   if (type == OUT_ATTR_BOOLEAN) v->v.boolean = c.u8();
   else if (type == OUT_ATTR_NUMERIC) v->v.numeric = c.f64();
   else if (type == OUT_ATTR_DATE) v->v.date = c.u32();
-  else if (!takeText(c, &v->v.text, status)) {
+  else if (!outTakeCountedString(c, &v->v.text, status)) {
     free(v);
     return;
   }
@@ -275,7 +275,7 @@ void outReadAttributeExtension(Reader &r, OutCursor &c, OutlineMember *m, int *s
   *status = OUT_ERR_READ;
 }
 
-void decodeFlags(OutlineMember *m, uint16_t f1, uint16_t f2, uint16_t f3) {
+void outDecodeMemberFlags(OutlineMember *m, uint16_t f1, uint16_t f2, uint16_t f3) {
   if (m->generation == 2) {
     m->storage = (f1 & 1) ? OUT_STORAGE_DENSE : OUT_STORAGE_SPARSE;
     m->dimensionType = OUT_DIM_NONE;
@@ -340,16 +340,16 @@ int outReadMemberRecord(Reader &r, OutCursor &c, OutlineMember *m, OutlineMember
   c.u32();  // next sibling's position
   uint16_t f1 = c.u16(), f2 = c.u16(), f3 = c.u16();
   if (!c.ok) return OUT_ERR_READ;
-  decodeFlags(m, f1, f2, f3);
-  if (!takeText(c, &m->name, &status)) return status;
+  outDecodeMemberFlags(m, f1, f2, f3);
+  if (!outTakeCountedString(c, &m->name, &status)) return status;
   if (m->generation > 2 && dimension && !dimension->hasHybridMembers && m->hybridAnalysis) {
     dimension->hasHybridMembers = 1;
     doc->hasHybridMembers = 1;
   }
   uint32_t dimType = dimension ? dimension->dimensionType : 0;
   if (dimType == OUT_DIM_COUNTRY || (dimType == OUT_DIM_ACCOUNTS && m->currencyConversion == 1))
-    if (!takeText(c, &m->currencyName, &status)) return status;
-  if (!takeText(c, &m->formula, &status) || !takeText(c, &m->formulaText2, &status)) return status;
+    if (!outTakeCountedString(c, &m->currencyName, &status)) return status;
+  if (!outTakeCountedString(c, &m->formula, &status) || !outTakeCountedString(c, &m->formulaText2, &status)) return status;
   uint16_t version = doc->memberSectionVersion;
   if (version >= 3) {
     uint16_t n = c.u16();
@@ -368,7 +368,7 @@ int outReadMemberRecord(Reader &r, OutCursor &c, OutlineMember *m, OutlineMember
       return status;
   }
   for (uint32_t t = 0; t < doc->aliasTables.count; t++) {
-    if (!takeText(c, &m->aliases[t].alias, &status)) return status;
+    if (!outTakeCountedString(c, &m->aliases[t].alias, &status)) return status;
     uint16_t n = c.u16();
     for (uint16_t i = 0; i < n && c.ok; i++) {
       const char *alias, *combination;
@@ -384,7 +384,7 @@ int outReadMemberRecord(Reader &r, OutCursor &c, OutlineMember *m, OutlineMember
   return status;
 }
 
-int readMemberSectionHeader(Reader &r, uint16_t version, uint32_t sectionEnd, uint32_t *dimensions) {
+int outReadMemberSectionHeader(Reader &r, uint16_t version, uint32_t sectionEnd, uint32_t *dimensions) {
   uint8_t lengthBytes[4];
   int sts = outReadBytes(r.file, lengthBytes, 4);
   if (sts) return sts;
@@ -409,7 +409,7 @@ int readMemberSectionHeader(Reader &r, uint16_t version, uint32_t sectionEnd, ui
   if (!c.ok || tables > OUT_MAX_ALIAS_TABLES) return OUT_ERR_READ;
   char *names[OUT_MAX_ALIAS_TABLES] = {0};
   for (uint16_t t = 0; t < tables; t++) {
-    if (!takeText(c, &names[t], &sts)) break;
+    if (!outTakeCountedString(c, &names[t], &sts)) break;
     if (!names[t] && !(names[t] = outStrDup(""))) sts = OUT_ERR_MEMORY;
     if (sts) break;
   }
@@ -435,12 +435,12 @@ int readMemberSectionHeader(Reader &r, uint16_t version, uint32_t sectionEnd, ui
 
 // The member records of section 1505, in pre-order, read level by level with an explicit
 // stack so that the depth of the file cannot exhaust the program's stack.
-int readMembers(Reader &r, uint16_t version, uint32_t sectionEnd) {
+int outReadMemberChain(Reader &r, uint16_t version, uint32_t sectionEnd) {
   OutlineDocument *doc = r.doc;
   if (r.sawMembers) return OUT_ERR_READ;
   r.sawMembers = true;
   uint32_t dimensions = 0;
-  int sts = readMemberSectionHeader(r, version, sectionEnd, &dimensions);
+  int sts = outReadMemberSectionHeader(r, version, sectionEnd, &dimensions);
   if (sts) return sts;
   OutlineMember *root = outNewMember(1);
   if (!root || !(root->name = outStrDup("Database (undefined)"))) {
@@ -501,7 +501,7 @@ int readMembers(Reader &r, uint16_t version, uint32_t sectionEnd) {
   return outNumberMembers(doc, 0);
 }
 
-void readChangeLog(Reader &r, int *status) {
+void outReadChangeLog(Reader &r, int *status) {
   OutCursor c(r.section.data(), r.section.size());
   uint32_t count = c.u32();
   if (!c.ok || count > c.left() / 7) {
@@ -561,7 +561,7 @@ bool readSeriesRecord(Reader &r, OutCursor &c, OutlineTimeSeries *ts) {
   return c.ok;
 }
 
-int readTimeSeries(Reader &r, uint16_t version, uint32_t length) {
+int outReadTimeSeries(Reader &r, uint16_t version, uint32_t length) {
   uint32_t consumed = 0;
   if (version >= 2) {
     uint16_t op, ver;
@@ -619,7 +619,7 @@ OutlineMember *findByKeys(Reader &r, uint32_t dimensionNumber, uint32_t memberNu
   return memberNumber < slots.size() ? slots[memberNumber] : 0;
 }
 
-void readMemberTexts(Reader &r, bool secondText, int *status) {
+void outReadMemberTexts(Reader &r, bool secondText, int *status) {
   OutCursor c(r.section.data(), r.section.size());
   uint32_t count = c.u32();
   if (!c.ok || count > c.left() / 14) {
@@ -666,8 +666,8 @@ int readBody(Reader &r) {
     uint32_t end = start + length;
     int sts = OUT_OK;
     switch (opcode) {
-      case OUT_OP_MEMBERS: sts = readMembers(r, version, end); break;
-      case OUT_OP_TIME_SERIES: sts = readTimeSeries(r, version, length); break;
+      case OUT_OP_MEMBERS: sts = outReadMemberChain(r, version, end); break;
+      case OUT_OP_TIME_SERIES: sts = outReadTimeSeries(r, version, length); break;
       case OUT_OP_CHANGES:
       case OUT_OP_COMMENTS:
       case OUT_OP_SECOND_TEXTS:
@@ -675,10 +675,10 @@ int readBody(Reader &r) {
       case OUT_OP_ATTR_NAMING:
         if (opcode == OUT_OP_CHANGES && !r.readChangeLog) break;
         if ((sts = readSection(r, length)) != 0) break;
-        if (opcode == OUT_OP_CHANGES) readChangeLog(r, &sts);
-        else if (opcode == OUT_OP_SUMMARY) readSummary(r, &sts);
-        else if (opcode == OUT_OP_ATTR_NAMING) readAttributeSettings(r, &sts);
-        else readMemberTexts(r, opcode == OUT_OP_SECOND_TEXTS, &sts);
+        if (opcode == OUT_OP_CHANGES) outReadChangeLog(r, &sts);
+        else if (opcode == OUT_OP_SUMMARY) outReadOutlineInfo(r, &sts);
+        else if (opcode == OUT_OP_ATTR_NAMING) outReadAttributeSettings(r, &sts);
+        else outReadMemberTexts(r, opcode == OUT_OP_SECOND_TEXTS, &sts);
         break;
       default: break;
     }

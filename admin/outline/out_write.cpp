@@ -236,7 +236,7 @@ OutlineMember *nextPreOrder(OutlineMember *cur, OutlineMember *top) {
   return cur && cur != top ? cur->nextSibling : 0;
 }
 
-int writeSummary(Writer &w) {
+int outWriteInfoSection(Writer &w) {
   OutlineDocument *doc = w.doc;
   OutlineInfo *info = doc->info;
   uint32_t tables = doc->aliasTables.count;
@@ -410,7 +410,7 @@ int writeBody(Writer &w, OutlineMember *root) {
   if (qORBeginOpcode(0, w.file, OUT_OP_SUMMARY, 1, &summaryPosition) ||
       qORLseek(0, w.file, 0, 1, &summaryContent))
     return OUT_ERR_READ;
-  if ((sts = writeSummary(w)) != 0) return sts;
+  if ((sts = outWriteInfoSection(w)) != 0) return sts;
   if (qOREndOpcode(0, w.file, summaryPosition)) return OUT_ERR_WRITE;
   if ((sts = section(w, OUT_OP_ATTR_NAMING, 1, outWriteAttributeSettings)) != 0) return sts;
 
@@ -446,7 +446,7 @@ int writeBody(Writer &w, OutlineMember *root) {
   if (qORWriteOpcode(0, w.file, OUT_OP_END, 2)) return OUT_ERR_WRITE;
   uint32_t end;
   if (qORLseek(0, w.file, 0, 1, &end) || qORLseek(0, w.file, (int32_t)summaryContent, 0, 0) ||
-      writeSummary(w) || qORLseek(0, w.file, (int32_t)end, 0, 0))
+      outWriteInfoSection(w) || qORLseek(0, w.file, (int32_t)end, 0, 0))
     return OUT_ERR_WRITE;
   return OUT_OK;
 }

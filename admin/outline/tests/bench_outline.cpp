@@ -34,6 +34,18 @@ size_t modelBytes(OutlineDocument *doc) {
   return total;
 }
 
+std::vector<uint8_t> rawReadFile(const std::string &path) {
+  std::vector<uint8_t> data;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return data;
+  fseek(f, 0, SEEK_END);
+  data.resize((size_t)ftell(f));
+  fseek(f, 0, SEEK_SET);
+  if (fread(data.data(), 1, data.size(), f) != data.size()) data.clear();
+  fclose(f);
+  return data;
+}
+
 uint32_t countMembers(OutlineMember *root) {
   uint32_t n = 0;
   for (OutlineMember *m = root; m; n++) {
@@ -79,7 +91,7 @@ int main(int argc, char **argv) {
     double writeTime = seconds(t0);
 
     t0 = std::chrono::steady_clock::now();
-    std::vector<uint8_t> data = readFileBytes(path);
+    std::vector<uint8_t> data = rawReadFile(path);
     double rawRead = seconds(t0);
     t0 = std::chrono::steady_clock::now();
     writeFileBytes(raw, data);
