@@ -34,12 +34,16 @@ static void clbSemanticWalk(ClbParse* p, ClbNode* root) {
     }
   }
   ClbErrorEntry* head = s->errorHead;
+  ClbErrorEntry* tail = s->errorTail;
   ClbErrorEntry* current = s->errorCurrent;
   s->errorHead = p->semanticHead;
+  s->errorTail = p->semanticTail;
   s->errorCurrent = nullptr;
   clbWalkTree(s, &p->names, root, p->walkStack);
   p->semanticHead = s->errorHead;
+  p->semanticTail = s->errorTail;
   s->errorHead = head;
+  s->errorTail = tail;
   s->errorCurrent = current;
 }
 
@@ -48,6 +52,7 @@ static void clbJoinSemanticFindings(ClbParse* p) {
   ClbEditorState* s = p->state;
   ClbErrorEntry* after = nullptr;
   ClbErrorEntry* candidate = s->errorHead;
+  p->semanticTail = nullptr;
   while (ClbErrorEntry* e = p->semanticHead) {
     p->semanticHead = e->next;
     while (candidate && candidate->position <= e->position) {
@@ -56,7 +61,10 @@ static void clbJoinSemanticFindings(ClbParse* p) {
     }
     e->previous = after;
     e->next = candidate;
-    if (candidate) candidate->previous = e;
+    if (candidate)
+      candidate->previous = e;
+    else
+      s->errorTail = e;
     if (after)
       after->next = e;
     else

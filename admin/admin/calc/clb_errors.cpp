@@ -20,11 +20,14 @@ int clbAddError(ClbEditorState* state, uint32_t messageId, uint32_t line, uint32
   entry->position = position;
   entry->text = clbStrDup(text);
   // Most entries arrive in position order: search from the tail.
-  ClbErrorEntry* after = clbLastError(state);
+  ClbErrorEntry* after = state->errorTail;
   while (after != nullptr && after->position > position) after = after->previous;
   entry->previous = after;
   entry->next = after ? after->next : state->errorHead;
-  if (entry->next) entry->next->previous = entry;
+  if (entry->next)
+    entry->next->previous = entry;
+  else
+    state->errorTail = entry;
   if (after)
     after->next = entry;
   else
@@ -38,7 +41,10 @@ void clbRemoveError(ClbEditorState* state, ClbErrorEntry* entry) {
     entry->previous->next = entry->next;
   else
     state->errorHead = entry->next;
-  if (entry->next) entry->next->previous = entry->previous;
+  if (entry->next)
+    entry->next->previous = entry->previous;
+  else
+    state->errorTail = entry->previous;
   if (state->errorCurrent == entry) state->errorCurrent = nullptr;
   free(entry->text);
   free(entry);
@@ -47,6 +53,7 @@ void clbRemoveError(ClbEditorState* state, ClbErrorEntry* entry) {
 void clbClearErrors(ClbEditorState* state) {
   while (state->errorHead) clbRemoveError(state, state->errorHead);
   state->errorHead = nullptr;
+  state->errorTail = nullptr;
   state->errorCurrent = nullptr;
   state->errorStepped = 0;
 }
@@ -57,13 +64,7 @@ int clbErrorsAreWarnings(const ClbErrorEntry* head) {
   return 1;
 }
 
-ClbErrorEntry* clbLastError(const ClbEditorState* state) {
-  ClbErrorEntry* e = state->errorHead;
-  if (e == nullptr) return nullptr;
-  // A cached tail would need upkeep in every path; the list is short in practice.
-  while (e->next) e = e->next;
-  return e;
-}
+ClbErrorEntry* clbLastError(const ClbEditorState* state) { return state->errorHead ? state->errorTail : nullptr; }
 
 ClbErrorEntry* clbStepNextError(ClbEditorState* state) {
   ClbErrorEntry* candidate = nullptr;

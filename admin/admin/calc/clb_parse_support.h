@@ -18,6 +18,7 @@ struct ClbParse {
   unsigned long tokensRead = 0;
   // Findings of the semantic walk of finished statements; they join the list when the parse ends well.
   ClbErrorEntry* semanticHead = nullptr;
+  ClbErrorEntry* semanticTail = nullptr;
   ClbTree::Mark statementStart{};
   ClbNode** walkStack = nullptr;
   ~ClbParse();

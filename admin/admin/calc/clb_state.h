@@ -69,6 +69,8 @@ struct ClbEditorState {
   // Set by the window layer: message texts and the semantic check.
   ClbLoadStringFn loadString;
   ClbNodeCheckFn checkNode;
+  // Last entry of the error list, kept by the list's operations.
+  ClbErrorEntry* errorTail;
 };
 
 // What clbSetActiveDatabase needs of the console and the client library.

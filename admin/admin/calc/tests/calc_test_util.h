@@ -1,6 +1,8 @@
 // Helpers of the calc-language tests: a state with fake message texts, and captured checks.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <map>
 #include <string>
@@ -82,10 +84,14 @@ struct TestState {
     c.result = formula ? clbCheckFormula(&state, text.data(), text.size())
                        : clbCheckScript(&state, text.data(), text.size());
     captureTargets().erase(&state);
+    ClbErrorEntry* last = nullptr;
     for (ClbErrorEntry* e = state.errorHead; e; e = e->next) {
+      EXPECT_EQ(last, e->previous);
       c.findings.push_back({e->messageId, e->line, e->position});
       c.texts.push_back(e->text ? e->text : "(null)");
+      last = e;
     }
+    EXPECT_EQ(last, clbLastError(&state));
     return c;
   }
 };
