@@ -136,6 +136,19 @@ TEST(RulesFieldOperations, BadRulesAreRefusedAndChangeNothing) {
   }
 }
 
+TEST(RulesFieldOperations, MoveTakesTheHeaderFieldAlong) {
+  DatEditorState* s = makeState(4, {"a\tb\tc\td"});
+  DatField* header = datNewField(s);
+  s->headerFields[0] = header;
+  ASSERT_EQ(datApplyMove(s, makeRule(22, {1, 3})), DAT_OK);
+  EXPECT_EQ(s->headerFields[0], nullptr);
+  EXPECT_EQ(s->headerFields[2], header);
+  ASSERT_EQ(datUndo(s), DAT_OK);
+  EXPECT_EQ(s->headerFields[0], header);
+  EXPECT_EQ(s->headerFields[2], nullptr);
+  datFreeEditorState(s);
+}
+
 TEST(RulesFieldOperations, NoContextDoesNothing) {
   DatEditorState* s = makeState(3, {});
   s->apiContext = nullptr;

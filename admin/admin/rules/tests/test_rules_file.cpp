@@ -357,6 +357,19 @@ TEST(RulesFile, BadFilesAreRefused) {
   datFreeEditorState(s);
 }
 
+TEST(RulesFile, RulesAreNotReadPastTheirRecord) {
+  std::string path = tempPath("past_end");
+  writeFramed(path, {{3005, 3, global3(3)}, {3015, 3, Bytes().u32(2).rule(1, Bytes().u8(','))}}, false);
+  std::vector<uint8_t> b = fileBytes(path);
+  Bytes trailing = Bytes().rule(3, Bytes().u16(2));
+  b.insert(b.end(), trailing.b.begin(), trailing.b.end());
+  writeBytes(path, b);
+  int st = -1;
+  DatEditorState* s = readFile(path, &st);
+  EXPECT_EQ(st, DAT_IO_ERROR);
+  datFreeEditorState(s);
+}
+
 TEST(RulesFile, AFailedSaveKeepsTheExistingFile) {
   DatEditorState* s = makeFullState();
   std::string path = tempPath("keep");
