@@ -133,6 +133,11 @@ void datFreeField(DatField* f) {
 
 int datGrowFieldArrays(DatEditorState* s, uint32_t capacity) {
   if (capacity < s->fieldCount) return 0;
+  for (uint32_t i = capacity; i < s->fieldCapacity; ++i) {
+    datFreeField(s->fields[i]);
+    datFreeField(s->headerFields[i]);
+    s->fields[i] = s->headerFields[i] = nullptr;
+  }
   void* p = datRealloc(s->fields, capacity * sizeof(DatField*));
   if (!p) return 0;
   s->fields = static_cast<DatField**>(p);

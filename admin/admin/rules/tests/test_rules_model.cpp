@@ -21,18 +21,18 @@ TEST(RulesModel, NewStateHasTwentyFieldsOfWidth12) {
 TEST(RulesModel, GrowingKeepsTheFieldsInUse) {
   struct Row {
     uint32_t inUse;
-    uint32_t firstNew;  // first slot that gets a new field of width 0
-  } rows[] = {{20, 20}, {18, 18}};
+    uint32_t capacity;
+  } rows[] = {{20, 25}, {18, 25}, {10, 15}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.inUse);
     DatEditorState* s = makeState(20, {});
     s->fieldCount = r.inUse;
     DatField* kept = s->fields[r.inUse - 1];
-    ASSERT_EQ(datGrowFieldArrays(s, 25), 1);
-    EXPECT_EQ(s->fieldCapacity, 25u);
+    ASSERT_EQ(datGrowFieldArrays(s, r.capacity), 1);
+    EXPECT_EQ(s->fieldCapacity, r.capacity);
     EXPECT_EQ(s->fields[r.inUse - 1], kept);
     EXPECT_EQ(s->columnWidths[r.inUse - 1], 12.0);
-    for (uint32_t i = r.firstNew; i < 25; ++i) {
+    for (uint32_t i = r.inUse; i < r.capacity; ++i) {
       ASSERT_NE(s->fields[i], nullptr);
       EXPECT_EQ(s->fields[i]->dataLoadName, nullptr) << i;
       EXPECT_EQ(s->columnWidths[i], 0.0) << i;
