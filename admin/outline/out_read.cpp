@@ -8,6 +8,7 @@
 #include <string.h>
 #include <time.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "out_bytes.h"
@@ -313,19 +314,43 @@ void outDecodeMemberFlags(OutlineMember *m, uint16_t f1, uint16_t f2, uint16_t f
   m->currencyConversion = (f3 & 0x100) ? 1 : (f3 & 0x200) ? 2 : 0;
 }
 
+// A generation- or level-name list. The entries end in the order one insertion after another
+// would give them (ascending numbers, a later entry before an equal number), built by one
+// sort instead of a walk per entry.
 bool readNameList(OutCursor &c, GenLevelName **head, bool dropAbsent, int *status) {
   uint16_t n = c.u16();
+  std::vector<GenLevelName *> entries;
   for (uint16_t i = 0; i < n && c.ok; i++) {
     uint16_t number = c.u16();
     const char *data;
     uint16_t len;
     if (!c.text(&data, &len)) break;
     if (!data && dropAbsent) continue;
-    if (outAddGenLevelName(head, number, data ? data : "") != OUT_OK) {
+    GenLevelName *e = (GenLevelName *)outAlloc(sizeof(GenLevelName));
+    if (!e || !(e->name = outStrDup(data ? data : ""))) {
+      free(e);
       *status = OUT_ERR_MEMORY;
-      return false;
+      break;
     }
+    e->number = number;
+    entries.push_back(e);
   }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const GenLevelName *a, const GenLevelName *b) { return a->number < b->number; });
+  // Among equal numbers the later entry comes first.
+  for (size_t i = 0; i < entries.size();) {
+    size_t j = i;
+    while (j < entries.size() && entries[j]->number == entries[i]->number) j++;
+    std::reverse(entries.begin() + (ptrdiff_t)i, entries.begin() + (ptrdiff_t)j);
+    i = j;
+  }
+  if (*head) {
+    for (GenLevelName *e : entries) outInsertGenLevelName(e, head);
+  } else {
+    for (size_t i = 0; i < entries.size(); i++) entries[i]->next = i + 1 < entries.size() ? entries[i + 1] : 0;
+    if (!entries.empty()) *head = entries[0];
+  }
+  if (*status) return false;
   if (!c.ok) *status = OUT_ERR_READ;
   return c.ok;
 }
@@ -370,13 +395,23 @@ int outReadMemberRecord(Reader &r, OutCursor &c, OutlineMember *m, OutlineMember
   for (uint32_t t = 0; t < doc->aliasTables.count; t++) {
     if (!outTakeCountedString(c, &m->aliases[t].alias, &status)) return status;
     uint16_t n = c.u16();
+    CombinationAlias **tail = &m->aliases[t].combinations;
+    while (*tail) tail = &(*tail)->next;
     for (uint16_t i = 0; i < n && c.ok; i++) {
       const char *alias, *combination;
       uint16_t la, lc;
       if (!c.text(&alias, &la) || !c.text(&combination, &lc)) break;
       if (!alias || !*alias) continue;
-      int sts = outAddCombinationAlias(m, t, alias, combination);
-      if (sts) return sts;
+      // Appended at the kept tail, as outAddCombinationAlias would, without walking the list.
+      if (!combination || !*combination) return OUT_ERR_ARGUMENT;
+      CombinationAlias *entry = outNewCombinationAlias();
+      if (!entry) return OUT_ERR_MEMORY;
+      entry->next = 0;
+      entry->alias = outStrDup(alias);
+      entry->memberCombination = outStrDup(combination);
+      *tail = entry;
+      tail = &entry->next;
+      if (!entry->alias || !entry->memberCombination) return OUT_ERR_MEMORY;
     }
     if (!c.ok) return OUT_ERR_READ;
   }

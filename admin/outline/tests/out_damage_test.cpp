@@ -401,3 +401,29 @@ TEST(OutlineDamage, OlderMemberSectionsAreRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OutlineDamage, NameListsReadInTheOrderInsertionGives) {
+  Bytes dimTail;
+  dimTail.text(0).text(0).u16(0);
+  dimTail.u16(4).u16(3).text("a").u16(1).text("b").u16(3).text("c").u16(2).text(0);
+  dimTail.u16(2).u16(5).text(0).u16(4).text("g");
+  dimTail.text(0).u16(0).u16(0).u16(0);
+  Section s{OUT_OP_MEMBERS, 6, {}};
+  s.content.raw(memberHeader(1).b).raw(record(1, 0, "D", dimTail).b);
+  std::string path = buildFile("lists", {s});
+  Result r = readPath(path);
+  ASSERT_EQ(0, r.status);
+  std::string levels, generations;
+  for (GenLevelName *e = r.doc->root->firstChild->levelNames; e; e = e->next)
+    levels += std::to_string(e->number) + e->name + ";";
+  for (GenLevelName *e = r.doc->root->firstChild->generationNames; e; e = e->next)
+    generations += std::to_string(e->number) + e->name + ";";
+  EXPECT_EQ("1b;2;3c;3a;", levels) << "an absent level name is kept as empty";
+  EXPECT_EQ("4g;", generations) << "an absent generation name is dropped";
+  freeGenerated(r.doc);
+  remove(path.c_str());
+}
+
+}  // namespace
