@@ -20,6 +20,7 @@ struct Frame {
   OutlineMember *parent;
   uint32_t remaining;
   OutlineMember *last;
+  OutlineMember *dimension;  // of the members of this level; null for the dimensions
 };
 
 struct Reader {
@@ -491,7 +492,7 @@ int outReadMemberChain(Reader &r, uint16_t version, uint32_t sectionEnd) {
   std::vector<uint8_t> buffer(bufferSize);
   if (dimensions > (sectionEnd - pos) / OUT_RECORD_FIXED_SIZE) return OUT_ERR_READ;
   std::vector<Frame> stack;
-  stack.push_back(Frame{root, dimensions, 0});
+  stack.push_back(Frame{root, dimensions, 0, 0});
   while (!stack.empty()) {
     Frame &top = stack.back();
     if (top.remaining == 0) {
@@ -511,7 +512,7 @@ int outReadMemberChain(Reader &r, uint16_t version, uint32_t sectionEnd) {
     pos += length;
     OutlineMember *m = outNewMember(parent->generation + 1);
     if (!m) return OUT_ERR_MEMORY;
-    OutlineMember *dimension = m->generation == 2 ? m : outGetDimension(parent);
+    OutlineMember *dimension = m->generation == 2 ? m : top.dimension;
     OutCursor c(buffer.data(), length - 4);
     uint32_t children = 0;
     sts = outReadMemberRecord(r, c, m, dimension, &children);
@@ -530,7 +531,7 @@ int outReadMemberChain(Reader &r, uint16_t version, uint32_t sectionEnd) {
     if (children) {
       if (m->generation >= OUT_MAX_READ_DEPTH || children > (sectionEnd - pos) / OUT_RECORD_FIXED_SIZE)
         return OUT_ERR_READ;
-      stack.push_back(Frame{m, children, 0});
+      stack.push_back(Frame{m, children, 0, dimension});
     }
   }
   return outNumberMembers(doc, 0);
