@@ -318,6 +318,24 @@ TEST(RulesFile, EachRuleReadSetsItsFieldItem) {
   }
 }
 
+TEST(RulesFile, FieldCountFromTheFileSizesTheArrays) {
+  struct Row {
+    uint32_t fields, capacity;
+  } rows[] = {{3, 20}, {20, 20}, {30, 30}, {0, 20}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.fields);
+    std::string path = tempPath("count");
+    writeFramed(path, {{3005, 3, global3(r.fields)}, {3015, 3, rules({Bytes().rule(17, Bytes().u16(r.capacity).text("x"))})}});
+    int st = -1;
+    DatEditorState* s = readFile(path, &st);
+    EXPECT_EQ(st, DAT_OK);
+    EXPECT_EQ(s->fieldCount, r.fields);
+    EXPECT_EQ(s->fieldCapacity, r.capacity);
+    EXPECT_STREQ(s->fields[r.capacity - 1]->dataLoadName, "x");
+    datFreeEditorState(s);
+  }
+}
+
 TEST(RulesFile, BadFilesAreRefused) {
   Bytes shortView;
   shortView.f64(1).u16(10);
