@@ -133,6 +133,7 @@ void datFreeField(DatField* f) {
 
 int datGrowFieldArrays(DatEditorState* s, uint32_t capacity) {
   if (capacity < s->fieldCount) return 0;
+  s->growFailed = 1;
   for (uint32_t i = capacity; i < s->fieldCapacity; ++i) {
     datFreeField(s->fields[i]);
     datFreeField(s->headerFields[i]);
@@ -162,6 +163,7 @@ int datGrowFieldArrays(DatEditorState* s, uint32_t capacity) {
     s->fieldCheckFlags[i] = 0;
   }
   s->fieldCapacity = capacity;
+  s->growFailed = 0;
   return 1;
 }
 

@@ -214,6 +214,7 @@ struct DatEditorState {
   uint32_t sourceFileType;
   uint8_t fileHeader[kDatFileHeaderSize];
   uint32_t sqlMessagePending;  // a version-1 SQL record with its option set was read
+  uint32_t growFailed;         // the field arrays could not grow; the editor reports it
   char scaleOverflowText[1024];
 };
 
