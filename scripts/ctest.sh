@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# scripts/ctest.sh <win32|native> [ctest args...]
+# Runs CTest on a built tree; for win32 with its own Xvfb display and one wineserver kept
+# running for the whole run.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+kind=${1:?usage: ctest.sh win32|native [ctest args]}; shift
+export BUILD_DIR=${BUILD_DIR:-$top/build/$kind}
+if [ "$kind" = win32 ]; then
+  . "$top/scripts/wine-env.sh"
+  . "$top/scripts/xvfb.sh"
+  qor_start_xvfb
+  trap '"$WINESERVER" -k 2>/dev/null || true; qor_stop_xvfb' EXIT
+  qor_wine_prefix
+  "$WINESERVER" -p
+fi
+cd "$BUILD_DIR"
+ctest --output-on-failure -j"$(nproc)" "$@"

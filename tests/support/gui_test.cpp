@@ -1,0 +1,258 @@
+#include "gui_test.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace qortest {
+
+void PumpMessages(DWORD ms) {
+  DWORD start = GetTickCount();
+  do {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    if (ms) Sleep(1);
+  } while (GetTickCount() - start < ms);
+}
+
+bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (pred()) return true;
+    if (GetTickCount() - start >= timeoutMs) return pred();
+    PumpMessages(5);
+  }
+}
+
+namespace {
+
+struct FindArgs {
+  const char* cls;
+  const char* title;
+  int id;
+  HWND found;
+};
+
+bool Matches(HWND wnd, const FindArgs& a) {
+  if (a.id >= 0 && GetDlgCtrlID(wnd) != a.id) return false;
+  if (a.cls && lstrcmpiA(ClassOf(wnd).c_str(), a.cls) != 0) return false;
+  if (a.title && GetText(wnd) != a.title) return false;
+  return true;
+}
+
+BOOL CALLBACK FindTopProc(HWND wnd, LPARAM lp) {
+  auto* a = reinterpret_cast<FindArgs*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(wnd, &pid);
+  if (pid == GetCurrentProcessId() && Matches(wnd, *a)) {
+    a->found = wnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindChildProc(HWND wnd, LPARAM lp) {
+  auto* a = reinterpret_cast<FindArgs*>(lp);
+  if (Matches(wnd, *a)) {
+    a->found = wnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DialogWatcher* g_watcher = nullptr;
+
+}  // namespace
+
+HWND FindTopWindow(const char* className, const char* title) {
+  FindArgs a{className, title, -1, nullptr};
+  EnumWindows(FindTopProc, reinterpret_cast<LPARAM>(&a));
+  return a.found;
+}
+
+HWND FindControl(HWND parent, int id) {
+  FindArgs a{nullptr, nullptr, id, nullptr};
+  EnumChildWindows(parent, FindChildProc, reinterpret_cast<LPARAM>(&a));
+  return a.found;
+}
+
+HWND FindChild(HWND parent, const char* className, const char* title) {
+  FindArgs a{className, title, -1, nullptr};
+  EnumChildWindows(parent, FindChildProc, reinterpret_cast<LPARAM>(&a));
+  return a.found;
+}
+
+std::string GetText(HWND wnd) {
+  int n = GetWindowTextLengthA(wnd);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  n = GetWindowTextA(wnd, &s[0], n + 1);
+  s.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return s;
+}
+
+std::string ClassOf(HWND wnd) {
+  char buf[256] = {};
+  GetClassNameA(wnd, buf, sizeof buf);
+  return buf;
+}
+
+LRESULT SendCommand(HWND wnd, int id, int notify, HWND control) {
+  return SendMessageA(wnd, WM_COMMAND, MAKEWPARAM(id, notify), reinterpret_cast<LPARAM>(control));
+}
+
+void PostCommand(HWND wnd, int id, int notify, HWND control) {
+  PostMessageA(wnd, WM_COMMAND, MAKEWPARAM(id, notify), reinterpret_cast<LPARAM>(control));
+}
+
+void PressKey(HWND wnd, UINT vk) {
+  UINT scan = MapVirtualKeyA(vk, 0);
+  PostMessageA(wnd, WM_KEYDOWN, vk, 1 | (scan << 16));
+  PostMessageA(wnd, WM_KEYUP, vk, 1 | (scan << 16) | (3u << 30));
+}
+
+void ClickButton(HWND dialog, int id) {
+  HWND button = GetDlgItem(dialog, id);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+DialogWatcher::DialogWatcher() {
+  g_watcher = this;
+  hook_ = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
+}
+
+DialogWatcher::~DialogWatcher() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+  g_watcher = nullptr;
+}
+
+void DialogWatcher::Then(Answer answer) {
+  std::lock_guard<std::mutex> g(lock_);
+  answers_.push_back(std::move(answer));
+}
+
+void DialogWatcher::ThenPress(int id) {
+  Then([id](const SeenDialog& d) { ClickButton(d.hwnd, id); });
+}
+
+std::vector<SeenDialog> DialogWatcher::Seen() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return seen_;
+}
+
+size_t DialogWatcher::Pending() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return answers_.size();
+}
+
+// Dialogs are answered from a thread timer, once their WM_INITDIALOG has run and their
+// modal loop is pumping.
+LRESULT CALLBACK DialogWatcher::CbtProc(int code, WPARAM wp, LPARAM lp) {
+  DialogWatcher* self = g_watcher;
+  if (self && code == HCBT_ACTIVATE) {
+    HWND wnd = reinterpret_cast<HWND>(wp);
+    if (ClassOf(wnd) == "#32770") {
+      bool known = false;
+      {
+        std::lock_guard<std::mutex> g(self->lock_);
+        for (const auto& s : self->seen_) known = known || s.hwnd == wnd;
+        for (HWND w : self->waiting_) known = known || w == wnd;
+        if (!known) self->waiting_.push_back(wnd);
+      }
+      if (!known) SetTimer(nullptr, 0, 20, OnTimer);
+    }
+  }
+  return CallNextHookEx(self ? self->hook_ : nullptr, code, wp, lp);
+}
+
+void CALLBACK DialogWatcher::OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  DialogWatcher* self = g_watcher;
+  if (!self) return;
+  std::vector<HWND> ready;
+  {
+    std::lock_guard<std::mutex> g(self->lock_);
+    ready.swap(self->waiting_);
+  }
+  for (HWND dlg : ready)
+    if (IsWindow(dlg)) self->Handle(dlg);
+}
+
+void DialogWatcher::Handle(HWND dlg) {
+  SeenDialog seen;
+  seen.hwnd = dlg;
+  seen.caption = GetText(dlg);
+  HWND text = GetDlgItem(dlg, 0xFFFF);
+  seen.messageBox = text != nullptr;
+  if (text) seen.text = GetText(text);
+  Answer answer;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    seen_.push_back(seen);
+    if (!answers_.empty()) {
+      answer = std::move(answers_.front());
+      answers_.erase(answers_.begin());
+    }
+  }
+  if (answer)
+    answer(seen);
+  else
+    ClickButton(dlg, IDCANCEL);
+}
+
+void Journal::Add(std::string entry) {
+  std::lock_guard<std::mutex> g(lock_);
+  entries_.push_back(std::move(entry));
+}
+
+std::vector<std::string> Journal::Take() {
+  std::lock_guard<std::mutex> g(lock_);
+  std::vector<std::string> out;
+  out.swap(entries_);
+  return out;
+}
+
+std::vector<std::string> Journal::Entries() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return entries_;
+}
+
+bool SaveWindowBitmap(HWND wnd, const char* path) {
+  RECT r;
+  if (!GetWindowRect(wnd, &r)) return false;
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  SelectObject(mem, old);
+  bool ok = false;
+  if (FILE* f = std::fopen(path, "wb")) {
+    DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
+    DWORD size = stride * static_cast<DWORD>(h);
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfSize = fh.bfOffBits + size;
+    ok = std::fwrite(&fh, sizeof fh, 1, f) == 1 &&
+         std::fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f) == 1 &&
+         std::fwrite(bits, size, 1, f) == 1;
+    std::fclose(f);
+  }
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
+
+}  // namespace qortest

@@ -1,0 +1,94 @@
+// In-process helpers for tests that drive real windows under Wine: find windows and
+// controls, send commands and keys, answer modal dialogs and message boxes as they appear,
+// and keep a journal of calls that stand-ins and neighbouring code report.
+#ifndef QOR_GUI_TEST_H
+#define QOR_GUI_TEST_H
+
+#include <windows.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qortest {
+
+// Runs the message loop of this thread for about ms milliseconds.
+void PumpMessages(DWORD ms = 0);
+
+// Pumps messages until pred() holds or timeoutMs passes; returns pred()'s last value.
+bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
+
+// A top-level window of this process with the class and/or title (null matches any).
+HWND FindTopWindow(const char* className, const char* title = nullptr);
+// A descendant of parent with the control id, or with the class and/or title.
+HWND FindControl(HWND parent, int id);
+HWND FindChild(HWND parent, const char* className, const char* title = nullptr);
+
+std::string GetText(HWND wnd);
+std::string ClassOf(HWND wnd);
+
+// WM_COMMAND as a menu or accelerator (notify 0/1) or as a control's notification.
+LRESULT SendCommand(HWND wnd, int id, int notify = 0, HWND control = nullptr);
+void PostCommand(HWND wnd, int id, int notify = 0, HWND control = nullptr);
+// WM_KEYDOWN/WM_KEYUP through the thread's queue, so that pre-translation sees them.
+void PressKey(HWND wnd, UINT vk);
+// Presses a push button of a dialog the way a click does (BN_CLICKED to its parent).
+void ClickButton(HWND dialog, int id);
+
+// What the dialog watcher saw of one dialog or message box.
+struct SeenDialog {
+  HWND hwnd = nullptr;
+  std::string caption;
+  std::string text;   // the message text for a message box (its static control)
+  bool messageBox = false;
+};
+
+// Sees every dialog and message box of this thread as it becomes active and hands it to
+// the first queued answer; unanswered dialogs are closed with IDCANCEL so a test never
+// hangs in a modal loop. Answers run inside the dialog's own modal loop.
+class DialogWatcher {
+ public:
+  using Answer = std::function<void(const SeenDialog&)>;
+  DialogWatcher();
+  ~DialogWatcher();
+  DialogWatcher(const DialogWatcher&) = delete;
+  DialogWatcher& operator=(const DialogWatcher&) = delete;
+
+  // Queues an answer for the next dialog.
+  void Then(Answer answer);
+  // Queues: press the button id of the next dialog (IDOK, IDYES, …).
+  void ThenPress(int id);
+  // Every dialog seen so far, in order.
+  std::vector<SeenDialog> Seen() const;
+  size_t Pending() const;
+
+ private:
+  static LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp);
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
+  void Handle(HWND dlg);
+
+  HHOOK hook_ = nullptr;
+  mutable std::mutex lock_;
+  std::vector<Answer> answers_;
+  std::vector<SeenDialog> seen_;
+  std::vector<HWND> waiting_;
+};
+
+// An ordered record of calls; code under test appends through whatever seam it offers.
+class Journal {
+ public:
+  void Add(std::string entry);
+  std::vector<std::string> Take();
+  std::vector<std::string> Entries() const;
+ private:
+  mutable std::mutex lock_;
+  std::vector<std::string> entries_;
+};
+
+// Writes the window (client and frame) into a 24-bit BMP file; for looking at a failure.
+bool SaveWindowBitmap(HWND wnd, const char* path);
+
+}  // namespace qortest
+
+#endif
