@@ -18,6 +18,8 @@ elseif(QOR_SANITIZE)
   add_link_options(${QOR_SANITIZE_FLAGS})
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set(QOR_CAN_FUZZ ON)
+    # Every library a fuzz target links is instrumented for coverage, not just the target.
+    add_compile_options(-fsanitize=fuzzer-no-link)
   endif()
 endif()
 
