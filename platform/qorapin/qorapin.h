@@ -33,6 +33,186 @@ typedef int32_t QORSTS; /* 0 success, otherwise a status code */
 
 /* ===== Library set-up, contexts, log-in, objects, locks, processes ===== */
 
+/* Instances and contexts are small numbers, never pointers, so they fit a u32 on every
+ * platform. Context 0 is refused by every call. */
+typedef uint32_t QORHINST;
+typedef uint32_t QORHCTX;
+
+/* Callbacks the caller hands over in the initialisation record. Allocation fails for
+ * size 0; reallocation of a null block or to size 0 leaves the block as it is. */
+typedef QORSTS (QORAPI *QORALLOCFN)(uint32_t size, void **block);
+typedef QORSTS (QORAPI *QORREALLOCFN)(uint32_t size, void **block);
+typedef QORSTS (QORAPI *QORFREEFN)(void *block);
+/* Every server message goes here before the call returns. level (low 16 bits): 4 and
+ * above an error the user must see; below 3 an outcome the caller tests for silently. */
+typedef QORSTS (QORAPI *QORMESSAGEFN)(void *userContext, int32_t number, int32_t level,
+                                      const char *logText, const char *text);
+
+#define QOR_API_VERSION 0x65000u
+#define QOR_INITEX_TAG 0x5151u     /* first field of the second record */
+#define QOR_INITEX_SIZE 14u
+#define QOR_INITEX_OPTIONS 0x0001u /* last field of the second record */
+
+#pragma pack(push, 1)
+/* Second initialisation record: 14 bytes. */
+typedef struct QORINITEX {
+  uint16_t tag;      /* QOR_INITEX_TAG */
+  uint32_t size;     /* QOR_INITEX_SIZE */
+  uint32_t reserved; /* 0 */
+  uint32_t options;  /* QOR_INITEX_OPTIONS */
+} QORINITEX;
+
+/* Initialisation record given to QorInit: 46 bytes on 32-bit Windows (pointers are of the
+ * platform's width). */
+typedef struct QORINIT {
+  uint32_t version;          /* QOR_API_VERSION */
+  void *userContext;         /* handed back to the message callback */
+  uint16_t reserved1;        /* 0 */
+  uint32_t maxBufferSize;    /* 0xFFFFFFFF */
+  void *reserved2;           /* 0 */
+  void *reserved3;           /* 0 */
+  QORALLOCFN allocFn;
+  QORREALLOCFN reallocFn;
+  QORFREEFN freeFn;
+  QORMESSAGEFN messageFn;
+  const char *helpFile;
+  QORINITEX *initEx;
+} QORINIT;
+
+/* User record (QorGetUser, QorListUsers): 234 bytes. */
+typedef struct QORUSERINFO {
+  char name[31];
+  uint8_t reserved1[19];
+  uint16_t kind;   /* 1 user, 2 group */
+  uint16_t access; /* server access word; 0xFFFF supervisor */
+  uint8_t reserved2[178];
+  uint8_t inactive;
+  uint8_t passwordFlag;
+} QORUSERINFO;
+
+/* Application access entry: 44 bytes. */
+typedef struct QORAPPACCESS {
+  char user[31];
+  char application[9];
+  uint16_t access;
+  uint16_t maxAccess;
+} QORAPPACCESS;
+
+/* Database access entry: 84 bytes. */
+typedef struct QORDBACCESS {
+  char user[31];
+  char application[9];
+  char database[9];
+  uint16_t access;
+  uint16_t maxAccess;
+  char filter[31];
+} QORDBACCESS;
+
+/* Database list entry: 18 bytes. */
+typedef struct QORDBNAME {
+  char application[9];
+  char database[9];
+} QORDBNAME;
+
+/* Object list entry and object information record: 89 bytes. */
+typedef struct QOROBJINFO {
+  char name[31];
+  uint32_t type;   /* type bit (offset 31) */
+  uint8_t locked;  /* non-zero: locked */
+  char user[31];   /* lock owner */
+  uint32_t timeStamp; /* seconds since 1970 of the last store */
+  uint8_t reserved[18];
+} QOROBJINFO;
+
+/* Process state: running non-zero while the context's operation runs. */
+typedef struct QORPROCSTATE {
+  uint16_t action;  /* 1 restructure, 2 calculation, 0 none */
+  uint16_t running;
+} QORPROCSTATE;
+
+/* Allowed storage types: bytes 2, 3 and 4 are flags. */
+typedef struct QORSTORAGETYPES {
+  uint8_t reserved[2];
+  uint8_t allowed[3];
+  uint8_t pad[3];
+} QORSTORAGETYPES;
+#pragma pack(pop)
+
+/* Object type bits */
+#define QOR_OBJ_OUTLINE 0x1u
+#define QOR_OBJ_CALC 0x2u
+#define QOR_OBJ_REPORT 0x4u
+#define QOR_OBJ_RULES 0x8u
+#define QOR_OBJ_ALIAS 0x10u
+#define QOR_OBJ_STRUCT 0x20u
+#define QOR_OBJ_BKA 0x40u
+#define QOR_OBJ_BKB 0x80u
+#define QOR_OBJ_XLS 0x100u
+#define QOR_OBJ_WK1 0x200u
+#define QOR_OBJ_WK3 0x400u
+#define QOR_OBJ_TXT 0x800u
+#define QOR_OBJ_WK4 0x8000u
+#define QOR_OBJ_PARTITION 0x100000u
+#define QOR_OBJ_QUERY 0x10000000u
+
+#define QOR_ACCESS_SUPERVISOR 0xFFFFu
+
+/* Statuses of the library calls beyond 0 */
+#define QOR_STS_ARGUMENT 1051001     /* missing or malformed argument */
+#define QOR_STS_NOT_INIT 1051002     /* no such instance, or a bad initialisation record */
+#define QOR_STS_MEMORY 1051003       /* the allocation callback failed */
+#define QOR_STS_CONTEXT 1051004      /* context 0, unknown, or not logged in */
+#define QOR_STS_LOGIN 1051005        /* unknown user or wrong password */
+#define QOR_STS_CANCELLED 1051006    /* the user cancelled the log-in dialog */
+#define QOR_STS_NO_SERVER 1051007    /* no server of that name */
+#define QOR_STS_ACCESS 1051008       /* the user lacks the access the call needs */
+#define QOR_STS_NAME 1051009         /* a name breaks the naming rules */
+#define QOR_STS_EXISTS 1051010       /* the name is already taken */
+#define QOR_STS_NO_APP 1051011       /* no such application */
+#define QOR_STS_NO_DB 1051012        /* no such database */
+#define QOR_STS_NO_USER 1051013      /* no such user */
+#define QOR_STS_LOCKED 1051014       /* locked by another user */
+#define QOR_STS_NO_ACTIVE 1051015    /* the context has no active database */
+#define QOR_STS_BUSY 1051016         /* an operation already runs on the context */
+#define QOR_STS_STORE 1051017        /* the store could not be read or written */
+#define QOR_STS_FILE 1051018         /* a local file could not be read or written */
+#define QOR_STS_NO_REPORT 1051019    /* no report session, or report output pending */
+#define QOR_STS_PROCESS 1051020      /* the asynchronous operation failed */
+#define QOR_STS_NOT_DONE 1051021     /* a call this library does not carry out */
+#define QOR_STS_NO_OBJECT 1053014    /* no such object */
+#define QOR_STS_NO_OBJECT2 1030212   /* no such object (file missing in the store) */
+#define QOR_STS_CANNOT_CANCEL 1013111
+
+/* Server message numbers the console shows at level 3 */
+#define QOR_MSG_LEVEL3_A 1150019
+#define QOR_MSG_LEVEL3_B 1150020
+#define QOR_MSG_LEVEL3_C 1051029
+
+/* Set-up */
+QORFUNC(QORSTS) qORSetLocale(void); /* 0 or 10: success */
+QORFUNC(QORSTS) QorInit(const QORINIT *init, QORHINST *instance);
+QORFUNC(QORSTS) QorTerm(QORHINST instance);
+QORFUNC(QORSTS) QorCreateLocalContext(QORHINST instance, const char *user,
+                                      const char *password, QORHCTX *context);
+QORFUNC(QORSTS) QorDeleteLocalContext(QORHINST instance, QORHCTX context);
+/* Blocks the library hands out come from the allocation callback; QorFree returns them. */
+QORFUNC(QORSTS) QorAlloc(QORHINST instance, uint32_t size, void **block);
+QORFUNC(QORSTS) QorFree(QORHINST instance, void *block);
+
+/* Test aids of the embedded server (never called by the product). */
+/* Makes every later call of that name fail with status (0 clears it; a null name clears
+ * all). The environment variable QORAPIN_FAIL ("QorInit=1051002,qORSetLocale=3") sets the
+ * same at the first call of the process. */
+QORFUNC(QORSTS) QorTestFailCall(const char *callName, QORSTS status);
+/* Copies the journal of calls (one "name status" line each) into buffer, NUL-terminated;
+ * *needed receives the full size. */
+QORFUNC(QORSTS) QorTestGetJournal(char *buffer, uint32_t size, uint32_t *needed);
+QORFUNC(QORSTS) QorTestClearJournal(void);
+/* How long asynchronous operations run, and whether the next one ends in failure. */
+QORFUNC(QORSTS) QorTestSetProcess(uint32_t milliseconds, uint32_t failNext);
+/* Seeds the store under root from a fixture description (see qor_server_seed.cpp). */
+QORFUNC(QORSTS) QorTestSeedStore(const char *root, const char *fixture);
+
 /* ===== File framing (header records, nested opcode records) ===== */
 
 /* Byte layout of a framed file (all integers little-endian):

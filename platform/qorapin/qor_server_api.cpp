@@ -1,0 +1,275 @@
+// Library set-up: instances, contexts, message and memory callbacks, the journal of calls
+// and injected failures.
+#include "qor_server.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+static_assert(sizeof(QORINITEX) == 14, "second initialisation record");
+static_assert(sizeof(QORUSERINFO) == 234, "user record");
+static_assert(sizeof(QORAPPACCESS) == 44, "application access entry");
+static_assert(sizeof(QORDBACCESS) == 84, "database access entry");
+static_assert(sizeof(QORDBNAME) == 18, "database list entry");
+static_assert(sizeof(QOROBJINFO) == 89, "object information record");
+static_assert(offsetof(QOROBJINFO, locked) == 35 && offsetof(QOROBJINFO, user) == 36,
+              "lock flag and owner");
+static_assert(offsetof(QORUSERINFO, access) == 52, "user access word");
+static_assert(offsetof(QORDBACCESS, maxAccess) == 51, "database maximum access");
+static_assert(sizeof(QORPROCSTATE) == 4, "process state");
+#if !defined(_WIN64)
+static_assert(sizeof(QORINIT) == 46, "initialisation record");
+#endif
+
+namespace qor {
+namespace {
+
+const int kMaxInstances = 8;
+Instance g_instances[kMaxInstances + 1];
+std::vector<Context> g_contexts(1);  // slot 0 is never used
+std::vector<std::string> g_journal;
+std::map<std::string, QORSTS> g_failures;
+bool g_failuresFromEnvironment = false;
+uint32_t g_processDuration = 200;
+bool g_processFailNext = false;
+
+void loadFailuresFromEnvironment() {
+  if (g_failuresFromEnvironment) return;
+  g_failuresFromEnvironment = true;
+  char text[512];
+  DWORD n = GetEnvironmentVariableA("QORAPIN_FAIL", text, sizeof text);
+  if (n == 0 || n >= sizeof text) return;
+  char *save = nullptr;
+  for (char *item = strtok_r(text, ",", &save); item; item = strtok_r(nullptr, ",", &save)) {
+    char *eq = strchr(item, '=');
+    if (!eq) continue;
+    *eq = 0;
+    g_failures[item] = (QORSTS)strtol(eq + 1, nullptr, 10);
+  }
+}
+
+std::string envOr(const char *name, const char *fallback) {
+  char text[MAX_PATH];
+  DWORD n = GetEnvironmentVariableA(name, text, sizeof text);
+  if (n == 0 || n >= sizeof text) return fallback;
+  return text;
+}
+
+std::string withSlash(std::string path) {
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  return path;
+}
+
+}  // namespace
+
+std::recursive_mutex &libraryLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+Instance *findInstance(QORHINST instance) {
+  if (instance == 0 || instance > kMaxInstances || !g_instances[instance].used) return nullptr;
+  return &g_instances[instance];
+}
+
+Context *findContext(QORHCTX context) {
+  if (context == 0 || context >= g_contexts.size() || !g_contexts[context].used) return nullptr;
+  return &g_contexts[context];
+}
+
+QORHCTX addContext(const Context &context) {
+  for (size_t i = 1; i < g_contexts.size(); ++i) {
+    if (!g_contexts[i].used) {
+      g_contexts[i] = context;
+      g_contexts[i].used = true;
+      return (QORHCTX)i;
+    }
+  }
+  g_contexts.push_back(context);
+  g_contexts.back().used = true;
+  return (QORHCTX)(g_contexts.size() - 1);
+}
+
+void removeContext(QORHCTX context) {
+  if (Context *c = findContext(context)) *c = Context();
+}
+
+void report(QORHINST instance, int32_t number, int level, const std::string &text) {
+  Instance *inst = findInstance(instance);
+  if (!inst || !inst->messageFn) return;
+  inst->messageFn(inst->userContext, number, level, text.c_str(), text.c_str());
+}
+
+QORSTS fail(QORHINST instance, QORSTS status, const std::string &text) {
+  report(instance, status, 4, text);
+  return status;
+}
+
+QORSTS enter(const char *call) {
+  loadFailuresFromEnvironment();
+  auto it = g_failures.find(call);
+  return it == g_failures.end() ? 0 : it->second;
+}
+
+QORSTS leave(const char *call, QORSTS status) {
+  g_journal.push_back(std::string(call) + " " + std::to_string(status));
+  return status;
+}
+
+void *allocBlock(QORHINST instance, size_t size) {
+  Instance *inst = findInstance(instance);
+  if (size == 0 || size > 0x7FFFFFFF) return nullptr;
+  if (inst && inst->allocFn) {
+    void *block = nullptr;
+    if (inst->allocFn((uint32_t)size, &block) != 0) return nullptr;
+    return block;
+  }
+  return calloc(1, size);
+}
+
+std::string installRoot() { return withSlash(envOr("VAREZIVAD", "\\KELMO\\")); }
+
+std::string storeRoot() {
+  std::string root = envOr("QORSTORE", "");
+  return root.empty() ? installRoot() + "server\\" : withSlash(root);
+}
+
+std::string clientRoot() { return installRoot() + "client\\"; }
+
+uint32_t processDuration() { return g_processDuration; }
+
+bool takeProcessFailure() {
+  bool fails = g_processFailNext;
+  g_processFailNext = false;
+  return fails;
+}
+
+}  // namespace qor
+
+using namespace qor;
+
+static QORSTS doInit(const QORINIT *init, QORHINST *instance) {
+  if (!init || !instance) return QOR_STS_ARGUMENT;
+  *instance = 0;
+  if (init->version != QOR_API_VERSION) return QOR_STS_NOT_INIT;
+  if (init->initEx && (init->initEx->tag != QOR_INITEX_TAG || init->initEx->size != QOR_INITEX_SIZE))
+    return QOR_STS_NOT_INIT;
+  for (int i = 1; i <= kMaxInstances; ++i) {
+    if (g_instances[i].used) continue;
+    Instance &inst = g_instances[i];
+    inst.used = true;
+    inst.userContext = init->userContext;
+    inst.allocFn = init->allocFn;
+    inst.reallocFn = init->reallocFn;
+    inst.freeFn = init->freeFn;
+    inst.messageFn = init->messageFn;
+    *instance = (QORHINST)i;
+    return 0;
+  }
+  return QOR_STS_MEMORY;
+}
+
+static QORSTS doTerm(QORHINST instance) {
+  if (!findInstance(instance)) return QOR_STS_NOT_INIT;
+  for (size_t i = 1; i < g_contexts.size(); ++i)
+    if (g_contexts[i].used && g_contexts[i].instance == instance) g_contexts[i] = Context();
+  g_instances[instance] = Instance();
+  return 0;
+}
+
+static QORSTS doCreateLocal(QORHINST instance, QORHCTX *context) {
+  if (!context) return QOR_STS_ARGUMENT;
+  *context = 0;
+  if (!findInstance(instance)) return QOR_STS_NOT_INIT;
+  Context c;
+  c.local = true;
+  c.instance = instance;
+  *context = addContext(c);
+  return 0;
+}
+
+static QORSTS doDeleteLocal(QORHINST instance, QORHCTX context) {
+  Context *c = findContext(context);
+  if (!findInstance(instance)) return QOR_STS_NOT_INIT;
+  if (!c || !c->local || c->instance != instance) return fail(instance, QOR_STS_CONTEXT, "Not a local context");
+  removeContext(context);
+  return 0;
+}
+
+static QORSTS doFree(QORHINST instance, void *block) {
+  if (!block) return 0;
+  Instance *inst = findInstance(instance);
+  if (inst && inst->freeFn) return inst->freeFn(block) == 0 ? 0 : QOR_STS_MEMORY;
+  if (!inst && instance != 0) return QOR_STS_NOT_INIT;
+  free(block);
+  return 0;
+}
+
+static QORSTS doAlloc(QORHINST instance, uint32_t size, void **block) {
+  if (!block) return QOR_STS_ARGUMENT;
+  *block = allocBlock(instance, size);
+  return *block ? 0 : QOR_STS_MEMORY;
+}
+
+// The locale of this library follows the process: nothing to set up.
+QORFUNC(QORSTS) qORSetLocale(void) { QOR_RUN("qORSetLocale", 0); }
+
+QORFUNC(QORSTS) QorInit(const QORINIT *init, QORHINST *instance) {
+  QOR_RUN("QorInit", doInit(init, instance));
+}
+
+QORFUNC(QORSTS) QorTerm(QORHINST instance) { QOR_RUN("QorTerm", doTerm(instance)); }
+
+// The user and password of a local context are not checked: the client folder is the
+// user's own.
+QORFUNC(QORSTS) QorCreateLocalContext(QORHINST instance, const char *, const char *, QORHCTX *context) {
+  QOR_RUN("QorCreateLocalContext", doCreateLocal(instance, context));
+}
+
+QORFUNC(QORSTS) QorDeleteLocalContext(QORHINST instance, QORHCTX context) {
+  QOR_RUN("QorDeleteLocalContext", doDeleteLocal(instance, context));
+}
+
+QORFUNC(QORSTS) QorAlloc(QORHINST instance, uint32_t size, void **block) {
+  QOR_RUN("QorAlloc", doAlloc(instance, size, block));
+}
+
+QORFUNC(QORSTS) QorFree(QORHINST instance, void *block) { QOR_RUN("QorFree", doFree(instance, block)); }
+
+QORFUNC(QORSTS) QorTestFailCall(const char *callName, QORSTS status) {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  loadFailuresFromEnvironment();
+  if (!callName) {
+    g_failures.clear();
+  } else if (status == 0) {
+    g_failures.erase(callName);
+  } else {
+    g_failures[callName] = status;
+  }
+  return 0;
+}
+
+QORFUNC(QORSTS) QorTestGetJournal(char *buffer, uint32_t size, uint32_t *needed) {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  std::string text;
+  for (const std::string &line : g_journal) text += line + "\n";
+  if (needed) *needed = (uint32_t)text.size() + 1;
+  if (!buffer || size == 0) return QOR_STS_ARGUMENT;
+  size_t n = text.size() < size ? text.size() : size - 1;
+  memcpy(buffer, text.data(), n);
+  buffer[n] = 0;
+  return n == text.size() ? 0 : QOR_STS_MEMORY;
+}
+
+QORFUNC(QORSTS) QorTestClearJournal(void) {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  g_journal.clear();
+  return 0;
+}
+
+QORFUNC(QORSTS) QorTestSetProcess(uint32_t milliseconds, uint32_t failNext) {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  g_processDuration = milliseconds;
+  g_processFailNext = failNext != 0;
+  return 0;
+}

@@ -1,0 +1,31 @@
+# The client library QORAPIN as a Windows DLL: set-up, contexts, log-in and the embedded
+# server behind them, plus the portable framing and rules calls linked in whole.
+if(QOR_WIN32)
+  file(GLOB QORAPIN_SERVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/qor_server*.cpp)
+  add_library(qorapin SHARED ${QORAPIN_SERVER_SOURCES})
+  set_target_properties(qorapin PROPERTIES OUTPUT_NAME QORAPIN PREFIX "" IMPORT_PREFIX "lib")
+  target_include_directories(qorapin PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(qorapin PRIVATE QORAPIN_BUILD)
+  if(TARGET qorapin_portable AND QORAPIN_PORTABLE_SOURCES)
+    target_link_libraries(qorapin PRIVATE -Wl,--whole-archive qorapin_portable -Wl,--no-whole-archive)
+  endif()
+  target_link_libraries(qorapin PRIVATE bcrypt comctl32 user32 gdi32)
+  # Undecorated exports; callers still refer to the decorated __stdcall names, so the
+  # import library is remade from the export list with dlltool's kill-at mapping.
+  set(QORAPIN_DEF ${CMAKE_CURRENT_BINARY_DIR}/QORAPIN.def)
+  target_link_options(qorapin PRIVATE -Wl,--kill-at,--output-def,${QORAPIN_DEF})
+  string(REGEX REPLACE "g\\+\\+(-posix)?$" "dlltool" QORAPIN_DLLTOOL ${CMAKE_CXX_COMPILER})
+  add_custom_command(TARGET qorapin POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DDEF=${QORAPIN_DEF} -DDLLTOOL=${QORAPIN_DLLTOOL}
+            -DIMPLIB=$<TARGET_LINKER_FILE:qorapin> -P ${CMAKE_CURRENT_SOURCE_DIR}/qorapin_implib.cmake
+    VERBATIM)
+  qor_install_runtime(qorapin)
+
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_qorapin.cpp)
+    file(GLOB QORAPIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_qorapin*.cpp)
+    qor_add_gtest(test_qorapin SOURCES ${QORAPIN_TEST_SOURCES} LIBS qorapin user32 WIN32_ONLY)
+  endif()
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench_qorapin.cpp)
+    qor_add_benchmark(bench_qorapin SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench_qorapin.cpp LIBS qorapin)
+  endif()
+endif()
