@@ -105,8 +105,10 @@
 #define IDS_CLIENT_LABEL             86
 #define IDS_LOGOUT_NO_CONNECTION     88
 #define IDS_API_INIT_FAILED          101
+/* The data-load dialog's two preloaded texts: a short title and the out-of-memory text. */
 #define IDS_DATALOAD_TEXT1           436
 #define IDS_DATALOAD_TEXT2           437
+#define IDS_OUT_OF_MEMORY            IDS_DATALOAD_TEXT2
 
 /* Server settings refused for a connection without supervisor access. */
 #define IDS_SVRSETTINGS_NO_ACCESS    325
