@@ -8,9 +8,26 @@
 
 #include "dat_model.h"
 
+namespace {
+
+// The two work files of this process, removed when it ends.
+struct WorkFiles {
+  std::string in = "fuzz_rules_in_" + std::to_string(getpid()) + ".rul";
+  std::string out = "fuzz_rules_out_" + std::to_string(getpid()) + ".rul";
+  ~WorkFiles() {
+    remove(in.c_str());
+    remove(out.c_str());
+    remove((out + ".new~").c_str());
+  }
+};
+
+WorkFiles files;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string in = "fuzz_rules_in_" + std::to_string(getpid()) + ".rul";
-  static const std::string out = "fuzz_rules_out_" + std::to_string(getpid()) + ".rul";
+  const std::string& in = files.in;
+  const std::string& out = files.out;
   FILE* fp = fopen(in.c_str(), "wb");
   if (!fp) return 0;
   if (size) fwrite(data, 1, size, fp);
