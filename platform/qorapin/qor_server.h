@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -71,6 +72,124 @@ std::string storeRoot();         // QORSTORE, or <root>server\ ; trailing backsl
 std::string clientRoot();        // <root>client\ .
 uint32_t processDuration();
 bool takeProcessFailure();
+
+// ----- The store on disk (qor_server_store.cpp) -----
+
+struct User {
+  std::string name;
+  uint16_t kind = 1;
+  uint16_t access = 0;
+  uint32_t iterations = 0;
+  std::string salt, hash;  // hex
+};
+struct AppAccess {
+  std::string user, application;
+  uint16_t access = 0;
+};
+struct DbAccess {
+  std::string user, application, database;
+  uint16_t access = 0;
+  std::string filter;
+};
+struct Lock {
+  uint32_t type = 0;
+  std::string application, database, object, user;
+};
+// Security and locks of one server: users.txt, access.txt and locks.txt of its folder.
+struct ServerData {
+  std::vector<User> users;
+  std::vector<AppAccess> appAccess;
+  std::vector<DbAccess> dbAccess;
+  std::vector<Lock> locks;
+};
+
+// Holds a server folder's lock file (exclusive) for the length of a call, so that two
+// processes never interleave a read-modify-write.
+class StoreLock {
+ public:
+  explicit StoreLock(const std::string &dir);
+  ~StoreLock();
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+ private:
+  HANDLE handle_;
+};
+
+bool sameName(const std::string &a, const std::string &b);  // ASCII case ignored
+bool fileExists(const std::string &path);
+bool dirExists(const std::string &path);
+bool readFile(const std::string &path, std::string &data);
+// Writes beside the file and replaces it only when the whole write succeeded.
+bool writeFileAtomic(const std::string &path, const std::string &data);
+bool removeTree(const std::string &path);
+bool copyTree(const std::string &from, const std::string &to);
+
+std::string serverDir(const std::string &server);  // with trailing backslash
+bool loadServer(const std::string &dir, ServerData &data);
+bool saveSecurity(const std::string &dir, const ServerData &data);
+bool saveLocks(const std::string &dir, const ServerData &data);
+User *findUser(ServerData &data, const std::string &name);
+
+// Name rules: empty text when the name is acceptable, otherwise the reason.
+std::string checkServerName(const std::string &name);
+std::string checkUserName(const std::string &name);
+std::string checkObjectName(const std::string &name);  // applications, databases, objects
+std::string checkPassword(const std::string &password);
+
+bool hashPassword(const std::string &password, User &user);
+bool checkUserPassword(const std::string &password, const User &user);
+std::string randomPassword();
+
+// Creates the server folder with its first supervisor when it does not exist. The
+// password comes from the setting QORADMINPASSWORD, else a random one is written to
+// FIRST_PASSWORD.TXT in the server folder; *notice receives where to find it.
+QORSTS createServer(const std::string &server, std::string *notice);
+
+void appendLog(const std::string &path, const std::string &text);
+std::string serverLogPath(const std::string &server);
+std::string appLogPath(const std::string &server, const std::string &application);
+
+// ----- Sessions and access (qor_server_login.cpp) -----
+
+// A logged-in server context with its server's data freshly read and its folder locked.
+struct ServerCall {
+  Context *context = nullptr;
+  std::string dir;
+  ServerData data;
+  std::unique_ptr<StoreLock> lock;
+};
+// Checks the context (a server context whose user still exists) and loads its server.
+QORSTS openServerCall(QORHCTX context, ServerCall &call);
+
+uint16_t appAccessOf(const ServerData &data, const std::string &user, const std::string &application);
+uint16_t dbAccessOf(const ServerData &data, const std::string &user, const std::string &application,
+                    const std::string &database);
+bool isSupervisor(const ServerData &data, const std::string &user);
+
+// Application and database folders of a context's namespace (server store or client folder).
+std::string namespaceRoot(const Context &context);
+std::vector<std::string> listDirs(const std::string &dir);
+
+// ----- Namespaces (qor_server_objects.cpp) -----
+
+// What a call works on: a server store (locked, security read) or the client folder.
+struct Scope {
+  Context *context = nullptr;
+  QORHINST instance = 0;
+  std::string root;  // folder holding the application folders, trailing backslash
+  ServerCall call;   // server scopes only
+  bool local() const { return context->local; }
+};
+QORSTS openScope(QORHCTX context, Scope &scope);
+// 0 when the scope's user may read (or design) at that level; otherwise reports and fails.
+QORSTS mayRead(Scope &scope, const std::string &application, const std::string &database);
+QORSTS mayDesign(Scope &scope, const std::string &application, const std::string &database);
+// Checks the names and that the application (and database when given) exist.
+QORSTS checkPlace(Scope &scope, const std::string &application, const std::string &database);
+std::string placeDir(const Scope &scope, const std::string &application, const std::string &database);
+std::string objectExtension(uint32_t type);
+
+// A test aid's named failure point inside the store, or false.
+bool failurePoint(const char *point);
 
 }  // namespace qor
 

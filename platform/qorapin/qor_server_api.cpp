@@ -111,6 +111,11 @@ QORSTS enter(const char *call) {
   return it == g_failures.end() ? 0 : it->second;
 }
 
+bool failurePoint(const char *point) {
+  loadFailuresFromEnvironment();
+  return g_failures.count(point) != 0;
+}
+
 QORSTS leave(const char *call, QORSTS status) {
   g_journal.push_back(std::string(call) + " " + std::to_string(status));
   return status;

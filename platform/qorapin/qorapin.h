@@ -199,6 +199,96 @@ QORFUNC(QORSTS) QorDeleteLocalContext(QORHINST instance, QORHCTX context);
 QORFUNC(QORSTS) QorAlloc(QORHINST instance, uint32_t size, void **block);
 QORFUNC(QORSTS) QorFree(QORHINST instance, void *block);
 
+/* Log-in. QorAutoLogin shows the library's log-in dialog, prefilled from the buffers
+ * (server and user at least 31 bytes, password at least 100); on success they receive
+ * what was typed (at most 30, 30 and 99 characters). Cancel: QOR_STS_CANCELLED. The
+ * server named by the setting QORSERVER (default "localhost") is created on first use. */
+QORFUNC(QORSTS) QorAutoLogin(QORHINST instance, char *server, char *user, char *password,
+                             const char *application, const char *database, uint16_t option,
+                             uint16_t *access, QORHCTX *context);
+/* Logs in without a dialog. */
+QORFUNC(QORSTS) QorLogin(QORHINST instance, const char *server, const char *user,
+                         const char *password, uint16_t *access, QORHCTX *context);
+/* Ends the session; locks the user holds stay. */
+QORFUNC(QORSTS) QorLogout(QORHCTX context);
+/* *info: a QORUSERINFO block for QorFree. */
+QORFUNC(QORSTS) QorGetUser(QORHCTX context, const char *userName, QORUSERINFO **info);
+/* application NULL or "": every application. *list: count entries for QorFree. */
+QORFUNC(QORSTS) QorGetApplicationAccess(QORHCTX context, const char *user,
+                                        const char *application, uint16_t *count,
+                                        QORAPPACCESS **list);
+/* database NULL or "": every database of the application. */
+QORFUNC(QORSTS) QorGetDatabaseAccess(QORHCTX context, const char *user, const char *application,
+                                     const char *database, uint16_t *count, QORDBACCESS **list);
+
+/* Application list entry: 9 bytes. */
+typedef struct QORAPPNAME {
+  char name[9];
+} QORAPPNAME;
+
+/* Namespaces. Every list comes back as count entries in one block for QorFree (none when
+ * the count is 0). Database "" or NULL names the application level. On the local context
+ * the calls work on the client folder under the installation root. */
+QORFUNC(QORSTS) QorListApplications(QORHCTX context, uint16_t *count, QORAPPNAME **list);
+QORFUNC(QORSTS) QorListDatabases(QORHCTX context, const char *application, uint16_t *count,
+                                 QORDBNAME **list);
+QORFUNC(QORSTS) QorListObjects(QORHCTX context, uint32_t type, const char *application,
+                               const char *database, uint16_t *count, QOROBJINFO **list);
+QORFUNC(QORSTS) QorGetAllowedStorageTypes(QORHCTX context, QORSTORAGETYPES **types);
+QORFUNC(QORSTS) QorCreateStorageTypedApplication(QORHCTX context, const char *application,
+                                                 uint16_t storageType);
+QORFUNC(QORSTS) QorCreateApplication(QORHCTX context, const char *application);
+QORFUNC(QORSTS) QorCreateDatabase(QORHCTX context, const char *application,
+                                  const char *database, uint16_t type);
+/* Copies an application with its databases and objects. */
+QORFUNC(QORSTS) QorCopyApplication(QORHCTX source, QORHCTX target, const char *application,
+                                   const char *newName);
+QORFUNC(QORSTS) QorCopyDatabase(QORHCTX source, QORHCTX target, const char *application,
+                                const char *targetApplication, const char *database,
+                                const char *newName);
+QORFUNC(QORSTS) QorRenameApplication(QORHCTX context, const char *application,
+                                     const char *newName);
+QORFUNC(QORSTS) QorRenameDatabase(QORHCTX context, const char *application,
+                                  const char *database, const char *newName);
+QORFUNC(QORSTS) QorDeleteApplication(QORHCTX context, const char *application);
+QORFUNC(QORSTS) QorDeleteDatabase(QORHCTX context, const char *application,
+                                  const char *database);
+
+/* Objects. lock 1: the object is locked for the context's user as it is fetched; unlock 1:
+ * the lock is released after the store. A missing object gives QOR_STS_NO_OBJECT, silently
+ * (level 2) from QorGetObjectInfo and at level 4 elsewhere. */
+QORFUNC(QORSTS) QorGetObject(QORHCTX context, uint32_t type, const char *application,
+                             const char *database, const char *object, const char *localFile,
+                             uint16_t lock);
+QORFUNC(QORSTS) QorPutObject(QORHCTX context, uint32_t type, const char *application,
+                             const char *database, const char *object, const char *localFile,
+                             uint16_t unlock);
+QORFUNC(QORSTS) QorCopyObject(QORHCTX source, QORHCTX target, uint32_t type,
+                              const char *application, const char *database, const char *object,
+                              const char *targetApplication, const char *targetDatabase,
+                              const char *targetObject);
+QORFUNC(QORSTS) QorRenameObject(QORHCTX context, uint32_t type, const char *application,
+                                const char *database, const char *object, const char *newName);
+QORFUNC(QORSTS) QorDeleteObject(QORHCTX context, uint32_t type, const char *application,
+                                const char *database, const char *object);
+/* *info: one QOROBJINFO for QorFree (lock flag and owner). */
+QORFUNC(QORSTS) QorGetObjectInfo(QORHCTX context, uint32_t type, const char *application,
+                                 const char *database, const char *object, QOROBJINFO **info);
+/* Locks belong to the user, not the session: they survive log-out. Locking an object the
+ * user already holds succeeds; unlocking one that is not locked succeeds silently. */
+QORFUNC(QORSTS) QorLockObject(QORHCTX context, uint32_t type, const char *application,
+                              const char *database, const char *object);
+QORFUNC(QORSTS) QorUnlockObject(QORHCTX context, uint32_t type, const char *application,
+                                const char *database, const char *object);
+/* Local context only: *path receives the full path of the client object's file (a block
+ * for QorFree); create 1 makes its folders. */
+QORFUNC(QORSTS) QorGetLocalPath(QORHCTX context, uint32_t type, const char *application,
+                                const char *database, const char *object, uint16_t create,
+                                char **path);
+/* Makes the database the context's active database; *access receives the user's access. */
+QORFUNC(QORSTS) QorSetActive(QORHCTX context, const char *application, const char *database,
+                             uint16_t *access);
+
 /* Test aids of the embedded server (never called by the product). */
 /* Makes every later call of that name fail with status (0 clears it; a null name clears
  * all). The environment variable QORAPIN_FAIL ("QorInit=1051002,qORSetLocale=3") sets the

@@ -1,6 +1,12 @@
 #include "test_qorapin_support.h"
 
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace qortest {
 namespace {
@@ -77,6 +83,73 @@ Library::Library() {
 Library::~Library() {
   QorDeleteLocalContext(inst, local);
   QorTerm(inst);
+}
+
+const char kFixture[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+user ann 0 ann-pw
+user bob 0 bob-pw
+user carl 0 carl-pw
+app Sample
+db Sample Basic
+db Sample Interim
+app Demo
+db Demo Main
+appaccess ann Sample 0x0377
+dbaccess bob Sample Basic 0x0111
+object Sample Basic 1 Basic outline of Basic
+object Sample Basic 2 CalcAll CALC ALL;
+object Sample Basic 4 Members {PAGELENGTH 3}\n<MEMBERS>\n!
+object Sample Basic 32 Basic Year\n Qtr1\n Qtr2\nMeasures\n Sales\n Profit
+object Sample - 2 AppCalc CALC ALL;
+server BETA
+user admin 0xFFFF beta-secret
+user ann 0 ann-beta
+app Other
+db Other Db1
+appaccess ann Other 0x0377
+)";
+
+void removeTree(const std::string &path) {
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((path + "\\*").c_str(), &fd);
+  if (f != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = fd.cFileName;
+      if (name == "." || name == "..") continue;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeTree(path + "\\" + name);
+      else DeleteFileA((path + "\\" + name).c_str());
+    } while (FindNextFileA(f, &fd));
+    FindClose(f);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+Store::Store(const char *fixture) {
+  char cwd[MAX_PATH];
+  GetCurrentDirectoryA(sizeof cwd, cwd);
+  const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = t ? std::string(t->test_suite_name()) + "." + t->name() : "scratch";
+  root = std::string(cwd) + "\\qorroot-" + name + "\\";
+  store = root + "server\\";
+  removeTree(root.substr(0, root.size() - 1));
+  CreateDirectoryA(root.c_str(), nullptr);
+  SetEnvironmentVariableA("VAREZIVAD", root.c_str());
+  SetEnvironmentVariableA("QORSTORE", store.c_str());
+  EXPECT_EQ(0, QorTestSeedStore(store.c_str(), fixture));
+}
+
+std::string readText(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeText(const std::string &path, const std::string &text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
 }
 
 }  // namespace qortest

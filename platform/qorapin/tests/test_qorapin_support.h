@@ -28,4 +28,20 @@ struct Library {
   ~Library();
 };
 
+// A scratch installation root and store seeded with the standard fixture: servers ALPHA
+// and BETA, a supervisor, an application designer (ann), a reader (bob) and a user
+// without access (carl).
+extern const char kFixture[];
+
+class Store {
+ public:
+  explicit Store(const char *fixture = kFixture);
+  std::string root;   // installation root (VAREZIVAD)
+  std::string store;  // store root (QORSTORE)
+};
+
+void removeTree(const std::string &path);
+std::string readText(const std::string &path);
+void writeText(const std::string &path, const std::string &text);
+
 }  // namespace qortest

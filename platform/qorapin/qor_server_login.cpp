@@ -1,0 +1,384 @@
+// Log-in (scripted and through the library's own dialog), log-out, user records and the
+// access lists of a user.
+#include "qor_server.h"
+
+#include <cstring>
+
+namespace qor {
+
+bool isSupervisor(const ServerData &data, const std::string &user) {
+  for (const User &u : data.users)
+    if (sameName(u.name, user)) return u.access == QOR_ACCESS_SUPERVISOR;
+  return false;
+}
+
+uint16_t appAccessOf(const ServerData &data, const std::string &user, const std::string &application) {
+  if (isSupervisor(data, user)) return 0xFFFF;
+  for (const AppAccess &a : data.appAccess)
+    if (sameName(a.user, user) && sameName(a.application, application)) return a.access;
+  return 0;
+}
+
+uint16_t dbAccessOf(const ServerData &data, const std::string &user, const std::string &application,
+                    const std::string &database) {
+  if (isSupervisor(data, user)) return 0xFFFF;
+  uint16_t access = (appAccessOf(data, user, application) & 0x0200) ? 0x0137 : 0;
+  for (const DbAccess &d : data.dbAccess)
+    if (sameName(d.user, user) && sameName(d.application, application) && sameName(d.database, database))
+      access |= d.access;
+  return access;
+}
+
+std::string namespaceRoot(const Context &context) {
+  return context.local ? clientRoot() : serverDir(context.server) + "app\\";
+}
+
+std::vector<std::string> listDirs(const std::string &dir) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((dir + "*").c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = fd.cFileName;
+    if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != ".." &&
+        checkObjectName(name).empty())
+      names.push_back(name);
+  } while (FindNextFileA(f, &fd));
+  FindClose(f);
+  return names;
+}
+
+QORSTS openServerCall(QORHCTX context, ServerCall &call) {
+  call.context = findContext(context);
+  if (!call.context) return QOR_STS_CONTEXT;
+  if (call.context->local) return fail(call.context->instance, QOR_STS_CONTEXT, "The call needs a server context");
+  call.dir = serverDir(call.context->server);
+  call.lock.reset(new StoreLock(call.dir));
+  if (!call.lock->held() || !loadServer(call.dir, call.data))
+    return fail(call.context->instance, QOR_STS_STORE, "The store of server " + call.context->server + " cannot be read");
+  if (!findUser(call.data, call.context->user))
+    return fail(call.context->instance, QOR_STS_CONTEXT, "User " + call.context->user + " no longer exists");
+  return 0;
+}
+
+}  // namespace qor
+
+using namespace qor;
+
+namespace {
+
+std::string defaultServer() {
+  char text[64];
+  DWORD n = GetEnvironmentVariableA("QORSERVER", text, sizeof text);
+  return (n > 0 && n < sizeof text) ? text : "localhost";
+}
+
+QORSTS login(QORHINST instance, const std::string &server, const std::string &user, const std::string &password,
+             uint16_t *access, QORHCTX *context) {
+  if (!findInstance(instance)) return QOR_STS_NOT_INIT;
+  std::string why = checkServerName(server);
+  if (why.empty()) why = checkUserName(user);
+  if (why.empty()) why = checkPassword(password);
+  if (!why.empty()) return fail(instance, QOR_STS_NAME, why);
+  std::string dir = serverDir(server);
+  if (!fileExists(dir + "users.txt")) {
+    if (!sameName(server, defaultServer())) return fail(instance, QOR_STS_NO_SERVER, "There is no server " + server);
+    std::string notice;
+    if (QORSTS st = createServer(server, &notice)) return fail(instance, st, "Server " + server + " cannot be created");
+    if (!notice.empty()) report(instance, QOR_MSG_LEVEL3_C, 4, notice);
+  }
+  ServerData data;
+  {
+    StoreLock lock(dir);
+    if (!lock.held() || !loadServer(dir, data)) return fail(instance, QOR_STS_STORE, "The store of server " + server + " cannot be read");
+  }
+  User *u = findUser(data, user);
+  if (!u || u->kind != 1 || !checkUserPassword(password, *u)) {
+    appendLog(serverLogPath(server), "Log-in refused for user " + user);
+    return fail(instance, QOR_STS_LOGIN, "Unknown user or wrong password");
+  }
+  Context c;
+  c.instance = instance;
+  c.server = server;
+  c.user = u->name;
+  c.access = u->access;
+  *context = addContext(c);
+  if (access) *access = u->access;
+  appendLog(serverLogPath(server), "User " + u->name + " logged in");
+  return 0;
+}
+
+// ----- the log-in dialog -----
+
+enum { kServerEdit = 101, kUserEdit = 102, kPasswordEdit = 103, kNoteText = 104 };
+
+struct LoginDialog {
+  QORHINST instance;
+  char *server, *user, *password;  // caller's buffers: 31, 31 and 100 bytes at least
+  uint16_t access;
+  QORHCTX context;
+};
+
+void copyBounded(char *to, size_t size, const char *from) {
+  size_t n = strlen(from);
+  if (n >= size) n = size - 1;
+  memcpy(to, from, n);
+  to[n] = 0;
+}
+
+INT_PTR onLoginInit(HWND dlg, LoginDialog *d) {
+  SetWindowLongPtrA(dlg, DWLP_USER, (LONG_PTR)d);
+  SendDlgItemMessageA(dlg, kServerEdit, EM_LIMITTEXT, 30, 0);
+  SendDlgItemMessageA(dlg, kUserEdit, EM_LIMITTEXT, 30, 0);
+  SendDlgItemMessageA(dlg, kPasswordEdit, EM_LIMITTEXT, 99, 0);
+  char text[31];
+  copyBounded(text, sizeof text, d->server);
+  SetDlgItemTextA(dlg, kServerEdit, text[0] ? text : defaultServer().c_str());
+  copyBounded(text, sizeof text, d->user);
+  SetDlgItemTextA(dlg, kUserEdit, text);
+  SetFocus(GetDlgItem(dlg, d->user[0] ? kPasswordEdit : kUserEdit));
+  return FALSE;
+}
+
+// OK tries the log-in; the dialog stays open on failure (the message went to the callback).
+INT_PTR onLoginOk(HWND dlg, LoginDialog *d) {
+  char server[31] = "", user[31] = "", password[100] = "";
+  GetDlgItemTextA(dlg, kServerEdit, server, sizeof server);
+  GetDlgItemTextA(dlg, kUserEdit, user, sizeof user);
+  GetDlgItemTextA(dlg, kPasswordEdit, password, sizeof password);
+  QORSTS st = login(d->instance, server, user, password, &d->access, &d->context);
+  if (st == 0) {
+    memcpy(d->server, server, strlen(server) + 1);
+    memcpy(d->user, user, strlen(user) + 1);
+    memcpy(d->password, password, strlen(password) + 1);
+    SecureZeroMemory(password, sizeof password);
+    EndDialog(dlg, IDOK);
+    return TRUE;
+  }
+  SecureZeroMemory(password, sizeof password);
+  SetDlgItemTextA(dlg, kPasswordEdit, "");
+  SetDlgItemTextW(dlg, kNoteText, st == QOR_STS_LOGIN ? L"ユーザー名またはパスワードが違います。"
+                                                      : L"ログインできませんでした。");
+  SetFocus(GetDlgItem(dlg, kPasswordEdit));
+  return TRUE;
+}
+
+INT_PTR CALLBACK loginDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  LoginDialog *d = (LoginDialog *)GetWindowLongPtrA(dlg, DWLP_USER);
+  switch (msg) {
+    case WM_INITDIALOG: return onLoginInit(dlg, (LoginDialog *)lp);
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDOK) return onLoginOk(dlg, d);
+      if (LOWORD(wp) == IDCANCEL) { EndDialog(dlg, IDCANCEL); return TRUE; }
+      return FALSE;
+  }
+  return FALSE;
+}
+
+// Builds a dialog template in memory (DLGTEMPLATE with DS_SETFONT and its items).
+class TemplateWriter {
+ public:
+  void word(WORD w) { bytes_.push_back(w); }
+  void dword(DWORD d) { word(LOWORD(d)); word(HIWORD(d)); }
+  void text(const wchar_t *s) { do word(*s); while (*s++); }
+  void align() { if (bytes_.size() % 2) word(0); }
+  void item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD cls, const wchar_t *title) {
+    align();
+    dword(style | WS_CHILD | WS_VISIBLE);
+    dword(0);
+    word(x); word(y); word(cx); word(cy); word(id);
+    word(0xFFFF); word(cls);
+    text(title);
+    word(0);
+    ++count_;
+  }
+  void setCount() { bytes_[countAt_] = count_; }
+  void header(const wchar_t *title) {
+    dword(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    dword(0);
+    countAt_ = bytes_.size();
+    word(0);
+    word(0); word(0); word(210); word(104);
+    word(0); word(0);
+    text(title);
+    word(9);
+    text(L"MS Shell Dlg");
+  }
+  const WORD *data() const { return bytes_.data(); }
+ private:
+  std::vector<WORD> bytes_;
+  size_t countAt_ = 0;
+  WORD count_ = 0;
+};
+
+
+const DLGTEMPLATE *loginTemplate() {
+  static TemplateWriter t;
+  static bool built = false;
+  if (!built) {
+    built = true;
+    t.header(L"サーバーへのログイン");
+    t.item(SS_LEFT, 8, 10, 56, 10, 0xFFFF, 0x0082, L"サーバー(&S):");
+    t.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 68, 8, 134, 13, kServerEdit, 0x0081, L"");
+    t.item(SS_LEFT, 8, 28, 56, 10, 0xFFFF, 0x0082, L"ユーザー(&U):");
+    t.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 68, 26, 134, 13, kUserEdit, 0x0081, L"");
+    t.item(SS_LEFT, 8, 46, 56, 10, 0xFFFF, 0x0082, L"パスワード(&P):");
+    t.item(ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | WS_TABSTOP, 68, 44, 134, 13, kPasswordEdit, 0x0081, L"");
+    t.item(SS_LEFT, 8, 64, 194, 10, kNoteText, 0x0082, L"");
+    t.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 96, 82, 50, 14, IDOK, 0x0080, L"OK");
+    t.item(BS_PUSHBUTTON | WS_TABSTOP, 152, 82, 50, 14, IDCANCEL, 0x0080, L"キャンセル");
+    t.setCount();
+  }
+  return (const DLGTEMPLATE *)t.data();
+}
+
+QORSTS autoLogin(QORHINST instance, char *server, char *user, char *password, const char *application,
+                 const char *database, uint16_t *access, QORHCTX *context) {
+  if (!server || !user || !password || !context) return QOR_STS_ARGUMENT;
+  *context = 0;
+  if (!findInstance(instance)) return QOR_STS_NOT_INIT;
+  LoginDialog d = {instance, server, user, password, 0, 0};
+  HINSTANCE module = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     (LPCSTR)&loginDlgProc, &module);
+  INT_PTR r = DialogBoxIndirectParamA(module, loginTemplate(), GetActiveWindow(), loginDlgProc, (LPARAM)&d);
+  if (r != IDOK) return r == -1 ? QOR_STS_MEMORY : QOR_STS_CANCELLED;
+  *context = d.context;
+  if (access) *access = d.access;
+  (void)application;
+  (void)database;
+  return 0;
+}
+
+QORSTS logout(QORHCTX context) {
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  if (c->local) return fail(c->instance, QOR_STS_CONTEXT, "A local context is not logged in");
+  appendLog(serverLogPath(c->server), "User " + c->user + " logged out");
+  removeContext(context);
+  return 0;
+}
+
+bool mayReadUser(const ServerCall &call, const std::string &user) {
+  uint16_t own = call.context->access;
+  return sameName(user, call.context->user) || own == QOR_ACCESS_SUPERVISOR || (own & 0x1000);
+}
+
+QORSTS getUser(QORHCTX context, const char *userName, QORUSERINFO **info) {
+  if (!userName || !info) return QOR_STS_ARGUMENT;
+  *info = nullptr;
+  ServerCall call;
+  if (QORSTS st = openServerCall(context, call)) return st;
+  QORHINST inst = call.context->instance;
+  if (!mayReadUser(call, userName)) return fail(inst, QOR_STS_ACCESS, "No access to the record of user " + std::string(userName));
+  User *u = findUser(call.data, userName);
+  if (!u) return fail(inst, QOR_STS_NO_USER, "There is no user " + std::string(userName));
+  QORUSERINFO *rec = (QORUSERINFO *)allocBlock(inst, sizeof(QORUSERINFO));
+  if (!rec) return fail(inst, QOR_STS_MEMORY, "Out of memory");
+  memset(rec, 0, sizeof *rec);
+  copyBounded(rec->name, sizeof rec->name, u->name.c_str());
+  rec->kind = u->kind;
+  rec->access = u->access;
+  *info = rec;
+  return 0;
+}
+
+template <typename Entry>
+QORSTS handOut(QORHINST inst, const std::vector<Entry> &entries, uint16_t *count, Entry **list) {
+  *count = 0;
+  *list = nullptr;
+  if (entries.empty()) return 0;
+  if (entries.size() > 0xFFFF) return fail(inst, QOR_STS_MEMORY, "The list is too long");
+  Entry *block = (Entry *)allocBlock(inst, entries.size() * sizeof(Entry));
+  if (!block) return fail(inst, QOR_STS_MEMORY, "Out of memory");
+  memcpy(block, entries.data(), entries.size() * sizeof(Entry));
+  *count = (uint16_t)entries.size();
+  *list = block;
+  return 0;
+}
+
+QORSTS getApplicationAccess(QORHCTX context, const char *user, const char *application, uint16_t *count,
+                            QORAPPACCESS **list) {
+  if (!user || !count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  ServerCall call;
+  if (QORSTS st = openServerCall(context, call)) return st;
+  QORHINST inst = call.context->instance;
+  if (!mayReadUser(call, user)) return fail(inst, QOR_STS_ACCESS, "No access to the rights of user " + std::string(user));
+  if (!findUser(call.data, user)) return fail(inst, QOR_STS_NO_USER, "There is no user " + std::string(user));
+  std::vector<QORAPPACCESS> entries;
+  for (const std::string &app : listDirs(call.dir + "app\\")) {
+    if (application && application[0] && !sameName(app, application)) continue;
+    QORAPPACCESS e = {};
+    copyBounded(e.user, sizeof e.user, user);
+    copyBounded(e.application, sizeof e.application, app.c_str());
+    e.maxAccess = appAccessOf(call.data, user, app);
+    e.access = isSupervisor(call.data, user) ? 0x0377 : e.maxAccess;
+    entries.push_back(e);
+  }
+  if (application && application[0] && entries.empty())
+    return fail(inst, QOR_STS_NO_APP, "There is no application " + std::string(application));
+  return handOut(inst, entries, count, list);
+}
+
+QORSTS getDatabaseAccess(QORHCTX context, const char *user, const char *application, const char *database,
+                         uint16_t *count, QORDBACCESS **list) {
+  if (!user || !application || !count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  ServerCall call;
+  if (QORSTS st = openServerCall(context, call)) return st;
+  QORHINST inst = call.context->instance;
+  if (!mayReadUser(call, user)) return fail(inst, QOR_STS_ACCESS, "No access to the rights of user " + std::string(user));
+  std::string appDir = call.dir + "app\\" + application + "\\";
+  if (!application[0] || !dirExists(appDir)) return fail(inst, QOR_STS_NO_APP, "There is no application " + std::string(application));
+  std::vector<QORDBACCESS> entries;
+  for (const std::string &db : listDirs(appDir)) {
+    if (database && database[0] && !sameName(db, database)) continue;
+    QORDBACCESS e = {};
+    copyBounded(e.user, sizeof e.user, user);
+    copyBounded(e.application, sizeof e.application, application);
+    copyBounded(e.database, sizeof e.database, db.c_str());
+    e.maxAccess = dbAccessOf(call.data, user, application, db);
+    e.access = e.maxAccess == 0xFFFF ? 0x0137 : e.maxAccess;
+    for (const DbAccess &d : call.data.dbAccess)
+      if (sameName(d.user, user) && sameName(d.application, application) && sameName(d.database, db))
+        copyBounded(e.filter, sizeof e.filter, d.filter.c_str());
+    entries.push_back(e);
+  }
+  if (database && database[0] && entries.empty())
+    return fail(inst, QOR_STS_NO_DB, "There is no database " + std::string(application) + ":" + database);
+  return handOut(inst, entries, count, list);
+}
+
+}  // namespace
+
+// Logs in without a dialog (scripts, tests, benchmarks).
+QORFUNC(QORSTS) QorLogin(QORHINST instance, const char *server, const char *user, const char *password,
+                         uint16_t *access, QORHCTX *context) {
+  QOR_RUN("QorLogin", (server && user && password && context) ? (*context = 0, login(instance, server, user, password, access, context))
+                                                             : QOR_STS_ARGUMENT);
+}
+
+QORFUNC(QORSTS) QorAutoLogin(QORHINST instance, char *server, char *user, char *password, const char *application,
+                             const char *database, uint16_t option, uint16_t *access, QORHCTX *context) {
+  (void)option;
+  QOR_RUN("QorAutoLogin", autoLogin(instance, server, user, password, application, database, access, context));
+}
+
+QORFUNC(QORSTS) QorLogout(QORHCTX context) { QOR_RUN("QorLogout", logout(context)); }
+
+QORFUNC(QORSTS) QorGetUser(QORHCTX context, const char *userName, QORUSERINFO **info) {
+  QOR_RUN("QorGetUser", getUser(context, userName, info));
+}
+
+QORFUNC(QORSTS) QorGetApplicationAccess(QORHCTX context, const char *user, const char *application,
+                                        uint16_t *count, QORAPPACCESS **list) {
+  QOR_RUN("QorGetApplicationAccess", getApplicationAccess(context, user, application, count, list));
+}
+
+QORFUNC(QORSTS) QorGetDatabaseAccess(QORHCTX context, const char *user, const char *application,
+                                     const char *database, uint16_t *count, QORDBACCESS **list) {
+  QOR_RUN("QorGetDatabaseAccess", getDatabaseAccess(context, user, application, database, count, list));
+}

@@ -1,0 +1,712 @@
+// Applications, databases and typed objects of a server store or of the client folder,
+// with server-side access checks, name rules and locks.
+#include "qor_server.h"
+
+#include <cstring>
+
+namespace qor {
+
+namespace {
+
+void copyBounded(char *to, size_t size, const std::string &from) {
+  size_t n = from.size() < size ? from.size() : size - 1;
+  memcpy(to, from.data(), n);
+  to[n] = 0;
+}
+
+std::string str(const char *text) { return text ? text : ""; }
+
+std::string placeName(const std::string &application, const std::string &database) {
+  return database.empty() ? application : application + ":" + database;
+}
+
+bool singleBit(uint32_t type) { return type != 0 && (type & (type - 1)) == 0; }
+
+}  // namespace
+
+std::string objectExtension(uint32_t type) {
+  switch (type) {
+    case 0x1: return "OTL";
+    case 0x2: return "CSC";
+    case 0x4: return "REP";
+    case 0x8: return "RUL";
+    case 0x10: return "ALT";
+    case 0x20: return "STR";
+    case 0x40: return "BKA";
+    case 0x80: return "BKB";
+    case 0x100: return "XLS";
+    case 0x200: return "WK1";
+    case 0x400: return "WK3";
+    case 0x800: return "TXT";
+    case 0x8000: return "WK4";
+  }
+  char text[16];
+  snprintf(text, sizeof text, "T%X", type);
+  return text;
+}
+
+QORSTS openScope(QORHCTX context, Scope &scope) {
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  scope.context = c;
+  scope.instance = c->instance;
+  if (c->local) {
+    scope.root = clientRoot();
+    CreateDirectoryA(installRoot().c_str(), nullptr);
+    CreateDirectoryA(scope.root.c_str(), nullptr);
+    return 0;
+  }
+  if (QORSTS st = openServerCall(context, scope.call)) return st;
+  scope.root = scope.call.dir + "app\\";
+  return 0;
+}
+
+std::string placeDir(const Scope &scope, const std::string &application, const std::string &database) {
+  return scope.root + application + "\\" + (database.empty() ? "" : database + "\\");
+}
+
+QORSTS checkPlace(Scope &scope, const std::string &application, const std::string &database) {
+  std::string why = checkObjectName(application);
+  if (why.empty() && !database.empty()) why = checkObjectName(database);
+  if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
+  if (!dirExists(scope.root + application))
+    return fail(scope.instance, QOR_STS_NO_APP, "There is no application " + application);
+  if (!database.empty() && !dirExists(placeDir(scope, application, database)))
+    return fail(scope.instance, QOR_STS_NO_DB, "There is no database " + placeName(application, database));
+  return 0;
+}
+
+QORSTS mayRead(Scope &scope, const std::string &application, const std::string &database) {
+  if (scope.local()) return 0;
+  const std::string &user = scope.context->user;
+  bool ok;
+  if (database.empty()) {
+    ok = appAccessOf(scope.call.data, user, application) != 0;
+    for (const DbAccess &d : scope.call.data.dbAccess)
+      ok = ok || (sameName(d.user, user) && sameName(d.application, application) && d.access != 0);
+  } else {
+    ok = (dbAccessOf(scope.call.data, user, application, database) & 0x0001) != 0;
+  }
+  return ok ? 0 : fail(scope.instance, QOR_STS_ACCESS, "User " + user + " has no read access to " + placeName(application, database));
+}
+
+QORSTS mayDesign(Scope &scope, const std::string &application, const std::string &database) {
+  if (scope.local()) return 0;
+  const std::string &user = scope.context->user;
+  bool ok = database.empty() ? (appAccessOf(scope.call.data, user, application) & 0x0200) != 0
+                             : (dbAccessOf(scope.call.data, user, application, database) & 0x0020) != 0;
+  return ok ? 0 : fail(scope.instance, QOR_STS_ACCESS, "User " + user + " may not change " + placeName(application, database));
+}
+
+}  // namespace qor
+
+using namespace qor;
+
+namespace {
+
+bool mayCreateApplications(Scope &scope) {
+  return scope.local() || scope.context->access == QOR_ACCESS_SUPERVISOR || (scope.context->access & 0x0400);
+}
+
+Lock *findLock(Scope &scope, uint32_t type, const std::string &app, const std::string &db, const std::string &obj) {
+  if (scope.local()) return nullptr;
+  for (Lock &l : scope.call.data.locks)
+    if (l.type == type && sameName(l.application, app) && sameName(l.database, db) && sameName(l.object, obj)) return &l;
+  return nullptr;
+}
+
+// Refuses a change of an object that another user holds locked.
+QORSTS notLockedByOther(Scope &scope, uint32_t type, const std::string &app, const std::string &db,
+                        const std::string &obj) {
+  Lock *l = findLock(scope, type, app, db, obj);
+  if (l && !sameName(l->user, scope.context->user))
+    return fail(scope.instance, QOR_STS_LOCKED, "Object " + obj + " is locked by " + l->user);
+  return 0;
+}
+
+bool anyLockUnder(Scope &scope, const std::string &app, const std::string &db) {
+  if (scope.local()) return false;
+  for (const Lock &l : scope.call.data.locks)
+    if (sameName(l.application, app) && (db.empty() || sameName(l.database, db)) && !sameName(l.user, scope.context->user))
+      return true;
+  return false;
+}
+
+std::string objectPath(const Scope &scope, uint32_t type, const std::string &app, const std::string &db,
+                       const std::string &obj) {
+  return placeDir(scope, app, db) + obj + "." + objectExtension(type);
+}
+
+// Checks type, names and the place of an object call.
+QORSTS checkObject(Scope &scope, uint32_t type, const std::string &app, const std::string &db, const std::string &obj) {
+  if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown object type " + std::to_string(type));
+  if (QORSTS st = checkPlace(scope, app, db)) return st;
+  std::string why = checkObjectName(obj);
+  return why.empty() ? 0 : fail(scope.instance, QOR_STS_NAME, why);
+}
+
+QORSTS missing(Scope &scope, const std::string &obj, int level) {
+  report(scope.instance, QOR_STS_NO_OBJECT, level, "Object " + obj + " does not exist");
+  return QOR_STS_NO_OBJECT;
+}
+
+void logApp(Scope &scope, const std::string &app, const std::string &text) {
+  if (!scope.local()) appendLog(appLogPath(scope.context->server, app), "User " + scope.context->user + ": " + text);
+}
+
+QORSTS saveLocksOf(Scope &scope) {
+  if (scope.local() || saveLocks(scope.call.dir, scope.call.data)) return 0;
+  return fail(scope.instance, QOR_STS_STORE, "The locks cannot be stored");
+}
+
+// ----- lists -----
+
+QORSTS listApplications(QORHCTX context, uint16_t *count, QORAPPNAME **list) {
+  if (!count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::vector<std::string> names;
+  for (const std::string &app : listDirs(scope.root)) {
+    if (!scope.local() && !isSupervisor(scope.call.data, scope.context->user)) {
+      bool visible = appAccessOf(scope.call.data, scope.context->user, app) != 0;
+      for (const DbAccess &d : scope.call.data.dbAccess)
+        visible = visible || (sameName(d.user, scope.context->user) && sameName(d.application, app) && d.access);
+      if (!visible) continue;
+    }
+    names.push_back(app);
+  }
+  if (names.empty()) return 0;
+  QORAPPNAME *block = (QORAPPNAME *)allocBlock(scope.instance, names.size() * sizeof(QORAPPNAME));
+  if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  for (size_t i = 0; i < names.size(); ++i) copyBounded(block[i].name, sizeof block[i].name, names[i]);
+  *count = (uint16_t)names.size();
+  *list = block;
+  return 0;
+}
+
+QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, QORDBNAME **list) {
+  if (!count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application);
+  if (app.empty()) return 0;
+  if (QORSTS st = checkPlace(scope, app, "")) return st;
+  std::vector<std::string> names;
+  for (const std::string &db : listDirs(placeDir(scope, app, "")))
+    if (scope.local() || (dbAccessOf(scope.call.data, scope.context->user, app, db) & 0x0111)) names.push_back(db);
+  if (names.empty()) return 0;
+  QORDBNAME *block = (QORDBNAME *)allocBlock(scope.instance, names.size() * sizeof(QORDBNAME));
+  if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  for (size_t i = 0; i < names.size(); ++i) {
+    copyBounded(block[i].application, sizeof block[i].application, app);
+    copyBounded(block[i].database, sizeof block[i].database, names[i]);
+  }
+  *count = (uint16_t)names.size();
+  *list = block;
+  return 0;
+}
+
+void fillInfo(Scope &scope, QOROBJINFO &e, uint32_t type, const std::string &app, const std::string &db,
+              const std::string &name, const std::string &path) {
+  memset(&e, 0, sizeof e);
+  copyBounded(e.name, sizeof e.name, name);
+  e.type = type;
+  if (Lock *l = findLock(scope, type, app, db, name)) {
+    e.locked = 1;
+    copyBounded(e.user, sizeof e.user, l->user);
+  }
+  WIN32_FILE_ATTRIBUTE_DATA fa;
+  if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &fa)) {
+    ULARGE_INTEGER t;
+    t.LowPart = fa.ftLastWriteTime.dwLowDateTime;
+    t.HighPart = fa.ftLastWriteTime.dwHighDateTime;
+    e.timeStamp = (uint32_t)(t.QuadPart / 10000000ULL - 11644473600ULL);
+  }
+}
+
+QORSTS listObjects(QORHCTX context, uint32_t type, const char *application, const char *database, uint16_t *count,
+                   QOROBJINFO **list) {
+  if (!count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database);
+  if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown object type " + std::to_string(type));
+  if (QORSTS st = checkPlace(scope, app, db)) return st;
+  if (QORSTS st = mayRead(scope, app, db)) return st;
+  std::string dir = placeDir(scope, app, db), ext = "." + objectExtension(type);
+  std::vector<QOROBJINFO> entries;
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((dir + "*" + ext).c_str(), &fd);
+  if (f != INVALID_HANDLE_VALUE) {
+    do {
+      std::string file = fd.cFileName;
+      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || file.size() <= ext.size() ||
+          !sameName(file.substr(file.size() - ext.size()), ext))
+        continue;
+      std::string name = file.substr(0, file.size() - ext.size());
+      if (!checkObjectName(name).empty()) continue;
+      entries.emplace_back();
+      fillInfo(scope, entries.back(), type, app, db, name, dir + file);
+    } while (FindNextFileA(f, &fd) && entries.size() < 0xFFFF);
+    FindClose(f);
+  }
+  if (entries.empty()) return 0;
+  QOROBJINFO *block = (QOROBJINFO *)allocBlock(scope.instance, entries.size() * sizeof(QOROBJINFO));
+  if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  memcpy(block, entries.data(), entries.size() * sizeof(QOROBJINFO));
+  *count = (uint16_t)entries.size();
+  *list = block;
+  return 0;
+}
+
+// ----- applications and databases -----
+
+QORSTS createApplication(QORHCTX context, const char *application) {
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application);
+  std::string why = checkObjectName(app);
+  if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
+  if (!mayCreateApplications(scope)) return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " may not create applications");
+  if (dirExists(scope.root + app)) return fail(scope.instance, QOR_STS_EXISTS, "Application " + app + " already exists");
+  if (!CreateDirectoryA((scope.root + app).c_str(), nullptr)) return fail(scope.instance, QOR_STS_STORE, "Application " + app + " cannot be created");
+  logApp(scope, app, "application created");
+  return 0;
+}
+
+QORSTS createDatabase(QORHCTX context, const char *application, const char *database, uint16_t type) {
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database);
+  if (QORSTS st = checkPlace(scope, app, "")) return st;
+  std::string why = checkObjectName(db);
+  if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
+  if (type > 1) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown database type");
+  if (QORSTS st = mayDesign(scope, app, "")) return st;
+  if (dirExists(placeDir(scope, app, db))) return fail(scope.instance, QOR_STS_EXISTS, "Database " + placeName(app, db) + " already exists");
+  if (!CreateDirectoryA(placeDir(scope, app, db).c_str(), nullptr))
+    return fail(scope.instance, QOR_STS_STORE, "Database " + placeName(app, db) + " cannot be created");
+  logApp(scope, app, "database " + db + " created");
+  return 0;
+}
+
+// Copies a folder under a temporary name and renames it into place, so a failed copy
+// leaves nothing behind.
+QORSTS copyFolder(Scope &target, const std::string &from, const std::string &to, const std::string &what) {
+  std::string temp = to.substr(0, to.size() - 1) + ".~cp";
+  removeTree(temp);
+  if (!copyTree(from.substr(0, from.size() - 1), temp) || failurePoint("store:copy") ||
+      !MoveFileExA(temp.c_str(), to.substr(0, to.size() - 1).c_str(), 0)) {
+    removeTree(temp);
+    return fail(target.instance, QOR_STS_STORE, what + " cannot be copied");
+  }
+  return 0;
+}
+
+QORSTS copyApplication(QORHCTX source, QORHCTX target, const char *application, const char *newName) {
+  Scope from;
+  if (QORSTS st = openScope(source, from)) return st;
+  std::string app = str(application), name = str(newName);
+  if (QORSTS st = checkPlace(from, app, "")) return st;
+  if (QORSTS st = mayDesign(from, app, "")) return st;
+  from.call.lock.reset();
+  Scope to;
+  if (QORSTS st = openScope(target, to)) return st;
+  std::string why = checkObjectName(name);
+  if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
+  if (!mayCreateApplications(to)) return fail(to.instance, QOR_STS_ACCESS, "User " + to.context->user + " may not create applications");
+  if (dirExists(to.root + name)) return fail(to.instance, QOR_STS_EXISTS, "Application " + name + " already exists");
+  if (QORSTS st = copyFolder(to, placeDir(from, app, ""), placeDir(to, name, ""), "Application " + app)) return st;
+  DeleteFileA((placeDir(to, name, "") + app + ".log").c_str());
+  logApp(to, name, "application copied from " + app);
+  return 0;
+}
+
+QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, const char *targetApplication,
+                    const char *database, const char *newName) {
+  Scope from;
+  if (QORSTS st = openScope(source, from)) return st;
+  std::string app = str(application), tapp = str(targetApplication), db = str(database), name = str(newName);
+  if (QORSTS st = checkPlace(from, app, db)) return st;
+  if (QORSTS st = mayRead(from, app, db)) return st;
+  from.call.lock.reset();
+  Scope to;
+  if (QORSTS st = openScope(target, to)) return st;
+  if (QORSTS st = checkPlace(to, tapp, "")) return st;
+  std::string why = checkObjectName(name);
+  if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
+  if (QORSTS st = mayDesign(to, tapp, "")) return st;
+  if (dirExists(placeDir(to, tapp, name))) return fail(to.instance, QOR_STS_EXISTS, "Database " + placeName(tapp, name) + " already exists");
+  if (QORSTS st = copyFolder(to, placeDir(from, app, db), placeDir(to, tapp, name), "Database " + placeName(app, db))) return st;
+  logApp(to, tapp, "database " + name + " copied from " + placeName(app, db));
+  return 0;
+}
+
+// Renames the application (or database) in the access entries and locks of the server.
+void renameInSecurity(Scope &scope, const std::string &app, const std::string &db, const std::string &name) {
+  ServerData &d = scope.call.data;
+  for (AppAccess &a : d.appAccess)
+    if (db.empty() && sameName(a.application, app)) a.application = name;
+  for (DbAccess &a : d.dbAccess)
+    if (sameName(a.application, app) && (db.empty() || sameName(a.database, db))) (db.empty() ? a.application : a.database) = name;
+  for (Lock &l : d.locks)
+    if (sameName(l.application, app) && (db.empty() || sameName(l.database, db))) (db.empty() ? l.application : l.database) = name;
+}
+
+QORSTS renamePlace(QORHCTX context, const char *application, const char *database, const char *newName) {
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database), name = str(newName);
+  if (QORSTS st = checkPlace(scope, app, db)) return st;
+  std::string why = checkObjectName(name);
+  if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
+  if (QORSTS st = mayDesign(scope, app, "")) return st;
+  if (anyLockUnder(scope, app, db)) return fail(scope.instance, QOR_STS_LOCKED, placeName(app, db) + " holds objects locked by other users");
+  std::string from = db.empty() ? scope.root + app : placeDir(scope, app, "") + db;
+  std::string to = db.empty() ? scope.root + name : placeDir(scope, app, "") + name;
+  if (!sameName(from, to) && dirExists(to)) return fail(scope.instance, QOR_STS_EXISTS, name + " already exists");
+  if (!MoveFileExA(from.c_str(), to.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be renamed");
+  if (!scope.local()) {
+    if (db.empty()) MoveFileExA((to + "\\" + app + ".log").c_str(), (to + "\\" + name + ".log").c_str(), 0);
+    renameInSecurity(scope, app, db, name);
+    if (!saveSecurity(scope.call.dir, scope.call.data) || !saveLocks(scope.call.dir, scope.call.data))
+      return fail(scope.instance, QOR_STS_STORE, "The access lists cannot be stored");
+  }
+  logApp(scope, db.empty() ? name : app, placeName(app, db) + " renamed to " + name);
+  return 0;
+}
+
+QORSTS deletePlace(QORHCTX context, const char *application, const char *database) {
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database);
+  if (QORSTS st = checkPlace(scope, app, db)) return st;
+  if (QORSTS st = mayDesign(scope, app, "")) return st;
+  if (anyLockUnder(scope, app, db)) return fail(scope.instance, QOR_STS_LOCKED, placeName(app, db) + " holds objects locked by other users");
+  std::string dir = db.empty() ? scope.root + app : placeDir(scope, app, "") + db;
+  std::string doomed = dir + ".~rm";
+  removeTree(doomed);
+  if (!MoveFileExA(dir.c_str(), doomed.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be deleted");
+  removeTree(doomed);
+  if (!scope.local()) {
+    ServerData &d = scope.call.data;
+    auto gone = [&](const std::string &a, const std::string &b) {
+      return sameName(a, app) && (db.empty() || sameName(b, db));
+    };
+    std::vector<AppAccess> apps;
+    for (const AppAccess &a : d.appAccess) if (!db.empty() || !sameName(a.application, app)) apps.push_back(a);
+    std::vector<DbAccess> dbs;
+    for (const DbAccess &a : d.dbAccess) if (!gone(a.application, a.database)) dbs.push_back(a);
+    std::vector<Lock> locks;
+    for (const Lock &l : d.locks) if (!gone(l.application, l.database)) locks.push_back(l);
+    d.appAccess = apps;
+    d.dbAccess = dbs;
+    d.locks = locks;
+    saveSecurity(scope.call.dir, d);
+    saveLocks(scope.call.dir, d);
+    appendLog(serverLogPath(scope.context->server), "User " + scope.context->user + " deleted " + placeName(app, db));
+  }
+  return 0;
+}
+
+QORSTS allowedStorageTypes(QORHCTX context, QORSTORAGETYPES **types) {
+  if (!types) return QOR_STS_ARGUMENT;
+  *types = nullptr;
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  QORSTORAGETYPES *rec = (QORSTORAGETYPES *)allocBlock(c->instance, sizeof(QORSTORAGETYPES));
+  if (!rec) return fail(c->instance, QOR_STS_MEMORY, "Out of memory");
+  memset(rec, 0, sizeof *rec);
+  rec->allowed[0] = 1;
+  rec->allowed[2] = 1;
+  *types = rec;
+  return 0;
+}
+
+// ----- objects -----
+
+QORSTS lockFor(Scope &scope, uint32_t type, const std::string &app, const std::string &db, const std::string &obj) {
+  if (scope.local()) return 0;
+  if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
+  if (findLock(scope, type, app, db, obj)) return 0;
+  scope.call.data.locks.push_back({type, app, db, obj, scope.context->user});
+  return saveLocksOf(scope);
+}
+
+QORSTS getObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
+                 const char *localFile, uint16_t lock) {
+  if (!localFile || !localFile[0]) return QOR_STS_ARGUMENT;
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database), obj = str(object);
+  if (QORSTS st = checkObject(scope, type, app, db, obj)) return st;
+  if (QORSTS st = lock ? mayDesign(scope, app, db) : mayRead(scope, app, db)) return st;
+  std::string data;
+  if (!readFile(objectPath(scope, type, app, db, obj), data)) return missing(scope, obj, 4);
+  if (lock)
+    if (QORSTS st = lockFor(scope, type, app, db, obj)) return st;
+  if (!writeFileAtomic(localFile, data)) return fail(scope.instance, QOR_STS_FILE, std::string("The file ") + localFile + " cannot be written");
+  return 0;
+}
+
+QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
+                 const char *localFile, uint16_t unlock) {
+  if (!localFile || !localFile[0]) return QOR_STS_ARGUMENT;
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database), obj = str(object);
+  if (QORSTS st = checkObject(scope, type, app, db, obj)) return st;
+  if (QORSTS st = mayDesign(scope, app, db)) return st;
+  if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
+  std::string data;
+  if (!readFile(localFile, data)) return fail(scope.instance, QOR_STS_FILE, std::string("The file ") + localFile + " cannot be read");
+  if (!writeFileAtomic(objectPath(scope, type, app, db, obj), data))
+    return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be stored");
+  logApp(scope, app, "stored " + placeName(app, db) + ":" + obj + "." + objectExtension(type));
+  if (unlock && !scope.local()) {
+    std::vector<Lock> &locks = scope.call.data.locks;
+    for (size_t i = 0; i < locks.size(); ++i)
+      if (locks[i].type == type && sameName(locks[i].application, app) && sameName(locks[i].database, db) &&
+          sameName(locks[i].object, obj)) {
+        locks.erase(locks.begin() + i);
+        return saveLocksOf(scope);
+      }
+  }
+  return 0;
+}
+
+QORSTS copyObject(QORHCTX source, QORHCTX target, uint32_t type, const char *application, const char *database,
+                  const char *object, const char *targetApplication, const char *targetDatabase, const char *targetObject) {
+  std::string data;
+  {
+    Scope from;
+    if (QORSTS st = openScope(source, from)) return st;
+    std::string app = str(application), db = str(database), obj = str(object);
+    if (QORSTS st = checkObject(from, type, app, db, obj)) return st;
+    if (QORSTS st = mayRead(from, app, db)) return st;
+    if (!readFile(objectPath(from, type, app, db, obj), data)) return missing(from, obj, 4);
+  }
+  Scope to;
+  if (QORSTS st = openScope(target, to)) return st;
+  std::string app = str(targetApplication), db = str(targetDatabase), obj = str(targetObject);
+  if (QORSTS st = checkObject(to, type, app, db, obj)) return st;
+  if (QORSTS st = mayDesign(to, app, db)) return st;
+  if (QORSTS st = notLockedByOther(to, type, app, db, obj)) return st;
+  if (!writeFileAtomic(objectPath(to, type, app, db, obj), data)) return fail(to.instance, QOR_STS_STORE, "Object " + obj + " cannot be stored");
+  logApp(to, app, "copied into " + placeName(app, db) + ":" + obj);
+  return 0;
+}
+
+QORSTS renameObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
+                    const char *newName) {
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database), obj = str(object), name = str(newName);
+  if (QORSTS st = checkObject(scope, type, app, db, obj)) return st;
+  std::string why = checkObjectName(name);
+  if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
+  if (QORSTS st = mayDesign(scope, app, db)) return st;
+  std::string from = objectPath(scope, type, app, db, obj), to = objectPath(scope, type, app, db, name);
+  if (!fileExists(from)) return missing(scope, obj, 4);
+  if (!sameName(obj, name) && fileExists(to)) return fail(scope.instance, QOR_STS_EXISTS, "Object " + name + " already exists");
+  if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
+  if (!MoveFileExA(from.c_str(), to.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be renamed");
+  if (Lock *l = findLock(scope, type, app, db, obj)) {
+    l->object = name;
+    return saveLocksOf(scope);
+  }
+  return 0;
+}
+
+QORSTS deleteObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object) {
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database), obj = str(object);
+  if (QORSTS st = checkObject(scope, type, app, db, obj)) return st;
+  if (QORSTS st = mayDesign(scope, app, db)) return st;
+  std::string path = objectPath(scope, type, app, db, obj);
+  if (!fileExists(path)) return missing(scope, obj, 4);
+  if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
+  if (!DeleteFileA(path.c_str())) return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be deleted");
+  if (findLock(scope, type, app, db, obj)) {
+    std::vector<Lock> &locks = scope.call.data.locks;
+    for (size_t i = 0; i < locks.size(); ++i)
+      if (&locks[i] == findLock(scope, type, app, db, obj)) { locks.erase(locks.begin() + i); break; }
+    return saveLocksOf(scope);
+  }
+  return 0;
+}
+
+QORSTS objectInfo(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
+                  QOROBJINFO **info) {
+  if (!info) return QOR_STS_ARGUMENT;
+  *info = nullptr;
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database), obj = str(object);
+  if (QORSTS st = checkObject(scope, type, app, db, obj)) return st;
+  if (QORSTS st = mayRead(scope, app, db)) return st;
+  std::string path = objectPath(scope, type, app, db, obj);
+  if (!fileExists(path)) return missing(scope, obj, 2);
+  QOROBJINFO *rec = (QOROBJINFO *)allocBlock(scope.instance, sizeof(QOROBJINFO));
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  fillInfo(scope, *rec, type, app, db, obj, path);
+  *info = rec;
+  return 0;
+}
+
+QORSTS lockObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object) {
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database), obj = str(object);
+  if (QORSTS st = checkObject(scope, type, app, db, obj)) return st;
+  if (QORSTS st = mayDesign(scope, app, db)) return st;
+  if (!fileExists(objectPath(scope, type, app, db, obj))) return missing(scope, obj, 4);
+  return lockFor(scope, type, app, db, obj);
+}
+
+QORSTS unlockObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object) {
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database), obj = str(object);
+  if (QORSTS st = checkObject(scope, type, app, db, obj)) return st;
+  if (scope.local()) return 0;
+  Lock *l = findLock(scope, type, app, db, obj);
+  if (!l) return 0;
+  if (!sameName(l->user, scope.context->user) && scope.context->access != QOR_ACCESS_SUPERVISOR)
+    return fail(scope.instance, QOR_STS_LOCKED, "Object " + obj + " is locked by " + l->user);
+  std::vector<Lock> &locks = scope.call.data.locks;
+  locks.erase(locks.begin() + (l - locks.data()));
+  return saveLocksOf(scope);
+}
+
+QORSTS localPath(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
+                 uint16_t create, char **path) {
+  if (!path) return QOR_STS_ARGUMENT;
+  *path = nullptr;
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  if (!scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "Local paths exist only on the local context");
+  std::string app = str(application), db = str(database), obj = str(object);
+  if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown object type");
+  std::string why = checkObjectName(app);
+  if (why.empty() && !db.empty()) why = checkObjectName(db);
+  if (why.empty()) why = checkObjectName(obj);
+  if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
+  if (create) {
+    CreateDirectoryA((scope.root + app).c_str(), nullptr);
+    if (!db.empty()) CreateDirectoryA(placeDir(scope, app, db).c_str(), nullptr);
+  }
+  std::string full = objectPath(scope, type, app, db, obj);
+  char *block = (char *)allocBlock(scope.instance, full.size() + 1);
+  if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  memcpy(block, full.c_str(), full.size() + 1);
+  *path = block;
+  return 0;
+}
+
+QORSTS setActive(QORHCTX context, const char *application, const char *database, uint16_t *access) {
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database);
+  if (db.empty()) return fail(scope.instance, QOR_STS_NO_DB, "No database given");
+  if (QORSTS st = checkPlace(scope, app, db)) return st;
+  uint16_t granted = scope.local() ? 0xFFFF : dbAccessOf(scope.call.data, scope.context->user, app, db);
+  if (!(granted & 0x0011)) return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " has no access to " + placeName(app, db));
+  scope.context->application = app;
+  scope.context->database = db;
+  if (access) *access = granted;
+  return 0;
+}
+
+}  // namespace
+
+QORFUNC(QORSTS) QorListApplications(QORHCTX context, uint16_t *count, QORAPPNAME **list) {
+  QOR_RUN("QorListApplications", listApplications(context, count, list));
+}
+QORFUNC(QORSTS) QorListDatabases(QORHCTX context, const char *application, uint16_t *count, QORDBNAME **list) {
+  QOR_RUN("QorListDatabases", listDatabases(context, application, count, list));
+}
+QORFUNC(QORSTS) QorListObjects(QORHCTX context, uint32_t type, const char *application, const char *database,
+                               uint16_t *count, QOROBJINFO **list) {
+  QOR_RUN("QorListObjects", listObjects(context, type, application, database, count, list));
+}
+QORFUNC(QORSTS) QorGetAllowedStorageTypes(QORHCTX context, QORSTORAGETYPES **types) {
+  QOR_RUN("QorGetAllowedStorageTypes", allowedStorageTypes(context, types));
+}
+// Every storage type keeps its data the same way in the embedded server.
+QORFUNC(QORSTS) QorCreateStorageTypedApplication(QORHCTX context, const char *application, uint16_t storageType) {
+  QOR_RUN("QorCreateStorageTypedApplication", storageType > 2 ? QOR_STS_ARGUMENT : createApplication(context, application));
+}
+QORFUNC(QORSTS) QorCreateApplication(QORHCTX context, const char *application) {
+  QOR_RUN("QorCreateApplication", createApplication(context, application));
+}
+QORFUNC(QORSTS) QorCreateDatabase(QORHCTX context, const char *application, const char *database, uint16_t type) {
+  QOR_RUN("QorCreateDatabase", createDatabase(context, application, database, type));
+}
+QORFUNC(QORSTS) QorCopyApplication(QORHCTX source, QORHCTX target, const char *application, const char *newName) {
+  QOR_RUN("QorCopyApplication", copyApplication(source, target, application, newName));
+}
+QORFUNC(QORSTS) QorCopyDatabase(QORHCTX source, QORHCTX target, const char *application, const char *targetApplication,
+                                const char *database, const char *newName) {
+  QOR_RUN("QorCopyDatabase", copyDatabase(source, target, application, targetApplication, database, newName));
+}
+QORFUNC(QORSTS) QorRenameApplication(QORHCTX context, const char *application, const char *newName) {
+  QOR_RUN("QorRenameApplication", renamePlace(context, application, "", newName));
+}
+QORFUNC(QORSTS) QorRenameDatabase(QORHCTX context, const char *application, const char *database, const char *newName) {
+  QOR_RUN("QorRenameDatabase", (database && database[0]) ? renamePlace(context, application, database, newName) : QOR_STS_ARGUMENT);
+}
+QORFUNC(QORSTS) QorDeleteApplication(QORHCTX context, const char *application) {
+  QOR_RUN("QorDeleteApplication", deletePlace(context, application, ""));
+}
+QORFUNC(QORSTS) QorDeleteDatabase(QORHCTX context, const char *application, const char *database) {
+  QOR_RUN("QorDeleteDatabase", (database && database[0]) ? deletePlace(context, application, database) : QOR_STS_ARGUMENT);
+}
+QORFUNC(QORSTS) QorGetObject(QORHCTX context, uint32_t type, const char *application, const char *database,
+                             const char *object, const char *localFile, uint16_t lock) {
+  QOR_RUN("QorGetObject", getObject(context, type, application, database, object, localFile, lock));
+}
+QORFUNC(QORSTS) QorPutObject(QORHCTX context, uint32_t type, const char *application, const char *database,
+                             const char *object, const char *localFile, uint16_t unlock) {
+  QOR_RUN("QorPutObject", putObject(context, type, application, database, object, localFile, unlock));
+}
+QORFUNC(QORSTS) QorCopyObject(QORHCTX source, QORHCTX target, uint32_t type, const char *application,
+                              const char *database, const char *object, const char *targetApplication,
+                              const char *targetDatabase, const char *targetObject) {
+  QOR_RUN("QorCopyObject", copyObject(source, target, type, application, database, object, targetApplication,
+                                      targetDatabase, targetObject));
+}
+QORFUNC(QORSTS) QorRenameObject(QORHCTX context, uint32_t type, const char *application, const char *database,
+                                const char *object, const char *newName) {
+  QOR_RUN("QorRenameObject", renameObject(context, type, application, database, object, newName));
+}
+QORFUNC(QORSTS) QorDeleteObject(QORHCTX context, uint32_t type, const char *application, const char *database,
+                                const char *object) {
+  QOR_RUN("QorDeleteObject", deleteObject(context, type, application, database, object));
+}
+QORFUNC(QORSTS) QorGetObjectInfo(QORHCTX context, uint32_t type, const char *application, const char *database,
+                                 const char *object, QOROBJINFO **info) {
+  QOR_RUN("QorGetObjectInfo", objectInfo(context, type, application, database, object, info));
+}
+QORFUNC(QORSTS) QorLockObject(QORHCTX context, uint32_t type, const char *application, const char *database,
+                              const char *object) {
+  QOR_RUN("QorLockObject", lockObject(context, type, application, database, object));
+}
+QORFUNC(QORSTS) QorUnlockObject(QORHCTX context, uint32_t type, const char *application, const char *database,
+                                const char *object) {
+  QOR_RUN("QorUnlockObject", unlockObject(context, type, application, database, object));
+}
+QORFUNC(QORSTS) QorGetLocalPath(QORHCTX context, uint32_t type, const char *application, const char *database,
+                                const char *object, uint16_t create, char **path) {
+  QOR_RUN("QorGetLocalPath", localPath(context, type, application, database, object, create, path));
+}
+QORFUNC(QORSTS) QorSetActive(QORHCTX context, const char *application, const char *database, uint16_t *access) {
+  QOR_RUN("QorSetActive", setActive(context, application, database, access));
+}

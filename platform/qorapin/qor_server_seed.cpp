@@ -1,0 +1,114 @@
+// Test aid: seeds server stores from a fixture description, one statement a line:
+//   server NAME                       starts (and empties) a server folder
+//   user NAME ACCESS PASSWORD         ACCESS as a number (0xFFFF supervisor)
+//   app APP            db APP DB
+//   appaccess USER APP ACCESS         dbaccess USER APP DB ACCESS
+//   object APP DB TYPE NAME TEXT...   DB "-" for the application level; "\n" in TEXT is a
+//                                     line end
+//   lock APP DB TYPE NAME USER
+// Blank lines and lines starting with "#" are skipped.
+#include "qor_server.h"
+
+#include <sstream>
+
+using namespace qor;
+
+namespace {
+
+std::string unescape(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += "\r\n";
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string place(const std::string &dir, const std::string &app, const std::string &db) {
+  return dir + "app\\" + app + "\\" + (db == "-" ? "" : db + "\\");
+}
+
+struct Seeder {
+  std::string root, dir;
+  ServerData data;
+
+  bool flush() {
+    if (dir.empty()) return true;
+    return saveSecurity(dir, data) && saveLocks(dir, data);
+  }
+
+  bool statement(const std::string &line) {
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word.empty() || word[0] == '#') return true;
+    std::vector<std::string> f;
+    std::string w;
+    while (in >> w) f.push_back(w);
+    if (word == "server" && f.size() == 1) {
+      if (!flush()) return false;
+      dir = root + f[0] + "\\";
+      removeTree(root + f[0]);
+      data = ServerData();
+      CreateDirectoryA(root.c_str(), nullptr);
+      return CreateDirectoryA(dir.c_str(), nullptr) && CreateDirectoryA((dir + "app").c_str(), nullptr);
+    }
+    if (dir.empty()) return false;
+    if (word == "user" && f.size() == 3) {
+      User u;
+      u.name = f[0];
+      u.access = (uint16_t)strtoul(f[1].c_str(), nullptr, 0);
+      if (!hashPassword(f[2], u)) return false;
+      data.users.push_back(u);
+      return true;
+    }
+    if (word == "app" && f.size() == 1) return CreateDirectoryA((dir + "app\\" + f[0]).c_str(), nullptr) != 0;
+    if (word == "db" && f.size() == 2) return CreateDirectoryA(place(dir, f[0], f[1]).c_str(), nullptr) != 0;
+    if (word == "appaccess" && f.size() == 3) {
+      data.appAccess.push_back({f[0], f[1], (uint16_t)strtoul(f[2].c_str(), nullptr, 0)});
+      return true;
+    }
+    if (word == "dbaccess" && f.size() == 4) {
+      data.dbAccess.push_back({f[0], f[1], f[2], (uint16_t)strtoul(f[3].c_str(), nullptr, 0), ""});
+      return true;
+    }
+    if (word == "object" && f.size() >= 4) {
+      size_t at = line.find(f[3], line.find(f[2], line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size()) + f[2].size());
+      std::string text = at + f[3].size() < line.size() ? line.substr(at + f[3].size() + 1) : "";
+      uint32_t type = (uint32_t)strtoul(f[2].c_str(), nullptr, 0);
+      return writeFileAtomic(place(dir, f[0], f[1]) + f[3] + "." + objectExtension(type), unescape(text));
+    }
+    if (word == "lock" && f.size() == 5) {
+      data.locks.push_back({(uint32_t)strtoul(f[2].c_str(), nullptr, 0), f[0], f[1] == "-" ? "" : f[1], f[3], f[4]});
+      return true;
+    }
+    return false;
+  }
+};
+
+QORSTS seed(const char *root, const char *fixture) {
+  if (!fixture) return QOR_STS_ARGUMENT;
+  Seeder s;
+  s.root = root && root[0] ? std::string(root) : storeRoot();
+  if (s.root.back() != '\\') s.root += '\\';
+  std::istringstream in(fixture);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    if (!s.statement(line.substr(start))) return QOR_STS_ARGUMENT;
+  }
+  return s.flush() ? 0 : QOR_STS_STORE;
+}
+
+}  // namespace
+
+QORFUNC(QORSTS) QorTestSeedStore(const char *root, const char *fixture) {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  return seed(root, fixture);
+}

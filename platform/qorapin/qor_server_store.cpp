@@ -1,0 +1,367 @@
+// The embedded server's store: one folder per server name, text files for security and
+// locks, atomic replacement of every file, name rules and salted password hashes.
+#include "qor_server.h"
+
+#include <bcrypt.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sstream>
+
+namespace qor {
+namespace {
+
+const uint32_t kIterations = 20000;
+const size_t kSaltBytes = 16, kHashBytes = 32;
+
+std::string toHex(const unsigned char *bytes, size_t n) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < n; ++i) {
+    text += digits[bytes[i] >> 4];
+    text += digits[bytes[i] & 15];
+  }
+  return text;
+}
+
+bool fromHex(const std::string &text, std::vector<unsigned char> &bytes) {
+  if (text.size() % 2) return false;
+  bytes.clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    unsigned v = 0;
+    if (sscanf(text.c_str() + i, "%2x", &v) != 1) return false;
+    bytes.push_back((unsigned char)v);
+  }
+  return true;
+}
+
+bool derive(const std::string &password, const std::vector<unsigned char> &salt, uint32_t iterations,
+            unsigned char *out) {
+  BCRYPT_ALG_HANDLE alg = nullptr;
+  if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) != 0)
+    return false;
+  NTSTATUS st = BCryptDeriveKeyPBKDF2(alg, (PUCHAR)password.data(), (ULONG)password.size(),
+                                      (PUCHAR)salt.data(), (ULONG)salt.size(), iterations, out,
+                                      (ULONG)kHashBytes, 0);
+  BCryptCloseAlgorithmProvider(alg, 0);
+  return st == 0;
+}
+
+std::vector<std::string> splitFields(const std::string &line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    size_t bar = line.find('|', start);
+    fields.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) return fields;
+    start = bar + 1;
+  }
+}
+
+std::vector<std::string> lines(const std::string &text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) out.push_back(line);
+  }
+  return out;
+}
+
+uint16_t number(const std::string &text) { return (uint16_t)strtoul(text.c_str(), nullptr, 0); }
+
+std::string checkName(const std::string &name, size_t limit, const char *what, const char *forbidden) {
+  if (name.empty()) return std::string("The ") + what + " name is empty";
+  if (name.size() > limit)
+    return std::string("The ") + what + " name \"" + name + "\" is longer than " + std::to_string(limit) +
+           " characters";
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = (unsigned char)name[i];
+    if (c >= 0x80) {
+      if (IsDBCSLeadByte(c)) ++i;
+      continue;
+    }
+    if (c < 0x20 || strchr(forbidden, c))
+      return std::string("The ") + what + " name \"" + name + "\" holds a character that is not allowed";
+  }
+  if (name.front() == ' ' || name.back() == ' ')
+    return std::string("The ") + what + " name \"" + name + "\" starts or ends with a blank";
+  return std::string();
+}
+
+}  // namespace
+
+StoreLock::StoreLock(const std::string &dir) : handle_(INVALID_HANDLE_VALUE) {
+  HANDLE h = CreateFileA((dir + "store.lck").c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  OVERLAPPED ov = {};
+  if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &ov)) {
+    CloseHandle(h);
+    return;
+  }
+  handle_ = h;
+}
+
+StoreLock::~StoreLock() {
+  if (handle_ == INVALID_HANDLE_VALUE) return;
+  OVERLAPPED ov = {};
+  UnlockFileEx(handle_, 0, 1, 0, &ov);
+  CloseHandle(handle_);
+}
+
+bool sameName(const std::string &a, const std::string &b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
+
+bool fileExists(const std::string &path) {
+  DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool dirExists(const std::string &path) {
+  DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool readFile(const std::string &path, std::string &data) {
+  data.clear();
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size;
+  bool ok = GetFileSizeEx(h, &size) && size.QuadPart < 0x7FFFFFFF;
+  if (ok) {
+    data.resize((size_t)size.QuadPart);
+    DWORD got = 0;
+    ok = data.empty() || (ReadFile(h, &data[0], (DWORD)data.size(), &got, nullptr) && got == data.size());
+  }
+  CloseHandle(h);
+  return ok;
+}
+
+bool writeFileAtomic(const std::string &path, const std::string &data) {
+  std::string temp = path + ".new";
+  HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  size_t half = failurePoint("store:write") ? data.size() / 2 : data.size();
+  bool ok = half == 0 || (WriteFile(h, data.data(), (DWORD)half, &put, nullptr) && put == half);
+  ok = ok && half == data.size() && FlushFileBuffers(h);
+  CloseHandle(h);
+  ok = ok && !failurePoint("store:replace") &&
+       MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileA(temp.c_str());
+  return ok;
+}
+
+bool removeTree(const std::string &path) {
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((path + "\\*").c_str(), &fd);
+  if (f != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = fd.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string full = path + "\\" + name;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        removeTree(full);
+      } else {
+        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(full.c_str());
+      }
+    } while (FindNextFileA(f, &fd));
+    FindClose(f);
+  }
+  return RemoveDirectoryA(path.c_str()) != 0;
+}
+
+bool copyTree(const std::string &from, const std::string &to) {
+  if (!CreateDirectoryA(to.c_str(), nullptr) && !dirExists(to)) return false;
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((from + "\\*").c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return true;
+  bool ok = true;
+  do {
+    std::string name = fd.cFileName;
+    if (name == "." || name == "..") continue;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      ok = ok && copyTree(from + "\\" + name, to + "\\" + name);
+    else
+      ok = ok && CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
+  } while (ok && FindNextFileA(f, &fd));
+  FindClose(f);
+  return ok;
+}
+
+std::string serverDir(const std::string &server) { return storeRoot() + server + "\\"; }
+
+bool loadServer(const std::string &dir, ServerData &data) {
+  data = ServerData();
+  std::string text;
+  if (!readFile(dir + "users.txt", text)) return false;
+  for (const std::string &line : lines(text)) {
+    std::vector<std::string> f = splitFields(line);
+    if (f.size() < 6) continue;
+    User u;
+    u.name = f[0];
+    u.kind = number(f[1]);
+    u.access = number(f[2]);
+    u.iterations = (uint32_t)strtoul(f[3].c_str(), nullptr, 10);
+    u.salt = f[4];
+    u.hash = f[5];
+    data.users.push_back(u);
+  }
+  if (readFile(dir + "access.txt", text)) {
+    for (const std::string &line : lines(text)) {
+      std::vector<std::string> f = splitFields(line);
+      if (f[0] == "A" && f.size() >= 4) data.appAccess.push_back({f[1], f[2], number(f[3])});
+      if (f[0] == "D" && f.size() >= 6) data.dbAccess.push_back({f[1], f[2], f[3], number(f[4]), f[5]});
+    }
+  }
+  if (readFile(dir + "locks.txt", text)) {
+    for (const std::string &line : lines(text)) {
+      std::vector<std::string> f = splitFields(line);
+      if (f.size() < 5) continue;
+      data.locks.push_back({(uint32_t)strtoul(f[0].c_str(), nullptr, 0), f[1], f[2], f[3], f[4]});
+    }
+  }
+  return true;
+}
+
+bool saveSecurity(const std::string &dir, const ServerData &data) {
+  std::string users, access;
+  char num[16];
+  for (const User &u : data.users) {
+    snprintf(num, sizeof num, "0x%04X", u.access);
+    users += u.name + "|" + std::to_string(u.kind) + "|" + num + "|" + std::to_string(u.iterations) + "|" +
+             u.salt + "|" + u.hash + "\n";
+  }
+  for (const AppAccess &a : data.appAccess) {
+    snprintf(num, sizeof num, "0x%04X", a.access);
+    access += "A|" + a.user + "|" + a.application + "|" + num + "\n";
+  }
+  for (const DbAccess &d : data.dbAccess) {
+    snprintf(num, sizeof num, "0x%04X", d.access);
+    access += "D|" + d.user + "|" + d.application + "|" + d.database + "|" + num + "|" + d.filter + "\n";
+  }
+  return writeFileAtomic(dir + "users.txt", users) && writeFileAtomic(dir + "access.txt", access);
+}
+
+bool saveLocks(const std::string &dir, const ServerData &data) {
+  std::string text;
+  for (const Lock &l : data.locks)
+    text += std::to_string(l.type) + "|" + l.application + "|" + l.database + "|" + l.object + "|" + l.user + "\n";
+  return writeFileAtomic(dir + "locks.txt", text);
+}
+
+User *findUser(ServerData &data, const std::string &name) {
+  for (User &u : data.users)
+    if (sameName(u.name, name)) return &u;
+  return nullptr;
+}
+
+std::string checkServerName(const std::string &name) { return checkName(name, 30, "server", "\\/:*?\"<>|"); }
+std::string checkUserName(const std::string &name) { return checkName(name, 30, "user", "\\/:*?\"<>|"); }
+std::string checkObjectName(const std::string &name) {
+  return checkName(name, 8, "object", " \\/:*?\"<>|.,;'&+=[]{}()`");
+}
+
+std::string checkPassword(const std::string &password) {
+  if (password.empty()) return "The password is empty";
+  if (password.size() > 99) return "The password is longer than 99 characters";
+  return std::string();
+}
+
+bool hashPassword(const std::string &password, User &user) {
+  std::vector<unsigned char> salt(kSaltBytes);
+  if (BCryptGenRandom(nullptr, salt.data(), (ULONG)salt.size(), BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
+    return false;
+  unsigned char hash[kHashBytes];
+  if (!derive(password, salt, kIterations, hash)) return false;
+  user.iterations = kIterations;
+  user.salt = toHex(salt.data(), salt.size());
+  user.hash = toHex(hash, sizeof hash);
+  SecureZeroMemory(hash, sizeof hash);
+  return true;
+}
+
+bool checkUserPassword(const std::string &password, const User &user) {
+  std::vector<unsigned char> salt, expected;
+  if (!fromHex(user.salt, salt) || !fromHex(user.hash, expected) || expected.size() != kHashBytes ||
+      user.iterations == 0)
+    return false;
+  unsigned char hash[kHashBytes];
+  if (!derive(password, salt, user.iterations, hash)) return false;
+  unsigned char diff = 0;
+  for (size_t i = 0; i < kHashBytes; ++i) diff |= (unsigned char)(hash[i] ^ expected[i]);
+  SecureZeroMemory(hash, sizeof hash);
+  return diff == 0;
+}
+
+std::string randomPassword() {
+  static const char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  unsigned char bytes[16];
+  if (BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return std::string();
+  std::string text;
+  for (unsigned char b : bytes) text += alphabet[b % (sizeof alphabet - 1)];
+  return text;
+}
+
+QORSTS createServer(const std::string &server, std::string *notice) {
+  std::string dir = serverDir(server);
+  if (fileExists(dir + "users.txt")) return 0;
+  CreateDirectoryA(storeRoot().c_str(), nullptr);
+  if (!CreateDirectoryA(dir.c_str(), nullptr) && !dirExists(dir)) return QOR_STS_STORE;
+  CreateDirectoryA((dir + "app").c_str(), nullptr);
+  StoreLock lock(dir);
+  if (fileExists(dir + "users.txt")) return 0;
+  char setting[128];
+  DWORD n = GetEnvironmentVariableA("QORADMINUSER", setting, sizeof setting);
+  User admin;
+  admin.name = (n > 0 && n < sizeof setting && checkUserName(setting).empty()) ? setting : "admin";
+  admin.access = QOR_ACCESS_SUPERVISOR;
+  std::string password;
+  n = GetEnvironmentVariableA("QORADMINPASSWORD", setting, sizeof setting);
+  bool fromSetting = n > 0 && n < sizeof setting && checkPassword(setting).empty();
+  password = fromSetting ? setting : randomPassword();
+  SecureZeroMemory(setting, sizeof setting);
+  if (password.empty() || !hashPassword(password, admin)) return QOR_STS_STORE;
+  if (!fromSetting) {
+    std::string file = dir + "FIRST_PASSWORD.TXT";
+    std::string text = "Server " + server + ": the supervisor " + admin.name + " has the password " + password +
+                       "\r\nChange it after the first log-in and delete this file.\r\n";
+    bool ok = writeFileAtomic(file, text);
+    SecureZeroMemory(&text[0], text.size());
+    if (!ok) return QOR_STS_STORE;
+    if (notice) *notice = "The first supervisor password of server " + server + " is in " + file;
+  }
+  SecureZeroMemory(&password[0], password.size());
+  ServerData data;
+  data.users.push_back(admin);
+  if (!saveSecurity(dir, data) || !saveLocks(dir, data)) return QOR_STS_STORE;
+  appendLog(serverLogPath(server), "Server " + server + " created with supervisor " + admin.name);
+  return 0;
+}
+
+void appendLog(const std::string &path, const std::string &text) {
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_s(&local, &now);
+  char stamp[32];
+  strftime(stamp, sizeof stamp, "[%Y-%m-%d %H:%M:%S] ", &local);
+  HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                         0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  std::string line = stamp + text + "\r\n";
+  DWORD put = 0;
+  WriteFile(h, line.data(), (DWORD)line.size(), &put, nullptr);
+  CloseHandle(h);
+}
+
+std::string serverLogPath(const std::string &server) { return serverDir(server) + "server.log"; }
+
+std::string appLogPath(const std::string &server, const std::string &application) {
+  return serverDir(server) + "app\\" + application + "\\" + application + ".log";
+}
+
+}  // namespace qor

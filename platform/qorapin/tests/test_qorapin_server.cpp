@@ -1,0 +1,334 @@
+// The embedded server through the real DLL over a seeded store: log-in, access, name
+// rules, namespaces, objects, locks and failed writes.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "qorapin.h"
+#include "test_qorapin_support.h"
+
+namespace {
+
+using qortest::messages;
+
+class ServerTest : public ::testing::Test {
+ protected:
+  qortest::Store store;
+  qortest::Library lib;
+
+  QORHCTX login(const char *user, const char *password, const char *server = "ALPHA") {
+    QORHCTX ctx = 0;
+    uint16_t access = 0;
+    EXPECT_EQ(0, QorLogin(lib.inst, server, user, password, &access, &ctx)) << user;
+    return ctx;
+  }
+  int lastLevel() const { return messages().empty() ? -1 : messages().back().level; }
+  std::string objectFile(const std::string &server, const std::string &place, const std::string &file) {
+    return store.store + server + "\\app\\" + place + "\\" + file;
+  }
+};
+
+TEST_F(ServerTest, LogInChecksServerUserAndPassword) {
+  struct Row {
+    const char *server, *user, *password;
+    QORSTS expected;
+    uint16_t access;
+  } rows[] = {
+      {"ALPHA", "admin", "sup3r-secret", 0, 0xFFFF},
+      {"alpha", "ANN", "ann-pw", 0, 0},               // names ignore case, passwords do not
+      {"ALPHA", "ann", "ANN-PW", QOR_STS_LOGIN, 0},
+      {"ALPHA", "ann", "ann-beta", QOR_STS_LOGIN, 0},  // another server's password
+      {"ALPHA", "nobody", "ann-pw", QOR_STS_LOGIN, 0},
+      {"GAMMA", "admin", "sup3r-secret", QOR_STS_NO_SERVER, 0},
+      {"ALPHA", "ann", "", QOR_STS_NAME, 0},
+      {"A23456789012345678901234567890X", "ann", "ann-pw", QOR_STS_NAME, 0},
+      {"AL:PHA", "ann", "ann-pw", QOR_STS_NAME, 0},
+  };
+  for (const Row &r : rows) {
+    messages().clear();
+    QORHCTX ctx = 0;
+    uint16_t access = 0x1234;
+    QORSTS st = QorLogin(lib.inst, r.server, r.user, r.password, &access, &ctx);
+    EXPECT_EQ(r.expected, st) << r.server << " " << r.user << " " << r.password;
+    if (st == 0) {
+      EXPECT_EQ(r.access, access) << r.user;
+      EXPECT_EQ(0, QorLogout(ctx));
+    } else {
+      EXPECT_EQ(0u, ctx);
+      EXPECT_EQ(4, lastLevel()) << "a refused log-in is shown: " << r.user;
+    }
+  }
+}
+
+TEST_F(ServerTest, PasswordsAreStoredOnlyAsSaltedHashes) {
+  std::string users = qortest::readText(store.store + "ALPHA\\users.txt");
+  ASSERT_FALSE(users.empty());
+  EXPECT_EQ(std::string::npos, users.find("ann-pw"));
+  EXPECT_EQ(std::string::npos, users.find("sup3r-secret"));
+  // The same password for two users gives two different hashes.
+  qortest::Store other("server S\nuser u1 0 same-pw\nuser u2 0 same-pw\n");
+  std::string text = qortest::readText(other.store + "S\\users.txt");
+  size_t line2 = text.find('\n');
+  std::string h1 = text.substr(text.rfind('|', line2) + 1, line2 - text.rfind('|', line2) - 1);
+  EXPECT_EQ(std::string::npos, text.find(h1, line2)) << text;
+}
+
+TEST_F(ServerTest, FirstStartMakesARandomSupervisorPasswordAndSaysWhere) {
+  SetEnvironmentVariableA("QORSERVER", "FRESH");
+  SetEnvironmentVariableA("QORADMINPASSWORD", nullptr);
+  QORHCTX ctx = 0;
+  EXPECT_EQ(QOR_STS_LOGIN, QorLogin(lib.inst, "FRESH", "admin", "guess", nullptr, &ctx));
+  std::string file = store.store + "FRESH\\FIRST_PASSWORD.TXT";
+  bool told = false;
+  for (const qortest::Message &m : messages()) told = told || (m.level >= 4 && m.text.find(file) != std::string::npos);
+  EXPECT_TRUE(told) << "the user is told where to read the password";
+  std::string text = qortest::readText(file);
+  size_t at = text.find("password ");
+  ASSERT_NE(std::string::npos, at);
+  std::string password = text.substr(at + 9, text.find('\r', at) - at - 9);
+  EXPECT_GE(password.size(), 12u);
+  EXPECT_EQ(0, QorLogin(lib.inst, "FRESH", "admin", password.c_str(), nullptr, &ctx));
+  SetEnvironmentVariableA("QORSERVER", nullptr);
+}
+
+TEST_F(ServerTest, ListsShowWhatTheUserMaySee) {
+  struct Row {
+    const char *user, *password;
+    int applications;   // QorListApplications
+    int sampleDatabases;  // QorListDatabases of Sample (-1: refused)
+  } rows[] = {
+      {"admin", "sup3r-secret", 2, 2},
+      {"ann", "ann-pw", 1, 2},
+      {"bob", "bob-pw", 1, 1},
+      {"carl", "carl-pw", 0, 0},
+  };
+  for (const Row &r : rows) {
+    QORHCTX ctx = login(r.user, r.password);
+    uint16_t count = 99;
+    QORAPPNAME *apps = nullptr;
+    EXPECT_EQ(0, QorListApplications(ctx, &count, &apps)) << r.user;
+    EXPECT_EQ(r.applications, count) << r.user;
+    QorFree(lib.inst, apps);
+    QORDBNAME *dbs = nullptr;
+    EXPECT_EQ(0, QorListDatabases(ctx, "Sample", &count, &dbs)) << r.user;
+    EXPECT_EQ(r.sampleDatabases, count) << r.user;
+    if (count) {
+      EXPECT_STREQ("Sample", dbs[0].application);
+    }
+    QorFree(lib.inst, dbs);
+    EXPECT_EQ(0, QorListDatabases(ctx, "", &count, &dbs)) << "empty application: empty list";
+    EXPECT_EQ(0, count);
+    QorLogout(ctx);
+  }
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
+
+TEST_F(ServerTest, ObjectCallsEnforceAccessNamesAndExistence) {
+  QORHCTX ann = login("ann", "ann-pw"), bob = login("bob", "bob-pw"), carl = login("carl", "carl-pw");
+  std::string local = store.root + "work.tmp";
+  qortest::writeText(local, "new content");
+  struct Row {
+    const char *what;
+    QORHCTX *ctx;
+    char call;  // g get, p put, i info, d delete, r rename to "Renamed", l lock
+    uint32_t type;
+    const char *app, *db, *obj;
+    QORSTS expected;
+    int level;  // of the message, -1 none
+  } rows[] = {
+      {"reader gets", &bob, 'g', 1, "Sample", "Basic", "Basic", 0, -1},
+      {"reader may not put", &bob, 'p', 1, "Sample", "Basic", "Basic", QOR_STS_ACCESS, 4},
+      {"reader may not lock", &bob, 'l', 1, "Sample", "Basic", "Basic", QOR_STS_ACCESS, 4},
+      {"no access at all", &carl, 'g', 1, "Sample", "Basic", "Basic", QOR_STS_ACCESS, 4},
+      {"missing object", &bob, 'g', 1, "Sample", "Basic", "Nothing", QOR_STS_NO_OBJECT, 4},
+      {"missing object info is silent", &ann, 'i', 4, "Sample", "Basic", "NewRep", QOR_STS_NO_OBJECT, 2},
+      {"missing database", &ann, 'g', 1, "Sample", "Nope", "Basic", QOR_STS_NO_DB, 4},
+      {"missing application", &ann, 'g', 1, "Nope", "Basic", "Basic", QOR_STS_NO_APP, 4},
+      {"name too long", &ann, 'p', 4, "Sample", "Basic", "NineChars", QOR_STS_NAME, 4},
+      {"name with a dot", &ann, 'p', 4, "Sample", "Basic", "a.b", QOR_STS_NAME, 4},
+      {"two type bits", &ann, 'g', 3, "Sample", "Basic", "Basic", QOR_STS_ARGUMENT, 4},
+      {"designer puts", &ann, 'p', 4, "Sample", "Basic", "NewRep", 0, -1},
+      {"application level", &ann, 'g', 2, "Sample", "", "AppCalc", 0, -1},
+      {"rename onto existing", &ann, 'r', 2, "Sample", "Basic", "CalcAll", 0, -1},
+      {"delete renamed away", &ann, 'd', 2, "Sample", "Basic", "CalcAll", QOR_STS_NO_OBJECT, 4},
+      {"delete", &ann, 'd', 4, "Sample", "Basic", "NewRep", 0, -1},
+  };
+  for (const Row &r : rows) {
+    messages().clear();
+    QORSTS st = -1;
+    QOROBJINFO *info = nullptr;
+    std::string out = store.root + "out.tmp";
+    switch (r.call) {
+      case 'g': st = QorGetObject(*r.ctx, r.type, r.app, r.db, r.obj, out.c_str(), 0); break;
+      case 'p': st = QorPutObject(*r.ctx, r.type, r.app, r.db, r.obj, local.c_str(), 0); break;
+      case 'i': st = QorGetObjectInfo(*r.ctx, r.type, r.app, r.db, r.obj, &info); break;
+      case 'd': st = QorDeleteObject(*r.ctx, r.type, r.app, r.db, r.obj); break;
+      case 'r': st = QorRenameObject(*r.ctx, r.type, r.app, r.db, r.obj, "Renamed"); break;
+      case 'l': st = QorLockObject(*r.ctx, r.type, r.app, r.db, r.obj); break;
+    }
+    QorFree(lib.inst, info);
+    EXPECT_EQ(r.expected, st) << r.what;
+    EXPECT_EQ(r.level, lastLevel()) << r.what;
+  }
+  EXPECT_EQ("outline of Basic", qortest::readText(objectFile("ALPHA", "Sample\\Basic", "Basic.OTL")));
+  EXPECT_EQ(0, QorPutObject(ann, 1, "Sample", "Basic", "Second", local.c_str(), 0));
+  EXPECT_EQ(QOR_STS_EXISTS, QorRenameObject(ann, 1, "Sample", "Basic", "Second", "BASIC"));
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
+
+TEST_F(ServerTest, ApplicationAndDatabaseCalls) {
+  QORHCTX admin = login("admin", "sup3r-secret"), ann = login("ann", "ann-pw"), bob = login("bob", "bob-pw");
+  struct Row {
+    const char *what;
+    QORSTS status;
+    QORSTS expected;
+  } rows[] = {
+      {"designer creates a database", QorCreateDatabase(ann, "Sample", "Extra", 0), 0},
+      {"duplicate database", QorCreateDatabase(ann, "Sample", "extra", 0), QOR_STS_EXISTS},
+      {"reader may not create", QorCreateDatabase(bob, "Sample", "Mine", 0), QOR_STS_ACCESS},
+      {"database name rules", QorCreateDatabase(ann, "Sample", "Two Word", 0), QOR_STS_NAME},
+      {"unknown database type", QorCreateDatabase(ann, "Sample", "Typed", 7), QOR_STS_ARGUMENT},
+      {"designer may not create applications", QorCreateStorageTypedApplication(ann, "AnnApp", 0), QOR_STS_ACCESS},
+      {"supervisor creates", QorCreateStorageTypedApplication(admin, "New", 0), 0},
+      {"duplicate application", QorCreateApplication(admin, "NEW"), QOR_STS_EXISTS},
+      {"copy with databases", QorCopyApplication(admin, admin, "Sample", "Copy"), 0},
+      {"copy onto existing", QorCopyApplication(admin, admin, "Sample", "Demo"), QOR_STS_EXISTS},
+      {"rename database", QorRenameDatabase(ann, "Sample", "Extra", "Extra2"), 0},
+      {"rename to existing", QorRenameDatabase(ann, "Sample", "Extra2", "Basic"), QOR_STS_EXISTS},
+      {"copy database", QorCopyDatabase(ann, ann, "Sample", "Sample", "Basic", "Basic2"), 0},
+      {"reader may not delete", QorDeleteDatabase(bob, "Sample", "Basic2"), QOR_STS_ACCESS},
+      {"delete database", QorDeleteDatabase(ann, "Sample", "Basic2"), 0},
+      {"delete missing", QorDeleteDatabase(ann, "Sample", "Basic2"), QOR_STS_NO_DB},
+      {"rename application", QorRenameApplication(admin, "Copy", "Copy2"), 0},
+      {"delete application", QorDeleteApplication(admin, "Copy2"), 0},
+      {"context 0", QorCreateApplication(0, "Zero"), QOR_STS_CONTEXT},
+  };
+  for (const Row &r : rows) EXPECT_EQ(r.expected, r.status) << r.what;
+  EXPECT_EQ("outline of Basic", qortest::readText(objectFile("ALPHA", "New", "..\\Sample\\Basic\\Basic.OTL")));
+  uint16_t count = 0;
+  QORDBNAME *dbs = nullptr;
+  ASSERT_EQ(0, QorListDatabases(admin, "Sample", &count, &dbs));
+  EXPECT_EQ(3, count) << "Basic, Interim, Extra2";
+  QorFree(lib.inst, dbs);
+  // Access granted on a renamed application follows it.
+  EXPECT_EQ(0, QorRenameApplication(admin, "Sample", "Sample2"));
+  EXPECT_EQ(0, QorCreateDatabase(ann, "Sample2", "Again", 0));
+}
+
+TEST_F(ServerTest, UserRecordsAndAccessLists) {
+  QORHCTX admin = login("admin", "sup3r-secret"), ann = login("ann", "ann-pw"), bob = login("bob", "bob-pw");
+  QORUSERINFO *user = nullptr;
+  EXPECT_EQ(0, QorGetUser(admin, "ann", &user));
+  ASSERT_NE(nullptr, user);
+  EXPECT_STREQ("ann", user->name);
+  EXPECT_EQ(1, user->kind);
+  QorFree(lib.inst, user);
+  EXPECT_EQ(0, QorGetUser(admin, "admin", &user));
+  EXPECT_EQ(0xFFFF, user->access);
+  QorFree(lib.inst, user);
+  EXPECT_EQ(QOR_STS_ACCESS, QorGetUser(bob, "ann", &user)) << "another user's record";
+  EXPECT_EQ(QOR_STS_NO_USER, QorGetUser(admin, "ghost", &user));
+
+  uint16_t count = 0;
+  QORAPPACCESS *apps = nullptr;
+  ASSERT_EQ(0, QorGetApplicationAccess(ann, "ann", nullptr, &count, &apps));
+  ASSERT_EQ(2, count);
+  for (int i = 0; i < count; ++i) {
+    bool sample = strcmp(apps[i].application, "Sample") == 0;
+    EXPECT_EQ(sample ? 0x0377 : 0, apps[i].maxAccess) << apps[i].application;
+    EXPECT_EQ(sample, (apps[i].maxAccess & 0x200) != 0);
+  }
+  QorFree(lib.inst, apps);
+  QORDBACCESS *dbs = nullptr;
+  ASSERT_EQ(0, QorGetDatabaseAccess(bob, "bob", "Sample", nullptr, &count, &dbs));
+  ASSERT_EQ(2, count);
+  for (int i = 0; i < count; ++i)
+    EXPECT_EQ(strcmp(dbs[i].database, "Basic") == 0 ? 0x0111 : 0, dbs[i].maxAccess) << dbs[i].database;
+  QorFree(lib.inst, dbs);
+  EXPECT_EQ(QOR_STS_ACCESS, QorGetApplicationAccess(bob, "ann", nullptr, &count, &apps));
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
+
+TEST_F(ServerTest, LocksBelongToUsersAndSurviveLogOut) {
+  QORHCTX ann = login("ann", "ann-pw"), admin = login("admin", "sup3r-secret");
+  std::string local = store.root + "basic.tmp";
+  ASSERT_EQ(0, QorGetObject(ann, 1, "Sample", "Basic", "Basic", local.c_str(), 1));
+  EXPECT_EQ(0, QorLockObject(ann, 1, "Sample", "Basic", "Basic")) << "holding it already";
+  EXPECT_EQ(QOR_STS_LOCKED, QorLockObject(admin, 1, "Sample", "Basic", "Basic"));
+  EXPECT_EQ(QOR_STS_LOCKED, QorPutObject(admin, 1, "Sample", "Basic", "Basic", local.c_str(), 0));
+  EXPECT_EQ(QOR_STS_LOCKED, QorDeleteObject(admin, 1, "Sample", "Basic", "Basic"));
+  EXPECT_EQ(QOR_STS_LOCKED, QorDeleteDatabase(admin, "Sample", "Basic"));
+  ASSERT_EQ(0, QorLogout(ann));
+
+  QOROBJINFO *info = nullptr;
+  ASSERT_EQ(0, QorGetObjectInfo(admin, 1, "Sample", "Basic", "Basic", &info));
+  EXPECT_EQ(1, info->locked) << "the lock outlives the session";
+  EXPECT_STREQ("ann", info->user);
+  QorFree(lib.inst, info);
+
+  ann = login("ann", "ann-pw");
+  qortest::writeText(local, "changed by ann");
+  EXPECT_EQ(0, QorPutObject(ann, 1, "Sample", "Basic", "Basic", local.c_str(), 1)) << "put and unlock";
+  ASSERT_EQ(0, QorGetObjectInfo(admin, 1, "Sample", "Basic", "Basic", &info));
+  EXPECT_EQ(0, info->locked);
+  QorFree(lib.inst, info);
+  messages().clear();
+  EXPECT_EQ(0, QorUnlockObject(ann, 1, "Sample", "Basic", "Basic")) << "not locked: silent success";
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(0, QorLockObject(admin, 1, "Sample", "Basic", "Basic"));
+  EXPECT_EQ(QOR_STS_LOCKED, QorUnlockObject(ann, 1, "Sample", "Basic", "Basic"));
+  EXPECT_EQ(0, QorUnlockObject(admin, 1, "Sample", "Basic", "Basic"));
+}
+
+TEST_F(ServerTest, AFailedWriteLeavesTheStoreAsItWas) {
+  QORHCTX ann = login("ann", "ann-pw");
+  std::string local = store.root + "big.tmp";
+  qortest::writeText(local, std::string(100000, 'x'));
+  std::string before = qortest::readText(objectFile("ALPHA", "Sample\\Basic", "Basic.OTL"));
+  std::string locksBefore = qortest::readText(store.store + "ALPHA\\locks.txt");
+  for (const char *point : {"store:write", "store:replace"}) {
+    QorTestFailCall(point, 1);
+    EXPECT_EQ(QOR_STS_STORE, QorPutObject(ann, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << point;
+    EXPECT_EQ(QOR_STS_STORE, QorLockObject(ann, 1, "Sample", "Basic", "Basic")) << point;
+    QorTestFailCall(point, 0);
+    EXPECT_EQ(before, qortest::readText(objectFile("ALPHA", "Sample\\Basic", "Basic.OTL"))) << point;
+    EXPECT_EQ(locksBefore, qortest::readText(store.store + "ALPHA\\locks.txt")) << point;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(objectFile("ALPHA", "Sample\\Basic", "Basic.OTL.new").c_str()));
+  }
+  QORHCTX admin = login("admin", "sup3r-secret");
+  QorTestFailCall("store:copy", 1);
+  EXPECT_EQ(QOR_STS_STORE, QorCopyApplication(admin, admin, "Sample", "Half"));
+  QorTestFailCall("store:copy", 0);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((store.store + "ALPHA\\app\\Half").c_str()));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((store.store + "ALPHA\\app\\Half.~cp").c_str()));
+}
+
+TEST_F(ServerTest, CopiesBetweenServersAndTheClientFolder) {
+  QORHCTX alpha = login("admin", "sup3r-secret"), beta = login("ann", "ann-beta", "BETA");
+  EXPECT_EQ(0, QorCopyObject(alpha, beta, 1, "Sample", "Basic", "Basic", "Other", "Db1", "FromA"));
+  EXPECT_EQ("outline of Basic", qortest::readText(objectFile("BETA", "Other\\Db1", "FromA.OTL")));
+  QORHCTX annAlpha = login("ann", "ann-pw");
+  EXPECT_EQ(QOR_STS_ACCESS, QorCopyObject(beta, annAlpha, 1, "Other", "Db1", "FromA", "Demo", "Main", "Back"))
+      << "ann designs nothing in Demo";
+  // Server to client: the local context maps to the client folder.
+  EXPECT_EQ(0, QorCreateApplication(lib.local, "Mine"));
+  EXPECT_EQ(0, QorCreateDatabase(lib.local, "Mine", "Db", 0));
+  EXPECT_EQ(0, QorCopyObject(alpha, lib.local, 2, "Sample", "Basic", "CalcAll", "Mine", "Db", "Calc1"));
+  char *path = nullptr;
+  ASSERT_EQ(0, QorGetLocalPath(lib.local, 2, "Mine", "Db", "Calc1", 0, &path));
+  EXPECT_EQ(store.root + "client\\Mine\\Db\\Calc1.CSC", path);
+  EXPECT_EQ("CALC ALL;", qortest::readText(path));
+  QorFree(lib.inst, path);
+  uint16_t count = 0;
+  QOROBJINFO *list = nullptr;
+  ASSERT_EQ(0, QorListObjects(lib.local, 2, "Mine", "Db", &count, &list));
+  ASSERT_EQ(1, count);
+  EXPECT_STREQ("Calc1", list[0].name);
+  QorFree(lib.inst, list);
+  EXPECT_EQ(QOR_STS_CONTEXT, QorGetLocalPath(alpha, 2, "Mine", "Db", "Calc1", 0, &path));
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
+
+}  // namespace
