@@ -177,7 +177,16 @@ struct Writer {
   OutlineDocument *doc;
   QORHFILE file;
   std::vector<uint8_t> buffer;
+  std::vector<uint8_t> pending;  // member records not yet handed to the file
 };
+
+const size_t kPendingLimit = 1 << 16;
+
+int flushPending(Writer &w) {
+  int sts = outWriteBytes(w.file, w.pending.data(), (uint32_t)w.pending.size());
+  w.pending.clear();
+  return sts;
+}
 
 // One record; the root has none. 9 when a text is too long to be stored or a write fails.
 int outWriteMemberRecord(Writer &w, OutlineMember *m) {
@@ -226,7 +235,8 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m) {
   }
   outWriteAttributeExtension(out, m);
   if ((uint32_t)(out.p - w.buffer.data()) != size) return OUT_ERR_READ;
-  return outWriteBytes(w.file, w.buffer.data(), size);
+  w.pending.insert(w.pending.end(), w.buffer.data(), w.buffer.data() + size);
+  return w.pending.size() >= kPendingLimit ? flushPending(w) : OUT_OK;
 }
 
 // Next member in pre-order below (and excluding the siblings of) top's level.
@@ -428,6 +438,7 @@ int writeBody(Writer &w, OutlineMember *root) {
     w.buffer.assign(4096, 0);
     for (OutlineMember *m = root->firstChild; m; m = nextPreOrder(m, root))
       if ((sts = outWriteMemberRecord(w, m)) != 0) return sts;
+    if ((sts = flushPending(w)) != 0) return sts;
     w.buffer.clear();
   }
   if (qOREndOpcode(0, w.file, membersPosition)) return OUT_ERR_READ;
@@ -516,7 +527,7 @@ int outWriteOutlineFile(OutlineDocument *doc, OutlineMember *root, const char *p
     doc->root = savedRoot;
     return sts;
   }
-  Writer w{doc, 0, {}};
+  Writer w{doc, 0, {}, {}};
   sts = qORCreateFile(0, &w.file, path);
   if (!sts) {
     sts = writeBody(w, root);
