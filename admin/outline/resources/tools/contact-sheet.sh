@@ -21,12 +21,15 @@ qor_start_xvfb
 shown=
 cleanup() {
   [ -n "$shown" ] && kill "$shown" 2>/dev/null
+  "$WINESERVER" -k 2>/dev/null || true
   qor_stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 qor_wine_prefix
-wineserver -p 60
+"$WINESERVER" -p 60 >/dev/null 2>&1
+# Without a window manager the captions are drawn by Wine itself.
+"$QOR_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
 
 dialogs="OUT_ALIASEDIT OUT_CLEARALIAS OUT_CONFIRM OUT_COPYALIAS OUT_CREATEALIAS OUT_CREATEDB
   OUT_DATASTORAGE OUT_DELETEALIAS OUT_DIMADDDELETE OUT_DTSINFO OUT_EXPORTALIAS OUT_FINDDLG
@@ -39,7 +42,7 @@ shot() {
   local png=$1; shift
   local rect=$work/rect
   rm -f "$rect"
-  (cd "$bin" && exec wine wembrick_show.exe "$@" "$(winepath -w "$rect" 2>/dev/null)" $extra) >/dev/null 2>&1 &
+  (cd "$bin" && exec "$QOR_WINE" wembrick_show.exe "$@" "$("$QOR_WINE" winepath -w "$rect" 2>/dev/null)" $extra) >/dev/null 2>&1 &
   shown=$!
   for _ in $(seq 200); do [ -s "$rect" ] && break; sleep 0.1; done
   if [ ! -s "$rect" ]; then

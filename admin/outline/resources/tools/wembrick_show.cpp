@@ -142,7 +142,7 @@ void PaintImages(HWND hwnd, HDC dc)
     SetBkMode(dc, TRANSPARENT);
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     HGDIOBJ old = SelectObject(dc, font);
-    const int cellW = 124, cellH = 62, perRow = 8;
+    const int cellW = 150, cellH = 62, perRow = 7;
     int i = 0;
     auto cell = [&](int index, int &x, int &y) {
         x = 8 + (index % perRow) * cellW;
@@ -212,7 +212,7 @@ int ShowImages()
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClassA(&wc);
     HWND hwnd = CreateWindowA("WembrickImages", "wembrick images", WS_OVERLAPPED | WS_CAPTION,
-                              20, 20, 8 * 124 + 24, 10 * 62 + 48, nullptr, nullptr, wc.hInstance,
+                              20, 20, 7 * 150 + 24, 10 * 62 + 48, nullptr, nullptr, wc.hInstance,
                               nullptr);
     if (!hwnd)
         return 4;
