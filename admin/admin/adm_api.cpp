@@ -1,0 +1,73 @@
+#include "adm_main.h"
+#include "adm_platform.h"
+#include "morvath_ids.h"
+
+static_assert(sizeof(void*) != 4 || (sizeof(QORINIT) == 46 && sizeof(QORINITEX) == 14),
+              "the client library reads packed records of fixed size");
+
+AdmMessageContext g_admMessageContext = {0, nullptr};
+
+namespace {
+QORMESSAGEFN g_apiMessageHook = nullptr;
+
+// Caption string of a server message that is shown, 0 for one that stays silent.
+int CaptionFor(int32_t number, int level) {
+  switch (level) {
+    case 3:
+      return number == 1150019 || number == 1150020 || number == 1051029 ? IDS_SERVER_MSG_LEVEL3 : 0;
+    case 4: return IDS_SERVER_MSG_LEVEL4;
+    case 7: return IDS_SERVER_MSG_LEVEL7;
+    case 8: return IDS_SERVER_MSG_LEVEL8;
+  }
+  return 0;
+}
+}  // namespace
+
+QORSTS QORAPI admApiAlloc(uint32_t size, void** block) {
+  *block = memAlloc(size, "admapi", __LINE__);
+  return *block ? 0 : 1;
+}
+
+QORSTS QORAPI admApiRealloc(uint32_t size, void** block) {
+  void* resized = memRealloc(*block, size, "admapi", __LINE__);
+  if (!resized) return 1;
+  *block = resized;
+  return 0;
+}
+
+QORSTS QORAPI admApiFree(void* block) { return memFree(block, "admapi", __LINE__); }
+
+QORSTS QORAPI admApiMessageCallback(void* context, int32_t number, int32_t level,
+                                    const char* logText, const char* text) {
+  if (g_apiMessageHook && g_apiMessageHook(context, number, level, logText, text)) return 0;
+  int captionId = CaptionFor(number, level & 0xFFFF);
+  if (!captionId) return 0;
+  char caption[99] = "";
+  LoadStringA(g_hMessageLib, captionId, caption, sizeof caption);
+  MessageBoxA(nullptr, text ? text : "", caption, MB_ICONHAND | MB_TASKMODAL);
+  return 0;
+}
+
+QORMESSAGEFN admSetApiMessageHook(QORMESSAGEFN hook) {
+  QORMESSAGEFN previous = g_apiMessageHook;
+  g_apiMessageHook = hook;
+  return previous;
+}
+
+void admFillApiInitRecord(QORINIT* init, QORINITEX* initEx) {
+  *initEx = QORINITEX{};
+  initEx->tag = QOR_INITEX_TAG;
+  initEx->size = QOR_INITEX_SIZE;
+  initEx->reserved = 0;
+  initEx->options = QOR_INITEX_OPTIONS;
+  *init = QORINIT{};
+  init->version = QOR_API_VERSION;
+  init->userContext = &g_admMessageContext;
+  init->maxBufferSize = 0xFFFFFFFFu;
+  init->allocFn = admApiAlloc;
+  init->reallocFn = admApiRealloc;
+  init->freeFn = admApiFree;
+  init->messageFn = admApiMessageCallback;
+  init->helpFile = g_szHelpFile;
+  init->initEx = initEx;
+}

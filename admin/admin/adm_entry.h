@@ -1,0 +1,145 @@
+// Entry points the core calls in later parts of the console and in the neighbouring
+// subsystems (administration and security, rules editor, calc editor, partition module,
+// outline editor).
+#ifndef ADM_ENTRY_H
+#define ADM_ENTRY_H
+
+#include <windows.h>
+
+#include "adm_connect.h"
+#include "adm_main.h"
+
+// Console services that come with their own windows.
+INT_PTR CALLBACK admNewApplicationDlgProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK admNewDatabaseDlgProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK admRenameObjectDlgProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK admCopyDlgProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK admRenameDlgProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK admLogoutDlgProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK admProgressDlgProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK admBackgroundDlgProc(HWND, UINT, WPARAM, LPARAM);
+int admOpenReportEditor(HWND mdiClient, AdmObjectRecord* record, HWND* outWindow);
+int admOpenCommand(HWND child);
+int admSaveDocument(HWND child, int saveAs);
+int admCopyObject(HWND child);
+int admDeleteObject(HWND frame);
+int admOpenOutline(HWND child, int mode);
+int admExportObjectText(HWND child, int kind, int flags);
+int admPrintSetup();
+void admInitPrintDefaults();
+void admFreePrintDefaults();
+int admViewServerLog(HWND frame);
+int admDeleteServerLog(HWND frame);
+int admViewApplicationLog(HWND frame);
+int admDeleteApplicationLog(HWND frame);
+int admShowHtmlDoc(int id);
+int admDeleteDatabase(HWND frame);
+int admDeleteApplication(HWND frame);
+void admOpenLocalFolder();
+void admOnBackgroundTimer(HWND frame, UINT_PTR timerId);
+void tswRegisterClasses(HINSTANCE instance);
+LRESULT CALLBACK admReportWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK admLogViewerWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK admFolderWndProc(HWND, UINT, WPARAM, LPARAM);
+int admFolderMenuPosition(HWND child, int code);
+void admFolderGetMenu(HWND child, HMENU* out);
+int admReportMenuPosition(HWND child, int code);
+void admReportMenuHandle(HWND child, HMENU* out);
+int admLogViewerMenuPosition(HWND child, int code);
+void admLogViewerMenuHandle(HWND child, HMENU* out);
+
+// Server administration and security.
+void admUnlockObject(HWND frame);
+void admServerInfo(HWND frame);
+void admServerSettings(HWND frame);
+INT_PTR CALLBACK admAboutDlgProc(HWND, UINT, WPARAM, LPARAM);
+void admDatabaseSettings(HWND frame);
+void admDatabaseInfo(HWND frame);
+void admClearData(HWND frame, WPARAM command);
+void admDataLoad(HWND frame);
+void admLoadUnloadDatabase(HWND frame);
+void admExportDatabase(HWND frame);
+void admSetActiveAlias(HWND frame);
+void admCalculate(HWND frame);
+void admArchiveDatabase(HWND frame);
+void admRestoreDatabase(HWND frame);
+void admDefaultCalc(HWND frame);
+void admDatabaseNote(HWND frame);
+void admLinkedObjects(HWND frame);
+void admApplicationSettings(HWND frame);
+void admLoadUnloadApplication(HWND frame);
+void admApplicationInfo(HWND frame);
+void admLocationAliases(HWND frame);
+void secUsersGroups(HWND frame);
+void secApplicationAccess(HWND frame);
+void secDatabaseAccess(HWND frame);
+void secFilters(HWND frame);
+void admSessions(HWND frame);
+void secInactiveUsers(HWND frame);
+void secLocks(HWND frame);
+void admMacroManager(HWND frame);
+void admFunctionManager(HWND frame);
+// 0 when a server was chosen (stored through chosen), non-zero when cancelled.
+int secChooseServer(HWND owner, AdmConnection** chosen);
+void admLoadDroppedFile(HWND frame, HDROP drop);
+
+class CSubstVarsDlg {
+ public:
+  explicit CSubstVarsDlg(HWND parent) : parent_(parent) {}
+  void SetContext(uint32_t context) { context_ = context; }
+  void SetAccess(uint16_t access) { access_ = access; }
+  void SetNames(const char* server, const char* application, const char* database);
+  INT_PTR DoModal();
+
+ private:
+  HWND parent_;
+  uint32_t context_ = 0;
+  uint16_t access_ = 0;
+  char server_[31] = "";
+  char application_[9] = "";
+  char database_[9] = "";
+};
+
+// Rules editor.
+int datOpenEditor(HWND mdiClient, AdmObjectRecord* record, HWND* outWindow);
+int datWriteRulesFile(HWND editor, AdmObjectRecord* target);
+void datSetWindowTitle(HWND editor, AdmObjectRecord* target);
+int datGetMenuPosition(HWND unused, int code);
+void datGetEditorMenu(HWND child, HMENU* out);
+
+// Calc editor.
+int clbOpenEditor(HWND mdiClient, AdmObjectRecord* record, HWND* outWindow);
+int clbWriteScriptFile(HWND editor, AdmObjectRecord* target);
+void clbSetWindowTitle(HWND editor, AdmObjectRecord* target);
+int clbGetMenuPosition(HWND unused, int code);
+void clbGetEditorMenu(HWND child, HMENU* out);
+
+// Partition module: one environment object for the process.
+class TQorEnv {
+ public:
+  // 0 ends the console's start-up.
+  int Init();
+  void CleanUpApp();
+};
+extern TQorEnv g_qorEnv;
+void RegisterOctoGridClass();
+void admNotifyServerLogin(AdmConnection* connection);
+void admNotifyServerLogout(const char* server);
+void admNotifyDatabaseCreated(uint32_t context, const char* application, const char* database);
+void admNotifyDatabaseDeleted(uint32_t context, const char* application, const char* database);
+void admNotifyDatabaseRenamed(uint32_t context, const char* application, const char* oldName,
+                              const char* newName);
+void admNotifyApplicationDeleted(uint32_t context, const char* application);
+void admNotifyApplicationRenamed(uint32_t context, const char* oldName, const char* newName);
+void admShowPartitionManager();
+void admReplicateData(HWND frame, int direction);
+void admOtlSync(HWND frame);
+// What the partition module's Init answers until it exists (tests change it).
+extern int g_qorEnvInitResult;
+
+// Outline editor.
+BOOL outIsInPlaceEdit(HWND wnd);
+int outGetMenuPosition(HWND child, int code);
+void outGetEditorMenu(HWND child, HMENU* out);
+
+#endif

@@ -1,0 +1,47 @@
+// What the console calls in the outside libraries, reached through one table so that a
+// test can stand in for any of them. The program binds the table to the installed DLLs.
+#ifndef ADM_PLATFORM_H
+#define ADM_PLATFORM_H
+
+#include <windows.h>
+
+#include <ctime>
+
+#include "qorapin.h"
+
+struct AdmPlatform {
+  const char* dialogLib = "tollrick.dll";
+  const char* messageLib = "morvath.dll";
+  const char* securityLib = "quillane.dll";
+
+  int (*GCInit)(const char* localeFolder, long, long, long, long) = nullptr;
+  int (*GCTerm)(long) = nullptr;
+  QORSTS(QORAPI* qORSetLocale)(void) = nullptr;
+  QORSTS(QORAPI* QorInit)(const QORINIT* init, QORHINST* instance) = nullptr;
+  QORSTS(QORAPI* QorTerm)(QORHINST instance) = nullptr;
+  QORSTS(QORAPI* QorCreateLocalContext)(QORHINST, const char*, const char*, QORHCTX*) = nullptr;
+  QORSTS(QORAPI* QorDeleteLocalContext)(QORHINST, QORHCTX) = nullptr;
+  BOOL (*Ctl3dRegister)(HINSTANCE) = nullptr;
+  BOOL (*Ctl3dAutoSubclass)(HINSTANCE) = nullptr;
+  BOOL (*Ctl3dUnregister)(HINSTANCE) = nullptr;
+  int (*mlbInitialize)(void) = nullptr;
+  int (*vtInitialize)(void) = nullptr;
+  BOOL (*picsInit187)(void) = nullptr;
+  BOOL(WINAPI* WinHelp)(HWND, const char*, UINT, ULONG_PTR) = ::WinHelpA;
+  time_t (*Now)(time_t*) = ::time;
+  // How far the clock's second must move on while the splash is up.
+  int splashSeconds = 2;
+  BOOL(WINAPI* SetMessageQueue)(int) = nullptr;
+};
+
+AdmPlatform& admPlatform();
+// Fills every unset call from the installed DLLs (an export that cannot be found stays
+// null and the console treats the call as failed).
+void admBindPlatform();
+
+// Calls of the core into stand-ins and neighbours are reported here, when a test listens.
+typedef void (*AdmTraceFn)(const char* call);
+void admSetTraceHook(AdmTraceFn hook);
+void admTraceCall(const char* format, ...);
+
+#endif

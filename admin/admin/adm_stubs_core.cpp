@@ -1,0 +1,68 @@
+// Console services of later steps, reached by the dispatcher and start-up now: each
+// records its call and reports "not done" (status 6) until its window lands.
+#include "adm_entry.h"
+#include "adm_platform.h"
+
+#define ADM_DIALOG_ENTRY(name)                                      \
+  INT_PTR CALLBACK name(HWND dlg, UINT msg, WPARAM, LPARAM lp) {    \
+    if (msg != WM_INITDIALOG) return FALSE;                         \
+    admTraceCall(#name " %ld", static_cast<long>(lp));              \
+    EndDialog(dlg, IDCANCEL);                                       \
+    return TRUE;                                                    \
+  }
+
+ADM_DIALOG_ENTRY(admNewApplicationDlgProc)
+ADM_DIALOG_ENTRY(admNewDatabaseDlgProc)
+ADM_DIALOG_ENTRY(admRenameObjectDlgProc)
+ADM_DIALOG_ENTRY(admCopyDlgProc)
+ADM_DIALOG_ENTRY(admRenameDlgProc)
+ADM_DIALOG_ENTRY(admLogoutDlgProc)
+
+INT_PTR CALLBACK admProgressDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK admBackgroundDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+int admOpenReportEditor(HWND, AdmObjectRecord* record, HWND* outWindow) {
+  *outWindow = nullptr;
+  if (record)
+    admTraceCall("admOpenReportEditor %u %u %s %s %s", record->kind, record->onServer, record->server,
+                 record->application, record->database);
+  if (record) {
+    memFree(record->fileName, "admstub", __LINE__);
+    memFree(record, "admstub", __LINE__);
+  }
+  return 9;
+}
+
+int admOpenCommand(HWND child) { admTraceCall("admOpenCommand %d", child ? 1 : 0); return 6; }
+int admSaveDocument(HWND, int saveAs) { admTraceCall("admSaveDocument %d", saveAs); return 6; }
+int admCopyObject(HWND) { admTraceCall("admCopyObject"); return 6; }
+int admDeleteObject(HWND) { admTraceCall("admDeleteObject"); return 6; }
+int admOpenOutline(HWND, int mode) { admTraceCall("admOpenOutline %d", mode); return 6; }
+int admExportObjectText(HWND, int kind, int flags) {
+  admTraceCall("admExportObjectText %d %d", kind, flags);
+  return 6;
+}
+int admPrintSetup() { admTraceCall("admPrintSetup"); return 6; }
+void admInitPrintDefaults() {}
+void admFreePrintDefaults() { admTraceCall("admFreePrintDefaults"); }
+int admViewServerLog(HWND) { admTraceCall("admViewServerLog"); return 6; }
+int admDeleteServerLog(HWND) { admTraceCall("admDeleteServerLog"); return 6; }
+int admViewApplicationLog(HWND) { admTraceCall("admViewApplicationLog"); return 6; }
+int admDeleteApplicationLog(HWND) { admTraceCall("admDeleteApplicationLog"); return 6; }
+int admShowHtmlDoc(int id) { admTraceCall("admShowHtmlDoc %d", id); return 6; }
+int admDeleteDatabase(HWND) { admTraceCall("admDeleteDatabase"); return 6; }
+int admDeleteApplication(HWND) { admTraceCall("admDeleteApplication"); return 6; }
+void admOpenLocalFolder() { admTraceCall("admOpenLocalFolder"); }
+void admOnBackgroundTimer(HWND, UINT_PTR) {}
+void tswRegisterClasses(HINSTANCE) {}
+
+LRESULT CALLBACK admReportWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }
+LRESULT CALLBACK admLogViewerWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }
+LRESULT CALLBACK admFolderWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }
+
+int admFolderMenuPosition(HWND, int) { return 0xFFFF; }
+void admFolderGetMenu(HWND, HMENU* out) { *out = g_hMenuFolder; }
+int admReportMenuPosition(HWND, int) { return 0xFFFF; }
+void admReportMenuHandle(HWND, HMENU* out) { *out = g_hMenuReport; }
+int admLogViewerMenuPosition(HWND, int) { return 0xFFFF; }
+void admLogViewerMenuHandle(HWND, HMENU* out) { *out = g_hMenuLog; }

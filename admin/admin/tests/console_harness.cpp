@@ -1,0 +1,127 @@
+#include "console_harness.h"
+
+#include <mutex>
+
+FakeAnswers ConsoleHarness::answers;
+const char* ConsoleHarness::kDialogLib = "test_tollrick.dll";
+const char* ConsoleHarness::kMessageLib = "test_morvath.dll";
+const char* ConsoleHarness::kSecurityLib = "test_quillane.dll";
+
+namespace {
+qortest::Journal g_journal;
+
+void Trace(const char* call) { g_journal.Add(call); }
+
+int FakeGCInit(const char* folder, long, long, long, long) {
+  g_journal.Add(std::string("GCInit ") + folder);
+  return ConsoleHarness::answers.gcInit;
+}
+int FakeGCTerm(long) { g_journal.Add("GCTerm"); return 0; }
+QORSTS QORAPI FakeSetLocale() { g_journal.Add("qORSetLocale"); return ConsoleHarness::answers.setLocale; }
+QORSTS QORAPI FakeQorInit(const QORINIT* init, QORHINST* instance) {
+  g_journal.Add("QorInit");
+  if (ConsoleHarness::answers.qorInit) return ConsoleHarness::answers.qorInit;
+  *instance = init && init->version == QOR_API_VERSION ? 7 : 0;
+  return *instance ? 0 : 1;
+}
+QORSTS QORAPI FakeQorTerm(QORHINST instance) {
+  g_journal.Add("QorTerm " + std::to_string(instance));
+  return 0;
+}
+QORSTS QORAPI FakeCreateContext(QORHINST, const char*, const char*, QORHCTX* context) {
+  g_journal.Add("QorCreateLocalContext");
+  if (ConsoleHarness::answers.createContext) return ConsoleHarness::answers.createContext;
+  *context = 3;
+  return 0;
+}
+QORSTS QORAPI FakeDeleteContext(QORHINST, QORHCTX context) {
+  g_journal.Add("QorDeleteLocalContext " + std::to_string(context));
+  return 0;
+}
+BOOL FakeCtl3dRegister(HINSTANCE) { g_journal.Add("Ctl3dRegister"); return TRUE; }
+BOOL FakeCtl3dAuto(HINSTANCE) { g_journal.Add("Ctl3dAutoSubclass"); return TRUE; }
+BOOL FakeCtl3dUnregister(HINSTANCE) { g_journal.Add("Ctl3dUnregister"); return TRUE; }
+int FakeMlb() { g_journal.Add("mlbInitialize"); return 1; }
+int FakeVt() { g_journal.Add("vtInitialize"); return 1; }
+BOOL FakePics() { g_journal.Add("pics32 #187"); return TRUE; }
+BOOL WINAPI FakeWinHelp(HWND, const char* file, UINT command, ULONG_PTR data) {
+  std::string name = file ? file : "";
+  name = name.substr(name.find_last_of('\\') + 1);
+  g_journal.Add("WinHelp " + name + " " + std::to_string(command) + " " + std::to_string(data));
+  return TRUE;
+}
+BOOL WINAPI FakeSetMessageQueue(int) { return ConsoleHarness::answers.queueFails ? FALSE : TRUE; }
+
+// The resource libraries under three names, so the unloading order can be told apart.
+void CopyResourceLibs() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string dir(path);
+    dir = dir.substr(0, dir.find_last_of('\\') + 1);
+    for (const char* name : {ConsoleHarness::kDialogLib, ConsoleHarness::kMessageLib, ConsoleHarness::kSecurityLib})
+      CopyFileA((dir + "test_console_res.dll").c_str(), (dir + name).c_str(), FALSE);
+  });
+}
+}  // namespace
+
+void ConsoleHarness::Install(const FakeAnswers& a) {
+  CopyResourceLibs();
+  answers = a;
+  AdmPlatform& p = admPlatform();
+  p = AdmPlatform();
+  p.dialogLib = kDialogLib;
+  p.messageLib = kMessageLib;
+  p.securityLib = kSecurityLib;
+  p.GCInit = FakeGCInit;
+  p.GCTerm = FakeGCTerm;
+  p.qORSetLocale = FakeSetLocale;
+  p.QorInit = FakeQorInit;
+  p.QorTerm = FakeQorTerm;
+  p.QorCreateLocalContext = FakeCreateContext;
+  p.QorDeleteLocalContext = FakeDeleteContext;
+  p.Ctl3dRegister = FakeCtl3dRegister;
+  p.Ctl3dAutoSubclass = FakeCtl3dAuto;
+  p.Ctl3dUnregister = FakeCtl3dUnregister;
+  p.mlbInitialize = FakeMlb;
+  p.vtInitialize = FakeVt;
+  p.picsInit187 = FakePics;
+  p.WinHelp = FakeWinHelp;
+  p.SetMessageQueue = FakeSetMessageQueue;
+  p.splashSeconds = 0;
+  g_qorEnvInitResult = a.envInit;
+  admSetTraceHook(Trace);
+  g_journal.Take();
+}
+
+std::vector<std::string> ConsoleHarness::Take() { return g_journal.Take(); }
+void ConsoleHarness::Add(const std::string& entry) { g_journal.Add(entry); }
+
+ConsoleRun::ConsoleRun(const FakeAnswers& answers) {
+  ConsoleHarness::Install(answers);
+  app.m_hInstance = GetModuleHandleA(nullptr);
+  app.m_nCmdShow = SW_SHOW;
+  started = app.InitInstance();
+}
+
+void ConsoleRun::Shutdown() {
+  if (down_) return;
+  down_ = true;
+  if (g_hwndFrame && IsWindow(g_hwndFrame)) SendMessageA(g_hwndFrame, WM_CLOSE, 0, 0);
+  if (g_hwndFrame && IsWindow(g_hwndFrame)) DestroyWindow(g_hwndFrame);
+  qortest::PumpMessages();
+  g_hwndFrame = nullptr;
+  g_hwndMDIClient = nullptr;
+  app.ExitInstance();
+}
+
+ConsoleRun::~ConsoleRun() { Shutdown(); }
+
+std::string LoadTestString(int id) {
+  HMODULE lib = GetModuleHandleA(ConsoleHarness::kMessageLib);
+  if (!lib) lib = LoadLibraryA(ConsoleHarness::kMessageLib);
+  char text[300] = "";
+  LoadStringA(lib, id, text, sizeof text);
+  return text;
+}

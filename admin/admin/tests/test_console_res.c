@@ -1,0 +1,1 @@
+void test_console_res_anchor(void) {}

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include "console_harness.h"
+
+namespace {
+using Calls = std::vector<std::string>;
+
+// An MDI child that shows a record of the given kind and records what it is sent.
+LRESULT CALLBACK ProbeChildProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND) ConsoleHarness::Add("child command " + std::to_string(LOWORD(wp)));
+  if (msg == WM_MENUSELECT) ConsoleHarness::Add("child menuselect " + std::to_string(LOWORD(wp)));
+  return DefMDIChildProcA(wnd, msg, wp, lp);
+}
+
+HWND OpenProbeChild(unsigned kind, bool maximized = false) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ProbeChildProc;
+    wc.cbWndExtra = ADM_WL_CHILD_BYTES;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "ConsoleProbeChild";
+    RegisterClassA(&wc);
+    registered = true;
+  }
+  MDICREATESTRUCTA mcs = {};
+  mcs.szClass = "ConsoleProbeChild";
+  mcs.szTitle = "probe";
+  mcs.hOwner = GetModuleHandleA(nullptr);
+  mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+  mcs.style = maximized ? WS_MAXIMIZE : 0;
+  HWND child = reinterpret_cast<HWND>(SendMessageA(g_hwndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+  auto* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
+  record->kind = kind;
+  record->onServer = 1;
+  lstrcpyA(record->server, "srv1");
+  lstrcpyA(record->application, "Sample");
+  lstrcpyA(record->database, "Basic");
+  SetWindowLongPtrA(child, ADM_WL_RECORD, reinterpret_cast<LONG_PTR>(record));
+  return child;
+}
+
+struct DispatchRow {
+  int id;
+  const char* call;  // what the handler records
+};
+
+TEST(ConsoleDispatch, EveryCommandReachesItsHandler) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  const DispatchRow rows[] = {
+      {1, "admNewApplicationDlgProc 0"}, {2, "admNewDatabaseDlgProc 0"},
+      {3, "clbOpenEditor 5 1 srv1 Sample Basic"},
+      {4, "admOpenReportEditor 4 1 srv1 Sample Basic"}, {5, "datOpenEditor 6 1 srv1 Sample Basic"},
+      {6, "admOpenCommand 1"}, {7, "admSaveDocument 0"}, {8, "admSaveDocument 1"},
+      {10, "admCopyObject"}, {11, "admRenameObjectDlgProc 0"}, {12, "admDeleteObject"},
+      {13, "admUnlockObject"}, {14, "admOpenOutline 0"}, {15, "admExportObjectText 0 0"},
+      {17, "admPrintSetup"}, {30, "admLogin (null) (null)"}, {32, "admServerInfo"},
+      {33, "admServerSettings"}, {34, "admViewServerLog"}, {35, "admDeleteServerLog"},
+      {37, "WinHelp pelwick.hlp 3 0"}, {39, "WinHelp pelwick.hlp 1 49160"},
+      {40, "admShowHtmlDoc 49162"}, {41, "admShowHtmlDoc 49163"}, {42, "admShowHtmlDoc 49164"},
+      {43, "admAboutDlgProc"}, {48, "admShowHtmlDoc 49167"}, {49, "admShowHtmlDoc 49166"},
+      {202, "admDatabaseSettings"}, {203, "admCopyDlgProc 2"}, {204, "admRenameDlgProc 4"},
+      {205, "admDeleteDatabase"}, {206, "admDatabaseInfo"}, {207, "admClearData 207"},
+      {208, "admClearData 208"}, {209, "admClearData 209"}, {210, "admDataLoad"},
+      {211, "admLoadUnloadDatabase"}, {212, "admExportDatabase"}, {213, "admSetActiveAlias"},
+      {214, "admCalculate"}, {215, "admArchiveDatabase"}, {216, "admRestoreDatabase"},
+      {217, "admDefaultCalc"}, {218, "admDatabaseNote"}, {219, "admLinkedObjects"},
+      {222, "admApplicationSettings"}, {223, "admCopyDlgProc 1"}, {224, "admRenameDlgProc 3"},
+      {225, "admDeleteApplication"}, {226, "admLoadUnloadApplication"},
+      {227, "admApplicationInfo"}, {228, "admViewApplicationLog"},
+      {229, "admDeleteApplicationLog"}, {230, "admShowPartitionManager"},
+      {231, "admReplicateData 1"}, {232, "admReplicateData 0"}, {233, "admOtlSync"},
+      {234, "admLocationAliases"}, {240, "secUsersGroups"}, {241, "secApplicationAccess"},
+      {242, "secDatabaseAccess"}, {243, "secFilters"}, {244, "admSessions"},
+      {245, "secInactiveUsers"}, {246, "secLocks"}, {32775, "admMacroManager"},
+      {32776, "admFunctionManager"},
+  };
+  OpenProbeChild(ADM_KIND_FOLDER);
+  ConsoleHarness::Take();
+  for (const DispatchRow& row : rows) {
+    SCOPED_TRACE(row.id);
+    EXPECT_EQ(qortest::SendCommand(g_hwndFrame, row.id), 0);
+    EXPECT_EQ(ConsoleHarness::Take(), Calls{row.call});
+  }
+}
+
+TEST(ConsoleDispatch, UnknownCommandsGoToTheActiveChildAndAreSwallowedWithoutOne) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  ConsoleHarness::Take();
+  EXPECT_EQ(admDispatchCommand(g_hwndFrame, 16, 0), 1);
+  EXPECT_TRUE(ConsoleHarness::Take().empty());
+  OpenProbeChild(ADM_KIND_REPORT);
+  for (int id : {16, 18, 21, 32772, 500}) {
+    EXPECT_EQ(admDispatchCommand(g_hwndFrame, id, 0), 1);
+    EXPECT_EQ(ConsoleHarness::Take(), Calls{"child command " + std::to_string(id)});
+  }
+}
+
+TEST(ConsoleDispatch, SaveCloseCopyAndExportNeedAnActiveChild) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  ConsoleHarness::Take();
+  for (int id : {7, 8, 9, 10, 15}) {
+    EXPECT_EQ(admDispatchCommand(g_hwndFrame, id, 0), 0);
+  }
+  EXPECT_TRUE(ConsoleHarness::Take().empty());
+  HWND child = OpenProbeChild(ADM_KIND_REPORT);
+  admDispatchCommand(g_hwndFrame, 9, 0);
+  qortest::PumpMessages(50);
+  EXPECT_FALSE(IsWindow(child)) << "close posts WM_CLOSE to the child";
+}
+
+TEST(ConsoleDispatch, LogoutWithoutConnectionShowsMessage88) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  qortest::DialogWatcher watcher;
+  watcher.ThenPress(IDOK);
+  admDispatchCommand(g_hwndFrame, 31, 0);
+  auto seen = watcher.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, LoadTestString(88));
+}
+
+struct MenuHelpRow {
+  const char* what;
+  unsigned kind;
+  bool maximized;
+  UINT item;     // command id or popup position
+  UINT flags;
+  bool childMenu;  // lParam is the child's menu
+  int helpId;      // status string expected, 0 none (-1: forwarded to the child)
+};
+
+TEST(ConsoleMenuHelp, StatusTextFollowsTheItem) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  const MenuHelpRow rows[] = {
+      {"command with help", ADM_KIND_CALC, false, 6, 0, true, 11},
+      {"command of the data load", ADM_KIND_CALC, false, 210, 0, true, 365},
+      {"editor-only command", ADM_KIND_CALC, false, 32772, 0, true, 520},
+      {"command without help goes to the child", ADM_KIND_CALC, false, 48, 0, true, -1},
+      {"calc popup 2 is standard popup 3", ADM_KIND_CALC, false, 2, MF_POPUP, true, 3},
+      {"calc popup 6 is standard popup 8", ADM_KIND_CALC, false, 6, MF_POPUP, true, 8},
+      {"maximized child shifts by one", ADM_KIND_CALC, true, 3, MF_POPUP, true, 3},
+      {"rules popup 4 is standard popup 3", ADM_KIND_RULES, false, 4, MF_POPUP, true, 3},
+      {"unmatched popup goes to the child", ADM_KIND_RULES, false, 2, MF_POPUP, true, -1},
+      {"popup of another menu clears", ADM_KIND_CALC, false, 1, MF_POPUP, false, 0},
+      {"system menu clears", ADM_KIND_CALC, false, 6, MF_SYSMENU, true, 0},
+  };
+  for (const MenuHelpRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    HWND child = OpenProbeChild(row.kind, row.maximized);
+    admSetStatusText("old");
+    ConsoleHarness::Take();
+    HMENU menu = row.childMenu ? GetMenu(g_hwndFrame) : CreatePopupMenu();
+    SendMessageA(g_hwndFrame, WM_MENUSELECT, MAKEWPARAM(row.item, row.flags), reinterpret_cast<LPARAM>(menu));
+    std::string status = qortest::GetText(qortest::FindControl(g_hwndFrame, 101));
+    if (row.helpId > 0) {
+      EXPECT_EQ(status, LoadTestString(row.helpId));
+    } else if (row.helpId == 0) {
+      EXPECT_EQ(status, "");
+    }
+    if (row.helpId == -1) {
+      EXPECT_EQ(status, "old");
+      EXPECT_EQ(ConsoleHarness::Take(), Calls{"child menuselect " + std::to_string(row.item)});
+    }
+    if (!row.childMenu) DestroyMenu(menu);
+    admCloseMdiChild(child);
+  }
+}
+
+TEST(ConsoleMenuHelp, ClosedMenuClearsAndNoChildLeavesTheText) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  admSetStatusText("kept");
+  SendMessageA(g_hwndFrame, WM_MENUSELECT, MAKEWPARAM(6, 0), 0);
+  EXPECT_EQ(qortest::GetText(qortest::FindControl(g_hwndFrame, 101)), "kept");
+  OpenProbeChild(ADM_KIND_CALC);
+  SendMessageA(g_hwndFrame, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  EXPECT_EQ(qortest::GetText(qortest::FindControl(g_hwndFrame, 101)), "");
+}
+
+void ClearPlacement() {
+  RegDeleteKeyA(HKEY_CURRENT_USER, "SOFTWARE\\Stavrola\\Qorvane\\Pelwick");
+}
+
+RECT NormalRect(HWND frame) {
+  WINDOWPLACEMENT wp = {};
+  wp.length = sizeof wp;
+  GetWindowPlacement(frame, &wp);
+  return wp.rcNormalPosition;
+}
+
+TEST(ConsolePlacement, SurvivesARestart) {
+  ClearPlacement();
+  {
+    ConsoleRun run;
+    ASSERT_TRUE(run.started);
+    MoveWindow(g_hwndFrame, 40, 30, 500, 400, TRUE);
+  }
+  char text[64] = "";
+  admRegGetString("Pelwick", "WindowSize", nullptr, text, sizeof text);
+  EXPECT_STREQ(text, "40 30 500 400");
+  EXPECT_EQ(admRegGetInt("Pelwick", "Maximize", -1), 0);
+  ConsoleRun again;
+  ASSERT_TRUE(again.started);
+  RECT r = NormalRect(g_hwndFrame);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(r.right - r.left, 500);
+  EXPECT_EQ(r.bottom - r.top, 400);
+}
+
+struct PlacementRow {
+  const char* stored;
+  RECT expected;  // left, top, width, height; -1 stands for the default of that field
+};
+
+TEST(ConsolePlacement, StoredValuesAreClippedOnlyWhenTooLarge) {
+  int sw = GetSystemMetrics(SM_CXSCREEN);
+  int sh = GetSystemMetrics(SM_CYSCREEN);
+  const PlacementRow rows[] = {
+      {"10 20 300 200", {10, 20, 300, 200}},
+      {"-30 0 300 200", {-30, 0, 300, 200}},
+      {"99999 99999 99999 99999", {sw - 100, sh - 100, sw, sh}},
+      {"garbage", {5, 5, sw - 10, sh * 7 / 8}},
+      {"12 34", {12, 34, sw - 10, sh * 7 / 8}},
+      {"10 10 0 -5", {10, 10, sw - 10, sh * 7 / 8}},
+      {"", {5, 5, sw - 10, sh * 7 / 8}},
+  };
+  for (const PlacementRow& row : rows) {
+    SCOPED_TRACE(row.stored);
+    ClearPlacement();
+    admRegSetString("Pelwick", "WindowSize", row.stored);
+    ConsoleRun run;
+    ASSERT_TRUE(run.started);
+    RECT r = NormalRect(g_hwndFrame);
+    EXPECT_EQ(r.left, row.expected.left);
+    EXPECT_EQ(r.top, row.expected.top);
+    EXPECT_EQ(r.right - r.left, row.expected.right);
+    EXPECT_EQ(r.bottom - r.top, row.expected.bottom);
+    // Keep the stored value from this run out of the next row.
+    DestroyWindow(g_hwndFrame);
+  }
+  ClearPlacement();
+}
+
+TEST(ConsolePlacement, MaximizedFrameIsRestoredMaximized) {
+  ClearPlacement();
+  admRegSetString("Pelwick", "Maximize", "1");
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  WINDOWPLACEMENT wp = {};
+  wp.length = sizeof wp;
+  GetWindowPlacement(g_hwndFrame, &wp);
+  EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  ClearPlacement();
+}
+
+TEST(ConsoleFrame, CloseAsksTheChildrenAndStopsWhenOneRefuses) {
+  static bool refuse;
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  HWND child = OpenProbeChild(ADM_KIND_REPORT);
+  SetWindowLongPtrA(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_QUERYENDSESSION) return refuse ? 0 : 1;
+    return DefMDIChildProcA(w, m, wp, lp);
+  }));
+  refuse = true;
+  SendMessageA(g_hwndFrame, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(g_hwndFrame));
+  EXPECT_TRUE(IsWindow(child));
+  refuse = false;
+  SendMessageA(g_hwndFrame, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(child));
+}
+}  // namespace
