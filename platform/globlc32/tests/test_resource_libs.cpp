@@ -229,8 +229,10 @@ TEST_F(ResourceLibs, DialogsHaveTheirControls)
         DestroyWindow(dlg);
     }
     HWND chooser = CreateDialogParamA(quillane, QUILLANE_DLG_WHICHSERVER, nullptr, quietDlgProc, 0);
-    EXPECT_TRUE(GetWindowLongA(GetDlgItem(chooser, IDC_WHICHSERVER_LIST), GWL_STYLE) & LBS_NOTIFY)
-        << "a double click must reach the dialog";
+    const LONG listStyle = GetWindowLongA(GetDlgItem(chooser, IDC_WHICHSERVER_LIST), GWL_STYLE);
+    EXPECT_TRUE(listStyle & LBS_NOTIFY) << "a double click must reach the dialog";
+    EXPECT_FALSE(listStyle & LBS_SORT) << "servers keep the order of the connection list";
+    EXPECT_FALSE(listStyle & LBS_MULTIPLESEL);
     DestroyWindow(chooser);
 }
 
