@@ -62,6 +62,7 @@ void Logout(HWND frame) {
 
 void Login(HWND frame) {
   AdmConnection* c = g_currentConnection;
+  admTraceCall("admLogin %s %s", c ? c->server : "(null)", c ? c->user : "(null)");
   admLogin(frame, c ? c->server : nullptr, c ? c->user : nullptr);
 }
 

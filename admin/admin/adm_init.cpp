@@ -148,6 +148,7 @@ void admTermMain() {
   g_pszApplicationLevel = g_pszClientLabel = nullptr;
   if (g_bPrintSetupToFree) admFreePrintDefaults();
   g_bPrintSetupToFree = FALSE;
+  admTraceCall("admCloseAllConnections");
   admCloseAllConnections();
   if (g_hLocalContext && p.QorDeleteLocalContext) p.QorDeleteLocalContext(g_hApiInstance, g_hLocalContext);
   g_hLocalContext = 0;

@@ -7,8 +7,5 @@ AdmConnection* g_currentConnection = nullptr;
 
 AdmConnection* admFindConnectionByServer(const char*) { return nullptr; }
 AdmConnection* admFindConnectionByContext(QORHCTX) { return nullptr; }
-void admCloseAllConnections() { admTraceCall("admCloseAllConnections"); }
-int admLogin(HWND, const char* server, const char* user) {
-  admTraceCall("admLogin %s %s", server ? server : "(null)", user ? user : "(null)");
-  return 6;
-}
+void admCloseAllConnections() {}
+int admLogin(HWND, const char*, const char*) { return 6; }

@@ -16,7 +16,6 @@ ADM_DIALOG_ENTRY(admNewDatabaseDlgProc)
 ADM_DIALOG_ENTRY(admRenameObjectDlgProc)
 ADM_DIALOG_ENTRY(admCopyDlgProc)
 ADM_DIALOG_ENTRY(admRenameDlgProc)
-ADM_DIALOG_ENTRY(admLogoutDlgProc)
 
 INT_PTR CALLBACK admProgressDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK admBackgroundDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

@@ -79,6 +79,7 @@ TEST(ConsoleDispatch, EveryCommandReachesItsHandler) {
   };
   OpenProbeChild(ADM_KIND_FOLDER);
   ConsoleHarness::Take();
+  qortest::DialogWatcher watcher;  // closes the about box
   for (const DispatchRow& row : rows) {
     SCOPED_TRACE(row.id);
     EXPECT_EQ(qortest::SendCommand(g_hwndFrame, row.id), 0);
