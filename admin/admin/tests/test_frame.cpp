@@ -261,15 +261,18 @@ TEST(ConsolePlacement, MaximizedFrameIsRestoredMaximized) {
   ClearPlacement();
 }
 
+bool g_refuseEnd;
+LRESULT CALLBACK RefusingChildProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_QUERYENDSESSION) return g_refuseEnd ? 0 : 1;
+  return DefMDIChildProcA(w, m, wp, lp);
+}
+
 TEST(ConsoleFrame, CloseAsksTheChildrenAndStopsWhenOneRefuses) {
-  static bool refuse;
+  bool& refuse = g_refuseEnd;
   ConsoleRun run;
   ASSERT_TRUE(run.started);
   HWND child = OpenProbeChild(ADM_KIND_REPORT);
-  SetWindowLongPtrA(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-    if (m == WM_QUERYENDSESSION) return refuse ? 0 : 1;
-    return DefMDIChildProcA(w, m, wp, lp);
-  }));
+  SetWindowLongPtrA(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RefusingChildProc));
   refuse = true;
   SendMessageA(g_hwndFrame, WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(g_hwndFrame));
@@ -277,5 +280,34 @@ TEST(ConsoleFrame, CloseAsksTheChildrenAndStopsWhenOneRefuses) {
   refuse = false;
   SendMessageA(g_hwndFrame, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(child));
+}
+}  // namespace
+
+namespace {
+TEST(ConsoleFrame, CloseAndEndOfSessionAreRefusedWhileABackgroundOperationRuns) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  AdmConnection connection = {};
+  lstrcpyA(connection.server, "srv1");
+  connection.asyncDialog = CreateWindowA("STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  AdmConnection* saved = g_connectionList;
+  g_connectionList = &connection;
+  {
+    qortest::DialogWatcher watcher;
+    watcher.ThenPress(IDOK);
+    watcher.ThenPress(IDOK);
+    SendMessageA(g_hwndFrame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(g_hwndFrame));
+    EXPECT_EQ(SendMessageA(g_hwndFrame, WM_QUERYENDSESSION, 0, 0), 0);
+    std::vector<qortest::SeenDialog> seen = watcher.Seen();
+    ASSERT_EQ(seen.size(), 2u);
+    for (const auto& box : seen) {
+      EXPECT_EQ(box.text, LoadTestString(16));
+      EXPECT_EQ(box.caption, LoadTestString(17));
+    }
+  }
+  DestroyWindow(connection.asyncDialog);
+  EXPECT_EQ(SendMessageA(g_hwndFrame, WM_QUERYENDSESSION, 0, 0), 1) << "the dialog is gone";
+  g_connectionList = saved;
 }
 }  // namespace

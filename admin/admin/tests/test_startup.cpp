@@ -167,14 +167,17 @@ TEST(ConsoleStartup, QueueThatCannotBeSetEndsStartUp) {
   app.ExitInstance();
 }
 
+QORINIT g_seenInit;
+QORSTS QORAPI RecordingQorInit(const QORINIT* init, QORHINST* instance) {
+  g_seenInit = *init;
+  *instance = 9;
+  return 0;
+}
+
 TEST(ConsoleStartup, ClientLibraryGetsTheConsoleCallbacks) {
-  static QORINIT seen;
+  const QORINIT& seen = g_seenInit;
   ConsoleHarness::Install();
-  admPlatform().QorInit = [](const QORINIT* init, QORHINST* instance) -> QORSTS {
-    seen = *init;
-    *instance = 9;
-    return 0;
-  };
+  admPlatform().QorInit = RecordingQorInit;
   CAdminApp app;
   app.m_hInstance = GetModuleHandleA(nullptr);
   ASSERT_TRUE(app.InitInstance());
