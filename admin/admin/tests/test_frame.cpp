@@ -311,3 +311,41 @@ TEST(ConsoleFrame, CloseAndEndOfSessionAreRefusedWhileABackgroundOperationRuns) 
   g_connectionList = saved;
 }
 }  // namespace
+
+namespace {
+TEST(ConsoleFrame, SubstitutionVariablesNeedAConnectionAndAServerBrowser) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  AdmConnection connection = {};
+  lstrcpyA(connection.server, "srv1");
+  connection.context = 12;
+  connection.access = 0xFFFF;
+  AdmConnection* saved = g_connectionList;
+  ConsoleHarness::Take();
+  admDispatchCommand(g_hwndFrame, 36, 0);
+  EXPECT_TRUE(ConsoleHarness::Take().empty()) << "no connection";
+  g_connectionList = &connection;
+  HWND editor = OpenProbeChild(ADM_KIND_CALC);
+  admDispatchCommand(g_hwndFrame, 36, 0);
+  EXPECT_TRUE(ConsoleHarness::Take().empty()) << "an editor is active";
+  admCloseMdiChild(editor);
+  OpenProbeChild(ADM_KIND_FOLDER);
+  admDispatchCommand(g_hwndFrame, 36, 0);
+  EXPECT_EQ(ConsoleHarness::Take(), Calls{"CSubstVarsDlg 12 65535 srv1 Sample Basic"});
+  g_connectionList = saved;
+}
+
+TEST(ConsoleFrame, ConsoleFontComesFromTheMessageStrings) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  HFONT font = admCreateConsoleFont();
+  ASSERT_NE(font, nullptr);
+  LOGFONTA lf = {};
+  GetObjectA(font, sizeof lf, &lf);
+  EXPECT_EQ(lf.lfHeight, atoi(LoadTestString(444).c_str()));
+  EXPECT_EQ(lf.lfWeight, atoi(LoadTestString(445).c_str()));
+  EXPECT_EQ(lf.lfCharSet, atoi(LoadTestString(447).c_str()));
+  EXPECT_EQ(std::string(lf.lfFaceName), LoadTestString(452));
+  DeleteObject(font);
+}
+}  // namespace
