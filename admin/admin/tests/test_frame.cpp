@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
+#include <cstring>
+
 #include "console_harness.h"
 
 namespace {
@@ -347,5 +351,46 @@ TEST(ConsoleFrame, ConsoleFontComesFromTheMessageStrings) {
   EXPECT_EQ(lf.lfCharSet, atoi(LoadTestString(447).c_str()));
   EXPECT_EQ(std::string(lf.lfFaceName), LoadTestString(452));
   DeleteObject(font);
+}
+}  // namespace
+
+namespace {
+INT_PTR CALLBACK QuietModelessProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+TEST(ConsoleFrame, EditorAcceleratorsApplyOnlyToTheFrameAndItsChildren) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  HWND child = OpenProbeChild(ADM_KIND_REPORT);
+  ACCEL accel = {FVIRTKEY, VK_F5, 500};
+  g_hAccel = CreateAcceleratorTableA(&accel, 1);
+  HWND dialog = CreateDialogParamA(g_hDialogLib, "ABOUT_DLG", nullptr, QuietModelessProc, 0);
+  ASSERT_EQ(dlgAddModeless(dialog), 0);
+  ConsoleHarness::Take();
+  MSG inDialog = {GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_F5, 0, 0, {0, 0}};
+  EXPECT_TRUE(run.app.PreTranslateMessage(&inDialog)) << "the modeless dialog takes its keys";
+  qortest::PumpMessages(20);
+  EXPECT_TRUE(ConsoleHarness::Take().empty());
+  MSG inChild = {child, WM_KEYDOWN, VK_F5, 0, 0, {0, 0}};
+  EXPECT_TRUE(run.app.PreTranslateMessage(&inChild));
+  qortest::PumpMessages(20);
+  EXPECT_EQ(ConsoleHarness::Take(), Calls{"child command 500"});
+  dlgRemoveModeless(dialog);
+  DestroyWindow(dialog);
+  DestroyAcceleratorTable(g_hAccel);
+  g_hAccel = nullptr;
+}
+
+TEST(ConsoleFrame, DroppedFileGoesToTheDataLoad) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  const char name[] = "C:\\data\\sales.txt";
+  HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + sizeof name + 1);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
+  files->pFiles = sizeof(DROPFILES);
+  memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), name, sizeof name);
+  GlobalUnlock(drop);
+  ConsoleHarness::Take();
+  SendMessageA(g_hwndFrame, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+  EXPECT_EQ(ConsoleHarness::Take(), Calls{std::string("admLoadDroppedFile ") + name});
 }
 }  // namespace
