@@ -110,6 +110,10 @@
 #define IDS_DATALOAD_TEXT2           437
 #define IDS_OUT_OF_MEMORY            IDS_DATALOAD_TEXT2
 
+/* What the database selection dialog's prompt names: a calc script or a report script. */
+#define IDS_DBSELECT_CALC            72
+#define IDS_DBSELECT_REPORT          73
+
 /* Server settings refused for a connection without supervisor access. */
 #define IDS_SVRSETTINGS_NO_ACCESS    325
 #define IDS_SVRSETTINGS_NO_ACCESS_CAPTION 326

@@ -29,6 +29,7 @@
 #define TOLLRICK_DLG_STARTUP "ADM_STARTUP"
 #define TOLLRICK_DLG_ABOUT   "ABOUT_DLG"
 #define TOLLRICK_DLG_LOGOUT  "ADM_LOGOUT"
+#define TOLLRICK_DLG_DBSELECT "ADM_DBSELECT"
 
 /* Controls of "ABOUT_DLG". */
 #define IDC_ABOUT_ICON     101
@@ -39,6 +40,16 @@
 /* Controls of "ADM_LOGOUT". */
 #define IDC_LOGOUT_SERVER  101
 #define IDC_LOGOUT_USER    102
+
+/* Controls of "ADM_DBSELECT"; the prompt's text is a format with one "%s". */
+#define IDC_DBSEL_PROMPT      101
+#define IDC_DBSEL_SERVERSIDE  102
+#define IDC_DBSEL_CLIENTSIDE  103
+#define IDC_DBSEL_SERVERLABEL 104
+#define IDC_DBSEL_SERVER      105
+#define IDC_DBSEL_APPLICATION 106
+#define IDC_DBSEL_DATABASE    107
+#define IDC_DBSEL_LOGIN       108
 
 /* Help button of every console dialog. */
 #define IDC_DLG_HELP       998

@@ -294,7 +294,7 @@ TEST_F(DatabaseSelection, PreselectsTheCallersNamesAndReturnsTheChoice) {
     const char* databases;
     int promptId;
   } rows[] = {
-      {"all three found", "srvA", "Sample", "Interntl", 2, "srvA *srvB", "*Sample", "Basic *Interntl", IDS_DBSELECT_CALC},
+      {"all three found", "srvA", "Sample", "Interntl", 2, "*srvA srvB", "*Sample", "Basic *Interntl", IDS_DBSELECT_CALC},
       {"other server, database missing", "srvB", "Sample", "Gone", 4, "srvA *srvB", "Demo Empty *Sample",
        "*Basic Xchgrate", IDS_DBSELECT_REPORT},
       {"unknown server: the browser's server", "srvX", "Nope", "", 4, "srvA *srvB", "*Demo Empty Sample", "*Basic",
@@ -332,7 +332,8 @@ TEST_F(DatabaseSelection, PreselectsTheCallersNamesAndReturnsTheChoice) {
     std::string chosenApp = applications.substr(applications.find('*') + 1);
     chosenApp = chosenApp.substr(0, chosenApp.find(' '));
     EXPECT_EQ(selection.onServer, 1u);
-    EXPECT_STREQ(selection.server, servers.substr(servers.find('*') + 1).c_str());
+    std::string chosenServer = servers.substr(servers.find('*') + 1);
+    EXPECT_EQ(selection.server, chosenServer.substr(0, chosenServer.find(' ')));
     EXPECT_EQ(selection.context, std::string(selection.server) == "srvA" ? 11u : 12u);
     EXPECT_EQ(selection.application, chosenApp);
     EXPECT_EQ(selection.database, chosenDb);
@@ -503,7 +504,7 @@ TEST(ConsoleHtmlDoc, OpensTheRememberedOrDefaultPageAndOffersToLocateIt) {
     g_shellResults = row.shell;
     g_questionAnswer = row.answer;
     g_browsed = row.browsed;
-    admShowHtmlDoc(row.id);
+    admShowHtmlDocPage(row.id);
     EXPECT_EQ(g_htmlCalls, row.calls);
     if (value) {
       EXPECT_EQ(StoredPath(value), row.storedAfter);
