@@ -47,11 +47,55 @@ INT_PTR CALLBACK admAboutDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   return FALSE;
 }
 
-// Until the chooser dialog lands, the first open connection is the choice.
-int secChooseServer(HWND, AdmConnection** chosen) {
-  admTraceCall("secChooseServer");
-  *chosen = g_connectionList;
-  return g_connectionList ? 0 : 1;
+namespace {
+enum { kServerList = 101, kHelpCommand = 998 };
+const DWORD kChooseServerHelp = 0xC086;
+
+BOOL OnChooseInit(HWND dlg, AdmConnection** chosen) {
+  SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(chosen));
+  HWND list = GetDlgItem(dlg, kServerList);
+  for (AdmConnection* c = g_connectionList; c; c = c->next) {
+    LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c->server));
+    if (at >= 0) SendMessageA(list, LB_SETITEMDATA, at, reinterpret_cast<LPARAM>(c));
+  }
+  SendMessageA(list, LB_SETCURSEL, 0, 0);
+  admCenterWindow(dlg);
+  return TRUE;
+}
+
+void OnChooseOk(HWND dlg) {
+  auto** chosen = reinterpret_cast<AdmConnection**>(GetWindowLongPtrA(dlg, DWLP_USER));
+  HWND list = GetDlgItem(dlg, kServerList);
+  LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+  *chosen = at == LB_ERR ? nullptr
+                         : reinterpret_cast<AdmConnection*>(SendMessageA(list, LB_GETITEMDATA, at, 0));
+  EndDialog(dlg, 0);
+}
+
+INT_PTR OnChooseCommand(HWND dlg, int id, int code) {
+  switch (id) {
+    case IDOK: OnChooseOk(dlg); return TRUE;
+    case IDCANCEL: EndDialog(dlg, 1); return TRUE;
+    case kServerList: if (code == LBN_DBLCLK) OnChooseOk(dlg); return TRUE;
+    case kHelpCommand: admShowHelp(kChooseServerHelp); return TRUE;
+  }
+  return FALSE;
+}
+
+INT_PTR CALLBACK ChooseServerDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG: return OnChooseInit(dlg, reinterpret_cast<AdmConnection**>(lp));
+    case WM_COMMAND: return OnChooseCommand(dlg, LOWORD(wp), HIWORD(wp));
+  }
+  return FALSE;
+}
+}  // namespace
+
+// 0 with the chosen connection (null when the list had no selection), non-zero when cancelled.
+int secChooseServer(HWND owner, AdmConnection** chosen) {
+  INT_PTR result = DialogBoxParamA(g_hSecurityLib, "SEC_WHICHSERVER", owner, ChooseServerDlgProc,
+                                   reinterpret_cast<LPARAM>(chosen));
+  return result == 0 ? 0 : 1;
 }
 
 void admLoadDroppedFile(HWND, HDROP drop) {

@@ -394,3 +394,49 @@ TEST(ConsoleFrame, DroppedFileGoesToTheDataLoad) {
   EXPECT_EQ(ConsoleHarness::Take(), Calls{std::string("admLoadDroppedFile ") + name});
 }
 }  // namespace
+
+namespace {
+struct ChooserRow {
+  const char* what;
+  int pick;       // list index selected before the answer, -1 none
+  int button;     // IDOK, IDCANCEL, or 0 for a double click
+  int result;
+  int chosen;     // connection index, -1 null
+};
+
+TEST(ConsoleServerChooser, ReturnsThePickedConnectionOrCancel) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  AdmConnection connections[2] = {};
+  lstrcpyA(connections[0].server, "srvA");
+  lstrcpyA(connections[1].server, "srvB");
+  connections[0].next = &connections[1];
+  AdmConnection* saved = g_connectionList;
+  g_connectionList = &connections[0];
+  const ChooserRow rows[] = {
+      {"first is preselected", -2, IDOK, 0, 0},
+      {"second picked", 1, IDOK, 0, 1},
+      {"double click acts as OK", 1, 0, 0, 1},
+      {"no selection", -1, IDOK, 0, -1},
+      {"cancel", 1, IDCANCEL, 1, -2},
+  };
+  for (const ChooserRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    qortest::DialogWatcher watcher;
+    watcher.Then([&row](const qortest::SeenDialog& d) {
+      HWND list = GetDlgItem(d.hwnd, 101);
+      if (row.pick != -2) SendMessageA(list, LB_SETCURSEL, row.pick, 0);
+      if (row.button) qortest::ClickButton(d.hwnd, row.button);
+      else SendMessageA(d.hwnd, WM_COMMAND, MAKEWPARAM(101, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+    });
+    AdmConnection* chosen = reinterpret_cast<AdmConnection*>(1);
+    EXPECT_EQ(secChooseServer(g_hwndFrame, &chosen), row.result);
+    if (row.chosen >= 0) {
+      EXPECT_EQ(chosen, &connections[row.chosen]);
+    } else if (row.chosen == -1) {
+      EXPECT_EQ(chosen, nullptr);
+    }
+  }
+  g_connectionList = saved;
+}
+}  // namespace
