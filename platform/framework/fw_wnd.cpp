@@ -97,14 +97,13 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD style, CWnd* parent) {
   cs.hInstance = fwGetApp() ? fwGetApp()->m_hInstance : GetModuleHandleA(nullptr);
   cs.lpCreateParams = this;
   if (!PreCreateWindow(cs)) return FALSE;
-  if (!cs.hMenu) cs.hMenu = LoadMenuA(fwGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
+  HMENU loaded = nullptr;
+  if (!cs.hMenu) cs.hMenu = loaded = LoadMenuA(fwGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
   HWND hwnd = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y,
                               cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, this);
-  if (!hwnd) {
-    if (cs.hMenu) DestroyMenu(cs.hMenu);
-    return FALSE;
-  }
-  return TRUE;
+  // A menu the caller supplied stays the caller's.
+  if (!hwnd && loaded) DestroyMenu(loaded);
+  return hwnd != nullptr;
 }
 
 LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
