@@ -232,6 +232,11 @@ const DLGTEMPLATE *loginTemplate() {
   return (const DLGTEMPLATE *)t.data();
 }
 
+HWND ownerWindow() {
+  HWND active = GetActiveWindow();
+  return active && IsWindow(active) ? active : nullptr;
+}
+
 QORSTS autoLogin(QORHINST instance, char *server, char *user, char *password, const char *application,
                  const char *database, uint16_t *access, QORHCTX *context) {
   if (!server || !user || !password || !context) return QOR_STS_ARGUMENT;
@@ -241,8 +246,9 @@ QORSTS autoLogin(QORHINST instance, char *server, char *user, char *password, co
   HINSTANCE module = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      (LPCSTR)&loginDlgProc, &module);
-  INT_PTR r = DialogBoxIndirectParamA(module, loginTemplate(), GetActiveWindow(), loginDlgProc, (LPARAM)&d);
-  if (r != IDOK) return r == -1 ? QOR_STS_MEMORY : QOR_STS_CANCELLED;
+  INT_PTR r = DialogBoxIndirectParamA(module, loginTemplate(), ownerWindow(), loginDlgProc, (LPARAM)&d);
+  if (r == -1) return fail(instance, QOR_STS_MEMORY, "The log-in dialog cannot be shown (" + std::to_string(GetLastError()) + ")");
+  if (r != IDOK) return QOR_STS_CANCELLED;
   *context = d.context;
   if (access) *access = d.access;
   (void)application;

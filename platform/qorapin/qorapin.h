@@ -289,6 +289,27 @@ QORFUNC(QORSTS) QorGetLocalPath(QORHCTX context, uint32_t type, const char *appl
 QORFUNC(QORSTS) QorSetActive(QORHCTX context, const char *application, const char *database,
                              uint16_t *access);
 
+/* Asynchronous operations on the active database: polled with QorGetProcessState until
+ * running is 0; a failed operation makes that poll fail. Cancel: 0, or
+ * QOR_STS_CANNOT_CANCEL when nothing runs. */
+QORFUNC(QORSTS) qORRestructure(QORHCTX context, uint32_t reserved, uint16_t option);
+QORFUNC(QORSTS) QorCalcFile(QORHCTX context, QORHCTX objectContext, const char *application,
+                            const char *database, const char *script, uint16_t wait);
+QORFUNC(QORSTS) QorGetProcessState(QORHCTX context, QORPROCSTATE *state);
+QORFUNC(QORSTS) QorCancelProcess(QORHCTX context);
+/* Report writer on the active database (subset in qor_server_process.cpp). QorGetString
+ * hands out the output in pieces (LF line ends, form feeds between pages) for QorFree;
+ * *text NULL at the end. */
+QORFUNC(QORSTS) QorBeginReport(QORHCTX context, uint16_t output, uint16_t lock);
+QORFUNC(QORSTS) QorSendString(QORHCTX context, const char *text);
+QORFUNC(QORSTS) QorEndReport(QORHCTX context);
+QORFUNC(QORSTS) QorGetString(QORHCTX context, char **text);
+/* Server log (application NULL) or application log as dated lines "[YYYY-MM-DD hh:mm:ss]";
+ * date: seconds since 1970, lines from then on (0 the whole log). */
+QORFUNC(QORSTS) QorGetLogFile(QORHCTX context, const char *application, uint32_t date,
+                              const char *localFile);
+QORFUNC(QORSTS) QorDeleteLogFile(QORHCTX context, const char *application);
+
 /* Test aids of the embedded server (never called by the product). */
 /* Makes every later call of that name fail with status (0 clears it; a null name clears
  * all). The environment variable QORAPIN_FAIL ("QorInit=1051002,qORSetLocale=3") sets the

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "qorapin.h"
@@ -329,6 +330,130 @@ TEST_F(ServerTest, CopiesBetweenServersAndTheClientFolder) {
   QorFree(lib.inst, list);
   EXPECT_EQ(QOR_STS_CONTEXT, QorGetLocalPath(alpha, 2, "Mine", "Db", "Calc1", 0, &path));
   EXPECT_EQ(0, qortest::liveBlocks());
+}
+
+}  // namespace
+
+namespace {
+
+class ProcessTest : public ServerTest {
+ protected:
+  QORHCTX active(const char *user, const char *password) {
+    QORHCTX ctx = login(user, password);
+    uint16_t access = 0;
+    EXPECT_EQ(0, QorSetActive(ctx, "Sample", "Basic", &access));
+    return ctx;
+  }
+  // Polls until the operation ends; returns the last status.
+  QORSTS pollToEnd(QORHCTX ctx, int *polls) {
+    QORPROCSTATE state = {};
+    *polls = 0;
+    for (;;) {
+      QORSTS st = QorGetProcessState(ctx, &state);
+      ++*polls;
+      if (st != 0 || state.running == 0) return st;
+      Sleep(10);
+    }
+  }
+};
+
+TEST_F(ProcessTest, OperationsArePolledToTheirEndFailAndAreCancelled) {
+  QORHCTX ann = active("ann", "ann-pw");
+  int polls = 0;
+  QorTestSetProcess(150, 0);
+  ASSERT_EQ(0, qORRestructure(ann, 0, 3));
+  EXPECT_EQ(QOR_STS_BUSY, QorCalcFile(ann, ann, "Sample", "Basic", "CalcAll", 1)) << "one at a time";
+  EXPECT_EQ(0, pollToEnd(ann, &polls));
+  EXPECT_GT(polls, 2) << "it ran for a while";
+
+  QorTestSetProcess(50, 1);
+  ASSERT_EQ(0, QorCalcFile(ann, ann, "Sample", "Basic", "CalcAll", 1));
+  messages().clear();
+  EXPECT_EQ(QOR_STS_PROCESS, pollToEnd(ann, &polls));
+  EXPECT_EQ(4, lastLevel());
+
+  QorTestSetProcess(10000, 0);
+  ASSERT_EQ(0, QorCalcFile(ann, ann, "Sample", "Basic", "CalcAll", 1));
+  EXPECT_EQ(0, QorCancelProcess(ann));
+  QORPROCSTATE state = {1, 1};
+  EXPECT_EQ(0, QorGetProcessState(ann, &state));
+  EXPECT_EQ(0, state.running);
+  EXPECT_EQ(QOR_STS_CANNOT_CANCEL, QorCancelProcess(ann));
+
+  QORHCTX bob = active("bob", "bob-pw");
+  EXPECT_EQ(QOR_STS_ACCESS, QorCalcFile(bob, bob, "Sample", "Basic", "CalcAll", 1)) << "reader may not calculate";
+  EXPECT_EQ(QOR_STS_NO_OBJECT, QorCalcFile(ann, ann, "Sample", "Basic", "Missing", 1));
+  QORHCTX fresh = login("ann", "ann-pw");
+  EXPECT_EQ(QOR_STS_NO_ACTIVE, qORRestructure(fresh, 0, 3));
+}
+
+TEST_F(ProcessTest, ReportWriterListsMembersInPages) {
+  QORHCTX bob = active("bob", "bob-pw");
+  ASSERT_EQ(0, QorBeginReport(bob, 1, 0));
+  ASSERT_EQ(0, QorSendString(bob, "{PAGELENGTH 4}\r\n\"Title\" "));
+  ASSERT_EQ(0, QorSendString(bob, "<MEMBERS> !"));
+  ASSERT_EQ(0, QorEndReport(bob));
+  std::string out;
+  for (char *piece = nullptr; QorGetString(bob, &piece) == 0 && piece; piece = nullptr) {
+    out += piece;
+    QorFree(lib.inst, piece);
+  }
+  EXPECT_EQ("Title\nYear\n Qtr1\n Qtr2\n\fMeasures\n Sales\n Profit\n", out);
+  EXPECT_EQ(QOR_STS_NO_REPORT, QorSendString(bob, "late"));
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
+
+TEST_F(ProcessTest, LogsAreFetchedFromADateAndDeleted) {
+  QORHCTX admin = login("admin", "sup3r-secret"), bob = login("bob", "bob-pw");
+  std::string file = store.root + "log.tmp";
+  ASSERT_EQ(0, QorGetLogFile(admin, nullptr, 0, file.c_str()));
+  std::string log = qortest::readText(file);
+  EXPECT_NE(std::string::npos, log.find("User bob logged in")) << log;
+  EXPECT_EQ(std::string::npos, log.find("bob-pw"));
+  ASSERT_EQ(0, QorGetLogFile(admin, nullptr, (uint32_t)time(nullptr) + 86400, file.c_str()));
+  EXPECT_EQ("", qortest::readText(file)) << "nothing from tomorrow on";
+  EXPECT_EQ(QOR_STS_ACCESS, QorGetLogFile(bob, nullptr, 0, file.c_str()));
+  EXPECT_EQ(QOR_STS_ACCESS, QorDeleteLogFile(bob, nullptr));
+  EXPECT_EQ(0, QorDeleteLogFile(admin, nullptr));
+  ASSERT_EQ(0, QorGetLogFile(admin, nullptr, 0, file.c_str()));
+  EXPECT_EQ("", qortest::readText(file));
+}
+
+// A second process on the same store sees this one's lock and object.
+TEST_F(ServerTest, TwoProcessesShareOneStore) {
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  QORHCTX ann = login("ann", "ann-pw");
+  ASSERT_EQ(0, QorLockObject(ann, 1, "Sample", "Basic", "Basic"));
+  SetEnvironmentVariableA("QORTEST_CHILD", "1");
+  std::string command = std::string("\"") + self + "\" --gtest_filter=ChildProcess.*";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  SetEnvironmentVariableA("QORTEST_CHILD", nullptr);
+  WaitForSingleObject(pi.hProcess, 60000);
+  DWORD code = 99;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  EXPECT_EQ(0u, code) << "the child saw the lock";
+  EXPECT_EQ("from the other process", qortest::readText(objectFile("ALPHA", "Sample\\Interim", "Shared.REP")));
+}
+
+// Runs only inside the child started above.
+TEST(ChildProcess, SeesTheParentsLockAndWrites) {
+  char flag[8];
+  if (!GetEnvironmentVariableA("QORTEST_CHILD", flag, sizeof flag)) GTEST_SKIP();
+  qortest::Library lib;
+  QORHCTX admin = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", nullptr, &admin));
+  EXPECT_EQ(QOR_STS_LOCKED, QorLockObject(admin, 1, "Sample", "Basic", "Basic"));
+  char dir[MAX_PATH];
+  GetEnvironmentVariableA("VAREZIVAD", dir, sizeof dir);
+  std::string local = std::string(dir) + "child.tmp";
+  qortest::writeText(local, "from the other process");
+  EXPECT_EQ(0, QorPutObject(admin, 4, "Sample", "Interim", "Shared", local.c_str(), 0));
 }
 
 }  // namespace

@@ -1,0 +1,273 @@
+// Asynchronous operations (restructure, calculation) with a duration the tests set, the
+// report writer, and the server and application logs.
+//
+// Report writer subset: the script is read as words. "{PAGELENGTH n}" sets the page length
+// (a form feed follows every n output lines); "<MEMBERS>" emits one line per member of the
+// active database's member list (the structure-text object named like the database, one
+// member a line, leading blanks kept); a text in double quotes is emitted as one line; "!"
+// ends a report. Everything else is ignored.
+#include "qor_server.h"
+
+#include <cstring>
+#include <ctime>
+#include <sstream>
+
+using namespace qor;
+
+namespace {
+
+std::string str(const char *text) { return text ? text : ""; }
+
+QORSTS activeScope(QORHCTX context, Scope &scope, uint16_t needed) {
+  if (QORSTS st = openScope(context, scope)) return st;
+  if (scope.context->database.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, "No active database");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  uint16_t access = dbAccessOf(scope.call.data, scope.context->user, scope.context->application, scope.context->database);
+  if ((access & needed) != needed)
+    return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " lacks the access this operation needs");
+  return 0;
+}
+
+QORSTS startProcess(Scope &scope, uint16_t action) {
+  Process &p = scope.context->process;
+  if (p.action && GetTickCount() - p.started < p.duration)
+    return fail(scope.instance, QOR_STS_BUSY, "An operation is already running");
+  p.action = action;
+  p.started = GetTickCount();
+  p.duration = processDuration();
+  p.fails = takeProcessFailure();
+  appendLog(appLogPath(scope.context->server, scope.context->application),
+            std::string(action == 1 ? "Restructure" : "Calculation") + " of " + scope.context->database + " started");
+  return 0;
+}
+
+QORSTS restructure(QORHCTX context, uint16_t option) {
+  Scope scope;
+  if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
+  if (option == 0 || option > 9) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown restructure option");
+  return startProcess(scope, 1);
+}
+
+QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application, const char *database,
+                const char *script) {
+  std::string data;
+  {
+    Scope from;
+    if (QORSTS st = openScope(objectContext, from)) return st;
+    std::string app = str(application), db = str(database), name = str(script);
+    if (QORSTS st = checkPlace(from, app, db)) return st;
+    if (QORSTS st = mayRead(from, app, db)) return st;
+    if (!readFile(placeDir(from, app, db) + name + "." + objectExtension(QOR_OBJ_CALC), data)) {
+      report(from.instance, QOR_STS_NO_OBJECT, 4, "Calc script " + name + " does not exist");
+      return QOR_STS_NO_OBJECT;
+    }
+  }
+  Scope scope;
+  if (QORSTS st = activeScope(context, scope, 0x0004)) return st;
+  return startProcess(scope, 2);
+}
+
+QORSTS processState(QORHCTX context, QORPROCSTATE *state) {
+  if (!state) return QOR_STS_ARGUMENT;
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  Process &p = c->process;
+  state->action = p.action;
+  state->running = 0;
+  if (!p.action) return 0;
+  if (GetTickCount() - p.started < p.duration) {
+    state->running = 1;
+    return 0;
+  }
+  bool failed = p.fails;
+  p = Process();
+  if (failed) return fail(c->instance, QOR_STS_PROCESS, "The operation ended with an error");
+  return 0;
+}
+
+QORSTS cancelProcess(QORHCTX context) {
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  Process &p = c->process;
+  if (!p.action || GetTickCount() - p.started >= p.duration)
+    return fail(c->instance, QOR_STS_CANNOT_CANCEL, "No operation to cancel");
+  p = Process();
+  return 0;
+}
+
+// ----- report writer -----
+
+QORSTS beginReport(QORHCTX context, uint16_t output, uint16_t lock) {
+  (void)output;
+  (void)lock;
+  Scope scope;
+  if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
+  Context &c = *scope.context;
+  c.reportOpen = true;
+  c.reportInput.clear();
+  c.reportOutput.clear();
+  c.reportNext = 0;
+  return 0;
+}
+
+QORSTS sendString(QORHCTX context, const char *text) {
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  if (!text) return QOR_STS_ARGUMENT;
+  if (!c->reportOpen) return fail(c->instance, QOR_STS_NO_REPORT, "No report is being sent");
+  c->reportInput += text;
+  return 0;
+}
+
+std::vector<std::string> memberLines(Scope &scope) {
+  std::string text;
+  readFile(placeDir(scope, scope.context->application, scope.context->database) + scope.context->database + "." +
+               objectExtension(QOR_OBJ_STRUCT),
+           text);
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) out.push_back(line);
+  }
+  return out;
+}
+
+QORSTS endReport(QORHCTX context) {
+  Scope scope;
+  if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
+  Context &c = *scope.context;
+  if (!c.reportOpen) return fail(scope.instance, QOR_STS_NO_REPORT, "No report is being sent");
+  c.reportOpen = false;
+  std::vector<std::string> lines;
+  long pageLength = 0;
+  const std::string &s = c.reportInput;
+  for (size_t i = 0; i < s.size();) {
+    if (isspace((unsigned char)s[i])) { ++i; continue; }
+    if (s.compare(i, 12, "{PAGELENGTH ") == 0) {
+      pageLength = strtol(s.c_str() + i + 12, nullptr, 10);
+      size_t end = s.find('}', i);
+      i = end == std::string::npos ? s.size() : end + 1;
+    } else if (s.compare(i, 9, "<MEMBERS>") == 0) {
+      for (const std::string &m : memberLines(scope)) lines.push_back(m);
+      i += 9;
+    } else if (s[i] == '"') {
+      size_t end = s.find('"', i + 1);
+      lines.push_back(s.substr(i + 1, (end == std::string::npos ? s.size() : end) - i - 1));
+      i = end == std::string::npos ? s.size() : end + 1;
+    } else {
+      while (i < s.size() && !isspace((unsigned char)s[i])) ++i;
+    }
+  }
+  std::string out;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    out += lines[n] + "\n";
+    if (pageLength > 0 && (n + 1) % pageLength == 0 && n + 1 < lines.size()) out += "\f";
+  }
+  for (size_t at = 0; at < out.size(); at += 4000) c.reportOutput.push_back(out.substr(at, 4000));
+  return 0;
+}
+
+QORSTS getString(QORHCTX context, char **text) {
+  if (!text) return QOR_STS_ARGUMENT;
+  *text = nullptr;
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  if (c->reportNext >= c->reportOutput.size()) return 0;
+  const std::string &piece = c->reportOutput[c->reportNext++];
+  char *block = (char *)allocBlock(c->instance, piece.size() + 1);
+  if (!block) return fail(c->instance, QOR_STS_MEMORY, "Out of memory");
+  memcpy(block, piece.c_str(), piece.size() + 1);
+  *text = block;
+  return 0;
+}
+
+// ----- logs -----
+
+std::string logPath(Scope &scope, const std::string &app) {
+  return app.empty() ? serverLogPath(scope.context->server) : appLogPath(scope.context->server, app);
+}
+
+QORSTS mayUseLog(Scope &scope, const std::string &app) {
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (scope.context->access == QOR_ACCESS_SUPERVISOR) return 0;
+  if (!app.empty() && (appAccessOf(scope.call.data, scope.context->user, app) & 0x0200)) return 0;
+  return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " may not read or delete this log");
+}
+
+// Lines stamped at or after date (seconds since 1970; 0 the whole log).
+std::string linesFrom(const std::string &text, uint32_t date) {
+  if (date == 0) return text;
+  std::string out;
+  std::istringstream in(text);
+  std::string line;
+  bool keep = false;
+  while (std::getline(in, line)) {
+    struct tm t = {};
+    if (sscanf(line.c_str(), "[%d-%d-%d %d:%d:%d]", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
+               &t.tm_sec) == 6) {
+      t.tm_year -= 1900;
+      t.tm_mon -= 1;
+      t.tm_isdst = -1;
+      keep = mktime(&t) >= (time_t)date;
+    }
+    if (keep) out += line + "\n";
+  }
+  return out;
+}
+
+QORSTS getLogFile(QORHCTX context, const char *application, uint32_t date, const char *localFile) {
+  if (!localFile || !localFile[0]) return QOR_STS_ARGUMENT;
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application);
+  if (!app.empty())
+    if (QORSTS st = checkPlace(scope, app, "")) return st;
+  if (QORSTS st = mayUseLog(scope, app)) return st;
+  std::string text;
+  readFile(logPath(scope, app), text);
+  if (!writeFileAtomic(localFile, linesFrom(text, date)))
+    return fail(scope.instance, QOR_STS_FILE, std::string("The file ") + localFile + " cannot be written");
+  return 0;
+}
+
+QORSTS deleteLogFile(QORHCTX context, const char *application) {
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application);
+  if (!app.empty())
+    if (QORSTS st = checkPlace(scope, app, "")) return st;
+  if (QORSTS st = mayUseLog(scope, app)) return st;
+  std::string path = logPath(scope, app);
+  if (fileExists(path) && !DeleteFileA(path.c_str())) return fail(scope.instance, QOR_STS_STORE, "The log cannot be deleted");
+  return 0;
+}
+
+}  // namespace
+
+QORFUNC(QORSTS) qORRestructure(QORHCTX context, uint32_t reserved, uint16_t option) {
+  (void)reserved;
+  QOR_RUN("qORRestructure", restructure(context, option));
+}
+QORFUNC(QORSTS) QorCalcFile(QORHCTX context, QORHCTX objectContext, const char *application, const char *database,
+                            const char *script, uint16_t wait) {
+  (void)wait;
+  QOR_RUN("QorCalcFile", calcFile(context, objectContext, application, database, script));
+}
+QORFUNC(QORSTS) QorGetProcessState(QORHCTX context, QORPROCSTATE *state) {
+  QOR_RUN("QorGetProcessState", processState(context, state));
+}
+QORFUNC(QORSTS) QorCancelProcess(QORHCTX context) { QOR_RUN("QorCancelProcess", cancelProcess(context)); }
+QORFUNC(QORSTS) QorBeginReport(QORHCTX context, uint16_t output, uint16_t lock) {
+  QOR_RUN("QorBeginReport", beginReport(context, output, lock));
+}
+QORFUNC(QORSTS) QorSendString(QORHCTX context, const char *text) { QOR_RUN("QorSendString", sendString(context, text)); }
+QORFUNC(QORSTS) QorEndReport(QORHCTX context) { QOR_RUN("QorEndReport", endReport(context)); }
+QORFUNC(QORSTS) QorGetString(QORHCTX context, char **text) { QOR_RUN("QorGetString", getString(context, text)); }
+QORFUNC(QORSTS) QorGetLogFile(QORHCTX context, const char *application, uint32_t date, const char *localFile) {
+  QOR_RUN("QorGetLogFile", getLogFile(context, application, date, localFile));
+}
+QORFUNC(QORSTS) QorDeleteLogFile(QORHCTX context, const char *application) {
+  QOR_RUN("QorDeleteLogFile", deleteLogFile(context, application));
+}

@@ -1,0 +1,226 @@
+// The console's log-in and connection list over the real library and a seeded store:
+// the library's log-in dialog driven as a user would, replacement of a connection to the
+// same server, partition notifications, menu states and log-out refused by an editor.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "adm_connect.h"
+#include "adm_main.h"
+#include "adm_platform.h"
+#include "gui_test.h"
+#include "qorapin.h"
+#include "test_qorapin_support.h"
+
+namespace {
+
+std::vector<std::string> g_trace;
+void onTrace(const char* call) { g_trace.push_back(call); }
+
+std::vector<std::string> g_opened;
+int openFolder(const char* server, QORHCTX, BOOL) {
+  g_opened.push_back(server);
+  return 0;
+}
+
+const UINT kServerItems[] = {240, 32, 31, 34, 35, 36, 32776, 32775, 32772, 32773};
+
+class ConsoleLoginTest : public ::testing::Test {
+ protected:
+  qortest::Store store;
+  qortest::Library lib;
+  qortest::DialogWatcher watcher;
+
+  void SetUp() override {
+    g_hApiInstance = lib.inst;
+    g_hMenuFolder = makeMenu();
+    g_hMenuInit = makeMenu();
+    g_trace.clear();
+    g_opened.clear();
+    admSetTraceHook(onTrace);
+    g_admOpenFolderWindow = openFolder;
+  }
+  void TearDown() override {
+    admCloseAllConnections();
+    admSetTraceHook(nullptr);
+    g_admOpenFolderWindow = nullptr;
+    DestroyMenu(g_hMenuFolder);
+    DestroyMenu(g_hMenuInit);
+    g_hMenuFolder = g_hMenuInit = nullptr;
+    QorTestFailCall(nullptr, 0);
+  }
+  static HMENU makeMenu() {
+    HMENU menu = CreateMenu();
+    for (UINT id : kServerItems) AppendMenuA(menu, MF_STRING | MF_GRAYED, id, "x");
+    for (UINT id : {33u, 244u, 245u}) AppendMenuA(menu, MF_STRING | MF_GRAYED, id, "x");
+    return menu;
+  }
+  static bool enabled(UINT id) {
+    UINT a = GetMenuState(g_hMenuFolder, id, MF_BYCOMMAND), b = GetMenuState(g_hMenuInit, id, MF_BYCOMMAND);
+    EXPECT_EQ(a & MF_GRAYED, b & MF_GRAYED) << "both menus agree on " << id;
+    return !(a & MF_GRAYED);
+  }
+  // Queues the typing of one log-in into the library's dialog.
+  void type(const char* server, const char* user, const char* password) {
+    std::string s = server, u = user, p = password;
+    watcher.Then([s, u, p](const qortest::SeenDialog& d) {
+      SetDlgItemTextA(d.hwnd, 101, s.c_str());
+      SetDlgItemTextA(d.hwnd, 102, u.c_str());
+      SetDlgItemTextA(d.hwnd, 103, p.c_str());
+      qortest::ClickButton(d.hwnd, IDOK);
+    });
+  }
+  std::vector<std::string> notifications() const {
+    std::vector<std::string> out;
+    for (const std::string& t : g_trace)
+      if (t.rfind("admNotifyServer", 0) == 0) out.push_back(t);
+    return out;
+  }
+};
+
+TEST_F(ConsoleLoginTest, RightAndWrongPasswordsThroughTheDialog) {
+  type("ALPHA", "ann", "wrong");
+  watcher.Then([](const qortest::SeenDialog& d) {
+    // The dialog stayed open after the refusal; the user gives up.
+    EXPECT_NE("", qortest::GetText(GetDlgItem(d.hwnd, 104)));
+    qortest::ClickButton(d.hwnd, IDCANCEL);
+  });
+  EXPECT_EQ(1, admLogin(nullptr, "ALPHA", "ann"));
+  EXPECT_EQ(0, admCountConnections());
+
+  type("ALPHA", "ann", "ann-pw");
+  ASSERT_EQ(0, admLogin(nullptr, nullptr, nullptr));
+  ASSERT_EQ(1, admCountConnections());
+  AdmConnection* c = g_currentConnection;
+  EXPECT_STREQ("ALPHA", c->server);
+  EXPECT_STREQ("ann", c->user);
+  EXPECT_STREQ("ann-pw", c->password);
+  EXPECT_EQ(0, c->access);
+  EXPECT_TRUE(c->yarlAllowed) << "ann designs Sample (0x200)";
+  EXPECT_EQ(std::vector<std::string>{"ALPHA"}, g_opened);
+}
+
+TEST_F(ConsoleLoginTest, DialogNeverWritesPastTheCallersBuffers) {
+  struct Guarded {
+    char server[31];
+    char guard1[8];
+    char user[31];
+    char guard2[8];
+    char password[100];
+    char guard3[8];
+  } b;
+  memset(&b, '#', sizeof b);
+  strcpy(b.server, "ALPHA");
+  strcpy(b.user, "admin");
+  b.password[0] = 0;
+  type(std::string(40, 'S').c_str(), std::string(40, 'U').c_str(), std::string(120, 'P').c_str());
+  watcher.ThenPress(IDCANCEL);
+  QORHCTX ctx = 0;
+  EXPECT_EQ(QOR_STS_CANCELLED, QorAutoLogin(lib.inst, b.server, b.user, b.password, nullptr, nullptr, 2, nullptr, &ctx));
+  for (const qortest::Message& m : qortest::messages()) ADD_FAILURE() << m.text;
+  for (char g : b.guard1) EXPECT_EQ('#', g);
+  for (char g : b.guard2) EXPECT_EQ('#', g);
+  for (char g : b.guard3) EXPECT_EQ('#', g);
+  EXPECT_STREQ("ALPHA", b.server) << "cancel leaves the buffers alone";
+}
+
+TEST_F(ConsoleLoginTest, ReLogInToAServerReplacesItsConnection) {
+  type("ALPHA", "ann", "ann-pw");
+  ASSERT_EQ(0, admLogin(nullptr, nullptr, nullptr));
+  type("BETA", "admin", "beta-secret");
+  ASSERT_EQ(0, admLogin(nullptr, nullptr, nullptr));
+  type("alpha", "admin", "sup3r-secret");
+  ASSERT_EQ(0, admLogin(nullptr, nullptr, nullptr));
+  EXPECT_EQ(2, admCountConnections()) << "one connection per server";
+  AdmConnection* alpha = admFindConnectionByServer("ALPHA");
+  ASSERT_NE(nullptr, alpha);
+  EXPECT_STREQ("admin", alpha->user);
+  EXPECT_EQ(alpha, g_currentConnection);
+  std::vector<std::string> expected = {"admNotifyServerLogin ALPHA", "admNotifyServerLogin BETA",
+                                       "admNotifyServerLogout ALPHA", "admNotifyServerLogin alpha"};
+  EXPECT_EQ(expected, notifications());
+  struct Row {
+    const char *server, *user;
+    const char* expectUser;  // null: no connection
+  } rows[] = {
+      {nullptr, nullptr, nullptr}, {"Alpha", nullptr, "admin"}, {"ALPHA", "ADMIN", "admin"},
+      {"ALPHA", "ann", nullptr},   {nullptr, "admin", "admin"}, {"GAMMA", nullptr, nullptr},
+  };
+  for (const Row& r : rows) {
+    AdmConnection* c = admFindConnection(r.server, r.user);
+    EXPECT_STREQ(r.expectUser, c ? c->user : nullptr) << (r.server ? r.server : "-") << " " << (r.user ? r.user : "-");
+  }
+  EXPECT_EQ(alpha, admFindConnectionByContext(alpha->context));
+  EXPECT_EQ(nullptr, admFindConnectionByContext(0));
+}
+
+TEST_F(ConsoleLoginTest, MenuItemsFollowTheConnections) {
+  type("ALPHA", "bob", "bob-pw");
+  ASSERT_EQ(0, admLogin(nullptr, nullptr, nullptr));
+  for (UINT id : kServerItems) EXPECT_TRUE(enabled(id)) << id;
+  EXPECT_FALSE(enabled(244)) << "bob designs nothing";
+  EXPECT_FALSE(enabled(33));
+  type("BETA", "admin", "beta-secret");
+  ASSERT_EQ(0, admLogin(nullptr, nullptr, nullptr));
+  EXPECT_TRUE(enabled(33));
+  EXPECT_TRUE(enabled(245));
+  EXPECT_TRUE(enabled(244));
+  admLogoutConnection(admFindConnectionByServer("BETA"), TRUE, TRUE);
+  EXPECT_FALSE(enabled(33)) << "no supervisor left";
+  EXPECT_FALSE(enabled(244));
+  EXPECT_TRUE(enabled(240));
+  admCloseAllConnections();
+  for (UINT id : kServerItems) EXPECT_FALSE(enabled(id)) << id;
+}
+
+TEST_F(ConsoleLoginTest, AFailedUserLookUpLogsTheNewContextOut) {
+  QorTestFailCall("QorGetUser", QOR_STS_STORE);
+  QorTestClearJournal();
+  type("ALPHA", "ann", "ann-pw");
+  EXPECT_EQ(1, admLogin(nullptr, nullptr, nullptr));
+  EXPECT_EQ(0, admCountConnections());
+  std::string journal = qortest::journal();
+  EXPECT_NE(std::string::npos, journal.find("QorGetUser 1051017\nQorLogout 0\n")) << journal;
+}
+
+LRESULT CALLBACK editorProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_QUERYENDSESSION) return GetWindowLongPtrA(wnd, ADM_WL_FLAGS);
+  return DefMDIChildProcA(wnd, msg, wp, lp);
+}
+
+TEST_F(ConsoleLoginTest, LogOutAsksTheServersEditorsFirst) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = editorProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "QorTestEditor";
+  wc.cbWndExtra = ADM_WL_CHILD_BYTES;
+  RegisterClassA(&wc);
+  HWND frame = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  CLIENTCREATESTRUCT ccs = {nullptr, 100};
+  g_hwndMDIClient = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, frame, nullptr, nullptr, &ccs);
+  type("ALPHA", "ann", "ann-pw");
+  ASSERT_EQ(0, admLogin(nullptr, nullptr, nullptr));
+  AdmObjectRecord* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
+  record->onServer = 1;
+  record->kind = ADM_KIND_CALC;
+  strcpy(record->server, "alpha");
+  HWND editor = CreateMDIWindowA("QorTestEditor", "calc", 0, 0, 0, 100, 100, g_hwndMDIClient, wc.hInstance, 0);
+  ASSERT_NE(nullptr, editor);
+  SetWindowLongPtrA(editor, ADM_WL_RECORD, reinterpret_cast<LONG_PTR>(record));
+  SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);  // refuses to close
+
+  EXPECT_EQ(0, admLogoutConnection(g_currentConnection, TRUE, TRUE));
+  EXPECT_EQ(1, admCountConnections()) << "refused: the connection stays";
+  EXPECT_TRUE(IsWindow(editor));
+  SetWindowLongPtrA(editor, ADM_WL_FLAGS, 1);
+  EXPECT_EQ(0, admLogoutConnection(g_currentConnection, TRUE, TRUE));
+  EXPECT_EQ(0, admCountConnections());
+  EXPECT_FALSE(IsWindow(editor));
+  DestroyWindow(frame);
+  g_hwndMDIClient = nullptr;
+}
+
+}  // namespace
