@@ -1,0 +1,74 @@
+// Times the embedded server: listing and fetching in a store of 10,000 objects, and a put
+// and get of a 10 MB object. Prints the time per operation.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "qorapin.h"
+
+namespace {
+
+double now() {
+  LARGE_INTEGER f, t;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&t);
+  return (double)t.QuadPart / (double)f.QuadPart;
+}
+
+void writeFile(const std::string &path, const std::string &data) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD put = 0;
+  WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr);
+  CloseHandle(h);
+}
+
+}  // namespace
+
+int main() {
+  char cwd[MAX_PATH];
+  GetCurrentDirectoryA(sizeof cwd, cwd);
+  std::string root = std::string(cwd) + "\\qorbench\\";
+  CreateDirectoryA(root.c_str(), nullptr);
+  SetEnvironmentVariableA("VAREZIVAD", root.c_str());
+  SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
+  if (QorTestSeedStore(nullptr, "server BENCH\nuser admin 0xFFFF bench-pw\napp Big\ndb Big Db\n") != 0) return 1;
+  const int kObjects = 10000;
+  std::string dir = root + "server\\BENCH\\app\\Big\\Db\\";
+  for (int i = 0; i < kObjects; ++i) writeFile(dir + "O" + std::to_string(i) + ".TXT", "object " + std::to_string(i));
+
+  QORINIT init = {};
+  init.version = QOR_API_VERSION;
+  QORHINST inst = 0;
+  QORHCTX ctx = 0;
+  if (QorInit(&init, &inst) || QorLogin(inst, "BENCH", "admin", "bench-pw", nullptr, &ctx)) return 1;
+
+  double t = now();
+  const int kLists = 5;
+  for (int i = 0; i < kLists; ++i) {
+    uint16_t count = 0;
+    QOROBJINFO *list = nullptr;
+    QorListObjects(ctx, QOR_OBJ_TXT, "Big", "Db", &count, &list);
+    QorFree(inst, list);
+  }
+  printf("list 10000 objects: %.3f ms per list\n", (now() - t) * 1000 / kLists);
+
+  std::string local = root + "fetched.tmp";
+  const int kFetches = 200;
+  t = now();
+  for (int i = 0; i < kFetches; ++i)
+    QorGetObject(ctx, QOR_OBJ_TXT, "Big", "Db", ("O" + std::to_string(i * 37 % kObjects)).c_str(), local.c_str(), 0);
+  printf("fetch one object of 10000: %.3f ms per fetch\n", (now() - t) * 1000 / kFetches);
+
+  std::string big(10 * 1024 * 1024, 'x');
+  writeFile(local, big);
+  t = now();
+  QORSTS put = QorPutObject(ctx, QOR_OBJ_TXT, "Big", "Db", "Huge", local.c_str(), 0);
+  printf("put 10 MB: %.3f ms (status %d)\n", (now() - t) * 1000, (int)put);
+  t = now();
+  QORSTS got = QorGetObject(ctx, QOR_OBJ_TXT, "Big", "Db", "Huge", local.c_str(), 0);
+  printf("get 10 MB: %.3f ms (status %d)\n", (now() - t) * 1000, (int)got);
+  QorLogout(ctx);
+  QorTerm(inst);
+  return 0;
+}
