@@ -23,7 +23,8 @@ if(QOR_WIN32)
 
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_qorapin.cpp)
     file(GLOB QORAPIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_qorapin*.cpp)
-    qor_add_gtest(test_qorapin SOURCES ${QORAPIN_TEST_SOURCES} LIBS qorapin user32 WIN32_ONLY)
+    qor_add_gtest(test_qorapin SOURCES ${QORAPIN_TEST_SOURCES}
+      LIBS qorapin brolland_core qor_testsupport user32 WIN32_ONLY)
   endif()
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench_qorapin.cpp)
     qor_add_benchmark(bench_qorapin SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench_qorapin.cpp LIBS qorapin)

@@ -82,10 +82,12 @@ class ConsoleLoginTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleLoginTest, RightAndWrongPasswordsThroughTheDialog) {
-  type("ALPHA", "ann", "wrong");
   watcher.Then([](const qortest::SeenDialog& d) {
-    // The dialog stayed open after the refusal; the user gives up.
-    EXPECT_NE("", qortest::GetText(GetDlgItem(d.hwnd, 104)));
+    SetDlgItemTextA(d.hwnd, 103, "wrong");
+    qortest::ClickButton(d.hwnd, IDOK);
+    // The dialog stays open after the refusal; the user gives up.
+    EXPECT_TRUE(qortest::WaitFor([&] { return !qortest::GetText(GetDlgItem(d.hwnd, 104)).empty(); }, 3000));
+    EXPECT_TRUE(IsWindow(d.hwnd));
     qortest::ClickButton(d.hwnd, IDCANCEL);
   });
   EXPECT_EQ(1, admLogin(nullptr, "ALPHA", "ann"));
@@ -116,15 +118,26 @@ TEST_F(ConsoleLoginTest, DialogNeverWritesPastTheCallersBuffers) {
   strcpy(b.server, "ALPHA");
   strcpy(b.user, "admin");
   b.password[0] = 0;
-  type(std::string(40, 'S').c_str(), std::string(40, 'U').c_str(), std::string(120, 'P').c_str());
-  watcher.ThenPress(IDCANCEL);
+  watcher.Then([](const qortest::SeenDialog& d) {
+    SetDlgItemTextA(d.hwnd, 101, std::string(40, 'S').c_str());
+    SetDlgItemTextA(d.hwnd, 102, std::string(40, 'U').c_str());
+    SetDlgItemTextA(d.hwnd, 103, std::string(120, 'P').c_str());
+    qortest::ClickButton(d.hwnd, IDOK);
+    qortest::PumpMessages(200);
+    EXPECT_TRUE(IsWindow(d.hwnd)) << "refused: no such server";
+    SetDlgItemTextA(d.hwnd, 101, "ALPHA");
+    SetDlgItemTextA(d.hwnd, 102, "admin");
+    SetDlgItemTextA(d.hwnd, 103, "sup3r-secret");
+    qortest::ClickButton(d.hwnd, IDOK);
+  });
   QORHCTX ctx = 0;
-  EXPECT_EQ(QOR_STS_CANCELLED, QorAutoLogin(lib.inst, b.server, b.user, b.password, nullptr, nullptr, 2, nullptr, &ctx));
-  for (const qortest::Message& m : qortest::messages()) ADD_FAILURE() << m.text;
+  EXPECT_EQ(0, QorAutoLogin(lib.inst, b.server, b.user, b.password, nullptr, nullptr, 2, nullptr, &ctx));
   for (char g : b.guard1) EXPECT_EQ('#', g);
   for (char g : b.guard2) EXPECT_EQ('#', g);
   for (char g : b.guard3) EXPECT_EQ('#', g);
-  EXPECT_STREQ("ALPHA", b.server) << "cancel leaves the buffers alone";
+  EXPECT_STREQ("ALPHA", b.server);
+  EXPECT_STREQ("sup3r-secret", b.password);
+  QorLogout(ctx);
 }
 
 TEST_F(ConsoleLoginTest, ReLogInToAServerReplacesItsConnection) {
