@@ -13,6 +13,12 @@ if [ "$kind" = win32 ]; then
   trap '"$WINESERVER" -k 2>/dev/null || true; qor_stop_xvfb' EXIT
   qor_wine_prefix
   "$WINESERVER" -p
+  # Tests run without a window manager: unmanaged windows spare Wine its wait for one at
+  # every unmapped top-level window.
+  if [ ! -f "$WINEPREFIX/.qor-unmanaged" ]; then
+    "$QOR_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    touch "$WINEPREFIX/.qor-unmanaged"
+  fi
 fi
 cd "$BUILD_DIR"
 ctest --output-on-failure -j"$(nproc)" "$@"

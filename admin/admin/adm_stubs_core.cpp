@@ -2,6 +2,7 @@
 // records its call and reports "not done" (status 6) until its window lands.
 #include "adm_entry.h"
 #include "adm_platform.h"
+#include "adm_services.h"
 
 #define ADM_DIALOG_ENTRY(name)                                      \
   INT_PTR CALLBACK name(HWND dlg, UINT msg, WPARAM, LPARAM lp) {    \
@@ -48,7 +49,7 @@ int admViewServerLog(HWND) { admTraceCall("admViewServerLog"); return 6; }
 int admDeleteServerLog(HWND) { admTraceCall("admDeleteServerLog"); return 6; }
 int admViewApplicationLog(HWND) { admTraceCall("admViewApplicationLog"); return 6; }
 int admDeleteApplicationLog(HWND) { admTraceCall("admDeleteApplicationLog"); return 6; }
-int admShowHtmlDoc(int id) { admTraceCall("admShowHtmlDoc %d", id); return 6; }
+int admShowHtmlDoc(int id) { admTraceCall("admShowHtmlDoc %d", id); return admShowHtmlDocPage(id); }
 int admDeleteDatabase(HWND) { admTraceCall("admDeleteDatabase"); return 6; }
 int admDeleteApplication(HWND) { admTraceCall("admDeleteApplication"); return 6; }
 void admOpenLocalFolder() { admTraceCall("admOpenLocalFolder"); }
