@@ -13,30 +13,7 @@ namespace {
 
 constexpr uint32_t kMaxBodies = 16;
 
-class Encoder {
- public:
-  void u8(uint32_t v) { out_.push_back(static_cast<char>(v)); }
-  void u16(uint32_t v) { u8(v); u8(v >> 8); }
-  void u32(uint32_t v) { u16(v); u16(v >> 16); }
-  void f64(double d) {
-    uint8_t b[8];
-    putF64(b, 0, d);
-    out_.append(reinterpret_cast<char*>(b), 8);
-  }
-  void text(const char* t) {
-    size_t n = (t && *t) ? strlen(t) + 1 : 0;
-    if (n > 0xFFFF) n = 0xFFFF;
-    u16(static_cast<uint32_t>(n));
-    if (n) {
-      out_.append(t, n - 1);
-      out_.push_back('\0');
-    }
-  }
-  const std::string& bytes() const { return out_; }
-
- private:
-  std::string out_;
-};
+using Encoder = PayloadWriter;
 
 class Decoder {
  public:

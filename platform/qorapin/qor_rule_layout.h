@@ -10,6 +10,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <string>
+
 namespace qorrule {
 
 constexpr uint32_t kPtr = sizeof(char*);
@@ -93,6 +95,33 @@ inline char* getPtr(const void* block, uint32_t off) {
 inline void putPtr(void* block, uint32_t off, const void* p) {
   memcpy(static_cast<uint8_t*>(block) + off, &p, kPtr);
 }
+
+// Builds a record payload: little-endian integers and counted texts (an empty or absent
+// text is a length of 0 and no bytes).
+class PayloadWriter {
+ public:
+  void u8(uint32_t v) { out_.push_back(static_cast<char>(v)); }
+  void u16(uint32_t v) { u8(v); u8(v >> 8); }
+  void u32(uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
+  void f64(double d) {
+    uint8_t b[8];
+    putF64(b, 0, d);
+    out_.append(reinterpret_cast<char*>(b), 8);
+  }
+  void text(const char* t) {
+    size_t n = (t && *t) ? strlen(t) + 1 : 0;
+    if (n > 0xFFFF) n = 0xFFFF;
+    u16(static_cast<uint32_t>(n));
+    if (n) {
+      out_.append(t, n - 1);
+      out_.push_back('\0');
+    }
+  }
+  const std::string& bytes() const { return out_; }
+
+ private:
+  std::string out_;
+};
 
 }  // namespace qorrule
 

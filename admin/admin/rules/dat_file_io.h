@@ -11,36 +11,7 @@
 #include "qor_rule_layout.h"
 
 // Builds one record's payload.
-class DatPayloadWriter {
- public:
-  void u16(uint32_t v) {
-    out_.push_back(static_cast<char>(v));
-    out_.push_back(static_cast<char>(v >> 8));
-  }
-  void u32(uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  }
-  void f64(double d) {
-    uint8_t b[8];
-    qorrule::putF64(b, 0, d);
-    out_.append(reinterpret_cast<char*>(b), 8);
-  }
-  // An empty or absent text is a length of 0 and no bytes.
-  void text(const char* t) {
-    size_t n = (t && *t) ? strlen(t) + 1 : 0;
-    if (n > 0xFFFF) n = 0xFFFF;
-    u16(static_cast<uint32_t>(n));
-    if (n) {
-      out_.append(t, n - 1);
-      out_.push_back('\0');
-    }
-  }
-  const std::string& bytes() const { return out_; }
-
- private:
-  std::string out_;
-};
+using DatPayloadWriter = qorrule::PayloadWriter;
 
 // Reads one record's payload; any item past the end marks the payload bad.
 class DatPayloadReader {
