@@ -21,4 +21,7 @@ if [ "$kind" = win32 ]; then
   fi
 fi
 cd "$BUILD_DIR"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# Windows tests drive real windows on one display, where activation and focus are shared
+# between processes: they run one at a time.
+jobs=$(nproc); [ "$kind" = win32 ] && jobs=1
+ctest --output-on-failure -j"$jobs" "$@"

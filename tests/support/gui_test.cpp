@@ -1,5 +1,6 @@
 #include "gui_test.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -150,18 +151,22 @@ size_t DialogWatcher::Pending() const {
 // modal loop is pumping.
 LRESULT CALLBACK DialogWatcher::CbtProc(int code, WPARAM wp, LPARAM lp) {
   DialogWatcher* self = g_watcher;
-  if (self && code == HCBT_ACTIVATE) {
-    HWND wnd = reinterpret_cast<HWND>(wp);
-    if (ClassOf(wnd) == "#32770") {
-      bool known = false;
-      {
-        std::lock_guard<std::mutex> g(self->lock_);
-        for (const auto& s : self->seen_) known = known || s.hwnd == wnd;
-        for (HWND w : self->waiting_) known = known || w == wnd;
-        if (!known) self->waiting_.push_back(wnd);
-      }
-      if (!known) SetTimer(nullptr, 0, 20, OnTimer);
+  HWND wnd = reinterpret_cast<HWND>(wp);
+  if (self && code == HCBT_DESTROYWND) {
+    // A destroyed dialog's handle may come back for the next one.
+    std::lock_guard<std::mutex> g(self->lock_);
+    auto drop = [wnd](std::vector<HWND>& v) { v.erase(std::remove(v.begin(), v.end(), wnd), v.end()); };
+    drop(self->live_);
+    drop(self->waiting_);
+  } else if (self && code == HCBT_ACTIVATE && ClassOf(wnd) == "#32770") {
+    bool known;
+    {
+      std::lock_guard<std::mutex> g(self->lock_);
+      known = std::find(self->live_.begin(), self->live_.end(), wnd) != self->live_.end() ||
+              std::find(self->waiting_.begin(), self->waiting_.end(), wnd) != self->waiting_.end();
+      if (!known) self->waiting_.push_back(wnd);
     }
+    if (!known) SetTimer(nullptr, 0, 20, OnTimer);
   }
   return CallNextHookEx(self ? self->hook_ : nullptr, code, wp, lp);
 }
@@ -190,6 +195,7 @@ void DialogWatcher::Handle(HWND dlg) {
   {
     std::lock_guard<std::mutex> g(lock_);
     seen_.push_back(seen);
+    live_.push_back(dlg);
     if (!answers_.empty()) {
       answer = std::move(answers_.front());
       answers_.erase(answers_.begin());

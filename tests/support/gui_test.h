@@ -72,7 +72,8 @@ class DialogWatcher {
   mutable std::mutex lock_;
   std::vector<Answer> answers_;
   std::vector<SeenDialog> seen_;
-  std::vector<HWND> waiting_;
+  std::vector<HWND> waiting_;  // activated, not yet handed to an answer
+  std::vector<HWND> live_;     // handed over and not destroyed yet
 };
 
 // An ordered record of calls; code under test appends through whatever seam it offers.
