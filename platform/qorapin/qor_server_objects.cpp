@@ -534,10 +534,9 @@ QORSTS deleteObject(QORHCTX context, uint32_t type, const char *application, con
   if (!fileExists(path)) return missing(scope, obj, 4);
   if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
   if (!DeleteFileA(path.c_str())) return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be deleted");
-  if (findLock(scope, type, app, db, obj)) {
+  if (Lock *l = findLock(scope, type, app, db, obj)) {
     std::vector<Lock> &locks = scope.call.data.locks;
-    for (size_t i = 0; i < locks.size(); ++i)
-      if (&locks[i] == findLock(scope, type, app, db, obj)) { locks.erase(locks.begin() + i); break; }
+    locks.erase(locks.begin() + (l - locks.data()));
     return saveLocksOf(scope);
   }
   return 0;
