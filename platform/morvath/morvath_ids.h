@@ -135,4 +135,9 @@
 #define IDS_SERVER_MSG_LEVEL7        479
 #define IDS_SERVER_MSG_LEVEL8        480
 
+/* Strings of the editor services, the progress dialogs and the server browser. */
+#include "morvath_editor_ids.h"
+#include "morvath_progress_ids.h"
+#include "morvath_folder_ids.h"
+
 #endif
