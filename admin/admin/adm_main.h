@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "qorapin.h"
+#include "adm_progress.h"
 
 // Window longs of every console MDI child, in units of a pointer-sized slot.
 enum : int {
