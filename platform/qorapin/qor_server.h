@@ -61,6 +61,9 @@ QORSTS fail(QORHINST instance, QORSTS status, const std::string &text);
 
 // Journal entry and injected failure for a call: returns the injected status, or 0.
 QORSTS enter(const char *call);
+// Sleeps as long as the setting QORAPIN_DELAY asks for this call (outside the library lock,
+// so other threads' calls go on) and journals the delay.
+void delayCall(const char *call);
 QORSTS leave(const char *call, QORSTS status);
 
 // Blocks handed to the caller: from the instance's allocation callback.
@@ -197,6 +200,7 @@ bool failurePoint(const char *point);
 // status, and an injected failure replaces the body.
 #define QOR_RUN(name, body)                                               \
   do {                                                                    \
+    qor::delayCall(name);                                                 \
     std::lock_guard<std::recursive_mutex> qorGuard_(qor::libraryLock());  \
     QORSTS qorStatus_ = qor::enter(name);                                 \
     if (qorStatus_ == 0) qorStatus_ = (body);                             \

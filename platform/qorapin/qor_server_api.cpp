@@ -30,7 +30,9 @@ std::vector<Context> g_contexts(1);  // slot 0 is never used
 std::vector<std::string> g_journal;
 std::map<std::string, QORSTS> g_failures;
 bool g_failuresFromEnvironment = false;
-uint32_t g_processDuration = 200;
+const uint32_t kDefaultProcessMs = 200;
+uint32_t g_processDuration = 0;
+bool g_processDurationSet = false;  // by QorTestSetProcess; else the setting or the default
 bool g_processFailNext = false;
 
 void loadFailuresFromEnvironment() {
@@ -53,6 +55,21 @@ std::string envOr(const char *name, const char *fallback) {
   DWORD n = GetEnvironmentVariableA(name, text, sizeof text);
   if (n == 0 || n >= sizeof text) return fallback;
   return text;
+}
+
+// Milliseconds the comma list "Call:ms,Call:ms" gives for call (0 when it names none).
+uint32_t delayFor(const std::string &list, const char *call) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    size_t colon = item.find(':');
+    if (colon != std::string::npos && item.compare(0, colon, call) == 0 && colon == strlen(call))
+      return (uint32_t)strtoul(item.c_str() + colon + 1, nullptr, 10);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return 0;
 }
 
 std::string withSlash(std::string path) {
@@ -141,7 +158,23 @@ std::string storeRoot() {
 
 std::string clientRoot() { return installRoot() + "client\\"; }
 
-uint32_t processDuration() { return g_processDuration; }
+uint32_t processDuration() {
+  if (g_processDurationSet) return g_processDuration;
+  std::string text = envOr("QORAPIN_PROCESS_MS", "");
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return kDefaultProcessMs;
+  return (uint32_t)strtoul(text.c_str(), nullptr, 10);
+}
+
+void delayCall(const char *call) {
+  char text[1024];
+  DWORD n = GetEnvironmentVariableA("QORAPIN_DELAY", text, sizeof text);
+  if (n == 0 || n >= sizeof text) return;
+  uint32_t ms = delayFor(text, call);
+  if (ms == 0) return;
+  Sleep(ms);
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  g_journal.push_back(std::string("~delay ") + call + " " + std::to_string(ms));
+}
 
 bool takeProcessFailure() {
   bool fails = g_processFailNext;
@@ -274,6 +307,7 @@ QORFUNC(QORSTS) QorTestClearJournal(void) {
 
 QORFUNC(QORSTS) QorTestSetProcess(uint32_t milliseconds, uint32_t failNext) {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  g_processDurationSet = milliseconds != QOR_PROCESS_DEFAULT;
   g_processDuration = milliseconds;
   g_processFailNext = failNext != 0;
   return 0;

@@ -319,8 +319,15 @@ QORFUNC(QORSTS) QorTestFailCall(const char *callName, QORSTS status);
  * *needed receives the full size. */
 QORFUNC(QORSTS) QorTestGetJournal(char *buffer, uint32_t size, uint32_t *needed);
 QORFUNC(QORSTS) QorTestClearJournal(void);
-/* How long asynchronous operations run, and whether the next one ends in failure. */
+/* How long asynchronous operations run, and whether the next one ends in failure.
+ * QOR_PROCESS_DEFAULT returns to the setting QORAPIN_PROCESS_MS (milliseconds, digits
+ * only), else 200 ms; the setting is read at every start of an operation. */
+#define QOR_PROCESS_DEFAULT 0xFFFFFFFFu
 QORFUNC(QORSTS) QorTestSetProcess(uint32_t milliseconds, uint32_t failNext);
+/* The setting QORAPIN_DELAY ("QorSetActive:3000,QorGetObject:500") makes every call of
+ * those names sleep that many milliseconds before its work, without holding up other
+ * threads' calls; the journal records each such delay as "~delay <call> <ms>". It is read
+ * at every call, so a script may change it between calls. */
 /* Seeds the store under root from a fixture description (see qor_server_seed.cpp). */
 QORFUNC(QORSTS) QorTestSeedStore(const char *root, const char *fixture);
 

@@ -2,6 +2,8 @@
 // the journal and injected failures.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -79,6 +81,31 @@ TEST(QorSetup, InjectedFailuresHitOnlyTheirCallAndAreJournalled) {
   QorTestFailCall(nullptr, 0);
   EXPECT_EQ(0, qORSetLocale());
   EXPECT_EQ("QorInit 1051002\nqORSetLocale 3\nqORSetLocale 0\n", qortest::journal());
+}
+
+}  // namespace
+
+namespace {
+
+// The delay setting names calls exactly; every delayed call leaves a journal line.
+TEST(QorSetup, DelaySettingHoldsBackOnlyTheNamedCalls) {
+  struct Row {
+    const char *setting;
+    const char *expected;
+  } rows[] = {
+      {"qORSetLocale:1", "~delay qORSetLocale 1\nqORSetLocale 0\n"},
+      {"QorInit:5,qORSetLocale:2", "~delay qORSetLocale 2\nqORSetLocale 0\n"},
+      {"qORSetLocal:1,qORSetLocaleX:1", "qORSetLocale 0\n"},
+      {"qORSetLocale:0", "qORSetLocale 0\n"},
+      {"qORSetLocale", "qORSetLocale 0\n"},
+  };
+  for (const Row &row : rows) {
+    SetEnvironmentVariableA("QORAPIN_DELAY", row.setting);
+    QorTestClearJournal();
+    EXPECT_EQ(0, qORSetLocale()) << row.setting;
+    EXPECT_EQ(row.expected, qortest::journal()) << row.setting;
+  }
+  SetEnvironmentVariableA("QORAPIN_DELAY", nullptr);
 }
 
 }  // namespace

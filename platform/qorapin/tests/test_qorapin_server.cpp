@@ -387,6 +387,31 @@ TEST_F(ProcessTest, OperationsArePolledToTheirEndFailAndAreCancelled) {
   EXPECT_EQ(QOR_STS_NO_ACTIVE, qORRestructure(fresh, 0, 3));
 }
 
+// Without a duration set by a test, operations last as long as the setting says.
+TEST_F(ProcessTest, ProcessSettingGivesTheDefaultDuration) {
+  QORHCTX ann = active("ann", "ann-pw");
+  struct Row {
+    const char *setting;  // QORAPIN_PROCESS_MS; null: unset
+    uint16_t runningAfterStart;
+  } rows[] = {{"0", 0}, {"600000", 1}, {"6x", 1} /* not a number: the 200 ms default */};
+  QorTestSetProcess(QOR_PROCESS_DEFAULT, 0);
+  for (const Row &r : rows) {
+    SetEnvironmentVariableA("QORAPIN_PROCESS_MS", r.setting);
+    ASSERT_EQ(0, qORRestructure(ann, 0, 3)) << r.setting;
+    QORPROCSTATE state = {};
+    EXPECT_EQ(0, QorGetProcessState(ann, &state)) << r.setting;
+    EXPECT_EQ(r.runningAfterStart, state.running) << r.setting;
+    if (state.running) EXPECT_EQ(0, QorCancelProcess(ann));
+  }
+  QorTestSetProcess(0, 0);
+  SetEnvironmentVariableA("QORAPIN_PROCESS_MS", "600000");
+  ASSERT_EQ(0, qORRestructure(ann, 0, 3));
+  QORPROCSTATE state = {};
+  EXPECT_EQ(0, QorGetProcessState(ann, &state));
+  EXPECT_EQ(0, state.running) << "a duration set by a test wins over the setting";
+  SetEnvironmentVariableA("QORAPIN_PROCESS_MS", nullptr);
+}
+
 TEST_F(ProcessTest, ReportWriterListsMembersInPages) {
   QORHCTX bob = active("bob", "bob-pw");
   ASSERT_EQ(0, QorBeginReport(bob, 1, 0));
