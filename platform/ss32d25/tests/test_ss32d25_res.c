@@ -1,0 +1,1 @@
+void test_ss32d25_res_anchor(void) {}
