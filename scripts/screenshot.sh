@@ -3,15 +3,32 @@
 # Starts the installed console on its own Xvfb display, takes splash.png while the splash
 # is up and frame.png once the main frame shows, then runs each xdotool step (one quoted
 # argument each, e.g. "key alt+f") and takes step-N.png after it.
+#
+# scripts/screenshot.sh --scenes [--out out-dir] [scene...]
+# Runs the named scenes of scripts/shots/ (all of them when none is named), each on a
+# freshly seeded server store with a console of its own, driven by keys and clicks as a
+# user would; each scene saves the pictures its file names.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-out=${1:-$top/build/screenshots}; [ $# -gt 0 ] && shift
+scenes=
+if [ "${1:-}" = --scenes ]; then
+  scenes=yes; shift
+  out=$top/build/screenshots
+  if [ "${1:-}" = --out ]; then out=${2:?--out needs a folder}; shift 2; fi
+else
+  out=${1:-$top/build/screenshots}; [ $# -gt 0 ] && shift
+fi
 mkdir -p "$out"
 export BUILD_DIR=${BUILD_DIR:-$top/build/win32}
 . "$top/scripts/console-root.sh"
 qor_stage_console
-# A prefix of its own, so that stopping its wineserver leaves test runs alone.
-export QOR_WINEPREFIX=${QOR_WINEPREFIX:-$BUILD_DIR/wineprefix-screens}
+# A prefix of its own, so that stopping its wineserver leaves test runs alone; the scenes'
+# prefix has Wine draw the title bars itself (there is no window manager).
+if [ -n "$scenes" ]; then
+  export QOR_WINEPREFIX=${QOR_WINEPREFIX:-$BUILD_DIR/wineprefix-scenes}
+else
+  export QOR_WINEPREFIX=${QOR_WINEPREFIX:-$BUILD_DIR/wineprefix-screens}
+fi
 . "$top/scripts/wine-env.sh"
 . "$top/scripts/xvfb.sh"
 qor_wine_prefix
@@ -24,6 +41,33 @@ cleanup() {
 }
 trap cleanup EXIT
 "$WINESERVER" -p
+if [ -n "$scenes" ]; then
+  if [ ! -f "$WINEPREFIX/.qor-unmanaged" ]; then
+    "$QOR_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    touch "$WINEPREFIX/.qor-unmanaged"
+  fi
+  out=$(cd "$out" && pwd)
+  [ $# -gt 0 ] || set -- login browser client-browser waiting background
+  failed=
+  for scene in "$@"; do
+    [ -f "$top/scripts/shots/$scene.sh" ] || { echo "no scene $scene (scripts/shots/$scene.sh)" >&2; failed=yes; continue; }
+    # Each scene in a shell of its own: a failed step ends that scene only.
+    if ! (
+      set -euo pipefail
+      SHOTS_SCENE=$scene SHOTS_OUT=$out
+      . "$top/scripts/shots/lib.sh"
+      trap shots_stop_console EXIT
+      . "$top/scripts/shots/$scene.sh"
+    ); then
+      echo "scene $scene failed" >&2; failed=yes
+    fi
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w 2>/dev/null || true
+    "$WINESERVER" -p
+  done
+  [ -z "$failed" ]
+  exit
+fi
 export VAREZIVAD; VAREZIVAD=$(qor_windows_root)
 (cd "$QOR_ROOT_DIR/bin" && exec "$QOR_WINE" ./brolland.exe) &
 console_pid=$!

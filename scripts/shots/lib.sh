@@ -1,0 +1,139 @@
+# Sourced by scripts/screenshot.sh --scenes: what the scene files use to drive the console
+# as a user would (keys and clicks through xdotool) on the Xvfb display of the run.
+# Needs BUILD_DIR, QOR_ROOT_DIR, QOR_WINE, WINESERVER and DISPLAY; the scene writes its
+# pictures into $SHOTS_OUT.
+
+SHOTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The scenes' own installation root: the staged programs, with a server store and a client
+# folder of their own, so that a run never touches the stores of scripts/run.sh.
+SHOTS_ROOT="$BUILD_DIR/shots-root"
+SHOTS_TIMEOUT_MS=${SHOTS_TIMEOUT_MS:-30000}
+shots_console_pid=
+
+shots_fail() { echo "screenshot scene ${SHOTS_SCENE:-?}: $*" >&2; return 1; }
+
+# Passwords of the scene server: the supervisor's from QORADMINPASSWORD, made up when it is
+# not set; the reader's always made up. Neither is written anywhere but the store's hashes.
+shots_passwords() {
+  SHOTS_ADMIN_PASSWORD=${QORADMINPASSWORD:-$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 12)}
+  SHOTS_READER_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 12)
+}
+
+# An empty root: bin, locale and html are the staged ones, server and client are fresh.
+shots_fresh_root() {
+  rm -rf "$SHOTS_ROOT"
+  mkdir -p "$SHOTS_ROOT/server" "$SHOTS_ROOT/client"
+  local d
+  for d in bin locale html; do ln -s "$QOR_ROOT_DIR/$d" "$SHOTS_ROOT/$d"; done
+  SHOTS_WINDOWS_ROOT="$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_ROOT" 2>/dev/null)\\"
+}
+
+# The server "localhost" of server.fixture, with the two users' passwords filled in.
+shots_seed_server() {
+  local fixture; fixture=$(mktemp "$SHOTS_ROOT/fixture.XXXXXX")
+  sed -e "s/@ADMINPASSWORD@/$SHOTS_ADMIN_PASSWORD/" -e "s/@READERPASSWORD@/$SHOTS_READER_PASSWORD/" \
+    "$SHOTS_DIR/server.fixture" > "$fixture"
+  local status=0
+  VAREZIVAD="$SHOTS_WINDOWS_ROOT" "$QOR_WINE" "$BUILD_DIR/bin/qorseed.exe" \
+    "$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$fixture" 2>/dev/null)" || status=$?
+  rm -f "$fixture"
+  [ "$status" = 0 ] || shots_fail "seeding the server failed"
+}
+
+# The client folder's objects of client.list.
+shots_seed_client() {
+  local app db file dir
+  while read -r app db file; do
+    case $app in ''|'#'*) continue ;; esac
+    dir="$SHOTS_ROOT/client/$app"; [ "$db" = - ] || dir="$dir/$db"
+    mkdir -p "$dir"
+    printf '%s\r\n' "client copy of $app $db $file" > "$dir/$file"
+  done < "$SHOTS_DIR/client.list"
+}
+
+# Where a window or control is on the screen: "x y width height" (see tests/support/qorpeek.cpp).
+shots_peek() {
+  "$QOR_WINE" "$BUILD_DIR/bin/qorpeek.exe" "$@" 2>/dev/null | tr -d '\r'
+}
+
+# Waits for a window of that class and title (and control id), prints its rectangle.
+shots_wait() {
+  local where
+  where=$(shots_peek -w "$SHOTS_TIMEOUT_MS" "$@") || { shots_fail "no window $*"; return 1; }
+  echo "$where"
+}
+
+# Waits until no visible window of that class and title is left.
+shots_wait_gone() {
+  local i
+  for i in $(seq $((SHOTS_TIMEOUT_MS / 100))); do
+    shots_peek "$@" >/dev/null || return 0
+    sleep 0.1
+  done
+  shots_fail "window $* stays"
+}
+
+# Waits for a top-level window whose X title matches, prints its X id.
+shots_wait_x() {
+  local i id
+  for i in $(seq $((SHOTS_TIMEOUT_MS / 100))); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  shots_fail "no window titled $1"
+}
+
+# Clicks the middle of a rectangle "x y width height", or a point dx, dy inside it.
+shots_click() {
+  local x y w h; read -r x y w h <<< "$1"
+  xdotool mousemove $((x + ${2:-$((w / 2))})) $((y + ${3:-$((h / 2))})) click 1
+}
+
+shots_keys() { xdotool key --delay 60 "$@"; }
+shots_type() { xdotool type --delay 40 "$1"; }
+
+# Lets the console handle what it was sent: it has done so when a window of the console
+# answers again (qorpeek's calls go through the window manager of the same server).
+shots_settle() { shots_peek -w 2000 qorMDIqORvane - >/dev/null; sleep "${1:-0.4}"; }
+
+# Starts the console on the scene root with the given settings (NAME=VALUE ...) and waits
+# for its main frame.
+shots_start_console() {
+  (cd "$SHOTS_ROOT/bin" && exec env VAREZIVAD="$SHOTS_WINDOWS_ROOT" "$@" "$QOR_WINE" ./brolland.exe) &
+  shots_console_pid=$!
+  SHOTS_FRAME=$(shots_wait qorMDIqORvane -) || return 1
+  # The splash (a dialog without a title) closes on its own once the frame is up.
+  shots_wait_gone '#32770' -
+}
+
+shots_stop_console() {
+  [ -n "$shots_console_pid" ] && kill "$shots_console_pid" 2>/dev/null || true
+  shots_console_pid=
+  "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -w 2>/dev/null || true
+}
+
+# Saves the main frame's part of the screen (dialogs over it included) as $SHOTS_OUT/NAME.
+shots_shoot() {
+  local x y w h
+  SHOTS_FRAME=$(shots_peek qorMDIqORvane -) || SHOTS_FRAME="0 0 1280 1024"
+  read -r x y w h <<< "$SHOTS_FRAME"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$SHOTS_OUT/$1"
+  echo "$SHOTS_OUT/$1"
+}
+
+# Logs in through the client library's log-in dialog: the server browser of the connection
+# opens. With a picture name, the filled-in dialog is saved before OK.
+shots_login() {
+  local user=$1 password=$2 picture=${3:-}
+  shots_keys alt+s c
+  shots_wait_x 'ログイン' >/dev/null || return 1
+  shots_wait '#32770' 'ログイン' 102 >/dev/null || return 1
+  shots_type "$user"
+  shots_keys Tab
+  shots_type "$password"
+  shots_settle
+  [ -z "$picture" ] || shots_shoot "$picture"
+  shots_keys Return
+  shots_wait_gone '#32770' 'ログイン'
+}
