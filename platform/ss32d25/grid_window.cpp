@@ -189,12 +189,15 @@ static void onButtonDown(HWND window, int x, int y)
     toggleActiveButton(window, grid);
 }
 
+// Bit 30 of a key message: the key was already down (auto-repeat).
+#define KEY_WAS_DOWN 0x40000000
+
 static LRESULT onKeyDown(HWND window, UINT key, LPARAM lp)
 {
     GridState *grid = gridFromWindow(window);
     if (grid == NULL) return DefWindowProcA(window, WM_KEYDOWN, key, lp);
     switch (key) {
-    case VK_SPACE: toggleActiveButton(window, grid); return 0;
+    case VK_SPACE: if (!(lp & KEY_WAS_DOWN)) toggleActiveButton(window, grid); return 0;
     case VK_LEFT:  moveActiveCell(window, grid, grid->activeColumn - 1, grid->activeRow); return 0;
     case VK_RIGHT: moveActiveCell(window, grid, grid->activeColumn + 1, grid->activeRow); return 0;
     case VK_UP:    moveActiveCell(window, grid, grid->activeColumn, grid->activeRow - 1); return 0;

@@ -304,9 +304,11 @@ TEST_F(GridTest, ClicksAndSpaceToggleButtonsAndTellTheParent)
         EXPECT_EQ(g_notes, expected) << step.what;
     }
 
-    // A click outside every cell and a click on a text cell toggle nothing.
+    // A held space key, a click outside every cell and a click on a text cell toggle nothing.
     ASSERT_TRUE(g_grid.setColumnCount(grid_, 5));
     g_notes.clear();
+    SendMessageA(grid_, WM_KEYDOWN, VK_SPACE, 0x40000001);
+    EXPECT_EQ(RowTexts(grid_), "0|0|0|1|");
     Click(5);
     Click(7);
     EXPECT_TRUE(g_notes.empty());
