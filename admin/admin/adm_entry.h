@@ -19,15 +19,14 @@ INT_PTR CALLBACK admLogoutDlgProc(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK admProgressDlgProc(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK admBackgroundDlgProc(HWND, UINT, WPARAM, LPARAM);
 int admOpenReportEditor(HWND mdiClient, AdmObjectRecord* record, HWND* outWindow);
+int admSaveReportFile(HWND editor, AdmObjectRecord* target);
+void admSetReportTitle(HWND editor, AdmObjectRecord* target);
 int admOpenCommand(HWND child);
 int admSaveDocument(HWND child, int saveAs);
 int admCopyObject(HWND child);
 int admDeleteObject(HWND frame);
 int admOpenOutline(HWND child, int mode);
 int admExportObjectText(HWND child, int kind, int flags);
-int admPrintSetup();
-void admInitPrintDefaults();
-void admFreePrintDefaults();
 int admViewServerLog(HWND frame);
 int admDeleteServerLog(HWND frame);
 int admViewApplicationLog(HWND frame);
@@ -139,6 +138,9 @@ extern int g_qorEnvInitResult;
 
 // Outline editor.
 BOOL outIsInPlaceEdit(HWND wnd);
+int outOpenEditor(HWND mdiClient, AdmObjectRecord* record, HWND* outWindow);
+int outSaveEditorFile(HWND editor, AdmObjectRecord* target);
+void outSetWindowTitle(HWND editor, AdmObjectRecord* target);
 int outGetMenuPosition(HWND child, int code);
 void outGetEditorMenu(HWND child, HMENU* out);
 

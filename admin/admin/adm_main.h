@@ -41,6 +41,9 @@ struct AdmObjectRecord {
 };
 
 typedef int (*AdmOpenEditorFn)(HWND mdiClient, AdmObjectRecord* record, HWND* outWindow);
+// 0 when the editor's content was written to target->fileName.
+typedef int (*AdmSaveWriterFn)(HWND editor, AdmObjectRecord* target);
+typedef void (*AdmSaveTitleFn)(HWND editor, AdmObjectRecord* target);
 typedef int (*AdmMenuPositionFn)(HWND child, int code);
 typedef void (*AdmGetMenuFn)(HWND child, HMENU* out);
 
@@ -123,11 +126,7 @@ struct AdmMessageContext {
 };
 extern AdmMessageContext g_admMessageContext;
 
-// Later-step console services used by the core now.
-int admMessageBox(HWND owner, HINSTANCE lib, int textId, int captionId, UINT style);
-void admCenterWindow(HWND wnd);
-int admShowHelp(DWORD contextId);
-int admCloseMdiChild(HWND child);
-void admSetStatusText(const char* text);
+// Services of the console for its MDI children and editors.
+#include "adm_editor.h"
 
 #endif

@@ -8,26 +8,14 @@ struct MenuPair {
 
 // The menu callbacks of the kind shown in a child; false when the kind has none.
 bool PairOf(unsigned kind, MenuPair* pair) {
-  switch (kind) {
-    case ADM_KIND_FOLDER: *pair = {admFolderMenuPosition, admFolderGetMenu}; return true;
-    case ADM_KIND_OUTLINE: *pair = {outGetMenuPosition, outGetEditorMenu}; return true;
-    case ADM_KIND_REPORT: *pair = {admReportMenuPosition, admReportMenuHandle}; return true;
-    case ADM_KIND_CALC: *pair = {clbGetMenuPosition, clbGetEditorMenu}; return true;
-    case ADM_KIND_RULES: *pair = {datGetMenuPosition, datGetEditorMenu}; return true;
-    case ADM_KIND_VIEWER: *pair = {admLogViewerMenuPosition, admLogViewerMenuHandle}; return true;
-  }
-  return false;
+  return admEditorMenuFns(kind, &pair->position, &pair->getMenu) == 0;
 }
 
-void ShowHelpString(int id) {
-  char text[100] = "";
-  LoadStringA(g_hMessageLib, id, text, sizeof text);
-  admSetStatusText(text);
-}
+void ShowHelpString(int id) { admSetStatusText(nullptr, g_hMessageLib, id); }
 
 void OnPopup(HWND child, const MenuPair& pair, HMENU menu, WPARAM wp, LPARAM lp) {
   if (reinterpret_cast<HMENU>(lp) != menu) {
-    admSetStatusText("");
+    admSetStatusLine("");
     return;
   }
   int position = LOWORD(wp);
@@ -53,7 +41,7 @@ void admOnMenuSelect(HWND, WPARAM wp, LPARAM lp) {
   pair.getMenu(child, &menu);
   UINT flags = HIWORD(wp);
   if (lp == 0 || (flags & MF_SYSMENU)) {
-    admSetStatusText("");
+    admSetStatusLine("");
     return;
   }
   if (flags & MF_POPUP) {

@@ -1,15 +1,41 @@
-// Small console services the core needs: message boxes from the message library, help,
-// centring, the status text and closing an MDI child.
+// Small services of the console for editors and dialogs: message boxes and status texts from
+// the message library, help, centring, client and configuration paths, text and number helpers.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "adm_main.h"
 #include "adm_platform.h"
+#include "morvath_ids.h"
 
-int admMessageBox(HWND owner, HINSTANCE lib, int textId, int captionId, UINT style) {
+namespace {
+const int kStatusBarId = 101;
+
+bool IsAsciiSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+HWND StatusBar() { return g_hwndFrame ? GetDlgItem(g_hwndFrame, kStatusBarId) : nullptr; }
+
+// Sets the status bar's text, repainting only when it changes.
+void ShowStatus(const char* text) {
+  HWND bar = StatusBar();
+  if (!bar) return;
+  char old[256] = "";
+  GetWindowTextA(bar, old, sizeof old);
+  if (strcmp(old, text) == 0) return;
+  SetWindowTextA(bar, text);
+  RECT r;
+  GetClientRect(bar, &r);
+  InflateRect(&r, -2, -2);
+  InvalidateRect(bar, &r, TRUE);
+  UpdateWindow(bar);
+}
+}  // namespace
+
+int admMessageBox(HWND owner, HINSTANCE module, int textId, int captionId, UINT style) {
   char text[300] = "";
   char caption[100] = "";
-  LoadStringA(lib, textId, text, sizeof text);
-  if (captionId) LoadStringA(lib, captionId, caption, sizeof caption);
+  LoadStringA(module, textId, text, sizeof text);
+  if (captionId) LoadStringA(module, captionId, caption, sizeof caption);
   return MessageBoxA(owner, text, captionId ? caption : nullptr, style);
 }
 
@@ -18,33 +44,123 @@ void admCenterWindow(HWND wnd) {
   GetWindowRect(wnd, &r);
   int w = r.right - r.left;
   int h = r.bottom - r.top;
-  int x = ((GetSystemMetrics(SM_CXSCREEN) - w) / 2) & ~7;
+  int x = ((GetSystemMetrics(SM_CXSCREEN) - w) / 2 + 4) & ~7;
   int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-  SetWindowPos(wnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(wnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 int admShowHelp(DWORD contextId) {
   return admPlatform().WinHelp(g_hwndFrame, g_szHelpFile, HELP_CONTEXT, contextId) ? 0 : 6;
 }
 
-void admSetStatusText(const char* text) {
-  HWND bar = g_hwndFrame ? GetDlgItem(g_hwndFrame, 101) : nullptr;
-  if (!bar) return;
-  SetWindowTextA(bar, text ? text : "");
-  InvalidateRect(bar, nullptr, TRUE);
+void admSetStatusText(HWND, HINSTANCE module, int stringId) {
+  char text[100] = "";
+  if (module && stringId) LoadStringA(module, stringId, text, sizeof text);
+  ShowStatus(text);
 }
 
-AdmObjectRecord* admGetRecord(HWND child) {
-  return child ? reinterpret_cast<AdmObjectRecord*>(GetWindowLongPtrA(child, ADM_WL_RECORD)) : nullptr;
-}
+void admSetStatusLine(const char* text) { ShowStatus(text ? text : ""); }
 
-int admCloseMdiChild(HWND child) {
-  AdmObjectRecord* record = admGetRecord(child);
-  if (record) {
-    SetWindowLongPtrA(child, ADM_WL_RECORD, 0);
-    memFree(record->fileName, "admserv", __LINE__);
-    memFree(record, "admserv", __LINE__);
-  }
-  SendMessageA(g_hwndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+HINSTANCE admGetInstance(void) { return g_hInstance; }
+
+int admSetAccelerator(HACCEL accel) {
+  g_hAccel = accel;
   return 0;
+}
+
+int admGetClientPath(char* buffer, int size) {
+  if (!buffer || size < 8) return 5;
+  const char* root = getenv("VAREZIVAD");
+  if (!root) return 11;
+  lstrcpynA(buffer, root, size - 7);
+  size_t used = strlen(buffer);
+  if (used && buffer[used - 1] == '\\') buffer[--used] = '\0';
+  strcpy(buffer + used, "\\client");
+  if (GetFileAttributesA(buffer) == INVALID_FILE_ATTRIBUTES) CreateDirectoryA(buffer, nullptr);
+  return 0;
+}
+
+int admGetConfigFilePath(char* buffer) {
+  if (!buffer) return 5;
+  char folder[MAX_PATH + 1] = "";
+  UINT length = GetWindowsDirectoryA(folder, sizeof folder);
+  if (length == 0 || length >= sizeof folder) return 5;
+  strcpy(buffer, folder);
+  if (buffer[length - 1] != '\\') strcat(buffer, "\\");
+  strcat(buffer, "qorvane.ini");
+  return GetFileAttributesA(buffer) == INVALID_FILE_ATTRIBUTES ? 4 : 0;
+}
+
+void admTrimSpaces(char* text) {
+  if (!text) return;
+  char* start = text;
+  while (static_cast<unsigned char>(*start) < 128 && *start && IsAsciiSpace(*start)) ++start;
+  size_t length = strlen(start);
+  while (length && static_cast<unsigned char>(start[length - 1]) < 128 &&
+         IsAsciiSpace(start[length - 1]))
+    --length;
+  memmove(text, start, length);
+  text[length] = '\0';
+}
+
+void admCapitalize(char* text) {
+  if (!text || !*text) return;
+  unsigned char* p = reinterpret_cast<unsigned char*>(text);
+  if (*p < 128 && *p >= 'a' && *p <= 'z') *p = static_cast<unsigned char>(*p - 'a' + 'A');
+  for (++p; *p; ++p) {
+    if (IsDBCSLeadByte(*p) && p[1]) {
+      ++p;
+      continue;
+    }
+    if (*p >= 'A' && *p <= 'Z') *p = static_cast<unsigned char>(*p - 'A' + 'a');
+  }
+}
+
+int admCheckFileName(const char* path) {
+  if (!path || !*path) return 0;
+  if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return 1;
+  char forbidden[64] = "";
+  LoadStringA(g_hMessageLib, IDS_FILE_NAME_FORBIDDEN, forbidden, sizeof forbidden);
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p; ++p) {
+    if (IsDBCSLeadByte(*p) && p[1]) {
+      ++p;
+      continue;
+    }
+    if (*p < 128 && strchr(forbidden, *p)) return 0;
+  }
+  HANDLE probe = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return 0;
+  CloseHandle(probe);
+  DeleteFileA(path);
+  return 1;
+}
+
+int admParseItemNumber(const char* text, BOOL* ok, BOOL isSigned) {
+  char buffer[64];
+  if (ok) *ok = FALSE;
+  if (!text) return 0;
+  lstrcpynA(buffer, text, sizeof buffer);
+  admTrimSpaces(buffer);
+  const char* p = buffer;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (!*p) return 0;
+  long value = 0;
+  for (; *p; ++p) {
+    if (*p < '0' || *p > '9') return 0;
+    value = value * 10 + (*p - '0');
+    if (value > 65536) return 0;
+  }
+  if (negative) value = -value;
+  long low = isSigned ? -32768 : 0;
+  long high = isSigned ? 32767 : 65535;
+  if (value < low || value > high) return 0;
+  if (ok) *ok = TRUE;
+  return static_cast<int>(value);
+}
+
+int admGetDlgItemNumber(HWND dlg, int id, BOOL* ok, BOOL isSigned) {
+  char text[64] = "";
+  GetDlgItemTextA(dlg, id, text, sizeof text);
+  return admParseItemNumber(text, ok, isSigned);
 }

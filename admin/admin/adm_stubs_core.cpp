@@ -33,6 +33,9 @@ int admOpenReportEditor(HWND, AdmObjectRecord* record, HWND* outWindow) {
   return 9;
 }
 
+int admSaveReportFile(HWND, AdmObjectRecord*) { admTraceCall("admSaveReportFile"); return 6; }
+void admSetReportTitle(HWND, AdmObjectRecord*) {}
+
 int admOpenCommand(HWND child) { admTraceCall("admOpenCommand %d", child ? 1 : 0); return 6; }
 int admSaveDocument(HWND, int saveAs) { admTraceCall("admSaveDocument %d", saveAs); return 6; }
 int admCopyObject(HWND) { admTraceCall("admCopyObject"); return 6; }
@@ -42,9 +45,6 @@ int admExportObjectText(HWND, int kind, int flags) {
   admTraceCall("admExportObjectText %d %d", kind, flags);
   return 6;
 }
-int admPrintSetup() { admTraceCall("admPrintSetup"); return 6; }
-void admInitPrintDefaults() {}
-void admFreePrintDefaults() { admTraceCall("admFreePrintDefaults"); }
 int admViewServerLog(HWND) { admTraceCall("admViewServerLog"); return 6; }
 int admDeleteServerLog(HWND) { admTraceCall("admDeleteServerLog"); return 6; }
 int admViewApplicationLog(HWND) { admTraceCall("admViewApplicationLog"); return 6; }

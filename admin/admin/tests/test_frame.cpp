@@ -158,7 +158,7 @@ TEST(ConsoleMenuHelp, StatusTextFollowsTheItem) {
   for (const MenuHelpRow& row : rows) {
     SCOPED_TRACE(row.what);
     HWND child = OpenProbeChild(row.kind, row.maximized);
-    admSetStatusText("old");
+    admSetStatusLine("old");
     ConsoleHarness::Take();
     HMENU menu = row.childMenu ? GetMenu(g_hwndFrame) : CreatePopupMenu();
     SendMessageA(g_hwndFrame, WM_MENUSELECT, MAKEWPARAM(row.item, row.flags), reinterpret_cast<LPARAM>(menu));
@@ -180,7 +180,7 @@ TEST(ConsoleMenuHelp, StatusTextFollowsTheItem) {
 TEST(ConsoleMenuHelp, ClosedMenuClearsAndNoChildLeavesTheText) {
   ConsoleRun run;
   ASSERT_TRUE(run.started);
-  admSetStatusText("kept");
+  admSetStatusLine("kept");
   SendMessageA(g_hwndFrame, WM_MENUSELECT, MAKEWPARAM(6, 0), 0);
   EXPECT_EQ(qortest::GetText(qortest::FindControl(g_hwndFrame, 101)), "kept");
   OpenProbeChild(ADM_KIND_CALC);

@@ -1,0 +1,88 @@
+// Services every console MDI child and editor shares: creating and closing the child with its
+// object record, the save question, the editor entry points per kind, object names, message
+// boxes, help, list drawing, text and number helpers and the print setup.
+#ifndef ADM_EDITOR_H
+#define ADM_EDITOR_H
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include "adm_main.h"
+#include "qorapin.h"
+
+// MDI children.
+HWND admCreateMdiChild(const char* title, const char* windowClass, AdmObjectRecord* record,
+                       LPARAM createParam, BOOL minimized, int x, int y, int cx, int cy);
+// Unlocks a locked server object while its server is connected, frees the record, destroys.
+int admCloseMdiChild(HWND child);
+// 0 when the child may close, non-zero when it stays open.
+int admQuerySaveChanges(HWND child);
+HINSTANCE admGetInstance(void);
+int admSetAccelerator(HACCEL accel);
+void admSetInitialMenu(HWND child);
+
+// Status bar: a message string of module (empty for a null module or id 0).
+void admSetStatusText(HWND unused, HINSTANCE module, int stringId);
+// Status bar: a plain text.
+void admSetStatusLine(const char* text);
+
+void admCenterWindow(HWND wnd);
+// 0 ok, 5 bad arguments, 11 when the installation root is not set.
+int admGetClientPath(char* buffer, int size);
+// 0 when the file exists, 4 when it does not, 5 bad buffer or no Windows folder.
+int admGetConfigFilePath(char* buffer);
+int admShowHelp(DWORD contextId);
+int admMessageBox(HWND owner, HINSTANCE module, int textId, int captionId, UINT style);
+
+// Object names and connections.
+void admFormatObjectName(const AdmObjectRecord* record, char* out);
+QORHCTX admGetServerContext(const char* server);
+unsigned admGetObjectTypeFromFileName(const char* name);
+int admGetContextUser(QORHCTX context, char* user);
+int admFreeConnectionCache(QORHCTX context);
+HWND admFindFolderWindow(const char* server);
+int admSameObject(const AdmObjectRecord* a, const AdmObjectRecord* b);
+
+// Owner-drawn list-box item of tab-separated columns.
+void admDrawListItem(const DRAWITEMSTRUCT* item, int unused, int columns, const int* widths);
+// Shortens text in place with a trailing "..." until fits(text) or it has fewer than 4
+// characters; fits is asked with the current text.
+typedef bool (*AdmTextFitsFn)(const char* text, void* data);
+void admShortenToFit(char* text, AdmTextFitsFn fits, void* data);
+
+// Text and number helpers.
+void admTrimSpaces(char* text);
+void admCapitalize(char* text);
+int admCheckFileName(const char* path);
+int admGetDlgItemNumber(HWND dlg, int id, BOOL* ok, BOOL isSigned);
+// The text half of admGetDlgItemNumber.
+int admParseItemNumber(const char* text, BOOL* ok, BOOL isSigned);
+
+// Print setup of the process.
+int admInitPrintDefaults(void);
+int admFreePrintDefaults(void);
+int admCreatePrinterDC(HDC* out);
+int admPrintSetup(void);
+int admGetPrinterName(char* buffer, int size);
+
+// The entry points of each editor kind.
+AdmOpenEditorFn admEditorOpener(unsigned kind);
+// 0 when the kind has both, 1 when it has none (both set to null).
+int admEditorSaveFns(unsigned kind, AdmSaveWriterFn* writer, AdmSaveTitleFn* title);
+int admEditorMenuFns(unsigned kind, AdmMenuPositionFn* position, AdmGetMenuFn* getMenu);
+
+// The client-library calls of these services, bound to QORAPIN.dll on first use; a test may
+// replace any of them.
+struct AdmEditorApi {
+  QORSTS(QORAPI* QorUnlockObject)(QORHCTX, uint32_t, const char*, const char*,
+                                  const char*) = nullptr;
+};
+AdmEditorApi& admEditorApi();
+
+// The common dialog calls of the print setup; a test may replace them.
+struct AdmPrintApi {
+  BOOL(WINAPI* PrintDlg)(PRINTDLGA*) = nullptr;
+};
+AdmPrintApi& admPrintApi();
+
+#endif
