@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,6 +53,8 @@ Instance *findInstance(QORHINST instance);
 Context *findContext(QORHCTX context);
 QORHCTX addContext(const Context &context);
 void removeContext(QORHCTX context);
+// Contexts of this process logged in as a renamed user follow the new name.
+void renameContextUser(const std::string &server, const std::string &from, const std::string &to);
 
 // Sends a message through the instance's callback. Levels: 4 error shown to the user,
 // 2 an outcome the caller tests for.
@@ -78,12 +81,20 @@ bool takeProcessFailure();
 
 // ----- The store on disk (qor_server_store.cpp) -----
 
+// A user (kind 1) or a group (kind 2): one namespace, names unique regardless of case.
+// Groups have no password.
 struct User {
   std::string name;
   uint16_t kind = 1;
   uint16_t access = 0;
   uint32_t iterations = 0;
   std::string salt, hash;  // hex
+  uint8_t inactive = 0;      // an inactive user cannot log in
+  uint8_t passwordFlag = 0;  // set by administrators, cleared by every password change
+};
+// One user's membership of one group.
+struct Member {
+  std::string user, group;
 };
 struct AppAccess {
   std::string user, application;
@@ -104,6 +115,7 @@ struct ServerData {
   std::vector<AppAccess> appAccess;
   std::vector<DbAccess> dbAccess;
   std::vector<Lock> locks;
+  std::vector<Member> members;
 };
 
 // Holds a server folder's lock file (exclusive) for the length of a call, so that two
@@ -163,10 +175,45 @@ struct ServerCall {
 // Checks the context (a server context whose user still exists) and loads its server.
 QORSTS openServerCall(QORHCTX context, ServerCall &call);
 
+// Effective access combines a user's own grants with those of every group they belong to:
+// the union of the access bits, which for the nested application and database levels is
+// the highest of them. A supervisor word (own or a group's) makes the user a supervisor.
+// Full application rights (0x0200) give full access (0x0137) to every database of it.
+std::vector<std::string> principalsOf(const ServerData &data, const std::string &name);
+uint16_t serverAccessOf(const ServerData &data, const std::string &user);
 uint16_t appAccessOf(const ServerData &data, const std::string &user, const std::string &application);
 uint16_t dbAccessOf(const ServerData &data, const std::string &user, const std::string &application,
                     const std::string &database);
 bool isSupervisor(const ServerData &data, const std::string &user);
+// The user or one of their groups holds some grant in the application or one of its databases.
+bool anyAccessIn(const ServerData &data, const std::string &user, const std::string &application);
+// What the principal itself was granted (no groups); 0xFFFF for a supervisor principal.
+uint16_t ownAppAccess(const ServerData &data, const std::string &principal, const std::string &application);
+uint16_t ownDbAccess(const ServerData &data, const std::string &principal, const std::string &application,
+                     const std::string &database);
+
+// The call's user is a supervisor or holds the right to administer users and groups.
+bool isAdministrator(uint16_t access);
+// Some active user is still a supervisor: every change of users and groups keeps one.
+bool hasSupervisor(const ServerData &data);
+
+// Hands entries out as one block from the allocation callback (none when empty).
+template <typename Entry>
+QORSTS handOut(QORHINST inst, const std::vector<Entry> &entries, uint16_t *count, Entry **list) {
+  *count = 0;
+  *list = nullptr;
+  if (entries.empty()) return 0;
+  if (entries.size() > 0xFFFF) return fail(inst, QOR_STS_MEMORY, "The list is too long");
+  Entry *block = (Entry *)allocBlock(inst, entries.size() * sizeof(Entry));
+  if (!block) return fail(inst, QOR_STS_MEMORY, "Out of memory");
+  memcpy(block, entries.data(), entries.size() * sizeof(Entry));
+  *count = (uint16_t)entries.size();
+  *list = block;
+  return 0;
+}
+// Text of a fixed-size field that may lack its terminating NUL.
+std::string fieldText(const char *field, size_t size);
+void copyField(char *to, size_t size, const std::string &from);
 
 // Application and database folders of a context's namespace (server store or client folder).
 std::string namespaceRoot(const Context &context);

@@ -17,6 +17,16 @@ static_assert(offsetof(QOROBJINFO, locked) == 35 && offsetof(QOROBJINFO, user) =
 static_assert(offsetof(QORUSERINFO, access) == 52, "user access word");
 static_assert(offsetof(QORDBACCESS, maxAccess) == 51, "database maximum access");
 static_assert(sizeof(QORPROCSTATE) == 4, "process state");
+static_assert(sizeof(QOREXTUSERINFO) == 2541 && offsetof(QOREXTUSERINFO, authKind) == 234 &&
+                  offsetof(QOREXTUSERINFO, protocol) == 236 && offsetof(QOREXTUSERINFO, connection) == 492,
+              "extended user record");
+static_assert(offsetof(QORUSERINFO, kind) == 50 && offsetof(QORUSERINFO, inactive) == 232 &&
+                  offsetof(QORUSERINFO, passwordFlag) == 233,
+              "user record fields");
+static_assert(sizeof(QORGROUPNAME) == 31, "group name");
+static_assert(offsetof(QORAPPACCESS, access) == 40 && offsetof(QORDBACCESS, access) == 49 &&
+                  offsetof(QORDBACCESS, filter) == 53,
+              "access entries");
 #if !defined(_WIN64)
 static_assert(sizeof(QORINIT) == 46, "initialisation record");
 #endif
@@ -105,6 +115,13 @@ QORHCTX addContext(const Context &context) {
   g_contexts.push_back(context);
   g_contexts.back().used = true;
   return (QORHCTX)(g_contexts.size() - 1);
+}
+
+void renameContextUser(const std::string &server, const std::string &from, const std::string &to) {
+  for (size_t i = 1; i < g_contexts.size(); ++i) {
+    Context &c = g_contexts[i];
+    if (c.used && !c.local && sameName(c.server, server) && sameName(c.user, from)) c.user = to;
+  }
 }
 
 void removeContext(QORHCTX context) {

@@ -6,27 +6,87 @@
 
 namespace qor {
 
+std::vector<std::string> principalsOf(const ServerData &data, const std::string &name) {
+  std::vector<std::string> names(1, name);
+  for (const Member &m : data.members)
+    if (sameName(m.user, name)) names.push_back(m.group);
+  return names;
+}
+
+uint16_t serverAccessOf(const ServerData &data, const std::string &user) {
+  uint16_t access = 0;
+  for (const std::string &p : principalsOf(data, user))
+    for (const User &u : data.users)
+      if (sameName(u.name, p)) {
+        if (u.access == QOR_ACCESS_SUPERVISOR) return QOR_ACCESS_SUPERVISOR;
+        access |= u.access;
+      }
+  return access == QOR_ACCESS_SUPERVISOR ? (uint16_t)0xFFFE : access;  // bits that add up are no supervisor
+}
+
 bool isSupervisor(const ServerData &data, const std::string &user) {
+  return serverAccessOf(data, user) == QOR_ACCESS_SUPERVISOR;
+}
+
+uint16_t ownAppAccess(const ServerData &data, const std::string &principal, const std::string &application) {
   for (const User &u : data.users)
-    if (sameName(u.name, user)) return u.access == QOR_ACCESS_SUPERVISOR;
-  return false;
+    if (sameName(u.name, principal) && u.access == QOR_ACCESS_SUPERVISOR) return QOR_ACCESS_SUPERVISOR;
+  for (const AppAccess &a : data.appAccess)
+    if (sameName(a.user, principal) && sameName(a.application, application)) return a.access;
+  return 0;
+}
+
+uint16_t ownDbAccess(const ServerData &data, const std::string &principal, const std::string &application,
+                     const std::string &database) {
+  for (const User &u : data.users)
+    if (sameName(u.name, principal) && u.access == QOR_ACCESS_SUPERVISOR) return QOR_ACCESS_SUPERVISOR;
+  for (const DbAccess &d : data.dbAccess)
+    if (sameName(d.user, principal) && sameName(d.application, application) && sameName(d.database, database))
+      return d.access;
+  return 0;
 }
 
 uint16_t appAccessOf(const ServerData &data, const std::string &user, const std::string &application) {
-  if (isSupervisor(data, user)) return 0xFFFF;
-  for (const AppAccess &a : data.appAccess)
-    if (sameName(a.user, user) && sameName(a.application, application)) return a.access;
-  return 0;
+  if (isSupervisor(data, user)) return QOR_ACCESS_SUPERVISOR;
+  uint16_t access = 0;
+  for (const std::string &p : principalsOf(data, user)) access |= ownAppAccess(data, p, application);
+  return access;
 }
 
 uint16_t dbAccessOf(const ServerData &data, const std::string &user, const std::string &application,
                     const std::string &database) {
-  if (isSupervisor(data, user)) return 0xFFFF;
+  if (isSupervisor(data, user)) return QOR_ACCESS_SUPERVISOR;
   uint16_t access = (appAccessOf(data, user, application) & 0x0200) ? 0x0137 : 0;
-  for (const DbAccess &d : data.dbAccess)
-    if (sameName(d.user, user) && sameName(d.application, application) && sameName(d.database, database))
-      access |= d.access;
+  for (const std::string &p : principalsOf(data, user)) access |= ownDbAccess(data, p, application, database);
   return access;
+}
+
+bool isAdministrator(uint16_t access) { return access == QOR_ACCESS_SUPERVISOR || (access & 0x1000) != 0; }
+
+bool hasSupervisor(const ServerData &data) {
+  for (const User &u : data.users)
+    if (u.kind == 1 && !u.inactive && isSupervisor(data, u.name)) return true;
+  return false;
+}
+
+std::string fieldText(const char *field, size_t size) {
+  size_t n = 0;
+  while (n < size && field[n]) ++n;
+  return std::string(field, n);
+}
+
+void copyField(char *to, size_t size, const std::string &from) {
+  size_t n = from.size() < size ? from.size() : size - 1;
+  memcpy(to, from.data(), n);
+  to[n] = 0;
+}
+
+bool anyAccessIn(const ServerData &data, const std::string &user, const std::string &application) {
+  if (appAccessOf(data, user, application) != 0) return true;
+  for (const std::string &p : principalsOf(data, user))
+    for (const DbAccess &d : data.dbAccess)
+      if (sameName(d.user, p) && sameName(d.application, application) && d.access != 0) return true;
+  return false;
 }
 
 std::string namespaceRoot(const Context &context) {
@@ -97,13 +157,17 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
     appendLog(serverLogPath(server), "Log-in refused for user " + user);
     return fail(instance, QOR_STS_LOGIN, "Unknown user or wrong password");
   }
+  if (u->inactive) {
+    appendLog(serverLogPath(server), "Log-in refused for inactive user " + u->name);
+    return fail(instance, QOR_STS_INACTIVE, "User " + u->name + " is inactive; an administrator can make the user active again");
+  }
   Context c;
   c.instance = instance;
   c.server = server;
   c.user = u->name;
-  c.access = u->access;
+  c.access = serverAccessOf(data, u->name);
   *context = addContext(c);
-  if (access) *access = u->access;
+  if (access) *access = c.access;
   appendLog(serverLogPath(server), "User " + u->name + " logged in");
   return 0;
 }
@@ -265,99 +329,6 @@ QORSTS logout(QORHCTX context) {
   return 0;
 }
 
-bool mayReadUser(const ServerCall &call, const std::string &user) {
-  uint16_t own = call.context->access;
-  return sameName(user, call.context->user) || own == QOR_ACCESS_SUPERVISOR || (own & 0x1000);
-}
-
-QORSTS getUser(QORHCTX context, const char *userName, QORUSERINFO **info) {
-  if (!userName || !info) return QOR_STS_ARGUMENT;
-  *info = nullptr;
-  ServerCall call;
-  if (QORSTS st = openServerCall(context, call)) return st;
-  QORHINST inst = call.context->instance;
-  if (!mayReadUser(call, userName)) return fail(inst, QOR_STS_ACCESS, "No access to the record of user " + std::string(userName));
-  User *u = findUser(call.data, userName);
-  if (!u) return fail(inst, QOR_STS_NO_USER, "There is no user " + std::string(userName));
-  QORUSERINFO *rec = (QORUSERINFO *)allocBlock(inst, sizeof(QORUSERINFO));
-  if (!rec) return fail(inst, QOR_STS_MEMORY, "Out of memory");
-  memset(rec, 0, sizeof *rec);
-  copyBounded(rec->name, sizeof rec->name, u->name.c_str());
-  rec->kind = u->kind;
-  rec->access = u->access;
-  *info = rec;
-  return 0;
-}
-
-template <typename Entry>
-QORSTS handOut(QORHINST inst, const std::vector<Entry> &entries, uint16_t *count, Entry **list) {
-  *count = 0;
-  *list = nullptr;
-  if (entries.empty()) return 0;
-  if (entries.size() > 0xFFFF) return fail(inst, QOR_STS_MEMORY, "The list is too long");
-  Entry *block = (Entry *)allocBlock(inst, entries.size() * sizeof(Entry));
-  if (!block) return fail(inst, QOR_STS_MEMORY, "Out of memory");
-  memcpy(block, entries.data(), entries.size() * sizeof(Entry));
-  *count = (uint16_t)entries.size();
-  *list = block;
-  return 0;
-}
-
-QORSTS getApplicationAccess(QORHCTX context, const char *user, const char *application, uint16_t *count,
-                            QORAPPACCESS **list) {
-  if (!user || !count || !list) return QOR_STS_ARGUMENT;
-  *count = 0;
-  *list = nullptr;
-  ServerCall call;
-  if (QORSTS st = openServerCall(context, call)) return st;
-  QORHINST inst = call.context->instance;
-  if (!mayReadUser(call, user)) return fail(inst, QOR_STS_ACCESS, "No access to the rights of user " + std::string(user));
-  if (!findUser(call.data, user)) return fail(inst, QOR_STS_NO_USER, "There is no user " + std::string(user));
-  std::vector<QORAPPACCESS> entries;
-  for (const std::string &app : listDirs(call.dir + "app\\")) {
-    if (application && application[0] && !sameName(app, application)) continue;
-    QORAPPACCESS e = {};
-    copyBounded(e.user, sizeof e.user, user);
-    copyBounded(e.application, sizeof e.application, app.c_str());
-    e.maxAccess = appAccessOf(call.data, user, app);
-    e.access = isSupervisor(call.data, user) ? 0x0377 : e.maxAccess;
-    entries.push_back(e);
-  }
-  if (application && application[0] && entries.empty())
-    return fail(inst, QOR_STS_NO_APP, "There is no application " + std::string(application));
-  return handOut(inst, entries, count, list);
-}
-
-QORSTS getDatabaseAccess(QORHCTX context, const char *user, const char *application, const char *database,
-                         uint16_t *count, QORDBACCESS **list) {
-  if (!user || !application || !count || !list) return QOR_STS_ARGUMENT;
-  *count = 0;
-  *list = nullptr;
-  ServerCall call;
-  if (QORSTS st = openServerCall(context, call)) return st;
-  QORHINST inst = call.context->instance;
-  if (!mayReadUser(call, user)) return fail(inst, QOR_STS_ACCESS, "No access to the rights of user " + std::string(user));
-  std::string appDir = call.dir + "app\\" + application + "\\";
-  if (!application[0] || !dirExists(appDir)) return fail(inst, QOR_STS_NO_APP, "There is no application " + std::string(application));
-  std::vector<QORDBACCESS> entries;
-  for (const std::string &db : listDirs(appDir)) {
-    if (database && database[0] && !sameName(db, database)) continue;
-    QORDBACCESS e = {};
-    copyBounded(e.user, sizeof e.user, user);
-    copyBounded(e.application, sizeof e.application, application);
-    copyBounded(e.database, sizeof e.database, db.c_str());
-    e.maxAccess = dbAccessOf(call.data, user, application, db);
-    e.access = e.maxAccess == 0xFFFF ? 0x0137 : e.maxAccess;
-    for (const DbAccess &d : call.data.dbAccess)
-      if (sameName(d.user, user) && sameName(d.application, application) && sameName(d.database, db))
-        copyBounded(e.filter, sizeof e.filter, d.filter.c_str());
-    entries.push_back(e);
-  }
-  if (database && database[0] && entries.empty())
-    return fail(inst, QOR_STS_NO_DB, "There is no database " + std::string(application) + ":" + database);
-  return handOut(inst, entries, count, list);
-}
-
 }  // namespace
 
 // Logs in without a dialog (scripts, tests, benchmarks).
@@ -374,17 +345,3 @@ QORFUNC(QORSTS) QorAutoLogin(QORHINST instance, char *server, char *user, char *
 }
 
 QORFUNC(QORSTS) QorLogout(QORHCTX context) { QOR_RUN("QorLogout", logout(context)); }
-
-QORFUNC(QORSTS) QorGetUser(QORHCTX context, const char *userName, QORUSERINFO **info) {
-  QOR_RUN("QorGetUser", getUser(context, userName, info));
-}
-
-QORFUNC(QORSTS) QorGetApplicationAccess(QORHCTX context, const char *user, const char *application,
-                                        uint16_t *count, QORAPPACCESS **list) {
-  QOR_RUN("QorGetApplicationAccess", getApplicationAccess(context, user, application, count, list));
-}
-
-QORFUNC(QORSTS) QorGetDatabaseAccess(QORHCTX context, const char *user, const char *application,
-                                     const char *database, uint16_t *count, QORDBACCESS **list) {
-  QOR_RUN("QorGetDatabaseAccess", getDatabaseAccess(context, user, application, database, count, list));
-}

@@ -81,9 +81,7 @@ QORSTS mayRead(Scope &scope, const std::string &application, const std::string &
   const std::string &user = scope.context->user;
   bool ok;
   if (database.empty()) {
-    ok = appAccessOf(scope.call.data, user, application) != 0;
-    for (const DbAccess &d : scope.call.data.dbAccess)
-      ok = ok || (sameName(d.user, user) && sameName(d.application, application) && d.access != 0);
+    ok = anyAccessIn(scope.call.data, user, application);
   } else {
     ok = (dbAccessOf(scope.call.data, user, application, database) & 0x0001) != 0;
   }
@@ -105,7 +103,7 @@ using namespace qor;
 namespace {
 
 bool mayCreateApplications(Scope &scope) {
-  return scope.local() || scope.context->access == QOR_ACCESS_SUPERVISOR || (scope.context->access & 0x0400);
+  return scope.local() || (serverAccessOf(scope.call.data, scope.context->user) & 0x0400);
 }
 
 Lock *findLock(Scope &scope, uint32_t type, const std::string &app, const std::string &db, const std::string &obj) {
@@ -169,12 +167,7 @@ QORSTS listApplications(QORHCTX context, uint16_t *count, QORAPPNAME **list) {
   if (QORSTS st = openScope(context, scope)) return st;
   std::vector<std::string> names;
   for (const std::string &app : listDirs(scope.root)) {
-    if (!scope.local() && !isSupervisor(scope.call.data, scope.context->user)) {
-      bool visible = appAccessOf(scope.call.data, scope.context->user, app) != 0;
-      for (const DbAccess &d : scope.call.data.dbAccess)
-        visible = visible || (sameName(d.user, scope.context->user) && sameName(d.application, app) && d.access);
-      if (!visible) continue;
-    }
+    if (!scope.local() && !anyAccessIn(scope.call.data, scope.context->user, app)) continue;
     names.push_back(app);
   }
   if (names.empty()) return 0;
@@ -578,7 +571,7 @@ QORSTS unlockObject(QORHCTX context, uint32_t type, const char *application, con
   if (scope.local()) return 0;
   Lock *l = findLock(scope, type, app, db, obj);
   if (!l) return 0;
-  if (!sameName(l->user, scope.context->user) && scope.context->access != QOR_ACCESS_SUPERVISOR)
+  if (!sameName(l->user, scope.context->user) && !isSupervisor(scope.call.data, scope.context->user))
     return fail(scope.instance, QOR_STS_LOCKED, "Object " + obj + " is locked by " + l->user);
   std::vector<Lock> &locks = scope.call.data.locks;
   locks.erase(locks.begin() + (l - locks.data()));

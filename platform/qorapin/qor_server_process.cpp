@@ -191,7 +191,7 @@ std::string logPath(Scope &scope, const std::string &app) {
 
 QORSTS mayUseLog(Scope &scope, const std::string &app) {
   if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
-  if (scope.context->access == QOR_ACCESS_SUPERVISOR) return 0;
+  if (isSupervisor(scope.call.data, scope.context->user)) return 0;
   if (!app.empty() && (appAccessOf(scope.call.data, scope.context->user, app) & 0x0200)) return 0;
   return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " may not read or delete this log");
 }

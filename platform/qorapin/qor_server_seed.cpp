@@ -1,6 +1,7 @@
 // Test aid: seeds server stores from a fixture description, one statement a line:
 //   server NAME                       starts (and empties) a server folder
-//   user NAME ACCESS PASSWORD         ACCESS as a number (0xFFFF supervisor)
+//   user NAME ACCESS PASSWORD [inactive]  ACCESS as a number (0xFFFF supervisor)
+//   group NAME ACCESS [MEMBER...]     a group and the users in it (users named before it)
 //   app APP            db APP DB
 //   appaccess USER APP ACCESS         dbaccess USER APP DB ACCESS
 //   object APP DB TYPE NAME TEXT...   DB "-" for the application level; "\n" in TEXT is a
@@ -58,12 +59,27 @@ struct Seeder {
       return CreateDirectoryA(dir.c_str(), nullptr) && CreateDirectoryA((dir + "app").c_str(), nullptr);
     }
     if (dir.empty()) return false;
-    if (word == "user" && f.size() == 3) {
+    if (word == "user" && (f.size() == 3 || (f.size() == 4 && f[3] == "inactive"))) {
       User u;
       u.name = f[0];
       u.access = (uint16_t)strtoul(f[1].c_str(), nullptr, 0);
-      if (!hashPassword(f[2], u)) return false;
+      u.inactive = f.size() == 4;
+      if (findUser(data, u.name) || !hashPassword(f[2], u)) return false;
       data.users.push_back(u);
+      return true;
+    }
+    if (word == "group" && f.size() >= 2) {
+      User g;
+      g.name = f[0];
+      g.kind = 2;
+      g.access = (uint16_t)strtoul(f[1].c_str(), nullptr, 0);
+      if (findUser(data, g.name)) return false;
+      data.users.push_back(g);
+      for (size_t i = 2; i < f.size(); ++i) {
+        User *m = findUser(data, f[i]);
+        if (!m || m->kind != 1) return false;
+        data.members.push_back({m->name, g.name});
+      }
       return true;
     }
     if (word == "app" && f.size() == 1) return CreateDirectoryA((dir + "app\\" + f[0]).c_str(), nullptr) != 0;

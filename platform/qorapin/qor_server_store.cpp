@@ -209,6 +209,10 @@ bool loadServer(const std::string &dir, ServerData &data) {
     u.iterations = (uint32_t)strtoul(f[3].c_str(), nullptr, 10);
     u.salt = f[4];
     u.hash = f[5];
+    if (f.size() >= 8) {
+      u.inactive = f[6] == "1";
+      u.passwordFlag = f[7] == "1";
+    }
     data.users.push_back(u);
   }
   if (readFile(dir + "access.txt", text)) {
@@ -216,6 +220,7 @@ bool loadServer(const std::string &dir, ServerData &data) {
       std::vector<std::string> f = splitFields(line);
       if (f[0] == "A" && f.size() >= 4) data.appAccess.push_back({f[1], f[2], number(f[3])});
       if (f[0] == "D" && f.size() >= 6) data.dbAccess.push_back({f[1], f[2], f[3], number(f[4]), f[5]});
+      if (f[0] == "M" && f.size() >= 3) data.members.push_back({f[1], f[2]});
     }
   }
   if (readFile(dir + "locks.txt", text)) {
@@ -234,7 +239,7 @@ bool saveSecurity(const std::string &dir, const ServerData &data) {
   for (const User &u : data.users) {
     snprintf(num, sizeof num, "0x%04X", u.access);
     users += u.name + "|" + std::to_string(u.kind) + "|" + num + "|" + std::to_string(u.iterations) + "|" +
-             u.salt + "|" + u.hash + "\n";
+             u.salt + "|" + u.hash + "|" + (u.inactive ? "1" : "0") + "|" + (u.passwordFlag ? "1" : "0") + "\n";
   }
   for (const AppAccess &a : data.appAccess) {
     snprintf(num, sizeof num, "0x%04X", a.access);
@@ -244,6 +249,7 @@ bool saveSecurity(const std::string &dir, const ServerData &data) {
     snprintf(num, sizeof num, "0x%04X", d.access);
     access += "D|" + d.user + "|" + d.application + "|" + d.database + "|" + num + "|" + d.filter + "\n";
   }
+  for (const Member &m : data.members) access += "M|" + m.user + "|" + m.group + "\n";
   return writeFileAtomic(dir + "users.txt", users) && writeFileAtomic(dir + "access.txt", access);
 }
 

@@ -79,16 +79,31 @@ typedef struct QORINIT {
   QORINITEX *initEx;
 } QORINIT;
 
-/* User record (QorGetUser, QorListUsers): 234 bytes. */
+/* User or group record (QorGetUser, QorListUsers, QorListGroups, QorSetUser): 234 bytes. */
 typedef struct QORUSERINFO {
   char name[31];
   uint8_t reserved1[19];
   uint16_t kind;   /* 1 user, 2 group */
   uint16_t access; /* server access word; 0xFFFF supervisor */
   uint8_t reserved2[178];
-  uint8_t inactive;
-  uint8_t passwordFlag;
+  uint8_t inactive;     /* non-zero: the user may not log in */
+  uint8_t passwordFlag; /* kept for administrators; every password change clears it */
 } QORUSERINFO;
+
+#define QOR_EXT_PROTOCOL_SIZE 256
+#define QOR_EXT_CONNECTION_SIZE 2049
+/* Extended user record (QorGetExtUser): the user record, then the authentication. */
+typedef struct QOREXTUSERINFO {
+  QORUSERINFO user;
+  uint16_t authKind; /* 0 the server checks the password; otherwise external */
+  char protocol[QOR_EXT_PROTOCOL_SIZE];
+  char connection[QOR_EXT_CONNECTION_SIZE];
+} QOREXTUSERINFO;
+
+/* Group or member name (QorGetGroupList, QorSetGroupList): 31 bytes. */
+typedef struct QORGROUPNAME {
+  char name[31];
+} QORGROUPNAME;
 
 /* Application access entry: 44 bytes. */
 typedef struct QORAPPACCESS {
@@ -179,6 +194,8 @@ typedef struct QORSTORAGETYPES {
 #define QOR_STS_NO_REPORT 1051019    /* no report session, or report output pending */
 #define QOR_STS_PROCESS 1051020      /* the asynchronous operation failed */
 #define QOR_STS_NOT_DONE 1051021     /* a call this library does not carry out */
+#define QOR_STS_INACTIVE 1051022     /* the user is inactive and may not log in */
+#define QOR_STS_LAST_SUPERVISOR 1051023 /* the change would leave the server without supervisor */
 #define QOR_STS_NO_OBJECT 1053014    /* no such object */
 #define QOR_STS_NO_OBJECT2 1030212   /* no such object (file missing in the store) */
 #define QOR_STS_CANNOT_CANCEL 1013111
@@ -211,15 +228,90 @@ QORFUNC(QORSTS) QorLogin(QORHINST instance, const char *server, const char *user
                          const char *password, uint16_t *access, QORHCTX *context);
 /* Ends the session; locks the user holds stay. */
 QORFUNC(QORSTS) QorLogout(QORHCTX context);
-/* *info: a QORUSERINFO block for QorFree. */
+
+/* ----- Users, groups and access (qor_server_users.cpp, qor_server_access.cpp) -----
+ *
+ * Users and groups share one namespace: names of 1 to 30 characters without control
+ * characters or \ / : * ? " < > |, no blank at either end, unique regardless of case.
+ * A group has a server access word, application and database grants, and members (users
+ * only); a user belongs to any number of groups.
+ *
+ * Effective access of a user, which the server checks on every call, combines the user's
+ * own grants with those of all their groups: the union of the access bits (for the nested
+ * application levels 0x0000 < 0x0100 < 0x0377 and database levels 0x0000 < 0x0110 <
+ * 0x0111 < 0x0113 < 0x0117 < 0x0137 that is the highest). A supervisor word 0xFFFF of the
+ * user or of one of their groups makes the user a supervisor; full application rights
+ * (0x0200) give 0x0137 on every database of the application.
+ *
+ * Who may do what: a supervisor everything. Bit 0x1000 (administrator): list, create,
+ * delete, rename and store users and groups, their membership and passwords, but never
+ * touch a principal whose own word is 0xFFFF, never grant the supervisor word, and never
+ * grant a server bit or join a group whose word holds a bit the administrator lacks.
+ * Everybody: read their own records and group list, change their own password. The last
+ * user with the supervisor word can be neither deleted, renamed away nor lowered
+ * (QOR_STS_LAST_SUPERVISOR). Every refusal reports a level-4 message first. */
+
+/* *info: a QORUSERINFO block for QorFree. The access word is the user's effective server
+ * access (own word combined with the groups'); kind 2 for a group. */
 QORFUNC(QORSTS) QorGetUser(QORHCTX context, const char *userName, QORUSERINFO **info);
-/* application NULL or "": every application. *list: count entries for QorFree. */
+/* *info: a QOREXTUSERINFO block for QorFree with the principal's own access word. No
+ * password or hash is ever handed out. */
+QORFUNC(QORSTS) QorGetExtUser(QORHCTX context, const char *name, QOREXTUSERINFO **info);
+/* Every user (every group) as count records with their own access words, for QorFree.
+ * With an application (and database) only those that hold some effective access there. */
+QORFUNC(QORSTS) QorListUsers(QORHCTX context, const char *application, const char *database,
+                             uint16_t *count, QORUSERINFO **list);
+QORFUNC(QORSTS) QorListGroups(QORHCTX context, const char *application, const char *database,
+                              uint16_t *count, QORUSERINFO **list);
+/* A new user with access word 0 and a server-checked password (1 to 99 characters). */
+QORFUNC(QORSTS) QorCreateUser(QORHCTX context, const char *name, const char *password);
+/* External authentication is not configured on the embedded server: QOR_STS_NOT_DONE. */
+QORFUNC(QORSTS) QorCreateExtUser(QORHCTX context, const char *name, const char *password,
+                                 const char *protocol, const char *connection);
+/* A new group with access word 0 and no members. */
+QORFUNC(QORSTS) QorCreateGroup(QORHCTX context, const char *name);
+/* Deletes a user or a group with its grants and memberships; locks a user holds stay. */
+QORFUNC(QORSTS) QorDeleteUser(QORHCTX context, const char *name);
+/* Renames a user or a group; grants, memberships and locks follow. */
+QORFUNC(QORSTS) QorRenameUser(QORHCTX context, const char *name, const char *newName);
+/* Stores access word, inactive and password flags of the principal the record names; the
+ * kind must be the principal's. Without 0x1000 only one's own record, unchanged. */
+QORFUNC(QORSTS) QorSetUser(QORHCTX context, const QORUSERINFO *record);
+/* Sets a user's password (1 to 99 characters) and clears the password flag. */
+QORFUNC(QORSTS) QorSetPassword(QORHCTX context, const char *name, const char *password);
+/* kind 0: back to a server-checked password, as QorSetPassword. kind 1 (external):
+ * QOR_STS_NOT_DONE, as QorCreateExtUser. */
+QORFUNC(QORSTS) QorSetExtUser(QORHCTX context, uint16_t kind, const char *name, const char *password,
+                              const char *protocol, const char *connection);
+/* The groups of a user, or the members of a group: count names for QorFree. */
+QORFUNC(QORSTS) QorGetGroupList(QORHCTX context, const char *name, uint16_t *count,
+                                QORGROUPNAME **list);
+/* Replaces the groups of a user, or the members of a group (users only); count 0 and a
+ * null list leave none. A name that is not there, or of the wrong kind, refuses the whole
+ * call (QOR_STS_NO_USER); repeated names count once. */
+QORFUNC(QORSTS) QorSetGroupList(QORHCTX context, const char *name, uint16_t count,
+                                const QORGROUPNAME *list);
+
+/* Access records. user NULL or "": one record per user and group (the application, and
+ * for databases the database, may then not be both absent); application NULL or "": every
+ * application. access is what the principal itself was granted (0xFFFF for a supervisor
+ * principal), maxAccess its effective access. Anyone may read their own; reading another
+ * principal's needs 0x1000, or application rights (0x0200) on the application, or for
+ * databases database rights (0x0020) on the database. *list: count entries for QorFree. */
 QORFUNC(QORSTS) QorGetApplicationAccess(QORHCTX context, const char *user,
                                         const char *application, uint16_t *count,
                                         QORAPPACCESS **list);
 /* database NULL or "": every database of the application. */
 QORFUNC(QORSTS) QorGetDatabaseAccess(QORHCTX context, const char *user, const char *application,
                                      const char *database, uint16_t *count, QORDBACCESS **list);
+/* Grants per record (maxAccess is ignored): application levels 0x0000, 0x0100, 0x0377, each
+ * needing the caller's application rights (0x0200) on that application. A record with
+ * 0xFFFF (a supervisor's, as read) is left as it is. All records are checked before any is
+ * stored: one bad record refuses the call. */
+QORFUNC(QORSTS) QorSetApplicationAccess(QORHCTX context, uint16_t count, const QORAPPACCESS *list);
+/* Database levels 0x0000, 0x0110, 0x0111, 0x0113, 0x0117, 0x0137 and the filter name ("" none),
+ * each needing the caller's database rights (0x0020) on that database. */
+QORFUNC(QORSTS) QorSetDatabaseAccess(QORHCTX context, uint16_t count, const QORDBACCESS *list);
 
 /* Application list entry: 9 bytes. */
 typedef struct QORAPPNAME {

@@ -72,7 +72,10 @@ TEST_F(ServerTest, PasswordsAreStoredOnlyAsSaltedHashes) {
   qortest::Store other("server S\nuser u1 0 same-pw\nuser u2 0 same-pw\n");
   std::string text = qortest::readText(other.store + "S\\users.txt");
   size_t line2 = text.find('\n');
-  std::string h1 = text.substr(text.rfind('|', line2) + 1, line2 - text.rfind('|', line2) - 1);
+  size_t at = 0;
+  for (int field = 0; field < 5; ++field) at = text.find('|', at) + 1;  // name|kind|access|rounds|salt|hash
+  std::string h1 = text.substr(at, text.find_first_of("|\n", at) - at);
+  EXPECT_EQ(64u, h1.size()) << text;
   EXPECT_EQ(std::string::npos, text.find(h1, line2)) << text;
 }
 
@@ -401,7 +404,9 @@ TEST_F(ProcessTest, ProcessSettingGivesTheDefaultDuration) {
     QORPROCSTATE state = {};
     EXPECT_EQ(0, QorGetProcessState(ann, &state)) << r.setting;
     EXPECT_EQ(r.runningAfterStart, state.running) << r.setting;
-    if (state.running) EXPECT_EQ(0, QorCancelProcess(ann));
+    if (state.running) {
+      EXPECT_EQ(0, QorCancelProcess(ann));
+    }
   }
   QorTestSetProcess(0, 0);
   SetEnvironmentVariableA("QORAPIN_PROCESS_MS", "600000");

@@ -1,0 +1,238 @@
+// Application and database access records of users and groups: what each principal was
+// granted and what it may effectively do, read and stored with the server's checks.
+#include "qor_server.h"
+
+#include <cstring>
+
+using namespace qor;
+
+namespace {
+
+std::string str(const char *text) { return text ? text : ""; }
+
+bool validAppLevel(uint16_t level) { return level == 0 || level == 0x0100 || level == 0x0377; }
+
+bool validDbLevel(uint16_t level) {
+  static const uint16_t levels[] = {0x0000, 0x0110, 0x0111, 0x0113, 0x0117, 0x0137};
+  for (uint16_t l : levels)
+    if (l == level) return true;
+  return false;
+}
+
+struct AccessCall {
+  ServerCall call;
+  QORHINST inst = 0;
+  std::string self;
+  std::vector<const User *> principals;  // the one asked for, or every user and group
+};
+
+// Opens the call and resolves the principal (all of them for none).
+QORSTS openAccess(QORHCTX context, const std::string &principal, AccessCall &a) {
+  if (QORSTS st = openServerCall(context, a.call)) return st;
+  a.inst = a.call.context->instance;
+  a.self = a.call.context->user;
+  if (principal.empty()) {
+    for (const User &u : a.call.data.users) a.principals.push_back(&u);
+    return 0;
+  }
+  const User *u = findUser(a.call.data, principal);
+  if (!u) return fail(a.inst, QOR_STS_NO_USER, "There is no user or group " + principal);
+  a.principals.push_back(u);
+  return 0;
+}
+
+// Reading one's own access is free; another's needs user administration, or the
+// administration rights on the application (or the database) being read.
+QORSTS mayReadAccess(AccessCall &a, const std::string &principal, const std::string &app, const std::string &db) {
+  const ServerData &d = a.call.data;
+  if (!principal.empty() && sameName(principal, a.self)) return 0;
+  if (isAdministrator(serverAccessOf(d, a.self))) return 0;
+  if (!app.empty() && (appAccessOf(d, a.self, app) & 0x0200)) return 0;
+  if (!app.empty() && !db.empty() && (dbAccessOf(d, a.self, app, db) & 0x0020)) return 0;
+  return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not read the access of " +
+                                          (principal.empty() ? std::string("other users") : principal));
+}
+
+QORSTS checkApp(AccessCall &a, const std::string &app) {
+  std::string why = checkObjectName(app);
+  if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
+  if (!dirExists(a.call.dir + "app\\" + app)) return fail(a.inst, QOR_STS_NO_APP, "There is no application " + app);
+  return 0;
+}
+
+QORSTS checkDb(AccessCall &a, const std::string &app, const std::string &db) {
+  if (QORSTS st = checkApp(a, app)) return st;
+  std::string why = checkObjectName(db);
+  if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
+  if (!dirExists(a.call.dir + "app\\" + app + "\\" + db))
+    return fail(a.inst, QOR_STS_NO_DB, "There is no database " + app + ":" + db);
+  return 0;
+}
+
+// The applications named (one) or all of them.
+QORSTS applications(AccessCall &a, const std::string &app, std::vector<std::string> &apps) {
+  if (!app.empty()) {
+    if (QORSTS st = checkApp(a, app)) return st;
+    apps.push_back(app);
+    return 0;
+  }
+  apps = listDirs(a.call.dir + "app\\");
+  return 0;
+}
+
+QORSTS getApplicationAccess(QORHCTX context, const char *user, const char *application, uint16_t *count,
+                            QORAPPACCESS **list) {
+  if (!count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  std::string principal = str(user), app = str(application);
+  if (principal.empty() && app.empty()) return QOR_STS_ARGUMENT;
+  AccessCall a;
+  if (QORSTS st = openAccess(context, principal, a)) return st;
+  if (QORSTS st = mayReadAccess(a, principal, app, "")) return st;
+  std::vector<std::string> apps;
+  if (QORSTS st = applications(a, app, apps)) return st;
+  std::vector<QORAPPACCESS> entries;
+  for (const std::string &ap : apps) {
+    for (const User *p : a.principals) {
+      QORAPPACCESS e = {};
+      copyField(e.user, sizeof e.user, p->name);
+      copyField(e.application, sizeof e.application, ap);
+      e.access = ownAppAccess(a.call.data, p->name, ap);
+      e.maxAccess = appAccessOf(a.call.data, p->name, ap);
+      entries.push_back(e);
+    }
+  }
+  return handOut(a.inst, entries, count, list);
+}
+
+QORSTS getDatabaseAccess(QORHCTX context, const char *user, const char *application, const char *database,
+                         uint16_t *count, QORDBACCESS **list) {
+  if (!count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  std::string principal = str(user), app = str(application), db = str(database);
+  if ((principal.empty() && app.empty()) || (app.empty() && !db.empty())) return QOR_STS_ARGUMENT;
+  AccessCall a;
+  if (QORSTS st = openAccess(context, principal, a)) return st;
+  if (!db.empty())
+    if (QORSTS st = checkDb(a, app, db)) return st;
+  if (QORSTS st = mayReadAccess(a, principal, app, db)) return st;
+  std::vector<std::string> apps;
+  if (QORSTS st = applications(a, app, apps)) return st;
+  std::vector<QORDBACCESS> entries;
+  for (const std::string &ap : apps) {
+    std::vector<std::string> dbs = db.empty() ? listDirs(a.call.dir + "app\\" + ap + "\\") : std::vector<std::string>(1, db);
+    for (const std::string &d : dbs) {
+      for (const User *p : a.principals) {
+        QORDBACCESS e = {};
+        copyField(e.user, sizeof e.user, p->name);
+        copyField(e.application, sizeof e.application, ap);
+        copyField(e.database, sizeof e.database, d);
+        e.access = ownDbAccess(a.call.data, p->name, ap, d);
+        e.maxAccess = dbAccessOf(a.call.data, p->name, ap, d);
+        for (const DbAccess &g : a.call.data.dbAccess)
+          if (sameName(g.user, p->name) && sameName(g.application, ap) && sameName(g.database, d))
+            copyField(e.filter, sizeof e.filter, g.filter);
+        entries.push_back(e);
+      }
+    }
+  }
+  return handOut(a.inst, entries, count, list);
+}
+
+// Checks one record's principal; *skip when the record is left alone (a supervisor's).
+QORSTS recordPrincipal(AccessCall &a, const char *field, size_t size, uint16_t level, const User **p, bool *skip) {
+  std::string name = fieldText(field, size);
+  *p = findUser(a.call.data, name);
+  if (!*p) return fail(a.inst, QOR_STS_NO_USER, "There is no user or group " + name);
+  *skip = level == QOR_ACCESS_SUPERVISOR || (*p)->access == QOR_ACCESS_SUPERVISOR;
+  return 0;
+}
+
+QORSTS setApplicationAccess(QORHCTX context, uint16_t count, const QORAPPACCESS *list) {
+  if (count && !list) return QOR_STS_ARGUMENT;
+  AccessCall a;
+  if (QORSTS st = openAccess(context, "", a)) return st;
+  std::vector<AppAccess> grants;
+  for (uint16_t i = 0; i < count; ++i) {
+    const QORAPPACCESS &r = list[i];
+    const User *p = nullptr;
+    bool skip = false;
+    std::string app = fieldText(r.application, sizeof r.application);
+    if (QORSTS st = recordPrincipal(a, r.user, sizeof r.user, r.access, &p, &skip)) return st;
+    if (QORSTS st = checkApp(a, app)) return st;
+    if (!(appAccessOf(a.call.data, a.self, app) & 0x0200))
+      return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not grant access to application " + app);
+    if (skip) continue;
+    if (!validAppLevel(r.access)) return fail(a.inst, QOR_STS_ARGUMENT, "Unknown application access level");
+    grants.push_back({p->name, app, r.access});
+  }
+  ServerData &d = a.call.data;
+  for (const AppAccess &g : grants) {
+    std::vector<AppAccess> kept;
+    for (const AppAccess &x : d.appAccess)
+      if (!(sameName(x.user, g.user) && sameName(x.application, g.application))) kept.push_back(x);
+    if (g.access) kept.push_back(g);
+    d.appAccess.swap(kept);
+  }
+  if (grants.empty()) return 0;
+  if (!saveSecurity(a.call.dir, d)) return fail(a.inst, QOR_STS_STORE, "The access lists cannot be stored");
+  appendLog(serverLogPath(a.call.context->server), "Application access of " + std::to_string(grants.size()) +
+                                                       " principals stored by " + a.self);
+  return 0;
+}
+
+QORSTS setDatabaseAccess(QORHCTX context, uint16_t count, const QORDBACCESS *list) {
+  if (count && !list) return QOR_STS_ARGUMENT;
+  AccessCall a;
+  if (QORSTS st = openAccess(context, "", a)) return st;
+  std::vector<DbAccess> grants;
+  for (uint16_t i = 0; i < count; ++i) {
+    const QORDBACCESS &r = list[i];
+    const User *p = nullptr;
+    bool skip = false;
+    std::string app = fieldText(r.application, sizeof r.application), db = fieldText(r.database, sizeof r.database);
+    std::string filter = fieldText(r.filter, sizeof r.filter);
+    if (QORSTS st = recordPrincipal(a, r.user, sizeof r.user, r.access, &p, &skip)) return st;
+    if (QORSTS st = checkDb(a, app, db)) return st;
+    if (!(dbAccessOf(a.call.data, a.self, app, db) & 0x0020))
+      return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not grant access to database " + app + ":" + db);
+    if (skip) continue;
+    if (!validDbLevel(r.access)) return fail(a.inst, QOR_STS_ARGUMENT, "Unknown database access level");
+    std::string why = filter.empty() ? std::string() : checkUserName(filter);
+    if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
+    grants.push_back({p->name, app, db, r.access, filter});
+  }
+  ServerData &d = a.call.data;
+  for (const DbAccess &g : grants) {
+    std::vector<DbAccess> kept;
+    for (const DbAccess &x : d.dbAccess)
+      if (!(sameName(x.user, g.user) && sameName(x.application, g.application) && sameName(x.database, g.database)))
+        kept.push_back(x);
+    if (g.access || !g.filter.empty()) kept.push_back(g);
+    d.dbAccess.swap(kept);
+  }
+  if (grants.empty()) return 0;
+  if (!saveSecurity(a.call.dir, d)) return fail(a.inst, QOR_STS_STORE, "The access lists cannot be stored");
+  appendLog(serverLogPath(a.call.context->server), "Database access of " + std::to_string(grants.size()) +
+                                                       " principals stored by " + a.self);
+  return 0;
+}
+
+}  // namespace
+
+QORFUNC(QORSTS) QorGetApplicationAccess(QORHCTX context, const char *user, const char *application,
+                                        uint16_t *count, QORAPPACCESS **list) {
+  QOR_RUN("QorGetApplicationAccess", getApplicationAccess(context, user, application, count, list));
+}
+QORFUNC(QORSTS) QorGetDatabaseAccess(QORHCTX context, const char *user, const char *application,
+                                     const char *database, uint16_t *count, QORDBACCESS **list) {
+  QOR_RUN("QorGetDatabaseAccess", getDatabaseAccess(context, user, application, database, count, list));
+}
+QORFUNC(QORSTS) QorSetApplicationAccess(QORHCTX context, uint16_t count, const QORAPPACCESS *list) {
+  QOR_RUN("QorSetApplicationAccess", setApplicationAccess(context, count, list));
+}
+QORFUNC(QORSTS) QorSetDatabaseAccess(QORHCTX context, uint16_t count, const QORDBACCESS *list) {
+  QOR_RUN("QorSetDatabaseAccess", setDatabaseAccess(context, count, list));
+}

@@ -1,0 +1,371 @@
+// Users and groups of a server: records, creation, deletion, renaming, access words,
+// passwords and group membership, with the server's own checks of who may do what.
+#include "qor_server.h"
+
+#include <cstring>
+
+using namespace qor;
+
+namespace {
+
+std::string str(const char *text) { return text ? text : ""; }
+
+const char *kindName(uint16_t kind) { return kind == 2 ? "group" : "user"; }
+
+// A server call with the caller's effective server access.
+struct Admin {
+  ServerCall call;
+  QORHINST inst = 0;
+  std::string self;
+  uint16_t access = 0;
+  bool supervisor() const { return access == QOR_ACCESS_SUPERVISOR; }
+};
+
+QORSTS openAdmin(QORHCTX context, Admin &a) {
+  if (QORSTS st = openServerCall(context, a.call)) return st;
+  a.inst = a.call.context->instance;
+  a.self = a.call.context->user;
+  a.access = serverAccessOf(a.call.data, a.self);
+  return 0;
+}
+
+QORSTS needAdministrator(Admin &a, const std::string &what) {
+  if (isAdministrator(a.access)) return 0;
+  return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not " + what);
+}
+
+// The principal must exist; *found receives it.
+QORSTS findPrincipal(Admin &a, const std::string &name, User **found) {
+  *found = findUser(a.call.data, name);
+  if (*found) return 0;
+  std::string why = checkUserName(name);
+  if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
+  return fail(a.inst, QOR_STS_NO_USER, "There is no user or group " + name);
+}
+
+// Administrators may change users and groups, but only a supervisor one whose own word is
+// the supervisor's.
+QORSTS mayChange(Admin &a, const User &target, const std::string &what) {
+  if (QORSTS st = needAdministrator(a, what + " " + kindName(target.kind) + " " + target.name)) return st;
+  if (target.access == QOR_ACCESS_SUPERVISOR && !a.supervisor())
+    return fail(a.inst, QOR_STS_ACCESS, "Only a supervisor may " + what + " the supervisor " + target.name);
+  return 0;
+}
+
+QORSTS checkNewName(Admin &a, const std::string &name, const User *renamed) {
+  std::string why = checkUserName(name);
+  if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
+  const User *other = findUser(a.call.data, name);
+  if (other && other != renamed)
+    return fail(a.inst, QOR_STS_EXISTS, "The name " + name + " is already taken by the " + kindName(other->kind) + " " + other->name);
+  return 0;
+}
+
+// Stores the changed security unless it would leave no supervisor who can log in.
+QORSTS commit(Admin &a, const std::string &logText, bool locksToo = false) {
+  if (!hasSupervisor(a.call.data))
+    return fail(a.inst, QOR_STS_LAST_SUPERVISOR, "The server would be left without an active supervisor");
+  if (!saveSecurity(a.call.dir, a.call.data) || (locksToo && !saveLocks(a.call.dir, a.call.data)))
+    return fail(a.inst, QOR_STS_STORE, "The users and groups of server " + a.call.context->server + " cannot be stored");
+  appendLog(serverLogPath(a.call.context->server), logText + " by " + a.self);
+  return 0;
+}
+
+void fillRecord(QORUSERINFO &rec, const User &u, uint16_t access) {
+  memset(&rec, 0, sizeof rec);
+  copyField(rec.name, sizeof rec.name, u.name);
+  rec.kind = u.kind;
+  rec.access = access;
+  rec.inactive = u.inactive;
+  rec.passwordFlag = u.passwordFlag;
+}
+
+QORSTS mayRead(Admin &a, const std::string &name) {
+  if (sameName(name, a.self) || isAdministrator(a.access)) return 0;
+  return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not read the record of " + name);
+}
+
+QORSTS getUser(QORHCTX context, const char *name, QORUSERINFO **info) {
+  if (!name || !info) return QOR_STS_ARGUMENT;
+  *info = nullptr;
+  Admin a;
+  User *u = nullptr;
+  if (QORSTS st = openAdmin(context, a)) return st;
+  if (QORSTS st = mayRead(a, name)) return st;
+  if (QORSTS st = findPrincipal(a, name, &u)) return st;
+  QORUSERINFO *rec = (QORUSERINFO *)allocBlock(a.inst, sizeof(QORUSERINFO));
+  if (!rec) return fail(a.inst, QOR_STS_MEMORY, "Out of memory");
+  fillRecord(*rec, *u, serverAccessOf(a.call.data, u->name));
+  *info = rec;
+  return 0;
+}
+
+QORSTS getExtUser(QORHCTX context, const char *name, QOREXTUSERINFO **info) {
+  if (!name || !info) return QOR_STS_ARGUMENT;
+  *info = nullptr;
+  Admin a;
+  User *u = nullptr;
+  if (QORSTS st = openAdmin(context, a)) return st;
+  if (QORSTS st = mayRead(a, name)) return st;
+  if (QORSTS st = findPrincipal(a, name, &u)) return st;
+  QOREXTUSERINFO *rec = (QOREXTUSERINFO *)allocBlock(a.inst, sizeof(QOREXTUSERINFO));
+  if (!rec) return fail(a.inst, QOR_STS_MEMORY, "Out of memory");
+  memset(rec, 0, sizeof *rec);
+  fillRecord(rec->user, *u, u->access);
+  *info = rec;
+  return 0;
+}
+
+QORSTS listPrincipals(QORHCTX context, uint16_t kind, const char *application, const char *database, uint16_t *count,
+                      QORUSERINFO **list) {
+  if (!count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  Admin a;
+  if (QORSTS st = openAdmin(context, a)) return st;
+  if (QORSTS st = needAdministrator(a, std::string("list the ") + kindName(kind) + "s")) return st;
+  std::string app = str(application), db = str(database);
+  std::vector<QORUSERINFO> entries;
+  for (const User &u : a.call.data.users) {
+    if (u.kind != kind) continue;
+    if (!app.empty() && !(db.empty() ? anyAccessIn(a.call.data, u.name, app) : dbAccessOf(a.call.data, u.name, app, db) != 0))
+      continue;
+    entries.emplace_back();
+    fillRecord(entries.back(), u, u.access);
+  }
+  return handOut(a.inst, entries, count, list);
+}
+
+QORSTS createPrincipal(QORHCTX context, uint16_t kind, const char *name, const char *password) {
+  if (!name || (kind == 1 && !password)) return QOR_STS_ARGUMENT;
+  Admin a;
+  if (QORSTS st = openAdmin(context, a)) return st;
+  if (QORSTS st = needAdministrator(a, std::string("create ") + kindName(kind) + "s")) return st;
+  if (QORSTS st = checkNewName(a, name, nullptr)) return st;
+  User u;
+  u.name = name;
+  u.kind = kind;
+  if (kind == 1) {
+    std::string why = checkPassword(password);
+    if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
+    if (!hashPassword(password, u)) return fail(a.inst, QOR_STS_STORE, "The password cannot be hashed");
+  }
+  a.call.data.users.push_back(u);
+  return commit(a, std::string(kind == 2 ? "Group " : "User ") + name + " created");
+}
+
+QORSTS externalNotDone(QORHCTX context) {
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  return fail(c->instance, QOR_STS_NOT_DONE, "External authentication is not configured on server " + c->server);
+}
+
+template <typename T, typename Pred>
+void eraseIf(std::vector<T> &v, Pred pred) {
+  std::vector<T> kept;
+  for (const T &x : v)
+    if (!pred(x)) kept.push_back(x);
+  v.swap(kept);
+}
+
+QORSTS deletePrincipal(QORHCTX context, const char *name) {
+  if (!name) return QOR_STS_ARGUMENT;
+  Admin a;
+  User *u = nullptr;
+  if (QORSTS st = openAdmin(context, a)) return st;
+  if (QORSTS st = findPrincipal(a, name, &u)) return st;
+  if (QORSTS st = mayChange(a, *u, "delete")) return st;
+  std::string gone = u->name, what = u->kind == 2 ? "Group " : "User ";
+  ServerData &d = a.call.data;
+  eraseIf(d.users, [&](const User &x) { return sameName(x.name, gone); });
+  eraseIf(d.appAccess, [&](const AppAccess &x) { return sameName(x.user, gone); });
+  eraseIf(d.dbAccess, [&](const DbAccess &x) { return sameName(x.user, gone); });
+  eraseIf(d.members, [&](const Member &x) { return sameName(x.user, gone) || sameName(x.group, gone); });
+  return commit(a, what + gone + " deleted");
+}
+
+QORSTS renamePrincipal(QORHCTX context, const char *name, const char *newName) {
+  if (!name || !newName) return QOR_STS_ARGUMENT;
+  Admin a;
+  User *u = nullptr;
+  if (QORSTS st = openAdmin(context, a)) return st;
+  if (QORSTS st = findPrincipal(a, name, &u)) return st;
+  if (QORSTS st = mayChange(a, *u, "rename")) return st;
+  if (QORSTS st = checkNewName(a, newName, u)) return st;
+  std::string from = u->name, to = newName;
+  ServerData &d = a.call.data;
+  u->name = to;
+  for (AppAccess &x : d.appAccess) if (sameName(x.user, from)) x.user = to;
+  for (DbAccess &x : d.dbAccess) if (sameName(x.user, from)) x.user = to;
+  for (Member &x : d.members) {
+    if (sameName(x.user, from)) x.user = to;
+    if (sameName(x.group, from)) x.group = to;
+  }
+  for (Lock &x : d.locks) if (sameName(x.user, from)) x.user = to;
+  if (QORSTS st = commit(a, std::string(u->kind == 2 ? "Group " : "User ") + from + " renamed to " + to, true)) return st;
+  renameContextUser(a.call.context->server, from, to);
+  return 0;
+}
+
+QORSTS setUser(QORHCTX context, const QORUSERINFO *record) {
+  if (!record) return QOR_STS_ARGUMENT;
+  Admin a;
+  User *u = nullptr;
+  std::string name = fieldText(record->name, sizeof record->name);
+  if (QORSTS st = openAdmin(context, a)) return st;
+  if (QORSTS st = findPrincipal(a, name, &u)) return st;
+  if (record->kind != u->kind)
+    return fail(a.inst, QOR_STS_ARGUMENT, name + " is a " + kindName(u->kind) + ", not a " + kindName(record->kind));
+  bool changed = record->access != u->access || (record->inactive != 0) != (u->inactive != 0) ||
+                 (record->passwordFlag != 0) != (u->passwordFlag != 0);
+  if (!isAdministrator(a.access)) {
+    if (sameName(name, a.self) && !changed) return 0;
+    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not change the record of " + name);
+  }
+  if (!changed) return 0;
+  if (QORSTS st = mayChange(a, *u, "change")) return st;
+  uint16_t added = (uint16_t)(record->access & ~u->access);
+  if (!a.supervisor() && (record->access == QOR_ACCESS_SUPERVISOR || (added & ~a.access)))
+    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not grant rights they do not hold");
+  u->access = record->access;
+  u->inactive = record->inactive ? 1 : 0;
+  u->passwordFlag = record->passwordFlag ? 1 : 0;
+  char word[8];
+  snprintf(word, sizeof word, "0x%04X", u->access);
+  return commit(a, std::string(u->kind == 2 ? "Group " : "User ") + u->name + " stored with access " + word +
+                       (u->inactive ? ", inactive" : ""));
+}
+
+QORSTS setPassword(QORHCTX context, const char *name, const char *password) {
+  if (!name || !password) return QOR_STS_ARGUMENT;
+  Admin a;
+  User *u = nullptr;
+  if (QORSTS st = openAdmin(context, a)) return st;
+  if (QORSTS st = findPrincipal(a, name, &u)) return st;
+  if (u->kind != 1) return fail(a.inst, QOR_STS_ARGUMENT, "Group " + u->name + " has no password");
+  if (!sameName(u->name, a.self))
+    if (QORSTS st = mayChange(a, *u, "set the password of")) return st;
+  std::string why = checkPassword(password);
+  if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
+  if (!hashPassword(password, *u)) return fail(a.inst, QOR_STS_STORE, "The password cannot be hashed");
+  u->passwordFlag = 0;
+  return commit(a, "Password of " + u->name + " changed");
+}
+
+QORSTS setExtUser(QORHCTX context, uint16_t kind, const char *name, const char *password) {
+  if (kind != 0) return externalNotDone(context);
+  return setPassword(context, name, password);
+}
+
+QORSTS getGroupList(QORHCTX context, const char *name, uint16_t *count, QORGROUPNAME **list) {
+  if (!name || !count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  Admin a;
+  User *u = nullptr;
+  if (QORSTS st = openAdmin(context, a)) return st;
+  if (QORSTS st = mayRead(a, name)) return st;
+  if (QORSTS st = findPrincipal(a, name, &u)) return st;
+  std::vector<QORGROUPNAME> entries;
+  for (const Member &m : a.call.data.members) {
+    const std::string &self = u->kind == 2 ? m.group : m.user, &other = u->kind == 2 ? m.user : m.group;
+    if (!sameName(self, u->name)) continue;
+    entries.emplace_back();
+    copyField(entries.back().name, sizeof entries.back().name, other);
+  }
+  return handOut(a.inst, entries, count, list);
+}
+
+// Joining or leaving a group hands its rights on: only someone who holds them may do it.
+QORSTS mayChangeMembers(Admin &a, const User &group) {
+  if (a.supervisor()) return 0;
+  if (group.access == QOR_ACCESS_SUPERVISOR || (group.access & ~a.access))
+    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not change the members of group " + group.name);
+  return 0;
+}
+
+QORSTS setGroupList(QORHCTX context, const char *name, uint16_t count, const QORGROUPNAME *list) {
+  if (!name || (count && !list)) return QOR_STS_ARGUMENT;
+  Admin a;
+  User *u = nullptr;
+  if (QORSTS st = openAdmin(context, a)) return st;
+  if (QORSTS st = findPrincipal(a, name, &u)) return st;
+  if (QORSTS st = mayChange(a, *u, "change the membership of")) return st;
+  uint16_t otherKind = u->kind == 2 ? 1 : 2;
+  std::vector<std::string> wanted;
+  for (uint16_t i = 0; i < count; ++i) {
+    std::string other = fieldText(list[i].name, sizeof list[i].name);
+    const User *o = findUser(a.call.data, other);
+    if (!o || o->kind != otherKind)
+      return fail(a.inst, QOR_STS_NO_USER, std::string("There is no ") + kindName(otherKind) + " " + other);
+    bool seen = false;
+    for (const std::string &w : wanted) seen = seen || sameName(w, o->name);
+    if (!seen) wanted.push_back(o->name);
+  }
+  ServerData &d = a.call.data;
+  std::vector<Member> kept, before;
+  for (const Member &m : d.members)
+    (sameName(u->kind == 2 ? m.group : m.user, u->name) ? before : kept).push_back(m);
+  std::vector<Member> after;
+  for (const std::string &w : wanted) after.push_back(u->kind == 2 ? Member{w, u->name} : Member{u->name, w});
+  auto contains = [](const std::vector<Member> &v, const Member &m) {
+    for (const Member &x : v)
+      if (sameName(x.user, m.user) && sameName(x.group, m.group)) return true;
+    return false;
+  };
+  for (const std::vector<Member> *side : {&before, &after})
+    for (const Member &m : *side)
+      if (!contains(side == &before ? after : before, m))
+        if (QORSTS st = mayChangeMembers(a, *findUser(d, m.group))) return st;
+  kept.insert(kept.end(), after.begin(), after.end());
+  d.members = kept;
+  return commit(a, std::string(u->kind == 2 ? "Members of group " : "Groups of user ") + u->name + " stored");
+}
+
+}  // namespace
+
+QORFUNC(QORSTS) QorGetUser(QORHCTX context, const char *userName, QORUSERINFO **info) {
+  QOR_RUN("QorGetUser", getUser(context, userName, info));
+}
+QORFUNC(QORSTS) QorGetExtUser(QORHCTX context, const char *name, QOREXTUSERINFO **info) {
+  QOR_RUN("QorGetExtUser", getExtUser(context, name, info));
+}
+QORFUNC(QORSTS) QorListUsers(QORHCTX context, const char *application, const char *database, uint16_t *count,
+                             QORUSERINFO **list) {
+  QOR_RUN("QorListUsers", listPrincipals(context, 1, application, database, count, list));
+}
+QORFUNC(QORSTS) QorListGroups(QORHCTX context, const char *application, const char *database, uint16_t *count,
+                              QORUSERINFO **list) {
+  QOR_RUN("QorListGroups", listPrincipals(context, 2, application, database, count, list));
+}
+QORFUNC(QORSTS) QorCreateUser(QORHCTX context, const char *name, const char *password) {
+  QOR_RUN("QorCreateUser", createPrincipal(context, 1, name, password));
+}
+QORFUNC(QORSTS) QorCreateExtUser(QORHCTX context, const char *, const char *, const char *, const char *) {
+  QOR_RUN("QorCreateExtUser", externalNotDone(context));
+}
+QORFUNC(QORSTS) QorCreateGroup(QORHCTX context, const char *name) {
+  QOR_RUN("QorCreateGroup", createPrincipal(context, 2, name, nullptr));
+}
+QORFUNC(QORSTS) QorDeleteUser(QORHCTX context, const char *name) {
+  QOR_RUN("QorDeleteUser", deletePrincipal(context, name));
+}
+QORFUNC(QORSTS) QorRenameUser(QORHCTX context, const char *name, const char *newName) {
+  QOR_RUN("QorRenameUser", renamePrincipal(context, name, newName));
+}
+QORFUNC(QORSTS) QorSetUser(QORHCTX context, const QORUSERINFO *record) {
+  QOR_RUN("QorSetUser", setUser(context, record));
+}
+QORFUNC(QORSTS) QorSetPassword(QORHCTX context, const char *name, const char *password) {
+  QOR_RUN("QorSetPassword", setPassword(context, name, password));
+}
+QORFUNC(QORSTS) QorSetExtUser(QORHCTX context, uint16_t kind, const char *name, const char *password, const char *,
+                              const char *) {
+  QOR_RUN("QorSetExtUser", setExtUser(context, kind, name, password));
+}
+QORFUNC(QORSTS) QorGetGroupList(QORHCTX context, const char *name, uint16_t *count, QORGROUPNAME **list) {
+  QOR_RUN("QorGetGroupList", getGroupList(context, name, count, list));
+}
+QORFUNC(QORSTS) QorSetGroupList(QORHCTX context, const char *name, uint16_t count, const QORGROUPNAME *list) {
+  QOR_RUN("QorSetGroupList", setGroupList(context, name, count, list));
+}
