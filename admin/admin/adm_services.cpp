@@ -104,15 +104,15 @@ void admTrimSpaces(char* text) {
 }
 
 void admCapitalize(char* text) {
-  if (!text || !*text) return;
-  unsigned char* p = reinterpret_cast<unsigned char*>(text);
-  if (*p < 128 && *p >= 'a' && *p <= 'z') *p = static_cast<unsigned char>(*p - 'a' + 'A');
-  for (++p; *p; ++p) {
+  if (!text) return;
+  bool first = true;
+  for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p; ++p, first = false) {
     if (IsDBCSLeadByte(*p) && p[1]) {
       ++p;
       continue;
     }
-    if (*p >= 'A' && *p <= 'Z') *p = static_cast<unsigned char>(*p - 'A' + 'a');
+    if (first && *p >= 'a' && *p <= 'z') *p = static_cast<unsigned char>(*p - 'a' + 'A');
+    if (!first && *p >= 'A' && *p <= 'Z') *p = static_cast<unsigned char>(*p - 'A' + 'a');
   }
 }
 

@@ -1,7 +1,809 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "console_harness.h"
+#include "morvath_ids.h"
 
 namespace {
-TEST(EditorObjectType, Placeholder) { EXPECT_EQ(admGetObjectTypeFromFileName("a.otl"), 1u); }
+using Calls = std::vector<std::string>;
+
+std::string ResourcePath(const char* name) { return std::string("Z:") + QOR_RESOURCE_BIN + "/" + name; }
+
+// The product's message library in place of the console's for the life of the object.
+class ProductMessages {
+ public:
+  ProductMessages() : lib_(LoadLibraryA(ResourcePath("morvath.dll").c_str())), saved_(g_hMessageLib) {
+    g_hMessageLib = lib_;
+  }
+  ~ProductMessages() {
+    g_hMessageLib = saved_;
+    FreeLibrary(lib_);
+  }
+  bool loaded() const { return lib_ != nullptr; }
+  std::string Text(int id) const {
+    char text[300] = "";
+    LoadStringA(lib_, id, text, sizeof text);
+    return text;
+  }
+  // The pattern with every "{id}" replaced by that message string.
+  std::string Expand(const std::string& pattern) const {
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+      size_t close = pattern[i] == '{' ? pattern.find('}', i) : std::string::npos;
+      if (close == std::string::npos) {
+        out += pattern[i];
+        continue;
+      }
+      out += Text(atoi(pattern.substr(i + 1, close - i - 1).c_str()));
+      i = close;
+    }
+    return out;
+  }
+
+ private:
+  HINSTANCE lib_;
+  HINSTANCE saved_;
+};
+
+AdmObjectRecord Record(unsigned onServer, const char* server, const char* app, const char* db, const char* object,
+                       unsigned kind = ADM_KIND_OUTLINE) {
+  AdmObjectRecord r = {};
+  r.onServer = onServer;
+  lstrcpynA(r.server, server, sizeof r.server);
+  lstrcpynA(r.application, app, sizeof r.application);
+  lstrcpynA(r.database, db, sizeof r.database);
+  lstrcpynA(r.object, object, sizeof r.object);
+  r.kind = kind;
+  return r;
+}
+
+// Two connections, srv1 (context 12, user admin) and Srv2 (context 15), and the local context 3.
+class TwoConnections {
+ public:
+  TwoConnections() : savedList_(g_connectionList), savedLocal_(g_hLocalContext) {
+    lstrcpyA(conn_[0].server, "srv1");
+    lstrcpyA(conn_[0].user, "admin");
+    conn_[0].context = 12;
+    lstrcpyA(conn_[1].server, "Srv2");
+    lstrcpyA(conn_[1].user, "guest");
+    conn_[1].context = 15;
+    conn_[0].next = &conn_[1];
+    g_connectionList = &conn_[0];
+    g_hLocalContext = 3;
+  }
+  ~TwoConnections() {
+    g_connectionList = savedList_;
+    g_hLocalContext = savedLocal_;
+  }
+
+ private:
+  AdmConnection conn_[2] = {};
+  AdmConnection* savedList_;
+  QORHCTX savedLocal_;
+};
+
+// --- Object names, types and lookups ------------------------------------------------------
+
+struct NameRow {
+  const char* what;
+  AdmObjectRecord record;
+  const char* fileName;
+  const char* expected;  // "{id}" stands for that message string
+};
+
+TEST(EditorObjectName, DisplayNameOfEachKindOfRecord) {
+  ProductMessages messages;
+  ASSERT_TRUE(messages.loaded());
+  char* savedLabel = g_pszClientLabel;
+  g_pszClientLabel = nullptr;
+  const NameRow rows[] = {
+      {"server object", Record(1, "srv1", "Sample", "Basic", "Basic"), nullptr, "srv1:Sample:Basic:Basic"},
+      {"server object with its local copy", Record(1, "srv1", "Sample", "Basic", "Calc1"), "C:\\tmp\\QOR00001.TMP",
+       "srv1:Sample:Basic:Calc1"},
+      {"server without a name", Record(1, "", "Sample", "Basic", "Basic"), nullptr, "{407}:Sample:Basic:Basic"},
+      {"new server object", Record(1, "srv1", "", "", ""), nullptr, "srv1:{408}:{85}:{87}"},
+      {"server object with a file but no names is not a path", Record(1, "srv1", "", "", ""), "C:\\a.otl",
+       "srv1:{408}:{85}:{87}"},
+      {"client object", Record(0, "", "Sample", "Basic", "Basic"), "C:\\client\\Sample\\Basic\\Basic.otl",
+       "{86}:Sample:Basic:Basic"},
+      {"client file by path", Record(0, "", "", "", ""), "C:\\data\\月次.txt", "{86}:C:\\data\\月次.txt"},
+      {"new client object", Record(0, "", "", "", ""), nullptr, "{86}:{408}:{85}:{87}"},
+      {"client object of the application level", Record(0, "", "Sample", "", "Calc1"), nullptr,
+       "{86}:Sample:{85}:Calc1"},
+  };
+  for (const NameRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    AdmObjectRecord record = row.record;
+    record.fileName = const_cast<char*>(row.fileName);
+    char out[400];
+    memset(out, 'x', sizeof out);
+    admFormatObjectName(&record, out);
+    EXPECT_EQ(std::string(out), messages.Expand(row.expected));
+  }
+  char untouched[8] = "keep";
+  admFormatObjectName(nullptr, untouched);
+  EXPECT_STREQ(untouched, "keep");
+  AdmObjectRecord record = Record(1, "srv1", "a", "b", "c");
+  admFormatObjectName(&record, nullptr);
+  g_pszClientLabel = savedLabel;
+}
+
+struct TypeRow {
+  const char* name;
+  unsigned type;
+};
+
+TEST(EditorObjectName, TypeFollowsTheLastExtension) {
+  const TypeRow rows[] = {
+      {nullptr, 0},           {"name.", 0},          {"name", 2048},        {"plan.v2.otl", 1},
+      {"Basic.OTL", 1},       {"calc.csc", 2},       {"rep.Rep", 4},        {"load.rul", 8},
+      {"names.alt", 16},      {"dims.str", 32},      {"data.bka", 64},      {"data.BKB", 128},
+      {"book.xls", 256},      {"sheet.wk1", 512},    {"sheet.wk3", 1024},   {"sheet.WK4", 32768},
+      {"notes.txt", 2048},    {"notes.doc", 2048},   {"a.otlx", 2048},      {"C:\\dir.v2\\file", 2048},
+      {".otl", 1},            {"a..", 0},
+  };
+  for (const TypeRow& row : rows) {
+    SCOPED_TRACE(row.name ? row.name : "(null)");
+    EXPECT_EQ(admGetObjectTypeFromFileName(row.name), row.type);
+  }
+}
+
+struct ContextRow {
+  const char* server;
+  QORHCTX context;
+};
+
+TEST(EditorConnections, ServerContextIgnoresAsciiCase) {
+  TwoConnections connections;
+  const ContextRow rows[] = {
+      {nullptr, 3}, {"", 3}, {"srv1", 12}, {"SRV1", 12}, {"srv2", 15}, {"Srv2", 15},
+      {"srv", 0},   {"srv12", 0}, {"unknown", 0},
+  };
+  for (const ContextRow& row : rows) {
+    SCOPED_TRACE(row.server ? row.server : "(null)");
+    EXPECT_EQ(admGetServerContext(row.server), row.context);
+  }
+}
+
+TEST(EditorConnections, UserAndCacheOfAContext) {
+  TwoConnections connections;
+  char user[31] = "";
+  EXPECT_EQ(admGetContextUser(15, user), 0);
+  EXPECT_STREQ(user, "guest");
+  strcpy(user, "unchanged");
+  EXPECT_EQ(admGetContextUser(99, user), 1);
+  EXPECT_STREQ(user, "unchanged");
+  EXPECT_EQ(admFreeConnectionCache(12), 0);
+  EXPECT_EQ(admFreeConnectionCache(99), 1);
+}
+
+struct SameRow {
+  const char* what;
+  AdmObjectRecord b;
+  int same;
+};
+
+TEST(EditorObjectName, SameObjectComparesEveryNameIgnoringCase) {
+  const AdmObjectRecord a = Record(1, "srv1", "Sample", "Basic", "Calc1");
+  const SameRow rows[] = {
+      {"identical", Record(1, "srv1", "Sample", "Basic", "Calc1"), 1},
+      {"case of every name", Record(1, "SRV1", "SAMPLE", "basic", "cALC1"), 1},
+      {"client copy", Record(0, "srv1", "Sample", "Basic", "Calc1"), 0},
+      {"other server", Record(1, "srv2", "Sample", "Basic", "Calc1"), 0},
+      {"other application", Record(1, "srv1", "Sampl", "Basic", "Calc1"), 0},
+      {"other database", Record(1, "srv1", "Sample", "Basic2", "Calc1"), 0},
+      {"other object", Record(1, "srv1", "Sample", "Basic", "Calc2"), 0},
+      {"kind does not count", Record(1, "srv1", "Sample", "Basic", "Calc1", ADM_KIND_CALC), 1},
+  };
+  for (const SameRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(admSameObject(&a, &row.b), row.same);
+    EXPECT_EQ(admSameObject(&row.b, &a), row.same);
+  }
+}
+
+// --- Text and number helpers -----------------------------------------------------------------
+
+struct TextRow {
+  const char* what;
+  const char* text;
+  const char* expected;
+};
+
+TEST(EditorText, TrimSpacesStopsAtDoubleByteCharacters) {
+  const TextRow rows[] = {
+      {"blanks both sides", "  abc  ", "abc"},
+      {"tabs and line ends", "\t\r\nabc d\n\t", "abc d"},
+      {"only blanks", "   ", ""},
+      {"empty", "", ""},
+      {"inner blanks stay", "a  b", "a  b"},
+      {"full-width space is not trimmed", "\x81\x40" "abc\x81\x40", "\x81\x40" "abc\x81\x40"},
+      {"double-byte text between blanks", " \x8C\x8E\x8E\x9F ", "\x8C\x8E\x8E\x9F"},
+      {"half-width katakana stays", " \xB1 ", "\xB1"},
+  };
+  for (const TextRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    char text[64];
+    strcpy(text, row.text);
+    admTrimSpaces(text);
+    EXPECT_STREQ(text, row.expected);
+  }
+}
+
+TEST(EditorText, CapitalizeLeavesDoubleByteCharactersWhole) {
+  const TextRow rows[] = {
+      {"mixed case", "hELLO wORLD", "Hello world"},
+      {"already capitalized", "Basic", "Basic"},
+      {"digit first", "1ABC", "1abc"},
+      {"empty", "", ""},
+      {"trail bytes in the letter range stay", "a\x83\x41\x83\x5A" "B", "A\x83\x41\x83\x5A" "b"},
+      {"double-byte first", "\x83\x41" "BC", "\x83\x41" "bc"},
+      {"half-width katakana", "\xB1" "BC", "\xB1" "bc"},
+  };
+  for (const TextRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    char text[64];
+    strcpy(text, row.text);
+    admCapitalize(text);
+    EXPECT_STREQ(text, row.expected);
+  }
+}
+
+struct NumberRow {
+  const char* text;
+  BOOL isSigned;
+  int value;
+  BOOL ok;
+};
+
+TEST(EditorText, DialogItemNumberChecksRangeSignAndJunk) {
+  HWND dlg = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowA("EDIT", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 10, 10, dlg,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  const NumberRow rows[] = {
+      {"123", TRUE, 123, TRUE},       {"  -32768 ", TRUE, -32768, TRUE}, {"32767", TRUE, 32767, TRUE},
+      {"32768", TRUE, 0, FALSE},      {"-32769", TRUE, 0, FALSE},        {"65535", FALSE, 65535, TRUE},
+      {"65536", FALSE, 0, FALSE},     {"-1", FALSE, 0, FALSE},           {"+5", FALSE, 5, TRUE},
+      {"+5", TRUE, 5, TRUE},          {"-0", FALSE, 0, TRUE},            {"007", FALSE, 7, TRUE},
+      {"12a", TRUE, 0, FALSE},        {"", TRUE, 0, FALSE},              {"   ", FALSE, 0, FALSE},
+      {"-", TRUE, 0, FALSE},          {"1 2", FALSE, 0, FALSE},          {"--1", TRUE, 0, FALSE},
+      {"4294967297", FALSE, 0, FALSE}, {"99999999999999999999", TRUE, 0, FALSE}, {"\t42\t", FALSE, 42, TRUE},
+      {"１２", FALSE, 0, FALSE},
+  };
+  for (const NumberRow& row : rows) {
+    SCOPED_TRACE(std::string("[") + row.text + "] signed " + std::to_string(row.isSigned));
+    SetWindowTextA(edit, row.text);
+    BOOL ok = !row.ok;
+    EXPECT_EQ(admGetDlgItemNumber(dlg, 7, &ok, row.isSigned), row.value);
+    EXPECT_EQ(ok, row.ok);
+  }
+  DestroyWindow(dlg);
+}
+
+std::string TempFolder(const char* leaf) {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  std::string folder = std::string(temp) + leaf;
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
+}
+
+struct FileNameRow {
+  const char* what;
+  const char* leaf;  // under the test folder; null for the empty path
+  int expected;
+};
+
+TEST(EditorText, CheckFileNameProbesWithoutLeavingAFile) {
+  ProductMessages messages;
+  ASSERT_TRUE(messages.loaded());
+  std::string folder = TempFolder("editor_names");
+  std::string existing = folder + "\\exists.txt";
+  HANDLE file = CreateFileA(existing.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  CloseHandle(file);
+  const FileNameRow rows[] = {
+      {"empty path", nullptr, 0},
+      {"existing file", "\\exists.txt", 1},
+      {"new file in an existing folder", "\\new.otl", 1},
+      {"asterisk", "\\a*b.otl", 0},
+      {"question mark", "\\a?b.otl", 0},
+      {"quote", "\\a\"b.otl", 0},
+      {"angle bracket", "\\a<b.otl", 0},
+      {"bar", "\\a|b.otl", 0},
+      {"missing folder", "\\no_such_folder\\new.otl", 0},
+      {"double-byte name whose trail byte is a bar", "\\\x83\x7C\x83\x8B.otl", 1},
+  };
+  for (const FileNameRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string path = row.leaf ? folder + row.leaf : "";
+    bool existedBefore = row.leaf && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    EXPECT_EQ(admCheckFileName(path.c_str()), row.expected);
+    if (row.leaf && !existedBefore) {
+      EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << "probe removed";
+    }
+  }
+  EXPECT_EQ(admCheckFileName(nullptr), 0);
+  DeleteFileA(existing.c_str());
+}
+
+struct ClientPathRow {
+  const char* what;
+  const char* root;  // null: not set; "~" stands for the test folder
+  int size;          // added to the length of the test folder when relative
+  bool relative;
+  int result;
+  const char* expected;  // "~" stands for the test folder
+};
+
+std::string Replace(const char* pattern, const std::string& folder) {
+  std::string out;
+  for (const char* p = pattern; *p; ++p) {
+    if (*p == '~') out += folder;
+    else out += *p;
+  }
+  return out;
+}
+
+TEST(EditorPaths, ClientPathFromTheInstallationRoot) {
+  std::string folder = TempFolder("editor_root");
+  RemoveDirectoryA((folder + "\\client").c_str());
+  const int length = static_cast<int>(folder.size());
+  const ClientPathRow rows[] = {
+      {"not set", nullptr, 260, false, 11, nullptr},
+      {"buffer too small", "~", 7, false, 5, nullptr},
+      {"root with a backslash", "~\\", 260, false, 0, "~\\client"},
+      {"root without one", "~", 260, false, 0, "~\\client"},
+      {"cut to the buffer", "~\\abcdefgh", 11, true, 0, "~\\ab\\client"},
+      {"cut right after a backslash", "~\\abc", 9, true, 0, "~\\client"},
+  };
+  for (const ClientPathRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string setting = std::string("VAREZIVAD=") + (row.root ? Replace(row.root, folder) : "");
+    _putenv(setting.c_str());
+    char buffer[400];
+    memset(buffer, '#', sizeof buffer);
+    int size = row.relative ? length + row.size : row.size;
+    EXPECT_EQ(admGetClientPath(buffer, size), row.result);
+    if (row.expected) {
+      EXPECT_EQ(std::string(buffer), Replace(row.expected, folder));
+    }
+    if (row.result == 0) {
+      EXPECT_EQ(buffer[size], '#') << "nothing written past the buffer";
+    }
+  }
+  EXPECT_NE(GetFileAttributesA((folder + "\\client").c_str()), INVALID_FILE_ATTRIBUTES) << "folder created";
+  EXPECT_EQ(admGetClientPath(nullptr, 260), 5);
+  _putenv("VAREZIVAD=");
+}
+
+TEST(EditorPaths, ConfigFileInTheWindowsFolder) {
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, sizeof windows);
+  std::string expected = std::string(windows) + (windows[strlen(windows) - 1] == '\\' ? "" : "\\") + "qorvane.ini";
+  DeleteFileA(expected.c_str());
+  char buffer[300] = "";
+  EXPECT_EQ(admGetConfigFilePath(buffer), 4);
+  EXPECT_EQ(std::string(buffer), expected);
+  HANDLE file = CreateFileA(expected.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  CloseHandle(file);
+  EXPECT_EQ(admGetConfigFilePath(buffer), 0);
+  EXPECT_EQ(std::string(buffer), expected);
+  DeleteFileA(expected.c_str());
+  EXPECT_EQ(admGetConfigFilePath(nullptr), 5);
+}
+
+// --- Window placement and list drawing ------------------------------------------------------
+
+TEST(EditorWindows, CenteredWindowsLandOnMultiplesOfEight) {
+  int screenW = GetSystemMetrics(SM_CXSCREEN);
+  int screenH = GetSystemMetrics(SM_CYSCREEN);
+  for (int width : {100, 101, 333, 640, 7}) {
+    SCOPED_TRACE(width);
+    HWND wnd = CreateWindowA("STATIC", "", WS_POPUP, 3, 5, width, 51, nullptr, nullptr, nullptr, nullptr);
+    admCenterWindow(wnd);
+    RECT r;
+    GetWindowRect(wnd, &r);
+    EXPECT_EQ(r.left % 8, 0);
+    EXPECT_EQ(r.left, ((screenW - width) / 2 + 4) & ~7);
+    EXPECT_EQ(r.top, (screenH - 51) / 2);
+    EXPECT_EQ(r.right - r.left, width);
+    DestroyWindow(wnd);
+  }
+}
+
+struct ShortenRow {
+  const char* what;
+  const char* text;
+  size_t maxBytes;
+  const char* expected;
+};
+
+bool FitsBytes(const char* text, void* data) { return strlen(text) <= *static_cast<size_t*>(data); }
+
+TEST(EditorListDraw, TooWideTextEndsInDotsOneCharacterAtATime) {
+  const ShortenRow rows[] = {
+      {"fits", "abcdefgh", 8, "abcdefgh"},
+      {"one too long", "abcdefgh", 7, "abcd..."},
+      {"much too long", "abcdefgh", 5, "ab..."},
+      {"down to the dots", "abcdefgh", 2, "..."},
+      {"shorter than four is left alone", "abc", 1, "abc"},
+      {"four characters", "abcd", 3, "..."},
+      {"double-byte characters are never split", "\x83\x41\x83\x42\x83\x43\x83\x44\x83\x45", 8,
+       "\x83\x41\x83\x42..."},
+      {"double-byte mixed", "a\x83\x41" "bcdef", 6, "a\x83\x41..."},
+  };
+  for (const ShortenRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    char text[64];
+    strcpy(text, row.text);
+    size_t maxBytes = row.maxBytes;
+    admShortenToFit(text, FitsBytes, &maxBytes);
+    EXPECT_STREQ(text, row.expected);
+  }
+}
+
+// Draws item 0 of an owner-drawn list into a white memory bitmap.
+class ListDrawing {
+ public:
+  explicit ListDrawing(const char* text, bool enabled = true) {
+    parent_ = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
+    list_ = CreateWindowA("LISTBOX", "", WS_CHILD | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 0, 0, 300, 100, parent_,
+                          nullptr, nullptr, nullptr);
+    SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    EnableWindow(list_, enabled);
+    HDC screen = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, 300, 20);
+    ReleaseDC(nullptr, screen);
+    old_ = SelectObject(dc_, bitmap_);
+    RECT all = {0, 0, 300, 20};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  }
+  ~ListDrawing() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+    DestroyWindow(parent_);
+  }
+  void Draw(UINT state, int columns, const int* widths, UINT action = ODA_DRAWENTIRE) {
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_LISTBOX;
+    item.itemID = 0;
+    item.itemAction = action;
+    item.itemState = state;
+    item.hwndItem = list_;
+    item.hDC = dc_;
+    item.rcItem = {0, 0, 300, 20};
+    admDrawListItem(&item, 0, columns, widths);
+  }
+  // Columns [from, to) that hold a pixel other than the background.
+  bool InkBetween(int from, int to, COLORREF background) const {
+    for (int x = from; x < to; ++x)
+      for (int y = 0; y < 20; ++y)
+        if (GetPixel(dc_, x, y) != background) return true;
+    return false;
+  }
+  COLORREF Pixel(int x, int y) const { return GetPixel(dc_, x, y); }
+  COLORREF Nearest(COLORREF color) const { return GetNearestColor(dc_, color); }
+
+ private:
+  HWND parent_, list_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+TEST(EditorListDraw, ColumnsAreClippedToTheirWidths) {
+  const COLORREF white = RGB(255, 255, 255);
+  ListDrawing drawing("WWWWWWWWWWWWWWWW\tWWWWWWWWWWWWWWWW\tWWWW");
+  const int widths[] = {60, 60};
+  drawing.Draw(0, 2, widths);
+  EXPECT_EQ(drawing.Pixel(299, 19), white) << "the whole item is filled";
+  EXPECT_TRUE(drawing.InkBetween(0, 59, white));
+  EXPECT_FALSE(drawing.InkBetween(59, 60, white)) << "first column ends one pixel before the next";
+  EXPECT_TRUE(drawing.InkBetween(60, 119, white));
+  EXPECT_FALSE(drawing.InkBetween(119, 300, white)) << "third part has no column";
+}
+
+TEST(EditorListDraw, SelectedItemsUseTheHighlight) {
+  ListDrawing drawing("abc");
+  const int widths[] = {100};
+  drawing.Draw(ODS_SELECTED, 1, widths);
+  COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_EQ(drawing.Pixel(299, 19), drawing.Nearest(highlight));
+  ListDrawing focus("abc");
+  focus.Draw(0, 1, widths, ODA_FOCUS);
+  EXPECT_TRUE(focus.InkBetween(0, 300, RGB(0, 0, 0))) << "focus draws its frame";
+  EXPECT_EQ(focus.Pixel(150, 10), RGB(0, 0, 0)) << "focus leaves the inside alone";
+}
+
+// --- MDI children ---------------------------------------------------------------------------
+
+LPARAM g_createParam = 0;
+
+LRESULT CALLBACK EditorProbeProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+    g_createParam = reinterpret_cast<MDICREATESTRUCTA*>(cs->lpCreateParams)->lParam;
+  }
+  return DefMDIChildProcA(wnd, msg, wp, lp);
+}
+
+const char kProbeClass[] = "EditorServicesProbe";
+
+void RegisterProbe() {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = EditorProbeProc;
+  wc.cbWndExtra = ADM_WL_CHILD_BYTES;
+  wc.hInstance = g_hInstance;
+  wc.lpszClassName = kProbeClass;
+  RegisterClassA(&wc);
+}
+
+AdmObjectRecord* NewRecord(const AdmObjectRecord& from) {
+  auto* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
+  *record = from;
+  return record;
+}
+
+Calls g_unlocks;
+
+QORSTS QORAPI FakeUnlock(QORHCTX context, uint32_t type, const char* app, const char* db, const char* object) {
+  g_unlocks.push_back("unlock " + std::to_string(context) + " " + std::to_string(type) + " " + app + " " + db +
+                      " " + object);
+  return 0;
+}
+
+// A started console with the product's messages, the probe child class, two connections
+// and the unlock call watched.
+class EditorConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run_ = new ConsoleRun();
+    ASSERT_TRUE(run_->started);
+    CloseChildren();
+    messages_ = new ProductMessages();
+    connections_ = new TwoConnections();
+    RegisterProbe();
+    saved_ = admEditorApi();
+    admEditorApi().QorUnlockObject = FakeUnlock;
+    g_unlocks.clear();
+  }
+  void TearDown() override {
+    CloseChildren();
+    delete connections_;
+    admEditorApi() = saved_;
+    delete messages_;
+    delete run_;
+  }
+  static void CloseChildren() {
+    for (HWND child; (child = GetWindow(g_hwndMDIClient, GW_CHILD)) != nullptr;) admCloseMdiChild(child);
+  }
+  HWND Open(const AdmObjectRecord& from, const char* title = "probe", BOOL minimized = FALSE) {
+    return admCreateMdiChild(title, kProbeClass, NewRecord(from), 0, minimized, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT);
+  }
+  ConsoleRun* run_ = nullptr;
+  ProductMessages* messages_ = nullptr;
+  TwoConnections* connections_ = nullptr;
+  AdmEditorApi saved_;
+};
+
+TEST_F(EditorConsole, ChildCarriesItsRecordTitleAndCreationParameter) {
+  AdmObjectRecord* record = NewRecord(Record(1, "srv1", "Sample", "Basic", "Basic"));
+  HWND child = admCreateMdiChild(nullptr, kProbeClass, record, 0x1234, FALSE, 10, 20, 300, 200);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(admGetRecord(child), record);
+  EXPECT_EQ(g_createParam, 0x1234);
+  EXPECT_EQ(qortest::GetText(child), messages_->Text(IDS_UNTITLED_OBJECT));
+  EXPECT_FALSE(messages_->Text(IDS_UNTITLED_OBJECT).empty());
+  EXPECT_TRUE(IsWindowVisible(child));
+  EXPECT_FALSE(IsIconic(child));
+  EXPECT_EQ(GetParent(child), g_hwndMDIClient);
+
+  HWND small = Open(Record(0, "", "", "", ""), "small", TRUE);
+  ASSERT_NE(small, nullptr);
+  EXPECT_TRUE(IsIconic(small));
+  EXPECT_EQ(qortest::GetText(small), "small");
+
+  AdmObjectRecord kept = Record(0, "", "", "", "");
+  EXPECT_EQ(admCreateMdiChild("x", "NoSuchEditorClass", &kept, 0, FALSE, 0, 0, 10, 10), nullptr);
+}
+
+struct CloseRow {
+  const char* what;
+  AdmObjectRecord record;
+  BOOL noUnlock;
+  const char* unlock;  // the expected call, or null
+};
+
+TEST_F(EditorConsole, ClosingUnlocksOnlyLockedObjectsOfConnectedServers) {
+  const CloseRow rows[] = {
+      {"outline", Record(1, "srv1", "Sample", "Basic", "Basic", ADM_KIND_OUTLINE), FALSE,
+       "unlock 12 1 Sample Basic Basic"},
+      {"report script", Record(1, "srv1", "Sample", "Basic", "Rep1", ADM_KIND_REPORT), FALSE,
+       "unlock 12 4 Sample Basic Rep1"},
+      {"calc script", Record(1, "Srv2", "Demo", "Basic", "Calc1", ADM_KIND_CALC), FALSE,
+       "unlock 15 2 Demo Basic Calc1"},
+      {"rules file", Record(1, "SRV1", "Sample", "Basic", "Load", ADM_KIND_RULES), FALSE,
+       "unlock 12 8 Sample Basic Load"},
+      {"opened without a lock", Record(1, "srv1", "Sample", "Basic", "Basic", ADM_KIND_OUTLINE), TRUE, nullptr},
+      {"server no longer connected", Record(1, "srv3", "Sample", "Basic", "Basic", ADM_KIND_OUTLINE), FALSE,
+       nullptr},
+      {"new object without a name", Record(1, "srv1", "Sample", "Basic", "", ADM_KIND_CALC), FALSE, nullptr},
+      {"client object", Record(0, "", "Sample", "Basic", "Basic", ADM_KIND_OUTLINE), FALSE, nullptr},
+      {"server object without a server name", Record(1, "", "Sample", "Basic", "Basic", ADM_KIND_OUTLINE), FALSE,
+       nullptr},
+      {"server browser", Record(1, "srv1", "Sample", "Basic", "Basic", ADM_KIND_FOLDER), FALSE, nullptr},
+      {"text viewer", Record(1, "srv1", "Sample", "Basic", "Basic", ADM_KIND_VIEWER), FALSE, nullptr},
+  };
+  for (const CloseRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    AdmObjectRecord record = row.record;
+    record.noUnlock = row.noUnlock;
+    record.fileName = memStrDup("C:\\temp\\QOR00001.TMP", __FILE__, __LINE__);
+    HWND child = Open(record);
+    ASSERT_NE(child, nullptr);
+    g_unlocks.clear();
+    EXPECT_EQ(admCloseMdiChild(child), 0);
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(g_unlocks, row.unlock ? Calls{row.unlock} : Calls{});
+  }
+}
+
+struct QueryRow {
+  const char* what;
+  LONG_PTR flags;
+  int press;   // 0: no question expected
+  int result;  // of admQuerySaveChanges
+  Calls calls;
+};
+
+TEST_F(EditorConsole, SaveQuestionOfAModifiedEditor) {
+  HWND child = Open(Record(1, "srv1", "Sample", "Basic", "Calc1", ADM_KIND_CALC));
+  ASSERT_NE(child, nullptr);
+  const QueryRow rows[] = {
+      {"unmodified", 0, 0, 0, {}},
+      {"yes saves and a failed save keeps it open", 1, IDYES, 6, {"admSaveDocument 0"}},
+      {"no closes without saving", 3, IDNO, 0, {}},
+      {"cancel keeps it open", 1, IDCANCEL, 1, {}},
+  };
+  char format[100] = "";
+  LoadStringA(g_hMessageLib, IDS_SAVE_CHANGES_FORMAT, format, sizeof format);
+  char expectedText[300];
+  snprintf(expectedText, sizeof expectedText, format, messages_->Text(IDS_KIND_CALC_SCRIPT).c_str(),
+           "srv1:Sample:Basic:Calc1");
+  for (const QueryRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetWindowLongPtrA(child, ADM_WL_FLAGS, row.flags);
+    qortest::DialogWatcher watcher;
+    if (row.press) watcher.ThenPress(row.press);
+    ConsoleHarness::Take();
+    EXPECT_EQ(admQuerySaveChanges(child), row.result);
+    EXPECT_EQ(ConsoleHarness::Take(), row.calls);
+    std::vector<qortest::SeenDialog> seen = watcher.Seen();
+    ASSERT_EQ(seen.size(), row.press ? 1u : 0u);
+    if (row.press) {
+      EXPECT_TRUE(seen[0].messageBox);
+      EXPECT_EQ(seen[0].text, expectedText);
+      EXPECT_EQ(seen[0].caption, messages_->Text(IDS_SAVE_CHANGES_CAPTION));
+    }
+  }
+  SetWindowLongPtrA(child, ADM_WL_FLAGS, 0);
+}
+
+struct FolderRow {
+  const char* server;
+  int expected;  // index of the window, -1 for none
+};
+
+TEST_F(EditorConsole, FolderWindowOfAServerOrOfTheClient) {
+  HWND windows[] = {
+      Open(Record(1, "srv1", "Sample", "Basic", "Basic", ADM_KIND_OUTLINE)),
+      Open(Record(1, "srv1", "", "", "", ADM_KIND_FOLDER)),
+      Open(Record(0, "", "", "", "", ADM_KIND_FOLDER)),
+      Open(Record(1, "Srv2", "", "", "", ADM_KIND_FOLDER), "iconic", TRUE),
+  };
+  const FolderRow rows[] = {
+      {"srv1", 1}, {"SRV1", 1}, {"srv2", 3}, {nullptr, 2}, {"", 2}, {"srv3", -1},
+  };
+  for (const FolderRow& row : rows) {
+    SCOPED_TRACE(row.server ? row.server : "(null)");
+    EXPECT_EQ(admFindFolderWindow(row.server), row.expected < 0 ? nullptr : windows[row.expected]);
+  }
+  admCloseMdiChild(windows[2]);
+  EXPECT_EQ(admFindFolderWindow(nullptr), nullptr);
+}
+
+TEST_F(EditorConsole, StatusTextFromAMessageStringAndInitialMenu) {
+  HWND bar = GetDlgItem(g_hwndFrame, 101);
+  admSetStatusText(nullptr, g_hMessageLib, IDS_SAVE_CHANGES_CAPTION);
+  EXPECT_EQ(qortest::GetText(bar), messages_->Text(IDS_SAVE_CHANGES_CAPTION));
+  admSetStatusText(nullptr, nullptr, IDS_SAVE_CHANGES_CAPTION);
+  EXPECT_EQ(qortest::GetText(bar), "");
+  admSetStatusLine("plain");
+  admSetStatusText(nullptr, g_hMessageLib, 0);
+  EXPECT_EQ(qortest::GetText(bar), "");
+
+  HWND child = Open(Record(1, "srv1", "Sample", "Basic", "Basic"));
+  SendMessageA(g_hwndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(g_hMenuFolder),
+               reinterpret_cast<LPARAM>(g_hMenuFolderWindow));
+  admSetInitialMenu(child);
+  EXPECT_EQ(GetMenu(g_hwndFrame), g_hMenuInit);
+}
+
+// --- Print setup ----------------------------------------------------------------------------
+
+Calls g_printCalls;
+BOOL g_printAnswer = TRUE;
+
+HGLOBAL DevNames(const char* driver, const char* device, const char* output) {
+  size_t size = sizeof(DEVNAMES) + strlen(driver) + strlen(device) + strlen(output) + 3;
+  HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  auto* names = static_cast<DEVNAMES*>(GlobalLock(handle));
+  char* base = reinterpret_cast<char*>(names);
+  WORD at = sizeof(DEVNAMES);
+  names->wDriverOffset = at;
+  strcpy(base + at, driver);
+  at = static_cast<WORD>(at + strlen(driver) + 1);
+  names->wDeviceOffset = at;
+  strcpy(base + at, device);
+  at = static_cast<WORD>(at + strlen(device) + 1);
+  names->wOutputOffset = at;
+  strcpy(base + at, output);
+  GlobalUnlock(handle);
+  return handle;
+}
+
+BOOL WINAPI FakePrintDlg(PRINTDLGA* pd) {
+  g_printCalls.push_back("PrintDlg " + std::to_string(pd->Flags) + (pd->hDevNames ? " with setup" : " empty"));
+  if (!g_printAnswer) return FALSE;
+  if (pd->hDevNames) GlobalFree(pd->hDevNames);
+  pd->hDevNames = DevNames("winspool", pd->Flags & PD_PRINTSETUP ? "Chosen Printer" : "Default Printer", "LPT1:");
+  return TRUE;
+}
+
+TEST(EditorPrint, SetupKeepsTheChosenPrinter) {
+  AdmPrintApi saved = admPrintApi();
+  admPrintApi().PrintDlg = FakePrintDlg;
+  admFreePrintDefaults();
+  g_printCalls.clear();
+  char name[64] = "";
+  HDC dc = reinterpret_cast<HDC>(1);
+  EXPECT_EQ(admGetPrinterName(name, sizeof name), 3) << "no setup yet";
+  EXPECT_EQ(admCreatePrinterDC(&dc), 3);
+  EXPECT_EQ(dc, nullptr);
+  EXPECT_EQ(admCreatePrinterDC(nullptr), 5);
+  EXPECT_EQ(admGetPrinterName(nullptr, 10), 5);
+
+  g_printAnswer = FALSE;
+  EXPECT_EQ(admInitPrintDefaults(), 0);
+  EXPECT_EQ(admGetPrinterName(name, sizeof name), 3) << "no default printer";
+  g_printAnswer = TRUE;
+  EXPECT_EQ(admInitPrintDefaults(), 0);
+  EXPECT_EQ(admInitPrintDefaults(), 0);
+  EXPECT_EQ(admGetPrinterName(name, sizeof name), 0);
+  EXPECT_STREQ(name, "Default Printer");
+  EXPECT_EQ(admGetPrinterName(name, 5), 0);
+  EXPECT_STREQ(name, "Defa");
+
+  EXPECT_EQ(admPrintSetup(), 0);
+  EXPECT_EQ(admGetPrinterName(name, sizeof name), 0);
+  EXPECT_STREQ(name, "Chosen Printer");
+  g_printAnswer = FALSE;
+  EXPECT_EQ(admPrintSetup(), 0);
+  EXPECT_EQ(admGetPrinterName(name, sizeof name), 0);
+  EXPECT_STREQ(name, "Chosen Printer") << "a cancelled setup keeps the printer";
+  EXPECT_EQ(g_printCalls, (Calls{"PrintDlg 1024 empty", "PrintDlg 1024 empty", "PrintDlg 64 with setup",
+                                 "PrintDlg 64 with setup"}))
+      << "defaults are asked for only while there are none";
+  admFreePrintDefaults();
+  EXPECT_EQ(admGetPrinterName(name, sizeof name), 3);
+  admPrintApi() = saved;
+}
 }  // namespace
