@@ -7,6 +7,21 @@
 
 #include "qorapin.h"
 
+// Private messages of the waiting dialog, sent by the functions below.
+enum : UINT {
+  ADM_PM_SET_TEXT = 1285,     // lParam: text, split at its first line feed; NULL empties
+  ADM_PM_SHOW_CANCEL = 1286,  // wParam: non-zero shows Cancel
+  ADM_PM_SET_CONTEXT = 1287,  // lParam: the context a Cancel stops
+  ADM_PM_ATTACH_WAITER = 1288,  // lParam: the AdmWaitState of the waiting call, or NULL
+};
+
+// Kept by admWaitForServerProcess on its own stack: the dialog reports a cancel here and
+// clears dialog when it goes, so the waiter never reads the dialog's freed state.
+struct AdmWaitState {
+  BOOL cancelled;
+  HWND dialog;
+};
+
 // The waiting dialog, modeless; null when it could not be created.
 HWND admCreateProgressDialog(HWND owner);
 void admSetProgressPhase(HWND dlg, int phase);

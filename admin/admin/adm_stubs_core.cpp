@@ -18,9 +18,6 @@ ADM_DIALOG_ENTRY(admRenameObjectDlgProc)
 ADM_DIALOG_ENTRY(admCopyDlgProc)
 ADM_DIALOG_ENTRY(admRenameDlgProc)
 
-INT_PTR CALLBACK admProgressDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-INT_PTR CALLBACK admBackgroundDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 int admOpenReportEditor(HWND, AdmObjectRecord* record, HWND* outWindow) {
   *outWindow = nullptr;
   if (record)
@@ -53,7 +50,6 @@ int admShowHtmlDoc(int id) { admTraceCall("admShowHtmlDoc %d", id); return admSh
 int admDeleteDatabase(HWND) { admTraceCall("admDeleteDatabase"); return 6; }
 int admDeleteApplication(HWND) { admTraceCall("admDeleteApplication"); return 6; }
 void admOpenLocalFolder() { admTraceCall("admOpenLocalFolder"); }
-void admOnBackgroundTimer(HWND, UINT_PTR) {}
 void tswRegisterClasses(HINSTANCE) {}
 
 LRESULT CALLBACK admReportWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }

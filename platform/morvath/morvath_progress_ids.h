@@ -1,1 +1,20 @@
 /* String ids of the console's progress services in morvath.dll; only #define lines. */
+#define IDS_PROGRESS_RESTRUCTURE     141
+#define IDS_PROGRESS_SET_ACTIVE      142
+#define IDS_PROGRESS_PHASE3          143
+#define IDS_PROGRESS_PHASE4          144
+#define IDS_PROGRESS_CALCULATION     145
+#define IDS_PROGRESS_PHASE6          146
+#define IDS_PROGRESS_PHASE7          147
+#define IDS_PROGRESS_EXPORT          186
+#define IDS_PROGRESS_ARCHIVE         190
+#define IDS_PROGRESS_RESTORE         191
+#define IDS_PROGRESS_LOAD_APP        192
+#define IDS_PROGRESS_UNLOAD_APP      193
+#define IDS_PROGRESS_LOAD_DB         194
+#define IDS_PROGRESS_UNLOAD_DB       195
+#define IDS_PROGRESS_PHASE15         228
+#define IDS_PROGRESS_PHASE16         229
+#define IDS_PROGRESS_PHASE17         457
+#define IDS_PROGRESS_PHASE18         458
+#define IDS_PROGRESS_CANNOT_CANCEL   234
