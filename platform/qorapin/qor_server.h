@@ -142,6 +142,9 @@ std::string serverDir(const std::string &server);  // with trailing backslash
 bool loadServer(const std::string &dir, ServerData &data);
 bool saveSecurity(const std::string &dir, const ServerData &data);
 bool saveLocks(const std::string &dir, const ServerData &data);
+// Server settings: "key=value" lines of settings.txt in the server folder ("" when absent).
+std::string serverSetting(const std::string &dir, const std::string &key);
+bool saveServerSetting(const std::string &dir, const std::string &key, const std::string &value);
 User *findUser(ServerData &data, const std::string &name);
 
 // Name rules: empty text when the name is acceptable, otherwise the reason.

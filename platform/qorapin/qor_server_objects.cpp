@@ -408,16 +408,19 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
   return 0;
 }
 
+// The flags come from the server setting "storagetypes" (three digits 0 or 1, for bytes 2, 3
+// and 4 of the record); without it, and on the local context, the first and third.
 QORSTS allowedStorageTypes(QORHCTX context, QORSTORAGETYPES **types) {
   if (!types) return QOR_STS_ARGUMENT;
   *types = nullptr;
-  Context *c = findContext(context);
-  if (!c) return QOR_STS_CONTEXT;
-  QORSTORAGETYPES *rec = (QORSTORAGETYPES *)allocBlock(c->instance, sizeof(QORSTORAGETYPES));
-  if (!rec) return fail(c->instance, QOR_STS_MEMORY, "Out of memory");
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string flags = scope.local() ? std::string() : serverSetting(scope.call.dir, "storagetypes");
+  if (flags.size() != 3 || flags.find_first_not_of("01") != std::string::npos) flags = "101";
+  QORSTORAGETYPES *rec = (QORSTORAGETYPES *)allocBlock(scope.instance, sizeof(QORSTORAGETYPES));
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
   memset(rec, 0, sizeof *rec);
-  rec->allowed[0] = 1;
-  rec->allowed[2] = 1;
+  for (int i = 0; i < 3; ++i) rec->allowed[i] = (uint8_t)(flags[i] - '0');
   *types = rec;
   return 0;
 }

@@ -7,6 +7,7 @@
 //   object APP DB TYPE NAME TEXT...   DB "-" for the application level; "\n" in TEXT is a
 //                                     line end
 //   lock APP DB TYPE NAME USER
+//   storagetypes FLAGS                the allowed storage types, three digits 0 or 1
 // Blank lines and lines starting with "#" are skipped.
 #include "qor_server.h"
 
@@ -98,6 +99,9 @@ struct Seeder {
       uint32_t type = (uint32_t)strtoul(f[2].c_str(), nullptr, 0);
       return writeFileAtomic(place(dir, f[0], f[1]) + f[3] + "." + objectExtension(type), unescape(text));
     }
+    if (word == "storagetypes" && f.size() == 1)
+      return f[0].size() == 3 && f[0].find_first_not_of("01") == std::string::npos &&
+             saveServerSetting(dir, "storagetypes", f[0]);
     if (word == "lock" && f.size() == 5) {
       data.locks.push_back({(uint32_t)strtoul(f[2].c_str(), nullptr, 0), f[0], f[1] == "-" ? "" : f[1], f[3], f[4]});
       return true;

@@ -260,6 +260,24 @@ bool saveLocks(const std::string &dir, const ServerData &data) {
   return writeFileAtomic(dir + "locks.txt", text);
 }
 
+std::string serverSetting(const std::string &dir, const std::string &key) {
+  std::string text;
+  if (!readFile(dir + "settings.txt", text)) return std::string();
+  for (const std::string &line : lines(text))
+    if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=')
+      return line.substr(key.size() + 1);
+  return std::string();
+}
+
+bool saveServerSetting(const std::string &dir, const std::string &key, const std::string &value) {
+  std::string text, out;
+  readFile(dir + "settings.txt", text);
+  for (const std::string &line : lines(text))
+    if (!(line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '='))
+      out += line + "\n";
+  return writeFileAtomic(dir + "settings.txt", out + key + "=" + value + "\n");
+}
+
 User *findUser(ServerData &data, const std::string &name) {
   for (User &u : data.users)
     if (sameName(u.name, name)) return &u;

@@ -326,6 +326,8 @@ QORFUNC(QORSTS) QorListDatabases(QORHCTX context, const char *application, uint1
                                  QORDBNAME **list);
 QORFUNC(QORSTS) QorListObjects(QORHCTX context, uint32_t type, const char *application,
                                const char *database, uint16_t *count, QOROBJINFO **list);
+/* The flags are the server's setting (seeded with "storagetypes"); by default, and on the
+ * local context, bytes 2 and 4 are set. */
 QORFUNC(QORSTS) QorGetAllowedStorageTypes(QORHCTX context, QORSTORAGETYPES **types);
 QORFUNC(QORSTS) QorCreateStorageTypedApplication(QORHCTX context, const char *application,
                                                  uint16_t storageType);

@@ -335,6 +335,30 @@ TEST_F(ServerTest, CopiesBetweenServersAndTheClientFolder) {
   EXPECT_EQ(0, qortest::liveBlocks());
 }
 
+TEST(QorStorageTypes, ComeFromTheServersSettings) {
+  struct Row {
+    const char *setting;
+    uint8_t flags[3];
+  } rows[] = {{"", {1, 0, 1}}, {"storagetypes 011\n", {0, 1, 1}}, {"storagetypes 000\n", {0, 0, 0}}};
+  for (const Row &r : rows) {
+    qortest::Store store((std::string("server S\nuser admin 0xFFFF admin-pw\n") + r.setting).c_str());
+    qortest::Library lib;
+    QORHCTX ctx = 0;
+    ASSERT_EQ(0, QorLogin(lib.inst, "S", "admin", "admin-pw", nullptr, &ctx)) << r.setting;
+    QORSTORAGETYPES *types = nullptr;
+    ASSERT_EQ(0, QorGetAllowedStorageTypes(ctx, &types)) << r.setting;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(r.flags[i], types->allowed[i]) << r.setting << " byte " << i + 2;
+    QorFree(lib.inst, types);
+    ASSERT_EQ(0, QorGetAllowedStorageTypes(lib.local, &types));
+    EXPECT_TRUE(types->allowed[0] == 1 && types->allowed[1] == 0 && types->allowed[2] == 1) << "the local default";
+    QorFree(lib.inst, types);
+  }
+  for (const char *bad : {"storagetypes 2x1\n", "storagetypes 01\n", "storagetypes\n"}) {
+    qortest::Store store;
+    EXPECT_EQ(QOR_STS_ARGUMENT, QorTestSeedStore(store.store.c_str(), (std::string("server S\n") + bad).c_str())) << bad;
+  }
+}
+
 }  // namespace
 
 namespace {
