@@ -92,6 +92,17 @@ struct User {
   uint8_t inactive = 0;      // an inactive user cannot log in
   uint8_t passwordFlag = 0;  // set by administrators, cleared by every password change
 };
+// The calc scripts a principal may run on a database without database rights (0x0020);
+// all: every script. A principal without an entry may run every script.
+struct CalcList {
+  std::string user, application, database;
+  uint8_t all = 1;
+  std::vector<std::string> names;
+};
+// A security filter defined on a database (its rows are not kept by this server).
+struct Filter {
+  std::string application, database, name;
+};
 // One user's membership of one group.
 struct Member {
   std::string user, group;
@@ -116,6 +127,8 @@ struct ServerData {
   std::vector<DbAccess> dbAccess;
   std::vector<Lock> locks;
   std::vector<Member> members;
+  std::vector<CalcList> calcLists;
+  std::vector<Filter> filters;
 };
 
 // Holds a server folder's lock file (exclusive) for the length of a call, so that two
@@ -190,6 +203,10 @@ uint16_t dbAccessOf(const ServerData &data, const std::string &user, const std::
 bool isSupervisor(const ServerData &data, const std::string &user);
 // The user or one of their groups holds some grant in the application or one of its databases.
 bool anyAccessIn(const ServerData &data, const std::string &user, const std::string &application);
+// A user without database rights runs a calc script when one of the principals that grant
+// them calculation (0x0004) on the database allows it by its calc list.
+bool mayRunCalc(const ServerData &data, const std::string &user, const std::string &application,
+                const std::string &database, const std::string &script);
 // What the principal itself was granted (no groups); 0xFFFF for a supervisor principal.
 uint16_t ownAppAccess(const ServerData &data, const std::string &principal, const std::string &application);
 uint16_t ownDbAccess(const ServerData &data, const std::string &principal, const std::string &application,

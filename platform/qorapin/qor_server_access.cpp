@@ -1,5 +1,6 @@
-// Application and database access records of users and groups: what each principal was
-// granted and what it may effectively do, read and stored with the server's checks.
+// Application and database access records of users and groups (what each principal was
+// granted and what it may effectively do), calc-script lists and filter names, read and
+// stored with the server's checks.
 #include "qor_server.h"
 
 #include <cstring>
@@ -220,7 +221,108 @@ QORSTS setDatabaseAccess(QORHCTX context, uint16_t count, const QORDBACCESS *lis
   return 0;
 }
 
+const CalcList *findCalcList(const ServerData &d, const std::string &user, const std::string &app, const std::string &db) {
+  for (const CalcList &c : d.calcLists)
+    if (sameName(c.user, user) && sameName(c.application, app) && sameName(c.database, db)) return &c;
+  return nullptr;
+}
+
+QORSTS getCalcList(QORHCTX context, const char *user, const char *application, const char *database,
+                   uint8_t *allCalcs, uint16_t *count, QORCALCNAME **list) {
+  if (!allCalcs || !count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  std::string principal = str(user), app = str(application), db = str(database);
+  if (principal.empty()) return QOR_STS_ARGUMENT;
+  AccessCall a;
+  if (QORSTS st = openAccess(context, principal, a)) return st;
+  if (QORSTS st = checkDb(a, app, db)) return st;
+  if (QORSTS st = mayReadAccess(a, principal, app, db)) return st;
+  const CalcList *c = findCalcList(a.call.data, a.principals[0]->name, app, db);
+  *allCalcs = c ? c->all : 1;
+  std::vector<QORCALCNAME> entries;
+  if (c) {
+    for (const std::string &n : c->names) {
+      entries.emplace_back();
+      copyField(entries.back().name, sizeof entries.back().name, n);
+    }
+  }
+  return handOut(a.inst, entries, count, list);
+}
+
+QORSTS setCalcList(QORHCTX context, const char *user, const char *application, const char *database, uint8_t allCalcs,
+                   uint16_t count, const QORCALCNAME *list) {
+  if (count && !list) return QOR_STS_ARGUMENT;
+  std::string principal = str(user), app = str(application), db = str(database);
+  if (principal.empty()) return QOR_STS_ARGUMENT;
+  AccessCall a;
+  if (QORSTS st = openAccess(context, principal, a)) return st;
+  if (QORSTS st = checkDb(a, app, db)) return st;
+  if (!(dbAccessOf(a.call.data, a.self, app, db) & 0x0020))
+    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not set calc scripts on " + app + ":" + db);
+  CalcList c;
+  c.user = a.principals[0]->name;
+  c.application = app;
+  c.database = db;
+  c.all = allCalcs ? 1 : 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    std::string name = fieldText(list[i].name, sizeof list[i].name);
+    std::string why = checkObjectName(name);
+    if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
+    bool seen = false;
+    for (const std::string &n : c.names) seen = seen || sameName(n, name);
+    if (!seen) c.names.push_back(name);
+  }
+  ServerData &d = a.call.data;
+  std::vector<CalcList> kept;
+  for (const CalcList &x : d.calcLists)
+    if (!(sameName(x.user, c.user) && sameName(x.application, app) && sameName(x.database, db))) kept.push_back(x);
+  kept.push_back(c);
+  d.calcLists.swap(kept);
+  if (!saveSecurity(a.call.dir, d)) return fail(a.inst, QOR_STS_STORE, "The calc lists cannot be stored");
+  appendLog(serverLogPath(a.call.context->server), "Calc scripts of " + c.user + " on " + app + ":" + db + " stored by " + a.self);
+  return 0;
+}
+
+QORSTS listFilters(QORHCTX context, const char *application, const char *database, uint16_t *count, QORFILTERNAME **list) {
+  if (!count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  std::string app = str(application), db = str(database);
+  AccessCall a;
+  if (QORSTS st = openAccess(context, "", a)) return st;
+  if (QORSTS st = checkDb(a, app, db)) return st;
+  if (!isAdministrator(serverAccessOf(a.call.data, a.self)) && !(dbAccessOf(a.call.data, a.self, app, db) & 0x0001))
+    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not list the filters of " + app + ":" + db);
+  std::vector<QORFILTERNAME> entries;
+  for (const Filter &f : a.call.data.filters) {
+    if (!sameName(f.application, app) || !sameName(f.database, db)) continue;
+    entries.emplace_back();
+    copyField(entries.back().name, sizeof entries.back().name, f.name);
+  }
+  return handOut(a.inst, entries, count, list);
+}
+
 }  // namespace
+
+namespace qor {
+
+bool mayRunCalc(const ServerData &data, const std::string &user, const std::string &application,
+                const std::string &database, const std::string &script) {
+  uint16_t access = dbAccessOf(data, user, application, database);
+  if (access & 0x0020) return true;
+  if (!(access & 0x0004)) return false;
+  for (const std::string &p : principalsOf(data, user)) {
+    if (!(ownDbAccess(data, p, application, database) & 0x0004)) continue;
+    const CalcList *c = findCalcList(data, p, application, database);
+    if (!c || c->all) return true;
+    for (const std::string &n : c->names)
+      if (sameName(n, script)) return true;
+  }
+  return false;
+}
+
+}  // namespace qor
 
 QORFUNC(QORSTS) QorGetApplicationAccess(QORHCTX context, const char *user, const char *application,
                                         uint16_t *count, QORAPPACCESS **list) {
@@ -235,4 +337,16 @@ QORFUNC(QORSTS) QorSetApplicationAccess(QORHCTX context, uint16_t count, const Q
 }
 QORFUNC(QORSTS) QorSetDatabaseAccess(QORHCTX context, uint16_t count, const QORDBACCESS *list) {
   QOR_RUN("QorSetDatabaseAccess", setDatabaseAccess(context, count, list));
+}
+QORFUNC(QORSTS) QorGetCalcList(QORHCTX context, const char *user, const char *application, const char *database,
+                               uint8_t *allCalcs, uint16_t *count, QORCALCNAME **list) {
+  QOR_RUN("QorGetCalcList", getCalcList(context, user, application, database, allCalcs, count, list));
+}
+QORFUNC(QORSTS) QorSetCalcList(QORHCTX context, const char *user, const char *application, const char *database,
+                               uint8_t allCalcs, uint16_t count, const QORCALCNAME *list) {
+  QOR_RUN("QorSetCalcList", setCalcList(context, user, application, database, allCalcs, count, list));
+}
+QORFUNC(QORSTS) QorListFilters(QORHCTX context, const char *application, const char *database, uint16_t *count,
+                               QORFILTERNAME **list) {
+  QOR_RUN("QorListFilters", listFilters(context, application, database, count, list));
 }

@@ -23,7 +23,7 @@ static_assert(sizeof(QOREXTUSERINFO) == 2541 && offsetof(QOREXTUSERINFO, authKin
 static_assert(offsetof(QORUSERINFO, kind) == 50 && offsetof(QORUSERINFO, inactive) == 232 &&
                   offsetof(QORUSERINFO, passwordFlag) == 233,
               "user record fields");
-static_assert(sizeof(QORGROUPNAME) == 31, "group name");
+static_assert(sizeof(QORGROUPNAME) == 31 && sizeof(QORCALCNAME) == 9 && sizeof(QORFILTERNAME) == 31, "names");
 static_assert(offsetof(QORAPPACCESS, access) == 40 && offsetof(QORDBACCESS, access) == 49 &&
                   offsetof(QORDBACCESS, filter) == 53,
               "access entries");

@@ -350,6 +350,10 @@ void renameInSecurity(Scope &scope, const std::string &app, const std::string &d
     if (sameName(a.application, app) && (db.empty() || sameName(a.database, db))) (db.empty() ? a.application : a.database) = name;
   for (Lock &l : d.locks)
     if (sameName(l.application, app) && (db.empty() || sameName(l.database, db))) (db.empty() ? l.application : l.database) = name;
+  for (CalcList &c : d.calcLists)
+    if (sameName(c.application, app) && (db.empty() || sameName(c.database, db))) (db.empty() ? c.application : c.database) = name;
+  for (Filter &f : d.filters)
+    if (sameName(f.application, app) && (db.empty() || sameName(f.database, db))) (db.empty() ? f.application : f.database) = name;
 }
 
 QORSTS renamePlace(QORHCTX context, const char *application, const char *database, const char *newName) {
@@ -398,9 +402,15 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
     for (const DbAccess &a : d.dbAccess) if (!gone(a.application, a.database)) dbs.push_back(a);
     std::vector<Lock> locks;
     for (const Lock &l : d.locks) if (!gone(l.application, l.database)) locks.push_back(l);
+    std::vector<CalcList> calcs;
+    for (const CalcList &c : d.calcLists) if (!gone(c.application, c.database)) calcs.push_back(c);
+    std::vector<Filter> filters;
+    for (const Filter &f : d.filters) if (!gone(f.application, f.database)) filters.push_back(f);
     d.appAccess = apps;
     d.dbAccess = dbs;
     d.locks = locks;
+    d.calcLists = calcs;
+    d.filters = filters;
     saveSecurity(scope.call.dir, d);
     saveLocks(scope.call.dir, d);
     appendLog(serverLogPath(scope.context->server), "User " + scope.context->user + " deleted " + placeName(app, db));

@@ -64,6 +64,10 @@ QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application,
   }
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0004)) return st;
+  const Context &c = *scope.context;
+  if (!mayRunCalc(scope.call.data, c.user, c.application, c.database, str(script)))
+    return fail(scope.instance, QOR_STS_ACCESS, "User " + c.user + " may not run calc script " + str(script) + " on " +
+                                                    c.application + ":" + c.database);
   return startProcess(scope, 2);
 }
 

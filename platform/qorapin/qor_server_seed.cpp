@@ -7,6 +7,8 @@
 //   object APP DB TYPE NAME TEXT...   DB "-" for the application level; "\n" in TEXT is a
 //                                     line end
 //   lock APP DB TYPE NAME USER
+//   calclist USER APP DB ALL [SCRIPT...]  ALL 1: every calc script
+//   filter APP DB NAME
 //   storagetypes FLAGS                the allowed storage types, three digits 0 or 1
 // Blank lines and lines starting with "#" are skipped.
 #include "qor_server.h"
@@ -98,6 +100,20 @@ struct Seeder {
       std::string text = at + f[3].size() < line.size() ? line.substr(at + f[3].size() + 1) : "";
       uint32_t type = (uint32_t)strtoul(f[2].c_str(), nullptr, 0);
       return writeFileAtomic(place(dir, f[0], f[1]) + f[3] + "." + objectExtension(type), unescape(text));
+    }
+    if (word == "calclist" && f.size() >= 4 && (f[3] == "0" || f[3] == "1")) {
+      CalcList c;
+      c.user = f[0];
+      c.application = f[1];
+      c.database = f[2];
+      c.all = f[3] == "1";
+      c.names.assign(f.begin() + 4, f.end());
+      data.calcLists.push_back(c);
+      return true;
+    }
+    if (word == "filter" && f.size() == 3) {
+      data.filters.push_back({f[0], f[1], f[2]});
+      return true;
     }
     if (word == "storagetypes" && f.size() == 1)
       return f[0].size() == 3 && f[0].find_first_not_of("01") == std::string::npos &&

@@ -221,6 +221,21 @@ bool loadServer(const std::string &dir, ServerData &data) {
       if (f[0] == "A" && f.size() >= 4) data.appAccess.push_back({f[1], f[2], number(f[3])});
       if (f[0] == "D" && f.size() >= 6) data.dbAccess.push_back({f[1], f[2], f[3], number(f[4]), f[5]});
       if (f[0] == "M" && f.size() >= 3) data.members.push_back({f[1], f[2]});
+      if (f[0] == "F" && f.size() >= 4) data.filters.push_back({f[1], f[2], f[3]});
+      if (f[0] == "C" && f.size() >= 6) {
+        CalcList c;
+        c.user = f[1];
+        c.application = f[2];
+        c.database = f[3];
+        c.all = f[4] == "1";
+        for (size_t at = 0; at < f[5].size();) {
+          size_t comma = f[5].find(',', at);
+          if (comma == std::string::npos) comma = f[5].size();
+          if (comma > at) c.names.push_back(f[5].substr(at, comma - at));
+          at = comma + 1;
+        }
+        data.calcLists.push_back(c);
+      }
     }
   }
   if (readFile(dir + "locks.txt", text)) {
@@ -250,6 +265,12 @@ bool saveSecurity(const std::string &dir, const ServerData &data) {
     access += "D|" + d.user + "|" + d.application + "|" + d.database + "|" + num + "|" + d.filter + "\n";
   }
   for (const Member &m : data.members) access += "M|" + m.user + "|" + m.group + "\n";
+  for (const Filter &f : data.filters) access += "F|" + f.application + "|" + f.database + "|" + f.name + "\n";
+  for (const CalcList &c : data.calcLists) {
+    std::string names;
+    for (const std::string &n : c.names) names += (names.empty() ? "" : ",") + n;
+    access += "C|" + c.user + "|" + c.application + "|" + c.database + "|" + (c.all ? "1" : "0") + "|" + names + "\n";
+  }
   return writeFileAtomic(dir + "users.txt", users) && writeFileAtomic(dir + "access.txt", access);
 }
 

@@ -181,6 +181,7 @@ QORSTS deletePrincipal(QORHCTX context, const char *name) {
   eraseIf(d.appAccess, [&](const AppAccess &x) { return sameName(x.user, gone); });
   eraseIf(d.dbAccess, [&](const DbAccess &x) { return sameName(x.user, gone); });
   eraseIf(d.members, [&](const Member &x) { return sameName(x.user, gone) || sameName(x.group, gone); });
+  eraseIf(d.calcLists, [&](const CalcList &x) { return sameName(x.user, gone); });
   return commit(a, what + gone + " deleted");
 }
 
@@ -202,6 +203,7 @@ QORSTS renamePrincipal(QORHCTX context, const char *name, const char *newName) {
     if (sameName(x.group, from)) x.group = to;
   }
   for (Lock &x : d.locks) if (sameName(x.user, from)) x.user = to;
+  for (CalcList &x : d.calcLists) if (sameName(x.user, from)) x.user = to;
   if (QORSTS st = commit(a, std::string(u->kind == 2 ? "Group " : "User ") + from + " renamed to " + to, true)) return st;
   renameContextUser(a.call.context->server, from, to);
   return 0;

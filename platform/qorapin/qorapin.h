@@ -105,6 +105,16 @@ typedef struct QORGROUPNAME {
   char name[31];
 } QORGROUPNAME;
 
+/* Calc-script name (QorGetCalcList, QorSetCalcList): 9 bytes. */
+typedef struct QORCALCNAME {
+  char name[9];
+} QORCALCNAME;
+
+/* Filter name (QorListFilters): 31 bytes. */
+typedef struct QORFILTERNAME {
+  char name[31];
+} QORFILTERNAME;
+
 /* Application access entry: 44 bytes. */
 typedef struct QORAPPACCESS {
   char user[31];
@@ -312,6 +322,20 @@ QORFUNC(QORSTS) QorSetApplicationAccess(QORHCTX context, uint16_t count, const Q
 /* Database levels 0x0000, 0x0110, 0x0111, 0x0113, 0x0117, 0x0137 and the filter name ("" none),
  * each needing the caller's database rights (0x0020) on that database. */
 QORFUNC(QORSTS) QorSetDatabaseAccess(QORHCTX context, uint16_t count, const QORDBACCESS *list);
+/* The calc scripts a principal may run on a database where it grants calculation (0x0004)
+ * but not database rights (0x0020): *allCalcs non-zero for every script, else the listed
+ * ones. A principal never given a list may run every script. Reading needs the rights of
+ * QorGetDatabaseAccess, storing database rights (0x0020) on the database. QorCalcFile
+ * refuses a script that no granting principal of the user allows. */
+QORFUNC(QORSTS) QorGetCalcList(QORHCTX context, const char *user, const char *application,
+                               const char *database, uint8_t *allCalcs, uint16_t *count,
+                               QORCALCNAME **list);
+QORFUNC(QORSTS) QorSetCalcList(QORHCTX context, const char *user, const char *application,
+                               const char *database, uint8_t allCalcs, uint16_t count,
+                               const QORCALCNAME *list);
+/* Names of the security filters of a database (read access to it, or user administration). */
+QORFUNC(QORSTS) QorListFilters(QORHCTX context, const char *application, const char *database,
+                               uint16_t *count, QORFILTERNAME **list);
 
 /* Application list entry: 9 bytes. */
 typedef struct QORAPPNAME {

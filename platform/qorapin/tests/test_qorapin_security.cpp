@@ -498,3 +498,127 @@ TEST(SecuritySeed, GroupLinesNeedKnownUsersAndFreshNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// hal and the group calcers (ivy) calculate Sample:Basic with calc lists; jay has no list.
+const char kCalcs[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+user hal 0 hal-pw
+user ivy 0 ivy-pw
+user jay 0 jay-pw
+user kim 0 kim-pw
+group calcers 0 ivy
+app Sample
+db Sample Basic
+dbaccess hal Sample Basic 0x0117
+dbaccess jay Sample Basic 0x0117
+dbaccess calcers Sample Basic 0x0117
+calclist hal Sample Basic 0 CalcAll
+calclist calcers Sample Basic 0 Other
+object Sample Basic 2 CalcAll CALC ALL;
+object Sample Basic 2 Other CALC ALL;
+filter Sample Basic east
+filter Sample Basic west
+)";
+
+class CalcListTest : public ::testing::Test {
+ protected:
+  qortest::Store store{kCalcs};
+  qortest::Library lib;
+  void SetUp() override { QorTestSetProcess(0, 0); }
+  void TearDown() override { QorTestSetProcess(QOR_PROCESS_DEFAULT, 0); }
+  QORHCTX login(const char *user) {
+    QORHCTX ctx = 0;
+    std::string password = strcmp(user, "admin") == 0 ? "sup3r-secret" : std::string(user) + "-pw";
+    EXPECT_EQ(0, QorLogin(lib.inst, "ALPHA", user, password.c_str(), nullptr, &ctx)) << user;
+    return ctx;
+  }
+  QORSTS calc(const char *user, const char *script) {
+    QORHCTX ctx = login(user);
+    uint16_t access = 0;
+    EXPECT_EQ(0, QorSetActive(ctx, "Sample", "Basic", &access)) << user;
+    QORSTS st = QorCalcFile(ctx, ctx, "Sample", "Basic", script, 1);
+    QorLogout(ctx);
+    return st;
+  }
+  std::string calcList(QORHCTX ctx, const char *user, QORSTS *status) {
+    uint8_t all = 9;
+    uint16_t count = 0;
+    QORCALCNAME *names = nullptr;
+    *status = QorGetCalcList(ctx, user, "Sample", "Basic", &all, &count, &names);
+    std::string text = std::to_string(all) + ":";
+    for (uint16_t i = 0; i < count; ++i) text += std::string(i ? "," : "") + names[i].name;
+    QorFree(lib.inst, names);
+    return text;
+  }
+};
+
+TEST_F(CalcListTest, CalcListsLimitTheScriptsOfCalculatingUsers) {
+  struct Row {
+    const char *user, *script;
+    QORSTS expected;
+  } rows[] = {
+      {"hal", "CalcAll", 0},
+      {"hal", "Other", QOR_STS_ACCESS},
+      {"ivy", "Other", 0},  // the list of her group
+      {"ivy", "CalcAll", QOR_STS_ACCESS},
+      {"jay", "Other", 0},  // no list: every script
+      {"admin", "Other", 0},
+  };
+  for (const Row &r : rows) EXPECT_EQ(r.expected, calc(r.user, r.script)) << r.user << " " << r.script;
+  QORHCTX admin = login("admin");
+  QORCALCNAME other = {"Other"};
+  ASSERT_EQ(0, QorSetCalcList(admin, "hal", "Sample", "Basic", 0, 1, &other));
+  EXPECT_EQ(0, calc("hal", "Other"));
+  EXPECT_EQ(QOR_STS_ACCESS, calc("hal", "CalcAll"));
+  ASSERT_EQ(0, QorSetCalcList(admin, "hal", "Sample", "Basic", 1, 0, nullptr));
+  EXPECT_EQ(0, calc("hal", "CalcAll")) << "all scripts";
+}
+
+TEST_F(CalcListTest, CalcListsAndFiltersAreReadAndStoredWithChecks) {
+  QORHCTX admin = login("admin"), hal = login("hal");
+  QORCALCNAME two[] = {{"Other"}, {"OTHER"}}, bad[] = {{"a.b"}};
+  struct Row {
+    const char *what;
+    QORHCTX *ctx;
+    char call;  // g get, s set
+    const char *user;
+    const char *expectedList;
+    QORSTS expected;
+  } rows[] = {
+      {"a principal's list", &admin, 'g', "hal", "0:CalcAll", 0},
+      {"no list: all scripts", &admin, 'g', "jay", "1:", 0},
+      {"one's own list", &hal, 'g', "hal", "0:CalcAll", 0},
+      {"another's list", &hal, 'g', "ivy", nullptr, QOR_STS_ACCESS},
+      {"storing needs database rights", &hal, 's', "hal", "0:CalcAll", QOR_STS_ACCESS},
+      {"missing principal", &admin, 'g', "ghost", nullptr, QOR_STS_NO_USER},
+      {"names twice count once", &admin, 's', "hal", "1:Other", 0},
+      {"bad script name", &admin, 'b', "hal", "1:Other", QOR_STS_NAME},
+  };
+  for (const Row &r : rows) {
+    QORSTS st = 0;
+    if (r.call == 's') st = QorSetCalcList(*r.ctx, r.user, "Sample", "Basic", 1, 2, two);
+    if (r.call == 'b') st = QorSetCalcList(*r.ctx, r.user, "Sample", "Basic", 0, 1, bad);
+    QORSTS got = 0;
+    std::string list = calcList(r.call == 'g' ? *r.ctx : admin, r.user, &got);  // stores are read back by admin
+    if (r.call == 'g') st = got;
+    EXPECT_EQ(r.expected, st) << r.what;
+    if (r.expectedList) {
+      EXPECT_EQ(r.expectedList, list) << r.what;
+    }
+  }
+  uint16_t count = 0;
+  QORFILTERNAME *filters = nullptr;
+  ASSERT_EQ(0, QorListFilters(hal, "Sample", "Basic", &count, &filters));
+  ASSERT_EQ(2, count);
+  EXPECT_STREQ("east", filters[0].name);
+  QorFree(lib.inst, filters);
+  QORHCTX kim = login("kim");
+  EXPECT_EQ(QOR_STS_ACCESS, QorListFilters(kim, "Sample", "Basic", &count, &filters));
+  EXPECT_EQ(QOR_STS_NO_DB, QorListFilters(admin, "Sample", "Nope", &count, &filters));
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
+
+}  // namespace
