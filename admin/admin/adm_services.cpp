@@ -84,7 +84,8 @@ int admGetConfigFilePath(char* buffer) {
   if (!buffer) return 5;
   char folder[MAX_PATH + 1] = "";
   UINT length = GetWindowsDirectoryA(folder, sizeof folder);
-  if (length == 0 || length >= sizeof folder) return 5;
+  // The caller's buffer holds 257 characters and the file name.
+  if (length == 0 || length > 256) return 5;
   strcpy(buffer, folder);
   if (buffer[length - 1] != '\\') strcat(buffer, "\\");
   strcat(buffer, "qorvane.ini");
@@ -136,7 +137,7 @@ int admCheckFileName(const char* path) {
 }
 
 int admParseItemNumber(const char* text, BOOL* ok, BOOL isSigned) {
-  char buffer[64];
+  char buffer[256];
   if (ok) *ok = FALSE;
   if (!text) return 0;
   lstrcpynA(buffer, text, sizeof buffer);
@@ -160,7 +161,7 @@ int admParseItemNumber(const char* text, BOOL* ok, BOOL isSigned) {
 }
 
 int admGetDlgItemNumber(HWND dlg, int id, BOOL* ok, BOOL isSigned) {
-  char text[64] = "";
+  char text[256] = "";
   GetDlgItemTextA(dlg, id, text, sizeof text);
   return admParseItemNumber(text, ok, isSigned);
 }
