@@ -3,10 +3,15 @@
 //
 // Report writer subset: the script is read as words. "{PAGELENGTH n}" sets the page length
 // (a form feed follows every n output lines); "<MEMBERS>" emits one line per member of the
-// active database's member list (the structure-text object named like the database, one
-// member a line, leading blanks kept); a text in double quotes is emitted as one line; "!"
-// ends a report. Everything else is ignored.
+// active database, indented by one blank per generation below the dimensions, from its
+// outline object (named like the database), or when that cannot be read from its
+// structure-text object (one member a line, leading blanks kept); a text in double quotes
+// is emitted as one line; "!" ends a report. Everything else is ignored.
 #include "qor_server.h"
+
+#if defined(QORAPIN_WITH_OUTLINE)
+#include "out_file.h"
+#endif
 
 #include <cstring>
 #include <ctime>
@@ -123,7 +128,38 @@ QORSTS sendString(QORHCTX context, const char *text) {
   return 0;
 }
 
+#if defined(QORAPIN_WITH_OUTLINE)
+void addMembers(const OutlineMember *first, size_t depth, std::vector<std::string> &out) {
+  for (const OutlineMember *m = first; m; m = m->nextSibling) {
+    out.push_back(std::string(depth, ' ') + (m->name ? m->name : ""));
+    addMembers(m->firstChild, depth + 1, out);
+  }
+}
+
+// The members of the database's outline object; false when there is none it can read.
+bool outlineMembers(const std::string &path, std::vector<std::string> &out) {
+  if (!fileExists(path)) return false;
+  OutlineDocument *doc = nullptr;
+  OutlineMember *root = nullptr;
+  uint32_t caseFlag = 0, aliasTables = 0;
+  char *aliasNames = nullptr;
+  if (outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &aliasTables, &aliasNames, 0) != 0) return false;
+  addMembers(root ? root->firstChild : nullptr, 0, out);  // the root is the database itself
+  outFreeMemberTree(root, aliasTables);
+  outFreeOutlineDocument(doc);
+  outFreeAliasNameBlock(aliasNames);
+  return true;
+}
+#endif
+
 std::vector<std::string> memberLines(Scope &scope) {
+#if defined(QORAPIN_WITH_OUTLINE)
+  std::vector<std::string> members;
+  if (outlineMembers(placeDir(scope, scope.context->application, scope.context->database) + scope.context->database +
+                         "." + objectExtension(QOR_OBJ_OUTLINE),
+                     members))
+    return members;
+#endif
   std::string text;
   readFile(placeDir(scope, scope.context->application, scope.context->database) + scope.context->database + "." +
                objectExtension(QOR_OBJ_STRUCT),

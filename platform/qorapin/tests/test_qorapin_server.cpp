@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <string>
 
 #include "qorapin.h"
 #include "test_qorapin_support.h"
+
+#if defined(QORTEST_WITH_OUTLINE)
+#include "out_testgen.h"
+#endif
 
 namespace {
 
@@ -456,6 +461,42 @@ TEST_F(ProcessTest, ReportWriterListsMembersInPages) {
   EXPECT_EQ(QOR_STS_NO_REPORT, QorSendString(bob, "late"));
   EXPECT_EQ(0, qortest::liveBlocks());
 }
+
+#if defined(QORTEST_WITH_OUTLINE)
+void outlineLines(const OutlineMember *first, size_t depth, std::string &out) {
+  for (const OutlineMember *m = first; m; m = m->nextSibling) {
+    out += std::string(depth, ' ') + m->name + "\n";
+    outlineLines(m->firstChild, depth + 1, out);
+  }
+}
+
+// A database with a readable outline object lists the outline's members, not the text.
+TEST_F(ProcessTest, ReportWriterReadsTheBinaryOutline) {
+  GenOptions options;
+  options.members = 12;
+  options.attributes = false;
+  options.changeLog = false;
+  options.doubleByte = false;
+  OutlineDocument *doc = generateOutline(options);
+  ASSERT_NE(nullptr, doc);
+  std::string expected;
+  outlineLines(doc->root->firstChild, 0, expected);
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, objectFile("ALPHA", "Sample\\Basic", "Basic.OTL").c_str()));
+  freeGenerated(doc);
+  ASSERT_GT(std::count(expected.begin(), expected.end(), '\n'), 12);
+  QORHCTX bob = active("bob", "bob-pw");
+  ASSERT_EQ(0, QorBeginReport(bob, 1, 0));
+  ASSERT_EQ(0, QorSendString(bob, "<MEMBERS> !"));
+  ASSERT_EQ(0, QorEndReport(bob));
+  std::string out;
+  for (char *piece = nullptr; QorGetString(bob, &piece) == 0 && piece; piece = nullptr) {
+    out += piece;
+    QorFree(lib.inst, piece);
+  }
+  EXPECT_EQ(expected, out);
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
+#endif
 
 TEST_F(ProcessTest, LogsAreFetchedFromADateAndDeleted) {
   QORHCTX admin = login("admin", "sup3r-secret"), bob = login("bob", "bob-pw");
