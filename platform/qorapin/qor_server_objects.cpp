@@ -186,17 +186,21 @@ QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, 
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application);
-  if (app.empty()) return 0;
-  if (QORSTS st = checkPlace(scope, app, "")) return st;
-  std::vector<std::string> names;
-  for (const std::string &db : listDirs(placeDir(scope, app, "")))
-    if (scope.local() || (dbAccessOf(scope.call.data, scope.context->user, app, db) & 0x0111)) names.push_back(db);
+  if (application && app.empty()) return 0;
+  if (application)
+    if (QORSTS st = checkPlace(scope, app, "")) return st;
+  std::vector<std::string> apps = application ? std::vector<std::string>(1, app) : listDirs(scope.root);
+  std::vector<std::pair<std::string, std::string>> names;
+  for (const std::string &a : apps)
+    for (const std::string &db : listDirs(placeDir(scope, a, "")))
+      if (scope.local() || (dbAccessOf(scope.call.data, scope.context->user, a, db) & 0x0111)) names.push_back({a, db});
   if (names.empty()) return 0;
+  if (names.size() > 0xFFFF) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
   QORDBNAME *block = (QORDBNAME *)allocBlock(scope.instance, names.size() * sizeof(QORDBNAME));
   if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
   for (size_t i = 0; i < names.size(); ++i) {
-    copyBounded(block[i].application, sizeof block[i].application, app);
-    copyBounded(block[i].database, sizeof block[i].database, names[i]);
+    copyBounded(block[i].application, sizeof block[i].application, names[i].first);
+    copyBounded(block[i].database, sizeof block[i].database, names[i].second);
   }
   *count = (uint16_t)names.size();
   *list = block;

@@ -346,6 +346,7 @@ typedef struct QORAPPNAME {
  * the count is 0). Database "" or NULL names the application level. On the local context
  * the calls work on the client folder under the installation root. */
 QORFUNC(QORSTS) QorListApplications(QORHCTX context, uint16_t *count, QORAPPNAME **list);
+/* application "": no databases; NULL: the databases of every application. */
 QORFUNC(QORSTS) QorListDatabases(QORHCTX context, const char *application, uint16_t *count,
                                  QORDBNAME **list);
 QORFUNC(QORSTS) QorListObjects(QORHCTX context, uint32_t type, const char *application,

@@ -316,6 +316,16 @@ TEST_F(SecurityTest, RecordsAndListsCarryOwnAndEffectiveAccess) {
   ASSERT_EQ(0, QorListUsers(admin, "Sample", "Basic", &count, &list));
   EXPECT_EQ(4, count) << "admin and gus as supervisors, carl and eve through their groups";
   QorFree(lib.inst, list);
+  QORDBNAME *dbNames = nullptr;
+  ASSERT_EQ(0, QorListDatabases(admin, nullptr, &count, &dbNames)) << "no application: all of them";
+  ASSERT_EQ(3, count);
+  QorFree(lib.inst, dbNames);
+  QORHCTX carl = login("carl");
+  ASSERT_EQ(0, QorListDatabases(carl, nullptr, &count, &dbNames));
+  ASSERT_EQ(1, count) << "only what the user may see";
+  EXPECT_STREQ("Sample", dbNames[0].application);
+  EXPECT_STREQ("Basic", dbNames[0].database);
+  QorFree(lib.inst, dbNames);
   EXPECT_EQ(QOR_STS_ACCESS, QorListUsers(ann, nullptr, nullptr, &count, &list));
   EXPECT_EQ(QOR_STS_ACCESS, QorListGroups(ann, nullptr, nullptr, &count, &list));
 
