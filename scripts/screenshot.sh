@@ -47,20 +47,23 @@ if [ -n "$scenes" ]; then
     touch "$WINEPREFIX/.qor-unmanaged"
   fi
   out=$(cd "$out" && pwd)
-  [ $# -gt 0 ] || set -- login browser client-browser waiting background
+  [ $# -gt 0 ] || set -- login browser client-browser progress
   failed=
   for scene in "$@"; do
     [ -f "$top/scripts/shots/$scene.sh" ] || { echo "no scene $scene (scripts/shots/$scene.sh)" >&2; failed=yes; continue; }
-    # Each scene in a shell of its own: a failed step ends that scene only.
-    if ! (
+    # Each scene in a shell of its own: a failed step ends that scene only (the shell is
+    # not a tested command, so that -e holds inside it).
+    set +e
+    (
       set -euo pipefail
       SHOTS_SCENE=$scene SHOTS_OUT=$out
       . "$top/scripts/shots/lib.sh"
       trap shots_stop_console EXIT
       . "$top/scripts/shots/$scene.sh"
-    ); then
-      echo "scene $scene failed" >&2; failed=yes
-    fi
+    )
+    status=$?
+    set -e
+    [ "$status" = 0 ] || { echo "scene $scene failed" >&2; failed=yes; }
     "$WINESERVER" -k 2>/dev/null || true
     "$WINESERVER" -w 2>/dev/null || true
     "$WINESERVER" -p

@@ -89,12 +89,17 @@ shots_click() {
   xdotool mousemove $((x + ${2:-$((w / 2))})) $((y + ${3:-$((h / 2))})) click 1
 }
 
+shots_double_click() {
+  local x y w h; read -r x y w h <<< "$1"
+  xdotool mousemove $((x + ${2:-$((w / 2))})) $((y + ${3:-$((h / 2))})) click --repeat 2 --delay 150 1
+}
+
 shots_keys() { xdotool key --delay 60 "$@"; }
 shots_type() { xdotool type --delay 40 "$1"; }
 
-# Lets the console handle what it was sent: it has done so when a window of the console
-# answers again (qorpeek's calls go through the window manager of the same server).
-shots_settle() { shots_peek -w 2000 qorMDIqORvane - >/dev/null; sleep "${1:-0.4}"; }
+# Lets the console take in what it was sent (its frame has answered a message sent after
+# it) and paint.
+shots_settle() { shots_peek -s -w 2000 qorMDIqORvane - >/dev/null; sleep "${1:-0.4}"; }
 
 # Starts the console on the scene root with the given settings (NAME=VALUE ...) and waits
 # for its main frame.
@@ -136,4 +141,55 @@ shots_login() {
   [ -z "$picture" ] || shots_shoot "$picture"
   shots_keys Return
   shots_wait_gone '#32770' 'ログイン'
+}
+
+# ----- the server browser -----
+
+# Waits for the browser window whose title holds TITLE, with its lists filled; prints its
+# rectangle.
+shots_browser() { shots_wait -f qorMDIFolder "$1" 103; }
+
+# Clicks list or box ID of browser TITLE and picks the entry starting with LETTER by key.
+shots_browser_pick() {
+  local where; where=$(shots_wait qorMDIFolder "$1" "$2") || return 1
+  shots_click "$where" 20 8
+  shots_keys Home "$3"
+  shots_settle 0.2
+}
+
+# Presses object-type button N (1 outline, 2 calc script, 3 report script, 4 rules file).
+shots_browser_type() {
+  local where; where=$(shots_wait qorMDIFolder "$1" 109) || return 1
+  shots_click "$where" $(( ($2 - 1) * 35 + 18 )) 18
+  shots_settle 0.2
+}
+
+# Clicks button ID of browser TITLE.
+shots_browser_button() {
+  local where; where=$(shots_wait qorMDIFolder "$1" "$2") || return 1
+  shots_click "$where"
+}
+
+# ----- dialogs that block the console's thread -----
+
+# Waits for a top-level window titled TITLE other than X window SKIP; prints its X id.
+shots_wait_x_new() {
+  local i id
+  for i in $(seq $((SHOTS_TIMEOUT_MS / 100))); do
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+      [ "$id" = "${2:-}" ] || { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  shots_fail "no new window titled $1"
+}
+
+# Waits until X window ID is gone or unmapped.
+shots_wait_x_gone() {
+  local i
+  for i in $(seq $((SHOTS_TIMEOUT_MS / 100))); do
+    xdotool search --onlyvisible --name "$2" 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  shots_fail "window $2 stays"
 }

@@ -7,5 +7,6 @@ shots_fresh_root
 shots_start_console QORADMINPASSWORD="$SHOTS_ADMIN_PASSWORD"
 shots_login admin "$SHOTS_ADMIN_PASSWORD" login.png
 [ -d "$SHOTS_ROOT/server/localhost" ] || shots_fail "the server was not made at the log-in"
+shots_wait qorMDIFolder localhost 108 >/dev/null
 shots_settle 1
 shots_shoot after-login.png

@@ -1,11 +1,12 @@
 // qorpeek: tells a script that drives the console under Wine where its windows are.
-//   qorpeek [-w ms] [-f] CLASS TITLE [ID]
+//   qorpeek [-w ms] [-f] [-s] CLASS TITLE [ID]
 // Looks for a visible window of class CLASS ("-": any class) whose title contains TITLE
 // ("-": any title), top-level or a child at any depth, and with ID for its child control
 // of that id; prints the screen rectangle "x y width height" of what it found. -w waits
 // up to ms milliseconds for it; -f also waits until that list box or combo box holds an
-// item. Before it answers, the window's thread has handled a message sent to it, so the
-// input a script sent before has been taken in. Exit status 1 when nothing was found.
+// item. -s answers only once the window's thread has handled a message sent to it (at most
+// 5 seconds), so the input a script sent before has been taken in. Exit status 1 when
+// nothing was found.
 #include <windows.h>
 
 #include <cstdio>
@@ -69,15 +70,16 @@ HWND Find(const char *className, const char *title, int id, bool filled) {
 
 int main(int argc, char **argv) {
   DWORD waitMs = 0;
-  bool filled = false;
+  bool filled = false, sync = false;
   int at = 1;
   for (; at < argc && argv[at][0] == '-' && argv[at][1]; ++at) {
     if (strcmp(argv[at], "-w") == 0 && at + 1 < argc) waitMs = strtoul(argv[++at], nullptr, 10);
     else if (strcmp(argv[at], "-f") == 0) filled = true;
+    else if (strcmp(argv[at], "-s") == 0) sync = true;
     else break;
   }
   if (argc - at < 2 || argc - at > 3) {
-    fprintf(stderr, "usage: qorpeek [-w ms] [-f] CLASS TITLE [ID]\n");
+    fprintf(stderr, "usage: qorpeek [-w ms] [-f] [-s] CLASS TITLE [ID]\n");
     return 2;
   }
   int id = argc - at == 3 ? atoi(argv[at + 2]) : 0;
@@ -88,7 +90,7 @@ int main(int argc, char **argv) {
     Sleep(50);
   }
   DWORD_PTR answer;
-  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+  if (sync) SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
   RECT r;
   GetWindowRect(window, &r);
   printf("%ld %ld %ld %ld\n", (long)r.left, (long)r.top, (long)(r.right - r.left), (long)(r.bottom - r.top));
