@@ -50,6 +50,9 @@ QORSTS mayReadAccess(AccessCall &a, const std::string &principal, const std::str
   if (isAdministrator(serverAccessOf(d, a.self))) return 0;
   if (!app.empty() && (appAccessOf(d, a.self, app) & 0x0200)) return 0;
   if (!app.empty() && !db.empty() && (dbAccessOf(d, a.self, app, db) & 0x0020)) return 0;
+  if (!app.empty() && db.empty())
+    for (const std::string &each : listDirs(a.call.dir + "app\\" + app + "\\"))
+      if (dbAccessOf(d, a.self, app, each) & 0x0020) return 0;
   return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not read the access of " +
                                           (principal.empty() ? std::string("other users") : principal));
 }
@@ -142,6 +145,12 @@ QORSTS getDatabaseAccess(QORHCTX context, const char *user, const char *applicat
   return handOut(a.inst, entries, count, list);
 }
 
+std::string ownFilter(const ServerData &d, const std::string &principal, const std::string &app, const std::string &db) {
+  for (const DbAccess &g : d.dbAccess)
+    if (sameName(g.user, principal) && sameName(g.application, app) && sameName(g.database, db)) return g.filter;
+  return std::string();
+}
+
 // Checks one record's principal; *skip when the record is left alone (a supervisor's).
 QORSTS recordPrincipal(AccessCall &a, const char *field, size_t size, uint16_t level, const User **p, bool *skip) {
   std::string name = fieldText(field, size);
@@ -163,6 +172,7 @@ QORSTS setApplicationAccess(QORHCTX context, uint16_t count, const QORAPPACCESS 
     std::string app = fieldText(r.application, sizeof r.application);
     if (QORSTS st = recordPrincipal(a, r.user, sizeof r.user, r.access, &p, &skip)) return st;
     if (QORSTS st = checkApp(a, app)) return st;
+    if (r.access == ownAppAccess(a.call.data, p->name, app)) continue;
     if (!(appAccessOf(a.call.data, a.self, app) & 0x0200))
       return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not grant access to application " + app);
     if (skip) continue;
@@ -197,6 +207,8 @@ QORSTS setDatabaseAccess(QORHCTX context, uint16_t count, const QORDBACCESS *lis
     std::string filter = fieldText(r.filter, sizeof r.filter);
     if (QORSTS st = recordPrincipal(a, r.user, sizeof r.user, r.access, &p, &skip)) return st;
     if (QORSTS st = checkDb(a, app, db)) return st;
+    if (r.access == ownDbAccess(a.call.data, p->name, app, db) && sameName(filter, ownFilter(a.call.data, p->name, app, db)))
+      continue;
     if (!(dbAccessOf(a.call.data, a.self, app, db) & 0x0020))
       return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not grant access to database " + app + ":" + db);
     if (skip) continue;

@@ -315,9 +315,9 @@ QORFUNC(QORSTS) QorGetApplicationAccess(QORHCTX context, const char *user,
 QORFUNC(QORSTS) QorGetDatabaseAccess(QORHCTX context, const char *user, const char *application,
                                      const char *database, uint16_t *count, QORDBACCESS **list);
 /* Grants per record (maxAccess is ignored): application levels 0x0000, 0x0100, 0x0377, each
- * needing the caller's application rights (0x0200) on that application. A record with
- * 0xFFFF (a supervisor's, as read) is left as it is. All records are checked before any is
- * stored: one bad record refuses the call. */
+ * needing the caller's application rights (0x0200) on that application unless it leaves
+ * the grant as it is. A record with 0xFFFF (a supervisor's, as read) is left as it is. All
+ * records are checked before any is stored: one bad record refuses the call. */
 QORFUNC(QORSTS) QorSetApplicationAccess(QORHCTX context, uint16_t count, const QORAPPACCESS *list);
 /* Database levels 0x0000, 0x0110, 0x0111, 0x0113, 0x0117, 0x0137 and the filter name ("" none),
  * each needing the caller's database rights (0x0020) on that database. */

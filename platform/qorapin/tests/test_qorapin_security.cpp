@@ -369,6 +369,16 @@ TEST_F(SecurityTest, RecordsAndListsCarryOwnAndEffectiveAccess) {
   EXPECT_EQ(QOR_STS_ACCESS, QorGetApplicationAccess(eve, nullptr, "Demo", &count, &apps));
   EXPECT_EQ(QOR_STS_NO_USER, QorGetApplicationAccess(admin, "ghost", nullptr, &count, &apps));
   EXPECT_EQ(QOR_STS_NO_APP, QorGetApplicationAccess(admin, nullptr, "Nope", &count, &apps));
+  // Database rights on one database let a user read everybody's application level there.
+  QORDBACCESS grant = {};
+  strcpy(grant.user, "ann");
+  strcpy(grant.application, "Demo");
+  strcpy(grant.database, "Main");
+  grant.access = 0x0137;
+  ASSERT_EQ(0, QorSetDatabaseAccess(admin, 1, &grant));
+  EXPECT_EQ(0, QorGetApplicationAccess(ann, nullptr, "Demo", &count, &apps));
+  QorFree(lib.inst, apps);
+  EXPECT_EQ(QOR_STS_ACCESS, QorGetApplicationAccess(ann, nullptr, "Sample", &count, &apps));
   EXPECT_EQ(0, qortest::liveBlocks());
 }
 
@@ -410,6 +420,8 @@ TEST_F(SecurityTest, AccessRecordsAreStoredAllOrNothing) {
       {"missing database", &eve, {}, {db("bob", "Nope", 0x0111, "")}, QOR_STS_NO_DB},
       {"bad filter name", &eve, {}, {db("bob", "Interim", 0x0111, "a|b")}, QOR_STS_NAME},
       {"nothing to store", &carl, {}, {}, 0},
+      {"a record that changes nothing needs no rights", &carl, {}, {db("carl", "Basic", 0, "")}, 0},
+      {"one that changes needs them", &carl, {}, {db("carl", "Basic", 0, "x")}, QOR_STS_ACCESS},
   };
   for (const Row &r : rows) {
     messages().clear();
