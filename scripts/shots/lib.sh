@@ -15,9 +15,13 @@ shots_fail() { echo "screenshot scene ${SHOTS_SCENE:-?}: $*" >&2; return 1; }
 # Passwords of the scene server: the supervisor's from QORADMINPASSWORD, made up when it is
 # not set; the reader's always made up. Neither is written anywhere but the store's hashes.
 shots_passwords() {
-  SHOTS_ADMIN_PASSWORD=${QORADMINPASSWORD:-$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 12)}
-  SHOTS_READER_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 12)
+  SHOTS_ADMIN_PASSWORD=${QORADMINPASSWORD:-$(shots_made_up_password)}
+  SHOTS_READER_PASSWORD=$(shots_made_up_password)
+  case $SHOTS_ADMIN_PASSWORD in
+    *[[:space:]]*) shots_fail "QORADMINPASSWORD with blanks cannot go into the fixture" ;;
+  esac
 }
+shots_made_up_password() { head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n'; }
 
 # An empty root: bin, locale and html are the staged ones, server and client are fresh.
 shots_fresh_root() {
@@ -30,9 +34,11 @@ shots_fresh_root() {
 
 # The server "localhost" of server.fixture, with the two users' passwords filled in.
 shots_seed_server() {
-  local fixture; fixture=$(mktemp "$SHOTS_ROOT/fixture.XXXXXX")
-  sed -e "s/@ADMINPASSWORD@/$SHOTS_ADMIN_PASSWORD/" -e "s/@READERPASSWORD@/$SHOTS_READER_PASSWORD/" \
-    "$SHOTS_DIR/server.fixture" > "$fixture"
+  local fixture text; fixture=$(mktemp "$SHOTS_ROOT/fixture.XXXXXX")
+  text=$(cat "$SHOTS_DIR/server.fixture")
+  text=${text//@ADMINPASSWORD@/"$SHOTS_ADMIN_PASSWORD"}
+  text=${text//@READERPASSWORD@/"$SHOTS_READER_PASSWORD"}
+  printf '%s\n' "$text" > "$fixture"
   local status=0
   VAREZIVAD="$SHOTS_WINDOWS_ROOT" "$QOR_WINE" "$BUILD_DIR/bin/qorseed.exe" \
     "$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$fixture" 2>/dev/null)" || status=$?

@@ -16,7 +16,8 @@ shots_wait_x 'ﾃﾞｰﾀﾍﾞｰｽの選択' >/dev/null
 shots_wait -f '#32770' 'ﾃﾞｰﾀﾍﾞｰｽの選択' 107 >/dev/null
 shots_settle 0.2
 shots_keys Return
-# The console's thread waits in the server call while the waiting dialog is up.
+# The console's thread waits in the server call while the waiting dialog is up, so no
+# window of it answers: the picture is taken a moment after the dialog has appeared.
 waiting=$(shots_wait_x 'ｻｰﾊﾞの処理')
 sleep 0.5
 shots_shoot waiting.png
