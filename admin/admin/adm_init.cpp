@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "adm_entry.h"
+#include "adm_folder.h"
 #include "adm_platform.h"
 #include "morvath_ids.h"
 #include "tollrick_ids.h"
@@ -121,6 +122,7 @@ int admInitMain(int, char*) {
   if (!g_hIconReport) g_hIconReport = LoadIconA(g_hDialogLib, TOLLRICK_ICON_REPORT);
   if (!g_hIconLog) g_hIconLog = LoadIconA(g_hDialogLib, TOLLRICK_ICON_LOG);
   RegisterClasses();
+  admFolderInstall();
   LoadMenus();
   LoadShortTexts();
   SetHelpFile();

@@ -34,6 +34,24 @@ void admBindPlatform() {
   Bind(p.vtInitialize, LoadLibraryA("qorvtn.dll"), "vtInitialize");
   Bind(p.picsInit187, LoadLibraryA("pics32.dll"), MAKEINTRESOURCEA(187));
   Bind(p.SetMessageQueue, GetModuleHandleA("user32.dll"), "SetMessageQueue");
+  admBindGrid();
+}
+
+void admBindGrid() {
+  AdmPlatform& p = g_platform;
+  HMODULE grid = LoadLibraryA(p.gridLib);
+  Bind(p.gridSetBoolOption, grid, MAKEINTRESOURCEA(GRID_ORD_SETBOOLOPTION));
+  Bind(p.gridSetColumnCount, grid, MAKEINTRESOURCEA(GRID_ORD_SETCOLUMNCOUNT));
+  Bind(p.gridSetRowCount, grid, MAKEINTRESOURCEA(GRID_ORD_SETROWCOUNT));
+  Bind(p.gridSetColumnWidth, grid, MAKEINTRESOURCEA(GRID_ORD_SETCOLUMNWIDTH));
+  Bind(p.gridSetRowHeight, grid, MAKEINTRESOURCEA(GRID_ORD_SETROWHEIGHT));
+  Bind(p.gridSetVisibleCells, grid, MAKEINTRESOURCEA(GRID_ORD_SETVISIBLECELLS));
+  Bind(p.gridDefinePictureButton, grid, MAKEINTRESOURCEA(GRID_ORD_DEFINEPICTUREBUTTON));
+  Bind(p.gridSetCellType, grid, MAKEINTRESOURCEA(GRID_ORD_SETCELLTYPE));
+  Bind(p.gridSetActiveCell, grid, MAKEINTRESOURCEA(GRID_ORD_SETACTIVECELL));
+  Bind(p.gridGetActiveCell, grid, MAKEINTRESOURCEA(GRID_ORD_GETACTIVECELL));
+  Bind(p.gridSetCellText, grid, MAKEINTRESOURCEA(GRID_ORD_SETCELLTEXT));
+  Bind(p.gridGetCellText, grid, MAKEINTRESOURCEA(GRID_ORD_GETCELLTEXT));
 }
 
 void admSetTraceHook(AdmTraceFn hook) { g_traceHook = hook; }

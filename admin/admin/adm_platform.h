@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "qorapin.h"
+#include "ss32d25.h"
 
 struct AdmPlatform {
   const char* dialogLib = "tollrick.dll";
@@ -32,12 +33,29 @@ struct AdmPlatform {
   // How far the clock's second must move on while the splash is up.
   int splashSeconds = 2;
   BOOL(WINAPI* SetMessageQueue)(int) = nullptr;
+
+  // The grid control of the server browser's type buttons, by ordinal.
+  const char* gridLib = GRID_LIBRARY_NAME;
+  GridSetBoolOptionFn gridSetBoolOption = nullptr;
+  GridSetCountFn gridSetColumnCount = nullptr;
+  GridSetCountFn gridSetRowCount = nullptr;
+  GridSetSizeFn gridSetColumnWidth = nullptr;
+  GridSetSizeFn gridSetRowHeight = nullptr;
+  GridSetVisibleCellsFn gridSetVisibleCells = nullptr;
+  GridDefinePictureButtonFn gridDefinePictureButton = nullptr;
+  GridSetCellTypeFn gridSetCellType = nullptr;
+  GridSetActiveCellFn gridSetActiveCell = nullptr;
+  GridGetActiveCellFn gridGetActiveCell = nullptr;
+  GridSetCellTextFn gridSetCellText = nullptr;
+  GridGetCellTextFn gridGetCellText = nullptr;
 };
 
 AdmPlatform& admPlatform();
 // Fills every unset call from the installed DLLs (an export that cannot be found stays
 // null and the console treats the call as failed).
 void admBindPlatform();
+// Loads the grid library and binds its calls (start-up, before the first browser window).
+void admBindGrid();
 
 // Calls of the core into stand-ins and neighbours are reported here, when a test listens.
 typedef void (*AdmTraceFn)(const char* call);

@@ -1,6 +1,9 @@
 // Console services of later steps, reached by the dispatcher and start-up now: each
 // records its call and reports "not done" (status 6) until its window lands.
+#include <cstring>
+
 #include "adm_entry.h"
+#include "adm_folder.h"
 #include "adm_platform.h"
 #include "adm_services.h"
 
@@ -49,16 +52,39 @@ int admDeleteApplicationLog(HWND) { admTraceCall("admDeleteApplicationLog"); ret
 int admShowHtmlDoc(int id) { admTraceCall("admShowHtmlDoc %d", id); return admShowHtmlDocPage(id); }
 int admDeleteDatabase(HWND) { admTraceCall("admDeleteDatabase"); return 6; }
 int admDeleteApplication(HWND) { admTraceCall("admDeleteApplication"); return 6; }
-void admOpenLocalFolder() { admTraceCall("admOpenLocalFolder"); }
 void tswRegisterClasses(HINSTANCE) {}
 
 LRESULT CALLBACK admReportWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }
 LRESULT CALLBACK admLogViewerWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }
-LRESULT CALLBACK admFolderWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }
 
-int admFolderMenuPosition(HWND, int) { return 0xFFFF; }
-void admFolderGetMenu(HWND, HMENU* out) { *out = g_hMenuFolder; }
 int admReportMenuPosition(HWND, int) { return 0xFFFF; }
 void admReportMenuHandle(HWND, HMENU* out) { *out = g_hMenuReport; }
 int admLogViewerMenuPosition(HWND, int) { return 0xFFFF; }
 void admLogViewerMenuHandle(HWND, HMENU* out) { *out = g_hMenuLog; }
+
+void admOpenObject(HWND, const char* server, const char* application, const char* database, const char* object,
+                   uint32_t type, QORHCTX context, unsigned onServer, int lock) {
+  admTraceCall("admOpenObject [%s] [%s] [%s] [%s] %u %u %u %d", server, application, database, object, type,
+               context, onServer, lock);
+}
+void admInitReportOptions(RepOutputOptions* options) {
+  memset(options, 0, sizeof *options);
+  options->destinations = 1;
+  options->collectMessages = 1;
+}
+void admFreeReportOptions(RepOutputOptions*) {}
+void admReportOptionsDialog(HWND, RepOutputOptions*, int* result) {
+  admTraceCall("admReportOptionsDialog");
+  *result = IDCANCEL;
+}
+int admRunReportObject(QORHCTX, QORHCTX, const char*, const char*, const char* object, RepOutputOptions*) {
+  admTraceCall("admRunReportObject %s", object);
+  return 6;
+}
+int admCollectReportOutput(HWND, QORHCTX, RepOutputOptions*, const char*, const char*, const char*, const char*,
+                           HWND* viewer) {
+  *viewer = nullptr;
+  return 0;
+}
+void admShowReportMessages(HWND, QORHCTX) {}
+void admFreeReportMessages(QORHCTX) {}

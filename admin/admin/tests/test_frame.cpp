@@ -107,6 +107,7 @@ TEST(ConsoleDispatch, UnknownCommandsGoToTheActiveChildAndAreSwallowedWithoutOne
 TEST(ConsoleDispatch, SaveCloseCopyAndExportNeedAnActiveChild) {
   ConsoleRun run;
   ASSERT_TRUE(run.started);
+  while (HWND browser = admActiveChild()) admCloseMdiChild(browser);
   ConsoleHarness::Take();
   for (int id : {7, 8, 9, 10, 15}) {
     EXPECT_EQ(admDispatchCommand(g_hwndFrame, id, 0), 0);
@@ -162,7 +163,7 @@ TEST(ConsoleMenuHelp, StatusTextFollowsTheItem) {
     ConsoleHarness::Take();
     HMENU menu = row.childMenu ? GetMenu(g_hwndFrame) : CreatePopupMenu();
     SendMessageA(g_hwndFrame, WM_MENUSELECT, MAKEWPARAM(row.item, row.flags), reinterpret_cast<LPARAM>(menu));
-    std::string status = qortest::GetText(qortest::FindControl(g_hwndFrame, 101));
+    std::string status = qortest::GetText(GetDlgItem(g_hwndFrame, 101));
     if (row.helpId > 0) {
       EXPECT_EQ(status, LoadTestString(row.helpId));
     } else if (row.helpId == 0) {
@@ -180,12 +181,13 @@ TEST(ConsoleMenuHelp, StatusTextFollowsTheItem) {
 TEST(ConsoleMenuHelp, ClosedMenuClearsAndNoChildLeavesTheText) {
   ConsoleRun run;
   ASSERT_TRUE(run.started);
+  while (HWND browser = admActiveChild()) admCloseMdiChild(browser);
   admSetStatusLine("kept");
   SendMessageA(g_hwndFrame, WM_MENUSELECT, MAKEWPARAM(6, 0), 0);
-  EXPECT_EQ(qortest::GetText(qortest::FindControl(g_hwndFrame, 101)), "kept");
+  EXPECT_EQ(qortest::GetText(GetDlgItem(g_hwndFrame, 101)), "kept");
   OpenProbeChild(ADM_KIND_CALC);
   SendMessageA(g_hwndFrame, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
-  EXPECT_EQ(qortest::GetText(qortest::FindControl(g_hwndFrame, 101)), "");
+  EXPECT_EQ(qortest::GetText(GetDlgItem(g_hwndFrame, 101)), "");
 }
 
 void ClearPlacement() {

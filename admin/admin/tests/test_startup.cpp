@@ -119,7 +119,7 @@ TEST(ConsoleStartup, StepsRunInOrderAndTheFrameComesUp) {
   EXPECT_EQ(frame, g_hwndFrame);
   EXPECT_EQ(qortest::GetText(frame), LoadTestString(67));
   EXPECT_NE(GetMenu(frame), nullptr);
-  EXPECT_EQ(qortest::ClassOf(qortest::FindControl(frame, 101)), "ADM_WC_STATUSBAR");
+  EXPECT_EQ(qortest::ClassOf(GetDlgItem(frame, 101)), "ADM_WC_STATUSBAR");
   EXPECT_EQ(qortest::ClassOf(g_hwndMDIClient), "MDIClient");
   EXPECT_STREQ(g_szDataLoadText1, LoadTestString(436).c_str());
   _putenv("VAREZIVAD=");

@@ -1,0 +1,368 @@
+// The browser's refill chain: applications, then databases, then objects, then the object
+// buttons, each step started by the selection-change notification the step before posted.
+#include <cstring>
+#include <string>
+
+#include "adm_connect.h"
+#include "adm_folder.h"
+#include "adm_folder_cmds.h"
+#include "adm_platform.h"
+#include "morvath_ids.h"
+
+namespace {
+
+template <typename Fn>
+void bind(HMODULE lib, Fn& fn, const char* name) {
+  if (!fn && lib) fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
+}
+
+class WaitCursor {
+ public:
+  WaitCursor() : old_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(old_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR old_;
+};
+
+void release(void* list) {
+  AdmFolderApi& api = admFolderApi();
+  if (list && api.QorFree) api.QorFree(g_hApiInstance, list);
+}
+
+// A name field of a client-library record, which need not end in a zero byte.
+template <size_t N>
+void copyName(char (&out)[N], const char* field, size_t fieldSize) {
+  size_t n = 0;
+  while (n < fieldSize && n + 1 < N && field[n]) ++n;
+  memcpy(out, field, n);
+  out[n] = '\0';
+}
+
+void postNotification(HWND wnd, int id, int code) {
+  PostMessageA(wnd, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(wnd, id)));
+}
+
+std::string itemText(HWND ctl, UINT lenMsg, UINT textMsg, LRESULT at) {
+  LRESULT len = SendMessageA(ctl, lenMsg, at, 0);
+  if (len <= 0) return std::string();
+  std::string text(static_cast<size_t>(len) + 1, '\0');
+  SendMessageA(ctl, textMsg, at, reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(strlen(text.c_str()));
+  return text;
+}
+
+std::string listText(HWND list, LRESULT at) { return itemText(list, LB_GETTEXTLEN, LB_GETTEXT, at); }
+std::string boxText(HWND box, LRESULT at) { return itemText(box, CB_GETLBTEXTLEN, CB_GETLBTEXT, at); }
+
+// The index of the item whose text is name (case counts), or -1.
+LRESULT findExact(HWND ctl, bool isBox, const char* name) {
+  LRESULT count = SendMessageA(ctl, isBox ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i)
+    if ((isBox ? boxText(ctl, i) : listText(ctl, i)) == name) return i;
+  return -1;
+}
+
+AdmFolderDbEntry* dbEntry(HWND list, LRESULT at) {
+  if (at == LB_ERR) return nullptr;
+  LRESULT item = SendMessageA(list, LB_GETITEMDATA, at, 0);
+  return item == LB_ERR ? nullptr : reinterpret_cast<AdmFolderDbEntry*>(item);
+}
+
+void freeItemData(HWND ctl, bool isBox) {
+  LRESULT count = SendMessageA(ctl, isBox ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    LRESULT item = SendMessageA(ctl, isBox ? CB_GETITEMDATA : LB_GETITEMDATA, i, 0);
+    if (item != (isBox ? CB_ERR : LB_ERR) && item) memFree(reinterpret_cast<void*>(item), __FILE__, __LINE__);
+    SendMessageA(ctl, isBox ? CB_SETITEMDATA : LB_SETITEMDATA, i, 0);
+  }
+  SendMessageA(ctl, isBox ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
+}
+
+const char* connectionUser(QORHCTX context) {
+  AdmConnection* connection = admFindConnectionByContext(context);
+  return connection ? connection->user : "";
+}
+
+void storeApplicationAccess(HWND box, QORHCTX context) {
+  AdmFolderApi& api = admFolderApi();
+  uint16_t count = 0;
+  QORAPPACCESS* list = nullptr;
+  QORSTS st;
+  {
+    WaitCursor wait;
+    st = api.QorGetApplicationAccess ? api.QorGetApplicationAccess(context, connectionUser(context), nullptr,
+                                                                   &count, &list)
+                                     : QOR_STS_NOT_DONE;
+  }
+  if (st == 0) {
+    for (uint16_t i = 0; i < count; ++i) {
+      char name[10];
+      copyName(name, list[i].application, sizeof list[i].application);
+      LRESULT at = findExact(box, true, name);
+      if (at < 0) continue;
+      LRESULT word = SendMessageA(box, CB_GETITEMDATA, at, 0);
+      if (word != CB_ERR && word) *reinterpret_cast<uint16_t*>(word) = list[i].maxAccess;
+    }
+  }
+  release(list);
+}
+
+void storeDatabaseAccess(HWND dbs, QORHCTX context, const char* application) {
+  AdmFolderApi& api = admFolderApi();
+  uint16_t count = 0;
+  QORDBACCESS* list = nullptr;
+  QORSTS st;
+  {
+    WaitCursor wait;
+    st = api.QorGetDatabaseAccess ? api.QorGetDatabaseAccess(context, connectionUser(context), application,
+                                                             nullptr, &count, &list)
+                                  : QOR_STS_NOT_DONE;
+  }
+  if (st == 0) {
+    for (uint16_t i = 0; i < count; ++i) {
+      char name[10];
+      copyName(name, list[i].database, sizeof list[i].database);
+      AdmFolderDbEntry* entry = dbEntry(dbs, findExact(dbs, false, name));
+      if (entry && entry->applicationLevel == 0) entry->access = list[i].maxAccess;
+    }
+  }
+  release(list);
+}
+
+// Adds a database entry; an item whose entry cannot be allocated is dropped, so that it is
+// never taken for the application level.
+void addDatabase(HWND dbs, const char* text, uint32_t applicationLevel) {
+  auto* entry = static_cast<AdmFolderDbEntry*>(memAlloc(sizeof(AdmFolderDbEntry), __FILE__, __LINE__));
+  if (!entry) return;
+  entry->applicationLevel = applicationLevel;
+  entry->access = 0;
+  LRESULT at = SendMessageA(dbs, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  if (at < 0) {
+    memFree(entry, __FILE__, __LINE__);
+    return;
+  }
+  SendMessageA(dbs, LB_SETITEMDATA, at, reinterpret_cast<LPARAM>(entry));
+}
+
+LRESULT defaultDatabase(HWND dbs, const AdmObjectRecord* record) {
+  if (record->database[0]) {
+    LRESULT at = findExact(dbs, false, record->database);
+    if (at >= 0) return at;
+  }
+  LRESULT count = SendMessageA(dbs, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    AdmFolderDbEntry* entry = dbEntry(dbs, i);
+    if (entry && entry->applicationLevel == 1) return i;
+  }
+  return 0;
+}
+
+void setButtons(HWND wnd, bool open, bool run) {
+  EnableWindow(GetDlgItem(wnd, ADM_FOLDER_OPEN), open);
+  EnableWindow(GetDlgItem(wnd, ADM_FOLDER_RUN), run);
+}
+
+}  // namespace
+
+AdmFolderApi& admFolderApi() {
+  static AdmFolderApi api;
+  static bool bound = false;
+  if (!bound) {
+    bound = true;
+    HMODULE lib = LoadLibraryA("QORAPIN.dll");
+    bind(lib, api.QorListApplications, "QorListApplications");
+    bind(lib, api.QorListDatabases, "QorListDatabases");
+    bind(lib, api.QorListObjects, "QorListObjects");
+    bind(lib, api.QorGetApplicationAccess, "QorGetApplicationAccess");
+    bind(lib, api.QorGetDatabaseAccess, "QorGetDatabaseAccess");
+    bind(lib, api.QorSetActive, "QorSetActive");
+    bind(lib, api.QorCalcFile, "QorCalcFile");
+    bind(lib, api.QorFree, "QorFree");
+  }
+  return api;
+}
+
+void admFolderClearLists(HWND browser) {
+  freeItemData(GetDlgItem(browser, ADM_FOLDER_APPLICATIONS), true);
+  freeItemData(GetDlgItem(browser, ADM_FOLDER_DATABASES), false);
+}
+
+void admFolderFillApplications(HWND wnd) {
+  AdmFolderData* data = admFolderData(wnd);
+  AdmObjectRecord* record = admGetRecord(wnd);
+  if (!data || !record) return;
+  AdmFolderApi& api = admFolderApi();
+  HWND box = GetDlgItem(wnd, ADM_FOLDER_APPLICATIONS);
+  freeItemData(box, true);
+  uint16_t count = 0;
+  QORAPPNAME* list = nullptr;
+  QORSTS st;
+  {
+    WaitCursor wait;
+    st = api.QorListApplications ? api.QorListApplications(data->context, &count, &list) : QOR_STS_NOT_DONE;
+  }
+  if (st != 0) {
+    release(list);
+    postNotification(wnd, ADM_FOLDER_APPLICATIONS, CBN_SELCHANGE);
+    return;
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    char name[10];
+    copyName(name, list[i].name, sizeof list[i].name);
+    LRESULT at = SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    if (at < 0) continue;
+    auto* word = static_cast<uint16_t*>(memAlloc(sizeof(uint16_t), __FILE__, __LINE__));
+    if (!word) continue;
+    *word = 0;
+    SendMessageA(box, CB_SETITEMDATA, at, reinterpret_cast<LPARAM>(word));
+  }
+  release(list);
+  LRESULT at = findExact(box, true, record->application);
+  SendMessageA(box, CB_SETCURSEL, at >= 0 ? at : 0, 0);
+  if (record->onServer) storeApplicationAccess(box, data->context);
+  postNotification(wnd, ADM_FOLDER_APPLICATIONS, CBN_SELCHANGE);
+}
+
+void admFolderOnApplication(HWND wnd) {
+  AdmFolderData* data = admFolderData(wnd);
+  AdmObjectRecord* record = admGetRecord(wnd);
+  if (!data || !record) return;
+  admSetFolderAppCommands(wnd, 0);
+  HWND box = GetDlgItem(wnd, ADM_FOLDER_APPLICATIONS);
+  LRESULT app = SendMessageA(box, CB_GETCURSEL, 0, 0);
+  lstrcpynA(record->application, app == CB_ERR ? "" : boxText(box, app).c_str(), sizeof record->application);
+  HWND dbs = GetDlgItem(wnd, ADM_FOLDER_DATABASES);
+  freeItemData(dbs, false);
+  if (app != CB_ERR) addDatabase(dbs, g_pszApplicationLevel ? g_pszApplicationLevel : "", 1);
+  AdmFolderApi& api = admFolderApi();
+  uint16_t count = 0;
+  QORDBNAME* list = nullptr;
+  QORSTS st;
+  {
+    WaitCursor wait;
+    st = api.QorListDatabases ? api.QorListDatabases(data->context, record->application, &count, &list)
+                              : QOR_STS_NOT_DONE;
+  }
+  if (st != 0) {
+    release(list);
+    SendMessageA(dbs, LB_SETCURSEL, 0, 0);
+    postNotification(wnd, ADM_FOLDER_DATABASES, LBN_SELCHANGE);
+    return;
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    char name[10];
+    copyName(name, list[i].database, sizeof list[i].database);
+    addDatabase(dbs, name, 0);
+  }
+  release(list);
+  SendMessageA(dbs, LB_SETCURSEL, defaultDatabase(dbs, record), 0);
+  if (record->onServer && app != CB_ERR) storeDatabaseAccess(dbs, data->context, record->application);
+  admSetFolderAppCommands(wnd, 1);
+  postNotification(wnd, ADM_FOLDER_DATABASES, LBN_SELCHANGE);
+}
+
+void admFolderOnDatabase(HWND wnd) {
+  AdmFolderData* data = admFolderData(wnd);
+  AdmObjectRecord* record = admGetRecord(wnd);
+  if (!data || !record) return;
+  admSetFolderDbCommands(wnd, 0);
+  HWND objects = GetDlgItem(wnd, ADM_FOLDER_OBJECTS);
+  SendMessageA(objects, LB_RESETCONTENT, 0, 0);
+  record->database[0] = '\0';
+  HWND dbs = GetDlgItem(wnd, ADM_FOLDER_DATABASES);
+  LRESULT at = SendMessageA(dbs, LB_GETCURSEL, 0, 0);
+  AdmFolderDbEntry* entry = dbEntry(dbs, at);
+  if (entry && entry->applicationLevel == 0) {
+    lstrcpynA(record->database, listText(dbs, at).c_str(), sizeof record->database);
+    admSetFolderDbCommands(wnd, 1);
+  }
+  const unsigned typeBit = admFolderTypeBit(data->typeIndex);
+  AdmFolderApi& api = admFolderApi();
+  uint16_t count = 0;
+  QOROBJINFO* list = nullptr;
+  QORSTS st;
+  {
+    WaitCursor wait;
+    st = api.QorListObjects ? api.QorListObjects(data->context, typeBit, record->application, record->database,
+                                                 &count, &list)
+                            : QOR_STS_NOT_DONE;
+  }
+  if (st == 0) {
+    for (uint16_t i = 0; i < count; ++i) {
+      char name[32];
+      copyName(name, list[i].name, sizeof list[i].name);
+      LRESULT item = SendMessageA(objects, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+      if (item >= 0) SendMessageA(objects, LB_SETITEMDATA, item, typeBit);
+    }
+  }
+  release(list);
+  SendMessageA(objects, LB_SETCURSEL, 0, 0);
+  postNotification(wnd, ADM_FOLDER_OBJECTS, LBN_SELCHANGE);
+}
+
+void admFolderOnObject(HWND wnd) {
+  AdmObjectRecord* record = admGetRecord(wnd);
+  if (!admFolderData(wnd) || !record) return;
+  record->object[0] = '\0';
+  admSetFolderObjectCommands(wnd, 1);
+  HWND objects = GetDlgItem(wnd, ADM_FOLDER_OBJECTS);
+  LRESULT at = SendMessageA(objects, LB_GETCURSEL, 0, 0);
+  if (at == LB_ERR) {
+    setButtons(wnd, false, false);
+    admSetFolderObjectCommands(wnd, 0);
+    return;
+  }
+  lstrcpynA(record->object, listText(objects, at).c_str(), sizeof record->object);
+  switch (SendMessageA(objects, LB_GETITEMDATA, at, 0)) {
+    case QOR_OBJ_OUTLINE:
+    case QOR_OBJ_RULES: setButtons(wnd, true, false); break;
+    case QOR_OBJ_CALC:
+    case QOR_OBJ_REPORT: setButtons(wnd, true, record->database[0] != '\0'); break;
+    default: setButtons(wnd, false, false); break;
+  }
+}
+
+void admFolderSelectType(HWND wnd, unsigned typeIndex) {
+  AdmFolderData* data = admFolderData(wnd);
+  if (!data) return;
+  data->typeIndex = typeIndex;
+  postNotification(wnd, ADM_FOLDER_DATABASES, LBN_SELCHANGE);
+  int label = 0;
+  switch (typeIndex) {
+    case ADM_FOLDER_TYPE_OUTLINE: label = IDS_FOLDER_OUTLINE_LABEL; break;
+    case ADM_FOLDER_TYPE_CALC: label = IDS_FOLDER_CALC_LABEL; break;
+    case ADM_FOLDER_TYPE_REPORT: label = IDS_FOLDER_REPORT_LABEL; break;
+    case ADM_FOLDER_TYPE_RULES: label = IDS_FOLDER_RULES_LABEL; break;
+  }
+  char text[128] = "";
+  if (label) LoadStringA(g_hMessageLib, label, text, sizeof text);
+  SetDlgItemTextA(wnd, ADM_FOLDER_OBJECT_LABEL, text);
+  EnableWindow(GetDlgItem(wnd, ADM_FOLDER_NEW),
+               typeIndex >= ADM_FOLDER_TYPE_CALC && typeIndex <= ADM_FOLDER_TYPE_RULES);
+}
+
+void admFolderOnTypeButton(HWND wnd, int notification) {
+  AdmFolderData* data = admFolderData(wnd);
+  AdmPlatform& p = admPlatform();
+  if (!data || !data->typeGrid || !p.gridGetActiveCell || !p.gridGetCellText || !p.gridSetCellText) return;
+  if (notification != GRID_NOTIFY_BUTTONPRESSED && notification != GRID_NOTIFY_BUTTONRELEASED) return;
+  int column = 0, row = 0;
+  if (!p.gridGetActiveCell(data->typeGrid, &column, &row)) return;
+  bool otherPressed = false;
+  for (int other = 1; other <= 4; ++other) {
+    if (other == column) continue;
+    char text[GRID_CELL_TEXT_MAX + 1] = "";
+    p.gridGetCellText(data->typeGrid, other, 1, text);
+    if (strcmp(text, "1") != 0) continue;
+    otherPressed = true;
+    if (notification == GRID_NOTIFY_BUTTONPRESSED) p.gridSetCellText(data->typeGrid, other, 1, "0");
+  }
+  if (notification == GRID_NOTIFY_BUTTONRELEASED) {
+    if (otherPressed) return;
+    p.gridSetCellText(data->typeGrid, column, 1, "1");
+  }
+  admFolderSelectType(wnd, static_cast<unsigned>(column));
+}
