@@ -390,6 +390,22 @@ class ListDrawing {
   }
   COLORREF Pixel(int x, int y) const { return GetPixel(dc_, x, y); }
   COLORREF Nearest(COLORREF color) const { return GetNearestColor(dc_, color); }
+  // What an unselected one-column item of the given text and width should look like.
+  void DrawByHand(const char* text, int width) {
+    RECT all = {0, 0, 300, 20};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc_, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc_, RGB(255, 255, 255));
+    RECT clip = {0, 0, width - 1, 20};
+    ExtTextOutA(dc_, 0, 1, ETO_CLIPPED, &clip, text, lstrlenA(text), nullptr);
+  }
+  bool SameAs(const ListDrawing& other) const {
+    for (int x = 0; x < 300; ++x)
+      for (int y = 0; y < 20; ++y)
+        if (GetPixel(dc_, x, y) != GetPixel(other.dc_, x, y)) return false;
+    return true;
+  }
+  HDC dc() const { return dc_; }
 
  private:
   HWND parent_, list_;
@@ -408,6 +424,38 @@ TEST(EditorListDraw, ColumnsAreClippedToTheirWidths) {
   EXPECT_FALSE(drawing.InkBetween(59, 60, white)) << "first column ends one pixel before the next";
   EXPECT_TRUE(drawing.InkBetween(60, 119, white));
   EXPECT_FALSE(drawing.InkBetween(119, 300, white)) << "third part has no column";
+}
+
+struct WidthFit {
+  HDC dc;
+  int width;
+};
+
+bool FitsPixels(const char* text, void* data) {
+  const WidthFit* fit = static_cast<const WidthFit*>(data);
+  SIZE size = {};
+  GetTextExtentPoint32A(fit->dc, text, lstrlenA(text), &size);
+  return size.cx <= fit->width;
+}
+
+TEST(EditorListDraw, WideColumnTextIsDrawnShortenedWithDots) {
+  const char* texts[] = {"WWWWWWWWWWWWWWWWWWWW", "ab", "\x83\x41\x83\x42\x83\x43\x83\x44\x83\x45\x83\x46\x83\x47"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const int widths[] = {60};
+    ListDrawing drawn(text);
+    drawn.Draw(0, 1, widths);
+    ListDrawing expected(text);
+    char shortened[64];
+    strcpy(shortened, text);
+    WidthFit fit = {expected.dc(), 60};
+    admShortenToFit(shortened, FitsPixels, &fit);
+    expected.DrawByHand(shortened, 60);
+    EXPECT_TRUE(drawn.SameAs(expected));
+    if (strlen(text) > 10) {
+      EXPECT_STRNE(shortened, text) << "the text is too wide for its column";
+    }
+  }
 }
 
 TEST(EditorListDraw, SelectedItemsUseTheHighlight) {
