@@ -43,11 +43,11 @@ QORSTS findPrincipal(Admin &a, const std::string &name, User **found) {
   return fail(a.inst, QOR_STS_NO_USER, "There is no user or group " + name);
 }
 
-// Administrators may change users and groups, but only a supervisor one whose own word is
-// the supervisor's.
+// Administrators may change users and groups, but only a supervisor changes a supervisor
+// (by its own word or through a group) or the supervisors' group.
 QORSTS mayChange(Admin &a, const User &target, const std::string &what) {
   if (QORSTS st = needAdministrator(a, what + " " + kindName(target.kind) + " " + target.name)) return st;
-  if (target.access == QOR_ACCESS_SUPERVISOR && !a.supervisor())
+  if (isSupervisor(a.call.data, target.name) && !a.supervisor())
     return fail(a.inst, QOR_STS_ACCESS, "Only a supervisor may " + what + " the supervisor " + target.name);
   return 0;
 }

@@ -255,7 +255,8 @@ QORFUNC(QORSTS) QorLogout(QORHCTX context);
  *
  * Who may do what: a supervisor everything. Bit 0x1000 (administrator): list, create,
  * delete, rename and store users and groups, their membership and passwords, but never
- * touch a principal whose own word is 0xFFFF, never grant the supervisor word, and never
+ * touch a supervisor (by own word or through a group) or a group with the supervisor
+ * word, never grant the supervisor word, and never
  * grant a server bit or join a group whose word holds a bit the administrator lacks.
  * Everybody: read their own records and group list, change their own password. The last
  * user with the supervisor word can be neither deleted, renamed away nor lowered

@@ -188,6 +188,8 @@ TEST_F(SecurityTest, UserAndGroupCallsCheckRightsNamesAndExistence) {
       {"own password", &ann, 'p', "ann", "ann-new", 0},
       {"another user's password", &ann, 'p', "bob", "x-pw", QOR_STS_ACCESS},
       {"a supervisor's password", &uadm, 'p', "admin", "x-pw", QOR_STS_ACCESS},
+      {"password of a supervisor through a group", &uadm, 'p', "gus", "x-pw", QOR_STS_ACCESS},
+      {"delete a supervisor through a group", &uadm, 'd', "gus", nullptr, QOR_STS_ACCESS},
       {"a group has no password", &uadm, 'p', "team", "x-pw", QOR_STS_ARGUMENT},
       {"empty password on change", &ann, 'p', "ann", "", QOR_STS_NAME},
       {"join a group", &uadm, 'm', "bob", "team", 0},
