@@ -56,11 +56,19 @@ qor_make_wine_template() {
 
 # The build tree's own prefix, copied from the template.
 qor_wine_prefix() {
-  [ -f "$WINEPREFIX/.qor-ready" ] && [ -f "$WINEPREFIX/.qor-$WINEARCH" ] && return 0
-  qor_make_wine_template
-  rm -rf "$WINEPREFIX"; mkdir -p "$(dirname "$WINEPREFIX")"
-  cp -a "$QOR_WINE_TEMPLATE" "$WINEPREFIX"
-  touch "$WINEPREFIX/.qor-$WINEARCH"
+  if ! [ -f "$WINEPREFIX/.qor-ready" ] || ! [ -f "$WINEPREFIX/.qor-$WINEARCH" ]; then
+    qor_make_wine_template
+    rm -rf "$WINEPREFIX"; mkdir -p "$(dirname "$WINEPREFIX")"
+    cp -a "$QOR_WINE_TEMPLATE" "$WINEPREFIX"
+    touch "$WINEPREFIX/.qor-$WINEARCH"
+  fi
+  # Wine draws the caption buttons with the Marlett font; this Wine does not find the copy
+  # in its data folder, so the prefix gets its own.
+  local marlett=/usr/share/wine/fonts/marlett.ttf
+  if [ -f "$marlett" ] && ! [ -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
+  fi
 }
 
 if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
