@@ -255,12 +255,12 @@ QORFUNC(QORSTS) QorLogout(QORHCTX context);
  *
  * Who may do what: a supervisor everything. Bit 0x1000 (administrator): list, create,
  * delete, rename and store users and groups, their membership and passwords, but never
- * touch a supervisor (by own word or through a group) or a group with the supervisor
- * word, never grant the supervisor word, and never
- * grant a server bit or join a group whose word holds a bit the administrator lacks.
- * Everybody: read their own records and group list, change their own password. The last
- * user with the supervisor word can be neither deleted, renamed away nor lowered
- * (QOR_STS_LAST_SUPERVISOR). Every refusal reports a level-4 message first. */
+ * touch a supervisor (by own word or through a group) or a group with the supervisor word,
+ * never grant the supervisor word, and never grant a server bit or change the members of
+ * a group whose word holds a bit the administrator lacks. Everybody: read their own
+ * records and group list, change their own password. No change may leave the server
+ * without an active supervisor (QOR_STS_LAST_SUPERVISOR). Every refusal reports a level-4
+ * message first. */
 
 /* *info: a QORUSERINFO block for QorFree. The access word is the user's effective server
  * access (own word combined with the groups'); kind 2 for a group. */
