@@ -18,6 +18,7 @@ struct Admin {
   QORHINST inst = 0;
   std::string self;
   uint16_t access = 0;
+  bool hadSupervisor = false;
   bool supervisor() const { return access == QOR_ACCESS_SUPERVISOR; }
 };
 
@@ -26,6 +27,7 @@ QORSTS openAdmin(QORHCTX context, Admin &a) {
   a.inst = a.call.context->instance;
   a.self = a.call.context->user;
   a.access = serverAccessOf(a.call.data, a.self);
+  a.hadSupervisor = hasSupervisor(a.call.data);
   return 0;
 }
 
@@ -63,7 +65,7 @@ QORSTS checkNewName(Admin &a, const std::string &name, const User *renamed) {
 
 // Stores the changed security unless it would leave no supervisor who can log in.
 QORSTS commit(Admin &a, const std::string &logText, bool locksToo = false) {
-  if (!hasSupervisor(a.call.data))
+  if (a.hadSupervisor && !hasSupervisor(a.call.data))
     return fail(a.inst, QOR_STS_LAST_SUPERVISOR, "The server would be left without an active supervisor");
   if (!saveSecurity(a.call.dir, a.call.data) || (locksToo && !saveLocks(a.call.dir, a.call.data)))
     return fail(a.inst, QOR_STS_STORE, "The users and groups of server " + a.call.context->server + " cannot be stored");

@@ -498,6 +498,17 @@ TEST_F(SecurityTest, ChangesAreSeenByAnotherClientOfTheStore) {
   EXPECT_EQ(std::vector<std::string>({"karl"}), groupList(uadm, "lookers")) << "a deleted user leaves its groups";
 }
 
+// A store seeded without any supervisor is still administered by its administrators.
+TEST(SecuritySeed, AServerWithoutSupervisorCanStillBeAdministered) {
+  qortest::Store store("server S\nuser boss 0x1000 boss-pw\napp A\n");
+  qortest::Library lib;
+  QORHCTX boss = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "S", "boss", "boss-pw", nullptr, &boss));
+  EXPECT_EQ(0, QorCreateUser(boss, "helper", "helper-pw"));
+  EXPECT_EQ(0, QorCreateGroup(boss, "staff"));
+  EXPECT_EQ(0, QorDeleteUser(boss, "staff"));
+}
+
 TEST(SecuritySeed, GroupLinesNeedKnownUsersAndFreshNames) {
   struct Row {
     const char *fixture;
