@@ -303,12 +303,13 @@ QORFUNC(QORSTS) QorGetGroupList(QORHCTX context, const char *name, uint16_t *cou
 QORFUNC(QORSTS) QorSetGroupList(QORHCTX context, const char *name, uint16_t count,
                                 const QORGROUPNAME *list);
 
-/* Access records. user NULL or "": one record per user and group (the application, and
- * for databases the database, may then not be both absent); application NULL or "": every
+/* Access records, one per principal and application (or database). user NULL or "":
+ * every user and group, and the application must be given; application NULL or "": every
  * application. access is what the principal itself was granted (0xFFFF for a supervisor
- * principal), maxAccess its effective access. Anyone may read their own; reading another
- * principal's needs 0x1000, or application rights (0x0200) on the application, or for
- * databases database rights (0x0020) on the database. *list: count entries for QorFree. */
+ * principal), maxAccess its effective access. Anyone may read their own; reading others'
+ * needs 0x1000, or application rights (0x0200) on the application, or database rights
+ * (0x0020) on the database (for application records: on one of its databases).
+ * *list: count entries for QorFree. */
 QORFUNC(QORSTS) QorGetApplicationAccess(QORHCTX context, const char *user,
                                         const char *application, uint16_t *count,
                                         QORAPPACCESS **list);
