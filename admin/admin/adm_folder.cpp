@@ -89,6 +89,9 @@ void layOut(HWND wnd, AdmFolderData* data, HFONT font) {
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   Text app = measure(dc, IDS_FOLDER_APPLICATIONS), db = measure(dc, IDS_FOLDER_DATABASES);
   Text objects = measure(dc, IDS_FOLDER_OUTLINE_LABEL), lock = measure(dc, IDS_FOLDER_LOCK);
+  // The object label takes the text of each type in turn: room for the widest.
+  const int otherLabels[] = {IDS_FOLDER_CALC_LABEL, IDS_FOLDER_REPORT_LABEL, IDS_FOLDER_RULES_LABEL};
+  for (int id : otherLabels) objects.size.cx = maxOf(objects.size.cx, measure(dc, id).size.cx);
   Text buttons[4] = {measure(dc, IDS_FOLDER_OPEN), measure(dc, IDS_FOLDER_NEW), measure(dc, IDS_FOLDER_RUN),
                      measure(dc, IDS_FOLDER_HELP)};
   if (oldFont) SelectObject(dc, oldFont);

@@ -325,6 +325,39 @@ TEST_F(ServerBrowser, RefillKeepsTheSelectionAndFallsBackWhenItWasDeleted) {
   lib().logout(other);
 }
 
+TEST_F(ServerBrowser, AFailedListLeavesItsListEmptyAndTheChainGoesOn) {
+  HWND browser = logIn("admin", "sup3r-secret");
+  ASSERT_NE(nullptr, browser);
+  choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
+  clickType(browser, ADM_FOLDER_TYPE_CALC);
+  const std::string appLevel = message(IDS_APPLICATION_LEVEL);
+  struct Row {
+    const char* call;
+    Strings apps, dbs;
+    std::string db;
+    Strings objects;
+  } rows[] = {
+      {"QorListObjects", {"Demo", "Sample"}, {appLevel, "Basic", "Interim"}, appLevel, {}},
+      {"QorListDatabases", {"Demo", "Sample"}, {appLevel}, appLevel, {"AppCalc"}},
+      {"QorGetDatabaseAccess", {"Demo", "Sample"}, {appLevel, "Basic", "Interim"}, appLevel, {"AppCalc"}},
+      {"QorListApplications", {}, {}, "(none)", {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.call);
+    lib().failCall(r.call, QOR_STS_STORE);
+    admRefreshFolder(browser);
+    settle();
+    lib().failCall(nullptr, 0);
+    EXPECT_EQ(r.apps, items(control(browser, ADM_FOLDER_APPLICATIONS), true));
+    EXPECT_EQ(r.dbs, items(control(browser, ADM_FOLDER_DATABASES), false));
+    EXPECT_EQ(r.db, selected(control(browser, ADM_FOLDER_DATABASES), false));
+    EXPECT_EQ(r.objects, items(control(browser, ADM_FOLDER_OBJECTS), false));
+    EXPECT_FALSE(enabled(browser, ADM_FOLDER_RUN));
+    admRefreshFolder(browser);
+    settle();
+  }
+}
+
 TEST_F(ServerBrowser, MenuStatesFollowTheUsersAccess) {
   struct Row {
     const char *user, *password;
