@@ -247,6 +247,13 @@ LRESULT onSysCommand(HWND wnd, WPARAM wp, LPARAM lp) {
   return DefMDIChildProcA(wnd, WM_SYSCOMMAND, wp, lp);
 }
 
+// Browser windows close only with their connection; the close command of the window menu
+// and of the File menu alike leave the window as an icon with the no-document menu.
+void onClose(HWND wnd) {
+  admSetInitialMenu(wnd);
+  ShowWindow(wnd, SW_MINIMIZE);
+}
+
 LRESULT onInitMenuPopup(HWND wnd, WPARAM wp, LPARAM lp) {
   if (HIWORD(lp)) enableSystemClose(wnd, !IsIconic(wnd));
   return DefMDIChildProcA(wnd, WM_INITMENUPOPUP, wp, lp);
@@ -339,7 +346,7 @@ LRESULT CALLBACK admFolderWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND: return onCommand(wnd, wp, lp);
     case WM_MDIACTIVATE: onActivate(wnd, reinterpret_cast<HWND>(lp)); return 0;
     case WM_SYSCOMMAND: return onSysCommand(wnd, wp, lp);
-    case WM_CLOSE: ShowWindow(wnd, SW_MINIMIZE); return 0;
+    case WM_CLOSE: onClose(wnd); return 0;
     case WM_INITMENUPOPUP: return onInitMenuPopup(wnd, wp, lp);
     case WM_QUERYOPEN: return onQueryOpen(wnd);
     case WM_SETFOCUS: return onSetFocus(wnd, wp, lp);

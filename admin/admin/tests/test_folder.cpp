@@ -472,6 +472,9 @@ TEST_F(ServerBrowser, ClientSideHasNoLockAndOpensWithoutOne) {
   g_trace.clear();
   SendMessageA(local_, WM_COMMAND, ADM_FOLDER_OPEN, 0);
   EXPECT_EQ(Strings{"admOpenObject [] [Loc] [Db] [Script] 2 0 0 0"}, traced("admOpenObject"));
+  ConsoleHarness::Take();
+  SendMessageA(local_, WM_COMMAND, ADM_FOLDER_HELP, 0);
+  EXPECT_EQ(Strings{"WinHelp pelwick.hlp 1 49161"}, ConsoleHarness::Take());
 }
 
 TEST_F(ServerBrowser, RunOfACalcScriptStartsTheCalculationInTheBackground) {
@@ -543,6 +546,17 @@ TEST_F(ServerBrowser, CloseMinimizesAndRestoreRefills) {
   EXPECT_FALSE(IsIconic(browser));
   EXPECT_EQ((Strings{"Demo", "Fresh", "Sample"}), items(control(browser, ADM_FOLDER_APPLICATIONS), true));
   EXPECT_EQ(g_hMenuFolder, GetMenu(g_hwndFrame));
+  HMENU system = GetSystemMenu(browser, FALSE);
+  SendMessageA(browser, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system), MAKELPARAM(0, TRUE));
+  EXPECT_FALSE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+
+  admDispatchCommand(g_hwndFrame, 9, 0);
+  settle();
+  ASSERT_TRUE(IsWindow(browser)) << "the File menu's Close minimizes too";
+  EXPECT_TRUE(IsIconic(browser));
+  EXPECT_EQ(g_hMenuInit, GetMenu(g_hwndFrame));
+  SendMessageA(browser, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system), MAKELPARAM(0, TRUE));
+  EXPECT_TRUE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) << "no Close for an icon";
   lib().logout(other);
 }
 
