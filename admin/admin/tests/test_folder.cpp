@@ -373,6 +373,10 @@ TEST_F(ServerBrowser, MenuStatesFollowTheUsersAccess) {
     SCOPED_TRACE(r.user);
     HWND browser = logIn(r.user, r.password);
     ASSERT_NE(nullptr, browser);
+    int browsers = 0;
+    for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+      if (qortest::ClassOf(w) == ADM_FOLDER_CLASS && w != local_) ++browsers;
+    EXPECT_EQ(1, browsers) << "the log-in replaced the server's connection and its browser";
     EXPECT_EQ(r.apps, items(control(browser, ADM_FOLDER_APPLICATIONS), true));
     if (!r.apps.empty()) choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
     if (SendMessageA(control(browser, ADM_FOLDER_DATABASES), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
