@@ -1,6 +1,7 @@
 // The console's list of server connections: add, remove, find, log-out, and the menu
 // items that depend on having connections.
 #include "adm_connect.h"
+#include "adm_platform.h"
 
 #include <cstring>
 
@@ -26,11 +27,6 @@ void enableOnBothMenus(UINT item, BOOL enable) {
 
 bool localeEqualNoCase(const char* a, const char* b) {
   return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL;
-}
-
-template <typename Fn>
-void bind(HMODULE lib, Fn& fn, const char* name) {
-  if (!fn && lib) fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
 }
 
 // Whether an MDI child shows a server object of this context (browser windows excluded).
@@ -72,12 +68,12 @@ AdmConnectApi& admConnectApi() {
   static bool bound = false;
   if (!bound) {
     bound = true;
-    HMODULE lib = LoadLibraryA("QORAPIN.dll");
-    bind(lib, api.QorAutoLogin, "QorAutoLogin");
-    bind(lib, api.QorGetUser, "QorGetUser");
-    bind(lib, api.QorLogout, "QorLogout");
-    bind(lib, api.QorGetApplicationAccess, "QorGetApplicationAccess");
-    bind(lib, api.QorFree, "QorFree");
+    HMODULE lib = admClientLibrary();
+    admBindCall(lib, api.QorAutoLogin, "QorAutoLogin");
+    admBindCall(lib, api.QorGetUser, "QorGetUser");
+    admBindCall(lib, api.QorLogout, "QorLogout");
+    admBindCall(lib, api.QorGetApplicationAccess, "QorGetApplicationAccess");
+    admBindCall(lib, api.QorFree, "QorFree");
   }
   return api;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "adm_connect.h"
+#include "adm_platform.h"
 #include "adm_main.h"
 #include "adm_services.h"
 #include "morvath_ids.h"
@@ -13,11 +14,6 @@ const DWORD kHelpContext = 49247;
 const int kApplicationEntry = 9;
 const int kDatabaseEntry = 18;
 const int kDatabaseNameOffset = 9;
-
-template <typename Fn>
-void bind(HMODULE lib, Fn& fn, const char* name) {
-  if (!fn && lib) fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
-}
 
 AdmDatabaseSelection* selectionOf(HWND dlg) {
   return reinterpret_cast<AdmDatabaseSelection*>(GetWindowLongPtrA(dlg, DWLP_USER));
@@ -198,10 +194,10 @@ AdmListApi& admListApi() {
   static bool bound = false;
   if (!bound) {
     bound = true;
-    HMODULE lib = LoadLibraryA("QORAPIN.dll");
-    bind(lib, api.QorListApplications, "QorListApplications");
-    bind(lib, api.QorListDatabases, "QorListDatabases");
-    bind(lib, api.QorFree, "QorFree");
+    HMODULE lib = admClientLibrary();
+    admBindCall(lib, api.QorListApplications, "QorListApplications");
+    admBindCall(lib, api.QorListDatabases, "QorListDatabases");
+    admBindCall(lib, api.QorFree, "QorFree");
   }
   return api;
 }

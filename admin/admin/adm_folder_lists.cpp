@@ -11,22 +11,6 @@
 
 namespace {
 
-template <typename Fn>
-void bind(HMODULE lib, Fn& fn, const char* name) {
-  if (!fn && lib) fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
-}
-
-class WaitCursor {
- public:
-  WaitCursor() : old_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(old_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR old_;
-};
-
 void release(void* list) {
   AdmFolderApi& api = admFolderApi();
   if (list && api.QorFree) api.QorFree(g_hApiInstance, list);
@@ -92,7 +76,7 @@ void storeApplicationAccess(HWND box, QORHCTX context) {
   QORAPPACCESS* list = nullptr;
   QORSTS st;
   {
-    WaitCursor wait;
+    AdmWaitCursor wait;
     st = api.QorGetApplicationAccess ? api.QorGetApplicationAccess(context, connectionUser(context), nullptr,
                                                                    &count, &list)
                                      : QOR_STS_NOT_DONE;
@@ -116,7 +100,7 @@ void storeDatabaseAccess(HWND dbs, QORHCTX context, const char* application) {
   QORDBACCESS* list = nullptr;
   QORSTS st;
   {
-    WaitCursor wait;
+    AdmWaitCursor wait;
     st = api.QorGetDatabaseAccess ? api.QorGetDatabaseAccess(context, connectionUser(context), application,
                                                              nullptr, &count, &list)
                                   : QOR_STS_NOT_DONE;
@@ -172,15 +156,15 @@ AdmFolderApi& admFolderApi() {
   static bool bound = false;
   if (!bound) {
     bound = true;
-    HMODULE lib = LoadLibraryA("QORAPIN.dll");
-    bind(lib, api.QorListApplications, "QorListApplications");
-    bind(lib, api.QorListDatabases, "QorListDatabases");
-    bind(lib, api.QorListObjects, "QorListObjects");
-    bind(lib, api.QorGetApplicationAccess, "QorGetApplicationAccess");
-    bind(lib, api.QorGetDatabaseAccess, "QorGetDatabaseAccess");
-    bind(lib, api.QorSetActive, "QorSetActive");
-    bind(lib, api.QorCalcFile, "QorCalcFile");
-    bind(lib, api.QorFree, "QorFree");
+    HMODULE lib = admClientLibrary();
+    admBindCall(lib, api.QorListApplications, "QorListApplications");
+    admBindCall(lib, api.QorListDatabases, "QorListDatabases");
+    admBindCall(lib, api.QorListObjects, "QorListObjects");
+    admBindCall(lib, api.QorGetApplicationAccess, "QorGetApplicationAccess");
+    admBindCall(lib, api.QorGetDatabaseAccess, "QorGetDatabaseAccess");
+    admBindCall(lib, api.QorSetActive, "QorSetActive");
+    admBindCall(lib, api.QorCalcFile, "QorCalcFile");
+    admBindCall(lib, api.QorFree, "QorFree");
   }
   return api;
 }
@@ -201,7 +185,7 @@ void admFolderFillApplications(HWND wnd) {
   QORAPPNAME* list = nullptr;
   QORSTS st;
   {
-    WaitCursor wait;
+    AdmWaitCursor wait;
     st = api.QorListApplications ? api.QorListApplications(data->context, &count, &list) : QOR_STS_NOT_DONE;
   }
   if (st != 0) {
@@ -242,7 +226,7 @@ void admFolderOnApplication(HWND wnd) {
   QORDBNAME* list = nullptr;
   QORSTS st;
   {
-    WaitCursor wait;
+    AdmWaitCursor wait;
     st = api.QorListDatabases ? api.QorListDatabases(data->context, record->application, &count, &list)
                               : QOR_STS_NOT_DONE;
   }
@@ -285,7 +269,7 @@ void admFolderOnDatabase(HWND wnd) {
   QOROBJINFO* list = nullptr;
   QORSTS st;
   {
-    WaitCursor wait;
+    AdmWaitCursor wait;
     st = api.QorListObjects ? api.QorListObjects(data->context, typeBit, record->application, record->database,
                                                  &count, &list)
                             : QOR_STS_NOT_DONE;

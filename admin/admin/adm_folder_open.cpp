@@ -4,22 +4,12 @@
 #include <string>
 
 #include "adm_entry.h"
+#include "adm_platform.h"
 #include "adm_folder.h"
 #include "adm_services.h"
 #include "tollrick_ids.h"
 
 namespace {
-
-class WaitCursor {
- public:
-  WaitCursor() : old_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(old_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR old_;
-};
 
 std::string listText(HWND list, LRESULT at) {
   LRESULT len = SendMessageA(list, LB_GETTEXTLEN, at, 0);
@@ -59,7 +49,7 @@ QORSTS makeActive(const AdmDatabaseSelection& chosen) {
   uint16_t access = 0;
   QORSTS st;
   {
-    WaitCursor wait;
+    AdmWaitCursor wait;
     st = api.QorSetActive ? api.QorSetActive(chosen.context, chosen.application, chosen.database, &access)
                           : QOR_STS_NOT_DONE;
   }
@@ -72,7 +62,7 @@ void runCalc(const AdmDatabaseSelection& chosen, const AdmFolderData* data, cons
   AdmFolderApi& api = admFolderApi();
   QORSTS st;
   {
-    WaitCursor wait;
+    AdmWaitCursor wait;
     st = api.QorCalcFile ? api.QorCalcFile(chosen.context, data->context, record->application, record->database,
                                            record->object, 1)
                          : QOR_STS_NOT_DONE;
@@ -94,7 +84,7 @@ void runReport(HWND wnd, const AdmDatabaseSelection& chosen, const AdmFolderData
   HWND viewer = nullptr;
   if (makeActive(chosen) == 0) {
     if (options.collectMessages) g_admMessageContext.collecting = 1;
-    WaitCursor wait;
+    AdmWaitCursor wait;
     if (admRunReportObject(chosen.context, data->context, record->application, record->database, record->object,
                            &options) == 0)
       admCollectReportOutput(wnd, chosen.context, &options, chosen.server, chosen.application, chosen.database,

@@ -4,15 +4,11 @@
 #include <cstring>
 
 #include "adm_connect.h"
+#include "adm_platform.h"
 #include "adm_entry.h"
 #include "morvath_ids.h"
 
 namespace {
-template <typename Fn>
-void Bind(HMODULE lib, Fn& slot, const char* name) {
-  if (!slot && lib) slot = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
-}
-
 // The server object type of an editor kind; 0 for kinds that show no object.
 uint32_t TypeOfKind(unsigned kind) {
   switch (kind) {
@@ -52,8 +48,8 @@ AdmEditorApi& admEditorApi() {
   static bool bound = false;
   if (!bound) {
     bound = true;
-    HMODULE lib = LoadLibraryA("QORAPIN.dll");
-    Bind(lib, api.QorUnlockObject, "QorUnlockObject");
+    HMODULE lib = admClientLibrary();
+    admBindCall(lib, api.QorUnlockObject, "QorUnlockObject");
   }
   return api;
 }

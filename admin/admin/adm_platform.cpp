@@ -7,10 +7,6 @@ namespace {
 AdmPlatform g_platform;
 AdmTraceFn g_traceHook = nullptr;
 
-template <typename Fn>
-void Bind(Fn& fn, HMODULE module, const char* name) {
-  if (!fn && module) fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 }  // namespace
 
 AdmPlatform& admPlatform() { return g_platform; }
@@ -18,40 +14,40 @@ AdmPlatform& admPlatform() { return g_platform; }
 void admBindPlatform() {
   AdmPlatform& p = g_platform;
   HMODULE locale = LoadLibraryA("globlc32.dll");
-  Bind(p.GCInit, locale, "GCInit");
-  Bind(p.GCTerm, locale, "GCTerm");
+  admBindCall(locale, p.GCInit, "GCInit");
+  admBindCall(locale, p.GCTerm, "GCTerm");
   HMODULE api = LoadLibraryA("qorapin.dll");
-  Bind(p.qORSetLocale, api, "qORSetLocale");
-  Bind(p.QorInit, api, "QorInit");
-  Bind(p.QorTerm, api, "QorTerm");
-  Bind(p.QorCreateLocalContext, api, "QorCreateLocalContext");
-  Bind(p.QorDeleteLocalContext, api, "QorDeleteLocalContext");
+  admBindCall(api, p.qORSetLocale, "qORSetLocale");
+  admBindCall(api, p.QorInit, "QorInit");
+  admBindCall(api, p.QorTerm, "QorTerm");
+  admBindCall(api, p.QorCreateLocalContext, "QorCreateLocalContext");
+  admBindCall(api, p.QorDeleteLocalContext, "QorDeleteLocalContext");
   HMODULE ctl3d = LoadLibraryA("ctl3d32.dll");
-  Bind(p.Ctl3dRegister, ctl3d, MAKEINTRESOURCEA(12));
-  Bind(p.Ctl3dUnregister, ctl3d, MAKEINTRESOURCEA(13));
-  Bind(p.Ctl3dAutoSubclass, ctl3d, MAKEINTRESOURCEA(16));
-  Bind(p.mlbInitialize, LoadLibraryA("qormbrn.dll"), "mlbInitialize");
-  Bind(p.vtInitialize, LoadLibraryA("qorvtn.dll"), "vtInitialize");
-  Bind(p.picsInit187, LoadLibraryA("pics32.dll"), MAKEINTRESOURCEA(187));
-  Bind(p.SetMessageQueue, GetModuleHandleA("user32.dll"), "SetMessageQueue");
+  admBindCall(ctl3d, p.Ctl3dRegister, MAKEINTRESOURCEA(12));
+  admBindCall(ctl3d, p.Ctl3dUnregister, MAKEINTRESOURCEA(13));
+  admBindCall(ctl3d, p.Ctl3dAutoSubclass, MAKEINTRESOURCEA(16));
+  admBindCall(LoadLibraryA("qormbrn.dll"), p.mlbInitialize, "mlbInitialize");
+  admBindCall(LoadLibraryA("qorvtn.dll"), p.vtInitialize, "vtInitialize");
+  admBindCall(LoadLibraryA("pics32.dll"), p.picsInit187, MAKEINTRESOURCEA(187));
+  admBindCall(GetModuleHandleA("user32.dll"), p.SetMessageQueue, "SetMessageQueue");
   admBindGrid();
 }
 
 void admBindGrid() {
   AdmPlatform& p = g_platform;
   HMODULE grid = LoadLibraryA(p.gridLib);
-  Bind(p.gridSetBoolOption, grid, MAKEINTRESOURCEA(GRID_ORD_SETBOOLOPTION));
-  Bind(p.gridSetColumnCount, grid, MAKEINTRESOURCEA(GRID_ORD_SETCOLUMNCOUNT));
-  Bind(p.gridSetRowCount, grid, MAKEINTRESOURCEA(GRID_ORD_SETROWCOUNT));
-  Bind(p.gridSetColumnWidth, grid, MAKEINTRESOURCEA(GRID_ORD_SETCOLUMNWIDTH));
-  Bind(p.gridSetRowHeight, grid, MAKEINTRESOURCEA(GRID_ORD_SETROWHEIGHT));
-  Bind(p.gridSetVisibleCells, grid, MAKEINTRESOURCEA(GRID_ORD_SETVISIBLECELLS));
-  Bind(p.gridDefinePictureButton, grid, MAKEINTRESOURCEA(GRID_ORD_DEFINEPICTUREBUTTON));
-  Bind(p.gridSetCellType, grid, MAKEINTRESOURCEA(GRID_ORD_SETCELLTYPE));
-  Bind(p.gridSetActiveCell, grid, MAKEINTRESOURCEA(GRID_ORD_SETACTIVECELL));
-  Bind(p.gridGetActiveCell, grid, MAKEINTRESOURCEA(GRID_ORD_GETACTIVECELL));
-  Bind(p.gridSetCellText, grid, MAKEINTRESOURCEA(GRID_ORD_SETCELLTEXT));
-  Bind(p.gridGetCellText, grid, MAKEINTRESOURCEA(GRID_ORD_GETCELLTEXT));
+  admBindCall(grid, p.gridSetBoolOption, MAKEINTRESOURCEA(GRID_ORD_SETBOOLOPTION));
+  admBindCall(grid, p.gridSetColumnCount, MAKEINTRESOURCEA(GRID_ORD_SETCOLUMNCOUNT));
+  admBindCall(grid, p.gridSetRowCount, MAKEINTRESOURCEA(GRID_ORD_SETROWCOUNT));
+  admBindCall(grid, p.gridSetColumnWidth, MAKEINTRESOURCEA(GRID_ORD_SETCOLUMNWIDTH));
+  admBindCall(grid, p.gridSetRowHeight, MAKEINTRESOURCEA(GRID_ORD_SETROWHEIGHT));
+  admBindCall(grid, p.gridSetVisibleCells, MAKEINTRESOURCEA(GRID_ORD_SETVISIBLECELLS));
+  admBindCall(grid, p.gridDefinePictureButton, MAKEINTRESOURCEA(GRID_ORD_DEFINEPICTUREBUTTON));
+  admBindCall(grid, p.gridSetCellType, MAKEINTRESOURCEA(GRID_ORD_SETCELLTYPE));
+  admBindCall(grid, p.gridSetActiveCell, MAKEINTRESOURCEA(GRID_ORD_SETACTIVECELL));
+  admBindCall(grid, p.gridGetActiveCell, MAKEINTRESOURCEA(GRID_ORD_GETACTIVECELL));
+  admBindCall(grid, p.gridSetCellText, MAKEINTRESOURCEA(GRID_ORD_SETCELLTEXT));
+  admBindCall(grid, p.gridGetCellText, MAKEINTRESOURCEA(GRID_ORD_GETCELLTEXT));
 }
 
 void admSetTraceHook(AdmTraceFn hook) { g_traceHook = hook; }

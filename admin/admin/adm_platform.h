@@ -62,4 +62,25 @@ typedef void (*AdmTraceFn)(const char* call);
 void admSetTraceHook(AdmTraceFn hook);
 void admTraceCall(const char* format, ...);
 
+// Fills an unset call from a loaded library; a missing export leaves it null, and the
+// console treats that call as failed.
+template <typename Fn>
+void admBindCall(HMODULE lib, Fn& fn, const char* name) {
+  if (!fn && lib) fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
+}
+// The client library, which the core's call tables are bound to.
+inline HMODULE admClientLibrary() { return LoadLibraryA("QORAPIN.dll"); }
+
+// The wait cursor for the life of a scope.
+class AdmWaitCursor {
+ public:
+  AdmWaitCursor() : old_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+  ~AdmWaitCursor() { SetCursor(old_); }
+  AdmWaitCursor(const AdmWaitCursor&) = delete;
+  AdmWaitCursor& operator=(const AdmWaitCursor&) = delete;
+
+ private:
+  HCURSOR old_;
+};
+
 #endif

@@ -1,6 +1,7 @@
 // The waiting dialog "ADM_HALFASYNC": the console polls a server operation in a local
 // message loop while the dialog shows the phase and lets the user cancel it.
 #include "adm_progress.h"
+#include "adm_platform.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,11 +50,6 @@ bool isLive(HWND dlg) {
 }
 
 ProgressBlock* blockOf(HWND dlg) { return reinterpret_cast<ProgressBlock*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
-
-template <typename Fn>
-void bind(HMODULE lib, Fn& fn, const char* name) {
-  if (!fn && lib) fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
-}
 
 BOOL onInitDialog(HWND dlg) {
   auto* block = static_cast<ProgressBlock*>(memAlloc(sizeof(ProgressBlock), __FILE__, __LINE__));
@@ -140,9 +136,9 @@ AdmProgressApi& admProgressApi() {
   static bool bound = false;
   if (!bound) {
     bound = true;
-    HMODULE lib = LoadLibraryA("QORAPIN.dll");
-    bind(lib, api.QorGetProcessState, "QorGetProcessState");
-    bind(lib, api.QorCancelProcess, "QorCancelProcess");
+    HMODULE lib = admClientLibrary();
+    admBindCall(lib, api.QorGetProcessState, "QorGetProcessState");
+    admBindCall(lib, api.QorCancelProcess, "QorCancelProcess");
   }
   return api;
 }
