@@ -90,6 +90,9 @@ class Journal {
 // Writes the window (client and frame) into a 24-bit BMP file; for looking at a failure.
 bool SaveWindowBitmap(HWND wnd, const char* path);
 
+// Deletes a folder with everything in it; a missing folder is fine.
+void RemoveTree(const std::string& path);
+
 }  // namespace qortest
 
 #endif

@@ -126,7 +126,7 @@ class ServerBrowser : public ::testing::Test {
     GetCurrentDirectoryA(sizeof cwd, cwd);
     const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = std::string(cwd) + "\\folder-" + t->name() + "\\";
-    removeTree(root_.substr(0, root_.size() - 1));
+    qortest::RemoveTree(root_.substr(0, root_.size() - 1));
     CreateDirectoryA(root_.c_str(), nullptr);
     SetEnvironmentVariableA("VAREZIVAD", root_.c_str());
     SetEnvironmentVariableA("QORSTORE", (root_ + "server\\").c_str());
@@ -168,21 +168,6 @@ class ServerBrowser : public ::testing::Test {
     admSetTraceHook(nullptr);
     lib().failCall(nullptr, 0);
     lib().setProcess(0, 0);
-  }
-
-  static void removeTree(const std::string& path) {
-    WIN32_FIND_DATAA fd;
-    HANDLE f = FindFirstFileA((path + "\\*").c_str(), &fd);
-    if (f != INVALID_HANDLE_VALUE) {
-      do {
-        std::string name = fd.cFileName;
-        if (name == "." || name == "..") continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeTree(path + "\\" + name);
-        else DeleteFileA((path + "\\" + name).c_str());
-      } while (FindNextFileA(f, &fd));
-      FindClose(f);
-    }
-    RemoveDirectoryA(path.c_str());
   }
 
   // The browser window of a server, or of the client side for "".

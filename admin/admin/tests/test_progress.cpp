@@ -68,21 +68,6 @@ app Sample
 db Sample Basic
 )";
 
-void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path + "\\" + name);
-      else DeleteFileA((path + "\\" + name).c_str());
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-  }
-  RemoveDirectoryA(path.c_str());
-}
-
 template <typename Fn>
 Fn Proc(HMODULE lib, const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
@@ -102,7 +87,7 @@ class RealLibrary {
     GetCurrentDirectoryA(sizeof cwd, cwd);
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string store = std::string(cwd) + "\\progress-store-" + test->name();
-    RemoveTree(store);
+    qortest::RemoveTree(store);
     store += "\\";
     SaveEnv("QORSTORE", savedStore_);
     SetEnvironmentVariableA("QORSTORE", store.c_str());

@@ -526,7 +526,7 @@ TEST(SecuritySeed, GroupLinesNeedKnownUsersAndFreshNames) {
   GetCurrentDirectoryA(sizeof cwd, cwd);
   std::string root = std::string(cwd) + "\\qorroot-seed\\";
   for (const Row &r : rows) {
-    qortest::removeTree(root.substr(0, root.size() - 1));
+    qortest::RemoveTree(root.substr(0, root.size() - 1));
     CreateDirectoryA(root.c_str(), nullptr);
     EXPECT_EQ(r.expected, QorTestSeedStore(root.c_str(), r.fixture)) << r.fixture;
   }

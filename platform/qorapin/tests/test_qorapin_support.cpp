@@ -111,21 +111,6 @@ db Other Db1
 appaccess ann Other 0x0377
 )";
 
-void removeTree(const std::string &path) {
-  WIN32_FIND_DATAA fd;
-  HANDLE f = FindFirstFileA((path + "\\*").c_str(), &fd);
-  if (f != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = fd.cFileName;
-      if (name == "." || name == "..") continue;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeTree(path + "\\" + name);
-      else DeleteFileA((path + "\\" + name).c_str());
-    } while (FindNextFileA(f, &fd));
-    FindClose(f);
-  }
-  RemoveDirectoryA(path.c_str());
-}
-
 Store::Store(const char *fixture) {
   char cwd[MAX_PATH];
   GetCurrentDirectoryA(sizeof cwd, cwd);
@@ -133,7 +118,7 @@ Store::Store(const char *fixture) {
   std::string name = t ? std::string(t->test_suite_name()) + "." + t->name() : "scratch";
   root = std::string(cwd) + "\\qorroot-" + name + "\\";
   store = root + "server\\";
-  removeTree(root.substr(0, root.size() - 1));
+  qortest::RemoveTree(root.substr(0, root.size() - 1));
   CreateDirectoryA(root.c_str(), nullptr);
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", store.c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qorapin.h"
+#include "gui_test.h"
 
 namespace qortest {
 
@@ -40,7 +41,6 @@ class Store {
   std::string store;  // store root (QORSTORE)
 };
 
-void removeTree(const std::string &path);
 std::string readText(const std::string &path);
 void writeText(const std::string &path, const std::string &text);
 
