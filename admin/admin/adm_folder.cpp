@@ -52,6 +52,26 @@ HWND addControl(HWND wnd, const char* cls, const char* text, DWORD style, int id
 LONG maxOf(LONG a, LONG b) { return a > b ? a : b; }
 
 // The row of four two-state picture buttons; outline pressed.
+// Sets the size a window created as an icon comes back with (posted from its creation,
+// since becoming an icon afterwards takes the creation size as that size).
+const UINT kPlaceNormal = WM_USER + 0x140;
+
+// Moves the window to the client's corner at its laid-out size.
+void placeWindow(HWND wnd, int cx, int cy) {
+  if (IsIconic(wnd)) PostMessageA(wnd, kPlaceNormal, 0, MAKELPARAM(cx, cy));
+  else MoveWindow(wnd, 0, 0, cx, cy, TRUE);
+}
+
+LRESULT onPlaceNormal(HWND wnd, LPARAM lp) {
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(wnd, &placement)) return 0;
+  placement.rcNormalPosition = {0, 0, LOWORD(lp), HIWORD(lp)};
+  if (IsIconic(wnd)) placement.showCmd = SW_SHOWMINNOACTIVE;
+  SetWindowPlacement(wnd, &placement);
+  return 0;
+}
+
 HWND createTypeGrid(HWND wnd, int x) {
   AdmPlatform& p = admPlatform();
   HWND grid = CreateWindowExA(0, GRID_CLASS_NAME, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPSIBLINGS,
@@ -135,7 +155,7 @@ void layOut(HWND wnd, AdmFolderData* data, HFONT font) {
                buttonHeight, font);
   addControl(wnd, "BUTTON", lock.text, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, ADM_FOLDER_LOCK, x3, y,
              lock.size.cx + 10, lock.size.cy, font);
-  MoveWindow(wnd, 0, 0, x3 + lock.size.cx + 28, y + lock.size.cy + 60, TRUE);
+  placeWindow(wnd, x3 + lock.size.cx + 28, y + lock.size.cy + 60);
 
   HWND grid = createTypeGrid(wnd, x2);
   if (data) data->typeGrid = grid;
@@ -356,6 +376,7 @@ LRESULT CALLBACK admFolderWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: return IsIconic(wnd) ? 1 : DefMDIChildProcA(wnd, msg, wp, lp);
     case WM_MOVE: SendDlgItemMessageA(wnd, ADM_FOLDER_APPLICATIONS, CB_SHOWDROPDOWN, FALSE, 0); break;
     case WM_DESTROY: onDestroy(wnd); return 0;
+    case kPlaceNormal: return onPlaceNormal(wnd, lp);
   }
   return DefMDIChildProcA(wnd, msg, wp, lp);
 }

@@ -267,8 +267,9 @@ void admFolderOnDatabase(HWND wnd) {
   AdmFolderApi& api = admFolderApi();
   uint16_t count = 0;
   QOROBJINFO* list = nullptr;
-  QORSTS st;
-  {
+  // Without an application there is nothing to list (a server with no applications yet).
+  QORSTS st = QOR_STS_NOT_DONE;
+  if (record->application[0]) {
     AdmWaitCursor wait;
     st = api.QorListObjects ? api.QorListObjects(data->context, typeBit, record->application, record->database,
                                                  &count, &list)

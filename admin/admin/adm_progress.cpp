@@ -129,6 +129,15 @@ bool pumpMessages() {
   return true;
 }
 
+// Paints the dialog at once: callers often go straight into a server call that blocks this
+// thread, and the new text must be on screen while it runs.
+void showNow(HWND dlg) {
+  if (!isLive(dlg)) return;
+  RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+}
+
 }  // namespace
 
 AdmProgressApi& admProgressApi() {
@@ -172,10 +181,12 @@ void admSetProgressPhase(HWND dlg, int phase) {
   SendMessageA(dlg, ADM_PM_SET_TEXT, 0, reinterpret_cast<LPARAM>(text));
   BOOL cancellable = phase == 1 || phase == 17 || phase == 18;
   SendMessageA(dlg, ADM_PM_SHOW_CANCEL, cancellable, 0);
+  showNow(dlg);
 }
 
 void admSetProgressText(HWND dlg, const char* text) {
   SendMessageA(dlg, ADM_PM_SET_TEXT, 0, reinterpret_cast<LPARAM>(text));
+  showNow(dlg);
 }
 
 void admCloseProgressDialog(HWND owner, HWND dlg) {

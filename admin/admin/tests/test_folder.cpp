@@ -549,6 +549,36 @@ TEST_F(ServerBrowser, CloseMinimizesAndRestoreRefills) {
   lib().logout(other);
 }
 
+TEST_F(ServerBrowser, AServerWithoutApplicationsAsksForNothingBelowThem) {
+  QORHCTX other = adminSession();
+  ASSERT_EQ(0, lib().deleteApplication(other, "Sample"));
+  ASSERT_EQ(0, lib().deleteApplication(other, "Demo"));
+  lib().clearJournal();
+  HWND browser = logIn("admin", "sup3r-secret");
+  ASSERT_NE(nullptr, browser);
+  EXPECT_TRUE(items(control(browser, ADM_FOLDER_APPLICATIONS), true).empty());
+  EXPECT_TRUE(items(control(browser, ADM_FOLDER_OBJECTS), false).empty());
+  EXPECT_EQ(std::string::npos, serverJournal().find("QorListObjects")) << "no object list without an application";
+  EXPECT_FALSE(enabled(browser, ADM_FOLDER_OPEN));
+  lib().logout(other);
+}
+
+TEST_F(ServerBrowser, AWindowOpenedAsAnIconIsRestoredAtItsLaidOutSize) {
+  HWND server = logIn("admin", "sup3r-secret");
+  ASSERT_NE(nullptr, server);
+  RECT open;
+  GetWindowRect(server, &open);
+  ASSERT_TRUE(IsIconic(local_)) << "the client side starts as an icon";
+  SendMessageA(local_, WM_SYSCOMMAND, SC_RESTORE, 0);
+  settle();
+  ASSERT_FALSE(IsIconic(local_));
+  RECT restored;
+  GetWindowRect(local_, &restored);
+  // The client side has no lock box, so only its height may differ from a server's window.
+  EXPECT_EQ(open.right - open.left, restored.right - restored.left);
+  EXPECT_GT(restored.bottom - restored.top, 200);
+}
+
 TEST_F(ServerBrowser, MenuPositionsDependOnAMinimizedChild) {
   const int none = 0xFFFF;
   const int normal[] = {none, 0, none, none, 1, 2, 3, 4, 5, 6, 7, none};
