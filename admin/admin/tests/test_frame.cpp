@@ -442,3 +442,52 @@ TEST(ConsoleServerChooser, ReturnsThePickedConnectionOrCancel) {
   g_connectionList = saved;
 }
 }  // namespace
+
+namespace {
+// Records the commands a stand-in dialog receives.
+std::vector<WPARAM> g_dialogCommands;
+LRESULT CALLBACK CommandProbeProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND) g_dialogCommands.push_back(wp);
+  return DefWindowProcA(wnd, msg, wp, lp);
+}
+
+void SetF1(bool down) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_F1] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+TEST(ConsoleFrame, F1InAModalDialogAsksThatDialogForHelp) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = CommandProbeProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "ConsoleCommandProbe";
+  RegisterClassA(&wc);
+  HWND dialog = CreateWindowA("ConsoleCommandProbe", "", WS_POPUP, 0, 0, 10, 10, g_hwndFrame, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(nullptr, dialog);
+
+  const struct {
+    WPARAM idleKind;
+    bool f1Down;
+    size_t helpCommands;
+  } rows[] = {
+      {MSGF_DIALOGBOX, true, 1},
+      {MSGF_DIALOGBOX, false, 0},
+      {MSGF_MENU, true, 0},
+  };
+  for (const auto& row : rows) {
+    g_dialogCommands.clear();
+    SetF1(row.f1Down);
+    SendMessageA(g_hwndFrame, WM_ENTERIDLE, row.idleKind, reinterpret_cast<LPARAM>(dialog));
+    qortest::PumpMessages();
+    SetF1(false);
+    EXPECT_EQ(row.helpCommands, g_dialogCommands.size()) << "idle kind " << row.idleKind << " F1 " << row.f1Down;
+    for (WPARAM command : g_dialogCommands) EXPECT_EQ(ADM_CMD_DIALOG_HELP, LOWORD(command));
+  }
+  DestroyWindow(dialog);
+}
+}  // namespace
