@@ -125,3 +125,33 @@ std::string LoadTestString(int id) {
   LoadStringA(lib, id, text, sizeof text);
   return text;
 }
+
+HWND OpenRecordChild(const AdmObjectRecord& fields, bool maximized, WNDPROC proc) {
+  // One window class per procedure a test asks for.
+  static std::vector<std::pair<WNDPROC, std::string>> classes;
+  std::string className;
+  for (const auto& c : classes)
+    if (c.first == proc) className = c.second;
+  if (className.empty()) {
+    className = "ConsoleRecordChild" + std::to_string(classes.size());
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = ADM_WL_CHILD_BYTES;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = className.c_str();
+    RegisterClassA(&wc);
+    classes.emplace_back(proc, className);
+  }
+  MDICREATESTRUCTA mcs = {};
+  mcs.szClass = className.c_str();
+  mcs.szTitle = "probe";
+  mcs.hOwner = GetModuleHandleA(nullptr);
+  mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+  mcs.style = maximized ? WS_MAXIMIZE : 0;
+  HWND child = reinterpret_cast<HWND>(SendMessageA(g_hwndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+  auto* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
+  *record = fields;
+  SetWindowLongPtrA(child, ADM_WL_RECORD, reinterpret_cast<LONG_PTR>(record));
+  return child;
+}

@@ -47,4 +47,8 @@ class ConsoleRun {
 
 std::string LoadTestString(int id);
 
+// An MDI child of the running console that carries a copy of fields as its record (window
+// long 0), created through the frame's MDI client with the given window procedure.
+HWND OpenRecordChild(const AdmObjectRecord& fields, bool maximized = false, WNDPROC proc = DefMDIChildProcA);
+
 #endif

@@ -17,32 +17,13 @@ LRESULT CALLBACK ProbeChildProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 HWND OpenProbeChild(unsigned kind, bool maximized = false) {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = ProbeChildProc;
-    wc.cbWndExtra = ADM_WL_CHILD_BYTES;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = "ConsoleProbeChild";
-    RegisterClassA(&wc);
-    registered = true;
-  }
-  MDICREATESTRUCTA mcs = {};
-  mcs.szClass = "ConsoleProbeChild";
-  mcs.szTitle = "probe";
-  mcs.hOwner = GetModuleHandleA(nullptr);
-  mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
-  mcs.style = maximized ? WS_MAXIMIZE : 0;
-  HWND child = reinterpret_cast<HWND>(SendMessageA(g_hwndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
-  auto* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
-  record->kind = kind;
-  record->onServer = 1;
-  lstrcpyA(record->server, "srv1");
-  lstrcpyA(record->application, "Sample");
-  lstrcpyA(record->database, "Basic");
-  SetWindowLongPtrA(child, ADM_WL_RECORD, reinterpret_cast<LONG_PTR>(record));
-  return child;
+  AdmObjectRecord fields = {};
+  fields.kind = kind;
+  fields.onServer = 1;
+  lstrcpyA(fields.server, "srv1");
+  lstrcpyA(fields.application, "Sample");
+  lstrcpyA(fields.database, "Basic");
+  return OpenRecordChild(fields, maximized, ProbeChildProc);
 }
 
 struct DispatchRow {

@@ -506,27 +506,9 @@ TEST_F(Progress, RemovingTheConnectionStopsItsBackgroundTimer) {
 // --- Menu of the server browser ---------------------------------------------------------
 
 HWND OpenChild(unsigned kind, bool maximized) {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefMDIChildProcA;
-    wc.cbWndExtra = ADM_WL_CHILD_BYTES;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ProgressProbeChild";
-    RegisterClassA(&wc);
-    registered = true;
-  }
-  MDICREATESTRUCTA mcs = {};
-  mcs.szClass = "ProgressProbeChild";
-  mcs.szTitle = "probe";
-  mcs.hOwner = GetModuleHandleA(nullptr);
-  mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
-  mcs.style = maximized ? WS_MAXIMIZE : 0;
-  HWND child = reinterpret_cast<HWND>(SendMessageA(g_hwndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
-  auto* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
-  memset(record, 0, sizeof *record);
-  record->kind = kind;
-  SetWindowLongPtrA(child, ADM_WL_RECORD, reinterpret_cast<LONG_PTR>(record));
+  AdmObjectRecord fields = {};
+  fields.kind = kind;
+  HWND child = OpenRecordChild(fields, maximized);
   SendMessageA(g_hwndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(g_hMenuFolder), 0);
   DrawMenuBar(g_hwndFrame);
   return child;

@@ -169,35 +169,13 @@ QORSTS QORAPI FakeFree(QORHINST, void* block) {
   return 0;
 }
 
-LRESULT CALLBACK BrowserProbeProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefMDIChildProcA(wnd, msg, wp, lp);
-}
-
 // An MDI child that carries a record of the given kind, as a server browser does.
-HWND OpenRecordChild(unsigned kind) {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = BrowserProbeProc;
-    wc.cbWndExtra = ADM_WL_CHILD_BYTES;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ServicesProbeChild";
-    RegisterClassA(&wc);
-    registered = true;
-  }
-  MDICREATESTRUCTA mcs = {};
-  mcs.szClass = "ServicesProbeChild";
-  mcs.szTitle = "probe";
-  mcs.hOwner = GetModuleHandleA(nullptr);
-  mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
-  HWND child = reinterpret_cast<HWND>(SendMessageA(g_hwndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
-  auto* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
-  memset(record, 0, sizeof *record);
-  record->kind = kind;
-  record->onServer = 1;
-  lstrcpyA(record->server, "srvB");
-  SetWindowLongPtrA(child, ADM_WL_RECORD, reinterpret_cast<LONG_PTR>(record));
-  return child;
+HWND OpenServerChild(unsigned kind) {
+  AdmObjectRecord fields = {};
+  fields.kind = kind;
+  fields.onServer = 1;
+  lstrcpyA(fields.server, "srvB");
+  return OpenRecordChild(fields);
 }
 
 std::string ResourcePath(const char* name) { return std::string("Z:") + QOR_RESOURCE_BIN + "/" + name; }
@@ -300,7 +278,7 @@ TEST_F(DatabaseSelection, PreselectsTheCallersNamesAndReturnsTheChoice) {
       {"unknown server: the browser's server", "srvX", "Nope", "", 4, "srvA *srvB", "*Demo Empty Sample", "*Basic",
        IDS_DBSELECT_REPORT},
   };
-  OpenRecordChild(ADM_KIND_FOLDER);
+  OpenServerChild(ADM_KIND_FOLDER);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.comment);
     AdmDatabaseSelection selection = Selection(row.server, row.application, row.database, row.purpose);
@@ -341,7 +319,7 @@ TEST_F(DatabaseSelection, PreselectsTheCallersNamesAndReturnsTheChoice) {
 }
 
 TEST_F(DatabaseSelection, ChangingServerAndApplicationRelistsAndOkFollowsTheDatabaseList) {
-  OpenRecordChild(ADM_KIND_FOLDER);
+  OpenServerChild(ADM_KIND_FOLDER);
   AdmDatabaseSelection selection = Selection("srvB", "Empty", "", 2);
   qortest::DialogWatcher watcher;
   bool okWithEmptyList = true;
@@ -371,7 +349,7 @@ TEST_F(DatabaseSelection, EndsWithCancelWithoutAnActiveServerBrowser) {
   const unsigned kinds[] = {0, ADM_KIND_CALC};  // 0: no child at all
   for (unsigned kind : kinds) {
     SCOPED_TRACE(kind);
-    HWND child = kind ? OpenRecordChild(kind) : nullptr;
+    HWND child = kind ? OpenServerChild(kind) : nullptr;
     AdmDatabaseSelection selection = Selection("srvA", "Sample", "Basic", 2);
     qortest::DialogWatcher watcher;
     EXPECT_EQ(Run(&selection), IDCANCEL);
