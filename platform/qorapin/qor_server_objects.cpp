@@ -157,6 +157,13 @@ QORSTS saveLocksOf(Scope &scope) {
   return fail(scope.instance, QOR_STS_STORE, "The locks cannot be stored");
 }
 
+// Removes a lock found by findLock and stores the rest.
+QORSTS dropLock(Scope &scope, Lock *lock) {
+  std::vector<Lock> &locks = scope.call.data.locks;
+  locks.erase(locks.begin() + (lock - locks.data()));
+  return saveLocksOf(scope);
+}
+
 // ----- lists -----
 
 QORSTS listApplications(QORHCTX context, uint16_t *count, QORAPPNAME **list) {
@@ -479,15 +486,8 @@ QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const 
   if (!writeFileAtomic(objectPath(scope, type, app, db, obj), data))
     return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be stored");
   logApp(scope, app, "stored " + placeName(app, db) + ":" + obj + "." + objectExtension(type));
-  if (unlock && !scope.local()) {
-    std::vector<Lock> &locks = scope.call.data.locks;
-    for (size_t i = 0; i < locks.size(); ++i)
-      if (locks[i].type == type && sameName(locks[i].application, app) && sameName(locks[i].database, db) &&
-          sameName(locks[i].object, obj)) {
-        locks.erase(locks.begin() + i);
-        return saveLocksOf(scope);
-      }
-  }
+  if (unlock)
+    if (Lock *l = findLock(scope, type, app, db, obj)) return dropLock(scope, l);
   return 0;
 }
 
@@ -544,11 +544,7 @@ QORSTS deleteObject(QORHCTX context, uint32_t type, const char *application, con
   if (!fileExists(path)) return missing(scope, obj, 4);
   if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
   if (!DeleteFileA(path.c_str())) return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be deleted");
-  if (Lock *l = findLock(scope, type, app, db, obj)) {
-    std::vector<Lock> &locks = scope.call.data.locks;
-    locks.erase(locks.begin() + (l - locks.data()));
-    return saveLocksOf(scope);
-  }
+  if (Lock *l = findLock(scope, type, app, db, obj)) return dropLock(scope, l);
   return 0;
 }
 
@@ -590,9 +586,7 @@ QORSTS unlockObject(QORHCTX context, uint32_t type, const char *application, con
   if (!l) return 0;
   if (!sameName(l->user, scope.context->user) && !isSupervisor(scope.call.data, scope.context->user))
     return fail(scope.instance, QOR_STS_LOCKED, "Object " + obj + " is locked by " + l->user);
-  std::vector<Lock> &locks = scope.call.data.locks;
-  locks.erase(locks.begin() + (l - locks.data()));
-  return saveLocksOf(scope);
+  return dropLock(scope, l);
 }
 
 QORSTS localPath(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
