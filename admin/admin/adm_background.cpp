@@ -11,9 +11,6 @@ namespace {
 
 const char kTemplate[] = "ADM_ASYNC";
 enum { kIdText = 101, kIdIndicator = 102 };
-const UINT kFirstInterval = 10;
-const UINT kIntervalStep = 10;
-const UINT kLongestInterval = 200;
 
 struct TextCode {
   int code;
@@ -133,7 +130,7 @@ int admStartBackgroundStatus(int textCode, QORHCTX context, BOOL allowCancel) {
   ShowWindow(dlg, SW_SHOW);
   UpdateWindow(dlg);
   admDisableForBackground();
-  c->asyncInterval = kFirstInterval;
+  c->asyncInterval = ADM_POLL_FIRST_MS;
   if (!SetTimer(g_hwndFrame, timerIdOf(dlg), c->asyncInterval, nullptr)) DestroyWindow(dlg);
   return 0;
 }
@@ -154,7 +151,7 @@ void admOnBackgroundTimer(HWND frame, UINT_PTR timerId) {
     return;
   }
   advanceIndicator(dlg);
-  if (c->asyncInterval < kLongestInterval) c->asyncInterval += kIntervalStep;
+  c->asyncInterval = admNextPollInterval(c->asyncInterval);
   if (!SetTimer(frame, timerId, c->asyncInterval, nullptr)) DestroyWindow(dlg);
 }
 

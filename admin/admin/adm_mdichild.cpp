@@ -37,9 +37,8 @@ void UnlockIfHeld(const AdmObjectRecord& record) {
   if (!context || !record.server[0]) return;
   AdmEditorApi& api = admEditorApi();
   if (!api.QorUnlockObject) return;
-  HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  AdmWaitCursor wait;
   api.QorUnlockObject(context, type, record.application, record.database, record.object);
-  SetCursor(old);
 }
 }  // namespace
 

@@ -19,12 +19,6 @@ bool LocaleEqualNoCase(const char* a, const char* b) {
   return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL;
 }
 
-AdmConnection* ConnectionOfContext(QORHCTX context) {
-  for (AdmConnection* c = g_connectionList; c; c = c->next)
-    if (c->context == context) return c;
-  return nullptr;
-}
-
 // Appends a string of the message library, or text when it is not empty.
 void AppendPart(char* out, const char* text, int fallbackId, int fallbackSize) {
   if (text && *text) {
@@ -98,14 +92,14 @@ unsigned admGetObjectTypeFromFileName(const char* name) {
 }
 
 int admGetContextUser(QORHCTX context, char* user) {
-  AdmConnection* c = ConnectionOfContext(context);
+  AdmConnection* c = admFindConnectionByContext(context);
   if (!c) return 1;
   if (user) strcpy(user, c->user);
   return 0;
 }
 
 int admFreeConnectionCache(QORHCTX context) {
-  AdmConnection* c = ConnectionOfContext(context);
+  AdmConnection* c = admFindConnectionByContext(context);
   if (!c) return 1;
   admFreeAppCache(c);
   return 0;

@@ -16,9 +16,6 @@ namespace {
 const char kTemplate[] = "ADM_HALFASYNC";
 enum { kIdLine1 = 101, kIdLine2 = 102 };
 const int kTextSize = 200;
-const UINT kFirstPollInterval = 10;
-const UINT kPollIntervalStep = 10;
-const UINT kLongestPollInterval = 200;
 
 // Message strings of phases 1..18.
 const int kPhaseStrings[] = {
@@ -209,7 +206,7 @@ QORSTS admWaitForServerProcess(QORHCTX context, HWND dlg, int phase) {
   }
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   AdmProgressApi& api = admProgressApi();
-  UINT interval = kFirstPollInterval;
+  UINT interval = ADM_POLL_FIRST_MS;
   bool pumping = true;
   QORSTS status = 0;
   for (;;) {
@@ -223,7 +220,7 @@ QORSTS admWaitForServerProcess(QORHCTX context, HWND dlg, int phase) {
     if (status != 0 || process.running == 0) break;
     if (pumping) MsgWaitForMultipleObjects(0, nullptr, FALSE, interval, QS_ALLINPUT);
     else Sleep(interval);
-    if (interval < kLongestPollInterval) interval += kPollIntervalStep;
+    interval = admNextPollInterval(interval);
   }
   if (state.dialog) SendMessageA(state.dialog, ADM_PM_ATTACH_WAITER, 0, 0);
   SetCursor(old);

@@ -15,6 +15,10 @@ enum : UINT {
   ADM_PM_ATTACH_WAITER = 1288,  // lParam: the AdmWaitState of the waiting call, or NULL
 };
 
+// Both dialogs poll the server first after 10 ms, then 10 ms later each time, up to 200 ms.
+enum : UINT { ADM_POLL_FIRST_MS = 10 };
+inline UINT admNextPollInterval(UINT interval) { return interval < 200 ? interval + 10 : 200; }
+
 // Kept by admWaitForServerProcess on its own stack: the dialog reports a cancel here and
 // clears dialog when it goes, so the waiter never reads the dialog's freed state.
 struct AdmWaitState {
