@@ -6,37 +6,6 @@
 
 namespace {
 
-unsigned int foldLower(unsigned int code)
-{
-    if (code >= 'A' && code <= 'Z') return code + ('a' - 'A');
-    if (code >= 0x8260 && code <= 0x8279) return code + (0x8281 - 0x8260);
-    return code;
-}
-
-unsigned int foldUpper(unsigned int code)
-{
-    if (code >= 'a' && code <= 'z') return code - ('a' - 'A');
-    if (code >= 0x8281 && code <= 0x829A) return code - (0x8281 - 0x8260);
-    return code;
-}
-
-// Compares the characters at a and b as their byte sequences; 0 when equal.
-int compareChar(const char *a, const char *b, bool ignoreCase)
-{
-    const int la = gcCharLen(a), lb = gcCharLen(b);
-    unsigned int ca = gcCharCode(a), cb = gcCharCode(b);
-    if (ignoreCase) {
-        ca = foldLower(ca);
-        cb = foldLower(cb);
-    }
-    const unsigned int firstA = la == 2 ? ca >> 8 : ca;
-    const unsigned int firstB = lb == 2 ? cb >> 8 : cb;
-    if (firstA != firstB) return firstA < firstB ? -1 : 1;
-    if (la != lb) return la < lb ? -1 : 1;  // a lone lead byte sorts before any pair
-    if (la == 2 && (ca & 0xFF) != (cb & 0xFF)) return (ca & 0xFF) < (cb & 0xFF) ? -1 : 1;
-    return 0;
-}
-
 // Copies the whole characters of src that fit before limit; the new end.
 char *copyChars(char *to, const char *limit, const char *src)
 {
@@ -54,14 +23,7 @@ char *copyChars(char *to, const char *limit, const char *src)
 // GCStrcmp
 GCAPI int GCStrcmp(const char *a, const char *b, unsigned long flags)
 {
-    if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
-    const bool ignoreCase = (flags & GC_IGNORECASE) != 0;
-    for (;;) {
-        const int r = compareChar(a, b, ignoreCase);
-        if (r != 0 || *a == 0) return r;
-        a += gcCharLen(a);
-        b += gcCharLen(b);
-    }
+    return gcCompareText(a, b, (flags & GC_IGNORECASE) != 0);
 }
 
 // GCStrchr
@@ -180,7 +142,7 @@ GCAPI int GCMapString(const char *src, char *dest, size_t destSize, unsigned lon
     }
     const bool upper = (flags & 1) != 0;
     for (const char *p = src; *p; p += gcCharLen(p)) {
-        const unsigned int code = upper ? foldUpper(gcCharCode(p)) : foldLower(gcCharCode(p));
+        const unsigned int code = upper ? gcFoldUpper(gcCharCode(p)) : gcFoldLower(gcCharCode(p));
         char *to = dest + (p - src);
         if (gcCharLen(p) == 2) {
             to[0] = static_cast<char>(code >> 8);
