@@ -33,6 +33,7 @@ struct Process {
 
 struct Context {
   bool used = false;
+  uint32_t serial = 0;       // never repeated in the process: outline handles check it
   bool local = false;
   QORHINST instance = 0;
   std::string server;        // empty for the local context
@@ -71,6 +72,8 @@ QORSTS leave(const char *call, QORSTS status);
 
 // Blocks handed to the caller: from the instance's allocation callback.
 void *allocBlock(QORHINST instance, size_t size);
+// Takes a block back (QorFree): QOR_STS_ARGUMENT for one not handed out to that instance.
+QORSTS freeBlock(QORHINST instance, void *block);
 
 // Settings
 std::string installRoot();       // VAREZIVAD with a trailing backslash
@@ -260,6 +263,18 @@ std::string objectExtension(uint32_t type);
 
 // A test aid's named failure point inside the store, or false.
 bool failurePoint(const char *point);
+
+// ----- Shared with the outline client library (qor_server_outline.cpp) -----
+
+// Every block handed out is recorded with its instance; a free must name both.
+void recordBlock(void *block, QORHINST instance);
+bool forgetBlock(void *block, QORHINST instance);
+// Servers made unreachable by QorTestSetUnreachable or QORAPIN_UNREACHABLE.
+bool serverUnreachable(const std::string &server);
+QORSTS unreachable(QORHINST instance, const std::string &server);
+// Writes the outline object described by lines (see the seeding statement "outline").
+bool seedOutline(const std::string &path, const std::string &database, const std::vector<std::string> &lines,
+                 std::string *why);
 
 }  // namespace qor
 

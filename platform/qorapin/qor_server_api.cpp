@@ -105,15 +105,18 @@ Context *findContext(QORHCTX context) {
 }
 
 QORHCTX addContext(const Context &context) {
+  static uint32_t serial = 0;
   for (size_t i = 1; i < g_contexts.size(); ++i) {
     if (!g_contexts[i].used) {
       g_contexts[i] = context;
       g_contexts[i].used = true;
+      g_contexts[i].serial = ++serial;
       return (QORHCTX)i;
     }
   }
   g_contexts.push_back(context);
   g_contexts.back().used = true;
+  g_contexts.back().serial = ++serial;
   return (QORHCTX)(g_contexts.size() - 1);
 }
 
@@ -158,12 +161,14 @@ QORSTS leave(const char *call, QORSTS status) {
 void *allocBlock(QORHINST instance, size_t size) {
   Instance *inst = findInstance(instance);
   if (size == 0 || size > 0x7FFFFFFF) return nullptr;
+  void *block = nullptr;
   if (inst && inst->allocFn) {
-    void *block = nullptr;
     if (inst->allocFn((uint32_t)size, &block) != 0) return nullptr;
-    return block;
+  } else {
+    block = calloc(1, size);
   }
-  return calloc(1, size);
+  recordBlock(block, inst ? instance : 0);
+  return block;
 }
 
 std::string installRoot() { return withSlash(envOr("VAREZIVAD", "\\KELMO\\")); }
@@ -251,11 +256,13 @@ static QORSTS doDeleteLocal(QORHINST instance, QORHCTX context) {
   return 0;
 }
 
-static QORSTS doFree(QORHINST instance, void *block) {
+// Only a block this library handed out to that instance, and only once.
+QORSTS qor::freeBlock(QORHINST instance, void *block) {
   if (!block) return 0;
   Instance *inst = findInstance(instance);
-  if (inst && inst->freeFn) return inst->freeFn(block) == 0 ? 0 : QOR_STS_MEMORY;
   if (!inst && instance != 0) return QOR_STS_NOT_INIT;
+  if (!forgetBlock(block, instance)) return QOR_STS_ARGUMENT;
+  if (inst && inst->freeFn) return inst->freeFn(block) == 0 ? 0 : QOR_STS_MEMORY;
   free(block);
   return 0;
 }
@@ -289,7 +296,7 @@ QORFUNC(QORSTS) QorAlloc(QORHINST instance, uint32_t size, void **block) {
   QOR_RUN("QorAlloc", doAlloc(instance, size, block));
 }
 
-QORFUNC(QORSTS) QorFree(QORHINST instance, void *block) { QOR_RUN("QorFree", doFree(instance, block)); }
+QORFUNC(QORSTS) QorFree(QORHINST instance, void *block) { QOR_RUN("QorFree", freeBlock(instance, block)); }
 
 QORFUNC(QORSTS) QorTestFailCall(const char *callName, QORSTS status) {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());

@@ -112,6 +112,7 @@ QORSTS openServerCall(QORHCTX context, ServerCall &call) {
   call.context = findContext(context);
   if (!call.context) return QOR_STS_CONTEXT;
   if (call.context->local) return fail(call.context->instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (serverUnreachable(call.context->server)) return unreachable(call.context->instance, call.context->server);
   call.dir = serverDir(call.context->server);
   call.lock.reset(new StoreLock(call.dir));
   if (!call.lock->held() || !loadServer(call.dir, call.data))
@@ -140,6 +141,7 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
   if (why.empty()) why = checkUserName(user);
   if (why.empty()) why = checkPassword(password);
   if (!why.empty()) return fail(instance, QOR_STS_NAME, why);
+  if (serverUnreachable(server)) return unreachable(instance, server);
   std::string dir = serverDir(server);
   if (!fileExists(dir + "users.txt")) {
     if (!sameName(server, defaultServer())) return fail(instance, QOR_STS_NO_SERVER, "There is no server " + server);

@@ -10,6 +10,9 @@
 //   calclist USER APP DB ALL [SCRIPT...]  ALL 1: every calc script
 //   filter APP DB NAME
 //   storagetypes FLAGS                the allowed storage types, three digits 0 or 1
+//   outline APP DB NAME               an outline object written with the outline writer from
+//                                     the description on the lines up to "end" (the
+//                                     statements of otl_describe.h)
 // Blank lines and lines starting with "#" are skipped.
 #include "qor_server.h"
 
@@ -39,6 +42,20 @@ std::string place(const std::string &dir, const std::string &app, const std::str
 struct Seeder {
   std::string root, dir;
   ServerData data;
+  bool inOutline = false;
+  std::string outlinePath, outlineDatabase;
+  std::vector<std::string> outlineLines;
+
+  // A line of an outline description, or its "end".
+  bool outlineLine(const std::string &line) {
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, std::string::npos, "end") != 0) {
+      outlineLines.push_back(line);
+      return true;
+    }
+    inOutline = false;
+    return seedOutline(outlinePath, outlineDatabase, outlineLines, nullptr);
+  }
 
   bool flush() {
     if (dir.empty()) return true;
@@ -118,6 +135,13 @@ struct Seeder {
     if (word == "storagetypes" && f.size() == 1)
       return f[0].size() == 3 && f[0].find_first_not_of("01") == std::string::npos &&
              saveServerSetting(dir, "storagetypes", f[0]);
+    if (word == "outline" && f.size() == 3 && f[1] != "-") {
+      inOutline = true;
+      outlinePath = place(dir, f[0], f[1]) + f[2] + "." + objectExtension(QOR_OBJ_OUTLINE);
+      outlineDatabase = f[1];
+      outlineLines.clear();
+      return true;
+    }
     if (word == "lock" && f.size() == 5) {
       data.locks.push_back({(uint32_t)strtoul(f[2].c_str(), nullptr, 0), f[0], f[1] == "-" ? "" : f[1], f[3], f[4]});
       return true;
@@ -135,10 +159,15 @@ QORSTS seed(const char *root, const char *fixture) {
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (s.inOutline) {
+      if (!s.outlineLine(line)) return QOR_STS_ARGUMENT;
+      continue;
+    }
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos) continue;
     if (!s.statement(line.substr(start))) return QOR_STS_ARGUMENT;
   }
+  if (s.inOutline) return QOR_STS_ARGUMENT;
   return s.flush() ? 0 : QOR_STS_STORE;
 }
 

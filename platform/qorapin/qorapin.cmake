@@ -18,6 +18,10 @@ if(QOR_WIN32)
     endforeach()
     target_include_directories(qorapin PRIVATE ${QORAPIN_OUTLINE_DIR})
     target_compile_definitions(qorapin PRIVATE QORAPIN_WITH_OUTLINE)
+    # The seeding statement "outline" builds its outline from the outline library's
+    # fixture description.
+    target_sources(qorapin PRIVATE ${CMAKE_SOURCE_DIR}/platform/qorotln/otl_describe.cpp)
+    target_include_directories(qorapin PRIVATE ${CMAKE_SOURCE_DIR}/platform/qorotln)
   endif()
   # Undecorated exports; callers still refer to the decorated __stdcall names, so the
   # import library is remade from the export list with dlltool's kill-at mapping.
@@ -25,7 +29,7 @@ if(QOR_WIN32)
   target_link_options(qorapin PRIVATE -Wl,--kill-at,--output-def,${QORAPIN_DEF})
   string(REGEX REPLACE "g\\+\\+(-posix)?$" "dlltool" QORAPIN_DLLTOOL ${CMAKE_CXX_COMPILER})
   add_custom_command(TARGET qorapin POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DDEF=${QORAPIN_DEF} -DDLLTOOL=${QORAPIN_DLLTOOL}
+    COMMAND ${CMAKE_COMMAND} -DDEF=${QORAPIN_DEF} -DDLLTOOL=${QORAPIN_DLLTOOL} -DDLLNAME=QORAPIN.dll
             -DIMPLIB=$<TARGET_LINKER_FILE:qorapin> -P ${CMAKE_CURRENT_SOURCE_DIR}/qorapin_implib.cmake
     VERBATIM)
   qor_install_runtime(qorapin)

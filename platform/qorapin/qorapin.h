@@ -206,6 +206,7 @@ typedef struct QORSTORAGETYPES {
 #define QOR_STS_NOT_DONE 1051021     /* a call this library does not carry out */
 #define QOR_STS_INACTIVE 1051022     /* the user is inactive and may not log in */
 #define QOR_STS_LAST_SUPERVISOR 1051023 /* the change would leave the server without supervisor */
+#define QOR_STS_UNREACHABLE 1042012  /* the server cannot be reached (1040002..1042021: network) */
 #define QOR_STS_NO_OBJECT 1053014    /* no such object */
 #define QOR_STS_NO_OBJECT2 1030212   /* no such object (file missing in the store) */
 #define QOR_STS_CANNOT_CANCEL 1013111
@@ -451,6 +452,13 @@ QORFUNC(QORSTS) QorTestSetProcess(uint32_t milliseconds, uint32_t failNext);
  * at every call, so a script may change it between calls. */
 /* Seeds the store under root from a fixture description (see qor_server_seed.cpp). */
 QORFUNC(QORSTS) QorTestSeedStore(const char *root, const char *fixture);
+/* Makes a server unreachable (non-zero) or reachable again: log-in and every call on its
+ * contexts, of this library and of the outline library, give QOR_STS_UNREACHABLE. The
+ * setting QORAPIN_UNREACHABLE ("ALPHA,BETA") names such servers from the first call. */
+QORFUNC(QORSTS) QorTestSetUnreachable(const char *server, uint32_t unreachable);
+/* How many blocks the library has handed out to an instance (0: to any) and not yet taken
+ * back through QorFree. */
+QORFUNC(QORSTS) QorTestCountBlocks(QORHINST instance, uint32_t *count);
 
 /* ===== File framing (header records, nested opcode records) ===== */
 

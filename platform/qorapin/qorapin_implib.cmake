@@ -1,4 +1,5 @@
-# cmake -DDEF=<linker's export list> -DDLLTOOL=<dlltool> -DIMPLIB=<import library> -P ...
+# cmake -DDEF=<linker's export list> -DDLLTOOL=<dlltool> -DIMPLIB=<import library>
+#       [-DDLLNAME=<library file name>] -P ...
 # Remakes the import library so that the decorated __stdcall names callers use bind to the
 # DLL's undecorated exports.
 file(STRINGS ${DEF} lines)
@@ -11,7 +12,10 @@ foreach(line ${lines})
   endif()
 endforeach()
 file(WRITE ${DEF}.stdcall "${out}")
-execute_process(COMMAND ${DLLTOOL} --kill-at -d ${DEF}.stdcall -D QORAPIN.dll -l ${IMPLIB}
+if(NOT DLLNAME)
+  set(DLLNAME QORAPIN.dll)
+endif()
+execute_process(COMMAND ${DLLTOOL} --kill-at -d ${DEF}.stdcall -D ${DLLNAME} -l ${IMPLIB}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dlltool failed: ${rc}")

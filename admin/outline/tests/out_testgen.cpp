@@ -195,6 +195,27 @@ OutlineDocument *generateOutline(const GenOptions &options) {
     base->attributeRole = OUT_ROLE_BASE;
     for (uint16_t type = OUT_ATTR_BOOLEAN; type <= OUT_ATTR_DATE; type++) g.attributeDimension(&last, type);
   }
+  if (options.wideChildren) {
+    OutlineMember *wide = g.child(doc->root, &last, "Wide");
+    wide->dimensionType = OUT_DIM_NONE;
+    OutlineMember *lastTop = 0, *parent = g.child(wide, &lastTop, "WideParent"), *lastChild = 0;
+    for (uint32_t i = 0; i < options.wideChildren; i++) {
+      OutlineMember *m = g.child(parent, &lastChild, "w" + std::to_string(i));
+      m->aliases[0].alias = outStrDup(("wide alias " + std::to_string(i)).c_str());
+    }
+  }
+  if (options.deepMembers) {
+    OutlineMember *deep = g.child(doc->root, &last, "Deep");
+    deep->dimensionType = OUT_DIM_NONE;
+    OutlineMember *lastHead = 0;
+    for (uint32_t made = 0; made < options.deepMembers;) {
+      OutlineMember *parent = g.child(deep, &lastHead, "d" + std::to_string(made++));
+      for (uint32_t depth = 1; depth < 200 && made < options.deepMembers; depth++) {
+        OutlineMember *none = 0;
+        parent = g.child(parent, &none, "d" + std::to_string(made++));
+      }
+    }
+  }
   if (options.timeSeries) {
     for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) {
       doc->timeSeries[i]->enabled = g.rng.chance(50);

@@ -19,6 +19,10 @@ struct GenOptions {
   bool changeLog = true;       // records of every kind
   bool doubleByte = true;      // names with double-byte characters
   uint16_t nameSource = 1;     // attribute naming setting
+  // Large dimensions after the others: "Wide", one parent with this many children, each
+  // with a default alias; "Deep", this many members in chains 200 generations long.
+  uint32_t wideChildren = 0;
+  uint32_t deepMembers = 0;
 };
 
 // A new document whose root is doc->root; free with freeGenerated.

@@ -1,0 +1,203 @@
+// What the outline client library QOROTLN shares with this library: the blocks handed out
+// (recorded, so every free is checked), unreachable servers (a test switch), contexts with
+// serials, the outline objects of active databases read with the outline reader, and the
+// seeding statement that writes such an outline from a description.
+#include "qor_server.h"
+#include "qorapin_otl.h"
+
+#if defined(QORAPIN_WITH_OUTLINE)
+#include "otl_describe.h"
+#include "out_file.h"
+#endif
+
+#include <map>
+#include <set>
+
+namespace qor {
+namespace {
+
+std::map<void *, QORHINST> &blocks() {
+  static std::map<void *, QORHINST> live;
+  return live;
+}
+
+std::set<std::string> g_unreachable;
+bool g_unreachableFromEnvironment = false;
+
+std::string upper(std::string text) {
+  for (char &c : text)
+    if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+  return text;
+}
+
+void loadUnreachableFromEnvironment() {
+  if (g_unreachableFromEnvironment) return;
+  g_unreachableFromEnvironment = true;
+  char text[512];
+  DWORD n = GetEnvironmentVariableA("QORAPIN_UNREACHABLE", text, sizeof text);
+  if (n == 0 || n >= sizeof text) return;
+  std::string list = text;
+  for (size_t start = 0; start <= list.size();) {
+    size_t comma = list.find(',', start);
+    std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!name.empty()) g_unreachable.insert(upper(name));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+void recordBlock(void *block, QORHINST instance) {
+  if (block) blocks()[block] = instance;
+}
+
+bool forgetBlock(void *block, QORHINST instance) {
+  auto it = blocks().find(block);
+  if (it == blocks().end() || it->second != instance) return false;
+  blocks().erase(it);
+  return true;
+}
+
+bool serverUnreachable(const std::string &server) {
+  loadUnreachableFromEnvironment();
+  return !g_unreachable.empty() && g_unreachable.count(upper(server)) != 0;
+}
+
+QORSTS unreachable(QORHINST instance, const std::string &server) {
+  return fail(instance, QOR_STS_UNREACHABLE, "Server " + server + " cannot be reached");
+}
+
+#if defined(QORAPIN_WITH_OUTLINE)
+bool seedOutline(const std::string &path, const std::string &database, const std::vector<std::string> &lines,
+                 std::string *why) {
+  OutlineDocument *doc = nullptr;
+  if (!otlDescribeOutline(lines, database.c_str(), &doc, why)) return false;
+  int sts = outWriteOutlineFile(doc, doc->root, path.c_str());
+  otlFreeDescribed(doc);
+  if (sts && why) *why = "the outline cannot be written (" + std::to_string(sts) + ")";
+  return sts == 0;
+}
+#else
+bool seedOutline(const std::string &, const std::string &, const std::vector<std::string> &, std::string *why) {
+  if (why) *why = "this library has no outline writer";
+  return false;
+}
+#endif
+
+}  // namespace qor
+
+using namespace qor;
+
+namespace {
+
+QORSTS contextInfo(QORHCTX context, QORXCONTEXT *info) {
+  if (!info) return QOR_STS_ARGUMENT;
+  *info = QORXCONTEXT();
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  if (!c->local) {
+    ServerCall call;
+    if (QORSTS st = openServerCall(context, call)) return st;
+  }
+  info->instance = c->instance;
+  info->serial = c->serial;
+  info->local = c->local;
+  return 0;
+}
+
+QORSTS openOutline(QORHCTX context, QORXOUTLINE **outline) {
+  if (!outline) return QOR_STS_ARGUMENT;
+  *outline = nullptr;
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  const std::string app = scope.context->application, db = scope.context->database;
+  if (db.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, "No active database");
+  if (QORSTS st = mayRead(scope, app, db)) return st;
+#if defined(QORAPIN_WITH_OUTLINE)
+  std::string path = placeDir(scope, app, db) + db + "." + objectExtension(QOR_OBJ_OUTLINE);
+  if (!fileExists(path)) return fail(scope.instance, QOR_STS_NO_OBJECT, "Database " + app + ":" + db + " has no outline");
+  QORXOUTLINE read = {};
+  uint32_t caseFlag = 0, tables = 0;
+  if (outReadOutlineFile(&read.document, path.c_str(), &read.root, &caseFlag, &tables, nullptr, 0) != 0)
+    return fail(scope.instance, QOR_STS_FILE, "The outline of " + app + ":" + db + " cannot be read");
+  *outline = new QORXOUTLINE(read);
+  return 0;
+#else
+  return fail(scope.instance, QOR_STS_NOT_DONE, "This library reads no outlines");
+#endif
+}
+
+QORSTS closeOutline(QORXOUTLINE *outline) {
+  if (!outline) return QOR_STS_ARGUMENT;
+#if defined(QORAPIN_WITH_OUTLINE)
+  if (outline->document) {
+    outFreeMemberTree(outline->root, outline->document->aliasTables.count);
+    outFreeOutlineDocument(outline->document);
+  }
+#endif
+  delete outline;
+  return 0;
+}
+
+}  // namespace
+
+QORFUNC(QORSTS) QorXCallEnter(const char *call) {
+  if (!call) return QOR_STS_ARGUMENT;
+  delayCall(call);
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  return enter(call);
+}
+
+QORFUNC(QORSTS) QorXCallLeave(const char *call, QORSTS status) {
+  if (!call) return QOR_STS_ARGUMENT;
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  return leave(call, status);
+}
+
+QORFUNC(QORSTS) QorXContextInfo(QORHCTX context, QORXCONTEXT *info) {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  return contextInfo(context, info);
+}
+
+QORFUNC(QORSTS) QorXAlloc(QORHINST instance, uint32_t size, void **block) {
+  if (!block) return QOR_STS_ARGUMENT;
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  *block = allocBlock(instance, size);
+  return *block ? 0 : QOR_STS_MEMORY;
+}
+
+QORFUNC(QORSTS) QorXFree(QORHINST instance, void *block) {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  return freeBlock(instance, block);
+}
+
+QORFUNC(QORSTS) QorXOpenOutline(QORHCTX context, QORXOUTLINE **outline) {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  return openOutline(context, outline);
+}
+
+QORFUNC(QORSTS) QorXCloseOutline(QORXOUTLINE *outline) {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  return closeOutline(outline);
+}
+
+QORFUNC(QORSTS) QorTestSetUnreachable(const char *server, uint32_t unreachable) {
+  if (!server) return QOR_STS_ARGUMENT;
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  loadUnreachableFromEnvironment();
+  if (unreachable) g_unreachable.insert(upper(server));
+  else g_unreachable.erase(upper(server));
+  return 0;
+}
+
+QORFUNC(QORSTS) QorTestCountBlocks(QORHINST instance, uint32_t *count) {
+  if (!count) return QOR_STS_ARGUMENT;
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  uint32_t n = 0;
+  for (const auto &b : blocks())
+    if (instance == 0 || b.second == instance) ++n;
+  *count = n;
+  return 0;
+}
