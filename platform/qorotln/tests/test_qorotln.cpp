@@ -338,3 +338,27 @@ TEST(QorOtl, CallsAreJournalledAndTakeInjectedFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QorOtlSeed, TheOutlineStatementWritesAnOutlineObjectOrRefuses) {
+  qortest::Store store("server S\nuser admin 0xFFFF pw-1\n");
+  const std::string head = "server S\nuser admin 0xFFFF pw-1\napp A\ndb A B\n";
+  struct Row {
+    const char *what;
+    std::string fixture;
+    QORSTS status;
+  } rows[] = {
+      {"a description", head + "outline A B B\n  dim D standard\n  .M a0=Em\nend\n", 0},
+      {"a bad statement", head + "outline A B B\n  dim D nonsense\nend\n", QOR_STS_ARGUMENT},
+      {"no end", head + "outline A B B\n  dim D standard\n", QOR_STS_ARGUMENT},
+      {"no database", "server S\napp A\noutline A B B\n  dim D standard\nend\n", QOR_STS_ARGUMENT},
+  };
+  for (const Row &row : rows) {
+    EXPECT_EQ(row.status, QorTestSeedStore(store.store.c_str(), row.fixture.c_str())) << row.what;
+    DWORD attributes = GetFileAttributesA((store.store + "S\\app\\A\\B\\B.OTL").c_str());
+    EXPECT_EQ(row.status == 0, attributes != INVALID_FILE_ATTRIBUTES) << row.what;
+  }
+}
+
+}  // namespace
