@@ -240,6 +240,7 @@ struct Builder {
       long y = 0;
       if (sscanf(name, "%u-%u-%ld", &a, &b, &y) != 3) return fail("not a date: " + std::string(name));
       if (doc->attributeSettings.dateOrder == 1) std::swap(a, b);
+      if (a < 1 || a > 12 || b < 1 || b > 31 || y < 1970 || y > 2105) return fail("not a date: " + std::string(name));
       v->v.date = (uint32_t)(daysFromCivil(y, a, b) * 86400);
     } else {
       v->v.text = outStrDup(name);

@@ -43,7 +43,7 @@ int main() {
 
   std::vector<uint32_t> leaves;
   for (uint32_t p = 0; p < outline.size(); ++p)
-    if (!outline.member(p)->firstChild && outline.member(p)->generation == 201) leaves.push_back(p);
+    if (!outline.member(p)->firstChild && outline.member(p)->generation > 100) leaves.push_back(p);
   start = std::chrono::steady_clock::now();
   size_t total = 0;
   QORMBRQUERY ancestors = {QOR_MBRQ_ANCESTORS, QOR_MBRQ_NAMES, "Deep", nullptr, nullptr};
@@ -51,9 +51,9 @@ int main() {
     outline.query(outline.member(p)->name, ancestors, found);
     total += found.size();
   }
-  printf("ancestors of %zu members 200 generations down (%zu in all): %.1f ms\n", leaves.size(), total, ms(start));
+  printf("ancestors of %zu chain ends up to 200 generations down (%zu in all): %.1f ms\n", leaves.size(), total, ms(start));
 
-  const char *patterns[] = {"d4999*", "*9?9*", "*\x83\x41*", "d*1*2*3*4*5"};
+  const char *patterns[] = {"d4999*", "*9?9*", "*00", "d*1*2*3*4*5"};
   for (const char *pattern : patterns) {
     start = std::chrono::steady_clock::now();
     QORMBRQUERY search = {QOR_MBRQ_PATTERN, QOR_MBRQ_NAMES, "Deep", pattern, nullptr};

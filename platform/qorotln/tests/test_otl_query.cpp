@@ -64,6 +64,8 @@ TEST(OtlDescribe, BadDescriptionsNameTheirLine) {
       {{"dim D standard", ".M colour=red"}, "line 2: unknown property colour"},
       {{"dim D standard", ".M attr=Missing"}, "no attribute leaf Missing"},
       {{"dts X-T-D"}, "line 1: no time series X-T-D"},
+      {{"dim D attribute:date", ".13-01-1996"}, "not a date: 13-01-1996"},
+      {{"dim D attribute:date", ".Someday"}, "not a date: Someday"},
   };
   for (const Row &row : rows) {
     OutlineDocument *doc = nullptr;
