@@ -304,6 +304,7 @@ TEST(QorOtl, TheThreeFreesTakeOnlyBlocksTheLibrariesHandedOut) {
   EXPECT_EQ(QOR_STS_ARGUMENT, QorOtlFreeStructure(h, 1, QOR_OTL_STRUCT_RECORD, records[0])) << "twice";
   EXPECT_EQ(0, QorFree(s.lib.inst, records[1]));
   EXPECT_EQ(QOR_STS_ARGUMENT, QorFree(s.lib.inst, records[1])) << "twice";
+  EXPECT_EQ(QOR_STS_CONTEXT, QorOtlFreeStructure(0, QOR_OTL_STRUCT_RECORD, 1, records[2])) << "context 0";
   EXPECT_EQ(0, QorOtlFreeStructure(s.ctx, QOR_OTL_STRUCT_RECORD, 1, records[2])) << "the context's order";
   EXPECT_EQ(QOR_OTL_STS_ARGUMENT, QorOtlFreeStructure(h, 1, 7, records[2])) << "no structure kind";
 
