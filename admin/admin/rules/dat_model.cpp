@@ -4,7 +4,14 @@
 #include <stdlib.h>
 #include <string.h>
 
-void* datAlloc(size_t size) { return calloc(1, size ? size : 1); }
+static uint32_t g_failAllocation = 0;
+
+void datTestFailAllocation(uint32_t n) { g_failAllocation = n; }
+
+void* datAlloc(size_t size) {
+  if (g_failAllocation && --g_failAllocation == 0) return nullptr;
+  return calloc(1, size ? size : 1);
+}
 void* datRealloc(void* block, size_t size) { return realloc(block, size ? size : 1); }
 void datFree(void* block) { free(block); }
 

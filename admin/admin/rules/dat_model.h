@@ -151,6 +151,7 @@ struct DatEditorState {
   void* apiContext;  // the console's local context for rule calls; 0 none
   uint32_t modified;    // mirrors the editor window's modification flag
   DatRuleNode* rules;
+  DatRuleNode* rulesTail;  // last node of rules, so that appending does not walk the list
   DatField** fields;
   uint32_t newFieldTrim;
   DatField** headerFields;
@@ -223,6 +224,8 @@ void* datAlloc(size_t size);
 void* datRealloc(void* block, size_t size);
 char* datStrDup(const char* text);
 void datFree(void* block);
+// Test hook: the n-th allocation of datAlloc from now on fails (0: none fails).
+void datTestFailAllocation(uint32_t n);
 
 // Editor state
 DatEditorState* datNewEditorState(void* apiContext);  // a new rules file's defaults

@@ -1,5 +1,6 @@
 // Writer and reader of the binary outline file: round trips and the pinned layout.
 #include <gtest/gtest.h>
+#include <math.h>
 
 #include <string>
 #include <vector>
@@ -211,10 +212,71 @@ TEST(OutlineFile, RecordLargerThanTheBufferSetsLargestRecord) {
   EXPECT_EQ(5000u, strlen(back.doc->root->firstChild->firstChild->formula));
   big->formula[0] = 0;
   outSetText(&big->formula, std::string(70000, 'y').c_str());
-  EXPECT_EQ(OUT_ERR_READ, outWriteOutlineFile(doc, root, path.c_str()))
+  EXPECT_EQ(OUT_ERR_WRITE_DATA, outWriteOutlineFile(doc, root, path.c_str()))
       << "a text of 64 KB or more cannot be counted in 16 bits";
   freeGenerated(doc);
   remove(path.c_str());
+}
+
+// With prefix or suffix naming, an attribute leaf whose value gives no name keeps the full
+// name its file stored; saving writes that name back as it is, never with a second prefix.
+TEST(OutlineFile, AttributeNamesTheReaderKeepsAreWrittenBackUnchanged) {
+  struct Row {
+    const char *what;
+    uint16_t type;
+    double number;
+    uint32_t other;  // boolean byte or date
+    const char *trueName;
+    uint16_t dateOrder;
+    const char *nameRead;
+  } rows[] = {
+      {"boolean byte 2", OUT_ATTR_BOOLEAN, 0, 2, "Yes", 0, "Flag_Odd"},
+      {"true without a true name", OUT_ATTR_BOOLEAN, 0, 1, 0, 0, "Flag_Odd"},
+      {"NaN", OUT_ATTR_NUMERIC, NAN, 0, "Yes", 0, "Flag_Odd"},
+      {"infinity", OUT_ATTR_NUMERIC, INFINITY, 0, "Yes", 0, "Flag_Odd"},
+      {"a number of over 80 characters", OUT_ATTR_NUMERIC, 1e300, 0, "Yes", 0, "Flag_Odd"},
+      {"a date order above 1", OUT_ATTR_DATE, 0, 86400u * 10000, "Yes", 2, "Flag_Odd"},
+      {"a value that names the leaf", OUT_ATTR_BOOLEAN, 0, 1, "Yes", 0, "Yes"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    OutlineDocument *doc = outNewOutlineDocument();
+    doc->attributeSettings.nameSource = 1;
+    doc->attributeSettings.dateOrder = r.dateOrder;
+    outSetText(&doc->trueName, r.trueName);
+    outSetText(&doc->falseName, "No");
+    OutlineMember *root = outNewMember(1), *dim = outNewMember(0), *leaf = outNewMember(0);
+    root->name = outStrDup("db");
+    dim->name = outStrDup("Flag");
+    leaf->name = outStrDup("Flag_Odd");  // as a file written elsewhere stores it
+    for (OutlineMember *m : {dim, leaf}) {
+      m->attributeRole = OUT_ROLE_ATTRIBUTE;
+      m->dimensionType = OUT_DIM_ATTRIBUTE;
+      m->attributeType = r.type;
+    }
+    AttributeValue *v = (AttributeValue *)outAlloc(sizeof(AttributeValue));
+    v->type = r.type;
+    if (r.type == OUT_ATTR_BOOLEAN) v->v.boolean = (uint8_t)r.other;
+    if (r.type == OUT_ATTR_NUMERIC) v->v.numeric = r.number;
+    if (r.type == OUT_ATTR_DATE) v->v.date = r.other;
+    leaf->attributeValue = v;
+    outAddFirstChild(root, dim);
+    outAddFirstChild(dim, leaf);
+    doc->root = root;
+    std::string first = scratchPath("names-1"), second = scratchPath("names-2"), third = scratchPath("names-3");
+    ASSERT_EQ(0, outWriteOutlineFile(doc, root, first.c_str()));
+    ReadBack once(first);
+    ASSERT_EQ(0, once.status);
+    EXPECT_STREQ(r.nameRead, once.doc->root->firstChild->firstChild->name);
+    ASSERT_EQ(0, outWriteOutlineFile(once.doc, once.doc->root, second.c_str()));
+    ReadBack twice(second);
+    ASSERT_EQ(0, twice.status);
+    EXPECT_STREQ(r.nameRead, twice.doc->root->firstChild->firstChild->name);
+    ASSERT_EQ(0, outWriteOutlineFile(twice.doc, twice.doc->root, third.c_str()));
+    EXPECT_TRUE(readFileBytes(second) == readFileBytes(third));
+    freeGenerated(doc);
+    for (const std::string &p : {first, second, third}) remove(p.c_str());
+  }
 }
 
 TEST(OutlineFile, EmptyFileIsANewOutlineAndMissingFileCannotBeOpened) {

@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "rules_file_fixture.h"
@@ -372,6 +373,90 @@ TEST(RulesFile, BadFilesAreRefused) {
   int st = -1;
   DatEditorState* s = readFile(tempPath("does_not_exist"), &st);
   EXPECT_EQ(st, DAT_CANNOT_OPEN);
+  datFreeEditorState(s);
+}
+
+// A file cut inside its header or a record is damaged and refused, so that a save cannot
+// replace the user's file with what was left; a cut between records reads as a file without
+// an end marker.
+TEST(RulesFile, AFileCutInsideARecordIsRefused) {
+  DatEditorState* s = makeFullState();
+  std::string path = tempPath("cut_source");
+  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  datFreeEditorState(s);
+  std::vector<uint8_t> whole = fileBytes(path);
+  std::vector<size_t> between;
+  for (size_t at = QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE; at + 8 <= whole.size(); at += 8 + le32(whole, at + 4))
+    between.push_back(at);
+  ASSERT_EQ(between.size(), 6u);
+  std::string cut = tempPath("cut");
+  for (size_t n = 0; n < whole.size(); ++n) {
+    writeBytes(cut, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(n)));
+    int st = -1;
+    DatEditorState* back = readFile(cut, &st);
+    bool clean = std::find(between.begin(), between.end(), n) != between.end();
+    EXPECT_EQ(st, clean ? DAT_OK : DAT_IO_ERROR) << "cut at " << n;
+    datFreeEditorState(back);
+  }
+}
+
+// A text whose counted length does not fit 16 bits is refused, in a record and in a rule,
+// and the file on disk stays as it was; the longest text that fits reads back whole.
+TEST(RulesFile, TextsTooLongForTheFileAreRefused) {
+  struct Row {
+    const char* what;
+    std::function<char**(DatEditorState*)> slot;
+  } rows[] = {
+      {"global record text", [](DatEditorState* s) { return &s->optionText1; }},
+      {"field name rule", [](DatEditorState* s) { return &s->fields[1]->dataLoadName; }},
+      {"prefix rule", [](DatEditorState* s) { return &s->fields[3]->prefix; }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    DatEditorState* s = makeFullState();
+    std::string path = tempPath("long_text");
+    ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+    std::vector<uint8_t> before = fileBytes(path);
+    char** slot = r.slot(s);
+    datFree(*slot);
+    *slot = datStrDup(std::string(0xFFFF, 'x').c_str());
+    s->modified = 1;
+    EXPECT_EQ(datWriteRulesFile(s, path.c_str()), DAT_IO_ERROR);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(s->modified, 1u);
+    (*slot)[0xFFFE] = '\0';
+    ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+    int st = -1;
+    DatEditorState* back = readFile(path, &st);
+    ASSERT_EQ(st, DAT_OK);
+    ASSERT_NE(*r.slot(back), nullptr);
+    EXPECT_EQ(strlen(*r.slot(back)), 0xFFFEu);
+    datFreeEditorState(back);
+    datFreeEditorState(s);
+  }
+}
+
+// Empty texts in field rules read back as empty texts, so that what a save counts and writes
+// is what the next save writes again.
+TEST(RulesFile, EmptyTextsOfRulesReadBack) {
+  DatEditorState* s = makeFullState();
+  datFree(s->fields[3]->prefix);
+  s->fields[3]->prefix = datStrDup("");
+  datFree(s->fields[3]->suffix);
+  s->fields[3]->suffix = datStrDup("");
+  datFree(s->fields[1]->dataLoadName);
+  s->fields[1]->dataLoadName = datStrDup("");
+  std::string a = tempPath("empty_a"), b = tempPath("empty_b");
+  ASSERT_EQ(datWriteRulesFile(s, a.c_str()), DAT_OK);
+  int st = -1;
+  DatEditorState* back = readFile(a, &st);
+  ASSERT_EQ(st, DAT_OK);
+  EXPECT_STREQ(back->fields[3]->prefix, "");
+  EXPECT_STREQ(back->fields[3]->suffix, "");
+  EXPECT_STREQ(back->fields[1]->dataLoadName, "");
+  ASSERT_EQ(datWriteRulesFile(back, b.c_str()), DAT_OK);
+  EXPECT_EQ(fileBytes(a), fileBytes(b));
+  datFreeEditorState(back);
   datFreeEditorState(s);
 }
 
