@@ -223,7 +223,7 @@ bool replaceFile(const std::string& temp, const char* target) {
 
 }  // namespace
 
-int datWriteRulesFile(DatEditorState* s, const char* fileName) {
+int datWriteRulesModel(DatEditorState* s, const char* fileName) {
   if (!s || !fileName) return DAT_CANNOT_OPEN;
   std::string temp = std::string(fileName) + ".new~";
   QORHFILE file = nullptr;

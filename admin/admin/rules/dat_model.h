@@ -295,9 +295,8 @@ void datSyncDimensions(DatDimension** head, DatEditorState* state);
 // Frees the associated outline and clears it.
 void datFreeOutline(DatEditorState* state);
 
-// Names compared without regard to case (single-byte letters; double-byte characters exact).
+// Names compared by the product's one case rule (gc_chars.h) unless caseSensitive.
 int datNameCompare(const char* a, const char* b, uint32_t caseSensitive);
-int datIsLeadByte(unsigned char c);
 
 // Field operations and their undo
 int datApplySplit(DatEditorState* state, DatRule* rule);
@@ -323,8 +322,9 @@ int datParseNumber(const char* text, double* value);
 void datApplyCaseA(char* text);
 void datApplyCaseB(char* text);
 
-// Rules file
-int datWriteRulesFile(DatEditorState* state, const char* fileName);
+// Rules file. The model's writer; the console's save callback datWriteRulesFile (editor
+// window, object record) writes an editor's model through it.
+int datWriteRulesModel(DatEditorState* state, const char* fileName);
 int datReadRulesFile(DatEditorState* state, const char* fileName);
 
 #endif

@@ -89,11 +89,11 @@ DatEditorState* readFile(const std::string& path, int* status) {
 TEST(RulesFile, RoundTripGivesTheSameBytes) {
   DatEditorState* s = makeFullState();
   std::string a = tempPath("roundtrip_a"), b = tempPath("roundtrip_b");
-  ASSERT_EQ(datWriteRulesFile(s, a.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, a.c_str()), DAT_OK);
   int st = 0;
   DatEditorState* back = readFile(a, &st);
   ASSERT_EQ(st, DAT_OK);
-  ASSERT_EQ(datWriteRulesFile(back, b.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(back, b.c_str()), DAT_OK);
   EXPECT_EQ(fileBytes(a), fileBytes(b));
 
   EXPECT_EQ(back->firstRecord, 99999u);
@@ -125,7 +125,7 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return le16(b, at) | (
 TEST(RulesFile, OpcodeOrderAndVersionsArePinned) {
   DatEditorState* s = makeFullState();
   std::string path = tempPath("opcodes");
-  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
   std::vector<uint8_t> b = fileBytes(path);
   ASSERT_GT(b.size(), QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE);
   EXPECT_EQ(le16(b, 4), 900u);
@@ -150,7 +150,7 @@ TEST(RulesFile, OptionTextsAreNotStoredWithoutTheirFlag) {
   DatEditorState* s = makeFullState();
   s->optionFlag = 0;
   std::string path = tempPath("optionflag");
-  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
   int st = 0;
   DatEditorState* back = readFile(path, &st);
   ASSERT_EQ(st, DAT_OK);
@@ -175,7 +175,7 @@ TEST(RulesFile, DelimiterRuleIsAlwaysWritten) {
     s->delimiter = r.delimiter;
     s->columnWidth = r.width;
     std::string path = tempPath("delimiter");
-    ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+    ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
     int st = -1;
     DatEditorState* back = readFile(path, &st);
     EXPECT_EQ(st, DAT_OK);
@@ -221,7 +221,7 @@ TEST(RulesFile, VersionOneRecords) {
   EXPECT_EQ(s->sqlTexts[3], nullptr);
 
   std::string again = tempPath("version1_again");
-  ASSERT_EQ(datWriteRulesFile(s, again.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, again.c_str()), DAT_OK);
   std::vector<uint8_t> b = fileBytes(again);
   bool sqlVersion1 = false;
   for (size_t at = QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE; at + 8 <= b.size(); at += 8 + le32(b, at + 4))
@@ -382,7 +382,7 @@ TEST(RulesFile, BadFilesAreRefused) {
 TEST(RulesFile, AFileCutInsideARecordIsRefused) {
   DatEditorState* s = makeFullState();
   std::string path = tempPath("cut_source");
-  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
   datFreeEditorState(s);
   std::vector<uint8_t> whole = fileBytes(path);
   std::vector<size_t> between;
@@ -415,17 +415,17 @@ TEST(RulesFile, TextsTooLongForTheFileAreRefused) {
     SCOPED_TRACE(r.what);
     DatEditorState* s = makeFullState();
     std::string path = tempPath("long_text");
-    ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+    ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
     std::vector<uint8_t> before = fileBytes(path);
     char** slot = r.slot(s);
     datFree(*slot);
     *slot = datStrDup(std::string(0xFFFF, 'x').c_str());
     s->modified = 1;
-    EXPECT_EQ(datWriteRulesFile(s, path.c_str()), DAT_IO_ERROR);
+    EXPECT_EQ(datWriteRulesModel(s, path.c_str()), DAT_IO_ERROR);
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(s->modified, 1u);
     (*slot)[0xFFFE] = '\0';
-    ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+    ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
     int st = -1;
     DatEditorState* back = readFile(path, &st);
     ASSERT_EQ(st, DAT_OK);
@@ -447,14 +447,14 @@ TEST(RulesFile, EmptyTextsOfRulesReadBack) {
   datFree(s->fields[1]->dataLoadName);
   s->fields[1]->dataLoadName = datStrDup("");
   std::string a = tempPath("empty_a"), b = tempPath("empty_b");
-  ASSERT_EQ(datWriteRulesFile(s, a.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, a.c_str()), DAT_OK);
   int st = -1;
   DatEditorState* back = readFile(a, &st);
   ASSERT_EQ(st, DAT_OK);
   EXPECT_STREQ(back->fields[3]->prefix, "");
   EXPECT_STREQ(back->fields[3]->suffix, "");
   EXPECT_STREQ(back->fields[1]->dataLoadName, "");
-  ASSERT_EQ(datWriteRulesFile(back, b.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(back, b.c_str()), DAT_OK);
   EXPECT_EQ(fileBytes(a), fileBytes(b));
   datFreeEditorState(back);
   datFreeEditorState(s);
@@ -476,18 +476,18 @@ TEST(RulesFile, RulesAreNotReadPastTheirRecord) {
 TEST(RulesFile, AFailedSaveKeepsTheExistingFile) {
   DatEditorState* s = makeFullState();
   std::string path = tempPath("keep");
-  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
   std::vector<uint8_t> before = fileBytes(path);
   s->viewCount = 7;
   s->modified = 1;
   s->apiContext = nullptr;  // the rules record cannot be written
-  EXPECT_EQ(datWriteRulesFile(s, path.c_str()), DAT_NO_CONTEXT);
+  EXPECT_EQ(datWriteRulesModel(s, path.c_str()), DAT_NO_CONTEXT);
   EXPECT_EQ(fileBytes(path), before);
   EXPECT_TRUE(fileBytes(path + ".new~").empty());
   EXPECT_EQ(s->modified, 1u);
   s->apiContext = testContext();
-  EXPECT_EQ(datWriteRulesFile(s, "no_such_folder/x.rul"), DAT_CANNOT_OPEN);
-  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  EXPECT_EQ(datWriteRulesModel(s, "no_such_folder/x.rul"), DAT_CANNOT_OPEN);
+  ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
   EXPECT_NE(fileBytes(path), before);
   datFreeEditorState(s);
 }
@@ -496,12 +496,12 @@ TEST(RulesFile, WritesSeedCorpusWhenAsked) {
   const char* dir = getenv("RULES_WRITE_CORPUS");
   if (!dir) GTEST_SKIP() << "set RULES_WRITE_CORPUS to a folder to refresh the fuzz corpus";
   DatEditorState* s = makeFullState();
-  ASSERT_EQ(datWriteRulesFile(s, (std::string(dir) + "/full.rul").c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, (std::string(dir) + "/full.rul").c_str()), DAT_OK);
   datFreeEditorState(s);
   s = makeState(2, {});
   s->delimiter = 0;
   s->columnWidth = 8;
-  ASSERT_EQ(datWriteRulesFile(s, (std::string(dir) + "/fixed.rul").c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, (std::string(dir) + "/fixed.rul").c_str()), DAT_OK);
   datFreeEditorState(s);
 }
 
