@@ -1,6 +1,7 @@
 // Writer and reader of the binary outline file: round trips and the pinned layout.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -318,6 +319,81 @@ TEST(OutlineFile, AliasNameBlockHoldsTheTableNamesBackToBack) {
   freeGenerated(back);
   freeGenerated(doc);
   remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// A document with one dimension "D" and a chain of `depth` generations below the root.
+OutlineDocument *chainOutline(uint32_t depth) {
+  OutlineDocument *doc = outNewOutlineDocument();
+  OutlineMember *root = outNewMember(1);
+  root->name = outStrDup("db");
+  doc->root = root;
+  OutlineMember *parent = root;
+  for (uint32_t g = 2; g <= depth; g++) {
+    OutlineMember *m = outNewMember(0);
+    m->name = outStrDup(g == 2 ? "D" : ("g" + std::to_string(g)).c_str());
+    outAddFirstChild(parent, m);
+    parent = m;
+  }
+  return doc;
+}
+
+// Seeds for the reader's fuzz target near its limits: nesting around the deepest generation
+// read, texts near 64 KB, and counts near 65,535 (what the file says, not always what it holds).
+TEST(OutlineFile, WritesLimitSeedsWhenAsked) {
+  const char *dir = getenv("OUTLINE_WRITE_CORPUS");
+  if (!dir) GTEST_SKIP() << "set OUTLINE_WRITE_CORPUS to a folder to refresh the fuzz corpus";
+  auto path = [dir](const std::string &name) { return std::string(dir) + "/" + name + ".otl"; };
+  for (uint32_t depth : {998u, 999u, 1000u, 1001u}) {
+    OutlineDocument *doc = chainOutline(depth);
+    ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path("depth-" + std::to_string(depth)).c_str()));
+    freeGenerated(doc);
+  }
+  OutlineDocument *doc = chainOutline(3);
+  OutlineMember *m = doc->root->firstChild->firstChild;
+  std::string longest(0xFFFE, 'x');
+  m->formula = outStrDup(longest.c_str());
+  doc->root->comment = outStrDup(longest.c_str());
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path("text-65534").c_str()));
+  free(m->formula);
+  m->formula = 0;
+  free(doc->root->comment);
+  doc->root->comment = 0;
+  NameEntry **tail = &m->udaList;
+  for (uint32_t i = 0; i < 0xFFFF; i++) {
+    NameEntry *e;
+    ASSERT_EQ(OUT_OK, outAppendNameEntry(tail, "", &e));
+    tail = &e->next;
+  }
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path("udas-65535").c_str()));
+  freeGenerated(doc);
+  // Counts that promise more than the file holds: children, dimensions and change records.
+  doc = chainOutline(3);
+  std::string small = path("counts-source");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, small.c_str()));
+  std::vector<uint8_t> bytes = readFileBytes(small);
+  remove(small.c_str());
+  uint32_t dimRecord = doc->root->firstChild->recordPosition;
+  size_t header = 0;
+  for (size_t at = 96; at + 8 <= bytes.size(); at += 8 + le32(bytes, at + 4))
+    if (le16(bytes, at) == OUT_OP_MEMBERS) header = at + 8;
+  ASSERT_NE(0u, header);
+  freeGenerated(doc);
+  for (uint32_t count : {0xFFFEu, 0xFFFFu, 0x10000u}) {
+    std::vector<uint8_t> b = bytes;
+    b[dimRecord + 6] = (uint8_t)count;
+    b[dimRecord + 7] = (uint8_t)(count >> 8);
+    b[dimRecord + 8] = (uint8_t)(count >> 16);
+    ASSERT_TRUE(writeFileBytes(path("children-" + std::to_string(count)), b));
+    if (count > 0xFFFF) continue;
+    b = bytes;
+    b[header + 16] = (uint8_t)count;
+    b[header + 17] = (uint8_t)(count >> 8);
+    ASSERT_TRUE(writeFileBytes(path("dimensions-" + std::to_string(count)), b));
+  }
 }
 
 }  // namespace

@@ -503,6 +503,31 @@ TEST(RulesFile, WritesSeedCorpusWhenAsked) {
   s->columnWidth = 8;
   ASSERT_EQ(datWriteRulesModel(s, (std::string(dir) + "/fixed.rul").c_str()), DAT_OK);
   datFreeEditorState(s);
+  // Near the limits: the longest texts, and counts near 65,535 that the file holds or only
+  // promises.
+  auto path = [dir](const std::string& name) { return std::string(dir) + "/" + name + ".rul"; };
+  s = makeFullState();
+  std::string longest(0xFFFE, 'x');
+  datFree(s->optionText1);
+  s->optionText1 = datStrDup(longest.c_str());
+  datFree(s->fields[1]->dataLoadName);
+  s->fields[1]->dataLoadName = datStrDup(longest.c_str());
+  ASSERT_EQ(datWriteRulesModel(s, path("text-65534").c_str()), DAT_OK);
+  datFreeEditorState(s);
+  s = makeState(2, {});
+  s->optionTextCount = 0xFFFF;
+  s->optionTexts = static_cast<char**>(datAlloc(sizeof(char*) * 0xFFFF));
+  ASSERT_EQ(datWriteRulesModel(s, path("option-texts-65535").c_str()), DAT_OK);
+  datFreeEditorState(s);
+  for (uint32_t n : {0xFFFEu, 0xFFFFu}) {
+    writeFramed(path("fields-" + std::to_string(n)), {{3005, 3, global3(n)}});
+    writeFramed(path("rules-promised-" + std::to_string(n)),
+                {{3005, 3, global3(3)}, {3015, 3, Bytes().u32(n).rule(1, Bytes().u8(','))}});
+    Bytes promised = global3(1);
+    promised.b.resize(promised.b.size() - 2);
+    promised.u16(n).text("D");
+    writeFramed(path("dimensions-promised-" + std::to_string(n)), {{3005, 3, promised}});
+  }
 }
 
 }  // namespace
