@@ -397,3 +397,127 @@ TEST(OutlineFile, WritesLimitSeedsWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// One member of the accounts dimension with the fields that flags 2 and 3 carry, and the two
+// words worked out by hand from the bit tables of the file format.
+struct FlagRow {
+  const char *what;
+  uint32_t shareOption, twoPass, hybridAnalysis, expenseReporting, timeBalance, skip, conversion;
+  uint16_t flags2, flags3;
+};
+
+const FlagRow kFlagRows[] = {
+    {"store", 0, 0, 0, 0, 0, 0, 0, 0x0000, 0x0000},
+    {"never share", 1, 0, 0, 0, 0, 0, 0, 0x0001, 0x0000},
+    {"label only", 2, 0, 0, 0, 0, 0, 0, 0x0002, 0x0000},
+    {"shared member", 3, 0, 0, 0, 0, 0, 0, 0x0004, 0x0000},
+    {"dynamic calc and store", 4, 0, 0, 0, 0, 0, 0, 0x0010, 0x0000},
+    {"dynamic calc", 5, 0, 0, 0, 0, 0, 0, 0x0020, 0x0000},
+    {"two-pass", 0, 1, 0, 0, 0, 0, 0, 0x0008, 0x0000},
+    {"hybrid analysis, label only", 2, 0, 1, 0, 0, 0, 0, 0x0042, 0x0000},
+    {"expense reporting", 0, 0, 0, 1, 0, 0, 0, 0x0000, 0x0001},
+    {"time balance first", 0, 0, 0, 0, 1, 0, 0, 0x0000, 0x0002},
+    {"time balance last, skip missing", 0, 0, 0, 0, 2, 1, 0, 0x0000, 0x0014},
+    {"time balance average, skip zeros", 0, 0, 0, 0, 3, 2, 0, 0x0000, 0x0028},
+    {"time balance first, skip both", 0, 0, 0, 0, 1, 3, 0, 0x0000, 0x0042},
+    {"skip without time balance", 0, 0, 0, 0, 0, 0, 0, 0x0000, 0x0000},
+    {"conversion 1", 0, 0, 0, 0, 0, 0, 1, 0x0000, 0x0100},
+    {"conversion 2, expense, two-pass", 0, 1, 0, 1, 0, 0, 2, 0x0008, 0x0201},
+};
+
+// Accounts dimension with one leaf per row (flag fields set when `set`), and a plain dimension
+// whose member carries time balance settings that its flags 3 must not show.
+OutlineDocument *flagOutline(bool set) {
+  OutlineDocument *doc = outNewOutlineDocument();
+  OutlineMember *root = outNewMember(1), *accounts = outNewMember(0), *other = outNewMember(0);
+  root->name = outStrDup("db");
+  accounts->name = outStrDup("Accounts");
+  accounts->dimensionType = OUT_DIM_ACCOUNTS;
+  other->name = outStrDup("Other");
+  outAddFirstChild(root, accounts);
+  outInsertAfter(accounts, other);
+  OutlineMember *last = 0;
+  for (const FlagRow &r : kFlagRows) {
+    OutlineMember *m = outNewMember(0);
+    m->name = outStrDup(r.what);
+    if (set) {
+      m->shareOption = r.shareOption;
+      m->twoPass = r.twoPass;
+      m->hybridAnalysis = r.hybridAnalysis;
+      m->expenseReporting = r.expenseReporting;
+      m->timeBalance = r.timeBalance;
+      m->skip = r.skip;
+    }
+    m->currencyConversion = r.conversion;  // decides whether the record holds a currency name
+    if (last) outInsertAfter(last, m);
+    else outAddFirstChild(accounts, m);
+    last = m;
+  }
+  OutlineMember *plain = outNewMember(0);
+  plain->name = outStrDup("plain");
+  plain->timeBalance = 2;
+  plain->skip = 1;
+  plain->expenseReporting = 1;
+  outAddFirstChild(other, plain);
+  doc->root = root;
+  return doc;
+}
+
+// Flags 2 and 3 are written and read by the bit tables of the format, checked against words
+// made by hand: a swap made alike in reader and writer would pass a round trip, not this.
+TEST(OutlineFile, FlagWordsFollowTheBitTables) {
+  OutlineDocument *doc = flagOutline(true);
+  OutlineMember *accounts = doc->root->firstChild;
+  accounts->hybridDimension = 1;
+  accounts->hasHybridMembers = 1;
+  std::string path = scratchPath("flag-words");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
+  std::vector<uint8_t> f = readFileBytes(path);
+  EXPECT_EQ(0x0080, le16(f, accounts->recordPosition + 16)) << "hybrid dimension";
+  size_t i = 0;
+  for (OutlineMember *m = accounts->firstChild; m; m = m->nextSibling, i++) {
+    EXPECT_EQ(kFlagRows[i].flags2, le16(f, m->recordPosition + 16)) << kFlagRows[i].what;
+    EXPECT_EQ(kFlagRows[i].flags3, le16(f, m->recordPosition + 18)) << kFlagRows[i].what;
+  }
+  OutlineMember *plain = accounts->nextSibling->firstChild;
+  EXPECT_EQ(0, le16(f, plain->recordPosition + 18)) << "flags 3 only in the accounts dimension";
+  freeGenerated(doc);
+
+  // The words made by hand, put into the records of plain members, read back as the fields.
+  doc = flagOutline(false);
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
+  f = readFileBytes(path);
+  i = 0;
+  for (OutlineMember *m = doc->root->firstChild->firstChild; m; m = m->nextSibling, i++) {
+    uint32_t at = m->recordPosition;
+    f[at + 16] = (uint8_t)kFlagRows[i].flags2;
+    f[at + 17] = (uint8_t)(kFlagRows[i].flags2 >> 8);
+    f[at + 18] = (uint8_t)kFlagRows[i].flags3;
+    f[at + 19] = (uint8_t)(kFlagRows[i].flags3 >> 8);
+  }
+  uint32_t dimAt = doc->root->firstChild->recordPosition;
+  f[dimAt + 16] = 0x80;
+  freeGenerated(doc);
+  ASSERT_TRUE(writeFileBytes(path, f));
+  ReadBack back(path);
+  ASSERT_EQ(0, back.status);
+  EXPECT_EQ(1u, back.doc->root->firstChild->hybridDimension);
+  i = 0;
+  for (OutlineMember *m = back.doc->root->firstChild->firstChild; m; m = m->nextSibling, i++) {
+    const FlagRow &r = kFlagRows[i];
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(r.shareOption, m->shareOption);
+    EXPECT_EQ(r.twoPass, m->twoPass);
+    EXPECT_EQ(r.hybridAnalysis, m->hybridAnalysis);
+    EXPECT_EQ(r.expenseReporting, m->expenseReporting);
+    EXPECT_EQ(r.timeBalance, m->timeBalance);
+    EXPECT_EQ(r.skip, m->skip);
+    EXPECT_EQ(r.conversion, m->currencyConversion);
+  }
+  EXPECT_EQ(kFlagRows + sizeof kFlagRows / sizeof *kFlagRows, kFlagRows + i);
+  remove(path.c_str());
+}
+
+}  // namespace
