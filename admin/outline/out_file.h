@@ -57,7 +57,7 @@ void outSetAttrSaveHooks(const OutlineAttrSaveHooks *hooks);
 
 // Writer. A failed or refused write inside a section (a text too long for its 16-bit length)
 // gives this status, the same number as the reader's damaged file.
-enum { OUT_ERR_WRITE_DATA = 9 };
+constexpr int OUT_ERR_WRITE_DATA = 9;
 int outWriteOutlineFile(OutlineDocument *doc, OutlineMember *root, const char *path);
 int outWriteBytes(QORHFILE file, const void *data, uint32_t n);
 // Size in bytes of a member's record, or 0 when a text cannot be stored (64 KB or more).
