@@ -1,7 +1,14 @@
-// Full names of attribute members under the document's naming settings.
+// Full names of attribute members under the document's naming settings, and the names their
+// values give them.
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
 #include <string>
 
-#include "out_model.h"
+#include "out_file.h"
 
 namespace {
 
@@ -46,4 +53,40 @@ int outAttrMemberFullName(OutlineMember *member, OutlineDocument *doc, char **na
   if (tooLong(result)) return 0;
   *name = outStrDup(result.c_str());
   return *name ? 1 : 0;
+}
+
+bool outAttrValueName(const OutlineDocument *doc, const AttributeValue *v, char *out, size_t size) {
+  switch (v ? v->type : 0) {
+    case OUT_ATTR_BOOLEAN: {
+      const char *name = v->v.boolean == 0 ? doc->falseName : v->v.boolean == 1 ? doc->trueName : 0;
+      if (!name || strlen(name) >= size) return false;
+      strcpy(out, name);
+      return true;
+    }
+    case OUT_ATTR_NUMERIC: {
+      double x = v->v.numeric;
+      if (!isfinite(x)) return false;
+      double a = fabs(x);
+      // The shortest fixed form that reads back as the same number.
+      for (int digits = 0; digits <= 20; digits++) {
+        snprintf(out, size, "%.*f", digits, a);
+        if (strtod(out, 0) == a) break;
+      }
+      if (strlen(out) > OUT_MAX_NAME_CHARS || !outNormalizeNumericName(out)) return false;
+      if (x < 0 && strcmp(out, "0") != 0) strcat(out, "-");
+      return strlen(out) <= OUT_MAX_NAME_CHARS;
+    }
+    case OUT_ATTR_DATE: {
+      if (doc->attributeSettings.dateOrder > 1) return false;
+      time_t t = (time_t)v->v.date;
+      if ((uint32_t)t != v->v.date) return false;
+      struct tm *tm = localtime(&t);
+      if (!tm) return false;
+      int first = tm->tm_mon + 1, second = tm->tm_mday;
+      if (doc->attributeSettings.dateOrder == 1) first = tm->tm_mday, second = tm->tm_mon + 1;
+      snprintf(out, size, "%02i-%02i-%04i", first, second, tm->tm_year + 1900);
+      return true;
+    }
+    default: return false;
+  }
 }

@@ -29,7 +29,8 @@ int outReadOutlineFile(OutlineDocument **document, const char *path, OutlineMemb
                        uint32_t *caseFlag, uint32_t *aliasTableCount, char **aliasNameBlock,
                        int readChangeLog);
 // Fills a document made by outNewOutlineDocument; 0, 2, 9 or 10. A file without a member
-// section leaves the document without a root.
+// section, or without the end record, is damaged (9); an empty file leaves the document
+// without a root.
 int outReadOutlineBody(OutlineDocument *doc, const char *path, int readChangeLog);
 int outReadBytes(QORHFILE file, void *buffer, uint32_t n);
 
@@ -42,6 +43,9 @@ int outAddAttributeCalcDimension(OutlineDocument *doc);
 // Depth-first search of the chain and its subtrees.
 OutlineMember *outFindMemberByKeys(OutlineMember *first, uint32_t dimensionNumber,
                                    uint32_t memberNumber);
+// The name an attribute leaf's boolean, numeric or date value gives it under the document's
+// settings (out_attrname.cpp); false when the value gives none (the stored name stays).
+bool outAttrValueName(const OutlineDocument *doc, const AttributeValue *value, char *out, size_t size);
 
 // The attribute manager's part of a save; without a hook the writer numbers the members
 // with rebuild and keeps the attribute data as it is.
@@ -51,7 +55,9 @@ struct OutlineAttrSaveHooks {
 };
 void outSetAttrSaveHooks(const OutlineAttrSaveHooks *hooks);
 
-// Writer.
+// Writer. A failed or refused write inside a section (a text too long for its 16-bit length)
+// gives this status, the same number as the reader's damaged file.
+constexpr int OUT_ERR_WRITE_DATA = 9;
 int outWriteOutlineFile(OutlineDocument *doc, OutlineMember *root, const char *path);
 int outWriteBytes(QORHFILE file, const void *data, uint32_t n);
 // Size in bytes of a member's record, or 0 when a text cannot be stored (64 KB or more).

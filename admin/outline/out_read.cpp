@@ -136,43 +136,6 @@ void outReadAttributeSettings(Reader &r, int *status) {
     if (!replaceText(c, t, status)) return;
 }
 
-// Name of a leaf of an attribute dimension rebuilt from its value; false keeps the name.
-bool valueName(const OutlineDocument *doc, const AttributeValue *v, char *out, size_t size) {
-  switch (v->type) {
-    case OUT_ATTR_BOOLEAN: {
-      const char *name = v->v.boolean == 0 ? doc->falseName : v->v.boolean == 1 ? doc->trueName : 0;
-      if (!name || strlen(name) >= size) return false;
-      strcpy(out, name);
-      return true;
-    }
-    case OUT_ATTR_NUMERIC: {
-      double x = v->v.numeric;
-      if (!isfinite(x)) return false;
-      double a = fabs(x);
-      // The shortest fixed form that reads back as the same number.
-      for (int digits = 0; digits <= 20; digits++) {
-        snprintf(out, size, "%.*f", digits, a);
-        if (strtod(out, 0) == a) break;
-      }
-      if (strlen(out) > OUT_MAX_NAME_CHARS || !outNormalizeNumericName(out)) return false;
-      if (x < 0 && strcmp(out, "0") != 0) strcat(out, "-");
-      return strlen(out) <= OUT_MAX_NAME_CHARS;
-    }
-    case OUT_ATTR_DATE: {
-      if (doc->attributeSettings.dateOrder > 1) return false;
-      time_t t = (time_t)v->v.date;
-      if ((uint32_t)t != v->v.date) return false;
-      struct tm *tm = localtime(&t);
-      if (!tm) return false;
-      int first = tm->tm_mon + 1, second = tm->tm_mday;
-      if (doc->attributeSettings.dateOrder == 1) first = tm->tm_mday, second = tm->tm_mon + 1;
-      snprintf(out, size, "%02i-%02i-%04i", first, second, tm->tm_year + 1900);
-      return true;
-    }
-    default: return false;
-  }
-}
-
 void outTakeAttributeValue(Reader &r, OutCursor &c, OutlineMember *m, int *status) {
   uint16_t type = c.u16();
   if (!c.ok) {
@@ -201,10 +164,28 @@ void outTakeAttributeValue(Reader &r, OutCursor &c, OutlineMember *m, int *statu
   outFreeAttributeValue((AttributeValue *)m->attributeValue);
   m->attributeValue = v;
   r.doc->attributeValueCount++;
-  char name[512];
-  if (r.doc->attributeSettings.nameSource != 0 && type != OUT_ATTR_TEXT &&
-      valueName(r.doc, v, name, sizeof name) && outSetText(&m->name, name) != OUT_OK)
-    *status = OUT_ERR_MEMORY;
+}
+
+// Names the attribute leaves from their values once the whole file is read, so that the
+// naming settings apply wherever their section lies; a value that gives no name keeps the
+// stored name, which the writer then stores unchanged.
+int nameAttributeLeaves(Reader &r) {
+  OutlineDocument *doc = r.doc;
+  if (doc->attributeSettings.nameSource == 0 || !doc->root) return OUT_OK;
+  for (OutlineMember *m = doc->root; m;) {
+    const AttributeValue *v = (const AttributeValue *)m->attributeValue;
+    char name[512];
+    if (!m->firstChild && v && m->dimensionType == OUT_DIM_ATTRIBUTE && v->type != OUT_ATTR_TEXT &&
+        outAttrValueName(doc, v, name, sizeof name) && outSetText(&m->name, name) != OUT_OK)
+      return OUT_ERR_MEMORY;
+    if (m->firstChild) {
+      m = m->firstChild;
+      continue;
+    }
+    while (m && !m->nextSibling) m = m->parent;
+    m = m ? m->nextSibling : 0;
+  }
+  return OUT_OK;
 }
 
 void outReadAttributeExtension(Reader &r, OutCursor &c, OutlineMember *m, int *status) {
@@ -698,7 +679,7 @@ int readBody(Reader &r) {
     uint32_t length, start;
     if (qORReadOpcode(0, r.file, &opcode, &version, &length) || qORLseek(0, r.file, 0, 1, &start))
       return OUT_ERR_READ;  // the end marker never came
-    if (opcode == OUT_OP_END) return OUT_OK;
+    if (opcode == OUT_OP_END) return nameAttributeLeaves(r);
     uint32_t end = start + length;
     int sts = OUT_OK;
     switch (opcode) {

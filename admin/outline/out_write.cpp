@@ -28,13 +28,16 @@ const AttributeValue *valueOf(const OutlineMember *m) {
   return m->dimensionType == OUT_DIM_ATTRIBUTE ? (const AttributeValue *)m->attributeValue : 0;
 }
 
-// The name a record stores: attribute leaves named from their value store their full name.
-// *owned receives a text the caller frees; false when the name is stored as absent.
+// The name a record stores: attribute leaves named from their value store their full name;
+// a leaf whose value gives no name kept the name its file stored, and stores it unchanged.
+// *owned receives a text the caller frees; null when the name is stored as absent.
 const char *storedName(OutlineDocument *doc, OutlineMember *m, char **owned) {
   *owned = 0;
   const AttributeValue *v = valueOf(m);
+  char valueName[512];
   if (doc->attributeSettings.nameSource != 0 && !m->firstChild && v &&
-      (v->type == OUT_ATTR_BOOLEAN || v->type == OUT_ATTR_NUMERIC || v->type == OUT_ATTR_DATE)) {
+      (v->type == OUT_ATTR_BOOLEAN || v->type == OUT_ATTR_NUMERIC || v->type == OUT_ATTR_DATE) &&
+      outAttrValueName(doc, v, valueName, sizeof valueName)) {
     outAttrMemberFullName(m, doc, owned);
     return *owned;
   }
@@ -198,7 +201,7 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m) {
   uint32_t size = recordSize(doc, m, name, &fits);
   if (!fits) {
     free(owned);
-    return OUT_ERR_READ;
+    return OUT_ERR_WRITE_DATA;
   }
   if (doc->info && size > doc->info->largestRecord) doc->info->largestRecord = size;
   if (size >= w.buffer.size()) w.buffer.resize(size);
@@ -234,7 +237,7 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m) {
     }
   }
   outWriteAttributeExtension(out, m);
-  if ((uint32_t)(out.p - w.buffer.data()) != size) return OUT_ERR_READ;
+  if ((uint32_t)(out.p - w.buffer.data()) != size) return OUT_ERR_WRITE_DATA;
   w.pending.insert(w.pending.end(), w.buffer.data(), w.buffer.data() + size);
   return w.pending.size() >= kPendingLimit ? flushPending(w) : OUT_OK;
 }
@@ -278,7 +281,7 @@ int outWriteAttributeSettings(Writer &w) {
                          d->countName, d->avgName,  d->minName,           d->maxName};
   uint32_t size = 9;
   for (const char *t : texts) {
-    if (!outTextFits(t)) return OUT_ERR_READ;
+    if (!outTextFits(t)) return OUT_ERR_WRITE_DATA;
     size += outTextSize(t);
   }
   std::vector<uint8_t> bytes(size);
@@ -298,7 +301,7 @@ int outWriteMemberSectionHeader(Writer &w, OutlineMember *root) {
   uint32_t tables = doc->aliasTables.count;
   uint32_t size = 22;
   for (uint32_t t = 0; t < tables; t++) {
-    if (!outTextFits(doc->aliasTables.names[t])) return OUT_ERR_READ;
+    if (!outTextFits(doc->aliasTables.names[t])) return OUT_ERR_WRITE_DATA;
     size += outTextSize(doc->aliasTables.names[t]);
   }
   std::vector<uint8_t> bytes(size);
@@ -325,7 +328,7 @@ int outWriteChangeLog(Writer &w) {
     if (rec->kind < 1 || rec->kind > 5) continue;
     uint32_t names = outChangeNameCount(rec->kind), total = 0;
     for (uint32_t s = 0; s < names; s++) total += rec->names[s] ? (uint32_t)strlen(rec->names[s]) + 1 : 1;
-    if (total > 0xFFFF) return OUT_ERR_READ;
+    if (total > 0xFFFF) return OUT_ERR_WRITE_DATA;
     size_t at = bytes.size();
     bytes.resize(at + 7 + total);
     OutPutter out{bytes.data() + at};
@@ -345,7 +348,7 @@ int outWriteChangeLog(Writer &w) {
 }
 
 int outWriteTimeSeries(Writer &w) {
-  if (qORWriteOpcode(0, w.file, OUT_OP_END, 2)) return OUT_ERR_READ;
+  if (qORWriteOpcode(0, w.file, OUT_OP_END, 2)) return OUT_ERR_WRITE_DATA;
   std::vector<uint8_t> bytes(4);
   uint32_t total = 0;
   for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) {
@@ -376,7 +379,7 @@ int outWriteMemberTexts(Writer &w, OutlineMember *root, int which) {
   for (OutlineMember *m = root; m; m = nextPreOrder(m, root)) {
     const char *text = which ? m->secondText : m->comment;
     if (!text) continue;
-    if (!outTextFits(text)) return OUT_ERR_READ;
+    if (!outTextFits(text)) return OUT_ERR_WRITE_DATA;
     uint32_t n = (uint32_t)strlen(text) + 1;
     size_t at = bytes.size();
     bytes.resize(at + 14 + n);
@@ -395,7 +398,7 @@ int outWriteMemberTexts(Writer &w, OutlineMember *root, int which) {
 
 int section(Writer &w, uint16_t opcode, uint16_t version, int (*body)(Writer &)) {
   uint32_t position;
-  if (qORBeginOpcode(0, w.file, opcode, version, &position)) return OUT_ERR_READ;
+  if (qORBeginOpcode(0, w.file, opcode, version, &position)) return OUT_ERR_WRITE_DATA;
   int sts = body(w);
   if (sts) return sts;
   return qOREndOpcode(0, w.file, position) ? OUT_ERR_WRITE : OUT_OK;
@@ -419,7 +422,7 @@ int writeBody(Writer &w, OutlineMember *root) {
   uint32_t summaryPosition, summaryContent;
   if (qORBeginOpcode(0, w.file, OUT_OP_SUMMARY, 1, &summaryPosition) ||
       qORLseek(0, w.file, 0, 1, &summaryContent))
-    return OUT_ERR_READ;
+    return OUT_ERR_WRITE_DATA;
   if ((sts = outWriteInfoSection(w)) != 0) return sts;
   if (qOREndOpcode(0, w.file, summaryPosition)) return OUT_ERR_WRITE;
   if ((sts = section(w, OUT_OP_ATTR_NAMING, 1, outWriteAttributeSettings)) != 0) return sts;
@@ -428,7 +431,7 @@ int writeBody(Writer &w, OutlineMember *root) {
   if ((sts = qORBeginOpcode(0, w.file, OUT_OP_MEMBERS, OUT_MEMBER_SECTION_VERSION, &membersPosition)) != 0)
     return sts;
   if ((sts = outWriteMemberSectionHeader(w, root)) != 0) return sts;
-  if (qORLseek(0, w.file, 0, 1, &p)) return OUT_ERR_READ;
+  if (qORLseek(0, w.file, 0, 1, &p)) return OUT_ERR_WRITE_DATA;
   if (root && root->firstChild) {
     outAssignRecordPositions(doc, root->firstChild, &p);
     uint32_t d = 0;
@@ -441,19 +444,19 @@ int writeBody(Writer &w, OutlineMember *root) {
     if ((sts = flushPending(w)) != 0) return sts;
     w.buffer.clear();
   }
-  if (qOREndOpcode(0, w.file, membersPosition)) return OUT_ERR_READ;
+  if (qOREndOpcode(0, w.file, membersPosition)) return OUT_ERR_WRITE_DATA;
   if ((sts = section(w, OUT_OP_CHANGES, 1, outWriteChangeLog)) != 0) return sts;
   if ((sts = section(w, OUT_OP_TIME_SERIES, 2, outWriteTimeSeries)) != 0) return sts;
   OutlineMember *textRoot = root;
   auto comments = [&](Writer &wr) { return outWriteMemberTexts(wr, textRoot, 0); };
   auto seconds = [&](Writer &wr) { return outWriteMemberTexts(wr, textRoot, 1); };
   uint32_t position;
-  if (qORBeginOpcode(0, w.file, OUT_OP_COMMENTS, 2, &position)) return OUT_ERR_READ;
+  if (qORBeginOpcode(0, w.file, OUT_OP_COMMENTS, 2, &position)) return OUT_ERR_WRITE_DATA;
   if ((sts = comments(w)) != 0) return sts;
-  if (qOREndOpcode(0, w.file, position)) return OUT_ERR_READ;
-  if (qORBeginOpcode(0, w.file, OUT_OP_SECOND_TEXTS, 2, &position)) return OUT_ERR_READ;
+  if (qOREndOpcode(0, w.file, position)) return OUT_ERR_WRITE_DATA;
+  if (qORBeginOpcode(0, w.file, OUT_OP_SECOND_TEXTS, 2, &position)) return OUT_ERR_WRITE_DATA;
   if ((sts = seconds(w)) != 0) return sts;
-  if (qOREndOpcode(0, w.file, position)) return OUT_ERR_READ;
+  if (qOREndOpcode(0, w.file, position)) return OUT_ERR_WRITE_DATA;
   if (qORWriteOpcode(0, w.file, OUT_OP_END, 2)) return OUT_ERR_WRITE;
   uint32_t end;
   if (qORLseek(0, w.file, 0, 1, &end) || qORLseek(0, w.file, (int32_t)summaryContent, 0, 0) ||
@@ -470,7 +473,7 @@ void outSetAttrSaveHooks(const OutlineAttrSaveHooks *hooks) {
 
 int outWriteBytes(QORHFILE file, const void *data, uint32_t n) {
   if (n == 0) return OUT_OK;
-  return qORWrite(0, file, data, n) ? OUT_ERR_READ : OUT_OK;
+  return qORWrite(0, file, data, n) ? OUT_ERR_WRITE_DATA : OUT_OK;
 }
 
 uint16_t outMemberRecordKind(const OutlineMember *m) { return isDimension(m) ? 1 : 2; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gc_chars.h"
 #include "qor_rule_layout.h"
 #include "qorapin.h"
 
@@ -13,12 +14,8 @@ using namespace qorrule;
 
 namespace {
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// Length in bytes of the character at s (1 or 2; a lead byte before the NUL counts 1).
-size_t charLen(const char* s) {
-  return (isLeadByte(static_cast<unsigned char>(s[0])) && s[1] != '\0') ? 2 : 1;
-}
+// Length in bytes of the character at s, which is not the NUL (1 or 2).
+size_t charLen(const char* s) { return static_cast<size_t>(gcCharLen(s)); }
 
 char* dupBytes(const char* s, size_t n) {
   char* p = static_cast<char*>(malloc(n + 1));
@@ -186,23 +183,16 @@ void freeBodyData(uint32_t subtype, void* data) {
 
 bool isWordByte(const char* s) {
   unsigned char c = static_cast<unsigned char>(*s);
-  return isLeadByte(c) || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+  return gcIsLead(c) || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
          (c >= 'a' && c <= 'z');
 }
 
-char foldAscii(char c, bool matchCase) {
-  return (!matchCase && c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Whether find matches s at a character boundary; double-byte characters compare exactly.
+// Whether find matches s at a character boundary, character by character under the
+// product's one case rule unless matchCase.
 bool matchesAt(const char* s, const char* find, bool matchCase) {
   while (*find) {
+    if (gcCompareChar(s, find, !matchCase) != 0) return false;
     size_t n = charLen(find);
-    if (n == 2) {
-      if (s[0] != find[0] || s[1] != find[1]) return false;
-    } else if (foldAscii(*s, matchCase) != foldAscii(*find, matchCase)) {
-      return false;
-    }
     s += n;
     find += n;
   }
@@ -295,7 +285,7 @@ QORFUNC(QORSTS) qORApplyDelim(void*, const char* text, QORTOKEN** tokens, uint32
     else v.push_back(t);
   };
   while (ok && i < len) {
-    size_t n = (isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < len) ? 2 : 1;
+    size_t n = (gcIsLead(static_cast<unsigned char>(text[i])) && i + 1 < len) ? 2 : 1;
     if (columnWidth) {
       if (i + n - start > columnWidth && i > start) {
         cut(i);

@@ -204,7 +204,7 @@ void* decodeBody(Decoder& dec, uint32_t subtype) {
 QORFUNC(QORSTS) qORWriteRule(void*, QORHFILE hFile, const QORRULE* rule) {
   if (!hFile || !rule || !rule->head || rule->bodyCount < 1 || rule->bodyCount > kMaxBodies)
     return QOR_RULE_BADARG;
-  Encoder e;
+  Encoder e(true);
   uint32_t kind = rule->head->kind;
   e.u32(kind);
   e.u32(rule->bodyCount);
@@ -216,6 +216,7 @@ QORFUNC(QORSTS) qORWriteRule(void*, QORHFILE hFile, const QORRULE* rule) {
     if (!rule->body[i]) return QOR_RULE_BADARG;
     encodeBody(e, rule->body[i]);
   }
+  if (!e.ok()) return QOR_RULE_BADARG;
   const std::string& b = e.bytes();
   return qORWrite(nullptr, hFile, b.data(), static_cast<uint32_t>(b.size())) ? QOR_RULE_IO : 0;
 }

@@ -96,10 +96,13 @@ inline void putPtr(void* block, uint32_t off, const void* p) {
   memcpy(static_cast<uint8_t*>(block) + off, &p, kPtr);
 }
 
-// Builds a record payload: little-endian integers and counted texts (an empty or absent
-// text is a length of 0 and no bytes).
+// Builds a record payload: little-endian integers and counted texts (an absent text is a
+// length of 0 and no bytes; so is an empty one unless empty texts are kept, as rule records
+// keep them). A text too long for its 16-bit length marks the payload failed, never cut.
 class PayloadWriter {
  public:
+  explicit PayloadWriter(bool keepEmptyTexts = false) : keepEmpty_(keepEmptyTexts) {}
+  bool ok() const { return ok_; }
   void u8(uint32_t v) { out_.push_back(static_cast<char>(v)); }
   void u16(uint32_t v) { u8(v); u8(v >> 8); }
   void u32(uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
@@ -109,18 +112,20 @@ class PayloadWriter {
     out_.append(reinterpret_cast<char*>(b), 8);
   }
   void text(const char* t) {
-    size_t n = (t && *t) ? strlen(t) + 1 : 0;
-    if (n > 0xFFFF) n = 0xFFFF;
-    u16(static_cast<uint32_t>(n));
-    if (n) {
-      out_.append(t, n - 1);
-      out_.push_back('\0');
+    size_t n = (t && (*t || keepEmpty_)) ? strlen(t) + 1 : 0;
+    if (n > 0xFFFF) {
+      ok_ = false;
+      n = 0;
     }
+    u16(static_cast<uint32_t>(n));
+    if (n) out_.append(t, n);
   }
   const std::string& bytes() const { return out_; }
 
  private:
   std::string out_;
+  bool keepEmpty_;
+  bool ok_ = true;
 };
 
 }  // namespace qorrule

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dat_model.h"
+#include "gc_chars.h"
 #include "qor_rule_layout.h"
 
 using namespace qorrule;
@@ -58,18 +59,19 @@ std::string scaled(const DatEditorState* s, const std::string& v, double scale) 
   return buf;
 }
 
+// The locale library's case mapping: the product's one case rule (gc_chars.h), character by
+// character, so that a double-byte character is never split.
 void mapCase(char* text, bool upper) {
   size_t len = strnlen(text, 1023);
-  for (size_t i = 0; i < len; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (datIsLeadByte(c) && i + 1 < len) {
-      ++i;
-      continue;
-    }
-    if (upper && c >= 'a' && c <= 'z') text[i] = static_cast<char>(c - 'a' + 'A');
-    if (!upper && c >= 'A' && c <= 'Z') text[i] = static_cast<char>(c - 'A' + 'a');
-  }
   text[len] = '\0';
+  for (size_t i = 0; i < len;) {
+    int n = gcCharLen(text + i);
+    unsigned int code = gcCharCode(text + i);
+    code = upper ? gcFoldUpper(code) : gcFoldLower(code);
+    if (n == 2) text[i + 1] = static_cast<char>(code & 0xFF);
+    text[i] = static_cast<char>(n == 2 ? code >> 8 : code);
+    i += static_cast<size_t>(n);
+  }
 }
 
 // Reads the exponent digits from p; their value is capped far above any limit used.

@@ -216,11 +216,11 @@ void datSetUndo(DatEditorState* s, uint32_t kind, DatUndoPayload* payload) {
     s->undo.redo = 1;
     return;
   }
-  if (kind == DAT_UNDO_NONE || payload) {
-    freePayload(s, s->undo.payload);
-    s->undo.kind = kind;
-    s->undo.payload = payload;
-  }
+  // An operation whose payload could not be had cannot be undone; the previous step's
+  // payload no longer fits the rule list and goes too.
+  freePayload(s, s->undo.payload);
+  s->undo.kind = payload ? kind : DAT_UNDO_NONE;
+  s->undo.payload = payload;
   s->undo.redo = 0;
 }
 
@@ -282,17 +282,22 @@ int datUndo(DatEditorState* s) {
   DatRuleNode* last = datLastRule(s);
   if (!last || undoKindOf(datRuleSubtype(last->rule)) != s->undo.kind) return DAT_OK;
   DatRule* rule = last->rule;
+  uint32_t defined = s->fieldCount;
   s->undo.payload->rule = rule;
   last->rule = nullptr;
   datRemoveRule(s, last);
   if (s->undo.kind == DAT_UNDO_JOIN) restoreKeptFields(s, rule);
   else datUndoFieldOperation(s, rule);
+  uint32_t fromSamples = 0;
   if (s->sampleCount) {
     datTokenizeSamples(s);
     datReapplyRules(s);
-  } else {
-    datUnadjustFieldCount(s, rule);
+    fromSamples = s->fieldCount;
   }
+  // Fields defined beyond the widest sample record stay in use.
+  s->fieldCount = defined;
+  datUnadjustFieldCount(s, rule);
+  if (fromSamples > s->fieldCount) s->fieldCount = fromSamples;
   if (s->undo.kind != DAT_UNDO_MOVE && s->operationCount) --s->operationCount;
   datSetUndo(s, DAT_UNDO_MARK_UNDONE, nullptr);
   return DAT_OK;

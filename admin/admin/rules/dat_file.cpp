@@ -181,6 +181,7 @@ int writeRulesRecord(const DatEditorState* s, QORHFILE file) {
 }
 
 int writePayload(QORHFILE file, uint16_t opcode, uint16_t version, const DatPayloadWriter& w) {
+  if (!w.ok()) return DAT_IO_ERROR;
   uint32_t pos = 0;
   if (qORBeginOpcode(nullptr, file, opcode, version, &pos)) return DAT_IO_ERROR;
   const std::string& b = w.bytes();
@@ -222,7 +223,7 @@ bool replaceFile(const std::string& temp, const char* target) {
 
 }  // namespace
 
-int datWriteRulesFile(DatEditorState* s, const char* fileName) {
+int datWriteRulesModel(DatEditorState* s, const char* fileName) {
   if (!s || !fileName) return DAT_CANNOT_OPEN;
   std::string temp = std::string(fileName) + ".new~";
   QORHFILE file = nullptr;
@@ -436,11 +437,17 @@ int readPayload(DatEditorState* s, QORHFILE file, uint16_t opcode, uint16_t vers
 }
 
 int readRecords(DatEditorState* s, QORHFILE file) {
+  uint32_t size = 0;
+  if (qORLseek(nullptr, file, 0, 2, &size) || qORLseek(nullptr, file, 0, 0, nullptr)) return DAT_IO_ERROR;
   if (qORReadHeader(nullptr, file, kRulesFileType, s->fileHeader)) return DAT_IO_ERROR;
   for (;;) {
     uint16_t opcode = 0, version = 0;
     uint32_t length = 0, pos = 0;
-    if (qORReadOpcode(nullptr, file, &opcode, &version, &length)) return DAT_OK;
+    // A file may end between records; one that ends inside a record header or record is
+    // damaged, and reading it as complete would let the next save drop what was cut off.
+    if (qORLseek(nullptr, file, 0, 1, &pos)) return DAT_IO_ERROR;
+    if (pos == size) return DAT_OK;
+    if (qORReadOpcode(nullptr, file, &opcode, &version, &length)) return DAT_IO_ERROR;
     if (opcode == kOpEnd) return DAT_OK;
     if (qORLseek(nullptr, file, 0, 1, &pos)) return DAT_IO_ERROR;
     int st = DAT_OK;

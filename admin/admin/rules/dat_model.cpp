@@ -4,7 +4,16 @@
 #include <stdlib.h>
 #include <string.h>
 
-void* datAlloc(size_t size) { return calloc(1, size ? size : 1); }
+#include "gc_chars.h"
+
+static uint32_t g_failAllocation = 0;
+
+void datTestFailAllocation(uint32_t n) { g_failAllocation = n; }
+
+void* datAlloc(size_t size) {
+  if (g_failAllocation && --g_failAllocation == 0) return nullptr;
+  return calloc(1, size ? size : 1);
+}
 void* datRealloc(void* block, size_t size) { return realloc(block, size ? size : 1); }
 void datFree(void* block) { free(block); }
 
@@ -16,28 +25,8 @@ char* datStrDup(const char* text) {
   return p;
 }
 
-int datIsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 int datNameCompare(const char* a, const char* b, uint32_t caseSensitive) {
-  if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
-  for (;;) {
-    unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-    if (datIsLeadByte(ca) && a[1] && datIsLeadByte(cb) && b[1]) {
-      if (ca != cb) return ca < cb ? -1 : 1;
-      if (a[1] != b[1]) return static_cast<unsigned char>(a[1]) < static_cast<unsigned char>(b[1]) ? -1 : 1;
-      a += 2;
-      b += 2;
-      continue;
-    }
-    if (!caseSensitive) {
-      if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-      if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-    }
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (!ca) return 0;
-    ++a;
-    ++b;
-  }
+  return gcCompareText(a, b, caseSensitive == 0);
 }
 
 DatEditorState* datNewEditorState(void* apiContext) {

@@ -151,6 +151,7 @@ struct DatEditorState {
   void* apiContext;  // the console's local context for rule calls; 0 none
   uint32_t modified;    // mirrors the editor window's modification flag
   DatRuleNode* rules;
+  DatRuleNode* rulesTail;  // last node of rules, so that appending does not walk the list
   DatField** fields;
   uint32_t newFieldTrim;
   DatField** headerFields;
@@ -223,6 +224,8 @@ void* datAlloc(size_t size);
 void* datRealloc(void* block, size_t size);
 char* datStrDup(const char* text);
 void datFree(void* block);
+// Test hook: the n-th allocation of datAlloc from now on fails (0: none fails).
+void datTestFailAllocation(uint32_t n);
 
 // Editor state
 DatEditorState* datNewEditorState(void* apiContext);  // a new rules file's defaults
@@ -292,9 +295,8 @@ void datSyncDimensions(DatDimension** head, DatEditorState* state);
 // Frees the associated outline and clears it.
 void datFreeOutline(DatEditorState* state);
 
-// Names compared without regard to case (single-byte letters; double-byte characters exact).
+// Names compared by the product's one case rule (gc_chars.h) unless caseSensitive.
 int datNameCompare(const char* a, const char* b, uint32_t caseSensitive);
-int datIsLeadByte(unsigned char c);
 
 // Field operations and their undo
 int datApplySplit(DatEditorState* state, DatRule* rule);
@@ -320,8 +322,9 @@ int datParseNumber(const char* text, double* value);
 void datApplyCaseA(char* text);
 void datApplyCaseB(char* text);
 
-// Rules file
-int datWriteRulesFile(DatEditorState* state, const char* fileName);
+// Rules file. The model's writer; the console's save callback datWriteRulesFile (editor
+// window, object record) writes an editor's model through it.
+int datWriteRulesModel(DatEditorState* state, const char* fileName);
 int datReadRulesFile(DatEditorState* state, const char* fileName);
 
 #endif

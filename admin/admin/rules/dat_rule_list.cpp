@@ -43,13 +43,14 @@ int datAppendRule(DatEditorState* s, DatRule* rule) {
   DatRuleNode* n = static_cast<DatRuleNode*>(datAlloc(sizeof(DatRuleNode)));
   if (!n) return DAT_NO_MEMORY;
   n->rule = rule;
-  DatRuleNode* last = datLastRule(s);
+  DatRuleNode* last = s->rulesTail;
   if (last) {
     last->next = n;
     n->previous = last;
   } else {
     s->rules = n;
   }
+  s->rulesTail = n;
   return DAT_OK;
 }
 
@@ -57,6 +58,7 @@ static void unlinkRule(DatEditorState* s, DatRuleNode* n) {
   if (n->previous) n->previous->next = n->next;
   else s->rules = n->next;
   if (n->next) n->next->previous = n->previous;
+  else s->rulesTail = n->previous;
   datFree(n);
 }
 
@@ -75,11 +77,7 @@ void datFreeAllRules(DatEditorState* s) {
   s->operationCount = 0;
 }
 
-DatRuleNode* datLastRule(DatEditorState* s) {
-  DatRuleNode* n = s->rules;
-  while (n && n->next) n = n->next;
-  return n;
-}
+DatRuleNode* datLastRule(DatEditorState* s) { return s->rulesTail; }
 
 static uint32_t joinedCount(const DatRule* rule) {
   const void* d = rule->body[0]->data;

@@ -1,4 +1,5 @@
-// Fuzz target: the outline reader on any bytes.
+// Fuzz target: the outline reader on any bytes; what reads is written, read and written again,
+// and the two writes must be the same bytes.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -36,6 +37,17 @@ void checkTree(OutlineMember *root) {
   }
 }
 
+std::string fileBytes(const std::string &path) {
+  std::string out;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) abort();
+  char buffer[65536];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+  fclose(f);
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -51,10 +63,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (sts == 0) {
     checkTree(root);
     doc->root = root;
-    // What was read can be written again.
-    std::string copy = path + ".out";
-    if (root && outWriteOutlineFile(doc, root, copy.c_str()) != 0) abort();
-    remove(copy.c_str());
+    // What was read is written, read back and written again: the two writes are the same.
+    if (root) {
+      std::string first = path + ".1", second = path + ".2";
+      if (outWriteOutlineFile(doc, root, first.c_str()) != 0) abort();
+      OutlineDocument *again = 0;
+      OutlineMember *againRoot = 0;
+      if (outReadOutlineFile(&again, first.c_str(), &againRoot, 0, 0, 0, 1) != 0 || !againRoot) abort();
+      checkTree(againRoot);
+      again->root = againRoot;
+      if (outWriteOutlineFile(again, againRoot, second.c_str()) != 0) abort();
+      if (fileBytes(first) != fileBytes(second)) abort();
+      outFreeMemberTree(again->root, again->aliasTables.count);
+      again->root = 0;
+      outFreeOutlineDocument(again);
+      remove(first.c_str());
+      remove(second.c_str());
+    }
     outFreeMemberTree(doc->root, doc->aliasTables.count);
     doc->root = 0;
     outFreeOutlineDocument(doc);

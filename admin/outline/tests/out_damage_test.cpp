@@ -359,6 +359,26 @@ TEST(OutlineDamage, AttributeValuesTheRuntimeCannotNameKeepTheirStoredName) {
   }
 }
 
+// The naming settings name the attribute leaves wherever their section lies in the file.
+TEST(OutlineDamage, NamingSettingsAfterTheMembersStillNameTheLeaves) {
+  Bytes tail = plainTail(false, 1, 4);
+  tail.u8(8).u16(OUT_ATTR_BOOLEAN).u8(1).u8(0);
+  Bytes naming;
+  naming.u16(0).u16(1).u8(0).u16(0).u16(0).text("Yes");
+  for (int i = 0; i < 7; i++) naming.text(0);
+  for (bool settingsFirst : {true, false}) {
+    Section settings{OUT_OP_ATTR_NAMING, 1, naming};
+    std::vector<Section> sections = {oneMember(tail)};
+    sections.insert(settingsFirst ? sections.begin() : sections.end(), settings);
+    std::string path = buildFile("naming-order", sections);
+    Result r = readPath(path);
+    ASSERT_EQ(0, r.status);
+    EXPECT_STREQ("Yes", r.doc->root->firstChild->firstChild->name) << settingsFirst;
+    freeGenerated(r.doc);
+    remove(path.c_str());
+  }
+}
+
 TEST(OutlineDamage, NestingIsBoundedWithoutRecursion) {
   for (uint32_t depth : {(uint32_t)OUT_MAX_READ_DEPTH - 2, (uint32_t)OUT_MAX_READ_DEPTH + 5, 100000u}) {
     Bytes content = memberHeader(1);

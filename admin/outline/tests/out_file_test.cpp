@@ -1,5 +1,7 @@
 // Writer and reader of the binary outline file: round trips and the pinned layout.
 #include <gtest/gtest.h>
+#include <math.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -211,10 +213,71 @@ TEST(OutlineFile, RecordLargerThanTheBufferSetsLargestRecord) {
   EXPECT_EQ(5000u, strlen(back.doc->root->firstChild->firstChild->formula));
   big->formula[0] = 0;
   outSetText(&big->formula, std::string(70000, 'y').c_str());
-  EXPECT_EQ(OUT_ERR_READ, outWriteOutlineFile(doc, root, path.c_str()))
+  EXPECT_EQ(OUT_ERR_WRITE_DATA, outWriteOutlineFile(doc, root, path.c_str()))
       << "a text of 64 KB or more cannot be counted in 16 bits";
   freeGenerated(doc);
   remove(path.c_str());
+}
+
+// With prefix or suffix naming, an attribute leaf whose value gives no name keeps the full
+// name its file stored; saving writes that name back as it is, never with a second prefix.
+TEST(OutlineFile, AttributeNamesTheReaderKeepsAreWrittenBackUnchanged) {
+  struct Row {
+    const char *what;
+    uint16_t type;
+    double number;
+    uint32_t other;  // boolean byte or date
+    const char *trueName;
+    uint16_t dateOrder;
+    const char *nameRead;
+  } rows[] = {
+      {"boolean byte 2", OUT_ATTR_BOOLEAN, 0, 2, "Yes", 0, "Flag_Odd"},
+      {"true without a true name", OUT_ATTR_BOOLEAN, 0, 1, 0, 0, "Flag_Odd"},
+      {"NaN", OUT_ATTR_NUMERIC, NAN, 0, "Yes", 0, "Flag_Odd"},
+      {"infinity", OUT_ATTR_NUMERIC, INFINITY, 0, "Yes", 0, "Flag_Odd"},
+      {"a number of over 80 characters", OUT_ATTR_NUMERIC, 1e300, 0, "Yes", 0, "Flag_Odd"},
+      {"a date order above 1", OUT_ATTR_DATE, 0, 86400u * 10000, "Yes", 2, "Flag_Odd"},
+      {"a value that names the leaf", OUT_ATTR_BOOLEAN, 0, 1, "Yes", 0, "Yes"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    OutlineDocument *doc = outNewOutlineDocument();
+    doc->attributeSettings.nameSource = 1;
+    doc->attributeSettings.dateOrder = r.dateOrder;
+    outSetText(&doc->trueName, r.trueName);
+    outSetText(&doc->falseName, "No");
+    OutlineMember *root = outNewMember(1), *dim = outNewMember(0), *leaf = outNewMember(0);
+    root->name = outStrDup("db");
+    dim->name = outStrDup("Flag");
+    leaf->name = outStrDup("Flag_Odd");  // as a file written elsewhere stores it
+    for (OutlineMember *m : {dim, leaf}) {
+      m->attributeRole = OUT_ROLE_ATTRIBUTE;
+      m->dimensionType = OUT_DIM_ATTRIBUTE;
+      m->attributeType = r.type;
+    }
+    AttributeValue *v = (AttributeValue *)outAlloc(sizeof(AttributeValue));
+    v->type = r.type;
+    if (r.type == OUT_ATTR_BOOLEAN) v->v.boolean = (uint8_t)r.other;
+    if (r.type == OUT_ATTR_NUMERIC) v->v.numeric = r.number;
+    if (r.type == OUT_ATTR_DATE) v->v.date = r.other;
+    leaf->attributeValue = v;
+    outAddFirstChild(root, dim);
+    outAddFirstChild(dim, leaf);
+    doc->root = root;
+    std::string first = scratchPath("names-1"), second = scratchPath("names-2"), third = scratchPath("names-3");
+    ASSERT_EQ(0, outWriteOutlineFile(doc, root, first.c_str()));
+    ReadBack once(first);
+    ASSERT_EQ(0, once.status);
+    EXPECT_STREQ(r.nameRead, once.doc->root->firstChild->firstChild->name);
+    ASSERT_EQ(0, outWriteOutlineFile(once.doc, once.doc->root, second.c_str()));
+    ReadBack twice(second);
+    ASSERT_EQ(0, twice.status);
+    EXPECT_STREQ(r.nameRead, twice.doc->root->firstChild->firstChild->name);
+    ASSERT_EQ(0, outWriteOutlineFile(twice.doc, twice.doc->root, third.c_str()));
+    EXPECT_TRUE(readFileBytes(second) == readFileBytes(third));
+    freeGenerated(doc);
+    for (const std::string &p : {first, second, third}) remove(p.c_str());
+  }
 }
 
 TEST(OutlineFile, EmptyFileIsANewOutlineAndMissingFileCannotBeOpened) {
@@ -255,6 +318,205 @@ TEST(OutlineFile, AliasNameBlockHoldsTheTableNamesBackToBack) {
   back->root = root;
   freeGenerated(back);
   freeGenerated(doc);
+  remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// A document with one dimension "D" and a chain of `depth` generations below the root.
+OutlineDocument *chainOutline(uint32_t depth) {
+  OutlineDocument *doc = outNewOutlineDocument();
+  OutlineMember *root = outNewMember(1);
+  root->name = outStrDup("db");
+  doc->root = root;
+  OutlineMember *parent = root;
+  for (uint32_t g = 2; g <= depth; g++) {
+    OutlineMember *m = outNewMember(0);
+    m->name = outStrDup(g == 2 ? "D" : ("g" + std::to_string(g)).c_str());
+    outAddFirstChild(parent, m);
+    parent = m;
+  }
+  return doc;
+}
+
+// Seeds for the reader's fuzz target near its limits: nesting around the deepest generation
+// read, texts near 64 KB, and counts near 65,535 (what the file says, not always what it holds).
+TEST(OutlineFile, WritesLimitSeedsWhenAsked) {
+  const char *dir = getenv("OUTLINE_WRITE_CORPUS");
+  if (!dir) GTEST_SKIP() << "set OUTLINE_WRITE_CORPUS to a folder to refresh the fuzz corpus";
+  auto path = [dir](const std::string &name) { return std::string(dir) + "/" + name + ".otl"; };
+  for (uint32_t depth : {998u, 999u, 1000u, 1001u}) {
+    OutlineDocument *doc = chainOutline(depth);
+    ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path("depth-" + std::to_string(depth)).c_str()));
+    freeGenerated(doc);
+  }
+  OutlineDocument *doc = chainOutline(3);
+  OutlineMember *m = doc->root->firstChild->firstChild;
+  std::string longest(0xFFFE, 'x');
+  m->formula = outStrDup(longest.c_str());
+  doc->root->comment = outStrDup(longest.c_str());
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path("text-65534").c_str()));
+  free(m->formula);
+  m->formula = 0;
+  free(doc->root->comment);
+  doc->root->comment = 0;
+  NameEntry **tail = &m->udaList;
+  for (uint32_t i = 0; i < 0xFFFF; i++) {
+    NameEntry *e;
+    ASSERT_EQ(OUT_OK, outAppendNameEntry(tail, "", &e));
+    tail = &e->next;
+  }
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path("udas-65535").c_str()));
+  freeGenerated(doc);
+  // Counts that promise more than the file holds: children, dimensions and change records.
+  doc = chainOutline(3);
+  std::string small = path("counts-source");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, small.c_str()));
+  std::vector<uint8_t> bytes = readFileBytes(small);
+  remove(small.c_str());
+  uint32_t dimRecord = doc->root->firstChild->recordPosition;
+  size_t header = 0;
+  for (size_t at = 96; at + 8 <= bytes.size(); at += 8 + le32(bytes, at + 4))
+    if (le16(bytes, at) == OUT_OP_MEMBERS) header = at + 8;
+  ASSERT_NE(0u, header);
+  freeGenerated(doc);
+  for (uint32_t count : {0xFFFEu, 0xFFFFu, 0x10000u}) {
+    std::vector<uint8_t> b = bytes;
+    b[dimRecord + 6] = (uint8_t)count;
+    b[dimRecord + 7] = (uint8_t)(count >> 8);
+    b[dimRecord + 8] = (uint8_t)(count >> 16);
+    ASSERT_TRUE(writeFileBytes(path("children-" + std::to_string(count)), b));
+    if (count > 0xFFFF) continue;
+    b = bytes;
+    b[header + 16] = (uint8_t)count;
+    b[header + 17] = (uint8_t)(count >> 8);
+    ASSERT_TRUE(writeFileBytes(path("dimensions-" + std::to_string(count)), b));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One member of the accounts dimension with the fields that flags 2 and 3 carry, and the two
+// words worked out by hand from the bit tables of the file format.
+struct FlagRow {
+  const char *what;
+  uint32_t shareOption, twoPass, hybridAnalysis, expenseReporting, timeBalance, skip, conversion;
+  uint16_t flags2, flags3;
+};
+
+const FlagRow kFlagRows[] = {
+    {"store", 0, 0, 0, 0, 0, 0, 0, 0x0000, 0x0000},
+    {"never share", 1, 0, 0, 0, 0, 0, 0, 0x0001, 0x0000},
+    {"label only", 2, 0, 0, 0, 0, 0, 0, 0x0002, 0x0000},
+    {"shared member", 3, 0, 0, 0, 0, 0, 0, 0x0004, 0x0000},
+    {"dynamic calc and store", 4, 0, 0, 0, 0, 0, 0, 0x0010, 0x0000},
+    {"dynamic calc", 5, 0, 0, 0, 0, 0, 0, 0x0020, 0x0000},
+    {"two-pass", 0, 1, 0, 0, 0, 0, 0, 0x0008, 0x0000},
+    {"hybrid analysis, label only", 2, 0, 1, 0, 0, 0, 0, 0x0042, 0x0000},
+    {"expense reporting", 0, 0, 0, 1, 0, 0, 0, 0x0000, 0x0001},
+    {"time balance first", 0, 0, 0, 0, 1, 0, 0, 0x0000, 0x0002},
+    {"time balance last, skip missing", 0, 0, 0, 0, 2, 1, 0, 0x0000, 0x0014},
+    {"time balance average, skip zeros", 0, 0, 0, 0, 3, 2, 0, 0x0000, 0x0028},
+    {"time balance first, skip both", 0, 0, 0, 0, 1, 3, 0, 0x0000, 0x0042},
+    {"skip without time balance", 0, 0, 0, 0, 0, 0, 0, 0x0000, 0x0000},
+    {"conversion 1", 0, 0, 0, 0, 0, 0, 1, 0x0000, 0x0100},
+    {"conversion 2, expense, two-pass", 0, 1, 0, 1, 0, 0, 2, 0x0008, 0x0201},
+};
+
+// Accounts dimension with one leaf per row (flag fields set when `set`), and a plain dimension
+// whose member carries time balance settings that its flags 3 must not show.
+OutlineDocument *flagOutline(bool set) {
+  OutlineDocument *doc = outNewOutlineDocument();
+  OutlineMember *root = outNewMember(1), *accounts = outNewMember(0), *other = outNewMember(0);
+  root->name = outStrDup("db");
+  accounts->name = outStrDup("Accounts");
+  accounts->dimensionType = OUT_DIM_ACCOUNTS;
+  other->name = outStrDup("Other");
+  outAddFirstChild(root, accounts);
+  outInsertAfter(accounts, other);
+  OutlineMember *last = 0;
+  for (const FlagRow &r : kFlagRows) {
+    OutlineMember *m = outNewMember(0);
+    m->name = outStrDup(r.what);
+    if (set) {
+      m->shareOption = r.shareOption;
+      m->twoPass = r.twoPass;
+      m->hybridAnalysis = r.hybridAnalysis;
+      m->expenseReporting = r.expenseReporting;
+      m->timeBalance = r.timeBalance;
+      m->skip = r.skip;
+    }
+    m->currencyConversion = r.conversion;  // decides whether the record holds a currency name
+    if (last) outInsertAfter(last, m);
+    else outAddFirstChild(accounts, m);
+    last = m;
+  }
+  OutlineMember *plain = outNewMember(0);
+  plain->name = outStrDup("plain");
+  plain->timeBalance = 2;
+  plain->skip = 1;
+  plain->expenseReporting = 1;
+  outAddFirstChild(other, plain);
+  doc->root = root;
+  return doc;
+}
+
+// Flags 2 and 3 are written and read by the bit tables of the format, checked against words
+// made by hand: a swap made alike in reader and writer would pass a round trip, not this.
+TEST(OutlineFile, FlagWordsFollowTheBitTables) {
+  OutlineDocument *doc = flagOutline(true);
+  OutlineMember *accounts = doc->root->firstChild;
+  accounts->hybridDimension = 1;
+  accounts->hasHybridMembers = 1;
+  std::string path = scratchPath("flag-words");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
+  std::vector<uint8_t> f = readFileBytes(path);
+  EXPECT_EQ(0x0080, le16(f, accounts->recordPosition + 16)) << "hybrid dimension";
+  size_t i = 0;
+  for (OutlineMember *m = accounts->firstChild; m; m = m->nextSibling, i++) {
+    EXPECT_EQ(kFlagRows[i].flags2, le16(f, m->recordPosition + 16)) << kFlagRows[i].what;
+    EXPECT_EQ(kFlagRows[i].flags3, le16(f, m->recordPosition + 18)) << kFlagRows[i].what;
+  }
+  OutlineMember *plain = accounts->nextSibling->firstChild;
+  EXPECT_EQ(0, le16(f, plain->recordPosition + 18)) << "flags 3 only in the accounts dimension";
+  freeGenerated(doc);
+
+  // The words made by hand, put into the records of plain members, read back as the fields.
+  doc = flagOutline(false);
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
+  f = readFileBytes(path);
+  i = 0;
+  for (OutlineMember *m = doc->root->firstChild->firstChild; m; m = m->nextSibling, i++) {
+    uint32_t at = m->recordPosition;
+    f[at + 16] = (uint8_t)kFlagRows[i].flags2;
+    f[at + 17] = (uint8_t)(kFlagRows[i].flags2 >> 8);
+    f[at + 18] = (uint8_t)kFlagRows[i].flags3;
+    f[at + 19] = (uint8_t)(kFlagRows[i].flags3 >> 8);
+  }
+  uint32_t dimAt = doc->root->firstChild->recordPosition;
+  f[dimAt + 16] = 0x80;
+  freeGenerated(doc);
+  ASSERT_TRUE(writeFileBytes(path, f));
+  ReadBack back(path);
+  ASSERT_EQ(0, back.status);
+  EXPECT_EQ(1u, back.doc->root->firstChild->hybridDimension);
+  i = 0;
+  for (OutlineMember *m = back.doc->root->firstChild->firstChild; m; m = m->nextSibling, i++) {
+    const FlagRow &r = kFlagRows[i];
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(r.shareOption, m->shareOption);
+    EXPECT_EQ(r.twoPass, m->twoPass);
+    EXPECT_EQ(r.hybridAnalysis, m->hybridAnalysis);
+    EXPECT_EQ(r.expenseReporting, m->expenseReporting);
+    EXPECT_EQ(r.timeBalance, m->timeBalance);
+    EXPECT_EQ(r.skip, m->skip);
+    EXPECT_EQ(r.conversion, m->currencyConversion);
+  }
+  EXPECT_EQ(kFlagRows + sizeof kFlagRows / sizeof *kFlagRows, kFlagRows + i);
   remove(path.c_str());
 }
 

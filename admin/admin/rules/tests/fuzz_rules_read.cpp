@@ -1,5 +1,5 @@
 // Fuzz target: any bytes as a rules file are read without a fault; a file that reads is
-// written again and reads back.
+// written, read back and written again, and the two writes are the same bytes.
 #include <stdint.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -23,6 +23,17 @@ struct WorkFiles {
 
 WorkFiles files;
 
+std::string fileBytes(const std::string& path) {
+  std::string bytes;
+  FILE* fp = fopen(path.c_str(), "rb");
+  if (!fp) __builtin_trap();
+  char buffer[65536];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, fp)) > 0) bytes.append(buffer, n);
+  fclose(fp);
+  return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,9 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fclose(fp);
   void* context = reinterpret_cast<void*>(static_cast<uintptr_t>(1));
   DatEditorState* s = datNewEditorState(context);
-  if (s && datReadRulesFile(s, in.c_str()) == DAT_OK && datWriteRulesFile(s, out.c_str()) == DAT_OK) {
+  if (s && datReadRulesFile(s, in.c_str()) == DAT_OK && datWriteRulesModel(s, out.c_str()) == DAT_OK) {
+    std::string first = fileBytes(out);
     DatEditorState* again = datNewEditorState(context);
-    if (again && datReadRulesFile(again, out.c_str()) != DAT_OK) __builtin_trap();
+    if (again) {
+      if (datReadRulesFile(again, out.c_str()) != DAT_OK) __builtin_trap();
+      if (datWriteRulesModel(again, out.c_str()) != DAT_OK || fileBytes(out) != first) __builtin_trap();
+    }
     datFreeEditorState(again);
   }
   datFreeEditorState(s);

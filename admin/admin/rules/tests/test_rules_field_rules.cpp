@@ -93,6 +93,14 @@ const FieldRuleCase kFieldRules[] = {
      }, "ab", "cc"},
     {"replace before trim", [](DatField* f) { f->trim = 1; datAppendReplace(f, replace("-", " ", 1, 0, 1)); }, "-a-", "a"},
     {"replace never inside a double-byte character", [](DatField* f) { datAppendReplace(f, replace("a", "X", 1, 0, 1)); }, "\x83\x61" "a", "\x83\x61X"},
+    // The product's one case rule: full-width Latin letters fold too, other double-byte
+    // characters never.
+    {"case A folds full-width letters", [](DatField* f) { f->caseOption = 1; }, "\x82\x60z\x83\x41", "\x82\x81z\x83\x41"},
+    {"case B folds full-width letters", [](DatField* f) { f->caseOption = 2; }, "\x82\x81z\x83\x61", "\x82\x60Z\x83\x61"},
+    {"replace any case matches full-width letters", [](DatField* f) { datAppendReplace(f, replace("\x82\x81", "X", 0, 0, 1)); },
+     "\x82\x60\x82\x81\x83\x41", "XX\x83\x41"},
+    {"replace never stops inside a double-byte character", [](DatField* f) { datAppendReplace(f, replace("\x82", "X", 1, 0, 1)); },
+     "\x82\x60", "\x82\x60"},
 };
 
 TEST(RulesFieldRules, Pipeline) {

@@ -104,6 +104,53 @@ TEST(RulesFieldOperations, WithoutSamplesUndoCountsBack) {
   }
 }
 
+// Fields defined beyond the widest sample record stay defined when an operation is undone.
+TEST(RulesFieldOperations, UndoKeepsFieldsBeyondTheSampleWidth) {
+  struct Row {
+    const char* what;
+    uint32_t subtype;
+    std::vector<uint16_t> data;
+    Apply apply;
+  } rows[] = {
+      {"split", 5, {1, 1}, datApplySplit},
+      {"join", 6, {2, 1, 2}, datApplyJoin},
+      {"create", 7, {1, 1, 2}, datApplyCreate},
+      {"create with text", 25, {2}, datApplyCreateText},
+      {"move", 22, {1, 6}, datApplyMove},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    DatEditorState* s = makeState(6, {"a\tb\tc\td"});
+    s->fields[5]->prefix = datStrDup("P6");
+    ASSERT_EQ(r.apply(s, makeRule(r.subtype, r.data)), DAT_OK);
+    ASSERT_EQ(datUndo(s), DAT_OK);
+    EXPECT_EQ(s->fieldCount, 6u);
+    EXPECT_EQ(fieldNames(s), "F1,F2,F3,F4,F5,F6");
+    EXPECT_STREQ(s->fields[5]->prefix, "P6");
+    EXPECT_EQ(tokens(s, 0), "a|b|c|d");
+    datFreeEditorState(s);
+  }
+}
+
+// A join whose kept-field array cannot be had cannot be undone, and the undo data of an
+// earlier join must not be applied to it.
+TEST(RulesFieldOperations, JoinWithoutUndoMemoryDropsTheEarlierUndo) {
+  DatEditorState* s = makeState(6, {"a\tb\tc\td\te\tf"});
+  ASSERT_EQ(datApplyJoin(s, makeRule(6, {3, 4, 5, 6})), DAT_OK);
+  EXPECT_EQ(fieldNames(s), "F1,F2,F3,F4");
+  DatRule* second = makeRule(6, {2, 1, 2});
+  datTestFailAllocation(1);
+  ASSERT_EQ(datApplyJoin(s, second), DAT_OK);
+  EXPECT_EQ(fieldNames(s), "F1,F3,F4");
+  int enabled = 1;
+  EXPECT_EQ(datUndoMenuString(s, &enabled), 33u);
+  EXPECT_EQ(enabled, 0);
+  ASSERT_EQ(datUndo(s), DAT_OK);
+  EXPECT_EQ(fieldNames(s), "F1,F3,F4");
+  EXPECT_EQ(tokens(s, 0), "ab|c|def");
+  datFreeEditorState(s);
+}
+
 TEST(RulesFieldOperations, BadRulesAreRefusedAndChangeNothing) {
   struct Row {
     const char* what;

@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "rules_file_fixture.h"
@@ -88,11 +89,11 @@ DatEditorState* readFile(const std::string& path, int* status) {
 TEST(RulesFile, RoundTripGivesTheSameBytes) {
   DatEditorState* s = makeFullState();
   std::string a = tempPath("roundtrip_a"), b = tempPath("roundtrip_b");
-  ASSERT_EQ(datWriteRulesFile(s, a.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, a.c_str()), DAT_OK);
   int st = 0;
   DatEditorState* back = readFile(a, &st);
   ASSERT_EQ(st, DAT_OK);
-  ASSERT_EQ(datWriteRulesFile(back, b.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(back, b.c_str()), DAT_OK);
   EXPECT_EQ(fileBytes(a), fileBytes(b));
 
   EXPECT_EQ(back->firstRecord, 99999u);
@@ -124,7 +125,7 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return le16(b, at) | (
 TEST(RulesFile, OpcodeOrderAndVersionsArePinned) {
   DatEditorState* s = makeFullState();
   std::string path = tempPath("opcodes");
-  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
   std::vector<uint8_t> b = fileBytes(path);
   ASSERT_GT(b.size(), QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE);
   EXPECT_EQ(le16(b, 4), 900u);
@@ -145,11 +146,184 @@ TEST(RulesFile, OpcodeOrderAndVersionsArePinned) {
   datFreeEditorState(s);
 }
 
+// Payload of the first record with the opcode in a written file.
+std::vector<uint8_t> payloadOf(const std::vector<uint8_t>& b, uint32_t opcode, uint32_t* version = nullptr) {
+  for (size_t at = QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE; at + 8 <= b.size(); at += 8 + le32(b, at + 4)) {
+    if (le16(b, at) != opcode) continue;
+    if (version) *version = le16(b, at + 2);
+    return std::vector<uint8_t>(b.begin() + static_cast<ptrdiff_t>(at + 8),
+                                b.begin() + static_cast<ptrdiff_t>(at + 8 + le32(b, at + 4)));
+  }
+  return {};
+}
+
+// A model with a distinct value in every item of records 3005, 3008 and 3010.
+DatEditorState* pinnedState() {
+  DatEditorState* s = makeState(2, {});
+  s->columnWidths[0] = 8.5;
+  s->columnWidths[1] = 30.0;
+  s->optionText3 = datStrDup("t3");
+  s->skipValue = 2;
+  s->fileTextCount = 1;
+  s->fileTexts = textList({"#"});
+  s->headerRecordNumber = 1;
+  s->dataLoadHeaderNumber = 2;
+  s->dimBuildHeaderNumber = 3;
+  s->optionChoice2 = 3;
+  s->optionFlag = 1;
+  s->optionText2 = datStrDup("o2");
+  s->optionDimension = datStrDup("Dim");
+  s->optionChoice1 = 1;
+  s->optionText1 = datStrDup("o1");
+  s->optionValue1 = 7;
+  s->optionTextCount = 2;
+  s->optionTexts = textList({"a", nullptr});
+  DatDimension* d = datNewDimension("Year");
+  d->buildMethod = 5;
+  d->methodText = datStrDup("m");
+  d->settingA = 3;
+  d->settingB = 4;
+  d->settingC = 5;
+  d->settingD = 6;
+  d->settingE = 7;
+  d->settingF = 8;
+  d->settingG = 9;
+  d->settingH = 10;
+  d->textI = datStrDup("I");
+  d->settingJ = 11;
+  d->definedInRules = 1;
+  d->settingK = 12;
+  d->textL = datStrDup("L");
+  d->settingM = 13;
+  d->settingN = 14;
+  d->settingP = 15;
+  d->settingQ = 16;
+  d->settingS = 17;
+  d->textT = datStrDup("T");
+  d->settingR = 18;
+  d->settingO = 19;
+  d->listU = entry(2, "u");
+  datAppendDimension(&s->dimensions, d);
+  s->viewCount = 40;
+  s->firstRecord = 5;
+  strcpy(s->sourceServer, "srv");
+  strcpy(s->sourceFile, "f.txt");
+  s->sourceFileType = 0x12345678;
+  strcpy(s->outlineServer, "os");
+  strcpy(s->outlineApplication, "App");
+  strcpy(s->outlineDatabase, "Db");
+  strcpy(s->outlineName, "Out");
+  s->dataLoadView = 0;
+  s->showIgnoredFields = 1;
+  s->gridOption = 0;
+  s->showToolbar = 1;
+  s->showSourceText = 0;
+  s->sqlSourceName = datStrDup("src");
+  const char* sql[] = {"A", "B", "C", "C'", "D", "E", "F", "G"};
+  for (int i = 0; i < 8; ++i) s->sqlTexts[i] = datStrDup(sql[i]);
+  return s;
+}
+
+// Records 3005, 3008 and 3010 item by item as the format lays them out, made by hand.
+Bytes pinnedGlobal() {
+  Bytes g;
+  g.u16(2).text("t3").u16(2).u16(1).text("#").u16(1).u16(2).u16(3).u16(3).u16(1).text("o2").text("Dim");
+  g.u16(1).text("o1").u16(7).u16(2).text("a").text(nullptr);
+  g.u16(1).text("Year").u16(5).text("m");
+  g.u16(3).u16(4).u16(5).u16(6).u16(7).u16(8);
+  g.u16(9).u16(10).text("I").u16(11);
+  g.u16(1).u16(0).u16(12);
+  g.text("L").u16(13).u16(14).u16(15).u16(16).u16(17);
+  g.text("T").u16(18).u16(19);
+  g.u16(1).u16(2).text("u");
+  g.u16(0);
+  return g;
+}
+
+Bytes pinnedView(uint32_t firstRecord) {
+  Bytes v;
+  v.f64(8.5).f64(30.0).u16(40).u16(firstRecord > 0xFFFF ? 0xFFFF : firstRecord);
+  v.text("srv").text(nullptr).text(nullptr).text("f.txt").u32(0x12345678);
+  v.text("os").text("App").text("Db").text("Out");
+  v.u16(2).u16(0x5);
+  if (firstRecord > 0xFFFF) v.u32(firstRecord);
+  return v;
+}
+
+Bytes pinnedSql() {
+  Bytes q;
+  q.text("src").text("A").text("C").text("B").text("C'").text("D").text("G").text("E").text("F").u16(0);
+  return q;
+}
+
+// The written payloads equal the hand-made bytes, and the hand-made bytes read into the
+// model: a swap made alike in writer and reader would pass a round trip, not this.
+TEST(RulesFile, RecordLayoutsArePinned) {
+  DatEditorState* s = pinnedState();
+  std::string path = tempPath("pinned");
+  ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
+  std::vector<uint8_t> b = fileBytes(path);
+  uint32_t version = 0;
+  EXPECT_EQ(payloadOf(b, 3005, &version), pinnedGlobal().b);
+  EXPECT_EQ(version, 3u);
+  EXPECT_EQ(payloadOf(b, 3008, &version), pinnedView(5).b);
+  EXPECT_EQ(version, 1u);
+  EXPECT_EQ(payloadOf(b, 3010, &version), pinnedSql().b);
+  EXPECT_EQ(version, 3u);
+  // A first record beyond the u16 item: 0xFFFF there, and the whole value after the items.
+  s->firstRecord = 70000;
+  ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
+  EXPECT_EQ(payloadOf(fileBytes(path), 3008), pinnedView(70000).b);
+  datFreeEditorState(s);
+
+  writeFramed(path, {{3005, 3, pinnedGlobal()}, {3008, 1, pinnedView(70000)}, {3010, 3, pinnedSql()}});
+  int st = -1;
+  DatEditorState* r = readFile(path, &st);
+  ASSERT_EQ(st, DAT_OK);
+  EXPECT_EQ(r->fieldCount, 2u);
+  EXPECT_STREQ(r->optionText3, "t3");
+  EXPECT_EQ(r->skipValue, 2u);
+  EXPECT_STREQ(r->fileTexts[0], "#");
+  EXPECT_EQ(r->headerRecordNumber * 100 + r->dataLoadHeaderNumber * 10 + r->dimBuildHeaderNumber, 123u);
+  EXPECT_EQ(r->optionChoice2, 3u);
+  EXPECT_STREQ(r->optionText2, "o2");
+  EXPECT_STREQ(r->optionDimension, "Dim");
+  EXPECT_STREQ(r->optionText1, "o1");
+  EXPECT_EQ(r->optionValue1, 7u);
+  EXPECT_EQ(r->optionTextCount, 2u);
+  const DatDimension* d = r->dimensions;
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->name, "Year");
+  EXPECT_STREQ(d->methodText, "m");
+  std::vector<uint32_t> settings = {d->buildMethod, d->settingA, d->settingB, d->settingC, d->settingD,
+                                    d->settingE, d->settingF, d->settingG, d->settingH, d->settingJ,
+                                    d->definedInRules, d->settingW, d->settingK, d->settingM, d->settingN,
+                                    d->settingP, d->settingQ, d->settingS, d->settingR, d->settingO};
+  EXPECT_EQ(settings, (std::vector<uint32_t>{5, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 0, 12, 13, 14, 15, 16, 17, 18, 19}));
+  EXPECT_STREQ(d->textI, "I");
+  EXPECT_STREQ(d->textL, "L");
+  EXPECT_STREQ(d->textT, "T");
+  ASSERT_NE(d->listU, nullptr);
+  EXPECT_EQ(d->listU->number, 2u);
+  EXPECT_EQ(r->columnWidths[1], 30.0);
+  EXPECT_EQ(r->viewCount, 40u);
+  EXPECT_EQ(r->firstRecord, 70000u);
+  EXPECT_STREQ(r->sourceFile, "f.txt");
+  EXPECT_EQ(r->sourceFileType, 0x12345678u);
+  EXPECT_STREQ(r->outlineName, "Out");
+  EXPECT_EQ(r->dataLoadView, 0u);
+  EXPECT_EQ(r->showIgnoredFields * 8 + r->gridOption * 4 + r->showToolbar * 2 + r->showSourceText, 10u);
+  EXPECT_STREQ(r->sqlSourceName, "src");
+  const char* sql[] = {"A", "B", "C", "C'", "D", "E", "F", "G"};
+  for (int i = 0; i < 8; ++i) EXPECT_STREQ(r->sqlTexts[i], sql[i]) << i;
+  datFreeEditorState(r);
+}
+
 TEST(RulesFile, OptionTextsAreNotStoredWithoutTheirFlag) {
   DatEditorState* s = makeFullState();
   s->optionFlag = 0;
   std::string path = tempPath("optionflag");
-  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
   int st = 0;
   DatEditorState* back = readFile(path, &st);
   ASSERT_EQ(st, DAT_OK);
@@ -174,7 +348,7 @@ TEST(RulesFile, DelimiterRuleIsAlwaysWritten) {
     s->delimiter = r.delimiter;
     s->columnWidth = r.width;
     std::string path = tempPath("delimiter");
-    ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+    ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
     int st = -1;
     DatEditorState* back = readFile(path, &st);
     EXPECT_EQ(st, DAT_OK);
@@ -220,7 +394,7 @@ TEST(RulesFile, VersionOneRecords) {
   EXPECT_EQ(s->sqlTexts[3], nullptr);
 
   std::string again = tempPath("version1_again");
-  ASSERT_EQ(datWriteRulesFile(s, again.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, again.c_str()), DAT_OK);
   std::vector<uint8_t> b = fileBytes(again);
   bool sqlVersion1 = false;
   for (size_t at = QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE; at + 8 <= b.size(); at += 8 + le32(b, at + 4))
@@ -375,6 +549,90 @@ TEST(RulesFile, BadFilesAreRefused) {
   datFreeEditorState(s);
 }
 
+// A file cut inside its header or a record is damaged and refused, so that a save cannot
+// replace the user's file with what was left; a cut between records reads as a file without
+// an end marker.
+TEST(RulesFile, AFileCutInsideARecordIsRefused) {
+  DatEditorState* s = makeFullState();
+  std::string path = tempPath("cut_source");
+  ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
+  datFreeEditorState(s);
+  std::vector<uint8_t> whole = fileBytes(path);
+  std::vector<size_t> between;
+  for (size_t at = QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE; at + 8 <= whole.size(); at += 8 + le32(whole, at + 4))
+    between.push_back(at);
+  ASSERT_EQ(between.size(), 6u);
+  std::string cut = tempPath("cut");
+  for (size_t n = 0; n < whole.size(); ++n) {
+    writeBytes(cut, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(n)));
+    int st = -1;
+    DatEditorState* back = readFile(cut, &st);
+    bool clean = std::find(between.begin(), between.end(), n) != between.end();
+    EXPECT_EQ(st, clean ? DAT_OK : DAT_IO_ERROR) << "cut at " << n;
+    datFreeEditorState(back);
+  }
+}
+
+// A text whose counted length does not fit 16 bits is refused, in a record and in a rule,
+// and the file on disk stays as it was; the longest text that fits reads back whole.
+TEST(RulesFile, TextsTooLongForTheFileAreRefused) {
+  struct Row {
+    const char* what;
+    std::function<char**(DatEditorState*)> slot;
+  } rows[] = {
+      {"global record text", [](DatEditorState* s) { return &s->optionText1; }},
+      {"field name rule", [](DatEditorState* s) { return &s->fields[1]->dataLoadName; }},
+      {"prefix rule", [](DatEditorState* s) { return &s->fields[3]->prefix; }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    DatEditorState* s = makeFullState();
+    std::string path = tempPath("long_text");
+    ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
+    std::vector<uint8_t> before = fileBytes(path);
+    char** slot = r.slot(s);
+    datFree(*slot);
+    *slot = datStrDup(std::string(0xFFFF, 'x').c_str());
+    s->modified = 1;
+    EXPECT_EQ(datWriteRulesModel(s, path.c_str()), DAT_IO_ERROR);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(s->modified, 1u);
+    (*slot)[0xFFFE] = '\0';
+    ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
+    int st = -1;
+    DatEditorState* back = readFile(path, &st);
+    ASSERT_EQ(st, DAT_OK);
+    ASSERT_NE(*r.slot(back), nullptr);
+    EXPECT_EQ(strlen(*r.slot(back)), 0xFFFEu);
+    datFreeEditorState(back);
+    datFreeEditorState(s);
+  }
+}
+
+// Empty texts in field rules read back as empty texts, so that what a save counts and writes
+// is what the next save writes again.
+TEST(RulesFile, EmptyTextsOfRulesReadBack) {
+  DatEditorState* s = makeFullState();
+  datFree(s->fields[3]->prefix);
+  s->fields[3]->prefix = datStrDup("");
+  datFree(s->fields[3]->suffix);
+  s->fields[3]->suffix = datStrDup("");
+  datFree(s->fields[1]->dataLoadName);
+  s->fields[1]->dataLoadName = datStrDup("");
+  std::string a = tempPath("empty_a"), b = tempPath("empty_b");
+  ASSERT_EQ(datWriteRulesModel(s, a.c_str()), DAT_OK);
+  int st = -1;
+  DatEditorState* back = readFile(a, &st);
+  ASSERT_EQ(st, DAT_OK);
+  EXPECT_STREQ(back->fields[3]->prefix, "");
+  EXPECT_STREQ(back->fields[3]->suffix, "");
+  EXPECT_STREQ(back->fields[1]->dataLoadName, "");
+  ASSERT_EQ(datWriteRulesModel(back, b.c_str()), DAT_OK);
+  EXPECT_EQ(fileBytes(a), fileBytes(b));
+  datFreeEditorState(back);
+  datFreeEditorState(s);
+}
+
 TEST(RulesFile, RulesAreNotReadPastTheirRecord) {
   std::string path = tempPath("past_end");
   writeFramed(path, {{3005, 3, global3(3)}, {3015, 3, Bytes().u32(2).rule(1, Bytes().u8(','))}}, false);
@@ -391,18 +649,18 @@ TEST(RulesFile, RulesAreNotReadPastTheirRecord) {
 TEST(RulesFile, AFailedSaveKeepsTheExistingFile) {
   DatEditorState* s = makeFullState();
   std::string path = tempPath("keep");
-  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
   std::vector<uint8_t> before = fileBytes(path);
   s->viewCount = 7;
   s->modified = 1;
   s->apiContext = nullptr;  // the rules record cannot be written
-  EXPECT_EQ(datWriteRulesFile(s, path.c_str()), DAT_NO_CONTEXT);
+  EXPECT_EQ(datWriteRulesModel(s, path.c_str()), DAT_NO_CONTEXT);
   EXPECT_EQ(fileBytes(path), before);
   EXPECT_TRUE(fileBytes(path + ".new~").empty());
   EXPECT_EQ(s->modified, 1u);
   s->apiContext = testContext();
-  EXPECT_EQ(datWriteRulesFile(s, "no_such_folder/x.rul"), DAT_CANNOT_OPEN);
-  ASSERT_EQ(datWriteRulesFile(s, path.c_str()), DAT_OK);
+  EXPECT_EQ(datWriteRulesModel(s, "no_such_folder/x.rul"), DAT_CANNOT_OPEN);
+  ASSERT_EQ(datWriteRulesModel(s, path.c_str()), DAT_OK);
   EXPECT_NE(fileBytes(path), before);
   datFreeEditorState(s);
 }
@@ -411,13 +669,38 @@ TEST(RulesFile, WritesSeedCorpusWhenAsked) {
   const char* dir = getenv("RULES_WRITE_CORPUS");
   if (!dir) GTEST_SKIP() << "set RULES_WRITE_CORPUS to a folder to refresh the fuzz corpus";
   DatEditorState* s = makeFullState();
-  ASSERT_EQ(datWriteRulesFile(s, (std::string(dir) + "/full.rul").c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, (std::string(dir) + "/full.rul").c_str()), DAT_OK);
   datFreeEditorState(s);
   s = makeState(2, {});
   s->delimiter = 0;
   s->columnWidth = 8;
-  ASSERT_EQ(datWriteRulesFile(s, (std::string(dir) + "/fixed.rul").c_str()), DAT_OK);
+  ASSERT_EQ(datWriteRulesModel(s, (std::string(dir) + "/fixed.rul").c_str()), DAT_OK);
   datFreeEditorState(s);
+  // Near the limits: the longest texts, and counts near 65,535 that the file holds or only
+  // promises.
+  auto path = [dir](const std::string& name) { return std::string(dir) + "/" + name + ".rul"; };
+  s = makeFullState();
+  std::string longest(0xFFFE, 'x');
+  datFree(s->optionText1);
+  s->optionText1 = datStrDup(longest.c_str());
+  datFree(s->fields[1]->dataLoadName);
+  s->fields[1]->dataLoadName = datStrDup(longest.c_str());
+  ASSERT_EQ(datWriteRulesModel(s, path("text-65534").c_str()), DAT_OK);
+  datFreeEditorState(s);
+  s = makeState(2, {});
+  s->optionTextCount = 0xFFFF;
+  s->optionTexts = static_cast<char**>(datAlloc(sizeof(char*) * 0xFFFF));
+  ASSERT_EQ(datWriteRulesModel(s, path("option-texts-65535").c_str()), DAT_OK);
+  datFreeEditorState(s);
+  for (uint32_t n : {0xFFFEu, 0xFFFFu}) {
+    writeFramed(path("fields-" + std::to_string(n)), {{3005, 3, global3(n)}});
+    writeFramed(path("rules-promised-" + std::to_string(n)),
+                {{3005, 3, global3(3)}, {3015, 3, Bytes().u32(n).rule(1, Bytes().u8(','))}});
+    Bytes promised = global3(1);
+    promised.b.resize(promised.b.size() - 2);
+    promised.u16(n).text("D");
+    writeFramed(path("dimensions-promised-" + std::to_string(n)), {{3005, 3, promised}});
+  }
 }
 
 }  // namespace

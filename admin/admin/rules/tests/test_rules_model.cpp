@@ -102,6 +102,30 @@ TEST(RulesModel, DimensionListKeepsItsTail) {
   datFreeDimensionList(&head);
 }
 
+// Dimension names compare by the product's one case rule: ASCII and full-width Latin letters
+// fold, other double-byte characters compare whole.
+TEST(RulesModel, DimensionNamesCompareByTheOneCaseRule) {
+  struct Row {
+    const char* stored;
+    const char* sought;
+    uint32_t caseSensitive;
+    bool found;
+  } rows[] = {
+      {"Market", "mARKET", 0, true},
+      {"Market", "mARKET", 1, false},
+      {"\x82\x60\x82\x61", "\x82\x81\x82\x82", 0, true},   // full-width AB, ab
+      {"\x82\x60\x82\x61", "\x82\x81\x82\x82", 1, false},
+      {"\x83\x41", "\x83\x61", 0, false},                   // two different katakana
+      {"\x82\x60", "A", 0, false},                            // full-width is not ASCII
+  };
+  for (const Row& r : rows) {
+    DatDimension* head = nullptr;
+    datAppendDimension(&head, datNewDimension(r.stored));
+    EXPECT_EQ(datFindDimension(head, r.sought, r.caseSensitive) != nullptr, r.found) << r.sought;
+    datFreeDimensionList(&head);
+  }
+}
+
 TEST(RulesModel, SyncDimensionsWithTheOutline) {
   DatEditorState* s = datNewEditorState(testContext());
   for (const char* n : {"Old", "Rules", "Kept", "Market"}) datAppendDimension(&s->dimensions, datNewDimension(n));

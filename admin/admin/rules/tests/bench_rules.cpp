@@ -1,0 +1,57 @@
+// Reads rules files of 10^5 and 10^6 rules; prints the time per file and per rule, which
+// should stay flat as the file grows (the goal: 10^6 rules in under a second natively).
+#include <stdio.h>
+
+#include <chrono>
+#include <string>
+
+#include "rules_fixture.h"
+
+namespace {
+
+// A file whose rules record holds `count` rules: field operations kept in the rule list
+// (moves) mixed with field rules (trim flags), as a long-lived rules file has them.
+bool writeRulesFile(const std::string& path, uint32_t count) {
+  QORHFILE f = nullptr;
+  if (qORCreateFile(nullptr, &f, path.c_str())) return false;
+  uint8_t header[QOR_FILE_HEADER_SIZE] = {};
+  uint8_t global[] = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  uint32_t pos = 0;
+  bool ok = !qORWriteHeader(nullptr, f, 900, header) && !qORWriteOpcode(nullptr, f, 3000, 3) &&
+            !qORBeginOpcode(nullptr, f, 3005, 3, &pos) && !qORWrite(nullptr, f, global, sizeof global) &&
+            !qOREndOpcode(nullptr, f, pos) && !qORBeginOpcode(nullptr, f, 3015, 3, &pos);
+  uint8_t n[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
+                  static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
+  ok = ok && !qORWrite(nullptr, f, n, 4);
+  DatRule* move = makeRule(22, {1, 2});
+  DatRule* trim = makeRule(3, {3});
+  for (uint32_t i = 0; ok && i < count; ++i) ok = !qORWriteRule(nullptr, f, i % 2 ? trim : move);
+  qORFreeRule(nullptr, move);
+  qORFreeRule(nullptr, trim);
+  ok = ok && !qOREndOpcode(nullptr, f, pos) && !qORWriteOpcode(nullptr, f, 3450, 3);
+  return !qORCloseFile(nullptr, f) && ok;
+}
+
+}  // namespace
+
+int main() {
+  for (uint32_t count : {100000u, 1000000u}) {
+    std::string path = "bench_rules_" + std::to_string(count) + ".rul";
+    if (!writeRulesFile(path, count)) {
+      fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
+    DatEditorState* s = datNewEditorState(testContext());
+    auto t0 = std::chrono::steady_clock::now();
+    int st = datReadRulesFile(s, path.c_str());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    uint32_t listed = 0;
+    for (const DatRuleNode* r = s->rules; r; r = r->next) ++listed;
+    printf("rules file of %7u rules: read %.3f s, %.3f us per rule, %u in the rule list, status %d\n",
+           count, seconds, seconds * 1e6 / count, listed, st);
+    datFreeEditorState(s);
+    remove(path.c_str());
+  }
+  return 0;
+}
