@@ -433,6 +433,57 @@ TEST(TabStrip, ThreeDimensionalPictureFollowsTheOutlineTable) {
   EXPECT_EQ(frame, p.at(99, 37));
 }
 
+// The pixels of two pictures that differ.
+std::vector<POINT> Differences(const Picture& a, const Picture& b) {
+  std::vector<POINT> out;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (a.at(x, y) != b.at(x, y)) out.push_back({x, y});
+  return out;
+}
+
+TEST(TabStrip, MnemonicBarUnderlinesTheMarkedCharacter) {
+  Picture plain, marked;
+  for (int pass = 0; pass < 2; ++pass) {
+    Owner owner;
+    owner.labels = {pass ? "&Go" : "Go", "Other"};
+    owner.desc.style = pass ? TSWS_MNEMONICS : 0;
+    owner.desc.selected = 1;
+    StripDialog d(&owner, 300, 33);
+    (pass ? marked : plain) = Capture(d.strip());
+  }
+  // The only difference: one bar, one pixel high, in the text colour, under the "G".
+  const std::vector<POINT> bar = Differences(plain, marked);
+  ASSERT_FALSE(bar.empty());
+  for (const POINT& pt : bar) {
+    EXPECT_EQ(bar[0].y, pt.y);
+    EXPECT_EQ(Sys(COLOR_BTNTEXT), marked.at(pt.x, pt.y));
+    EXPECT_LT(pt.x, 60);  // under the first character of the label centred in slot 0
+  }
+  EXPECT_EQ(static_cast<long>(bar.size()) - 1, bar.back().x - bar.front().x);  // contiguous
+  EXPECT_GE(bar.size(), 3u);
+}
+
+TEST(TabStrip, DisabledLabelsAreGrey) {
+  Owner owner;
+  owner.labels = {"Enabled", "Disabled"};
+  owner.answers = {1, 2};
+  StripDialog d(&owner, 300, 33);
+  const Picture p = Capture(d.strip());
+  const uint32_t text = Sys(COLOR_BTNTEXT), bg = Sys(COLOR_WINDOW);
+  int textInFirst = 0, textInSecond = 0, inkInSecond = 0;
+  for (int y = 6; y < 30; ++y) {
+    for (int x = 6; x < 93; ++x) textInFirst += p.at(x, y) == text;
+    for (int x = 105; x < 192; ++x) {
+      textInSecond += p.at(x, y) == text;
+      inkInSecond += p.at(x, y) != bg;
+    }
+  }
+  EXPECT_GT(textInFirst, 0);
+  EXPECT_EQ(0, textInSecond);
+  EXPECT_GT(inkInSecond, 0);
+}
+
 // The focus frame: the pixels that change when the strip gets the focus.
 struct FocusFrame {
   RECT box = {10000, 10000, -1, -1};
