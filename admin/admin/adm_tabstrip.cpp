@@ -444,6 +444,7 @@ void drawGrayText(HDC dc, HFONT font, const TSWTAB& tab, int x, int y, const SIZ
     TextOutA(dc, x, y, tab.text, static_cast<int>(tab.length));
     return;
   }
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   GrayLabel label = {font, tab.text};
   GrayStringA(dc, nullptr, drawGrayLabel, reinterpret_cast<LPARAM>(&label), static_cast<int>(tab.length), x, y,
               size.cx, size.cy);
@@ -714,6 +715,12 @@ LRESULT onFramePaint(HWND frame, const TSWINFO* info) {
   return 0;
 }
 
+LRESULT onFramePrintClient(HWND frame, const TSWINFO* info, HDC dc) {
+  onEraseBackground(dc, paletteOf(info).background);
+  paintFrame(frame, info, dc);
+  return 0;
+}
+
 LRESULT onFrameDestroy(TSWINFO* info) {
   freeInfo(info);
   return 0;
@@ -724,6 +731,7 @@ LRESULT CALLBACK frameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (!info) return DefWindowProcA(w, msg, wp, lp);
   switch (msg) {
     case WM_PAINT: return onFramePaint(w, info);
+    case WM_PRINTCLIENT: return onFramePrintClient(w, info, reinterpret_cast<HDC>(wp));
     case WM_ERASEBKGND: return onEraseBackground(reinterpret_cast<HDC>(wp), paletteOf(info).background);
     case WM_DESTROY: return onFrameDestroy(info);
     default: return DefWindowProcA(w, msg, wp, lp);

@@ -484,6 +484,29 @@ TEST(TabStrip, DisabledLabelsAreGrey) {
   EXPECT_GT(inkInSecond, 0);
 }
 
+// Where neither the grey text colour nor mid-grey shows on the background, the system's
+// grey-string drawing draws the label.
+TEST(TabStrip, DisabledLabelsFallBackToGreyStrings) {
+  const int items[] = {COLOR_WINDOW, COLOR_GRAYTEXT};
+  const COLORREF saved[] = {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_GRAYTEXT)};
+  const COLORREF grey[] = {RGB(128, 128, 128), RGB(128, 128, 128)};
+  ASSERT_TRUE(SetSysColors(2, items, grey));
+  Picture p;
+  {
+    Owner owner;
+    owner.labels = {"Enabled", "Disabled"};
+    owner.answers = {1, 2};
+    StripDialog d(&owner, 300, 33);
+    p = Capture(d.strip());
+  }
+  SetSysColors(2, items, saved);
+  int ink = 0;
+  for (int y = 6; y < 30; ++y)
+    for (int x = 105; x < 192; ++x) ink += p.at(x, y) != 0x808080;
+  EXPECT_GT(ink, 0);
+  EXPECT_TRUE(HeapIsSound());
+}
+
 // The focus frame: the pixels that change when the strip gets the focus.
 struct FocusFrame {
   RECT box = {10000, 10000, -1, -1};
@@ -535,6 +558,22 @@ TEST(TabStrip, FocusFrameDotsLineUpOnEvenAndOddTops) {
     EXPECT_GE(onTop, (f.box.right - f.box.left) / 2);
   }
   EXPECT_NE(tops[0] & 1, tops[1] & 1);
+}
+
+TEST(TabStrip, PageFrameStepsUnderTheBackRows) {
+  Owner owner;
+  owner.desc.rows = 3;
+  for (int i = 0; i < 9; ++i) owner.labels.push_back(std::string(1, static_cast<char>('A' + i)));
+  StripDialog d(&owner, 300, 93);  // tabWidth 93: the page's right side at 92 * 3 = 276
+  HWND frame = GetDlgItem(d.dialog(), kFrame);
+  SetWindowPos(frame, nullptr, 0, 0, 320, 80, SWP_NOMOVE | SWP_NOZORDER);
+  const Picture p = Capture(frame);
+  const uint32_t bg = Sys(COLOR_WINDOW), line = Sys(COLOR_WINDOWFRAME);
+  Expected e(p.width, p.height, bg);
+  e.line(line, {{0, 0}, {0, 79}, {276, 79}, {276, -1}});
+  e.line(line, {{276, 69}, {286, 69}, {286, -1}});
+  e.line(line, {{286, 59}, {296, 59}, {296, -1}});
+  Compare(p, e, p.height);
 }
 
 // ---- bad answers and two strips at once -------------------------------------------------------
