@@ -629,6 +629,23 @@ TEST(TabStrip, BadDescriptionsAreMended) {
     Apply(d, Char('n'));
     EXPECT_EQ(1u, tswGetCurSel(kFrame));
   }
+  {
+    SCOPED_TRACE("an owner that never runs out of tabs");
+    Owner owner;
+    for (int i = 0; i < 1000; ++i) owner.labels.push_back("T");
+    StripDialog d(&owner, 300, 33);
+    EXPECT_EQ(1, d.resetResult);
+    EXPECT_EQ(256u, d.layout().tabsPerRow);
+  }
+  {
+    SCOPED_TRACE("a strip whose parent is no dialog asks nobody");
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND strip = CreateWindowExA(0, "TSWCTRL", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 33, parent,
+                                 reinterpret_cast<HMENU>(kStrip), GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(strip != nullptr);
+    EXPECT_EQ(0, SendMessageA(strip, TSWM_RESET, 0, 0));
+    DestroyWindow(parent);
+  }
   EXPECT_TRUE(HeapIsSound());
 }
 
