@@ -36,7 +36,7 @@ int admDeleteDatabase(HWND frame);
 int admDeleteApplication(HWND frame);
 void admOpenLocalFolder();
 void admOnBackgroundTimer(HWND frame, UINT_PTR timerId);
-void tswRegisterClasses(HINSTANCE instance);
+ATOM tswRegisterClasses(HINSTANCE instance);
 LRESULT CALLBACK admReportWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK admLogViewerWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK admFolderWndProc(HWND, UINT, WPARAM, LPARAM);

@@ -52,7 +52,6 @@ int admDeleteApplicationLog(HWND) { admTraceCall("admDeleteApplicationLog"); ret
 int admShowHtmlDoc(int id) { admTraceCall("admShowHtmlDoc %d", id); return admShowHtmlDocPage(id); }
 int admDeleteDatabase(HWND) { admTraceCall("admDeleteDatabase"); return 6; }
 int admDeleteApplication(HWND) { admTraceCall("admDeleteApplication"); return 6; }
-void tswRegisterClasses(HINSTANCE) {}
 
 LRESULT CALLBACK admReportWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }
 LRESULT CALLBACK admLogViewerWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }
