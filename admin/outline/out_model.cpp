@@ -243,6 +243,7 @@ int outFreeMemberTree(OutlineMember *first, uint32_t aliasTableCount) {
 OutlineDocument *outNewOutlineDocument() {
   OutlineDocument *doc = (OutlineDocument *)outAlloc(sizeof(OutlineDocument));
   if (!doc) return 0;
+  doc->undo.kind = 1;  // nothing to undo
   doc->aliasTables.listTable = -1;
   if (outInitAliasTables(doc) != OUT_OK) {
     free(doc);
@@ -262,9 +263,15 @@ OutlineDocument *outNewOutlineDocument() {
 }
 
 void outFreeChangeLog(OutlineDocument *doc);
+void outFreeUndoRecord(OutlineDocument *doc);
+void outFreeMemberRefList(MemberRef *list);
 
 int outFreeOutlineDocument(OutlineDocument *doc) {
   if (!doc) return OUT_OK;
+  // Only the entries: the tree may already be gone (the caller owns it separately).
+  outFreeMemberRefList(doc->selection);
+  doc->selection = doc->selectionTail = 0;
+  outFreeUndoRecord(doc);
   outFreeAliasTables(doc);
   outFreeChangeLog(doc);
   for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) free(doc->timeSeries[i]);
