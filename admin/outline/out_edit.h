@@ -269,6 +269,8 @@ struct OutlineUndoAliasDelete {
 };
 
 void outSetUndoRecord(OutlineDocument *doc, uint32_t kind, void *payload);
+// The document's releaseEditing: frees the selection entries and the undo record.
+void outReleaseEditing(OutlineDocument *doc);
 void outFreeUndoRecord(OutlineDocument *doc);
 void outUndo(OutlineDocument *doc);
 uint32_t outUndoMenuString(uint32_t kind);

@@ -263,15 +263,10 @@ OutlineDocument *outNewOutlineDocument() {
 }
 
 void outFreeChangeLog(OutlineDocument *doc);
-void outFreeUndoRecord(OutlineDocument *doc);
-void outFreeMemberRefList(MemberRef *list);
 
 int outFreeOutlineDocument(OutlineDocument *doc) {
   if (!doc) return OUT_OK;
-  // Only the entries: the tree may already be gone (the caller owns it separately).
-  outFreeMemberRefList(doc->selection);
-  doc->selection = doc->selectionTail = 0;
-  outFreeUndoRecord(doc);
+  if (doc->releaseEditing) doc->releaseEditing(doc);
   outFreeAliasTables(doc);
   outFreeChangeLog(doc);
   for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) free(doc->timeSeries[i]);

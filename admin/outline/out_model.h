@@ -303,6 +303,9 @@ struct OutlineDocument {
   MemberRef *selectionTail;
   OutlineMember *selectionAnchor;
   uint32_t selectionCount;
+  // Frees the selection entries and the undo record with the document; set by the editing
+  // code once it holds either, so that the model alone does not depend on it.
+  void (*releaseEditing)(OutlineDocument *doc);
 };
 
 // Heap helpers of the model: zero-filled allocation, owned copies of texts.

@@ -99,6 +99,7 @@ MemberRef *outAddToSelection(OutlineDocument *doc, OutlineMember *member) {
   MemberRef *e = (MemberRef *)outAlloc(sizeof(MemberRef));
   if (!e) return 0;
   e->member = member;
+  doc->releaseEditing = outReleaseEditing;
   if (doc->selectionTail) doc->selectionTail->next = e;
   else doc->selection = e;
   doc->selectionTail = e;

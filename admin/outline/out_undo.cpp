@@ -396,11 +396,21 @@ bool undoAlias(OutlineDocument *doc, uint32_t kind, void *payload, bool redo) {
 uint32_t outUndoMenuString(uint32_t kind) {
   static const uint16_t strings[] = {86, 86, 67, 68, 69, 70,  141, 71, 72, 73, 75, 180,
                                      140, 77, 181, 79, 80, 81, 82,  83, 84, 85, 373};
-  return kind < sizeof strings / sizeof strings[0] ? strings[kind] : OUT_STR_UNDO_NONE;
+  return kind < sizeof strings / sizeof strings[0] ? strings[kind] : (uint32_t)OUT_STR_UNDO_NONE;
+}
+
+void outReleaseEditing(OutlineDocument *doc) {
+  // Only the entries: the tree may already be gone (its owner frees it separately).
+  outFreeMemberRefList(doc->selection);
+  doc->selection = doc->selectionTail = 0;
+  doc->selectionCount = 0;
+  doc->selectionAnchor = 0;
+  outFreeUndoRecord(doc);
 }
 
 void outSetUndoRecord(OutlineDocument *doc, uint32_t kind, void *payload) {
   if (!doc) return;
+  doc->releaseEditing = outReleaseEditing;
   if (kind == OUT_UNDO_MARK_UNDONE) {
     doc->undo.state = 1;
   } else if (payload || kind == OUT_UNDO_NONE) {
@@ -478,7 +488,7 @@ void outUndo(OutlineDocument *doc) {
     default: done = undoProperty(doc, kind, (OutlineUndoProperty *)p); break;
   }
   if (!done) return;
-  outSetUndoRecord(doc, redo ? kind : OUT_UNDO_MARK_UNDONE, 0);
+  outSetUndoRecord(doc, redo ? kind : (uint32_t)OUT_UNDO_MARK_UNDONE, 0);
   bool structural = kind <= OUT_UNDO_PASTE || kind == OUT_UNDO_SORT || kind == OUT_UNDO_SHARE;
   if (ui().setModified)
     ui().setModified(doc, structural ? OUT_MODIFIED_STRUCTURE : OUT_MODIFIED_PROPERTY);
