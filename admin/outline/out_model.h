@@ -308,10 +308,15 @@ struct OutlineDocument {
   void (*releaseEditing)(OutlineDocument *doc);
 };
 
-// Heap helpers of the model: zero-filled allocation, owned copies of texts.
+// Memory of the model (out_pool.cpp): zero-filled records, texts, owned copies of texts.
+// Everything the model owns is allocated and freed through these, never the C heap.
 void *outAlloc(size_t size);
+char *outAllocText(size_t bytes);  // not zeroed
 void outFree(void *block);
 char *outStrDup(const char *text);
+// Switches the pool on or off (off: each block from the heap, as in sanitizer builds, where
+// it starts off); blocks of either kind can be freed afterwards. Returns the former state.
+int outPoolSetEnabled(int enabled);
 // Replaces *slot by a copy of text (null stays null); 2 on no memory, slot unchanged.
 int outSetText(char **slot, const char *text);
 

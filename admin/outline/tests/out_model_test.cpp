@@ -196,7 +196,7 @@ TEST(OutlineModel, AttributeFullNames) {
     char *name = 0;
     ASSERT_EQ(1, outAttrMemberFullName(r.member, doc, &name)) << r.expected;
     EXPECT_STREQ(r.expected, name);
-    free(name);
+    outFree(name);
   }
   doc->attributeSettings.nameSource = 1;
   outSetText(&group->name, std::string(80, 'g').c_str());
