@@ -153,53 +153,70 @@ int outSelectionAtOneGeneration(OutlineDocument *doc) {
   return 1;
 }
 
-// One numbering walk over the tree gives every listed member its display position; the
-// entries are then sorted by it (stable, so duplicates keep their order).
+namespace {
+
+// Entries stably sorted by the position the walk gave their members; those without one
+// (not in the tree) are freed. Returns the kept count and the new tail.
+template <class Position>
+MemberRef *relink(std::vector<MemberRef *> &entries, Position position, MemberRef **tail,
+                  uint32_t *kept) {
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&](MemberRef *a, MemberRef *b) { return position(a) < position(b); });
+  MemberRef *head = 0, **at = &head;
+  *tail = 0;
+  *kept = 0;
+  for (MemberRef *e : entries) {
+    if (position(e) == UINT32_MAX) {
+      outFree(e);
+      continue;
+    }
+    *at = e;
+    at = &e->next;
+    *tail = e;
+    ++*kept;
+  }
+  *at = 0;
+  return head;
+}
+
+}  // namespace
+
+// One numbering walk over the tree gives every listed member its display position, and the
+// entries are sorted by it (stable, so duplicates keep their order). For the selection the
+// positions are kept in the members' marks for the while, so no lookup table is needed.
 void outSortSelectionByTree(OutlineDocument *doc, MemberRef **list) {
   if (!doc || !list || !*list) return;
-  const bool isSelection = list == &doc->selection;
-  std::unordered_map<const OutlineMember *, uint32_t> position;
   std::vector<MemberRef *> entries;
-  for (MemberRef *e = *list; e; e = e->next) {
-    entries.push_back(e);
-    if (!isSelection) position.emplace(e->member, UINT32_MAX);
+  for (MemberRef *e = *list; e; e = e->next) entries.push_back(e);
+  MemberRef *tail;
+  uint32_t kept, number = 0;
+  if (list == &doc->selection) {
+    const uint32_t unplaced = UINT32_MAX;
+    std::vector<OutlineMember *> members;
+    for (MemberRef *e : entries) members.push_back(e->member);
+    for (OutlineMember *m : members) m->selectMark = unplaced;
+    for (OutlineMember *m = doc->root; m; m = outWalkSubtree(m, doc->root), number++)
+      if (m->selectMark == unplaced) m->selectMark = number;
+    *list = relink(entries, [](MemberRef *e) { return e->member->selectMark; }, &tail, &kept);
+    // Marks count entries again: none for the dropped members, one per kept entry.
+    for (OutlineMember *m : members) m->selectMark = 0;
+    for (MemberRef *e = *list; e; e = e->next) e->member->selectMark++;
+    doc->selectionTail = tail;
+    doc->selectionCount = kept;
+    if (doc->selectionAnchor && !doc->selectionAnchor->selectMark) doc->selectionAnchor = 0;
+    return;
   }
-  if (isSelection) {
-    for (MemberRef *e : entries) position.emplace(e->member, UINT32_MAX);
-  }
-  uint32_t number = 0, found = 0;
-  const size_t wanted = position.size();
-  for (OutlineMember *m = doc->root; m && found < wanted; m = outWalkSubtree(m, doc->root), number++) {
-    if (isSelection && !m->selectMark) continue;
+  std::unordered_map<const OutlineMember *, uint32_t> position;
+  for (MemberRef *e : entries) position.emplace(e->member, UINT32_MAX);
+  uint32_t found = 0;
+  for (OutlineMember *m = doc->root; m && found < position.size(); m = outWalkSubtree(m, doc->root), number++) {
     auto it = position.find(m);
     if (it != position.end()) {
       it->second = number;
       found++;
     }
   }
-  std::stable_sort(entries.begin(), entries.end(), [&](MemberRef *a, MemberRef *b) {
-    return position[a->member] < position[b->member];
-  });
-  MemberRef *head = 0, **at = &head, *tail = 0;
-  uint32_t kept = 0;
-  for (MemberRef *e : entries) {
-    if (position[e->member] == UINT32_MAX) {
-      if (isSelection && e->member->selectMark) e->member->selectMark--;
-      outFree(e);
-      continue;
-    }
-    *at = e;
-    at = &e->next;
-    tail = e;
-    kept++;
-  }
-  *at = 0;
-  *list = head;
-  if (isSelection) {
-    doc->selectionTail = tail;
-    doc->selectionCount = kept;
-    if (doc->selectionAnchor && !doc->selectionAnchor->selectMark) doc->selectionAnchor = 0;
-  }
+  *list = relink(entries, [&](MemberRef *e) { return position[e->member]; }, &tail, &kept);
 }
 
 MemberRef *outFindInRefList(MemberRef *list, const OutlineMember *member) {
