@@ -45,7 +45,7 @@ const unsigned char kTextBase = 64;
 // A freed slot keeps its class with this bit, so that a second free shows.
 const unsigned char kFreeBit = 0x80;
 const unsigned char kLargeRecord = 0xFE, kLargeText = 0xFF;
-const size_t kChunk = 64 * 1024;
+const size_t kChunk = 1024 * 1024;
 
 struct Arena {
   char *next = 0;
