@@ -568,6 +568,8 @@ void outRecordUndoRename(OutlineDocument *doc, OutlineMember *member, const char
     return;
   }
   p->member = member;
+  // The rename is logged after this record is made; folding it must reach the record.
+  if (!doc->renameFolded) outListenForRenameFolding(doc);
   outSetUndoRecord(doc, OUT_UNDO_RENAME, p);
 }
 

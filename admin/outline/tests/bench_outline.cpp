@@ -79,27 +79,14 @@ double peakMegabytes() {
 #endif
 }
 
-// Reads and numbers the file with the model's pool on or off; the time in seconds.
-double timedRead(const std::string &path, int pool) {
-  int was = outPoolSetEnabled(pool);
-  auto t0 = std::chrono::steady_clock::now();
-  OutlineDocument *doc = 0;
-  OutlineMember *root = 0;
-  if (outReadOutlineFile(&doc, path.c_str(), &root, 0, 0, 0, 1) != 0) exit(2);
-  double time = seconds(t0);
-  doc->root = root;
-  freeGenerated(doc);
-  outPoolSetEnabled(was);
-  return time;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
   std::vector<uint32_t> sizes = {10000, 100000, 1000000};
   if (argc > 1) sizes = {(uint32_t)atoi(argv[1])};
-  printf("%10s %8s %10s %10s %8s %9s %9s %8s %7s %7s %8s\n", "members", "file MB", "read+num s",
-         "heap rd s", "write s", "raw rd s", "raw wr s", "B/member", "rd/raw", "wr/raw", "peak MB");
+  // The model's pool is on unless QOR_OUTLINE_POOL=0; run both ways to compare.
+  printf("%10s %8s %10s %8s %9s %9s %8s %7s %7s %8s\n", "members", "file MB", "read+num s",
+         "write s", "raw rd s", "raw wr s", "B/member", "rd/raw", "wr/raw", "peak MB");
   for (uint32_t size : sizes) {
     GenOptions opt;
     opt.seed = 5;
@@ -131,9 +118,8 @@ int main(int argc, char **argv) {
     writeFileBytes(raw, data);
     double rawWrite = seconds(t0);
 
-    double heapRead = timedRead(path, 0);
-    printf("%10u %8.1f %10.3f %10.3f %8.3f %9.4f %9.4f %8zu %7.1f %7.1f %8.0f\n", members,
-           data.size() / 1e6, readTime, heapRead, writeTime, rawRead, rawWrite, bytes / members,
+    printf("%10u %8.1f %10.3f %8.3f %9.4f %9.4f %8zu %7.1f %7.1f %8.0f\n", members,
+           data.size() / 1e6, readTime, writeTime, rawRead, rawWrite, bytes / members,
            readTime / rawRead, writeTime / rawWrite, peakMegabytes());
     fflush(stdout);
     freeGenerated(back);
