@@ -64,6 +64,7 @@ struct OutlineAttrEditHooks {
   void (*updateDimension)(OutlineDocument *doc, OutlineMember *member);
   void *(*saveUndo)(OutlineDocument *doc, OutlineMember *member);
   void (*freeUndo)(OutlineDocument *doc, void *data, int mode);
+  // Borrows data: the delete record keeps it and releases it with freeUndo when replaced.
   void (*restoreMembers)(OutlineDocument *doc, OutlineMember *member, void *data);
   void (*clearAssociated)(OutlineDocument *doc, OutlineMember *member);
   int (*moveMember)(OutlineDocument *doc, OutlineMember *target, OutlineMember *member, int mode);

@@ -522,10 +522,11 @@ void outFixPastedUndoPositions(OutlineUndoMemberList *list) {
 
 void outFreeUndoMemberList(OutlineDocument *doc, OutlineUndoMemberList *list, int freeMembers) {
   if (!list) return;
-  for (uint32_t i = 0; freeMembers && i < list->count; i++) {
+  for (uint32_t i = 0; i < list->count; i++) {
     OutlineUndoMemberEntry &e = list->entries[i];
+    // The record owns the attribute data in both states; putting members back only lends it.
     if (e.attributeData && attr().freeUndo) attr().freeUndo(doc, e.attributeData, 2);
-    freeHeldMember(doc, e.member);
+    if (freeMembers) freeHeldMember(doc, e.member);
   }
   outFree(list);
 }

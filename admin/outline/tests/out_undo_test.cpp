@@ -319,3 +319,50 @@ TEST(OutlineUndo, MarkRenameFoldedOnlyTouchesRenameRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stand-in attribute manager that owns one heap block per saved attribute dimension, so
+// that the sanitizers see whether a delete record releases what it was given.
+struct AttrCalls {
+  static std::string log;
+  static void removeAssociations(OutlineDocument *, OutlineMember *m) { log += "remove " + std::string(m->name) + ";"; }
+  static void *saveUndo(OutlineDocument *, OutlineMember *m) {
+    log += "save " + std::string(m->name) + ";";
+    return outStrDup(m->name);
+  }
+  static void freeUndo(OutlineDocument *, void *data, int mode) {
+    log += "free " + std::string((char *)data) + " " + std::to_string(mode) + ";";
+    outFree(data);
+  }
+  static void restore(OutlineDocument *, OutlineMember *m, void *data) {
+    log += "restore " + std::string(m->name) + " " + (char *)data + ";";
+  }
+};
+std::string AttrCalls::log;
+
+TEST(OutlineUndo, AttributeDimensionDeleteGoesThroughTheAttributeManager) {
+  OutlineAttrEditHooks hooks = {};
+  hooks.removeAssociations = AttrCalls::removeAssociations;
+  hooks.saveUndo = AttrCalls::saveUndo;
+  hooks.freeUndo = AttrCalls::freeUndo;
+  hooks.restoreMembers = AttrCalls::restore;
+  for (int undoFirst = 0; undoFirst < 2; undoFirst++) {
+    EditFixture f;
+    outSetAttrEditHooks(&hooks);
+    AttrCalls::log.clear();
+    f["Market"]->dimensionType = OUT_DIM_ATTRIBUTE;
+    f["Market"]->hasAttributeMembers = 1;
+    f.select({"Market"});
+    ASSERT_EQ(0, outDeleteSelection(f.doc));
+    EXPECT_EQ("A:West,Market,East|d:Market", outLogText(f.doc));
+    if (undoFirst) outUndo(f.doc);
+    addSibling(f, "Q2", "Q3");
+    EXPECT_EQ(undoFirst ? "remove Market;save Market;restore Market Market;free Market 2;"
+                        : "remove Market;save Market;free Market 2;",
+              AttrCalls::log);
+    outSetAttrEditHooks(0);
+  }
+}
+
+}  // namespace
