@@ -62,7 +62,7 @@ bool setName(OutlineDocument *doc, OutlineChange *rec, uint32_t slot, const char
   char *copy = 0;
   if (name && !(copy = outStrDup(name))) return false;
   indexRemove(doc, rec, rec->names[slot]);
-  free(rec->names[slot]);
+  outFree(rec->names[slot]);
   rec->names[slot] = copy;
   if (!indexAdd(doc, rec, copy)) return false;
   return true;
@@ -155,8 +155,8 @@ void outAppendChangeRecord(OutlineDocument *doc, OutlineChange *rec) {
 
 void outFreeChangeRecord(OutlineChange *rec) {
   if (!rec) return;
-  for (char *name : rec->names) free(name);
-  free(rec);
+  for (char *name : rec->names) outFree(name);
+  outFree(rec);
 }
 
 void outRemoveChange(OutlineDocument *doc, OutlineChange *rec) {

@@ -8,22 +8,10 @@ const char *const DtsNameTable[OUT_TIME_SERIES_COUNT][2] = {
     {"History", "H-T-D"}, {"Year", "Y-T-D"},  {"Season", "S-T-D"}, {"Period", "P-T-D"},
     {"Quarter", "Q-T-D"}, {"Month", "M-T-D"}, {"Week", "W-T-D"},   {"Day", "D-T-D"}};
 
-void *outAlloc(size_t size) { return calloc(1, size ? size : 1); }
-
-void outFree(void *block) { free(block); }
-
-char *outStrDup(const char *text) {
-  if (!text) return 0;
-  size_t n = strlen(text) + 1;
-  char *copy = (char *)malloc(n);
-  if (copy) memcpy(copy, text, n);
-  return copy;
-}
-
 int outSetText(char **slot, const char *text) {
   char *copy = 0;
   if (text && !(copy = outStrDup(text))) return OUT_ERR_MEMORY;
-  free(*slot);
+  outFree(*slot);
   *slot = copy;
   return OUT_OK;
 }
@@ -82,7 +70,7 @@ uint32_t outCountDirectChildren(const OutlineMember *member) {
 }
 
 CombinationAlias *outNewCombinationAlias() {
-  return (CombinationAlias *)malloc(sizeof(CombinationAlias));
+  return (CombinationAlias *)outAlloc(sizeof(CombinationAlias));
 }
 
 int outAddCombinationAlias(OutlineMember *member, uint32_t table, const char *alias,
@@ -106,9 +94,9 @@ int outAddCombinationAlias(OutlineMember *member, uint32_t table, const char *al
 
 void outFreeCombinationAlias(CombinationAlias *entry) {
   if (!entry) return;
-  free(entry->alias);
-  free(entry->memberCombination);
-  free(entry);
+  outFree(entry->alias);
+  outFree(entry->memberCombination);
+  outFree(entry);
 }
 
 void outFreeCombinationAliases(CombinationAlias *list) {
@@ -121,7 +109,7 @@ void outFreeCombinationAliases(CombinationAlias *list) {
 
 void outFreeMemberAliasSlot(OutlineMember *member, uint32_t table) {
   if (!member || table >= OUT_MAX_ALIAS_TABLES) return;
-  free(member->aliases[table].alias);
+  outFree(member->aliases[table].alias);
   outFreeCombinationAliases(member->aliases[table].combinations);
   member->aliases[table].alias = 0;
   member->aliases[table].combinations = 0;
@@ -135,7 +123,7 @@ void outFreeMemberAliases(OutlineMember *member, uint32_t count) {
 int outInitAliasTables(OutlineDocument *doc) {
   char **names = (char **)outAlloc(OUT_MAX_ALIAS_TABLES * sizeof(char *));
   if (!names || !(names[0] = outStrDup("Default"))) {
-    free(names);
+    outFree(names);
     return OUT_ERR_MEMORY;
   }
   doc->aliasTables.names = names;
@@ -147,8 +135,8 @@ int outInitAliasTables(OutlineDocument *doc) {
 
 void outFreeAliasTables(OutlineDocument *doc) {
   if (!doc || !doc->aliasTables.names) return;
-  for (uint32_t t = 0; t < doc->aliasTables.capacity; t++) free(doc->aliasTables.names[t]);
-  free(doc->aliasTables.names);
+  for (uint32_t t = 0; t < doc->aliasTables.capacity; t++) outFree(doc->aliasTables.names[t]);
+  outFree(doc->aliasTables.names);
   doc->aliasTables.names = 0;
   doc->aliasTables.count = 0;
 }
@@ -168,8 +156,8 @@ int outSelectAliasTable(OutlineDocument *doc, const char *tableName) {
 
 void outFreeAttributeValue(AttributeValue *value) {
   if (!value) return;
-  if (value->type == OUT_ATTR_TEXT) free(value->v.text);
-  free(value);
+  if (value->type == OUT_ATTR_TEXT) outFree(value->v.text);
+  outFree(value);
 }
 
 void outFreeMemberAttributes(OutlineMember *m) {
@@ -177,13 +165,13 @@ void outFreeMemberAttributes(OutlineMember *m) {
   if (m->dimensionType == OUT_DIM_ATTRIBUTE) {
     outFreeAttributeValue((AttributeValue *)m->attributeValue);
     AssociationBitmap *bitmap = (AssociationBitmap *)m->attributeLinks;
-    if (bitmap) free(bitmap->words);
-    free(bitmap);
+    if (bitmap) outFree(bitmap->words);
+    outFree(bitmap);
   } else {
-    free(m->attributeLinks);
-    free(m->attributeValue);
+    outFree(m->attributeLinks);
+    outFree(m->attributeValue);
   }
-  free(m->attributeExtra);
+  outFree(m->attributeExtra);
   m->hasAttributeMembers = 0;
   m->verifyLevel = 0;
   m->attributeRole = 0;
@@ -198,19 +186,19 @@ void outFreeMemberAttributes(OutlineMember *m) {
 void outFreeMember(OutlineMember *m, uint32_t) {
   if (!m) return;
   outFreeMemberAttributes(m);
-  free(m->name);
-  free(m->comment);
-  free(m->secondText);
-  free(m->currencyName);
+  outFree(m->name);
+  outFree(m->comment);
+  outFree(m->secondText);
+  outFree(m->currencyName);
   // Every slot, not only those of the current tables: a slot past the count owns nothing
   // normally, and freeing it too never leaks what an aborted import left there.
   outFreeMemberAliases(m, OUT_MAX_ALIAS_TABLES);
-  free(m->formula);
-  free(m->formulaText2);
+  outFree(m->formula);
+  outFree(m->formulaText2);
   outFreeGenLevelNames(&m->generationNames);
   outFreeGenLevelNames(&m->levelNames);
   outFreeNameEntries(m->udaList);
-  free(m);
+  outFree(m);
 }
 
 // Children before their parent, without recursion: the depth of a tree is not bounded here.
@@ -243,9 +231,10 @@ int outFreeMemberTree(OutlineMember *first, uint32_t aliasTableCount) {
 OutlineDocument *outNewOutlineDocument() {
   OutlineDocument *doc = (OutlineDocument *)outAlloc(sizeof(OutlineDocument));
   if (!doc) return 0;
+  doc->undo.kind = 1;  // nothing to undo
   doc->aliasTables.listTable = -1;
   if (outInitAliasTables(doc) != OUT_OK) {
-    free(doc);
+    outFree(doc);
     return 0;
   }
   for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) {
@@ -265,26 +254,27 @@ void outFreeChangeLog(OutlineDocument *doc);
 
 int outFreeOutlineDocument(OutlineDocument *doc) {
   if (!doc) return OUT_OK;
+  if (doc->releaseEditing) doc->releaseEditing(doc);
   outFreeAliasTables(doc);
   outFreeChangeLog(doc);
-  for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) free(doc->timeSeries[i]);
+  for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) outFree(doc->timeSeries[i]);
   outFreeOutlineInfo(doc);
-  free(doc->info);
+  outFree(doc->info);
   outFreeAttributeNames(doc);
-  free(doc);
+  outFree(doc);
   return OUT_OK;
 }
 
 int outFreeAliasNameBlock(char *block) {
-  free(block);
+  outFree(block);
   return OUT_OK;
 }
 
 void outFreeOutlineInfo(OutlineDocument *doc) {
   if (!doc || !doc->info) return;
-  free(doc->info->tableArray1);
-  free(doc->info->tableArray2);
-  free(doc->info->dimensionEntries);
+  outFree(doc->info->tableArray1);
+  outFree(doc->info->tableArray2);
+  outFree(doc->info->dimensionEntries);
   doc->info->tableArray1 = doc->info->tableArray2 = 0;
   doc->info->dimensionEntries = 0;
 }
@@ -300,14 +290,14 @@ int outNewOutlineInfo(OutlineDocument *doc) {
   if (info->dimensionCount)
     info->dimensionEntries = (DimensionInfo *)outAlloc(sizeof(DimensionInfo) * info->dimensionCount);
   if (!info->tableArray1 || !info->tableArray2 || (info->dimensionCount && !info->dimensionEntries)) {
-    free(info->tableArray1);
-    free(info->tableArray2);
-    free(info->dimensionEntries);
-    free(info);
+    outFree(info->tableArray1);
+    outFree(info->tableArray2);
+    outFree(info->dimensionEntries);
+    outFree(info);
     return OUT_ERR_MEMORY;
   }
   outFreeOutlineInfo(doc);
-  free(doc->info);
+  outFree(doc->info);
   doc->info = info;
   return OUT_OK;
 }
@@ -316,7 +306,7 @@ void outFreeAttributeNames(OutlineDocument *doc) {
   char **texts[] = {&doc->trueName, &doc->falseName, &doc->calcDimensionName, &doc->sumName,
                     &doc->avgName,  &doc->countName, &doc->minName,           &doc->maxName};
   for (char **t : texts) {
-    free(*t);
+    outFree(*t);
     *t = 0;
   }
 }
@@ -326,7 +316,7 @@ int outAppendNameEntry(NameEntry **head, const char *name, NameEntry **entry) {
   if (!head) return OUT_ERR_ARGUMENT;
   NameEntry *e = (NameEntry *)outAlloc(sizeof(NameEntry));
   if (!e || !(e->name = outStrDup(name ? name : ""))) {
-    free(e);
+    outFree(e);
     return OUT_ERR_MEMORY;
   }
   NameEntry **tail = head;
@@ -338,8 +328,8 @@ int outAppendNameEntry(NameEntry **head, const char *name, NameEntry **entry) {
 
 int outFreeNameEntry(NameEntry *entry) {
   if (entry) {
-    free(entry->name);
-    free(entry);
+    outFree(entry->name);
+    outFree(entry);
   }
   return OUT_OK;
 }
@@ -356,7 +346,7 @@ int outFreeNameEntries(NameEntry *list) {
 int outAddGenLevelName(GenLevelName **head, uint32_t number, const char *name) {
   GenLevelName *e = (GenLevelName *)outAlloc(sizeof(GenLevelName));
   if (!e || !(e->name = outStrDup(name ? name : ""))) {
-    free(e);
+    outFree(e);
     return OUT_ERR_ARGUMENT;
   }
   e->number = number;
@@ -376,8 +366,8 @@ void outRemoveGenLevelName(GenLevelName **head, const char *name) {
     if (outCompareIgnoreCase((*at)->name, name) == 0) {
       GenLevelName *gone = *at;
       *at = gone->next;
-      free(gone->name);
-      free(gone);
+      outFree(gone->name);
+      outFree(gone);
       return;
     }
   }
@@ -387,8 +377,8 @@ void outFreeGenLevelNames(GenLevelName **head) {
   GenLevelName *e = *head;
   while (e) {
     GenLevelName *next = e->next;
-    free(e->name);
-    free(e);
+    outFree(e->name);
+    outFree(e);
     e = next;
   }
   *head = 0;

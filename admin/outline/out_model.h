@@ -156,6 +156,7 @@ struct OutlineMember {
   uint32_t hybridDimension;
   uint32_t hasHybridMembers;
   uint32_t hybridAnalysis;
+  uint32_t selectMark;  // entries of the member in its document's selection
 };
 
 struct OutlineAliasTables {
@@ -241,6 +242,7 @@ struct OutlineUndoRecord {
   void *payload;
 };
 
+struct MemberRef;           // member list entry (out_edit.h)
 struct OutlineEditorState;  // window state of the editor (the editor's own header)
 struct OutlineChangeIndex;  // name index of the change log (out_change.cpp)
 struct OutlineMemberIndex;  // (dimension, member number) index of the reader
@@ -295,12 +297,26 @@ struct OutlineDocument {
   // can note it; null when nobody listens.
   void (*renameFolded)(OutlineDocument *doc);
   OutlineChangeIndex *changeIndex;
+  // The editor's selection (out_edit.h): entries in the order selected, the tail for
+  // appending, the anchor (member selected last) and the number of entries.
+  MemberRef *selection;
+  MemberRef *selectionTail;
+  OutlineMember *selectionAnchor;
+  uint32_t selectionCount;
+  // Frees the selection entries and the undo record with the document; set by the editing
+  // code once it holds either, so that the model alone does not depend on it.
+  void (*releaseEditing)(OutlineDocument *doc);
 };
 
-// Heap helpers of the model: zero-filled allocation, owned copies of texts.
+// Memory of the model (out_pool.cpp): zero-filled records, texts, owned copies of texts.
+// Everything the model owns is allocated and freed through these, never the C heap.
 void *outAlloc(size_t size);
+char *outAllocText(size_t bytes);  // not zeroed
 void outFree(void *block);
 char *outStrDup(const char *text);
+// Switches the pool on or off (off: each block from the heap, as in sanitizer builds, where
+// it starts off); blocks of either kind can be freed afterwards. Returns the former state.
+int outPoolSetEnabled(int enabled);
 // Replaces *slot by a copy of text (null stays null); 2 on no memory, slot unchanged.
 int outSetText(char **slot, const char *text);
 
@@ -355,8 +371,9 @@ int outNormalizeNumericName(char *text);
 // Names of the series and their members as a document read outside the editor gets them.
 extern const char *const DtsNameTable[OUT_TIME_SERIES_COUNT][2];
 
-// Name comparisons of code page 932 texts (out_compare.cpp). Ignoring case folds only
-// single-byte letters; a double-byte character is compared whole, never split.
+// Name comparisons of code page 932 texts (out_compare.cpp) under the locale library's case
+// rule: ASCII and full-width Latin letters fold to lower case; a double-byte character is
+// compared whole, never split.
 int outCompareIgnoreCase(const char *a, const char *b);
 int outCompareNames(const char *a, const char *b, int caseSensitive);
 // Bytes of the character at text (1 or 2; 0 at the terminating NUL).

@@ -49,7 +49,7 @@ bool outTakeCountedString(OutCursor &c, char **out, int *status) {
     return false;
   }
   if (!data) return true;
-  char *copy = (char *)malloc(n);
+  char *copy = outAllocText(n);
   if (!copy) {
     *status = OUT_ERR_MEMORY;
     return false;
@@ -62,7 +62,7 @@ bool outTakeCountedString(OutCursor &c, char **out, int *status) {
 bool replaceText(OutCursor &c, char **slot, int *status) {
   char *text;
   if (!outTakeCountedString(c, &text, status)) return false;
-  free(*slot);
+  outFree(*slot);
   *slot = text;
   return true;
 }
@@ -95,10 +95,10 @@ void outReadOutlineInfo(Reader &r, int *status) {
     info->dimensionEntries = (DimensionInfo *)outAlloc(sizeof(DimensionInfo) * fixed.dimensionCount);
   if ((fixed.aliasTableCount && (!info->tableArray1 || !info->tableArray2)) ||
       (fixed.dimensionCount && !info->dimensionEntries)) {
-    free(info->tableArray1);
-    free(info->tableArray2);
-    free(info->dimensionEntries);
-    free(info);
+    outFree(info->tableArray1);
+    outFree(info->tableArray2);
+    outFree(info->dimensionEntries);
+    outFree(info);
     *status = OUT_ERR_MEMORY;
     return;
   }
@@ -112,7 +112,7 @@ void outReadOutlineInfo(Reader &r, int *status) {
     e.recordPosition = c.u32();
   }
   outFreeOutlineInfo(r.doc);
-  free(r.doc->info);
+  outFree(r.doc->info);
   r.doc->info = info;
 }
 
@@ -153,7 +153,7 @@ void outTakeAttributeValue(Reader &r, OutCursor &c, OutlineMember *m, int *statu
   else if (type == OUT_ATTR_NUMERIC) v->v.numeric = c.f64();
   else if (type == OUT_ATTR_DATE) v->v.date = c.u32();
   else if (!outTakeCountedString(c, &v->v.text, status)) {
-    free(v);
+    outFree(v);
     return;
   }
   if (!c.ok) {
@@ -221,7 +221,7 @@ void outReadAttributeExtension(Reader &r, OutCursor &c, OutlineMember *m, int *s
         entries[i].dimensionNumber = c.u32();
         entries[i].level = c.u16();
       }
-      free(m->attributeLinks);
+      outFree(m->attributeLinks);
       m->attributeLinks = entries;
       m->associationCount = n;
     } else if (tag == 2) {
@@ -233,8 +233,8 @@ void outReadAttributeExtension(Reader &r, OutCursor &c, OutlineMember *m, int *s
       AssociationBitmap *bitmap = (AssociationBitmap *)outAlloc(sizeof(AssociationBitmap));
       uint32_t *words = n ? (uint32_t *)outAlloc(4 * (size_t)n) : 0;
       if (!bitmap || (n && !words)) {
-        free(bitmap);
-        free(words);
+        outFree(bitmap);
+        outFree(words);
         *status = OUT_ERR_MEMORY;
         return;
       }
@@ -242,8 +242,8 @@ void outReadAttributeExtension(Reader &r, OutCursor &c, OutlineMember *m, int *s
       bitmap->wordCount = n;
       bitmap->words = words;
       AssociationBitmap *old = (AssociationBitmap *)m->attributeLinks;
-      if (old) free(old->words);
-      free(old);
+      if (old) outFree(old->words);
+      outFree(old);
       m->attributeLinks = bitmap;
       m->hasAttributeMembers = n != 0;
     } else if (tag == 8 && attributeMember) {
@@ -310,7 +310,7 @@ bool readNameList(OutCursor &c, GenLevelName **head, bool dropAbsent, int *statu
     if (!data && dropAbsent) continue;
     GenLevelName *e = (GenLevelName *)outAlloc(sizeof(GenLevelName));
     if (!e || !(e->name = outStrDup(data ? data : ""))) {
-      free(e);
+      outFree(e);
       *status = OUT_ERR_MEMORY;
       break;
     }
@@ -432,7 +432,7 @@ int outReadMemberSectionHeader(Reader &r, uint16_t version, uint32_t sectionEnd,
   }
   if (!sts && !c.ok) sts = OUT_ERR_READ;
   if (sts) {
-    for (char *n : names) free(n);
+    for (char *n : names) outFree(n);
     return sts;
   }
   doc->outlineType = outlineType;
@@ -441,7 +441,7 @@ int outReadMemberSectionHeader(Reader &r, uint16_t version, uint32_t sectionEnd,
   doc->sectionFlag1 = (flags >> 1) & 1;
   if (tables) {
     for (uint32_t t = 0; t < OUT_MAX_ALIAS_TABLES; t++) {
-      free(doc->aliasTables.names[t]);
+      outFree(doc->aliasTables.names[t]);
       doc->aliasTables.names[t] = names[t];
     }
     doc->aliasTables.count = tables;
@@ -548,7 +548,7 @@ void outReadChangeLog(Reader &r, int *status) {
         return;
       }
       size_t len = (size_t)(nul - n.p);
-      if (!(rec->names[s] = (char *)malloc(len + 1))) {
+      if (!(rec->names[s] = outAllocText(len + 1))) {
         outFreeChangeRecord(rec);
         *status = OUT_ERR_MEMORY;
         return;
@@ -729,8 +729,8 @@ int outReadOutlineBody(OutlineDocument *doc, const char *path, int readChangeLog
     sts = readBody(r);
     if (sts == OUT_OK && !r.sawMembers) sts = OUT_ERR_READ;
   }
-  free(doc->info->tableArray1);
-  free(doc->info->tableArray2);
+  outFree(doc->info->tableArray1);
+  outFree(doc->info->tableArray2);
   doc->info->tableArray1 = doc->info->tableArray2 = 0;
   qORCloseFile(0, file);
   return sts;
@@ -757,7 +757,7 @@ int outReadOutlineFile(OutlineDocument **document, const char *path, OutlineMemb
     for (uint32_t t = 0; t < doc->aliasTables.count; t++) total += strlen(doc->aliasTables.names[t]);
     if (total) {
       total += doc->aliasTables.count;
-      char *block = (char *)malloc(total);
+      char *block = outAllocText(total);
       if (!block) {
         outFreeMemberTree(doc->root, doc->aliasTables.count);
         outFreeOutlineDocument(doc);

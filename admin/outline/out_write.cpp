@@ -200,7 +200,7 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m) {
   bool fits = true;
   uint32_t size = recordSize(doc, m, name, &fits);
   if (!fits) {
-    free(owned);
+    outFree(owned);
     return OUT_ERR_WRITE_DATA;
   }
   if (doc->info && size > doc->info->largestRecord) doc->info->largestRecord = size;
@@ -214,7 +214,7 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m) {
   out.u16(encodeFlags2(m));
   out.u16(encodeFlags3(m));
   out.text(name);
-  free(owned);
+  outFree(owned);
   if (writesCurrencyName(m)) out.text(m->currencyName);
   out.text(m->formula);
   out.text(m->formulaText2);
@@ -503,7 +503,7 @@ uint32_t outMemberRecordSize(OutlineDocument *doc, OutlineMember *m) {
   const char *name = storedName(doc, m, &owned);
   bool fits = true;
   uint32_t size = recordSize(doc, m, name, &fits);
-  free(owned);
+  outFree(owned);
   return fits ? size : 0;
 }
 

@@ -13,7 +13,7 @@ if(QOR_WIN32)
   # The report writer reads databases' binary outlines with the outline reader, built in.
   set(QORAPIN_OUTLINE_DIR ${CMAKE_SOURCE_DIR}/admin/outline)
   if(EXISTS ${QORAPIN_OUTLINE_DIR}/out_read.cpp)
-    foreach(src out_model out_compare out_attrname out_number out_read out_write out_change)
+    foreach(src out_model out_pool out_compare out_attrname out_number out_read out_write out_change)
       target_sources(qorapin PRIVATE ${QORAPIN_OUTLINE_DIR}/${src}.cpp)
     endforeach()
     target_include_directories(qorapin PRIVATE ${QORAPIN_OUTLINE_DIR})

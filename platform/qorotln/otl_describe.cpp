@@ -310,7 +310,7 @@ struct Builder {
       if (!bitmap) {
         bitmap = (AssociationBitmap *)outAlloc(sizeof(AssociationBitmap));
         if (!bitmap || !(bitmap->words = (uint32_t *)outAlloc(4u * rows * perRow))) {
-          free(bitmap);
+          outFree(bitmap);
           return fail("out of memory");
         }
         bitmap->wordCount = rows * perRow;

@@ -9,6 +9,13 @@
 
 #include "out_testgen.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 double seconds(std::chrono::steady_clock::time_point since) {
@@ -59,13 +66,27 @@ uint32_t countMembers(OutlineMember *root) {
   return n;
 }
 
+// Peak memory of the process so far, in MB.
+double peakMegabytes() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return counters.PeakWorkingSetSize / 1e6;
+#else
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1e3;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   std::vector<uint32_t> sizes = {10000, 100000, 1000000};
   if (argc > 1) sizes = {(uint32_t)atoi(argv[1])};
-  printf("%10s %10s %10s %10s %10s %10s %8s %8s %8s\n", "members", "file MB", "read+num s", "write s",
-         "raw rd s", "raw wr s", "B/member", "rd/raw", "wr/raw");
+  // The model's pool is on unless QOR_OUTLINE_POOL=0; run both ways to compare.
+  printf("%10s %8s %10s %8s %9s %9s %8s %7s %7s %8s\n", "members", "file MB", "read+num s",
+         "write s", "raw rd s", "raw wr s", "B/member", "rd/raw", "wr/raw", "peak MB");
   for (uint32_t size : sizes) {
     GenOptions opt;
     opt.seed = 5;
@@ -97,8 +118,9 @@ int main(int argc, char **argv) {
     writeFileBytes(raw, data);
     double rawWrite = seconds(t0);
 
-    printf("%10u %10.1f %10.3f %10.3f %10.4f %10.4f %8zu %8.1f %8.1f\n", members, data.size() / 1e6,
-           readTime, writeTime, rawRead, rawWrite, bytes / members, readTime / rawRead, writeTime / rawWrite);
+    printf("%10u %8.1f %10.3f %8.3f %9.4f %9.4f %8zu %7.1f %7.1f %8.0f\n", members,
+           data.size() / 1e6, readTime, writeTime, rawRead, rawWrite, bytes / members,
+           readTime / rawRead, writeTime / rawWrite, peakMegabytes());
     fflush(stdout);
     freeGenerated(back);
     remove(path.c_str());

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "gc_chars.h"
 #include "out_file.h"
 
 namespace {
@@ -78,6 +79,34 @@ TEST(OutlineModel, CompareIgnoringCaseNeverFoldsSecondBytes) {
     EXPECT_EQ(-r.sign, (back > 0) - (back < 0)) << r.b << " / " << r.a;
   }
   EXPECT_EQ(3u, outCountChars("\x83\x41x\x95\x5C"));
+}
+
+// One case rule for the model and the locale library: ASCII and full-width Latin letters
+// fold to lower case, so "_" sorts after "A" only when folding goes to lower case.
+TEST(OutlineModel, CaseRuleIsTheLocaleLibrarys) {
+  struct Row {
+    const char *a, *b;
+    int sign;
+  } rows[] = {
+      {"\x82\x60\x82\x61", "\x82\x81\x82\x82", 0},  // full-width "AB" and "ab"
+      {"\x82\x60", "A", 1},                             // full width stays apart from ASCII
+      {"_", "A", -1},                                     // '_' (0x5F) before 'a' (0x61)
+      {"[", "a", -1},
+      {"Zeta", "alpha", 1},
+      {"\x82\x79", "\x82\x9A", 0},                      // full-width Z and z
+      {"\x82\x5F", "\x82\x80", -1},                     // neighbours of the letter ranges
+  };
+  for (const Row &r : rows) {
+    int c = outCompareIgnoreCase(r.a, r.b);
+    EXPECT_EQ(r.sign, (c > 0) - (c < 0)) << r.a << " / " << r.b;
+    int library = gcCompareText(r.a, r.b, true);
+    EXPECT_EQ((library > 0) - (library < 0), (c > 0) - (c < 0)) << r.a << " / " << r.b;
+    EXPECT_EQ(r.sign == 0, outCompareNames(r.a, r.b, 0) == 0);
+  }
+  EXPECT_EQ(1u, outCharLength("\x82"));
+  EXPECT_EQ(2u, outCharLength("\x82\x60"));
+  EXPECT_EQ(0u, outCharLength(""));
+  for (int c = 0; c < 256; c++) EXPECT_EQ(gcIsLead((unsigned char)c) ? 1 : 0, outIsLeadByte((unsigned char)c));
 }
 
 TEST(OutlineModel, LinkingAndDimensionLookup) {
@@ -167,7 +196,7 @@ TEST(OutlineModel, AttributeFullNames) {
     char *name = 0;
     ASSERT_EQ(1, outAttrMemberFullName(r.member, doc, &name)) << r.expected;
     EXPECT_STREQ(r.expected, name);
-    free(name);
+    outFree(name);
   }
   doc->attributeSettings.nameSource = 1;
   outSetText(&group->name, std::string(80, 'g').c_str());

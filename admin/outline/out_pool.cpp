@@ -1,0 +1,217 @@
+// Memory of the outline model. One heap call per record and text made large outlines slow
+// (most of all under Wine's heap), so records come from size-class blocks with free lists and
+// texts from byte arenas with free lists of their own.
+//
+// Every block carries a tag in the byte before it: the size class, or a mark for a block
+// that came from the heap directly (large ones, and all of them in sanitizer builds, where
+// the heap's own checks then see every leak, double free and use after free). Free slots are
+// poisoned for AddressSanitizer when the pool runs under it.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <atomic>
+
+#include "out_model.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OUT_POOL_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(OUT_POOL_ASAN)
+#define OUT_POOL_ASAN 1
+#endif
+
+#ifdef OUT_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define POISON(p, n) ((void)(p), (void)(n))
+#define UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+// Records: slots of 16-byte steps with an 8-byte head whose last byte is the tag.
+const size_t kRecordHead = 8;
+const unsigned kRecordClasses = 48;  // slots up to 768 bytes
+// Texts: slots of 8-byte steps, a 1-byte tag in front of the characters; a free slot keeps
+// its link (unaligned) after the tag, so the smallest slot holds a tag and a pointer.
+const unsigned kTextClasses = 32;  // slots up to 256 bytes
+const unsigned kTextMinClass = (unsigned)((1 + sizeof(void *) + 7) / 8) - 1;
+const unsigned char kTextBase = 64;
+// A freed slot keeps its class with this bit, so that a second free shows.
+const unsigned char kFreeBit = 0x80;
+const unsigned char kLargeRecord = 0xFE, kLargeText = 0xFF;
+const size_t kChunk = 1024 * 1024;
+
+struct Arena {
+  char *next = 0;
+  char *end = 0;
+};
+
+struct Pool {
+  char *records[kRecordClasses] = {};  // free record payloads, linked through their start
+  char *texts[kTextClasses] = {};      // free text slots, linked after their tag
+  Arena recordArena, textArena;
+  std::atomic_flag lock = ATOMIC_FLAG_INIT;
+  int enabled = -1;  // -1: not decided yet
+};
+
+Pool pool;
+
+class Guard {
+ public:
+  Guard() {
+    while (pool.lock.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~Guard() { pool.lock.clear(std::memory_order_release); }
+};
+
+bool poolEnabled() {
+  if (pool.enabled < 0) {
+    // QOR_OUTLINE_POOL=0 or 1 overrides the default, to run either way under any build.
+    const char *env = getenv("QOR_OUTLINE_POOL");
+#ifdef OUT_POOL_ASAN
+    pool.enabled = env && *env == '1' ? 1 : 0;
+#else
+    pool.enabled = env && *env == '0' ? 0 : 1;
+#endif
+  }
+  return pool.enabled == 1;
+}
+
+char *getLink(const char *at) {
+  char *next;
+  memcpy(&next, at, sizeof next);
+  return next;
+}
+
+void setLink(char *at, char *next) { memcpy(at, &next, sizeof next); }
+
+// A new slot from an arena; chunks are never returned to the heap.
+char *carve(Arena &arena, size_t size) {
+  if (!arena.next || size > (size_t)(arena.end - arena.next)) {
+    char *chunk = (char *)malloc(kChunk);
+    if (!chunk) return 0;
+    POISON(chunk, kChunk);
+    arena.next = chunk;
+    arena.end = chunk + kChunk;
+  }
+  char *at = arena.next;
+  arena.next += size;
+  UNPOISON(at, size);
+  return at;
+}
+
+[[noreturn]] void misuse(const char *what, const void *block) {
+  fprintf(stderr, "outline memory: %s at %p\n", what, block);
+  abort();
+}
+
+void *largeRecord(size_t size) {
+  char *base = (char *)calloc(1, kRecordHead + size);
+  if (!base) return 0;
+  base[kRecordHead - 1] = (char)kLargeRecord;
+  return base + kRecordHead;
+}
+
+char *largeText(size_t bytes) {
+  char *base = (char *)malloc(bytes + 1);
+  if (!base) return 0;
+  base[0] = (char)kLargeText;
+  return base + 1;
+}
+
+}  // namespace
+
+void *outAlloc(size_t size) {
+  if (!size) size = 1;
+  const size_t classes = (size + kRecordHead + 15) / 16;
+  if (!poolEnabled() || classes > kRecordClasses) return largeRecord(size);
+  const unsigned cls = (unsigned)classes - 1;
+  const size_t slot = 16 * (cls + 1);
+  char *payload;
+  {
+    Guard g;
+    payload = pool.records[cls];
+    if (payload) {
+      UNPOISON(payload - kRecordHead, slot);
+      pool.records[cls] = getLink(payload);
+    } else {
+      char *at = carve(pool.recordArena, slot);
+      if (!at) return 0;
+      payload = at + kRecordHead;
+    }
+  }
+  memset(payload, 0, slot - kRecordHead);
+  payload[-1] = (char)cls;
+  return payload;
+}
+
+char *outAllocText(size_t bytes) {
+  if (!bytes) bytes = 1;
+  const size_t classes = (bytes + 1 + 7) / 8;
+  if (!poolEnabled() || classes > kTextClasses) return largeText(bytes);
+  unsigned cls = (unsigned)classes - 1;
+  if (cls < kTextMinClass) cls = kTextMinClass;
+  const size_t slot = 8 * (cls + 1);
+  char *at;
+  {
+    Guard g;
+    at = pool.texts[cls];
+    if (at) {
+      UNPOISON(at, slot);
+      pool.texts[cls] = getLink(at + 1);
+    } else if (!(at = carve(pool.textArena, slot))) {
+      return 0;
+    }
+  }
+  at[0] = (char)(kTextBase + cls);
+  return at + 1;
+}
+
+char *outStrDup(const char *text) {
+  if (!text) return 0;
+  size_t n = strlen(text) + 1;
+  char *copy = outAllocText(n);
+  if (copy) memcpy(copy, text, n);
+  return copy;
+}
+
+void outFree(void *block) {
+  if (!block) return;
+  char *p = (char *)block;
+  const unsigned char tag = (unsigned char)p[-1];
+  if (tag == kLargeRecord) {
+    free(p - kRecordHead);
+  } else if (tag == kLargeText) {
+    free(p - 1);
+  } else if (tag < kRecordClasses) {
+    const size_t slot = 16 * (tag + 1);
+    Guard g;
+    setLink(p, pool.records[tag]);
+    pool.records[tag] = p;
+    p[-1] = (char)(tag | kFreeBit);
+    POISON(p + sizeof(char *), slot - kRecordHead - sizeof(char *));
+  } else if (tag >= kTextBase && tag < kTextBase + kTextClasses) {
+    const unsigned cls = tag - kTextBase;
+    char *at = p - 1;
+    Guard g;
+    setLink(p, pool.texts[cls]);
+    pool.texts[cls] = at;
+    at[0] = (char)(tag | kFreeBit);
+    POISON(p + sizeof(char *), 8 * (cls + 1) - 1 - sizeof(char *));
+  } else {
+    misuse((tag & kFreeBit) ? "block freed twice" : "free of a block the model did not allocate", block);
+  }
+}
+
+int outPoolSetEnabled(int enabled) {
+  int was = poolEnabled() ? 1 : 0;
+  pool.enabled = enabled ? 1 : 0;
+  return was;
+}

@@ -1,0 +1,86 @@
+// The model's memory pool: slots reused and zeroed, texts of every length, blocks of the
+// pool and of the heap freed either way, and misuse stopped rather than corrupting lists.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "out_model.h"
+
+namespace {
+
+class PoolOn : public ::testing::Test {
+ protected:
+  void SetUp() override { was_ = outPoolSetEnabled(1); }
+  void TearDown() override { outPoolSetEnabled(was_); }
+  int was_ = 0;
+};
+
+TEST_F(PoolOn, RecordsComeBackZeroedAndDistinct) {
+  std::vector<unsigned char *> blocks;
+  for (size_t size = 1; size < 1000; size += 7) {
+    unsigned char *b = (unsigned char *)outAlloc(size);
+    ASSERT_NE(nullptr, b);
+    ASSERT_EQ(0u, (uintptr_t)b % 8) << size;
+    for (size_t i = 0; i < size; i++) ASSERT_EQ(0, b[i]);
+    memset(b, 0xA5, size);
+    blocks.push_back(b);
+  }
+  for (unsigned char *b : blocks) outFree(b);
+  // The same sizes again reuse the freed slots, zeroed.
+  for (size_t size = 1; size < 1000; size += 7) {
+    unsigned char *b = (unsigned char *)outAlloc(size);
+    for (size_t i = 0; i < size; i++) ASSERT_EQ(0, b[i]) << size;
+    outFree(b);
+  }
+}
+
+TEST_F(PoolOn, TextsOfEveryLengthAndShortenedInPlace) {
+  std::vector<char *> texts;
+  for (size_t n = 0; n < 400; n++) {
+    std::string s(n, (char)('a' + n % 26));
+    char *t = outStrDup(s.c_str());
+    ASSERT_EQ(s, t);
+    texts.push_back(t);
+  }
+  for (size_t n = 0; n < texts.size(); n++) {
+    EXPECT_EQ(std::string(n, (char)('a' + n % 26)), texts[n]);
+    texts[n][0] = 0;  // a text cut short is still freed into its own slot size
+    outFree(texts[n]);
+  }
+  EXPECT_EQ(nullptr, outStrDup(nullptr));
+}
+
+TEST_F(PoolOn, BlocksFromEitherModeFreeEitherWay) {
+  outPoolSetEnabled(0);
+  void *heapRecord = outAlloc(40);
+  char *heapText = outStrDup("heap");
+  outPoolSetEnabled(1);
+  void *poolRecord = outAlloc(40);
+  char *poolText = outStrDup("pool");
+  outFree(heapRecord);
+  outFree(heapText);
+  outPoolSetEnabled(0);
+  outFree(poolRecord);
+  outFree(poolText);
+}
+
+TEST_F(PoolOn, DoubleFreeStops) {
+  EXPECT_DEATH(
+      {
+        void *b = outAlloc(64);
+        outFree(b);
+        outFree(b);
+      },
+      "freed twice");
+  EXPECT_DEATH(
+      {
+        char *t = outStrDup("twice");
+        outFree(t);
+        outFree(t);
+      },
+      "freed twice");
+}
+
+}  // namespace
