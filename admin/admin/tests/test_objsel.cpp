@@ -35,7 +35,9 @@ Parsed collect(int status, AdmObjectListEntry* list, uint32_t count) {
     EXPECT_EQ('\0', list[i].server[0]);
     EXPECT_EQ('\0', list[i].application[0]);
   }
-  if (!count) EXPECT_EQ(nullptr, list);
+  if (!count) {
+    EXPECT_EQ(nullptr, list);
+  }
   free(list);
   return out;
 }
