@@ -7,20 +7,6 @@
 #include "adm_platform.h"
 #include "adm_services.h"
 
-#define ADM_DIALOG_ENTRY(name)                                      \
-  INT_PTR CALLBACK name(HWND dlg, UINT msg, WPARAM, LPARAM lp) {    \
-    if (msg != WM_INITDIALOG) return FALSE;                         \
-    admTraceCall(#name " %ld", static_cast<long>(lp));              \
-    EndDialog(dlg, IDCANCEL);                                       \
-    return TRUE;                                                    \
-  }
-
-ADM_DIALOG_ENTRY(admNewApplicationDlgProc)
-ADM_DIALOG_ENTRY(admNewDatabaseDlgProc)
-ADM_DIALOG_ENTRY(admRenameObjectDlgProc)
-ADM_DIALOG_ENTRY(admCopyDlgProc)
-ADM_DIALOG_ENTRY(admRenameDlgProc)
-
 int admOpenReportEditor(HWND, AdmObjectRecord* record, HWND* outWindow) {
   *outWindow = nullptr;
   if (record)
@@ -39,7 +25,6 @@ void admSetReportTitle(HWND, AdmObjectRecord*) {}
 int admOpenCommand(HWND child) { admTraceCall("admOpenCommand %d", child ? 1 : 0); return 6; }
 int admSaveDocument(HWND, int saveAs) { admTraceCall("admSaveDocument %d", saveAs); return 6; }
 int admCopyObject(HWND) { admTraceCall("admCopyObject"); return 6; }
-int admDeleteObject(HWND) { admTraceCall("admDeleteObject"); return 6; }
 int admOpenOutline(HWND, int mode) { admTraceCall("admOpenOutline %d", mode); return 6; }
 int admExportObjectText(HWND, int kind, int flags) {
   admTraceCall("admExportObjectText %d %d", kind, flags);
@@ -50,8 +35,6 @@ int admDeleteServerLog(HWND) { admTraceCall("admDeleteServerLog"); return 6; }
 int admViewApplicationLog(HWND) { admTraceCall("admViewApplicationLog"); return 6; }
 int admDeleteApplicationLog(HWND) { admTraceCall("admDeleteApplicationLog"); return 6; }
 int admShowHtmlDoc(int id) { admTraceCall("admShowHtmlDoc %d", id); return admShowHtmlDocPage(id); }
-int admDeleteDatabase(HWND) { admTraceCall("admDeleteDatabase"); return 6; }
-int admDeleteApplication(HWND) { admTraceCall("admDeleteApplication"); return 6; }
 
 LRESULT CALLBACK admReportWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }
 LRESULT CALLBACK admLogViewerWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }

@@ -1,0 +1,254 @@
+// The console started on the real client library and a seeded store, with an administrator
+// logged in to ALPHA: the fixture of the object dialog and application and database tests.
+#ifndef OBJECTS_FIXTURE_H
+#define OBJECTS_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "adm_folder.h"
+#include "adm_objects.h"
+#include "console_harness.h"
+#include "morvath_ids.h"
+#include "morvath_objects_ids.h"
+#include "tollrick_ids.h"
+#include "tollrick_objects_ids.h"
+
+namespace objtest {
+using Strings = std::vector<std::string>;
+
+// The client library's calls the tests make themselves, from the library the console loads.
+struct Library {
+  decltype(&::QorTestSeedStore) seed;
+  decltype(&::QorTestFailCall) failCall;
+  decltype(&::QorLogin) login;
+  decltype(&::QorLogout) logout;
+  decltype(&::QorListDatabases) listDatabases;
+  decltype(&::QorListApplications) listApplications;
+  decltype(&::QorListObjects) listObjects;
+  decltype(&::QorGetLocalPath) localPath;
+  decltype(&::QorFree) free;
+};
+
+template <typename Fn>
+void bindCall(HMODULE lib, Fn& fn, const char* name) {
+  fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
+}
+
+inline const Library& lib() {
+  static Library l;
+  static bool bound = false;
+  if (!bound) {
+    bound = true;
+    HMODULE m = LoadLibraryA("QORAPIN.dll");
+    bindCall(m, l.seed, "QorTestSeedStore");
+    bindCall(m, l.failCall, "QorTestFailCall");
+    bindCall(m, l.login, "QorLogin");
+    bindCall(m, l.logout, "QorLogout");
+    bindCall(m, l.listDatabases, "QorListDatabases");
+    bindCall(m, l.listApplications, "QorListApplications");
+    bindCall(m, l.listObjects, "QorListObjects");
+    bindCall(m, l.localPath, "QorGetLocalPath");
+    bindCall(m, l.free, "QorFree");
+  }
+  return l;
+}
+
+inline std::string resourcePath(const char* name) { return std::string("Z:") + QOR_RESOURCE_BIN + "/" + name; }
+
+inline std::string message(int id) {
+  char text[256] = "";
+  LoadStringA(g_hMessageLib, id, text, sizeof text);
+  return text;
+}
+
+inline std::string itemText(HWND ctl, bool isBox, LRESULT at) {
+  char text[160] = "";
+  SendMessageA(ctl, isBox ? CB_GETLBTEXT : LB_GETTEXT, at, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+inline Strings items(HWND ctl, bool isBox) {
+  Strings out;
+  LRESULT count = SendMessageA(ctl, isBox ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) out.push_back(itemText(ctl, isBox, i));
+  return out;
+}
+
+inline std::string selected(HWND ctl, bool isBox) {
+  LRESULT at = SendMessageA(ctl, isBox ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
+  return at < 0 ? "(none)" : itemText(ctl, isBox, at);
+}
+
+// Chooses the entry text of a combo box or list box and sends the change notification.
+inline bool choose(HWND dlg, int id, const std::string& text, bool isBox = true) {
+  HWND ctl = GetDlgItem(dlg, id);
+  LRESULT at = SendMessageA(ctl, isBox ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(text.c_str()));
+  if (at < 0) return false;
+  SendMessageA(ctl, isBox ? CB_SETCURSEL : LB_SETCURSEL, at, 0);
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, isBox ? CBN_SELCHANGE : LBN_SELCHANGE), reinterpret_cast<LPARAM>(ctl));
+  qortest::PumpMessages(20);
+  return true;
+}
+
+inline void settle() { qortest::PumpMessages(30); }
+
+// A modal dialog shows itself only once its queue is idle; an answer may come first.
+inline void showNow(HWND dlg) {
+  ShowWindow(dlg, SW_SHOWNA);
+  settle();
+}
+
+class ConsoleOnStore : public ::testing::Test {
+ protected:
+  // The store every test starts from.
+  virtual const char* fixture() const = 0;
+
+  void SetUp() override {
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = std::string(cwd) + "\\objects-" + t->name() + "\\";
+    qortest::RemoveTree(root_.substr(0, root_.size() - 1));
+    CreateDirectoryA(root_.c_str(), nullptr);
+    SetEnvironmentVariableA("VAREZIVAD", root_.c_str());
+    SetEnvironmentVariableA("QORSTORE", (root_ + "server\\").c_str());
+    ASSERT_EQ(0, lib().seed((root_ + "server\\").c_str(), fixture()));
+    CreateDirectoryA((root_ + "client").c_str(), nullptr);
+
+    ConsoleHarness::Install();
+    AdmPlatform& p = admPlatform();
+    p.QorInit = nullptr;
+    p.QorTerm = nullptr;
+    p.QorCreateLocalContext = nullptr;
+    p.QorDeleteLocalContext = nullptr;
+    dialogLib_ = resourcePath("tollrick.dll");
+    messageLib_ = resourcePath("morvath.dll");
+    p.dialogLib = dialogLib_.c_str();
+    p.messageLib = messageLib_.c_str();
+    admBindPlatform();
+    savedApi_ = admObjectsApi();
+    app_.m_hInstance = GetModuleHandleA(nullptr);
+    app_.m_nCmdShow = SW_SHOW;
+    ASSERT_TRUE(app_.InitInstance());
+    started_ = true;
+    settle();
+    local_ = findBrowser("");
+  }
+
+  void TearDown() override {
+    admObjectsApi() = savedApi_;
+    if (started_) {
+      if (IsWindow(g_hwndFrame)) SendMessageA(g_hwndFrame, WM_CLOSE, 0, 0);
+      if (IsWindow(g_hwndFrame)) DestroyWindow(g_hwndFrame);
+      qortest::PumpMessages();
+      g_hwndFrame = nullptr;
+      g_hwndMDIClient = nullptr;
+      app_.ExitInstance();
+    }
+    admSetTraceHook(nullptr);
+    lib().failCall(nullptr, 0);
+  }
+
+  // The browser window of a server, or of the client side for "".
+  static HWND findBrowser(const std::string& server) {
+    for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      AdmObjectRecord* record = admGetRecord(w);
+      if (qortest::ClassOf(w) == ADM_FOLDER_CLASS && record && server == record->server) return w;
+    }
+    return nullptr;
+  }
+
+  // Logs a user in to ALPHA the way the log-in command does after the library's dialog.
+  HWND logIn(const char* user = "admin", const char* password = "sup3r-secret") {
+    uint16_t access = 0;
+    QORHCTX context = 0;
+    EXPECT_EQ(0, lib().login(g_hApiInstance, "ALPHA", user, password, &access, &context));
+    EXPECT_EQ(0, admRegisterConnection(context, g_hwndFrame, "ALPHA", user, password, FALSE));
+    HWND browser = findBrowser("ALPHA");
+    settle();
+    return browser;
+  }
+
+  static void activate(HWND browser) {
+    if (IsIconic(browser)) SendMessageA(g_hwndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(browser), 0);
+    SendMessageA(g_hwndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(browser), 0);
+    settle();
+  }
+
+  // Chooses application and database (empty: the application level) in a browser.
+  static void browse(HWND browser, const char* application, const char* database) {
+    HWND apps = GetDlgItem(browser, ADM_FOLDER_APPLICATIONS);
+    LRESULT at = SendMessageA(apps, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(application));
+    ASSERT_GE(at, 0) << application;
+    SendMessageA(apps, CB_SETCURSEL, at, 0);
+    SendMessageA(browser, WM_COMMAND, MAKEWPARAM(ADM_FOLDER_APPLICATIONS, CBN_SELCHANGE), reinterpret_cast<LPARAM>(apps));
+    settle();
+    HWND dbs = GetDlgItem(browser, ADM_FOLDER_DATABASES);
+    std::string db = database[0] ? database : message(IDS_APPLICATION_LEVEL);
+    at = SendMessageA(dbs, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(db.c_str()));
+    ASSERT_GE(at, 0) << db;
+    SendMessageA(dbs, LB_SETCURSEL, at, 0);
+    SendMessageA(browser, WM_COMMAND, MAKEWPARAM(ADM_FOLDER_DATABASES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(dbs));
+    settle();
+  }
+
+  static std::string recordText(HWND browser) {
+    AdmObjectRecord* r = admGetRecord(browser);
+    return std::string(r->server) + "/" + r->application + "/" + r->database;
+  }
+
+  // Names the store holds at a place, through a session of its own.
+  Strings storeDatabases(const char* application) {
+    QORHCTX context = adminContext();
+    uint16_t count = 0;
+    QORDBNAME* list = nullptr;
+    Strings out;
+    if (lib().listDatabases(context, application, &count, &list) == 0)
+      for (uint16_t i = 0; i < count; ++i) out.push_back(std::string(list[i].database, strnlen(list[i].database, 9)));
+    if (list) lib().free(g_hApiInstance, list);
+    return out;
+  }
+  Strings storeApplications() {
+    QORHCTX context = adminContext();
+    uint16_t count = 0;
+    QORAPPNAME* list = nullptr;
+    Strings out;
+    if (lib().listApplications(context, &count, &list) == 0)
+      for (uint16_t i = 0; i < count; ++i) out.push_back(std::string(list[i].name, strnlen(list[i].name, 9)));
+    if (list) lib().free(g_hApiInstance, list);
+    return out;
+  }
+  Strings storeObjects(uint32_t type, const char* application, const char* database) {
+    QORHCTX context = adminContext();
+    uint16_t count = 0;
+    QOROBJINFO* list = nullptr;
+    Strings out;
+    if (lib().listObjects(context, type, application, database, &count, &list) == 0)
+      for (uint16_t i = 0; i < count; ++i) out.push_back(std::string(list[i].name, strnlen(list[i].name, 31)));
+    if (list) lib().free(g_hApiInstance, list);
+    return out;
+  }
+  QORHCTX adminContext() {
+    if (!admin_) {
+      uint16_t access = 0;
+      EXPECT_EQ(0, lib().login(g_hApiInstance, "ALPHA", "admin", "sup3r-secret", &access, &admin_));
+    }
+    return admin_;
+  }
+
+  CAdminApp app_;
+  bool started_ = false;
+  std::string root_, dialogLib_, messageLib_;
+  HWND local_ = nullptr;
+  QORHCTX admin_ = 0;
+  AdmObjectsApi savedApi_;
+};
+
+}  // namespace objtest
+
+#endif
