@@ -109,7 +109,6 @@ static void moveCaret(GridEdit &edit, int to, bool extend)
 bool gridEditKey(HWND window, GridState *grid, UINT key)
 {
     GridEdit &edit = grid->edit;
-    if (GetFocus() != window) return false;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (key) {
     case VK_LEFT:  moveCaret(edit, previousChar(edit.text, edit.selEnd), shift); break;

@@ -155,30 +155,37 @@ static bool mostlyInSight(int from, int to, int edge)
     return to <= edge || edge - from > (to - from) / 2;
 }
 
+// The first row (or column) from which `last` still shows mostly, counting back from it, so
+// the cost is that of the rows in sight.
+static int firstToShow(const GridState *grid, int last, int room, bool columns)
+{
+    int used = 0, first = last;
+    for (int i = last; i >= 1; --i) {
+        const int size = columns ? gridColumnWidth(grid, i) : gridRowHeightOf(grid, i);
+        if (i != last && used + size > room) break;
+        used += size;
+        first = i;
+    }
+    return first;
+}
+
 void gridEnsureVisible(HWND window, GridState *grid, int column, int row)
 {
     RECT client;
     GetClientRect(window, &client);
     if (row >= 1 && row <= grid->rows) {
+        RECT r;
         if (row < grid->topRow) grid->topRow = row;
-        for (;;) {
-            RECT r;
-            if (!gridCellRect(window, grid, column >= 1 ? column : grid->leftColumn, row, &r) ||
-                mostlyInSight(r.top, r.bottom, client.bottom) || grid->topRow >= row)
-                break;
-            ++grid->topRow;
-        }
+        else if (gridCellRect(window, grid, grid->leftColumn, row, &r) &&
+                 !mostlyInSight(r.top, r.bottom, client.bottom))
+            grid->topRow = firstToShow(grid, row, client.bottom - gridRowHeightOf(grid, 0), false);
     }
     if (column >= 1 && column <= grid->columns) {
+        RECT r;
         if (column < grid->leftColumn) grid->leftColumn = column;
-        for (;;) {
-            RECT r;
-            if (!gridCellRect(window, grid, column, grid->topRow, &r) ||
-                mostlyInSight(r.left, r.right, client.right) ||
-                grid->leftColumn >= column)
-                break;
-            ++grid->leftColumn;
-        }
+        else if (gridCellRect(window, grid, column, grid->topRow, &r) &&
+                 !mostlyInSight(r.left, r.right, client.right))
+            grid->leftColumn = firstToShow(grid, column, client.right - gridColumnWidth(grid, 0), true);
     }
     gridUpdateScrollBars(window, grid);
 }
