@@ -534,11 +534,26 @@ GRIDAPI BOOL WINAPI gridClearCells(HWND window, int column, int row)
 
 // ---- look
 
+// Rows grow to the tallest font given to cells unless the caller set their height.
+static void fitRowHeight(HWND window, GridState *grid, HFONT font)
+{
+    if (font == NULL || font == grid->measuredFont || grid->rowHeightSet) return;
+    grid->measuredFont = font;
+    HDC dc = GetDC(window);
+    if (dc == NULL) return;
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm;
+    if (GetTextMetricsA(dc, &tm) && tm.tmHeight + 6 > grid->rowHeight) grid->rowHeight = tm.tmHeight + 6;
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+}
+
 // gridSetFont (ordinal 2715)
 GRIDAPI BOOL WINAPI gridSetFont(HWND window, int column, int row, HFONT font, BOOL redraw)
 {
     GridState *grid = gridFromWindow(window);
     if (grid == NULL) return FALSE;
+    fitRowHeight(window, grid, font);
     if (!gridForRange(grid, column, row, [font](GridAttr &a) { a.font = font; a.hasFont = true; }))
         return FALSE;
     if (redraw) gridInvalidate(window, grid);

@@ -232,7 +232,7 @@ bool gridOpenList(HWND window, GridState *grid)
     POINT corner = {cell.left, cell.bottom};
     ClientToScreen(window, &corner);
     HWND owner = GetAncestor(window, GA_ROOT);
-    grid->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, GRID_LIST_CLASS_NAME, "",
+    grid->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, GRID_LIST_CLASS_NAME, "",
                                  WS_POPUP | WS_BORDER | (count > shown ? WS_VSCROLL : 0), corner.x,
                                  corner.y, cell.right - cell.left, shown * itemHeight(grid) + 2, owner,
                                  NULL, g_listLibrary, window);
@@ -355,7 +355,17 @@ static LRESULT CALLBACK listWndProc(HWND list, UINT msg, WPARAM wp, LPARAM lp)
                           (LONG_PTR)reinterpret_cast<CREATESTRUCTA *>(lp)->lpCreateParams);
         break;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_SETFOCUS:
+        // The list never keeps the focus: its grid steers it.
+        if (listGrid(list, &window) != NULL) SetFocus(window);
+        return 0;
     case WM_PAINT: paintList(list); return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+        // Keys that reach the list (a window manager may give it the input) steer its grid.
+        if (listGrid(list, &window) != NULL) return SendMessageA(window, msg, wp, lp);
+        return 0;
     case WM_MOUSEMOVE: {
         GridState *grid = listGrid(list, &window);
         const int index = listItemAt(list, (short)HIWORD(lp));

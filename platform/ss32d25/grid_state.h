@@ -104,6 +104,7 @@ struct GridState {
     int charWidth = 0;                               // of charWidthFont, measured once
     HFONT charWidthFont = NULL;
     bool inLayout = false;
+    HFONT measuredFont = NULL;                       // the last font given to cells, measured
 };
 
 // Resolved look and behaviour of one cell.

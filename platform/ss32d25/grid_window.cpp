@@ -359,7 +359,15 @@ static void paintCell(HWND window, HDC dc, const GridState *grid, int column, in
         gridPaintEdit(dc, grid, inner, focused);
     } else {
         const std::string shown = look.header && text.empty() ? headerLabel(column, row) : text;
-        DrawTextA(dc, shown.c_str(), (int)shown.size(), &inner, textFormat(look.type));
+        const UINT format = textFormat(look.type);
+        if (format & DT_WORDBREAK) {
+            // A wrapping text shorter than the cell sits in its middle.
+            RECT need = inner;
+            DrawTextA(dc, shown.c_str(), (int)shown.size(), &need, format | DT_CALCRECT);
+            const int spare = (inner.bottom - inner.top) - (need.bottom - need.top);
+            if (spare > 0) inner.top += spare / 2;
+        }
+        DrawTextA(dc, shown.c_str(), (int)shown.size(), &inner, format);
     }
     SelectObject(dc, oldFont);
 }
@@ -648,10 +656,11 @@ static UINT dialogCode(HWND window)
     return code;
 }
 
-static void onFocus(HWND window, bool gained)
+static void onFocus(HWND window, bool gained, HWND other)
 {
     GridState *grid = gridFromWindow(window);
     if (grid == NULL) return;
+    if (!gained && other != NULL && other == grid->list) return;  // it hands the focus back
     if (!gained) {
         gridCloseList(grid);
         if (grid->edit.active) gridCommitEdit(window, grid);
@@ -735,8 +744,8 @@ static LRESULT CALLBACK gridWndProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SYSKEYDOWN:    return onKeyDown(window, msg, (UINT)wp, lp);
     case WM_CHAR:          onChar(window, (UINT)wp); return 0;
     case WM_GETDLGCODE:    return dialogCode(window);
-    case WM_SETFOCUS:      onFocus(window, true); return 0;
-    case WM_KILLFOCUS:     onFocus(window, false); return 0;
+    case WM_SETFOCUS:      onFocus(window, true, (HWND)wp); return 0;
+    case WM_KILLFOCUS:     onFocus(window, false, (HWND)wp); return 0;
     case WM_VSCROLL:       onScroll(window, SB_VERT, LOWORD(wp)); return 0;
     case WM_HSCROLL:       onScroll(window, SB_HORZ, LOWORD(wp)); return 0;
     case WM_MOUSEWHEEL:    onWheel(window, (short)HIWORD(wp)); return 0;

@@ -417,6 +417,22 @@ TEST_F(GridRoles, EveryCallOfEveryUser)
              POINT a = CellCentre(w, 1, 1), b = CellCentre(w, 2, 1);
              return Hex(PixelAt(w, a.x + 20, a.y - 5)) + " " + Hex(PixelAt(w, b.x + 20, b.y - 5));
          }, "00FF00 0000FF"},
+        {"admin", "a type given to a whole column reaches its cells, filled or not", [](HWND w) {
+             GRIDCELLTYPE type = {};
+             g.buildCombo(w, &type, 0, "a\tb");
+             g.setType(w, 2, GRID_ALL, &type);
+             g.setText(w, 2, 3, "b");
+             GRIDCELLTYPE back = {};
+             g.getType(w, 2, 1, &back);
+             g.setActive(w, 2, 3);
+             POINT p = CellCentre(w, 2, 3);
+             int width = 0;
+             g.getWidth(w, 2, &width);
+             const COLORREF button = PixelAt(w, p.x + width / 2 - 4, p.y - 4);
+             return std::to_string(back.kind) + " " + std::to_string(g.combo(w, 2, 3, CB_GETCURSEL, 0, 0)) + " " +
+                    std::to_string(g.combo(w, 2, 4, CB_GETCOUNT, 0, 0)) + " " +
+                    std::to_string(button == GetSysColor(COLOR_BTNFACE));
+         }, "2 1 2 1"},
         {"admin", "a locked row takes no typing", [](HWND w) {
              g.lock(w, GRID_ALL, 2, TRUE);
              g.setActive(w, 2, 2);
