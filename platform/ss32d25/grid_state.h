@@ -105,7 +105,12 @@ struct GridState {
     HFONT charWidthFont = NULL;
     bool inLayout = false;
     HFONT measuredFont = NULL;                       // the last font given to cells, measured
+    bool invalid = false;                            // the whole client waits for WM_PAINT
+    bool barsPending = false;                        // scroll-bar ranges wait for GRID_WM_BARS
 };
+
+// Posted by the grid to itself: the scroll-bar ranges follow many changes in one go.
+#define GRID_WM_BARS (WM_APP + 0x3F25)
 
 // Resolved look and behaviour of one cell.
 struct GridLook {

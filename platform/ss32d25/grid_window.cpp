@@ -18,9 +18,12 @@ GridState *gridFromWindow(HWND window)
     return reinterpret_cast<GridState *>(GetWindowLongPtrA(window, GRID_WL_STATE));
 }
 
+// Once the whole client waits for a paint, further changes need not say so again.
 void gridInvalidate(HWND window, GridState *grid)
 {
-    if (grid->redraw) InvalidateRect(window, NULL, FALSE);
+    if (!grid->redraw || grid->invalid) return;
+    InvalidateRect(window, NULL, FALSE);
+    grid->invalid = true;
 }
 
 int gridColumnWidth(const GridState *grid, int column)
@@ -123,10 +126,15 @@ static int columnsInSight(HWND window, const GridState *grid)
     return count > 0 ? count : 1;
 }
 
-static void setBar(HWND window, int bar, bool shown, int count, int page, int pos)
+static void showBar(HWND window, int bar, bool shown)
 {
-    ShowScrollBar(window, bar, shown ? TRUE : FALSE);
-    if (!shown) return;
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    const bool now = (style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+    if (now != shown) ShowScrollBar(window, bar, shown ? TRUE : FALSE);
+}
+
+static void setBar(HWND window, int bar, int count, int page, int pos)
+{
     SCROLLINFO si;
     memset(&si, 0, sizeof si);
     si.cbSize = sizeof si;
@@ -138,15 +146,30 @@ static void setBar(HWND window, int bar, bool shown, int count, int page, int po
     SetScrollInfo(window, bar, &si, TRUE);
 }
 
+// Showing or hiding a bar changes the client area at once; the ranges follow once the
+// caller's run of changes is over (a fill of many rows sets them once).
 void gridUpdateScrollBars(HWND window, GridState *grid)
 {
-    if (grid->inLayout || !grid->redraw) return;
+    if (grid->inLayout) return;
     grid->inLayout = true;
-    setBar(window, SB_VERT, gridOption(grid, GRID_OPT_VSCROLL), grid->rows,
-           rowsInSight(window, grid), grid->topRow);
-    setBar(window, SB_HORZ, gridOption(grid, GRID_OPT_HSCROLL), grid->columns,
-           columnsInSight(window, grid), grid->leftColumn);
+    showBar(window, SB_VERT, gridOption(grid, GRID_OPT_VSCROLL));
+    showBar(window, SB_HORZ, gridOption(grid, GRID_OPT_HSCROLL));
     grid->inLayout = false;
+    if (!grid->barsPending && grid->redraw) {
+        grid->barsPending = true;
+        PostMessageA(window, GRID_WM_BARS, 0, 0);
+    }
+}
+
+static void onBars(HWND window)
+{
+    GridState *grid = gridFromWindow(window);
+    if (grid == NULL) return;
+    grid->barsPending = false;
+    if (gridOption(grid, GRID_OPT_VSCROLL))
+        setBar(window, SB_VERT, grid->rows, rowsInSight(window, grid), grid->topRow);
+    if (gridOption(grid, GRID_OPT_HSCROLL))
+        setBar(window, SB_HORZ, grid->columns, columnsInSight(window, grid), grid->leftColumn);
 }
 
 // A cell cut by the edge still counts as in sight while most of it shows.
@@ -433,6 +456,8 @@ static void paintGrid(HWND window, HDC dc)
 
 static void onPaint(HWND window)
 {
+    GridState *grid = gridFromWindow(window);
+    if (grid != NULL) grid->invalid = false;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     if (dc != NULL) paintGrid(window, dc);
@@ -752,6 +777,7 @@ static LRESULT CALLBACK gridWndProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SIZE:          onSize(window); return 0;
     case WM_ENABLE:        InvalidateRect(window, NULL, FALSE); return 0;
     case WM_SETREDRAW:     onSetRedraw(window, (BOOL)wp); return 0;
+    case GRID_WM_BARS:     onBars(window); return 0;
     case WM_SETFONT:       onSetFont(window, (HFONT)wp, (BOOL)LOWORD(lp)); return 0;
     case WM_GETFONT:       return onGetFont(window);
     }
