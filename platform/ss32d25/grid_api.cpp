@@ -632,7 +632,7 @@ GRIDAPI BOOL WINAPI gridSetSelection(HWND window, int first, int last)
     }
     if (first == GRID_HEADER && last == GRID_HEADER) {
         grid->blocks.clear();
-    } else if (first == last && first >= 1 && first <= grid->rows) {
+    } else if (first == last && first >= 1 && first <= grid->rows && grid->columns >= 1) {
         gridMoveActive(window, grid, grid->columns > 0 ? grid->activeColumn : 1, first, GRID_MOVE_CALL);
         grid->blocks.assign(1, GRIDBLOCK{1, first, grid->columns, first});
     }

@@ -87,10 +87,11 @@ const std::string &gridText(const GridState *grid, int column, int row)
 // Keeps every cell that lies inside both the old and the new shape.
 void gridResize(GridState *grid, int columns, int rows)
 {
-    if (grid->cols.empty()) grid->cols.resize(1);
+    if (grid->cols.empty()) {
+        grid->cols.resize(1);
+        grid->cols[0].width = GRID_DEFAULT_HEADER_WIDTH;
+    }
     if (grid->rowData.empty()) grid->rowData.resize(1);
-    grid->cols[0].width = grid->cols[0].width == GRID_DEFAULT_COLUMN_WIDTH
-                              ? GRID_DEFAULT_HEADER_WIDTH : grid->cols[0].width;
     if (columns < grid->columns)
         for (std::unique_ptr<GridRow> &data : grid->rowData)
             if (data && data->cells.size() > (size_t)columns + 1) data->cells.resize((size_t)columns + 1);

@@ -127,10 +127,14 @@
    A click on a data cell: [GRID_MSG_EDITEND of an edit it ends], GRID_MSG_CLICK,
    [GRID_MSG_ROWCHANGE], GRID_MSG_SELCHANGE. Keys that move the active cell: [GRID_MSG_EDITEND],
    [GRID_MSG_ROWCHANGE], GRID_MSG_SELCHANGE. A double click: the click's messages, then
-   GRID_MSG_DBLCLK. A header click that selects blocks: GRID_MSG_SELCHANGE, then WM_COMMAND
-   GRID_NOTIFY_BLOCKSELECTED. Enter, focus leaving or a move ends an edit with
-   GRID_MSG_EDITEND once the new text is in the cell; Escape ends it unchanged, silently. A
-   pick from a drop-down list puts the item's text into the cell and sends GRID_MSG_EDITEND. */
+   GRID_MSG_DBLCLK (then an editable cell is edited). A header click that selects blocks:
+   GRID_MSG_SELCHANGE, then WM_COMMAND GRID_NOTIFY_BLOCKSELECTED. Enter, the focus leaving and
+   a move write the edit's text into the cell and send GRID_MSG_EDITEND when the cell's text
+   changed; Escape gives the cell back its text from before the edit. An edit begins with a
+   typed character (see GRID_OPT_TYPEREPLACES), F2 or a double click. A drop-down list opens
+   with a click on its button, F4, Alt+Down or the space key; Up, Down, Page Up, Page Down,
+   Home and End move in it, Enter or a click picks: the item's text goes into the cell and
+   GRID_MSG_EDITEND is sent. Moves by the user drop the selected blocks. */
 #define GRID_MSG_DBLCLK    0x501  /* 1281 */
 #define GRID_MSG_EDITEND   0x508  /* 1288 */
 #define GRID_MSG_SELCHANGE 0x509  /* 1289: the active cell or the selected blocks changed */
