@@ -469,6 +469,15 @@ TEST_F(GridRoles, EveryCallOfEveryUser)
              g.getWidth(w, 1, &pixels);
              return std::to_string(EqualRect(&mine, &theirs)) + " " + std::to_string(pixels);
          }, "1 140"},
+        {"admin", "redraw off: changes wait for redraw on", [](HWND w) {
+             UpdateWindow(w);
+             SendMessageA(w, WM_SETREDRAW, FALSE, 0);
+             g.setText(w, 1, 1, "quiet");
+             const BOOL whileOff = GetUpdateRect(w, NULL, FALSE);
+             SendMessageA(w, WM_SETREDRAW, TRUE, 0);
+             return std::to_string(whileOff) + std::to_string(GetUpdateRect(w, NULL, FALSE)) +
+                    std::to_string(IsWindowVisible(w));
+         }, "011"},
         {"admin", "filter editor's options are taken", [](HWND w) {
              std::string s;
              for (int o : {5, 6, 10, 13, 18, 21}) s += std::to_string(g.option(w, o, o == 13 || o >= 18));
@@ -644,6 +653,16 @@ TEST_F(GridRoles, MessagesComeInTheirOrder)
          {"rowchange 1,2", "selchange 1,2", "selchange 2,2", "rowchange 2,1", "selchange 2,1"}, "2,1"},
         {"row mode", [](HWND w) { g.mode(w, GRID_MODE_ROW); Key(w, VK_DOWN); Type(w, "x"); Key(w, VK_RETURN); return Texts(w).substr(0, 8); },
          {"rowchange 1,2", "selchange 1,2"}, "11 21 31"},
+        {"Tab moves between cells once the grid takes it", [](HWND w) {
+             const bool before = (SendMessageA(w, WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB) != 0;
+             g.processTab(w, 1);
+             const bool after = (SendMessageA(w, WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB) != 0;
+             Key(w, VK_TAB);
+             return std::to_string(before) + std::to_string(after) + " " + Active(w);
+         },
+         {"selchange 2,1"}, "01 2,1"},
+        {"row mode: a click makes its row active", [](HWND w) { g.mode(w, GRID_MODE_ROW); Click(w, 2, 3); return Active(w); },
+         {"click 2,3", "rowchange 2,3", "selchange 2,3"}, "2,3"},
         {"header blocks: a column, Ctrl adds, Shift extends", [](HWND w) {
              g.option(w, GRID_OPT_HEADERBLOCKS, TRUE);
              Click(w, 1, 0);
