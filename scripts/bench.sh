@@ -10,6 +10,10 @@ for b in "$top"/build/bench/bin/bench_*; do
   echo "== native: $(basename "$b")"; "$b" "$@"
 done
 "$top/scripts/build.sh" win32
+# The Windows benchmarks draw windows: a private display for them.
+. "$top/scripts/xvfb.sh"
+qor_start_xvfb
+trap qor_stop_xvfb EXIT
 for b in "$top"/build/win32/bin/bench_*.exe; do
   [ -f "$b" ] || continue
   echo "== wine: $(basename "$b")"; BUILD_DIR="$top/build/win32" "$top/scripts/wine-run.sh" "$b" "$@"

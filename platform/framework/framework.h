@@ -9,16 +9,71 @@
 // console has no documents, so the title stays as set).
 #define FWS_ADDTOTITLE 0x00008000L
 
+// A class's name, size and base, for asking an object what it is (no serialisation).
+struct CRuntimeClass {
+  const char* m_lpszClassName;
+  int m_nObjectSize;
+  const CRuntimeClass* m_pBaseClass;
+  BOOL IsDerivedFrom(const CRuntimeClass* base) const;
+};
+
+#define RUNTIME_CLASS(name) (&name::class##name)
+#define DECLARE_DYNAMIC(name)                 \
+ public:                                      \
+  static const CRuntimeClass class##name;     \
+  const CRuntimeClass* GetRuntimeClass() const override;
+#define IMPLEMENT_DYNAMIC(name, base)                                              \
+  const CRuntimeClass name::class##name = {#name, sizeof(name), RUNTIME_CLASS(base)}; \
+  const CRuntimeClass* name::GetRuntimeClass() const { return &name::class##name; }
+
+// A font object owning its handle (deleted with the object unless detached).
+class CFont {
+ public:
+  CFont() = default;
+  ~CFont() { DeleteObject(); }
+  CFont(const CFont&) = delete;
+  CFont& operator=(const CFont&) = delete;
+
+  BOOL CreateFontIndirect(const LOGFONTA* font);
+  // Height in tenths of a point at the screen's resolution.
+  BOOL CreatePointFont(int pointSizeTenths, const char* faceName);
+  BOOL Attach(HFONT font);
+  HFONT Detach();
+  BOOL DeleteObject();
+  HFONT GetSafeHandle() const { return m_hObject; }
+  operator HFONT() const { return m_hObject; }
+
+  HFONT m_hObject = nullptr;
+};
+
 class CWnd {
  public:
+  static const CRuntimeClass classCWnd;
   CWnd() = default;
   virtual ~CWnd();
   CWnd(const CWnd&) = delete;
   CWnd& operator=(const CWnd&) = delete;
 
+  virtual const CRuntimeClass* GetRuntimeClass() const;
+  BOOL IsKindOf(const CRuntimeClass* type) const { return GetRuntimeClass()->IsDerivedFrom(type); }
+
   HWND GetSafeHwnd() const { return m_hWnd; }
   // The object attached to a window by this framework, or null.
   static CWnd* FromHandle(HWND hwnd);
+
+  // A child window of a class registered elsewhere, created and then subclassed (the
+  // framework adds WS_CHILD).
+  BOOL Create(const char* className, const char* title, DWORD style, const RECT& rect,
+              CWnd* parent, UINT id);
+  // Attaches this object to an existing window: its messages reach WindowProc and what the
+  // object leaves goes on to the window's own procedure (the class's super slot).
+  BOOL SubclassWindow(HWND hwnd);
+  BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  // Gives the window its own procedure back and detaches the object.
+  HWND UnsubclassWindow();
+  // The slot holding the procedure that subclassed windows of this class had: one static
+  // slot per class, shared by all its objects.
+  virtual WNDPROC* GetSuperWndProcAddr();
 
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
   virtual BOOL PreTranslateMessage(MSG* msg);

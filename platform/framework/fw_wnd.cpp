@@ -2,6 +2,60 @@
 
 namespace {
 const char kObjectProp[] = "QorFwObject";
+WNDPROC g_cwndSuper = nullptr;
+}
+
+const CRuntimeClass CWnd::classCWnd = {"CWnd", sizeof(CWnd), nullptr};
+
+BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
+  for (const CRuntimeClass* c = this; c; c = c->m_pBaseClass)
+    if (c == base) return TRUE;
+  return FALSE;
+}
+
+const CRuntimeClass* CWnd::GetRuntimeClass() const { return &classCWnd; }
+
+WNDPROC* CWnd::GetSuperWndProcAddr() { return &g_cwndSuper; }
+
+BOOL CWnd::SubclassWindow(HWND hwnd) {
+  if (!hwnd || m_hWnd || FromHandle(hwnd)) return FALSE;
+  WNDPROC* super = GetSuperWndProcAddr();
+  const WNDPROC own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
+  if (own == StdWndProc) return FALSE;
+  // Every window of one class has the same procedure; the slot keeps the first one seen.
+  if (!*super) *super = own;
+  m_hWnd = hwnd;
+  SetPropA(hwnd, kObjectProp, this);
+  SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StdWndProc));
+  return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+  if (!parent || !parent->m_hWnd) return FALSE;
+  return SubclassWindow(GetDlgItem(parent->m_hWnd, static_cast<int>(id)));
+}
+
+HWND CWnd::UnsubclassWindow() {
+  HWND hwnd = m_hWnd;
+  if (!hwnd) return nullptr;
+  SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(*GetSuperWndProcAddr()));
+  RemovePropA(hwnd, kObjectProp);
+  m_hWnd = nullptr;
+  return hwnd;
+}
+
+BOOL CWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect,
+                  CWnd* parent, UINT id) {
+  if (m_hWnd || !parent || !parent->m_hWnd) return FALSE;
+  HINSTANCE instance = fwGetApp() ? fwGetApp()->m_hInstance : GetModuleHandleA(nullptr);
+  HWND hwnd = CreateWindowExA(0, className, title ? title : "", style | WS_CHILD, rect.left,
+                              rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                              parent->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                              instance, nullptr);
+  if (!hwnd) return FALSE;
+  if (SubclassWindow(hwnd)) return TRUE;
+  ::DestroyWindow(hwnd);
+  return FALSE;
 }
 
 CWnd::~CWnd() {
@@ -25,7 +79,11 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(message, wParam, lParam);
 }
 
+// A subclassed window's own procedure does what the object leaves.
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  WNDPROC super = *GetSuperWndProcAddr();
+  if (super && reinterpret_cast<WNDPROC>(GetClassLongPtrA(m_hWnd, GCLP_WNDPROC)) != StdWndProc)
+    return ::CallWindowProcA(super, m_hWnd, message, wParam, lParam);
   return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 

@@ -45,6 +45,8 @@ std::ostream &operator<<(std::ostream &os, const Notification &n)
 }
 
 std::vector<Notification> g_notes;
+const std::string g_longest(GRID_CELL_TEXT_MAX, 'x');
+const std::string g_tooLong(GRID_CELL_TEXT_MAX + 1, 'x');
 // When set, the parent answers a press by releasing every other button, as the console does.
 bool g_parentKeepsOneDown = false;
 GridCalls g_grid;
@@ -202,17 +204,17 @@ TEST_F(GridTest, RefusesBadWindowsCellsAndValues)
         {"any option number", CALL(g_grid.setBoolOption(grid, 12345, TRUE)), true},
         {"negative column count", CALL(g_grid.setColumnCount(grid, -1)), false},
         {"huge row count", CALL(g_grid.setRowCount(grid, 0x40000000)), false},
-        {"width of column 0", CALL(g_grid.setColumnWidth(grid, 0, 10)), false},
+        {"width of column -2", CALL(g_grid.setColumnWidth(grid, -2, 10)), false},
         {"width of column 5", CALL(g_grid.setColumnWidth(grid, 5, 10)), false},
         {"negative width", CALL(g_grid.setColumnWidth(grid, 1, -3)), false},
         {"height of row 2", CALL(g_grid.setRowHeight(grid, 2, 10)), false},
-        {"text of column 0", CALL(g_grid.setCellText(grid, 0, 1, "x")), false},
+        {"text of column -2", CALL(g_grid.setCellText(grid, -2, 1, "x")), false},
         {"text of column 5", CALL(g_grid.setCellText(grid, 5, 1, "x")), false},
         {"text of row 2", CALL(g_grid.setCellText(grid, 1, 2, "x")), false},
         {"text on another window", CALL(g_grid.setCellText(other, 1, 1, "x")), false},
         {"no text", CALL(g_grid.setCellText(grid, 1, 1, NULL)), false},
-        {"15 bytes of text", CALL(g_grid.setCellText(grid, 2, 1, "123456789012345")), true},
-        {"16 bytes of text", CALL(g_grid.setCellText(grid, 2, 1, "1234567890123456")), false},
+        {"longest text", CALL(g_grid.setCellText(grid, 2, 1, g_longest.c_str())), true},
+        {"one byte too long", CALL(g_grid.setCellText(grid, 2, 1, g_tooLong.c_str())), false},
         {"text read from row 2", CALL(g_grid.getCellText(grid, 1, 2, text)), false},
         {"active cell (5, 1)", CALL(g_grid.setActiveCell(grid, 5, 1)), false},
         {"active cell (1, 0)", CALL(g_grid.setActiveCell(grid, 1, 0)), false},
@@ -236,7 +238,7 @@ TEST_F(GridTest, RefusesBadWindowsCellsAndValues)
         EXPECT_EQ(row.call(grid, other, &type, &unfilled, text, longName.c_str()), row.expected)
             << row.what;
     // Refused calls changed nothing.
-    EXPECT_EQ(RowTexts(grid_), "1|123456789012345|||");
+    EXPECT_EQ(RowTexts(grid_), "1|" + g_longest + "|||");
     int column = 0, row = 0;
     ASSERT_TRUE(g_grid.getActiveCell(grid_, &column, &row));
     EXPECT_EQ(column, 1);
