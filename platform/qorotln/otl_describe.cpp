@@ -273,8 +273,11 @@ struct Builder {
     AssociationEntry *entries = (AssociationEntry *)base->attributeLinks;
     for (uint16_t i = 0; i < base->associationCount; ++i)
       if (entries[i].dimensionNumber == attribute->dimensionNumber) return true;
-    AssociationEntry *grown = (AssociationEntry *)realloc(entries, sizeof(AssociationEntry) * (base->associationCount + 1u));
+    // Model memory comes from the outline pool, which has no resize.
+    AssociationEntry *grown = (AssociationEntry *)outAlloc(sizeof(AssociationEntry) * (base->associationCount + 1u));
     if (!grown) return fail("out of memory");
+    if (entries) memcpy(grown, entries, sizeof(AssociationEntry) * base->associationCount);
+    outFree(entries);
     grown[base->associationCount++] = AssociationEntry{attribute->dimensionNumber, 0};
     base->attributeLinks = grown;
     base->attributeRole = OUT_ROLE_BASE;
