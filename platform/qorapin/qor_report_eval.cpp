@@ -76,7 +76,8 @@ class Lexer {
     const char *start = p_;
     while (p_ < end_ && !isBreak(*p_)) {
       if (*p_ == '<' && p_ != start) break;
-      int n = gcCharLen(p_);
+      // The character rule looks at the next byte too: never past the end of the text.
+      int n = p_ + 1 < end_ ? gcCharLen(p_) : 1;
       p_ += (n < 1 || p_ + n > end_) ? 1 : n;
     }
     if (p_ == start) ++p_;  // a lone character that breaks words, such as a NUL

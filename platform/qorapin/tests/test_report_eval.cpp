@@ -203,6 +203,10 @@ TEST_F(ReportEval, HostileScriptsAreBounded) {
   EXPECT_EQ(0u, run(big, &e).find("ERROR"));
   EXPECT_NE(std::string::npos, e.reason.find("too long")) << e.reason;
   EXPECT_EQ(0u, run("\"" + std::string(5000, 'x') + "\" !", &e).find("ERROR"));
+  // A text cut after the lead byte of a double-byte character is never read past its end.
+  std::vector<char> cut = {'{', 'S', 'U', 'P', '\x8f'};
+  std::string out;
+  EXPECT_FALSE(qorRunReport(*outline_, cut.data(), cut.size(), out, e));
   // Nesting just inside the bound still works.
   std::string fine = "<Link " + std::string(30, '(') + "\"Jan\"" + std::string(30, ')') + " !";
   EXPECT_EQ("Jan\t#Missing\n", run(fine));
