@@ -226,6 +226,10 @@ class Evaluator {
     advance();
     return (uint32_t)v;
   }
+  void spend(uint64_t visits) {
+    work_ += visits;
+    if (work_ > kQorReportMaxWork) error("the report needs too much work");
+  }
   void enter() {
     if (++depth_ > kQorReportMaxDepth) error("the expression is nested too deeply");
   }
@@ -439,6 +443,7 @@ class Evaluator {
     Set s = primary();
     depth_ -= nots;
     if (nots % 2) {
+      spend(o_.size());
       Set c;
       size_t at = 0;
       for (uint32_t p = 0; p < o_.size(); ++p) {
@@ -490,6 +495,7 @@ class Evaluator {
       uint32_t p = member(quoted(), line);
       bool self = same(c, "IDESC") || same(c, "ICHILD");
       bool all = same(c, "DESC") || same(c, "IDESC");
+      spend(ends_[p] - p);
       if (self) s.positions.push_back(p);
       for (uint32_t q = p + 1; q < ends_[p]; ++q)
         if (all || o_.member(q)->parent == o_.member(p)) s.positions.push_back(q);
@@ -503,6 +509,7 @@ class Evaluator {
       uint32_t d = dimension(quoted(), line);
       expect(T_COMMA, "\",\"");
       std::string uda = quoted();
+      spend(ends_[d] - d);
       for (uint32_t p = d; p < ends_[d]; ++p)
         for (const NameEntry *e = o_.member(p)->udaList; e; e = e->next)
           if (e->name && gcCompareText(e->name, uda.c_str(), !o_.caseSensitive()) == 0) {
@@ -513,6 +520,7 @@ class Evaluator {
       uint32_t d = dimOf_[member(quoted(), line)];
       expect(T_COMMA, "\",\"");
       std::string pattern = quoted();
+      spend(ends_[d] - d);
       for (uint32_t p = d; p < ends_[d]; ++p)
         if (otlPatternMatch(pattern.c_str(), o_.member(p)->name, !o_.caseSensitive())) s.positions.push_back(p);
     } else {
@@ -554,6 +562,7 @@ class Evaluator {
   }
 
   void select(uint32_t d, uint32_t number, bool level, Set &s) {
+    spend(ends_[d] - d);
     for (uint32_t p = d; p < ends_[d]; ++p) {
       const OutlineMember *m = o_.member(p);
       if (level ? m->level == number : m->generation == number + 1) s.positions.push_back(p);
@@ -613,6 +622,7 @@ class Evaluator {
     if (!contains && type == OUT_ATTR_NUMERIC && !parseNumber(value, number)) Lexer::fail(vline, value, "not a number");
     if (!contains && type == OUT_ATTR_DATE && !isDate && !parseDate(value, dayFirst(), date))
       Lexer::fail(vline, value, "not a date");
+    spend((uint64_t)o_.size() * (dims_.size() + 1));
     for (uint32_t p = 0; p < o_.size(); ++p) {
       const OutlineMember *m = o_.member(p);
       if (m->generation <= 2 || o_.member(dimOf_[p])->dimensionType == OUT_DIM_ATTRIBUTE) continue;
@@ -681,7 +691,7 @@ class Evaluator {
     for (const DimLines &l : lines_) total += l.names.size();
     for (uint32_t p : s.positions) {
       if (supShare_ && o_.member(p)->shareOption == OUT_SHARE_SHARED) continue;
-      if (++total > kQorReportMaxOutput / 2) error("the report selects too many members");
+      if (++total > kQorReportMaxLines) error("the report selects too many members");
       linesOf(dimOf_[p]).names.push_back(display(p));
     }
     for (const std::string &t : s.texts) {
@@ -715,7 +725,7 @@ class Evaluator {
       // Bound the product before building it.
       size_t lines = 1, width = 16;
       for (const auto *l : lists) {
-        if (l->empty() || lines > kQorReportMaxOutput / l->size()) error("the report output is too large");
+        if (l->empty() || lines > kQorReportMaxLines / l->size()) error("the report output is too large");
         lines *= l->size();
         size_t w = 0;
         for (const std::string &n : *l) w = std::max(w, n.size());
@@ -744,6 +754,7 @@ class Evaluator {
   Lexer *lex_ = nullptr;
   Token tok_;
   int depth_ = 0;
+  uint64_t work_ = 0;
   std::vector<uint32_t> rows_, pageCols_;
   std::vector<DimLines> lines_;
   bool aliases_ = false;

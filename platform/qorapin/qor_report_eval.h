@@ -41,15 +41,20 @@
 #define QOR_REPORT_EVAL_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include <string>
 
 class OtlOutline;
 
-// Bounds on hostile scripts: text size, nesting of parentheses and NOT, output size.
+// Bounds on hostile scripts: text size, nesting of parentheses and NOT, output size and
+// lines, and the work of the selections.
 constexpr size_t kQorReportMaxScript = 4u << 20;
 constexpr int kQorReportMaxDepth = 64;
 constexpr size_t kQorReportMaxOutput = 64u << 20;
+constexpr size_t kQorReportMaxLines = 1u << 21;
+// Member visits of all selections of one script (hostile scripts repeat costly selectors).
+constexpr uint64_t kQorReportMaxWork = 100000000u;
 
 struct QorReportError {
   int line = 0;        // from 1

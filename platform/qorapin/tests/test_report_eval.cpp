@@ -190,6 +190,7 @@ TEST_F(ReportEval, ErrorsNameTheirLineAndToken) {
 // Hostile scripts end in an error, never in deep recursion or unbounded memory.
 TEST_F(ReportEval, HostileScriptsAreBounded) {
   QorReportError e;
+  std::string out;
   std::string deep = "<Link " + std::string(100000, '(') + "\"Jan\"" + std::string(100000, ')') + " !";
   EXPECT_EQ(0u, run(deep, &e).find("ERROR"));
   EXPECT_NE(std::string::npos, e.reason.find("nested")) << e.reason;
@@ -203,9 +204,14 @@ TEST_F(ReportEval, HostileScriptsAreBounded) {
   EXPECT_EQ(0u, run(big, &e).find("ERROR"));
   EXPECT_NE(std::string::npos, e.reason.find("too long")) << e.reason;
   EXPECT_EQ(0u, run("\"" + std::string(5000, 'x') + "\" !", &e).find("ERROR"));
+  // Combinations past the line bound.
+  std::string wide = "<ROW(\"Year\",\"Measures\",\"Product\",\"Market\")";
+  for (const char *d : {"Year", "Measures", "Product", "Market"}) wide += std::string(" <Link (<IDESC(\"") + d + "\"))";
+  for (int i = 0; i < 40; ++i) wide += " <Link (<IDESC(\"Market\"))";
+  EXPECT_EQ(0u, run(wide + " !", &e).find("ERROR"));
+  EXPECT_NE(std::string::npos, e.reason.find("too large")) << e.reason;
   // A text cut after the lead byte of a double-byte character is never read past its end.
   std::vector<char> cut = {'{', 'S', 'U', 'P', '\x8f'};
-  std::string out;
   EXPECT_FALSE(qorRunReport(*outline_, cut.data(), cut.size(), out, e));
   // Nesting just inside the bound still works.
   std::string fine = "<Link " + std::string(30, '(') + "\"Jan\"" + std::string(30, ')') + " !";
