@@ -76,6 +76,15 @@ TEST(QorComposer, ActiveNamesOfServerAndLocalContexts) {
   EXPECT_EQ(0u, a->access);
   EXPECT_EQ(0, QorFree(s.lib.inst, a));
 
+  // The composer's filter items come from QorAlloc in these sizes.
+  for (uint32_t size : {112u, 4u}) {
+    void *block = nullptr;
+    ASSERT_EQ(0, QorAlloc(s.lib.inst, size, &block));
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(0, QorFree(s.lib.inst, block));
+    EXPECT_EQ(QOR_STS_ARGUMENT, QorFree(s.lib.inst, block)) << "a block goes back once";
+  }
+
   QORHCTX local = 0;
   ASSERT_EQ(0, QorCreateLocalContext(s.lib.inst, nullptr, nullptr, &local)) << "null user and password are accepted";
   ASSERT_EQ(0, QorGetActiveEx(local, &a));
