@@ -45,6 +45,7 @@ struct Context {
   std::string reportInput;
   std::vector<std::string> reportOutput;
   size_t reportNext = 0;
+  bool reportRan = false;    // QorReport ran: an end is allowed and not needed
 };
 
 // One lock for all library state; calls hold it from start to end.
@@ -263,6 +264,14 @@ std::string objectExtension(uint32_t type);
 
 // A test aid's named failure point inside the store, or false.
 bool failurePoint(const char *point);
+
+// Report output in pieces of whole lines, as the test shape asks (qor_server_query.cpp).
+void setReportOutput(Context &context, const std::string &text);
+// Object names the store refuses with their own statuses: device names for every type, and
+// for query objects (0x10000000, 0x10000) the composer's statuses 1030009 to 1030011.
+QORSTS checkQueryObjectName(QORHINST instance, uint32_t type, const std::string &name);
+// An object whose lock is recorded while its file is gone from the store (QOR_STS_NO_OBJECT2).
+QORSTS missingFile(QORHINST instance, const std::string &name);
 
 // ----- Shared with the outline client library (qor_server_outline.cpp) -----
 

@@ -39,6 +39,8 @@ std::string objectExtension(uint32_t type) {
     case 0x400: return "WK3";
     case 0x800: return "TXT";
     case 0x8000: return "WK4";
+    case 0x10000: return "WIZ";
+    case 0x10000000: return "VKT";
   }
   char text[16];
   snprintf(text, sizeof text, "T%X", type);
@@ -139,6 +141,7 @@ std::string objectPath(const Scope &scope, uint32_t type, const std::string &app
 QORSTS checkObject(Scope &scope, uint32_t type, const std::string &app, const std::string &db, const std::string &obj) {
   if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown object type " + std::to_string(type));
   if (QORSTS st = checkPlace(scope, app, db)) return st;
+  if (QORSTS st = checkQueryObjectName(scope.instance, type, obj)) return st;
   std::string why = checkObjectName(obj);
   return why.empty() ? 0 : fail(scope.instance, QOR_STS_NAME, why);
 }
@@ -558,6 +561,7 @@ QORSTS objectInfo(QORHCTX context, uint32_t type, const char *application, const
   if (QORSTS st = checkObject(scope, type, app, db, obj)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
   std::string path = objectPath(scope, type, app, db, obj);
+  if (!fileExists(path) && findLock(scope, type, app, db, obj)) return missingFile(scope.instance, obj);
   if (!fileExists(path)) return missing(scope, obj, 2);
   QOROBJINFO *rec = (QOROBJINFO *)allocBlock(scope.instance, sizeof(QOROBJINFO));
   if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");

@@ -113,6 +113,7 @@ QORSTS beginReport(QORHCTX context, uint16_t output, uint16_t lock) {
   if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
   Context &c = *scope.context;
   c.reportOpen = true;
+  c.reportRan = false;
   c.reportInput.clear();
   c.reportOutput.clear();
   c.reportNext = 0;
@@ -178,6 +179,10 @@ QORSTS endReport(QORHCTX context) {
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
   Context &c = *scope.context;
+  if (!c.reportOpen && c.reportRan) {
+    c.reportRan = false;
+    return 0;
+  }
   if (!c.reportOpen) return fail(scope.instance, QOR_STS_NO_REPORT, "No report is being sent");
   c.reportOpen = false;
   std::vector<std::string> lines;
@@ -205,7 +210,7 @@ QORSTS endReport(QORHCTX context) {
     out += lines[n] + "\n";
     if (pageLength > 0 && (n + 1) % pageLength == 0 && n + 1 < lines.size()) out += "\f";
   }
-  for (size_t at = 0; at < out.size(); at += 4000) c.reportOutput.push_back(out.substr(at, 4000));
+  setReportOutput(c, out);
   return 0;
 }
 

@@ -21,6 +21,9 @@ if(QOR_WIN32)
     # The seeding statement "outline" builds its outline from the outline library's
     # fixture description.
     target_sources(qorapin PRIVATE ${CMAKE_SOURCE_DIR}/platform/qorotln/otl_describe.cpp)
+    # The composer's reports run the report evaluator over the outline library's queries.
+    target_sources(qorapin PRIVATE ${CMAKE_SOURCE_DIR}/platform/qorotln/otl_query.cpp
+                                   ${CMAKE_CURRENT_SOURCE_DIR}/qor_report_eval.cpp)
     target_include_directories(qorapin PRIVATE ${CMAKE_SOURCE_DIR}/platform/qorotln)
   endif()
   # Undecorated exports; callers still refer to the decorated __stdcall names, so the
@@ -43,6 +46,16 @@ if(QOR_WIN32)
     qor_add_gtest(test_qorapin SOURCES ${QORAPIN_TEST_SOURCES} LIBS ${QORAPIN_TEST_LIBS} WIN32_ONLY)
     if(EXISTS ${QORAPIN_OUTLINE_DIR}/tests/out_testgen.h)
       target_compile_definitions(test_qorapin PRIVATE QORTEST_WITH_OUTLINE)
+    endif()
+    # The composer's calls are tested on the screenshot server's fixture database, and
+    # release dimension records through the outline library.
+    if(TARGET qorotln_portable)
+      target_sources(test_qorapin PRIVATE ${CMAKE_SOURCE_DIR}/platform/qorotln/tests/otl_fixture.cpp)
+      target_link_libraries(test_qorapin PRIVATE qorotln_portable)
+      target_include_directories(test_qorapin PRIVATE ${CMAKE_SOURCE_DIR}/platform/qorotln/tests)
+      target_compile_definitions(test_qorapin PRIVATE
+        QOR_FIXTURE_FILE="${CMAKE_BINARY_DIR}/platform/qorotln/otl_fixture_text.inc" QORTEST_WITH_FIXTURE)
+      add_dependencies(test_qorapin qorotln)
     endif()
   endif()
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench_qorapin.cpp)

@@ -208,7 +208,7 @@ typedef struct QORSTORAGETYPES {
 #define QOR_STS_LAST_SUPERVISOR 1051023 /* the change would leave the server without supervisor */
 #define QOR_STS_UNREACHABLE 1042012  /* the server cannot be reached (1040002..1042021: network) */
 #define QOR_STS_NO_OBJECT 1053014    /* no such object */
-#define QOR_STS_NO_OBJECT2 1030212   /* no such object (file missing in the store) */
+#define QOR_STS_NO_OBJECT2 1030212   /* no such object: its lock is recorded, its file gone */
 #define QOR_STS_CANNOT_CANCEL 1013111
 
 /* Server message numbers the console shows at level 3 */
@@ -420,12 +420,59 @@ QORFUNC(QORSTS) QorCalcFile(QORHCTX context, QORHCTX objectContext, const char *
 QORFUNC(QORSTS) QorGetProcessState(QORHCTX context, QORPROCSTATE *state);
 QORFUNC(QORSTS) QorCancelProcess(QORHCTX context);
 /* Report writer on the active database (subset in qor_server_process.cpp). QorGetString
- * hands out the output in pieces (LF line ends, form feeds between pages) for QorFree;
- * *text NULL at the end. */
+ * hands out the output in pieces of whole lines (LF line ends, form feeds between pages) for
+ * QorFree; *text NULL at the end. */
 QORFUNC(QORSTS) QorBeginReport(QORHCTX context, uint16_t output, uint16_t lock);
 QORFUNC(QORSTS) QorSendString(QORHCTX context, const char *text);
 QORFUNC(QORSTS) QorEndReport(QORHCTX context);
 QORFUNC(QORSTS) QorGetString(QORHCTX context, char **text);
+/* The composer's calls (qor_server_query.cpp). */
+#pragma pack(push, 1)
+/* Active names of a context: 84 bytes, handed out by QorGetActiveEx for QorFree. */
+typedef struct QORACTIVEEX {
+  uint32_t access;     /* 0: the user's access to the active database (0 without one) */
+  char user[31];       /* 4 */
+  char server[31];     /* 35: empty for a local context */
+  char application[9]; /* 66 */
+  char database[9];    /* 75 */
+} QORACTIVEEX;
+/* Dimension information: 179 bytes. */
+typedef struct QORDIMINFO {
+  char name[81];          /* 0 */
+  uint16_t number;        /* 81: from 1 in outline order */
+  uint32_t memberCount;   /* 83: members below the dimension */
+  uint16_t type;          /* 87: the outline library's dimension type code (6 attribute) */
+  uint16_t storage;       /* 89: 0 dense, 1 sparse */
+  uint16_t attributeType; /* 91: type 6: 8 numeric, 9 boolean, 10 text, 11 date; else 0 */
+  uint16_t generations;   /* 93: the deepest generation below the dimension (1 itself) */
+  uint16_t links;         /* 95: dimensions associated (attribute dimensions of a base
+                             dimension; 1 for an attribute dimension with its base) */
+  char base[81];          /* 97: type 6: the base dimension's name; empty otherwise */
+  uint8_t reserved;       /* 178 */
+} QORDIMINFO;
+#pragma pack(pop)
+#define QOR_STS_REPORT_SCRIPT 1051050 /* the report script has an error (message: line, token) */
+/* Refused names of query objects (types 0x10000000 and 0x10000); other types give
+ * QOR_STS_NAME. */
+#define QOR_STS_OBJNAME_LENGTH 1030009   /* empty, or longer than 8 bytes */
+#define QOR_STS_OBJNAME_CHAR 1030010     /* a blank, control or forbidden character */
+#define QOR_STS_OBJNAME_RESERVED 1030011 /* a device name (CON, NUL, COM1 and the like) */
+/* Always succeeds on a live context (QorValidateHCtx's rules): *active for QorFree. */
+QORFUNC(QORSTS) QorGetActiveEx(QORHCTX context, QORACTIVEEX **active);
+/* dimension NULL: every dimension of the active database's outline; else that one
+ * (QOR_STS_NO_OBJECT when it has none of that name). *records: *count records in one block
+ * for QorFree or the outline library's QorOtlFreeStructure(context, 83, count, records). */
+QORFUNC(QORSTS) QorGetDimensionInfo(QORHCTX context, const char *dimension, uint32_t *count,
+                                    QORDIMINFO **records);
+/* Runs a whole report script at once with the report evaluator (grammar in
+ * qor_report_eval.h; output and lock are not used: no data is kept). The output is read with
+ * QorGetString, whole lines per piece; QorEndReport after it is allowed and not needed, and
+ * a new report on the context replaces an unread one. A script error gives
+ * QOR_STS_REPORT_SCRIPT with a message naming the line and the token. */
+QORFUNC(QORSTS) QorReport(QORHCTX context, uint16_t output, uint16_t lock, const char *text);
+/* 0 while the context is usable: known, and for a server context logged in with its user
+ * still there and its server reachable (QOR_STS_UNREACHABLE otherwise). */
+QORFUNC(QORSTS) QorValidateHCtx(QORHCTX context);
 /* Server log (application NULL) or application log as dated lines "[YYYY-MM-DD hh:mm:ss]";
  * date: seconds since 1970, lines from then on (0 the whole log). */
 QORFUNC(QORSTS) QorGetLogFile(QORHCTX context, const char *application, uint32_t date,
@@ -456,6 +503,15 @@ QORFUNC(QORSTS) QorTestSeedStore(const char *root, const char *fixture);
  * contexts, of this library and of the outline library, give QOR_STS_UNREACHABLE. The
  * setting QORAPIN_UNREACHABLE ("ALPHA,BETA") names such servers from the first call. */
 QORFUNC(QORSTS) QorTestSetUnreachable(const char *server, uint32_t unreachable);
+/* Deforms later report output the way faulty servers give it, for the callers' tests:
+ * pieces split mid-line, a line without a tab, CR LF endings, empty member names (every
+ * second line), very long output (repeated to at least 10^6 lines). 0 gives whole lines. */
+#define QOR_TEST_REPORT_SPLIT 0x01u
+#define QOR_TEST_REPORT_NO_TAB 0x02u
+#define QOR_TEST_REPORT_CRLF 0x04u
+#define QOR_TEST_REPORT_EMPTY_NAMES 0x08u
+#define QOR_TEST_REPORT_LONG 0x10u
+QORFUNC(QORSTS) QorTestSetReportShape(uint32_t shape);
 /* How many blocks the library has handed out to an instance (0: to any) and not yet taken
  * back through QorFree. */
 QORFUNC(QORSTS) QorTestCountBlocks(QORHINST instance, uint32_t *count);

@@ -1,0 +1,793 @@
+// The report evaluator over a read outline (see qor_report_eval.h for the subset).
+#include "qor_report_eval.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "gc_chars.h"
+#include "otl_query.h"
+
+namespace {
+
+// "含む" (contains) in code page 932.
+const char kContains[] = "\x8a\xdc\x82\xde";
+const size_t kMaxToken = 1024;
+
+enum TokKind { T_END, T_QUOTED, T_COMMAND, T_WORD, T_LPAREN, T_RPAREN, T_LBRACE, T_RBRACE, T_COMMA, T_BANG };
+
+struct Token {
+  TokKind kind = T_END;
+  std::string text;  // quoted: without quotes; command: without "<"
+  int line = 1;
+};
+
+struct Failure {
+  QorReportError error;
+};
+
+bool same(const std::string &a, const char *b) { return gcCompareText(a.c_str(), b, true) == 0; }
+
+class Lexer {
+ public:
+  Lexer(const char *text, size_t size) : p_(text), end_(text + size) {}
+
+  Token next() {
+    skip();
+    Token t;
+    t.line = line_;
+    if (p_ >= end_) return t;
+    char c = *p_;
+    auto single = [&](TokKind k) {
+      t.kind = k;
+      t.text = std::string(1, c);
+      ++p_;
+      return t;
+    };
+    switch (c) {
+      case '(': return single(T_LPAREN);
+      case ')': return single(T_RPAREN);
+      case '{': return single(T_LBRACE);
+      case '}': return single(T_RBRACE);
+      case ',': return single(T_COMMA);
+      default: break;
+    }
+    if (c == '!' && !(p_ + 1 < end_ && p_[1] == '=')) return single(T_BANG);
+    if (c == '"') {
+      const char *start = ++p_;
+      while (p_ < end_ && *p_ != '"' && *p_ != '\n' && *p_ != '\r' && *p_ != 0) ++p_;
+      if (p_ >= end_ || *p_ != '"') fail(line_, std::string(start - 1, p_), "a quoted name has no closing quote");
+      t.kind = T_QUOTED;
+      t.text.assign(start, p_);
+      ++p_;
+      if (t.text.size() > kMaxToken) fail(t.line, t.text.substr(0, 40), "the name is too long");
+      return t;
+    }
+    if (c == '<' && p_ + 1 < end_ && isAlpha(p_[1])) {
+      const char *start = ++p_;
+      while (p_ < end_ && isAlpha(*p_)) ++p_;
+      t.kind = T_COMMAND;
+      t.text.assign(start, p_);
+      if (t.text.size() > kMaxToken) fail(t.line, t.text.substr(0, 40), "the command is too long");
+      return t;
+    }
+    const char *start = p_;
+    while (p_ < end_ && !isBreak(*p_)) {
+      if (*p_ == '<' && p_ != start) break;
+      // The character rule looks at the next byte too: never past the end of the text.
+      int n = p_ + 1 < end_ ? gcCharLen(p_) : 1;
+      p_ += (n < 1 || p_ + n > end_) ? 1 : n;
+    }
+    if (p_ == start) ++p_;  // a lone character that breaks words, such as a NUL
+    t.kind = T_WORD;
+    t.text.assign(start, p_);
+    if (t.text.size() > kMaxToken) fail(t.line, t.text.substr(0, 40), "the word is too long");
+    return t;
+  }
+
+  [[noreturn]] static void fail(int line, const std::string &token, const std::string &reason) {
+    Failure f;
+    f.error.line = line;
+    f.error.token = token;
+    f.error.reason = reason;
+    throw f;
+  }
+
+ private:
+  static bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+  static bool isBreak(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '(' || c == ')' || c == '{' || c == '}' ||
+           c == ',' || c == '"' || c == 0;
+  }
+  void skip() {
+    while (p_ < end_) {
+      if (*p_ == '\n') {
+        ++line_;
+        ++p_;
+      } else if (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\f') {
+        ++p_;
+      } else if (*p_ == '/' && p_ + 1 < end_ && p_[1] == '/') {
+        while (p_ < end_ && *p_ != '\n') ++p_;
+      } else {
+        break;
+      }
+    }
+  }
+
+  const char *p_;
+  const char *end_;
+  int line_ = 1;
+};
+
+// A selection: outline positions in outline order, and dynamic-time-series texts.
+struct Set {
+  std::vector<uint32_t> positions;  // sorted, unique
+  std::vector<std::string> texts;
+};
+
+struct Date {
+  int year = 0, month = 0, day = 0;
+  bool operator<(const Date &o) const {
+    return year != o.year ? year < o.year : month != o.month ? month < o.month : day < o.day;
+  }
+  bool operator==(const Date &o) const { return year == o.year && month == o.month && day == o.day; }
+};
+
+bool parseDate(const std::string &text, bool dayFirst, Date &d) {
+  int a = 0, b = 0, y = 0;
+  char tail = 0;
+  if (sscanf(text.c_str(), "%2d-%2d-%4d%c", &a, &b, &y, &tail) != 3) return false;
+  d.month = dayFirst ? b : a;
+  d.day = dayFirst ? a : b;
+  d.year = y;
+  return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31 && y >= 1 && y <= 9999;
+}
+
+bool parseNumber(const std::string &text, double &value) {
+  if (text.empty()) return false;
+  char *end = nullptr;
+  value = strtod(text.c_str(), &end);
+  return end && *end == 0;
+}
+
+class Evaluator {
+ public:
+  explicit Evaluator(const OtlOutline &o) : o_(o) {
+    uint32_t n = o.size();
+    ends_.assign(n, n);
+    dimOf_.assign(n, 0);
+    std::vector<uint32_t> open;
+    for (uint32_t p = 0; p < n; ++p) {
+      const OutlineMember *m = o.member(p);
+      while (!open.empty() && o.member(open.back())->generation >= m->generation) {
+        ends_[open.back()] = p;
+        open.pop_back();
+      }
+      open.push_back(p);
+      if (m->generation <= 2) dims_.push_back(p);
+      dimOf_[p] = dims_.empty() ? 0 : dims_.back();
+    }
+    resetReport();
+  }
+
+  void run(const char *text, size_t size) {
+    Lexer lex(text, size);
+    lex_ = &lex;
+    advance();
+    bool pending = false;
+    while (tok_.kind != T_END) {
+      if (tok_.kind == T_BANG) {
+        flush();
+        pending = false;
+        advance();
+        continue;
+      }
+      item();
+      pending = true;
+    }
+    if (pending) Lexer::fail(tok_.line, "", "the report does not end with \"!\"");
+  }
+
+  std::string output;
+
+ private:
+  struct DimLines {
+    uint32_t dimension;
+    std::vector<std::string> names;
+  };
+
+  void resetReport() {
+    rows_.clear();
+    pageCols_.clear();
+    lines_.clear();
+    aliases_ = false;
+    table_ = 0;
+    supShare_ = false;
+  }
+
+  void advance() { tok_ = lex_->next(); }
+  [[noreturn]] void error(const std::string &reason) { Lexer::fail(tok_.line, tok_.text, reason); }
+  void expect(TokKind kind, const char *what) {
+    if (tok_.kind != kind) error(std::string("expected ") + what);
+    advance();
+  }
+  std::string quoted() {
+    if (tok_.kind != T_QUOTED) error("expected a name in double quotes");
+    std::string s = tok_.text;
+    advance();
+    return s;
+  }
+  uint32_t number() {
+    char *end = nullptr;
+    unsigned long v = tok_.kind == T_WORD ? strtoul(tok_.text.c_str(), &end, 10) : 0;
+    if (tok_.kind != T_WORD || !end || *end || tok_.text[0] == '-' || v > 1000000) error("expected a number");
+    advance();
+    return (uint32_t)v;
+  }
+  void spend(uint64_t visits) {
+    work_ += visits;
+    if (work_ > kQorReportMaxWork) error("the report needs too much work");
+  }
+  void enter() {
+    if (++depth_ > kQorReportMaxDepth) error("the expression is nested too deeply");
+  }
+
+  uint32_t dimension(const std::string &name, int line) {
+    const OutlineMember *d = o_.findDimension(name.c_str());
+    if (!d) Lexer::fail(line, name, "no dimension of that name");
+    return (uint32_t)o_.positionOf(d);
+  }
+
+  void item() {
+    if (tok_.kind == T_LBRACE) return formats();
+    if (tok_.kind == T_COMMAND) {
+      std::string c = tok_.text;
+      int line = tok_.line;
+      if (same(c, "PREVIEW") || same(c, "SETUP") || same(c, "ACCON") || same(c, "SYM") || same(c, "QUOTE") ||
+          same(c, "END"))
+        return advance();
+      if (same(c, "OUTALT")) {
+        aliases_ = true;
+        return advance();
+      }
+      if (same(c, "OUTALTRESET")) {
+        aliases_ = false;
+        table_ = 0;
+        return advance();
+      }
+      if (same(c, "SUPSHARE") || same(c, "SUPSHAREOFF")) {
+        supShare_ = same(c, "SUPSHARE");
+        return advance();
+      }
+      if (same(c, "OUTALTSELECT")) {
+        advance();
+        int l = tok_.line;
+        std::string t = quoted();
+        table_ = o_.aliasTable(t.c_str());
+        if (table_ < 0 || t.empty()) Lexer::fail(l, t, "no alias table of that name");
+        return;
+      }
+      if (same(c, "PAGE") || same(c, "COLUMN") || same(c, "ROW")) return layout(same(c, "ROW"));
+      if (same(c, "ORDERBY")) return orderBy();
+      if (same(c, "RESTRICT")) {
+        advance();
+        expect(T_LPAREN, "\"(\"");
+        restriction();
+        expect(T_RPAREN, "\")\"");
+        depth_ = 0;
+        return;
+      }
+      if (same(c, "TOP") || same(c, "BOTTOM")) {
+        advance();
+        expect(T_LPAREN, "\"(\"");
+        int l = tok_.line;
+        dimension(quoted(), l);
+        expect(T_COMMA, "\",\"");
+        number();
+        expect(T_COMMA, "\",\"");
+        column();
+        expect(T_RPAREN, "\")\"");
+        return;
+      }
+      if (same(c, "Link")) {
+        advance();
+        expect(T_LPAREN, "\"(\"");
+        depth_ = 0;
+        Set s = expr();
+        expect(T_RPAREN, "\")\"");
+        return add(s);
+      }
+      (void)line;
+    }
+    if (tok_.kind == T_QUOTED || tok_.kind == T_COMMAND) {
+      depth_ = 0;
+      Set s = selector();
+      return add(s);
+    }
+    error("unknown command");
+  }
+
+  void formats() {
+    advance();
+    bool any = false;
+    while (tok_.kind == T_WORD) {
+      std::string w = tok_.text;
+      advance();
+      any = true;
+      if (same(w, "OUTMBRNAMES")) aliases_ = false;
+      else if (same(w, "OUTALTNAMES")) aliases_ = true;
+      else if (same(w, "DECIMAL") || same(w, "INDENTGEN") || same(w, "PAGELENGTH")) {
+        if (tok_.kind != T_WORD || !parseNumberToken()) error("expected a number");
+      } else if (!(same(w, "SUPHEADING") || same(w, "NOINDENTGEN") || same(w, "TABDELIM") || same(w, "TABDELIMIT")))
+        Lexer::fail(tok_.line, w, "unknown format command");
+    }
+    if (!any) error("expected a format command");
+    expect(T_RBRACE, "\"}\"");
+  }
+  bool parseNumberToken() {
+    char *end = nullptr;
+    strtol(tok_.text.c_str(), &end, 10);
+    if (!end || *end || tok_.text.empty()) return false;
+    advance();
+    return true;
+  }
+
+  void layout(bool row) {
+    advance();
+    expect(T_LPAREN, "\"(\"");
+    for (;;) {
+      int l = tok_.line;
+      uint32_t d = dimension(quoted(), l);
+      std::vector<uint32_t> &list = row ? rows_ : pageCols_;
+      if (std::find(list.begin(), list.end(), d) == list.end()) list.push_back(d);
+      if (tok_.kind != T_COMMA) break;
+      advance();
+    }
+    expect(T_RPAREN, "\")\"");
+  }
+
+  void column() {
+    if (tok_.kind != T_WORD || !same(tok_.text, "@DATACOL")) error("expected @DATACOL");
+    advance();
+    expect(T_LPAREN, "\"(\"");
+    if (number() == 0) Lexer::fail(tok_.line, "0", "columns count from 1");
+    expect(T_RPAREN, "\")\"");
+  }
+
+  void orderBy() {
+    advance();
+    expect(T_LPAREN, "\"(\"");
+    int l = tok_.line;
+    dimension(quoted(), l);
+    while (tok_.kind == T_COMMA) {
+      advance();
+      column();
+      if (tok_.kind == T_WORD && (same(tok_.text, "ASC") || same(tok_.text, "DESC"))) advance();
+    }
+    expect(T_RPAREN, "\")\"");
+  }
+
+  void restriction() {
+    for (;;) {
+      enter();
+      if (tok_.kind == T_LPAREN) {
+        advance();
+        restriction();
+        expect(T_RPAREN, "\")\"");
+      } else {
+        column();
+        static const char *ops[] = {"=", "<>", "!=", "<", ">", "<=", ">="};
+        bool known = false;
+        for (const char *op : ops) known = known || (tok_.kind == T_WORD && tok_.text == op);
+        if (!known) error("expected a comparison");
+        advance();
+        double v;
+        if (tok_.kind == T_WORD && same(tok_.text, "#Missing")) advance();
+        else if (tok_.kind == T_WORD && same(tok_.text, "@DATACOL")) column();
+        else if (tok_.kind == T_WORD && parseNumber(tok_.text, v)) advance();
+        else error("expected a number, a column or #Missing");
+      }
+      --depth_;
+      if (tok_.kind == T_WORD && (same(tok_.text, "AND") || same(tok_.text, "OR"))) {
+        advance();
+        continue;
+      }
+      return;
+    }
+  }
+
+  // ----- selections -----
+
+  Set expr() {
+    enter();
+    Set s = conj();
+    while (tok_.kind == T_WORD && same(tok_.text, "OR")) {
+      advance();
+      Set r = conj();
+      Set u;
+      std::set_union(s.positions.begin(), s.positions.end(), r.positions.begin(), r.positions.end(),
+                     std::back_inserter(u.positions));
+      u.texts = s.texts;
+      for (const std::string &t : r.texts)
+        if (std::find(u.texts.begin(), u.texts.end(), t) == u.texts.end()) u.texts.push_back(t);
+      s = std::move(u);
+    }
+    --depth_;
+    return s;
+  }
+
+  Set conj() {
+    Set s = term();
+    while (tok_.kind == T_WORD && same(tok_.text, "AND")) {
+      advance();
+      Set r = term();
+      Set x;
+      std::set_intersection(s.positions.begin(), s.positions.end(), r.positions.begin(), r.positions.end(),
+                            std::back_inserter(x.positions));
+      for (const std::string &t : s.texts)
+        if (std::find(r.texts.begin(), r.texts.end(), t) != r.texts.end()) x.texts.push_back(t);
+      s = std::move(x);
+    }
+    return s;
+  }
+
+  Set term() {
+    int nots = 0;
+    while (tok_.kind == T_WORD && same(tok_.text, "NOT")) {
+      enter();
+      ++nots;
+      advance();
+    }
+    Set s = primary();
+    depth_ -= nots;
+    if (nots % 2) {
+      spend(o_.size());
+      Set c;
+      size_t at = 0;
+      for (uint32_t p = 0; p < o_.size(); ++p) {
+        if (at < s.positions.size() && s.positions[at] == p) {
+          ++at;
+          continue;
+        }
+        c.positions.push_back(p);
+      }
+      s = std::move(c);
+    }
+    return s;
+  }
+
+  Set primary() {
+    if (tok_.kind == T_LPAREN) {
+      advance();
+      Set s = expr();
+      expect(T_RPAREN, "\")\"");
+      return s;
+    }
+    return selector();
+  }
+
+  Set selector() {
+    Set s;
+    int line = tok_.line;
+    if (tok_.kind == T_QUOTED) {
+      std::string name = quoted();
+      if (tok_.kind == T_LPAREN) {
+        advance();
+        std::string latest = quoted();
+        expect(T_RPAREN, "\")\"");
+        latestPeriod(name, latest, line, s);
+        return s;
+      }
+      named(name, line, s);
+      return s;
+    }
+    if (tok_.kind != T_COMMAND) error("expected a member selection");
+    std::string c = tok_.text;
+    static const char *kinds[] = {"DESC", "IDESC", "CHILD", "ICHILD", "GEN", "LEVEL", "LEV", "UDA", "MATCH", "WithAttr"};
+    bool known = false;
+    for (const char *k : kinds) known = known || same(c, k);
+    if (!known) error("unknown command");
+    advance();
+    expect(T_LPAREN, "\"(\"");
+    if (same(c, "DESC") || same(c, "IDESC") || same(c, "CHILD") || same(c, "ICHILD")) {
+      uint32_t p = member(quoted(), line);
+      bool self = same(c, "IDESC") || same(c, "ICHILD");
+      bool all = same(c, "DESC") || same(c, "IDESC");
+      spend(ends_[p] - p);
+      if (self) s.positions.push_back(p);
+      for (uint32_t q = p + 1; q < ends_[p]; ++q)
+        if (all || o_.member(q)->parent == o_.member(p)) s.positions.push_back(q);
+    } else if (same(c, "GEN") || same(c, "LEVEL") || same(c, "LEV")) {
+      uint32_t d = dimension(quoted(), line);
+      expect(T_COMMA, "\",\"");
+      int l = tok_.line;
+      std::string name = quoted();
+      genLevel(d, name, !same(c, "GEN"), l, s);
+    } else if (same(c, "UDA")) {
+      uint32_t d = dimension(quoted(), line);
+      expect(T_COMMA, "\",\"");
+      std::string uda = quoted();
+      spend(ends_[d] - d);
+      for (uint32_t p = d; p < ends_[d]; ++p)
+        for (const NameEntry *e = o_.member(p)->udaList; e; e = e->next)
+          if (e->name && gcCompareText(e->name, uda.c_str(), !o_.caseSensitive()) == 0) {
+            s.positions.push_back(p);
+            break;
+          }
+    } else if (same(c, "MATCH")) {
+      uint32_t d = dimOf_[member(quoted(), line)];
+      expect(T_COMMA, "\",\"");
+      std::string pattern = quoted();
+      spend(ends_[d] - d);
+      for (uint32_t p = d; p < ends_[d]; ++p)
+        if (otlPatternMatch(pattern.c_str(), o_.member(p)->name, !o_.caseSensitive())) s.positions.push_back(p);
+    } else {
+      withAttr(line, s);
+    }
+    expect(T_RPAREN, "\")\"");
+    return s;
+  }
+
+  uint32_t member(const std::string &name, int line) {
+    int64_t p = o_.find(name.c_str());
+    if (p < 0) Lexer::fail(line, name, "no member of that name");
+    return (uint32_t)p;
+  }
+
+  void named(const std::string &name, int line, Set &s) {
+    int64_t p = o_.find(name.c_str());
+    if (p >= 0) {
+      s.positions.push_back((uint32_t)p);
+      return;
+    }
+    // A generation or level name selects its members.
+    for (uint32_t d : dims_)
+      for (int levels = 0; levels < 2; ++levels)
+        for (const GenLevelName *g = levels ? o_.member(d)->levelNames : o_.member(d)->generationNames; g; g = g->next)
+          if (g->name && gcCompareText(g->name, name.c_str(), !o_.caseSensitive()) == 0)
+            return select(d, g->number, levels != 0, s);
+    Lexer::fail(line, name, "no member, generation or level of that name");
+  }
+
+  void genLevel(uint32_t d, const std::string &name, bool levels, int line, Set &s) {
+    for (const GenLevelName *g = levels ? o_.member(d)->levelNames : o_.member(d)->generationNames; g; g = g->next)
+      if (g->name && gcCompareText(g->name, name.c_str(), !o_.caseSensitive()) == 0)
+        return select(d, g->number, levels, s);
+    char *end = nullptr;
+    unsigned long n = strtoul(name.c_str(), &end, 10);
+    if (name.empty() || !end || *end || n > 1000) Lexer::fail(line, name, "no generation or level of that name");
+    select(d, (uint32_t)n, levels, s);
+  }
+
+  void select(uint32_t d, uint32_t number, bool level, Set &s) {
+    spend(ends_[d] - d);
+    for (uint32_t p = d; p < ends_[d]; ++p) {
+      const OutlineMember *m = o_.member(p);
+      if (level ? m->level == number : m->generation == number + 1) s.positions.push_back(p);
+    }
+  }
+
+  void latestPeriod(const std::string &name, const std::string &latest, int line, Set &s) {
+    bool enabled = false;
+    for (const QORDTSMEMBER &e : o_.enabledTimeSeries())
+      enabled = enabled || gcCompareText(e.name, name.c_str(), true) == 0;
+    if (!enabled) Lexer::fail(line, name, "no enabled dynamic-time-series member of that name");
+    uint32_t p = member(latest, line);
+    const OutlineMember *d = o_.member(dimOf_[p]);
+    if (d->dimensionType != OUT_DIM_TIME) Lexer::fail(line, latest, "the latest period is not a time member");
+    s.texts.push_back(name + "(" + o_.member(p)->name + ")");
+  }
+
+  void withAttr(int line, Set &s) {
+    uint32_t a = dimension(quoted(), line);
+    const OutlineMember *ad = o_.member(a);
+    if (ad->dimensionType != OUT_DIM_ATTRIBUTE) Lexer::fail(line, ad->name, "not an attribute dimension");
+    expect(T_COMMA, "\",\"");
+    std::string op = tok_.kind == T_WORD ? tok_.text : "";
+    static const char *ops[] = {"=", "!=", "<>", "<", ">", "<=", ">=", kContains, "IN"};
+    bool known = false;
+    for (const char *k : ops) known = known || same(op, k);
+    if (!known) error("expected a comparison symbol");
+    advance();
+    expect(T_COMMA, "\",\"");
+    std::string value;
+    bool isDate = false;
+    Date date;
+    int vline = tok_.line;
+    if (tok_.kind == T_COMMAND && same(tok_.text, "ToDate")) {
+      advance();
+      expect(T_LPAREN, "\"(\"");
+      std::string format = quoted();
+      expect(T_COMMA, "\",\"");
+      vline = tok_.line;
+      value = quoted();
+      expect(T_RPAREN, "\")\"");
+      bool dayFirst = same(format, "dd-mm-yyyy");
+      if (!dayFirst && !same(format, "mm-dd-yyyy")) Lexer::fail(vline, format, "unknown date format");
+      if (!parseDate(value, dayFirst, date)) Lexer::fail(vline, value, "not a date");
+      isDate = true;
+    } else {
+      value = quoted();
+    }
+    bool contains = same(op, kContains) || same(op, "IN");
+    int64_t target = -1;
+    if (contains) {
+      target = o_.find(value.c_str(), ad);
+      if (target < 0) Lexer::fail(vline, value, "no attribute member of that name");
+    }
+    uint32_t type = ad->attributeType;
+    double number = 0;
+    if (!contains && type == OUT_ATTR_NUMERIC && !parseNumber(value, number)) Lexer::fail(vline, value, "not a number");
+    if (!contains && type == OUT_ATTR_DATE && !isDate && !parseDate(value, dayFirst(), date))
+      Lexer::fail(vline, value, "not a date");
+    spend((uint64_t)o_.size() * (dims_.size() + 1));
+    for (uint32_t p = 0; p < o_.size(); ++p) {
+      const OutlineMember *m = o_.member(p);
+      if (m->generation <= 2 || o_.member(dimOf_[p])->dimensionType == OUT_DIM_ATTRIBUTE) continue;
+      QORATTRQUERY q = {};
+      q.name = m->name;
+      q.input = QOR_ATTRQ_MEMBER;
+      q.output = QOR_ATTRQ_MEMBERS;
+      q.operation = QOR_ATTRQ_ASSOCIATIONS;
+      std::vector<uint32_t> found;
+      if (o_.attributes(q, found) != 0) continue;
+      for (uint32_t v : found) {
+        if (dimOf_[v] != a) continue;
+        bool hit = contains ? (v >= (uint32_t)target && v < ends_[target]) : compare(op, type, o_.member(v)->name, number, date, value);
+        if (hit) {
+          s.positions.push_back(p);
+          break;
+        }
+      }
+    }
+  }
+
+  bool dayFirst() const { return o_.document() && o_.document()->attributeSettings.dateOrder != 0; }
+
+  bool compare(const std::string &op, uint32_t type, const char *leaf, double number, const Date &date,
+               const std::string &value) const {
+    int order;
+    if (type == OUT_ATTR_NUMERIC) {
+      double v;
+      if (!parseNumber(leaf, v)) return false;
+      order = v < number ? -1 : v > number ? 1 : 0;
+    } else if (type == OUT_ATTR_DATE) {
+      Date d;
+      if (!parseDate(leaf, dayFirst(), d)) return false;
+      order = d < date ? -1 : d == date ? 0 : 1;
+    } else {
+      order = gcCompareText(leaf, value.c_str(), !o_.caseSensitive());
+      order = order < 0 ? -1 : order > 0 ? 1 : 0;
+    }
+    if (op == "=") return order == 0;
+    if (op == "!=" || op == "<>") return order != 0;
+    if (op == "<") return order < 0;
+    if (op == ">") return order > 0;
+    if (op == "<=") return order <= 0;
+    return order >= 0;
+  }
+
+  // ----- output -----
+
+  std::string display(uint32_t p) const {
+    if (aliases_) {
+      const char *a = o_.alias(p, table_);
+      if (a) return a;
+    }
+    return o_.member(p)->name ? o_.member(p)->name : "";
+  }
+
+  DimLines &linesOf(uint32_t d) {
+    for (DimLines &l : lines_)
+      if (l.dimension == d) return l;
+    lines_.push_back(DimLines{d, {}});
+    return lines_.back();
+  }
+
+  void add(const Set &s) {
+    size_t total = 0;
+    for (const DimLines &l : lines_) total += l.names.size();
+    for (uint32_t p : s.positions) {
+      if (supShare_ && o_.member(p)->shareOption == OUT_SHARE_SHARED) continue;
+      if (++total > kQorReportMaxLines) error("the report selects too many members");
+      linesOf(dimOf_[p]).names.push_back(display(p));
+    }
+    for (const std::string &t : s.texts) {
+      uint32_t time = 0;
+      for (uint32_t d : dims_)
+        if (o_.member(d)->dimensionType == OUT_DIM_TIME) time = d;
+      linesOf(time).names.push_back(t);
+    }
+  }
+
+  void flush() {
+    std::vector<uint32_t> order = rows_;
+    for (const DimLines &l : lines_)
+      if (std::find(order.begin(), order.end(), l.dimension) == order.end() &&
+          std::find(pageCols_.begin(), pageCols_.end(), l.dimension) == pageCols_.end())
+        order.push_back(l.dimension);
+    std::vector<const std::vector<std::string> *> lists;
+    std::vector<std::vector<std::string>> own;
+    own.reserve(order.size());
+    for (uint32_t d : order) {
+      const std::vector<std::string> *names = nullptr;
+      for (const DimLines &l : lines_)
+        if (l.dimension == d) names = &l.names;
+      if (!names || names->empty()) {
+        own.push_back({o_.member(d)->name});
+        names = &own.back();
+      }
+      lists.push_back(names);
+    }
+    if (!lists.empty()) {
+      // Bound the product before building it.
+      size_t lines = 1, width = 16;
+      for (const auto *l : lists) {
+        if (l->empty() || lines > kQorReportMaxLines / l->size()) error("the report output is too large");
+        lines *= l->size();
+        size_t w = 0;
+        for (const std::string &n : *l) w = std::max(w, n.size());
+        width += w + 1;
+      }
+      if (lines > kQorReportMaxOutput / width || output.size() + lines * width > kQorReportMaxOutput)
+        error("the report output is too large");
+      std::vector<size_t> at(lists.size(), 0);
+      for (size_t n = 0; n < lines; ++n) {
+        for (size_t i = 0; i < lists.size(); ++i) {
+          output += (*lists[i])[at[i]];
+          output += '\t';
+        }
+        output += "#Missing\n";
+        for (size_t i = lists.size(); i-- > 0;) {
+          if (++at[i] < lists[i]->size()) break;
+          at[i] = 0;
+        }
+      }
+    }
+    resetReport();
+  }
+
+  const OtlOutline &o_;
+  std::vector<uint32_t> ends_, dimOf_, dims_;
+  Lexer *lex_ = nullptr;
+  Token tok_;
+  int depth_ = 0;
+  uint64_t work_ = 0;
+  std::vector<uint32_t> rows_, pageCols_;
+  std::vector<DimLines> lines_;
+  bool aliases_ = false;
+  int table_ = 0;
+  bool supShare_ = false;
+};
+
+}  // namespace
+
+std::string QorReportError::message() const {
+  return "Report script error in line " + std::to_string(line) + " at \"" + token + "\": " + reason;
+}
+
+bool qorRunReport(const OtlOutline &outline, const char *script, size_t size, std::string &output,
+                  QorReportError &error) {
+  output.clear();
+  error = QorReportError();
+  if (!script) size = 0;
+  if (size > kQorReportMaxScript) {
+    error.line = 1;
+    error.reason = "the report script is too long";
+    return false;
+  }
+  try {
+    Evaluator e(outline);
+    e.run(script ? script : "", size);
+    output.swap(e.output);
+    return true;
+  } catch (const Failure &f) {
+    error = f.error;
+    return false;
+  } catch (const std::bad_alloc &) {
+    error.reason = "out of memory";
+    return false;
+  }
+}
