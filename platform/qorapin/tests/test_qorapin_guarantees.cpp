@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -637,3 +638,212 @@ TEST(LogIn, UsersWithoutAccessLearnNothingOfApplications) {
 }
 
 }  // namespace
+
+// ----- stress: clients at once, failures injected, one killed -----
+
+namespace stress {
+
+// What one client's successful calls leave: its applications, whether each has database D,
+// and the reports stored in it with their text.
+struct App {
+  bool hasDb = false;
+  std::map<std::string, std::string> reports;
+};
+typedef std::map<std::string, App> Model;
+
+void appendLine(HANDLE file, const std::string &line) {
+  std::string text = line + "\n";
+  DWORD put = 0;
+  WriteFile(file, text.data(), (DWORD)text.size(), &put, nullptr);
+}
+
+// Replays the journal of successful calls.
+Model replay(const std::string &journal) {
+  Model m;
+  size_t at = 0;
+  while (at < journal.size()) {
+    size_t end = journal.find('\n', at);
+    if (end == std::string::npos) break;  // a line cut by the kill is no reported success
+    std::vector<std::string> f;
+    std::string line = journal.substr(at, end - at), w;
+    at = end + 1;
+    for (size_t s = 0; s <= line.size();) {
+      size_t sp = line.find(' ', s);
+      if (sp == std::string::npos) sp = line.size();
+      f.push_back(line.substr(s, sp - s));
+      s = sp + 1;
+    }
+    if (f[0] == "CA") m[f[1]] = App();
+    if (f[0] == "CD") m[f[1]].hasDb = true;
+    if (f[0] == "PO") m[f[1]].reports[f[2]] = f[3];
+    if (f[0] == "RO") {
+      m[f[1]].reports[f[3]] = m[f[1]].reports[f[2]];
+      m[f[1]].reports.erase(f[2]);
+    }
+    if (f[0] == "DO") m[f[1]].reports.erase(f[2]);
+    if (f[0] == "RA") {
+      m[f[2]] = m[f[1]];
+      m.erase(f[1]);
+    }
+    if (f[0] == "DA") m.erase(f[1]);
+  }
+  return m;
+}
+
+// What the store holds for the client's applications (prefix P<n>).
+Model stored(const std::string &serverDir, const std::string &prefix) {
+  Model m;
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((serverDir + "app\\" + prefix + "*").c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return m;
+  do {
+    std::string app = fd.cFileName;
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || app.find('.') != std::string::npos) continue;
+    App &a = m[app];
+    std::string db = serverDir + "app\\" + app + "\\D\\";
+    a.hasDb = present(db);
+    WIN32_FIND_DATAA od;
+    HANDLE o = FindFirstFileA((db + "*.REP").c_str(), &od);
+    if (o == INVALID_HANDLE_VALUE) continue;
+    do {
+      std::string name = od.cFileName;
+      a.reports[name.substr(0, name.size() - 4)] = qortest::readText(db + name);
+    } while (FindNextFileA(o, &od));
+    FindClose(o);
+  } while (FindNextFileA(f, &fd));
+  FindClose(f);
+  return m;
+}
+
+std::string describe(const Model &m) {
+  std::string text;
+  for (const auto &a : m) {
+    text += a.first + (a.second.hasDb ? "(D)" : "") + "[";
+    for (const auto &r : a.second.reports) text += r.first + "=" + r.second + " ";
+    text += "] ";
+  }
+  return text;
+}
+
+int setting(const char *name, int fallback) {
+  char text[16] = "";
+  return GetEnvironmentVariableA(name, text, sizeof text) ? atoi(text) : fallback;
+}
+
+}  // namespace stress
+
+// Runs only in the stress test's children: mixed calls on the client's own applications,
+// each success journalled once it has been answered.
+TEST(StressChild, MixedCalls) {
+  std::string name = role();
+  if (name.compare(0, 7, "stress:") != 0) GTEST_SKIP();
+  int index = atoi(name.c_str() + 7), count = stress::setting("QORTEST_STRESS_OPS", 40);
+  char rootText[MAX_PATH];
+  GetEnvironmentVariableA("VAREZIVAD", rootText, sizeof rootText);
+  std::string root = rootText, prefix = "P" + std::to_string(index);
+  HANDLE journal = CreateFileA((root + "stress" + std::to_string(index) + ".txt").c_str(), FILE_APPEND_DATA,
+                               FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, journal);
+  qortest::Library lib;
+  QORHCTX ctx = logIn(lib.inst, "admin");
+  srand(1234u + (unsigned)index);
+  stress::Model m;
+  std::string local = root + "stress" + std::to_string(index) + ".tmp";
+  DWORD start = GetTickCount();
+  for (int k = 0; k < count && GetTickCount() - start < 240000; ++k) {
+    if (rand() % 4 == 0) QorTestFailCall("store:step", 1 + rand() % 8);
+    std::vector<std::string> apps;
+    for (const auto &a : m) apps.push_back(a.first);
+    std::string app = apps.empty() ? "" : apps[rand() % apps.size()];
+    std::vector<std::string> reports;
+    if (!app.empty())
+      for (const auto &r : m[app].reports) reports.push_back(r.first);
+    std::string obj = reports.empty() ? "" : reports[rand() % reports.size()];
+    std::string line;
+    int choice = apps.size() < 2 ? 0 : rand() % 10;
+    QORSTS st = -1;
+    if (choice == 0) {
+      line = "CA " + prefix + "A" + std::to_string(k);
+      st = QorCreateApplication(ctx, line.c_str() + 3);
+    } else if (choice == 1 && !m[app].hasDb) {
+      line = "CD " + app;
+      st = QorCreateDatabase(ctx, app.c_str(), "D", 0);
+    } else if (choice <= 3 && m[app].hasDb) {
+      std::string o = "O" + std::to_string(rand() % 6), text = "v" + std::to_string(k);
+      qortest::writeText(local, text);
+      line = "PO " + app + " " + o + " " + text;
+      st = QorPutObject(ctx, 4, app.c_str(), "D", o.c_str(), local.c_str(), (uint16_t)(rand() % 2));
+    } else if (choice == 4 && !obj.empty()) {
+      std::string to = "R" + std::to_string(k);
+      line = "RO " + app + " " + obj + " " + to;
+      st = QorRenameObject(ctx, 4, app.c_str(), "D", obj.c_str(), to.c_str());
+    } else if (choice == 5 && !obj.empty()) {
+      line = "DO " + app + " " + obj;
+      st = QorDeleteObject(ctx, 4, app.c_str(), "D", obj.c_str());
+    } else if (choice == 6 && !obj.empty()) {
+      line = "LO " + app + " " + obj;
+      st = QorLockObject(ctx, 4, app.c_str(), "D", obj.c_str());
+    } else if (choice == 7) {
+      QORAPPACCESS grant = {};
+      strcpy(grant.user, rand() % 2 ? "carl" : "readers");
+      strncpy(grant.application, app.c_str(), sizeof grant.application - 1);
+      grant.access = 0x0100;
+      line = "GR " + app;
+      st = QorSetApplicationAccess(ctx, 1, &grant);
+    } else if (choice == 8) {
+      std::string to = prefix + "R" + std::to_string(k);
+      line = "RA " + app + " " + to;
+      st = QorRenameApplication(ctx, app.c_str(), to.c_str());
+    } else if (choice == 9) {
+      line = "DA " + app;
+      st = QorDeleteApplication(ctx, app.c_str());
+    }
+    QorTestFailCall("store:step", 0);
+    if (st == 0) {
+      stress::appendLine(journal, line);
+      m = stress::replay(qortest::readText(root + "stress" + std::to_string(index) + ".txt"));
+    }
+  }
+  CloseHandle(journal);
+}
+
+// Clients on one store at once (QORTEST_STRESS_CLIENTS, default 2) making
+// QORTEST_STRESS_OPS mixed calls each (default 40), a quarter of them with a failure
+// injected at a random step, and the first client killed a third of the way through.
+// Afterwards the store is consistent and every success the others were told of is there.
+TEST(StoreStress, ClientsWithFailuresAndAKill) {
+  qortest::Store store(kStore);
+  int clients = stress::setting("QORTEST_STRESS_CLIENTS", 2), ops = stress::setting("QORTEST_STRESS_OPS", 40);
+  std::vector<PROCESS_INFORMATION> children;
+  for (int i = 0; i < clients; ++i)
+    children.push_back(startChild("StressChild.*", {{"QORTEST_ROLE", "stress:" + std::to_string(i)},
+                                                    {"QORTEST_STRESS_OPS", std::to_string(ops)}}));
+  std::string firstJournal = store.root + "stress0.txt";
+  DWORD start = GetTickCount();
+  for (;;) {
+    std::string text = qortest::readText(firstJournal);
+    if (std::count(text.begin(), text.end(), '\n') >= ops / 3 || GetTickCount() - start > 120000) break;
+    if (WaitForSingleObject(children[0].hProcess, 20) == WAIT_OBJECT_0) break;
+  }
+  TerminateProcess(children[0].hProcess, 7);
+  for (int i = 0; i < clients; ++i) {
+    DWORD code = finishChild(children[i], 300000);
+    EXPECT_TRUE(i == 0 || code == 0) << "client " << i << " exit " << code;
+  }
+  qortest::Library lib;
+  touch(lib.inst);
+  std::string dir = store.store + "ALPHA\\";
+  EXPECT_EQ("", joined(consistencyProblems(dir)));
+  for (int i = 1; i < clients; ++i) {
+    std::string journal = qortest::readText(store.root + "stress" + std::to_string(i) + ".txt");
+    EXPECT_GT(std::count(journal.begin(), journal.end(), '\n'), ops / 4) << "client " << i << " got work done";
+    EXPECT_EQ(stress::describe(stress::replay(journal)), stress::describe(stress::stored(dir, "P" + std::to_string(i))))
+        << "client " << i;
+  }
+  // The killed client's journal holds only answered calls: each of them is in the store,
+  // except where its one unanswered call since changed it.
+  stress::Model killed = stress::replay(qortest::readText(firstJournal)), found = stress::stored(dir, "P0");
+  size_t differing = 0;
+  for (const auto &a : killed) differing += found.count(a.first) && found[a.first].reports == a.second.reports ? 0 : 1;
+  EXPECT_LE(differing, 1u) << stress::describe(killed) << " / " << stress::describe(found);
+}
