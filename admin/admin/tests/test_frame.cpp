@@ -72,6 +72,21 @@ TEST(ConsoleDispatch, EveryCommandReachesItsHandler) {
   }
 }
 
+// A dialog that cannot be created says so instead of doing nothing.
+TEST(ConsoleDispatch, ADialogThatCannotBeCreatedGivesAMessage) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  HINSTANCE dialogs = g_hDialogLib;
+  g_hDialogLib = GetModuleHandleA(nullptr);  // holds none of the console's dialogs
+  qortest::DialogWatcher watcher;
+  EXPECT_EQ(qortest::SendCommand(g_hwndFrame, 43), 0);
+  g_hDialogLib = dialogs;
+  std::vector<qortest::SeenDialog> seen = watcher.Seen();
+  ASSERT_EQ(1u, seen.size());
+  EXPECT_TRUE(seen[0].messageBox);
+  EXPECT_FALSE(seen[0].text.empty());
+}
+
 TEST(ConsoleDispatch, UnknownCommandsGoToTheActiveChildAndAreSwallowedWithoutOne) {
   ConsoleRun run;
   ASSERT_TRUE(run.started);
