@@ -121,6 +121,8 @@ BOOL CAdminApp::InitInstance() {
     }
   }
   while (p.Now(nullptr) < shown + p.splashSeconds) {
+    PumpPending();
+    Sleep(50);  // the splash stays its time without spinning a core
   }
   bool framed = CreateFrame(this);
   if (framed) admOpenLocalFolder();

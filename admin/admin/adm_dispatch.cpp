@@ -48,7 +48,8 @@ void OpenEmptyEditor(HWND child, unsigned kind, AdmOpenEditorFn open) {
 }
 
 void RunDialog(HWND frame, const char* name, DLGPROC proc, LPARAM param = 0) {
-  DialogBoxParamA(g_hDialogLib, name, frame, proc, param);
+  if (DialogBoxParamA(g_hDialogLib, name, frame, proc, param) == -1)
+    admMessageBox(frame, g_hMessageLib, IDS_OUT_OF_MEMORY, 0, MB_ICONHAND);
 }
 
 void CloseChild(HWND child) {

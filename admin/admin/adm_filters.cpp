@@ -96,12 +96,16 @@ int admNumberWithinLimit(const char* number, const char* limit) {
   if (text[0] == '-') {
     result = strcmp(text, "-1") == 0 ? 1 : 0;
   } else {
-    size_t n = strlen(text);
+    // Numbers, not texts: leading zeros say nothing of the size.
+    const char* digits = text;
+    while (digits[0] == '0' && digits[1]) ++digits;
+    while (limit[0] == '0' && limit[1]) ++limit;
+    size_t n = strlen(digits);
     size_t m = strlen(limit);
     if (n != m)
       result = n < m ? 1 : 0;
     else
-      result = strcmp(text, limit) <= 0 ? 1 : 0;
+      result = strcmp(digits, limit) <= 0 ? 1 : 0;
   }
   memFree(text, __FILE__, __LINE__);
   return result;

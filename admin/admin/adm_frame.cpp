@@ -92,7 +92,12 @@ int CAdminFrame::OnCreate(CREATESTRUCT* cs) {
 LRESULT CAdminFrame::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
     case WM_SIZE: OnSize(); return 0;
-    case WM_DESTROY: DragAcceptFiles(FALSE); PostQuitMessage(0); return 0;
+    case WM_DESTROY:
+      // The menu is one of the console's shared menus: shut-down destroys it, once.
+      ::SetMenu(m_hWnd, nullptr);
+      DragAcceptFiles(FALSE);
+      PostQuitMessage(0);
+      return 0;
     case WM_CLOSE: return OnClose();
     case WM_QUERYENDSESSION: return OnQueryEndSession();
     case WM_ENDSESSION: if (wp == 1) admCloseAllConnections(); return 0;

@@ -35,7 +35,8 @@ int admLogin(HWND frame, const char* server, const char* user) {
   }
   int result = admRegisterConnection(context, frame, serverBuf, userBuf, password, FALSE);
   SecureZeroMemory(password, sizeof password);
-  return result == 0 ? 0 : 1;
+  // 8: the connection is made, only its browser window could not be opened.
+  return result == 0 || result == 8 ? 0 : 1;
 }
 
 // A user record that cannot be read, or a connection that cannot be allocated, logs the new
@@ -61,7 +62,7 @@ int admRegisterConnection(QORHCTX context, HWND owner, const char* server, const
   if (!c) {
     if (api.QorFree) api.QorFree(g_hApiInstance, info);
     logoutContext(context);
-    return 8;
+    return 1;
   }
   copyBounded(c->server, sizeof c->server, server);
   copyBounded(c->user, sizeof c->user, user);

@@ -40,6 +40,8 @@ struct AdmObjectRecord {
   unsigned kind;
 };
 
+// An opener owns the record (and its fileName) from the call on: the window it opens keeps
+// it, and when it fails it frees both itself. Callers never free it after the call.
 typedef int (*AdmOpenEditorFn)(HWND mdiClient, AdmObjectRecord* record, HWND* outWindow);
 // 0 when the editor's content was written to target->fileName.
 typedef int (*AdmSaveWriterFn)(HWND editor, AdmObjectRecord* target);

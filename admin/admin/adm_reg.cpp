@@ -29,8 +29,11 @@ int admRegGetString(const char* section, const char* name, const char* def, char
   LONG rc = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes);
   RegCloseKey(key);
   if (rc != ERROR_SUCCESS || type != REG_SZ || bytes == 0) return CopyDefault(def, buffer, size);
-  buffer[bytes < static_cast<DWORD>(size) ? bytes : size - 1] = '\0';
-  return static_cast<int>(bytes);
+  // A value stored without its terminator may fill the buffer exactly: cutting its last
+  // character would hand on another value, so it counts as too long.
+  if (bytes >= static_cast<DWORD>(size) && buffer[size - 1] != '\0') return CopyDefault(def, buffer, size);
+  if (bytes < static_cast<DWORD>(size)) buffer[bytes] = '\0';
+  return static_cast<int>(strlen(buffer));
 }
 
 int admRegGetInt(const char* section, const char* name, int def) {

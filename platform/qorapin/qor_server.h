@@ -38,6 +38,8 @@ struct Context {
   QORHINST instance = 0;
   std::string server;        // empty for the local context
   std::string user;
+  std::string userId;        // the principal logged in: a re-created namesake is not it
+  bool ended = false;        // its user went away: every call refuses it until it is logged out
   uint16_t access = 0;
   std::string application, database;  // the active database
   Process process;
@@ -59,8 +61,13 @@ void removeContext(QORHCTX context);
 void renameContextUser(const std::string &server, const std::string &from, const std::string &to);
 
 // Sends a message through the instance's callback. Levels: 4 error shown to the user,
-// 2 an outcome the caller tests for.
+// 2 an outcome the caller tests for. Inside a call the message waits until the call has
+// let go of the store and library locks, so a callback may block or call back in.
 void report(QORHINST instance, int32_t number, int level, const std::string &text);
+void beginCall();
+void endCall();
+// Hands the waiting messages of this thread to their callbacks (when no call is open on it).
+void deliverMessages(bool evenInsideACall = false);
 // Reports status at level 4 with text and returns it.
 QORSTS fail(QORHINST instance, QORSTS status, const std::string &text);
 
@@ -77,6 +84,7 @@ void *allocBlock(QORHINST instance, size_t size);
 QORSTS freeBlock(QORHINST instance, void *block);
 
 // Settings
+uint32_t storeLockWait();        // ms a call waits for another client's store lock
 std::string installRoot();       // VAREZIVAD with a trailing backslash
 std::string storeRoot();         // QORSTORE, or <root>server\ ; trailing backslash
 std::string clientRoot();        // <root>client\ .
@@ -95,6 +103,7 @@ struct User {
   std::string salt, hash;  // hex
   uint8_t inactive = 0;      // an inactive user cannot log in
   uint8_t passwordFlag = 0;  // set by administrators, cleared by every password change
+  std::string id;            // given at creation, kept through renames; empty in old stores
 };
 // The calc scripts a principal may run on a database without database rights (0x0020);
 // all: every script. A principal without an entry may run every script.
@@ -136,15 +145,43 @@ struct ServerData {
 };
 
 // Holds a server folder's lock file (exclusive) for the length of a call, so that two
-// processes never interleave a read-modify-write.
+// processes never interleave a read-modify-write. The wait is bounded: busy() tells a lock
+// another client kept too long from one that could not be taken at all. Taking it first
+// rolls back a change a failed client left unfinished.
 class StoreLock {
  public:
   explicit StoreLock(const std::string &dir);
   ~StoreLock();
   bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  bool busy() const { return busy_; }
  private:
   HANDLE handle_;
+  bool busy_ = false;
 };
+
+// One change of a server folder that spans files and folders, made all or nothing: the
+// steps are recorded in change.txt, new files written beside the old ones, the steps carried
+// out and the record deleted; any failure undoes the steps done. A change.txt found when the lock is next taken
+// belongs to a client that died mid-way and is rolled back. Paths are relative to the folder.
+class StoreChange {
+ public:
+  explicit StoreChange(const std::string &dir) : dir_(dir) {}
+  void file(const std::string &path, const std::string &data);  // write or replace
+  void remove(const std::string &path);                         // a file or a folder
+  void move(const std::string &from, const std::string &to);    // a file or a folder
+  bool commit();
+ private:
+  struct Step {
+    char kind;  // F file, M move, R remove (a move aside, deleted after the commit)
+    std::string from, to, data;
+    bool existed = false;
+  };
+  bool step();  // counts the change's steps for injected failures
+  std::string dir_;
+  std::vector<Step> steps_;
+  int count_ = 0;
+};
+bool rollBackChange(const std::string &dir);
 
 bool sameName(const std::string &a, const std::string &b);  // ASCII case ignored
 bool fileExists(const std::string &path);
@@ -159,6 +196,11 @@ std::string serverDir(const std::string &server);  // with trailing backslash
 bool loadServer(const std::string &dir, ServerData &data);
 bool saveSecurity(const std::string &dir, const ServerData &data);
 bool saveLocks(const std::string &dir, const ServerData &data);
+// The texts of users.txt, access.txt and locks.txt, for a change that stores them with more.
+std::string usersText(const ServerData &data);
+std::string accessText(const ServerData &data);
+std::string locksText(const ServerData &data);
+std::string newUserId();
 // Server settings: "key=value" lines of settings.txt in the server folder ("" when absent).
 std::string serverSetting(const std::string &dir, const std::string &key);
 bool saveServerSetting(const std::string &dir, const std::string &key, const std::string &value);
@@ -168,10 +210,13 @@ User *findUser(ServerData &data, const std::string &name);
 std::string checkServerName(const std::string &name);
 std::string checkUserName(const std::string &name);
 std::string checkObjectName(const std::string &name);  // applications, databases, objects
+bool reservedDeviceName(const std::string &name);      // NUL, CON, COM1... with any extension
 std::string checkPassword(const std::string &password);
 
 bool hashPassword(const std::string &password, User &user);
 bool checkUserPassword(const std::string &password, const User &user);
+// Costs what checking a password costs, for names that have none, so that time does not tell them.
+void spendLikeAPasswordCheck(const std::string &password);
 std::string randomPassword();
 
 // Creates the server folder with its first supervisor when it does not exist. The
@@ -260,10 +305,14 @@ QORSTS mayDesign(Scope &scope, const std::string &application, const std::string
 // Checks the names and that the application (and database when given) exist.
 QORSTS checkPlace(Scope &scope, const std::string &application, const std::string &database);
 std::string placeDir(const Scope &scope, const std::string &application, const std::string &database);
+// A path of a server scope relative to its server folder, as store changes name them.
+std::string storePath(const Scope &scope, const std::string &path);
 std::string objectExtension(uint32_t type);
 
 // A test aid's named failure point inside the store, or false.
 bool failurePoint(const char *point);
+// The number a test aid gave a failure point (0 when unset).
+long failureNumber(const char *point);
 
 // Report output in pieces of whole lines, as the test shape asks (qor_server_query.cpp).
 void setReportOutput(Context &context, const std::string &text);
@@ -287,13 +336,24 @@ bool seedOutline(const std::string &path, const std::string &database, const std
 
 }  // namespace qor
 
+namespace qor {
 // Runs an export's body under the library lock; the journal records the call with its
-// status, and an injected failure replaces the body.
-#define QOR_RUN(name, body)                                               \
-  do {                                                                    \
-    qor::delayCall(name);                                                 \
-    std::lock_guard<std::recursive_mutex> qorGuard_(qor::libraryLock());  \
-    QORSTS qorStatus_ = qor::enter(name);                                 \
-    if (qorStatus_ == 0) qorStatus_ = (body);                             \
-    return qor::leave(name, qorStatus_);                                  \
-  } while (0)
+// status, and an injected failure replaces the body. Messages reach the callbacks after.
+template <typename Body>
+QORSTS runCall(const char *name, Body body) {
+  delayCall(name);
+  QORSTS status;
+  {
+    std::lock_guard<std::recursive_mutex> guard(libraryLock());
+    beginCall();
+    status = enter(name);
+    if (status == 0) status = body();
+    status = leave(name, status);
+    endCall();
+  }
+  deliverMessages();
+  return status;
+}
+}  // namespace qor
+
+#define QOR_RUN(name, ...) return qor::runCall(name, [&]() -> QORSTS { return (__VA_ARGS__); })

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 
 static_assert(sizeof(QORINITEX) == 14, "second initialisation record");
@@ -37,7 +38,36 @@ namespace {
 const int kMaxInstances = 8;
 Instance g_instances[kMaxInstances + 1];
 std::vector<Context> g_contexts(1);  // slot 0 is never used
-std::vector<std::string> g_journal;
+// The journal keeps the latest calls only, so a long-running client does not grow it.
+const size_t kJournalLimit = 4096;
+std::deque<std::string> g_journal;
+
+struct Pending {
+  QORHINST instance;
+  int32_t number;
+  int level;
+  std::string text;
+};
+// Per thread: how deep in calls it is and the messages waiting for their callbacks. Kept in
+// one map under the library lock rather than thread-local objects, which need destructors
+// at the exit of threads the library did not start.
+struct ThreadMessages {
+  int depth = 0;
+  std::vector<Pending> pending;
+};
+std::map<DWORD, ThreadMessages> g_threadMessages;
+
+ThreadMessages &threadMessages() { return g_threadMessages[GetCurrentThreadId()]; }
+
+void forgetIdleThread() {
+  auto it = g_threadMessages.find(GetCurrentThreadId());
+  if (it != g_threadMessages.end() && it->second.depth == 0 && it->second.pending.empty()) g_threadMessages.erase(it);
+}
+
+void journalLine(const std::string &line) {
+  g_journal.push_back(line);
+  while (g_journal.size() > kJournalLimit) g_journal.pop_front();
+}
 std::map<std::string, QORSTS> g_failures;
 bool g_failuresFromEnvironment = false;
 const uint32_t kDefaultProcessMs = 200;
@@ -132,9 +162,43 @@ void removeContext(QORHCTX context) {
 }
 
 void report(QORHINST instance, int32_t number, int level, const std::string &text) {
-  Instance *inst = findInstance(instance);
-  if (!inst || !inst->messageFn) return;
-  inst->messageFn(inst->userContext, number, level, text.c_str(), text.c_str());
+  {
+    std::lock_guard<std::recursive_mutex> guard(libraryLock());
+    threadMessages().pending.push_back({instance, number, level, text});
+  }
+  deliverMessages();
+}
+
+void beginCall() { ++threadMessages().depth; }
+void endCall() {
+  --threadMessages().depth;
+  forgetIdleThread();
+}
+
+void deliverMessages(bool evenInsideACall) {
+  for (;;) {
+    std::vector<Pending> batch;
+    {
+      std::lock_guard<std::recursive_mutex> guard(libraryLock());
+      ThreadMessages &t = threadMessages();
+      if (t.depth > 0 && !evenInsideACall) return;
+      batch.swap(t.pending);
+      forgetIdleThread();
+    }
+    if (batch.empty()) return;
+    for (const Pending &m : batch) {
+      QORMESSAGEFN fn = nullptr;
+      void *user = nullptr;
+      {
+        std::lock_guard<std::recursive_mutex> guard(libraryLock());
+        if (Instance *inst = findInstance(m.instance)) {
+          fn = inst->messageFn;
+          user = inst->userContext;
+        }
+      }
+      if (fn) fn(user, m.number, m.level, m.text.c_str(), m.text.c_str());
+    }
+  }
 }
 
 QORSTS fail(QORHINST instance, QORSTS status, const std::string &text) {
@@ -153,8 +217,14 @@ bool failurePoint(const char *point) {
   return g_failures.count(point) != 0;
 }
 
+long failureNumber(const char *point) {
+  loadFailuresFromEnvironment();
+  auto it = g_failures.find(point);
+  return it == g_failures.end() ? 0 : (long)it->second;
+}
+
 QORSTS leave(const char *call, QORSTS status) {
-  g_journal.push_back(std::string(call) + " " + std::to_string(status));
+  journalLine(std::string(call) + " " + std::to_string(status));
   return status;
 }
 
@@ -169,6 +239,12 @@ void *allocBlock(QORHINST instance, size_t size) {
   }
   recordBlock(block, inst ? instance : 0);
   return block;
+}
+
+uint32_t storeLockWait() {
+  std::string text = envOr("QORAPIN_LOCK_WAIT_MS", "");
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return 5000;
+  return (uint32_t)strtoul(text.c_str(), nullptr, 10);
 }
 
 std::string installRoot() { return withSlash(envOr("VAREZIVAD", "\\KELMO\\")); }
@@ -195,7 +271,7 @@ void delayCall(const char *call) {
   if (ms == 0) return;
   Sleep(ms);
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
-  g_journal.push_back(std::string("~delay ") + call + " " + std::to_string(ms));
+  journalLine(std::string("~delay ") + call + " " + std::to_string(ms));
 }
 
 bool takeProcessFailure() {

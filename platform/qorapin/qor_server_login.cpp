@@ -108,17 +108,43 @@ std::vector<std::string> listDirs(const std::string &dir) {
   return names;
 }
 
+QORSTS storeUnreadable(QORHINST instance, const StoreLock &lock, const std::string &server) {
+  if (lock.busy())
+    return fail(instance, QOR_STS_SERVER_BUSY, "Server " + server + " is busy with another client's call; try again");
+  return fail(instance, QOR_STS_STORE, "The store of server " + server + " cannot be read");
+}
+
+// The session's principal: found by the identity it logged in with, so a rename elsewhere
+// is followed and a deleted-and-re-created namesake is not taken for it.
+User *sessionUser(ServerData &data, Context &context) {
+  if (context.userId.empty()) return findUser(data, context.user);
+  for (User &u : data.users)
+    if (u.id == context.userId) return &u;
+  return nullptr;
+}
+
 QORSTS openServerCall(QORHCTX context, ServerCall &call) {
   call.context = findContext(context);
   if (!call.context) return QOR_STS_CONTEXT;
   if (call.context->local) return fail(call.context->instance, QOR_STS_CONTEXT, "The call needs a server context");
   if (serverUnreachable(call.context->server)) return unreachable(call.context->instance, call.context->server);
+  if (call.context->ended)
+    return fail(call.context->instance, QOR_STS_CONTEXT, "The session of user " + call.context->user + " has ended; log in again");
   call.dir = serverDir(call.context->server);
   call.lock.reset(new StoreLock(call.dir));
   if (!call.lock->held() || !loadServer(call.dir, call.data))
-    return fail(call.context->instance, QOR_STS_STORE, "The store of server " + call.context->server + " cannot be read");
-  if (!findUser(call.data, call.context->user))
-    return fail(call.context->instance, QOR_STS_CONTEXT, "User " + call.context->user + " no longer exists");
+    return storeUnreadable(call.context->instance, *call.lock, call.context->server);
+  User *u = sessionUser(call.data, *call.context);
+  if (!u || u->kind != 1 || u->inactive) {
+    QORHINST instance = call.context->instance;
+    std::string text = "The session of user " + call.context->user + " has ended: the user " +
+                       (u ? "is inactive" : "no longer exists");
+    appendLog(serverLogPath(call.context->server), text);
+    // The handle stays taken until logged out, so no later log-in is reached through it.
+    call.context->ended = true;
+    return fail(instance, QOR_STS_CONTEXT, text);
+  }
+  call.context->user = u->name;
   return 0;
 }
 
@@ -132,6 +158,42 @@ std::string defaultServer() {
   char text[64];
   DWORD n = GetEnvironmentVariableA("QORSERVER", text, sizeof text);
   return (n > 0 && n < sizeof text) ? text : "localhost";
+}
+
+// Failed log-ins per name, kept in the store so that every client sees them; after a few the
+// answer comes ever later, and a successful log-in starts the count again.
+const uint32_t kFreeFailures = 3;
+
+uint32_t failedLoginDelay(uint32_t failures) {
+  uint32_t ms = 250u << (failures - kFreeFailures < 4 ? failures - kFreeFailures : 4);
+  return ms;
+}
+
+uint32_t countFailedLogin(const std::string &dir, const std::string &user, bool failed) {
+  StoreLock lock(dir);
+  if (!lock.held()) return failed ? kFreeFailures : 0;
+  std::string text, out;
+  readFile(dir + "logins.txt", text);
+  uint32_t count = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    size_t bar = line.rfind('|');
+    if (bar == std::string::npos) continue;
+    if (sameName(line.substr(0, bar), user)) {
+      count = (uint32_t)strtoul(line.c_str() + bar + 1, nullptr, 10);
+    } else {
+      out += line + "\n";
+    }
+  }
+  if (!failed && count == 0) return 0;
+  count = failed ? count + 1 : 0;
+  if (count) out += user + "|" + std::to_string(count) + "\n";
+  writeFileAtomic(dir + "logins.txt", out);
+  return count;
 }
 
 QORSTS login(QORHINST instance, const std::string &server, const std::string &user, const std::string &password,
@@ -152,13 +214,18 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
   ServerData data;
   {
     StoreLock lock(dir);
-    if (!lock.held() || !loadServer(dir, data)) return fail(instance, QOR_STS_STORE, "The store of server " + server + " cannot be read");
+    if (!lock.held() || !loadServer(dir, data)) return storeUnreadable(instance, lock, server);
   }
   User *u = findUser(data, user);
-  if (!u || u->kind != 1 || !checkUserPassword(password, *u)) {
+  bool known = u && u->kind == 1;
+  if (!known) spendLikeAPasswordCheck(password);
+  if (!known || !checkUserPassword(password, *u)) {
     appendLog(serverLogPath(server), "Log-in refused for user " + user);
+    uint32_t failures = countFailedLogin(dir, user, true);
+    if (failures >= kFreeFailures) Sleep(failedLoginDelay(failures));
     return fail(instance, QOR_STS_LOGIN, "Unknown user or wrong password");
   }
+  countFailedLogin(dir, u->name, false);
   if (u->inactive) {
     appendLog(serverLogPath(server), "Log-in refused for inactive user " + u->name);
     return fail(instance, QOR_STS_INACTIVE, "User " + u->name + " is inactive; an administrator can make the user active again");
@@ -167,6 +234,7 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
   c.instance = instance;
   c.server = server;
   c.user = u->name;
+  c.userId = u->id;
   c.access = serverAccessOf(data, u->name);
   *context = addContext(c);
   if (access) *access = c.access;
@@ -213,6 +281,7 @@ INT_PTR onLoginOk(HWND dlg, LoginDialog *d) {
   GetDlgItemTextA(dlg, kUserEdit, user, sizeof user);
   GetDlgItemTextA(dlg, kPasswordEdit, password, sizeof password);
   QORSTS st = login(d->instance, server, user, password, &d->access, &d->context);
+  deliverMessages(true);  // the store is let go; the dialog stays up while the console shows them
   if (st == 0) {
     memcpy(d->server, server, strlen(server) + 1);
     memcpy(d->user, user, strlen(user) + 1);

@@ -24,6 +24,8 @@ bool singleBit(uint32_t type) { return type != 0 && (type & (type - 1)) == 0; }
 
 }  // namespace
 
+std::string storePath(const Scope &scope, const std::string &path) { return path.substr(scope.call.dir.size()); }
+
 std::string objectExtension(uint32_t type) {
   switch (type) {
     case 0x1: return "OTL";
@@ -56,6 +58,11 @@ QORSTS openScope(QORHCTX context, Scope &scope) {
     scope.root = clientRoot();
     CreateDirectoryA(installRoot().c_str(), nullptr);
     CreateDirectoryA(scope.root.c_str(), nullptr);
+    // Two programs of one user share the client folder: its changes take turns too.
+    scope.call.lock.reset(new StoreLock(scope.root));
+    if (!scope.call.lock->held())
+      return fail(c->instance, scope.call.lock->busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE,
+                  "The client folder " + scope.root + " is in use by another program; try again");
     return 0;
   }
   if (QORSTS st = openServerCall(context, scope.call)) return st;
@@ -71,6 +78,9 @@ QORSTS checkPlace(Scope &scope, const std::string &application, const std::strin
   std::string why = checkObjectName(application);
   if (why.empty() && !database.empty()) why = checkObjectName(database);
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
+  // Whether an application exists is told only to users who hold something in it.
+  if (!scope.local() && !anyAccessIn(scope.call.data, scope.context->user, application))
+    return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " has no access to application " + application);
   if (!dirExists(scope.root + application))
     return fail(scope.instance, QOR_STS_NO_APP, "There is no application " + application);
   if (!database.empty() && !dirExists(placeDir(scope, application, database)))
@@ -382,12 +392,19 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
   std::string from = db.empty() ? scope.root + app : placeDir(scope, app, "") + db;
   std::string to = db.empty() ? scope.root + name : placeDir(scope, app, "") + name;
   if (!sameName(from, to) && dirExists(to)) return fail(scope.instance, QOR_STS_EXISTS, name + " already exists");
-  if (!MoveFileExA(from.c_str(), to.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be renamed");
-  if (!scope.local()) {
-    if (db.empty()) MoveFileExA((to + "\\" + app + ".log").c_str(), (to + "\\" + name + ".log").c_str(), 0);
+  if (scope.local()) {
+    if (!MoveFileExA(from.c_str(), to.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be renamed");
+  } else {
+    // The folder, its log and every grant and lock naming it change together.
+    StoreChange change(scope.call.dir);
+    std::string fromRel = storePath(scope, from), toRel = storePath(scope, to);
+    if (db.empty() && fileExists(from + "\\" + app + ".log") && !sameName(app, name))
+      change.move(fromRel + "\\" + app + ".log", fromRel + "\\" + name + ".log");
+    change.move(fromRel, toRel);
     renameInSecurity(scope, app, db, name);
-    if (!saveSecurity(scope.call.dir, scope.call.data) || !saveLocks(scope.call.dir, scope.call.data))
-      return fail(scope.instance, QOR_STS_STORE, "The access lists cannot be stored");
+    change.file("access.txt", accessText(scope.call.data));
+    change.file("locks.txt", locksText(scope.call.data));
+    if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be renamed");
   }
   logApp(scope, db.empty() ? name : app, placeName(app, db) + " renamed to " + name);
   return 0;
@@ -401,11 +418,12 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
   if (QORSTS st = mayDesign(scope, app, "")) return st;
   if (anyLockUnder(scope, app, db)) return fail(scope.instance, QOR_STS_LOCKED, placeName(app, db) + " holds objects locked by other users");
   std::string dir = db.empty() ? scope.root + app : placeDir(scope, app, "") + db;
-  std::string doomed = dir + ".~rm";
-  removeTree(doomed);
-  if (!MoveFileExA(dir.c_str(), doomed.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be deleted");
-  removeTree(doomed);
-  if (!scope.local()) {
+  if (scope.local()) {
+    std::string doomed = dir + ".~rm";
+    removeTree(doomed);
+    if (!MoveFileExA(dir.c_str(), doomed.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be deleted");
+    removeTree(doomed);
+  } else {
     ServerData &d = scope.call.data;
     auto gone = [&](const std::string &a, const std::string &b) {
       return sameName(a, app) && (db.empty() || sameName(b, db));
@@ -425,8 +443,13 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
     d.locks = locks;
     d.calcLists = calcs;
     d.filters = filters;
-    saveSecurity(scope.call.dir, d);
-    saveLocks(scope.call.dir, d);
+    // The folder goes with its grants and locks, or nothing goes: a name re-used later
+    // must not inherit them.
+    StoreChange change(scope.call.dir);
+    change.remove(storePath(scope, dir));
+    change.file("access.txt", accessText(d));
+    change.file("locks.txt", locksText(d));
+    if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be deleted");
     appendLog(serverLogPath(scope.context->server), "User " + scope.context->user + " deleted " + placeName(app, db));
   }
   return 0;
@@ -486,11 +509,21 @@ QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const 
   if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
   std::string data;
   if (!readFile(localFile, data)) return fail(scope.instance, QOR_STS_FILE, std::string("The file ") + localFile + " cannot be read");
-  if (!writeFileAtomic(objectPath(scope, type, app, db, obj), data))
-    return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be stored");
+  std::string path = objectPath(scope, type, app, db, obj);
+  Lock *l = unlock ? findLock(scope, type, app, db, obj) : nullptr;
+  bool ok;
+  if (l) {
+    // The object and the release of its lock are one change.
+    scope.call.data.locks.erase(scope.call.data.locks.begin() + (l - scope.call.data.locks.data()));
+    StoreChange change(scope.call.dir);
+    change.file(storePath(scope, path), data);
+    change.file("locks.txt", locksText(scope.call.data));
+    ok = change.commit();
+  } else {
+    ok = writeFileAtomic(path, data);
+  }
+  if (!ok) return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be stored");
   logApp(scope, app, "stored " + placeName(app, db) + ":" + obj + "." + objectExtension(type));
-  if (unlock)
-    if (Lock *l = findLock(scope, type, app, db, obj)) return dropLock(scope, l);
   return 0;
 }
 
@@ -529,12 +562,18 @@ QORSTS renameObject(QORHCTX context, uint32_t type, const char *application, con
   if (!fileExists(from)) return missing(scope, obj, 4);
   if (!sameName(obj, name) && fileExists(to)) return fail(scope.instance, QOR_STS_EXISTS, "Object " + name + " already exists");
   if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
-  if (!MoveFileExA(from.c_str(), to.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be renamed");
-  if (Lock *l = findLock(scope, type, app, db, obj)) {
+  Lock *l = findLock(scope, type, app, db, obj);
+  bool ok;
+  if (l) {
     l->object = name;
-    return saveLocksOf(scope);
+    StoreChange change(scope.call.dir);
+    change.move(storePath(scope, from), storePath(scope, to));
+    change.file("locks.txt", locksText(scope.call.data));
+    ok = change.commit();
+  } else {
+    ok = MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
   }
-  return 0;
+  return ok ? 0 : fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be renamed");
 }
 
 QORSTS deleteObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object) {
@@ -546,9 +585,18 @@ QORSTS deleteObject(QORHCTX context, uint32_t type, const char *application, con
   std::string path = objectPath(scope, type, app, db, obj);
   if (!fileExists(path)) return missing(scope, obj, 4);
   if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
-  if (!DeleteFileA(path.c_str())) return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be deleted");
-  if (Lock *l = findLock(scope, type, app, db, obj)) return dropLock(scope, l);
-  return 0;
+  Lock *l = findLock(scope, type, app, db, obj);
+  bool ok;
+  if (l) {
+    scope.call.data.locks.erase(scope.call.data.locks.begin() + (l - scope.call.data.locks.data()));
+    StoreChange change(scope.call.dir);
+    change.remove(storePath(scope, path));
+    change.file("locks.txt", locksText(scope.call.data));
+    ok = change.commit();
+  } else {
+    ok = DeleteFileA(path.c_str()) != 0;
+  }
+  return ok ? 0 : fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be deleted");
 }
 
 QORSTS objectInfo(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,

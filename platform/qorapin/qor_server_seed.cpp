@@ -84,6 +84,7 @@ struct Seeder {
       u.name = f[0];
       u.access = (uint16_t)strtoul(f[1].c_str(), nullptr, 0);
       u.inactive = f.size() == 4;
+      u.id = newUserId();
       if (findUser(data, u.name) || !hashPassword(f[2], u)) return false;
       data.users.push_back(u);
       return true;
@@ -92,6 +93,7 @@ struct Seeder {
       User g;
       g.name = f[0];
       g.kind = 2;
+      g.id = newUserId();
       g.access = (uint16_t)strtoul(f[1].c_str(), nullptr, 0);
       if (findUser(data, g.name)) return false;
       data.users.push_back(g);

@@ -12,7 +12,15 @@
 namespace qor {
 namespace {
 
-const uint32_t kIterations = 20000;
+const uint32_t kIterations = 600000;
+
+// New hashes use QORAPIN_PBKDF2_ITERATIONS when set (tests lower it); stored hashes keep theirs.
+uint32_t iterationsForNewHashes() {
+  char text[16];
+  DWORD n = GetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", text, sizeof text);
+  uint32_t value = (n > 0 && n < sizeof text) ? (uint32_t)strtoul(text, nullptr, 10) : 0;
+  return value >= 1000 && value <= 10000000 ? value : kIterations;
+}
 const size_t kSaltBytes = 16, kHashBytes = 32;
 
 std::string toHex(const unsigned char *bytes, size_t n) {
@@ -97,8 +105,21 @@ StoreLock::StoreLock(const std::string &dir) : handle_(INVALID_HANDLE_VALUE) {
   HANDLE h = CreateFileA((dir + "store.lck").c_str(), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
-  OVERLAPPED ov = {};
-  if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &ov)) {
+  DWORD start = GetTickCount(), wait = storeLockWait();
+  for (;;) {
+    OVERLAPPED ov = {};
+    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov)) break;
+    DWORD error = GetLastError();
+    if ((error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) || GetTickCount() - start >= wait) {
+      busy_ = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
+      CloseHandle(h);
+      return;
+    }
+    Sleep(10);
+  }
+  if (fileExists(dir + "change.txt") && !rollBackChange(dir)) {
+    OVERLAPPED ov = {};
+    UnlockFileEx(h, 0, 1, 0, &ov);
     CloseHandle(h);
     return;
   }
@@ -140,19 +161,151 @@ bool readFile(const std::string &path, std::string &data) {
   return ok;
 }
 
-bool writeFileAtomic(const std::string &path, const std::string &data) {
-  std::string temp = path + ".new";
-  HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+namespace {
+
+// Writes the whole file to disk, or leaves it half written (a test aid's failure) and says so.
+bool writeWhole(const std::string &path, const std::string &data) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD put = 0;
   size_t half = failurePoint("store:write") ? data.size() / 2 : data.size();
   bool ok = half == 0 || (WriteFile(h, data.data(), (DWORD)half, &put, nullptr) && put == half);
   ok = ok && half == data.size() && FlushFileBuffers(h);
   CloseHandle(h);
-  ok = ok && !failurePoint("store:replace") &&
-       MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  return ok;
+}
+
+bool exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool moveAside(const std::string &from, const std::string &to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void removeAny(const std::string &path) {
+  DWORD a = GetFileAttributesA(path.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return;
+  if (a & FILE_ATTRIBUTE_DIRECTORY) {
+    removeTree(path);
+  } else {
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
+  }
+}
+
+std::string aside(const std::string &path) { return path + ".~old"; }
+
+}  // namespace
+
+bool writeFileAtomic(const std::string &path, const std::string &data) {
+  std::string temp = path + ".new";
+  bool ok = writeWhole(temp, data) && !failurePoint("store:replace") &&
+            MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!ok) DeleteFileA(temp.c_str());
   return ok;
+}
+
+// ----- changes that span files -----
+
+void StoreChange::file(const std::string &path, const std::string &data) {
+  Step s;
+  s.kind = 'F';
+  s.to = path;
+  s.data = data;
+  steps_.push_back(s);
+}
+
+void StoreChange::remove(const std::string &path) {
+  Step s;
+  s.kind = 'R';
+  s.from = path;
+  s.to = path + ".~rm";
+  steps_.push_back(s);
+}
+
+void StoreChange::move(const std::string &from, const std::string &to) {
+  Step s;
+  s.kind = 'M';
+  s.from = from;
+  s.to = to;
+  steps_.push_back(s);
+}
+
+// A test aid may fail the change at its n-th step, or end the process there.
+bool StoreChange::step() {
+  ++count_;
+  if (failureNumber("store:kill") == count_) TerminateProcess(GetCurrentProcess(), 3);
+  return failureNumber("store:step") != count_;
+}
+
+bool StoreChange::commit() {
+  // The record comes first, so that whatever a failure or a killed process leaves behind,
+  // staged files included, is found and undone.
+  std::string intent;
+  for (Step &s : steps_) {
+    if (s.kind == 'F') {
+      s.existed = fileExists(dir_ + s.to);
+      intent += std::string("F|") + s.to + "|" + (s.existed ? "1" : "0") + "\n";
+    } else {
+      if (s.kind == 'R') removeAny(dir_ + s.to);
+      if (!exists(dir_ + s.from) || (!sameName(s.from, s.to) && exists(dir_ + s.to))) return false;
+      intent += std::string(1, s.kind) + "|" + s.from + "|" + s.to + "\n";
+    }
+  }
+  if (!step() || !writeFileAtomic(dir_ + "change.txt", intent)) return false;
+  bool ok = true;
+  for (const Step &s : steps_)
+    if (ok && s.kind == 'F') ok = step() && writeWhole(dir_ + s.to + ".new", s.data);
+  for (const Step &s : steps_) {
+    if (!ok || !(ok = step())) break;
+    if (s.kind == 'F') {
+      std::string path = dir_ + s.to;
+      if (s.existed) removeAny(aside(path));
+      ok = (!s.existed || moveAside(path, aside(path))) && !failurePoint("store:replace") &&
+           moveAside(path + ".new", path);
+    } else {
+      ok = moveAside(dir_ + s.from, dir_ + s.to);
+    }
+  }
+  if (ok) ok = step() && DeleteFileA((dir_ + "change.txt").c_str());
+  if (!ok) {
+    rollBackChange(dir_);
+    return false;
+  }
+  for (const Step &s : steps_) {
+    if (s.kind == 'F' && s.existed) removeAny(aside(dir_ + s.to));
+    if (s.kind == 'R') removeAny(dir_ + s.to);
+  }
+  return true;
+}
+
+// Undoes, last step first, whatever part of the recorded change was carried out.
+bool rollBackChange(const std::string &dir) {
+  std::string text;
+  if (!readFile(dir + "change.txt", text)) return !fileExists(dir + "change.txt");
+  std::vector<std::vector<std::string>> steps;
+  for (const std::string &line : lines(text)) steps.push_back(splitFields(line));
+  bool ok = true;
+  for (size_t i = steps.size(); i-- > 0;) {
+    const std::vector<std::string> &f = steps[i];
+    if (f.size() < 3) continue;
+    if (f[0] == "F") {
+      std::string path = dir + f[1];
+      if (f[2] == "1") {
+        if (exists(aside(path))) {
+          removeAny(path);
+          ok = moveAside(aside(path), path) && ok;
+        }
+      } else {
+        removeAny(path);
+      }
+      removeAny(path + ".new");
+    } else if (sameName(f[1], f[2])) {
+      moveAside(dir + f[2], dir + f[1]);  // a change of letter case only
+    } else if (!exists(dir + f[1]) && exists(dir + f[2])) {
+      ok = moveAside(dir + f[2], dir + f[1]) && ok;
+    }
+  }
+  return ok && DeleteFileA((dir + "change.txt").c_str());
 }
 
 bool removeTree(const std::string &path) {
@@ -213,6 +366,7 @@ bool loadServer(const std::string &dir, ServerData &data) {
       u.inactive = f[6] == "1";
       u.passwordFlag = f[7] == "1";
     }
+    if (f.size() >= 9) u.id = f[8];
     data.users.push_back(u);
   }
   if (readFile(dir + "access.txt", text)) {
@@ -248,14 +402,21 @@ bool loadServer(const std::string &dir, ServerData &data) {
   return true;
 }
 
-bool saveSecurity(const std::string &dir, const ServerData &data) {
-  std::string users, access;
+std::string usersText(const ServerData &data) {
+  std::string users;
   char num[16];
   for (const User &u : data.users) {
     snprintf(num, sizeof num, "0x%04X", u.access);
     users += u.name + "|" + std::to_string(u.kind) + "|" + num + "|" + std::to_string(u.iterations) + "|" +
-             u.salt + "|" + u.hash + "|" + (u.inactive ? "1" : "0") + "|" + (u.passwordFlag ? "1" : "0") + "\n";
+             u.salt + "|" + u.hash + "|" + (u.inactive ? "1" : "0") + "|" + (u.passwordFlag ? "1" : "0") + "|" +
+             u.id + "\n";
   }
+  return users;
+}
+
+std::string accessText(const ServerData &data) {
+  std::string access;
+  char num[16];
   for (const AppAccess &a : data.appAccess) {
     snprintf(num, sizeof num, "0x%04X", a.access);
     access += "A|" + a.user + "|" + a.application + "|" + num + "\n";
@@ -271,14 +432,33 @@ bool saveSecurity(const std::string &dir, const ServerData &data) {
     for (const std::string &n : c.names) names += (names.empty() ? "" : ",") + n;
     access += "C|" + c.user + "|" + c.application + "|" + c.database + "|" + (c.all ? "1" : "0") + "|" + names + "\n";
   }
-  return writeFileAtomic(dir + "users.txt", users) && writeFileAtomic(dir + "access.txt", access);
+  return access;
 }
 
-bool saveLocks(const std::string &dir, const ServerData &data) {
+std::string locksText(const ServerData &data) {
   std::string text;
   for (const Lock &l : data.locks)
     text += std::to_string(l.type) + "|" + l.application + "|" + l.database + "|" + l.object + "|" + l.user + "\n";
-  return writeFileAtomic(dir + "locks.txt", text);
+  return text;
+}
+
+bool saveSecurity(const std::string &dir, const ServerData &data) {
+  StoreChange change(dir);
+  change.file("users.txt", usersText(data));
+  change.file("access.txt", accessText(data));
+  return change.commit();
+}
+
+bool saveLocks(const std::string &dir, const ServerData &data) {
+  StoreChange change(dir);
+  change.file("locks.txt", locksText(data));
+  return change.commit();
+}
+
+std::string newUserId() {
+  unsigned char bytes[8];
+  if (BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return std::string();
+  return toHex(bytes, sizeof bytes);
 }
 
 std::string serverSetting(const std::string &dir, const std::string &key) {
@@ -305,10 +485,31 @@ User *findUser(ServerData &data, const std::string &name) {
   return nullptr;
 }
 
-std::string checkServerName(const std::string &name) { return checkName(name, 30, "server", "\\/:*?\"<>|"); }
+bool reservedDeviceName(const std::string &name) {
+  static const char *const devices[] = {"CON", "PRN", "AUX", "NUL"};
+  std::string base = name.substr(0, name.find('.'));
+  while (!base.empty() && (base.back() == ' ' || base.back() == '.')) base.pop_back();
+  for (const char *d : devices)
+    if (sameName(base, d)) return true;
+  return base.size() == 4 && (sameName(base.substr(0, 3), "COM") || sameName(base.substr(0, 3), "LPT")) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+// A server name is a folder name: Windows drops trailing dots and blanks, so "srv." would
+// open the folder of "srv" under a second name.
+std::string checkServerName(const std::string &name) {
+  std::string why = checkName(name, 30, "server", "\\/:*?\"<>|");
+  if (!why.empty()) return why;
+  if (name.back() == '.' || name.back() == ' ')
+    return "The server name \"" + name + "\" ends with a dot or a blank";
+  if (reservedDeviceName(name)) return "The server name \"" + name + "\" is reserved by Windows for a device";
+  return std::string();
+}
 std::string checkUserName(const std::string &name) { return checkName(name, 30, "user", "\\/:*?\"<>|"); }
 std::string checkObjectName(const std::string &name) {
-  return checkName(name, 8, "object", " \\/:*?\"<>|.,;'&+=[]{}()`");
+  std::string why = checkName(name, 8, "object", " \\/:*?\"<>|.,;'&+=[]{}()`");
+  if (why.empty() && reservedDeviceName(name)) why = "The name \"" + name + "\" is reserved by Windows for a device";
+  return why;
 }
 
 std::string checkPassword(const std::string &password) {
@@ -322,8 +523,9 @@ bool hashPassword(const std::string &password, User &user) {
   if (BCryptGenRandom(nullptr, salt.data(), (ULONG)salt.size(), BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
     return false;
   unsigned char hash[kHashBytes];
-  if (!derive(password, salt, kIterations, hash)) return false;
-  user.iterations = kIterations;
+  uint32_t iterations = iterationsForNewHashes();
+  if (!derive(password, salt, iterations, hash)) return false;
+  user.iterations = iterations;
   user.salt = toHex(salt.data(), salt.size());
   user.hash = toHex(hash, sizeof hash);
   SecureZeroMemory(hash, sizeof hash);
@@ -341,6 +543,13 @@ bool checkUserPassword(const std::string &password, const User &user) {
   for (size_t i = 0; i < kHashBytes; ++i) diff |= (unsigned char)(hash[i] ^ expected[i]);
   SecureZeroMemory(hash, sizeof hash);
   return diff == 0;
+}
+
+void spendLikeAPasswordCheck(const std::string &password) {
+  std::vector<unsigned char> salt(kSaltBytes, 0x5A);
+  unsigned char hash[kHashBytes];
+  derive(password, salt, iterationsForNewHashes(), hash);
+  SecureZeroMemory(hash, sizeof hash);
 }
 
 std::string randomPassword() {
@@ -365,6 +574,7 @@ QORSTS createServer(const std::string &server, std::string *notice) {
   User admin;
   admin.name = (n > 0 && n < sizeof setting && checkUserName(setting).empty()) ? setting : "admin";
   admin.access = QOR_ACCESS_SUPERVISOR;
+  admin.id = newUserId();
   std::string password;
   n = GetEnvironmentVariableA("QORADMINPASSWORD", setting, sizeof setting);
   bool fromSetting = n > 0 && n < sizeof setting && checkPassword(setting).empty();
@@ -383,7 +593,11 @@ QORSTS createServer(const std::string &server, std::string *notice) {
   SecureZeroMemory(&password[0], password.size());
   ServerData data;
   data.users.push_back(admin);
-  if (!saveSecurity(dir, data) || !saveLocks(dir, data)) return QOR_STS_STORE;
+  StoreChange change(dir);
+  change.file("locks.txt", locksText(data));
+  change.file("access.txt", accessText(data));
+  change.file("users.txt", usersText(data));
+  if (!change.commit()) return QOR_STS_STORE;
   appendLog(serverLogPath(server), "Server " + server + " created with supervisor " + admin.name);
   return 0;
 }

@@ -67,7 +67,11 @@ QORSTS checkNewName(Admin &a, const std::string &name, const User *renamed) {
 QORSTS commit(Admin &a, const std::string &logText, bool locksToo = false) {
   if (a.hadSupervisor && !hasSupervisor(a.call.data))
     return fail(a.inst, QOR_STS_LAST_SUPERVISOR, "The server would be left without an active supervisor");
-  if (!saveSecurity(a.call.dir, a.call.data) || (locksToo && !saveLocks(a.call.dir, a.call.data)))
+  StoreChange change(a.call.dir);
+  change.file("users.txt", usersText(a.call.data));
+  change.file("access.txt", accessText(a.call.data));
+  if (locksToo) change.file("locks.txt", locksText(a.call.data));
+  if (!change.commit())
     return fail(a.inst, QOR_STS_STORE, "The users and groups of server " + a.call.context->server + " cannot be stored");
   appendLog(serverLogPath(a.call.context->server), logText + " by " + a.self);
   return 0;
@@ -147,6 +151,7 @@ QORSTS createPrincipal(QORHCTX context, uint16_t kind, const char *name, const c
   User u;
   u.name = name;
   u.kind = kind;
+  u.id = newUserId();
   if (kind == 1) {
     std::string why = checkPassword(password);
     if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
@@ -184,7 +189,8 @@ QORSTS deletePrincipal(QORHCTX context, const char *name) {
   eraseIf(d.dbAccess, [&](const DbAccess &x) { return sameName(x.user, gone); });
   eraseIf(d.members, [&](const Member &x) { return sameName(x.user, gone) || sameName(x.group, gone); });
   eraseIf(d.calcLists, [&](const CalcList &x) { return sameName(x.user, gone); });
-  return commit(a, what + gone + " deleted");
+  eraseIf(d.locks, [&](const Lock &x) { return sameName(x.user, gone); });
+  return commit(a, what + gone + " deleted", true);
 }
 
 QORSTS renamePrincipal(QORHCTX context, const char *name, const char *newName) {
@@ -280,11 +286,18 @@ QORSTS getGroupList(QORHCTX context, const char *name, uint16_t *count, QORGROUP
   return handOut(a.inst, entries, count, list);
 }
 
-// Joining or leaving a group hands its rights on: only someone who holds them may do it.
+// Joining or leaving a group hands its rights on: only someone who could grant every one of
+// them directly may do it, its server word as well as its application and database grants.
 QORSTS mayChangeMembers(Admin &a, const User &group) {
   if (a.supervisor()) return 0;
-  if (group.access == QOR_ACCESS_SUPERVISOR || (group.access & ~a.access))
-    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not change the members of group " + group.name);
+  const ServerData &d = a.call.data;
+  bool ok = group.access != QOR_ACCESS_SUPERVISOR && !(group.access & ~a.access);
+  for (const AppAccess &g : d.appAccess)
+    if (ok && g.access && sameName(g.user, group.name)) ok = (appAccessOf(d, a.self, g.application) & 0x0200) != 0;
+  for (const DbAccess &g : d.dbAccess)
+    if (ok && (g.access || !g.filter.empty()) && sameName(g.user, group.name))
+      ok = (dbAccessOf(d, a.self, g.application, g.database) & 0x0020) != 0;
+  if (!ok) return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not change the members of group " + group.name);
   return 0;
 }
 

@@ -207,6 +207,7 @@ typedef struct QORSTORAGETYPES {
 #define QOR_STS_INACTIVE 1051022     /* the user is inactive and may not log in */
 #define QOR_STS_LAST_SUPERVISOR 1051023 /* the change would leave the server without supervisor */
 #define QOR_STS_UNREACHABLE 1042012  /* the server cannot be reached (1040002..1042021: network) */
+#define QOR_STS_SERVER_BUSY 1051024  /* another client kept the server's store locked too long */
 #define QOR_STS_NO_OBJECT 1053014    /* no such object */
 #define QOR_STS_NO_OBJECT2 1030212   /* no such object: its lock is recorded, its file gone */
 #define QOR_STS_CANNOT_CANCEL 1013111

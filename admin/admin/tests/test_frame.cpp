@@ -72,6 +72,35 @@ TEST(ConsoleDispatch, EveryCommandReachesItsHandler) {
   }
 }
 
+// The frame's menu is one of the console's shared menus, which shut-down destroys once: the
+// frame must not take it down with its window.
+TEST(ConsoleFrame, ClosingTheFrameLeavesItsMenuToShutDown) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  HMENU attached = GetMenu(g_hwndFrame);
+  ASSERT_TRUE(attached == g_hMenuInit || attached == g_hMenuFolder || attached == g_hMenuReport ||
+              attached == g_hMenuLog);
+  DestroyWindow(g_hwndFrame);
+  EXPECT_TRUE(IsMenu(attached)) << "destroyed with the frame, and again at shut-down";
+  run.Shutdown();
+  EXPECT_EQ(nullptr, g_hMenuInit);
+}
+
+// A dialog that cannot be created says so instead of doing nothing.
+TEST(ConsoleDispatch, ADialogThatCannotBeCreatedGivesAMessage) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  HINSTANCE dialogs = g_hDialogLib;
+  g_hDialogLib = GetModuleHandleA(nullptr);  // holds none of the console's dialogs
+  qortest::DialogWatcher watcher;
+  EXPECT_EQ(qortest::SendCommand(g_hwndFrame, 43), 0);
+  g_hDialogLib = dialogs;
+  std::vector<qortest::SeenDialog> seen = watcher.Seen();
+  ASSERT_EQ(1u, seen.size());
+  EXPECT_TRUE(seen[0].messageBox);
+  EXPECT_FALSE(seen[0].text.empty());
+}
+
 TEST(ConsoleDispatch, UnknownCommandsGoToTheActiveChildAndAreSwallowedWithoutOne) {
   ConsoleRun run;
   ASSERT_TRUE(run.started);

@@ -72,6 +72,14 @@ TEST_F(ConsoleRegistry, RoundTripsTextAndNumbers) {
     EXPECT_EQ(admRegSetString("TestSection", "Number", row.text), 1);
     EXPECT_EQ(admRegGetInt("TestSection", "Number", 99), row.number);
   }
+  // A value that exactly fills the buffer with its terminator keeps its last character.
+  char exact[8] = "";
+  EXPECT_EQ(admRegSetString("TestSection", "Exact", "1234567"), 1);
+  EXPECT_EQ(admRegGetString("TestSection", "Exact", "def", exact, sizeof exact), 7);
+  EXPECT_STREQ(exact, "1234567");
+  EXPECT_EQ(admRegSetString("TestSection", "Exact", "12345678"), 1);
+  EXPECT_EQ(admRegGetString("TestSection", "Exact", "def", exact, sizeof exact), 3);
+  EXPECT_STREQ(exact, "def") << "one character too many for the buffer";
   EXPECT_EQ(admRegSetString("TestSection", "Text", kJapanese), 1);
   char buffer[32] = "";
   admRegGetString("TestSection", "Text", nullptr, buffer, sizeof buffer);

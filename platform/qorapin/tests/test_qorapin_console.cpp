@@ -199,6 +199,22 @@ TEST_F(ConsoleLoginTest, AFailedUserLookUpLogsTheNewContextOut) {
   EXPECT_NE(std::string::npos, journal.find("QorGetUser 1051017\nQorLogout 0\n")) << journal;
 }
 
+int openFolderWithoutMemory(const char* server, QORHCTX, BOOL) {
+  g_opened.push_back(server);
+  return 8;
+}
+
+// A browser window that cannot be opened leaves the connection made: that is no failed log-in.
+TEST_F(ConsoleLoginTest, ABrowserThatCannotOpenIsNoFailedLogIn) {
+  g_admOpenFolderWindow = openFolderWithoutMemory;
+  type("ALPHA", "ann", "ann-pw");
+  EXPECT_EQ(0, admLogin(nullptr, nullptr, nullptr));
+  EXPECT_EQ(1, admCountConnections());
+  ASSERT_TRUE(g_currentConnection);
+  EXPECT_STREQ("ALPHA", g_currentConnection->server);
+  EXPECT_EQ(std::vector<std::string>{"ALPHA"}, g_opened);
+}
+
 LRESULT CALLBACK editorProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_QUERYENDSESSION) return GetWindowLongPtrA(wnd, ADM_WL_FLAGS);
   return DefMDIChildProcA(wnd, msg, wp, lp);

@@ -276,10 +276,16 @@ TEST_F(SecurityTest, StoringRecordsNeverGrantsMoreThanTheCallerHolds) {
     EXPECT_EQ(r.expected, QorSetUser(*r.ctx, &rec)) << r.what;
     EXPECT_TRUE(r.expected == 0 || refusedAloud()) << r.what;
   }
-  EXPECT_EQ(1, record(admin, "admin").inactive);
-  QORUSERINFO rec = record(admin, "admin");
+  // Made inactive, admin's own session has ended: gus, the other supervisor, undoes it.
+  QOREXTUSERINFO *ext = nullptr;
+  EXPECT_EQ(QOR_STS_CONTEXT, QorGetExtUser(admin, "admin", &ext)) << "the session of an inactive user";
+  QORHCTX gus = login("gus");
+  EXPECT_EQ(1, record(gus, "admin").inactive);
+  QORUSERINFO rec = record(gus, "admin");
   rec.inactive = 0;
-  EXPECT_EQ(0, QorSetUser(admin, &rec));
+  EXPECT_EQ(0, QorSetUser(gus, &rec));
+  EXPECT_EQ(QOR_STS_CONTEXT, QorSetUser(admin, &rec)) << "the ended session stays ended";
+  admin = login("admin");
   ASSERT_EQ(0, setGroups(admin, "sups", {}));
   rec.access = 0x1000;
   EXPECT_EQ(QOR_STS_LAST_SUPERVISOR, QorSetUser(admin, &rec));
@@ -455,13 +461,73 @@ TEST_F(SecurityTest, AccessRecordsAreStoredAllOrNothing) {
   EXPECT_EQ(0, qortest::liveBlocks());
 }
 
+// Administrators of users: none, one holding design of Sample, one holding design of both
+// applications; groups carrying application grants, database grants or both.
+const char kMembership[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+user none 0x1000 none-pw
+user part 0x1000 part-pw
+user all 0x1000 all-pw
+user joe 0 joe-pw
+group gapp 0
+group gdb 0
+group gboth 0
+app Sample
+db Sample Basic
+app Demo
+db Demo Main
+appaccess gapp Sample 0x0377
+dbaccess gdb Demo Main 0x0111
+appaccess gboth Sample 0x0377
+dbaccess gboth Demo Main 0x0111
+appaccess part Sample 0x0377
+appaccess all Sample 0x0377
+appaccess all Demo 0x0377
+)";
+
+TEST(SecurityMembership, JoiningAGroupNeedsEveryGrantItCarries) {
+  qortest::Store store(kMembership);
+  qortest::Library lib;
+  struct Row {
+    const char *caller, *group;
+    QORSTS expected;
+  } rows[] = {
+      {"none", "gapp", QOR_STS_ACCESS}, {"none", "gdb", QOR_STS_ACCESS}, {"none", "gboth", QOR_STS_ACCESS},
+      {"part", "gapp", 0},              {"part", "gdb", QOR_STS_ACCESS}, {"part", "gboth", QOR_STS_ACCESS},
+      {"all", "gapp", 0},               {"all", "gdb", 0},               {"all", "gboth", 0},
+  };
+  for (const Row &r : rows) {
+    for (const char *member : {r.caller, "joe"}) {
+      QORHCTX ctx = 0;
+      ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", r.caller, (std::string(r.caller) + "-pw").c_str(), nullptr, &ctx));
+      QORGROUPNAME name = {};
+      strncpy(name.name, r.group, sizeof name.name - 1);
+      messages().clear();
+      EXPECT_EQ(r.expected, QorSetGroupList(ctx, member, 1, &name)) << r.caller << " adds " << member << " to " << r.group;
+      EXPECT_TRUE(r.expected == 0 || (!messages().empty() && messages().back().level == 4));
+      // Leaving again hands the rights back: the same rule.
+      if (r.expected == 0) {
+        EXPECT_EQ(0, QorSetGroupList(ctx, member, 0, nullptr));
+      }
+      QorLogout(ctx);
+    }
+  }
+  // The refused administrator still cannot reach the application through the group.
+  QORHCTX none = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "none", "none-pw", nullptr, &none));
+  EXPECT_EQ(QOR_STS_ACCESS, QorDeleteApplication(none, "Sample"));
+  std::string local = store.root + "get.tmp";
+  EXPECT_EQ(QOR_STS_ACCESS, QorGetObject(none, 1, "Demo", "Main", "Main", local.c_str(), 0));
+}
+
 // Another client of the same store sees membership, renames and deletions at its next call.
 TEST_F(SecurityTest, ChangesAreSeenByAnotherClientOfTheStore) {
   qortest::Library other;
   QORHCTX carl = 0, bob = 0;
   ASSERT_EQ(0, QorLogin(other.inst, "ALPHA", "carl", "carl-pw", nullptr, &carl));
   ASSERT_EQ(0, QorLogin(other.inst, "ALPHA", "bob", "bob-pw", nullptr, &bob));
-  QORHCTX uadm = login("uadm");
+  QORHCTX uadm = login("uadm"), admin = login("admin");
   std::string local = store.root + "get.tmp";
   struct Row {
     const char *what;
@@ -476,23 +542,23 @@ TEST_F(SecurityTest, ChangesAreSeenByAnotherClientOfTheStore) {
   };
   for (const Row &r : rows) {
     if (r.group) {
-      ASSERT_EQ(0, setGroups(uadm, r.group, r.members)) << r.what;
+      ASSERT_EQ(0, setGroups(admin, r.group, r.members)) << r.what;
     }
     EXPECT_EQ(r.carlReads, QorGetObject(carl, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << r.what;
     EXPECT_EQ(r.bobReads, QorGetObject(bob, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << r.what;
   }
   // A renamed group keeps its grants and members; a renamed user keeps a lock and session.
-  ASSERT_EQ(0, setGroups(uadm, "carl", {"readers", "designers"}));
+  ASSERT_EQ(0, setGroups(admin, "carl", {"readers", "designers"}));
   ASSERT_EQ(0, QorLockObject(carl, 1, "Sample", "Basic", "Basic"));
   ASSERT_EQ(0, QorRenameUser(uadm, "readers", "lookers"));
   ASSERT_EQ(0, QorRenameUser(uadm, "carl", "karl"));
   EXPECT_EQ(std::vector<std::string>({"lookers", "designers"}), groupList(uadm, "karl"));
   QOROBJINFO *info = nullptr;
-  ASSERT_EQ(0, QorGetObjectInfo(login("admin"), 1, "Sample", "Basic", "Basic", &info));
+  ASSERT_EQ(0, QorGetObjectInfo(admin, 1, "Sample", "Basic", "Basic", &info));
   EXPECT_STREQ("karl", info->user);
   QorFree(lib.inst, info);
   EXPECT_EQ(0, QorGetObject(carl, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << "the session follows";
-  ASSERT_EQ(0, setGroups(uadm, "bob", {"lookers"}));
+  ASSERT_EQ(0, setGroups(admin, "bob", {"lookers"}));
   ASSERT_EQ(0, QorDeleteUser(uadm, "bob"));
   EXPECT_EQ(QOR_STS_CONTEXT, QorGetObject(bob, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << "deleted";
   EXPECT_EQ(std::vector<std::string>({"karl"}), groupList(uadm, "lookers")) << "a deleted user leaves its groups";

@@ -111,7 +111,7 @@ TEST_F(ServerTest, ListsShowWhatTheUserMaySee) {
       {"admin", "sup3r-secret", 2, 2},
       {"ann", "ann-pw", 1, 2},
       {"bob", "bob-pw", 1, 1},
-      {"carl", "carl-pw", 0, 0},
+      {"carl", "carl-pw", 0, -1},
   };
   for (const Row &r : rows) {
     QORHCTX ctx = login(r.user, r.password);
@@ -121,8 +121,8 @@ TEST_F(ServerTest, ListsShowWhatTheUserMaySee) {
     EXPECT_EQ(r.applications, count) << r.user;
     QorFree(lib.inst, apps);
     QORDBNAME *dbs = nullptr;
-    EXPECT_EQ(0, QorListDatabases(ctx, "Sample", &count, &dbs)) << r.user;
-    EXPECT_EQ(r.sampleDatabases, count) << r.user;
+    EXPECT_EQ(r.sampleDatabases < 0 ? QOR_STS_ACCESS : 0, QorListDatabases(ctx, "Sample", &count, &dbs)) << r.user;
+    EXPECT_EQ(r.sampleDatabases < 0 ? 0 : r.sampleDatabases, count) << r.user;
     if (count) {
       EXPECT_STREQ("Sample", dbs[0].application);
     }
@@ -154,7 +154,7 @@ TEST_F(ServerTest, ObjectCallsEnforceAccessNamesAndExistence) {
       {"missing object", &bob, 'g', 1, "Sample", "Basic", "Nothing", QOR_STS_NO_OBJECT, 4},
       {"missing object info is silent", &ann, 'i', 4, "Sample", "Basic", "NewRep", QOR_STS_NO_OBJECT, 2},
       {"missing database", &ann, 'g', 1, "Sample", "Nope", "Basic", QOR_STS_NO_DB, 4},
-      {"missing application", &ann, 'g', 1, "Nope", "Basic", "Basic", QOR_STS_NO_APP, 4},
+      {"a missing application looks like one without access", &ann, 'g', 1, "Nope", "Basic", "Basic", QOR_STS_ACCESS, 4},
       {"name too long", &ann, 'p', 4, "Sample", "Basic", "NineChars", QOR_STS_NAME, 4},
       {"name with a dot", &ann, 'p', 4, "Sample", "Basic", "a.b", QOR_STS_NAME, 4},
       {"two type bits", &ann, 'g', 3, "Sample", "Basic", "Basic", QOR_STS_ARGUMENT, 4},

@@ -122,6 +122,7 @@ Store::Store(const char *fixture) {
   CreateDirectoryA(root.c_str(), nullptr);
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", store.c_str());
+  SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");  // the full count only where a test asks
   EXPECT_EQ(0, QorTestSeedStore(store.c_str(), fixture));
 }
 
