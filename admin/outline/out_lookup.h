@@ -93,6 +93,23 @@ void outFreeNameList(MemberNameEntry *list);
 // Words of the calc language are quoted for calc texts; the calc library installs its test.
 void outSetCalcWordTest(int (*isCalcWord)(const char *name));
 
+// Member lists of other editors: the list state of each member is in listFlags.
+enum { OUT_LIST_SELECTED = 1, OUT_LIST_SHOWN = 2 };
+enum { OUT_ROW_LEAF = 1, OUT_ROW_EXPANDED = 2, OUT_ROW_COLLAPSED = 3 };
+// The alias in the document's list table, or the name; null when an argument is missing.
+const char *outGetDisplayName(OutlineDocument *doc, OutlineMember *member);
+// A row's text: as outGetDisplayName, but a shared member without an alias there shows the
+// alias of its stored member.
+const char *outMemberListRowText(OutlineDocument *doc, OutlineMember *member);
+int32_t outMemberListRowIndent(const OutlineMember *member);  // generation - 2
+uint32_t outMemberListRowState(const OutlineMember *member);
+// Whole tree from first: dimensions shown, every other member hidden and unselected.
+void outResetMemberListFlags(OutlineMember *first);
+// Rows below a member: its shown descendants, descending only into shown members.
+uint32_t outCountShown(const OutlineMember *member);
+void outClearShownFlags(OutlineMember *member);     // the member's descendants
+void outClearSelectedFlags(OutlineMember *first);   // the whole chain and its subtrees
+
 // 0 with an array of count dimensions (free with outFree); 0, count 0 and no array for an
 // outline without dimensions; 2 when memory is short; 3 without root or outputs.
 int outListDimensions(OutlineMember *root, uint32_t *count, DimensionRef **array);

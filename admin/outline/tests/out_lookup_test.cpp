@@ -169,7 +169,9 @@ TEST(OutlineLookup, ResolvesCombinationTexts) {
     MemberNameEntry *list = (MemberNameEntry *)1;
     EXPECT_EQ(c.status, outResolveMemberCombination(root, c.text, 0, 0, &list)) << c.text;
     EXPECT_EQ(c.names, names(list)) << c.text;
-    if (c.status) EXPECT_EQ(nullptr, list);
+    if (c.status) {
+      EXPECT_EQ(nullptr, list);
+    }
     outFreeNameList(list);
   }
   // Members found before the failing name stay marked.
@@ -478,4 +480,49 @@ TEST(OutlineLoad, SelectionLocalServerAndLinkedDatabase) {
   }
   remove(first.c_str());
   remove(second.c_str());
+}
+
+TEST(OutlineMemberList, RowTextsStatesAndListFlags) {
+  EditFixture f;
+  OutlineDocument *doc = f.doc;
+  // A shared P1 below P2 without an alias of its own shows the stored P1's alias.
+  OutlineMember *stored = f["P1"];
+  OutlineMember *shared = f.add(f["P2"], "P1");
+  shared->shareOption = OUT_SHARE_SHARED;
+  outSetText(&stored->aliases[1].alias, "Product one");
+  f.setAlias("P21", 1, "Twenty-one");
+  EXPECT_STREQ("P1", outMemberListRowText(doc, shared));  // no list table yet
+  ASSERT_EQ(0, outSelectAliasTable(doc, "long"));
+  EXPECT_STREQ("Product one", outMemberListRowText(doc, shared));
+  EXPECT_STREQ("P1", outGetDisplayName(doc, shared));
+  EXPECT_STREQ("Twenty-one", outGetDisplayName(doc, f["P21"]));
+  EXPECT_STREQ("P22", outMemberListRowText(doc, f["P22"]));  // shared, no stored member
+  outSetText(&stored->aliases[1].alias, 0);
+  EXPECT_STREQ("P1", outMemberListRowText(doc, shared));
+  EXPECT_EQ(nullptr, outGetDisplayName(0, shared));
+  EXPECT_EQ(nullptr, outMemberListRowText(doc, 0));
+
+  outResetMemberListFlags(doc->root);
+  EXPECT_EQ(0u, doc->root->listFlags);
+  EXPECT_EQ((uint32_t)OUT_LIST_SHOWN, f["Year"]->listFlags);
+  EXPECT_EQ(0u, f["Q1"]->listFlags);
+  EXPECT_EQ(0, outMemberListRowIndent(f["Year"]));
+  EXPECT_EQ(2, outMemberListRowIndent(f["Jan"]));
+  EXPECT_EQ((uint32_t)OUT_ROW_COLLAPSED, outMemberListRowState(f["Year"]));
+  EXPECT_EQ((uint32_t)OUT_ROW_LEAF, outMemberListRowState(f["Jan"]));
+  EXPECT_EQ(0u, outCountShown(f["Year"]));
+
+  // Year expanded with Q1 expanded and Q2 hidden: three rows below Year.
+  f["Q1"]->listFlags = f["Q2"]->listFlags = OUT_LIST_SHOWN;
+  f["Jan"]->listFlags = f["Feb"]->listFlags = OUT_LIST_SHOWN | OUT_LIST_SELECTED;
+  f["Apr"]->listFlags = OUT_LIST_SHOWN;  // stale below a hidden Q2: not a row
+  f["Q2"]->listFlags = 0;
+  EXPECT_EQ(3u, outCountShown(f["Year"]));
+  EXPECT_EQ((uint32_t)OUT_ROW_EXPANDED, outMemberListRowState(f["Year"]));
+  outClearSelectedFlags(doc->root);
+  EXPECT_EQ((uint32_t)OUT_LIST_SHOWN, f["Jan"]->listFlags);
+  outClearShownFlags(f["Year"]);
+  EXPECT_EQ(0u, outCountShown(f["Year"]));
+  EXPECT_EQ((uint32_t)OUT_LIST_SHOWN, f["Year"]->listFlags);
+  EXPECT_EQ((uint32_t)OUT_LIST_SHOWN, f["Product"]->listFlags);
 }
