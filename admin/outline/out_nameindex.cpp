@@ -31,6 +31,13 @@ uint32_t hashName(const char *name) {
     h = (h ^ (code & 0xFF)) * 16777619u;
     if (code > 0xFF) h = (h ^ (code >> 8)) * 16777619u;
   }
+  // The low bits pick the slot: mix the high ones in, or names that differ only in their last
+  // characters crowd into runs of neighbouring slots.
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
   return h;
 }
 
