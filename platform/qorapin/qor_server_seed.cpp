@@ -10,6 +10,7 @@
 //   calclist USER APP DB ALL [SCRIPT...]  ALL 1: every calc script
 //   filter APP DB NAME
 //   storagetypes FLAGS                the allowed storage types, three digits 0 or 1
+//   currency APP DB LINKED            the database's linked currency database
 //   outline APP DB NAME               an outline object written with the outline writer from
 //                                     the description on the lines up to "end" (the
 //                                     statements of otl_describe.h)
@@ -144,6 +145,8 @@ struct Seeder {
       outlineLines.clear();
       return true;
     }
+    if (word == "currency" && f.size() == 3)
+      return saveServerSetting(place(dir, f[0], f[1]), "currency", f[2]);
     if (word == "lock" && f.size() == 5) {
       data.locks.push_back({(uint32_t)strtoul(f[2].c_str(), nullptr, 0), f[0], f[1] == "-" ? "" : f[1], f[3], f[4]});
       return true;

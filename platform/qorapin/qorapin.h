@@ -397,6 +397,46 @@ QORFUNC(QORSTS) QorDeleteObject(QORHCTX context, uint32_t type, const char *appl
 /* *info: one QOROBJINFO for QorFree (lock flag and owner). */
 QORFUNC(QORSTS) QorGetObjectInfo(QORHCTX context, uint32_t type, const char *application,
                                  const char *database, const char *object, QOROBJINFO **info);
+/* Database state: the settings record of a database (280 bytes, offsets in the comments).
+ * The embedded server keeps the linked currency database; the other fields read as 0. */
+typedef struct QORDBSTATE {
+  char description[80];            /* 0 */
+  uint8_t mayStart;                /* 80 */
+  uint8_t startWithApplication;    /* 81 */
+  uint16_t minimumAccess;          /* 82 */
+  uint8_t reserved84[4];
+  uint32_t dataCacheSize;          /* 88 */
+  uint32_t dataFileCacheSize;      /* 92 */
+  uint8_t noMissingAggregation;    /* 96 */
+  uint8_t reserved97;
+  uint8_t twoPassCalculation;      /* 98 */
+  uint8_t createBlocksOnEquations; /* 99 */
+  char currencyDatabase[9];        /* 100: the linked currency database, empty when none */
+  char currencyTypeMember[80];     /* 109 */
+  uint8_t reserved189;
+  uint16_t currencyConversion;     /* 190: 1 multiply, 0 divide */
+  uint32_t indexCacheSize;         /* 192 */
+  uint32_t indexPageSize;          /* 196 */
+  uint8_t lockCache;               /* 200 */
+  uint8_t compression;             /* 201 */
+  uint16_t compressionKind;        /* 202 */
+  uint32_t retrievalBufferSize;    /* 204 */
+  uint32_t retrievalSortBufferSize; /* 208 */
+  uint8_t ioAccessMode;            /* 212 */
+  uint8_t ioAccessModeCopy;        /* 213 */
+  uint16_t isolation;              /* 214 */
+  uint8_t preImageAccess;          /* 216 */
+  uint8_t options217;              /* 217 */
+  uint8_t reserved218[2];
+  uint32_t lockWait;               /* 220 */
+  uint32_t commitBlocks;           /* 224 */
+  uint32_t commitRows;             /* 228 */
+  uint8_t reserved232[44];
+  uint32_t volumeCount;            /* 276 */
+} QORDBSTATE;
+/* *state: one QORDBSTATE for QorFree; needs read access to the database. */
+QORFUNC(QORSTS) QorGetDatabaseState(QORHCTX context, const char *application,
+                                    const char *database, QORDBSTATE **state);
 /* Locks belong to the user, not the session: they survive log-out. Locking an object the
  * user already holds succeeds; unlocking one that is not locked succeeds silently. */
 QORFUNC(QORSTS) QorLockObject(QORHCTX context, uint32_t type, const char *application,
