@@ -4,6 +4,7 @@
 #include "adm_folder.h"
 #include "adm_platform.h"
 #include "morvath_ids.h"
+#include "out_load_win.h"
 #include "tollrick_ids.h"
 
 HINSTANCE g_hInstance = nullptr;
@@ -63,6 +64,7 @@ void LoadMenus() {
   g_hMenuFolder = LoadMenuA(g_hDialogLib, TOLLRICK_MENU_FOLDER);
   g_hMenuLog = LoadMenuA(g_hDialogLib, TOLLRICK_MENU_LOG);
   tswRegisterClasses(g_hInstance);
+  outInstallConsoleLoadHooks();
   if (!g_hIconFolderLocal) g_hIconFolderLocal = LoadIconA(g_hDialogLib, TOLLRICK_ICON_FOLDERLOCAL);
   if (!g_hIconFolderServer) g_hIconFolderServer = LoadIconA(g_hDialogLib, TOLLRICK_ICON_FOLDERSERVER);
   g_hMenuInitWindow = GetSubMenu(g_hMenuInit, TOLLRICK_WINDOWPOS_INIT);
