@@ -185,15 +185,7 @@ namespace qor {
 
 QORSTS checkQueryObjectName(QORHINST instance, uint32_t type, const std::string &name) {
   // Device names would open a device in place of the store's file.
-  std::string base = name;
-  for (char &ch : base)
-    if (ch >= 'a' && ch <= 'z') ch = (char)(ch - 'a' + 'A');
-  static const char *devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"};
-  bool device = false;
-  for (const char *d : devices) device = device || base == d;
-  if (base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '0' &&
-      base[3] <= '9')
-    device = true;
+  bool device = reservedDeviceName(name);
   bool query = type == 0x10000000u || type == 0x10000u;
   if (device) return fail(instance, query ? QOR_STS_OBJNAME_RESERVED : QOR_STS_NAME, "The object name " + name + " is reserved");
   if (!query) return 0;

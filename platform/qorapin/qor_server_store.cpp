@@ -486,7 +486,7 @@ User *findUser(ServerData &data, const std::string &name) {
 }
 
 bool reservedDeviceName(const std::string &name) {
-  static const char *const devices[] = {"CON", "PRN", "AUX", "NUL"};
+  static const char *const devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"};
   std::string base = name.substr(0, name.find('.'));
   while (!base.empty() && (base.back() == ' ' || base.back() == '.')) base.pop_back();
   for (const char *d : devices)
