@@ -162,7 +162,7 @@ uint16_t associationLevel(OutlineMember *b, uint32_t i) {
         return m->shareOption == OUT_SHARE_LABEL_ONLY && m->firstChild ? m->firstChild->level : m->level;
       if (fallback < 0) fallback = m->level;
     }
-    m = outWalkSubtree(m, b, !shared);
+    m = outWalkSubtree(m, b);
   }
   return fallback < 0 ? 0 : (uint16_t)fallback;
 }
@@ -232,6 +232,8 @@ void prepareSave(OutlineDocument *doc) {
     while (m) {
       bool shared = m->shareOption == OUT_SHARE_SHARED;
       AttrSlot **slots = outAttrSlots(m);
+      // Deleted attribute members leave roles behind; the file gets them true.
+      m->attributeRole = outAttrRole(m, n);
       if (!shared && m->memberNumber && slots) {
         for (uint32_t i = 0; i < n; i++) {
           OutlineMember *attr = active[i] && slots[i] ? *slots[i] : 0;
@@ -243,7 +245,7 @@ void prepareSave(OutlineDocument *doc) {
           active[i]->SetBit(attr->memberNumber, m->memberNumber);
         }
       }
-      m = outWalkSubtree(m, b, !shared);
+      m = outWalkSubtree(m, b);
     }
   }
   // An ancestor's row covers its descendants'; member numbers put children before parents.
@@ -356,6 +358,11 @@ int outGetAttrAssocText(char *buffer, size_t size, OutlineMember *member, Outlin
       memcpy(buffer + len, len ? ", " : " {", 2);
       len += 2;
       len += (size_t)sprintf(buffer + len, "%s:%s", dimName, attr->name);
+    }
+    // A member whose attribute members were all deleted shows nothing.
+    if (!len && !cut) {
+      buffer[0] = 0;
+      return;
     }
     if (!len) {
       memcpy(buffer, " {", 2);
