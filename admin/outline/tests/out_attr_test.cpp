@@ -522,3 +522,23 @@ TEST(AttrSave, GeneratedOutlinesSaveTheirMatricesUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Seeds for the reader's fuzz target with associations the manager reads back.
+TEST(AttrSave, WritesAttributeSeedsWhenAsked) {
+  const char *dir = getenv("OUTLINE_WRITE_CORPUS");
+  if (!dir) GTEST_SKIP() << "set OUTLINE_WRITE_CORPUS to a folder to refresh the fuzz corpus";
+  {
+    AttrFixture f;
+    ASSERT_EQ(0, outWriteOutlineFile(f.doc, f.doc->root, (std::string(dir) + "/attributes-fixture.otl").c_str()));
+  }
+  GenOptions o;
+  o.seed = 11;
+  o.members = 120;
+  OutlineDocument *gen = generateOutline(o);
+  ASSERT_EQ(0, outWriteOutlineFile(gen, gen->root, (std::string(dir) + "/attributes-generated.otl").c_str()));
+  freeGenerated(gen);
+}
+
+}  // namespace
