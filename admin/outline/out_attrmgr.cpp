@@ -210,6 +210,7 @@ void prepareSave(OutlineDocument *doc) {
     outFree(b->attributeLinks);
     b->attributeLinks = entries;
     std::vector<CbmpWriter *> active(n, nullptr);
+    std::vector<uint16_t> levels(n, 0);
     uint32_t written = 0;
     for (uint32_t i = 0; i < n; i++) {
       OutlineMember *a = attrDims[i];
@@ -223,7 +224,7 @@ void prepareSave(OutlineDocument *doc) {
       active[i] = writers[number - 1].get();
       active[i]->SetColumns(b->memberNumber);
       entries[written].dimensionNumber = number;
-      entries[written].level = associationLevel(b, i);
+      entries[written].level = levels[i] = associationLevel(b, i);
       written++;
     }
     // The writer stores count less pending entries; keep the pending count true to the marks.
@@ -238,6 +239,14 @@ void prepareSave(OutlineDocument *doc) {
         for (uint32_t i = 0; i < n; i++) {
           OutlineMember *attr = active[i] && slots[i] ? *slots[i] : 0;
           if (!attr) continue;
+          // The file carries a member sharing storage only at the association level; the
+          // model drops what the file cannot carry, so that it shows what a reload gives.
+          if ((m->attributeFlags & (OUT_AFLAG_IMPLIED_SHARE | OUT_AFLAG_IMPLIED_CHILD)) && m->level != levels[i]) {
+            traceSkip("association of a member sharing storage off the association level", m->memberNumber, i);
+            slots[i] = 0;
+            m->attributeRole = outAttrRole(m, n);
+            continue;
+          }
           if (outGetDimension(attr) != attrDims[i]) {
             traceSkip("association with a member of another dimension", m->memberNumber, i);
             continue;

@@ -174,8 +174,16 @@ TEST(AttrSave, MatricesAndEntriesAreHandComputed) {
 TEST(AttrSave, AssociationsSurviveWriteAndRead) {
   AttrFixture f;
   ASSERT_EQ(kAllTexts, AttrFixture::allTexts(f.doc));
+  // I shares I1's storage (flag bits) one level above Opened's association level (P2's, 0):
+  // the association is not taken back.
+  ASSERT_EQ(0, f.setMember("I", {"01-15-2020"}));
+  ASSERT_EQ(" {Opened:01-15-2020}", f.text("I"));
+  g_trace.clear();
   std::string path = scratchPath("attr_roundtrip.otl");
   ASSERT_EQ(0, outWriteOutlineFile(f.doc, f.doc->root, path.c_str()));
+  EXPECT_EQ(1u, g_trace.size());
+  EXPECT_EQ(kAllTexts, AttrFixture::allTexts(f.doc));
+  g_trace.clear();
   OutlineDocument *doc = 0;
   OutlineMember *root = 0;
   ASSERT_EQ(0, outReadOutlineFile(&doc, path.c_str(), &root, 0, 0, 0, 0));
