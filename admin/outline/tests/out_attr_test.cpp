@@ -17,6 +17,17 @@
 namespace {
 
 std::vector<std::string> g_trace;
+
+// Time zones as POSIX rule strings, which both C libraries understand.
+void setTimeZone(const char *tz) {
+#ifdef _WIN32
+  _putenv_s("TZ", tz ? tz : "");
+#else
+  if (tz) setenv("TZ", tz, 1);
+  else unsetenv("TZ");
+#endif
+  tzset();
+}
 void recordTrace(const char *line) { g_trace.push_back(line); }
 
 //   Outline
@@ -325,17 +336,13 @@ TEST(AttrValues, DateLeafKeepsValueAndNameAcrossTimeZones) {
   std::string path = scratchPath("attr_tz.otl");
   const char *saved = getenv("TZ");
   std::string old = saved ? saved : "";
-  setenv("TZ", "Asia/Tokyo", 1);
-  tzset();
+  setTimeZone("JST-9");
   ASSERT_EQ(0, outWriteOutlineFile(f.doc, f.doc->root, path.c_str()));
-  setenv("TZ", "America/Los_Angeles", 1);
-  tzset();
+  setTimeZone("PST8PDT");
   OutlineDocument *doc = 0;
   OutlineMember *root = 0;
   int sts = outReadOutlineFile(&doc, path.c_str(), &root, 0, 0, 0, 0);
-  if (saved) setenv("TZ", old.c_str(), 1);
-  else unsetenv("TZ");
-  tzset();
+  setTimeZone(saved ? old.c_str() : 0);
   ASSERT_EQ(0, sts);
   doc->root = root;
   OutlineMember *opened = root->firstChild->nextSibling->nextSibling;
@@ -547,6 +554,54 @@ TEST(AttrSave, WritesAttributeSeedsWhenAsked) {
   OutlineDocument *gen = generateOutline(o);
   ASSERT_EQ(0, outWriteOutlineFile(gen, gen->root, (std::string(dir) + "/attributes-generated.otl").c_str()));
   freeGenerated(gen);
+}
+
+}  // namespace
+
+namespace {
+
+// Moves between plain, associated and attribute members: what the moved member carries after.
+TEST(AttrEdit, MoveMatrix) {
+  struct Case {
+    const char *moved, *target;
+    int mode;
+    bool attribute;  // a member of an attribute dimension with a value and a key of its own
+    bool slots;      // an association array of an associated dimension
+    const char *p11; // P11's text after the move
+  } cases[] = {
+      {"East", "West", OUT_LINK_AFTER, false, false, " {Size:10, Flag:true}"},
+      {"East", "P2", OUT_LINK_AFTER, false, true, " {Size:10, Flag:true}"},
+      {"East", "Blue", OUT_LINK_AFTER, true, false, " {Size:10, Flag:true}"},
+      {"P11", "West", OUT_LINK_AFTER, false, false, ""},
+      {"P11", "P2", OUT_LINK_AFTER, false, true, " {Size:10, Flag:true}"},
+      {"P11", "Red", OUT_LINK_AFTER, true, false, ""},
+      {"true", "West", OUT_LINK_AFTER, false, false, " {Size:10}"},
+      {"true", "P2", OUT_LINK_AFTER, false, true, " {Size:10}"},
+      {"true", "Red", OUT_LINK_AFTER, true, false, " {Size:10}"},
+      {"true", "FALSE", OUT_LINK_AFTER, true, false, " {Size:10, Flag:true}"},
+  };
+  for (const Case &c : cases) {
+    AttrFixture f;
+    OutlineMember *market = f.add(f.doc->root, "Market");
+    f.add(market, "East");
+    f.add(market, "West");
+    OutlineMember *m = f[c.moved];
+    ASSERT_EQ(0, outMoveOneMember(f[c.target], m, c.mode, f.doc)) << c.moved << " to " << c.target;
+    std::string what = std::string(c.moved) + " after " + c.target;
+    EXPECT_EQ(c.attribute, m->dimensionType == OUT_DIM_ATTRIBUTE) << what;
+    EXPECT_EQ(c.attribute, m->attributeValue != 0) << what;
+    if (c.attribute) {
+      MemberRef ref = {m, 0};
+      EXPECT_EQ(OUT_ROLE_ATTRIBUTE, m->attributeRole) << what;
+      EXPECT_EQ(outGetDimension(m)->attributeType, ((AttributeValue *)m->attributeValue)->type) << what;
+      EXPECT_EQ(0, outSetMemberAttrAssociations(&ref, f["P12"], f.doc)) << what;
+    }
+    EXPECT_EQ(c.slots, m->attributeExtra != 0) << what;
+    EXPECT_EQ(c.p11, f.text("P11")) << what;
+    EXPECT_TRUE(outTreeIsSound(f.doc)) << what;
+    EXPECT_EQ(0, outPrepareAttrSave(f.doc)) << what;
+    outFinishAttrSave(f.doc);
+  }
 }
 
 }  // namespace
