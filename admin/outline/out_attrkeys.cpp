@@ -10,7 +10,8 @@ extern "C" __declspec(dllimport) void __stdcall OutputDebugStringA(const char *t
 namespace {
 
 #ifdef _WIN32
-OutAttrTraceFn g_trace = OutputDebugStringA;
+void debuggerTrace(const char *line) { OutputDebugStringA(line); }
+OutAttrTraceFn g_trace = debuggerTrace;
 #else
 OutAttrTraceFn g_trace = 0;
 #endif

@@ -21,12 +21,15 @@ std::vector<std::string> g_trace;
 // Time zones as POSIX rule strings, which both C libraries understand.
 void setTimeZone(const char *tz) {
 #ifdef _WIN32
-  _putenv_s("TZ", tz ? tz : "");
+  static std::string setting;
+  setting = std::string("TZ=") + (tz ? tz : "");
+  _putenv(setting.c_str());
+  _tzset();
 #else
   if (tz) setenv("TZ", tz, 1);
   else unsetenv("TZ");
-#endif
   tzset();
+#endif
 }
 void recordTrace(const char *line) { g_trace.push_back(line); }
 
