@@ -608,3 +608,29 @@ TEST(AttrEdit, MoveMatrix) {
 }
 
 }  // namespace
+
+namespace {
+
+// A child added under an attribute leaf takes the leaf's place; undo gives the leaf back its
+// key, and with it every base member's association, and redo takes it again.
+TEST(AttrEdit, AddUnderLeafAndItsUndo) {
+  AttrFixture f;
+  OutlineMember *red = f["Red"];
+  OutlineMember *dark = f.add(red, "Dark red");
+  outRecordUndoAdd(f.doc, dark, 1);
+  ASSERT_EQ(0, outRefreshAttrMember(dark, f.doc));
+  EXPECT_FALSE(red->attributeValue);
+  EXPECT_EQ(" {Size:20-}", f.text("P12"));
+  EXPECT_EQ(0, f.setMember("P2", {"Dark red"}));
+  outUndo(f.doc);
+  EXPECT_FALSE(red->firstChild);
+  EXPECT_EQ(" {Size:20-, Colour:Red}", f.text("P12"));
+  ASSERT_TRUE(red->attributeValue);
+  EXPECT_EQ("", f.text("P2"));
+  outUndo(f.doc);
+  EXPECT_EQ(dark, red->firstChild);
+  EXPECT_EQ(" {Size:20-}", f.text("P12"));
+  EXPECT_TRUE(outTreeIsSound(f.doc));
+}
+
+}  // namespace
