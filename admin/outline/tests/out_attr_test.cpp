@@ -323,9 +323,13 @@ TEST(AttrValues, FromNames) {
     const AttributeValue *v = (const AttributeValue *)leaf->attributeValue;
     ASSERT_TRUE(v) << c.name;
     EXPECT_EQ(c.type, v->type) << c.name;
-    if (c.type == OUT_ATTR_NUMERIC) EXPECT_EQ(c.numeric, v->v.numeric) << c.name;
-    if (c.type == OUT_ATTR_BOOLEAN) EXPECT_EQ(c.numeric, v->v.boolean) << c.name;
-    if (c.type == OUT_ATTR_DATE) EXPECT_EQ((uint32_t)c.numeric, v->v.date) << c.name;
+    if (c.type == OUT_ATTR_NUMERIC) {
+      EXPECT_EQ(c.numeric, v->v.numeric) << c.name;
+    } else if (c.type == OUT_ATTR_BOOLEAN) {
+      EXPECT_EQ(c.numeric, v->v.boolean) << c.name;
+    } else if (c.type == OUT_ATTR_DATE) {
+      EXPECT_EQ((uint32_t)c.numeric, v->v.date) << c.name;
+    }
   }
   uint32_t t = 7;
   for (const char *bad : {"02-30-2020", "13-01-2020", "1-1", "01-01-1969", "01-01-2107", "x"})
