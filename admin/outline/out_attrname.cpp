@@ -78,9 +78,11 @@ bool outAttrValueName(const OutlineDocument *doc, const AttributeValue *v, char 
     }
     case OUT_ATTR_DATE: {
       if (doc->attributeSettings.dateOrder > 1) return false;
-      time_t t = (time_t)v->v.date;
-      if ((uint32_t)t != v->v.date) return false;
-      struct tm *tm = localtime(&t);
+      // The day of the value anchored at noon UTC: a date stored as local midnight anywhere
+      // from UTC-12 to UTC+12 names the same day in every time zone.
+      time_t t = (time_t)((int64_t)v->v.date + 43200);
+      if ((int64_t)t != (int64_t)v->v.date + 43200) return false;
+      struct tm *tm = gmtime(&t);
       if (!tm) return false;
       int first = tm->tm_mon + 1, second = tm->tm_mday;
       if (doc->attributeSettings.dateOrder == 1) first = tm->tm_mday, second = tm->tm_mon + 1;

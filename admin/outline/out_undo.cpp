@@ -110,7 +110,8 @@ bool undoDelete(OutlineDocument *doc, OutlineUndoMemberList *p, bool redo) {
     for (uint32_t i = p->count; i-- > 0;) {
       OutlineUndoMemberEntry &e = p->entries[i];
       putBack(e.member, e.parent, e.previousSibling);
-      if ((isAttributeDimension(e.member) || outHasAttrAssociations(e.member)) && attr().restoreMembers)
+      // Any attribute member: its leaves take their keys back.
+      if ((e.member->dimensionType == OUT_DIM_ATTRIBUTE || outHasAttrAssociations(e.member)) && attr().restoreMembers)
         attr().restoreMembers(doc, e.member, e.attributeData);
     }
     outClearSessionChanges(doc);

@@ -1,5 +1,7 @@
 // Fuzz target: the outline reader on any bytes; what reads is written, read and written again,
-// and the two writes must be the same bytes.
+// and the two writes must be the same bytes. Then the attribute manager reads the associations
+// back and saves through the writer's hooks, twice over: once its own file is read back, the
+// saves repeat byte for byte.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -7,6 +9,7 @@
 
 #include <string>
 
+#include "out_attr.h"
 #include "out_file.h"
 
 namespace {
@@ -48,6 +51,21 @@ std::string fileBytes(const std::string &path) {
   return out;
 }
 
+// Reads path, creates the manager and saves to out; the document is freed.
+void managedRoundTrip(const std::string &path, const std::string &out) {
+  OutlineDocument *doc = 0;
+  OutlineMember *root = 0;
+  if (outReadOutlineFile(&doc, path.c_str(), &root, 0, 0, 0, 1) != 0 || !root) abort();
+  doc->root = root;
+  int sts = outCreateAttrMgr(doc);
+  if (sts != 0 && sts != 8 && sts != 13) abort();
+  if (outWriteOutlineFile(doc, root, out.c_str()) != 0) abort();
+  outFreeAttrMgr(doc);
+  outFreeMemberTree(doc->root, doc->aliasTables.count);
+  doc->root = 0;
+  outFreeOutlineDocument(doc);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -77,8 +95,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       outFreeMemberTree(again->root, again->aliasTables.count);
       again->root = 0;
       outFreeOutlineDocument(again);
+      // The manager's saves: the first may settle association levels, the next repeat.
+      int sts = outCreateAttrMgr(doc);
+      if (sts != 0 && sts != 8 && sts != 13) abort();
+      std::string third = path + ".3", fourth = path + ".4";
+      outInstallAttrHooks();
+      if (outWriteOutlineFile(doc, root, first.c_str()) != 0) abort();
+      outFreeAttrMgr(doc);
+      managedRoundTrip(first, second);
+      managedRoundTrip(second, third);
+      managedRoundTrip(third, fourth);
+      if (fileBytes(third) != fileBytes(fourth)) abort();
+      outSetAttrSaveHooks(0);
+      outSetAttrEditHooks(0);
       remove(first.c_str());
       remove(second.c_str());
+      remove(third.c_str());
+      remove(fourth.c_str());
     }
     outFreeMemberTree(doc->root, doc->aliasTables.count);
     doc->root = 0;

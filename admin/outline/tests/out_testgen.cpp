@@ -1,6 +1,8 @@
 // Generated outlines for the tests, the fuzz seeds and the benchmark.
 #include "out_testgen.h"
 
+#include "out_walk.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -109,12 +111,45 @@ struct Gen {
       snprintf(buf, sizeof buf, "%g", v.v.numeric < 0 ? -v.v.numeric : v.v.numeric);
       return std::string(buf) + (v.v.numeric < 0 ? "-" : "");
     }
-    time_t t = (time_t)v.v.date;
-    struct tm *tm = localtime(&t);
+    time_t t = (time_t)((int64_t)v.v.date + 43200);
+    struct tm *tm = gmtime(&t);
     int a = tm->tm_mon + 1, b = tm->tm_mday;
     if (doc->attributeSettings.dateOrder == 1) a = tm->tm_mday, b = tm->tm_mon + 1;
     snprintf(buf, sizeof buf, "%02i-%02i-%04i", a, b, tm->tm_year + 1900);
     return buf;
+  }
+
+  // Associations a reader takes back as they are: members without implied-share flags,
+  // label-only or shared status each get a random leaf of some attribute dimensions; the
+  // matrices carry the bit on the leaf's row and its ancestors', the entries the level of
+  // the first member associated.
+  void associate(OutlineMember *base) {
+    AssociationEntry *entries = (AssociationEntry *)base->attributeLinks;
+    uint32_t columns = base->memberNumber, perRow = (columns + 31) / 32;
+    uint32_t i = 0;
+    for (OutlineMember *a = doc->root->firstChild; a && i < base->associationCount; a = a->nextSibling) {
+      if (a->dimensionType != OUT_DIM_ATTRIBUTE) continue;
+      std::vector<OutlineMember *> leaves;
+      for (OutlineMember *m = a; m; m = outWalkSubtree(m, a))
+        if (!m->firstChild) leaves.push_back(m);
+      AssociationBitmap *bitmap = (AssociationBitmap *)a->attributeLinks;
+      outFree(bitmap->words);
+      bitmap->wordCount = a->memberNumber * perRow;
+      bitmap->words = (uint32_t *)outAlloc(4 * (size_t)bitmap->wordCount);
+      int level = -1;
+      for (OutlineMember *m = base; m; m = outWalkSubtree(m, base)) {
+        if (m == base || !m->memberNumber || m->shareOption == OUT_SHARE_SHARED ||
+            m->shareOption == OUT_SHARE_LABEL_ONLY || (m->attributeFlags & 0xC0000000u) || !rng.chance(50))
+          continue;
+        uint32_t column = m->memberNumber - 1;
+        for (OutlineMember *r = leaves[rng.below((uint32_t)leaves.size())]; r && r != doc->root; r = r->parent)
+          bitmap->words[(r->memberNumber - 1) * perRow + column / 32] |= 1u << (column % 32);
+        m->attributeRole = OUT_ROLE_BASE;
+        if (level < 0) level = m->level;
+      }
+      entries[i].dimensionNumber = a->dimensionNumber;
+      entries[i++].level = (uint16_t)(level < 0 ? 0 : level);
+    }
   }
 
   void attributeDimension(OutlineMember **last, uint16_t type) {
@@ -139,7 +174,7 @@ struct Gen {
       v->type = type;
       if (type == OUT_ATTR_BOOLEAN) v->v.boolean = (uint8_t)i;
       if (type == OUT_ATTR_NUMERIC) v->v.numeric = i ? -2.5 : 12.25 + rng.below(100);
-      if (type == OUT_ATTR_DATE) v->v.date = 86400u * (10000 + rng.below(5000)) + 43200u;
+      if (type == OUT_ATTR_DATE) v->v.date = 86400u * (10000 + rng.below(5000));
       std::string text = type == OUT_ATTR_TEXT ? name("txt") : valueText(*v);
       if (type == OUT_ATTR_TEXT) v->v.text = outStrDup(text.c_str());
       OutlineMember *leaf = child(group, &lastValue, text);
@@ -192,7 +227,6 @@ OutlineDocument *generateOutline(const GenOptions &options) {
     AssociationEntry *entries = (AssociationEntry *)outAlloc(sizeof(AssociationEntry) * 4);
     for (uint32_t i = 0; i < 4; i++) entries[i] = AssociationEntry{5 + i, (uint16_t)i};
     base->attributeLinks = entries;
-    base->attributeRole = OUT_ROLE_BASE;
     for (uint16_t type = OUT_ATTR_BOOLEAN; type <= OUT_ATTR_DATE; type++) g.attributeDimension(&last, type);
   }
   if (options.wideChildren) {
@@ -224,6 +258,7 @@ OutlineDocument *generateOutline(const GenOptions &options) {
     }
   }
   outNumberMembers(doc, 0);
+  if (options.attributes) g.associate(dims[3]);
   if (options.comments) {
     doc->root->comment = outStrDup("root comment");
     uint32_t i = 0;
