@@ -10,6 +10,14 @@ const char* ConsoleHarness::kSecurityLib = "test_quillane.dll";
 namespace {
 qortest::Journal g_journal;
 
+// The stores these tests seed hash their passwords with few iterations: log-ins stay quick,
+// and the full count is the server library's own tests' concern.
+const bool g_quickHashes = [] {
+  if (!GetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", nullptr, 0))
+    SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");
+  return true;
+}();
+
 void Trace(const char* call) { g_journal.Add(call); }
 
 int FakeGCInit(const char* folder, long, long, long, long) {
