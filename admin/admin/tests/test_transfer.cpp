@@ -698,7 +698,9 @@ TEST_F(OutlineSave, ExportAsStructureTextAndAliasTable) {
   open("CalcAll", QOR_OBJ_CALC, 1);
   g_dialogs.clear();
   for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-    if (admGetRecord(w) && admGetRecord(w)->kind == ADM_KIND_CALC) EXPECT_EQ(0, admExportObjectText(w, 0, 0));
+    if (admGetRecord(w) && admGetRecord(w)->kind == ADM_KIND_CALC) {
+      EXPECT_EQ(0, admExportObjectText(w, 0, 0));
+    }
   EXPECT_TRUE(g_dialogs.empty());
 }
 
