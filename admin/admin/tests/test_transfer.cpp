@@ -109,6 +109,15 @@ INT_PTR ScriptedDialog(OPENFILENAMEA* ofn, const char* templateName) {
   lstrcpynA(ofn->lpstrFile, g_choice.name.c_str(), ofn->nMaxFile);
   info->objectType = g_choice.type;
   info->flags = g_choice.lock ? (info->flags | ADM_OBJDLG_LOCK) : (info->flags & ~ADM_OBJDLG_LOCK);
+  if (ofn->Flags & OFN_ALLOWMULTISELECT) {
+    info->multiCount = 2;
+    info->multiList =
+        static_cast<AdmObjectListEntry*>(memAlloc(2 * sizeof(AdmObjectListEntry), __FILE__, __LINE__));
+    memset(info->multiList, 0, 2 * sizeof(AdmObjectListEntry));
+    lstrcpyA(info->multiList[0].name, "Jan");
+    lstrcpyA(info->multiList[1].name, "Feb");
+    info->multiList[0].objectType = info->multiList[1].objectType = QOR_OBJ_TXT;
+  }
   return 0;
 }
 
@@ -702,6 +711,57 @@ TEST_F(OutlineSave, ExportAsStructureTextAndAliasTable) {
       EXPECT_EQ(0, admExportObjectText(w, 0, 0));
     }
   EXPECT_TRUE(g_dialogs.empty());
+}
+
+TEST_F(OutlineSave, ImportAndChoosersFetchWhatWasChosenAndPresetFromTheWindow) {
+  HWND editor = openOutline("Basic", 1);
+  ASSERT_NE(nullptr, editor);
+  // The alias-table import hands the outline a temporary copy, removed afterwards.
+  std::string imported;
+  static std::string* seen = nullptr;
+  seen = &imported;
+  outEntryApi().importAliasTable = [](HWND, const char* path) {
+    *seen = ReadFile(path);
+    return 0;
+  };
+  g_choice.name = "Alias";
+  g_choice.type = QOR_OBJ_ALIAS;
+  EXPECT_EQ(0, admOpenOutline(editor, 1));
+  EXPECT_EQ("alias", imported);
+  EXPECT_EQ(0, tempFiles());
+  EXPECT_EQ(0, admOpenOutline(nullptr, 1)) << "no editor, nothing to import into";
+  g_choice.type = 0;
+  {
+    qortest::DialogWatcher watcher;
+    EXPECT_EQ(0, admOpenOutline(editor, 1)) << "no type: message 69";
+    ASSERT_EQ(1u, watcher.Seen().size());
+    EXPECT_EQ(message(IDS_NO_EDITOR_FOR_TYPE), watcher.Seen()[0].text);
+  }
+  // The outline chooser: a server outline as a temporary copy the caller removes.
+  g_dialogs.clear();
+  g_choice.name = "Basic.otl";
+  g_choice.type = QOR_OBJ_OUTLINE;
+  char path[256] = "";
+  int temporary = -1, onServer = -1;
+  EXPECT_EQ(5, admSelectOutlineFile(nullptr, editor, path, nullptr, &onServer, nullptr));
+  ASSERT_EQ(0, admSelectOutlineFile(nullptr, editor, path, &temporary, &onServer, nullptr));
+  EXPECT_EQ(1, temporary);
+  EXPECT_EQ(1, onServer);
+  EXPECT_EQ("outline of Basic", ReadFile(path));
+  DeleteFileA(path);
+  EXPECT_EQ("ADMFILEOPEN 1 [ALPHA/Sample/Basic] 1", g_dialogs[0]) << "preset from the window's record";
+  // The load-file chooser passes the chosen list on.
+  char server[31] = "", application[9] = "", database[9] = "";
+  uint32_t count = 0;
+  AdmObjectListEntry* list = nullptr;
+  ASSERT_EQ(0, admSelectLoadFiles(g_hwndFrame, editor, server, application, database, &count, &list));
+  ASSERT_EQ(2u, count);
+  EXPECT_STREQ("Feb", list[1].name);
+  EXPECT_STREQ("ALPHA", server);
+  EXPECT_STREQ("Basic", database);
+  memFree(list, __FILE__, __LINE__);
+  g_choice.cancel = true;
+  EXPECT_EQ(1, admSelectDataFile(g_hwndFrame, editor, server, application, database, path, &count));
 }
 
 }  // namespace
