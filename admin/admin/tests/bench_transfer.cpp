@@ -47,6 +47,7 @@ bool writeAll(const char* path) {
 }
 
 HWND g_editor = nullptr;
+LRESULT CALLBACK EditorProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 int Opener(HWND, AdmObjectRecord* record, HWND* window) {
   readAll(record->fileName);
   SetWindowLongPtrA(g_editor, ADM_WL_RECORD, reinterpret_cast<LONG_PTR>(record));
@@ -110,12 +111,13 @@ int main() {
   api.QorUnlockObject = Unlock;
   admSetEditorOverride(&kEditor);
   WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpfnWndProc = EditorProc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = "BenchEditor";
   wc.cbWndExtra = ADM_WL_CHILD_BYTES;
   RegisterClassA(&wc);
-  g_editor = CreateWindowA("BenchEditor", "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+  g_editor = CreateWindowA("BenchEditor", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  if (!g_editor) fprintf(stderr, "no editor window\n");
 
   const int kRounds = 5;
   double raw = 0, road = 0;
@@ -129,7 +131,10 @@ int main() {
     DeleteFileA(copy.c_str());
     LARGE_INTEGER b = now();
     admOpenObject(nullptr, "ALPHA", "Sample", "Basic", "Big", QOR_OBJ_CALC, 7, 1, 1);
-    ok = ok && admGetRecord(g_editor) && admSaveDocument(g_editor, 0) == 0;
+    bool opened = admGetRecord(g_editor) != nullptr;
+    int saved = opened ? admSaveDocument(g_editor, 0) : -1;
+    if (!opened || saved != 0) fprintf(stderr, "round %d: opened %d, saved %d\n", round, opened ? 1 : 0, saved);
+    ok = ok && opened && saved == 0;
     LARGE_INTEGER c = now();
     raw += seconds(a, b);
     road += seconds(b, c);
@@ -140,7 +145,7 @@ int main() {
     }
   }
   printf("temporary name with 10,000 taken: %.3f s (goal < 0.5 s)\n", nameTime);
-  printf("10 MB open and save: raw get and put %.3f s, the roads %.3f s, +%.1f %% (goal <= 10 %%)\n",
+  printf("10 MB open and save: raw get and put %.3f s, the roads %.3f s, %+.1f %% (goal <= 10 %%)\n",
          raw / kRounds, road / kRounds, raw > 0 ? (road - raw) * 100.0 / raw : 0.0);
   DeleteFileA(storePath("Big").c_str());
   return ok ? 0 : 1;
