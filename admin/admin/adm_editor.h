@@ -70,6 +70,13 @@ AdmOpenEditorFn admEditorOpener(unsigned kind);
 // 0 when the kind has both, 1 when it has none (both set to null).
 int admEditorSaveFns(unsigned kind, AdmSaveWriterFn* writer, AdmSaveTitleFn* title);
 int admEditorMenuFns(unsigned kind, AdmMenuPositionFn* position, AdmGetMenuFn* getMenu);
+// In place of every editor kind's opener, writer and title while set (tests play an editor).
+struct AdmEditorOverride {
+  AdmOpenEditorFn opener;
+  AdmSaveWriterFn writer;
+  AdmSaveTitleFn title;
+};
+void admSetEditorOverride(const AdmEditorOverride* editor);
 
 // The client-library calls of these services, bound to QORAPIN.dll on first use; a test may
 // replace any of them.

@@ -143,5 +143,35 @@ int outSaveEditorFile(HWND editor, AdmObjectRecord* target);
 void outSetWindowTitle(HWND editor, AdmObjectRecord* target);
 int outGetMenuPosition(HWND child, int code);
 void outGetEditorMenu(HWND child, HMENU* out);
+// The outline's steps on the open, import, save and export roads. Until the editor's window
+// lands each refuses cleanly; tests script them through outEntryApi().
+int outImportAliasTable(HWND editor, const char* path);
+int outOpenObjectFileHook(HWND editor, const char* path);
+// 0 clean, 1 errors, 2 warnings only.
+int outVerifyOutline(HWND editor, AdmObjectRecord* target, int mode);
+void outCloseVerifyWindow(HWND editor);
+// Sets *option (5: no restructure needed); non-zero stops the save.
+int outCheckOutlineBeforeSave(HWND editor, QORHCTX context, AdmObjectRecord* target, int sameObject,
+                              uint16_t* option);
+void outFreeEditorChangeLog(HWND editor);
+int outRefreshAfterRestructure(HWND editor, QORHCTX context, const char* application, const char* database);
+void outResetAfterSave(HWND editor, const char* database);
+int outExportAliasTable(HWND editor, const char* path, int table);
+int outExportOutlineText(HWND editor, const char* path);
+struct OutEntryApi {
+  int (*importAliasTable)(HWND, const char*);
+  int (*openObjectFileHook)(HWND, const char*);
+  int (*verifyOutline)(HWND, AdmObjectRecord*, int);
+  void (*closeVerifyWindow)(HWND);
+  int (*checkOutlineBeforeSave)(HWND, QORHCTX, AdmObjectRecord*, int, uint16_t*);
+  void (*freeEditorChangeLog)(HWND);
+  int (*refreshAfterRestructure)(HWND, QORHCTX, const char*, const char*);
+  void (*resetAfterSave)(HWND, const char*);
+  int (*exportAliasTable)(HWND, const char*, int);
+  int (*exportOutlineText)(HWND, const char*);
+};
+// The table the entry points above go through; a copy of outEntryDefaults() restores it.
+OutEntryApi& outEntryApi();
+const OutEntryApi& outEntryDefaults();
 
 #endif

@@ -122,7 +122,14 @@ void admSetInitialMenu(HWND child) {
   DrawMenuBar(g_hwndFrame);
 }
 
+namespace {
+const AdmEditorOverride* g_editorOverride = nullptr;
+}
+
+void admSetEditorOverride(const AdmEditorOverride* editor) { g_editorOverride = editor; }
+
 AdmOpenEditorFn admEditorOpener(unsigned kind) {
+  if (g_editorOverride && TypeOfKind(kind)) return g_editorOverride->opener;
   switch (kind) {
     case ADM_KIND_OUTLINE: return outOpenEditor;
     case ADM_KIND_REPORT: return admOpenReportEditor;
@@ -140,6 +147,10 @@ int admEditorSaveFns(unsigned kind, AdmSaveWriterFn* writer, AdmSaveTitleFn* tit
     case ADM_KIND_REPORT: w = admSaveReportFile; t = admSetReportTitle; break;
     case ADM_KIND_CALC: w = clbWriteScriptFile; t = clbSetWindowTitle; break;
     case ADM_KIND_RULES: w = datWriteRulesFile; t = datSetWindowTitle; break;
+  }
+  if (g_editorOverride && TypeOfKind(kind)) {
+    w = g_editorOverride->writer;
+    t = g_editorOverride->title;
   }
   if (writer) *writer = w;
   if (title) *title = t;

@@ -22,14 +22,6 @@ int admOpenReportEditor(HWND, AdmObjectRecord* record, HWND* outWindow) {
 int admSaveReportFile(HWND, AdmObjectRecord*) { admTraceCall("admSaveReportFile"); return 6; }
 void admSetReportTitle(HWND, AdmObjectRecord*) {}
 
-int admOpenCommand(HWND child) { admTraceCall("admOpenCommand %d", child ? 1 : 0); return 6; }
-int admSaveDocument(HWND, int saveAs) { admTraceCall("admSaveDocument %d", saveAs); return 6; }
-int admCopyObject(HWND) { admTraceCall("admCopyObject"); return 6; }
-int admOpenOutline(HWND, int mode) { admTraceCall("admOpenOutline %d", mode); return 6; }
-int admExportObjectText(HWND, int kind, int flags) {
-  admTraceCall("admExportObjectText %d %d", kind, flags);
-  return 6;
-}
 int admViewServerLog(HWND) { admTraceCall("admViewServerLog"); return 6; }
 int admDeleteServerLog(HWND) { admTraceCall("admDeleteServerLog"); return 6; }
 int admViewApplicationLog(HWND) { admTraceCall("admViewApplicationLog"); return 6; }
@@ -44,11 +36,6 @@ void admReportMenuHandle(HWND, HMENU* out) { *out = g_hMenuReport; }
 int admLogViewerMenuPosition(HWND, int) { return 0xFFFF; }
 void admLogViewerMenuHandle(HWND, HMENU* out) { *out = g_hMenuLog; }
 
-void admOpenObject(HWND, const char* server, const char* application, const char* database, const char* object,
-                   uint32_t type, QORHCTX context, unsigned onServer, int lock) {
-  admTraceCall("admOpenObject [%s] [%s] [%s] [%s] %u %u %u %d", server, application, database, object, type,
-               context, onServer, lock);
-}
 void admInitReportOptions(RepOutputOptions* options) {
   memset(options, 0, sizeof *options);
   options->destinations = 1;

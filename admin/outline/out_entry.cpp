@@ -23,3 +23,46 @@ void outSetWindowTitle(HWND, AdmObjectRecord*) {}
 int outGetMenuPosition(HWND, int) { return 0xFFFF; }
 
 void outGetEditorMenu(HWND, HMENU* out) { *out = nullptr; }
+
+namespace {
+int refusePath(HWND, const char*) { return 6; }
+int verifyNothing(HWND, AdmObjectRecord*, int) { return 0; }
+void noWindow(HWND) {}
+int refuseCheck(HWND, QORHCTX, AdmObjectRecord*, int, uint16_t* option) {
+  if (option) *option = 5;
+  return 1;
+}
+int refuseRefresh(HWND, QORHCTX, const char*, const char*) { return 6; }
+void noReset(HWND, const char*) {}
+int refuseAliasExport(HWND, const char*, int) { return 6; }
+
+const OutEntryApi kDefaults = {refusePath,   refusePath,    verifyNothing,     noWindow,
+                               refuseCheck,  noWindow,      refuseRefresh,     noReset,
+                               refuseAliasExport, refusePath};
+}  // namespace
+
+const OutEntryApi& outEntryDefaults() { return kDefaults; }
+OutEntryApi& outEntryApi() {
+  static OutEntryApi api = kDefaults;
+  return api;
+}
+
+int outImportAliasTable(HWND editor, const char* path) { return outEntryApi().importAliasTable(editor, path); }
+int outOpenObjectFileHook(HWND editor, const char* path) { return outEntryApi().openObjectFileHook(editor, path); }
+int outVerifyOutline(HWND editor, AdmObjectRecord* target, int mode) {
+  return outEntryApi().verifyOutline(editor, target, mode);
+}
+void outCloseVerifyWindow(HWND editor) { outEntryApi().closeVerifyWindow(editor); }
+int outCheckOutlineBeforeSave(HWND editor, QORHCTX context, AdmObjectRecord* target, int sameObject,
+                              uint16_t* option) {
+  return outEntryApi().checkOutlineBeforeSave(editor, context, target, sameObject, option);
+}
+void outFreeEditorChangeLog(HWND editor) { outEntryApi().freeEditorChangeLog(editor); }
+int outRefreshAfterRestructure(HWND editor, QORHCTX context, const char* application, const char* database) {
+  return outEntryApi().refreshAfterRestructure(editor, context, application, database);
+}
+void outResetAfterSave(HWND editor, const char* database) { outEntryApi().resetAfterSave(editor, database); }
+int outExportAliasTable(HWND editor, const char* path, int table) {
+  return outEntryApi().exportAliasTable(editor, path, table);
+}
+int outExportOutlineText(HWND editor, const char* path) { return outEntryApi().exportOutlineText(editor, path); }

@@ -171,7 +171,7 @@ TEST_F(EditorConsole, SaveQuestionOfAModifiedEditor) {
   ASSERT_NE(child, nullptr);
   const QueryRow rows[] = {
       {"unmodified", 0, 0, 0, {}},
-      {"yes saves and a failed save keeps it open", 1, IDYES, 6, {"admSaveDocument 0"}},
+      {"yes saves and a failed save keeps it open", 1, IDYES, 1, {"admSaveDocument 0"}},
       {"no closes without saving", 3, IDNO, 0, {}},
       {"cancel keeps it open", 1, IDCANCEL, 1, {}},
   };

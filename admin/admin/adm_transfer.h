@@ -1,0 +1,68 @@
+// Object transfer and locking: the object dialog wrappers, temporary copies of server objects,
+// Open, Copy, the outline import, the file choosers, and save, save as and text export.
+#ifndef ADM_TRANSFER_H
+#define ADM_TRANSFER_H
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include "adm_connect.h"
+#include "adm_main.h"
+#include "adm_objects.h"
+
+// The object dialog in its three modes: 1 chosen, 0 cancelled (or no request).
+int admObjectOpenDialog(OPENFILENAMEA* request);
+int admObjectSaveAsDialog(OPENFILENAMEA* request);
+int admObjectCopyDialog(OPENFILENAMEA* request);
+
+// Claims a free "QOR%.5d.TMP" in TEMP (else the client folder) by creating it empty: 1 and the
+// path, 0 when no folder is known, the path does not fit size or every name is taken.
+int admMakeTempFileName(char* path, size_t size);
+
+int admPrepareOutlineSave(HWND editor, AdmObjectRecord* target, AdmConnection* connection, int sameObject,
+                          uint16_t* option);
+
+// The choosers of other windows: 0 chosen, 1 cancelled; see each for the rest.
+// path holds 256 characters; 5 missing out arguments, 6 failure.
+int admSelectOutlineFile(void* unused, HWND window, char* path, int* temporary, int* onServer,
+                         const AdmObjectRecord* preset);
+int admSelectDataFile(HWND owner, HWND window, char* server, char* application, char* database, char* fileName,
+                      uint32_t* fileType);
+int admSelectRulesFile(HWND owner, HWND window, char* server, char* application, char* database,
+                       char* fileName, uint32_t* fileType);
+// 8 when memory is exhausted; the caller frees *list with memFree.
+int admSelectLoadFiles(HWND owner, HWND window, char* server, char* application, char* database,
+                       uint32_t* count, AdmObjectListEntry** list);
+int admSelectDataFiles(HWND owner, HWND window, char* server, char* application, char* database,
+                       uint32_t* count, AdmObjectListEntry** list);
+
+// What these roads call outside, bound to QORAPIN.dll on first use; a test may replace any
+// entry. objectDialog runs a dialog template of the dialog library (0 chosen, 1 cancelled).
+struct AdmTransferApi {
+  QORSTS(QORAPI* QorGetObject)(QORHCTX, uint32_t, const char*, const char*, const char*, const char*,
+                               uint16_t) = nullptr;
+  QORSTS(QORAPI* QorPutObject)(QORHCTX, uint32_t, const char*, const char*, const char*, const char*,
+                               uint16_t) = nullptr;
+  QORSTS(QORAPI* QorCopyObject)(QORHCTX, QORHCTX, uint32_t, const char*, const char*, const char*, const char*,
+                                const char*, const char*) = nullptr;
+  QORSTS(QORAPI* QorGetObjectInfo)(QORHCTX, uint32_t, const char*, const char*, const char*,
+                                   QOROBJINFO**) = nullptr;
+  QORSTS(QORAPI* QorLockObject)(QORHCTX, uint32_t, const char*, const char*, const char*) = nullptr;
+  QORSTS(QORAPI* QorUnlockObject)(QORHCTX, uint32_t, const char*, const char*, const char*) = nullptr;
+  QORSTS(QORAPI* QorGetLocalPath)(QORHCTX, uint32_t, const char*, const char*, const char*, uint16_t,
+                                  char**) = nullptr;
+  QORSTS(QORAPI* QorSetActive)(QORHCTX, const char*, const char*, uint16_t*) = nullptr;
+  QORSTS(QORAPI* qORRestructure)(QORHCTX, uint32_t, uint16_t) = nullptr;
+  QORSTS(QORAPI* QorFree)(QORHINST, void*) = nullptr;
+  INT_PTR (*objectDialog)(OPENFILENAMEA* request, const char* templateName) = nullptr;
+};
+AdmTransferApi& admTransferApi();
+
+// The server object type an editor kind saves as; 0 for kinds without one.
+uint32_t admTypeOfKind(unsigned kind);
+// The local file of a client object: a name with "\" is the path; else the client library's.
+// 0 and the path in out (size characters), non-zero when it fails or does not fit.
+int admClientObjectPath(uint32_t type, const char* application, const char* database, const char* object,
+                        char* out, size_t size);
+
+#endif
