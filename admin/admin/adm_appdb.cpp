@@ -65,15 +65,6 @@ void enableYarl(BOOL enable) {
   if (g_hMenuInit) EnableMenuItem(g_hMenuInit, kYarlCommand, flags);
 }
 
-// Runs a client-library call under the wait cursor and restores the cursor shown before.
-template <typename Call>
-QORSTS underWaitCursor(Call call) {
-  HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  QORSTS st = call();
-  SetCursor(old);
-  return st;
-}
-
 INT_PTR nameFieldCommand(HWND dlg, int id, int code) {
   if (code == EN_UPDATE) admFilterNameChars(dlg, id, TRUE, FALSE);
   return TRUE;
@@ -200,7 +191,7 @@ void fillTargetApplications(HWND dlg, QORHCTX context, const char* current) {
   AdmObjectsApi& api = admObjectsApi();
   uint16_t count = 0;
   QORAPPNAME* list = nullptr;
-  QORSTS st = api.QorListApplications ? underWaitCursor([&] { return api.QorListApplications(context, &count, &list); })
+  QORSTS st = api.QorListApplications ? admUnderWaitCursor([&] { return api.QorListApplications(context, &count, &list); })
                                       : 1;
   if (st == 0 && list)
     for (uint16_t i = 0; i < count; ++i) {
@@ -254,13 +245,13 @@ void onCopyApplicationOk(HWND dlg, HWND browser) {
   QORHCTX context = contextOf(browser);
   AdmObjectsApi& api = admObjectsApi();
   if (!api.QorCopyApplication) return;
-  if (underWaitCursor([&] { return api.QorCopyApplication(context, context, record->application, name); }) != 0)
+  if (admUnderWaitCursor([&] { return api.QorCopyApplication(context, context, record->application, name); }) != 0)
     return;
   copyName(record->application, name);
   uint16_t count = 0;
   QORDBNAME* list = nullptr;
   if (api.QorListDatabases &&
-      underWaitCursor([&] { return api.QorListDatabases(context, name, &count, &list); }) == 0 && list)
+      admUnderWaitCursor([&] { return api.QorListDatabases(context, name, &count, &list); }) == 0 && list)
     for (uint16_t i = 0; i < count; ++i) {
       char database[sizeof list[i].database + 1] = "";
       memcpy(database, list[i].database, sizeof list[i].database);
@@ -286,7 +277,7 @@ void onCopyDatabaseOk(HWND dlg, HWND browser) {
   QORHCTX context = contextOf(browser);
   AdmObjectsApi& api = admObjectsApi();
   if (!api.QorCopyDatabase) return;
-  if (underWaitCursor([&] {
+  if (admUnderWaitCursor([&] {
         return api.QorCopyDatabase(context, context, record->application, target, record->database, name);
       }) != 0)
     return;
@@ -350,14 +341,14 @@ void onRenameOk(HWND dlg) {
   char oldName[9];
   if (database) {
     if (!api.QorRenameDatabase ||
-        underWaitCursor([&] { return api.QorRenameDatabase(context, record->application, record->database, name); }) != 0)
+        admUnderWaitCursor([&] { return api.QorRenameDatabase(context, record->application, record->database, name); }) != 0)
       return;
     copyName(oldName, record->database);
     admNotifyDatabaseRenamed(context, record->application, oldName, name);
     copyName(record->database, name);
   } else {
     if (!api.QorRenameApplication ||
-        underWaitCursor([&] { return api.QorRenameApplication(context, record->application, name); }) != 0)
+        admUnderWaitCursor([&] { return api.QorRenameApplication(context, record->application, name); }) != 0)
       return;
     copyName(oldName, record->application);
     admNotifyApplicationRenamed(context, oldName, name);
@@ -443,17 +434,13 @@ int admCreateApplication(QORHCTX context, AdmConnection* connection, const char*
   if (!api.QorCreateStorageTypedApplication) return 1;
   const bool onServer = context != g_hLocalContext;
   HWND progress = nullptr;
-  HCURSOR old = nullptr;
   if (onServer) {
     progress = admCreateProgressDialog(g_hwndFrame);
     if (progress) admSetProgressPhase(progress, kProgressPhaseCreate);
-    old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   }
-  QORSTS st = api.QorCreateStorageTypedApplication(context, name, storageType);
-  if (onServer) {
-    SetCursor(old);
-    if (progress) admCloseProgressDialog(g_hwndFrame, progress);
-  }
+  QORSTS st = onServer ? admUnderWaitCursor([&] { return api.QorCreateStorageTypedApplication(context, name, storageType); })
+                       : api.QorCreateStorageTypedApplication(context, name, storageType);
+  if (progress) admCloseProgressDialog(g_hwndFrame, progress);
   if (st != 0) return 1;
   AdmConnection* owner = admFindConnectionByContext(context);
   if (onServer) {
@@ -480,7 +467,7 @@ INT_PTR CALLBACK admNewDatabaseDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 int admCreateDatabase(HWND, HWND browser, const char* name, const char* application, QORHCTX context, uint16_t type) {
   AdmObjectsApi& api = admObjectsApi();
   if (!api.QorCreateDatabase) return 6;
-  QORSTS st = underWaitCursor([&] { return api.QorCreateDatabase(context, application, name, type); });
+  QORSTS st = admUnderWaitCursor([&] { return api.QorCreateDatabase(context, application, name, type); });
   if (st != 0) return st;
   if (AdmObjectRecord* record = admGetRecord(browser)) copyName(record->database, name);
   admRefreshFolder(browser);
@@ -520,7 +507,7 @@ int admDeleteApplication(HWND owner) {
   QORHCTX context = contextOf(browser);
   AdmObjectsApi& api = admObjectsApi();
   if (!api.QorDeleteApplication ||
-      underWaitCursor([&] { return api.QorDeleteApplication(context, application); }) != 0)
+      admUnderWaitCursor([&] { return api.QorDeleteApplication(context, application); }) != 0)
     return 0;
   AdmConnection* connection = admFindConnectionByContext(context);
   if (connection) admFreeAppCache(connection);
@@ -549,7 +536,7 @@ int admDeleteDatabase(HWND owner) {
   QORHCTX context = contextOf(browser);
   AdmObjectsApi& api = admObjectsApi();
   QORSTS st = api.QorDeleteDatabase
-                  ? underWaitCursor([&] { return api.QorDeleteDatabase(context, application, database); })
+                  ? admUnderWaitCursor([&] { return api.QorDeleteDatabase(context, application, database); })
                   : 6;
   dropCache(context);
   admRefreshFolder(browser);

@@ -121,9 +121,7 @@ int admLogoutConnection(AdmConnection* connection, BOOL closeBrowsers, BOOL clos
       admCloseMdiChild(child);
     }
   }
-  HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  if (admConnectApi().QorLogout) admConnectApi().QorLogout(context);
-  SetCursor(old);
+  if (admConnectApi().QorLogout) admUnderWaitCursor([&] { return admConnectApi().QorLogout(context); });
   if (closeBrowsers) admCloseFolderWindows(context);
   admRemoveConnection(connection);
   return 0;

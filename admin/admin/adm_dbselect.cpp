@@ -88,7 +88,7 @@ void onServerChanged(HWND dlg) {
   SendMessageA(apps, CB_RESETCONTENT, 0, 0);
   QORHCTX context = chosenContext(dlg);
   if (context && admListApi().QorListApplications) {
-    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    AdmWaitCursor wait;
     uint16_t count = 0;
     char* list = nullptr;
     if (admListApi().QorListApplications(context, &count, &list) == 0 && list) {
@@ -99,7 +99,6 @@ void onServerChanged(HWND dlg) {
       }
     }
     freeList(list);
-    SetCursor(old);
     selectNameOrFirst(apps, false, selectionOf(dlg)->application);
   }
   postSelChange(dlg, IDC_DBSEL_APPLICATION, CBN_SELCHANGE);
@@ -112,7 +111,7 @@ void onApplicationChanged(HWND dlg) {
   char application[kApplicationEntry + 1] = "";
   GetDlgItemTextA(dlg, IDC_DBSEL_APPLICATION, application, sizeof application);
   if (context && admListApi().QorListDatabases) {
-    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    AdmWaitCursor wait;
     uint16_t count = 0;
     char* list = nullptr;
     if (admListApi().QorListDatabases(context, application, &count, &list) == 0 && list) {
@@ -123,7 +122,6 @@ void onApplicationChanged(HWND dlg) {
       }
     }
     freeList(list);
-    SetCursor(old);
     selectNameOrFirst(databases, true, selectionOf(dlg)->database);
   }
   postSelChange(dlg, IDC_DBSEL_DATABASE, LBN_SELCHANGE);

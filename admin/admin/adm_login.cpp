@@ -4,6 +4,7 @@
 
 #include "adm_connect.h"
 #include "adm_main.h"
+#include "adm_platform.h"
 #include "tollrick_ids.h"
 
 namespace {
@@ -50,9 +51,7 @@ int admRegisterConnection(QORHCTX context, HWND owner, const char* server, const
   }
   AdmConnectApi& api = admConnectApi();
   QORUSERINFO* info = nullptr;
-  HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  QORSTS st = api.QorGetUser ? api.QorGetUser(context, user, &info) : 1;
-  SetCursor(old);
+  QORSTS st = api.QorGetUser ? admUnderWaitCursor([&] { return api.QorGetUser(context, user, &info); }) : 1;
   if (st != 0 || !info) {
     logoutContext(context);
     return 1;

@@ -63,10 +63,10 @@ void onRenameOk(HWND dlg) {
   AdmFolderData* data = admFolderData(browser);
   AdmObjectsApi& api = admObjectsApi();
   if (!api.QorRenameObject) return;
-  HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  QORSTS st = api.QorRenameObject(data->context, admFolderTypeBit(data->typeIndex), record->application,
-                                  record->database, record->object, name);
-  SetCursor(old);
+  QORSTS st = admUnderWaitCursor([&] {
+    return api.QorRenameObject(data->context, admFolderTypeBit(data->typeIndex), record->application,
+                               record->database, record->object, name);
+  });
   if (st != 0) return;
   admRefreshFolder(browser);
   EndDialog(dlg, 1);
@@ -112,10 +112,10 @@ int admDeleteObject(HWND owner) {
   if (MessageBoxA(owner, text, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
   AdmObjectsApi& api = admObjectsApi();
   if (!api.QorDeleteObject) return 0;
-  HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  QORSTS st = api.QorDeleteObject(data->context, admFolderTypeBit(data->typeIndex), record->application,
-                                  record->database, record->object);
-  SetCursor(old);
+  QORSTS st = admUnderWaitCursor([&] {
+    return api.QorDeleteObject(data->context, admFolderTypeBit(data->typeIndex), record->application,
+                               record->database, record->object);
+  });
   if (st == 0) admRefreshFolder(browser);
   return 0;
 }

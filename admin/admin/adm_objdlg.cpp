@@ -162,9 +162,7 @@ void onServerChanged(HWND dlg) {
   if (context && api.QorListApplications) {
     uint16_t count = 0;
     QORAPPNAME* list = nullptr;
-    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    QORSTS st = api.QorListApplications(context, &count, &list);
-    SetCursor(old);
+    QORSTS st = admUnderWaitCursor([&] { return api.QorListApplications(context, &count, &list); });
     if (st == 0 && list)
       for (uint16_t i = 0; i < count; ++i) {
         char name[sizeof list[i].name + 1] = "";
@@ -195,9 +193,7 @@ void onApplicationChanged(HWND dlg) {
     if (context && api.QorListDatabases) {
       uint16_t count = 0;
       QORDBNAME* list = nullptr;
-      HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-      QORSTS st = api.QorListDatabases(context, application, &count, &list);
-      SetCursor(old);
+      QORSTS st = admUnderWaitCursor([&] { return api.QorListDatabases(context, application, &count, &list); });
       if (st == 0 && list)
         for (uint16_t i = 0; i < count; ++i) {
           char name[sizeof list[i].database + 1] = "";
@@ -493,10 +489,10 @@ void admListDialogObjects(HWND dlg, const char* application, const char* databas
   if (!(onServerSide && !connection) && application && application[0] && type && api.QorListObjects) {
     uint16_t count = 0;
     QOROBJINFO* objects = nullptr;
-    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    QORSTS st = api.QorListObjects(sideContext(dlg, connection, onServerSide), type, application,
-                                   database ? database : "", &count, &objects);
-    SetCursor(old);
+    QORSTS st = admUnderWaitCursor([&] {
+      return api.QorListObjects(sideContext(dlg, connection, onServerSide), type, application,
+                                database ? database : "", &count, &objects);
+    });
     if (st == 0 && objects) {
       SendMessageA(list, WM_SETREDRAW, FALSE, 0);
       for (uint16_t i = 0; i < count; ++i) {

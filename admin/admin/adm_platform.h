@@ -83,4 +83,11 @@ class AdmWaitCursor {
   HCURSOR old_;
 };
 
+// Runs a call under the wait cursor and gives back its result.
+template <typename Call>
+auto admUnderWaitCursor(Call call) -> decltype(call()) {
+  AdmWaitCursor wait;
+  return call();
+}
+
 #endif
