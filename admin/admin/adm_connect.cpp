@@ -25,10 +25,6 @@ void enableOnBothMenus(UINT item, BOOL enable) {
   if (g_hMenuInit) EnableMenuItem(g_hMenuInit, item, flags);
 }
 
-bool localeEqualNoCase(const char* a, const char* b) {
-  return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL;
-}
-
 // Whether an MDI child shows a server object of this context (browser windows excluded).
 bool isEditorOf(HWND child, QORHCTX context) {
   AdmObjectRecord* record = admGetRecord(child);
@@ -140,8 +136,8 @@ AdmConnection* admFindConnection(const char* server, const char* user) {
   for (AdmConnection* c = g_connectionList; c; c = c->next) {
     if (server) {
       if (_stricmp(c->server, server) != 0) continue;
-      if (!user || localeEqualNoCase(c->user, user)) return c;
-    } else if (localeEqualNoCase(c->user, user)) {
+      if (!user || admLocaleEqualNoCase(c->user, user)) return c;
+    } else if (admLocaleEqualNoCase(c->user, user)) {
       return c;
     }
   }
@@ -151,7 +147,7 @@ AdmConnection* admFindConnection(const char* server, const char* user) {
 AdmConnection* admFindConnectionByServer(const char* server) {
   if (!server) return nullptr;
   for (AdmConnection* c = g_connectionList; c; c = c->next)
-    if (localeEqualNoCase(c->server, server)) return c;
+    if (admLocaleEqualNoCase(c->server, server)) return c;
   return nullptr;
 }
 

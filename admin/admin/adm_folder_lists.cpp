@@ -29,23 +29,12 @@ void postNotification(HWND wnd, int id, int code) {
   PostMessageA(wnd, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(wnd, id)));
 }
 
-std::string itemText(HWND ctl, UINT lenMsg, UINT textMsg, LRESULT at) {
-  LRESULT len = SendMessageA(ctl, lenMsg, at, 0);
-  if (len <= 0) return std::string();
-  std::string text(static_cast<size_t>(len) + 1, '\0');
-  SendMessageA(ctl, textMsg, at, reinterpret_cast<LPARAM>(&text[0]));
-  text.resize(strlen(text.c_str()));
-  return text;
-}
-
-std::string listText(HWND list, LRESULT at) { return itemText(list, LB_GETTEXTLEN, LB_GETTEXT, at); }
-std::string boxText(HWND box, LRESULT at) { return itemText(box, CB_GETLBTEXTLEN, CB_GETLBTEXT, at); }
 
 // The index of the item whose text is name (case counts), or -1.
 LRESULT findExact(HWND ctl, bool isBox, const char* name) {
   LRESULT count = SendMessageA(ctl, isBox ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i)
-    if ((isBox ? boxText(ctl, i) : listText(ctl, i)) == name) return i;
+    if ((isBox ? admBoxText(ctl, i) : admListText(ctl, i)) == name) return i;
   return -1;
 }
 
@@ -217,7 +206,7 @@ void admFolderOnApplication(HWND wnd) {
   admSetFolderAppCommands(wnd, 0);
   HWND box = GetDlgItem(wnd, ADM_FOLDER_APPLICATIONS);
   LRESULT app = SendMessageA(box, CB_GETCURSEL, 0, 0);
-  lstrcpynA(record->application, app == CB_ERR ? "" : boxText(box, app).c_str(), sizeof record->application);
+  lstrcpynA(record->application, app == CB_ERR ? "" : admBoxText(box, app).c_str(), sizeof record->application);
   HWND dbs = GetDlgItem(wnd, ADM_FOLDER_DATABASES);
   freeItemData(dbs, false);
   if (app != CB_ERR) addDatabase(dbs, g_pszApplicationLevel ? g_pszApplicationLevel : "", 1);
@@ -260,7 +249,7 @@ void admFolderOnDatabase(HWND wnd) {
   LRESULT at = SendMessageA(dbs, LB_GETCURSEL, 0, 0);
   AdmFolderDbEntry* entry = dbEntry(dbs, at);
   if (entry && entry->applicationLevel == 0) {
-    lstrcpynA(record->database, listText(dbs, at).c_str(), sizeof record->database);
+    lstrcpynA(record->database, admListText(dbs, at).c_str(), sizeof record->database);
     admSetFolderDbCommands(wnd, 1);
   }
   const unsigned typeBit = admFolderTypeBit(data->typeIndex);
@@ -300,7 +289,7 @@ void admFolderOnObject(HWND wnd) {
     admSetFolderObjectCommands(wnd, 0);
     return;
   }
-  lstrcpynA(record->object, listText(objects, at).c_str(), sizeof record->object);
+  lstrcpynA(record->object, admListText(objects, at).c_str(), sizeof record->object);
   switch (SendMessageA(objects, LB_GETITEMDATA, at, 0)) {
     case QOR_OBJ_OUTLINE:
     case QOR_OBJ_RULES: setButtons(wnd, true, false); break;

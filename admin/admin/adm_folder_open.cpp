@@ -11,15 +11,6 @@
 
 namespace {
 
-std::string listText(HWND list, LRESULT at) {
-  LRESULT len = SendMessageA(list, LB_GETTEXTLEN, at, 0);
-  if (len <= 0) return std::string();
-  std::string text(static_cast<size_t>(len) + 1, '\0');
-  SendMessageA(list, LB_GETTEXT, at, reinterpret_cast<LPARAM>(&text[0]));
-  text.resize(strlen(text.c_str()));
-  return text;
-}
-
 // The selected database's name, empty for the application-level entry; false when none is
 // selected.
 bool selectedDatabase(HWND wnd, std::string* name) {
@@ -28,7 +19,7 @@ bool selectedDatabase(HWND wnd, std::string* name) {
   if (at == LB_ERR) return false;
   LRESULT item = SendMessageA(dbs, LB_GETITEMDATA, at, 0);
   const auto* entry = item == LB_ERR ? nullptr : reinterpret_cast<const AdmFolderDbEntry*>(item);
-  *name = entry && entry->applicationLevel == 0 ? listText(dbs, at) : std::string();
+  *name = entry && entry->applicationLevel == 0 ? admListText(dbs, at) : std::string();
   return true;
 }
 
@@ -37,7 +28,7 @@ bool selectedObject(HWND wnd, std::string* name, uint32_t* type) {
   HWND objects = GetDlgItem(wnd, ADM_FOLDER_OBJECTS);
   LRESULT at = SendMessageA(objects, LB_GETCURSEL, 0, 0);
   if (at == LB_ERR) return false;
-  *name = listText(objects, at);
+  *name = admListText(objects, at);
   *type = static_cast<uint32_t>(SendMessageA(objects, LB_GETITEMDATA, at, 0));
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "adm_connect.h"
 #include "adm_main.h"
+#include "adm_platform.h"
 #include "morvath_ids.h"
 
 namespace {
@@ -13,10 +14,6 @@ bool AsciiEqualNoCase(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
     if (AsciiLower(*a) != AsciiLower(*b)) return false;
   return *a == *b;
-}
-
-bool LocaleEqualNoCase(const char* a, const char* b) {
-  return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL;
 }
 
 // Appends a string of the message library, or text when it is not empty.
@@ -121,6 +118,6 @@ HWND admFindFolderWindow(const char* server) {
 int admSameObject(const AdmObjectRecord* a, const AdmObjectRecord* b) {
   if (!a || !b) return 0;
   return a->onServer == b->onServer && AsciiEqualNoCase(a->server, b->server) &&
-         LocaleEqualNoCase(a->application, b->application) &&
-         LocaleEqualNoCase(a->database, b->database) && LocaleEqualNoCase(a->object, b->object);
+         admLocaleEqualNoCase(a->application, b->application) &&
+         admLocaleEqualNoCase(a->database, b->database) && admLocaleEqualNoCase(a->object, b->object);
 }

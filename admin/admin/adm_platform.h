@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <ctime>
+#include <string>
 
 #include "qorapin.h"
 #include "ss32d25.h"
@@ -70,6 +72,23 @@ void admBindCall(HMODULE lib, Fn& fn, const char* name) {
 }
 // The client library, which the core's call tables are bound to.
 inline HMODULE admClientLibrary() { return LoadLibraryA("QORAPIN.dll"); }
+
+// Names compared as the user's locale compares them, without regard to case.
+inline bool admLocaleEqualNoCase(const char* a, const char* b) {
+  return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL;
+}
+
+// The text of a list-box or combo-box item; empty when there is none.
+inline std::string admItemText(HWND control, UINT lengthMessage, UINT textMessage, LRESULT at) {
+  LRESULT length = SendMessageA(control, lengthMessage, at, 0);
+  if (length <= 0) return std::string();
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  SendMessageA(control, textMessage, at, reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(strlen(text.c_str()));
+  return text;
+}
+inline std::string admListText(HWND list, LRESULT at) { return admItemText(list, LB_GETTEXTLEN, LB_GETTEXT, at); }
+inline std::string admBoxText(HWND box, LRESULT at) { return admItemText(box, CB_GETLBTEXTLEN, CB_GETLBTEXT, at); }
 
 // The wait cursor for the life of a scope.
 class AdmWaitCursor {

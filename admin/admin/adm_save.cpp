@@ -35,7 +35,7 @@ void removeTemp(const char* path) {
 bool sameUser(QORHCTX context, const char* owner) {
   char user[64] = "";
   if (admGetContextUser(context, user) != 0) return false;
-  return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, user, -1, owner, -1) == CSTR_EQUAL;
+  return admLocaleEqualNoCase(user, owner);
 }
 
 // A lock the road took on its target, released again unless the road succeeded.
@@ -211,7 +211,7 @@ int prepareOutlineSave(HWND editor, AdmObjectRecord* target, AdmConnection* conn
   if (result == 0 && info->locked) {
     char owner[32] = "";
     copyName(owner, sizeof owner, info->user);
-    if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, connection->user, -1, owner, -1) != CSTR_EQUAL) {
+    if (!admLocaleEqualNoCase(connection->user, owner)) {
       admMessageBox(editor, g_hMessageLib, IDS_OUTLINE_LOCKED_OTHER, 0, MB_ICONEXCLAMATION);
       result = 1;
     }
