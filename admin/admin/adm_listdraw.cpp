@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "adm_main.h"
+#include "gc_chars.h"
 
 namespace {
 const char kEllipsis[] = "...";
@@ -23,7 +24,7 @@ size_t WithoutLastCharacter(const char* text, size_t length) {
   size_t last = 0;
   for (size_t i = 0; i < length;) {
     last = i;
-    i += (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < length) ? 2 : 1;
+    i += (gcIsLead(static_cast<unsigned char>(text[i])) && i + 1 < length) ? 2 : 1;
   }
   return last;
 }
@@ -31,7 +32,7 @@ size_t WithoutLastCharacter(const char* text, size_t length) {
 size_t CountCharacters(const char* text, size_t length) {
   size_t count = 0;
   for (size_t i = 0; i < length; ++count)
-    i += (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < length) ? 2 : 1;
+    i += (gcIsLead(static_cast<unsigned char>(text[i])) && i + 1 < length) ? 2 : 1;
   return count;
 }
 

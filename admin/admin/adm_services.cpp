@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "adm_main.h"
+#include "gc_chars.h"
 #include "adm_platform.h"
 #include "morvath_ids.h"
 
@@ -108,7 +109,7 @@ void admCapitalize(char* text) {
   if (!text) return;
   bool first = true;
   for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p; ++p, first = false) {
-    if (IsDBCSLeadByte(*p) && p[1]) {
+    if (gcIsLead(*p) && p[1]) {
       ++p;
       continue;
     }
@@ -123,7 +124,7 @@ int admCheckFileName(const char* path) {
   char forbidden[64] = "";
   LoadStringA(g_hMessageLib, IDS_FILE_NAME_FORBIDDEN, forbidden, sizeof forbidden);
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p; ++p) {
-    if (IsDBCSLeadByte(*p) && p[1]) {
+    if (gcIsLead(*p) && p[1]) {
       ++p;
       continue;
     }
