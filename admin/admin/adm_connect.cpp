@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "adm_entry.h"
+#include "adm_folder.h"
 #include "adm_main.h"
 
 AdmConnection* g_connectionList = nullptr;
@@ -36,9 +37,8 @@ bool isEditorOf(HWND child, QORHCTX context) {
 bool isBrowserOf(HWND child, QORHCTX context) {
   AdmObjectRecord* record = admGetRecord(child);
   if (!record || !record->onServer || record->kind != ADM_KIND_FOLDER) return false;
-  // The browser's folder data begins with its context.
-  const QORHCTX* folder = reinterpret_cast<const QORHCTX*>(GetWindowLongPtrA(child, ADM_WL_STATE));
-  return folder && *folder == context;
+  const AdmFolderData* folder = admFolderData(child);
+  return folder && folder->context == context;
 }
 
 // The first MDI child (icon titles skipped) that matches, or null.
