@@ -204,25 +204,26 @@ QORSTS admWaitForServerProcess(QORHCTX context, HWND dlg, int phase) {
     SendMessageA(dlg, ADM_PM_ATTACH_WAITER, 0, reinterpret_cast<LPARAM>(&state));
     state.dialog = dlg;
   }
-  HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  AdmProgressApi& api = admProgressApi();
-  UINT interval = ADM_POLL_FIRST_MS;
-  bool pumping = true;
   QORSTS status = 0;
-  for (;;) {
-    if (pumping) pumping = pumpMessages();
-    if (state.cancelled) {
-      status = 1;
-      break;
+  {
+    AdmWaitCursor wait;
+    AdmProgressApi& api = admProgressApi();
+    UINT interval = ADM_POLL_FIRST_MS;
+    bool pumping = true;
+    for (;;) {
+      if (pumping) pumping = pumpMessages();
+      if (state.cancelled) {
+        status = 1;
+        break;
+      }
+      QORPROCSTATE process = {0, 0};
+      status = api.QorGetProcessState ? api.QorGetProcessState(context, &process) : QOR_STS_NOT_INIT;
+      if (status != 0 || process.running == 0) break;
+      if (pumping) MsgWaitForMultipleObjects(0, nullptr, FALSE, interval, QS_ALLINPUT);
+      else Sleep(interval);
+      interval = admNextPollInterval(interval);
     }
-    QORPROCSTATE process = {0, 0};
-    status = api.QorGetProcessState ? api.QorGetProcessState(context, &process) : QOR_STS_NOT_INIT;
-    if (status != 0 || process.running == 0) break;
-    if (pumping) MsgWaitForMultipleObjects(0, nullptr, FALSE, interval, QS_ALLINPUT);
-    else Sleep(interval);
-    interval = admNextPollInterval(interval);
+    if (state.dialog) SendMessageA(state.dialog, ADM_PM_ATTACH_WAITER, 0, 0);
   }
-  if (state.dialog) SendMessageA(state.dialog, ADM_PM_ATTACH_WAITER, 0, 0);
-  SetCursor(old);
   return status;
 }
