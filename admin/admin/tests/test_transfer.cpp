@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "adm_progress.h"
 #include "adm_transfer.h"
 #include "morvath_transfer_ids.h"
 #include "objects_fixture.h"
@@ -161,17 +162,18 @@ class Transfer : public ConsoleOnStore {
     ConsoleOnStore::TearDown();
   }
 
-  // "-" when the object stands unlocked, "(none)" when it does not exist, else the owner.
-  std::string lockOwner(uint32_t type, const char* object, const char* database = "Basic") {
+  // "-" when the object stands unlocked, "(none)" when it does not exist, else the owner;
+  // on ALPHA unless another server's session is given.
+  std::string lockOwner(uint32_t type, const char* object, const char* database = "Basic", QORHCTX on = 0) {
     QOROBJINFO* info = nullptr;
-    if (info_(adminContext(), type, "Sample", database, object, &info) != 0 || !info) return "(none)";
+    if (info_(on ? on : adminContext(), type, "Sample", database, object, &info) != 0 || !info) return "(none)";
     std::string owner = info->locked ? std::string(info->user, strnlen(info->user, 31)) : "-";
     lib().free(g_hApiInstance, info);
     return owner;
   }
-  std::string content(uint32_t type, const char* object, const char* database = "Basic") {
+  std::string content(uint32_t type, const char* object, const char* database = "Basic", QORHCTX on = 0) {
     std::string path = root_ + "fetched.tmp";
-    if (get_(adminContext(), type, "Sample", database, object, path.c_str(), 0) != 0) return "(none)";
+    if (get_(on ? on : adminContext(), type, "Sample", database, object, path.c_str(), 0) != 0) return "(none)";
     std::string text = ReadFile(path);
     DeleteFileA(path.c_str());
     return text;
@@ -623,6 +625,63 @@ TEST_F(OutlineSave, AFailedRestructureKeepsTheOldFlagsRecordAndChangeLog) {
     EXPECT_EQ(3, GetWindowLongPtrA(editor, ADM_WL_FLAGS)) << "the restructure choice stays";
     EXPECT_EQ(old, admGetRecord(editor));
     EXPECT_EQ(0, tempFiles());
+  }
+}
+
+// The reload's view of the restructure: "done" when the wait had seen it to its end.
+int RefreshAfterTheWait(HWND, QORHCTX context, const char* application, const char* database) {
+  QORPROCSTATE state = {0, 0};
+  admProgressApi().QorGetProcessState(context, &state);
+  g_outline.calls.push_back(std::string("refresh ") + application + " " + database +
+                            (state.action ? " while running" : " done"));
+  return g_outline.refresh;
+}
+
+TEST_F(OutlineSave, WithoutAProgressDialogTheSaveStillWaitsForTheRestructure) {
+  struct Row {
+    const char* what;
+    int lockOnOpen;
+    std::vector<int> answers;  // the lock question of an outline opened without lock
+    uint32_t failProcess;
+    int result;
+    LONG_PTR flags;
+    const char* lockAfter;
+    Strings calls;
+  } rows[] = {
+      {"ends well", 1, {}, 0, 0, 0, "admin",
+       {"verify", "check 1", "freeLog", "refresh Sample Basic done", "reset Basic"}},
+      {"ends in failure, own lock", 1, {}, 1, 6, 3, "admin", {"verify", "check 1"}},
+      {"ends in failure, lock taken for the save", 0, {IDYES}, 1, 6, 3, "-", {"verify", "check 1"}},
+  };
+  outEntryApi().refreshAfterRestructure = RefreshAfterTheWait;
+  setProcess_(400, 0);
+  const HMODULE dialogs = g_hDialogLib;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    HWND editor = row.lockOnOpen ? openOutline("Basic", 1) : openOutline("Basic", 0, {IDYES});
+    ASSERT_NE(nullptr, editor);
+    g_outline.calls.clear();
+    AdmObjectRecord* old = admGetRecord(editor);
+    setProcess_(400, row.failProcess);
+    g_hDialogLib = GetModuleHandleA(nullptr);  // holds no progress dialog
+    Strings boxes;
+    EXPECT_EQ(row.result, save(editor, 0, row.answers, &boxes));
+    g_hDialogLib = dialogs;
+    Strings expected;
+    if (!row.answers.empty()) expected.push_back(message(IDS_OUTLINE_LOCK));
+    if (row.failProcess) expected.push_back("The operation ended with an error");  // the library's own
+    EXPECT_EQ(expected, boxes);
+    EXPECT_EQ(row.calls, g_outline.calls);
+    EXPECT_EQ(row.flags, GetWindowLongPtrA(editor, ADM_WL_FLAGS));
+    if (row.result != 0) {
+      EXPECT_EQ(old, admGetRecord(editor)) << "the old record stays";
+    }
+    EXPECT_EQ(row.lockAfter, lockOwner(QOR_OBJ_OUTLINE, "Basic"));
+    EXPECT_TRUE(IsWindowEnabled(g_hwndFrame));
+    EXPECT_EQ(0, tempFiles());
+    SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
+    admCloseMdiChild(editor);
+    settle();
   }
 }
 
