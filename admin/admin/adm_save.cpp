@@ -22,11 +22,6 @@ int filterOfKind(unsigned kind) {
 
 void copyName(char* out, size_t size, const char* text) { lstrcpynA(out, text ? text : "", static_cast<int>(size)); }
 
-void loadText(int id, char* out, size_t size) {
-  out[0] = '\0';
-  LoadStringA(g_hMessageLib, id, out, static_cast<int>(size));
-}
-
 void removeTemp(const char* path) {
   SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
   DeleteFileA(path);
@@ -65,63 +60,16 @@ struct TargetLock {
 };
 
 // The object dialog in save-as mode; 0 chosen (names in target, a path in path), 1 cancelled.
-struct SaveAsChoice {
-  OPENFILENAMEA ofn;
-  AdmObjectDialogInfo info;
-  char file[256];
-  char fileTitle[256];
-  char filter[512];
-  char initialDir[MAX_PATH + 1];
-  char title[128];
-  char serverTitle[128];
-  char clientTitle[128];
-  char server[31];
-  char application[9];
-  char database[9];
-  char prompt[64];
-};
+using SaveAsChoice = AdmDialogRequest;
 
 int chooseTarget(HWND editor, const AdmObjectRecord& record, int filterId, int titleId, int serverTitleId,
                  int clientTitleId, SaveAsChoice& c) {
-  memset(&c, 0, sizeof c);
-  char filter[256] = "";
-  loadText(filterId, filter, sizeof filter);
-  size_t length = strlen(filter);
-  memcpy(c.filter, filter, length);
-  for (size_t i = 0; i < length; ++i)
-    if (c.filter[i] == '|') c.filter[i] = '\0';
-  c.ofn.lStructSize = sizeof c.ofn;
-  c.ofn.hwndOwner = editor;
-  c.ofn.lpstrFilter = c.filter;
-  c.ofn.nFilterIndex = 1;
-  c.ofn.lpstrFile = c.file;
-  c.ofn.nMaxFile = sizeof c.file;
-  c.ofn.lpstrFileTitle = c.fileTitle;
-  c.ofn.nMaxFileTitle = sizeof c.fileTitle;
-  admGetClientPath(c.initialDir, sizeof c.initialDir);
-  c.ofn.lpstrInitialDir = c.initialDir;
-  loadText(titleId, c.title, sizeof c.title);
-  c.ofn.lpstrTitle = c.title;
+  admInitObjectRequest(c, editor, titleId, serverTitleId, clientTitleId);
+  admBuildObjectFilter(c.filter, sizeof c.filter, &filterId, 1);
   c.ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
-  c.ofn.lCustData = reinterpret_cast<LPARAM>(&c.info);
-  loadText(serverTitleId, c.serverTitle, sizeof c.serverTitle);
-  loadText(clientTitleId, c.clientTitle, sizeof c.clientTitle);
-  c.info.onServer = record.onServer;
   c.info.flags = ADM_OBJDLG_HIDE_LOCK;
-  c.info.serverTitle = c.serverTitle;
-  c.info.clientTitle = c.clientTitle;
-  copyName(c.server, sizeof c.server, record.server);
-  copyName(c.application, sizeof c.application, record.application);
-  copyName(c.database, sizeof c.database, record.database);
+  admPresetObjectRequest(c, &record);
   copyName(c.file, sizeof c.file, record.object);
-  c.info.server = c.server;
-  c.info.application = c.application;
-  c.info.database = c.database;
-  c.info.connectionList = g_connectionList;
-  AdmConnection* connection = record.onServer ? admFindConnectionByServer(record.server) : nullptr;
-  c.info.connection = connection ? connection : (g_currentConnection ? g_currentConnection : g_connectionList);
-  c.info.apiInstance = g_hApiInstance;
-  c.info.promptArgument = c.prompt;
   return admObjectSaveAsDialog(&c.ofn) ? 0 : 1;
 }
 

@@ -76,22 +76,6 @@ int fetchToTemp(QORHCTX context, uint32_t type, const char* application, const c
 }
 }  // namespace
 
-// Request of the object dialog with the buffers it points into.
-struct AdmDialogRequest {
-  OPENFILENAMEA ofn;
-  AdmObjectDialogInfo info;
-  char file[4096];
-  char fileTitle[256];
-  char filter[1024];
-  char initialDir[MAX_PATH + 1];
-  char title[128];
-  char serverTitle[128];
-  char clientTitle[128];
-  char server[31];
-  char application[9];
-  char database[9];
-  char prompt[64];
-};
 
 namespace {
 void loadText(int id, char* out, size_t size) {
@@ -100,7 +84,9 @@ void loadText(int id, char* out, size_t size) {
 }
 
 // Joins filter strings; each "|" ends a part, and the list ends with an empty part.
-void buildFilter(char* out, size_t size, const int* ids, int count) {
+}  // namespace
+
+void admBuildObjectFilter(char* out, size_t size, const int* ids, int count) {
   size_t used = 0;
   for (int i = 0; i < count && used + 2 < size; ++i) {
     char part[256] = "";
@@ -116,7 +102,7 @@ void buildFilter(char* out, size_t size, const int* ids, int count) {
     if (out[i] == '|') out[i] = '\0';
 }
 
-void initRequest(AdmDialogRequest& r, HWND owner, int titleId, int serverTitleId, int clientTitleId) {
+void admInitObjectRequest(AdmDialogRequest& r, HWND owner, int titleId, int serverTitleId, int clientTitleId) {
   memset(&r, 0, sizeof r);
   r.ofn.lStructSize = sizeof r.ofn;
   r.ofn.hwndOwner = owner ? owner : g_hwndFrame;
@@ -144,7 +130,7 @@ void initRequest(AdmDialogRequest& r, HWND owner, int titleId, int serverTitleId
   r.info.promptArgument = r.prompt;
 }
 
-void presetFromRecord(AdmDialogRequest& r, const AdmObjectRecord* record) {
+void admPresetObjectRequest(AdmDialogRequest& r, const AdmObjectRecord* record) {
   if (!record) return;
   r.info.onServer = record->onServer;
   copyName(r.server, sizeof r.server, record->server);
@@ -153,6 +139,8 @@ void presetFromRecord(AdmDialogRequest& r, const AdmObjectRecord* record) {
   if (record->onServer)
     if (AdmConnection* c = admFindConnectionByServer(record->server)) r.info.connection = c;
 }
+
+namespace {
 
 // The local file of the chosen object: a temporary copy of a server object, or the client
 // file. 0 ok, 6 failure; *temporary tells whether the caller removes it.
@@ -315,8 +303,8 @@ int admOpenCommand(HWND child) {
   static const int kFilters[] = {IDS_FILTER_CALC, IDS_FILTER_RULES, IDS_FILTER_OUTLINE, IDS_FILTER_REPORT};
   AdmDialogRequest* r = static_cast<AdmDialogRequest*>(memAlloc(sizeof(AdmDialogRequest), __FILE__, __LINE__));
   if (!r) return 8;
-  initRequest(*r, child, IDS_OPEN_TITLE, IDS_OPEN_SERVER_SIDE, IDS_OPEN_CLIENT_SIDE);
-  buildFilter(r->filter, sizeof r->filter, kFilters, 4);
+  admInitObjectRequest(*r, child, IDS_OPEN_TITLE, IDS_OPEN_SERVER_SIDE, IDS_OPEN_CLIENT_SIDE);
+  admBuildObjectFilter(r->filter, sizeof r->filter, kFilters, 4);
   const AdmObjectRecord* record = admGetRecord(child);
   unsigned index = 1;
   if (record) {
@@ -339,7 +327,7 @@ int admOpenCommand(HWND child) {
   }
   r->ofn.nFilterIndex = index;
   r->ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST;
-  presetFromRecord(*r, record);
+  admPresetObjectRequest(*r, record);
   r->info.flags = ADM_OBJDLG_LOCK;
   if (admObjectOpenDialog(&r->ofn)) {
     QORHCTX context = r->info.onServer ? admGetServerContext(r->server) : g_hLocalContext;
@@ -374,11 +362,11 @@ int admCopyObject(HWND browser) {
   const uint32_t type = admFolderTypeBit(data->typeIndex);
   AdmDialogRequest* r = static_cast<AdmDialogRequest*>(memAlloc(sizeof(AdmDialogRequest), __FILE__, __LINE__));
   if (!r) return 8;
-  initRequest(*r, browser, IDS_COPY_TITLE, IDS_COPY_SERVER_SIDE, IDS_COPY_CLIENT_SIDE);
+  admInitObjectRequest(*r, browser, IDS_COPY_TITLE, IDS_COPY_SERVER_SIDE, IDS_COPY_CLIENT_SIDE);
   const int filter = IDS_FILTER_OUTLINE + static_cast<int>(data->typeIndex) - 1;
-  buildFilter(r->filter, sizeof r->filter, &filter, 1);
+  admBuildObjectFilter(r->filter, sizeof r->filter, &filter, 1);
   r->ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  presetFromRecord(*r, record);
+  admPresetObjectRequest(*r, record);
   copyName(r->database, sizeof r->database, sourceDb);
   copyName(r->file, 256, source);
   copyName(r->prompt, sizeof r->prompt, source);
@@ -412,11 +400,11 @@ int admOpenOutline(HWND editor, int aliasTable) {
   if (aliasTable && !editor) return 0;
   AdmDialogRequest* r = static_cast<AdmDialogRequest*>(memAlloc(sizeof(AdmDialogRequest), __FILE__, __LINE__));
   if (!r) return 8;
-  initRequest(*r, editor, IDS_OPEN_TITLE, IDS_OPEN_SERVER_SIDE, IDS_OPEN_CLIENT_SIDE);
+  admInitObjectRequest(*r, editor, IDS_OPEN_TITLE, IDS_OPEN_SERVER_SIDE, IDS_OPEN_CLIENT_SIDE);
   const int filter = aliasTable ? IDS_FILTER_ALIAS_TABLE : IDS_FILTER_STRUCT_TEXT;
-  buildFilter(r->filter, sizeof r->filter, &filter, 1);
+  admBuildObjectFilter(r->filter, sizeof r->filter, &filter, 1);
   r->ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST;
-  presetFromRecord(*r, admGetRecord(editor));
+  admPresetObjectRequest(*r, admGetRecord(editor));
   r->info.flags = ADM_OBJDLG_HIDE_LOCK;
   int result = 1;
   if (admObjectOpenDialog(&r->ofn)) {
@@ -443,13 +431,13 @@ int admSelectOutlineFile(void*, HWND window, char* path, int* temporary, int* on
   *onServer = 0;
   AdmDialogRequest* r = static_cast<AdmDialogRequest*>(memAlloc(sizeof(AdmDialogRequest), __FILE__, __LINE__));
   if (!r) return 8;
-  initRequest(*r, window, IDS_OUTLINE_TITLE, IDS_OUTLINE_SERVER_SIDE, IDS_OUTLINE_CLIENT_SIDE);
+  admInitObjectRequest(*r, window, IDS_OUTLINE_TITLE, IDS_OUTLINE_SERVER_SIDE, IDS_OUTLINE_CLIENT_SIDE);
   const int filter = IDS_FILTER_OUTLINE;
-  buildFilter(r->filter, sizeof r->filter, &filter, 1);
+  admBuildObjectFilter(r->filter, sizeof r->filter, &filter, 1);
   r->ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST;
-  presetFromRecord(*r, admGetRecord(window));
+  admPresetObjectRequest(*r, admGetRecord(window));
   if (preset) {
-    presetFromRecord(*r, preset);
+    admPresetObjectRequest(*r, preset);
     r->info.onServer = preset->server[0] ? 1 : 0;
     copyName(r->file, 256, preset->object);
   }
@@ -474,14 +462,14 @@ int selectFiles(HWND owner, HWND window, const int* filters, int filterCount, in
                 char* fileName, uint32_t* fileType, uint32_t* count, AdmObjectListEntry** list) {
   AdmDialogRequest* r = static_cast<AdmDialogRequest*>(memAlloc(sizeof(AdmDialogRequest), __FILE__, __LINE__));
   if (!r) return 8;
-  initRequest(*r, owner, titleId, serverTitleId, clientTitleId);
-  buildFilter(r->filter, sizeof r->filter, filters, filterCount);
+  admInitObjectRequest(*r, owner, titleId, serverTitleId, clientTitleId);
+  admBuildObjectFilter(r->filter, sizeof r->filter, filters, filterCount);
   r->ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST;
   if (multiple) {
     r->ofn.Flags |= OFN_ALLOWMULTISELECT | OFN_EXPLORER;
     r->ofn.nMaxFile = sizeof r->file;
   }
-  presetFromRecord(*r, admGetRecord(window));
+  admPresetObjectRequest(*r, admGetRecord(window));
   if (server && server[0]) {
     copyName(r->server, sizeof r->server, server);
     r->info.onServer = 1;

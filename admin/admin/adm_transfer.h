@@ -23,6 +23,30 @@ int admPrepareOutlineSave(HWND editor, AdmObjectRecord* target, AdmConnection* c
                           uint16_t* option);
 
 // The choosers of other windows: 0 chosen, 1 cancelled; see each for the rest.
+// Request of the object dialog with the buffers it points into.
+struct AdmDialogRequest {
+  OPENFILENAMEA ofn;
+  AdmObjectDialogInfo info;
+  char file[4096];
+  char fileTitle[256];
+  char filter[1024];
+  char initialDir[MAX_PATH + 1];
+  char title[128];
+  char serverTitle[128];
+  char clientTitle[128];
+  char server[31];
+  char application[9];
+  char database[9];
+  char prompt[64];
+};
+
+// A request filled as every object dialog of the console starts: titles from the message
+// library, the client folder, the connection list; presetFromRecord adds the names of a window.
+void admInitObjectRequest(AdmDialogRequest& r, HWND owner, int titleId, int serverTitleId, int clientTitleId);
+void admPresetObjectRequest(AdmDialogRequest& r, const AdmObjectRecord* record);
+// Filter pairs from message-library strings, "|" ending each part.
+void admBuildObjectFilter(char* out, size_t size, const int* ids, int count);
+
 // path holds 256 characters; 5 missing out arguments, 6 failure.
 int admSelectOutlineFile(void* unused, HWND window, char* path, int* temporary, int* onServer,
                          const AdmObjectRecord* preset);
