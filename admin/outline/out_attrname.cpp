@@ -55,6 +55,17 @@ int outAttrMemberFullName(OutlineMember *member, OutlineDocument *doc, char **na
   return *name ? 1 : 0;
 }
 
+char *outMemberSortName(OutlineDocument *doc, OutlineMember *member) {
+  if (!member) return 0;
+  // Leaves of numeric, Boolean and date attribute dimensions are told apart by full name.
+  if (member->dimensionType == OUT_DIM_ATTRIBUTE && !member->firstChild &&
+      outGetDimension(member) != member && member->attributeType != OUT_ATTR_TEXT) {
+    char *full = 0;
+    return outAttrMemberFullName(member, doc, &full) ? full : 0;
+  }
+  return outStrDup(nameOf(member));
+}
+
 bool outAttrValueName(const OutlineDocument *doc, const AttributeValue *v, char *out, size_t size) {
   switch (v ? v->type : 0) {
     case OUT_ATTR_BOOLEAN: {

@@ -337,6 +337,33 @@ TEST(AttrValues, FromNames) {
   EXPECT_EQ(7u, t);
 }
 
+TEST(AttrValues, SortNamesAreFullNamesOnlyForValueLeaves) {
+  AttrFixture f;
+  f.doc->attributeSettings.nameSource = 1;  // parent
+  f.doc->attributeSettings.namePosition = 0;  // prefix
+  f.doc->attributeSettings.nameSeparator = 0;
+  struct Case {
+    const char *member;
+    const char *sortName;  // null: none
+  } cases[] = {
+      {"10", "Small_10"},     // numeric leaf
+      {"true", "Flag_true"},  // Boolean leaf
+      {"Red", "Red"},         // text leaf keeps its name
+      {"Small", "Small"},     // not a leaf
+      {"Size", "Size"},       // the dimension itself
+      {"P11", "P11"},         // base member
+  };
+  for (const Case &c : cases) {
+    char *name = outMemberSortName(f.doc, f[c.member]);
+    ASSERT_TRUE(name) << c.member;
+    EXPECT_STREQ(c.sortName, name) << c.member;
+    outFree(name);
+  }
+  outSetText(&f["Small"]->name, std::string(79, 'S').c_str());
+  EXPECT_EQ(nullptr, outMemberSortName(f.doc, f["10"]));
+  EXPECT_EQ(nullptr, outMemberSortName(f.doc, 0));
+}
+
 TEST(AttrValues, DateLeafKeepsValueAndNameAcrossTimeZones) {
   AttrFixture f;
   f.doc->attributeSettings.nameSource = 1;
