@@ -1,19 +1,109 @@
 #include "framework.h"
 
+#include <cstdio>
+#include <vector>
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace {
-const char kObjectProp[] = "QorFwObject";
+// The object waiting for the first message of the window being created on this thread.
+thread_local CWnd* t_wndInit = nullptr;
+int g_liveWindows = 0;
 WNDPROC g_cwndSuper = nullptr;
+
+struct ClassFactory {
+  char className[64];
+  const CRuntimeClass* objectClass;
+};
+std::vector<ClassFactory>& Factories() {
+  static std::vector<ClassFactory> factories;
+  return factories;
 }
 
-const CRuntimeClass CWnd::classCWnd = {"CWnd", sizeof(CWnd), nullptr};
-
-BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
-  for (const CRuntimeClass* c = this; c; c = c->m_pBaseClass)
-    if (c == base) return TRUE;
-  return FALSE;
+// The window property holding the object is named after this module, so a window whose
+// object another module's copy of the framework attached is never taken for one of ours.
+const char* ObjectProp() {
+  static char name[48];
+  if (!name[0]) std::snprintf(name, sizeof name, "QorFwObject.%p", static_cast<void*>(&__ImageBase));
+  return name;
 }
 
-const CRuntimeClass* CWnd::GetRuntimeClass() const { return &classCWnd; }
+void Attach(CWnd* wnd, HWND hwnd) {
+  wnd->m_hWnd = hwnd;
+  SetPropA(hwnd, ObjectProp(), wnd);
+  ++g_liveWindows;
+}
+
+void Detach(CWnd* wnd) {
+  RemovePropA(wnd->m_hWnd, ObjectProp());
+  wnd->m_hWnd = nullptr;
+  --g_liveWindows;
+}
+
+// The object a window of ours gets on its first message: the one being created, or a new
+// one from its class's factory.
+CWnd* AttachOnFirstMessage(HWND hwnd) {
+  CWnd* wnd = t_wndInit;
+  if (wnd && !wnd->m_hWnd) {
+    t_wndInit = nullptr;
+    Attach(wnd, hwnd);
+    return wnd;
+  }
+  char className[64] = "";
+  GetClassNameA(hwnd, className, sizeof className);
+  for (const ClassFactory& f : Factories()) {
+    if (lstrcmpiA(f.className, className) != 0) continue;
+    CObject* object = f.objectClass->CreateObject();
+    if (!object) return nullptr;
+    wnd = static_cast<CWnd*>(object);
+    Attach(wnd, hwnd);
+    return wnd;
+  }
+  return nullptr;
+}
+
+BOOL CALLBACK SendToChild(HWND child, LPARAM data) {
+  const MSG* msg = reinterpret_cast<const MSG*>(data);
+  ::SendMessageA(child, msg->message, msg->wParam, msg->lParam);
+  return TRUE;
+}
+}  // namespace
+
+HINSTANCE fwModuleHandle() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
+
+int fwLiveWindowCount() { return g_liveWindows; }
+
+BOOL fwRegisterWndClass(const char* className, UINT style, HCURSOR cursor, HBRUSH background,
+                        HICON icon) {
+  WNDCLASSA wc = {};
+  if (GetClassInfoA(fwModuleHandle(), className, &wc)) return wc.lpfnWndProc == CWnd::StdWndProc;
+  wc.style = style;
+  wc.lpfnWndProc = CWnd::StdWndProc;
+  wc.hInstance = fwModuleHandle();
+  wc.hIcon = icon;
+  wc.hCursor = cursor;
+  wc.hbrBackground = background;
+  wc.lpszClassName = className;
+  return RegisterClassA(&wc) != 0;
+}
+
+IMPLEMENT_DYNAMIC(CWnd, CObject)
+
+BOOL CWnd::RegisterClassFactory(const char* className, const CRuntimeClass* objectClass) {
+  if (!className || !objectClass || !objectClass->m_pfnCreateObject ||
+      !objectClass->IsDerivedFrom(RUNTIME_CLASS(CWnd)) || lstrlenA(className) >= 64)
+    return FALSE;
+  ClassFactory f = {};
+  lstrcpynA(f.className, className, sizeof f.className);
+  f.objectClass = objectClass;
+  for (ClassFactory& known : Factories())
+    if (lstrcmpiA(known.className, className) == 0) {
+      known = f;
+      return TRUE;
+    }
+  Factories().push_back(f);
+  return TRUE;
+}
 
 WNDPROC* CWnd::GetSuperWndProcAddr() { return &g_cwndSuper; }
 
@@ -24,49 +114,53 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
   if (own == StdWndProc) return FALSE;
   // Every window of one class has the same procedure; the slot keeps the first one seen.
   if (!*super) *super = own;
-  m_hWnd = hwnd;
-  SetPropA(hwnd, kObjectProp, this);
+  Attach(this, hwnd);
   SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StdWndProc));
   return TRUE;
 }
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
   if (!parent || !parent->m_hWnd) return FALSE;
-  return SubclassWindow(GetDlgItem(parent->m_hWnd, static_cast<int>(id)));
+  return SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id)));
 }
 
 HWND CWnd::UnsubclassWindow() {
   HWND hwnd = m_hWnd;
   if (!hwnd) return nullptr;
   SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(*GetSuperWndProcAddr()));
-  RemovePropA(hwnd, kObjectProp);
-  m_hWnd = nullptr;
+  Detach(this);
   return hwnd;
 }
 
 BOOL CWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect,
                   CWnd* parent, UINT id) {
   if (m_hWnd || !parent || !parent->m_hWnd) return FALSE;
-  HINSTANCE instance = fwGetApp() ? fwGetApp()->m_hInstance : GetModuleHandleA(nullptr);
-  HWND hwnd = CreateWindowExA(0, className, title ? title : "", style | WS_CHILD, rect.left,
-                              rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                              parent->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
-                              instance, nullptr);
-  if (!hwnd) return FALSE;
-  if (SubclassWindow(hwnd)) return TRUE;
-  ::DestroyWindow(hwnd);
-  return FALSE;
+  return CreateEx(0, className, title ? title : "", style | WS_CHILD, rect.left, rect.top,
+                  rect.right - rect.left, rect.bottom - rect.top, parent->m_hWnd,
+                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)));
+}
+
+BOOL CWnd::CreateChildWindow(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return Create(nullptr, nullptr, style, rect, parent, id);
 }
 
 CWnd::~CWnd() {
-  if (m_hWnd && IsWindow(m_hWnd)) RemovePropA(m_hWnd, kObjectProp);
+  if (m_hWnd && FromHandle(m_hWnd) == this) Detach(this);
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
-  return hwnd ? static_cast<CWnd*>(GetPropA(hwnd, kObjectProp)) : nullptr;
+  return hwnd ? static_cast<CWnd*>(GetPropA(hwnd, ObjectProp())) : nullptr;
 }
 
-BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!cs.lpszClass) {
+    if (!fwRegisterWndClass("QorFwWnd", CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW),
+                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)))
+      return FALSE;
+    cs.lpszClass = "QorFwWnd";
+  }
+  return TRUE;
+}
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
@@ -87,22 +181,28 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
-// Attaches the object from the creation parameter at WM_NCCREATE and detaches it after
-// WM_NCDESTROY; everything in between goes to the object's WindowProc.
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep) {
+  MSG msg = {};
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  if (deep) {
+    EnumChildWindows(m_hWnd, SendToChild, reinterpret_cast<LPARAM>(&msg));
+    return;
+  }
+  for (HWND child = GetWindow(m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    ::SendMessageA(child, message, wParam, lParam);
+}
+
+// Attaches the object on the window's first message and detaches it after WM_NCDESTROY;
+// everything in between goes to the object's WindowProc.
 LRESULT CALLBACK CWnd::StdWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* wnd = FromHandle(hwnd);
-  if (!wnd && message == WM_NCCREATE) {
-    wnd = static_cast<CWnd*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
-    if (wnd) {
-      wnd->m_hWnd = hwnd;
-      SetPropA(hwnd, kObjectProp, wnd);
-    }
-  }
+  if (!wnd) wnd = AttachOnFirstMessage(hwnd);
   if (!wnd) return ::DefWindowProcA(hwnd, message, wParam, lParam);
   LRESULT result = wnd->WindowProc(message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    RemovePropA(hwnd, kObjectProp);
-    wnd->m_hWnd = nullptr;
+  if (message == WM_NCDESTROY && wnd->m_hWnd == hwnd) {
+    Detach(wnd);
     wnd->PostNcDestroy();
   }
   return result;
@@ -121,27 +221,38 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* title, DWO
   cs.cy = cy;
   cs.hwndParent = parent;
   cs.hMenu = menu;
-  cs.hInstance = fwGetApp() ? fwGetApp()->m_hInstance : GetModuleHandleA(nullptr);
-  cs.lpCreateParams = this;
   if (!PreCreateWindow(cs)) return FALSE;
-  HWND hwnd = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y,
-                              cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance,
-                              cs.lpCreateParams);
-  if (!hwnd && cs.hMenu && cs.hMenu != menu) DestroyMenu(cs.hMenu);
-  return hwnd != nullptr;
+  const BOOL created = CreateFromStruct(cs);
+  if (!created && cs.hMenu && cs.hMenu != menu && !(cs.style & WS_CHILD)) DestroyMenu(cs.hMenu);
+  return created;
 }
+
+BOOL CWnd::CreateFromStruct(CREATESTRUCT& cs) {
+  if (!cs.hInstance) cs.hInstance = fwModuleHandle();
+  // Only a window of ours takes the waiting object; any other class is subclassed below.
+  WNDCLASSA wc = {};
+  const bool ours = GetClassInfoA(cs.hInstance, cs.lpszClass, &wc) && wc.lpfnWndProc == StdWndProc;
+  CWnd* outer = t_wndInit;
+  if (ours) t_wndInit = this;
+  HWND hwnd = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y,
+                              cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+  if (ours) t_wndInit = outer;
+  if (!hwnd) return FALSE;
+  // A class of another procedure never saw this object: subclass it now.
+  if (!m_hWnd && !SubclassWindow(hwnd)) {
+    ::DestroyWindow(hwnd);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
   if (!cs.lpszClass) {
-    WNDCLASSA wc = {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = StdWndProc;
-    wc.hInstance = cs.hInstance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = "QorFwFrame";
-    RegisterClassA(&wc);
-    cs.lpszClass = wc.lpszClassName;
+    fwRegisterWndClass("QorFwFrame", CS_HREDRAW | CS_VREDRAW, LoadCursor(nullptr, IDC_ARROW),
+                       reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    cs.lpszClass = "QorFwFrame";
   }
   return TRUE;
 }
@@ -152,16 +263,59 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD style, CWnd* parent) {
   cs.style = style;
   cs.x = cs.y = cs.cx = cs.cy = CW_USEDEFAULT;
   cs.hwndParent = parent ? parent->m_hWnd : nullptr;
-  cs.hInstance = fwGetApp() ? fwGetApp()->m_hInstance : GetModuleHandleA(nullptr);
-  cs.lpCreateParams = this;
   if (!PreCreateWindow(cs)) return FALSE;
   HMENU loaded = nullptr;
   if (!cs.hMenu) cs.hMenu = loaded = LoadMenuA(fwGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
-  HWND hwnd = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y,
-                              cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, this);
+  const BOOL created = CreateFromStruct(cs);
   // A menu the caller supplied stays the caller's.
-  if (!hwnd && loaded) DestroyMenu(loaded);
-  return hwnd != nullptr;
+  if (!created && loaded) DestroyMenu(loaded);
+  return created;
+}
+
+BOOL CFrameWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect,
+                       CWnd* parent, const char* menuName) {
+  CREATESTRUCT cs = {};
+  cs.lpszClass = className;
+  cs.lpszName = title ? title : "";
+  cs.style = style;
+  cs.x = rect.left;
+  cs.y = rect.top;
+  cs.cx = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.right - rect.left;
+  cs.cy = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.bottom - rect.top;
+  cs.hwndParent = parent ? parent->m_hWnd : nullptr;
+  if (!PreCreateWindow(cs)) return FALSE;
+  HMENU loaded = nullptr;
+  if (!cs.hMenu && menuName) cs.hMenu = loaded = LoadMenuA(fwGetResourceHandle(), menuName);
+  const BOOL created = CreateFromStruct(cs);
+  if (!created && loaded) DestroyMenu(loaded);
+  return created;
+}
+
+BOOL CFrameWnd::OnCreateClient(CREATESTRUCT*) { return TRUE; }
+
+void CFrameWnd::InitialUpdateFrame() { SendMessageToDescendants(CView::InitialUpdateMessage()); }
+
+int CFrameWnd::OnCreate(CREATESTRUCT* cs) { return OnCreateClient(cs) ? 0 : -1; }
+
+void CFrameWnd::RecalcLayout() {
+  HWND pane = ::GetDlgItem(m_hWnd, FW_IDW_PANE_FIRST);
+  if (!pane) return;
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  ::MoveWindow(pane, 0, 0, client.right, client.bottom, TRUE);
+}
+
+LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) RecalcLayout();
+      break;
+    case WM_COMMAND:
+      if (lParam == 0 && m_pCommandTarget && m_pCommandTarget->m_hWnd)
+        return ::SendMessageA(m_pCommandTarget->m_hWnd, WM_COMMAND, wParam, lParam);
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
 }
 
 LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,0 +1,57 @@
+// Fills each collection with a million items and empties it from its cheap end; prints the
+// seconds each takes, and the figure for a tenth of the items to show the growth is linear.
+#include <chrono>
+#include <cstdio>
+#include <cstdint>
+
+#include "fw_coll.h"
+
+namespace {
+
+template <class Fn>
+double Seconds(Fn fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct TItem : CObject {};
+
+template <class List, class Item>
+double RunList(int n, Item item) {
+  return Seconds([&] {
+    List list;
+    for (int i = 0; i < n; ++i) list.AddTail(item(i));
+    while (!list.IsEmpty()) list.RemoveHead();
+  });
+}
+
+template <class Array, class Item>
+double RunArray(int n, Item item) {
+  return Seconds([&] {
+    Array array;
+    for (int i = 0; i < n; ++i) array.Add(item(i));
+    while (!array.IsEmpty()) array.RemoveAt(array.GetUpperBound());
+  });
+}
+
+void Report(const char* name, double (*run)(int)) {
+  const double small = run(100000), large = run(1000000);
+  std::printf("%-14s 1e5: %.4f s  1e6: %.4f s  ratio %.1f %s\n", name, small, large,
+              small > 0 ? large / small : 0.0, large < 0.2 ? "ok" : "SLOW");
+}
+
+TItem g_item;
+
+}  // namespace
+
+int main() {
+  Report("CObList", [](int n) { return RunList<CObList>(n, [](int) -> CObject* { return &g_item; }); });
+  Report("CPtrList", [](int n) {
+    return RunList<CPtrList>(n, [](int i) { return reinterpret_cast<void*>(static_cast<intptr_t>(i)); });
+  });
+  Report("CObArray", [](int n) { return RunArray<CObArray>(n, [](int) -> CObject* { return &g_item; }); });
+  Report("CDWordArray", [](int n) { return RunArray<CDWordArray>(n, [](int i) { return static_cast<DWORD>(i); }); });
+  Report("CStringArray", [](int n) { return RunArray<CStringArray>(n, [](int) { return CString("item"); }); });
+  return 0;
+}

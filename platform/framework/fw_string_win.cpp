@@ -1,0 +1,9 @@
+#include "framework.h"
+
+// String resources are at most 4095 characters; a longer one is cut there.
+BOOL CString::LoadString(UINT id) {
+  char buffer[4096];
+  const int length = ::LoadStringA(fwGetResourceHandle(), id, buffer, sizeof buffer);
+  *this = length > 0 ? buffer : "";
+  return length > 0;
+}

@@ -1,0 +1,25 @@
+// Resource ids of the framework's test program and test library.
+#ifndef FWTEST_RES_H
+#define FWTEST_RES_H
+
+#define IDS_FWTEST_APPNAME 101
+#define IDS_FWTEST_PROMPT 102
+#define IDM_FWTEST_POPUPS 300
+#define IDD_FWTEST_FORM 400
+
+#define IDC_FWTEST_LABEL 201
+#define IDC_FWTEST_NAME 202
+#define IDC_FWTEST_LOCKED 203
+#define IDC_FWTEST_TILE 204
+
+#define IDM_FWTEST_OPEN 1001
+#define IDM_FWTEST_RECENT1 1002
+#define IDM_FWTEST_RECENT2 1003
+#define IDM_FWTEST_CLOSE 1004
+#define IDM_FWTEST_CUT 1011
+
+#define FWTEST_HELP_NAME 80202
+#define FWTEST_HELP_LOCKED 80203
+#define FWTEST_HELP_FORM 80200
+
+#endif
