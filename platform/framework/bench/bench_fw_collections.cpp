@@ -1,10 +1,16 @@
 // Fills each collection with a million items and empties it from its cheap end; prints the
 // seconds each takes, and the figure for a tenth of the items to show the growth is linear.
+// Each figure is the best of three runs, so that the first touch of fresh memory by the
+// process (which costs what the machine's paging costs) counts once at most.
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
 
 #include "fw_coll.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -35,8 +41,17 @@ double RunArray(int n, Item item) {
   });
 }
 
+double Best(double (*run)(int), int n) {
+  double best = run(n);
+  for (int i = 0; i < 2; ++i) {
+    const double again = run(n);
+    if (again < best) best = again;
+  }
+  return best;
+}
+
 void Report(const char* name, double (*run)(int)) {
-  const double small = run(100000), large = run(1000000);
+  const double small = Best(run, 100000), large = Best(run, 1000000);
   std::printf("%-14s 1e5: %.4f s  1e6: %.4f s  ratio %.1f %s\n", name, small, large,
               small > 0 ? large / small : 0.0, large < 0.2 ? "ok" : "SLOW");
 }
@@ -46,6 +61,12 @@ TItem g_item;
 }  // namespace
 
 int main() {
+#ifdef __GLIBC__
+  // Freed memory stays with the process between runs instead of going back to the system,
+  // so the best run measures the collections rather than the machine's page faults.
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
   Report("CObList", [](int n) { return RunList<CObList>(n, [](int) -> CObject* { return &g_item; }); });
   Report("CPtrList", [](int n) {
     return RunList<CPtrList>(n, [](int i) { return reinterpret_cast<void*>(static_cast<intptr_t>(i)); });
