@@ -53,6 +53,9 @@ class CWnd : public CObject {
   virtual int OnCreate(CREATESTRUCT* cs);
   // Called after WM_NCDESTROY, when the window is gone.
   virtual void PostNcDestroy() {}
+  // A notification (WM_NOTIFY, WM_COMMAND or WM_DRAWITEM) this window sent its parent,
+  // offered back to it first: TRUE with *result when the window handled it itself.
+  virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
   BOOL ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }
   void UpdateWindow() { ::UpdateWindow(m_hWnd); }

@@ -166,9 +166,32 @@ BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 int CWnd::OnCreate(CREATESTRUCT*) { return 0; }
 
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+
+// The control a notification comes from, when it is a window object of ours.
+static CWnd* NotifyingChild(UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_NOTIFY: return lParam ? CWnd::FromHandle(reinterpret_cast<const NMHDR*>(lParam)->hwndFrom) : nullptr;
+    case WM_COMMAND: return CWnd::FromHandle(reinterpret_cast<HWND>(lParam));
+    case WM_DRAWITEM: {
+      const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      return item && item->CtlType != ODT_MENU ? CWnd::FromHandle(item->hwndItem) : nullptr;
+    }
+  }
+  return nullptr;
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: return OnCreate(reinterpret_cast<CREATESTRUCT*>(lParam)) == -1 ? -1 : 0;
+    case WM_NOTIFY:
+    case WM_COMMAND:
+    case WM_DRAWITEM: {
+      CWnd* child = NotifyingChild(message, lParam);
+      LRESULT result = 0;
+      if (child && child != this && child->OnChildNotify(message, wParam, lParam, &result)) return result;
+      break;
+    }
   }
   return DefWindowProc(message, wParam, lParam);
 }

@@ -40,6 +40,13 @@ LRESULT TTestTree::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CTreeView::WindowProc(message, wParam, lParam);
 }
 
+BOOL TTestTree::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+  if (message != WM_NOTIFY) return FALSE;
+  m_notifications.push_back(reinterpret_cast<const NMHDR*>(lParam)->code);
+  *result = 0;
+  return TRUE;
+}
+
 TTestForm::TTestForm() : CFormView(IDD_FWTEST_FORM) {}
 
 BOOL fwtestRegisterClasses() {

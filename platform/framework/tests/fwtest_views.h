@@ -30,7 +30,9 @@ class TTestTree : public CTreeView {
  public:
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   std::vector<UINT> m_commands;
+  std::vector<UINT> m_notifications;  // codes of the tree's own notifications
 };
 
 class TTestForm : public CFormView {

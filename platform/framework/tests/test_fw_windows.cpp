@@ -3,6 +3,7 @@
 // splitter's layout and tracking, and the form and tree views.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -358,8 +359,15 @@ TEST_F(Framework, TreeViewOverItsControl) {
   RECT item;
   ASSERT_TRUE(tree.GetItemRect(second, &item, TRUE));
   EXPECT_EQ(tree.HitTest(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2}), second);
+  const size_t frameSaw = frame_->m_messages.size();
+  view->m_notifications.clear();
   tree.SelectItem(second);
   EXPECT_EQ(tree.GetSelectedItem(), second);
+  // The control's notifications come back to the view; the parent passes them on.
+  EXPECT_NE(std::find(view->m_notifications.begin(), view->m_notifications.end(), static_cast<UINT>(TVN_SELCHANGEDA)),
+            view->m_notifications.end());
+  EXPECT_NE(std::find(frame_->m_messages.begin() + frameSaw, frame_->m_messages.end(), static_cast<UINT>(WM_NOTIFY)),
+            frame_->m_messages.end());
   tree.DeleteItem(book);
   EXPECT_EQ(tree.GetCount(), 0u);
   ::DestroyWindow(view->m_hWnd);
