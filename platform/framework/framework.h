@@ -91,6 +91,8 @@ class CFrameWnd : public CWnd {
   // Creates the frame: resource id nIDResource names its menu in the resource library
   // when PreCreateWindow sets none.
   virtual BOOL LoadFrame(UINT nIDResource, DWORD style, CWnd* parent = nullptr);
+  // Default position and size for Create.
+  static const RECT rectDefault;
   // Creates the frame of a registered class (the framework's own when null), with the menu
   // resource menuName of the resource library or none when null.
   BOOL Create(const char* className, const char* title, DWORD style, const RECT& rect,

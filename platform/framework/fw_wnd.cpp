@@ -271,6 +271,8 @@ BOOL CWnd::CreateFromStruct(CREATESTRUCT& cs) {
 
 IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
+const RECT CFrameWnd::rectDefault = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
+
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
   if (!cs.lpszClass) {
     fwRegisterWndClass("QorFwFrame", CS_HREDRAW | CS_VREDRAW, LoadCursor(nullptr, IDC_ARROW),
