@@ -42,9 +42,10 @@ void Detach(CWnd* wnd) {
 
 // The object a window of ours gets on its first message: the one being created, or a new
 // one from its class's factory.
-CWnd* AttachOnFirstMessage(HWND hwnd) {
+CWnd* AttachOnFirstMessage(HWND hwnd, UINT message) {
   CWnd* wnd = t_wndInit;
-  if (wnd && !wnd->m_hWnd) {
+  // A window's first message is one of these two; anything else is for another window.
+  if (wnd && !wnd->m_hWnd && (message == WM_GETMINMAXINFO || message == WM_NCCREATE)) {
     t_wndInit = nullptr;
     Attach(wnd, hwnd);
     return wnd;
@@ -221,7 +222,7 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 // everything in between goes to the object's WindowProc.
 LRESULT CALLBACK CWnd::StdWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* wnd = FromHandle(hwnd);
-  if (!wnd) wnd = AttachOnFirstMessage(hwnd);
+  if (!wnd) wnd = AttachOnFirstMessage(hwnd, message);
   if (!wnd) return ::DefWindowProcA(hwnd, message, wParam, lParam);
   LRESULT result = wnd->WindowProc(message, wParam, lParam);
   if (message == WM_NCDESTROY && wnd->m_hWnd == hwnd) {
