@@ -18,3 +18,11 @@ if(TARGET test_outline_win)
     ${CMAKE_SOURCE_DIR}/admin/outline/resources)
   target_compile_definitions(test_outline_win PRIVATE QOR_RESOURCE_BIN="${CMAKE_BINARY_DIR}/bin")
 endif()
+
+# Expand, collapse and expand-all on the member-list control with 10^4 to 10^6 rows.
+qor_add_benchmark(bench_memberlist
+  SOURCES ${CMAKE_SOURCE_DIR}/admin/outline/tests/bench_memberlist_win.cpp
+  LIBS brolland_core)
+if(QOR_WIN32)
+  add_dependencies(bench_memberlist qormbrn)
+endif()
