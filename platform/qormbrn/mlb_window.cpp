@@ -78,7 +78,7 @@ void ensureVisible(HWND w, MlbState *s, long row)
     else if (row >= s->top + visibleRows(w, s)) setTop(w, s, row - visibleRows(w, s) + 1);
 }
 
-void drawRow(HDC dc, HWND w, MlbState *s, long row, const RECT &box, bool focused)
+void drawRow(HDC dc, HWND w, MlbState *s, long row, const RECT &box, bool focused, HPEN grey)
 {
     MemberListItem item;
     askOwner(w, s, row, &item);
@@ -88,8 +88,7 @@ void drawRow(HDC dc, HWND w, MlbState *s, long row, const RECT &box, bool focuse
     ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &box, NULL, 0, NULL);
     int x = box.left + 2 + (item.indent > 0 ? item.indent : 0) * kIndent;
     const int mid = (box.top + box.bottom) / 2;
-    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldPen = SelectObject(dc, grey);
     if (item.state == MLB_STATE_EXPANDED || item.state == MLB_STATE_COLLAPSED) {
         RECT mark = {x, mid - kMark / 2, x + kMark, mid - kMark / 2 + kMark};
         FillRect(dc, &mark, GetSysColorBrush(COLOR_WINDOW));
@@ -106,7 +105,6 @@ void drawRow(HDC dc, HWND w, MlbState *s, long row, const RECT &box, bool focuse
         LineTo(dc, x + kMark, mid);
     }
     SelectObject(dc, oldPen);
-    DeleteObject(pen);
     x += kMark + 4;
     if (item.text) {
         const int len = (int)strlen(item.text);
@@ -127,11 +125,13 @@ void paint(HWND w, MlbState *s, HDC dc)
     SetWindowOrgEx(dc, s->hPos, 0, NULL);
     const int extent = s->hExtent;
     const bool focused = GetFocus() == w;
+    HPEN grey = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT));
     int y = 0;
     for (long row = s->top; row < rowCount(s) && y < client.bottom; ++row, y += s->rowHeight) {
         RECT box = {0, y, client.right + s->hPos, y + s->rowHeight};
-        drawRow(dc, w, s, row, box, focused);
+        drawRow(dc, w, s, row, box, focused, grey);
     }
+    DeleteObject(grey);
     RECT rest = {0, y, client.right + s->hPos, client.bottom};
     if (rest.top < rest.bottom) FillRect(dc, &rest, GetSysColorBrush(COLOR_WINDOW));
     SetWindowOrgEx(dc, 0, 0, NULL);
@@ -216,6 +216,23 @@ LRESULT onSetRedraw(HWND w, MlbState *s, BOOL on)
         updateScrollBars(w, s);
         InvalidateRect(w, NULL, TRUE);
     }
+    return 0;
+}
+
+bool validRow(const MlbState *s, long row) { return row >= 0 && row < rowCount(s); }
+
+// The row's member, or -1 (not null) for a row that does not exist.
+LRESULT onGetMember(const MlbState *s, long row)
+{
+    return validRow(s, row) ? (LRESULT)s->rows.at((size_t)row).member : -1;
+}
+
+LRESULT onSetCaret(HWND w, MlbState *s, long row)
+{
+    if (!validRow(s, row)) return LB_ERR;
+    s->caret = row;
+    ensureVisible(w, s, row);
+    invalidate(w, s);
     return 0;
 }
 
@@ -353,19 +370,19 @@ LRESULT listMessage(HWND w, MlbState *s, UINT msg, WPARAM wp, LPARAM lp)
     case MLB_INSERTMEMBER: return onInsert(w, s, (long)(int)wp, (void *)lp);
     case MLB_DELETEROW: return onDelete(w, s, (long)(int)wp);
     case MLB_GETMEMBER:
-    case LB_GETITEMDATA: return (long)(int)wp >= 0 && (long)(int)wp < rowCount(s) ? (LRESULT)s->rows.at(wp).member : -1;
+    case LB_GETITEMDATA: return onGetMember(s, (long)(int)wp);
     case LB_FINDSTRING: return s->rows.find((const void *)lp);
     case LB_RESETCONTENT: onReset(w, s); return 0;
     case LB_GETCOUNT: return rowCount(s);
     case LB_SETSEL: return onSetSel(w, s, (BOOL)wp, (long)(int)lp);
-    case LB_GETSEL: return (long)(int)wp < rowCount(s) && (int)wp >= 0 ? mlbIsSelected(s, (long)(int)wp) : LB_ERR;
+    case LB_GETSEL: return validRow(s, (long)(int)wp) ? mlbIsSelected(s, (long)(int)wp) : LB_ERR;
     case LB_GETSELCOUNT: return s->multi ? (LRESULT)s->selectedCount : LB_ERR;
     case LB_GETSELITEMS: return s->multi ? mlbSelectedRows(s, (int *)lp, (long)wp) : LB_ERR;
     case LB_SETCURSEL: return onSetCurSel(w, s, (long)(int)wp);
     case LB_GETCURSEL: return s->multi ? s->caret : s->current;
     case LB_SETTOPINDEX: setTop(w, s, (long)(int)wp); return 0;
     case LB_GETTOPINDEX: return s->top;
-    case LB_SETCARETINDEX: if ((int)wp < 0 || (long)(int)wp >= rowCount(s)) return LB_ERR; s->caret = (long)(int)wp; invalidate(w, s); return 0;
+    case LB_SETCARETINDEX: return onSetCaret(w, s, (long)(int)wp);
     case LB_GETCARETINDEX: return s->caret;
     case LB_GETITEMRECT: return onItemRect(w, s, (long)(int)wp, (RECT *)lp);
     case LB_GETITEMHEIGHT: return s->rowHeight;
