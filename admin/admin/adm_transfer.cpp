@@ -425,7 +425,7 @@ int admOpenOutline(HWND editor, int aliasTable) {
 }
 
 int admSelectOutlineFile(void*, HWND window, char* path, int* temporary, int* onServer,
-                         const AdmObjectRecord* preset) {
+                         const AdmObjectRecord* preset, AdmObjectRecord* choice) {
   if (!window || !path || !temporary || !onServer) return 5;
   *temporary = 0;
   *onServer = 0;
@@ -449,6 +449,13 @@ int admSelectOutlineFile(void*, HWND window, char* path, int* temporary, int* on
     } else {
       result = fetchChosen(*r, r->file, path, 256, temporary);
       if (result == 0) *onServer = r->info.onServer ? 1 : 0;
+      if (result == 0 && choice) {
+        choice->onServer = static_cast<unsigned>(*onServer);
+        copyName(choice->server, sizeof choice->server, *onServer ? r->server : "");
+        copyName(choice->application, sizeof choice->application, r->application);
+        copyName(choice->database, sizeof choice->database, r->database);
+        copyName(choice->object, sizeof choice->object, r->file);
+      }
     }
   }
   memFree(r, __FILE__, __LINE__);

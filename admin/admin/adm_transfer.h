@@ -47,9 +47,10 @@ void admPresetObjectRequest(AdmDialogRequest& r, const AdmObjectRecord* record);
 // Filter pairs from message-library strings, "|" ending each part.
 void admBuildObjectFilter(char* out, size_t size, const int* ids, int count);
 
-// path holds 256 characters; 5 missing out arguments, 6 failure.
+// path holds 256 characters; 5 missing out arguments, 6 failure. choice, when given, gets the
+// user's choice (server empty for a client outline, object cut at its first dot).
 int admSelectOutlineFile(void* unused, HWND window, char* path, int* temporary, int* onServer,
-                         const AdmObjectRecord* preset);
+                         const AdmObjectRecord* preset, AdmObjectRecord* choice = nullptr);
 int admSelectDataFile(HWND owner, HWND window, char* server, char* application, char* database, char* fileName,
                       uint32_t* fileType);
 int admSelectRulesFile(HWND owner, HWND window, char* server, char* application, char* database,

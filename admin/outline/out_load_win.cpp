@@ -4,16 +4,13 @@
 
 #include <string.h>
 
-#include <vector>
-
 #include "adm_editor.h"
 #include "adm_main.h"
 #include "adm_platform.h"
+#include "adm_transfer.h"
 #include "qorapin.h"
 
 namespace {
-
-std::vector<OutSelectCall> selectCalls;
 
 // The client library's calls, from the library the console loaded.
 struct LoadApi {
@@ -35,12 +32,35 @@ const LoadApi& api() {
   return calls;
 }
 
-int recordingSelect(void*, HWND window, char*, int*, int*, ObjectSelection* preset) {
-  OutSelectCall call = {};
-  call.window = window;
-  if (preset) call.preset = *preset;
-  selectCalls.push_back(call);
-  return 1;
+bool isEmpty(const ObjectSelection& s) {
+  return !s.server[0] && !s.application[0] && !s.database[0] && !s.object[0];
+}
+
+// The console's outline choice behind the loaders' selection record: a selection that names
+// something presets the dialog (else the window's record does), and the choice comes back
+// into it, a client outline by its path.
+int consoleSelectOutline(void* unused, HWND window, char* path, int* temporary, int* onServer,
+                         ObjectSelection* selection) {
+  AdmObjectRecord preset = {}, choice = {};
+  const bool given = selection && !isEmpty(*selection);
+  if (given) {
+    lstrcpynA(preset.server, selection->server, sizeof preset.server);
+    lstrcpynA(preset.application, selection->application, sizeof preset.application);
+    lstrcpynA(preset.database, selection->database, sizeof preset.database);
+    // A client path longer than a server object's name presets no name rather than a cut one.
+    if (strlen(selection->object) < sizeof preset.object) strcpy(preset.object, selection->object);
+    preset.onServer = selection->server[0] ? 1 : 0;
+  }
+  const int status = admSelectOutlineFile(unused, window, path, temporary, onServer, given ? &preset : nullptr,
+                                          &choice);
+  if (status != 0 || !selection) return status;
+  lstrcpynA(selection->server, choice.server, sizeof selection->server);
+  lstrcpynA(selection->application, choice.application, sizeof selection->application);
+  lstrcpynA(selection->database, choice.database, sizeof selection->database);
+  const char* object = choice.onServer ? choice.object : path;
+  selection->object[0] = 0;
+  if (strlen(object) < sizeof selection->object) strcpy(selection->object, object);
+  return 0;
 }
 
 int selectOutline(void*, void* parent, ObjectSelection* selection, char* path, size_t pathSize,
@@ -94,13 +114,7 @@ void showWait(int on) { SetCursor(LoadCursor(nullptr, on ? IDC_WAIT : IDC_ARROW)
 
 }  // namespace
 
-OutSelectOutlineFileFn g_outSelectOutlineFile = recordingSelect;
-
-unsigned outRecordedSelectCount() { return static_cast<unsigned>(selectCalls.size()); }
-const OutSelectCall* outRecordedSelect(unsigned index) {
-  return index < selectCalls.size() ? &selectCalls[index] : nullptr;
-}
-void outClearRecordedSelects() { selectCalls.clear(); }
+OutSelectOutlineFileFn g_outSelectOutlineFile = consoleSelectOutline;
 
 void outInstallConsoleLoadHooks() {
   OutlineLoadHooks hooks = {selectOutline, linkedDatabase, fetchOutline, removeFile, showWait};

@@ -10,29 +10,30 @@
 
 namespace {
 
-const uint16_t kNameTable = 0xFFFF;
-
-struct IndexEntry {
-  OutlineMember *member;  // null: free slot
-  uint32_t hash;
-  uint16_t table;         // alias table, or kNameTable in the name index
-};
-
+// Parallel arrays in one block: member pointers (null: free slot), then the hashes. Slots
+// are 12 bytes (8 on 32-bit) at a load of at most two thirds, so a million names touch about
+// 18 MB: fresh pages, not hashing, are what building costs.
 struct Table {
-  IndexEntry *slots;
-  size_t mask;
+  OutlineMember **members;
+  uint32_t *hashes;
+  size_t capacity;
 };
 
 // Folded so that one index serves both case rules; the comparison decides.
 uint32_t hashName(const char *name) {
   uint32_t h = 2166136261u;
-  for (const char *p = name; *p; p += gcCharLen(p)) {
-    const unsigned code = gcFoldLower(gcCharCode(p));
-    h = (h ^ (code & 0xFF)) * 16777619u;
-    if (code > 0xFF) h = (h ^ (code >> 8)) * 16777619u;
+  for (const unsigned char *p = (const unsigned char *)name; *p;) {
+    if (gcIsLead(*p) && p[1]) {
+      const unsigned code = gcFoldLower(((unsigned)p[0] << 8) | p[1]);
+      h = (h ^ (code & 0xFF)) * 16777619u;
+      h = (h ^ (code >> 8)) * 16777619u;
+      p += 2;
+    } else {
+      h = (h ^ gcFoldLower(*p++)) * 16777619u;
+    }
   }
-  // The low bits pick the slot: mix the high ones in, or names that differ only in their last
-  // characters crowd into runs of neighbouring slots.
+  // The slot comes from the high bits: mix the low ones in, or names that differ only in
+  // their last characters crowd into runs of neighbouring slots.
   h ^= h >> 16;
   h *= 0x85EBCA6Bu;
   h ^= h >> 13;
@@ -41,32 +42,64 @@ uint32_t hashName(const char *name) {
   return h;
 }
 
+size_t homeSlot(const Table &t, uint32_t h) { return (size_t)(((uint64_t)h * t.capacity) >> 32); }
+
 bool initTable(Table &t, size_t entries) {
-  size_t capacity = 16;
-  while (capacity < entries * 2) {
-    if (capacity > ((size_t)-1) / 2 / sizeof(IndexEntry)) return false;
-    capacity *= 2;
-  }
-  t.slots = (IndexEntry *)outAlloc(capacity * sizeof(IndexEntry));
-  t.mask = capacity - 1;
-  return t.slots != 0;
+  const size_t limit = ((size_t)-1) / 2 / (sizeof(OutlineMember *) + sizeof(uint32_t));
+  if (entries > limit / 2 || entries >= 0xFFFFFFFFu / 2) return false;
+  t.capacity = entries + entries / 2 + 16;
+  char *block = (char *)outAlloc(t.capacity * (sizeof(OutlineMember *) + sizeof(uint32_t)));
+  t.members = (OutlineMember **)block;
+  t.hashes = block ? (uint32_t *)(block + t.capacity * sizeof(OutlineMember *)) : 0;
+  return block != 0;
 }
 
-void insert(Table &t, const char *text, OutlineMember *member, uint16_t table) {
-  const uint32_t h = hashName(text);
-  size_t i = h & t.mask;
-  while (t.slots[i].member) i = (i + 1) & t.mask;
-  t.slots[i].member = member;
-  t.slots[i].hash = h;
-  t.slots[i].table = table;
+void insert(Table &t, OutlineMember *member, uint32_t h) {
+  size_t i = homeSlot(t, h);
+  while (t.members[i]) i = i + 1 == t.capacity ? 0 : i + 1;
+  t.members[i] = member;
+  t.hashes[i] = h;
 }
+
+// Entries wait a few steps of the walk between hashing and insertion, in the order they
+// came, while their slots are fetched into the cache.
+class Inserter {
+ public:
+  void add(Table &t, OutlineMember *member, const char *text) {
+    const uint32_t h = hashName(text);
+    const size_t home = homeSlot(t, h);
+    __builtin_prefetch(&t.members[home], 1);
+    __builtin_prefetch(&t.hashes[home], 1);
+    if (count_ == kDepth) {
+      insert(*ring_[head_].table, ring_[head_].member, ring_[head_].hash);
+      head_ = (head_ + 1) % kDepth;
+      count_--;
+    }
+    ring_[(head_ + count_) % kDepth] = Pending{&t, member, h};
+    count_++;
+  }
+  ~Inserter() {
+    for (; count_; count_--, head_ = (head_ + 1) % kDepth)
+      insert(*ring_[head_].table, ring_[head_].member, ring_[head_].hash);
+  }
+
+ private:
+  static const size_t kDepth = 16;
+  struct Pending {
+    Table *table;
+    OutlineMember *member;
+    uint32_t hash;
+  };
+  Pending ring_[kDepth];
+  size_t head_ = 0, count_ = 0;
+};
 
 template <class Match>
 OutlineMember *probe(const Table &t, const char *name, Match match) {
-  if (!t.slots || !name) return 0;
+  if (!t.members || !name) return 0;
   const uint32_t h = hashName(name);
-  for (size_t i = h & t.mask; t.slots[i].member; i = (i + 1) & t.mask)
-    if (t.slots[i].hash == h && match(t.slots[i])) return t.slots[i].member;
+  for (size_t i = homeSlot(t, h); t.members[i]; i = i + 1 == t.capacity ? 0 : i + 1)
+    if (t.hashes[i] == h && match(t.members[i])) return t.members[i];
   return 0;
 }
 
@@ -100,12 +133,13 @@ OutlineNameIndex *outBuildNameIndex(OutlineMember *root, uint32_t aliasTableCoun
     outFreeNameIndex(index);
     return 0;
   }
+  Inserter in;
   for (OutlineMember *m = root; m; m = outWalkChain(m, stop)) {
-    if (m->name) insert(index->names, m->name, m, kNameTable);
+    if (m->name) in.add(index->names, m, m->name);
     for (uint32_t t = 0; t < aliasTableCount; t++) {
-      if (m->aliases[t].alias) insert(index->aliases, m->aliases[t].alias, m, (uint16_t)t);
+      if (m->aliases[t].alias) in.add(index->aliases, m, m->aliases[t].alias);
       for (CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
-        if (c->alias) insert(index->aliases, c->alias, m, (uint16_t)t);
+        if (c->alias) in.add(index->aliases, m, c->alias);
     }
   }
   return index;
@@ -113,32 +147,34 @@ OutlineNameIndex *outBuildNameIndex(OutlineMember *root, uint32_t aliasTableCoun
 
 void outFreeNameIndex(OutlineNameIndex *index) {
   if (!index) return;
-  outFree(index->names.slots);
-  outFree(index->aliases.slots);
+  outFree(index->names.members);
+  outFree(index->aliases.members);
   outFree(index);
 }
 
 OutlineMember *outIndexFindByName(const OutlineNameIndex *index, const char *name,
                                   int caseSensitive) {
   if (!index) return 0;
-  return probe(index->names, name, [&](const IndexEntry &e) {
-    return outCompareNames(e.member->name, name, caseSensitive) == 0;
+  return probe(index->names, name, [&](const OutlineMember *m) {
+    return outCompareNames(m->name, name, caseSensitive) == 0;
   });
 }
 
-// Entries of a member lie in table order, but an alias of a later table of an earlier member
-// still comes before any entry of a later member, as the walk has it.
+// Entries lie in the order of the walk, each member's in table order; any entry of a member
+// that has the alias in one of the first aliasTableCount tables answers for it, so the first
+// such member of the walk is found.
 OutlineMember *outIndexFindByAlias(const OutlineNameIndex *index, const char *name,
                                    int caseSensitive, uint32_t aliasTableCount) {
   if (!index || !aliasTableCount) return 0;
   if (aliasTableCount > index->aliasTableCount)
     return outFindMemberByAlias(index->root, name, caseSensitive, aliasTableCount);
-  return probe(index->aliases, name, [&](const IndexEntry &e) {
-    if (e.table >= aliasTableCount) return false;
-    const OutlineAliasSlot &slot = e.member->aliases[e.table];
-    if (slot.alias && outCompareNames(slot.alias, name, caseSensitive) == 0) return true;
-    for (const CombinationAlias *c = slot.combinations; c; c = c->next)
-      if (c->alias && outCompareNames(c->alias, name, caseSensitive) == 0) return true;
+  return probe(index->aliases, name, [&](const OutlineMember *m) {
+    for (uint32_t t = 0; t < aliasTableCount; t++) {
+      const OutlineAliasSlot &slot = m->aliases[t];
+      if (slot.alias && outCompareNames(slot.alias, name, caseSensitive) == 0) return true;
+      for (const CombinationAlias *c = slot.combinations; c; c = c->next)
+        if (c->alias && outCompareNames(c->alias, name, caseSensitive) == 0) return true;
+    }
     return false;
   });
 }

@@ -1,7 +1,9 @@
 // Loading a database outline for other editors through the console on the real client
 // library and a seeded store: the choice, the database state and the linked database.
 #include <string>
+#include <vector>
 
+#include "adm_transfer.h"
 #include "objects_fixture.h"
 #include "out_load_win.h"
 
@@ -163,19 +165,80 @@ TEST_F(OutlineLoading, LinkedDatabaseLocalFileCancelAndFailedState) {
   }
 }
 
-TEST_F(OutlineLoading, TheStandInRecordsTheSelectionAndCancels) {
+// The object dialog as the console runs it for the outline choice: what it was preset with,
+// and the user's choice.
+struct ObjectDialog {
+  static std::vector<std::string> seen;
+  static std::string database, file;
+  static bool cancel;
+  static INT_PTR run(OPENFILENAMEA* ofn, const char* templateName) {
+    auto* info = reinterpret_cast<AdmObjectDialogInfo*>(ofn->lCustData);
+    seen.push_back(std::string(templateName) + " " + std::to_string(info->onServer) + " [" + info->server + "/" +
+                   info->application + "/" + info->database + "] " + ofn->lpstrFile);
+    if (cancel) return 1;
+    info->onServer = 1;
+    lstrcpynA(info->server, "ALPHA", 31);
+    lstrcpynA(info->application, "Sample", 9);
+    lstrcpynA(info->database, database.c_str(), 9);
+    lstrcpynA(ofn->lpstrFile, file.c_str(), ofn->nMaxFile);
+    info->objectType = QOR_OBJ_OUTLINE;
+    return 0;
+  }
+};
+std::vector<std::string> ObjectDialog::seen;
+std::string ObjectDialog::database, ObjectDialog::file;
+bool ObjectDialog::cancel = false;
+
+// The loaders on the console's own selection: the selection record presets the object
+// dialog and gets the choice back, which the linked database is then found for; an empty
+// record leaves the preset to the window's record, a cancel leaves the record alone.
+TEST_F(OutlineLoading, TheConsoleSelectionPresetsTheDialogAndReturnsTheChoice) {
+  logIn();
   g_outSelectOutlineFile = saved_;
-  outClearRecordedSelects();
-  ObjectSelection preset = {};
-  strcpy(preset.server, "ALPHA");
-  strcpy(preset.database, "Basic");
-  OutlineDocument* doc = nullptr;
-  OutlineMember* root = nullptr;
-  EXPECT_EQ(1, outLoadOutline(nullptr, g_hwndFrame, &doc, &root, nullptr, nullptr, nullptr, &preset));
-  EXPECT_EQ(nullptr, doc);
-  ASSERT_EQ(1u, outRecordedSelectCount());
-  EXPECT_EQ(g_hwndFrame, outRecordedSelect(0)->window);
-  EXPECT_STREQ("Basic", outRecordedSelect(0)->preset.database);
+  const AdmTransferApi savedApi = admTransferApi();
+  admTransferApi().objectDialog = ObjectDialog::run;
+  ObjectDialog::seen.clear();
+  ObjectDialog::cancel = false;
+  ObjectDialog::database = "Basic";
+  ObjectDialog::file = "Basic.otl";
+  ObjectSelection selection = {};
+  selection.words[1] = 7;
+  strcpy(selection.server, "ALPHA");
+  strcpy(selection.application, "Sample");
+  strcpy(selection.database, "Plain");
+  strcpy(selection.object, "Plain");
+  {
+    Snapshot s;
+    ASSERT_EQ(0, s.load(g_hwndFrame, &selection));
+    EXPECT_EQ("Year", firstDimension(s.root));
+    EXPECT_EQ("CurType", firstDimension(s.root2)) << "the chosen database's linked one, not the preset's";
+  }
+  EXPECT_STREQ("ALPHA", selection.server);
+  EXPECT_STREQ("Sample", selection.application);
+  EXPECT_STREQ("Basic", selection.database);
+  EXPECT_STREQ("Basic", selection.object) << "the server object's name, cut at its dot";
+  EXPECT_EQ(7u, selection.words[1]) << "the record's other words pass through";
+  {
+    Snapshot s;  // an empty record: the frame has no record, so nothing is preset
+    ObjectDialog::database = "Plain";
+    ObjectDialog::file = "Plain";
+    ASSERT_EQ(0, s.load(g_hwndFrame, nullptr));
+    EXPECT_EQ(nullptr, s.root2);
+  }
+  {
+    Snapshot s;
+    ObjectDialog::cancel = true;
+    EXPECT_EQ(1, s.load(g_hwndFrame, &selection));
+    EXPECT_EQ(nullptr, s.doc);
+    EXPECT_STREQ("Basic", selection.database);
+  }
+  const std::vector<std::string> expected = {
+      "ADMFILEOPEN 1 [ALPHA/Sample/Plain] Plain",
+      "ADMFILEOPEN 0 [//] ",
+      "ADMFILEOPEN 1 [ALPHA/Sample/Basic] Basic",
+  };
+  EXPECT_EQ(expected, ObjectDialog::seen);
+  admTransferApi() = savedApi;
 }
 
 }  // namespace
