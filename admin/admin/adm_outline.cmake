@@ -13,3 +13,12 @@ if(TARGET test_outline_win)
   target_include_directories(test_outline_win PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(test_outline_win PRIVATE QOR_RESOURCE_BIN="${CMAKE_BINARY_DIR}/bin")
 endif()
+
+# Generation and level names and the dimension data dialog.
+target_sources(brolland_core PRIVATE
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_glnames.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE
+    ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_glnames.cpp)
+  add_dependencies(test_outline_win wembrick)
+endif()
