@@ -1,12 +1,16 @@
 // Start-up of the member-list library.
 #define QORMBRN_BUILD
-#include "qormbrn.h"
+#include "mlb_state.h"
 #include "standin_trace.h"
 
-// mlbInitialize: the "qORMbrList" class is not registered yet; the control arrives with the
-// outline editor, and until then a dialog that holds one fails to be created.
+// mlbInitialize: registers the control's class once for every module of the process; the
+// console calls it at start-up and every editor that shows a member list calls it again.
 MLBAPI int mlbInitialize(void)
 {
     standinTrace("qormbrn", "mlbInitialize");
-    return 1;
+    HMODULE self = NULL;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCSTR>(&mlbInitialize), &self))
+        return 0;
+    return mlbRegisterClass(self) ? 1 : 0;
 }
