@@ -10,6 +10,7 @@
 
 #include <new>
 
+#include "gc_chars.h"
 #include "out_attr.h"
 #include "out_edit.h"
 #include "out_sort.h"
@@ -132,8 +133,30 @@ struct CallComparator {
 
 // ---- Keys taken once per entry.
 
+// The case rule of gcCompareText, with runs of equal single-byte characters and ASCII letters
+// taken without a call per character: sorts of many names spend their time here.
+inline int compareIgnoringCase(const unsigned char *p, const unsigned char *q) {
+  for (;;) {
+    while (*p == *q && *p && !gcIsLead(*p)) p++, q++;
+    unsigned a = *p, b = *q;
+    if (a < 0x80 && b < 0x80) {
+      if (a == b) return 0;  // both ended
+      if (a >= 'A' && a <= 'Z') a += 'a' - 'A';
+      if (b >= 'A' && b <= 'Z') b += 'a' - 'A';
+      if (a != b) return a < b ? -1 : 1;
+      p++, q++;
+      continue;
+    }
+    int r = gcCompareChar((const char *)p, (const char *)q, true);
+    if (r != 0 || *p == 0) return r;
+    p += gcCharLen((const char *)p);
+    q += gcCharLen((const char *)q);
+  }
+}
+
 inline int compareText(const char *a, const char *b, int caseSensitive) {
-  return outCompareNames(a, b, caseSensitive);
+  if (caseSensitive) return outCompareNames(a, b, caseSensitive);
+  return compareIgnoringCase((const unsigned char *)(a ? a : ""), (const unsigned char *)(b ? b : ""));
 }
 
 // Absent names sort first; two absent names are equal.
@@ -146,7 +169,31 @@ inline int sharedFirst(const OutlineMember *a, const OutlineMember *b) {
   return (b->shareOption == OUT_SHARE_SHARED ? 1 : 0) - (a->shareOption == OUT_SHARE_SHARED ? 1 : 0);
 }
 
+// The first 16 bytes of a name as two big-endian words (after folding without regard to
+// case), so that most comparisons never touch the names themselves. Without regard to case
+// only a prefix of ASCII characters orders as the name does; valid is 0 otherwise.
+struct NamePrefix {
+  uint64_t high, low;
+  int valid;
+};
+
+NamePrefix prefixOf(const char *name, int caseSensitive) {
+  NamePrefix p = {0, 0, name ? 1 : 0};
+  const unsigned char *s = (const unsigned char *)name;
+  for (int i = 0; s && i < 16 && s[i]; i++) {
+    unsigned c = s[i];
+    if (!caseSensitive) {
+      if (c >= 0x80) return NamePrefix{0, 0, 0};
+      if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    }
+    if (i < 8) p.high |= (uint64_t)c << (8 * (7 - i));
+    else p.low |= (uint64_t)c << (8 * (15 - i));
+  }
+  return p;
+}
+
 struct NameKey {
+  NamePrefix prefix;
   const char *key;
   OutlineMember *member;
 };
@@ -155,7 +202,13 @@ struct NameKeyOrder {
   int caseSensitive, descending;
   bool sharedTies;
   int operator()(const NameKey *a, const NameKey *b) const {
-    int r = compareKeys(a->key, b->key, caseSensitive);
+    int r;
+    if (a->prefix.valid && b->prefix.valid &&
+        (a->prefix.high != b->prefix.high || a->prefix.low != b->prefix.low))
+      r = a->prefix.high != b->prefix.high ? (a->prefix.high < b->prefix.high ? -1 : 1)
+                                           : (a->prefix.low < b->prefix.low ? -1 : 1);
+    else
+      r = compareKeys(a->key, b->key, caseSensitive);
     if (r == 0 && sharedTies) return sharedFirst(a->member, b->member);
     return descending ? -r : r;
   }
@@ -195,6 +248,7 @@ bool sortByNameKeys(OutlineMember **members, uint32_t count, int caseSensitive, 
       return false;
     }
   }
+  for (uint32_t i = 0; i < count; i++) keys[i].prefix = prefixOf(keys[i].key, caseSensitive);
   NameKeyOrder order = {caseSensitive, descending && kind == PlainNames, kind != PlainNames};
   sortEntries(keys, count, [&](const NameKey *a, const NameKey *b) { return order(a, b); });
   for (uint32_t i = 0; i < count; i++) {
@@ -427,8 +481,9 @@ int outSortChildren(OutlineDocument *doc, OutlineMember *member, int descending)
 
   bool expanded = member->expandState == OUT_EXPAND_EXPANDED;
   OutlineMember *dim = outGetDimension(member);
-  bool byValue = dim && dim->dimensionType == OUT_DIM_ATTRIBUTE && outMemberLevel(member) == 1 &&
-                 (dim->attributeType == OUT_ATTR_NUMERIC || dim->attributeType == OUT_ATTR_DATE);
+  bool byValue = dim && dim->dimensionType == OUT_DIM_ATTRIBUTE &&
+                 (dim->attributeType == OUT_ATTR_NUMERIC || dim->attributeType == OUT_ATTR_DATE) &&
+                 outMemberLevel(member) == 1;
   for (uint32_t i = 0; i < count; i++) {
     array[i] = member->firstChild;
     outUnlinkMember(array[i]);

@@ -232,6 +232,35 @@ TEST(SortEngine, AdversaryCannotMakeItQuadratic) {
     ASSERT_LE(Adversary::value[records[4 * (i - 1)]], Adversary::value[records[4 * i]]) << i;
 }
 
+TEST(SortEngine, NameSortAgreesWithTheCaseRuleOnRandomNames) {
+  // Mixed case, full-width and half-width letters, double-byte characters, shared prefixes
+  // longer than the part of a name the sort looks at first.
+  const char *pieces[] = {"a", "A", "b", "Z", "_", "1", "\x82\x60", "\x82\x81", "\xb1", "\x83\x41",
+                          "\x83\x61", "\x81"};
+  std::mt19937 rng(11);
+  EditFixture f;
+  std::vector<OutlineMember *> members;
+  for (int i = 0; i < 3000; i++) {
+    std::string name = rng() % 3 ? "" : "SharedPrefixOfSeventeen";
+    for (int n = (int)(rng() % 20); n > 0; n--) name += pieces[rng() % 12];
+    OutlineMember *m = outNewMember(0);
+    m->name = outStrDup(name.c_str());
+    members.push_back(m);
+  }
+  for (int cs = 0; cs < 2; cs++) {
+    for (int descending = 0; descending < 2; descending++) {
+      std::shuffle(members.begin(), members.end(), rng);
+      ASSERT_EQ(0, outQuickSortNodes(members.data(), (uint32_t)members.size(), cs, descending,
+                                     outCompareMemberNames, nullptr));
+      for (size_t i = 1; i < members.size(); i++) {
+        int r = outCompareNames(members[i - 1]->name, members[i]->name, cs);
+        ASSERT_LE(descending ? -r : r, 0) << i << " cs " << cs;
+      }
+    }
+  }
+  for (OutlineMember *m : members) outFreeMember(m, OUT_MAX_ALIAS_TABLES);
+}
+
 TEST(SortEngine, InconsistentComparatorStaysInsideTheArray) {
   std::vector<int32_t> records(4 * 1000, 0);
   auto random = [](const void *, const void *, int, int, void *) { return (rand() % 3) - 1; };
