@@ -1,16 +1,21 @@
 # The outline editor's Windows code in the console (loading outlines for other editors to
 # begin with) and its Wine test executable, which later outline areas extend.
 target_sources(brolland_core PRIVATE
-  ${CMAKE_SOURCE_DIR}/admin/outline/out_load_win.cpp)
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_load_win.cpp
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_memberlist_win.cpp)
 target_link_libraries(brolland_core PUBLIC qor_outline)
+# The member-list control's messages and row record; the library itself is loaded at run time.
+target_include_directories(brolland_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/qormbrn)
 
 qor_add_gtest(test_outline_win
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/console_harness.cpp
           ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_load_win.cpp
+          ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_memberlist_win.cpp
   LIBS brolland_core qor_testsupport WIN32_ONLY)
 if(TARGET test_outline_win)
-  add_dependencies(test_outline_win test_console_res tollrick morvath)
-  target_include_directories(test_outline_win PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  add_dependencies(test_outline_win test_console_res tollrick morvath qormbrn wembrick)
+  target_include_directories(test_outline_win PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    ${CMAKE_SOURCE_DIR}/admin/outline/resources)
   target_compile_definitions(test_outline_win PRIVATE QOR_RESOURCE_BIN="${CMAKE_BINARY_DIR}/bin")
 endif()
 
