@@ -169,6 +169,11 @@ TEST_F(DimDataTest, AddedDimensionsTakeTheChosenMembers) {
     expand(dlg, 1);
     opened = rows(dlg);
     pick(dlg, f.jan);
+    char folder[MAX_PATH] = "";
+    if (GetEnvironmentVariableA("QORTEST_SHOTS", folder, sizeof folder)) {
+      qortest::PumpMessages(200);
+      qortest::SaveWindowBitmap(dlg, (std::string(folder) + "\\dimdata.bmp").c_str());
+    }
     expand(dlg, 1, false);
     keptAfterCollapse = rows(dlg);
     // Another dimension, then back: the choice is shown again once its row is open.
