@@ -196,6 +196,7 @@ struct NameKey {
   NamePrefix prefix;
   const char *key;
   OutlineMember *member;
+  char *owned;  // a sort name made for the key, freed after the sort
 };
 
 struct NameKeyOrder {
@@ -223,29 +224,22 @@ bool sortByNameKeys(OutlineMember **members, uint32_t count, int caseSensitive, 
                     KeyKind kind, OutlineDocument *doc) {
   NameKey *keys = new (std::nothrow) NameKey[count];
   if (!keys) return false;
-  bool owned = kind != PlainNames;
-  bool ok = true;
   for (uint32_t i = 0; i < count; i++) {
     OutlineMember *m = members[i];
     keys[i].member = m;
+    keys[i].key = m->name ? m->name : "";
+    keys[i].owned = 0;
     if (kind == FullNames || (kind == VerifyNames && inAttributeDimension(m))) {
-      // outMemberSortName gives null both for a name too long and for no memory; tell them
-      // apart by whether a plain copy can still be made.
-      char *name = outMemberSortName(doc, m);
-      if (!name) {
-        char *probe = outStrDup("");
-        if (!probe) ok = false;
-        outFree(probe);
+      // Null both for a name too long and for no memory; only the first is an absent name.
+      keys[i].key = keys[i].owned = outMemberSortName(doc, m);
+      char *probe = keys[i].owned ? 0 : outStrDup("");
+      bool noMemory = !keys[i].owned && !probe;
+      outFree(probe);
+      if (noMemory) {
+        for (uint32_t k = 0; k < i; k++) outFree(keys[k].owned);
+        delete[] keys;
+        return false;
       }
-      keys[i].key = name;
-    } else {
-      keys[i].key = owned ? outStrDup(m->name ? m->name : "") : m->name;
-      if (owned && !keys[i].key) ok = false;
-    }
-    if (!ok) {
-      for (uint32_t k = 0; k <= i; k++) outFree((void *)keys[k].key);
-      delete[] keys;
-      return false;
     }
   }
   for (uint32_t i = 0; i < count; i++) keys[i].prefix = prefixOf(keys[i].key, caseSensitive);
@@ -253,7 +247,7 @@ bool sortByNameKeys(OutlineMember **members, uint32_t count, int caseSensitive, 
   sortEntries(keys, count, [&](const NameKey *a, const NameKey *b) { return order(a, b); });
   for (uint32_t i = 0; i < count; i++) {
     members[i] = keys[i].member;
-    if (owned) outFree((void *)keys[i].key);
+    outFree(keys[i].owned);
   }
   delete[] keys;
   return true;

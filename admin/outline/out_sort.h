@@ -22,7 +22,8 @@ enum { OUT_SORT_RECORD8_BYTES = 32, OUT_SORT_RECORD4_BYTES = 16 };
 
 // Sorts in place, in n log n steps on every input; the entry form follows from the
 // comparator. Names, sort names and values are taken once per entry for the comparators
-// of this header. 0 done, 1 bad arguments or no memory (the array is then unchanged).
+// of this header (short of memory for them, each comparison takes its own). 0 done, 1 bad
+// arguments. The order among equal entries is not kept.
 int outQuickSortNodes(void *array, uint32_t count, int caseSensitive, int descending,
                       OutSortCompareFn compare, void *context);
 // The value sort of attribute leaves: numbers (attribute type 2) or dates (4) their names
