@@ -18,6 +18,20 @@ namespace {
 
 using Call = OutlineEditorCall;
 
+// Time zones as POSIX rule strings, which both C libraries understand; null: none set.
+void setTimeZone(const char *tz) {
+#ifdef _WIN32
+  static std::string setting;
+  setting = std::string("TZ=") + (tz ? tz : "");
+  _putenv(setting.c_str());
+  _tzset();
+#else
+  if (tz) setenv("TZ", tz, 1);
+  else unsetenv("TZ");
+  tzset();
+#endif
+}
+
 std::string namesOf(OutlineMember *const *a, size_t n) {
   std::string s;
   for (size_t i = 0; i < n; i++) s += std::string(i ? "," : "") + a[i]->name;
@@ -343,14 +357,12 @@ TEST(SortNames, NumbersAndDates) {
 
   // The same value west and east of UTC.
   uint32_t zone[2];
-  const char *zones[] = {"TZ=PST8PDT", "TZ=JST-9"};
+  const char *zones[] = {"PST8PDT", "JST-9"};
   for (int i = 0; i < 2; i++) {
-    putenv((char *)zones[i]);
-    tzset();
+    setTimeZone(zones[i]);
     ASSERT_TRUE(outParseDate("2-29-2000", 0, &zone[i]));
   }
-  putenv((char *)"TZ=UTC");
-  tzset();
+  setTimeZone(nullptr);
   EXPECT_EQ(zone[0], zone[1]);
   EXPECT_EQ(951782400u, zone[0]);
 }
