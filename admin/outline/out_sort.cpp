@@ -461,10 +461,15 @@ uint32_t outFlattenNamesAndAliases(OutSortPair *pairs, uint32_t *index, OutlineM
 
 int outSortChildren(OutlineDocument *doc, OutlineMember *member, int descending) {
   if (!doc || !member || !member->firstChild || isBooleanAttrDimension(member)) return 0;
+  // One walk counts the children before the attribute-calculations dimension and tells
+  // whether all children are leaves (the member's level is 1).
   uint32_t count = 0;
-  for (OutlineMember *c = member->firstChild; c && c->attributeRole != OUT_ROLE_ATTRIBUTE_CALC;
-       c = c->nextSibling)
-    count++;
+  bool counting = true, leaves = true;
+  for (OutlineMember *c = member->firstChild; c; c = c->nextSibling) {
+    if (c->attributeRole == OUT_ROLE_ATTRIBUTE_CALC) counting = false;
+    if (counting) count++;
+    if (c->firstChild) leaves = false;
+  }
   if (count == 0) return 0;
   OutlineMember **array = (OutlineMember **)sortMemory.alloc(count * sizeof(OutlineMember *));
   if (!array) return 1;
@@ -475,9 +480,8 @@ int outSortChildren(OutlineDocument *doc, OutlineMember *member, int descending)
 
   bool expanded = member->expandState == OUT_EXPAND_EXPANDED;
   OutlineMember *dim = outGetDimension(member);
-  bool byValue = dim && dim->dimensionType == OUT_DIM_ATTRIBUTE &&
-                 (dim->attributeType == OUT_ATTR_NUMERIC || dim->attributeType == OUT_ATTR_DATE) &&
-                 outMemberLevel(member) == 1;
+  bool byValue = leaves && dim && dim->dimensionType == OUT_DIM_ATTRIBUTE &&
+                 (dim->attributeType == OUT_ATTR_NUMERIC || dim->attributeType == OUT_ATTR_DATE);
   for (uint32_t i = 0; i < count; i++) {
     array[i] = member->firstChild;
     outUnlinkMember(array[i]);
