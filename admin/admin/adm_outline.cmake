@@ -26,3 +26,14 @@ qor_add_benchmark(bench_memberlist
 if(QOR_WIN32)
   add_dependencies(bench_memberlist qormbrn)
 endif()
+
+# Generation and level names and the dimension data dialog.
+target_sources(brolland_core PRIVATE
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_glnames.cpp
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_dimdata.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE
+    ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_glnames.cpp
+    ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_dimdata.cpp)
+  add_dependencies(test_outline_win wembrick)
+endif()
