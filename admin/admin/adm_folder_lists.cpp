@@ -133,6 +133,38 @@ LRESULT defaultDatabase(HWND dbs, const AdmObjectRecord* record) {
   return 0;
 }
 
+// The object a refill found selected and where it was listed; a refill that lists the same
+// place again selects it again, so that a command after a refresh acts on the same object.
+struct RefillKeep {
+  uint32_t type;
+  char application[9];
+  char database[9];
+  char object[32];
+};
+const char kRefillProp[] = "QorFolderRefill";
+
+RefillKeep* takeRefillKeep(HWND wnd) { return static_cast<RefillKeep*>(RemovePropA(wnd, kRefillProp)); }
+
+void rememberSelectedObject(HWND wnd) {
+  memFree(takeRefillKeep(wnd), __FILE__, __LINE__);
+  HWND objects = GetDlgItem(wnd, ADM_FOLDER_OBJECTS);
+  HWND apps = GetDlgItem(wnd, ADM_FOLDER_APPLICATIONS);
+  HWND dbs = GetDlgItem(wnd, ADM_FOLDER_DATABASES);
+  const LRESULT object = SendMessageA(objects, LB_GETCURSEL, 0, 0);
+  const LRESULT app = SendMessageA(apps, CB_GETCURSEL, 0, 0);
+  const LRESULT db = SendMessageA(dbs, LB_GETCURSEL, 0, 0);
+  if (object == LB_ERR || app == CB_ERR || db == LB_ERR) return;
+  auto* keep = static_cast<RefillKeep*>(memAlloc(sizeof(RefillKeep), __FILE__, __LINE__));
+  if (!keep) return;
+  keep->type = static_cast<uint32_t>(SendMessageA(objects, LB_GETITEMDATA, object, 0));
+  lstrcpynA(keep->application, admBoxText(apps, app).c_str(), sizeof keep->application);
+  const AdmFolderDbEntry* entry = dbEntry(dbs, db);
+  lstrcpynA(keep->database, entry && entry->applicationLevel == 0 ? admListText(dbs, db).c_str() : "",
+            sizeof keep->database);
+  lstrcpynA(keep->object, admListText(objects, object).c_str(), sizeof keep->object);
+  if (!SetPropA(wnd, kRefillProp, keep)) memFree(keep, __FILE__, __LINE__);
+}
+
 void setButtons(HWND wnd, bool open, bool run) {
   EnableWindow(GetDlgItem(wnd, ADM_FOLDER_OPEN), open);
   EnableWindow(GetDlgItem(wnd, ADM_FOLDER_RUN), run);
@@ -159,6 +191,7 @@ AdmFolderApi& admFolderApi() {
 }
 
 void admFolderClearLists(HWND browser) {
+  memFree(takeRefillKeep(browser), __FILE__, __LINE__);
   freeItemData(GetDlgItem(browser, ADM_FOLDER_APPLICATIONS), true);
   freeItemData(GetDlgItem(browser, ADM_FOLDER_DATABASES), false);
 }
@@ -169,6 +202,7 @@ void admFolderFillApplications(HWND wnd) {
   if (!data || !record) return;
   AdmFolderApi& api = admFolderApi();
   HWND box = GetDlgItem(wnd, ADM_FOLDER_APPLICATIONS);
+  rememberSelectedObject(wnd);
   freeItemData(box, true);
   uint16_t count = 0;
   QORAPPNAME* list = nullptr;
@@ -253,6 +287,12 @@ void admFolderOnDatabase(HWND wnd) {
     admSetFolderDbCommands(wnd, 1);
   }
   const unsigned typeBit = admFolderTypeBit(data->typeIndex);
+  RefillKeep* keep = takeRefillKeep(wnd);
+  if (keep && (keep->type != typeBit || strcmp(keep->application, record->application) != 0 ||
+               strcmp(keep->database, record->database) != 0)) {
+    memFree(keep, __FILE__, __LINE__);
+    keep = nullptr;
+  }
   AdmFolderApi& api = admFolderApi();
   uint16_t count = 0;
   QOROBJINFO* list = nullptr;
@@ -273,7 +313,9 @@ void admFolderOnDatabase(HWND wnd) {
     }
   }
   release(list);
-  SendMessageA(objects, LB_SETCURSEL, 0, 0);
+  const LRESULT kept = keep ? findExact(objects, false, keep->object) : -1;
+  memFree(keep, __FILE__, __LINE__);
+  SendMessageA(objects, LB_SETCURSEL, kept >= 0 ? kept : 0, 0);
   postNotification(wnd, ADM_FOLDER_OBJECTS, LBN_SELCHANGE);
 }
 

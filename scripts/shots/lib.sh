@@ -32,10 +32,11 @@ shots_fresh_root() {
   SHOTS_WINDOWS_ROOT="$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_ROOT" 2>/dev/null)\\"
 }
 
-# The server "localhost" of server.fixture, with the two users' passwords filled in.
+# The server "localhost" of server.fixture (or the servers of the fixture file named), with
+# the two users' passwords filled in.
 shots_seed_server() {
   local fixture text; fixture=$(mktemp "$SHOTS_ROOT/fixture.XXXXXX")
-  text=$(cat "$SHOTS_DIR/server.fixture")
+  text=$(cat "$SHOTS_DIR/${1:-server.fixture}")
   text=${text//@ADMINPASSWORD@/"$SHOTS_ADMIN_PASSWORD"}
   text=${text//@READERPASSWORD@/"$SHOTS_READER_PASSWORD"}
   printf '%s\n' "$text" > "$fixture"

@@ -142,16 +142,21 @@ class ConsoleOnStore : public ::testing::Test {
 
   void TearDown() override {
     admObjectsApi() = savedApi_;
-    if (started_) {
-      if (IsWindow(g_hwndFrame)) SendMessageA(g_hwndFrame, WM_CLOSE, 0, 0);
-      if (IsWindow(g_hwndFrame)) DestroyWindow(g_hwndFrame);
-      qortest::PumpMessages();
-      g_hwndFrame = nullptr;
-      g_hwndMDIClient = nullptr;
-      app_.ExitInstance();
-    }
+    closeConsole();
     admSetTraceHook(nullptr);
     lib().failCall(nullptr, 0);
+  }
+
+  // Closes the frame the way its Close command does, then ends the application.
+  void closeConsole() {
+    if (!started_) return;
+    started_ = false;
+    if (IsWindow(g_hwndFrame)) SendMessageA(g_hwndFrame, WM_CLOSE, 0, 0);
+    if (IsWindow(g_hwndFrame)) DestroyWindow(g_hwndFrame);
+    qortest::PumpMessages();
+    g_hwndFrame = nullptr;
+    g_hwndMDIClient = nullptr;
+    app_.ExitInstance();
   }
 
   // The browser window of a server, or of the client side for "".

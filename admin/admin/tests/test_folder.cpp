@@ -51,6 +51,7 @@ struct Library {
   decltype(&::QorCreateDatabase) createDatabase;
   decltype(&::QorDeleteApplication) deleteApplication;
   decltype(&::QorDeleteDatabase) deleteDatabase;
+  decltype(&::QorDeleteObject) deleteObject;
   decltype(&::QorGetLocalPath) localPath;
   decltype(&::QorCancelProcess) cancelProcess;
   decltype(&::QorFree) free;
@@ -78,6 +79,7 @@ const Library& lib() {
     bindCall(m, l.createDatabase, "QorCreateDatabase");
     bindCall(m, l.deleteApplication, "QorDeleteApplication");
     bindCall(m, l.deleteDatabase, "QorDeleteDatabase");
+    bindCall(m, l.deleteObject, "QorDeleteObject");
     bindCall(m, l.localPath, "QorGetLocalPath");
     bindCall(m, l.cancelProcess, "QorCancelProcess");
     bindCall(m, l.free, "QorFree");
@@ -306,6 +308,58 @@ TEST_F(ServerBrowser, RefillKeepsTheSelectionAndFallsBackWhenItWasDeleted) {
     EXPECT_EQ(s.db, selected(control(browser, ADM_FOLDER_DATABASES), false));
     EXPECT_EQ(s.objects, items(control(browser, ADM_FOLDER_OBJECTS), false));
     EXPECT_EQ(s.record, recordText(browser));
+  }
+  lib().logout(other);
+}
+
+TEST_F(ServerBrowser, ARefillKeepsTheSelectedObjectWhileItStillLists) {
+  HWND browser = logIn("admin", "sup3r-secret");
+  ASSERT_NE(nullptr, browser);
+  choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
+  choose(browser, ADM_FOLDER_DATABASES, "Basic");
+  clickType(browser, ADM_FOLDER_TYPE_CALC);
+  QORHCTX other = adminSession();
+  auto pick = [&](const char* object) { choose(browser, ADM_FOLDER_OBJECTS, object); };
+  auto refresh = [&] {
+    admRefreshFolder(browser);
+    settle();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* selected;
+  } steps[] = {
+      {"listed: the first", [] {}, "Budget"},
+      {"refreshed after a choice", [&] { pick("CalcAll"); refresh(); }, "CalcAll"},
+      {"restored from an icon",
+       [&] {
+         SendMessageA(browser, WM_SYSCOMMAND, SC_CLOSE, 0);
+         SendMessageA(browser, WM_SYSCOMMAND, SC_RESTORE, 0);
+         settle();
+       },
+       "CalcAll"},
+      {"another type: its first", [&] { clickType(browser, ADM_FOLDER_TYPE_OUTLINE); }, "Basic"},
+      {"back to calc scripts: the first again", [&] { clickType(browser, ADM_FOLDER_TYPE_CALC); }, "Budget"},
+      {"another database: its first",
+       [&] {
+         pick("CalcAll");
+         choose(browser, ADM_FOLDER_DATABASES, message(IDS_APPLICATION_LEVEL).c_str());
+         choose(browser, ADM_FOLDER_DATABASES, "Basic");
+       },
+       "Budget"},
+      {"deleted on the server: the first",
+       [&] {
+         pick("CalcAll");
+         EXPECT_EQ(0, lib().deleteObject(other, QOR_OBJ_CALC, "Sample", "Basic", "CalcAll"));
+         refresh();
+       },
+       "Budget"},
+  };
+  for (Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(s.selected, selected(control(browser, ADM_FOLDER_OBJECTS), false));
+    EXPECT_STREQ(s.selected, admGetRecord(browser)->object);
   }
   lib().logout(other);
 }

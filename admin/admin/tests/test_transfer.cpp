@@ -1,9 +1,12 @@
 // Open, save, copy and export over the real client library and a seeded store, with the
 // object dialog and the editors scripted: what reaches the server, which locks stand, which
 // questions come, and that no temporary copy is left behind.
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "adm_connect.h"
 #include "adm_progress.h"
 #include "adm_transfer.h"
 #include "morvath_transfer_ids.h"
@@ -97,11 +100,14 @@ struct Choice {
 };
 Choice g_choice;
 std::vector<std::string> g_dialogs;  // template and mode of every dialog run
+Strings g_offered;                   // the servers of the last dialog's connection list
 
 INT_PTR ScriptedDialog(OPENFILENAMEA* ofn, const char* templateName) {
   auto* info = reinterpret_cast<AdmObjectDialogInfo*>(ofn->lCustData);
   g_dialogs.push_back(std::string(templateName) + " " + std::to_string(info->mode) + " [" + info->server + "/" +
                       info->application + "/" + info->database + "] " + std::to_string(ofn->nFilterIndex));
+  g_offered.clear();
+  for (AdmConnection* c = info->connectionList; c; c = c->next) g_offered.push_back(c->server);
   if (g_choice.cancel) return 1;
   info->onServer = g_choice.onServer;
   lstrcpynA(info->server, g_choice.server.c_str(), 31);
@@ -162,9 +168,19 @@ class Transfer : public ConsoleOnStore {
     ConsoleOnStore::TearDown();
   }
 
+  // The console shows the library's errors in message boxes; a look at the store is silent,
+  // so that an absent object reads as "(none)" instead of a box nobody answers.
+  struct Quiet {
+    Quiet() : previous(admSetApiMessageHook(Swallow)) {}
+    ~Quiet() { admSetApiMessageHook(previous); }
+    static QORSTS QORAPI Swallow(void*, int32_t, int32_t, const char*, const char*) { return 1; }
+    QORMESSAGEFN previous;
+  };
+
   // "-" when the object stands unlocked, "(none)" when it does not exist, else the owner;
   // on ALPHA unless another server's session is given.
   std::string lockOwner(uint32_t type, const char* object, const char* database = "Basic", QORHCTX on = 0) {
+    Quiet quiet;
     QOROBJINFO* info = nullptr;
     if (info_(on ? on : adminContext(), type, "Sample", database, object, &info) != 0 || !info) return "(none)";
     std::string owner = info->locked ? std::string(info->user, strnlen(info->user, 31)) : "-";
@@ -172,6 +188,7 @@ class Transfer : public ConsoleOnStore {
     return owner;
   }
   std::string content(uint32_t type, const char* object, const char* database = "Basic", QORHCTX on = 0) {
+    Quiet quiet;
     std::string path = root_ + "fetched.tmp";
     if (get_(on ? on : adminContext(), type, "Sample", database, object, path.c_str(), 0) != 0) return "(none)";
     std::string text = ReadFile(path);
@@ -732,6 +749,119 @@ TEST_F(Copy, CopiesOntoAbsentUnlockedAndClientTargetsAndReleasesItsLock) {
   g_choice.cancel = true;
   EXPECT_EQ(1, admCopyObject(browser_));
   EXPECT_EQ(5, admCopyObject(local_)) << "the client browser copies nothing";
+}
+
+// A second server, where dora copies to and admin is another user holding a lock.
+const char kBeta[] = R"(
+server BETA
+user dora 0xFFFF doras-secret
+user admin 0xFFFF beta-secret
+app Sample
+db Sample Basic
+object Sample Basic 2 Budget CALC BETA BUDGET;
+object Sample Basic 2 Held CALC BETA HELD;
+lock Sample Basic 2 Held admin
+)";
+
+// The target's lock as it stood while the copy ran.
+std::function<std::string(const char*)> g_lockDuringCopy;
+std::string g_lockSeen;
+decltype(AdmTransferApi::QorCopyObject) g_realCopy = nullptr;
+
+QORSTS QORAPI WatchedCopy(QORHCTX source, QORHCTX target, uint32_t type, const char* application,
+                          const char* database, const char* object, const char* targetApplication,
+                          const char* targetDatabase, const char* targetObject) {
+  g_lockSeen = g_lockDuringCopy(targetObject);
+  return g_realCopy(source, target, type, application, database, object, targetApplication, targetDatabase,
+                    targetObject);
+}
+
+class CopyAcross : public Copy {
+ protected:
+  const char* fixture() const override {
+    static const std::string both = std::string(kFixture) + kBeta;
+    return both.c_str();
+  }
+  void SetUp() override {
+    Copy::SetUp();
+    if (HasFatalFailure()) return;
+    uint16_t access = 0;
+    ASSERT_EQ(0, lib().login(g_hApiInstance, "BETA", "dora", "doras-secret", &access, &dora_));
+    ASSERT_EQ(0, admRegisterConnection(dora_, g_hwndFrame, "BETA", "dora", "doras-secret", FALSE));
+    ASSERT_EQ(0, lib().login(g_hApiInstance, "BETA", "admin", "beta-secret", &access, &beta_));
+    settle();
+    g_realCopy = admTransferApi().QorCopyObject;
+    admTransferApi().QorCopyObject = WatchedCopy;
+    g_lockDuringCopy = [this](const char* object) { return lockOwner(QOR_OBJ_CALC, object, "Basic", beta_); };
+  }
+  void TearDown() override {
+    g_lockDuringCopy = nullptr;
+    if (beta_) lib().logout(beta_);
+    Copy::TearDown();
+  }
+  QORHCTX dora_ = 0;  // the console's session on BETA
+  QORHCTX beta_ = 0;  // a session of BETA's admin, to look at what the copy did
+};
+
+TEST_F(CopyAcross, CopiesOntoAnotherServerAndLeavesTargetsHeldElsewhereAlone) {
+  struct Row {
+    const char* what;
+    const char* name;
+    const char* failCall;
+    Strings boxes;
+    const char* lockDuring;
+    const char* after;
+    const char* lockAfter;
+  } rows[] = {
+      {"absent", "Copied", nullptr, {}, "(none)", "CALC ALL;", "-"},
+      {"unlocked, the copy fails: target and lock as they were", "Budget", "QorCopyObject", {}, "dora",
+       "CALC BETA BUDGET;", "-"},
+      {"unlocked: locked for the copy by its user there, then released", "Budget", nullptr, {}, "dora", "CALC ALL;",
+       "-"},
+      {"locked by another user: the library says so", "Held", nullptr, {"Object Held is locked by admin"}, "admin",
+       "CALC BETA HELD;", "admin"},
+  };
+  // Chosen once: every copy, and the refresh after it, keeps the browser on its object.
+  selectObject("CalcAll");
+  HWND objects = GetDlgItem(browser_, ADM_FOLDER_OBJECTS);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    g_choice.server = "BETA";
+    g_choice.name = row.name;
+    g_lockSeen = "(not copied)";
+    if (row.failCall) lib().failCall(row.failCall, 1051002);
+    Strings boxes;
+    {
+      qortest::DialogWatcher watcher;
+      EXPECT_EQ(0, admCopyObject(browser_));
+      settle();
+      for (const qortest::SeenDialog& s : watcher.Seen()) boxes.push_back(s.text);
+    }
+    lib().failCall(nullptr, 0);
+    EXPECT_EQ(row.boxes, boxes);
+    EXPECT_EQ(row.lockDuring, g_lockSeen);
+    EXPECT_EQ(row.after, content(QOR_OBJ_CALC, row.name, "Basic", beta_));
+    EXPECT_EQ(row.lockAfter, lockOwner(QOR_OBJ_CALC, row.name, "Basic", beta_));
+    EXPECT_EQ("CalcAll", selected(objects, false));
+    EXPECT_STREQ("CalcAll", admGetRecord(browser_)->object);
+  }
+  std::sort(g_offered.begin(), g_offered.end());
+  EXPECT_EQ((Strings{"ALPHA", "BETA"}), g_offered) << "the dialog offers both connections";
+  EXPECT_EQ("(none)", content(QOR_OBJ_CALC, "Copied")) << "nothing lands on the source server";
+  EXPECT_EQ("CALC BUDGET;", content(QOR_OBJ_CALC, "Budget"));
+  EXPECT_EQ("-", lockOwner(QOR_OBJ_CALC, "Budget"));
+  // The console closes with both connections open: nothing asks, and both sessions end.
+  {
+    qortest::DialogWatcher watcher;
+    const HWND frame = g_hwndFrame;
+    SendMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(frame));
+    closeConsole();
+    EXPECT_EQ(0u, watcher.Seen().size());
+  }
+  EXPECT_EQ(nullptr, g_connectionList);
+  EXPECT_NE(0, lib().logout(context_)) << "ALPHA's session is over";
+  EXPECT_NE(0, lib().logout(dora_)) << "BETA's session is over";
 }
 
 TEST_F(OutlineSave, ExportAsStructureTextAndAliasTable) {
