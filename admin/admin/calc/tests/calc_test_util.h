@@ -10,6 +10,7 @@
 
 #include "clb_errors.h"
 #include "clb_parse.h"
+#include "clb_sem.h"
 #include "clb_tree.h"
 
 struct Finding {
@@ -58,7 +59,7 @@ inline std::map<const ClbEditorState*, Captured*>& captureTargets() {
 }
 
 // Records every statement the walk reaches (the nodes without a parent), in walk order.
-inline void captureTree(ClbEditorState* state, ClbNameTable*, ClbNode* node) {
+inline void captureTree(ClbEditorState* state, ClbCheck*, ClbNode* node) {
   Captured* c = captureTargets()[state];
   if (c && node->parent == nullptr) {
     if (c->walked) c->tree += ' ';

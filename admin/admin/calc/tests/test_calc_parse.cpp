@@ -287,10 +287,10 @@ struct Reentry {
 };
 Reentry* gReentry = nullptr;
 
-void checkInside(ClbEditorState*, ClbNameTable* names, ClbNode* node) {
+void checkInside(ClbEditorState*, ClbCheck* check, ClbNode* node) {
   if (gReentry->calls++ == 0) {
     gReentry->innerResult = gReentry->inner.run("CALC ALL; x = ;", false);
-    EXPECT_EQ(0u, clbNameValue(names, "inner"));
+    EXPECT_EQ(0u, clbNameValue(&check->names, "inner"));
   }
   (void)node;
 }
@@ -314,7 +314,7 @@ TEST(CalcScript, ChecksNestWithoutSharingState) {
 namespace {
 
 // A stand-in semantic check: a warning at every member named "bad".
-void warnBad(ClbEditorState* state, ClbNameTable*, ClbNode* node) {
+void warnBad(ClbEditorState* state, ClbCheck*, ClbNode* node) {
   if (node->type == ClbTok::MBRNAME && node->text && std::string(node->text) == "bad")
     clbReport(state, ClbMsg::Warning, node->line, node->position);
 }
