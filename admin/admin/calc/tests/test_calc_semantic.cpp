@@ -181,3 +181,162 @@ TEST(CalcSemantic, FunctionTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The console and the server as the function look-up meets them, with a journal of calls.
+struct FakeServer {
+  std::vector<std::string> journal;
+  std::vector<std::string> functions;  // what the next fetch returns
+  long activation = 0;                 // status of QorSetActive
+  std::vector<std::vector<char>> blocks;
+
+  static FakeServer& of(void* user) { return *static_cast<FakeServer*>(user); }
+  static uint32_t context(void* user, const char* server) {
+    of(user).journal.push_back(std::string("context ") + server);
+    return std::string(server) == "Alpha" ? 7 : std::string(server) == "Beta" ? 9 : 0;
+  }
+  static long setActive(void* user, uint32_t context, const char* app, const char* db) {
+    of(user).journal.push_back("active " + std::to_string(context) + " " + app + "/" + db);
+    return of(user).activation;
+  }
+  static long fetch(void* user, uint32_t context, uint16_t* count, void** list) {
+    FakeServer& f = of(user);
+    f.journal.push_back("fetch " + std::to_string(context));
+    f.blocks.emplace_back(f.functions.size() * CLB_UDF_ENTRY_SIZE + 1, 'x');
+    std::vector<char>& block = f.blocks.back();
+    for (size_t i = 0; i < f.functions.size(); ++i) {
+      // Names fill their 128 bytes without a terminator when they are that long.
+      std::string name = f.functions[i].substr(0, CLB_UDF_NAME_SIZE);
+      memcpy(block.data() + i * CLB_UDF_ENTRY_SIZE, name.c_str(), name.size());
+      if (name.size() < CLB_UDF_NAME_SIZE) block[i * CLB_UDF_ENTRY_SIZE + name.size()] = '\0';
+    }
+    *count = static_cast<uint16_t>(f.functions.size());
+    *list = f.functions.empty() ? nullptr : block.data();
+    return 0;
+  }
+  static void freeBlock(void* user, void*) { of(user).journal.push_back("free"); }
+  static void wait(void* user, bool on) { of(user).journal.push_back(on ? "wait" : "unwait"); }
+
+  ClbActivation services() {
+    ClbActivation a{};
+    a.setActive = setActive;
+    a.user = this;
+    a.serverContext = context;
+    a.getFunctionList = fetch;
+    a.freeBlock = freeBlock;
+    a.showWait = wait;
+    return a;
+  }
+};
+
+struct UdfEditor {
+  FakeServer server;
+  ClbActivation services = server.services();
+  TestState t;
+  char serverName[8] = "Alpha", app[8] = "Sample", db[8] = "Basic";
+  UdfEditor() {
+    t.state.checkNode = nullptr;
+    t.state.services = &services;
+    t.state.server = serverName;
+    t.state.application = app;
+    t.state.database = db;
+  }
+  ~UdfEditor() { clbFreeFunctionList(&t.state); }
+  std::vector<Finding> check(const char* text) { return t.run(text, false).findings; }
+};
+
+const std::vector<std::string> kFetch = {"context Alpha", "wait", "active 7 Sample/Basic", "fetch 7", "unwait"};
+
+TEST(CalcFunctions, ServerFunctionsAreFetchedOncePerEditor) {
+  UdfEditor e;
+  e.server.functions = {"@MYRATE", "@OTHER"};
+  // Table functions in any case never reach the server.
+  EXPECT_TRUE(e.check("Sales = @sum(Jan) + @Abs(Feb);").empty());
+  EXPECT_TRUE(e.server.journal.empty());
+  EXPECT_EQ((std::vector<Finding>{{51, 1, 46}}), e.check("Sales = @myrate(Jan) + @MYRATE(Feb); x = @NOPE(1);"));
+  EXPECT_EQ(kFetch, e.server.journal);
+  // The list is kept: the next check asks nothing.
+  EXPECT_TRUE(e.check("x = @Other(1);").empty());
+  EXPECT_EQ(kFetch, e.server.journal);
+  EXPECT_EQ(2u, e.t.state.udfCount);
+  clbFreeFunctionList(&e.t.state);
+  EXPECT_EQ("free", e.server.journal.back());
+  EXPECT_EQ(nullptr, e.t.state.udfList);
+}
+
+TEST(CalcFunctions, EmptyOrFailedFetchIsAskedOncePerCheck) {
+  UdfEditor e;
+  std::vector<Finding> two = {{51, 1, 8}, {51, 1, 21}};
+  EXPECT_EQ(two, e.check("x = @ONE(1); y = @TWO(2);"));
+  EXPECT_EQ(kFetch, e.server.journal);
+  // Empty: asked again at the next check, once.
+  e.server.journal.clear();
+  e.server.functions = {"@ONE"};
+  EXPECT_EQ((std::vector<Finding>{{51, 1, 21}}), e.check("x = @ONE(1); y = @TWO(2);"));
+  EXPECT_EQ(kFetch, e.server.journal);
+
+  UdfEditor failing;
+  failing.server.activation = 1051;
+  failing.server.functions = {"@ONE"};
+  for (int round = 0; round < 2; ++round) {
+    failing.server.journal.clear();
+    EXPECT_EQ(two, failing.check("x = @ONE(1); y = @TWO(2);"));
+    EXPECT_EQ((std::vector<std::string>{"context Alpha", "wait", "active 7 Sample/Basic", "unwait"}),
+              failing.server.journal);
+  }
+}
+
+TEST(CalcFunctions, NoServerNoCall) {
+  struct Row {
+    const char* server;
+    std::vector<std::string> journal;
+  };
+  const Row rows[] = {{nullptr, {}}, {"", {}}, {"Gamma", {"context Gamma"}}};
+  for (const Row& row : rows) {
+    UdfEditor e;
+    e.server.functions = {"@ONE"};
+    e.t.state.server = const_cast<char*>(row.server);
+    EXPECT_EQ((std::vector<Finding>{{51, 1, 8}}), e.check("x = @ONE(1);"));
+    EXPECT_EQ(row.journal, e.server.journal);
+  }
+  // The editor's own server decides the connection.
+  UdfEditor beta;
+  char name[] = "Beta";
+  beta.t.state.server = name;
+  beta.server.functions = {"@ONE"};
+  EXPECT_TRUE(beta.check("x = @ONE(1);").empty());
+  EXPECT_EQ((std::vector<std::string>{"context Beta", "wait", "active 9 Sample/Basic", "fetch 9", "unwait"}),
+            beta.server.journal);
+}
+
+TEST(CalcFunctions, AbandonedParseNeverReachesTheServer) {
+  UdfEditor e;
+  e.server.functions = {"@ONE"};
+  Captured c = e.t.run("x = @NEW(1); CALC ALL", false);
+  EXPECT_EQ(1, c.result);
+  EXPECT_TRUE(e.server.journal.empty());
+  // A parse that ends in "no statement recognised" does not either.
+  e.t.run("x = @NEW(1); Jan : )", false);
+  EXPECT_TRUE(e.server.journal.empty());
+}
+
+TEST(CalcFunctions, ServerNamesAreReadWithinTheirField) {
+  UdfEditor e;
+  std::string full(CLB_UDF_NAME_SIZE, 'F');
+  full[0] = '@';
+  e.server.functions = {full, "@TWO"};
+  char name[CLB_UDF_NAME_SIZE + 1];
+  e.check("x = @X(1);");
+  clbReadUdfName(e.t.state.udfList, 0, name);
+  EXPECT_EQ(full, name);
+  clbReadUdfName(e.t.state.udfList, 1, name);
+  EXPECT_STREQ("@TWO", name);
+  // A double-byte character cut by the field's end is dropped whole.
+  std::vector<char> entry(CLB_UDF_ENTRY_SIZE, 'A');
+  entry[CLB_UDF_NAME_SIZE - 1] = '\x83';
+  clbReadUdfName(entry.data(), 0, name);
+  EXPECT_EQ(std::string(CLB_UDF_NAME_SIZE - 1, 'A'), name);
+}
+
+}  // namespace
