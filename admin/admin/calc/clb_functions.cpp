@@ -71,9 +71,11 @@ const ClbFunctionEntry clbFunctionTable[CLB_FUNCTION_COUNT] = {
 };
 
 const ClbFunctionEntry* clbFindFunction(const char* name) {
-  if (name == nullptr) return nullptr;
+  if (name == nullptr || name[0] != '@' || name[1] == '\0') return nullptr;
+  // Every entry starts with "@": its next letter rules out most of them before a full comparison.
+  const unsigned letter = gcFoldLower(static_cast<unsigned char>(name[1]));
   for (const ClbFunctionEntry& entry : clbFunctionTable)
-    if (clbSameWord(entry.name, name)) return &entry;
+    if (gcFoldLower(static_cast<unsigned char>(entry.name[1])) == letter && clbSameWord(entry.name, name)) return &entry;
   return nullptr;
 }
 

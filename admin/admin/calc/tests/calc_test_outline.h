@@ -146,7 +146,7 @@ inline void calcUseOutlines(ClbEditorState& state, CalcOutlines which, CalcOutli
 inline std::string calcGeneratedOutline(size_t members) {
   std::string s = "Year dim=3\n  Qtr1\n    Jan\n    Feb\n    Mar\n  Qtr2\n    Apr\n    May\n";
   s += "Measures dim=2\n  Sales\n  Cost\n  Margin\nScenario dim=6\n  Actual\n  Budget\nProduct\n";
-  size_t parents = members / 50 + 1;
+  size_t parents = members / 49 + 1;
   char line[64];
   for (size_t p = 0, n = 0; p < parents && n < members; ++p) {
     snprintf(line, sizeof line, "  G%zu\n", p);
