@@ -8,6 +8,7 @@
 #include "calc_test_outline.h"
 #include "calc_test_util.h"
 #include "clb_sem.h"
+#include "clb_semrules.h"
 
 namespace {
 
@@ -146,6 +147,23 @@ TEST(CalcSemantic, CrossDimensionalAndRanges) {
        {{49, 1, 34}, {50, 1, 45}, {48, 1, 56}}},
       {"FIX (Jan:Nobody) ENDFIX", O::Main, {{40, 1, 15}}},
   });
+}
+
+TEST(CalcSemantic, CrossDimensionalChainsAreCheckedWithTheirFirst1400Names) {
+  // Names are taken from the outermost end: the innermost Jan->Feb lies beyond the 1400.
+  std::string text = "Sales = Jan->Feb";
+  for (int i = 0; i < 1499; ++i) text += "->Nobody";
+  text += ";";
+  Fixture f;
+  Captured c = runChecked(f, {text.c_str(), O::Main, {}});
+  size_t notMembers = 0, sameDimension = 0;
+  for (const Finding& x : c.findings) {
+    notMembers += x.id == 40;
+    sameDimension += x.id == 44;
+  }
+  EXPECT_EQ(CLB_CROSSDIM_NAMES, notMembers);
+  EXPECT_EQ(0u, sameDimension);
+  EXPECT_EQ(notMembers, c.findings.size());
 }
 
 TEST(CalcSemantic, CurrencyRules) {
