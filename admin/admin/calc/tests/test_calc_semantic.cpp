@@ -185,6 +185,38 @@ TEST(CalcSemantic, CurrencyRules) {
   });
 }
 
+// A node check that starts a check of another editor halfway, as a message loop inside a
+// check can: the two keep their names, outlines and findings apart.
+struct NestedCheck {
+  TestState inner;
+  Captured innerResult;
+  bool started = false;
+};
+NestedCheck* gNested = nullptr;
+
+void checkThenNest(ClbEditorState* state, ClbCheck* check, ClbNode* node) {
+  clbCheckNode(state, check, node);
+  if (!gNested->started && node->type == ClbTok::ASSIGN) {
+    gNested->started = true;
+    gNested->inner.state.checkNode = nullptr;
+    gNested->innerResult = gNested->inner.run("VAR w; VAR w; Salez = w;", false);
+  }
+}
+
+TEST(CalcSemantic, NestedChecksShareNothing) {
+  Fixture f;
+  NestedCheck nested;
+  gNested = &nested;
+  TestState outer;
+  outer.state.checkNode = checkThenNest;
+  calcUseOutlines(outer.state, O::Main, f.main, f.currency);
+  Captured c = outer.run("VAR v; v = 1; VAR w; Sales = Salez + w;", false);
+  gNested = nullptr;
+  EXPECT_EQ((std::vector<Finding>{{65, 1, 10}, {41, 1, 36}}), c.findings);
+  // The inner check has no outline: only its own declarations count.
+  EXPECT_EQ((std::vector<Finding>{{8, 1, 12}}), nested.innerResult.findings);
+}
+
 TEST(CalcSemantic, FunctionTable) {
   EXPECT_EQ(std::string("@ISACCTYPE"), clbFunctionTable[0].name);
   EXPECT_EQ(std::string("@CORRELATION"), clbFunctionTable[CLB_FUNCTION_COUNT - 1].name);
