@@ -21,6 +21,7 @@ app Plain
 db Plain Basic
 function - @GLOBALFN 1
 function Sample @ALPHAFN @SUM(x)
+function Sample @LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLXX 2
 server BETA
 user admin 0xFFFF sup3r-secret
 app Sample
@@ -118,12 +119,42 @@ TEST_F(CalcServerFunctions, SeededFunctionsAreFetchedOncePerEditor) {
   EXPECT_EQ((Strings{"51@41"}), check("x = @AlphaFn(1) + @GLOBALFN(2); y = @NOPE(3);"));
   EXPECT_EQ((Strings{"QorSetActive 0"}), journal_.calls("QorSetActive"));
   EXPECT_EQ((Strings{"QorGetUDFList 0"}), journal_.calls("QorGetUDFList"));
-  EXPECT_EQ(2u, state_.udfCount);
+  EXPECT_EQ(3u, state_.udfCount);
   // The list is kept for the editor's life: the next check asks nothing.
   EXPECT_EQ((Strings{}), check("z = @alphafn(1);"));
   EXPECT_EQ(1u, journal_.calls("QorGetUDFList").size());
   clbFreeFunctionList(&state_);
   EXPECT_EQ(nullptr, state_.udfList);
+}
+
+TEST_F(CalcServerFunctions, NamesThatFillTheirFieldAreReadWithinIt) {
+  logInTo("ALPHA");
+  // The server keeps 128 bytes of a 130-byte name, without a terminator.
+  std::string name = "@" + std::string(127, 'L');
+  std::string text = "x = " + name + "(1) + " + name + "XX(2);";
+  EXPECT_EQ((Strings{"51@" + std::to_string(text.size() - 4)}), check(text.c_str()));
+  ASSERT_EQ(3u, state_.udfCount);
+  char read[CLB_UDF_NAME_SIZE + 1];
+  clbReadUdfName(state_.udfList, 2, read);
+  EXPECT_EQ(name, read);
+}
+
+TEST_F(CalcServerFunctions, AnEditorWithoutNamesTakesTheActiveBrowsersDatabase) {
+  HWND browser = nullptr;
+  logInTo("ALPHA");
+  browser = findBrowser("ALPHA");
+  ASSERT_NE(nullptr, browser);
+  activate(browser);
+  state_.application = state_.database = nullptr;
+  // Only the application chosen: no names, nothing is sent.
+  browse(browser, "Sample", "");
+  journal_.clear();
+  EXPECT_EQ((Strings{"51@12"}), check("x = @ALPHAFN(1);"));
+  EXPECT_TRUE(journal_.calls("QorSetActive").empty());
+  browse(browser, "Sample", "Basic");
+  journal_.clear();
+  EXPECT_EQ((Strings{}), check("x = @ALPHAFN(1);"));
+  EXPECT_EQ((Strings{"QorSetActive 0"}), journal_.calls("QorSetActive"));
 }
 
 TEST_F(CalcServerFunctions, AnEmptyListIsAskedAgainAtTheNextCheckOnly) {
