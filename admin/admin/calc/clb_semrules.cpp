@@ -53,13 +53,6 @@ bool hasAncestor(const ClbNode* node, uint32_t type) {
   return false;
 }
 
-// Whether the node lies in the first child of its nearest ancestor of that type.
-bool insideFirstChildOf(const ClbNode* node, uint32_t type) {
-  for (const ClbNode* n = node; n->parent; n = n->parent)
-    if (n->parent->type == type) return n == n->parent->child;
-  return false;
-}
-
 bool isDynamic(const OutlineMember* m) {
   return m && (m->shareOption == OUT_SHARE_DYNAMIC_STORE || m->shareOption == OUT_SHARE_DYNAMIC);
 }
@@ -149,17 +142,17 @@ void clbCheckMemberReference(ClbEditorState* state, ClbCheck* check, ClbNode* no
 void clbCheckAssignmentTarget(ClbEditorState* state, ClbCheck* check, ClbNode* node) {
   ClbOutlineView& o = check->outline;
   if (!o.present() || node->text == nullptr) return;
-  if (insideFirstChildOf(node, CALCMBR)) {
+  // What the name belongs to is decided by the head of its member combination: a member
+  // block's member, a DATACOPY target or an assignment's target.
+  const ClbNode* head = node->parent;
+  while (head && head->type == CROSSDIM) head = head->parent;
+  const ClbNode* holder = head ? head->parent : nullptr;
+  if (holder == nullptr) return;
+  if (holder->type == CALCMBR && head == holder->child) {
     if (outIsImpliedShareMember(o.find(node->text))) report(state, 71, node);
-    return;
-  }
-  const ClbNode* n = node;
-  while (n->parent && n->parent->type != DATACOPY) n = n->parent;
-  if (n->parent) {
-    if (n != n->parent->child && isDynamic(o.find(node->text))) report(state, 88, node);
-    return;
-  }
-  if (insideFirstChildOf(node, ASSIGN)) {
+  } else if (holder->type == DATACOPY && head != holder->child) {
+    if (isDynamic(o.find(node->text))) report(state, 88, node);
+  } else if (holder->type == ASSIGN && head == holder->child) {
     OutlineMember* m = o.find(node->text);
     if (outIsImpliedShareMember(m)) report(state, 71, node);
     if (!state->formulaMode && isDynamic(m)) report(state, 89, node);
