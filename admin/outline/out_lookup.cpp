@@ -150,12 +150,23 @@ int outGetCurrencyPartitionDimensionName(OutlineMember *root, char *buffer) {
 }
 
 int outIsImpliedShare(OutlineMember *root, const char *name, int caseSensitive) {
-  OutlineMember *m = findMember(root, 0, name, caseSensitive, 0, 0);
+  return outIsImpliedShareMember(findMember(root, 0, name, caseSensitive, 0, 0));
+}
+
+OutlineMember *outFindMemberIndexed(OutlineMember *root, const OutlineNameIndex *index,
+                                    const char *name, int caseSensitive, int searchAliases,
+                                    uint32_t aliasTableCount) {
+  return findMember(root, index, name, caseSensitive, searchAliases, aliasTableCount);
+}
+
+OutlineMember *outDimensionOfMember(OutlineMember *member) { return dimensionOf(member); }
+
+int outIsImpliedShareMember(const OutlineMember *m) {
   if (!m || m->shareOption == OUT_SHARE_NEVER || m->shareOption == OUT_SHARE_LABEL_ONLY ||
       m->formula)
     return 0;
   uint32_t adding = 0;
-  for (OutlineMember *c = m->firstChild; c; c = c->nextSibling) {
+  for (const OutlineMember *c = m->firstChild; c; c = c->nextSibling) {
     if (c->consolidation == OUT_CONS_ADD) adding++;
     else if (c->consolidation != OUT_CONS_IGNORE) return 0;
   }

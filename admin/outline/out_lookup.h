@@ -72,6 +72,14 @@ int outIsCountryMember(OutlineMember *root, const char *name, int caseSensitive)
 int outIsCurrencyPartitionMember(OutlineMember *root, const char *name, int caseSensitive);
 int outIsCurrencyTypeMember(OutlineMember *root, const char *name, int caseSensitive);
 OutlineMember *outFindBaseMember(OutlineMember *shared, int caseSensitive);
+// Member forms for batch callers that resolve a name once (name, then alias) and ask
+// several questions of the member: null when not found; the generation-2 ancestor (null for
+// the root); 1 when the member is an implied share, as outIsImpliedShare.
+OutlineMember *outFindMemberIndexed(OutlineMember *root, const OutlineNameIndex *index,
+                                    const char *name, int caseSensitive, int searchAliases,
+                                    uint32_t aliasTableCount);
+OutlineMember *outDimensionOfMember(OutlineMember *member);
+int outIsImpliedShareMember(const OutlineMember *member);
 
 // Member-combination texts: names separated by "," within a dimension and "->" between
 // dimensions, double quotes around names that need them.

@@ -322,6 +322,12 @@ QORSTS checkQueryObjectName(QORHINST instance, uint32_t type, const std::string 
 // An object whose lock is recorded while its file is gone from the store (QOR_STS_NO_OBJECT2).
 QORSTS missingFile(QORHINST instance, const std::string &name);
 
+// ----- Custom-defined functions (qor_server_functions.cpp) -----
+
+// Adds a function to functions.txt of a server folder; application "-" for the server's own.
+bool addFunction(const std::string &dir, const std::string &application, const std::string &name,
+                 const std::string &text);
+
 // ----- Shared with the outline client library (qor_server_outline.cpp) -----
 
 // Every block handed out is recorded with its instance; a free must name both.

@@ -11,6 +11,7 @@
 //   filter APP DB NAME
 //   storagetypes FLAGS                the allowed storage types, three digits 0 or 1
 //   currency APP DB LINKED            the database's linked currency database
+//   function APP NAME TEXT...         a custom-defined function; APP "-" for the server's own
 //   outline APP DB NAME               an outline object written with the outline writer from
 //                                     the description on the lines up to "end" (the
 //                                     statements of otl_describe.h)
@@ -144,6 +145,10 @@ struct Seeder {
       outlineDatabase = f[1];
       outlineLines.clear();
       return true;
+    }
+    if (word == "function" && f.size() >= 2) {
+      size_t at = line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size();
+      return addFunction(dir, f[0], f[1], at < line.size() ? line.substr(at + 1) : "");
     }
     if (word == "currency" && f.size() == 3)
       return saveServerSetting(place(dir, f[0], f[1]), "currency", f[2]);

@@ -452,6 +452,17 @@ QORFUNC(QORSTS) QorGetLocalPath(QORHCTX context, uint32_t type, const char *appl
 QORFUNC(QORSTS) QorSetActive(QORHCTX context, const char *application, const char *database,
                              uint16_t *access);
 
+/* A custom-defined function: its name (NUL-terminated unless it fills the field), then its
+ * text; 514 bytes. */
+typedef struct QORUDFINFO {
+  char name[128];
+  char text[386];
+} QORUDFINFO;
+/* The custom-defined functions the context's active database may call: the server's, then its
+ * application's. *list is a block for QorFree (null when *count is 0); QOR_STS_NO_ACTIVE
+ * without an active database. */
+QORFUNC(QORSTS) QorGetUDFList(QORHCTX context, uint16_t *count, QORUDFINFO **list);
+
 /* Asynchronous operations on the active database: polled with QorGetProcessState until
  * running is 0; a failed operation makes that poll fail. Cancel: 0, or
  * QOR_STS_CANNOT_CANCEL when nothing runs. */

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "clb_parse.h"
 #include "clb_parse_support.h"
@@ -39,7 +40,7 @@ static void clbSemanticWalk(ClbParse* p, ClbNode* root) {
   s->errorHead = p->semanticHead;
   s->errorTail = p->semanticTail;
   s->errorCurrent = nullptr;
-  clbWalkTree(s, &p->names, root, p->walkStack);
+  clbWalkTree(s, &p->check, root, p->walkStack);
   p->semanticHead = s->errorHead;
   p->semanticTail = s->errorTail;
   s->errorHead = head;
@@ -73,9 +74,28 @@ static void clbJoinSemanticFindings(ClbParse* p) {
   }
 }
 
+// The checks that may reach the server run only now that the parse has ended.
+static void clbResolveDeferred(ClbParse* p) {
+  if (p->check.pendingFunctions.empty()) return;
+  ClbEditorState* s = p->state;
+  ClbErrorEntry* head = s->errorHead;
+  ClbErrorEntry* tail = s->errorTail;
+  ClbErrorEntry* current = s->errorCurrent;
+  s->errorHead = p->semanticHead;
+  s->errorTail = p->semanticTail;
+  s->errorCurrent = nullptr;
+  clbResolvePendingFunctions(s, &p->check);
+  p->semanticHead = s->errorHead;
+  p->semanticTail = s->errorTail;
+  s->errorHead = head;
+  s->errorTail = tail;
+  s->errorCurrent = current;
+}
+
 void clbParseEnd(ClbParse* p, ClbNode* list) {
   if (!p->atEnd) clbMsg(p, 22);
   clbSemanticWalk(p, list);
+  clbResolveDeferred(p);
   clbJoinSemanticFindings(p);
 }
 
@@ -143,14 +163,17 @@ static int clbCheck(ClbEditorState* state, const char* text, size_t length, bool
     clbLexReset(p.lex);
     clbLexSetInput(p.lex, text, length);
     clbLexSetErrorTarget(p.lex, state);
-    clbNameClear(&p.names);
+    clbNameClear(&p.check.names);
+    p.check.begin(state);
     p.statementStart = p.tree.mark();
     try {
       result = formula ? clbFormulaparse(&p) : clbScriptparse(&p);
     } catch (const ClbOutOfMemory&) {
       result = 1;
+    } catch (const std::bad_alloc&) {
+      result = 1;
     }
-    clbNameFree(&p.names);
+    clbNameFree(&p.check.names);
     if (result != 0) result = 1;
   }
   free(copy);

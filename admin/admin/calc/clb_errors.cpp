@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "clb_scan.h"
+
 static char* clbStrDup(const char* text) {
   if (text == nullptr) return nullptr;
   size_t n = strlen(text) + 1;
@@ -132,6 +134,9 @@ void clbFormatErrorText(const ClbEditorState* state, const ClbErrorEntry* entry,
   clbAppend(out, text);
 }
 
+// Each message's own room: message 4 is composed in 80 characters, every other in 120.
+static size_t clbMessageRoom(uint32_t id) { return id == ClbMsg::BadCharacter ? 80 : 120; }
+
 void clbReport(ClbEditorState* state, uint32_t id, uint32_t line, uint32_t position, const char* name,
                size_t nameLength) {
   char format[120];
@@ -141,12 +146,20 @@ void clbReport(ClbEditorState* state, uint32_t id, uint32_t line, uint32_t posit
     return;
   }
   // The placeholder is filled by hand: resource texts are never used as printf formats.
-  char text[80];
+  char text[120];
+  const size_t room = clbMessageRoom(id) - 1;
   size_t out = 0;
   bool filled = false;
-  for (const char* p = format; *p && out < sizeof text - 1; ++p) {
+  for (const char* p = format; *p && out < room; ++p) {
     if (!filled && p[0] == '%' && p[1] == 's') {
-      for (size_t i = 0; name && i < nameLength && name[i] && out < sizeof text - 1; ++i) text[out++] = name[i];
+      for (size_t i = 0; name && i < nameLength && name[i] && out < room; ++i) {
+        // A double-byte character that does not fit whole is left out.
+        if (clbIsLeadByte(static_cast<unsigned char>(name[i])) && i + 1 < nameLength && name[i + 1]) {
+          if (out + 2 > room) break;
+          text[out++] = name[i++];
+        }
+        text[out++] = name[i];
+      }
       filled = true;
       ++p;
     } else {

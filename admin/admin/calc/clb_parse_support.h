@@ -6,13 +6,14 @@
 #include "clb_errors.h"
 #include "clb_parse.h"
 #include "clb_scan.h"
+#include "clb_sem.h"
 #include "clb_tree.h"
 
 struct ClbParse {
   ClbEditorState* state = nullptr;
   ClbLexer lex;
   ClbTree tree;
-  ClbNameTable names;
+  ClbCheck check;
   bool atEnd = false;
   bool formula = false;
   unsigned long tokensRead = 0;

@@ -153,7 +153,8 @@ struct Scan {
     return code;
   }
 
-  // Returns the token of a name, or -1 when nothing could be taken (message 4 added, scanning goes on).
+  // Returns the token of a name, 0 when a quoted name runs into the end of the text, or -1 when
+  // nothing could be taken (message 4 added, scanning goes on).
   int name() {
     size_t start = lex.offset;
     bool quoted = at(start) == '"';
@@ -177,6 +178,11 @@ struct Scan {
     }
     size_t nameEnd = i;
     bool closed = quoted && more(i) && at(i) == '"';
+    // A quoted name that runs into the end of the text is lost, with the blank a check appends.
+    if (quoted && !closed && i >= lex.length) {
+      lex.offset = lex.length;
+      return 0;
+    }
     if (closed) ++i;
     if (nameEnd == nameStart && !(quoted && closed)) {
       size_t end = quoted ? nameStart : start + charLength(start);

@@ -7,7 +7,7 @@
 
 struct ClbErrorEntry;
 struct ClbNode;
-struct ClbNameTable;
+struct ClbCheck;
 struct OutlineMember;
 struct OutlineDocument;
 struct QorSubstVar;
@@ -17,8 +17,9 @@ struct ClbEditorState;
 
 // Loads resource string `id` of the editor's resource library into buf; returns its length, 0 when absent.
 typedef size_t (*ClbLoadStringFn)(const ClbEditorState* state, unsigned id, char* buf, size_t size);
+struct ClbActivation;
 // The semantic check of one node, called by the tree walk in pre-order.
-typedef void (*ClbNodeCheckFn)(ClbEditorState* state, ClbNameTable* names, ClbNode* node);
+typedef void (*ClbNodeCheckFn)(ClbEditorState* state, ClbCheck* check, ClbNode* node);
 
 struct ClbEditorState {
   ClbHandle resourceModule;
@@ -66,9 +67,11 @@ struct ClbEditorState {
   char* database;
   uint32_t context;
   ClbHandle icon;
-  // Set by the window layer: message texts and the semantic check.
+  // Set by the window layer: message texts, the semantic check (null: clbCheckNode) and the
+  // console and server services (null: no server is reached).
   ClbLoadStringFn loadString;
   ClbNodeCheckFn checkNode;
+  const ClbActivation* services;
   // Last entry of the error list, kept by the list's operations.
   ClbErrorEntry* errorTail;
 };
@@ -80,6 +83,14 @@ struct ClbActivation {
   // The client library's activation of (application, database) on the context; returns its status.
   long (*setActive)(void* user, uint32_t context, const char* application, const char* database);
   void* user;
+  // The client-library context of the open connection to that server; 0 when there is none.
+  uint32_t (*serverContext)(void* user, const char* server);
+  // The user-defined functions of the context's active database: the status, and on success
+  // the count and a block of count entries of 514 bytes (given back with freeBlock).
+  long (*getFunctionList)(void* user, uint32_t context, uint16_t* count, void** list);
+  void (*freeBlock)(void* user, void* block);
+  // The wait cursor around a server call.
+  void (*showWait)(void* user, bool on);
 };
 
 // Makes the editor's database active on the context: -1 when no names are known, else the activation status.

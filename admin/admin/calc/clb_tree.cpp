@@ -5,6 +5,7 @@
 #include <new>
 
 #include "clb_errors.h"
+#include "clb_sem.h"
 
 struct ClbTree::Chunk {
   Chunk* next;
@@ -123,24 +124,25 @@ ClbNode* clbPrepend(ClbNode* list, ClbNode* item) {
   return clbConcat(clbReverseList(item), list);
 }
 
-bool clbWalkTree(ClbEditorState* state, ClbNameTable* names, ClbNode* root) {
+bool clbWalkTree(ClbEditorState* state, ClbCheck* check, ClbNode* root) {
   if (root == nullptr) return true;
   ClbNode** pending = static_cast<ClbNode**>(malloc(CLB_WALK_STACK * sizeof(ClbNode*)));
   if (pending == nullptr) {
     clbReport(state, ClbMsg::CheckFailed, root->line, root->position);
     return false;
   }
-  bool complete = clbWalkTree(state, names, root, pending);
+  bool complete = clbWalkTree(state, check, root, pending);
   free(pending);
   return complete;
 }
 
-bool clbWalkTree(ClbEditorState* state, ClbNameTable* names, ClbNode* root, ClbNode** pending) {
+bool clbWalkTree(ClbEditorState* state, ClbCheck* check, ClbNode* root, ClbNode** pending) {
+  const ClbNodeCheckFn checkNode = state->checkNode ? state->checkNode : clbCheckNode;
   size_t depth = 0;
   ClbNode* node = root;
   bool complete = true;
   while (node) {
-    if (state->checkNode) state->checkNode(state, names, node);
+    checkNode(state, check, node);
     if (node->child) {
       if (node->next) {
         if (depth == CLB_WALK_STACK) {

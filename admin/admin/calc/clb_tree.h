@@ -64,12 +64,12 @@ ClbNode* clbPrepend(ClbNode* list, ClbNode* item);
 
 const size_t CLB_WALK_STACK = 5000;
 
-// Visits every node in pre-order with the state's node check. Returns false when the walk could not
+// Visits every node in pre-order with the state's node check (clbCheckNode when it has none). Returns false when the walk could not
 // cover the whole tree (more pending siblings than the walk's stack holds, or no memory); the
 // message "check failed" then points at the node where it stopped.
-bool clbWalkTree(ClbEditorState* state, ClbNameTable* names, ClbNode* root);
+bool clbWalkTree(ClbEditorState* state, ClbCheck* check, ClbNode* root);
 // The same with the caller's stack of CLB_WALK_STACK entries.
-bool clbWalkTree(ClbEditorState* state, ClbNameTable* names, ClbNode* root, ClbNode** pending);
+bool clbWalkTree(ClbEditorState* state, ClbCheck* check, ClbNode* root, ClbNode** pending);
 
 struct ClbNameEntry;
 struct ClbNameTable {

@@ -1,8 +1,10 @@
 // Parses generated scripts of 1 MB and 10 MB; prints MB/s of the whole check and of the scanner alone.
+// Then checks a 1 MB script of member references against outlines of 10^4 and 10^5 members.
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "calc_test_outline.h"
 #include "clb_errors.h"
 #include "clb_parse.h"
 #include "clb_scan.h"
@@ -34,6 +36,44 @@ size_t scanOnly(const std::string& text) {
   return tokens;
 }
 
+// Member references, cross-dimensional chains, FIX, SET and calls, naming members spread over
+// the whole generated outline.
+std::string generateChecked(size_t bytes, size_t members) {
+  std::string s = "SET UPDATECALC OFF;\nSET CACHE HIGH;\nVAR total = 0;\n";
+  for (size_t i = 0; s.size() < bytes; ++i) {
+    std::string a = "M" + std::to_string((i * 7919) % members), b = "M" + std::to_string((i * 104729 + 13) % members);
+    s += "FIX (" + a + ", @CHILDREN(G" + std::to_string(i % (members / 49)) + "), Jan:Mar)\n";
+    s += "  Sales (Sales = " + a + "->Actual->Jan + @SUM(" + b + "->Budget, Feb) * 1.05;\n";
+    s += "    Cost = @ROUND(" + b + "->Sales->Actual, 2) - " + a + "; total = total + Sales;)\n";
+    s += "  SET MSG SUMMARY;\nENDFIX\nDATACOPY Actual->" + a + " TO Budget->" + a + ";\n";
+  }
+  return s;
+}
+
+void benchChecked() {
+  for (size_t members : {10000u, 100000u}) {
+    CalcOutline outline(calcGeneratedOutline(members));
+    std::string text = generateChecked(1u << 20, members);
+    double mb = text.size() / 1048576.0;
+    ClbEditorState state{};
+    state.outlineRoot = outline.root;
+    const int rounds = 5;
+    int result = 0;
+    size_t findings = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < rounds; ++r) {
+      clbClearErrors(&state);
+      result |= clbCheckScript(&state, text.data(), text.size());
+    }
+    double check = seconds(std::chrono::steady_clock::now() - t0) / rounds;
+    for (ClbErrorEntry* e = state.errorHead; e; e = e->next) ++findings;
+    unsigned first = state.errorHead ? state.errorHead->messageId : 0;
+    clbClearErrors(&state);
+    printf("checked script %4.1f MB against %6zu members: %6.3f s, %7.1f MB/s, %zu findings (first %u)%s\n", mb,
+           members, check, mb / check, findings, first, result ? "  (parse abandoned)" : "");
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -58,5 +98,6 @@ int main() {
     printf("calc script %5.1f MB, %zu tokens: parse %7.1f MB/s, scanner alone %7.1f MB/s, parse/scan time %.2f%s\n",
            mb, tokens, mb / parse, mb / scan, parse / scan, clean ? "" : "  (check reported errors)");
   }
+  benchChecked();
   return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "clb_errors.h"
 #include "clb_parse.h"
+#include "clb_sem.h"
 #include "clb_tree.h"
 
 struct Finding {
@@ -21,9 +22,9 @@ inline std::ostream& operator<<(std::ostream& os, const Finding& f) {
   return os << "{" << f.id << "," << f.line << "," << f.position << "}";
 }
 
-// Message 4 has a placeholder; every other message text is "m<id>".
+// Messages 4 and 8 have a placeholder; every other message text is "m<id>".
 inline size_t testLoadString(const ClbEditorState*, unsigned id, char* buf, size_t size) {
-  std::string text = id == 4 ? "bad %s!" : "m" + std::to_string(id);
+  std::string text = id == 4 ? "bad %s!" : id == 8 ? "twice: %s" : "m" + std::to_string(id);
   if (id == 2) text = "none";
   if (text.size() >= size) text.resize(size - 1);
   memcpy(buf, text.c_str(), text.size() + 1);
@@ -58,7 +59,7 @@ inline std::map<const ClbEditorState*, Captured*>& captureTargets() {
 }
 
 // Records every statement the walk reaches (the nodes without a parent), in walk order.
-inline void captureTree(ClbEditorState* state, ClbNameTable*, ClbNode* node) {
+inline void captureTree(ClbEditorState* state, ClbCheck*, ClbNode* node) {
   Captured* c = captureTargets()[state];
   if (c && node->parent == nullptr) {
     if (c->walked) c->tree += ' ';

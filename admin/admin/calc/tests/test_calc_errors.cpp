@@ -136,6 +136,15 @@ TEST(CalcErrors, ReportFillsThePlaceholderWithinItsLimit) {
   EXPECT_STREQ("bad @!", t.state.errorHead->text);
   EXPECT_EQ(79u, strlen(t.state.errorHead->next->text));
   EXPECT_STREQ("m20", clbLastError(&t.state)->text);
+  // Message 4 is cut to its 79 characters; the checker's messages have 119.
+  clbReport(&t.state, 8, 3, 20, longName.data(), longName.size());
+  EXPECT_EQ("twice: " + std::string(112, 'q'), clbLastError(&t.state)->text);
+  // A double-byte character that does not fit whole is left out.
+  std::string wide = std::string(111, 'w') + "\x83\x5c\x83\x5c";
+  clbReport(&t.state, 8, 3, 21, wide.data(), wide.size());
+  EXPECT_EQ("twice: " + std::string(111, 'w'), clbLastError(&t.state)->text);
+  clbReport(&t.state, 8, 3, 22, wide.data(), 112);
+  EXPECT_EQ("twice: " + std::string(111, 'w') + "\x83", clbLastError(&t.state)->text);
   ClbEditorState bare{};
   clbReport(&bare, 20, 1, 1);
   EXPECT_EQ(nullptr, bare.errorHead->text);

@@ -160,6 +160,8 @@ TEST(CalcScript, ErrorFormsGiveTheirMessageAndPlace) {
       {"CALC DIM x;", 0, "CALC(DIM)", {{34, 1, 8}}},
       {"CALC ALL EXCEPT MBR x;", 0, "CALC(ALL(EXCEPT(MBR)))", {{35, 1, 19}}},
       {"x = ;", 0, "ASSIGN(VARORXMBR(MBRNAME:x))", {{36, 1, 3}}},
+      // An unclosed quoted name at the end is lost, and the blank the check appends is not kept.
+      {"x = \"abc", 1, "", {{36, 1, 3}}},
       {"\n\n  x = ;", 0, "ASSIGN(VARORXMBR(MBRNAME:x))", {{36, 3, 7}}},
       {"x = a->;", 0, "ASSIGN(VARORXMBR(MBRNAME:x) EXP(VARORXMBR(CROSSDIM(MBRNAME:a))))", {{37, 1, 7}}},
       {"CCONV Rate->;", 0, "CCONV(CROSSDIM(CURMBRNAME:Rate))", {{37, 1, 12}}},
@@ -237,9 +239,10 @@ TEST(CalcScript, ParserStackLimit) {
   TestState t;
   for (bool formula : {false, true}) {
     int deepest = deepestNesting(formula);
-    // "x = " and the member below the parentheses take the few states left of the 300.
-    EXPECT_GE(deepest, 290) << formula;
-    EXPECT_LT(deepest, 300) << formula;
+    // "x = ", the member below the parentheses and the states of the statement around them
+    // take the 5 states left of the 300.
+    EXPECT_EQ(295, deepest) << formula;
+    EXPECT_EQ(0, t.run(nested(295), formula).result) << formula;
     Captured over = t.run(nested(deepest + 1), formula);
     EXPECT_EQ(1, over.result);
     EXPECT_TRUE(over.findings.empty());
@@ -287,10 +290,10 @@ struct Reentry {
 };
 Reentry* gReentry = nullptr;
 
-void checkInside(ClbEditorState*, ClbNameTable* names, ClbNode* node) {
+void checkInside(ClbEditorState*, ClbCheck* check, ClbNode* node) {
   if (gReentry->calls++ == 0) {
     gReentry->innerResult = gReentry->inner.run("CALC ALL; x = ;", false);
-    EXPECT_EQ(0u, clbNameValue(names, "inner"));
+    EXPECT_EQ(0u, clbNameValue(&check->names, "inner"));
   }
   (void)node;
 }
@@ -314,7 +317,7 @@ TEST(CalcScript, ChecksNestWithoutSharingState) {
 namespace {
 
 // A stand-in semantic check: a warning at every member named "bad".
-void warnBad(ClbEditorState* state, ClbNameTable*, ClbNode* node) {
+void warnBad(ClbEditorState* state, ClbCheck*, ClbNode* node) {
   if (node->type == ClbTok::MBRNAME && node->text && std::string(node->text) == "bad")
     clbReport(state, ClbMsg::Warning, node->line, node->position);
 }

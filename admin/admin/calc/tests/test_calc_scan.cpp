@@ -67,6 +67,9 @@ TEST(CalcScan, Tokens) {
       {"a /* never closed", "ID:a"},
       {"\"two words\" \"broken\nname\"", "ID\":two words ID\":broken ID:name"},
       {"\"\"", "ID\""},
+      // A quoted name that runs into the end of the text is lost.
+      {"a \"abc", "ID:a"},
+      {"a \"abc ", "ID:a"},
       // Code page 932: a trail byte is never a delimiter, in a name or in quotes.
       {"\x95\x5c\x8e\xa6 \"\x83\x5c\x83\x8b\"(", "ID:\x95\x5c\x8e\xa6 ID\":\x83\x5c\x83\x8b ("},
       {"\x81\x7c-x", "ID:\x81\x7c - ID:x"},

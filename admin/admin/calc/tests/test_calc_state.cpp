@@ -49,7 +49,10 @@ TEST(CalcState, SetActiveDatabase) {
     ClbEditorState state{};
     state.application = const_cast<char*>(row.app);
     state.database = const_cast<char*>(row.db);
-    ClbActivation services{childNames, setActive, &fake};
+    ClbActivation services{};
+    services.activeChildNames = childNames;
+    services.setActive = setActive;
+    services.user = &fake;
     EXPECT_EQ(row.result, clbSetActiveDatabase(7, &state, services));
     EXPECT_EQ(row.sent, fake.sent);
   }

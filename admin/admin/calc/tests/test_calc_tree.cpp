@@ -34,7 +34,7 @@ TEST(CalcTree, ListsKeepSourceOrder) {
 }
 
 std::vector<std::string>* gVisited = nullptr;
-void recordVisit(ClbEditorState*, ClbNameTable*, ClbNode* node) { gVisited->push_back(node->text ? node->text : "-"); }
+void recordVisit(ClbEditorState*, ClbCheck*, ClbNode* node) { gVisited->push_back(node->text ? node->text : "-"); }
 
 TEST(CalcTree, WalkIsPreOrder) {
   ClbTree tree;

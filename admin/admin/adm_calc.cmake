@@ -1,0 +1,15 @@
+# The calc checker in the console: its services (the connection of the editor's own server,
+# the active child's names, the client library's activation and function list) and their
+# Wine tests on the embedded server.
+target_sources(brolland_core PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_console.cpp)
+target_link_libraries(brolland_core PUBLIC qor_calc)
+
+qor_add_gtest(test_calc_win
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/console_harness.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/test_calc_console.cpp
+  LIBS brolland_core qor_testsupport WIN32_ONLY)
+if(TARGET test_calc_win)
+  add_dependencies(test_calc_win test_console_res tollrick morvath qorapin)
+  target_include_directories(test_calc_win PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_compile_definitions(test_calc_win PRIVATE QOR_RESOURCE_BIN="${CMAKE_BINARY_DIR}/bin")
+endif()

@@ -1,0 +1,76 @@
+// Custom-defined functions of a server and of its applications: functions.txt in the server
+// folder, one function a line (application or "-", name and text separated by tabs).
+#include "qor_server.h"
+
+#include <sstream>
+
+using namespace qor;
+
+namespace {
+
+struct Function {
+  std::string application, name, text;
+};
+
+std::vector<Function> loadFunctions(const std::string &dir) {
+  std::vector<Function> out;
+  std::string data;
+  if (!readFile(dir + "functions.txt", data)) return out;
+  std::istringstream in(data);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t a = line.find('\t'), b = a == std::string::npos ? a : line.find('\t', a + 1);
+    if (b == std::string::npos) continue;
+    out.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+  }
+  return out;
+}
+
+void copyField(char *to, size_t size, const std::string &from) {
+  // A name that fills its field keeps no terminator, as the server sends it.
+  memset(to, 0, size);
+  memcpy(to, from.data(), from.size() < size ? from.size() : size);
+}
+
+QORSTS getFunctionList(QORHCTX context, uint16_t *count, QORUDFINFO **list) {
+  if (!count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  if (scope.context->database.empty())
+    return fail(scope.instance, QOR_STS_NO_ACTIVE, "No active database");
+  if (scope.local()) return 0;
+  std::vector<Function> found;
+  for (const Function &f : loadFunctions(scope.call.dir))
+    if (f.application == "-") found.push_back(f);
+  for (const Function &f : loadFunctions(scope.call.dir))
+    if (sameName(f.application, scope.context->application)) found.push_back(f);
+  if (found.empty()) return 0;
+  QORUDFINFO *block = (QORUDFINFO *)allocBlock(scope.instance, found.size() * sizeof(QORUDFINFO));
+  if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  for (size_t i = 0; i < found.size(); ++i) {
+    copyField(block[i].name, sizeof block[i].name, found[i].name);
+    copyField(block[i].text, sizeof block[i].text, found[i].text);
+  }
+  *count = (uint16_t)found.size();
+  *list = block;
+  return 0;
+}
+
+}  // namespace
+
+static_assert(sizeof(QORUDFINFO) == 514, "a function entry is 514 bytes");
+
+bool qor::addFunction(const std::string &dir, const std::string &application, const std::string &name,
+                      const std::string &text) {
+  std::string data;
+  readFile(dir + "functions.txt", data);
+  data += application + "\t" + name + "\t" + text + "\r\n";
+  return writeFileAtomic(dir + "functions.txt", data);
+}
+
+QORFUNC(QORSTS) QorGetUDFList(QORHCTX context, uint16_t *count, QORUDFINFO **list) {
+  QOR_RUN("QorGetUDFList", getFunctionList(context, count, list));
+}
