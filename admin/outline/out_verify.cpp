@@ -48,6 +48,10 @@ struct OutlineVerifyRun {
   uint32_t dimsOfType[16] = {};
   bool anyTimeSeries = false;
   std::unordered_set<std::string> genLevelKeys;
+  // First bytes and byte lengths of those keys: most names are told apart without a key.
+  bool firstByte[256] = {};
+  bool byteLength[256] = {};
+  bool longKey = false;
   OutlineNameIndex *index = 0;
   bool indexTried = false;
   std::string key;  // scratch for lookups in genLevelKeys
@@ -59,13 +63,19 @@ struct OutlineVerifyRun {
       if (dim->dimensionType < 16) dimsOfType[dim->dimensionType]++;
       for (int which = 0; which < 2; which++)
         for (GenLevelName *g = which ? dim->levelNames : dim->generationNames; g; g = g->next)
-          if (g->name) genLevelKeys.insert(keyOf(g->name));
+          if (g->name) addGenLevelKey(keyOf(g->name));
     }
     for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++)
       if (d->timeSeries[i] && d->timeSeries[i]->enabled) anyTimeSeries = true;
   }
   ~OutlineVerifyRun() { outFreeNameIndex(index); }
 
+  void addGenLevelKey(const std::string &k) {
+    genLevelKeys.insert(k);
+    firstByte[k.empty() ? 0 : (unsigned char)k[0]] = true;
+    if (k.size() < 256) byteLength[k.size()] = true;
+    else longKey = true;
+  }
   std::string keyOf(const char *name) {
     std::string k(strlen(name) + 1, '\0');
     k.resize(outNameSortKey(name, cs, &k[0], k.size()));
@@ -73,7 +83,12 @@ struct OutlineVerifyRun {
   }
   bool isGenLevelName(const char *name) {
     if (!name || genLevelKeys.empty()) return false;
-    key.resize(strlen(name) + 1);
+    const size_t length = strlen(name);
+    if (length < 256 ? !byteLength[length] : !longKey) return false;
+    char first[2];
+    outNameSortKey(name, cs, first, sizeof first);
+    if (!firstByte[(unsigned char)first[0]]) return false;
+    key.resize(length + 1);
     key.resize(outNameSortKey(name, cs, &key[0], key.size()));
     return genLevelKeys.count(key) != 0;
   }
@@ -81,7 +96,7 @@ struct OutlineVerifyRun {
   bool resolves(const char *text) {
     if (!indexTried) {
       indexTried = true;
-      index = outBuildNameIndex(doc->root, tables);
+      index = outBuildNameIndex(doc->root, 0);  // combination texts name members, not aliases
     }
     return outResolveMemberCombinationIndexed(doc->root, index, text, cs, 0, 0) == OUT_OK;
   }
@@ -250,6 +265,7 @@ struct Flat {
 // most comparisons never reach the texts.
 struct KeyEntry {
   uint64_t prefix;
+  uint64_t prefix2;
   const char *key;
   uint32_t length;
   uint32_t order;            // depth-first position of the member: a total, repeatable order
@@ -259,24 +275,29 @@ struct KeyEntry {
   uint8_t attribute;
 };
 
-uint64_t prefixOf(const char *key, uint32_t length) {
+uint64_t prefixOf(const char *key, uint32_t length, uint32_t from) {
   uint64_t p = 0;
-  for (uint32_t i = 0; i < 8; i++) p = (p << 8) | (i < length ? (unsigned char)key[i] : 0);
+  for (uint32_t i = from; i < from + 8; i++) p = (p << 8) | (i < length ? (unsigned char)key[i] : 0);
   return p;
 }
 
-int compareKeys(const KeyEntry &a, const KeyEntry &b) {
+// Byte order of the keys (keys hold no zero byte, so equal prefixes of a short key mean
+// equal keys).
+inline int compareKeys(const KeyEntry &a, const KeyEntry &b) {
   if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-  if (a.length <= 8 || b.length <= 8) return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
-  return strcmp(a.key + 8, b.key + 8);
+  if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2 ? -1 : 1;
+  if (a.length <= 16 || b.length <= 16) return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+  return strcmp(a.key + 16, b.key + 16);
 }
 
-bool keyLess(const KeyEntry &a, const KeyEntry &b) {
-  int c = compareKeys(a, b);
-  if (c) return c < 0;
-  if (a.shared != b.shared) return a.shared > b.shared;  // shared members first
-  return a.order < b.order;
-}
+struct KeyLess {
+  bool operator()(const KeyEntry &a, const KeyEntry &b) const {
+    int c = compareKeys(a, b);
+    if (c) return c < 0;
+    if (a.shared != b.shared) return a.shared > b.shared;  // shared members first
+    return a.order < b.order;
+  }
+};
 
 // Keys of a list of texts: the texts themselves when case matters, else folded copies in one
 // block. Memory from the model's pool; false when it runs out.
@@ -285,10 +306,12 @@ struct KeyBlock {
   size_t used = 0, size = 0;
   ~KeyBlock() { outFree(block); }
   bool reserve(size_t bytes) {
-    if (!bytes) return true;
-    block = (char *)outAlloc(bytes);
-    size = bytes;
-    return block != 0;
+    used = 0;
+    if (bytes <= size) return true;
+    outFree(block);
+    block = bytes ? outAllocText(bytes) : 0;
+    size = block ? bytes : 0;
+    return !bytes || block != 0;
   }
   void fill(KeyEntry &e, const char *text, int cs) {
     if (cs) {
@@ -300,20 +323,25 @@ struct KeyBlock {
       e.key = to;
       used += e.length + 1;
     }
-    e.prefix = prefixOf(e.key, e.length);
+    e.prefix = prefixOf(e.key, e.length, 0);
+    e.prefix2 = prefixOf(e.key, e.length, 8);
   }
 };
 
+// Arrays of plain records from the model's pool; a later use reuses the block when it fits.
 template <class T>
 struct PoolArray {
   T *items = 0;
   size_t count = 0;
+  size_t capacity = 0;
   ~PoolArray() { outFree(items); }
   bool allocate(size_t n) {
     count = 0;
-    if (!n) return true;
+    if (n <= capacity) return true;
     if (n > ((size_t)-1) / sizeof(T)) return false;
+    outFree(items);
     items = (T *)outAlloc(n * sizeof(T));
+    capacity = items ? n : 0;
     return items != 0;
   }
 };
@@ -339,7 +367,7 @@ bool checkDuplicateNames(OutlineVerifyRun &run, const PoolArray<Flat> &flat, Poo
     e.attribute = f.dimension && f.dimension->dimensionType == OUT_DIM_ATTRIBUTE;
     e.shared = !e.attribute && f.member->shareOption == OUT_SHARE_SHARED;
   }
-  std::sort(names.items, names.items + names.count, keyLess);
+  std::sort(names.items, names.items + names.count, KeyLess());
   std::vector<std::pair<uint32_t, OutlineMember *>> storedByDimension;
   for (size_t start = 0, end; start < names.count; start = end) {
     end = start + 1;
@@ -394,6 +422,8 @@ bool checkDuplicateAliases(OutlineVerifyRun &run, const PoolArray<Flat> &flat, c
   if (!nameOf.allocate(flat.count)) return false;
   for (size_t i = 0; i < flat.count; i++) nameOf.items[i] = 0;
   for (size_t i = 0; i < names.count; i++) nameOf.items[names.items[i].order] = &names.items[i];
+  PoolArray<KeyEntry> aliases;
+  KeyBlock keys;
   for (uint32_t t = 0; t < run.tables; t++) {
     size_t count = 0, bytes = 0;
     for (size_t i = 0; i < flat.count; i++) {
@@ -403,8 +433,6 @@ bool checkDuplicateAliases(OutlineVerifyRun &run, const PoolArray<Flat> &flat, c
         if (c->alias) count++, bytes += strlen(c->alias) + 1;
     }
     if (!count) continue;
-    PoolArray<KeyEntry> aliases;
-    KeyBlock keys;
     if (!aliases.allocate(count) || (!run.cs && !keys.reserve(bytes))) return false;
     for (size_t i = 0; i < flat.count; i++) {
       const Flat &f = flat.items[i];
@@ -421,7 +449,7 @@ bool checkDuplicateAliases(OutlineVerifyRun &run, const PoolArray<Flat> &flat, c
       for (const CombinationAlias *c = f.member->aliases[t].combinations; c; c = c->next)
         if (c->alias) addEntry(c->alias);
     }
-    std::sort(aliases.items, aliases.items + aliases.count, keyLess);
+    std::sort(aliases.items, aliases.items + aliases.count, KeyLess());
     size_t n = 0;
     for (size_t start = 0, end; start < aliases.count; start = end) {
       end = start + 1;
@@ -594,21 +622,31 @@ int outRunVerification(OutlineVerifyContext *ctx, int *wideFailed) {
   if (outNormalizeAttrDimensions(doc) && outEditorHooks().setModified)
     outEditorHooks().setModified(doc, OUT_MODIFIED_PROPERTY);
   if (ctx->beforeMemberChecks) ctx->beforeMemberChecks(ctx);
+  auto phase = [&](const char *name) {
+    if (ctx->phaseDone) ctx->phaseDone(ctx, name);
+  };
+  phase("numbering");
 
   OutlineVerifyRun run(doc);
   ctx->run = &run;
   PoolArray<Flat> flat;
   bool ok = numbered == OUT_OK && flatten(doc, flat);
+  phase("sort names");
   for (size_t i = 0; i < flat.count; i++) {
     const Flat &f = flat.items[i];
     verifyOne(ctx, run, f.member, f.dimension, f.sortName, f.fullNameFailed);
   }
+  phase("members");
   if (ok) {
     PoolArray<KeyEntry> names;
     KeyBlock nameKeys;
-    ok = checkDuplicateNames(run, flat, names, nameKeys) && checkDuplicateAliases(run, flat, names);
+    ok = checkDuplicateNames(run, flat, names, nameKeys);
+    phase("duplicate names");
+    ok = ok && checkDuplicateAliases(run, flat, names);
+    phase("duplicate aliases");
   }
   if (ok) checkAssociationLevels(doc, flat);
+  phase("associations");
   freeSortNames(flat);
   ctx->run = 0;
   if (!ok) {

@@ -82,6 +82,8 @@ struct OutlineVerifyContext {
   OutFormulaCheckFn checkFormula;  // null: formulas are not checked
   // Step before the member checks (the server's active database); may be null.
   void (*beforeMemberChecks)(OutlineVerifyContext *ctx);
+  // Told the end of each phase of a run (for measurements); may be null.
+  void (*phaseDone)(OutlineVerifyContext *ctx, const char *phase);
   void *user;
   struct OutlineVerifyRun *run;  // private to the checks while they run
 };
