@@ -26,7 +26,9 @@ struct Described {
   explicit Described(const std::vector<std::string> &lines) {
     std::string error;
     EXPECT_TRUE(otlDescribeOutline(lines, "Db", &doc, &error)) << error;
-    if (doc) EXPECT_EQ(0, outCreateAttrMgr(doc));
+    if (doc) {
+      EXPECT_EQ(0, outCreateAttrMgr(doc));
+    }
   }
   ~Described() {
     if (!doc) return;
@@ -165,6 +167,24 @@ TEST(OutlineVerify, EachCheckFlagsItsMembers) {
       {"implied share of a shared member with associations",
        {"dim Product standard", ".Cola", ".Pack", "..Cola share=3", ".Diet attr=Red", "dim Color attribute:text", ".Red"},
        [](Described &d) { d("Pack")->attributeRole = OUT_ROLE_BASE; }, "Pack=0x2000", 1},
+
+      {"association sharing storage at another level",
+       {"dim Product standard", ".Cola attr=Red", ".Pack", "..Diet", "dim Color attribute:text", ".Red", ".Blue"},
+       [](Described &d) {
+         MemberRef blue = {d("Blue"), nullptr};
+         ASSERT_EQ(0, outSetMemberAttrAssociations(&blue, d("Pack"), d.doc));
+       },
+       "Pack=0x80000000", 2},
+      {"attribute dimension of two base dimensions",
+       {"dim Product standard", ".Cola attr=Red", "dim Market standard", ".East", "dim Color attribute:text", ".Red"},
+       [](Described &d) {
+         OutlineMember *market = d("Market");
+         OutlineMember **dims = (OutlineMember **)outAlloc(sizeof(OutlineMember *));
+         dims[0] = d("Color");
+         market->attributeValue = dims;
+         market->associationCount = 1;
+       },
+       "Color=0x20", 1},
 
       {"attribute formula kept and reported", kAttributes,
        [](Described &d) { outSetText(&d("Red")->formula, "1;"); }, "Red=0x4", 1},
@@ -426,7 +446,9 @@ TEST(OutlineVerify, SortKeysAgreeWithTheCaseRule) {
     // Transitivity over sorted triples follows from the byte order; spot-check it anyway.
     for (int t = 0; t < 2000; t++) {
       const std::string &a = keys[next() % keys.size()], &b = keys[next() % keys.size()], &c = keys[next() % keys.size()];
-      if (a <= b && b <= c) ASSERT_LE(a, c);
+      if (a <= b && b <= c) {
+        ASSERT_LE(a, c);
+      }
     }
   }
 }
