@@ -2,8 +2,10 @@
 # begin with) and its Wine test executable, which later outline areas extend.
 target_sources(brolland_core PRIVATE
   ${CMAKE_SOURCE_DIR}/admin/outline/out_load_win.cpp
-  ${CMAKE_SOURCE_DIR}/admin/outline/out_memberlist_win.cpp)
-target_link_libraries(brolland_core PUBLIC qor_outline)
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_memberlist_win.cpp
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_verify_win.cpp
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_validate_win.cpp)
+target_link_libraries(brolland_core PUBLIC qor_outline qor_formula_check)
 # The member-list control's messages and row record; the library itself is loaded at run time.
 target_include_directories(brolland_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/qormbrn)
 
@@ -11,7 +13,8 @@ qor_add_gtest(test_outline_win
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/console_harness.cpp
           ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_load_win.cpp
           ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_memberlist_win.cpp
-  LIBS brolland_core qor_testsupport WIN32_ONLY)
+          ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_verify_win.cpp
+  LIBS brolland_core qor_testsupport qorotln_portable WIN32_ONLY)
 if(TARGET test_outline_win)
   add_dependencies(test_outline_win test_console_res tollrick morvath qormbrn wembrick)
   target_include_directories(test_outline_win PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests

@@ -1,6 +1,7 @@
 // The outline editor's console entry points until its window lands.
 #include "adm_entry.h"
 #include "adm_platform.h"
+#include "out_verify_win.h"
 
 BOOL outIsInPlaceEdit(HWND) { return FALSE; }
 
@@ -26,8 +27,8 @@ void outGetEditorMenu(HWND, HMENU* out) { *out = nullptr; }
 
 namespace {
 int refusePath(HWND, const char*) { return 6; }
-int verifyNothing(HWND, AdmObjectRecord*, int) { return 0; }
 void noWindow(HWND) {}
+void closeVerifyResults(HWND editor) { outCloseVerifyResults(editor); }
 int refuseCheck(HWND, QORHCTX, AdmObjectRecord*, int, uint16_t* option) {
   if (option) *option = 5;
   return 1;
@@ -36,8 +37,8 @@ int refuseRefresh(HWND, QORHCTX, const char*, const char*) { return 6; }
 void noReset(HWND, const char*) {}
 int refuseAliasExport(HWND, const char*, int) { return 6; }
 
-const OutEntryApi kDefaults = {refusePath,   refusePath,    verifyNothing,     noWindow,
-                               refuseCheck,  noWindow,      refuseRefresh,     noReset,
+const OutEntryApi kDefaults = {refusePath,   refusePath,    outVerifyEditorOutline, closeVerifyResults,
+                               refuseCheck,  noWindow,      refuseRefresh,          noReset,
                                refuseAliasExport, refusePath};
 }  // namespace
 

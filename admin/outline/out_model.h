@@ -306,6 +306,10 @@ struct OutlineDocument {
   // Frees the selection entries and the undo record with the document; set by the editing
   // code once it holds either, so that the model alone does not depend on it.
   void (*releaseEditing)(OutlineDocument *doc);
+  // The verification results window and the dialog procedure it is made with (null: the
+  // default one); window-system handles kept opaque.
+  void *verifyWindow;
+  void *verifyDialogProc;
 };
 
 // Memory of the model (out_pool.cpp): zero-filled records, texts, owned copies of texts.

@@ -1,0 +1,137 @@
+// Name, alias and currency-name rules, the duplicate searches behind the editor's messages,
+// and the ordering keys of the duplicate checks.
+#include <string.h>
+
+#include "gc_chars.h"
+#include "out_verify.h"
+#include "out_walk.h"
+
+namespace {
+
+// Characters a name may not start with.
+const char kBadFirst[] = "@=_+-{}()|\\',<.";
+
+bool sameName(const char *a, const char *b, int caseSensitive) {
+  return a && b && gcCompareText(a, b, !caseSensitive) == 0;
+}
+
+bool isShared(const OutlineMember *m) { return m->shareOption == OUT_SHARE_SHARED; }
+
+bool hasNameOrAlias(const OutlineMember *m, const char *name, int cs, uint32_t tables) {
+  if (sameName(m->name, name, cs)) return true;
+  for (uint32_t t = 0; t < tables; t++) {
+    if (sameName(m->aliases[t].alias, name, cs)) return true;
+    for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
+      if (sameName(c->alias, name, cs)) return true;
+  }
+  return false;
+}
+
+uint32_t tableCount(const OutlineDocument *doc) {
+  uint32_t n = doc ? doc->aliasTables.count : 0;
+  return n > OUT_MAX_ALIAS_TABLES ? OUT_MAX_ALIAS_TABLES : n;
+}
+
+}  // namespace
+
+int outIsValidMemberName(const char *name) {
+  if (!name || !*name) return 0;
+  size_t chars = 0;
+  const char *last = name;
+  for (const char *p = name; *p; p += gcCharLen(p)) {
+    const unsigned char c = (unsigned char)*p;
+    if (gcCharLen(p) == 1 && (c == '"' || c < 0x20 || c == 0x7F)) return 0;
+    last = p;
+    chars++;
+  }
+  if (chars > OUT_MAX_NAME_CHARS) return 0;
+  const unsigned first = gcCharCode(name);
+  if (first == ' ' || first == 0x8140 || (first < 0x80 && strchr(kBadFirst, (int)first))) return 0;
+  if (*last == ' ') return 0;
+  if (gcCompareText(name, "$$$UNIVERSE$$$", true) == 0 || gcCompareText(name, "#Missing", true) == 0)
+    return 0;
+  return 1;
+}
+
+int outIsValidCurrencyName(const char *name) { return outIsValidMemberName(name); }
+
+int outIsNameInUse(OutlineDocument *doc, OutlineMember *first, OutlineMember *member, const char *name) {
+  if (!first || !name) return 0;
+  const int cs = doc ? (int)doc->caseSensitive : 0;
+  const uint32_t tables = tableCount(doc);
+  for (OutlineMember *m = first; m; m = outWalkChain(m, first->parent))
+    if (m != member && !isShared(m) && hasNameOrAlias(m, name, cs, tables)) return 1;
+  return 0;
+}
+
+int outIsAliasInUse(OutlineDocument *doc, OutlineMember *first, OutlineMember *member, uint32_t table,
+                    int isOwnAlias, const CombinationAlias *entry, const char *alias) {
+  if (!first || !alias || table >= OUT_MAX_ALIAS_TABLES) return 0;
+  const int cs = doc ? (int)doc->caseSensitive : 0;
+  for (OutlineMember *m = first; m; m = outWalkChain(m, first->parent)) {
+    if (m != member && !isShared(m) && sameName(m->name, alias, cs)) return 1;
+    if (sameName(m->aliases[table].alias, alias, cs)) {
+      const bool own = m == member && isOwnAlias;
+      // A shared member carries the alias of the stored member it stands for.
+      const bool sharedTwin = member && m != member && (isShared(m) || isShared(member)) &&
+                              sameName(m->name, member->name, cs);
+      if (!own && !sharedTwin) return 1;
+    }
+    for (const CombinationAlias *c = m->aliases[table].combinations; c; c = c->next)
+      if (c != entry && sameName(c->alias, alias, cs)) return 1;
+  }
+  return 0;
+}
+
+int outCheckMemberName(OutlineDocument *doc, OutlineMember *member, const char *name,
+                       int skipDuplicateCheck, uint32_t *stringId) {
+  uint32_t id = 0;
+  int result = 0;
+  if (!name || !*name) {
+    result = 1, id = OUT_STR_NAME_EMPTY;
+  } else if (!outIsValidMemberName(name)) {
+    result = 2, id = OUT_STR_NAME_INVALID;
+  } else if (!skipDuplicateCheck && !(member && isShared(member)) && doc &&
+             outIsNameInUse(doc, doc->root, member, name)) {
+    result = 3, id = OUT_STR_NAME_IN_USE;
+  }
+  if (stringId) *stringId = id;
+  return result;
+}
+
+int outCheckAlias(OutlineDocument *doc, OutlineMember *member, uint32_t table, int isOwnAlias,
+                  const CombinationAlias *entry, const char *alias, uint32_t *stringId) {
+  uint32_t id = 0;
+  int result = 0;
+  if (alias && *alias) {
+    if (!outIsValidMemberName(alias))
+      result = 1, id = OUT_STR_ALIAS_INVALID;
+    else if (doc && outIsAliasInUse(doc, doc->root, member, table, isOwnAlias, entry, alias))
+      result = 2, id = OUT_STR_ALIAS_IN_USE;
+  }
+  if (stringId) *stringId = id;
+  return result;
+}
+
+int outCheckCurrencyName(const char *name, uint32_t *stringId) {
+  const int result = name && *name && !outIsValidCurrencyName(name) ? 1 : 0;
+  if (stringId) *stringId = result ? OUT_STR_CURRENCY_INVALID : 0;
+  return result;
+}
+
+size_t outNameSortKey(const char *name, int caseSensitive, char *key, size_t size) {
+  size_t n = 0;
+  for (const char *p = name ? name : ""; *p; p += gcCharLen(p)) {
+    unsigned code = gcCharCode(p);
+    if (!caseSensitive) code = gcFoldLower(code);
+    const int len = gcCharLen(p);
+    if (len == 2) {
+      if (n < size) key[n] = (char)(code >> 8);
+      n++;
+    }
+    if (n < size) key[n] = (char)(code & 0xFF);
+    n++;
+  }
+  if (size) key[n < size ? n : size - 1] = 0;
+  return n;
+}

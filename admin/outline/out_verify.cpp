@@ -1,0 +1,733 @@
+// Verification of a whole outline: the checks of each member, the outline-wide duplicate and
+// association checks, and the settling of attribute dimensions before them.
+#include "out_verify.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "gc_chars.h"
+#include "out_attr.h"
+#include "out_attrmgr.h"
+#include "out_edit.h"
+#include "out_file.h"
+#include "out_lookup.h"
+#include "out_walk.h"
+
+namespace {
+
+const uint32_t kRegularWarnings = OUT_VF_SHARED_BEFORE_BASE | OUT_VF_DYNAMIC_MANY_CHILDREN |
+                                  OUT_VF_IMPLIED_LEVEL | OUT_VF_DYNAMIC_DIMENSION;
+
+bool hasText(const char *s) { return s && *s; }
+bool isDynamic(uint32_t share) { return share == OUT_SHARE_DYNAMIC_STORE || share == OUT_SHARE_DYNAMIC; }
+
+// The sort name is a full name only for leaves of numeric, Boolean and date attribute
+// dimensions (as outMemberSortName has it); every other member sorts by its own name.
+bool sortsByFullName(const OutlineMember *m, const OutlineMember *dim) {
+  return dim && dim->dimensionType == OUT_DIM_ATTRIBUTE && m != dim && !m->firstChild &&
+         m->attributeType != OUT_ATTR_TEXT;
+}
+
+OutlineMember *dimensionOf(OutlineMember *m) {
+  while (m && m->parent && m->parent->parent) m = m->parent;
+  return m && m->parent ? m : 0;
+}
+
+}  // namespace
+
+// What one run builds once and every member's check reads.
+struct OutlineVerifyRun {
+  OutlineDocument *doc = 0;
+  int cs = 0;
+  uint32_t tables = 0;
+  uint32_t dimsOfType[16] = {};
+  bool anyTimeSeries = false;
+  std::unordered_set<std::string> genLevelKeys;
+  // First bytes and byte lengths of those keys: most names are told apart without a key.
+  bool firstByte[256] = {};
+  bool byteLength[256] = {};
+  bool longKey = false;
+  OutlineNameIndex *index = 0;
+  bool indexTried = false;
+  std::string key;  // scratch for lookups in genLevelKeys
+
+  explicit OutlineVerifyRun(OutlineDocument *d) : doc(d) {
+    cs = d->caseSensitive ? 1 : 0;
+    tables = d->aliasTables.count > OUT_MAX_ALIAS_TABLES ? OUT_MAX_ALIAS_TABLES : d->aliasTables.count;
+    for (OutlineMember *dim = d->root ? d->root->firstChild : 0; dim; dim = dim->nextSibling) {
+      if (dim->dimensionType < 16) dimsOfType[dim->dimensionType]++;
+      for (int which = 0; which < 2; which++)
+        for (GenLevelName *g = which ? dim->levelNames : dim->generationNames; g; g = g->next)
+          if (g->name) addGenLevelKey(keyOf(g->name));
+    }
+    for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++)
+      if (d->timeSeries[i] && d->timeSeries[i]->enabled) anyTimeSeries = true;
+  }
+  ~OutlineVerifyRun() { outFreeNameIndex(index); }
+
+  void addGenLevelKey(const std::string &k) {
+    genLevelKeys.insert(k);
+    firstByte[k.empty() ? 0 : (unsigned char)k[0]] = true;
+    if (k.size() < 256) byteLength[k.size()] = true;
+    else longKey = true;
+  }
+  std::string keyOf(const char *name) {
+    std::string k(strlen(name) + 1, '\0');
+    k.resize(outNameSortKey(name, cs, &k[0], k.size()));
+    return k;
+  }
+  bool isGenLevelName(const char *name) {
+    if (!name || genLevelKeys.empty()) return false;
+    const size_t length = strlen(name);
+    if (length < 256 ? !byteLength[length] : !longKey) return false;
+    char first[2];
+    outNameSortKey(name, cs, first, sizeof first);
+    if (!firstByte[(unsigned char)first[0]]) return false;
+    key.resize(length + 1);
+    key.resize(outNameSortKey(name, cs, &key[0], key.size()));
+    return genLevelKeys.count(key) != 0;
+  }
+  // Combination texts resolve through an index built at the first one met.
+  bool resolves(const char *text) {
+    if (!indexTried) {
+      indexTried = true;
+      index = outBuildNameIndex(doc->root, 0);  // combination texts name members, not aliases
+    }
+    return outResolveMemberCombinationIndexed(doc->root, index, text, cs, 0, 0) == OUT_OK;
+  }
+};
+
+namespace {
+
+bool anyAliasIsGenLevelName(OutlineVerifyRun &run, const OutlineMember *m) {
+  for (uint32_t t = 0; t < run.tables; t++) {
+    if (run.isGenLevelName(m->aliases[t].alias)) return true;
+    for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
+      if (run.isGenLevelName(c->alias)) return true;
+  }
+  return false;
+}
+
+bool isNumberName(const char *name) {
+  if (!name) return false;
+  std::string copy(name);
+  return outNormalizeNumericName(&copy[0]) != 0;
+}
+
+void checkFormula(OutlineVerifyContext *ctx, OutlineMember *m, uint32_t &f) {
+  if (!ctx->checkFormula) return;
+  OutlineDocument *doc = ctx->doc;
+  FormulaEditRequest request = {m->name, m->formula, doc->caseSensitive, doc->aliasTables.count, 0,
+                                ctx->application, ctx->database};
+  if (ctx->checkFormula(ctx->outlineWindow, &request, doc->serverFormulaCheck ? 1 : 0) != 0)
+    f |= OUT_VF_FORMULA;
+}
+
+uint32_t regularChecks(OutlineVerifyContext *ctx, OutlineVerifyRun &run, OutlineMember *m,
+                       OutlineMember *dim, const char *sortName) {
+  uint32_t f = 0;
+  const bool isDim = m == dim;
+  if (!outIsValidMemberName(m->name)) f |= OUT_VF_NAME;
+  if (dim->dimensionType == OUT_DIM_ACCOUNTS && m->currencyConversion == 1 && m->currencyName &&
+      !outIsValidCurrencyName(m->currencyName))
+    f |= OUT_VF_CURRENCY;
+  if (dim->dimensionType == OUT_DIM_COUNTRY && m->currencyName && !outIsValidCurrencyName(m->currencyName))
+    f |= OUT_VF_CURRENCY;
+  if (isDim && m->dimensionType != OUT_DIM_NONE && m->dimensionType != OUT_DIM_ATTRIBUTE_CALC &&
+      m->dimensionType < 16 && run.dimsOfType[m->dimensionType] > 1)
+    f |= OUT_VF_DIMENSION_TYPE;
+  if (m->shareOption == OUT_SHARE_LABEL_ONLY && !m->firstChild) f |= OUT_VF_LABEL_LEAF;
+  if (dim->dimensionType == OUT_DIM_ACCOUNTS && m->timeBalance >= 1 && m->timeBalance <= 3 &&
+      !run.dimsOfType[OUT_DIM_TIME])
+    f |= OUT_VF_TIME_BALANCE;
+  for (uint32_t t = 0; t < run.tables; t++)
+    if (m->aliases[t].alias && !outIsValidMemberName(m->aliases[t].alias)) {
+      f |= OUT_VF_ALIAS;
+      break;
+    }
+  bool badAlias = false, badMembers = false;
+  for (uint32_t t = 0; t < run.tables && !(badAlias && badMembers); t++)
+    for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) {
+      if (!badAlias && (!hasText(c->alias) || !outIsValidMemberName(c->alias))) badAlias = true;
+      if (!badMembers && (!hasText(c->memberCombination) || !run.resolves(c->memberCombination)))
+        badMembers = true;
+    }
+  if (badAlias) f |= OUT_VF_COMBINATION;
+  if (badMembers) f |= OUT_VF_COMBINATION_MEMBERS;
+  if (m->udaList && m->shareOption == OUT_SHARE_SHARED) f |= OUT_VF_SHARED_UDAS;
+  if (hasText(m->formula)) {
+    if (m->shareOption == OUT_SHARE_SHARED || m->shareOption == OUT_SHARE_LABEL_ONLY)
+      f |= OUT_VF_FORMULA_NOT_STORED;
+    checkFormula(ctx, m, f);
+  }
+  if (m->shareOption == OUT_SHARE_SHARED && m->firstChild) f |= OUT_VF_SHARED_CHILDREN;
+  if (m->attributeRole == OUT_ROLE_BASE) {
+    const bool implied = (m->attributeFlags & OUT_AFLAG_IMPLIED_SHARE) != 0;
+    OutlineMember *child = implied ? outGetImpliedShareChild(m) : 0;
+    if (m->shareOption == OUT_SHARE_SHARED || (child && child->shareOption == OUT_SHARE_SHARED) ||
+        (implied && m->shareOption == OUT_SHARE_LABEL_ONLY && m->firstChild &&
+         m->firstChild->shareOption == OUT_SHARE_SHARED))
+      f |= OUT_VF_SHARED_ASSOCIATIONS;
+    if (m->shareOption == OUT_SHARE_LABEL_ONLY) f |= OUT_VF_LABEL_ASSOCIATIONS;
+  }
+  if (run.isGenLevelName(sortName) || anyAliasIsGenLevelName(run, m)) f |= OUT_VF_GENLEVEL_NAME;
+  if (isDynamic(m->shareOption)) {
+    if (!hasText(m->formula) && !m->firstChild && m->dimensionType != OUT_DIM_ATTRIBUTE &&
+        m->dimensionType != OUT_DIM_ATTRIBUTE_CALC)
+      f |= OUT_VF_DYNAMIC_LEAF;
+    // A dimension's parent is the root, which holds no data to be dynamic about.
+    if (!isDim && m->parent && m->parent->firstChild == m && !m->nextSibling &&
+        !isDynamic(m->parent->shareOption))
+      f |= OUT_VF_DYNAMIC_ONLY_CHILD;
+    if (outCountDirectChildren(m) > 100) f |= OUT_VF_DYNAMIC_MANY_CHILDREN;
+    if (isDim && !m->firstChild) f |= OUT_VF_DYNAMIC_DIMENSION;
+  }
+  if (run.anyTimeSeries && !run.dimsOfType[OUT_DIM_TIME]) f |= OUT_VF_TIME_SERIES;
+  if (m->twoPass && m->consolidation != OUT_CONS_IGNORE && isDynamic(m->shareOption) && !isDim &&
+      m->parent && isDynamic(m->parent->shareOption) && !m->parent->twoPass)
+    f |= OUT_VF_TWO_PASS;
+  if (isDim && (int)m->associationCount > m->pendingAssociations && m->storage == OUT_STORAGE_DENSE)
+    f |= OUT_VF_DENSE_BASE;
+  return f;
+}
+
+uint32_t attributeChecks(OutlineVerifyContext *ctx, OutlineVerifyRun &run, OutlineMember *m,
+                         OutlineMember *dim, const char *sortName, bool fullNameFailed) {
+  uint32_t f = 0;
+  OutlineDocument *doc = ctx->doc;
+  const bool isDim = m == dim;
+  if (!outIsValidMemberName(m->name)) f |= OUT_VFA_NAME;
+  for (uint32_t t = 0; t < run.tables; t++)
+    if (m->aliases[t].alias && !outIsValidMemberName(m->aliases[t].alias)) {
+      f |= OUT_VFA_ALIAS;
+      break;
+    }
+  if (run.isGenLevelName(sortName) || anyAliasIsGenLevelName(run, m)) f |= OUT_VFA_GENLEVEL_NAME;
+  if (run.anyTimeSeries && !run.dimsOfType[OUT_DIM_TIME]) f |= OUT_VF_TIME_SERIES;
+  if (dim->storage == OUT_STORAGE_DENSE) f |= OUT_VFA_DENSE;
+  if (m->shareOption != OUT_SHARE_DYNAMIC) f |= OUT_VFA_NOT_DYNAMIC;
+  if (m->twoPass || hasText(m->formula) || m->udaList || m->consolidation != OUT_CONS_IGNORE)
+    f |= OUT_VFA_PROPERTIES;
+  if (isDim && m->hasAttributeMembers != 1) f |= OUT_VFA_NOT_ASSOCIATED;
+  if (dim->attributeType == OUT_ATTR_BOOLEAN && !isDim &&
+      (m->firstChild || (doc->trueName && doc->falseName &&
+                         gcCompareText(m->name, doc->trueName, !run.cs) != 0 &&
+                         gcCompareText(m->name, doc->falseName, !run.cs) != 0)))
+    f |= OUT_VFA_BOOLEAN_NAME;
+  if (isDim) {
+    if (m->attributeType == OUT_ATTR_BOOLEAN && (!m->firstChild || !m->firstChild->nextSibling))
+      f |= OUT_VFA_BOOLEAN_CHILDREN;
+    for (OutlineMember *next = m->nextSibling; next; next = next->nextSibling)
+      if (next->dimensionType != OUT_DIM_ATTRIBUTE && next->attributeRole != OUT_ROLE_ATTRIBUTE_CALC) {
+        f |= OUT_VFA_AFTER_STANDARD;
+        break;
+      }
+    return f;
+  }
+  if (!m->firstChild) {
+    uint32_t date = 0;
+    if (dim->attributeType == OUT_ATTR_NUMERIC && !isNumberName(m->name)) f |= OUT_VFA_NOT_NUMBER;
+    if (dim->attributeType == OUT_ATTR_DATE &&
+        !(m->name && outParseDate(m->name, doc->attributeSettings.dateOrder, &date)))
+      f |= OUT_VFA_NOT_DATE;
+    if (dim->attributeType != OUT_ATTR_TEXT && fullNameFailed) f |= OUT_VFA_FULL_NAME_LONG;
+  }
+  return f;
+}
+
+// Checks one member whose dimension and sort name the caller knows.
+uint32_t verifyOne(OutlineVerifyContext *ctx, OutlineVerifyRun &run, OutlineMember *m, OutlineMember *dim,
+                   const char *sortName, bool fullNameFailed) {
+  m->verifyFlags = 0;
+  if (!dim) return 0;
+  const char *compared = sortName ? sortName : m->name;
+  m->verifyFlags = dim->dimensionType == OUT_DIM_ATTRIBUTE
+                       ? attributeChecks(ctx, run, m, dim, compared, fullNameFailed)
+                       : regularChecks(ctx, run, m, dim, compared);
+  return m->verifyFlags;
+}
+
+// A member's place in the depth-first order and the name it is compared by.
+struct Flat {
+  OutlineMember *member;
+  OutlineMember *dimension;
+  char *sortName;  // owned full name, or null when the member compares by its own name
+  bool fullNameFailed;
+  const char *name() const { return sortName ? sortName : member->name; }
+};
+
+// Entry of the sorted arrays: the ordering key with its first bytes as a number, so that
+// most comparisons never reach the texts.
+struct KeyEntry {
+  uint64_t prefix;
+  uint64_t prefix2;
+  const char *key;
+  uint32_t length;
+  uint32_t order;            // depth-first position of the member: a total, repeatable order
+  OutlineMember *member;
+  const KeyEntry *nameEntry; // the member's own name entry (for aliases), or itself
+  uint8_t shared;
+  uint8_t attribute;
+};
+
+uint64_t prefixOf(const char *key, uint32_t length, uint32_t from) {
+  uint64_t p = 0;
+  for (uint32_t i = from; i < from + 8; i++) p = (p << 8) | (i < length ? (unsigned char)key[i] : 0);
+  return p;
+}
+
+// Byte order of the keys (keys hold no zero byte, so equal prefixes of a short key mean
+// equal keys).
+inline int compareKeys(const KeyEntry &a, const KeyEntry &b) {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+  if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2 ? -1 : 1;
+  if (a.length <= 16 || b.length <= 16) return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+  return strcmp(a.key + 16, b.key + 16);
+}
+
+struct KeyLess {
+  bool operator()(const KeyEntry &a, const KeyEntry &b) const {
+    int c = compareKeys(a, b);
+    if (c) return c < 0;
+    if (a.shared != b.shared) return a.shared > b.shared;  // shared members first
+    return a.order < b.order;
+  }
+};
+
+// Keys of a list of texts: the texts themselves when case matters, else folded copies in one
+// block. Memory from the model's pool; false when it runs out.
+struct KeyBlock {
+  char *block = 0;
+  size_t used = 0, size = 0;
+  ~KeyBlock() { outFree(block); }
+  bool reserve(size_t bytes) {
+    used = 0;
+    if (bytes <= size) return true;
+    outFree(block);
+    block = bytes ? outAllocText(bytes) : 0;
+    size = block ? bytes : 0;
+    return !bytes || block != 0;
+  }
+  void fill(KeyEntry &e, const char *text, int cs) {
+    if (cs) {
+      e.key = text;
+      e.length = (uint32_t)strlen(text);
+    } else {
+      char *to = block + used;
+      e.length = (uint32_t)outNameSortKey(text, 0, to, size - used);
+      e.key = to;
+      used += e.length + 1;
+    }
+    e.prefix = prefixOf(e.key, e.length, 0);
+    e.prefix2 = prefixOf(e.key, e.length, 8);
+  }
+};
+
+// Arrays of plain records from the model's pool; a later use reuses the block when it fits.
+template <class T>
+struct PoolArray {
+  T *items = 0;
+  size_t count = 0;
+  size_t capacity = 0;
+  ~PoolArray() { outFree(items); }
+  bool allocate(size_t n) {
+    count = 0;
+    if (n <= capacity) return true;
+    if (n > ((size_t)-1) / sizeof(T)) return false;
+    outFree(items);
+    items = (T *)outAlloc(n * sizeof(T));
+    capacity = items ? n : 0;
+    return items != 0;
+  }
+};
+
+bool sameKey(const KeyEntry &a, const KeyEntry &b) { return compareKeys(a, b) == 0; }
+
+// Equal sort names: stored members twice over are duplicates; a shared member needs a stored
+// member of its name in its dimension, placed before it when that one computes its value.
+bool checkDuplicateNames(OutlineVerifyRun &run, const PoolArray<Flat> &flat, PoolArray<KeyEntry> &names,
+                         KeyBlock &keys) {
+  size_t textBytes = 0;
+  for (size_t i = 0; i < flat.count; i++)
+    if (flat.items[i].name()) textBytes += strlen(flat.items[i].name()) + 1;
+  if (!names.allocate(flat.count) || (!run.cs && !keys.reserve(textBytes))) return false;
+  for (size_t i = 0; i < flat.count; i++) {
+    const Flat &f = flat.items[i];
+    if (!f.name() || f.fullNameFailed) continue;  // a name too long to build duplicates nothing
+    KeyEntry &e = names.items[names.count++];
+    keys.fill(e, f.name(), run.cs);
+    e.order = (uint32_t)i;
+    e.member = f.member;
+    e.nameEntry = 0;
+    e.attribute = f.dimension && f.dimension->dimensionType == OUT_DIM_ATTRIBUTE;
+    e.shared = !e.attribute && f.member->shareOption == OUT_SHARE_SHARED;
+  }
+  std::sort(names.items, names.items + names.count, KeyLess());
+  std::vector<std::pair<uint32_t, OutlineMember *>> storedByDimension;
+  for (size_t start = 0, end; start < names.count; start = end) {
+    end = start + 1;
+    while (end < names.count && sameKey(names.items[start], names.items[end])) end++;
+    size_t stored = 0;
+    for (size_t i = start; i < end; i++) stored += !names.items[i].shared;
+    storedByDimension.clear();
+    for (size_t i = start; i < end; i++) {
+      KeyEntry &e = names.items[i];
+      if (e.shared) continue;
+      if (stored > 1) e.member->verifyFlags |= e.attribute ? OUT_VFA_DUPLICATE_FULL_NAME : OUT_VF_DUPLICATE_NAME;
+      bool known = false;
+      for (auto &s : storedByDimension) known = known || s.first == e.member->dimensionNumber;
+      if (!known) storedByDimension.push_back({e.member->dimensionNumber, e.member});
+    }
+    for (size_t i = start; i < end && names.items[i].shared; i++) {
+      OutlineMember *s = names.items[i].member, *base = 0;
+      for (auto &d : storedByDimension)
+        if (d.first == s->dimensionNumber) base = d.second;
+      if (!base) s->verifyFlags |= OUT_VF_SHARED_NO_BASE;
+      else if (base->memberNumber > s->memberNumber && (base->firstChild || hasText(base->formula)))
+        s->verifyFlags |= OUT_VF_SHARED_BEFORE_BASE;
+    }
+  }
+  for (size_t i = 0; i < names.count; i++) names.items[i].nameEntry = &names.items[i];
+  return true;
+}
+
+// Members of one group of equal texts that are duplicates: every stored entry, once two of
+// them belong to members of different names (a member's own alias may repeat its name).
+void flagAliasGroup(const KeyEntry *a, size_t na, const KeyEntry *b, size_t nb) {
+  const KeyEntry *firstName = 0;
+  bool differ = false;
+  for (size_t i = 0; i < na + nb && !differ; i++) {
+    const KeyEntry &e = i < na ? a[i] : b[i - na];
+    if (e.shared || !e.nameEntry) continue;
+    if (!firstName) firstName = e.nameEntry;
+    else differ = !sameKey(*firstName, *e.nameEntry);
+  }
+  if (!differ) return;
+  for (size_t i = 0; i < na + nb; i++) {
+    const KeyEntry &e = i < na ? a[i] : b[i - na];
+    if (!e.shared && e.nameEntry)
+      e.member->verifyFlags |= e.attribute ? OUT_VFA_DUPLICATE_ALIAS : OUT_VF_DUPLICATE_ALIAS;
+  }
+}
+
+// Aliases and combination aliases of each table against one another and against the names.
+bool checkDuplicateAliases(OutlineVerifyRun &run, const PoolArray<Flat> &flat, const PoolArray<KeyEntry> &names) {
+  // The name entry of each member, by depth-first position.
+  PoolArray<const KeyEntry *> nameOf;
+  if (!nameOf.allocate(flat.count)) return false;
+  for (size_t i = 0; i < flat.count; i++) nameOf.items[i] = 0;
+  for (size_t i = 0; i < names.count; i++) nameOf.items[names.items[i].order] = &names.items[i];
+  PoolArray<KeyEntry> aliases;
+  KeyBlock keys;
+  for (uint32_t t = 0; t < run.tables; t++) {
+    size_t count = 0, bytes = 0;
+    for (size_t i = 0; i < flat.count; i++) {
+      OutlineMember *m = flat.items[i].member;
+      if (m->aliases[t].alias) count++, bytes += strlen(m->aliases[t].alias) + 1;
+      for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
+        if (c->alias) count++, bytes += strlen(c->alias) + 1;
+    }
+    if (!count) continue;
+    if (!aliases.allocate(count) || (!run.cs && !keys.reserve(bytes))) return false;
+    for (size_t i = 0; i < flat.count; i++) {
+      const Flat &f = flat.items[i];
+      auto addEntry = [&](const char *text) {
+        KeyEntry &e = aliases.items[aliases.count++];
+        keys.fill(e, text, run.cs);
+        e.order = (uint32_t)i;
+        e.member = f.member;
+        e.nameEntry = nameOf.items[i];
+        e.attribute = f.dimension && f.dimension->dimensionType == OUT_DIM_ATTRIBUTE;
+        e.shared = !e.attribute && f.member->shareOption == OUT_SHARE_SHARED;
+      };
+      if (f.member->aliases[t].alias) addEntry(f.member->aliases[t].alias);
+      for (const CombinationAlias *c = f.member->aliases[t].combinations; c; c = c->next)
+        if (c->alias) addEntry(c->alias);
+    }
+    std::sort(aliases.items, aliases.items + aliases.count, KeyLess());
+    size_t n = 0;
+    for (size_t start = 0, end; start < aliases.count; start = end) {
+      end = start + 1;
+      while (end < aliases.count && sameKey(aliases.items[start], aliases.items[end])) end++;
+      while (n < names.count && compareKeys(names.items[n], aliases.items[start]) < 0) n++;
+      size_t nEnd = n;
+      while (nEnd < names.count && sameKey(names.items[nEnd], aliases.items[start])) nEnd++;
+      flagAliasGroup(names.items + n, nEnd - n, aliases.items + start, end - start);
+    }
+  }
+  return true;
+}
+
+// A member on the first-child line below m, or an ancestor above it, that holds m's data at
+// the level fixed for the association.
+bool sharesStorageAtLevel(const OutlineMember *m, uint32_t level) {
+  for (const OutlineMember *c = m->firstChild; c; c = c->firstChild)
+    if (c->level == level && c->storedNumber == m->storedNumber) return true;
+  for (const OutlineMember *a = m->parent; a && a->parent; a = a->parent)
+    if (a->level == level && a->storedNumber == m->storedNumber) return true;
+  return false;
+}
+
+void checkAssociationLevels(OutlineDocument *doc, const PoolArray<Flat> &flat) {
+  if (!doc->attributeManager) return;
+  std::vector<int32_t> fixed;
+  std::vector<OutlineMember *> fixer;
+  OutlineMember *base = 0;
+  for (size_t i = 0; i < flat.count; i++) {
+    OutlineMember *m = flat.items[i].member;
+    if (m->associationCount && m == flat.items[i].dimension) {
+      base = outIsBaseDimension(m) ? m : 0;
+      fixed.assign(base ? base->associationCount : 0, -1);
+      fixer.assign(fixed.size(), (OutlineMember *)0);
+    }
+    if (!base || flat.items[i].dimension != base || m->attributeRole != OUT_ROLE_BASE) continue;
+    for (uint32_t k = 0; k < fixed.size(); k++) {
+      if (!outGetMemberAttrAssociation(k, m, doc)) continue;
+      if (fixed[k] < 0) {
+        fixed[k] = m->level;
+        fixer[k] = m;
+        OutlineMember *attrDim = outAttrDimArray(base)[k];
+        if (attrDim) attrDim->verifyLevel = m->level;
+      } else if ((int32_t)m->level != fixed[k]) {
+        if (sharesStorageAtLevel(m, (uint32_t)fixed[k])) {
+          m->verifyFlags |= OUT_VF_IMPLIED_LEVEL;
+        } else {
+          m->verifyFlags |= OUT_VF_ASSOCIATION_LEVEL;
+          fixer[k]->verifyFlags |= OUT_VF_ASSOCIATION_LEVEL;
+        }
+      }
+    }
+  }
+  // An attribute dimension listed by two base dimensions.
+  std::vector<OutlineMember *> seen;
+  for (OutlineMember *d = doc->root->firstChild; d; d = d->nextSibling) {
+    if (!outIsBaseDimension(d) || (int)d->associationCount <= d->pendingAssociations) continue;
+    for (uint32_t k = 0; k < d->associationCount; k++) {
+      OutlineMember *a = outAttrDimArray(d)[k];
+      if (!a || (a->attributeFlags & OUT_AFLAG_REMOVE_MARK)) continue;
+      if (std::find(seen.begin(), seen.end(), a) != seen.end()) a->verifyFlags |= OUT_VFA_TWO_BASES;
+      else seen.push_back(a);
+    }
+  }
+  for (size_t i = 0; i < flat.count; i++)
+    if (flat.items[i].member->attributeRole == OUT_ROLE_BASE)
+      outCheckAttrLeafAssociation(flat.items[i].member, OUT_VFA_GROUP_ASSOCIATED, doc);
+}
+
+bool flatten(OutlineDocument *doc, PoolArray<Flat> &flat) {
+  OutlineMember *root = doc->root;
+  size_t n = 0;
+  for (OutlineMember *m = root->firstChild; m; m = outWalkChain(m, root)) n++;
+  if (!flat.allocate(n)) return false;
+  OutlineMember *dim = 0;
+  for (OutlineMember *m = root->firstChild; m; m = outWalkChain(m, root)) {
+    if (m->parent == root) dim = m;
+    Flat &f = flat.items[flat.count++];
+    f.member = m;
+    f.dimension = dim;
+    f.sortName = 0;
+    f.fullNameFailed = false;
+    if (sortsByFullName(m, dim)) f.fullNameFailed = !outAttrMemberFullName(m, doc, &f.sortName);
+  }
+  return true;
+}
+
+void freeSortNames(PoolArray<Flat> &flat) {
+  for (size_t i = 0; i < flat.count; i++) outFree(flat.items[i].sortName);
+}
+
+void forceProperties(OutlineMember *m, uint32_t share, bool dropTexts, bool &changed) {
+  if (m->storage != OUT_STORAGE_SPARSE || m->shareOption != share || m->twoPass ||
+      m->consolidation != OUT_CONS_IGNORE || (dropTexts && (m->formula || m->udaList)))
+    changed = true;
+  m->storage = OUT_STORAGE_SPARSE;
+  m->shareOption = share;
+  m->twoPass = 0;
+  m->consolidation = OUT_CONS_IGNORE;
+  if (dropTexts) {
+    outFree(m->formula);
+    m->formula = 0;
+    outFreeNameEntries(m->udaList);
+    m->udaList = 0;
+  }
+}
+
+}  // namespace
+
+int outNormalizeAttrDimensions(OutlineDocument *doc) {
+  if (!doc || !doc->root) return 0;
+  bool changed = false;
+  for (OutlineMember *d = doc->root->firstChild; d; d = d->nextSibling) {
+    if (d->dimensionType == OUT_DIM_ATTRIBUTE) {
+      for (OutlineMember *m = d; m; m = outWalkSubtree(m, d)) {
+        if (m->dimensionType != OUT_DIM_ATTRIBUTE) changed = true;
+        m->dimensionType = OUT_DIM_ATTRIBUTE;
+        forceProperties(m, OUT_SHARE_DYNAMIC, false, changed);
+      }
+    } else if (d->attributeRole == OUT_ROLE_ATTRIBUTE_CALC) {
+      forceProperties(d, OUT_SHARE_LABEL_ONLY, true, changed);
+    }
+  }
+  return changed ? 1 : 0;
+}
+
+uint32_t outVerifyMember(OutlineVerifyContext *ctx, OutlineMember *member) {
+  if (!ctx || !ctx->doc || !member || !member->parent) return 0;
+  OutlineVerifyRun local(ctx->doc);
+  OutlineVerifyRun &run = ctx->run ? *ctx->run : local;
+  OutlineMember *dim = dimensionOf(member);
+  char *full = 0;
+  bool failed = sortsByFullName(member, dim) && !outAttrMemberFullName(member, ctx->doc, &full);
+  uint32_t flags = verifyOne(ctx, run, member, dim, full, failed);
+  outFree(full);
+  return flags;
+}
+
+uint32_t outVerifyMemberChain(OutlineVerifyContext *ctx, OutlineMember *first) {
+  if (!ctx || !ctx->doc || !first) return 0;
+  OutlineVerifyRun local(ctx->doc);
+  OutlineVerifyRun *saved = ctx->run;
+  if (!ctx->run) ctx->run = &local;
+  uint32_t flags = 0;
+  for (OutlineMember *m = first; m; m = outWalkChain(m, first->parent)) flags |= outVerifyMember(ctx, m);
+  ctx->run = saved;
+  return flags;
+}
+
+int outIsVerifyAttributeMember(const OutlineMember *member) {
+  const OutlineMember *dim = dimensionOf(const_cast<OutlineMember *>(member));
+  return dim && dim->dimensionType == OUT_DIM_ATTRIBUTE ? 1 : 0;
+}
+
+uint32_t outVerifyErrorBits(const OutlineMember *member) {
+  if (!member) return 0;
+  return outIsVerifyAttributeMember(member) ? member->verifyFlags : member->verifyFlags & ~kRegularWarnings;
+}
+
+int outRunVerification(OutlineVerifyContext *ctx, int *wideFailed) {
+  if (wideFailed) *wideFailed = 0;
+  if (!ctx || !ctx->doc || !ctx->doc->root) return 0;
+  OutlineDocument *doc = ctx->doc;
+  // Numbering clears the flag words; marks of associations pending removal must survive it.
+  std::vector<OutlineMember *> marked;
+  for (OutlineMember *d = doc->root->firstChild; d; d = d->nextSibling)
+    if (d->attributeFlags & OUT_AFLAG_REMOVE_MARK) marked.push_back(d);
+  int numbered = outNumberMembers(doc, 0);
+  for (OutlineMember *d : marked) d->attributeFlags |= OUT_AFLAG_REMOVE_MARK;
+  if (outNormalizeAttrDimensions(doc) && outEditorHooks().setModified)
+    outEditorHooks().setModified(doc, OUT_MODIFIED_PROPERTY);
+  if (ctx->beforeMemberChecks) ctx->beforeMemberChecks(ctx);
+  auto phase = [&](const char *name) {
+    if (ctx->phaseDone) ctx->phaseDone(ctx, name);
+  };
+  phase("numbering");
+
+  OutlineVerifyRun run(doc);
+  ctx->run = &run;
+  PoolArray<Flat> flat;
+  bool ok = numbered == OUT_OK && flatten(doc, flat);
+  phase("sort names");
+  for (size_t i = 0; i < flat.count; i++) {
+    const Flat &f = flat.items[i];
+    verifyOne(ctx, run, f.member, f.dimension, f.sortName, f.fullNameFailed);
+  }
+  phase("members");
+  if (ok) {
+    PoolArray<KeyEntry> names;
+    KeyBlock nameKeys;
+    ok = checkDuplicateNames(run, flat, names, nameKeys);
+    phase("duplicate names");
+    ok = ok && checkDuplicateAliases(run, flat, names);
+    phase("duplicate aliases");
+  }
+  if (ok) checkAssociationLevels(doc, flat);
+  phase("associations");
+  freeSortNames(flat);
+  ctx->run = 0;
+  if (!ok) {
+    if (wideFailed) *wideFailed = 1;
+    return 1;
+  }
+  bool any = false;
+  for (size_t i = 0; i < flat.count; i++) {
+    OutlineMember *m = flat.items[i].member;
+    if (!m->verifyFlags) continue;
+    any = true;
+    const bool attribute = flat.items[i].dimension && flat.items[i].dimension->dimensionType == OUT_DIM_ATTRIBUTE;
+    if (attribute || (m->verifyFlags & ~kRegularWarnings)) return 1;
+  }
+  return any ? 2 : 0;
+}
+
+namespace {
+
+struct BitText {
+  uint32_t bit;
+  uint16_t stringId;
+  bool warning;
+};
+
+const BitText kRegularTexts[] = {
+    {OUT_VF_NAME, 104, false},           {OUT_VF_DUPLICATE_NAME, 105, false},
+    {OUT_VF_DUPLICATE_ALIAS, 144, false}, {OUT_VF_CURRENCY, 106, false},
+    {OUT_VF_DIMENSION_TYPE, 142, false}, {OUT_VF_LABEL_LEAF, 193, false},
+    {OUT_VF_TIME_BALANCE, 143, false},   {OUT_VF_ALIAS, 107, false},
+    {OUT_VF_COMBINATION, 108, false},    {OUT_VF_COMBINATION_MEMBERS, 109, false},
+    {OUT_VF_SHARED_CHILDREN, 164, false}, {OUT_VF_SHARED_NO_BASE, 165, false},
+    {OUT_VF_SHARED_ASSOCIATIONS, 219, false}, {OUT_VF_FORMULA, 156, false},
+    {OUT_VF_SHARED_UDAS, 242, false},    {OUT_VF_GENLEVEL_NAME, 243, false},
+    {OUT_VF_FORMULA_NOT_STORED, 220, false}, {OUT_VF_SHARED_BEFORE_BASE, 322, true},
+    {OUT_VF_DYNAMIC_LEAF, 319, false},   {OUT_VF_DYNAMIC_ONLY_CHILD, 320, false},
+    {OUT_VF_DYNAMIC_MANY_CHILDREN, 323, true}, {OUT_VF_DYNAMIC_DIMENSION, 324, true},
+    {OUT_VF_TIME_SERIES, 350, false},    {OUT_VF_TWO_PASS, 353, false},
+    {OUT_VF_DENSE_BASE, 386, false},     {OUT_VF_ASSOCIATION_LEVEL, 390, false},
+    {OUT_VF_IMPLIED_LEVEL, 402, true},   {OUT_VF_LABEL_ASSOCIATIONS, 419, false}};
+
+// The time-series bit is set on every member; attribute members show its text too.
+const BitText kAttributeTexts[] = {
+    {OUT_VFA_DENSE, 384, false},          {OUT_VFA_NOT_DYNAMIC, 398, false},
+    {OUT_VFA_PROPERTIES, 385, false},     {OUT_VFA_NOT_ASSOCIATED, 388, false},
+    {OUT_VFA_BOOLEAN_CHILDREN, 413, false}, {OUT_VFA_BOOLEAN_NAME, 392, false},
+    {OUT_VFA_NOT_NUMBER, 393, false},     {OUT_VFA_NOT_DATE, 394, false},
+    {OUT_VFA_NAME, 104, false},           {OUT_VFA_GENLEVEL_NAME, 243, false},
+    {OUT_VFA_ALIAS, 107, false},          {OUT_VFA_AFTER_STANDARD, 397, false},
+    {OUT_VFA_FULL_NAME_LONG, 396, false}, {OUT_VFA_DUPLICATE_FULL_NAME, 395, false},
+    {OUT_VFA_GROUP_ASSOCIATED, 387, false}, {OUT_VFA_TWO_BASES, 389, false},
+    {OUT_VFA_DUPLICATE_ALIAS, 144, false}, {OUT_VF_TIME_SERIES, 350, false}};
+
+const BitText kCalcTexts[] = {{OUT_VF_DUPLICATE_NAME, 411, false}, {OUT_VF_DUPLICATE_ALIAS, 412, false}};
+
+const uint32_t kMaxTexts = 40;
+
+void add(uint32_t *list, uint32_t *count, uint32_t id) {
+  if (*count < kMaxTexts) list[(*count)++] = id;
+}
+
+}  // namespace
+
+void outVerifyMessageIds(const OutlineMember *member, uint32_t *errors, uint32_t *errorCount,
+                         uint32_t *warnings, uint32_t *warningCount) {
+  *errorCount = *warningCount = 0;
+  if (!member) return;
+  const uint32_t flags = member->verifyFlags;
+  const bool calc = member->attributeRole == OUT_ROLE_ATTRIBUTE_CALC;
+  if (outIsVerifyAttributeMember(member)) {
+    for (const BitText &t : kAttributeTexts)
+      if (flags & t.bit) add(errors, errorCount, t.stringId);
+  } else {
+    for (const BitText &t : kRegularTexts) {
+      if (!(flags & t.bit)) continue;
+      if (calc && (t.bit == OUT_VF_DUPLICATE_NAME || t.bit == OUT_VF_DUPLICATE_ALIAS)) continue;
+      if (t.warning) add(warnings, warningCount, t.stringId);
+      else add(errors, errorCount, t.stringId);
+    }
+  }
+  if (calc)
+    for (const BitText &t : kCalcTexts)
+      if (flags & t.bit) add(errors, errorCount, t.stringId);
+}
