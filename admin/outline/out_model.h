@@ -73,6 +73,26 @@ struct OutlineAliasSlot {
   CombinationAlias *combinations;
 };
 
+// The slots a member holds: those of tables 0 .. count-1, in a block of room for capacity.
+struct OutlineAliasBlock {
+  uint16_t count;
+  uint16_t capacity;
+  OutlineAliasSlot slot[OUT_MAX_ALIAS_TABLES];  // only `capacity` of them allocated
+};
+
+extern const OutlineAliasSlot outNoAliasSlot;
+
+// A member's alias slots, read as member->aliases[t] for every table below
+// OUT_MAX_ALIAS_TABLES. Most members have no alias, so a member holds slots only up to its
+// highest table in use and the rest read as the shared empty slot; they are written through
+// outOwnAliasSlot / outSetMemberAlias, which give the member slots of its own.
+struct OutlineMemberAliases {
+  OutlineAliasBlock *block;  // null: no slots
+  const OutlineAliasSlot &operator[](uint32_t table) const {
+    return block && table < block->count ? block->slot[table] : outNoAliasSlot;
+  }
+};
+
 struct NameEntry {
   char *name;
   NameEntry *next;
@@ -139,7 +159,7 @@ struct OutlineMember {
   OutlineMember *previousSibling;
   OutlineMember *parent;
   OutlineMember *firstChild;
-  OutlineAliasSlot aliases[OUT_MAX_ALIAS_TABLES];
+  OutlineMemberAliases aliases;
   uint8_t hasAttributeMembers;
   uint16_t verifyLevel;
   uint16_t attributeRole;
@@ -317,6 +337,8 @@ char *outStrDup(const char *text);
 // Switches the pool on or off (off: each block from the heap, as in sanitizer builds, where
 // it starts off); blocks of either kind can be freed afterwards. Returns the former state.
 int outPoolSetEnabled(int enabled);
+// Bytes of the model's live blocks, with their heads and rounding (for the benchmarks).
+size_t outPoolBytesInUse();
 // Replaces *slot by a copy of text (null stays null); 2 on no memory, slot unchanged.
 int outSetText(char **slot, const char *text);
 
@@ -333,7 +355,13 @@ int outAddCombinationAlias(OutlineMember *member, uint32_t table, const char *al
                            const char *combination);
 void outFreeCombinationAlias(CombinationAlias *entry);
 void outFreeCombinationAliases(CombinationAlias *list);
+// The member's own, writable slot of a table (made, empty, when it had none); null when the
+// table is out of range or on no memory. Valid until the member's slots change again.
+OutlineAliasSlot *outOwnAliasSlot(OutlineMember *member, uint32_t table);
+// Replaces the member's alias of a table by a copy of alias (null clears it); 2 on no memory.
+int outSetMemberAlias(OutlineMember *member, uint32_t table, const char *alias);
 void outFreeMemberAliasSlot(OutlineMember *member, uint32_t table);
+// Frees the slots of tables below count, and the member's block once it holds no other.
 void outFreeMemberAliases(OutlineMember *member, uint32_t count);
 
 int outInitAliasTables(OutlineDocument *doc);

@@ -58,6 +58,7 @@ struct Pool {
   Arena recordArena, textArena;
   std::atomic_flag lock = ATOMIC_FLAG_INIT;
   int enabled = -1;  // -1: not decided yet
+  std::atomic<size_t> inUse{0};  // bytes of live blocks, heads and rounding included
 };
 
 Pool pool;
@@ -112,18 +113,33 @@ char *carve(Arena &arena, size_t size) {
   abort();
 }
 
+// A block from the heap keeps its size in its head, for the count of bytes in use.
+const size_t kTextHead = 1 + sizeof(uint32_t);
+
 void *largeRecord(size_t size) {
   char *base = (char *)calloc(1, kRecordHead + size);
   if (!base) return 0;
+  uint32_t bytes = (uint32_t)(kRecordHead + size);
+  memcpy(base, &bytes, sizeof bytes);
   base[kRecordHead - 1] = (char)kLargeRecord;
+  pool.inUse += bytes;
   return base + kRecordHead;
 }
 
 char *largeText(size_t bytes) {
-  char *base = (char *)malloc(bytes + 1);
+  char *base = (char *)malloc(bytes + kTextHead);
   if (!base) return 0;
-  base[0] = (char)kLargeText;
-  return base + 1;
+  uint32_t total = (uint32_t)(bytes + kTextHead);
+  memcpy(base, &total, sizeof total);
+  base[kTextHead - 1] = (char)kLargeText;
+  pool.inUse += total;
+  return base + kTextHead;
+}
+
+uint32_t heldSize(const char *head) {
+  uint32_t bytes;
+  memcpy(&bytes, head, sizeof bytes);
+  return bytes;
 }
 
 }  // namespace
@@ -149,6 +165,7 @@ void *outAlloc(size_t size) {
   }
   memset(payload, 0, slot - kRecordHead);
   payload[-1] = (char)cls;
+  pool.inUse += slot;
   return payload;
 }
 
@@ -171,6 +188,7 @@ char *outAllocText(size_t bytes) {
     }
   }
   at[0] = (char)(kTextBase + cls);
+  pool.inUse += slot;
   return at + 1;
 }
 
@@ -187,11 +205,14 @@ void outFree(void *block) {
   char *p = (char *)block;
   const unsigned char tag = (unsigned char)p[-1];
   if (tag == kLargeRecord) {
+    pool.inUse -= heldSize(p - kRecordHead);
     free(p - kRecordHead);
   } else if (tag == kLargeText) {
-    free(p - 1);
+    pool.inUse -= heldSize(p - kTextHead);
+    free(p - kTextHead);
   } else if (tag < kRecordClasses) {
     const size_t slot = 16 * (tag + 1);
+    pool.inUse -= slot;
     Guard g;
     setLink(p, pool.records[tag]);
     pool.records[tag] = p;
@@ -200,6 +221,7 @@ void outFree(void *block) {
   } else if (tag >= kTextBase && tag < kTextBase + kTextClasses) {
     const unsigned cls = tag - kTextBase;
     char *at = p - 1;
+    pool.inUse -= 8 * (cls + 1);
     Guard g;
     setLink(p, pool.texts[cls]);
     pool.texts[cls] = at;
@@ -215,3 +237,5 @@ int outPoolSetEnabled(int enabled) {
   pool.enabled = enabled ? 1 : 0;
   return was;
 }
+
+size_t outPoolBytesInUse() { return pool.inUse.load(); }
