@@ -125,58 +125,61 @@ struct AssociationEntry {
   uint16_t level;
 };
 
+// The record of a million-member outline is most of the model, so its fields are grouped by
+// size without holes: pointers, then 32-bit numbers, then 16-bit ones, then the small codes
+// (every one of those holds a value below 256: an enumeration above or a flag).
 struct OutlineMember {
-  uint32_t generation;
-  uint16_t level;
-  uint32_t expandState;
-  char *name;
-  char *comment;
-  char *secondText;
-  uint32_t storage;
-  uint32_t dimensionType;
-  uint32_t category;
-  uint32_t consolidation;
-  uint32_t twoPass;
-  uint32_t expenseReporting;
-  uint32_t currencyConversion;
-  char *currencyName;
-  uint32_t timeBalance;
-  uint32_t skip;
-  uint32_t shareOption;
-  char *formula;
-  char *formulaText2;
-  GenLevelName *generationNames;
-  GenLevelName *levelNames;
-  uint32_t recordPosition;
-  uint32_t verifyFlags;
-  uint32_t listFlags;
-  void *formulaEditor;  // window of an open formula editor
-  NameEntry *udaList;
-  uint32_t dimensionNumber;
-  uint32_t memberNumber;
-  uint32_t storedNumber;
   OutlineMember *nextSibling;
   OutlineMember *previousSibling;
   OutlineMember *parent;
   OutlineMember *firstChild;
+  char *name;
+  char *comment;
+  char *secondText;
+  char *currencyName;
+  char *formula;
+  char *formulaText2;
+  GenLevelName *generationNames;
+  GenLevelName *levelNames;
+  void *formulaEditor;  // window of an open formula editor
+  NameEntry *udaList;
   OutlineMemberAliases aliases;
-  uint8_t hasAttributeMembers;
-  uint16_t verifyLevel;
-  uint16_t attributeRole;
-  uint16_t associationCount;
-  int32_t pendingAssociations;
-  uint16_t attributeType;
-  uint32_t attributeKey;
-  uint32_t attributeFlags;
   // Leaf of an attribute dimension: AttributeValue*; base dimension: OutlineMember*[].
   void *attributeValue;
   // Base dimension: AssociationEntry[associationCount]; attribute dimension: AssociationBitmap*.
   void *attributeLinks;
   void *attributeExtra;
-  uint32_t hybridDimension;
-  uint32_t hasHybridMembers;
-  uint32_t hybridAnalysis;
+  uint32_t generation;
+  uint32_t recordPosition;
+  uint32_t verifyFlags;
+  uint32_t listFlags;
+  uint32_t dimensionNumber;
+  uint32_t memberNumber;
+  uint32_t storedNumber;
+  int32_t pendingAssociations;
+  uint32_t attributeKey;
+  uint32_t attributeFlags;
   uint32_t selectMark;  // entries of the member in its document's selection
+  uint16_t level;
+  uint16_t verifyLevel;
+  uint16_t attributeRole;
+  uint16_t associationCount;
+  uint16_t attributeType;
+  uint8_t expandState;
+  uint8_t storage;
+  uint8_t dimensionType;
+  uint8_t category;
+  uint8_t consolidation;
+  uint8_t twoPass;
+  uint8_t expenseReporting;
+  uint8_t currencyConversion;
+  uint8_t timeBalance;
+  uint8_t skip;
+  uint8_t shareOption;
+  uint8_t hasAttributeMembers;
+  uint8_t hybridDimension;
+  uint8_t hasHybridMembers;
+  uint8_t hybridAnalysis;
 };
 
 struct OutlineAliasTables {
