@@ -665,3 +665,55 @@ TEST(AttrEdit, AddUnderLeafAndItsUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The add entries by their names, on the record an add keeps: only a first child of an
+// attribute leaf saves the leaf's key; undo gives leaf, key and associations back, redo takes
+// them again; an add elsewhere leaves everything as it is both ways.
+TEST(AttrEdit, AddEntriesKeepAndGiveBackTheLeafsKey) {
+  struct Case {
+    const char *parent, *sibling;  // where the new member goes: first child, or after sibling
+    bool keepsKey;
+  } cases[] = {
+      {"Red", 0, true},
+      {0, "Red", false},
+      {"P1", 0, false},
+  };
+  for (const Case &c : cases) {
+    AttrFixture f;
+    std::string what = c.parent ? std::string("first child of ") + c.parent : std::string("after ") + c.sibling;
+    OutlineMember *red = f["Red"];
+    const uint32_t redKey = red->attributeKey;
+    const std::string p12 = f.text("P12");
+    OutlineMember *added = c.parent ? f.add(f[c.parent], "New") : outNewMember(f[c.sibling]->generation);
+    if (!c.parent) {
+      added->name = outStrDup("New");
+      outInsertAfter(f[c.sibling], added);
+    }
+    OutlineUndoAdd record = {added, added->parent, added->previousSibling, {0, 0}};
+    ASSERT_EQ(0, outSaveAttrRenameUndo(added, &record, c.parent ? 1 : 2, f.doc)) << what;
+    EXPECT_EQ(c.parent ? 1u : 2u, record.attributeWords[0]) << what;
+    EXPECT_EQ(c.keepsKey ? redKey : OUT_ATTR_NO_SAVED_KEY, record.attributeWords[1]) << what;
+    ASSERT_EQ(0, outRefreshAttrMember(added, f.doc)) << what;
+    if (c.keepsKey) {
+      EXPECT_FALSE(red->attributeValue) << what;
+      EXPECT_NE(p12, f.text("P12")) << what;
+    }
+    ASSERT_EQ(0, outUndoAttrAdd(&record, f.doc)) << what;
+    EXPECT_TRUE(red->attributeValue) << what;
+    EXPECT_EQ(redKey, red->attributeKey) << what;
+    EXPECT_EQ(p12, f.text("P12")) << what;
+    ASSERT_EQ(0, outRedoAttrAdd(&record, f.doc)) << what;
+    EXPECT_EQ(!c.keepsKey, red->attributeValue != 0) << what;
+    if (c.keepsKey) {
+      EXPECT_NE(p12, f.text("P12")) << what;
+    }
+    EXPECT_TRUE(outTreeIsSound(f.doc)) << what;
+  }
+  AttrFixture f;
+  EXPECT_EQ(OUT_ATTR_ERR_SEMANTIC, outSaveAttrRenameUndo(f["Red"], 0, 1, f.doc));
+  EXPECT_EQ(0, outUndoAttrAdd(0, f.doc));
+}
+
+}  // namespace
