@@ -155,7 +155,7 @@ void outWriteAttributeExtension(OutPutter &out, OutlineMember *m) {
     uint32_t n = b ? b->wordCount : 0;
     out.u8(4);
     out.u32(n);
-    for (uint32_t i = 0; i < n; i++) out.u32(b->words[i]);
+    if (n) out.u32s(b->words, n);
   }
   if (mask & 4) {
     const AttributeValue *v = valueOf(m);
