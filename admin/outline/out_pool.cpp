@@ -12,6 +12,10 @@
 
 #include <atomic>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "out_model.h"
 
 #if defined(__has_feature)
@@ -45,7 +49,7 @@ const unsigned char kTextBase = 64;
 // A freed slot keeps its class with this bit, so that a second free shows.
 const unsigned char kFreeBit = 0x80;
 const unsigned char kLargeRecord = 0xFE, kLargeText = 0xFF;
-const size_t kChunk = 1024 * 1024;
+const size_t kChunk = 4 * 1024 * 1024;
 
 struct Arena {
   char *next = 0;
@@ -93,10 +97,25 @@ char *getLink(const char *at) {
 
 void setLink(char *at, char *next) { memcpy(at, &next, sizeof next); }
 
+// A chunk for an arena. On Linux in huge pages where the kernel gives them on request: the
+// first touch of fresh memory, page by page, was most of the cost of building a large tree.
+char *newChunk() {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const size_t huge = 2 * 1024 * 1024;
+  void *map = mmap(0, kChunk + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return 0;
+  char *chunk = (char *)(((uintptr_t)map + huge - 1) & ~(uintptr_t)(huge - 1));
+  madvise(chunk, kChunk, MADV_HUGEPAGE);
+  return chunk;
+#else
+  return (char *)malloc(kChunk);
+#endif
+}
+
 // A new slot from an arena; chunks are never returned to the heap.
 char *carve(Arena &arena, size_t size) {
   if (!arena.next || size > (size_t)(arena.end - arena.next)) {
-    char *chunk = (char *)malloc(kChunk);
+    char *chunk = newChunk();
     if (!chunk) return 0;
     POISON(chunk, kChunk);
     arena.next = chunk;
