@@ -135,7 +135,9 @@ void putNameList(OutPutter &out, const GenLevelName *list) {
   }
 }
 
-void outWriteAttributeExtension(OutPutter &out, OutlineMember *m) {
+// The attribute extension is written in two parts around a matrix's words, so that a large
+// matrix can go to the file from the model without a copy. The head ends with the word count.
+void outWriteAttributeHead(OutPutter &out, OutlineMember *m) {
   out.u16(m->attributeRole);
   uint16_t mask = outAttributeTagMask(m);
   out.u16(mask);
@@ -152,11 +154,18 @@ void outWriteAttributeExtension(OutPutter &out, OutlineMember *m) {
   }
   if (mask & 2) {
     const AssociationBitmap *b = (const AssociationBitmap *)m->attributeLinks;
-    uint32_t n = b ? b->wordCount : 0;
     out.u8(4);
-    out.u32(n);
-    if (n) out.u32s(b->words, n);
+    out.u32(b ? b->wordCount : 0);
   }
+}
+
+const AssociationBitmap *matrixOf(OutlineMember *m) {
+  return (outAttributeTagMask(m) & 2) ? (const AssociationBitmap *)m->attributeLinks : 0;
+}
+
+void outWriteAttributeTail(OutPutter &out, OutlineMember *m) {
+  uint16_t mask = outAttributeTagMask(m);
+  if (!mask) return;
   if (mask & 4) {
     const AttributeValue *v = valueOf(m);
     out.u8(8);
@@ -172,6 +181,20 @@ void outWriteAttributeExtension(OutPutter &out, OutlineMember *m) {
   }
   out.u8(0);
 }
+
+void outWriteAttributeExtension(OutPutter &out, OutlineMember *m) {
+  outWriteAttributeHead(out, m);
+  const AssociationBitmap *b = matrixOf(m);
+  if (b && b->wordCount) out.u32s(b->words, b->wordCount);
+  outWriteAttributeTail(out, m);
+}
+
+// Matrices of at least this many bytes go from the model to the file directly.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+const size_t kDirectMatrixBytes = 1 << 16;
+#else
+const size_t kDirectMatrixBytes = (size_t)-1;
+#endif
 
 struct Writer {
   OutlineDocument *doc;
@@ -196,10 +219,14 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, 
   if (!size) return OUT_ERR_WRITE_DATA;
   OutlineDocument *doc = w.doc;
   if (doc->info && size > doc->info->largestRecord) doc->info->largestRecord = size;
-  if (w.used + size > w.buffer.size()) {
+  const AssociationBitmap *matrix = matrixOf(m);
+  const size_t matrixBytes = matrix && matrix->words ? 4 * (size_t)matrix->wordCount : 0;
+  const bool direct = matrixBytes >= kDirectMatrixBytes;
+  const uint32_t buffered = direct ? size - (uint32_t)matrixBytes : size;
+  if (w.used + buffered > w.buffer.size()) {
     int sts = flushBuffer(w);
     if (sts) return sts;
-    if (size > w.buffer.size()) w.buffer.resize(size);
+    if (buffered > w.buffer.size()) w.buffer.resize(buffered);
   }
   char *owned;
   const char *name = storedName(doc, m, &owned);
@@ -236,9 +263,23 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, 
       out.text(c->memberCombination);
     }
   }
-  outWriteAttributeExtension(out, m);
-  if ((uint32_t)(out.p - start) != size) return OUT_ERR_WRITE_DATA;
-  w.used += size;
+  if (!direct) {
+    outWriteAttributeExtension(out, m);
+    if ((uint32_t)(out.p - start) != size) return OUT_ERR_WRITE_DATA;
+    w.used += size;
+    return OUT_OK;
+  }
+  outWriteAttributeHead(out, m);
+  size_t head = (size_t)(out.p - start);
+  w.used += head;
+  int sts = flushBuffer(w);
+  if (!sts) sts = outWriteBytes(w.file, matrix->words, (uint32_t)matrixBytes);
+  if (sts) return sts;
+  start = w.buffer.data();
+  out.p = start;
+  outWriteAttributeTail(out, m);
+  if (head + matrixBytes + (size_t)(out.p - start) != size) return OUT_ERR_WRITE_DATA;
+  w.used = (size_t)(out.p - start);
   return OUT_OK;
 }
 

@@ -717,3 +717,76 @@ TEST(AttrEdit, AddEntriesKeepAndGiveBackTheLeafsKey) {
 }
 
 }  // namespace
+
+namespace {
+
+OutlineMember *addNamed(OutlineMember *parent, OutlineMember **last, const std::string &name) {
+  OutlineMember *m = outNewMember(parent->generation + 1);
+  m->name = outStrDup(name.c_str());
+  if (*last) outInsertAfter(*last, m);
+  else outAddFirstChild(parent, m);
+  *last = m;
+  return m;
+}
+
+// A matrix large enough to go from the model to the file without the writer's buffer reads
+// back with every association, and a second save writes the same bytes.
+TEST(AttrSave, LargeMatrixReadsBackWhole) {
+  outInstallAttrHooks();
+  OutlineDocument *doc = outNewOutlineDocument();
+  doc->root = outNewMember(1);
+  doc->root->name = outStrDup("Outline");
+  OutlineMember *lastDim = 0, *lastGroup = 0, *lastLeaf = 0;
+  OutlineMember *base = addNamed(doc->root, &lastDim, "Product");
+  std::vector<OutlineMember *> products;
+  for (int g = 0; g < 30; g++) {
+    OutlineMember *group = addNamed(base, &lastGroup, "g" + std::to_string(g));
+    lastLeaf = 0;
+    for (int i = 0; i < 70; i++) products.push_back(addNamed(group, &lastLeaf, "p" + std::to_string(g * 70 + i)));
+  }
+  OutlineMember *size = addNamed(doc->root, &lastDim, "Size");
+  std::vector<OutlineMember *> sizes;
+  lastGroup = 0;
+  for (int g = 0; g < 10; g++) {
+    OutlineMember *group = addNamed(size, &lastGroup, "s" + std::to_string(g));
+    lastLeaf = 0;
+    for (int i = 0; i < 26; i++) sizes.push_back(addNamed(group, &lastLeaf, std::to_string(g * 26 + i)));
+  }
+  ASSERT_EQ(0, outCreateAttrMgr(doc));
+  ASSERT_EQ(0, outMakeAttrDimension(size, OUT_ATTR_NUMERIC, doc));
+  MemberRef ref = {size, 0};
+  ASSERT_EQ(0, outSetDimAttrAssociations(&ref, base, doc));
+  for (size_t i = 0; i < products.size(); i += 2) {
+    ref = MemberRef{sizes[i * 7 % sizes.size()], 0};
+    ASSERT_EQ(0, outSetMemberAttrAssociations(&ref, products[i], doc)) << i;
+  }
+  auto texts = [](OutlineDocument *d) {
+    std::string all;
+    char buffer[OUT_ATTR_TEXT_SIZE];
+    OutlineMember *b = d->root->firstChild;
+    for (OutlineMember *m = b; m; m = outWalkSubtree(m, b))
+      if (outGetAttrAssocText(buffer, sizeof buffer, m, d) == 0 && buffer[0]) all += std::string(m->name) + buffer + ";";
+    return all;
+  };
+  const std::string before = texts(doc);
+  ASSERT_EQ(0u, before.find("p0 {Size:0};p2 {Size:14};")) << before.substr(0, 200);
+  std::string first = scratchPath("attr_large1.otl"), second = scratchPath("attr_large2.otl");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, first.c_str()));
+  EXPECT_GT(readFileBytes(first).size(), (size_t)4 * 66 * 270);
+  outFreeAttrMgr(doc);
+  freeGenerated(doc);
+  OutlineDocument *back = 0;
+  OutlineMember *root = 0;
+  ASSERT_EQ(0, outReadOutlineFile(&back, first.c_str(), &root, 0, 0, 0, 1));
+  back->root = root;
+  ASSERT_EQ(0, outCreateAttrMgr(back));
+  EXPECT_EQ(before, texts(back));
+  ASSERT_EQ(0, outWriteOutlineFile(back, root, second.c_str()));
+  EXPECT_TRUE(readFileBytes(first) == readFileBytes(second));
+  outFreeAttrMgr(back);
+  freeGenerated(back);
+  outSetAttrSaveHooks(0);
+  outSetAttrEditHooks(0);
+}
+
+}  // namespace
