@@ -783,6 +783,8 @@ TEST(AttrSave, LargeMatrixReadsBackWhole) {
   EXPECT_EQ(before, texts(back));
   ASSERT_EQ(0, outWriteOutlineFile(back, root, second.c_str()));
   EXPECT_TRUE(readFileBytes(first) == readFileBytes(second));
+  remove(first.c_str());
+  remove(second.c_str());
   outFreeAttrMgr(back);
   freeGenerated(back);
   outSetAttrSaveHooks(0);
