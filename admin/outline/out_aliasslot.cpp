@@ -53,8 +53,8 @@ int outTakeAliasTable(OutlineDocument *doc, uint32_t table, OutlineSavedTable *s
     if (!saved->entries) return OUT_ERR_MEMORY;
   }
   forEachMember(doc, [&](OutlineMember *m) {
-    OutlineAliasSlot &slot = m->aliases[table];
-    if (!slot.alias && !slot.combinations) return;
+    if (!m->aliases[table].alias && !m->aliases[table].combinations) return;
+    OutlineAliasSlot &slot = *outOwnAliasSlot(m, table);  // held already, so no allocation
     OutlineSavedAlias &e = saved->entries[saved->entryCount++];
     e.member = m;
     e.alias = slot.alias;
@@ -76,8 +76,15 @@ void outPutBackAliasTable(OutlineDocument *doc, uint32_t table, OutlineSavedTabl
   for (uint32_t i = 0; i < saved->entryCount; i++) {
     OutlineSavedAlias &e = saved->entries[i];
     outFreeMemberAliasSlot(e.member, table);
-    e.member->aliases[table].alias = e.alias;
-    e.member->aliases[table].combinations = e.combinations;
+    OutlineAliasSlot *slot = outOwnAliasSlot(e.member, table);
+    if (!slot) {
+      // No memory for the member's slots: the alias is lost rather than left owned twice.
+      outFree(e.alias);
+      outFreeCombinationAliases(e.combinations);
+      continue;
+    }
+    slot->alias = e.alias;
+    slot->combinations = e.combinations;
   }
   for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) {
     char *alias = seriesAlias(doc, i, table);
@@ -102,10 +109,16 @@ int outCopyAliasTableSlots(OutlineDocument *doc, uint32_t source, uint32_t targe
   if (source == target) return OUT_OK;
   bool ok = true;
   forEachMember(doc, [&](OutlineMember *m) {
-    const OutlineAliasSlot &from = m->aliases[source];
     outFreeMemberAliasSlot(m, target);
-    if (from.alias && !(m->aliases[target].alias = outStrDup(from.alias))) ok = false;
-    m->aliases[target].combinations = copyCombinations(from.combinations, &ok);
+    if (!m->aliases[source].alias && !m->aliases[source].combinations) return;
+    OutlineAliasSlot *to = outOwnAliasSlot(m, target);
+    if (!to) {
+      ok = false;
+      return;
+    }
+    const OutlineAliasSlot &from = m->aliases[source];  // after the block may have moved
+    if (from.alias && !(to->alias = outStrDup(from.alias))) ok = false;
+    to->combinations = copyCombinations(from.combinations, &ok);
   });
   for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) {
     OutlineTimeSeries *ts = doc->timeSeries[i];
@@ -118,9 +131,12 @@ void outRemoveAliasSlot(OutlineDocument *doc, uint32_t table) {
   if (!doc || table >= OUT_MAX_ALIAS_TABLES) return;
   const size_t above = OUT_MAX_ALIAS_TABLES - 1 - table;
   forEachMember(doc, [&](OutlineMember *m) {
+    OutlineAliasBlock *block = m->aliases.block;
+    if (!block || table >= block->count) return;
     outFreeMemberAliasSlot(m, table);
-    memmove(&m->aliases[table], &m->aliases[table + 1], above * sizeof(OutlineAliasSlot));
-    memset(&m->aliases[OUT_MAX_ALIAS_TABLES - 1], 0, sizeof(OutlineAliasSlot));
+    memmove(&block->slot[table], &block->slot[table + 1],
+            (block->count - 1 - table) * sizeof(OutlineAliasSlot));
+    block->count--;
   });
   for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) {
     OutlineTimeSeries *ts = doc->timeSeries[i];
@@ -134,9 +150,23 @@ void outInsertAliasSlot(OutlineDocument *doc, uint32_t table) {
   if (!doc || table >= OUT_MAX_ALIAS_TABLES) return;
   const size_t moved = OUT_MAX_ALIAS_TABLES - 1 - table;
   forEachMember(doc, [&](OutlineMember *m) {
-    outFreeMemberAliasSlot(m, OUT_MAX_ALIAS_TABLES - 1);
-    memmove(&m->aliases[table + 1], &m->aliases[table], moved * sizeof(OutlineAliasSlot));
-    memset(&m->aliases[table], 0, sizeof(OutlineAliasSlot));
+    OutlineAliasBlock *block = m->aliases.block;
+    if (!block || table >= block->count) return;
+    if (block->count == OUT_MAX_ALIAS_TABLES) {
+      outFreeMemberAliasSlot(m, OUT_MAX_ALIAS_TABLES - 1);
+      block->count--;
+    }
+    // Room for one more slot; the block of a member whose table was removed has it still.
+    uint32_t count = block->count;
+    if (!outOwnAliasSlot(m, count)) {
+      outFreeMemberAliasSlot(m, --count);  // no memory: the highest slot is given up
+      block->count = (uint16_t)count;
+    } else {
+      block = m->aliases.block;
+    }
+    memmove(&block->slot[table + 1], &block->slot[table], (count - table) * sizeof(OutlineAliasSlot));
+    memset(&block->slot[table], 0, sizeof(OutlineAliasSlot));
+    block->count = (uint16_t)(count + 1);
   });
   for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) {
     OutlineTimeSeries *ts = doc->timeSeries[i];

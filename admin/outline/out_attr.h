@@ -58,6 +58,14 @@ int outSaveAttrUndo(OutlineMember *member, OutlineMember **baseDimension, Outlin
 int outFreeAttrUndo(OutlineMember *member, OutlineMember *baseDimension, uint32_t kind,
                     OutlineDocument *doc);
 
+// An add and its undo (the record of outRecordUndoAdd): an added first child of an attribute
+// leaf takes the leaf's key, kept in the record's second word (OUT_ATTR_NO_SAVED_KEY when
+// none); undo gives the leaf its key and value back, redo takes them again.
+#define OUT_ATTR_NO_SAVED_KEY 0xFFFFFFFFu
+int outSaveAttrRenameUndo(OutlineMember *added, OutlineUndoAdd *record, uint32_t flag, OutlineDocument *doc);
+int outUndoAttrAdd(OutlineUndoAdd *record, OutlineDocument *doc);
+int outRedoAttrAdd(OutlineUndoAdd *record, OutlineDocument *doc);
+
 // Verification: ORs bits into the mark word of every associated attribute member that has
 // children; 1 when there was one.
 int outCheckAttrLeafAssociation(OutlineMember *member, uint32_t bits, OutlineDocument *doc);

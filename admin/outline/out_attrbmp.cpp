@@ -94,21 +94,15 @@ void CbmpWriter::SetColumns(uint32_t columns) {
   record_->wordCount = (uint32_t)words;
 }
 
-void CbmpWriter::SetBit(uint32_t row, uint32_t column) {
+bool CbmpWriter::SetBit(uint32_t row, uint32_t column) {
   if (row == 0) outAttrThrow(OUT_ATTR_ERR_SEMANTIC);
   if (row > rows_ || column == 0 || column > columns_ || !record_->words) {
     char line[160];
     snprintf(line, sizeof line, "Association bit (%u, %u) outside the matrix of %.80s\n", (unsigned)row,
              (unsigned)column, name_);
     outAttrTrace(line);
-    return;
+    return false;
   }
   record_->words[(size_t)(row - 1) * wordsPerRow_ + (column - 1) / 32] |= 1u << ((column - 1) % 32);
-}
-
-void CbmpWriter::OrRowInto(uint32_t row, uint32_t parentRow) {
-  if (!record_->words || row == 0 || parentRow == 0 || row > rows_ || parentRow > rows_) return;
-  const uint32_t *from = record_->words + (size_t)(row - 1) * wordsPerRow_;
-  uint32_t *to = record_->words + (size_t)(parentRow - 1) * wordsPerRow_;
-  for (uint32_t w = 0; w < wordsPerRow_; w++) to[w] |= from[w];
+  return true;
 }

@@ -525,6 +525,60 @@ int outFreeAttrUndo(OutlineMember *member, OutlineMember *baseDimension, uint32_
   });
 }
 
+// An add under a leaf of an attribute dimension: the leaf gives its place (and key) to the
+// new member, so the undo record keeps the key to give it back.
+int outSaveAttrRenameUndo(OutlineMember *added, OutlineUndoAdd *record, uint32_t flag,
+                          OutlineDocument *) {
+  if (!record) return OUT_ATTR_ERR_SEMANTIC;
+  record->attributeWords[0] = flag;
+  record->attributeWords[1] = OUT_ATTR_NO_SAVED_KEY;
+  OutlineMember *p = added ? added->parent : 0;
+  if (p && p->dimensionType == OUT_DIM_ATTRIBUTE && !hasSiblings(added)) record->attributeWords[1] = p->attributeKey;
+  return 0;
+}
+
+int outUndoAttrAdd(OutlineUndoAdd *record, OutlineDocument *doc) {
+  OutlineMember *m = record ? record->member : 0;
+  if (!doc || !doc->attributeManager || !m || m->dimensionType != OUT_DIM_ATTRIBUTE || m->firstChild ||
+      hasSiblings(m) || record->attributeWords[1] == OUT_ATTR_NO_SAVED_KEY)
+    return 0;
+  const uint32_t key = record->attributeWords[1];
+  return outAttrGuard(doc, true, [&] {
+    CAttrMgr &mgr = outAttrMgrOf(doc);
+    OutlineMember *p = m->parent;
+    mgr.keys.Clear(m);
+    if (!p || p->dimensionType != OUT_DIM_ATTRIBUTE) return;
+    p->firstChild = 0;
+    try {
+      outBuildAttrValue(doc, p);
+    } catch (...) {
+      p->firstChild = m;
+      throw;
+    }
+    p->firstChild = m;
+    p->attributeKey = key;
+    mgr.keys.Reregister(p);
+    outRecomputeRoles(outFindBaseDimension(doc, outGetDimension(p)));
+  });
+}
+
+int outRedoAttrAdd(OutlineUndoAdd *record, OutlineDocument *doc) {
+  OutlineMember *m = record ? record->member : 0;
+  if (!doc || !doc->attributeManager || !m || m->dimensionType != OUT_DIM_ATTRIBUTE || m->firstChild ||
+      hasSiblings(m) || record->attributeWords[1] == OUT_ATTR_NO_SAVED_KEY)
+    return 0;
+  return outAttrGuard(doc, true, [&] {
+    CAttrMgr &mgr = outAttrMgrOf(doc);
+    OutlineMember *p = m->parent;
+    mgr.keys.Reregister(m);
+    if (!p || p->dimensionType != OUT_DIM_ATTRIBUTE) return;
+    mgr.keys.Clear(p);
+    outFreeAttributeValue((AttributeValue *)p->attributeValue);
+    p->attributeValue = 0;
+    outRecomputeRoles(outFindBaseDimension(doc, outGetDimension(p)));
+  });
+}
+
 namespace {
 
 // Hooks of the editing operations.
@@ -558,53 +612,26 @@ int hookMove(OutlineDocument *doc, OutlineMember *target, OutlineMember *m, int 
   return outUpdateAttrOnMove(target, m, mode, doc);
 }
 
-const uint32_t NoKey = 0xFFFFFFFFu;
+// The entries of an add and its undo see the record; the hooks only the member and words.
+OutlineUndoAdd addRecord(OutlineMember *m, const uint32_t words[2]) {
+  return OutlineUndoAdd{m, m ? m->parent : 0, m ? m->previousSibling : 0, {words[0], words[1]}};
+}
 
-// An add under a leaf of an attribute dimension keeps the leaf's key for undo.
-void hookRecordAdd(OutlineDocument *, OutlineMember *m, uint32_t editKind, uint32_t words[2]) {
-  words[0] = editKind;
-  words[1] = NoKey;
-  OutlineMember *p = m ? m->parent : 0;
-  if (p && p->dimensionType == OUT_DIM_ATTRIBUTE && !hasSiblings(m)) words[1] = p->attributeKey;
+void hookRecordAdd(OutlineDocument *doc, OutlineMember *m, uint32_t editKind, uint32_t words[2]) {
+  OutlineUndoAdd record = addRecord(m, words);
+  outSaveAttrRenameUndo(m, &record, editKind, doc);
+  words[0] = record.attributeWords[0];
+  words[1] = record.attributeWords[1];
 }
 
 void hookUndoAdd(OutlineDocument *doc, OutlineMember *m, const uint32_t words[2]) {
-  if (!doc || !doc->attributeManager || !m || m->dimensionType != OUT_DIM_ATTRIBUTE || m->firstChild ||
-      hasSiblings(m) || words[1] == NoKey)
-    return;
-  outAttrGuard(doc, true, [&] {
-    CAttrMgr &mgr = outAttrMgrOf(doc);
-    OutlineMember *p = m->parent;
-    mgr.keys.Clear(m);
-    if (!p || p->dimensionType != OUT_DIM_ATTRIBUTE) return;
-    p->firstChild = 0;
-    try {
-      outBuildAttrValue(doc, p);
-    } catch (...) {
-      p->firstChild = m;
-      throw;
-    }
-    p->firstChild = m;
-    p->attributeKey = words[1];
-    mgr.keys.Reregister(p);
-    outRecomputeRoles(outFindBaseDimension(doc, outGetDimension(p)));
-  });
+  OutlineUndoAdd record = addRecord(m, words);
+  outUndoAttrAdd(&record, doc);
 }
 
 void hookRedoAdd(OutlineDocument *doc, OutlineMember *m, const uint32_t words[2]) {
-  if (!doc || !doc->attributeManager || !m || m->dimensionType != OUT_DIM_ATTRIBUTE || m->firstChild ||
-      hasSiblings(m) || words[1] == NoKey)
-    return;
-  outAttrGuard(doc, true, [&] {
-    CAttrMgr &mgr = outAttrMgrOf(doc);
-    OutlineMember *p = m->parent;
-    mgr.keys.Reregister(m);
-    if (!p || p->dimensionType != OUT_DIM_ATTRIBUTE) return;
-    mgr.keys.Clear(p);
-    outFreeAttributeValue((AttributeValue *)p->attributeValue);
-    p->attributeValue = 0;
-    outRecomputeRoles(outFindBaseDimension(doc, outGetDimension(p)));
-  });
+  OutlineUndoAdd record = addRecord(m, words);
+  outRedoAttrAdd(&record, doc);
 }
 
 void hookRename(OutlineDocument *doc, OutlineMember *m, const char *) {

@@ -183,6 +183,24 @@ void finishSave(OutlineDocument *doc) {
   }
 }
 
+// An association's bit, and its column in the rows it reaches by each row being OR-ed into its
+// parent's in member-number order (an ancestor's row covers its descendants'): a row passes
+// on what it holds only when its turn comes after the row that gave it. Along the member's
+// ancestors only, instead of a pass over the whole matrix.
+void setAssociationBit(CbmpWriter &matrix, const std::vector<OutlineMember *> &byNumber,
+                       OutlineMember *dim, uint32_t row, uint32_t column) {
+  if (!matrix.SetBit(row, column)) return;
+  for (uint32_t from = row;;) {
+    OutlineMember *m = from < byNumber.size() ? byNumber[from] : 0;
+    if (!m || m == dim || !m->parent) return;
+    uint32_t to = m->parent->memberNumber;
+    if (!to || to > matrix.Rows()) return;
+    matrix.SetBit(to, column);
+    if (to <= from) return;
+    from = to;
+  }
+}
+
 void prepareSave(OutlineDocument *doc) {
   std::vector<OutlineMember *> dims = dimensionsOf(doc);
   // Numbering clears the flag words; marks of associations pending removal must survive it.
@@ -200,6 +218,9 @@ void prepareSave(OutlineDocument *doc) {
     anyAttribute = true;
   }
   if (!anyAttribute) outAttrThrow(OUT_ATTR_NO_ATTRS);
+  std::vector<std::vector<OutlineMember *>> byNumber(dims.size());
+  for (size_t i = 0; i < dims.size(); i++)
+    if (writers[i]) byNumber[i] = membersByNumber(dims[i]);
   std::vector<bool> claimed(dims.size(), false);
   for (OutlineMember *b : dims) {
     if (!outIsBaseDimension(b) || b->shareOption == OUT_SHARE_SHARED) continue;
@@ -251,19 +272,11 @@ void prepareSave(OutlineDocument *doc) {
             traceSkip("association with a member of another dimension", m->memberNumber, i);
             continue;
           }
-          active[i]->SetBit(attr->memberNumber, m->memberNumber);
+          setAssociationBit(*active[i], byNumber[attrDims[i]->dimensionNumber - 1], attrDims[i],
+                            attr->memberNumber, m->memberNumber);
         }
       }
       m = outWalkSubtree(m, b);
-    }
-  }
-  // An ancestor's row covers its descendants'; member numbers put children before parents.
-  for (size_t i = 0; i < dims.size(); i++) {
-    if (!writers[i] || !writers[i]->Columns()) continue;
-    std::vector<OutlineMember *> byNumber = membersByNumber(dims[i]);
-    for (uint32_t r = 1; r < byNumber.size(); r++) {
-      OutlineMember *m = byNumber[r];
-      if (m && m != dims[i] && m->parent) writers[i]->OrRowInto(r, m->parent->memberNumber);
     }
   }
 }

@@ -52,10 +52,8 @@ class CbmpWriter : public Cbmp {
  public:
   CbmpWriter(OutlineMember *dimension, OutlineDocument *doc, uint32_t rows);
   void SetColumns(uint32_t columns) override;
-  // Rows and columns from 1; out-of-range ones are traced and skipped.
-  void SetBit(uint32_t row, uint32_t column);
-  // ORs row r into row parentRow (an ancestor's bits cover its descendants').
-  void OrRowInto(uint32_t row, uint32_t parentRow);
+  // Rows and columns from 1; out-of-range ones are traced and skipped (false).
+  bool SetBit(uint32_t row, uint32_t column);
 
  private:
   void **recordField_;

@@ -85,6 +85,14 @@ struct OutPutter {
     if (n) memcpy(p, data, n);
     p += n;
   }
+  // Words in file order (little-endian): a copy where the host keeps them so.
+  void u32s(const uint32_t *v, size_t n) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    bytes(v, n * 4);
+#else
+    for (size_t i = 0; i < n; i++) u32(v[i]);
+#endif
+  }
   // Counted string; the caller has checked that the length fits in 16 bits.
   void text(const char *s) {
     if (!s) {

@@ -86,7 +86,12 @@ int outAddCombinationAlias(OutlineMember *member, uint32_t table, const char *al
     outFreeCombinationAlias(entry);
     return OUT_ERR_MEMORY;
   }
-  CombinationAlias **tail = &member->aliases[table].combinations;
+  OutlineAliasSlot *slot = outOwnAliasSlot(member, table);
+  if (!slot) {
+    outFreeCombinationAlias(entry);
+    return OUT_ERR_MEMORY;
+  }
+  CombinationAlias **tail = &slot->combinations;
   while (*tail) tail = &(*tail)->next;
   *tail = entry;
   return OUT_OK;
@@ -107,17 +112,55 @@ void outFreeCombinationAliases(CombinationAlias *list) {
   }
 }
 
+const OutlineAliasSlot outNoAliasSlot = {0, 0};
+
+OutlineAliasSlot *outOwnAliasSlot(OutlineMember *member, uint32_t table) {
+  if (!member || table >= OUT_MAX_ALIAS_TABLES) return 0;
+  OutlineAliasBlock *block = member->aliases.block;
+  if (block && table < block->count) return &block->slot[table];
+  if (!block || table >= block->capacity) {
+    const size_t head = offsetof(OutlineAliasBlock, slot);
+    OutlineAliasBlock *bigger = (OutlineAliasBlock *)outAlloc(head + (table + 1) * sizeof(OutlineAliasSlot));
+    if (!bigger) return 0;
+    if (block) {
+      memcpy(bigger->slot, block->slot, block->count * sizeof(OutlineAliasSlot));
+      bigger->count = block->count;
+      outFree(block);
+    }
+    bigger->capacity = (uint16_t)(table + 1);
+    member->aliases.block = block = bigger;
+  }
+  memset(&block->slot[block->count], 0, (table + 1 - block->count) * sizeof(OutlineAliasSlot));
+  block->count = (uint16_t)(table + 1);
+  return &block->slot[table];
+}
+
+int outSetMemberAlias(OutlineMember *member, uint32_t table, const char *alias) {
+  if (!member || table >= OUT_MAX_ALIAS_TABLES) return OUT_ERR_ARGUMENT;
+  if (!alias && !member->aliases[table].alias) return OUT_OK;
+  OutlineAliasSlot *slot = outOwnAliasSlot(member, table);
+  return slot ? outSetText(&slot->alias, alias) : OUT_ERR_MEMORY;
+}
+
 void outFreeMemberAliasSlot(OutlineMember *member, uint32_t table) {
-  if (!member || table >= OUT_MAX_ALIAS_TABLES) return;
-  outFree(member->aliases[table].alias);
-  outFreeCombinationAliases(member->aliases[table].combinations);
-  member->aliases[table].alias = 0;
-  member->aliases[table].combinations = 0;
+  OutlineAliasBlock *block = member ? member->aliases.block : 0;
+  if (!block || table >= block->count) return;
+  OutlineAliasSlot &slot = block->slot[table];
+  outFree(slot.alias);
+  outFreeCombinationAliases(slot.combinations);
+  slot.alias = 0;
+  slot.combinations = 0;
 }
 
 void outFreeMemberAliases(OutlineMember *member, uint32_t count) {
-  if (count > OUT_MAX_ALIAS_TABLES) count = OUT_MAX_ALIAS_TABLES;
+  OutlineAliasBlock *block = member ? member->aliases.block : 0;
+  if (!block) return;
+  if (count > block->count) count = block->count;
   for (uint32_t t = 0; t < count; t++) outFreeMemberAliasSlot(member, t);
+  for (uint32_t t = count; t < block->count; t++)
+    if (block->slot[t].alias || block->slot[t].combinations) return;
+  outFree(block);
+  member->aliases.block = 0;
 }
 
 int outInitAliasTables(OutlineDocument *doc) {

@@ -73,6 +73,26 @@ struct OutlineAliasSlot {
   CombinationAlias *combinations;
 };
 
+// The slots a member holds: those of tables 0 .. count-1, in a block of room for capacity.
+struct OutlineAliasBlock {
+  uint16_t count;
+  uint16_t capacity;
+  OutlineAliasSlot slot[OUT_MAX_ALIAS_TABLES];  // only `capacity` of them allocated
+};
+
+extern const OutlineAliasSlot outNoAliasSlot;
+
+// A member's alias slots, read as member->aliases[t] for every table below
+// OUT_MAX_ALIAS_TABLES. Most members have no alias, so a member holds slots only up to its
+// highest table in use and the rest read as the shared empty slot; they are written through
+// outOwnAliasSlot / outSetMemberAlias, which give the member slots of its own.
+struct OutlineMemberAliases {
+  OutlineAliasBlock *block;  // null: no slots
+  const OutlineAliasSlot &operator[](uint32_t table) const {
+    return block && table < block->count ? block->slot[table] : outNoAliasSlot;
+  }
+};
+
 struct NameEntry {
   char *name;
   NameEntry *next;
@@ -105,58 +125,61 @@ struct AssociationEntry {
   uint16_t level;
 };
 
+// The record of a million-member outline is most of the model, so its fields are grouped by
+// size without holes: pointers, then 32-bit numbers, then 16-bit ones, then the small codes
+// (every one of those holds a value below 256: an enumeration above or a flag).
 struct OutlineMember {
-  uint32_t generation;
-  uint16_t level;
-  uint32_t expandState;
-  char *name;
-  char *comment;
-  char *secondText;
-  uint32_t storage;
-  uint32_t dimensionType;
-  uint32_t category;
-  uint32_t consolidation;
-  uint32_t twoPass;
-  uint32_t expenseReporting;
-  uint32_t currencyConversion;
-  char *currencyName;
-  uint32_t timeBalance;
-  uint32_t skip;
-  uint32_t shareOption;
-  char *formula;
-  char *formulaText2;
-  GenLevelName *generationNames;
-  GenLevelName *levelNames;
-  uint32_t recordPosition;
-  uint32_t verifyFlags;
-  uint32_t listFlags;
-  void *formulaEditor;  // window of an open formula editor
-  NameEntry *udaList;
-  uint32_t dimensionNumber;
-  uint32_t memberNumber;
-  uint32_t storedNumber;
   OutlineMember *nextSibling;
   OutlineMember *previousSibling;
   OutlineMember *parent;
   OutlineMember *firstChild;
-  OutlineAliasSlot aliases[OUT_MAX_ALIAS_TABLES];
-  uint8_t hasAttributeMembers;
-  uint16_t verifyLevel;
-  uint16_t attributeRole;
-  uint16_t associationCount;
-  int32_t pendingAssociations;
-  uint16_t attributeType;
-  uint32_t attributeKey;
-  uint32_t attributeFlags;
+  char *name;
+  char *comment;
+  char *secondText;
+  char *currencyName;
+  char *formula;
+  char *formulaText2;
+  GenLevelName *generationNames;
+  GenLevelName *levelNames;
+  void *formulaEditor;  // window of an open formula editor
+  NameEntry *udaList;
+  OutlineMemberAliases aliases;
   // Leaf of an attribute dimension: AttributeValue*; base dimension: OutlineMember*[].
   void *attributeValue;
   // Base dimension: AssociationEntry[associationCount]; attribute dimension: AssociationBitmap*.
   void *attributeLinks;
   void *attributeExtra;
-  uint32_t hybridDimension;
-  uint32_t hasHybridMembers;
-  uint32_t hybridAnalysis;
+  uint32_t generation;
+  uint32_t recordPosition;
+  uint32_t verifyFlags;
+  uint32_t listFlags;
+  uint32_t dimensionNumber;
+  uint32_t memberNumber;
+  uint32_t storedNumber;
+  int32_t pendingAssociations;
+  uint32_t attributeKey;
+  uint32_t attributeFlags;
   uint32_t selectMark;  // entries of the member in its document's selection
+  uint16_t level;
+  uint16_t verifyLevel;
+  uint16_t attributeRole;
+  uint16_t associationCount;
+  uint16_t attributeType;
+  uint8_t expandState;
+  uint8_t storage;
+  uint8_t dimensionType;
+  uint8_t category;
+  uint8_t consolidation;
+  uint8_t twoPass;
+  uint8_t expenseReporting;
+  uint8_t currencyConversion;
+  uint8_t timeBalance;
+  uint8_t skip;
+  uint8_t shareOption;
+  uint8_t hasAttributeMembers;
+  uint8_t hybridDimension;
+  uint8_t hasHybridMembers;
+  uint8_t hybridAnalysis;
 };
 
 struct OutlineAliasTables {
@@ -321,6 +344,8 @@ char *outStrDup(const char *text);
 // Switches the pool on or off (off: each block from the heap, as in sanitizer builds, where
 // it starts off); blocks of either kind can be freed afterwards. Returns the former state.
 int outPoolSetEnabled(int enabled);
+// Bytes of the model's live blocks, with their heads and rounding (for the benchmarks).
+size_t outPoolBytesInUse();
 // Replaces *slot by a copy of text (null stays null); 2 on no memory, slot unchanged.
 int outSetText(char **slot, const char *text);
 
@@ -337,7 +362,13 @@ int outAddCombinationAlias(OutlineMember *member, uint32_t table, const char *al
                            const char *combination);
 void outFreeCombinationAlias(CombinationAlias *entry);
 void outFreeCombinationAliases(CombinationAlias *list);
+// The member's own, writable slot of a table (made, empty, when it had none); null when the
+// table is out of range or on no memory. Valid until the member's slots change again.
+OutlineAliasSlot *outOwnAliasSlot(OutlineMember *member, uint32_t table);
+// Replaces the member's alias of a table by a copy of alias (null clears it); 2 on no memory.
+int outSetMemberAlias(OutlineMember *member, uint32_t table, const char *alias);
 void outFreeMemberAliasSlot(OutlineMember *member, uint32_t table);
+// Frees the slots of tables below count, and the member's block once it holds no other.
 void outFreeMemberAliases(OutlineMember *member, uint32_t count);
 
 int outInitAliasTables(OutlineDocument *doc);

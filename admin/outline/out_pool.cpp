@@ -12,6 +12,10 @@
 
 #include <atomic>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "out_model.h"
 
 #if defined(__has_feature)
@@ -45,7 +49,7 @@ const unsigned char kTextBase = 64;
 // A freed slot keeps its class with this bit, so that a second free shows.
 const unsigned char kFreeBit = 0x80;
 const unsigned char kLargeRecord = 0xFE, kLargeText = 0xFF;
-const size_t kChunk = 1024 * 1024;
+const size_t kChunk = 4 * 1024 * 1024;
 
 struct Arena {
   char *next = 0;
@@ -58,6 +62,7 @@ struct Pool {
   Arena recordArena, textArena;
   std::atomic_flag lock = ATOMIC_FLAG_INIT;
   int enabled = -1;  // -1: not decided yet
+  std::atomic<size_t> inUse{0};  // bytes of live blocks, heads and rounding included
 };
 
 Pool pool;
@@ -92,10 +97,25 @@ char *getLink(const char *at) {
 
 void setLink(char *at, char *next) { memcpy(at, &next, sizeof next); }
 
+// A chunk for an arena. On Linux in huge pages where the kernel gives them on request: the
+// first touch of fresh memory, page by page, was most of the cost of building a large tree.
+char *newChunk() {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const size_t huge = 2 * 1024 * 1024;
+  void *map = mmap(0, kChunk + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return 0;
+  char *chunk = (char *)(((uintptr_t)map + huge - 1) & ~(uintptr_t)(huge - 1));
+  madvise(chunk, kChunk, MADV_HUGEPAGE);
+  return chunk;
+#else
+  return (char *)malloc(kChunk);
+#endif
+}
+
 // A new slot from an arena; chunks are never returned to the heap.
 char *carve(Arena &arena, size_t size) {
   if (!arena.next || size > (size_t)(arena.end - arena.next)) {
-    char *chunk = (char *)malloc(kChunk);
+    char *chunk = newChunk();
     if (!chunk) return 0;
     POISON(chunk, kChunk);
     arena.next = chunk;
@@ -112,18 +132,33 @@ char *carve(Arena &arena, size_t size) {
   abort();
 }
 
+// A block from the heap keeps its size in its head, for the count of bytes in use.
+const size_t kTextHead = 1 + sizeof(uint32_t);
+
 void *largeRecord(size_t size) {
   char *base = (char *)calloc(1, kRecordHead + size);
   if (!base) return 0;
+  uint32_t bytes = (uint32_t)(kRecordHead + size);
+  memcpy(base, &bytes, sizeof bytes);
   base[kRecordHead - 1] = (char)kLargeRecord;
+  pool.inUse += bytes;
   return base + kRecordHead;
 }
 
 char *largeText(size_t bytes) {
-  char *base = (char *)malloc(bytes + 1);
+  char *base = (char *)malloc(bytes + kTextHead);
   if (!base) return 0;
-  base[0] = (char)kLargeText;
-  return base + 1;
+  uint32_t total = (uint32_t)(bytes + kTextHead);
+  memcpy(base, &total, sizeof total);
+  base[kTextHead - 1] = (char)kLargeText;
+  pool.inUse += total;
+  return base + kTextHead;
+}
+
+uint32_t heldSize(const char *head) {
+  uint32_t bytes;
+  memcpy(&bytes, head, sizeof bytes);
+  return bytes;
 }
 
 }  // namespace
@@ -149,6 +184,7 @@ void *outAlloc(size_t size) {
   }
   memset(payload, 0, slot - kRecordHead);
   payload[-1] = (char)cls;
+  pool.inUse += slot;
   return payload;
 }
 
@@ -171,6 +207,7 @@ char *outAllocText(size_t bytes) {
     }
   }
   at[0] = (char)(kTextBase + cls);
+  pool.inUse += slot;
   return at + 1;
 }
 
@@ -187,11 +224,14 @@ void outFree(void *block) {
   char *p = (char *)block;
   const unsigned char tag = (unsigned char)p[-1];
   if (tag == kLargeRecord) {
+    pool.inUse -= heldSize(p - kRecordHead);
     free(p - kRecordHead);
   } else if (tag == kLargeText) {
-    free(p - 1);
+    pool.inUse -= heldSize(p - kTextHead);
+    free(p - kTextHead);
   } else if (tag < kRecordClasses) {
     const size_t slot = 16 * (tag + 1);
+    pool.inUse -= slot;
     Guard g;
     setLink(p, pool.records[tag]);
     pool.records[tag] = p;
@@ -200,6 +240,7 @@ void outFree(void *block) {
   } else if (tag >= kTextBase && tag < kTextBase + kTextClasses) {
     const unsigned cls = tag - kTextBase;
     char *at = p - 1;
+    pool.inUse -= 8 * (cls + 1);
     Guard g;
     setLink(p, pool.texts[cls]);
     pool.texts[cls] = at;
@@ -215,3 +256,5 @@ int outPoolSetEnabled(int enabled) {
   pool.enabled = enabled ? 1 : 0;
   return was;
 }
+
+size_t outPoolBytesInUse() { return pool.inUse.load(); }

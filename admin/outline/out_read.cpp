@@ -375,10 +375,20 @@ int outReadMemberRecord(Reader &r, OutCursor &c, OutlineMember *m, OutlineMember
       return status;
   }
   for (uint32_t t = 0; t < doc->aliasTables.count; t++) {
-    if (!outTakeCountedString(c, &m->aliases[t].alias, &status)) return status;
+    char *text;
+    if (!outTakeCountedString(c, &text, &status)) return status;
+    // Slots only for members that have an alias in the table: most have none.
+    OutlineAliasSlot *slot = 0;
+    if (text) {
+      if (!(slot = outOwnAliasSlot(m, t))) {
+        outFree(text);
+        return OUT_ERR_MEMORY;
+      }
+      outFree(slot->alias);
+      slot->alias = text;
+    }
     uint16_t n = c.u16();
-    CombinationAlias **tail = &m->aliases[t].combinations;
-    while (*tail) tail = &(*tail)->next;
+    CombinationAlias **tail = 0;
     for (uint16_t i = 0; i < n && c.ok; i++) {
       const char *alias, *combination;
       uint16_t la, lc;
@@ -386,6 +396,10 @@ int outReadMemberRecord(Reader &r, OutCursor &c, OutlineMember *m, OutlineMember
       if (!alias || !*alias) continue;
       // Appended at the kept tail, as outAddCombinationAlias would, without walking the list.
       if (!combination || !*combination) return OUT_ERR_ARGUMENT;
+      if (!tail) {
+        if (!slot && !(slot = outOwnAliasSlot(m, t))) return OUT_ERR_MEMORY;
+        for (tail = &slot->combinations; *tail;) tail = &(*tail)->next;
+      }
       CombinationAlias *entry = outNewCombinationAlias();
       if (!entry) return OUT_ERR_MEMORY;
       entry->next = 0;

@@ -249,11 +249,12 @@ bool undoSort(OutlineDocument *doc, OutlineUndoSort *old) {
   return true;
 }
 
-template <class T>
-void swapValues(T &a, T &b) {
-  T t = a;
-  a = b;
-  b = t;
+// The saved value may be wider than the member's field; what is swapped always fits both.
+template <class A, class B>
+void swapValues(A &a, B &b) {
+  A t = a;
+  a = (A)b;
+  b = (B)t;
 }
 
 bool undoProperty(OutlineDocument *doc, uint32_t kind, OutlineUndoProperty *p) {

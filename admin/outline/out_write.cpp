@@ -13,13 +13,8 @@ OutlineAttrSaveHooks g_attrHooks = {0, 0};
 
 bool isDimension(const OutlineMember *m) { return m->generation == 2; }
 
-bool inAccountsDimension(OutlineMember *m) {
-  OutlineMember *dim = outGetDimension(m);
-  return dim && dim->dimensionType == OUT_DIM_ACCOUNTS;
-}
-
-bool writesCurrencyName(OutlineMember *m) {
-  OutlineMember *dim = outGetDimension(m);
+// dim: the member's dimension (outGetDimension), handed down by the walks that know it.
+bool writesCurrencyName(const OutlineMember *m, const OutlineMember *dim) {
   uint32_t type = dim ? dim->dimensionType : 0;
   return type == OUT_DIM_COUNTRY || (type == OUT_DIM_ACCOUNTS && m->currencyConversion == 1);
 }
@@ -68,12 +63,14 @@ uint32_t valueSize(const AttributeValue *v) {
   }
 }
 
-uint32_t recordSize(OutlineDocument *doc, OutlineMember *m, const char *name, bool *fits) {
+uint32_t recordSize(OutlineDocument *doc, OutlineMember *m, const OutlineMember *dim, const char *name,
+                    bool *fits) {
   uint32_t size = OUT_RECORD_FIXED_SIZE + (name ? (uint32_t)strlen(name) + 1 : 0);
-  const char *texts[] = {name, writesCurrencyName(m) ? m->currencyName : 0, m->formula, m->formulaText2};
+  const bool currency = writesCurrencyName(m, dim);
+  const char *texts[] = {name, currency ? m->currencyName : 0, m->formula, m->formulaText2};
   for (const char *t : texts)
     if (!outTextFits(t)) *fits = false;
-  if (writesCurrencyName(m)) size += outTextSize(m->currencyName);
+  if (currency) size += outTextSize(m->currencyName);
   size += outTextSize(m->formula) + outTextSize(m->formulaText2) + 2;
   uint32_t udas = 0;
   for (NameEntry *e = m->udaList; e; e = e->next, udas++) {
@@ -118,8 +115,8 @@ uint16_t encodeFlags2(const OutlineMember *m) {
   return f;
 }
 
-uint16_t encodeFlags3(OutlineMember *m) {
-  if (!inAccountsDimension(m)) return 0;
+uint16_t encodeFlags3(const OutlineMember *m, const OutlineMember *dim) {
+  if (!dim || dim->dimensionType != OUT_DIM_ACCOUNTS) return 0;
   uint16_t f = m->expenseReporting ? 1 : 0;
   if (m->timeBalance >= 1 && m->timeBalance <= 3) f |= (uint16_t)(1u << m->timeBalance);
   if (m->timeBalance != 0 && m->skip >= 1 && m->skip <= 3) f |= (uint16_t)(8u << m->skip);
@@ -138,7 +135,9 @@ void putNameList(OutPutter &out, const GenLevelName *list) {
   }
 }
 
-void outWriteAttributeExtension(OutPutter &out, OutlineMember *m) {
+// The attribute extension is written in two parts around a matrix's words, so that a large
+// matrix can go to the file from the model without a copy. The head ends with the word count.
+void outWriteAttributeHead(OutPutter &out, OutlineMember *m) {
   out.u16(m->attributeRole);
   uint16_t mask = outAttributeTagMask(m);
   out.u16(mask);
@@ -155,11 +154,18 @@ void outWriteAttributeExtension(OutPutter &out, OutlineMember *m) {
   }
   if (mask & 2) {
     const AssociationBitmap *b = (const AssociationBitmap *)m->attributeLinks;
-    uint32_t n = b ? b->wordCount : 0;
     out.u8(4);
-    out.u32(n);
-    for (uint32_t i = 0; i < n; i++) out.u32(b->words[i]);
+    out.u32(b ? b->wordCount : 0);
   }
+}
+
+const AssociationBitmap *matrixOf(OutlineMember *m) {
+  return (outAttributeTagMask(m) & 2) ? (const AssociationBitmap *)m->attributeLinks : 0;
+}
+
+void outWriteAttributeTail(OutPutter &out, OutlineMember *m) {
+  uint16_t mask = outAttributeTagMask(m);
+  if (!mask) return;
   if (mask & 4) {
     const AttributeValue *v = valueOf(m);
     out.u8(8);
@@ -176,46 +182,66 @@ void outWriteAttributeExtension(OutPutter &out, OutlineMember *m) {
   out.u8(0);
 }
 
+void outWriteAttributeExtension(OutPutter &out, OutlineMember *m) {
+  outWriteAttributeHead(out, m);
+  const AssociationBitmap *b = matrixOf(m);
+  if (b && b->wordCount) out.u32s(b->words, b->wordCount);
+  outWriteAttributeTail(out, m);
+}
+
+// Matrices of at least this many bytes go from the model to the file directly.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+const size_t kDirectMatrixBytes = 1 << 16;
+#else
+const size_t kDirectMatrixBytes = (size_t)-1;
+#endif
+
 struct Writer {
   OutlineDocument *doc;
   QORHFILE file;
-  std::vector<uint8_t> buffer;
-  std::vector<uint8_t> pending;  // member records not yet handed to the file
+  std::vector<uint8_t> buffer;  // records not yet handed to the file
+  size_t used;
 };
 
-const size_t kPendingLimit = 1 << 16;
+const size_t kBufferSize = 1 << 20;
 
-int flushPending(Writer &w) {
-  int sts = outWriteBytes(w.file, w.pending.data(), (uint32_t)w.pending.size());
-  w.pending.clear();
+int flushBuffer(Writer &w) {
+  int sts = outWriteBytes(w.file, w.buffer.data(), (uint32_t)w.used);
+  w.used = 0;
   return sts;
 }
 
-// One record; the root has none. 9 when a text is too long to be stored or a write fails.
-int outWriteMemberRecord(Writer &w, OutlineMember *m) {
+// One record of the size the sizing walk found, into the buffer; the root has none.
+// 9 when a text is too long to be stored or a write fails.
+int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, uint32_t size,
+                         uint32_t children) {
   if (m->generation < 2) return OUT_OK;
+  if (!size) return OUT_ERR_WRITE_DATA;
   OutlineDocument *doc = w.doc;
+  if (doc->info && size > doc->info->largestRecord) doc->info->largestRecord = size;
+  const AssociationBitmap *matrix = matrixOf(m);
+  const size_t matrixBytes = matrix && matrix->words ? 4 * (size_t)matrix->wordCount : 0;
+  const bool direct = matrixBytes >= kDirectMatrixBytes;
+  const uint32_t buffered = direct ? size - (uint32_t)matrixBytes : size;
+  if (w.used + buffered > w.buffer.size()) {
+    int sts = flushBuffer(w);
+    if (sts) return sts;
+    if (buffered > w.buffer.size()) w.buffer.resize(buffered);
+  }
   char *owned;
   const char *name = storedName(doc, m, &owned);
-  bool fits = true;
-  uint32_t size = recordSize(doc, m, name, &fits);
-  if (!fits) {
-    outFree(owned);
-    return OUT_ERR_WRITE_DATA;
-  }
-  if (doc->info && size > doc->info->largestRecord) doc->info->largestRecord = size;
-  if (size >= w.buffer.size()) w.buffer.resize(size);
-  OutPutter out{w.buffer.data()};
+  uint8_t *start = w.buffer.data() + w.used;
+  OutPutter out{start};
   out.u32(size);
   out.u16(outMemberRecordKind(m));
-  out.u32(outCountDirectChildren(m));
+  out.u32(children);
   out.u32(m->nextSibling ? m->nextSibling->recordPosition : 0);
   out.u16(outEncodeMemberFlags1(m));
   out.u16(encodeFlags2(m));
-  out.u16(encodeFlags3(m));
+  out.u16(encodeFlags3(m, dim));
   out.text(name);
   outFree(owned);
-  if (writesCurrencyName(m)) out.text(m->currencyName);
+  if (writesCurrencyName(m, dim)) out.text(m->currencyName);
   out.text(m->formula);
   out.text(m->formulaText2);
   uint32_t udas = 0;
@@ -227,19 +253,34 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m) {
     putNameList(out, m->generationNames);
   }
   for (uint32_t t = 0; t < doc->aliasTables.count; t++) {
-    out.text(m->aliases[t].alias);
+    const OutlineAliasSlot &slot = m->aliases[t];
+    out.text(slot.alias);
     uint32_t n = 0;
-    for (CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) n++;
+    for (CombinationAlias *c = slot.combinations; c; c = c->next) n++;
     out.u16(n);
-    for (CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) {
+    for (CombinationAlias *c = slot.combinations; c; c = c->next) {
       out.text(c->alias);
       out.text(c->memberCombination);
     }
   }
-  outWriteAttributeExtension(out, m);
-  if ((uint32_t)(out.p - w.buffer.data()) != size) return OUT_ERR_WRITE_DATA;
-  w.pending.insert(w.pending.end(), w.buffer.data(), w.buffer.data() + size);
-  return w.pending.size() >= kPendingLimit ? flushPending(w) : OUT_OK;
+  if (!direct) {
+    outWriteAttributeExtension(out, m);
+    if ((uint32_t)(out.p - start) != size) return OUT_ERR_WRITE_DATA;
+    w.used += size;
+    return OUT_OK;
+  }
+  outWriteAttributeHead(out, m);
+  size_t head = (size_t)(out.p - start);
+  w.used += head;
+  int sts = flushBuffer(w);
+  if (!sts) sts = outWriteBytes(w.file, matrix->words, (uint32_t)matrixBytes);
+  if (sts) return sts;
+  start = w.buffer.data();
+  out.p = start;
+  outWriteAttributeTail(out, m);
+  if (head + matrixBytes + (size_t)(out.p - start) != size) return OUT_ERR_WRITE_DATA;
+  w.used = (size_t)(out.p - start);
+  return OUT_OK;
 }
 
 // Next member in pre-order below (and excluding the siblings of) top's level.
@@ -247,6 +288,60 @@ OutlineMember *nextPreOrder(OutlineMember *cur, OutlineMember *top) {
   if (cur->firstChild) return cur->firstChild;
   while (cur && cur != top && !cur->nextSibling) cur = cur->parent;
   return cur && cur != top ? cur->nextSibling : 0;
+}
+
+// What one walk over the records learns for the writing walk, so that the writer visits each
+// member twice in all, not once per field it needs: sizes and direct children per record in
+// pre-order, and the members with texts for the comment sections.
+struct RecordPlan {
+  std::vector<uint32_t> sizes, children;
+  std::vector<OutlineMember *> comments, secondTexts;
+};
+
+// Pre-order walk from first that keeps each member's dimension and its parent's place in the
+// plan at hand. f(member, dimension, index of the parent's record or -1).
+template <class F>
+void walkRecords(OutlineMember *first, F f) {
+  struct Step {
+    OutlineMember *member, *dim;
+    size_t index;
+  };
+  std::vector<Step> path;
+  OutlineMember *top = first ? first->parent : 0;
+  size_t index = 0;
+  for (OutlineMember *m = first; m; m = nextPreOrder(m, top), index++) {
+    while (!path.empty() && path.back().member != m->parent) path.pop_back();
+    OutlineMember *dim = m->generation == 2 ? m : !path.empty() ? path.back().dim : outGetDimension(m);
+    if (!f(m, dim, path.empty() ? (size_t)-1 : path.back().index)) return;
+    path.push_back(Step{m, dim, index});
+  }
+}
+
+// Sizes and positions of the records from first on; false when a text is too long to store.
+bool planRecords(OutlineDocument *doc, OutlineMember *first, uint32_t *position, RecordPlan *plan) {
+  bool fits = true;
+  walkRecords(first, [&](OutlineMember *m, OutlineMember *dim, size_t parent) {
+    uint32_t size = 0;
+    if (m->generation >= 2) {
+      char *owned;
+      const char *name = storedName(doc, m, &owned);
+      bool recordFits = true;
+      size = recordSize(doc, m, dim, name, &recordFits);
+      outFree(owned);
+      if (!recordFits) size = 0, fits = false;
+    }
+    m->recordPosition = *position;
+    *position += size;
+    if (plan) {
+      plan->sizes.push_back(size);
+      plan->children.push_back(0);
+      if (parent != (size_t)-1) plan->children[parent]++;
+      if (m->comment) plan->comments.push_back(m);
+      if (m->secondText) plan->secondTexts.push_back(m);
+    }
+    return fits || !plan;
+  });
+  return fits;
 }
 
 int outWriteInfoSection(Writer &w) {
@@ -373,10 +468,10 @@ int outWriteTimeSeries(Writer &w) {
   return outWriteBytes(w.file, bytes.data(), (uint32_t)bytes.size());
 }
 
-int outWriteMemberTexts(Writer &w, OutlineMember *root, int which) {
+int outWriteMemberTexts(Writer &w, const std::vector<OutlineMember *> &members, int which) {
   std::vector<uint8_t> bytes(4);
   uint32_t count = 0;
-  for (OutlineMember *m = root; m; m = nextPreOrder(m, root)) {
+  for (OutlineMember *m : members) {
     const char *text = which ? m->secondText : m->comment;
     if (!text) continue;
     if (!outTextFits(text)) return OUT_ERR_WRITE_DATA;
@@ -432,24 +527,32 @@ int writeBody(Writer &w, OutlineMember *root) {
     return sts;
   if ((sts = outWriteMemberSectionHeader(w, root)) != 0) return sts;
   if (qORLseek(0, w.file, 0, 1, &p)) return OUT_ERR_WRITE_DATA;
+  RecordPlan plan;
+  if (root && root->comment) plan.comments.push_back(root);
+  if (root && root->secondText) plan.secondTexts.push_back(root);
   if (root && root->firstChild) {
-    outAssignRecordPositions(doc, root->firstChild, &p);
+    if (!planRecords(doc, root->firstChild, &p, &plan)) return OUT_ERR_WRITE_DATA;
     uint32_t d = 0;
     for (OutlineMember *dim = root->firstChild; dim; dim = dim->nextSibling, d++)
       if (doc->info->dimensionEntries && d < doc->info->dimensionCount)
         doc->info->dimensionEntries[d].recordPosition = dim->recordPosition;
-    w.buffer.assign(4096, 0);
-    for (OutlineMember *m = root->firstChild; m; m = nextPreOrder(m, root))
-      if ((sts = outWriteMemberRecord(w, m)) != 0) return sts;
-    if ((sts = flushPending(w)) != 0) return sts;
-    w.buffer.clear();
+    w.buffer.assign(kBufferSize, 0);
+    w.used = 0;
+    size_t i = 0;
+    walkRecords(root->firstChild, [&](OutlineMember *m, OutlineMember *dim, size_t) {
+      sts = outWriteMemberRecord(w, m, dim, plan.sizes[i], plan.children[i]);
+      i++;
+      return sts == OUT_OK;
+    });
+    if (!sts) sts = flushBuffer(w);
+    if (sts) return sts;
+    w.buffer = std::vector<uint8_t>();
   }
   if (qOREndOpcode(0, w.file, membersPosition)) return OUT_ERR_WRITE_DATA;
   if ((sts = section(w, OUT_OP_CHANGES, 1, outWriteChangeLog)) != 0) return sts;
   if ((sts = section(w, OUT_OP_TIME_SERIES, 2, outWriteTimeSeries)) != 0) return sts;
-  OutlineMember *textRoot = root;
-  auto comments = [&](Writer &wr) { return outWriteMemberTexts(wr, textRoot, 0); };
-  auto seconds = [&](Writer &wr) { return outWriteMemberTexts(wr, textRoot, 1); };
+  auto comments = [&](Writer &wr) { return outWriteMemberTexts(wr, plan.comments, 0); };
+  auto seconds = [&](Writer &wr) { return outWriteMemberTexts(wr, plan.secondTexts, 1); };
   uint32_t position;
   if (qORBeginOpcode(0, w.file, OUT_OP_COMMENTS, 2, &position)) return OUT_ERR_WRITE_DATA;
   if ((sts = comments(w)) != 0) return sts;
@@ -502,18 +605,13 @@ uint32_t outMemberRecordSize(OutlineDocument *doc, OutlineMember *m) {
   char *owned;
   const char *name = storedName(doc, m, &owned);
   bool fits = true;
-  uint32_t size = recordSize(doc, m, name, &fits);
+  uint32_t size = recordSize(doc, m, outGetDimension(m), name, &fits);
   outFree(owned);
   return fits ? size : 0;
 }
 
 void outAssignRecordPositions(OutlineDocument *doc, OutlineMember *first, uint32_t *position) {
-  if (!first) return;
-  OutlineMember *top = first->parent;
-  for (OutlineMember *m = first; m; m = nextPreOrder(m, top)) {
-    m->recordPosition = *position;
-    *position += outMemberRecordSize(doc, m);
-  }
+  if (first) planRecords(doc, first, position, 0);
 }
 
 int outWriteOutlineFile(OutlineDocument *doc, OutlineMember *root, const char *path) {
@@ -530,7 +628,7 @@ int outWriteOutlineFile(OutlineDocument *doc, OutlineMember *root, const char *p
     doc->root = savedRoot;
     return sts;
   }
-  Writer w{doc, 0, {}, {}};
+  Writer w{doc, 0, {}, 0};
   sts = qORCreateFile(0, &w.file, path);
   if (!sts) {
     sts = writeBody(w, root);

@@ -111,7 +111,7 @@ struct Builder {
     if (k.size() == 2 && k[0] == 'a' && k[1] >= '0' && k[1] <= '9') {
       uint32_t t = (uint32_t)(k[1] - '0');
       if (t >= doc->aliasTables.count) return fail("no alias table " + k.substr(1));
-      return outSetText(&m->aliases[t].alias, v.c_str()) == OUT_OK;
+      return outSetMemberAlias(m, t, v.c_str()) == OUT_OK;
     }
     if (k == "share" && v.size() == 1 && v[0] >= '0' && v[0] <= '5') {
       m->shareOption = (uint32_t)(v[0] - '0');

@@ -24,13 +24,26 @@ double seconds(std::chrono::steady_clock::time_point since) {
 
 size_t textBytes(const char *s) { return s ? strlen(s) + 1 : 0; }
 
-// Bytes the model holds for a tree: records and their texts (allocator overhead not counted).
-size_t modelBytes(OutlineDocument *doc) {
+// Sizes of the 32-bit build, for the figure the 32-bit programs would hold.
+struct Sizes {
+  size_t member, blockHead, slot, nameEntry;
+};
+const Sizes kThisBuild = {sizeof(OutlineMember), offsetof(OutlineAliasBlock, slot), sizeof(OutlineAliasSlot),
+                          sizeof(NameEntry)};
+const Sizes k32Bit = {144, 4, 8, 8};
+static_assert(sizeof(void *) != 4 || (sizeof(OutlineMember) == 144 && sizeof(NameEntry) == 8 &&
+                                      offsetof(OutlineAliasBlock, slot) == 4 && sizeof(OutlineAliasSlot) == 8),
+              "32-bit sizes of the benchmark's figure");
+
+// Bytes the model holds for a tree as records and texts need them (allocator heads and
+// rounding not counted), alias slots as the member holds them.
+size_t modelBytes(OutlineDocument *doc, const Sizes &sz) {
   size_t total = 0;
   for (OutlineMember *m = doc->root; m;) {
-    total += sizeof(OutlineMember) + textBytes(m->name) + textBytes(m->formula) + textBytes(m->comment);
+    total += sz.member + textBytes(m->name) + textBytes(m->formula) + textBytes(m->comment);
+    if (m->aliases.block) total += sz.blockHead + m->aliases.block->capacity * sz.slot;
     for (uint32_t t = 0; t < doc->aliasTables.count; t++) total += textBytes(m->aliases[t].alias);
-    for (NameEntry *e = m->udaList; e; e = e->next) total += sizeof(NameEntry) + textBytes(e->name);
+    for (NameEntry *e = m->udaList; e; e = e->next) total += sz.nameEntry + textBytes(e->name);
     if (m->firstChild) {
       m = m->firstChild;
       continue;
@@ -85,8 +98,11 @@ int main(int argc, char **argv) {
   std::vector<uint32_t> sizes = {10000, 100000, 1000000};
   if (argc > 1) sizes = {(uint32_t)atoi(argv[1])};
   // The model's pool is on unless QOR_OUTLINE_POOL=0; run both ways to compare.
-  printf("%10s %8s %10s %8s %9s %9s %8s %7s %7s %8s\n", "members", "file MB", "read+num s",
-         "write s", "raw rd s", "raw wr s", "B/member", "rd/raw", "wr/raw", "peak MB");
+  // B/member: what records and texts need (32-bit: the same with the 32-bit build's sizes);
+  // pool B/m: what the model's memory holds for them.
+  printf("%10s %8s %10s %8s %9s %9s %8s %8s %8s %7s %7s %8s\n", "members", "file MB", "read+num s",
+         "write s", "raw rd s", "raw wr s", "B/member", "32-bit", "pool B/m", "rd/raw", "wr/raw", "peak MB");
+  printf("(member record %zu bytes)\n", sizeof(OutlineMember));
   for (uint32_t size : sizes) {
     GenOptions opt;
     opt.seed = 5;
@@ -98,6 +114,7 @@ int main(int argc, char **argv) {
     if (outWriteOutlineFile(doc, doc->root, path.c_str()) != 0) return 1;
     freeGenerated(doc);
 
+    size_t poolBefore = outPoolBytesInUse();
     auto t0 = std::chrono::steady_clock::now();
     OutlineDocument *back = 0;
     OutlineMember *root = 0;
@@ -105,7 +122,8 @@ int main(int argc, char **argv) {
     double readTime = seconds(t0);
     back->root = root;
     uint32_t members = countMembers(root);
-    size_t bytes = modelBytes(back);
+    size_t bytes = modelBytes(back, kThisBuild), bytes32 = modelBytes(back, k32Bit);
+    size_t poolBytes = outPoolBytesInUse() - poolBefore;
 
     t0 = std::chrono::steady_clock::now();
     if (outWriteOutlineFile(back, root, path.c_str()) != 0) return 3;
@@ -118,8 +136,9 @@ int main(int argc, char **argv) {
     writeFileBytes(raw, data);
     double rawWrite = seconds(t0);
 
-    printf("%10u %8.1f %10.3f %8.3f %9.4f %9.4f %8zu %7.1f %7.1f %8.0f\n", members,
-           data.size() / 1e6, readTime, writeTime, rawRead, rawWrite, bytes / members,
+    printf("%10u %8.1f %10.3f %8.3f %9.4f %9.4f %8zu %8zu %8zu %7.1f %7.1f %8.0f\n", members,
+           data.size() / 1e6, readTime, writeTime, rawRead, rawWrite, bytes / members, bytes32 / members,
+           poolBytes / members,
            readTime / rawRead, writeTime / rawWrite, peakMegabytes());
     fflush(stdout);
     freeGenerated(back);

@@ -665,3 +665,130 @@ TEST(AttrEdit, AddUnderLeafAndItsUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The add entries by their names, on the record an add keeps: only a first child of an
+// attribute leaf saves the leaf's key; undo gives leaf, key and associations back, redo takes
+// them again; an add elsewhere leaves everything as it is both ways.
+TEST(AttrEdit, AddEntriesKeepAndGiveBackTheLeafsKey) {
+  struct Case {
+    const char *parent, *sibling;  // where the new member goes: first child, or after sibling
+    bool keepsKey;
+  } cases[] = {
+      {"Red", 0, true},
+      {0, "Red", false},
+      {"P1", 0, false},
+  };
+  for (const Case &c : cases) {
+    AttrFixture f;
+    std::string what = c.parent ? std::string("first child of ") + c.parent : std::string("after ") + c.sibling;
+    OutlineMember *red = f["Red"];
+    const uint32_t redKey = red->attributeKey;
+    const std::string p12 = f.text("P12");
+    OutlineMember *added = c.parent ? f.add(f[c.parent], "New") : outNewMember(f[c.sibling]->generation);
+    if (!c.parent) {
+      added->name = outStrDup("New");
+      outInsertAfter(f[c.sibling], added);
+    }
+    OutlineUndoAdd record = {added, added->parent, added->previousSibling, {0, 0}};
+    ASSERT_EQ(0, outSaveAttrRenameUndo(added, &record, c.parent ? 1 : 2, f.doc)) << what;
+    EXPECT_EQ(c.parent ? 1u : 2u, record.attributeWords[0]) << what;
+    EXPECT_EQ(c.keepsKey ? redKey : OUT_ATTR_NO_SAVED_KEY, record.attributeWords[1]) << what;
+    ASSERT_EQ(0, outRefreshAttrMember(added, f.doc)) << what;
+    if (c.keepsKey) {
+      EXPECT_FALSE(red->attributeValue) << what;
+      EXPECT_NE(p12, f.text("P12")) << what;
+    }
+    ASSERT_EQ(0, outUndoAttrAdd(&record, f.doc)) << what;
+    EXPECT_TRUE(red->attributeValue) << what;
+    EXPECT_EQ(redKey, red->attributeKey) << what;
+    EXPECT_EQ(p12, f.text("P12")) << what;
+    ASSERT_EQ(0, outRedoAttrAdd(&record, f.doc)) << what;
+    EXPECT_EQ(!c.keepsKey, red->attributeValue != 0) << what;
+    if (c.keepsKey) {
+      EXPECT_NE(p12, f.text("P12")) << what;
+    }
+    EXPECT_TRUE(outTreeIsSound(f.doc)) << what;
+  }
+  AttrFixture f;
+  EXPECT_EQ(OUT_ATTR_ERR_SEMANTIC, outSaveAttrRenameUndo(f["Red"], 0, 1, f.doc));
+  EXPECT_EQ(0, outUndoAttrAdd(0, f.doc));
+}
+
+}  // namespace
+
+namespace {
+
+OutlineMember *addNamed(OutlineMember *parent, OutlineMember **last, const std::string &name) {
+  OutlineMember *m = outNewMember(parent->generation + 1);
+  m->name = outStrDup(name.c_str());
+  if (*last) outInsertAfter(*last, m);
+  else outAddFirstChild(parent, m);
+  *last = m;
+  return m;
+}
+
+// A matrix large enough to go from the model to the file without the writer's buffer reads
+// back with every association, and a second save writes the same bytes.
+TEST(AttrSave, LargeMatrixReadsBackWhole) {
+  outInstallAttrHooks();
+  OutlineDocument *doc = outNewOutlineDocument();
+  doc->root = outNewMember(1);
+  doc->root->name = outStrDup("Outline");
+  OutlineMember *lastDim = 0, *lastGroup = 0, *lastLeaf = 0;
+  OutlineMember *base = addNamed(doc->root, &lastDim, "Product");
+  std::vector<OutlineMember *> products;
+  for (int g = 0; g < 30; g++) {
+    OutlineMember *group = addNamed(base, &lastGroup, "g" + std::to_string(g));
+    lastLeaf = 0;
+    for (int i = 0; i < 70; i++) products.push_back(addNamed(group, &lastLeaf, "p" + std::to_string(g * 70 + i)));
+  }
+  OutlineMember *size = addNamed(doc->root, &lastDim, "Size");
+  std::vector<OutlineMember *> sizes;
+  lastGroup = 0;
+  for (int g = 0; g < 10; g++) {
+    OutlineMember *group = addNamed(size, &lastGroup, "s" + std::to_string(g));
+    lastLeaf = 0;
+    for (int i = 0; i < 26; i++) sizes.push_back(addNamed(group, &lastLeaf, std::to_string(g * 26 + i)));
+  }
+  ASSERT_EQ(0, outCreateAttrMgr(doc));
+  ASSERT_EQ(0, outMakeAttrDimension(size, OUT_ATTR_NUMERIC, doc));
+  MemberRef ref = {size, 0};
+  ASSERT_EQ(0, outSetDimAttrAssociations(&ref, base, doc));
+  for (size_t i = 0; i < products.size(); i += 2) {
+    ref = MemberRef{sizes[i * 7 % sizes.size()], 0};
+    ASSERT_EQ(0, outSetMemberAttrAssociations(&ref, products[i], doc)) << i;
+  }
+  auto texts = [](OutlineDocument *d) {
+    std::string all;
+    char buffer[OUT_ATTR_TEXT_SIZE];
+    OutlineMember *b = d->root->firstChild;
+    for (OutlineMember *m = b; m; m = outWalkSubtree(m, b))
+      if (outGetAttrAssocText(buffer, sizeof buffer, m, d) == 0 && buffer[0]) all += std::string(m->name) + buffer + ";";
+    return all;
+  };
+  const std::string before = texts(doc);
+  ASSERT_EQ(0u, before.find("p0 {Size:0};p2 {Size:14};")) << before.substr(0, 200);
+  std::string first = scratchPath("attr_large1.otl"), second = scratchPath("attr_large2.otl");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, first.c_str()));
+  EXPECT_GT(readFileBytes(first).size(), (size_t)4 * 66 * 270);
+  outFreeAttrMgr(doc);
+  freeGenerated(doc);
+  OutlineDocument *back = 0;
+  OutlineMember *root = 0;
+  ASSERT_EQ(0, outReadOutlineFile(&back, first.c_str(), &root, 0, 0, 0, 1));
+  back->root = root;
+  ASSERT_EQ(0, outCreateAttrMgr(back));
+  EXPECT_EQ(before, texts(back));
+  ASSERT_EQ(0, outWriteOutlineFile(back, root, second.c_str()));
+  EXPECT_TRUE(readFileBytes(first) == readFileBytes(second));
+  remove(first.c_str());
+  remove(second.c_str());
+  outFreeAttrMgr(back);
+  freeGenerated(back);
+  outSetAttrSaveHooks(0);
+  outSetAttrEditHooks(0);
+}
+
+}  // namespace

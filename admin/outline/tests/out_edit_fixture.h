@@ -81,7 +81,7 @@ struct EditFixture {
     return m;
   }
   void setAlias(const char *member, uint32_t table, const char *alias) {
-    outSetText(&byName[member]->aliases[table].alias, alias);
+    outSetMemberAlias(byName[member], table, alias);
   }
   void select(std::initializer_list<const char *> names) {
     outClearSelection(doc);

@@ -296,7 +296,7 @@ TEST(OutlineLookup, IndexAndWalkAgreeOnGeneratedOutlines) {
       if (i % 2) for (char &c : n) c = (char)toupper((unsigned char)c);
       outSetText(&to->name, n.c_str());
       const uint32_t t = (uint32_t)(i % opt.aliasTables);
-      if (from->aliases[0].alias) outSetText(&to->aliases[t].alias, from->aliases[0].alias);
+      if (from->aliases[0].alias) outSetMemberAlias(to, t, from->aliases[0].alias);
     }
     for (uint32_t built : {opt.aliasTables, 1u}) {
       OutlineNameIndex *index = outBuildNameIndex(root, built);
@@ -489,7 +489,7 @@ TEST(OutlineMemberList, RowTextsStatesAndListFlags) {
   OutlineMember *stored = f["P1"];
   OutlineMember *shared = f.add(f["P2"], "P1");
   shared->shareOption = OUT_SHARE_SHARED;
-  outSetText(&stored->aliases[1].alias, "Product one");
+  outSetMemberAlias(stored, 1, "Product one");
   f.setAlias("P21", 1, "Twenty-one");
   EXPECT_STREQ("P1", outMemberListRowText(doc, shared));  // no list table yet
   ASSERT_EQ(0, outSelectAliasTable(doc, "long"));
@@ -497,7 +497,7 @@ TEST(OutlineMemberList, RowTextsStatesAndListFlags) {
   EXPECT_STREQ("P1", outGetDisplayName(doc, shared));
   EXPECT_STREQ("Twenty-one", outGetDisplayName(doc, f["P21"]));
   EXPECT_STREQ("P22", outMemberListRowText(doc, f["P22"]));  // shared, no stored member
-  outSetText(&stored->aliases[1].alias, 0);
+  outSetMemberAlias(stored, 1, 0);
   EXPECT_STREQ("P1", outMemberListRowText(doc, shared));
   EXPECT_EQ(nullptr, outGetDisplayName(0, shared));
   EXPECT_EQ(nullptr, outMemberListRowText(doc, 0));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gc_chars.h"
+#include "out_edit.h"
 #include "out_file.h"
 
 namespace {
@@ -126,6 +127,68 @@ TEST(OutlineModel, LinkingAndDimensionLookup) {
   EXPECT_EQ(nullptr, a->aliases[0].combinations);
   EXPECT_EQ(0, outAddCombinationAlias(a, 0, "x", "y,z"));
   outFreeMemberTree(root, 1);
+}
+
+// Slots are held per member only up to its highest table in use; every other table reads as
+// empty, a write never reaches another member, and removing or inserting a table shifts the
+// slots of blocks of every length the same way.
+TEST(OutlineModel, AliasSlotsHeldOnlyUpToTheHighestTableInUse) {
+  OutlineDocument *doc = outNewOutlineDocument();
+  doc->root = outNewMember(1);
+  OutlineMember *dim = outNewMember(0), *a = outNewMember(0), *b = outNewMember(0), *c = outNewMember(0);
+  outAddFirstChild(doc->root, dim);
+  outAddFirstChild(dim, a);
+  outInsertAfter(a, b);
+  outInsertAfter(b, c);
+  ASSERT_EQ(0, outSetMemberAlias(a, 0, "a0"));
+  ASSERT_EQ(0, outSetMemberAlias(a, 3, "a3"));
+  ASSERT_EQ(0, outAddCombinationAlias(b, 1, "b1", "x,y"));
+  ASSERT_EQ(0, outSetMemberAlias(c, 2, 0));
+  EXPECT_EQ(nullptr, c->aliases.block) << "clearing an absent alias holds no slots";
+  EXPECT_EQ(nullptr, dim->aliases.block);
+  ASSERT_NE(nullptr, a->aliases.block);
+  EXPECT_EQ(4u, a->aliases.block->count);
+  EXPECT_EQ(1, outSetMemberAlias(a, OUT_MAX_ALIAS_TABLES, "x"));
+  auto slots = [&](OutlineMember *m) {
+    std::string s;
+    for (uint32_t t = 0; t < OUT_MAX_ALIAS_TABLES; t++) {
+      const OutlineAliasSlot &slot = m->aliases[t];
+      s += slot.alias ? slot.alias : slot.combinations ? slot.combinations->alias : "-";
+      s += t + 1 < OUT_MAX_ALIAS_TABLES ? " " : "";
+    }
+    return s;
+  };
+  EXPECT_EQ("a0 - - a3 - - - - - -", slots(a));
+  EXPECT_EQ("- b1 - - - - - - - -", slots(b));
+  EXPECT_EQ("- - - - - - - - - -", slots(c));
+  struct Step {
+    bool insert;
+    uint32_t table;
+    const char *a, *b;
+  } steps[] = {
+      {false, 1, "a0 - a3 - - - - - - -", "- - - - - - - - - -"},
+      {true, 1, "a0 - - a3 - - - - - -", "- - - - - - - - - -"},
+      {true, 0, "- a0 - - a3 - - - - -", "- - - - - - - - - -"},
+      {false, 4, "- a0 - - - - - - - -", "- - - - - - - - - -"},
+      {false, 0, "a0 - - - - - - - - -", "- - - - - - - - - -"},
+  };
+  for (const Step &s : steps) {
+    if (s.insert) outInsertAliasSlot(doc, s.table);
+    else outRemoveAliasSlot(doc, s.table);
+    EXPECT_EQ(s.a, slots(a)) << (s.insert ? "insert " : "remove ") << s.table;
+    EXPECT_EQ(s.b, slots(b)) << (s.insert ? "insert " : "remove ") << s.table;
+    EXPECT_EQ(nullptr, c->aliases.block);
+  }
+  // A member's slots grow to the last table and lose the highest one on an insert there.
+  for (uint32_t t = 0; t < OUT_MAX_ALIAS_TABLES; t++) ASSERT_EQ(0, outSetMemberAlias(c, t, std::to_string(t).c_str()));
+  outInsertAliasSlot(doc, 2);
+  EXPECT_EQ("0 1 - 2 3 4 5 6 7 8", slots(c));
+  outFreeMemberAliases(c, 4);
+  EXPECT_NE(nullptr, c->aliases.block) << "slots above the freed ones are still held";
+  outFreeMemberAliases(c, OUT_MAX_ALIAS_TABLES);
+  EXPECT_EQ(nullptr, c->aliases.block);
+  outFreeMemberTree(doc->root, OUT_MAX_ALIAS_TABLES);
+  outFreeOutlineDocument(doc);
 }
 
 // Under the sanitizers a wrong release by kind shows as a leak or a bad free.

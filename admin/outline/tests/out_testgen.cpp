@@ -46,7 +46,7 @@ struct Gen {
 
   void aliases(OutlineMember *m) {
     for (uint32_t t = 0; t < doc->aliasTables.count; t++) {
-      if (rng.chance(40)) m->aliases[t].alias = outStrDup(name("al").c_str());
+      if (rng.chance(40)) outSetMemberAlias(m, t, name("al").c_str());
       if (rng.chance(10))
         outAddCombinationAlias(m, t, name("ca").c_str(), ("\"" + name("x") + "\",y->z").c_str());
     }
@@ -235,7 +235,7 @@ OutlineDocument *generateOutline(const GenOptions &options) {
     OutlineMember *lastTop = 0, *parent = g.child(wide, &lastTop, "WideParent"), *lastChild = 0;
     for (uint32_t i = 0; i < options.wideChildren; i++) {
       OutlineMember *m = g.child(parent, &lastChild, "w" + std::to_string(i));
-      m->aliases[0].alias = outStrDup(("wide alias " + std::to_string(i)).c_str());
+      outSetMemberAlias(m, 0, ("wide alias " + std::to_string(i)).c_str());
     }
   }
   if (options.deepMembers) {
