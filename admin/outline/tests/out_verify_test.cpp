@@ -117,7 +117,7 @@ TEST(OutlineVerify, EachCheckFlagsItsMembers) {
        "East=0x1000", 1},
       {"time balance without time", {"dim Measures accounts", ".Sales"},
        [](Described &d) { d("Sales")->timeBalance = 2; }, "Sales=0x80", 1},
-      {"invalid alias", kPlain, [](Described &d) { outSetText(&d("East")->aliases[0].alias, "(e)"); },
+      {"invalid alias", kPlain, [](Described &d) { outSetMemberAlias(d("East"), 0, "(e)"); },
        "East=0x8", 1},
       {"invalid combination alias", kPlain,
        [](Described &d) { outAddCombinationAlias(d("East"), 0, "-x", "East->Jan"); }, "East=0x10", 1},
@@ -143,7 +143,7 @@ TEST(OutlineVerify, EachCheckFlagsItsMembers) {
       {"name of a generation", with(kPlain, {"gen 3 Cities"}), [](Described &d) { d.rename("West", "cities"); },
        "cities=0x10000", 1},
       {"alias of a level", with(kPlain, {"lev 0 Towns"}),
-       [](Described &d) { outSetText(&d("West")->aliases[0].alias, "TOWNS"); }, "West=0x10000", 1},
+       [](Described &d) { outSetMemberAlias(d("West"), 0, "TOWNS"); }, "West=0x10000", 1},
       {"dynamic leaf without formula", kPlain, [](Described &d) { d("East")->shareOption = 5; },
        "East=0x20000", 1},
       {"dynamic only child of a stored parent", {"dim Year time", ".Q1", "..Jan share=5 formula=1;"},
@@ -204,7 +204,7 @@ TEST(OutlineVerify, EachCheckFlagsItsMembers) {
       {"invalid attribute name", kAttributes, [](Described &d) { d.rename("Blue", "Blue "); }, "Blue =0x1000", 1},
       {"attribute name of a generation", with(kAttributes, {"gen 2 Shades"}),
        [](Described &d) { d.rename("Blue", "SHADES"); }, "SHADES=0x2000", 1},
-      {"invalid attribute alias", kAttributes, [](Described &d) { outSetText(&d("Red")->aliases[0].alias, "=r"); },
+      {"invalid attribute alias", kAttributes, [](Described &d) { outSetMemberAlias(d("Red"), 0, "=r"); },
        "Red=0x4000", 1},
       {"attribute dimension before a standard one", with(kAttributes, {"dim Market standard", ".East"}), nullptr,
        "Color=0x40000000", 1},
@@ -222,7 +222,7 @@ TEST(OutlineVerify, EachCheckFlagsItsMembers) {
       {"group associated with a base member", kAttributes, [](Described &d) { d.add(d("Red"), "Crimson"); },
        "Red=0x8", 1},
       {"attribute alias of a member's name", kAttributes,
-       [](Described &d) { outSetText(&d("Red")->aliases[0].alias, "Cola"); }, "Cola=0x100 Red=0x8000", 1},
+       [](Described &d) { outSetMemberAlias(d("Red"), 0, "Cola"); }, "Cola=0x100 Red=0x8000", 1},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
@@ -471,7 +471,7 @@ TEST(OutlineVerify, DuplicateAliasesInAnyOrder) {
 TEST(OutlineVerify, ChainOrsTheFlagsOfSubtrees) {
   Described d(kPlain);
   d.rename("Jan", "_Jan");
-  outSetText(&d("West")->aliases[0].alias, "(w)");
+  outSetMemberAlias(d("West"), 0, "(w)");
   OutlineVerifyContext ctx = {};
   ctx.doc = d.doc;
   EXPECT_EQ(OUT_VF_NAME, outVerifyMemberChain(&ctx, d("Q1")));

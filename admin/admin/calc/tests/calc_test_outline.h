@@ -65,7 +65,7 @@ inline const char* calcCurrencyOutline() {
 
 // The one place the tests write an alias.
 inline void calcSetTestAlias(OutlineMember* m, uint32_t table, const char* alias) {
-  outSetText(&m->aliases[table].alias, alias);
+  outSetMemberAlias(m, table, alias);
 }
 
 struct CalcOutline {
