@@ -68,8 +68,8 @@ int storeLines(const AdmLogReader& reader, char* block, AdmLogIndex* index, uint
       if (upto > at) lastWasCr = block[upto - 1] == '\r';
       if (lineStart > UINT32_MAX) return 0;  // the table's offsets end at 4 GB
       uint64_t shown = bytes - (lastWasCr ? 1 : 0);
-      if (shown > ADM_LOG_MAX_LENGTH) shown = ADM_LOG_MAX_LENGTH;
-      uint64_t width = (bytes > ADM_LOG_MAX_LENGTH ? ADM_LOG_MAX_LENGTH : bytes) + 1;
+      if (shown > ADM_LOG_MAX_LENGTH) shown = uint64_t{ADM_LOG_MAX_LENGTH};
+      uint64_t width = (bytes > ADM_LOG_MAX_LENGTH ? uint64_t{ADM_LOG_MAX_LENGTH} : bytes) + 1;
       if (width > widest) widest = static_cast<uint16_t>(width);
       index->lines[stored].offset = static_cast<uint32_t>(lineStart);
       index->lines[stored].length = static_cast<int16_t>(shown);

@@ -146,20 +146,27 @@ TEST(LogIndex, LinesOutsideTheTableReadEmpty) {
   admFreeLogIndex(&index);
 }
 
-// Dates in a zone with daylight saving time (Central Europe, POSIX rule so no zone files).
+// Dates in a zone with daylight saving time (Central Europe, a POSIX rule so no zone files are
+// needed); the Windows C library knows no such rules, so these run natively.
 class LogDate : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX time zone rules";
+#else
     const char* tz = getenv("TZ");
     saved_ = tz ? tz : "";
     had_ = tz != nullptr;
     setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
     tzset();
+#endif
   }
   void TearDown() override {
+#ifndef _WIN32
     if (had_) setenv("TZ", saved_.c_str(), 1);
     else unsetenv("TZ");
     tzset();
+#endif
   }
   std::string saved_;
   bool had_ = false;

@@ -21,7 +21,9 @@ Ops Split(const std::vector<std::string>& pieces, bool flush) {
   AdmLineBuffer pending = {};
   for (const std::string& piece : pieces)
     EXPECT_EQ(admSplitReportText(&pending, piece.data(), piece.size(), Record, &ops), 0);
-  if (flush) EXPECT_EQ(admFlushReportText(&pending, Record, &ops), 0);
+  if (flush) {
+    EXPECT_EQ(admFlushReportText(&pending, Record, &ops), 0);
+  }
   admFreeLineBuffer(&pending);
   return ops;
 }
