@@ -7,6 +7,7 @@ shots_seed_server
 shots_start_console
 shots_login admin "$SHOTS_ADMIN_PASSWORD"
 shots_browser localhost >/dev/null
+shots_browser_pick localhost 103 F
 shots_settle 0.3
 
 shots_keys F10 s l
@@ -21,9 +22,9 @@ shots_wait qorMDILog 'ﾛｸﾞ ﾋﾞｭｰｱ' 101 >/dev/null
 shots_settle 0.5
 shots_shoot log-server.png
 
-shots_keys F10 w c
+# Back to the browser through the Window menu's list of windows (1 is the client side).
+shots_keys F10 w 2
 shots_settle 0.3
-shots_browser_pick localhost 103 F
 shots_keys F10 a v
 shots_wait '#32770' 'ﾛｸﾞの表示' 101 >/dev/null
 shots_settle 0.3
