@@ -33,6 +33,13 @@ const char kJapaneseLine[] =
     "[2026-12-03 10:15:00] \x83\x86\x81\x5b\x83\x55 admin \x82\xaa\x83\x8d\x83\x4f\x83\x43\x83\x93\x82\xb5\x82\xdc"
     "\x82\xb5\x82\xbd";
 
+// A fetch that records the date it was asked for and fails.
+uint32_t g_asked = 0;
+QORSTS QORAPI RecordDate(QORHCTX, const char*, uint32_t date, const char*) {
+  g_asked = date;
+  return 1;
+}
+
 void SetEnv(const char* name, const char* value) {
   SetEnvironmentVariableA(name, value);
   _putenv((std::string(name) + "=" + (value ? value : "")).c_str());
@@ -173,17 +180,12 @@ TEST_F(LogCommands, DateDialogRefusesImpossibleDaysAndCancels) {
   EXPECT_TRUE(temporaries().empty());
 
   // A year before 1970 asks for the whole log.
-  uint32_t asked = 1;
-  static uint32_t* s_asked;
-  s_asked = &asked;
-  admViewerApi().QorGetLogFile = [](QORHCTX, const char*, uint32_t date, const char*) -> QORSTS {
-    *s_asked = date;
-    return 1;
-  };
+  g_asked = 1;
+  admViewerApi().QorGetLogFile = RecordDate;
   watcher.Then(LogDate(6, 1, 1965));
   qortest::SendCommand(g_hwndFrame, IDM_SERVER_VIEWLOG);
   settle();
-  EXPECT_EQ(asked, 0u);
+  EXPECT_EQ(g_asked, 0u);
 }
 
 TEST_F(LogCommands, RefusedFetchLeavesNothingBehind) {
@@ -200,12 +202,11 @@ TEST_F(LogCommands, RefusedFetchLeavesNothingBehind) {
 
   // Without a temporary name the command stops before the server is asked.
   SetEnv("TEMP", (temp_ + "\\" + std::string(300, 'x')).c_str());
-  static int s_fetches;
-  s_fetches = 0;
-  admViewerApi().QorGetLogFile = [](QORHCTX, const char*, uint32_t, const char*) -> QORSTS { return ++s_fetches, 0; };
+  g_asked = 1;
+  admViewerApi().QorGetLogFile = RecordDate;
   watcher.Then(LogDate());
   EXPECT_EQ(admViewServerLog(g_hwndFrame), 6);
-  EXPECT_EQ(s_fetches, 0);
+  EXPECT_EQ(g_asked, 1u) << "the server is not asked";
 }
 
 TEST_F(LogCommands, TwoConnectionsAskWhichServer) {
