@@ -1,6 +1,7 @@
 // The log commands and the log viewer over the real client library and a seeded store: which
 // dialogs come, what the viewer shows through its text view's protocol, and that no temporary
 // copy of a log outlives its window or a failed fetch.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -406,5 +407,105 @@ TEST(TimeFormat, UsesTheProfileSeparator) {
   char date[16];
   admGetIntlSetting(date, "/", sizeof date, 2);
   EXPECT_GT(strlen(date), 0u);
+}
+}  // namespace
+
+namespace {
+// The PICS32 controls on their own: a parent that hands the text view 100 numbered lines, and
+// the date control's keys.
+LRESULT CALLBACK LinesParent(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == FPVT_GETDIMENSIONS) {
+    auto* d = reinterpret_cast<FPVT_DIMENSIONS*>(lp);
+    d->widest = 9;
+    d->lineCount = 100;
+    return 0;
+  }
+  if (msg == FPVT_GETLINE) {
+    auto* request = reinterpret_cast<FPVT_LINEREQUEST*>(lp);
+    snprintf(request->buffer, 10, "line %d", request->line);
+    return 0;
+  }
+  return DefWindowProcA(wnd, msg, wp, lp);
+}
+
+std::string Clipboard(HWND owner) {
+  std::string text;
+  if (!OpenClipboard(owner)) return text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    text = static_cast<const char*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+TEST(PicsControls, TextViewScrollsSelectsAndCopies) {
+  auto init = reinterpret_cast<PicsInitializeFn>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("PICS32.DLL"), MAKEINTRESOURCEA(PICS_ORD_INITIALIZE))));
+  ASSERT_TRUE(init && init());
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = LinesParent;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "PicsLinesParent";
+  RegisterClassA(&wc);
+  HWND parent = CreateWindowExA(0, "PicsLinesParent", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+  HWND view = CreateWindowExA(0, PICS_VIEWTEXT_CLASS, "", WS_CHILD | WS_VISIBLE | FPVT_STYLE_PARENTLINES, 0, 0, 200,
+                              160, parent, reinterpret_cast<HMENU>(101), wc.hInstance, nullptr);
+  ASSERT_NE(view, nullptr);
+  SCROLLINFO si = {sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(view, SB_VERT, &si);
+  EXPECT_EQ(si.nMax, 99) << "the line count the parent gave";
+  SendMessageA(view, WM_VSCROLL, SB_BOTTOM, 0);
+  GetScrollInfo(view, SB_VERT, &si);
+  EXPECT_EQ(si.nPos + static_cast<int>(si.nPage), 100) << "scrolled to the last page, not past it";
+
+  SetFocus(view);
+  SendMessageA(view, WM_KEYDOWN, VK_HOME, 0);  // Home alone scrolls left only
+  SendMessageA(view, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 2));
+  SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(5, 2));
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  SendMessageA(view, WM_KEYDOWN, VK_DOWN, 0);
+  SendMessageA(view, WM_KEYDOWN, VK_DOWN, 0);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  SendMessageA(view, WM_COPY, 0, 0);
+  std::string copied = Clipboard(parent);
+  std::string first = "line " + std::to_string(si.nPos);
+  EXPECT_EQ(copied.substr(0, first.size()), first);
+  EXPECT_EQ(std::count(copied.begin(), copied.end(), '\n'), 3) << copied;
+  DestroyWindow(parent);
+}
+
+TEST(PicsControls, DateControlTakesKeysAndItsPicture) {
+  auto init = reinterpret_cast<PicsInitializeFn>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("PICS32.DLL"), MAKEINTRESOURCEA(PICS_ORD_INITIALIZE))));
+  auto picture = reinterpret_cast<PicsSetDatePictureFn>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("PICS32.DLL"), MAKEINTRESOURCEA(PICS_ORD_SETDATEPICTURE))));
+  ASSERT_TRUE(init && init() && picture);
+  HWND date = CreateWindowExA(0, PICS_DATE_CLASS, "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, GetModuleHandleA(nullptr),
+                              nullptr);
+  ASSERT_NE(date, nullptr);
+  EXPECT_FALSE(picture(GetDesktopWindow(), "dd/mm/yyyy")) << "only a date control takes a picture";
+  ASSERT_TRUE(picture(date, "dd/mm/yyyy"));
+  for (char c : std::string("29021999")) SendMessageA(date, WM_CHAR, static_cast<WPARAM>(c), 0);
+  PICS_DATE got = {};
+  ASSERT_TRUE(SendMessageA(date, PICS_DATE_GET, 0, reinterpret_cast<LPARAM>(&got)));
+  EXPECT_EQ(got.day, 29);
+  EXPECT_EQ(got.month, 2);
+  EXPECT_EQ(got.year, 1999) << "digits fill the fields in the picture's order";
+  uint32_t seconds = 0;
+  EXPECT_EQ(admLogDateToTime(got.month, got.day, got.year, &seconds), 1) << "1999 has no February 29";
+  SendMessageA(date, WM_KEYDOWN, VK_DOWN, 0);  // the full year moved on, round to the day
+  SendMessageA(date, WM_KEYDOWN, VK_DOWN, 0);
+  SendMessageA(date, WM_KEYDOWN, VK_RIGHT, 0);
+  SendMessageA(date, WM_KEYDOWN, VK_UP, 0);
+  SendMessageA(date, PICS_DATE_GET, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got.day, 27);
+  EXPECT_EQ(got.month, 3);
+  DestroyWindow(date);
 }
 }  // namespace
