@@ -86,9 +86,23 @@ struct AdmEditorApi {
 };
 AdmEditorApi& admEditorApi();
 
-// The common dialog calls of the print setup; a test may replace them.
+// The common dialog calls of the print setup and the printer calls of text printing; a test
+// may replace them (and record what would be printed).
 struct AdmPrintApi {
   BOOL(WINAPI* PrintDlg)(PRINTDLGA*) = nullptr;
+  int (*CreatePrinterDC)(HDC*) = nullptr;
+  int(WINAPI* SetAbortProc)(HDC, ABORTPROC) = nullptr;
+  int(WINAPI* StartDoc)(HDC, const DOCINFOA*) = nullptr;
+  int(WINAPI* StartPage)(HDC) = nullptr;
+  int(WINAPI* EndPage)(HDC) = nullptr;
+  int(WINAPI* EndDoc)(HDC) = nullptr;
+  int(WINAPI* AbortDoc)(HDC) = nullptr;
+  BOOL(WINAPI* DeleteDC)(HDC) = nullptr;
+  BOOL(WINAPI* GetTextMetrics)(HDC, TEXTMETRICA*) = nullptr;
+  int(WINAPI* GetDeviceCaps)(HDC, int) = nullptr;
+  HGDIOBJ(WINAPI* SelectObject)(HDC, HGDIOBJ) = nullptr;
+  BOOL(WINAPI* TextOut)(HDC, int, int, const char*, int) = nullptr;
+  LONG(WINAPI* TabbedTextOut)(HDC, int, int, const char*, int, int, const int*, int) = nullptr;
 };
 AdmPrintApi& admPrintApi();
 

@@ -29,6 +29,8 @@ void admBindPlatform() {
   admBindCall(LoadLibraryA("qormbrn.dll"), p.mlbInitialize, "mlbInitialize");
   admBindCall(LoadLibraryA("qorvtn.dll"), p.vtInitialize, "vtInitialize");
   admBindCall(LoadLibraryA("pics32.dll"), p.picsInit187, MAKEINTRESOURCEA(187));
+  admBindCall(LoadLibraryA("pics32.dll"), p.picsSetDatePicture, MAKEINTRESOURCEA(281));
+  admBindCall(LoadLibraryA("pics32.dll"), p.picsSetMonthNames, MAKEINTRESOURCEA(11));
   admBindCall(GetModuleHandleA("user32.dll"), p.SetMessageQueue, "SetMessageQueue");
   admBindGrid();
 }

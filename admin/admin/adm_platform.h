@@ -30,6 +30,9 @@ struct AdmPlatform {
   int (*mlbInitialize)(void) = nullptr;
   int (*vtInitialize)(void) = nullptr;
   BOOL (*picsInit187)(void) = nullptr;
+  // The date control of the log date dialog: its picture (#281) and month names (#11).
+  BOOL (*picsSetDatePicture)(HWND, const char*) = nullptr;
+  BOOL (*picsSetMonthNames)(HWND, const char*) = nullptr;
   BOOL(WINAPI* WinHelp)(HWND, const char*, UINT, ULONG_PTR) = ::WinHelpA;
   time_t (*Now)(time_t*) = ::time;
   // How far the clock's second must move on while the splash is up.

@@ -29,7 +29,24 @@ bool ReadDevNames(char* driver, char* device, char* output, size_t size) {
 }  // namespace
 
 AdmPrintApi& admPrintApi() {
-  static AdmPrintApi api = {::PrintDlgA};
+  static AdmPrintApi api = [] {
+    AdmPrintApi a;
+    a.PrintDlg = ::PrintDlgA;
+    a.CreatePrinterDC = admCreatePrinterDC;
+    a.SetAbortProc = ::SetAbortProc;
+    a.StartDoc = ::StartDocA;
+    a.StartPage = ::StartPage;
+    a.EndPage = ::EndPage;
+    a.EndDoc = ::EndDoc;
+    a.AbortDoc = ::AbortDoc;
+    a.DeleteDC = ::DeleteDC;
+    a.GetTextMetrics = ::GetTextMetricsA;
+    a.GetDeviceCaps = ::GetDeviceCaps;
+    a.SelectObject = ::SelectObject;
+    a.TextOut = ::TextOutA;
+    a.TabbedTextOut = ::TabbedTextOutA;
+    return a;
+  }();
   return api;
 }
 

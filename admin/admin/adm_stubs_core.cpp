@@ -22,19 +22,12 @@ int admOpenReportEditor(HWND, AdmObjectRecord* record, HWND* outWindow) {
 int admSaveReportFile(HWND, AdmObjectRecord*) { admTraceCall("admSaveReportFile"); return 6; }
 void admSetReportTitle(HWND, AdmObjectRecord*) {}
 
-int admViewServerLog(HWND) { admTraceCall("admViewServerLog"); return 6; }
-int admDeleteServerLog(HWND) { admTraceCall("admDeleteServerLog"); return 6; }
-int admViewApplicationLog(HWND) { admTraceCall("admViewApplicationLog"); return 6; }
-int admDeleteApplicationLog(HWND) { admTraceCall("admDeleteApplicationLog"); return 6; }
 int admShowHtmlDoc(int id) { admTraceCall("admShowHtmlDoc %d", id); return admShowHtmlDocPage(id); }
 
 LRESULT CALLBACK admReportWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }
-LRESULT CALLBACK admLogViewerWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, m, wp, lp); }
 
 int admReportMenuPosition(HWND, int) { return 0xFFFF; }
 void admReportMenuHandle(HWND, HMENU* out) { *out = g_hMenuReport; }
-int admLogViewerMenuPosition(HWND, int) { return 0xFFFF; }
-void admLogViewerMenuHandle(HWND, HMENU* out) { *out = g_hMenuLog; }
 
 void admInitReportOptions(RepOutputOptions* options) {
   memset(options, 0, sizeof *options);

@@ -1,4 +1,6 @@
-/* PICS32: picture controls of the console (log viewer date control). Exported by ordinal only. */
+/* PICS32: the picture controls of the console: the text view "fpViewText" that shows the
+   lines its parent hands it, and the date control of the log date dialog. Exported by
+   ordinal only; picsInitialize (187) registers both classes for the whole process. */
 #ifndef PICS32_H
 #define PICS32_H
 
@@ -14,13 +16,43 @@
 #define PICS_ORD_INITIALIZE      187
 #define PICS_ORD_SETDATEPICTURE  281
 
+/* Text view. Style bit FPVT_STYLE_PARENTLINES: the lines come from the parent, which the view
+   asks for its dimensions (FPVT_GETDIMENSIONS, once created and on every resize) and for each
+   line it shows (FPVT_GETLINE, buffer of at least widest + 1 bytes). */
+#define PICS_VIEWTEXT_CLASS      "fpViewText"
+#define FPVT_STYLE_PARENTLINES   0x0001L
+#define FPVT_GETDIMENSIONS       1296
+#define FPVT_GETLINE             1297
+typedef struct FPVT_DIMENSIONS {
+    short widest;     /* bytes of the longest line + 1 */
+    short lineCount;
+} FPVT_DIMENSIONS;
+typedef struct FPVT_LINEREQUEST {
+    short line;       /* from 0 */
+    char *buffer;     /* the parent copies the line here, NUL-terminated */
+} FPVT_LINEREQUEST;
+
+/* Date control: PICS_DATE_GET fills and PICS_DATE_SET takes the date of lParam. It shows
+   the date in its picture ("yyyy", "yy", "mmm" month name, "mm", "dd"; other characters as
+   they stand); Left and Right choose a field, Up and Down or digits change it. */
+#define PICS_DATE_CLASS          "picsDate"
+#define PICS_DATE_GET            0x489
+#define PICS_DATE_SET            0x48A
+typedef struct PICS_DATE {
+    WORD month;
+    WORD day;
+    WORD year;
+} PICS_DATE;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 typedef BOOL (*PicsInitializeFn)(void);
+typedef BOOL (*PicsSetDatePictureFn)(HWND dateControl, const char *picture);
+typedef BOOL (*PicsSetMonthNamesFn)(HWND dateControl, const char *monthNames);
 
-/* Called once at start-up without arguments; the result is not examined. */
+/* Called once at start-up without arguments; registers the two controls. */
 PICSAPI BOOL picsInitialize(void);
 /* Date control: its picture text (at most 128 characters). */
 PICSAPI BOOL picsSetDatePicture(HWND dateControl, const char *picture);

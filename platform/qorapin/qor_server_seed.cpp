@@ -15,6 +15,9 @@
 //   outline APP DB NAME               an outline object written with the outline writer from
 //                                     the description on the lines up to "end" (the
 //                                     statements of otl_describe.h)
+//   log APP TEXT...                   appends TEXT as a line (CR LF) to the log of application
+//                                     APP, or to the server log for "-"; UTF-8 text is stored
+//                                     in code page 932 as the server writes its logs
 // Blank lines and lines starting with "#" are skipped.
 #include "qor_server.h"
 
@@ -35,6 +38,29 @@ std::string unescape(const std::string &text) {
     }
   }
   return out;
+}
+
+// UTF-8 text in code page 932; text that is not UTF-8 stays as it is.
+std::string toCodePage932(const std::string &text) {
+  int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), (int)text.size(), nullptr, 0);
+  if (wide <= 0) return text;
+  std::wstring w((size_t)wide, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), &w[0], wide);
+  int bytes = WideCharToMultiByte(932, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return text;
+  std::string out((size_t)bytes, '\0');
+  WideCharToMultiByte(932, 0, w.data(), wide, &out[0], bytes, nullptr, nullptr);
+  return out;
+}
+
+bool appendLine(const std::string &path, const std::string &line) {
+  HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  std::string text = line + "\r\n";
+  DWORD put = 0;
+  BOOL ok = WriteFile(h, text.data(), (DWORD)text.size(), &put, nullptr);
+  CloseHandle(h);
+  return ok && put == text.size();
 }
 
 std::string place(const std::string &dir, const std::string &app, const std::string &db) {
@@ -152,6 +178,12 @@ struct Seeder {
     }
     if (word == "currency" && f.size() == 3)
       return saveServerSetting(place(dir, f[0], f[1]), "currency", f[2]);
+    if (word == "log" && f.size() >= 1) {
+      size_t at = line.find(f[0], word.size()) + f[0].size();
+      std::string text = at < line.size() ? line.substr(at + 1) : "";
+      std::string path = f[0] == "-" ? dir + "server.log" : dir + "app\\" + f[0] + "\\" + f[0] + ".log";
+      return appendLine(path, toCodePage932(text));
+    }
     if (word == "lock" && f.size() == 5) {
       data.locks.push_back({(uint32_t)strtoul(f[2].c_str(), nullptr, 0), f[0], f[1] == "-" ? "" : f[1], f[3], f[4]});
       return true;

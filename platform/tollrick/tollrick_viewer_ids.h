@@ -1,0 +1,20 @@
+/* Dialogs of the log viewer's date choice and of text printing (tollrick.dll). */
+#ifndef TOLLRICK_VIEWER_IDS_H
+#define TOLLRICK_VIEWER_IDS_H
+
+#define TOLLRICK_DLG_LOGDATE      "LOG_DATE"
+#define TOLLRICK_DLG_PRINTEDIT    "ADM_PRINTEDIT"
+#define TOLLRICK_DLG_PRINTABORT   "ADM_PRINTABORT"
+#define TOLLRICK_DLG_REPPRINTABORT "REP_PRINTABORT"
+
+/* "LOG_DATE" */
+#define IDC_LOGDATE_WHOLE   101
+#define IDC_LOGDATE_FROM    102
+#define IDC_LOGDATE_DATE    103
+
+/* "ADM_PRINTEDIT" */
+#define IDC_PRINTEDIT_PRINTER 101
+#define IDC_PRINTEDIT_SETUP   102
+#define IDC_PRINTEDIT_NUMBERS 103
+
+#endif
