@@ -73,7 +73,7 @@ struct Outline {
     market = add(doc->root, "Market");
     product = add(doc->root, "Product");
     OutlineMember *jan = add(add(year, "Q1"), "Jan");
-    outSetText(&jan->aliases[0].alias, "January");
+    outSetMemberAlias(jan, 0, "January");
     add(market, "East");
     outAddGenLevelName(&year->generationNames, 2, "Quarters");
     outAddGenLevelName(&market->levelNames, 0, "Cities");

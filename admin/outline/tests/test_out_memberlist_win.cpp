@@ -246,8 +246,8 @@ TEST_F(MemberListOwner, RowRequestsShowAliasesOfStoredMembers) {
   OutlineMember* own = o.add(p2, "P3");
   o.doc->aliasTables.names[1] = outStrDup("Long");
   o.doc->aliasTables.count = 2;
-  outSetText(&p1->aliases[1].alias, "Product one");
-  outSetText(&own->aliases[1].alias, "\x8F\xA4\x95\x69\x33");  // double-byte alias
+  outSetMemberAlias(p1, 1, "Product one");
+  outSetMemberAlias(own, 1, "\x8F\xA4\x95\x69\x33");  // double-byte alias
   ASSERT_EQ(0, outSelectAliasTable(o.doc, "Long"));
   outResetMemberListFlags(o.doc->root->firstChild);
   HWND list = control(false);

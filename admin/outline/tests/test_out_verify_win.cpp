@@ -137,7 +137,7 @@ TEST_F(OutlineVerifyWindow, ListsMembersAndFollowsTheSelection) {
 
   // A second verification refills the open window rather than opening another.
   HWND first = results();
-  outSetText(&member("East")->aliases[0].alias, "Orient");
+  outSetMemberAlias(member("East"), 0, "Orient");
   EXPECT_EQ(1, outVerifyOutline(child_, record, 1));
   EXPECT_EQ(first, results());
   EXPECT_EQ((Strings{"North", "(bad\x83\x5C"}), listed());
@@ -190,7 +190,7 @@ TEST_F(OutlineVerifyWindow, CleanRunClosesTheWindowAndSaveRoadIsSilent) {
   HWND open = results();
   ASSERT_TRUE(open);
   // Mend the outline: no flags remain.
-  outSetText(&member("East")->aliases[0].alias, nullptr);
+  outSetMemberAlias(member("East"), 0, nullptr);
   member("North")->shareOption = OUT_SHARE_STORE;
   outSetText(&member("North")->name, "NorthShared");
   outSetText(&member("(bad\x83\x5C")->name, "Good");
@@ -215,7 +215,7 @@ TEST_F(OutlineVerifyWindow, CleanRunClosesTheWindowAndSaveRoadIsSilent) {
 
 TEST_F(OutlineVerifyWindow, WarningsOnly) {
   // Only the shared member before its stored member is left.
-  outSetText(&member("East")->aliases[0].alias, nullptr);
+  outSetMemberAlias(member("East"), 0, nullptr);
   outSetText(&member("(bad\x83\x5C")->name, "Good");
   EXPECT_EQ(2, outVerifyOutline(child_, admGetRecord(child_), 0));
   EXPECT_EQ((Strings{"North"}), listed());
