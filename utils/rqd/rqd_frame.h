@@ -54,6 +54,6 @@ extern BOOL g_rqdInModalLoop;
 extern HHOOK g_rqdHook;
 BOOL rqdInstallHook();
 void rqdRemoveHook();
-extern "C" LRESULT CALLBACK RQDMsgHookProc(int code, WPARAM wParam, LPARAM lParam);
+extern "C" __declspec(dllexport) LRESULT CALLBACK RQDMsgHookProc(int code, WPARAM wParam, LPARAM lParam);
 
 #endif

@@ -46,7 +46,7 @@ void rqdHandleKey(CRQDFrame* frame, MSG* msg) {
 
 }  // namespace
 
-extern "C" LRESULT CALLBACK RQDMsgHookProc(int code, WPARAM wParam, LPARAM lParam) {
+extern "C" __declspec(dllexport) LRESULT CALLBACK RQDMsgHookProc(int code, WPARAM wParam, LPARAM lParam) {
   MSG* msg = reinterpret_cast<MSG*>(lParam);
   if (CRQDFrame* frame = rqdHookFrame(code, wParam, msg)) {
     rqdHandleKey(frame, msg);
