@@ -405,6 +405,34 @@ TEST_F(TiffekTest, CanUnloadNow) {
   EXPECT_EQ(S_OK, canUnload_());
 }
 
+// Start registers the tile class for any module to use; its windows hold the library.
+TEST_F(TiffekTest, TileWindowsFromStart) {
+  void* p = nullptr;
+  getClassObject_(CLSID_GridDesigner, IID_IClassFactory, &p);
+  ASSERT_NE(nullptr, p);
+  static_cast<IUnknown*>(p)->Release();
+  HWND tile = CreateWindowExA(0, "QORRQDDIMENSIONTILE", "", WS_OVERLAPPED, 0, 0, 80, 30, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(nullptr, tile);
+  EXPECT_EQ(S_FALSE, canUnload_()) << "a tile window lives";
+  DestroyWindow(tile);
+  EXPECT_EQ(S_OK, canUnload_());
+}
+
+// Records the keyboard context-menu request the hook sends.
+LPARAM g_contextMenuAt = 0;
+LRESULT CALLBACK RecordContextMenu(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CONTEXTMENU) g_contextMenuAt = lParam;
+  return DefWindowProcA(wnd, message, wParam, lParam);
+}
+
+void SetShift(bool down) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
 // The hook takes the frame's key messages only; what it takes reaches the host's loop empty.
 TEST_F(TiffekTest, MessageHookTable) {
   ISSGridDesigner* designer = CreateDesigner();
@@ -454,6 +482,26 @@ TEST_F(TiffekTest, MessageHookTable) {
     EXPECT_EQ(r.handled ? 0u : r.message, msg.message) << r.what;
     EXPECT_EQ(r.handled ? nullptr : frame, msg.hwnd) << r.what;
   }
+
+  // Shift+F10 asks the message's window for its keyboard context menu at (-1, -1).
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = RecordContextMenu;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "TiffekTestTarget";
+  RegisterClassA(&wc);
+  HWND target = CreateWindowExA(0, "TiffekTestTarget", "", WS_CHILD, 0, 0, 10, 10, frame, nullptr,
+                                wc.hInstance, nullptr);
+  SetActiveWindow(frame);
+  SetShift(true);
+  MSG f10 = {};
+  f10.hwnd = target;
+  f10.message = WM_KEYDOWN;
+  f10.wParam = VK_F10;
+  hook_(HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&f10));
+  SetShift(false);
+  EXPECT_EQ(0u, f10.message);
+  EXPECT_EQ(MAKELPARAM(-1, -1), g_contextMenuAt);
+  DestroyWindow(target);
   DestroyWindow(other);
 
   // Without the designer object the hook passes everything on.
