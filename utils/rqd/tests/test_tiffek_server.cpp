@@ -426,10 +426,10 @@ LRESULT CALLBACK RecordContextMenu(HWND wnd, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcA(wnd, message, wParam, lParam);
 }
 
-void SetShift(bool down) {
+void SetKey(int vk, bool down) {
   BYTE keys[256];
   GetKeyboardState(keys);
-  keys[VK_SHIFT] = down ? 0x80 : 0;
+  keys[vk] = down ? 0x80 : 0;
   SetKeyboardState(keys);
 }
 
@@ -492,15 +492,27 @@ TEST_F(TiffekTest, MessageHookTable) {
   HWND target = CreateWindowExA(0, "TiffekTestTarget", "", WS_CHILD, 0, 0, 10, 10, frame, nullptr,
                                 wc.hInstance, nullptr);
   SetActiveWindow(frame);
-  SetShift(true);
+  SetKey(VK_SHIFT, true);
   MSG f10 = {};
   f10.hwnd = target;
   f10.message = WM_KEYDOWN;
   f10.wParam = VK_F10;
   hook_(HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&f10));
-  SetShift(false);
+  SetKey(VK_SHIFT, false);
   EXPECT_EQ(0u, f10.message);
   EXPECT_EQ(MAKELPARAM(-1, -1), g_contextMenuAt);
+
+  // Ctrl+Tab in a frame without tree or form yet: taken, and the focus stays.
+  SetFocus(target);
+  SetKey(VK_CONTROL, true);
+  MSG tab = {};
+  tab.hwnd = target;
+  tab.message = WM_KEYDOWN;
+  tab.wParam = VK_TAB;
+  hook_(HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&tab));
+  SetKey(VK_CONTROL, false);
+  EXPECT_EQ(0u, tab.message);
+  EXPECT_EQ(target, GetFocus());
   DestroyWindow(target);
   DestroyWindow(other);
 
