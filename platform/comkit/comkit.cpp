@@ -213,8 +213,11 @@ HRESULT TCkScript::Keys(HKEY parent, BOOL doRegister, bool skip) {
     }
     if (hasChildren) {
       HRESULT hr = Keys(key, doRegister, skipChildren || !key);
+      if (hr == E_FAIL) {  // a malformed script; registry failures carry their own codes
+        if (key) RegCloseKey(key);
+        return hr;
+      }
       if (FAILED(hr) && first == S_OK) first = hr;
-      if (hr == E_FAIL && !key) return hr;
     }
     if (key) RegCloseKey(key);
   }

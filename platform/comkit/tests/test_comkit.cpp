@@ -87,8 +87,12 @@ TEST_F(RegistrarTest, MalformedScriptsFail) {
       "HKCU { Software { A = s 'x }",  // unterminated quote
       "HKCU { Software { A = q 'x' } }",  // unknown value type
       "HKCU { Software { val = } }",
+      "HKCU { Software { QorComkitTest { A = s 'x' { B = } C } } }",  // broken below a written key
   };
   for (const char* s : rows) EXPECT_EQ(E_FAIL, Apply(s, TRUE)) << s;
+  // Nothing after the fault is applied.
+  EXPECT_TRUE(KeyExists(std::string(kBase) + "\\A"));
+  EXPECT_FALSE(KeyExists(std::string(kBase) + "\\C"));
   EXPECT_EQ(E_POINTER, ckRegistrarApply(nullptr, 0, nullptr, TRUE));
 }
 
