@@ -252,55 +252,45 @@ uint32_t verifyOne(OutlineVerifyContext *ctx, OutlineVerifyRun &run, OutlineMemb
   return m->verifyFlags;
 }
 
-// A member's place in the depth-first order and the name it is compared by.
+// The name a full name could not be built for: the member compares by its own name and
+// duplicates nothing.
+char kNoFullName[1];
+
+// A member's place in the depth-first order and the name it is compared by; its dimension is
+// the last member met whose parent is the root, so the walks over these track it themselves.
 struct Flat {
   OutlineMember *member;
-  OutlineMember *dimension;
-  char *sortName;  // owned full name, or null when the member compares by its own name
-  bool fullNameFailed;
-  const char *name() const { return sortName ? sortName : member->name; }
+  char *sortName;  // owned full name, kNoFullName, or null when the member compares by its name
+  bool fullNameFailed() const { return sortName == kNoFullName; }
+  const char *name() const { return sortName && sortName != kNoFullName ? sortName : member->name; }
 };
 
-// Entry of the sorted arrays: the ordering key with its first bytes as a number, so that
-// most comparisons never reach the texts.
+// Entry of the sorted arrays, small so that a million of them stay cheap to touch: the first
+// eight bytes of the ordering key as a number, so that most comparisons never reach the
+// texts, the key's place in its block, and the member's depth-first position with two marks.
 struct KeyEntry {
   uint64_t prefix;
-  uint64_t prefix2;
-  const char *key;
-  uint32_t length;
-  uint32_t order;            // depth-first position of the member: a total, repeatable order
-  OutlineMember *member;
-  const KeyEntry *nameEntry; // the member's own name entry (for aliases), or itself
-  uint8_t shared;
-  uint8_t attribute;
+  uint32_t key;
+  uint32_t tie;  // kStored and the position: shared members first, then in outline order
 };
 
-uint64_t prefixOf(const char *key, uint32_t length, uint32_t from) {
+const uint32_t kStored = 0x80000000u;
+const uint32_t kAttribute = 0x40000000u;
+const uint32_t kOrder = 0x3FFFFFFFu;
+const uint32_t kNoGroup = 0xFFFFFFFFu;
+
+uint32_t orderOf(const KeyEntry &e) { return e.tie & kOrder; }
+bool isShared(const KeyEntry &e) { return !(e.tie & kStored); }
+
+uint64_t prefixOf(const char *key) {
   uint64_t p = 0;
-  for (uint32_t i = from; i < from + 8; i++) p = (p << 8) | (i < length ? (unsigned char)key[i] : 0);
-  return p;
+  uint32_t i = 0;
+  for (; i < 8 && key[i]; i++) p = (p << 8) | (unsigned char)key[i];
+  return p << (8 * (8 - i));
 }
 
-// Byte order of the keys (keys hold no zero byte, so equal prefixes of a short key mean
-// equal keys).
-inline int compareKeys(const KeyEntry &a, const KeyEntry &b) {
-  if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-  if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2 ? -1 : 1;
-  if (a.length <= 16 || b.length <= 16) return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
-  return strcmp(a.key + 16, b.key + 16);
-}
-
-struct KeyLess {
-  bool operator()(const KeyEntry &a, const KeyEntry &b) const {
-    int c = compareKeys(a, b);
-    if (c) return c < 0;
-    if (a.shared != b.shared) return a.shared > b.shared;  // shared members first
-    return a.order < b.order;
-  }
-};
-
-// Keys of a list of texts: the texts themselves when case matters, else folded copies in one
-// block. Memory from the model's pool; false when it runs out.
+// Keys of a list of texts in one block from the model's pool (folded copies, or plain ones
+// when case matters), reached by offset; false when the pool runs out.
 struct KeyBlock {
   char *block = 0;
   size_t used = 0, size = 0;
@@ -308,23 +298,31 @@ struct KeyBlock {
   bool reserve(size_t bytes) {
     used = 0;
     if (bytes <= size) return true;
+    if (bytes > 0xFFFFFFFFu) return false;
     outFree(block);
     block = bytes ? outAllocText(bytes) : 0;
     size = block ? bytes : 0;
     return !bytes || block != 0;
   }
   void fill(KeyEntry &e, const char *text, int cs) {
+    char *to = block + used;
+    size_t length;
     if (cs) {
-      e.key = text;
-      e.length = (uint32_t)strlen(text);
+      length = strlen(text);
+      memcpy(to, text, length + 1);
     } else {
-      char *to = block + used;
-      e.length = (uint32_t)outNameSortKey(text, 0, to, size - used);
-      e.key = to;
-      used += e.length + 1;
+      length = outNameSortKey(text, 0, to, size - used);
     }
-    e.prefix = prefixOf(e.key, e.length, 0);
-    e.prefix2 = prefixOf(e.key, e.length, 8);
+    e.key = (uint32_t)used;
+    e.prefix = prefixOf(to);
+    used += length + 1;
+  }
+  // Byte order of the keys; keys hold no zero byte, so equal prefixes ending in a zero byte
+  // mean equal keys.
+  int compare(const KeyEntry &a, const KeyEntry &b) const {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    if (!(a.prefix & 0xFF)) return 0;
+    return strcmp(block + a.key + 8, block + b.key + 8);
   }
 };
 
@@ -346,45 +344,68 @@ struct PoolArray {
   }
 };
 
-bool sameKey(const KeyEntry &a, const KeyEntry &b) { return compareKeys(a, b) == 0; }
+void sortKeys(PoolArray<KeyEntry> &a, const KeyBlock &keys) {
+  std::sort(a.items, a.items + a.count, [&keys](const KeyEntry &x, const KeyEntry &y) {
+    if (x.prefix != y.prefix) return x.prefix < y.prefix;
+    int c = keys.compare(x, y);
+    if (c) return c < 0;
+    return x.tie < y.tie;
+  });
+}
+
+// Fills one entry for the member at depth-first position i.
+void setEntry(KeyEntry &e, KeyBlock &keys, const char *text, int cs, size_t i, const OutlineMember *m,
+              bool attribute) {
+  keys.fill(e, text, cs);
+  const bool shared = !attribute && m->shareOption == OUT_SHARE_SHARED;
+  e.tie = (uint32_t)i | (attribute ? kAttribute : 0) | (shared ? 0 : kStored);
+}
 
 // Equal sort names: stored members twice over are duplicates; a shared member needs a stored
 // member of its name in its dimension, placed before it when that one computes its value.
+// Leaves in group each member's group of equal names (kNoGroup for members without one).
 bool checkDuplicateNames(OutlineVerifyRun &run, const PoolArray<Flat> &flat, PoolArray<KeyEntry> &names,
-                         KeyBlock &keys) {
+                         KeyBlock &keys, PoolArray<uint32_t> &group) {
   size_t textBytes = 0;
   for (size_t i = 0; i < flat.count; i++)
     if (flat.items[i].name()) textBytes += strlen(flat.items[i].name()) + 1;
-  if (!names.allocate(flat.count) || (!run.cs && !keys.reserve(textBytes))) return false;
+  if (flat.count > kOrder || !names.allocate(flat.count) || !keys.reserve(textBytes) ||
+      !group.allocate(flat.count))
+    return false;
+  OutlineMember *root = run.doc->root;
+  bool attribute = false;
   for (size_t i = 0; i < flat.count; i++) {
     const Flat &f = flat.items[i];
-    if (!f.name() || f.fullNameFailed) continue;  // a name too long to build duplicates nothing
-    KeyEntry &e = names.items[names.count++];
-    keys.fill(e, f.name(), run.cs);
-    e.order = (uint32_t)i;
-    e.member = f.member;
-    e.nameEntry = 0;
-    e.attribute = f.dimension && f.dimension->dimensionType == OUT_DIM_ATTRIBUTE;
-    e.shared = !e.attribute && f.member->shareOption == OUT_SHARE_SHARED;
+    group.items[i] = kNoGroup;
+    if (f.member->parent == root) attribute = f.member->dimensionType == OUT_DIM_ATTRIBUTE;
+    if (!f.name() || f.fullNameFailed()) continue;  // a name too long to build duplicates nothing
+    setEntry(names.items[names.count++], keys, f.name(), run.cs, i, f.member, attribute);
   }
-  std::sort(names.items, names.items + names.count, KeyLess());
+  sortKeys(names, keys);
   std::vector<std::pair<uint32_t, OutlineMember *>> storedByDimension;
+  uint32_t groups = 0;
   for (size_t start = 0, end; start < names.count; start = end) {
     end = start + 1;
-    while (end < names.count && sameKey(names.items[start], names.items[end])) end++;
+    while (end < names.count && keys.compare(names.items[start], names.items[end]) == 0) end++;
     size_t stored = 0;
-    for (size_t i = start; i < end; i++) stored += !names.items[i].shared;
+    for (size_t i = start; i < end; i++) {
+      stored += !isShared(names.items[i]);
+      group.items[orderOf(names.items[i])] = groups;
+    }
+    groups++;
+    if (end - start == 1 && !isShared(names.items[start])) continue;  // alone and stored: fine
     storedByDimension.clear();
     for (size_t i = start; i < end; i++) {
-      KeyEntry &e = names.items[i];
-      if (e.shared) continue;
-      if (stored > 1) e.member->verifyFlags |= e.attribute ? OUT_VFA_DUPLICATE_FULL_NAME : OUT_VF_DUPLICATE_NAME;
+      const KeyEntry &e = names.items[i];
+      if (isShared(e)) continue;
+      OutlineMember *m = flat.items[orderOf(e)].member;
+      if (stored > 1) m->verifyFlags |= (e.tie & kAttribute) ? OUT_VFA_DUPLICATE_FULL_NAME : OUT_VF_DUPLICATE_NAME;
       bool known = false;
-      for (auto &s : storedByDimension) known = known || s.first == e.member->dimensionNumber;
-      if (!known) storedByDimension.push_back({e.member->dimensionNumber, e.member});
+      for (auto &s : storedByDimension) known = known || s.first == m->dimensionNumber;
+      if (!known) storedByDimension.push_back({m->dimensionNumber, m});
     }
-    for (size_t i = start; i < end && names.items[i].shared; i++) {
-      OutlineMember *s = names.items[i].member, *base = 0;
+    for (size_t i = start; i < end && isShared(names.items[i]); i++) {
+      OutlineMember *s = flat.items[orderOf(names.items[i])].member, *base = 0;
       for (auto &d : storedByDimension)
         if (d.first == s->dimensionNumber) base = d.second;
       if (!base) s->verifyFlags |= OUT_VF_SHARED_NO_BASE;
@@ -392,72 +413,83 @@ bool checkDuplicateNames(OutlineVerifyRun &run, const PoolArray<Flat> &flat, Poo
         s->verifyFlags |= OUT_VF_SHARED_BEFORE_BASE;
     }
   }
-  for (size_t i = 0; i < names.count; i++) names.items[i].nameEntry = &names.items[i];
   return true;
 }
 
 // Members of one group of equal texts that are duplicates: every stored entry, once two of
 // them belong to members of different names (a member's own alias may repeat its name).
-void flagAliasGroup(const KeyEntry *a, size_t na, const KeyEntry *b, size_t nb) {
-  const KeyEntry *firstName = 0;
+void flagAliasGroup(const PoolArray<Flat> &flat, const PoolArray<uint32_t> &group, const KeyEntry *a,
+                    size_t na, const KeyEntry *b, size_t nb) {
+  uint32_t firstName = kNoGroup;
   bool differ = false;
   for (size_t i = 0; i < na + nb && !differ; i++) {
     const KeyEntry &e = i < na ? a[i] : b[i - na];
-    if (e.shared || !e.nameEntry) continue;
-    if (!firstName) firstName = e.nameEntry;
-    else differ = !sameKey(*firstName, *e.nameEntry);
+    const uint32_t g = group.items[orderOf(e)];
+    if (isShared(e) || g == kNoGroup) continue;
+    if (firstName == kNoGroup) firstName = g;
+    else differ = firstName != g;
   }
   if (!differ) return;
   for (size_t i = 0; i < na + nb; i++) {
     const KeyEntry &e = i < na ? a[i] : b[i - na];
-    if (!e.shared && e.nameEntry)
-      e.member->verifyFlags |= e.attribute ? OUT_VFA_DUPLICATE_ALIAS : OUT_VF_DUPLICATE_ALIAS;
+    if (!isShared(e) && group.items[orderOf(e)] != kNoGroup)
+      flat.items[orderOf(e)].member->verifyFlags |=
+          (e.tie & kAttribute) ? OUT_VFA_DUPLICATE_ALIAS : OUT_VF_DUPLICATE_ALIAS;
   }
 }
 
+// Key order between entries of two blocks.
+int compareAcross(const KeyBlock &ka, const KeyEntry &a, const KeyBlock &kb, const KeyEntry &b) {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+  if (!(a.prefix & 0xFF)) return 0;
+  return strcmp(ka.block + a.key + 8, kb.block + b.key + 8);
+}
+
 // Aliases and combination aliases of each table against one another and against the names.
-bool checkDuplicateAliases(OutlineVerifyRun &run, const PoolArray<Flat> &flat, const PoolArray<KeyEntry> &names) {
-  // The name entry of each member, by depth-first position.
-  PoolArray<const KeyEntry *> nameOf;
-  if (!nameOf.allocate(flat.count)) return false;
-  for (size_t i = 0; i < flat.count; i++) nameOf.items[i] = 0;
-  for (size_t i = 0; i < names.count; i++) nameOf.items[names.items[i].order] = &names.items[i];
+bool checkDuplicateAliases(OutlineVerifyRun &run, const PoolArray<Flat> &flat, const PoolArray<KeyEntry> &names,
+                           const KeyBlock &nameKeys, const PoolArray<uint32_t> &group) {
+  // One array and one key block, sized for the largest table, serve every table.
+  size_t counts[OUT_MAX_ALIAS_TABLES] = {}, bytes[OUT_MAX_ALIAS_TABLES] = {};
+  size_t maxCount = 0, maxBytes = 0;
+  for (size_t i = 0; i < flat.count; i++) {
+    OutlineMember *m = flat.items[i].member;
+    for (uint32_t t = 0; t < run.tables; t++) {
+      if (m->aliases[t].alias) counts[t]++, bytes[t] += strlen(m->aliases[t].alias) + 1;
+      for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
+        if (c->alias) counts[t]++, bytes[t] += strlen(c->alias) + 1;
+    }
+  }
+  for (uint32_t t = 0; t < run.tables; t++) {
+    maxCount = std::max(maxCount, counts[t]);
+    maxBytes = std::max(maxBytes, bytes[t]);
+  }
+  if (!maxCount) return true;
   PoolArray<KeyEntry> aliases;
   KeyBlock keys;
+  if (!aliases.allocate(maxCount) || !keys.reserve(maxBytes)) return false;
+  OutlineMember *root = run.doc->root;
   for (uint32_t t = 0; t < run.tables; t++) {
-    size_t count = 0, bytes = 0;
+    if (!counts[t]) continue;
+    aliases.count = 0;
+    keys.used = 0;
+    bool attribute = false;
     for (size_t i = 0; i < flat.count; i++) {
       OutlineMember *m = flat.items[i].member;
-      if (m->aliases[t].alias) count++, bytes += strlen(m->aliases[t].alias) + 1;
+      if (m->parent == root) attribute = m->dimensionType == OUT_DIM_ATTRIBUTE;
+      if (m->aliases[t].alias) setEntry(aliases.items[aliases.count++], keys, m->aliases[t].alias, run.cs, i, m, attribute);
       for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
-        if (c->alias) count++, bytes += strlen(c->alias) + 1;
+        if (c->alias) setEntry(aliases.items[aliases.count++], keys, c->alias, run.cs, i, m, attribute);
     }
-    if (!count) continue;
-    if (!aliases.allocate(count) || (!run.cs && !keys.reserve(bytes))) return false;
-    for (size_t i = 0; i < flat.count; i++) {
-      const Flat &f = flat.items[i];
-      auto addEntry = [&](const char *text) {
-        KeyEntry &e = aliases.items[aliases.count++];
-        keys.fill(e, text, run.cs);
-        e.order = (uint32_t)i;
-        e.member = f.member;
-        e.nameEntry = nameOf.items[i];
-        e.attribute = f.dimension && f.dimension->dimensionType == OUT_DIM_ATTRIBUTE;
-        e.shared = !e.attribute && f.member->shareOption == OUT_SHARE_SHARED;
-      };
-      if (f.member->aliases[t].alias) addEntry(f.member->aliases[t].alias);
-      for (const CombinationAlias *c = f.member->aliases[t].combinations; c; c = c->next)
-        if (c->alias) addEntry(c->alias);
-    }
-    std::sort(aliases.items, aliases.items + aliases.count, KeyLess());
+    sortKeys(aliases, keys);
     size_t n = 0;
     for (size_t start = 0, end; start < aliases.count; start = end) {
       end = start + 1;
-      while (end < aliases.count && sameKey(aliases.items[start], aliases.items[end])) end++;
-      while (n < names.count && compareKeys(names.items[n], aliases.items[start]) < 0) n++;
+      while (end < aliases.count && keys.compare(aliases.items[start], aliases.items[end]) == 0) end++;
+      while (n < names.count && compareAcross(nameKeys, names.items[n], keys, aliases.items[start]) < 0) n++;
       size_t nEnd = n;
-      while (nEnd < names.count && sameKey(names.items[nEnd], aliases.items[start])) nEnd++;
-      flagAliasGroup(names.items + n, nEnd - n, aliases.items + start, end - start);
+      while (nEnd < names.count && compareAcross(nameKeys, names.items[nEnd], keys, aliases.items[start]) == 0)
+        nEnd++;
+      if (end - start + nEnd - n > 1) flagAliasGroup(flat, group, names.items + n, nEnd - n, aliases.items + start, end - start);
     }
   }
   return true;
@@ -477,15 +509,16 @@ void checkAssociationLevels(OutlineDocument *doc, const PoolArray<Flat> &flat) {
   if (!doc->attributeManager) return;
   std::vector<int32_t> fixed;
   std::vector<OutlineMember *> fixer;
-  OutlineMember *base = 0;
+  OutlineMember *base = 0, *dim = 0;
   for (size_t i = 0; i < flat.count; i++) {
     OutlineMember *m = flat.items[i].member;
-    if (m->associationCount && m == flat.items[i].dimension) {
+    if (m->parent == doc->root) dim = m;
+    if (m->associationCount && m == dim) {
       base = outIsBaseDimension(m) ? m : 0;
       fixed.assign(base ? base->associationCount : 0, -1);
       fixer.assign(fixed.size(), (OutlineMember *)0);
     }
-    if (!base || flat.items[i].dimension != base || m->attributeRole != OUT_ROLE_BASE) continue;
+    if (!base || dim != base || m->attributeRole != OUT_ROLE_BASE) continue;
     for (uint32_t k = 0; k < fixed.size(); k++) {
       if (!outGetMemberAttrAssociation(k, m, doc)) continue;
       if (fixed[k] < 0) {
@@ -529,16 +562,15 @@ bool flatten(OutlineDocument *doc, PoolArray<Flat> &flat) {
     if (m->parent == root) dim = m;
     Flat &f = flat.items[flat.count++];
     f.member = m;
-    f.dimension = dim;
     f.sortName = 0;
-    f.fullNameFailed = false;
-    if (sortsByFullName(m, dim)) f.fullNameFailed = !outAttrMemberFullName(m, doc, &f.sortName);
+    if (sortsByFullName(m, dim) && !outAttrMemberFullName(m, doc, &f.sortName)) f.sortName = kNoFullName;
   }
   return true;
 }
 
 void freeSortNames(PoolArray<Flat> &flat) {
-  for (size_t i = 0; i < flat.count; i++) outFree(flat.items[i].sortName);
+  for (size_t i = 0; i < flat.count; i++)
+    if (flat.items[i].sortName != kNoFullName) outFree(flat.items[i].sortName);
 }
 
 void forceProperties(OutlineMember *m, uint32_t share, bool dropTexts, bool &changed) {
@@ -632,17 +664,20 @@ int outRunVerification(OutlineVerifyContext *ctx, int *wideFailed) {
   PoolArray<Flat> flat;
   bool ok = numbered == OUT_OK && flatten(doc, flat);
   phase("sort names");
+  OutlineMember *dim = 0;
   for (size_t i = 0; i < flat.count; i++) {
     const Flat &f = flat.items[i];
-    verifyOne(ctx, run, f.member, f.dimension, f.sortName, f.fullNameFailed);
+    if (f.member->parent == doc->root) dim = f.member;
+    verifyOne(ctx, run, f.member, dim, f.fullNameFailed() ? 0 : f.sortName, f.fullNameFailed());
   }
   phase("members");
   if (ok) {
     PoolArray<KeyEntry> names;
     KeyBlock nameKeys;
-    ok = checkDuplicateNames(run, flat, names, nameKeys);
+    PoolArray<uint32_t> group;
+    ok = checkDuplicateNames(run, flat, names, nameKeys, group);
     phase("duplicate names");
-    ok = ok && checkDuplicateAliases(run, flat, names);
+    ok = ok && checkDuplicateAliases(run, flat, names, nameKeys, group);
     phase("duplicate aliases");
   }
   if (ok) checkAssociationLevels(doc, flat);
@@ -654,11 +689,13 @@ int outRunVerification(OutlineVerifyContext *ctx, int *wideFailed) {
     return 1;
   }
   bool any = false;
+  dim = 0;
   for (size_t i = 0; i < flat.count; i++) {
     OutlineMember *m = flat.items[i].member;
+    if (m->parent == doc->root) dim = m;
     if (!m->verifyFlags) continue;
     any = true;
-    const bool attribute = flat.items[i].dimension && flat.items[i].dimension->dimensionType == OUT_DIM_ATTRIBUTE;
+    const bool attribute = dim && dim->dimensionType == OUT_DIM_ATTRIBUTE;
     if (attribute || (m->verifyFlags & ~kRegularWarnings)) return 1;
   }
   return any ? 2 : 0;
