@@ -304,14 +304,31 @@ struct KeyBlock {
     size = block ? bytes : 0;
     return !bytes || block != 0;
   }
-  void fill(KeyEntry &e, const char *text, int cs) {
+  // Room for another key of length bytes; the keys move, their offsets stay.
+  bool room(size_t length) {
+    if (length < size - used) return true;
+    size_t grown = std::max(size * 2, used + length + 1);
+    if (grown > 0xFFFFFFFFu) return false;
+    char *bigger = outAllocText(grown);
+    if (!bigger) return false;
+    if (used) memcpy(bigger, block, used);
+    outFree(block);
+    block = bigger;
+    size = grown;
+    return true;
+  }
+  // The key of a text of length bytes (folding keeps the byte count); the caller made room.
+  void fill(KeyEntry &e, const char *text, size_t length, int cs) {
     char *to = block + used;
-    size_t length;
     if (cs) {
-      length = strlen(text);
       memcpy(to, text, length + 1);
     } else {
-      length = outNameSortKey(text, 0, to, size - used);
+      // ASCII folds by itself; the first other byte hands the rest to the full rule.
+      size_t i = 0;
+      for (; i < length && !(text[i] & 0x80); i++)
+        to[i] = text[i] >= 'A' && text[i] <= 'Z' ? (char)(text[i] + ('a' - 'A')) : text[i];
+      if (i < length) outNameSortKey(text + i, 0, to + i, length - i + 1);
+      else to[i] = 0;
     }
     e.key = (uint32_t)used;
     e.prefix = prefixOf(to);
@@ -354,33 +371,22 @@ void sortKeys(PoolArray<KeyEntry> &a, const KeyBlock &keys) {
 }
 
 // Fills one entry for the member at depth-first position i.
-void setEntry(KeyEntry &e, KeyBlock &keys, const char *text, int cs, size_t i, const OutlineMember *m,
+bool setEntry(KeyEntry &e, KeyBlock &keys, const char *text, int cs, size_t i, const OutlineMember *m,
               bool attribute) {
-  keys.fill(e, text, cs);
+  const size_t length = strlen(text);
+  if (!keys.room(length)) return false;
+  keys.fill(e, text, length, cs);
   const bool shared = !attribute && m->shareOption == OUT_SHARE_SHARED;
   e.tie = (uint32_t)i | (attribute ? kAttribute : 0) | (shared ? 0 : kStored);
+  return true;
 }
 
 // Equal sort names: stored members twice over are duplicates; a shared member needs a stored
 // member of its name in its dimension, placed before it when that one computes its value.
 // Leaves in group each member's group of equal names (kNoGroup for members without one).
-bool checkDuplicateNames(OutlineVerifyRun &run, const PoolArray<Flat> &flat, PoolArray<KeyEntry> &names,
-                         KeyBlock &keys, PoolArray<uint32_t> &group) {
-  size_t textBytes = 0;
-  for (size_t i = 0; i < flat.count; i++)
-    if (flat.items[i].name()) textBytes += strlen(flat.items[i].name()) + 1;
-  if (flat.count > kOrder || !names.allocate(flat.count) || !keys.reserve(textBytes) ||
-      !group.allocate(flat.count))
-    return false;
-  OutlineMember *root = run.doc->root;
-  bool attribute = false;
-  for (size_t i = 0; i < flat.count; i++) {
-    const Flat &f = flat.items[i];
-    group.items[i] = kNoGroup;
-    if (f.member->parent == root) attribute = f.member->dimensionType == OUT_DIM_ATTRIBUTE;
-    if (!f.name() || f.fullNameFailed()) continue;  // a name too long to build duplicates nothing
-    setEntry(names.items[names.count++], keys, f.name(), run.cs, i, f.member, attribute);
-  }
+// The entries come from the walk over the members.
+bool checkDuplicateNames(const PoolArray<Flat> &flat, PoolArray<KeyEntry> &names, KeyBlock &keys,
+                         PoolArray<uint32_t> &group) {
   sortKeys(names, keys);
   std::vector<std::pair<uint32_t, OutlineMember *>> storedByDimension;
   uint32_t groups = 0;
@@ -447,18 +453,10 @@ int compareAcross(const KeyBlock &ka, const KeyEntry &a, const KeyBlock &kb, con
 
 // Aliases and combination aliases of each table against one another and against the names.
 bool checkDuplicateAliases(OutlineVerifyRun &run, const PoolArray<Flat> &flat, const PoolArray<KeyEntry> &names,
-                           const KeyBlock &nameKeys, const PoolArray<uint32_t> &group) {
+                           const KeyBlock &nameKeys, const PoolArray<uint32_t> &group,
+                           const size_t *counts, const size_t *bytes) {
   // One array and one key block, sized for the largest table, serve every table.
-  size_t counts[OUT_MAX_ALIAS_TABLES] = {}, bytes[OUT_MAX_ALIAS_TABLES] = {};
   size_t maxCount = 0, maxBytes = 0;
-  for (size_t i = 0; i < flat.count; i++) {
-    OutlineMember *m = flat.items[i].member;
-    for (uint32_t t = 0; t < run.tables; t++) {
-      if (m->aliases[t].alias) counts[t]++, bytes[t] += strlen(m->aliases[t].alias) + 1;
-      for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
-        if (c->alias) counts[t]++, bytes[t] += strlen(c->alias) + 1;
-    }
-  }
   for (uint32_t t = 0; t < run.tables; t++) {
     maxCount = std::max(maxCount, counts[t]);
     maxBytes = std::max(maxBytes, bytes[t]);
@@ -476,9 +474,12 @@ bool checkDuplicateAliases(OutlineVerifyRun &run, const PoolArray<Flat> &flat, c
     for (size_t i = 0; i < flat.count; i++) {
       OutlineMember *m = flat.items[i].member;
       if (m->parent == root) attribute = m->dimensionType == OUT_DIM_ATTRIBUTE;
-      if (m->aliases[t].alias) setEntry(aliases.items[aliases.count++], keys, m->aliases[t].alias, run.cs, i, m, attribute);
+      if (m->aliases[t].alias &&
+          !setEntry(aliases.items[aliases.count++], keys, m->aliases[t].alias, run.cs, i, m, attribute))
+        return false;
       for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
-        if (c->alias) setEntry(aliases.items[aliases.count++], keys, c->alias, run.cs, i, m, attribute);
+        if (c->alias && !setEntry(aliases.items[aliases.count++], keys, c->alias, run.cs, i, m, attribute))
+          return false;
     }
     sortKeys(aliases, keys);
     size_t n = 0;
@@ -552,18 +553,48 @@ void checkAssociationLevels(OutlineDocument *doc, const PoolArray<Flat> &flat) {
       outCheckAttrLeafAssociation(flat.items[i].member, OUT_VFA_GROUP_ASSOCIATED, doc);
 }
 
-bool flatten(OutlineDocument *doc, PoolArray<Flat> &flat) {
+// What the walk over the members gathers for the outline-wide checks.
+struct Gathered {
+  PoolArray<Flat> flat;
+  PoolArray<KeyEntry> names;
+  KeyBlock nameKeys;
+  PoolArray<uint32_t> group;
+  size_t aliasCount[OUT_MAX_ALIAS_TABLES] = {};
+  size_t aliasBytes[OUT_MAX_ALIAS_TABLES] = {};
+  bool keysOk = false;
+};
+
+// Flattens the outline, checks each member, enters its sort name and counts its aliases in
+// one walk, so that each member record is read once; false when the flat array fails.
+bool walkMembers(OutlineVerifyContext *ctx, OutlineVerifyRun &run, Gathered &g) {
+  OutlineDocument *doc = ctx->doc;
   OutlineMember *root = doc->root;
   size_t n = 0;
   for (OutlineMember *m = root->firstChild; m; m = outWalkChain(m, root)) n++;
-  if (!flat.allocate(n)) return false;
+  if (!g.flat.allocate(n)) return false;
+  g.keysOk = n <= kOrder && g.names.allocate(n) && g.group.allocate(n) && g.nameKeys.reserve(n * 16);
   OutlineMember *dim = 0;
+  bool attribute = false;
   for (OutlineMember *m = root->firstChild; m; m = outWalkChain(m, root)) {
-    if (m->parent == root) dim = m;
-    Flat &f = flat.items[flat.count++];
+    if (m->parent == root) {
+      dim = m;
+      attribute = m->dimensionType == OUT_DIM_ATTRIBUTE;
+    }
+    const size_t i = g.flat.count++;
+    Flat &f = g.flat.items[i];
     f.member = m;
     f.sortName = 0;
     if (sortsByFullName(m, dim) && !outAttrMemberFullName(m, doc, &f.sortName)) f.sortName = kNoFullName;
+    verifyOne(ctx, run, m, dim, f.fullNameFailed() ? 0 : f.sortName, f.fullNameFailed());
+    for (uint32_t t = 0; t < run.tables; t++) {
+      if (m->aliases[t].alias) g.aliasCount[t]++, g.aliasBytes[t] += strlen(m->aliases[t].alias) + 1;
+      for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
+        if (c->alias) g.aliasCount[t]++, g.aliasBytes[t] += strlen(c->alias) + 1;
+    }
+    if (!g.keysOk) continue;
+    g.group.items[i] = kNoGroup;
+    if (!f.name() || f.fullNameFailed()) continue;  // a name too long to build duplicates nothing
+    g.keysOk = setEntry(g.names.items[g.names.count++], g.nameKeys, f.name(), run.cs, i, m, attribute);
   }
   return true;
 }
@@ -661,23 +692,14 @@ int outRunVerification(OutlineVerifyContext *ctx, int *wideFailed) {
 
   OutlineVerifyRun run(doc);
   ctx->run = &run;
-  PoolArray<Flat> flat;
-  bool ok = numbered == OUT_OK && flatten(doc, flat);
-  phase("sort names");
-  OutlineMember *dim = 0;
-  for (size_t i = 0; i < flat.count; i++) {
-    const Flat &f = flat.items[i];
-    if (f.member->parent == doc->root) dim = f.member;
-    verifyOne(ctx, run, f.member, dim, f.fullNameFailed() ? 0 : f.sortName, f.fullNameFailed());
-  }
+  Gathered g;
+  PoolArray<Flat> &flat = g.flat;
+  bool ok = numbered == OUT_OK && walkMembers(ctx, run, g);
   phase("members");
   if (ok) {
-    PoolArray<KeyEntry> names;
-    KeyBlock nameKeys;
-    PoolArray<uint32_t> group;
-    ok = checkDuplicateNames(run, flat, names, nameKeys, group);
+    ok = g.keysOk && checkDuplicateNames(flat, g.names, g.nameKeys, g.group);
     phase("duplicate names");
-    ok = ok && checkDuplicateAliases(run, flat, names, nameKeys, group);
+    ok = ok && checkDuplicateAliases(run, flat, g.names, g.nameKeys, g.group, g.aliasCount, g.aliasBytes);
     phase("duplicate aliases");
   }
   if (ok) checkAssociationLevels(doc, flat);
@@ -689,7 +711,7 @@ int outRunVerification(OutlineVerifyContext *ctx, int *wideFailed) {
     return 1;
   }
   bool any = false;
-  dim = 0;
+  OutlineMember *dim = 0;
   for (size_t i = 0; i < flat.count; i++) {
     OutlineMember *m = flat.items[i].member;
     if (m->parent == doc->root) dim = m;
