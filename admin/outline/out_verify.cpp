@@ -54,6 +54,8 @@ struct OutlineVerifyRun {
   bool longKey = false;
   OutlineNameIndex *index = 0;
   bool indexTried = false;
+  // A whole run checks combination texts later, against its sorted names.
+  bool combinationsLater = false;
   std::string key;  // scratch for lookups in genLevelKeys
 
   explicit OutlineVerifyRun(OutlineDocument *d) : doc(d) {
@@ -154,7 +156,8 @@ uint32_t regularChecks(OutlineVerifyContext *ctx, OutlineVerifyRun &run, Outline
   for (uint32_t t = 0; t < run.tables && !(badAlias && badMembers); t++)
     for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) {
       if (!badAlias && (!hasText(c->alias) || !outIsValidMemberName(c->alias))) badAlias = true;
-      if (!badMembers && (!hasText(c->memberCombination) || !run.resolves(c->memberCombination)))
+      if (!badMembers && !run.combinationsLater &&
+          (!hasText(c->memberCombination) || !run.resolves(c->memberCombination)))
         badMembers = true;
     }
   if (badAlias) f |= OUT_VF_COMBINATION;
@@ -451,23 +454,92 @@ int compareAcross(const KeyBlock &ka, const KeyEntry &a, const KeyBlock &kb, con
   return strcmp(ka.block + a.key + 8, kb.block + b.key + 8);
 }
 
-// Aliases and combination aliases of each table against one another and against the names.
+// Member names found through the sorted sort names: entries of members compared by their own
+// name, and apart the own names of those compared by a full name (and the root's).
+struct NameLookup {
+  const PoolArray<Flat> &flat;
+  const PoolArray<KeyEntry> &names;
+  const KeyBlock &keys;
+  const std::vector<std::string> &others;  // sorted keys
+  int cs;
+  char key[4 * OUT_MEMBER_NAME_SIZE];
+
+  bool has(const char *name, size_t length) {
+    if (cs) memcpy(key, name, length + 1);
+    else outNameSortKey(name, 0, key, length + 1);
+    const uint64_t prefix = prefixOf(key);
+    auto before = [&](const KeyEntry &e) {
+      if (e.prefix != prefix) return e.prefix < prefix;
+      return (prefix & 0xFF) && strcmp(keys.block + e.key + 8, key + 8) < 0;
+    };
+    size_t lo = 0, hi = names.count;
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (before(names.items[mid])) lo = mid + 1;
+      else hi = mid;
+    }
+    for (; lo < names.count && names.items[lo].prefix == prefix; lo++) {
+      const KeyEntry &e = names.items[lo];
+      if ((prefix & 0xFF) && strcmp(keys.block + e.key + 8, key + 8) != 0) break;
+      if (!flat.items[orderOf(e)].sortName) return true;
+    }
+    return std::binary_search(others.begin(), others.end(), std::string(key, length));
+  }
+
+  // Every member a combination text names exists; the text splits as the combination
+  // resolver splits it (commas and arrows outside quotes, blanks around names dropped).
+  bool resolves(const char *text) {
+    char name[4 * OUT_MEMBER_NAME_SIZE];
+    size_t length = 0;
+    bool quoted = false, overlong = false;
+    for (const char *p = text;;) {
+      const int step = gcCharLen(p);
+      const bool end = step == 0;
+      const bool comma = !quoted && step == 1 && *p == ',';
+      const bool arrow = !quoted && step == 1 && p[0] == '-' && p[1] == '>';
+      if (end || comma || arrow) {
+        if (overlong) return false;
+        size_t start = 0;
+        while (start < length && (name[start] == ' ' || name[start] == '\t')) start++;
+        while (length > start && (name[length - 1] == ' ' || name[length - 1] == '\t')) length--;
+        name[length] = 0;
+        if (length > start && !has(name + start, length - start)) return false;
+        length = 0;
+        if (end) return true;
+        p += arrow ? 2 : 1;
+        continue;
+      }
+      if (step == 1 && *p == '"') {
+        quoted = !quoted;
+      } else if (length + step < sizeof name) {
+        memcpy(name + length, p, step);
+        length += step;
+      } else {
+        overlong = true;
+      }
+      p += step;
+    }
+  }
+};
+
+// Aliases and combination aliases of each table against one another and against the names;
+// the member texts of combinations of regular members must name members.
 bool checkDuplicateAliases(OutlineVerifyRun &run, const PoolArray<Flat> &flat, const PoolArray<KeyEntry> &names,
                            const KeyBlock &nameKeys, const PoolArray<uint32_t> &group,
-                           const size_t *counts, const size_t *bytes) {
+                           const size_t *counts, const size_t *bytes, const size_t *combinations,
+                           NameLookup &lookup) {
   // One array and one key block, sized for the largest table, serve every table.
   size_t maxCount = 0, maxBytes = 0;
   for (uint32_t t = 0; t < run.tables; t++) {
     maxCount = std::max(maxCount, counts[t]);
     maxBytes = std::max(maxBytes, bytes[t]);
   }
-  if (!maxCount) return true;
   PoolArray<KeyEntry> aliases;
   KeyBlock keys;
-  if (!aliases.allocate(maxCount) || !keys.reserve(maxBytes)) return false;
+  if (maxCount && (!aliases.allocate(maxCount) || !keys.reserve(maxBytes))) return false;
   OutlineMember *root = run.doc->root;
   for (uint32_t t = 0; t < run.tables; t++) {
-    if (!counts[t]) continue;
+    if (!counts[t] && !combinations[t]) continue;
     aliases.count = 0;
     keys.used = 0;
     bool attribute = false;
@@ -477,10 +549,15 @@ bool checkDuplicateAliases(OutlineVerifyRun &run, const PoolArray<Flat> &flat, c
       if (m->aliases[t].alias &&
           !setEntry(aliases.items[aliases.count++], keys, m->aliases[t].alias, run.cs, i, m, attribute))
         return false;
-      for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
+      for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) {
         if (c->alias && !setEntry(aliases.items[aliases.count++], keys, c->alias, run.cs, i, m, attribute))
           return false;
+        if (!attribute && !(m->verifyFlags & OUT_VF_COMBINATION_MEMBERS) &&
+            (!hasText(c->memberCombination) || !lookup.resolves(c->memberCombination)))
+          m->verifyFlags |= OUT_VF_COMBINATION_MEMBERS;
+      }
     }
+    if (!counts[t]) continue;
     sortKeys(aliases, keys);
     size_t n = 0;
     for (size_t start = 0, end; start < aliases.count; start = end) {
@@ -553,6 +630,12 @@ void checkAssociationLevels(OutlineDocument *doc, const PoolArray<Flat> &flat) {
       outCheckAttrLeafAssociation(flat.items[i].member, OUT_VFA_GROUP_ASSOCIATED, doc);
 }
 
+std::string keyOf(const char *name, int cs) {
+  std::string k(strlen(name) + 1, '\0');
+  k.resize(outNameSortKey(name, cs, &k[0], k.size()));
+  return k;
+}
+
 // What the walk over the members gathers for the outline-wide checks.
 struct Gathered {
   PoolArray<Flat> flat;
@@ -561,6 +644,8 @@ struct Gathered {
   PoolArray<uint32_t> group;
   size_t aliasCount[OUT_MAX_ALIAS_TABLES] = {};
   size_t aliasBytes[OUT_MAX_ALIAS_TABLES] = {};
+  size_t combinations[OUT_MAX_ALIAS_TABLES] = {};
+  std::vector<std::string> otherNames;  // own-name keys of members compared by a full name
   bool keysOk = false;
 };
 
@@ -569,6 +654,8 @@ struct Gathered {
 bool walkMembers(OutlineVerifyContext *ctx, OutlineVerifyRun &run, Gathered &g) {
   OutlineDocument *doc = ctx->doc;
   OutlineMember *root = doc->root;
+  run.combinationsLater = true;
+  if (root->name) g.otherNames.push_back(keyOf(root->name, run.cs));
   size_t n = 0;
   for (OutlineMember *m = root->firstChild; m; m = outWalkChain(m, root)) n++;
   if (!g.flat.allocate(n)) return false;
@@ -588,9 +675,12 @@ bool walkMembers(OutlineVerifyContext *ctx, OutlineVerifyRun &run, Gathered &g) 
     verifyOne(ctx, run, m, dim, f.fullNameFailed() ? 0 : f.sortName, f.fullNameFailed());
     for (uint32_t t = 0; t < run.tables; t++) {
       if (m->aliases[t].alias) g.aliasCount[t]++, g.aliasBytes[t] += strlen(m->aliases[t].alias) + 1;
-      for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
+      for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) {
+        g.combinations[t]++;
         if (c->alias) g.aliasCount[t]++, g.aliasBytes[t] += strlen(c->alias) + 1;
+      }
     }
+    if (f.sortName && m->name) g.otherNames.push_back(keyOf(m->name, run.cs));
     if (!g.keysOk) continue;
     g.group.items[i] = kNoGroup;
     if (!f.name() || f.fullNameFailed()) continue;  // a name too long to build duplicates nothing
@@ -699,7 +789,10 @@ int outRunVerification(OutlineVerifyContext *ctx, int *wideFailed) {
   if (ok) {
     ok = g.keysOk && checkDuplicateNames(flat, g.names, g.nameKeys, g.group);
     phase("duplicate names");
-    ok = ok && checkDuplicateAliases(run, flat, g.names, g.nameKeys, g.group, g.aliasCount, g.aliasBytes);
+    std::sort(g.otherNames.begin(), g.otherNames.end());
+    NameLookup lookup = {flat, g.names, g.nameKeys, g.otherNames, run.cs, {}};
+    ok = ok && checkDuplicateAliases(run, flat, g.names, g.nameKeys, g.group, g.aliasCount, g.aliasBytes,
+                                     g.combinations, lookup);
     phase("duplicate aliases");
   }
   if (ok) checkAssociationLevels(doc, flat);
