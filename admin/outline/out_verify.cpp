@@ -255,22 +255,15 @@ uint32_t verifyOne(OutlineVerifyContext *ctx, OutlineVerifyRun &run, OutlineMemb
   return m->verifyFlags;
 }
 
-// The name a full name could not be built for: the member compares by its own name and
-// duplicates nothing.
-char kNoFullName[1];
-
-// A member's place in the depth-first order and the name it is compared by; its dimension is
-// the last member met whose parent is the root, so the walks over these track it themselves.
+// A member's place in the depth-first order; its dimension is the last member met whose
+// parent is the root, so the walks over these track it themselves.
 struct Flat {
   OutlineMember *member;
-  char *sortName;  // owned full name, kNoFullName, or null when the member compares by its name
-  bool fullNameFailed() const { return sortName == kNoFullName; }
-  const char *name() const { return sortName && sortName != kNoFullName ? sortName : member->name; }
 };
 
 // Entry of the sorted arrays, small so that a million of them stay cheap to touch: the first
 // eight bytes of the ordering key as a number, so that most comparisons never reach the
-// texts, the key's place in its block, and the member's depth-first position with two marks.
+// texts, the key's place in its block, and the member's depth-first position with its marks.
 struct KeyEntry {
   uint64_t prefix;
   uint32_t key;
@@ -279,7 +272,8 @@ struct KeyEntry {
 
 const uint32_t kStored = 0x80000000u;
 const uint32_t kAttribute = 0x40000000u;
-const uint32_t kOrder = 0x3FFFFFFFu;
+const uint32_t kFullName = 0x20000000u;  // the key is a full name, not the member's own
+const uint32_t kOrder = 0x1FFFFFFFu;
 const uint32_t kNoGroup = 0xFFFFFFFFu;
 
 uint32_t orderOf(const KeyEntry &e) { return e.tie & kOrder; }
@@ -369,18 +363,18 @@ void sortKeys(PoolArray<KeyEntry> &a, const KeyBlock &keys) {
     if (x.prefix != y.prefix) return x.prefix < y.prefix;
     int c = keys.compare(x, y);
     if (c) return c < 0;
-    return x.tie < y.tie;
+    return (x.tie & (kStored | kOrder)) < (y.tie & (kStored | kOrder));
   });
 }
 
 // Fills one entry for the member at depth-first position i.
 bool setEntry(KeyEntry &e, KeyBlock &keys, const char *text, int cs, size_t i, const OutlineMember *m,
-              bool attribute) {
+              bool attribute, bool fullName = false) {
   const size_t length = strlen(text);
   if (!keys.room(length)) return false;
   keys.fill(e, text, length, cs);
   const bool shared = !attribute && m->shareOption == OUT_SHARE_SHARED;
-  e.tie = (uint32_t)i | (attribute ? kAttribute : 0) | (shared ? 0 : kStored);
+  e.tie = (uint32_t)i | (attribute ? kAttribute : 0) | (shared ? 0 : kStored) | (fullName ? kFullName : 0);
   return true;
 }
 
@@ -481,7 +475,7 @@ struct NameLookup {
     for (; lo < names.count && names.items[lo].prefix == prefix; lo++) {
       const KeyEntry &e = names.items[lo];
       if ((prefix & 0xFF) && strcmp(keys.block + e.key + 8, key + 8) != 0) break;
-      if (!flat.items[orderOf(e)].sortName) return true;
+      if (!(e.tie & kFullName)) return true;
     }
     return std::binary_search(others.begin(), others.end(), std::string(key, length));
   }
@@ -668,11 +662,12 @@ bool walkMembers(OutlineVerifyContext *ctx, OutlineVerifyRun &run, Gathered &g) 
       attribute = m->dimensionType == OUT_DIM_ATTRIBUTE;
     }
     const size_t i = g.flat.count++;
-    Flat &f = g.flat.items[i];
-    f.member = m;
-    f.sortName = 0;
-    if (sortsByFullName(m, dim) && !outAttrMemberFullName(m, doc, &f.sortName)) f.sortName = kNoFullName;
-    verifyOne(ctx, run, m, dim, f.fullNameFailed() ? 0 : f.sortName, f.fullNameFailed());
+    g.flat.items[i].member = m;
+    // The full name lives only while the member is checked and its key copied.
+    char *full = 0;
+    const bool byFullName = sortsByFullName(m, dim);
+    const bool failed = byFullName && !outAttrMemberFullName(m, doc, &full);
+    verifyOne(ctx, run, m, dim, full, failed);
     for (uint32_t t = 0; t < run.tables; t++) {
       if (m->aliases[t].alias) g.aliasCount[t]++, g.aliasBytes[t] += strlen(m->aliases[t].alias) + 1;
       for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) {
@@ -680,18 +675,17 @@ bool walkMembers(OutlineVerifyContext *ctx, OutlineVerifyRun &run, Gathered &g) 
         if (c->alias) g.aliasCount[t]++, g.aliasBytes[t] += strlen(c->alias) + 1;
       }
     }
-    if (f.sortName && m->name) g.otherNames.push_back(keyOf(m->name, run.cs));
-    if (!g.keysOk) continue;
-    g.group.items[i] = kNoGroup;
-    if (!f.name() || f.fullNameFailed()) continue;  // a name too long to build duplicates nothing
-    g.keysOk = setEntry(g.names.items[g.names.count++], g.nameKeys, f.name(), run.cs, i, m, attribute);
+    if (byFullName && m->name) g.otherNames.push_back(keyOf(m->name, run.cs));
+    const char *name = full ? full : m->name;
+    if (g.keysOk) {
+      g.group.items[i] = kNoGroup;
+      // A name too long to build duplicates nothing.
+      if (name && !failed)
+        g.keysOk = setEntry(g.names.items[g.names.count++], g.nameKeys, name, run.cs, i, m, attribute, full != 0);
+    }
+    outFree(full);
   }
   return true;
-}
-
-void freeSortNames(PoolArray<Flat> &flat) {
-  for (size_t i = 0; i < flat.count; i++)
-    if (flat.items[i].sortName != kNoFullName) outFree(flat.items[i].sortName);
 }
 
 void forceProperties(OutlineMember *m, uint32_t share, bool dropTexts, bool &changed) {
@@ -797,7 +791,6 @@ int outRunVerification(OutlineVerifyContext *ctx, int *wideFailed) {
   }
   if (ok) checkAssociationLevels(doc, flat);
   phase("associations");
-  freeSortNames(flat);
   ctx->run = 0;
   if (!ok) {
     if (wideFailed) *wideFailed = 1;
