@@ -327,16 +327,19 @@ struct KeyBlock {
       if (i < length) outNameSortKey(text + i, 0, to + i, length - i + 1);
       else to[i] = 0;
     }
-    e.key = (uint32_t)used;
     e.prefix = prefixOf(to);
-    used += length + 1;
+    e.key = (uint32_t)used;
+    // Only what the prefix does not hold is kept; a key shorter than it keeps nothing.
+    if (length < 8) return;
+    memmove(to, to + 8, length - 8 + 1);
+    used += length - 8 + 1;
   }
   // Byte order of the keys; keys hold no zero byte, so equal prefixes ending in a zero byte
-  // mean equal keys.
+  // mean equal keys, and otherwise both keys have the rest kept.
   int compare(const KeyEntry &a, const KeyEntry &b) const {
     if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
     if (!(a.prefix & 0xFF)) return 0;
-    return strcmp(block + a.key + 8, block + b.key + 8);
+    return strcmp(block + a.key, block + b.key);
   }
 };
 
@@ -355,6 +358,18 @@ struct PoolArray {
     items = (T *)outAlloc(n * sizeof(T));
     capacity = items ? n : 0;
     return items != 0;
+  }
+  // A larger block keeping the first keep items.
+  bool grow(size_t n, size_t keep) {
+    if (n <= capacity) return true;
+    if (n > ((size_t)-1) / sizeof(T)) return false;
+    T *bigger = (T *)outAlloc(n * sizeof(T));
+    if (!bigger) return false;
+    if (keep) memcpy(bigger, items, keep * sizeof(T));
+    outFree(items);
+    items = bigger;
+    capacity = n;
+    return true;
   }
 };
 
@@ -445,7 +460,7 @@ void flagAliasGroup(const PoolArray<Flat> &flat, const PoolArray<uint32_t> &grou
 int compareAcross(const KeyBlock &ka, const KeyEntry &a, const KeyBlock &kb, const KeyEntry &b) {
   if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
   if (!(a.prefix & 0xFF)) return 0;
-  return strcmp(ka.block + a.key + 8, kb.block + b.key + 8);
+  return strcmp(ka.block + a.key, kb.block + b.key);
 }
 
 // Member names found through the sorted sort names: entries of members compared by their own
@@ -464,7 +479,7 @@ struct NameLookup {
     const uint64_t prefix = prefixOf(key);
     auto before = [&](const KeyEntry &e) {
       if (e.prefix != prefix) return e.prefix < prefix;
-      return (prefix & 0xFF) && strcmp(keys.block + e.key + 8, key + 8) < 0;
+      return (prefix & 0xFF) && strcmp(keys.block + e.key, key + 8) < 0;
     };
     size_t lo = 0, hi = names.count;
     while (lo < hi) {
@@ -474,7 +489,7 @@ struct NameLookup {
     }
     for (; lo < names.count && names.items[lo].prefix == prefix; lo++) {
       const KeyEntry &e = names.items[lo];
-      if ((prefix & 0xFF) && strcmp(keys.block + e.key + 8, key + 8) != 0) break;
+      if ((prefix & 0xFF) && strcmp(keys.block + e.key, key + 8) != 0) break;
       if (!(e.tie & kFullName)) return true;
     }
     return std::binary_search(others.begin(), others.end(), std::string(key, length));
@@ -650,13 +665,21 @@ bool walkMembers(OutlineVerifyContext *ctx, OutlineVerifyRun &run, Gathered &g) 
   OutlineMember *root = doc->root;
   run.combinationsLater = true;
   if (root->name) g.otherNames.push_back(keyOf(root->name, run.cs));
+  // Numbering leaves in each dimension the count of its members; should a hook have added
+  // members since, the arrays grow.
   size_t n = 0;
-  for (OutlineMember *m = root->firstChild; m; m = outWalkChain(m, root)) n++;
+  for (OutlineMember *d = root->firstChild; d; d = d->nextSibling) n += d->memberNumber;
   if (!g.flat.allocate(n)) return false;
-  g.keysOk = n <= kOrder && g.names.allocate(n) && g.group.allocate(n) && g.nameKeys.reserve(n * 16);
+  g.keysOk = g.names.allocate(n) && g.group.allocate(n) && g.nameKeys.reserve(n * 8);
   OutlineMember *dim = 0;
   bool attribute = false;
   for (OutlineMember *m = root->firstChild; m; m = outWalkChain(m, root)) {
+    if (g.flat.count == g.flat.capacity) {
+      const size_t more = std::max<size_t>(64, g.flat.capacity * 2);
+      if (!g.flat.grow(more, g.flat.count)) return false;
+      if (g.keysOk) g.keysOk = g.names.grow(more, g.names.count) && g.group.grow(more, g.flat.count);
+    }
+    if (g.flat.count > kOrder) g.keysOk = false;
     if (m->parent == root) {
       dim = m;
       attribute = m->dimensionType == OUT_DIM_ATTRIBUTE;

@@ -36,7 +36,7 @@ int main(int argc, char **argv) {
   if (argc > 1) sizes = {(uint32_t)atoi(argv[1])};
   for (uint32_t size : sizes) {
     GenOptions opt;
-    opt.seed = 5;
+    opt.seed = argc > 2 ? (uint32_t)atoi(argv[2]) : 5;  // the seed also decides the case rule
     opt.members = size;
     opt.aliasTables = 3;
     opt.changeLog = false;

@@ -520,3 +520,24 @@ TEST(OutlineVerify, CombinationTextsAgreeWithTheResolver) {
   EXPECT_GT(resolved, 10);
   EXPECT_GT(refused, 10);
 }
+
+// Members added after numbering (by the hook before the member checks) are still checked and
+// compared: the arrays sized from the numbering grow.
+TEST(OutlineVerify, MembersAddedBeforeTheChecks) {
+  Described d(kPlain);
+  OutlineVerifyContext ctx = {};
+  ctx.doc = d.doc;
+  ctx.user = &d;
+  ctx.beforeMemberChecks = [](OutlineVerifyContext *c) {
+    Described &dd = *(Described *)c->user;
+    for (int i = 0; i < 200; i++) dd.add(dd("West"), ("W" + std::to_string(i)).c_str());
+    dd.add(dd("West"), "east");
+    dd.add(dd("West"), "_late");
+  };
+  EXPECT_EQ(1, outRunVerification(&ctx, nullptr));
+  const uint32_t duplicate = d.doc->caseSensitive ? 0 : OUT_VF_DUPLICATE_NAME;
+  EXPECT_EQ(duplicate, d("East")->verifyFlags);
+  EXPECT_EQ(duplicate, d("east")->verifyFlags);
+  EXPECT_EQ(OUT_VF_NAME, d("_late")->verifyFlags);
+  EXPECT_EQ(0u, d("W199")->verifyFlags);
+}
