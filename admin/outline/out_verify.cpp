@@ -521,8 +521,8 @@ struct NameLookup {
       if (step == 1 && *p == '"') {
         quoted = !quoted;
       } else if (length + step < sizeof name) {
-        memcpy(name + length, p, step);
-        length += step;
+        name[length++] = p[0];
+        if (step == 2) name[length++] = p[1];
       } else {
         overlong = true;
       }
