@@ -535,7 +535,7 @@ TEST(OutlineVerify, MembersAddedBeforeTheChecks) {
     dd.add(dd("West"), "_late");
   };
   EXPECT_EQ(1, outRunVerification(&ctx, nullptr));
-  const uint32_t duplicate = d.doc->caseSensitive ? 0 : OUT_VF_DUPLICATE_NAME;
+  const uint32_t duplicate = d.doc->caseSensitive ? 0u : (uint32_t)OUT_VF_DUPLICATE_NAME;
   EXPECT_EQ(duplicate, d("East")->verifyFlags);
   EXPECT_EQ(duplicate, d("east")->verifyFlags);
   EXPECT_EQ(OUT_VF_NAME, d("_late")->verifyFlags);
