@@ -48,7 +48,9 @@ int outIsValidMemberName(const char *name) {
   const unsigned first = gcCharCode(name);
   if (first == ' ' || first == 0x8140 || (first < 0x80 && strchr(kBadFirst, (int)first))) return 0;
   if (*last == ' ') return 0;
-  if (gcCompareText(name, "$$$UNIVERSE$$$", true) == 0 || gcCompareText(name, "#Missing", true) == 0)
+  // The reserved names start with characters no case rule changes.
+  if ((first == '$' && gcCompareText(name, "$$$UNIVERSE$$$", true) == 0) ||
+      (first == '#' && gcCompareText(name, "#Missing", true) == 0))
     return 0;
   return 1;
 }

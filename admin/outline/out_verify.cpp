@@ -54,6 +54,8 @@ struct OutlineVerifyRun {
   bool longKey = false;
   OutlineNameIndex *index = 0;
   bool indexTried = false;
+  // A whole run checks combination texts later, against its sorted names.
+  bool combinationsLater = false;
   std::string key;  // scratch for lookups in genLevelKeys
 
   explicit OutlineVerifyRun(OutlineDocument *d) : doc(d) {
@@ -154,7 +156,8 @@ uint32_t regularChecks(OutlineVerifyContext *ctx, OutlineVerifyRun &run, Outline
   for (uint32_t t = 0; t < run.tables && !(badAlias && badMembers); t++)
     for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) {
       if (!badAlias && (!hasText(c->alias) || !outIsValidMemberName(c->alias))) badAlias = true;
-      if (!badMembers && (!hasText(c->memberCombination) || !run.resolves(c->memberCombination)))
+      if (!badMembers && !run.combinationsLater &&
+          (!hasText(c->memberCombination) || !run.resolves(c->memberCombination)))
         badMembers = true;
     }
   if (badAlias) f |= OUT_VF_COMBINATION;
@@ -252,55 +255,39 @@ uint32_t verifyOne(OutlineVerifyContext *ctx, OutlineVerifyRun &run, OutlineMemb
   return m->verifyFlags;
 }
 
-// A member's place in the depth-first order and the name it is compared by.
+// A member's place in the depth-first order; its dimension is the last member met whose
+// parent is the root, so the walks over these track it themselves.
 struct Flat {
   OutlineMember *member;
-  OutlineMember *dimension;
-  char *sortName;  // owned full name, or null when the member compares by its own name
-  bool fullNameFailed;
-  const char *name() const { return sortName ? sortName : member->name; }
 };
 
-// Entry of the sorted arrays: the ordering key with its first bytes as a number, so that
-// most comparisons never reach the texts.
+// Entry of the sorted arrays, small so that a million of them stay cheap to touch: the first
+// eight bytes of the ordering key as a number, so that most comparisons never reach the
+// texts, the key's place in its block, and the member's depth-first position with its marks.
 struct KeyEntry {
   uint64_t prefix;
-  uint64_t prefix2;
-  const char *key;
-  uint32_t length;
-  uint32_t order;            // depth-first position of the member: a total, repeatable order
-  OutlineMember *member;
-  const KeyEntry *nameEntry; // the member's own name entry (for aliases), or itself
-  uint8_t shared;
-  uint8_t attribute;
+  uint32_t key;
+  uint32_t tie;  // kStored and the position: shared members first, then in outline order
 };
 
-uint64_t prefixOf(const char *key, uint32_t length, uint32_t from) {
+const uint32_t kStored = 0x80000000u;
+const uint32_t kAttribute = 0x40000000u;
+const uint32_t kFullName = 0x20000000u;  // the key is a full name, not the member's own
+const uint32_t kOrder = 0x1FFFFFFFu;
+const uint32_t kNoGroup = 0xFFFFFFFFu;
+
+uint32_t orderOf(const KeyEntry &e) { return e.tie & kOrder; }
+bool isShared(const KeyEntry &e) { return !(e.tie & kStored); }
+
+uint64_t prefixOf(const char *key) {
   uint64_t p = 0;
-  for (uint32_t i = from; i < from + 8; i++) p = (p << 8) | (i < length ? (unsigned char)key[i] : 0);
-  return p;
+  uint32_t i = 0;
+  for (; i < 8 && key[i]; i++) p = (p << 8) | (unsigned char)key[i];
+  return p << (8 * (8 - i));
 }
 
-// Byte order of the keys (keys hold no zero byte, so equal prefixes of a short key mean
-// equal keys).
-inline int compareKeys(const KeyEntry &a, const KeyEntry &b) {
-  if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-  if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2 ? -1 : 1;
-  if (a.length <= 16 || b.length <= 16) return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
-  return strcmp(a.key + 16, b.key + 16);
-}
-
-struct KeyLess {
-  bool operator()(const KeyEntry &a, const KeyEntry &b) const {
-    int c = compareKeys(a, b);
-    if (c) return c < 0;
-    if (a.shared != b.shared) return a.shared > b.shared;  // shared members first
-    return a.order < b.order;
-  }
-};
-
-// Keys of a list of texts: the texts themselves when case matters, else folded copies in one
-// block. Memory from the model's pool; false when it runs out.
+// Keys of a list of texts in one block from the model's pool (folded copies, or plain ones
+// when case matters), reached by offset; false when the pool runs out.
 struct KeyBlock {
   char *block = 0;
   size_t used = 0, size = 0;
@@ -308,23 +295,51 @@ struct KeyBlock {
   bool reserve(size_t bytes) {
     used = 0;
     if (bytes <= size) return true;
+    if (bytes > 0xFFFFFFFFu) return false;
     outFree(block);
     block = bytes ? outAllocText(bytes) : 0;
     size = block ? bytes : 0;
     return !bytes || block != 0;
   }
-  void fill(KeyEntry &e, const char *text, int cs) {
+  // Room for another key of length bytes; the keys move, their offsets stay.
+  bool room(size_t length) {
+    if (length < size - used) return true;
+    size_t grown = std::max(size * 2, used + length + 1);
+    if (grown > 0xFFFFFFFFu) return false;
+    char *bigger = outAllocText(grown);
+    if (!bigger) return false;
+    if (used) memcpy(bigger, block, used);
+    outFree(block);
+    block = bigger;
+    size = grown;
+    return true;
+  }
+  // The key of a text of length bytes (folding keeps the byte count); the caller made room.
+  void fill(KeyEntry &e, const char *text, size_t length, int cs) {
+    char *to = block + used;
     if (cs) {
-      e.key = text;
-      e.length = (uint32_t)strlen(text);
+      memcpy(to, text, length + 1);
     } else {
-      char *to = block + used;
-      e.length = (uint32_t)outNameSortKey(text, 0, to, size - used);
-      e.key = to;
-      used += e.length + 1;
+      // ASCII folds by itself; the first other byte hands the rest to the full rule.
+      size_t i = 0;
+      for (; i < length && !(text[i] & 0x80); i++)
+        to[i] = text[i] >= 'A' && text[i] <= 'Z' ? (char)(text[i] + ('a' - 'A')) : text[i];
+      if (i < length) outNameSortKey(text + i, 0, to + i, length - i + 1);
+      else to[i] = 0;
     }
-    e.prefix = prefixOf(e.key, e.length, 0);
-    e.prefix2 = prefixOf(e.key, e.length, 8);
+    e.prefix = prefixOf(to);
+    e.key = (uint32_t)used;
+    // Only what the prefix does not hold is kept; a key shorter than it keeps nothing.
+    if (length < 8) return;
+    memmove(to, to + 8, length - 8 + 1);
+    used += length - 8 + 1;
+  }
+  // Byte order of the keys; keys hold no zero byte, so equal prefixes ending in a zero byte
+  // mean equal keys, and otherwise both keys have the rest kept.
+  int compare(const KeyEntry &a, const KeyEntry &b) const {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    if (!(a.prefix & 0xFF)) return 0;
+    return strcmp(block + a.key, block + b.key);
   }
 };
 
@@ -344,47 +359,71 @@ struct PoolArray {
     capacity = items ? n : 0;
     return items != 0;
   }
+  // A larger block keeping the first keep items.
+  bool grow(size_t n, size_t keep) {
+    if (n <= capacity) return true;
+    if (n > ((size_t)-1) / sizeof(T)) return false;
+    T *bigger = (T *)outAlloc(n * sizeof(T));
+    if (!bigger) return false;
+    if (keep) memcpy(bigger, items, keep * sizeof(T));
+    outFree(items);
+    items = bigger;
+    capacity = n;
+    return true;
+  }
 };
 
-bool sameKey(const KeyEntry &a, const KeyEntry &b) { return compareKeys(a, b) == 0; }
+void sortKeys(PoolArray<KeyEntry> &a, const KeyBlock &keys) {
+  std::sort(a.items, a.items + a.count, [&keys](const KeyEntry &x, const KeyEntry &y) {
+    if (x.prefix != y.prefix) return x.prefix < y.prefix;
+    int c = keys.compare(x, y);
+    if (c) return c < 0;
+    return (x.tie & (kStored | kOrder)) < (y.tie & (kStored | kOrder));
+  });
+}
+
+// Fills one entry for the member at depth-first position i.
+bool setEntry(KeyEntry &e, KeyBlock &keys, const char *text, int cs, size_t i, const OutlineMember *m,
+              bool attribute, bool fullName = false) {
+  const size_t length = strlen(text);
+  if (!keys.room(length)) return false;
+  keys.fill(e, text, length, cs);
+  const bool shared = !attribute && m->shareOption == OUT_SHARE_SHARED;
+  e.tie = (uint32_t)i | (attribute ? kAttribute : 0) | (shared ? 0 : kStored) | (fullName ? kFullName : 0);
+  return true;
+}
 
 // Equal sort names: stored members twice over are duplicates; a shared member needs a stored
 // member of its name in its dimension, placed before it when that one computes its value.
-bool checkDuplicateNames(OutlineVerifyRun &run, const PoolArray<Flat> &flat, PoolArray<KeyEntry> &names,
-                         KeyBlock &keys) {
-  size_t textBytes = 0;
-  for (size_t i = 0; i < flat.count; i++)
-    if (flat.items[i].name()) textBytes += strlen(flat.items[i].name()) + 1;
-  if (!names.allocate(flat.count) || (!run.cs && !keys.reserve(textBytes))) return false;
-  for (size_t i = 0; i < flat.count; i++) {
-    const Flat &f = flat.items[i];
-    if (!f.name() || f.fullNameFailed) continue;  // a name too long to build duplicates nothing
-    KeyEntry &e = names.items[names.count++];
-    keys.fill(e, f.name(), run.cs);
-    e.order = (uint32_t)i;
-    e.member = f.member;
-    e.nameEntry = 0;
-    e.attribute = f.dimension && f.dimension->dimensionType == OUT_DIM_ATTRIBUTE;
-    e.shared = !e.attribute && f.member->shareOption == OUT_SHARE_SHARED;
-  }
-  std::sort(names.items, names.items + names.count, KeyLess());
+// Leaves in group each member's group of equal names (kNoGroup for members without one).
+// The entries come from the walk over the members.
+bool checkDuplicateNames(const PoolArray<Flat> &flat, PoolArray<KeyEntry> &names, KeyBlock &keys,
+                         PoolArray<uint32_t> &group) {
+  sortKeys(names, keys);
   std::vector<std::pair<uint32_t, OutlineMember *>> storedByDimension;
+  uint32_t groups = 0;
   for (size_t start = 0, end; start < names.count; start = end) {
     end = start + 1;
-    while (end < names.count && sameKey(names.items[start], names.items[end])) end++;
+    while (end < names.count && keys.compare(names.items[start], names.items[end]) == 0) end++;
     size_t stored = 0;
-    for (size_t i = start; i < end; i++) stored += !names.items[i].shared;
+    for (size_t i = start; i < end; i++) {
+      stored += !isShared(names.items[i]);
+      group.items[orderOf(names.items[i])] = groups;
+    }
+    groups++;
+    if (end - start == 1 && !isShared(names.items[start])) continue;  // alone and stored: fine
     storedByDimension.clear();
     for (size_t i = start; i < end; i++) {
-      KeyEntry &e = names.items[i];
-      if (e.shared) continue;
-      if (stored > 1) e.member->verifyFlags |= e.attribute ? OUT_VFA_DUPLICATE_FULL_NAME : OUT_VF_DUPLICATE_NAME;
+      const KeyEntry &e = names.items[i];
+      if (isShared(e)) continue;
+      OutlineMember *m = flat.items[orderOf(e)].member;
+      if (stored > 1) m->verifyFlags |= (e.tie & kAttribute) ? OUT_VFA_DUPLICATE_FULL_NAME : OUT_VF_DUPLICATE_NAME;
       bool known = false;
-      for (auto &s : storedByDimension) known = known || s.first == e.member->dimensionNumber;
-      if (!known) storedByDimension.push_back({e.member->dimensionNumber, e.member});
+      for (auto &s : storedByDimension) known = known || s.first == m->dimensionNumber;
+      if (!known) storedByDimension.push_back({m->dimensionNumber, m});
     }
-    for (size_t i = start; i < end && names.items[i].shared; i++) {
-      OutlineMember *s = names.items[i].member, *base = 0;
+    for (size_t i = start; i < end && isShared(names.items[i]); i++) {
+      OutlineMember *s = flat.items[orderOf(names.items[i])].member, *base = 0;
       for (auto &d : storedByDimension)
         if (d.first == s->dimensionNumber) base = d.second;
       if (!base) s->verifyFlags |= OUT_VF_SHARED_NO_BASE;
@@ -392,72 +431,152 @@ bool checkDuplicateNames(OutlineVerifyRun &run, const PoolArray<Flat> &flat, Poo
         s->verifyFlags |= OUT_VF_SHARED_BEFORE_BASE;
     }
   }
-  for (size_t i = 0; i < names.count; i++) names.items[i].nameEntry = &names.items[i];
   return true;
 }
 
 // Members of one group of equal texts that are duplicates: every stored entry, once two of
 // them belong to members of different names (a member's own alias may repeat its name).
-void flagAliasGroup(const KeyEntry *a, size_t na, const KeyEntry *b, size_t nb) {
-  const KeyEntry *firstName = 0;
+void flagAliasGroup(const PoolArray<Flat> &flat, const PoolArray<uint32_t> &group, const KeyEntry *a,
+                    size_t na, const KeyEntry *b, size_t nb) {
+  uint32_t firstName = kNoGroup;
   bool differ = false;
   for (size_t i = 0; i < na + nb && !differ; i++) {
     const KeyEntry &e = i < na ? a[i] : b[i - na];
-    if (e.shared || !e.nameEntry) continue;
-    if (!firstName) firstName = e.nameEntry;
-    else differ = !sameKey(*firstName, *e.nameEntry);
+    const uint32_t g = group.items[orderOf(e)];
+    if (isShared(e) || g == kNoGroup) continue;
+    if (firstName == kNoGroup) firstName = g;
+    else differ = firstName != g;
   }
   if (!differ) return;
   for (size_t i = 0; i < na + nb; i++) {
     const KeyEntry &e = i < na ? a[i] : b[i - na];
-    if (!e.shared && e.nameEntry)
-      e.member->verifyFlags |= e.attribute ? OUT_VFA_DUPLICATE_ALIAS : OUT_VF_DUPLICATE_ALIAS;
+    if (!isShared(e) && group.items[orderOf(e)] != kNoGroup)
+      flat.items[orderOf(e)].member->verifyFlags |=
+          (e.tie & kAttribute) ? OUT_VFA_DUPLICATE_ALIAS : OUT_VF_DUPLICATE_ALIAS;
   }
 }
 
-// Aliases and combination aliases of each table against one another and against the names.
-bool checkDuplicateAliases(OutlineVerifyRun &run, const PoolArray<Flat> &flat, const PoolArray<KeyEntry> &names) {
-  // The name entry of each member, by depth-first position.
-  PoolArray<const KeyEntry *> nameOf;
-  if (!nameOf.allocate(flat.count)) return false;
-  for (size_t i = 0; i < flat.count; i++) nameOf.items[i] = 0;
-  for (size_t i = 0; i < names.count; i++) nameOf.items[names.items[i].order] = &names.items[i];
+// Key order between entries of two blocks.
+int compareAcross(const KeyBlock &ka, const KeyEntry &a, const KeyBlock &kb, const KeyEntry &b) {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+  if (!(a.prefix & 0xFF)) return 0;
+  return strcmp(ka.block + a.key, kb.block + b.key);
+}
+
+// Member names found through the sorted sort names: entries of members compared by their own
+// name, and apart the own names of those compared by a full name (and the root's).
+struct NameLookup {
+  const PoolArray<Flat> &flat;
+  const PoolArray<KeyEntry> &names;
+  const KeyBlock &keys;
+  const std::vector<std::string> &others;  // sorted keys
+  int cs;
+  char key[4 * OUT_MEMBER_NAME_SIZE];
+
+  bool has(const char *name, size_t length) {
+    if (cs) memcpy(key, name, length + 1);
+    else outNameSortKey(name, 0, key, length + 1);
+    const uint64_t prefix = prefixOf(key);
+    auto before = [&](const KeyEntry &e) {
+      if (e.prefix != prefix) return e.prefix < prefix;
+      return (prefix & 0xFF) && strcmp(keys.block + e.key, key + 8) < 0;
+    };
+    size_t lo = 0, hi = names.count;
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (before(names.items[mid])) lo = mid + 1;
+      else hi = mid;
+    }
+    for (; lo < names.count && names.items[lo].prefix == prefix; lo++) {
+      const KeyEntry &e = names.items[lo];
+      if ((prefix & 0xFF) && strcmp(keys.block + e.key, key + 8) != 0) break;
+      if (!(e.tie & kFullName)) return true;
+    }
+    return std::binary_search(others.begin(), others.end(), std::string(key, length));
+  }
+
+  // Every member a combination text names exists; the text splits as the combination
+  // resolver splits it (commas and arrows outside quotes, blanks around names dropped).
+  bool resolves(const char *text) {
+    char name[4 * OUT_MEMBER_NAME_SIZE];
+    size_t length = 0;
+    bool quoted = false, overlong = false;
+    for (const char *p = text;;) {
+      const int step = gcCharLen(p);
+      const bool end = step == 0;
+      const bool comma = !quoted && step == 1 && *p == ',';
+      const bool arrow = !quoted && step == 1 && p[0] == '-' && p[1] == '>';
+      if (end || comma || arrow) {
+        if (overlong) return false;
+        size_t start = 0;
+        while (start < length && (name[start] == ' ' || name[start] == '\t')) start++;
+        while (length > start && (name[length - 1] == ' ' || name[length - 1] == '\t')) length--;
+        name[length] = 0;
+        if (length > start && !has(name + start, length - start)) return false;
+        length = 0;
+        if (end) return true;
+        p += arrow ? 2 : 1;
+        continue;
+      }
+      if (step == 1 && *p == '"') {
+        quoted = !quoted;
+      } else if (length + step < sizeof name) {
+        name[length++] = p[0];
+        if (step == 2) name[length++] = p[1];
+      } else {
+        overlong = true;
+      }
+      p += step;
+    }
+  }
+};
+
+// Aliases and combination aliases of each table against one another and against the names;
+// the member texts of combinations of regular members must name members.
+bool checkDuplicateAliases(OutlineVerifyRun &run, const PoolArray<Flat> &flat, const PoolArray<KeyEntry> &names,
+                           const KeyBlock &nameKeys, const PoolArray<uint32_t> &group,
+                           const size_t *counts, const size_t *bytes, const size_t *combinations,
+                           NameLookup &lookup) {
+  // One array and one key block, sized for the largest table, serve every table.
+  size_t maxCount = 0, maxBytes = 0;
+  for (uint32_t t = 0; t < run.tables; t++) {
+    maxCount = std::max(maxCount, counts[t]);
+    maxBytes = std::max(maxBytes, bytes[t]);
+  }
   PoolArray<KeyEntry> aliases;
   KeyBlock keys;
+  if (maxCount && (!aliases.allocate(maxCount) || !keys.reserve(maxBytes))) return false;
+  OutlineMember *root = run.doc->root;
   for (uint32_t t = 0; t < run.tables; t++) {
-    size_t count = 0, bytes = 0;
+    if (!counts[t] && !combinations[t]) continue;
+    aliases.count = 0;
+    keys.used = 0;
+    bool attribute = false;
     for (size_t i = 0; i < flat.count; i++) {
       OutlineMember *m = flat.items[i].member;
-      if (m->aliases[t].alias) count++, bytes += strlen(m->aliases[t].alias) + 1;
-      for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
-        if (c->alias) count++, bytes += strlen(c->alias) + 1;
+      if (m->parent == root) attribute = m->dimensionType == OUT_DIM_ATTRIBUTE;
+      if (m->aliases[t].alias &&
+          !setEntry(aliases.items[aliases.count++], keys, m->aliases[t].alias, run.cs, i, m, attribute))
+        return false;
+      for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) {
+        if (c->alias && !setEntry(aliases.items[aliases.count++], keys, c->alias, run.cs, i, m, attribute))
+          return false;
+        if (!attribute && !(m->verifyFlags & OUT_VF_COMBINATION_MEMBERS) &&
+            (!hasText(c->memberCombination) || !lookup.resolves(c->memberCombination)))
+          m->verifyFlags |= OUT_VF_COMBINATION_MEMBERS;
+      }
     }
-    if (!count) continue;
-    if (!aliases.allocate(count) || (!run.cs && !keys.reserve(bytes))) return false;
-    for (size_t i = 0; i < flat.count; i++) {
-      const Flat &f = flat.items[i];
-      auto addEntry = [&](const char *text) {
-        KeyEntry &e = aliases.items[aliases.count++];
-        keys.fill(e, text, run.cs);
-        e.order = (uint32_t)i;
-        e.member = f.member;
-        e.nameEntry = nameOf.items[i];
-        e.attribute = f.dimension && f.dimension->dimensionType == OUT_DIM_ATTRIBUTE;
-        e.shared = !e.attribute && f.member->shareOption == OUT_SHARE_SHARED;
-      };
-      if (f.member->aliases[t].alias) addEntry(f.member->aliases[t].alias);
-      for (const CombinationAlias *c = f.member->aliases[t].combinations; c; c = c->next)
-        if (c->alias) addEntry(c->alias);
-    }
-    std::sort(aliases.items, aliases.items + aliases.count, KeyLess());
+    if (!counts[t]) continue;
+    sortKeys(aliases, keys);
     size_t n = 0;
     for (size_t start = 0, end; start < aliases.count; start = end) {
       end = start + 1;
-      while (end < aliases.count && sameKey(aliases.items[start], aliases.items[end])) end++;
-      while (n < names.count && compareKeys(names.items[n], aliases.items[start]) < 0) n++;
+      while (end < aliases.count && keys.compare(aliases.items[start], aliases.items[end]) == 0) end++;
+      while (n < names.count && compareAcross(nameKeys, names.items[n], keys, aliases.items[start]) < 0) n++;
       size_t nEnd = n;
-      while (nEnd < names.count && sameKey(names.items[nEnd], aliases.items[start])) nEnd++;
-      flagAliasGroup(names.items + n, nEnd - n, aliases.items + start, end - start);
+      while (nEnd < names.count && compareAcross(nameKeys, names.items[nEnd], keys, aliases.items[start]) == 0)
+        nEnd++;
+      if (end - start + nEnd - n > 1) flagAliasGroup(flat, group, names.items + n, nEnd - n, aliases.items + start, end - start);
     }
   }
   return true;
@@ -477,15 +596,16 @@ void checkAssociationLevels(OutlineDocument *doc, const PoolArray<Flat> &flat) {
   if (!doc->attributeManager) return;
   std::vector<int32_t> fixed;
   std::vector<OutlineMember *> fixer;
-  OutlineMember *base = 0;
+  OutlineMember *base = 0, *dim = 0;
   for (size_t i = 0; i < flat.count; i++) {
     OutlineMember *m = flat.items[i].member;
-    if (m->associationCount && m == flat.items[i].dimension) {
+    if (m->parent == doc->root) dim = m;
+    if (m->associationCount && m == dim) {
       base = outIsBaseDimension(m) ? m : 0;
       fixed.assign(base ? base->associationCount : 0, -1);
       fixer.assign(fixed.size(), (OutlineMember *)0);
     }
-    if (!base || flat.items[i].dimension != base || m->attributeRole != OUT_ROLE_BASE) continue;
+    if (!base || dim != base || m->attributeRole != OUT_ROLE_BASE) continue;
     for (uint32_t k = 0; k < fixed.size(); k++) {
       if (!outGetMemberAttrAssociation(k, m, doc)) continue;
       if (fixed[k] < 0) {
@@ -519,26 +639,76 @@ void checkAssociationLevels(OutlineDocument *doc, const PoolArray<Flat> &flat) {
       outCheckAttrLeafAssociation(flat.items[i].member, OUT_VFA_GROUP_ASSOCIATED, doc);
 }
 
-bool flatten(OutlineDocument *doc, PoolArray<Flat> &flat) {
-  OutlineMember *root = doc->root;
-  size_t n = 0;
-  for (OutlineMember *m = root->firstChild; m; m = outWalkChain(m, root)) n++;
-  if (!flat.allocate(n)) return false;
-  OutlineMember *dim = 0;
-  for (OutlineMember *m = root->firstChild; m; m = outWalkChain(m, root)) {
-    if (m->parent == root) dim = m;
-    Flat &f = flat.items[flat.count++];
-    f.member = m;
-    f.dimension = dim;
-    f.sortName = 0;
-    f.fullNameFailed = false;
-    if (sortsByFullName(m, dim)) f.fullNameFailed = !outAttrMemberFullName(m, doc, &f.sortName);
-  }
-  return true;
+std::string keyOf(const char *name, int cs) {
+  std::string k(strlen(name) + 1, '\0');
+  k.resize(outNameSortKey(name, cs, &k[0], k.size()));
+  return k;
 }
 
-void freeSortNames(PoolArray<Flat> &flat) {
-  for (size_t i = 0; i < flat.count; i++) outFree(flat.items[i].sortName);
+// What the walk over the members gathers for the outline-wide checks.
+struct Gathered {
+  PoolArray<Flat> flat;
+  PoolArray<KeyEntry> names;
+  KeyBlock nameKeys;
+  PoolArray<uint32_t> group;
+  size_t aliasCount[OUT_MAX_ALIAS_TABLES] = {};
+  size_t aliasBytes[OUT_MAX_ALIAS_TABLES] = {};
+  size_t combinations[OUT_MAX_ALIAS_TABLES] = {};
+  std::vector<std::string> otherNames;  // own-name keys of members compared by a full name
+  bool keysOk = false;
+};
+
+// Flattens the outline, checks each member, enters its sort name and counts its aliases in
+// one walk, so that each member record is read once; false when the flat array fails.
+bool walkMembers(OutlineVerifyContext *ctx, OutlineVerifyRun &run, Gathered &g) {
+  OutlineDocument *doc = ctx->doc;
+  OutlineMember *root = doc->root;
+  run.combinationsLater = true;
+  if (root->name) g.otherNames.push_back(keyOf(root->name, run.cs));
+  // Numbering leaves in each dimension the count of its members; should a hook have added
+  // members since, the arrays grow.
+  size_t n = 0;
+  for (OutlineMember *d = root->firstChild; d; d = d->nextSibling) n += d->memberNumber;
+  if (!g.flat.allocate(n)) return false;
+  g.keysOk = g.names.allocate(n) && g.group.allocate(n) && g.nameKeys.reserve(n * 8);
+  OutlineMember *dim = 0;
+  bool attribute = false;
+  for (OutlineMember *m = root->firstChild; m; m = outWalkChain(m, root)) {
+    if (g.flat.count == g.flat.capacity) {
+      const size_t more = std::max<size_t>(64, g.flat.capacity * 2);
+      if (!g.flat.grow(more, g.flat.count)) return false;
+      if (g.keysOk) g.keysOk = g.names.grow(more, g.names.count) && g.group.grow(more, g.flat.count);
+    }
+    if (g.flat.count > kOrder) g.keysOk = false;
+    if (m->parent == root) {
+      dim = m;
+      attribute = m->dimensionType == OUT_DIM_ATTRIBUTE;
+    }
+    const size_t i = g.flat.count++;
+    g.flat.items[i].member = m;
+    // The full name lives only while the member is checked and its key copied.
+    char *full = 0;
+    const bool byFullName = sortsByFullName(m, dim);
+    const bool failed = byFullName && !outAttrMemberFullName(m, doc, &full);
+    verifyOne(ctx, run, m, dim, full, failed);
+    for (uint32_t t = 0; t < run.tables; t++) {
+      if (m->aliases[t].alias) g.aliasCount[t]++, g.aliasBytes[t] += strlen(m->aliases[t].alias) + 1;
+      for (const CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) {
+        g.combinations[t]++;
+        if (c->alias) g.aliasCount[t]++, g.aliasBytes[t] += strlen(c->alias) + 1;
+      }
+    }
+    if (byFullName && m->name) g.otherNames.push_back(keyOf(m->name, run.cs));
+    const char *name = full ? full : m->name;
+    if (g.keysOk) {
+      g.group.items[i] = kNoGroup;
+      // A name too long to build duplicates nothing.
+      if (name && !failed)
+        g.keysOk = setEntry(g.names.items[g.names.count++], g.nameKeys, name, run.cs, i, m, attribute, full != 0);
+    }
+    outFree(full);
+  }
+  return true;
 }
 
 void forceProperties(OutlineMember *m, uint32_t share, bool dropTexts, bool &changed) {
@@ -629,36 +799,34 @@ int outRunVerification(OutlineVerifyContext *ctx, int *wideFailed) {
 
   OutlineVerifyRun run(doc);
   ctx->run = &run;
-  PoolArray<Flat> flat;
-  bool ok = numbered == OUT_OK && flatten(doc, flat);
-  phase("sort names");
-  for (size_t i = 0; i < flat.count; i++) {
-    const Flat &f = flat.items[i];
-    verifyOne(ctx, run, f.member, f.dimension, f.sortName, f.fullNameFailed);
-  }
+  Gathered g;
+  PoolArray<Flat> &flat = g.flat;
+  bool ok = numbered == OUT_OK && walkMembers(ctx, run, g);
   phase("members");
   if (ok) {
-    PoolArray<KeyEntry> names;
-    KeyBlock nameKeys;
-    ok = checkDuplicateNames(run, flat, names, nameKeys);
+    ok = g.keysOk && checkDuplicateNames(flat, g.names, g.nameKeys, g.group);
     phase("duplicate names");
-    ok = ok && checkDuplicateAliases(run, flat, names);
+    std::sort(g.otherNames.begin(), g.otherNames.end());
+    NameLookup lookup = {flat, g.names, g.nameKeys, g.otherNames, run.cs, {}};
+    ok = ok && checkDuplicateAliases(run, flat, g.names, g.nameKeys, g.group, g.aliasCount, g.aliasBytes,
+                                     g.combinations, lookup);
     phase("duplicate aliases");
   }
   if (ok) checkAssociationLevels(doc, flat);
   phase("associations");
-  freeSortNames(flat);
   ctx->run = 0;
   if (!ok) {
     if (wideFailed) *wideFailed = 1;
     return 1;
   }
   bool any = false;
+  OutlineMember *dim = 0;
   for (size_t i = 0; i < flat.count; i++) {
     OutlineMember *m = flat.items[i].member;
+    if (m->parent == doc->root) dim = m;
     if (!m->verifyFlags) continue;
     any = true;
-    const bool attribute = flat.items[i].dimension && flat.items[i].dimension->dimensionType == OUT_DIM_ATTRIBUTE;
+    const bool attribute = dim && dim->dimensionType == OUT_DIM_ATTRIBUTE;
     if (attribute || (m->verifyFlags & ~kRegularWarnings)) return 1;
   }
   return any ? 2 : 0;

@@ -36,7 +36,7 @@ int main(int argc, char **argv) {
   if (argc > 1) sizes = {(uint32_t)atoi(argv[1])};
   for (uint32_t size : sizes) {
     GenOptions opt;
-    opt.seed = 5;
+    opt.seed = argc > 2 ? (uint32_t)atoi(argv[2]) : 5;  // the seed also decides the case rule
     opt.members = size;
     opt.aliasTables = 3;
     opt.changeLog = false;
@@ -58,8 +58,13 @@ int main(int argc, char **argv) {
     phases.last = start;
     int result = outRunVerification(&ctx, nullptr);
     double total = std::chrono::duration<double>(Clock::now() - start).count();
+    // The count and a digest of the flags show that a faster run still finds the same faults.
     uint32_t flagged = 0;
-    for (OutlineMember *m = doc->root; m; m = outWalkSubtree(m, doc->root)) flagged += m->verifyFlags != 0;
+    uint64_t digest = 0;
+    for (OutlineMember *m = doc->root; m; m = outWalkSubtree(m, doc->root)) {
+      flagged += m->verifyFlags != 0;
+      digest = digest * 1000003u + m->verifyFlags;
+    }
 
     start = Clock::now();
     for (OutlineMember *m = doc->root; m; m = outWalkSubtree(m, doc->root)) {
@@ -70,8 +75,8 @@ int main(int argc, char **argv) {
     double formulaTime = std::chrono::duration<double>(Clock::now() - start).count();
     clbClearVerifyFormulaCalls();
 
-    printf("%u members, %u combination aliases, result %d, %u flagged\n", members, combinations, result,
-           flagged);
+    printf("%u members, %u combination aliases, result %d, %u flagged (digest %016llx)\n", members, combinations,
+           result, flagged, (unsigned long long)digest);
     for (const auto &p : phases.times) printf("  %-18s %8.3f s\n", p.first.c_str(), p.second);
     printf("  %-18s %8.3f s\n", "total", total);
     printf("  %-18s %8.3f s (%u formulas)\n", "formula checks", formulaTime, formulas);

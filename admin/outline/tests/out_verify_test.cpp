@@ -15,6 +15,7 @@
 #include "out_edit.h"
 #include "out_file.h"
 #include "out_formulacheck.h"
+#include "out_lookup.h"
 #include "out_verify.h"
 #include "out_walk.h"
 
@@ -477,4 +478,66 @@ TEST(OutlineVerify, ChainOrsTheFlagsOfSubtrees) {
   EXPECT_EQ(OUT_VF_NAME, outVerifyMemberChain(&ctx, d("Q1")));
   EXPECT_EQ(OUT_VF_NAME | OUT_VF_ALIAS, outVerifyMemberChain(&ctx, d.doc->root->firstChild));
   EXPECT_EQ(0u, outVerifyMember(&ctx, d.doc->root));
+}
+
+// A whole run checks combination texts against its sorted names; each text must be judged as
+// the combination resolver judges it, under both case rules and both kinds of attribute name
+// (a leaf compared by its full name still resolves by its own name, its full name does not).
+TEST(OutlineVerify, CombinationTextsAgreeWithTheResolver) {
+  const std::string longName(300, 'a');
+  const std::vector<std::string> texts = {
+      "East", "eAST", "East->West", " East , West ", "\"East\"", "\"East,West\"", "East,,West", "10", "20",
+      "30", "10_Size", "Size_10", "Size", "Cola", "\x82\x60x", "\x82\x81X", "\x82\x81x", "Nowhere", "East->",
+      "->East", "East\t", longName, "East->" + longName, "Pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp"};
+  const struct {
+    uint8_t source, position;
+  } namings[] = {{4, 1}, {1, 0}};
+  int resolved = 0, refused = 0;
+  for (const auto &naming : namings)
+    for (int cs = 0; cs < 2; cs++) {
+      Described d({"dim Market standard", ".East", ".West", ".\x82\x60x", "dim Product standard", ".Cola attr=10",
+                   "dim Size attribute:numeric", ".10", ".20",
+                   ".Pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp", "..30"});
+      d.doc->caseSensitive = cs;
+      d.doc->attributeSettings.nameSource = naming.source;
+      d.doc->attributeSettings.namePosition = naming.position;
+      std::vector<std::string> all = texts;
+      if (d.doc->root->name) all.push_back(d.doc->root->name);
+      for (const std::string &text : all) {
+        outFreeMemberAliases(d("East"), 1);
+        ASSERT_EQ(OUT_OK, outAddCombinationAlias(d("East"), 0, "EastCombined", "East"));
+        outSetText(&d("East")->aliases[0].combinations->memberCombination, text.c_str());
+        const bool names = outResolveMemberCombination(d.doc->root, text.c_str(), cs, 0, nullptr) == OUT_OK;
+        (names ? resolved : refused)++;
+        d.verify();
+        EXPECT_EQ(!names, (d("East")->verifyFlags & OUT_VF_COMBINATION_MEMBERS) != 0)
+            << "\"" << text << "\" case-sensitive " << cs << " naming " << (int)naming.source;
+        OutlineVerifyContext ctx = {};
+        ctx.doc = d.doc;
+        EXPECT_EQ(!names, (outVerifyMember(&ctx, d("East")) & OUT_VF_COMBINATION_MEMBERS) != 0) << text;
+      }
+    }
+  EXPECT_GT(resolved, 10);
+  EXPECT_GT(refused, 10);
+}
+
+// Members added after numbering (by the hook before the member checks) are still checked and
+// compared: the arrays sized from the numbering grow.
+TEST(OutlineVerify, MembersAddedBeforeTheChecks) {
+  Described d(kPlain);
+  OutlineVerifyContext ctx = {};
+  ctx.doc = d.doc;
+  ctx.user = &d;
+  ctx.beforeMemberChecks = [](OutlineVerifyContext *c) {
+    Described &dd = *(Described *)c->user;
+    for (int i = 0; i < 200; i++) dd.add(dd("West"), ("W" + std::to_string(i)).c_str());
+    dd.add(dd("West"), "east");
+    dd.add(dd("West"), "_late");
+  };
+  EXPECT_EQ(1, outRunVerification(&ctx, nullptr));
+  const uint32_t duplicate = d.doc->caseSensitive ? 0u : (uint32_t)OUT_VF_DUPLICATE_NAME;
+  EXPECT_EQ(duplicate, d("East")->verifyFlags);
+  EXPECT_EQ(duplicate, d("east")->verifyFlags);
+  EXPECT_EQ(OUT_VF_NAME, d("_late")->verifyFlags);
+  EXPECT_EQ(0u, d("W199")->verifyFlags);
 }
