@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "out_edit.h"
 #include "out_file.h"
 
 namespace {
@@ -108,4 +109,10 @@ int outSetOwnDataMembers(OutlineDocument *doc) {
     if (int sts = outSetDeletedDataMember(doc, e.record, own.c_str())) return sts;
   }
   return OUT_OK;
+}
+
+void outFreeAppliedChangeLog(OutlineDocument *doc) {
+  if (!doc) return;
+  outFreeChangeLog(doc);
+  outSetUndoRecord(doc, OUT_UNDO_NONE, nullptr);
 }

@@ -31,4 +31,8 @@ int outSetDeletedDataMember(OutlineDocument *doc, OutlineChange *record, const c
 // Without asking: every added and deleted dimension keeps its data under its own name.
 int outSetOwnDataMembers(OutlineDocument *doc);
 
+// After a successful restructure: the log the server applied goes, and with it the undo
+// record, whose undo would change names or positions without a change record.
+void outFreeAppliedChangeLog(OutlineDocument *doc);
+
 #endif

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "out_edit.h"
 #include "out_file.h"
 #include "out_savedims.h"
 #include "out_testgen.h"
@@ -105,6 +106,26 @@ TEST(SaveDimensions, ChosenDataMembersGoToTheirKindsSlotOnly) {
   EXPECT_EQ(OUT_ERR_ARGUMENT, outSetDeletedDataMember(f.doc, added, "X"));
   EXPECT_EQ(OUT_ERR_ARGUMENT, outSetAddedDataMember(f.doc, member, "X")) << "not a dimension";
   EXPECT_EQ("Product=Colas Market=East Region=West Cola=", f.dataMembers());
+}
+
+}  // namespace
+
+namespace {
+
+// After a restructure the applied log goes and the undo record with it: undoing a rename
+// afterwards would change a name that no change record tells the next restructure about.
+TEST(SaveDimensions, FreeingTheAppliedLogClearsTheUndoRecord) {
+  DimsFixture f({"Year"});
+  f.record(OUT_CHANGE_ADD, 1, 0, "Year");
+  auto *undo = static_cast<OutlineUndoRename *>(outAlloc(sizeof(OutlineUndoRename)));
+  undo->savedName = outStrDup("Old");
+  outSetUndoRecord(f.doc, OUT_UNDO_RENAME, undo);
+  ASSERT_EQ(OUT_UNDO_RENAME, f.doc->undo.kind);
+  outFreeAppliedChangeLog(f.doc);
+  EXPECT_EQ(nullptr, f.doc->changeHead);
+  EXPECT_EQ(0u, outCountChanges(f.doc));
+  EXPECT_EQ(OUT_UNDO_NONE, f.doc->undo.kind);
+  EXPECT_EQ(nullptr, f.doc->undo.payload);
 }
 
 }  // namespace
