@@ -48,7 +48,8 @@ if(TARGET test_outline_win)
 endif()
 
 # The check before an outline is saved to a server.
-target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_presave.cpp)
+target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_presave.cpp
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_editcb.cpp)
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_presave.cpp)
 endif()

@@ -19,14 +19,6 @@ int outOpenEditor(HWND, AdmObjectRecord* record, HWND* outWindow) {
   return 9;
 }
 
-int outSaveEditorFile(HWND, AdmObjectRecord*) { return 6; }
-
-void outSetWindowTitle(HWND, AdmObjectRecord*) {}
-
-int outGetMenuPosition(HWND, int) { return 0xFFFF; }
-
-void outGetEditorMenu(HWND, HMENU* out) { *out = nullptr; }
-
 namespace {
 int refusePath(HWND, const char*) { return 6; }
 void closeVerifyResults(HWND editor) { outCloseVerifyResults(editor); }
@@ -35,12 +27,10 @@ int checkBeforeSave(HWND editor, QORHCTX context, AdmObjectRecord* target, int s
   return outSaveCheck(editor, context, target, sameObject, option ? option : &ignored);
 }
 void freeAppliedChangeLog(HWND editor) { outFreeAppliedChangeLog(outGetEditorDocument(editor)); }
-int refuseRefresh(HWND, QORHCTX, const char*, const char*) { return 6; }
-void noReset(HWND, const char*) {}
 int refuseAliasExport(HWND, const char*, int) { return 6; }
 
 const OutEntryApi kDefaults = {refusePath,   refusePath,    outVerifyEditorOutline, closeVerifyResults,
-                               checkBeforeSave, freeAppliedChangeLog, refuseRefresh,          noReset,
+                               checkBeforeSave, freeAppliedChangeLog, outRefreshEditorHeader, outResetEditorRoot,
                                refuseAliasExport, refusePath};
 }  // namespace
 

@@ -42,4 +42,10 @@ OutSaveCheckApi &outSaveCheckApi();
 // be fetched or read, 9 no temporary file name.
 int outSaveCheck(HWND editor, QORHCTX context, AdmObjectRecord *target, int sameObject, uint16_t *option);
 
+// After a restructure: the document takes the server's header. 1 without document, 6 when
+// the server does not give it.
+int outRefreshEditorHeader(HWND editor, QORHCTX context, const char *application, const char *database);
+// After a save: the root is named after the database the outline now belongs to.
+void outResetEditorRoot(HWND editor, const char *database);
+
 #endif

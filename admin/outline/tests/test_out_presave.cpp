@@ -289,3 +289,63 @@ TEST_F(SaveCheckTest, DeletedDimensionsTheServerDoesNotKnowAreLeftOutAndFailures
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveCheckTest, CallbacksSaveTitleAndFollowTheServer) {
+  EXPECT_EQ(0, outGetMenuPosition(nullptr, 1));
+  EXPECT_EQ(2, outGetMenuPosition(nullptr, 3));
+  EXPECT_EQ(6, outGetMenuPosition(nullptr, 8));
+  EXPECT_EQ(8, outGetMenuPosition(nullptr, 10));
+  EXPECT_EQ(0xFFFF, outGetMenuPosition(nullptr, 4));
+
+  Editor e;
+  char folder[MAX_PATH] = "";
+  GetTempPathA(sizeof folder, folder);
+  std::string path = std::string(folder) + "qor_presave_saved.otl";
+  e.target.fileName = const_cast<char *>(path.c_str());
+  outSetModified(e.frame, 2);
+  outSetModified(e.frame, 1);
+  EXPECT_EQ(3u, outGetModified(e.frame)) << "flags are added up";
+  EXPECT_EQ(0, outSaveEditorFile(e.frame, &e.target));
+  EXPECT_EQ(0u, outGetModified(e.frame)) << "a written outline is unmodified";
+  OutlineDocument *read = nullptr;
+  OutlineMember *root = nullptr;
+  uint32_t caseFlag = 0, tables = 0;
+  ASSERT_EQ(0, outReadOutlineFile(&read, path.c_str(), &root, &caseFlag, &tables, nullptr, 1));
+  EXPECT_STREQ("Year", root->firstChild->name);
+  EXPECT_EQ(3u, outCountChanges(read)) << "the change log goes with the file";
+  outFreeMemberTree(root, read->aliasTables.count);
+  outFreeOutlineDocument(read);
+  std::string bad = std::string(folder) + "no such folder\\x.otl";
+  e.target.fileName = const_cast<char *>(bad.c_str());
+  outSetModified(e.frame, 2);
+  EXPECT_NE(0, outSaveEditorFile(e.frame, &e.target));
+  EXPECT_EQ(2u, outGetModified(e.frame)) << "a failed write keeps the flags";
+  e.target.fileName = nullptr;
+  DeleteFileA(path.c_str());
+
+  outSetWindowTitle(e.frame, &e.target);
+  std::string title = qortest::GetText(e.frame);
+  EXPECT_NE(std::string::npos, title.find("Plan")) << title;
+
+  g_server.header.timeStamp = 4242;
+  strcpy(g_server.header.originText, "server");
+  EXPECT_EQ(0, outRefreshAfterRestructure(e.frame, 0, "Finance", "Plan"));
+  EXPECT_EQ(4242u, e.doc->header.timeStamp);
+  EXPECT_STREQ("server", e.doc->header.originText);
+
+  outResetAfterSave(e.frame, "Actual");
+  std::string rootName = e.doc->root->name;
+  ASSERT_GT(rootName.size(), 6u);
+  EXPECT_EQ("Actual", rootName.substr(rootName.size() - 6)) << rootName;
+
+  SetWindowLongPtrA(e.draw, 0, 0);
+  EXPECT_EQ(1, outRefreshAfterRestructure(e.frame, 0, "Finance", "Plan")) << "no document";
+  HMENU menu = reinterpret_cast<HMENU>(1);
+  outGetEditorMenu(e.frame, &menu);
+  EXPECT_EQ(nullptr, menu);
+  SetWindowLongPtrA(e.draw, 0, reinterpret_cast<LONG_PTR>(e.doc));
+}
+
+}  // namespace
