@@ -76,6 +76,11 @@ TEST(RestructureDialog, CancelStopsAndTheWarningNeedsHybridMembers) {
   w.Then([&](const SeenDialog &d) {
     caption = d.caption;
     boxEnabled = IsWindowEnabled(GetDlgItem(d.hwnd, OUT_RS_WARN_HYBRID)) != FALSE;
+    char folder[MAX_PATH] = "";
+    if (GetEnvironmentVariableA("QORTEST_SHOTS", folder, sizeof folder)) {
+      qortest::PumpMessages(200);
+      qortest::SaveWindowBitmap(d.hwnd, (std::string(folder) + "\\restructure.bmp").c_str());
+    }
     SendMessageA(GetDlgItem(d.hwnd, OUT_RS_DISCARD_DATA), BM_CLICK, 0, 0);
     qortest::ClickButton(d.hwnd, IDCANCEL);
   });
