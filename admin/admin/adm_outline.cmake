@@ -40,3 +40,16 @@ if(TARGET test_outline_win)
     ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_dimdata.cpp)
   add_dependencies(test_outline_win wembrick)
 endif()
+
+# The save road's restructure choice.
+target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_restructure.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_restructure.cpp)
+endif()
+
+# The check before an outline is saved to a server.
+target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_presave.cpp
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_editcb.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_presave.cpp)
+endif()

@@ -1,6 +1,8 @@
 // The outline editor's console entry points until its window lands.
 #include "adm_entry.h"
 #include "adm_platform.h"
+#include "out_presave.h"
+#include "out_savedims.h"
 #include "out_verify_win.h"
 
 BOOL outIsInPlaceEdit(HWND) { return FALSE; }
@@ -17,28 +19,18 @@ int outOpenEditor(HWND, AdmObjectRecord* record, HWND* outWindow) {
   return 9;
 }
 
-int outSaveEditorFile(HWND, AdmObjectRecord*) { return 6; }
-
-void outSetWindowTitle(HWND, AdmObjectRecord*) {}
-
-int outGetMenuPosition(HWND, int) { return 0xFFFF; }
-
-void outGetEditorMenu(HWND, HMENU* out) { *out = nullptr; }
-
 namespace {
 int refusePath(HWND, const char*) { return 6; }
-void noWindow(HWND) {}
 void closeVerifyResults(HWND editor) { outCloseVerifyResults(editor); }
-int refuseCheck(HWND, QORHCTX, AdmObjectRecord*, int, uint16_t* option) {
-  if (option) *option = 5;
-  return 1;
+int checkBeforeSave(HWND editor, QORHCTX context, AdmObjectRecord* target, int sameObject, uint16_t* option) {
+  uint16_t ignored = 0;
+  return outSaveCheck(editor, context, target, sameObject, option ? option : &ignored);
 }
-int refuseRefresh(HWND, QORHCTX, const char*, const char*) { return 6; }
-void noReset(HWND, const char*) {}
+void freeAppliedChangeLog(HWND editor) { outFreeAppliedChangeLog(outGetEditorDocument(editor)); }
 int refuseAliasExport(HWND, const char*, int) { return 6; }
 
 const OutEntryApi kDefaults = {refusePath,   refusePath,    outVerifyEditorOutline, closeVerifyResults,
-                               refuseCheck,  noWindow,      refuseRefresh,          noReset,
+                               checkBeforeSave, freeAppliedChangeLog, outRefreshEditorHeader, outResetEditorRoot,
                                refuseAliasExport, refusePath};
 }  // namespace
 

@@ -299,6 +299,9 @@ struct Scope {
   bool local() const { return context->local; }
 };
 QORSTS openScope(QORHCTX context, Scope &scope);
+// The restructure's part of the store: reads the put outline of the active database with
+// its change log, stamps its header and stores it without the log (qor_server_dbinfo.cpp).
+QORSTS takeRestructureOutline(Scope &scope, uint16_t option);
 // 0 when the scope's user may read (or design) at that level; otherwise reports and fails.
 QORSTS mayRead(Scope &scope, const std::string &application, const std::string &database);
 QORSTS mayDesign(Scope &scope, const std::string &application, const std::string &database);

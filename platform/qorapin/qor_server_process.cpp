@@ -50,6 +50,10 @@ QORSTS restructure(QORHCTX context, uint16_t option) {
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (option == 0 || option > 9) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown restructure option");
+  const Process &p = scope.context->process;
+  if (p.action && GetTickCount() - p.started < p.duration)
+    return fail(scope.instance, QOR_STS_BUSY, "An operation is already running");
+  if (QORSTS st = takeRestructureOutline(scope, option)) return st;
   return startProcess(scope, 1);
 }
 

@@ -434,6 +434,49 @@ typedef struct QORDBSTATE {
   uint8_t reserved232[44];
   uint32_t volumeCount;            /* 276 */
 } QORDBSTATE;
+/* Database information: 730 bytes without disk-volume entries (offsets in the comments).
+ * The embedded server fills the names, the kind, the status and the data status (0 the
+ * database holds no data; the store's setting "datastatus"); the other fields read as 0. */
+#pragma pack(push, 1)
+typedef struct QORDBINFO {
+  char application[9];          /* 0 */
+  char database[9];             /* 9 */
+  uint16_t kind;                /* 18: 1 currency database */
+  uint16_t status;              /* 20: 1 loaded */
+  uint16_t count22;             /* 22 */
+  uint8_t reserved24[2];
+  int32_t number26;             /* 26 */
+  uint16_t dataStatus;          /* 30: 0 no data */
+  char texts[5][81];            /* 32, 113, 194, 275, 356 */
+  uint32_t startTime;           /* 437 */
+  uint32_t byteCounts[8];       /* 441 */
+  uint8_t recentOperations[3][75]; /* 473 */
+  uint8_t flags698[3];          /* 698 */
+  uint8_t reserved701;
+  uint32_t bytes702;            /* 702 */
+  uint32_t bytes706;            /* 706 */
+  uint8_t flags710[2];          /* 710 */
+  uint16_t word712;             /* 712 */
+  uint32_t counts714[3];        /* 714 */
+  uint32_t volumeCount;         /* 726 */
+} QORDBINFO;
+#pragma pack(pop)
+/* *info: one QORDBINFO for QorFree; needs read access to the database. */
+QORFUNC(QORSTS) QorGetDatabaseInfo(QORHCTX context, const char *application, const char *database,
+                                   QORDBINFO **info);
+/* The 84-byte header of a stored outline file. */
+typedef struct QOROUTLINEHEADER {
+  char originText[31];
+  char name1[9];
+  char name2[9];
+  char name3[9];
+  uint8_t copied[22];
+  uint32_t timeStamp; /* 80 */
+} QOROUTLINEHEADER;
+/* The header of the outline object (named object, normally the database) as stored; all
+ * zero when the database has no outline yet or an empty one. Needs read access. */
+QORFUNC(QORSTS) qORGetOutlineHeader(QORHCTX context, const char *application, const char *database,
+                                    const char *object, QOROUTLINEHEADER *header);
 /* *state: one QORDBSTATE for QorFree; needs read access to the database. */
 QORFUNC(QORSTS) QorGetDatabaseState(QORHCTX context, const char *application,
                                     const char *database, QORDBSTATE **state);
@@ -567,6 +610,11 @@ QORFUNC(QORSTS) QorTestSetReportShape(uint32_t shape);
 /* How many blocks the library has handed out to an instance (0: to any) and not yet taken
  * back through QorFree. */
 QORFUNC(QORSTS) QorTestCountBlocks(QORHINST instance, uint32_t *count);
+/* What the last restructure of the process received: its option (0 before any) and the
+ * change log of the outline it read, one record a line: "kind word1 word2" and then
+ * "|name" for each name of the record (empty for an absent one). NUL-terminated; *needed
+ * receives the full size. */
+QORFUNC(QORSTS) QorTestLastRestructure(uint16_t *option, char *log, uint32_t size, uint32_t *needed);
 
 /* ===== File framing (header records, nested opcode records) ===== */
 

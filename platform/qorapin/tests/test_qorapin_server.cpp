@@ -496,7 +496,109 @@ TEST_F(ProcessTest, ReportWriterReadsTheBinaryOutline) {
   EXPECT_EQ(expected, out);
   EXPECT_EQ(0, qortest::liveBlocks());
 }
+
+// The save road's server side: the header the client compares, the put outline's change log
+// taken by the restructure, a new stamp every time, and the log not kept afterwards.
+TEST_F(ProcessTest, RestructureTakesThePutOutlinesChangeLogAndStampsItsHeader) {
+  QORHCTX ann = active("ann", "ann-pw");
+  QorTestSetProcess(0, 0);
+  const std::string path = objectFile("ALPHA", "Sample\\Basic", "Basic.OTL");
+  DeleteFileA(path.c_str());
+  QOROUTLINEHEADER header;
+  memset(&header, 0x55, sizeof header);
+  ASSERT_EQ(0, qORGetOutlineHeader(ann, "Sample", "Basic", "Basic", &header));
+  QOROUTLINEHEADER zero = {};
+  EXPECT_EQ(0, memcmp(&zero, &header, sizeof header)) << "a database without an outline has a zero header";
+
+  GenOptions options;
+  options.members = 12;
+  OutlineDocument *doc = generateOutline(options);
+  ASSERT_NE(nullptr, doc);
+  strcpy(doc->header.originText, "client copy");
+  doc->header.timeStamp = 7;
+  const uint32_t changes = outCountChanges(doc);
+  ASSERT_GT(changes, 2u);
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
+  freeGenerated(doc);
+  ASSERT_EQ(0, qORGetOutlineHeader(ann, "Sample", "Basic", "Basic", &header));
+  EXPECT_STREQ("client copy", header.originText);
+  EXPECT_EQ(7u, header.timeStamp);
+
+  uint32_t lastStamp = header.timeStamp;
+  for (uint16_t option : {4, 1}) {
+    ASSERT_EQ(0, qORRestructure(ann, 0, option));
+    uint16_t got = 0;
+    uint32_t needed = 0;
+    char log[8192] = {};
+    ASSERT_EQ(0, QorTestLastRestructure(&got, log, sizeof log, &needed));
+    EXPECT_EQ(option, got);
+    int polls = 0;
+    EXPECT_EQ(0, pollToEnd(ann, &polls));
+    std::string text = log;
+    ASSERT_LT(needed, sizeof log);
+    if (option == 4) {
+      EXPECT_EQ(changes, (uint32_t)std::count(text.begin(), text.end(), '\n')) << text;
+      EXPECT_NE(std::string::npos, text.find('|')) << "names come with the records";
+    } else {
+      EXPECT_EQ("", text) << "the applied log is not kept in the stored outline";
+    }
+    ASSERT_EQ(0, qORGetOutlineHeader(ann, "Sample", "Basic", "Basic", &header));
+    EXPECT_STREQ("client copy", header.originText);
+    EXPECT_GT(header.timeStamp, lastStamp) << "every restructure stamps anew";
+    lastStamp = header.timeStamp;
+  }
+
+  std::string damaged = qortest::readText(path);
+  damaged.resize(damaged.size() / 2);
+  qortest::writeText(path, damaged);
+  EXPECT_EQ(QOR_STS_FILE, qORRestructure(ann, 0, 1));
+  QORPROCSTATE state = {};
+  EXPECT_EQ(0, QorGetProcessState(ann, &state));
+  EXPECT_EQ(0, state.action) << "a refused restructure does not start";
+  qortest::writeText(path, "");
+  EXPECT_EQ(0, qORGetOutlineHeader(ann, "Sample", "Basic", "Basic", &header));
+  EXPECT_EQ(0, memcmp(&zero, &header, sizeof header)) << "an empty outline has a zero header";
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
 #endif
+
+// The database information record: names, status and the data status from the store.
+TEST_F(ServerTest, DatabaseInformationCarriesNamesAndDataStatus) {
+  ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(),
+                                "server GAMMA\nuser ann 0xFFFF ann-pw\nuser rex 0x0000 rex-pw\napp A\ndb A Full\n"
+                                "db A Empty\ndatastatus A Full 2\n"));
+  QORHCTX ann = login("ann", "ann-pw", "GAMMA");
+  struct Row {
+    const char *database;
+    QORSTS status;
+    uint16_t dataStatus;
+  } rows[] = {{"Full", 0, 2}, {"Empty", 0, 0}, {"None", QOR_STS_NO_DB, 0}, {"", QOR_STS_ARGUMENT, 0}};
+  for (const Row &r : rows) {
+    QORDBINFO *info = nullptr;
+    EXPECT_EQ(r.status, QorGetDatabaseInfo(ann, "A", r.database, &info)) << r.database;
+    if (r.status) {
+      EXPECT_EQ(nullptr, info);
+      continue;
+    }
+    ASSERT_NE(nullptr, info);
+    EXPECT_STREQ("A", info->application);
+    EXPECT_STREQ(r.database, info->database);
+    EXPECT_EQ(1, info->status);
+    EXPECT_EQ(r.dataStatus, info->dataStatus) << r.database;
+    EXPECT_EQ(0u, info->volumeCount);
+    QorFree(lib.inst, info);
+  }
+  QORHCTX rex = login("rex", "rex-pw", "GAMMA");
+  QORDBINFO *info = nullptr;
+  EXPECT_EQ(QOR_STS_ACCESS, QorGetDatabaseInfo(rex, "A", "Full", &info));
+  for (const char *bad : {"datastatus A Full x\n", "datastatus A Full\n"}) {
+    qortest::Store other;
+    EXPECT_EQ(QOR_STS_ARGUMENT,
+              QorTestSeedStore(other.store.c_str(), (std::string("server S\napp A\ndb A Full\n") + bad).c_str()))
+        << bad;
+  }
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
 
 TEST_F(ProcessTest, LogsAreFetchedFromADateAndDeleted) {
   QORHCTX admin = login("admin", "sup3r-secret"), bob = login("bob", "bob-pw");

@@ -277,7 +277,7 @@ TEST(QorOtl, OpeningNeedsAnActiveDatabaseWithAReadableOutline) {
   QORHCTX reader = 0, fresh = 0;
   ASSERT_EQ(0, QorLogin(s.lib.inst, "localhost", "admin", "admin-pw", &access, &fresh));
   EXPECT_EQ(QOR_STS_NO_ACTIVE, QorOtlOpenOutlineQuery(fresh, nullptr, &h));
-  ASSERT_EQ(0, QorSetActive(fresh, "Sales", "Region", &access));
+  ASSERT_EQ(0, QorSetActive(fresh, "Sales", "Forecast", &access));
   EXPECT_EQ(QOR_STS_FILE, QorOtlOpenOutlineQuery(fresh, nullptr, &h)) << "a placeholder, no outline file";
   ASSERT_EQ(0, QorLogin(s.lib.inst, "localhost", "reader", "reader-pw", &access, &reader));
   ASSERT_EQ(0, QorSetActive(reader, "Finance", "Plan", &access));

@@ -1,0 +1,149 @@
+// The database information record, the stored outline's header, and what a restructure
+// does with the outline put before it: reads it with its change log (kept for the tests),
+// stamps the header and stores the outline without the log it has applied.
+#include <stddef.h>
+
+#include "qor_server.h"
+
+#if defined(QORAPIN_WITH_OUTLINE)
+#include "out_file.h"
+#endif
+
+#include <cstring>
+#include <ctime>
+
+using namespace qor;
+
+static_assert(offsetof(QORDBINFO, kind) == 18, "information record layout");
+static_assert(offsetof(QORDBINFO, dataStatus) == 30, "information record layout");
+static_assert(offsetof(QORDBINFO, startTime) == 437, "information record layout");
+static_assert(offsetof(QORDBINFO, recentOperations) == 473, "information record layout");
+static_assert(offsetof(QORDBINFO, volumeCount) == 726, "information record layout");
+static_assert(sizeof(QORDBINFO) == 730, "information record layout");
+static_assert(sizeof(QOROUTLINEHEADER) == QOR_FILE_HEADER_SIZE, "outline header layout");
+
+namespace {
+
+uint16_t g_lastOption = 0;
+std::string g_lastLog;
+
+std::string str(const char *text) { return text ? text : ""; }
+
+// Only outline files are read; the test stores' placeholder texts are left as they are.
+bool isOutlineFile(const std::string &data) {
+  return data.size() >= 6 && (uint8_t)data[0] == (QOR_FILE_MAGIC & 0xFF) && (uint8_t)data[1] == ((QOR_FILE_MAGIC >> 8) & 0xFF) &&
+         (uint8_t)data[2] == ((QOR_FILE_MAGIC >> 16) & 0xFF) && (uint8_t)data[3] == (QOR_FILE_MAGIC >> 24) &&
+         (uint8_t)data[4] == (300 & 0xFF) && (uint8_t)data[5] == (300 >> 8);
+}
+
+std::string outlinePath(const Scope &scope, const std::string &app, const std::string &db, const std::string &object) {
+  return placeDir(scope, app, db) + object + "." + objectExtension(QOR_OBJ_OUTLINE);
+}
+
+QORSTS databaseInfo(QORHCTX context, const char *application, const char *database, QORDBINFO **info) {
+  if (!info) return QOR_STS_ARGUMENT;
+  *info = nullptr;
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database);
+  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No database given");
+  if (QORSTS st = checkPlace(scope, app, db)) return st;
+  if (QORSTS st = mayRead(scope, app, db)) return st;
+  QORDBINFO *rec = (QORDBINFO *)allocBlock(scope.instance, sizeof(QORDBINFO));
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  memset(rec, 0, sizeof *rec);
+  copyField(rec->application, sizeof rec->application, app);
+  copyField(rec->database, sizeof rec->database, db);
+  rec->status = 1;
+  rec->dataStatus = (uint16_t)strtoul(serverSetting(placeDir(scope, app, db), "datastatus").c_str(), nullptr, 10);
+  *info = rec;
+  return 0;
+}
+
+QORSTS outlineHeader(QORHCTX context, const char *application, const char *database, const char *object,
+                     QOROUTLINEHEADER *header) {
+  if (!header) return QOR_STS_ARGUMENT;
+  memset(header, 0, sizeof *header);
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  std::string app = str(application), db = str(database), obj = object && object[0] ? object : str(database);
+  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No database given");
+  if (QORSTS st = checkPlace(scope, app, db)) return st;
+  if (QORSTS st = mayRead(scope, app, db)) return st;
+  std::string data;
+  if (!readFile(outlinePath(scope, app, db, obj), data) || !isOutlineFile(data)) return 0;
+  if (data.size() < QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE)
+    return fail(scope.instance, QOR_STS_FILE, "The outline of " + app + ":" + db + " is damaged");
+  memcpy(header, data.data() + QOR_FILE_PREFIX_SIZE, QOR_FILE_HEADER_SIZE);
+  return 0;
+}
+
+#if defined(QORAPIN_WITH_OUTLINE)
+std::string logText(const OutlineDocument *doc) {
+  std::string text;
+  for (const OutlineChange *c = doc->changeHead; c; c = c->next) {
+    text += std::to_string(c->kind) + " " + std::to_string(c->word1) + " " + std::to_string(c->word2);
+    for (uint32_t i = 0; i < outChangeNameCount(c->kind) && i < OUT_CHANGE_MAX_NAMES; ++i)
+      text += "|" + str(c->names[i]);
+    text += "\n";
+  }
+  return text;
+}
+#endif
+
+}  // namespace
+
+namespace qor {
+
+QORSTS takeRestructureOutline(Scope &scope, uint16_t option) {
+  g_lastOption = option;
+  g_lastLog.clear();
+  const std::string app = scope.context->application, db = scope.context->database;
+  std::string path = outlinePath(scope, app, db, db), data;
+  if (!readFile(path, data) || !isOutlineFile(data)) return 0;
+#if defined(QORAPIN_WITH_OUTLINE)
+  OutlineDocument *doc = nullptr;
+  OutlineMember *root = nullptr;
+  uint32_t caseFlag = 0, tables = 0;
+  if (outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, nullptr, 1) != 0)
+    return fail(scope.instance, QOR_STS_FILE, "The outline of " + app + ":" + db + " cannot be read");
+  g_lastLog = logText(doc);
+  outFreeChangeLog(doc);
+  // Every restructure gives a new stamp, also two within the same second.
+  uint32_t now = (uint32_t)time(nullptr);
+  doc->header.timeStamp = now > doc->header.timeStamp ? now : doc->header.timeStamp + 1;
+  std::string temp = path + ".~rs";
+  int sts = outWriteOutlineFile(doc, root, temp.c_str());
+  outFreeMemberTree(root, doc->aliasTables.count);
+  outFreeOutlineDocument(doc);
+  if (sts || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileA(temp.c_str());
+    return fail(scope.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be stored");
+  }
+#endif
+  return 0;
+}
+
+}  // namespace qor
+
+QORFUNC(QORSTS) QorGetDatabaseInfo(QORHCTX context, const char *application, const char *database,
+                                   QORDBINFO **info) {
+  QOR_RUN("QorGetDatabaseInfo", databaseInfo(context, application, database, info));
+}
+
+QORFUNC(QORSTS) qORGetOutlineHeader(QORHCTX context, const char *application, const char *database,
+                                    const char *object, QOROUTLINEHEADER *header) {
+  QOR_RUN("qORGetOutlineHeader", outlineHeader(context, application, database, object, header));
+}
+
+QORFUNC(QORSTS) QorTestLastRestructure(uint16_t *option, char *log, uint32_t size, uint32_t *needed) {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  if (option) *option = g_lastOption;
+  if (needed) *needed = (uint32_t)g_lastLog.size() + 1;
+  if (log && size) {
+    size_t n = g_lastLog.size() < size - 1 ? g_lastLog.size() : size - 1;
+    memcpy(log, g_lastLog.data(), n);
+    log[n] = 0;
+  }
+  return 0;
+}
