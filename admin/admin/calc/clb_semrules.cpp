@@ -75,8 +75,11 @@ bool testsOwnArguments(const char* function) {
       "@isuda", "@uda", "@match", "@genmbrs", "@levmbrs", "@ancestors", "@iancestors", "@descendants",
       "@idescendants", "@rdescendants", "@irdescendants", "@relative", "@xref", "@withattr", "@todate",
       "@trend", "@Attribute"};
+  if (function == nullptr) return false;
+  // Every argument of a call asks this: names of another length are passed over uncompared.
+  const size_t length = strlen(function);
   for (const char* f : kFunctions)
-    if (clbSameWord(f, function)) return true;
+    if (strlen(f) == length && clbSameWord(f, function)) return true;
   return false;
 }
 
