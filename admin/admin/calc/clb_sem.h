@@ -21,6 +21,16 @@ struct ClbOutlineView {
   uint32_t aliasTableCount = 0;
   OutlineNameIndex* index = nullptr;
   bool indexTried = false;
+  // Names already resolved in this walk, by the address of their text: a call's rule and the
+  // walk ask for the same names. A new walk (new tree memory) starts a new generation.
+  struct Resolved {
+    const char* text;
+    uint32_t generation;
+    OutlineMember* member;
+  };
+  std::vector<Resolved> resolved;
+  uint32_t generation = 1;
+  void newWalk() { ++generation; }
   bool present() const { return root != nullptr; }
   // The member of that name or alias; null when there is none (or no outline, or no name).
   OutlineMember* find(const char* name);
@@ -55,6 +65,11 @@ struct ClbCheck {
   ~ClbCheck();
   // Takes the state's outlines; the indexes are built when first needed.
   void begin(const ClbEditorState* state);
+  // Called as a walk starts: names resolved by an earlier walk are forgotten.
+  void newWalk() {
+    outline.newWalk();
+    currency.newWalk();
+  }
 };
 
 // The semantic check of one node, in pre-order: the checker every state uses unless a test
