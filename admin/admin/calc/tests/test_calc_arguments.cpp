@@ -218,6 +218,14 @@ TEST(CalcArguments, Trend) {
   });
 }
 
+// Each statement's tree reuses the memory of the one before: a name resolved in one must not
+// answer for another that lies where it lay.
+TEST(CalcArguments, NamesAreResolvedAfreshInEachStatement) {
+  runTable({
+      {"Sales = @ABS(Jan); Sales = @ABS(Jaz); Sales = @ABS(Feb);", M, {{41, 1, 36}}},
+  });
+}
+
 TEST(CalcArguments, EveryNameInAnyCaseHasItsRule) {
   Outlines o;
   for (const ClbFunctionEntry& e : clbFunctionTable) {
