@@ -218,6 +218,45 @@ TEST(CalcArguments, Trend) {
   });
 }
 
+// Every keyword in a call where it belongs gives nothing; the same name anywhere else is a
+// member the outline lacks.
+TEST(CalcArguments, KeywordsStandOnlyWhereTheyBelong) {
+  struct Group {
+    std::vector<const char*> words;
+    std::vector<const char*> calls;  // "%" marks the keyword
+  };
+  const std::vector<const char*> skip = {"skipzero", "SKIPNONE", "skipMissing", "skipboth"};
+  const Group groups[] = {
+      {{"cell", "bottomup", "TopDown", "block"}, {"@CALCMODE(%)"}},
+      {{"share", "spread", "percent", "add", "subtract", "multiply", "divide", "noRound", "roundamt",
+        "ErrorsToHigh", "ErrorsToLow", "ErrorsToMbr", "skipzero", "skipnone", "skipmissing", "skipboth"},
+       {"@ALLOCATE(Sales, Jan, Sales, , %)", "@MDALLOCATE(Sales, 1, Jan, Sales, , %)"}},
+      {{"lev", "GEN"}, {"@SUMRANGE(Sales, @CURRMBRRANGE(Year, %, 0, , ))"}},
+      {{"first", "last", "Average", "expense", "twopass"}, {"@ISACCTYPE(%)"}},
+      {skip,
+       {"@AVG(%, Jan)", "@AVGRANGE(%, Sales, Jan:Mar)", "@MEDIAN(%, Jan)", "@MINS(%, Jan)",
+        "@MINSRANGE(%, Sales)", "@MAXS(%, Jan)", "@MAXSRANGE(%, Sales, Jan)", "@MODE(%, Jan, Feb)",
+        "@NEXTS(%, Sales)", "@PRIORS(%, Sales, 1)", "@COUNT(%, Jan)", "@VARIANCE(%, Jan)", "@VARIANCEP(%, Jan)",
+        "@STDEV(%, Jan)", "@STDEVP(%, Jan)", "@STDEVRANGE(%, Sales)", "@RANK(%, Jan, Jan:Mar)",
+        "@CORRELATION(%, Jan:Mar, Apr:May)"}},
+  };
+  Outlines o;
+  for (const Group& g : groups)
+    for (const char* word : g.words) {
+      for (std::string call : g.calls) {
+        call.replace(call.find('%'), 1, word);
+        Captured c = check(o, "Sales = " + call + ";", Outline::Main);
+        EXPECT_EQ(std::vector<Finding>{}, c.findings) << call << "\n  got " << show(c.findings);
+      }
+      for (std::string elsewhere : {"Sales = %;", "Sales = @SUM(%);", "Sales = @AVG(skipnone, Jan, %);"}) {
+        elsewhere.replace(elsewhere.find('%'), 1, word);
+        Captured c = check(o, elsewhere, Outline::Main);
+        ASSERT_EQ(1u, c.findings.size()) << elsewhere << "\n  got " << show(c.findings);
+        EXPECT_EQ(41u, c.findings[0].id) << elsewhere;
+      }
+    }
+}
+
 // Each statement's tree reuses the memory of the one before: a name resolved in one must not
 // answer for another that lies where it lay.
 TEST(CalcArguments, NamesAreResolvedAfreshInEachStatement) {
