@@ -218,6 +218,14 @@ TEST(CalcArguments, Trend) {
   });
 }
 
+TEST(CalcArguments, CountsAndFormsOfTheMemberRules) {
+  runTable({
+      {"Sales = @PARENT(Jan, Feb) + @ANCESTORS(@SUM(Jan)) + @GENMBRS(Year) + @LEVMBRS(Year, Jan->Sales);", M, {{52, 1, 15}, {60, 1, 43}, {52, 1, 60}, {53, 1, 95}}},
+      {"Sales = @UDA(Market) + @ISGEN(Year, Jan:Mar) + @VAR(Sales) + @AVG(skipnone, (Jan, Feb));", M, {{52, 1, 12}, {58, 1, 43}, {52, 1, 51}, {58, 1, 86}}},
+      {"Sales = @TREND() + @MERGE(Jan, Jan->Sales) + @PTD();", M, {{52, 1, 14}, {62, 1, 42}, {52, 1, 49}}},
+  });
+}
+
 // Every keyword in a call where it belongs gives nothing; the same name anywhere else is a
 // member the outline lacks.
 TEST(CalcArguments, KeywordsStandOnlyWhereTheyBelong) {
