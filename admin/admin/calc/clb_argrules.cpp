@@ -21,7 +21,8 @@ struct Call {
   ClbNode* function;
   const ClbFunctionEntry& entry;
   std::vector<ClbNode*> args;
-  Call(ClbEditorState* s, ClbCheck* c, ClbNode* f, const ClbFunctionEntry& e) : state(s), check(c), function(f), entry(e) {
+  Call(ClbEditorState* s, ClbCheck* c, ClbNode* f, const ClbFunctionEntry& e)
+      : state(s), check(c), function(f), entry(e) {
     for (ClbNode* a = f->child; a; a = a->next) args.push_back(a);
     if (args.size() == 1 && args[0]->type == EMPTYPARM) args.clear();
   }
