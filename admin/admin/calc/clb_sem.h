@@ -21,6 +21,16 @@ struct ClbOutlineView {
   uint32_t aliasTableCount = 0;
   OutlineNameIndex* index = nullptr;
   bool indexTried = false;
+  // Names already resolved in this walk, by the address of their text: a call's rule and the
+  // walk ask for the same names. A new walk (new tree memory) starts a new generation.
+  struct Resolved {
+    const char* text;
+    uint32_t generation;
+    OutlineMember* member;
+  };
+  std::vector<Resolved> resolved;
+  uint32_t generation = 1;
+  void newWalk() { ++generation; }
   bool present() const { return root != nullptr; }
   // The member of that name or alias; null when there is none (or no outline, or no name).
   OutlineMember* find(const char* name);
@@ -49,13 +59,17 @@ struct ClbCheck {
   ClbOutlineView currency;
   std::vector<ClbPendingFunction> pendingFunctions;
   bool functionsFetched = false;  // the server was asked (or could not be) in this check
-  std::vector<const ClbFunctionEntry*> argumentChecks;  // recorded by clbArgumentsPending
   ClbCheck() = default;
   ClbCheck(const ClbCheck&) = delete;
   ClbCheck& operator=(const ClbCheck&) = delete;
   ~ClbCheck();
   // Takes the state's outlines; the indexes are built when first needed.
   void begin(const ClbEditorState* state);
+  // Called as a walk starts: names resolved by an earlier walk are forgotten.
+  void newWalk() {
+    outline.newWalk();
+    currency.newWalk();
+  }
 };
 
 // The semantic check of one node, in pre-order: the checker every state uses unless a test
@@ -67,12 +81,39 @@ void clbResolvePendingFunctions(ClbEditorState* state, ClbCheck* check);
 
 // ---- The calc-function table ----
 
-// The argument check of a function, run at its FUNCTION node.
-typedef void (*ClbArgumentCheckFn)(ClbEditorState* state, ClbCheck* check, ClbNode* function);
+struct ClbFunctionEntry;
+// The argument check of a function, run at its FUNCTION node with the function's entry.
+typedef void (*ClbArgumentCheckFn)(ClbEditorState* state, ClbCheck* check, ClbNode* function,
+                                   const ClbFunctionEntry& entry);
+
+// What a rule needs to know of each function it serves.
+namespace ClbArg {
+enum : uint16_t {
+  Strict = 1,          // numeric arguments refuse member-set functions too
+  CurrentMember = 2,   // "@CURRMBR" stands for the member argument
+  Generation = 4,      // generation names are accepted
+  Level = 8,           // level names are accepted
+  Accounts = 16,       // needs an accounts dimension
+  MemberFirst = 32,    // the first argument is a member, not a dimension
+  EmptySecond = 64,    // the second argument may be empty
+  StrictSecond = 128,  // strict numeric on the second argument only
+  Dimensions = 256,    // "@MDALLOCATE": a count of dimensions and their ranges
+};
+const uint8_t Unbounded = 255;
+}  // namespace ClbArg
+
+struct ClbArgumentRule {
+  uint8_t minCount;
+  uint8_t maxCount;  // ClbArg::Unbounded: no upper limit
+  uint16_t message;  // the rule's own message (skip keyword, keyword list); 0: none
+  uint16_t flags;    // ClbArg
+  uint8_t leading;   // range functions: the leading arguments before the range
+};
 
 struct ClbFunctionEntry {
   const char* name;          // with its "@", upper case
   ClbArgumentCheckFn check;
+  ClbArgumentRule rule;
 };
 
 const size_t CLB_FUNCTION_COUNT = 136;
@@ -88,9 +129,36 @@ bool clbIsKeywordArgument(const ClbNode* reference, const char* name);
 // Names compared the way function names and keywords are: ASCII case ignored.
 bool clbSameWord(const char* a, const char* b);
 
-// The argument check of every entry until the argument rules come: it records the call in
-// the check (ClbCheck::argumentChecks) and reports nothing.
-void clbArgumentsPending(ClbEditorState* state, ClbCheck* check, ClbNode* function);
+// The argument rules, one per group of functions alike in their arguments.
+void clbRuleCount(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleNumeric(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleSkipNumeric(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleSameDimension(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleMember(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleAncestors(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleDimensionMembers(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleDimensionName(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleDimensionNumber(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleDimension(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleKeyword(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleIsMember(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleMemberList(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleCrossReference(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleToDate(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleWithAttribute(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleParentValue(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleAncestorValue(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleMdParentValue(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleMdAncestorValue(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleShift(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleShiftBy(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleMdShift(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleRangeList(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleSpline(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleRange(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleCurrentMemberRange(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleAllocate(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
+void clbRuleTrend(ClbEditorState*, ClbCheck*, ClbNode*, const ClbFunctionEntry&);
 
 // ---- The server's user-defined functions ----
 

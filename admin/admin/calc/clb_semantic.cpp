@@ -28,7 +28,6 @@ void ClbCheck::begin(const ClbEditorState* state) {
   currency.aliasTableCount = state->currencyAliasTableCount;
   pendingFunctions.clear();
   functionsFetched = false;
-  argumentChecks.clear();
 }
 
 namespace {

@@ -16,7 +16,13 @@ OutlineMember* ClbOutlineView::find(const char* name) {
     indexTried = true;
     index = outBuildNameIndex(root, aliasTableCount);  // null: the lookups walk the tree
   }
-  return outFindMemberIndexed(root, index, name, caseSensitive, 1, aliasTableCount);
+  const size_t kSlots = 4096;
+  if (resolved.empty()) resolved.resize(kSlots, Resolved{nullptr, 0, nullptr});
+  const uint64_t address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name));
+  Resolved& r = resolved[static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> 52) & (kSlots - 1)];
+  if (r.text == name && r.generation == generation) return r.member;
+  r = Resolved{name, generation, outFindMemberIndexed(root, index, name, caseSensitive, 1, aliasTableCount)};
+  return r.member;
 }
 
 OutlineMember* ClbOutlineView::dimensionOf(const char* name) { return outDimensionOfMember(find(name)); }
@@ -38,6 +44,7 @@ OutlineMember* ClbOutlineView::dimensionOfType(uint32_t type) {
 }
 
 void ClbOutlineView::drop() {
+  ++generation;
   outFreeNameIndex(index);
   index = nullptr;
   indexTried = false;
@@ -75,8 +82,11 @@ bool testsOwnArguments(const char* function) {
       "@isuda", "@uda", "@match", "@genmbrs", "@levmbrs", "@ancestors", "@iancestors", "@descendants",
       "@idescendants", "@rdescendants", "@irdescendants", "@relative", "@xref", "@withattr", "@todate",
       "@trend", "@Attribute"};
+  if (function == nullptr) return false;
+  // Every argument of a call asks this: names of another length are passed over uncompared.
+  const size_t length = strlen(function);
   for (const char* f : kFunctions)
-    if (clbSameWord(f, function)) return true;
+    if (strlen(f) == length && clbSameWord(f, function)) return true;
   return false;
 }
 

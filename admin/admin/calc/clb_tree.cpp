@@ -138,6 +138,7 @@ bool clbWalkTree(ClbEditorState* state, ClbCheck* check, ClbNode* root) {
 
 bool clbWalkTree(ClbEditorState* state, ClbCheck* check, ClbNode* root, ClbNode** pending) {
   const ClbNodeCheckFn checkNode = state->checkNode ? state->checkNode : clbCheckNode;
+  if (check) check->newWalk();
   size_t depth = 0;
   ClbNode* node = root;
   bool complete = true;

@@ -1,5 +1,6 @@
 // Parses generated scripts of 1 MB and 10 MB; prints MB/s of the whole check and of the scanner alone.
-// Then checks a 1 MB script of member references against outlines of 10^4 and 10^5 members.
+// Then checks a 1 MB script of member references against outlines of 10^4 and 10^5 members,
+// and scripts of 1 MB and 10 MB dense in function calls (lists of up to 10,000 members).
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -74,6 +75,51 @@ void benchChecked() {
   }
 }
 
+// Calls of many functions with short argument lists, and now and then a list of up to
+// 10,000 members, all of one dimension of the generated outline.
+std::string generateCalls(size_t bytes, size_t members) {
+  std::string s = "VAR total = 0;\n";
+  for (size_t i = 0; s.size() < bytes; ++i) {
+    std::string a = "M" + std::to_string((i * 7919) % members), b = "M" + std::to_string((i * 104729 + 13) % members);
+    s += "Sales = @SUMRANGE(Sales, Jan:Mar) + @AVG(skipnone, " + a + ", " + b + ") + @ROUND(" + a + ", 2)";
+    s += " + @PRIOR(Sales, 1, Jan:Mar) + @ANCESTVAL(Product, 2, " + a + ") + @ISMBR(" + a + ", " + b + ");\n";
+    s += "Cost = @MDALLOCATE(Sales, 1, @CHILDREN(G" + std::to_string(i % (members / 49)) + "), Sales, , share)";
+    s += " + @MAX(" + a + ", " + b + ", Jan) + @ISANCEST(" + b + ");\n";
+    if (i % 40 == 0) {
+      const size_t items = 1 + (i * 2654435761u) % 10000;
+      s += "Sales (IF (@ISMBR(";
+      for (size_t k = 0; k < items; ++k) s += (k ? ", M" : "M") + std::to_string((i + k * 13) % members);
+      s += ")) total = total + 1; ENDIF)\n";
+    }
+  }
+  return s;
+}
+
+void benchCalls() {
+  const size_t members = 100000;
+  CalcOutline outline(calcGeneratedOutline(members));
+  for (size_t megabytes : {1u, 10u}) {
+    std::string text = generateCalls(megabytes << 20, members);
+    double mb = text.size() / 1048576.0;
+    ClbEditorState state{};
+    state.outlineRoot = outline.root;
+    const int rounds = megabytes == 1 ? 5 : 2;
+    int result = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < rounds; ++r) {
+      clbClearErrors(&state);
+      result |= clbCheckScript(&state, text.data(), text.size());
+    }
+    double check = seconds(std::chrono::steady_clock::now() - t0) / rounds;
+    size_t findings = 0;
+    for (ClbErrorEntry* e = state.errorHead; e; e = e->next) ++findings;
+    unsigned first = state.errorHead ? state.errorHead->messageId : 0;
+    clbClearErrors(&state);
+    printf("function calls %5.1f MB against %6zu members: %6.3f s, %7.1f MB/s, %zu findings (first %u)%s\n", mb,
+           members, check, mb / check, findings, first, result ? "  (parse abandoned)" : "");
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -99,5 +145,6 @@ int main() {
            mb, tokens, mb / parse, mb / scan, parse / scan, clean ? "" : "  (check reported errors)");
   }
   benchChecked();
+  benchCalls();
   return 0;
 }

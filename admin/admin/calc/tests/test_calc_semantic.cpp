@@ -113,9 +113,10 @@ TEST(CalcSemantic, MemberReferences) {
       {"VAR v; @SUM(v);", O::Main, {{65, 1, 14}}},
       // Keywords stand where their function takes them, and nowhere else.
       {"Sales = @AVG(skipnone, Jan, Feb) + @ISACCTYPE(expense) + @CALCMODE(block);", O::Main, {}},
-      {"Sales = @AVG(Jan, skipnone);", O::Main, {{41, 1, 27}}},
+      {"Sales = @AVG(Jan, skipnone);", O::Main, {{67, 1, 17}, {41, 1, 27}}},
       {"Sales = skipnone;", O::Main, {{41, 1, 17}}},
-      {"Sales = @CURRMBRRANGE(Year, lev, 0, -1, 0) + @ALLOCATE(Sales, Jan, SkipZero, share);", O::Main, {}},
+      {"Sales = @SUMRANGE(Sales, @CURRMBRRANGE(Year, lev, 0, -1, 0)) + @ALLOCATE(Sales, Jan, Sales, , SkipZero, share);",
+       O::Main, {}},
       // Functions that test their own arguments are left to them.
       {"Sales = @ISUDA(Market, big) + @RDESCENDANTS(Year, Month);", O::Main, {}},
   });
