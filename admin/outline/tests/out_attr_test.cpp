@@ -13,24 +13,13 @@
 #include "out_edit_check.h"
 #include "out_testgen.h"
 #include "out_walk.h"
+#include "out_timezone_test.h"
 
 namespace {
 
 std::vector<std::string> g_trace;
 
-// Time zones as POSIX rule strings, which both C libraries understand.
-void setTimeZone(const char *tz) {
-#ifdef _WIN32
-  static std::string setting;
-  setting = std::string("TZ=") + (tz ? tz : "");
-  _putenv(setting.c_str());
-  _tzset();
-#else
-  if (tz) setenv("TZ", tz, 1);
-  else unsetenv("TZ");
-  tzset();
-#endif
-}
+using outtest::setTimeZone;
 void recordTrace(const char *line) { g_trace.push_back(line); }
 
 //   Outline

@@ -13,24 +13,13 @@
 #include "out_edit_fixture.h"
 #include "out_genlevel.h"
 #include "out_sort.h"
+#include "out_timezone_test.h"
 
 namespace {
 
 using Call = OutlineEditorCall;
 
-// Time zones as POSIX rule strings, which both C libraries understand; null: none set.
-void setTimeZone(const char *tz) {
-#ifdef _WIN32
-  static std::string setting;
-  setting = std::string("TZ=") + (tz ? tz : "");
-  _putenv(setting.c_str());
-  _tzset();
-#else
-  if (tz) setenv("TZ", tz, 1);
-  else unsetenv("TZ");
-  tzset();
-#endif
-}
+using outtest::setTimeZone;
 
 std::string namesOf(OutlineMember *const *a, size_t n) {
   std::string s;

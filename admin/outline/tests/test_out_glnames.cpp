@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui_test.h"
+#include "out_wembrick_test.h"
 #include "out_edit.h"
 #include "out_glnames.h"
 #include "resources/wembrick_ids.h"
@@ -14,19 +15,8 @@ namespace {
 
 using qortest::DialogWatcher;
 using qortest::SeenDialog;
-
-std::string resourcePath(const char *name) { return std::string("Z:") + QOR_RESOURCE_BIN + "/" + name; }
-
-HMODULE wembrick() {
-  static HMODULE lib = LoadLibraryA(resourcePath("wembrick.DLL").c_str());
-  return lib;
-}
-
-std::string resourceString(int id) {
-  char text[300] = "";
-  LoadStringA(wembrick(), id, text, sizeof text);
-  return text;
-}
+using outtest::resourceString;
+using outtest::wembrick;
 
 // The editor's MDI child and its draw window (id 102, the document in window long 0).
 struct EditorWindows {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui_test.h"
+#include "out_wembrick_test.h"
 #include "out_file.h"
 #include "out_presave.h"
 #include "out_restructure.h"
@@ -18,12 +19,8 @@ namespace {
 
 using qortest::DialogWatcher;
 using qortest::SeenDialog;
-
-std::string resourcePath(const char *name) { return std::string("Z:") + QOR_RESOURCE_BIN + "/" + name; }
-HMODULE wembrick() {
-  static HMODULE lib = LoadLibraryA(resourcePath("wembrick.DLL").c_str());
-  return lib;
-}
+using outtest::resourceString;
+using outtest::wembrick;
 
 OutlineMember *addChild(OutlineMember *parent, const char *name, uint32_t generation) {
   OutlineMember *m = outNewMember(generation);
