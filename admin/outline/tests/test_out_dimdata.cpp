@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gui_test.h"
-#include "out_wembrick_test.h"
+#include "out_win_test.h"
 #include "out_dimdata.h"
 #include "out_memberlist_win.h"
 #include "resources/wembrick_ids.h"
@@ -31,7 +31,8 @@ bool memberListReady() {
 struct Fixture {
   OutlineDocument *doc = outNewOutlineDocument();
   OutlineMember *year, *q1, *jan, *feb, *market, *west;
-  HWND child = nullptr, draw = nullptr;
+  outtest::EditorWindows windows{doc};
+  HWND child = windows.child, draw = windows.draw;
   OutlineMember *add(OutlineMember *parent, const char *name) {
     OutlineMember *m = outNewMember(0);
     outSetText(&m->name, name);
@@ -54,23 +55,8 @@ struct Fixture {
     add(year, "Q2");
     add(market, "East");
     west = add(market, "West");
-    static ATOM atom = [] {
-      WNDCLASSA wc = {};
-      wc.lpfnWndProc = DefWindowProcA;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = "qorTestDimDataDraw";
-      wc.cbWndExtra = 2 * sizeof(LONG_PTR);
-      return RegisterClassA(&wc);
-    }();
-    (void)atom;
-    child = CreateWindowA("qorTestDimDataDraw", "Outline", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
-                          nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    draw = CreateWindowA("qorTestDimDataDraw", "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, child,
-                         reinterpret_cast<HMENU>(102), GetModuleHandleA(nullptr), nullptr);
-    SetWindowLongPtrA(draw, 0, reinterpret_cast<LONG_PTR>(doc));
   }
   ~Fixture() {
-    DestroyWindow(child);
     outFreeMemberTree(doc->root, OUT_MAX_ALIAS_TABLES);
     doc->root = nullptr;
     outFreeOutlineDocument(doc);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gui_test.h"
-#include "out_wembrick_test.h"
+#include "out_win_test.h"
 #include "out_edit.h"
 #include "out_glnames.h"
 #include "resources/wembrick_ids.h"
@@ -15,30 +15,9 @@ namespace {
 
 using qortest::DialogWatcher;
 using qortest::SeenDialog;
+using outtest::EditorWindows;
 using outtest::resourceString;
 using outtest::wembrick;
-
-// The editor's MDI child and its draw window (id 102, the document in window long 0).
-struct EditorWindows {
-  HWND child = nullptr, draw = nullptr;
-  explicit EditorWindows(OutlineDocument *doc) {
-    static ATOM atom = [] {
-      WNDCLASSA wc = {};
-      wc.lpfnWndProc = DefWindowProcA;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = "qorTestOutlineDraw";
-      wc.cbWndExtra = 2 * sizeof(LONG_PTR);
-      return RegisterClassA(&wc);
-    }();
-    (void)atom;
-    child = CreateWindowA("qorTestOutlineDraw", "Outline", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                          500, 400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    draw = CreateWindowA("qorTestOutlineDraw", "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, child,
-                         reinterpret_cast<HMENU>(102), GetModuleHandleA(nullptr), nullptr);
-    SetWindowLongPtrA(draw, 0, reinterpret_cast<LONG_PTR>(doc));
-  }
-  ~EditorWindows() { DestroyWindow(child); }
-};
 
 // Year (Q1: Jan, alias January), Market (East), Product; Year's generation 2 is "Quarters",
 // Market's level 0 "Cities".

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gui_test.h"
-#include "out_wembrick_test.h"
+#include "out_win_test.h"
 #include "out_file.h"
 #include "out_presave.h"
 #include "out_restructure.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gui_test.h"
+#include "out_win_test.h"
 #include "out_model.h"
 #include "out_restructure.h"
 #include "resources/wembrick_ids.h"
@@ -17,27 +18,9 @@ using qortest::SeenDialog;
 // An editor stand-in: a frame with the draw window (child 102) holding the document.
 struct Editor {
   OutlineDocument *doc = outNewOutlineDocument();
-  HWND frame = nullptr, draw = nullptr;
-  Editor() {
-    static ATOM atom = [] {
-      WNDCLASSA wc = {};
-      wc.lpfnWndProc = DefWindowProcA;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = "qorTestRestructureDraw";
-      wc.cbWndExtra = sizeof(LONG_PTR);
-      return RegisterClassA(&wc);
-    }();
-    (void)atom;
-    frame = CreateWindowA("qorTestRestructureDraw", "Outline", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
-                          nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    draw = CreateWindowA("qorTestRestructureDraw", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, frame,
-                         reinterpret_cast<HMENU>(102), GetModuleHandleA(nullptr), nullptr);
-    SetWindowLongPtrA(draw, 0, reinterpret_cast<LONG_PTR>(doc));
-  }
-  ~Editor() {
-    DestroyWindow(frame);
-    outFreeOutlineDocument(doc);
-  }
+  outtest::EditorWindows windows{doc};
+  HWND frame = windows.child, draw = windows.draw;
+  ~Editor() { outFreeOutlineDocument(doc); }
 };
 
 TEST(RestructureDialog, EachChoiceGivesItsOptionWithAndWithoutTheWarning) {
