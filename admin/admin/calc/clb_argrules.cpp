@@ -500,20 +500,26 @@ void clbRuleMdAncestorValue(ClbEditorState* s, ClbCheck* k, ClbNode* f, const Cl
   mdValue(c, 2);
 }
 
+// What follows the members of a shift: an optional offset at index `offset`, then either
+// nothing (the shift runs along the time dimension) or a range list the first member lies in.
+static void testShiftTail(Call& c, size_t offset, bool emptyOffsetAllowed) {
+  ClbNode* last = c.at(offset - 1);
+  if (c.count() > offset) {
+    last = c.at(offset);
+    if (!(emptyOffsetAllowed && isEmpty(last))) testInteger(c, last);
+  }
+  OutlineMember* dimension = nullptr;
+  if (c.count() < offset + 2)
+    testTimeDimension(c, last);
+  else if (testRangeList(c, offset + 1, &dimension))
+    testOutsideRange(c, c.at(0), dimension);
+}
+
 void clbRuleShift(ClbEditorState* s, ClbCheck* k, ClbNode* f, const ClbFunctionEntry& e) {
   Call c(s, k, f, e);
   if (!testCount(c)) return;
   testMemberReference(c, c.at(0));
-  ClbNode* last = c.at(0);
-  if (c.count() >= 2) {
-    last = c.at(1);
-    if (!(c.has(ClbArg::EmptySecond) && isEmpty(last))) testInteger(c, last);
-  }
-  OutlineMember* dimension = nullptr;
-  if (c.count() < 3)
-    testTimeDimension(c, last);
-  else if (testRangeList(c, 2, &dimension))
-    testOutsideRange(c, c.at(0), dimension);
+  testShiftTail(c, 1, c.has(ClbArg::EmptySecond));
 }
 
 void clbRuleShiftBy(ClbEditorState* s, ClbCheck* k, ClbNode* f, const ClbFunctionEntry& e) {
@@ -521,16 +527,7 @@ void clbRuleShiftBy(ClbEditorState* s, ClbCheck* k, ClbNode* f, const ClbFunctio
   if (!testCount(c)) return;
   testMemberReference(c, c.at(0));
   testMemberReference(c, c.at(1));
-  ClbNode* last = c.at(1);
-  if (c.count() >= 3) {
-    last = c.at(2);
-    if (!isEmpty(last)) testInteger(c, last);
-  }
-  OutlineMember* dimension = nullptr;
-  if (c.count() < 4)
-    testTimeDimension(c, last);
-  else if (testRangeList(c, 3, &dimension))
-    testOutsideRange(c, c.at(0), dimension);
+  testShiftTail(c, 2, true);
 }
 
 void clbRuleMdShift(ClbEditorState* s, ClbCheck* k, ClbNode* f, const ClbFunctionEntry& e) {
