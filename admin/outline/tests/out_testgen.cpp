@@ -8,6 +8,15 @@
 #include <string.h>
 #include <time.h>
 
+#include <filesystem>
+#ifdef _WIN32
+#include <process.h>
+#define qorGetPid _getpid
+#else
+#include <unistd.h>
+#define qorGetPid getpid
+#endif
+
 namespace {
 
 struct Rng {
@@ -326,4 +335,32 @@ bool writeFileBytes(const std::string &path, const std::vector<uint8_t> &bytes) 
   return fclose(f) == 0 && ok;
 }
 
-std::string scratchPath(const std::string &name) { return "outline-test-" + name; }
+// Scratch files live in a directory of this process under the temporary directory, so
+// parallel runs never share one and nothing is left behind in the tree or in the temp.
+namespace {
+std::filesystem::path &scratchDir() {
+  static std::filesystem::path dir;
+  return dir;
+}
+void removeScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratchDir(), ignored);
+}
+}  // namespace
+
+std::string scratchPath(const std::string &name) {
+  std::filesystem::path &dir = scratchDir();
+  if (dir.empty()) {
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) return "outline-test-" + name;
+    dir = base / ("qor-outline-test-" + std::to_string((long)qorGetPid()));
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+      dir.clear();
+      return "outline-test-" + name;
+    }
+    atexit(removeScratchDir);
+  }
+  return (dir / name).string();
+}
