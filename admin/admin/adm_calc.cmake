@@ -22,3 +22,8 @@ if(TARGET test_calc_win)
   target_include_directories(test_calc_win PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(test_calc_win PRIVATE QOR_RESOURCE_BIN="${CMAKE_BINARY_DIR}/bin")
 endif()
+
+# Opening and saving scripts of 64 KB, 1 MB and 10 MB in the editor window.
+qor_add_benchmark(bench_calc_editor
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/bench_calc_editor.cpp
+  LIBS brolland_core)

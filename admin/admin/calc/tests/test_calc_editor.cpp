@@ -315,7 +315,9 @@ TEST_F(CalcEditor, LayoutFollowsThePanesAndCapsTheMemberPane) {
     EXPECT_EQ((std::vector<long>{0, toolbar, w, h - members - toolbar - c}), rectOf(CLB_ID_EDIT));
     EXPECT_EQ((std::vector<long>{0, h - members - c, w, members}), rectOf(CLB_ID_MEMBERS));
     EXPECT_EQ((std::vector<long>{0, h - c, w, c}), rectOf(CLB_ID_MESSAGE));
-    if (k.height == 700) EXPECT_EQ(175, members);
+    if (k.height == 700) {
+      EXPECT_EQ(175, members);
+    }
   }
 }
 
@@ -492,6 +494,14 @@ TEST_F(FormulaEditor, ApplySendsAHeapCopyAndDestroyTellsTheOutline) {
   EXPECT_EQ("Sales - COGS;", editText(editor));
   EXPECT_EQ(GetMenu(editor), static_cast<HMENU>(clbEditorState(editor)->menu));
   EXPECT_EQ(MF_GRAYED, GetMenuState(GetMenu(editor), CLB_CMD_VERIFY, MF_BYCOMMAND) & MF_GRAYED);
+  // The formula editor's picture until the outline editor's formula command gives it a scene.
+  if (const char* shot = getenv("QOR_CALC_FORMULA_SHOT")) {
+    SetWindowPos(editor, HWND_TOP, 0, 0, 760, 520, SWP_SHOWWINDOW);
+    SetWindowTextA(clbEditControl(editor), "IF (@ISMBR(\"Budget\"))\r\n  \"Sales\" - \"COGS\";\r\nELSE\r\n  \"Sales\" * ;\r\nENDIF;");
+    qortest::SendCommand(editor, CLB_CMD_CHECKSYNTAX);
+    qortest::PumpMessages(300);
+    qortest::SaveWindowBitmap(editor, shot);
+  }
   SetWindowTextA(clbEditControl(editor), "Sales * 2;");
   clbToolbarCommand(editor, 101);
   qortest::PumpMessages();
