@@ -82,7 +82,7 @@ void registerClasses(HICON icon) {
 // A fresh state with its resource library: 0, 8 or 9.
 int newState(ClbEditorState** out) {
   *out = nullptr;
-  auto* state = static_cast<ClbEditorState*>(memAlloc(sizeof(ClbEditorState), "clbeditor", __LINE__));
+  auto* state = static_cast<ClbEditorState*>(clbWindowApi().allocText(sizeof(ClbEditorState)));
   if (!state) return 8;
   memset(state, 0, sizeof *state);
   state->resourceModule = loadResources();

@@ -33,7 +33,7 @@ extern const char kClbSettingsSection[];
 struct ClbWindowApi {
   BOOL(WINAPI* ReadFile)(HANDLE, void*, DWORD, DWORD*, OVERLAPPED*) = ::ReadFile;
   BOOL(WINAPI* WriteFile)(HANDLE, const void*, DWORD, DWORD*, OVERLAPPED*) = ::WriteFile;
-  // The text buffers of reading and saving.
+  // The state record and the text buffers of reading and saving (memAlloc blocks).
   void* (*allocText)(size_t size) = nullptr;
   // The formula the outline member holds now (a heap copy the caller frees, null for none);
   // until the outline editor answers it, what the editor last applied or opened with.

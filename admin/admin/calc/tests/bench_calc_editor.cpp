@@ -1,5 +1,6 @@
 // Opening and saving calc scripts of 64 KB, 1 MB and 10 MB in the editor window under Wine.
-// Goal: a 1 MB script opened and saved in under a second.
+// Goal: a 1 MB script opened and saved in under a second. Nearly all of the opening is the EDIT
+// control taking the text (its line table grows faster than the text under Wine).
 #include <windows.h>
 
 #include <chrono>

@@ -176,6 +176,8 @@ BOOL WINAPI shortRead(HANDLE file, void* buffer, DWORD size, DWORD* read, OVERLA
   return ok;
 }
 void* noMemory(size_t) { return nullptr; }
+// Refuses only the script's text, so that the editor itself opens.
+void* noMemoryForText(size_t size) { return size > 4000 ? nullptr : memAlloc(size, __FILE__, __LINE__); }
 
 TEST_F(CalcEditor, ScriptsThatCannotBeReadWholeCloseTheEditorAfterTheirMessage) {
   const struct {
@@ -186,7 +188,8 @@ TEST_F(CalcEditor, ScriptsThatCannotBeReadWholeCloseTheEditorAfterTheirMessage) 
     void (*arrange)();
   } cases[] = {
       {"missing file", "-", CLB_IDS_READOPEN, 7, [] {}},
-      {"no memory", "CALC ALL;", CLB_IDS_READMEMORY, 8, [] { clbWindowApi().allocText = noMemory; }},
+      {"no memory", std::string(5000, ' ') + "CALC ALL;", CLB_IDS_READMEMORY, 8,
+       [] { clbWindowApi().allocText = noMemoryForText; }},
       {"short read", "CALC ALL;\r\nCALC DIM (Year);", CLB_IDS_READSHORT, 6, [] { clbWindowApi().ReadFile = shortRead; }},
       {"NUL byte", std::string("CALC ALL;\0 the rest", 19), CLB_IDS_READNUL, 6, [] {}},
   };
@@ -583,14 +586,17 @@ TEST_F(CalcEditor, VerifyFormulaResults) {
       {"no request", "Sales;", false, "tormaveld.dll", 5},
       {"errors", "Sales = ;", true, "tormaveld.dll", 6},
       {"no resource library", "Sales;", true, "nosuch.dll", 9},
+      {"no memory", "Sales;", true, "tormaveld.dll", 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     admPlatform().calcLib = c.library;
+    if (c.result == 8) clbWindowApi().allocText = noMemory;
     FormulaEditRequest request = {};
     request.memberName = "Margin";
     request.formula = c.formula;
     EXPECT_EQ(c.result, clbVerifyFormula(nullptr, c.request ? &request : nullptr, 0));
+    clbWindowApi().allocText = saved_.allocText;
   }
   admPlatform().calcLib = "tormaveld.dll";
 }
