@@ -445,6 +445,32 @@ TEST_F(CalcEditor, SettingsDefaultsTogglesAndBadValues) {
   EXPECT_EQ(0u, state->showToolbar);
 }
 
+TEST_F(CalcEditor, FontDialogOffersUpToEighteenPointsAndKeepsTheChoice) {
+  HWND editor = nullptr;
+  ASSERT_EQ(0, open("", &editor));
+  ClbEditorState* state = clbEditorState(editor);
+  auto* chooser = static_cast<ClbFontChooser*>(state->fontChooser);
+  ASSERT_TRUE(chooser);
+  EXPECT_EQ(0, chooser->dialog.nSizeMin);
+  EXPECT_EQ(18, chooser->dialog.nSizeMax);
+  const DWORD flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_FORCEFONTEXIST;
+  EXPECT_EQ(flags, chooser->dialog.Flags & flags);
+  void* before = state->editFont;
+  DialogWatcher watcher;
+  watcher.ThenPress(IDCANCEL);
+  qortest::SendCommand(editor, CLB_CMD_FONT);
+  EXPECT_EQ(1u, watcher.Seen().size());
+  EXPECT_EQ(before, state->editFont);
+  EXPECT_EQ("(none)", setting("FontHeight"));
+  watcher.ThenPress(IDOK);
+  qortest::SendCommand(editor, CLB_CMD_FONT);
+  EXPECT_EQ(2u, watcher.Seen().size());
+  EXPECT_NE(before, state->editFont);
+  EXPECT_EQ(reinterpret_cast<LRESULT>(state->editFont), SendMessageA(clbEditControl(editor), WM_GETFONT, 0, 0));
+  EXPECT_EQ(std::to_string(chooser->font.lfHeight), setting("FontHeight"));
+  EXPECT_EQ(std::string(chooser->font.lfFaceName), setting("FontFace"));
+}
+
 // ---- formula mode ------------------------------------------------------------------------
 
 std::vector<std::pair<UINT, std::string>> g_outlineMessages;
