@@ -512,6 +512,9 @@ char* clbCopyEditText(HWND edit, bool* outOfMemory) {
 }
 
 int clbOpenEditor(HWND, AdmObjectRecord* record, HWND* outWindow) {
+  if (record)
+    admTraceCall("clbOpenEditor %u %u %s %s %s", record->kind, record->onServer, record->server, record->application,
+                 record->database);
   initMemberList();
   *outWindow = nullptr;
   auto dropRecord = [record] {

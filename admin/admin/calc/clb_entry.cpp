@@ -63,4 +63,7 @@ int clbGetMenuPosition(HWND, int code) {
   return 0xFFFF;
 }
 
-void clbGetEditorMenu(HWND child, HMENU* out) { clbGetMenu(child, out); }
+// A child without the editor's state has the frame's menu bar.
+void clbGetEditorMenu(HWND child, HMENU* out) {
+  if (clbGetMenu(child, out) == 0 && !*out && child) *out = GetMenu(GetAncestor(child, GA_ROOT));
+}
