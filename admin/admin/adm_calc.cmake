@@ -4,12 +4,26 @@
 target_sources(brolland_core PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_console.cpp)
 target_link_libraries(brolland_core PUBLIC qor_calc)
 
+# The calc script editor window (scripts and member formulas), its commands and settings,
+# with its resource library tormaveld.
+target_sources(brolland_core PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_editor.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_commands.cpp)
+target_include_directories(brolland_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/tormaveld)
+add_dependencies(brolland_core tormaveld)
+
 qor_add_gtest(test_calc_win
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/console_harness.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/test_calc_console.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/test_calc_editor.cpp
   LIBS brolland_core qor_testsupport WIN32_ONLY)
 if(TARGET test_calc_win)
-  add_dependencies(test_calc_win test_console_res tollrick morvath qorapin)
+  add_dependencies(test_calc_win test_console_res tollrick morvath qorapin tormaveld)
   target_include_directories(test_calc_win PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(test_calc_win PRIVATE QOR_RESOURCE_BIN="${CMAKE_BINARY_DIR}/bin")
 endif()
+
+# Opening and saving scripts of 64 KB, 1 MB and 10 MB in the editor window.
+qor_add_benchmark(bench_calc_editor
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/bench_calc_editor.cpp
+  LIBS brolland_core)

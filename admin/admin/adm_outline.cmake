@@ -5,7 +5,7 @@ target_sources(brolland_core PRIVATE
   ${CMAKE_SOURCE_DIR}/admin/outline/out_memberlist_win.cpp
   ${CMAKE_SOURCE_DIR}/admin/outline/out_verify_win.cpp
   ${CMAKE_SOURCE_DIR}/admin/outline/out_validate_win.cpp)
-target_link_libraries(brolland_core PUBLIC qor_outline qor_formula_check)
+target_link_libraries(brolland_core PUBLIC qor_outline)
 # The member-list control's messages and row record; the library itself is loaded at run time.
 target_include_directories(brolland_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/qormbrn)
 

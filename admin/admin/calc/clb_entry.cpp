@@ -1,23 +1,55 @@
-// The calc editor's console seams, as the console reaches them until the editor window
-// lands: the opener records its call and refuses (resource library missing).
+// The calc editor's console entry points: saving a script, its title and its menu.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "adm_entry.h"
 #include "adm_platform.h"
+#include "clb_editor.h"
 
-int clbOpenEditor(HWND, AdmObjectRecord* record, HWND* outWindow) {
-  *outWindow = nullptr;
-  if (record)
-    admTraceCall("clbOpenEditor %u %u %s %s %s", record->kind, record->onServer, record->server,
-                 record->application, record->database);
-  if (record) {
-    memFree(record->fileName, "clbentry", __LINE__);
-    memFree(record, "clbentry", __LINE__);
-  }
-  return 9;
+namespace {
+// The folder part of a path, with its last separator; "" for a bare name.
+std::string folderOf(const char* path) {
+  const char* slash = strrchr(path, '\\');
+  const char* other = strrchr(path, '/');
+  if (other > slash) slash = other;
+  return slash ? std::string(path, slash + 1) : std::string();
 }
+}  // namespace
 
-int clbWriteScriptFile(HWND, AdmObjectRecord*) { return 7; }
-
-void clbSetWindowTitle(HWND, AdmObjectRecord*) {}
+// Writes beside the target and replaces it only once the whole text is down, so a full disk
+// or a failed copy keeps the user's script.
+int clbWriteScriptFile(HWND editor, AdmObjectRecord* record) {
+  if (!record || !record->fileName) return 7;
+  AdmWaitCursor wait;
+  HWND edit = clbEditControl(editor);
+  std::string folder = folderOf(record->fileName);
+  char temp[MAX_PATH + 1] = "";
+  if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "clb", 0, temp)) return 7;
+  HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DeleteFileA(temp);
+    return 7;
+  }
+  bool outOfMemory = false;
+  char* text = clbCopyEditText(edit, &outOfMemory);
+  int result = outOfMemory ? 8 : 0;
+  if (text) {
+    DWORD length = static_cast<DWORD>(strlen(text)), written = 0;
+    if (!clbWindowApi().WriteFile(file, text, length, &written, nullptr) || written != length) result = 6;
+    memFree(text, "clbentry", __LINE__);
+  }
+  if (!CloseHandle(file) && result == 0) result = 6;
+  if (result == 0 && !MoveFileExA(temp, record->fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    result = 7;
+  if (result != 0) {
+    DeleteFileA(temp);
+    return result;
+  }
+  SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+  SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
+  return 0;
+}
 
 int clbGetMenuPosition(HWND, int code) {
   switch (code) {
@@ -31,4 +63,7 @@ int clbGetMenuPosition(HWND, int code) {
   return 0xFFFF;
 }
 
-void clbGetEditorMenu(HWND child, HMENU* out) { *out = child ? GetMenu(GetAncestor(child, GA_ROOT)) : nullptr; }
+// A child without the editor's state has the frame's menu bar.
+void clbGetEditorMenu(HWND child, HMENU* out) {
+  if (clbGetMenu(child, out) == 0 && !*out && child) *out = GetMenu(GetAncestor(child, GA_ROOT));
+}

@@ -68,7 +68,10 @@ TEST(ConsoleDispatch, EveryCommandReachesItsHandler) {
   for (const DispatchRow& row : rows) {
     SCOPED_TRACE(row.id);
     EXPECT_EQ(qortest::SendCommand(g_hwndFrame, row.id), 0);
-    EXPECT_EQ(ConsoleHarness::Take(), Calls{row.call});
+    Calls expected{row.call};
+    // The calc editor readies the member-list library as it opens.
+    if (row.id == 3) expected.push_back("mlbInitialize");
+    EXPECT_EQ(ConsoleHarness::Take(), expected);
   }
 }
 

@@ -1,0 +1,83 @@
+// Opening and saving calc scripts of 64 KB, 1 MB and 10 MB in the editor window under Wine.
+// Goal: a 1 MB script opened and saved in under a second. Nearly all of the opening is the EDIT
+// control taking the text (its line table grows faster than the text under Wine).
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "adm_entry.h"
+#include "clb_editor.h"
+
+namespace {
+
+double seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+LRESULT CALLBACK frameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefFrameProcA(w, g_hwndMDIClient, msg, wp, lp);
+}
+
+AdmObjectRecord* record(const std::string& path) {
+  auto* r = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
+  memset(r, 0, sizeof *r);
+  r->kind = ADM_KIND_CALC;
+  r->fileName = memStrDup(path.c_str(), __FILE__, __LINE__);
+  return r;
+}
+
+}  // namespace
+
+int main() {
+  g_hInstance = GetModuleHandleA(nullptr);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = frameProc;
+  wc.hInstance = g_hInstance;
+  wc.lpszClassName = "BenchCalcFrame";
+  RegisterClassA(&wc);
+  g_hwndFrame = CreateWindowA("BenchCalcFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
+                              g_hInstance, nullptr);
+  CLIENTCREATESTRUCT ccs = {};
+  g_hwndMDIClient = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, g_hwndFrame, nullptr,
+                                  g_hInstance, &ccs);
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  std::string in = std::string(temp) + "bench_calc_in.csc", out = std::string(temp) + "bench_calc_out.csc";
+  const std::string line = "FIX (\"Budget\", @CHILDREN(\"Qtr1\"))  \"Sales\" = \"Sales\" * 1.05; ENDFIX\r\n";
+  std::printf("%-10s %12s %10s %10s\n", "script", "bytes", "open s", "save s");
+  for (size_t size : {size_t(64) << 10, size_t(1) << 20, size_t(10) << 20}) {
+    std::string text;
+    while (text.size() + line.size() <= size) text += line;
+    HANDLE f = CreateFileA(in.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(f);
+    auto start = std::chrono::steady_clock::now();
+    HWND editor = nullptr;
+    int status = clbOpenEditor(g_hwndMDIClient, record(in), &editor);
+    double opened = seconds(start);
+    if (status != 0) {
+      std::printf("open failed: %d\n", status);
+      return 1;
+    }
+    AdmObjectRecord* target = record(out);
+    start = std::chrono::steady_clock::now();
+    status = clbWriteScriptFile(editor, target);
+    double saved = seconds(start);
+    if (status != 0) {
+      std::printf("save failed: %d\n", status);
+      return 1;
+    }
+    std::printf("%-10s %12zu %10.3f %10.3f\n", size >= (1u << 20) ? (std::to_string(size >> 20) + " MB").c_str()
+                                                                 : (std::to_string(size >> 10) + " KB").c_str(),
+                text.size(), opened, saved);
+    memFree(target->fileName, __FILE__, __LINE__);
+    memFree(target, __FILE__, __LINE__);
+    SendMessageA(editor, WM_CLOSE, 0, 0);
+  }
+  DeleteFileA(in.c_str());
+  DeleteFileA(out.c_str());
+  return 0;
+}
