@@ -120,7 +120,7 @@ INT_PTR CPropertySheet::DoModal() {
   psh.dwSize = sizeof psh;
   psh.dwFlags |= PSH_PROPSHEETPAGE | PSH_USECALLBACK;
   psh.dwFlags &= ~static_cast<DWORD>(PSH_MODELESS);
-  psh.hwndParent = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+  psh.hwndParent = m_pParentWnd ? m_pParentWnd->m_hWnd : m_psh.hwndParent;
   psh.hInstance = fwGetResourceHandle();
   psh.pszCaption = m_caption;
   psh.nPages = static_cast<UINT>(psp.size());

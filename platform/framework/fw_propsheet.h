@@ -72,7 +72,8 @@ class CPropertySheet : public CWnd {
   WNDPROC* GetSuperWndProcAddr() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  // Header flags; PSH_NOAPPLYNOW and PSH_HASHELP are the sheet's to set.
+  // Header flags (PSH_NOAPPLYNOW and PSH_HASHELP are the sheet's to set), and the owner
+  // window when the parent is no window object.
   PROPSHEETHEADERA m_psh = {};
   CWnd* m_pParentWnd = nullptr;
 
