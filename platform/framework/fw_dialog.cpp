@@ -90,7 +90,7 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
   text.TrimLeft();
   text.TrimRight();
   char* end = nullptr;
-  const long number = std::strtol(text, &end, 10);
+  const long long number = std::strtoll(text, &end, 10);
   if (text.IsEmpty() || *end || number < INT_MIN || number > INT_MAX) {
     dx->Fail();
     return;
