@@ -200,6 +200,9 @@ BOOL fwRegisterWndClass(const char* className, UINT style, HCURSOR cursor, HBRUS
 int fwMessageBox(const char* text, UINT type = MB_OK);
 int fwMessageBox(UINT stringId, UINT type = MB_OK);
 
+#include "fw_ctrl.h"
+#include "fw_dialog.h"
+#include "fw_propsheet.h"
 #include "fw_gdi.h"
 #include "fw_imagelist.h"
 #include "fw_menu.h"

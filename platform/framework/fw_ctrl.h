@@ -1,0 +1,80 @@
+// Wrappers of the common controls: each class keeps its own slot for the control's procedure,
+// so that subclassed windows of different controls never share one.
+#ifndef QOR_FW_CTRL_H
+#define QOR_FW_CTRL_H
+
+// Included by framework.h after CWnd.
+
+#define FW_CONTROL_SLOT                   \
+ public:                                  \
+  WNDPROC* GetSuperWndProcAddr() override { \
+    static WNDPROC super = nullptr;       \
+    return &super;                        \
+  }
+
+class CButton : public CWnd {
+  DECLARE_DYNAMIC(CButton)
+  FW_CONTROL_SLOT
+ public:
+  int GetCheck() const { return static_cast<int>(::SendMessageA(m_hWnd, BM_GETCHECK, 0, 0)); }
+  void SetCheck(int check) { ::SendMessageA(m_hWnd, BM_SETCHECK, static_cast<WPARAM>(check), 0); }
+};
+
+class CEdit : public CWnd {
+  DECLARE_DYNAMIC(CEdit)
+  FW_CONTROL_SLOT
+ public:
+  void LimitText(int chars) { ::SendMessageA(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(chars), 0); }
+  void SetSel(int start, int end) { ::SendMessageA(m_hWnd, EM_SETSEL, static_cast<WPARAM>(start), end); }
+};
+
+class CListBox : public CWnd {
+  DECLARE_DYNAMIC(CListBox)
+  FW_CONTROL_SLOT
+ public:
+  int GetCount() const { return static_cast<int>(::SendMessageA(m_hWnd, LB_GETCOUNT, 0, 0)); }
+  int GetCurSel() const { return static_cast<int>(::SendMessageA(m_hWnd, LB_GETCURSEL, 0, 0)); }
+  int SetCurSel(int index) { return static_cast<int>(::SendMessageA(m_hWnd, LB_SETCURSEL, static_cast<WPARAM>(index), 0)); }
+  int AddString(const char* text) { return static_cast<int>(::SendMessageA(m_hWnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+  int DeleteString(int index) { return static_cast<int>(::SendMessageA(m_hWnd, LB_DELETESTRING, static_cast<WPARAM>(index), 0)); }
+  void ResetContent() { ::SendMessageA(m_hWnd, LB_RESETCONTENT, 0, 0); }
+  void GetText(int index, CString& text) const;
+};
+
+class CComboBox : public CWnd {
+  DECLARE_DYNAMIC(CComboBox)
+  FW_CONTROL_SLOT
+ public:
+  int GetCount() const { return static_cast<int>(::SendMessageA(m_hWnd, CB_GETCOUNT, 0, 0)); }
+  int GetCurSel() const { return static_cast<int>(::SendMessageA(m_hWnd, CB_GETCURSEL, 0, 0)); }
+  int SetCurSel(int index) { return static_cast<int>(::SendMessageA(m_hWnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0)); }
+  int AddString(const char* text) { return static_cast<int>(::SendMessageA(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+  void ResetContent() { ::SendMessageA(m_hWnd, CB_RESETCONTENT, 0, 0); }
+};
+
+class CTabCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTabCtrl)
+  FW_CONTROL_SLOT
+ public:
+  int GetItemCount() const { return static_cast<int>(::SendMessageA(m_hWnd, TCM_GETITEMCOUNT, 0, 0)); }
+  int GetCurSel() const { return static_cast<int>(::SendMessageA(m_hWnd, TCM_GETCURSEL, 0, 0)); }
+  int SetCurSel(int index) { return static_cast<int>(::SendMessageA(m_hWnd, TCM_SETCURSEL, static_cast<WPARAM>(index), 0)); }
+  BOOL GetItem(int index, TCITEMA* item) const {
+    return static_cast<BOOL>(::SendMessageA(m_hWnd, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
+  }
+  BOOL GetItemRect(int index, RECT* rect) const {
+    return static_cast<BOOL>(::SendMessageA(m_hWnd, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
+  }
+  int InsertItem(int index, const char* text);
+  int HitTest(TCHITTESTINFO* info) const {
+    return static_cast<int>(::SendMessageA(m_hWnd, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
+  }
+  HIMAGELIST GetImageList() const { return reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, TCM_GETIMAGELIST, 0, 0)); }
+  // Owner-drawn tabs: WM_DRAWITEM reflected from the parent.
+  virtual void DrawItem(DRAWITEMSTRUCT*) {}
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
+
+// CTreeCtrl is with the tree view (fw_view.h).
+
+#endif

@@ -1,0 +1,182 @@
+#include <climits>
+#include <cstdlib>
+
+#include "framework.h"
+
+namespace {
+
+bool isRadio(HWND wnd) {
+  char className[16] = "";
+  GetClassNameA(wnd, className, sizeof className);
+  if (lstrcmpiA(className, "Button") != 0) return false;
+  const LONG_PTR type = GetWindowLongPtrA(wnd, GWL_STYLE) & BS_TYPEMASK;
+  return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
+
+CString windowText(HWND wnd) {
+  CString text;
+  const int length = GetWindowTextLengthA(wnd);
+  GetWindowTextA(wnd, text.GetBufferSetLength(length), length + 1);
+  text.ReleaseBuffer();
+  return text;
+}
+
+}  // namespace
+
+HWND CDataExchange::PrepareCtrl(int id) {
+  HWND control = m_pDlgWnd ? ::GetDlgItem(m_pDlgWnd->m_hWnd, id) : nullptr;
+  m_hWndLastControl = control;
+  return control;
+}
+
+void CDataExchange::Fail() {
+  m_bFailed = TRUE;
+  if (!m_hWndLastControl) return;
+  ::SetFocus(m_hWndLastControl);
+  char className[16] = "";
+  GetClassNameA(m_hWndLastControl, className, sizeof className);
+  if (lstrcmpiA(className, "Edit") == 0) ::SendMessageA(m_hWndLastControl, EM_SETSEL, 0, -1);
+}
+
+void DDX_Radio(CDataExchange* dx, int firstId, int& value) {
+  if (dx->m_bFailed) return;
+  HWND first = dx->PrepareCtrl(firstId);
+  if (!first) return;
+  int index = 0;
+  if (dx->m_bSaveAndValidate) value = -1;
+  for (HWND radio = first; radio; radio = GetWindow(radio, GW_HWNDNEXT)) {
+    if (radio != first && (GetWindowLongPtrA(radio, GWL_STYLE) & WS_GROUP)) break;
+    if (!isRadio(radio)) continue;
+    if (dx->m_bSaveAndValidate) {
+      if (::SendMessageA(radio, BM_GETCHECK, 0, 0) == BST_CHECKED) value = index;
+    } else {
+      ::SendMessageA(radio, BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    ++index;
+  }
+}
+
+void DDX_Check(CDataExchange* dx, int id, int& value) {
+  if (dx->m_bFailed) return;
+  HWND box = dx->PrepareCtrl(id);
+  if (!box) return;
+  if (dx->m_bSaveAndValidate)
+    value = static_cast<int>(::SendMessageA(box, BM_GETCHECK, 0, 0));
+  else
+    ::SendMessageA(box, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+}
+
+void DDX_Text(CDataExchange* dx, int id, CString& value) {
+  if (dx->m_bFailed) return;
+  HWND edit = dx->PrepareCtrl(id);
+  if (!edit) return;
+  if (dx->m_bSaveAndValidate)
+    value = windowText(edit);
+  else
+    ::SetWindowTextA(edit, value);
+}
+
+void DDX_Text(CDataExchange* dx, int id, int& value) {
+  if (dx->m_bFailed) return;
+  HWND edit = dx->PrepareCtrl(id);
+  if (!edit) return;
+  if (!dx->m_bSaveAndValidate) {
+    CString text;
+    text.Format("%d", value);
+    ::SetWindowTextA(edit, text);
+    return;
+  }
+  CString text = windowText(edit);
+  text.TrimLeft();
+  text.TrimRight();
+  char* end = nullptr;
+  const long long number = std::strtoll(text, &end, 10);
+  if (text.IsEmpty() || *end || number < INT_MIN || number > INT_MAX) {
+    dx->Fail();
+    return;
+  }
+  value = static_cast<int>(number);
+}
+
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
+  if (dx->m_bFailed || !dx->m_hWndLastControl) return;
+  if (!dx->m_bSaveAndValidate) {
+    ::SendMessageA(dx->m_hWndLastControl, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
+    return;
+  }
+  if (value.GetLength() > maxChars) dx->Fail();
+}
+
+void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
+  if (dx->m_bFailed) return;
+  HWND combo = dx->PrepareCtrl(id);
+  if (!combo) return;
+  if (dx->m_bSaveAndValidate)
+    index = static_cast<int>(::SendMessageA(combo, CB_GETCURSEL, 0, 0));
+  else
+    ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
+  if (dx->m_bFailed) return;
+  HWND list = dx->PrepareCtrl(id);
+  if (!list) return;
+  if (dx->m_bSaveAndValidate)
+    index = static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0));
+  else
+    ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+WNDPROC* CDialog::GetSuperWndProcAddr() {
+  static WNDPROC super = nullptr;
+  return &super;
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+  CDataExchange dx(this, saveAndValidate);
+  DoDataExchange(&dx);
+  return !dx.m_bFailed;
+}
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDialog::OnOK() {
+  if (UpdateData(TRUE)) EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::AttachDialog(HWND hwnd) { return m_hWnd == hwnd || SubclassWindow(hwnd); }
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_INITDIALOG) return FALSE;
+  CDialog* dialog = reinterpret_cast<CDialog*>(lParam);
+  if (!dialog || !dialog->AttachDialog(hwnd)) return TRUE;
+  return dialog->OnInitDialog();
+}
+
+INT_PTR CDialog::DoModal() {
+  HINSTANCE module = m_hTemplateModule ? m_hTemplateModule : fwGetResourceHandle();
+  HWND parent = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+  return DialogBoxParamA(module, MAKEINTRESOURCEA(m_nIDTemplate), parent, DialogProc,
+                         reinterpret_cast<LPARAM>(this));
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && lParam && HIWORD(wParam) == BN_CLICKED) {
+    switch (LOWORD(wParam)) {
+      case IDOK: OnOK(); return 0;
+      case IDCANCEL: OnCancel(); return 0;
+    }
+  }
+  if (message == WM_COMMAND && !lParam && LOWORD(wParam) == IDCANCEL) {
+    OnCancel();
+    return 0;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,91 @@
+// Property sheets on the system's property-sheet control: pages are dialogs created when
+// first shown; OK hands the active page's leave check and then every created page's OnOK,
+// in page order, to the pages.
+#ifndef QOR_FW_PROPSHEET_H
+#define QOR_FW_PROPSHEET_H
+
+// Included by framework.h after CDialog.
+#include <vector>
+
+class CPropertySheet;
+
+class CPropertyPage : public CDialog {
+  DECLARE_DYNAMIC(CPropertyPage)
+ public:
+  // The template of the id from module (the framework's resource module when null).
+  explicit CPropertyPage(UINT templateId = 0, HINSTANCE module = nullptr);
+
+  // Shown: TRUE lets the page become active.
+  virtual BOOL OnSetActive();
+  // Leaving (another tab, or OK on the active page): FALSE keeps the page.
+  virtual BOOL OnKillActive();
+  // The sheet closes with OK: OnOK; FALSE keeps the sheet open on this page.
+  virtual BOOL OnApply();
+  // What the page keeps when the sheet closes with OK; nothing by default.
+  void OnOK() override {}
+  void OnCancel() override {}
+  // Pages keep their state until the sheet closes.
+  BOOL OnInitDialog() override;
+
+  CPropertySheet* GetSheet() const { return m_pSheet; }
+  WNDPROC* GetSuperWndProcAddr() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Flags of the page (PSP_HASHELP shows the sheet's Help button with it).
+  PROPSHEETPAGEA m_psp = {};
+
+ private:
+  friend class CPropertySheet;
+  static INT_PTR CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  CPropertySheet* m_pSheet = nullptr;
+};
+
+class CPropertySheet : public CWnd {
+  DECLARE_DYNAMIC(CPropertySheet)
+ public:
+  explicit CPropertySheet(const char* caption = nullptr, CWnd* parent = nullptr, UINT selectPage = 0);
+
+  // Pages show as tabs in the order added; the sheet does not own them.
+  void AddPage(CPropertyPage* page);
+  int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+  CPropertyPage* GetPage(int index) const;
+  int GetPageIndex(const CPropertyPage* page) const;
+
+  // Runs the sheet: IDOK when it closed with OK, IDCANCEL otherwise, or what EndDialog gave.
+  virtual INT_PTR DoModal();
+  // Ends the modal run with the result; the pages get no OnOK.
+  void EndDialog(int result);
+
+  int GetActiveIndex() const;
+  CPropertyPage* GetActivePage() const;
+  BOOL SetActivePage(int index);
+  void SetTitle(const char* title);
+  HWND GetTabControl() const;
+  // The sheet's OK button (for pages whose entries are incomplete).
+  void EnableOK(BOOL enable);
+
+  // The sheet window exists (the first page may already be there).
+  virtual BOOL OnInitDialog() { return TRUE; }
+  // The Help button (command 9); nothing by default.
+  virtual void OnHelp() {}
+
+  WNDPROC* GetSuperWndProcAddr() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Header flags (PSH_NOAPPLYNOW and PSH_HASHELP are the sheet's to set), and the owner
+  // window when the parent is no window object.
+  PROPSHEETHEADERA m_psh = {};
+  CWnd* m_pParentWnd = nullptr;
+
+ private:
+  friend class CPropertyPage;
+  static int CALLBACK SheetCallback(HWND hwnd, UINT message, LPARAM lParam);
+  void AttachSheet(HWND hwnd);
+
+  std::vector<CPropertyPage*> m_pages;
+  CString m_caption;
+  int m_nEndResult = 0;
+  BOOL m_bApplied = FALSE;
+};
+
+#endif

@@ -1,0 +1,314 @@
+// Dialogs and property sheets of the framework: data exchange over every control kind in both
+// directions, the page notifications of a modal sheet (OK, Cancel, leaving a page), the Help
+// button, notifications reflected to the control's own object, and kind tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework.h"
+#include "fwdlg_res.h"
+#include "gui_test.h"
+
+namespace {
+
+class TExchange : public CDialog {
+ public:
+  TExchange() : CDialog(IDD_FWDLG_CONTROLS, nullptr, fwModuleHandle()) {}
+  BOOL OnInitDialog() override {
+    HWND combo = GetDlgItem(IDC_FWDLG_COMBO);
+    HWND list = GetDlgItem(IDC_FWDLG_LIST);
+    for (const char* item : {"a", "b", "c"}) {
+      ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+      ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    }
+    return TRUE;
+  }
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Radio(dx, IDC_FWDLG_RADIO1, m_radio);
+    DDX_Check(dx, IDC_FWDLG_CHECK, m_check);
+    DDX_Check(dx, IDC_FWDLG_TRISTATE, m_tristate);
+    DDX_Text(dx, IDC_FWDLG_TEXT, m_text);
+    DDV_MaxChars(dx, m_text, 5);
+    DDX_Text(dx, IDC_FWDLG_NUMBER, m_number);
+    DDX_CBIndex(dx, IDC_FWDLG_COMBO, m_combo);
+    DDX_LBIndex(dx, IDC_FWDLG_LIST, m_list);
+  }
+  int m_radio = -1, m_check = 0, m_tristate = 0, m_number = 0, m_combo = -1, m_list = -1;
+  CString m_text;
+};
+
+int checked(HWND dlg, int id) { return static_cast<int>(::SendDlgItemMessageA(dlg, id, BM_GETCHECK, 0, 0)); }
+std::string radios(HWND dlg) {
+  std::string states;
+  for (int id : {IDC_FWDLG_RADIO1, IDC_FWDLG_RADIO2, IDC_FWDLG_RADIO3, IDC_FWDLG_AFTER})
+    states += checked(dlg, id) ? '1' : '0';
+  return states;
+}
+
+// Runs the dialog modally and hands its window to body inside the modal loop.
+void withDialog(CDialog& dialog, const std::function<void(HWND)>& body) {
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& seen) {
+    body(seen.hwnd);
+    ::EndDialog(seen.hwnd, IDCANCEL);
+  });
+  dialog.DoModal();
+  ASSERT_EQ(0u, watcher.Pending());
+}
+
+// One member and its control: the value given to one side, and what the other side shows.
+struct ExchangeCase {
+  const char* what;
+  std::function<void(TExchange&)> setMember;
+  std::function<std::string(HWND)> control;  // the control's state after loading
+  std::function<void(HWND)> setControl;
+  std::function<std::string(const TExchange&)> member;  // the member after saving
+  std::string expected;
+};
+
+TEST(DataExchange, EveryControlKindBothWays) {
+  const ExchangeCase cases[] = {
+      {"radio none", [](TExchange& d) { d.m_radio = -1; }, radios,
+       [](HWND h) { CheckRadioButton(h, IDC_FWDLG_RADIO1, IDC_FWDLG_RADIO3, 0); ::SendDlgItemMessageA(h, IDC_FWDLG_RADIO2, BM_SETCHECK, 0, 0); },
+       [](const TExchange& d) { return std::to_string(d.m_radio); }, ""},
+      {"radio third", [](TExchange& d) { d.m_radio = 2; }, radios,
+       [](HWND h) { CheckRadioButton(h, IDC_FWDLG_RADIO1, IDC_FWDLG_RADIO3, IDC_FWDLG_RADIO3); },
+       [](const TExchange& d) { return std::to_string(d.m_radio); }, ""},
+      {"check on", [](TExchange& d) { d.m_check = 1; }, [](HWND h) { return std::to_string(checked(h, IDC_FWDLG_CHECK)); },
+       [](HWND h) { ::SendDlgItemMessageA(h, IDC_FWDLG_CHECK, BM_SETCHECK, 1, 0); },
+       [](const TExchange& d) { return std::to_string(d.m_check); }, "1"},
+      {"three-state indeterminate", [](TExchange& d) { d.m_tristate = 2; },
+       [](HWND h) { return std::to_string(checked(h, IDC_FWDLG_TRISTATE)); },
+       [](HWND h) { ::SendDlgItemMessageA(h, IDC_FWDLG_TRISTATE, BM_SETCHECK, BST_INDETERMINATE, 0); },
+       [](const TExchange& d) { return std::to_string(d.m_tristate); }, "2"},
+      {"text double-byte", [](TExchange& d) { d.m_text = "\x93\xfa\x96\x7b"; },
+       [](HWND h) { return qortest::GetText(GetDlgItem(h, IDC_FWDLG_TEXT)); },
+       [](HWND h) { SetDlgItemTextA(h, IDC_FWDLG_TEXT, "\x93\xfa\x96\x7b"); },
+       [](const TExchange& d) { return std::string(d.m_text); }, "\x93\xfa\x96\x7b"},
+      {"number negative", [](TExchange& d) { d.m_number = -42; },
+       [](HWND h) { return qortest::GetText(GetDlgItem(h, IDC_FWDLG_NUMBER)); },
+       [](HWND h) { SetDlgItemTextA(h, IDC_FWDLG_NUMBER, " -42 "); },
+       [](const TExchange& d) { return std::to_string(d.m_number); }, "-42"},
+      {"combo index", [](TExchange& d) { d.m_combo = 2; },
+       [](HWND h) { return std::to_string(::SendDlgItemMessageA(h, IDC_FWDLG_COMBO, CB_GETCURSEL, 0, 0)); },
+       [](HWND h) { ::SendDlgItemMessageA(h, IDC_FWDLG_COMBO, CB_SETCURSEL, 2, 0); },
+       [](const TExchange& d) { return std::to_string(d.m_combo); }, "2"},
+      {"combo none", [](TExchange& d) { d.m_combo = -1; },
+       [](HWND h) { return std::to_string(::SendDlgItemMessageA(h, IDC_FWDLG_COMBO, CB_GETCURSEL, 0, 0)); },
+       [](HWND h) { ::SendDlgItemMessageA(h, IDC_FWDLG_COMBO, CB_SETCURSEL, static_cast<WPARAM>(-1), 0); },
+       [](const TExchange& d) { return std::to_string(d.m_combo); }, "-1"},
+      {"list index", [](TExchange& d) { d.m_list = 1; },
+       [](HWND h) { return std::to_string(::SendDlgItemMessageA(h, IDC_FWDLG_LIST, LB_GETCURSEL, 0, 0)); },
+       [](HWND h) { ::SendDlgItemMessageA(h, IDC_FWDLG_LIST, LB_SETCURSEL, 1, 0); },
+       [](const TExchange& d) { return std::to_string(d.m_list); }, "1"},
+  };
+  // Radio states read as the four buttons, the last one outside the group.
+  const char* radioLoaded[] = {"0000", "0010"};
+  const char* radioSaved[] = {"-1", "2"};
+  int radioRow = 0;
+  for (const ExchangeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool radio = std::string(c.what).rfind("radio", 0) == 0;
+    TExchange dialog;
+    withDialog(dialog, [&](HWND hwnd) {
+      ::SendDlgItemMessageA(hwnd, IDC_FWDLG_AFTER, BM_SETCHECK, 0, 0);
+      c.setMember(dialog);
+      ASSERT_TRUE(dialog.UpdateData(FALSE));
+      EXPECT_EQ(radio ? radioLoaded[radioRow] : c.expected, c.control(hwnd));
+      dialog.m_radio = 1, dialog.m_check = 0, dialog.m_tristate = 0, dialog.m_text = "zz";
+      dialog.m_number = 7, dialog.m_combo = 0, dialog.m_list = 0;
+      c.setControl(hwnd);
+      ASSERT_TRUE(dialog.UpdateData(TRUE));
+      EXPECT_EQ(radio ? radioSaved[radioRow] : c.expected, c.member(dialog));
+    });
+    if (radio) ++radioRow;
+  }
+}
+
+TEST(DataExchange, ALimitOrANonNumberFailsAndFocusesTheControl) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* number;
+    int focused;
+  } cases[] = {
+      {"text over its limit", "abcdef", "1", IDC_FWDLG_TEXT},
+      {"number with letters", "abc", "12x", IDC_FWDLG_NUMBER},
+      {"empty number", "abc", "", IDC_FWDLG_NUMBER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TExchange dialog;
+    withDialog(dialog, [&](HWND hwnd) {
+      dialog.m_combo = 0;
+      SetDlgItemTextA(hwnd, IDC_FWDLG_TEXT, c.text);
+      SetDlgItemTextA(hwnd, IDC_FWDLG_NUMBER, c.number);
+      ::SendDlgItemMessageA(hwnd, IDC_FWDLG_COMBO, CB_SETCURSEL, 2, 0);
+      EXPECT_FALSE(dialog.UpdateData(TRUE));
+      EXPECT_EQ(GetDlgItem(hwnd, c.focused), GetFocus());
+      // The run stopped at the failing control: the combo after it is not read.
+      EXPECT_EQ(0, dialog.m_combo);
+    });
+  }
+  // Loading limits the edit, so typing cannot exceed it.
+  TExchange dialog;
+  withDialog(dialog, [&](HWND hwnd) {
+    dialog.UpdateData(FALSE);
+    EXPECT_EQ(5, ::SendDlgItemMessageA(hwnd, IDC_FWDLG_TEXT, EM_GETLIMITTEXT, 0, 0));
+  });
+}
+
+// A page recording what the sheet asks of it into a shared journal.
+class TPage : public CPropertyPage {
+  DECLARE_DYNCREATE(TPage)
+ public:
+  TPage() : CPropertyPage(IDD_FWDLG_PAGE_A, fwModuleHandle()) {}
+  TPage(UINT id, const char* name, std::vector<std::string>* journal)
+      : CPropertyPage(id, fwModuleHandle()), m_name(name), m_journal(journal) {
+    m_psp.dwFlags |= PSP_HASHELP;
+  }
+  BOOL OnInitDialog() override { note("init"); return CPropertyPage::OnInitDialog(); }
+  BOOL OnSetActive() override { note("active"); return CPropertyPage::OnSetActive(); }
+  BOOL OnKillActive() override {
+    note("kill");
+    return m_refuseLeave ? FALSE : CPropertyPage::OnKillActive();
+  }
+  void OnOK() override { note("ok"); }
+  void OnCancel() override { note("cancel"); }
+  void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, IDC_FWDLG_PAGE_EDIT, m_text); }
+  void note(const char* what) {
+    if (m_journal) m_journal->push_back(std::string(m_name) + " " + what);
+  }
+  const char* m_name = "";
+  std::vector<std::string>* m_journal = nullptr;
+  BOOL m_refuseLeave = FALSE;
+  CString m_text;
+};
+IMPLEMENT_DYNCREATE(TPage, CPropertyPage)
+
+class TSheet : public CPropertySheet {
+  DECLARE_DYNAMIC(TSheet)
+ public:
+  TSheet() : CPropertySheet("Sheet") { m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_HASHELP; }
+  void OnHelp() override { m_help.push_back(GetActiveIndex()); }
+  std::vector<int> m_help;
+};
+IMPLEMENT_DYNAMIC(TSheet, CPropertySheet)
+
+struct SheetFixture : ::testing::Test {
+  std::vector<std::string> journal;
+  TPage a{IDD_FWDLG_PAGE_A, "A", &journal}, b{IDD_FWDLG_PAGE_B, "B", &journal}, c{IDD_FWDLG_PAGE_C, "C", &journal};
+  TSheet sheet;
+  qortest::DialogWatcher watcher;
+  void SetUp() override {
+    sheet.AddPage(&a);
+    sheet.AddPage(&b);
+    sheet.AddPage(&c);
+  }
+  // Presses a button of the sheet the way a click does, and waits for it to be handled.
+  void press(int id) {
+    ::SendMessageA(sheet.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(sheet.m_hWnd, id)));
+  }
+};
+
+TEST_F(SheetFixture, OkLeavesTheActivePageThenEveryCreatedPageKeepsItsValuesInPageOrder) {
+  watcher.Then([&](const qortest::SeenDialog&) {
+    // A is the start page and C is shown; B never is, so it keeps nothing.
+    EXPECT_TRUE(sheet.SetActivePage(2));
+    SetDlgItemTextA(c.m_hWnd, IDC_FWDLG_PAGE_EDIT, "typed");
+    journal.clear();
+    press(IDOK);
+  });
+  EXPECT_EQ(IDOK, sheet.DoModal());
+  const std::vector<std::string> expected = {"C kill", "A ok", "C ok"};
+  EXPECT_EQ(expected, journal);
+  EXPECT_STREQ("typed", c.m_text);
+  EXPECT_EQ(nullptr, sheet.m_hWnd);
+  EXPECT_EQ(nullptr, a.m_hWnd);
+}
+
+TEST_F(SheetFixture, APageThatRefusesToBeLeftKeepsTheSheetOpen) {
+  watcher.Then([&](const qortest::SeenDialog&) {
+    a.m_refuseLeave = TRUE;
+    journal.clear();
+    press(IDOK);
+    EXPECT_TRUE(IsWindow(sheet.m_hWnd));
+    EXPECT_EQ(&a, sheet.GetActivePage());
+    a.m_refuseLeave = FALSE;
+    press(IDCANCEL);
+  });
+  EXPECT_EQ(IDCANCEL, sheet.DoModal());
+  const std::vector<std::string> expected = {"A kill", "A cancel"};
+  EXPECT_EQ(expected, journal);
+}
+
+TEST_F(SheetFixture, TheSheetHasHelpButNoApplyAndCanDisableOk) {
+  watcher.Then([&](const qortest::SeenDialog& seen) {
+    EXPECT_EQ("Sheet", seen.caption.substr(0, 5));
+    HWND apply = GetDlgItem(sheet.m_hWnd, 0x3021);
+    EXPECT_TRUE(!apply || !IsWindowVisible(apply));
+    HWND help = GetDlgItem(sheet.m_hWnd, IDHELP);
+    ASSERT_NE(nullptr, help);
+    EXPECT_TRUE(IsWindowVisible(help));
+    sheet.SetActivePage(1);
+    press(IDHELP);
+    sheet.EnableOK(FALSE);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet.m_hWnd, IDOK)));
+    sheet.EnableOK(TRUE);
+    sheet.SetTitle("Renamed");
+    EXPECT_EQ("Renamed", qortest::GetText(sheet.m_hWnd).substr(0, 7));
+    EXPECT_NE(nullptr, sheet.GetTabControl());
+    sheet.EndDialog(IDABORT);
+  });
+  EXPECT_EQ(IDABORT, sheet.DoModal());
+  EXPECT_EQ(std::vector<int>{1}, sheet.m_help);
+  // Ending the run is not OK: no page keeps its values.
+  for (const std::string& line : journal) EXPECT_EQ(std::string::npos, line.find(" ok")) << line;
+}
+
+// A tab control object on the sheet's own tab control: owner drawing switched on after the
+// control exists reaches DrawItem through the sheet, and the object's kind is known.
+class TTab : public CTabCtrl {
+ public:
+  void DrawItem(DRAWITEMSTRUCT* item) override { m_drawn.push_back(static_cast<int>(item->itemID)); }
+  std::vector<int> m_drawn;
+};
+
+TEST_F(SheetFixture, OwnerDrawnTabsReachTheControlsObject) {
+  TTab tab;
+  watcher.Then([&](const qortest::SeenDialog&) {
+    HWND control = sheet.GetTabControl();
+    ASSERT_TRUE(tab.SubclassWindow(control));
+    SetWindowLongPtrA(control, GWL_STYLE, GetWindowLongPtrA(control, GWL_STYLE) | TCS_OWNERDRAWFIXED);
+    InvalidateRect(control, nullptr, TRUE);
+    UpdateWindow(control);
+    qortest::PumpMessages(50);
+    tab.UnsubclassWindow();
+    press(IDCANCEL);
+  });
+  sheet.DoModal();
+  ASSERT_FALSE(tab.m_drawn.empty());
+  std::vector<int> tabs = tab.m_drawn;
+  std::sort(tabs.begin(), tabs.end());
+  tabs.erase(std::unique(tabs.begin(), tabs.end()), tabs.end());
+  EXPECT_EQ((std::vector<int>{0, 1, 2}), tabs);
+}
+
+TEST(FrameworkKinds, SheetsAndPagesKnowTheirKindAndPagesAreCreatedByName) {
+  TSheet sheet;
+  EXPECT_TRUE(sheet.IsKindOf(RUNTIME_CLASS(CPropertySheet)));
+  EXPECT_TRUE(sheet.IsKindOf(RUNTIME_CLASS(CWnd)));
+  EXPECT_FALSE(sheet.IsKindOf(RUNTIME_CLASS(CDialog)));
+  CObject* made = CRuntimeClass::CreateObject("TPage");
+  ASSERT_NE(nullptr, made);
+  EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CPropertyPage)));
+  EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CDialog)));
+  EXPECT_FALSE(made->IsKindOf(RUNTIME_CLASS(CPropertySheet)));
+  delete made;
+}
+
+}  // namespace
