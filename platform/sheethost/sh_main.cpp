@@ -1,12 +1,14 @@
 // sheethost.exe: the spreadsheet host stand-in that drives the query composer through COM.
-//   sheethost [/steps FILE] [/journal FILE] [/shots FOLDER] [/exit]
+//   sheethost [/steps FILE] [/journal FILE] [/shots FOLDER] [/exit] [/title TEXT] [/at X Y]
 // Runs the step file once its window is up, writes the journal to FILE when the steps are
 // done and again at the end, leaves shot markers in FOLDER, and with /exit ends after the
-// steps. Exit status 2 when the step file cannot be read or is malformed.
+// steps; /title and /at tell two hosts on one screen apart. Exit status 2 when the step
+// file cannot be read or is malformed.
 #include <windows.h>
 #include <ole2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "sh_run.h"
@@ -17,7 +19,8 @@ namespace {
 const UINT WM_SH_RUN = WM_APP + 1;
 
 struct Options {
-  std::string steps, journal, shots;
+  std::string steps, journal, shots, title = "Sheet host";
+  int x = 40, y = 40;
   bool exitAfter = false;
 };
 
@@ -29,6 +32,11 @@ Options ParseCommandLine(int argc, char** argv) {
     else if ((a == "/journal" || a == "-journal") && i + 1 < argc) o.journal = argv[++i];
     else if ((a == "/shots" || a == "-shots") && i + 1 < argc) o.shots = argv[++i];
     else if (a == "/exit" || a == "-exit") o.exitAfter = true;
+    else if ((a == "/title" || a == "-title") && i + 1 < argc) o.title = argv[++i];
+    else if ((a == "/at" || a == "-at") && i + 2 < argc) {
+      o.x = atoi(argv[++i]);
+      o.y = atoi(argv[++i]);
+    }
   }
   return o;
 }
@@ -78,6 +86,8 @@ int main(int argc, char** argv) {
     ShHost host;
     HWND window = shCreateHostWindow(GetModuleHandleA(nullptr), &host);
     if (!window) return 1;
+    SetWindowTextA(window, options.title.c_str());
+    SetWindowPos(window, nullptr, options.x, options.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     if (!options.steps.empty()) PostMessageA(window, WM_SH_RUN, 0, 0);

@@ -14,6 +14,8 @@ struct RunState {
   ShHost& host;
   const ShRunOptions& options;
   qortest::DialogWatcher watcher;
+  size_t answered = 0;  // dialogs handed to a step's answer
+  size_t seen = 0;      // dialogs seen up to the last step
 };
 
 long Number(const std::string& word) {
@@ -111,6 +113,7 @@ void QueueAnswer(RunState& run, const ShStep& step) {
   ShHost* host = &run.host;
   RunState* state = &run;
   run.watcher.Then([host, state, box, want, actions](const qortest::SeenDialog& seen) {
+    ++state->answered;
     const std::string& have = box ? seen.text : seen.caption;
     if (box != seen.messageBox || have.find(want) == std::string::npos) {
       host->Note(std::string("! expected ") + (box ? "box " : "dialog ") + ShHost::Quote(want.c_str()) +
@@ -137,6 +140,31 @@ void QueueAnswer(RunState& run, const ShStep& step) {
       }
     }
   });
+}
+
+// The fixture user; without a password in the step, QORHOST_PASSWORD gives it, so that
+// scenes keep passwords out of their files.
+void Login(ShHost& host, const ShStep& step) {
+  host.server = Arg(step, 0);
+  host.user = Arg(step, 1);
+  host.password = Arg(step, 2);
+  if (step.args.size() < 3) {
+    char password[256] = "";
+    DWORD n = GetEnvironmentVariableA("QORHOST_PASSWORD", password, sizeof password);
+    host.password = n < sizeof password ? std::string(password, n) : std::string();
+  }
+}
+
+// Dialogs no step answered were cancelled by the watcher; the journal names them.
+void NoteCancelled(RunState& run) {
+  std::vector<qortest::SeenDialog> seen = run.watcher.Seen();
+  size_t unanswered = seen.size() - run.seen;
+  unanswered = unanswered > run.answered ? unanswered - run.answered : 0;
+  for (size_t i = seen.size() - unanswered; i < seen.size(); ++i)
+    run.host.Note("! cancelled " + std::string(seen[i].messageBox ? "box " : "dialog ") +
+                  ShHost::Quote(seen[i].caption.c_str()) + " " + ShHost::Quote(seen[i].text.c_str()));
+  run.seen = seen.size();
+  run.answered = 0;
 }
 
 void RunStep(RunState& run, const ShStep& step) {
@@ -178,7 +206,7 @@ void RunStep(RunState& run, const ShStep& step) {
   else if (v == "release") h.Release();
   else if (v == "source2") h.source2 = Arg(step, 0) == "on";
   else if (v == "refuse-context") h.refuseContext = Arg(step, 0) == "on";
-  else if (v == "login") h.server = Arg(step, 0), h.user = Arg(step, 1), h.password = Arg(step, 2);
+  else if (v == "login") Login(h, step);
   else if (v == "tutorial") h.tutorial = Arg(step, 0);
   else if (v == "select") SelectPath(run, step);
   else if (v == "command") Command(run, step);
@@ -188,6 +216,7 @@ void RunStep(RunState& run, const ShStep& step) {
   else if (v == "wait") qortest::PumpMessages(static_cast<DWORD>(Number(Arg(step, 0))));
   if (!ok) h.Note("! line " + std::to_string(step.line) + ": " + v + " refused");
   qortest::PumpMessages(0);
+  NoteCancelled(run);
 }
 
 }  // namespace
@@ -196,6 +225,7 @@ void shRunSteps(ShHost& host, const std::vector<ShStep>& steps, const ShRunOptio
   RunState run{host, options, {}};
   for (const ShStep& step : steps) RunStep(run, step);
   qortest::PumpMessages(50);
+  NoteCancelled(run);
   if (size_t left = run.watcher.Pending())
     host.Note("! " + std::to_string(left) + " dialog answer(s) not used");
 }

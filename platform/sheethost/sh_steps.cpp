@@ -48,7 +48,7 @@ const VerbRule kVerbs[] = {
     {"release", 0, 0, {}},
     {"source2", 1, 1, {kOnOff}},
     {"refuse-context", 1, 1, {kOnOff}},
-    {"login", 3, 3, {kText, kText, kText}},
+    {"login", 2, 3, {kText, kText, kText}},
     {"tutorial", 1, 1, {kText}},
     {"select", 1, -1, {kText}},
     {"command", 1, 1, {kNumber}},

@@ -511,6 +511,29 @@ TEST(SheetHostCreation, ASecondHostGetsTheMessageAndStaysUsable) {
   }
 }
 
+// Within one process: a box step answers the composer's refusal; without one the watcher
+// cancels the box and the journal says so; a box step nobody needed is reported.
+TEST(SheetHostCreation, BoxStepsAnswerTheRefusalAndStrayDialogsAreJournalled) {
+  ShHost first;
+  std::string error;
+  ASSERT_TRUE(shRunStepText(first, "create regfree\n", ShRunOptions(), &error));
+  const struct { const char* steps; const char* want; } rows[] = {
+      {"box Fennlow press 1\ncreate regfree\nrelease\n", "  box \""},
+      {"create regfree\nrelease\n", "! cancelled box \""},
+      {"box Somebody press 1\ncreate regfree\nrelease\n", "! expected box \"Somebody\", saw \""},
+      {"box Fennlow press 1\n", "! 1 dialog answer(s) not used"},
+  };
+  for (const auto& r : rows) {
+    ShHost second;
+    ASSERT_TRUE(shRunStepText(second, r.steps, ShRunOptions(), &error));
+    const std::string journal = Joined(second.Journal());
+    EXPECT_NE(std::string::npos, journal.find(r.want)) << r.steps << journal;
+    EXPECT_EQ(std::string(r.want).find('!') == std::string::npos,
+              journal.find('!') == std::string::npos) << r.steps << journal;
+  }
+  first.Release();
+}
+
 TEST(SheetHostCreation, AMalformedStepFileEndsTheProgramNamingTheLine) {
   const std::string dir = BinDir();
   const std::string steps = dir + "bad-host.steps", journal = dir + "bad-host.journal";
