@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     ShHost host;
-    HWND window = shCreateHostWindow(GetModuleHandleA(nullptr), &host);
+    HWND window = shCreateHostWindow(GetModuleHandleA(nullptr), &host, true);
     if (!window) return 1;
     SetWindowTextA(window, options.title.c_str());
     SetWindowPos(window, nullptr, options.x, options.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

@@ -6,31 +6,8 @@
 
 namespace {
 
-enum {
-  IDC_SH_BOOKS = 100,
-  IDC_SH_JOURNAL = 101,
-  IDM_SH_ADD_BOOK = 1001,
-  IDM_SH_ADD_SHEET,
-  IDM_SH_INSERT_SHEET,
-  IDM_SH_MOVE_SHEET,
-  IDM_SH_COPY_SHEET,
-  IDM_SH_RENAME,
-  IDM_SH_CLOSE,
-  IDM_SH_LOGOUT,
-  IDM_SH_ACTIVATE,
-  IDM_SH_CREATE_REGFREE = 1101,
-  IDM_SH_CREATE_REGISTERED,
-  IDM_SH_SHOW,
-  IDM_SH_HIDE,
-  IDM_SH_DESIGN_MODE,
-  IDM_SH_GRAY_MENU,
-  IDM_SH_API_STATUS,
-  IDM_SH_QUERY_OPEN,
-  IDM_SH_RELEASE,
-  IDM_SH_SOURCE2,
-  IDM_SH_REFUSE_CONTEXT,
-  IDC_SH_PROMPT_EDIT = 200,
-};
+// Set for the program's own window: closing it ends the message loop.
+bool g_quitOnDestroy = false;
 
 ShHost* HostOf(HWND window) {
   return reinterpret_cast<ShHost*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -176,13 +153,15 @@ void OnBookCommand(HWND window, ShHost& host, int id) {
   }
 }
 
-void Toggle(HWND window, int id, bool* flag) {
-  *flag = !*flag;
-  CheckMenuItem(GetMenu(window), id, MF_BYCOMMAND | (*flag ? MF_CHECKED : MF_UNCHECKED));
+// Flips the menu item's check mark and returns the new state.
+bool Toggle(HWND window, int id) {
+  HMENU menu = GetMenu(window);
+  bool on = !(GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED);
+  CheckMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  return on;
 }
 
 void OnComposerCommand(HWND window, ShHost& host, int id) {
-  static bool design = false, gray = false, apiStatus = false;
   switch (id) {
     case IDM_SH_CREATE_REGFREE:
     case IDM_SH_CREATE_REGISTERED:
@@ -190,11 +169,11 @@ void OnComposerCommand(HWND window, ShHost& host, int id) {
       break;
     case IDM_SH_SHOW: host.Display(); break;
     case IDM_SH_HIDE: host.Hide(); break;
-    case IDM_SH_DESIGN_MODE: Toggle(window, id, &design); host.SetDesignMode(design); break;
-    case IDM_SH_GRAY_MENU: Toggle(window, id, &gray); host.SetGrayMenuMode(gray); break;
-    case IDM_SH_API_STATUS: Toggle(window, id, &apiStatus); host.SetApiStatus(apiStatus); break;
-    case IDM_SH_SOURCE2: Toggle(window, id, &host.source2); break;
-    case IDM_SH_REFUSE_CONTEXT: Toggle(window, id, &host.refuseContext); break;
+    case IDM_SH_DESIGN_MODE: host.SetDesignMode(Toggle(window, id)); break;
+    case IDM_SH_GRAY_MENU: host.SetGrayMenuMode(Toggle(window, id)); break;
+    case IDM_SH_API_STATUS: host.SetApiStatus(Toggle(window, id)); break;
+    case IDM_SH_SOURCE2: host.source2 = Toggle(window, id); break;
+    case IDM_SH_REFUSE_CONTEXT: host.refuseContext = Toggle(window, id); break;
     case IDM_SH_RELEASE: host.Release(); break;
     case IDM_SH_QUERY_OPEN: {
       // "server application database name", the query opened into the active sheet
@@ -285,12 +264,17 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (ShHost* host = HostOf(window)) {
         int id = LOWORD(wParam);
         if (id >= IDM_SH_ADD_BOOK && id < IDM_SH_CREATE_REGFREE) OnBookCommand(window, *host, id);
-        else if (id >= IDM_SH_CREATE_REGFREE && id < IDC_SH_PROMPT_EDIT * 10)
+        else if (id >= IDM_SH_CREATE_REGFREE && id <= IDM_SH_REFUSE_CONTEXT)
           OnComposerCommand(window, *host, id);
       }
       return 0;
     case WM_DESTROY:
-      PostQuitMessage(0);
+      if (ShHost* host = HostOf(window)) {
+        host->onChange = nullptr;
+        host->onJournal = nullptr;
+      }
+      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+      if (g_quitOnDestroy) PostQuitMessage(0);
       return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -298,7 +282,8 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-HWND shCreateHostWindow(HINSTANCE instance, ShHost* host) {
+HWND shCreateHostWindow(HINSTANCE instance, ShHost* host, bool quitOnClose) {
+  g_quitOnDestroy = quitOnClose;
   WNDCLASSA wc = {};
   wc.lpfnWndProc = HostWindowProc;
   wc.hInstance = instance;

@@ -17,6 +17,7 @@
 #include "sh_host.h"
 #include "sh_run.h"
 #include "sh_steps.h"
+#include "sh_window.h"
 
 namespace {
 
@@ -403,6 +404,86 @@ TEST_F(StoreFixture, AWrongPasswordGivesNoContext) {
   EXPECT_EQ(S_OK, host.Source()->RequestSheetContext(const_cast<char*>("[B]S"), 1, &ctx));
   EXPECT_EQ(0, ctx);
   EXPECT_EQ(0u, host.FindSheet("[B]S")->context);
+}
+
+// ---- the host's window, driven through its menu commands
+
+std::vector<std::string> ListRows(HWND list) {
+  std::vector<std::string> rows;
+  LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    char text[512] = "";
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+TEST(SheetHostWindow, MenuCommandsDriveBooksAndTheComposer) {
+  ShHost host;
+  HWND window = shCreateHostWindow(GetModuleHandleA(nullptr), &host, false);
+  ASSERT_NE(nullptr, window);
+  HWND books = GetDlgItem(window, IDC_SH_BOOKS);
+  qortest::SendCommand(window, IDM_SH_ADD_BOOK);
+  qortest::SendCommand(window, IDM_SH_ADD_BOOK);
+  EXPECT_EQ((std::vector<std::string>{"Book1   (not with the composer)",
+                                      "    [Book1]Sheet1   <- active",
+                                      "Book2   (not with the composer)", "    [Book2]Sheet1"}),
+            ListRows(books));
+
+  // Rename of the selected book through the prompt: its sheets follow.
+  SendMessageA(books, LB_SETCURSEL, 2, 0);
+  {
+    qortest::DialogWatcher watcher;
+    watcher.Then([](const qortest::SeenDialog& d) {
+      SetDlgItemTextA(d.hwnd, IDC_SH_PROMPT_EDIT, "Plan");
+      qortest::ClickButton(d.hwnd, IDOK);
+    });
+    qortest::SendCommand(window, IDM_SH_RENAME);
+    ASSERT_EQ(1u, watcher.Seen().size());
+    EXPECT_EQ("Rename book", watcher.Seen()[0].caption);
+  }
+  ASSERT_NE(nullptr, host.FindBook("Plan"));
+  EXPECT_NE(nullptr, host.FindSheet("[Plan]Sheet1"));
+  // A sheet inserted before the selected one.
+  SendMessageA(books, LB_SETCURSEL, 1, 0);
+  qortest::SendCommand(window, IDM_SH_INSERT_SHEET);
+  ASSERT_EQ(2u, host.FindBook("Book1")->sheets.size());
+  EXPECT_EQ("[Book1]Sheet2", host.FindBook("Book1")->sheets[0].name);
+
+  // The composer: the whole calling order with the open books, then shown.
+  qortest::SendCommand(window, IDM_SH_CREATE_REGFREE);
+  HWND frame = qortest::FindTopWindow("QORRQDFRAME");
+  ASSERT_NE(nullptr, frame);
+  EXPECT_TRUE(IsWindowVisible(frame));
+  std::string journal = Joined(host.Journal());
+  EXPECT_NE(std::string::npos,
+            journal.find("> SetSource(\"Sheet host\", source) = E_FAIL\n"
+                         "  < RequestTutorialCommand(512) = S_OK \"qortutor.txt\"\n"
+                         "> AddWorkbook(\"Book1\", source) = E_FAIL null\n"
+                         "> AddWorksheet(\"[Book1]Sheet2\", source, null) = E_FAIL null\n"
+                         "> AddWorksheet(\"[Book1]Sheet1\", source, null) = E_FAIL null\n"
+                         "> AddWorkbook(\"Plan\", source) = E_FAIL null\n"
+                         "> AddWorksheet(\"[Plan]Sheet1\", source, null) = E_FAIL null\n"
+                         "> Display() = S_OK\n"))
+      << journal;
+  host.TakeJournal();
+  qortest::SendCommand(window, IDM_SH_DESIGN_MODE);
+  qortest::SendCommand(window, IDM_SH_DESIGN_MODE);
+  qortest::SendCommand(window, IDM_SH_API_STATUS);
+  qortest::SendCommand(window, IDM_SH_SOURCE2);
+  EXPECT_FALSE(host.source2);
+  qortest::SendCommand(window, IDM_SH_HIDE);
+  EXPECT_FALSE(IsWindowVisible(frame));
+  qortest::SendCommand(window, IDM_SH_RELEASE);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ((std::vector<std::string>{"> SetDesignMode(1) = S_OK", "> SetDesignMode(0) = S_OK",
+                                      "> SetQorApiStatusUnknown(1) = S_OK", "> CloseWindow() = S_OK",
+                                      "> Release() = 0", "> DllCanUnloadNow() = S_OK"}),
+            host.Journal());
+  // The lower list is the journal.
+  EXPECT_EQ(host.Journal(), ListRows(GetDlgItem(window, IDC_SH_JOURNAL)));
+  DestroyWindow(window);
 }
 
 // ---- creation ways and the composer's life in the host
