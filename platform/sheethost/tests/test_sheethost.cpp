@@ -486,6 +486,35 @@ TEST(SheetHostWindow, MenuCommandsDriveBooksAndTheComposer) {
   DestroyWindow(window);
 }
 
+// A dialog step answers a dialog that opens while later steps pump messages: here the
+// host's own rename prompt, posted before the run.
+TEST(SheetHostWindow, DialogStepsFillControlsAndPressByTheirIds) {
+  const struct { const char* steps; const char* book; const char* note; } rows[] = {
+      {"dialog Rename set 200 Actual shot renaming press 1\nwait 300\n", "Actual",
+       "dialog \"Rename book\""},
+      {"dialog Rename set 200 Actual press 2\nwait 300\n", "Book1", "  press 2"},
+      {"dialog Open set 200 Actual press 1\nwait 300\n", "Book1",
+       "! expected dialog \"Open\", saw \"Rename book\""},
+      {"wait 300\n", "Book1", "! cancelled dialog \"Rename book\""},
+  };
+  for (const auto& r : rows) {
+    ShHost host;
+    HWND window = shCreateHostWindow(GetModuleHandleA(nullptr), &host, false);
+    ASSERT_NE(nullptr, window);
+    qortest::SendCommand(window, IDM_SH_ADD_BOOK);
+    SendMessageA(GetDlgItem(window, IDC_SH_BOOKS), LB_SETCURSEL, 0, 0);
+    PostMessageA(window, WM_COMMAND, IDM_SH_RENAME, 0);
+    std::string error;
+    ASSERT_TRUE(shRunStepText(host, r.steps, ShRunOptions(), &error)) << error;
+    EXPECT_NE(nullptr, host.FindBook(r.book)) << r.steps;
+    const std::string journal = Joined(host.Journal());
+    EXPECT_NE(std::string::npos, journal.find(r.note)) << r.steps << journal;
+    EXPECT_EQ(std::string(r.book) == "Actual",
+              journal.find("shot renaming\n  press 1\n") != std::string::npos) << journal;
+    DestroyWindow(window);
+  }
+}
+
 // ---- creation ways and the composer's life in the host
 
 DWORD RunProcess(const std::string& commandLine, DWORD timeoutMs = 60000) {
