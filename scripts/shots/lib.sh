@@ -30,6 +30,9 @@ shots_fresh_root() {
   local d
   for d in bin locale html; do ln -s "$QOR_ROOT_DIR/$d" "$SHOTS_ROOT/$d"; done
   SHOTS_WINDOWS_ROOT="$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_ROOT" 2>/dev/null)\\"
+  # Each scene's temporary files in a folder of its own.
+  mkdir -p "$SHOTS_ROOT/temp"
+  SHOTS_WINDOWS_TEMP="${SHOTS_WINDOWS_ROOT}temp"
 }
 
 # The server "localhost" of server.fixture (or the servers of the fixture file named), with
@@ -111,7 +114,8 @@ shots_settle() { shots_peek -s -w 2000 qorMDIqORvane - >/dev/null; sleep "${1:-0
 # Starts the console on the scene root with the given settings (NAME=VALUE ...) and waits
 # for its main frame.
 shots_start_console() {
-  (cd "$SHOTS_ROOT/bin" && exec env VAREZIVAD="$SHOTS_WINDOWS_ROOT" "$@" "$QOR_WINE" ./brolland.exe) &
+  (cd "$SHOTS_ROOT/bin" && exec env VAREZIVAD="$SHOTS_WINDOWS_ROOT" TEMP="$SHOTS_WINDOWS_TEMP" \
+     TMP="$SHOTS_WINDOWS_TEMP" "$@" "$QOR_WINE" ./brolland.exe) &
   shots_console_pid=$!
   SHOTS_FRAME=$(shots_wait qorMDIqORvane -) || return 1
   # The splash (a dialog without a title) closes on its own once the frame is up.
@@ -199,4 +203,69 @@ shots_wait_x_gone() {
     sleep 0.1
   done
   shots_fail "window $2 stays"
+}
+
+# ----- the spreadsheet host and the query composer -----
+
+# Registers tiffek.dll in the scenes' prefix, as a spreadsheet program's set-up does.
+shots_register_composer() {
+  (cd "$BUILD_DIR/bin" && "$QOR_WINE" regsvr32 /s tiffek.dll) || shots_fail "tiffek.dll did not register"
+}
+
+# Removes the composer's own registry key, so that it starts with its defaults.
+shots_forget_composer() {
+  "$QOR_WINE" reg delete 'HKCU\Software\Stavrola\Qorvane\Fennlow' /f >/dev/null 2>&1 || true
+}
+
+# Starts a spreadsheet host (sheethost.exe) on the scene root with the step file STEPS of
+# scripts/shots/ and the window title TITLE at X Y; further NAME=VALUE settings go to its
+# environment. Its shot markers land in $SHOTS_ROOT/marks, its journal in
+# $SHOTS_ROOT/TITLE.journal.
+shots_start_host() {
+  local steps=$1 title=$2 x=$3 y=$4; shift 4
+  mkdir -p "$SHOTS_ROOT/marks"
+  local marks journal file
+  marks=$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_ROOT/marks" 2>/dev/null)
+  journal=$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_ROOT/$title.journal" 2>/dev/null)
+  file=$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_DIR/$steps" 2>/dev/null)
+  (cd "$BUILD_DIR/bin" && exec env VAREZIVAD="$SHOTS_WINDOWS_ROOT" TEMP="$SHOTS_WINDOWS_TEMP" \
+     TMP="$SHOTS_WINDOWS_TEMP" "$@" "$QOR_WINE" ./sheethost.exe /steps "$file" /shots "$marks" \
+     /journal "$journal" /title "$title" /at "$x" "$y") &
+  shots_console_pid=$!
+  shots_wait QorSheetHost "$title" >/dev/null
+}
+
+# Waits until a host reaches its "shot NAME" step.
+shots_host_mark() {
+  local i
+  for i in $(seq $((SHOTS_TIMEOUT_MS / 100))); do
+    [ -f "$SHOTS_ROOT/marks/$1.shot" ] && return 0
+    sleep 0.1
+  done
+  shots_fail "no host reached shot $1"
+}
+
+# Lets the host go on after its "shot NAME" step.
+shots_host_release() { rm -f "$SHOTS_ROOT/marks/$1.shot"; }
+
+# At the host's "shot NAME" step, saves the smallest part of the screen holding every
+# window named (pairs CLASS TITLE as qorpeek takes them) as $SHOTS_OUT/NAME.png.
+shots_host_shoot() {
+  local name=$1; shift
+  shots_host_mark "$name" || return 1
+  sleep 0.6
+  local left=100000 top=100000 right=0 bottom=0 x y w h
+  while [ $# -ge 2 ]; do
+    read -r x y w h <<< "$(shots_peek "$1" "$2")" || true
+    [ -n "${w:-}" ] || { shots_fail "no window $1 $2"; return 1; }
+    shift 2
+    [ "$x" -lt "$left" ] && left=$x
+    [ "$y" -lt "$top" ] && top=$y
+    [ $((x + w)) -gt "$right" ] && right=$((x + w))
+    [ $((y + h)) -gt "$bottom" ] && bottom=$((y + h))
+    w=
+  done
+  import -window root -crop "$((right - left))x$((bottom - top))+${left}+${top}" +repage "$SHOTS_OUT/$name.png"
+  echo "$SHOTS_OUT/$name.png"
+  shots_host_release "$name"
 }

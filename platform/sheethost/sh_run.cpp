@@ -1,0 +1,239 @@
+// The step runner: each verb is one small handler; dialogs are answered through the test
+// support's dialog watcher, which sees them inside their own modal loops.
+#include "sh_run.h"
+
+#include <commctrl.h>
+
+#include <memory>
+
+#include "gui_test.h"
+
+namespace {
+
+struct RunState {
+  ShHost& host;
+  const ShRunOptions& options;
+  qortest::DialogWatcher watcher;
+  size_t answered = 0;  // dialogs handed to a step's answer
+  size_t seen = 0;      // dialogs seen up to the last step
+};
+
+long Number(const std::string& word) {
+  long value = 0;
+  shParseNumber(word, &value);
+  return value;
+}
+
+const std::string& Arg(const ShStep& step, size_t i) {
+  static const std::string empty;
+  return i < step.args.size() ? step.args[i] : empty;
+}
+
+// Leaves NAME.shot for the scene and waits, pumping messages, until it is deleted.
+void TakeShot(RunState& run, const std::string& name) {
+  run.host.Note("shot " + name);
+  if (run.options.shotsFolder.empty()) return;
+  std::string marker = run.options.shotsFolder;
+  if (marker.back() != '\\' && marker.back() != '/') marker += '\\';
+  marker += name + ".shot";
+  HANDLE file = CreateFileA(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return run.host.Note("! shot " + name + ": no marker");
+  CloseHandle(file);
+  qortest::PumpMessages(300);
+  if (!qortest::WaitFor([&] { return GetFileAttributesA(marker.c_str()) == INVALID_FILE_ATTRIBUTES; },
+                        run.options.shotTimeoutMs)) {
+    DeleteFileA(marker.c_str());
+    run.host.Note("! shot " + name + ": not taken");
+  }
+}
+
+HWND ComposerFrame() { return qortest::FindTopWindow("QORRQDFRAME"); }
+HWND ComposerTree() {
+  HWND frame = ComposerFrame();
+  return frame ? qortest::FindChild(frame, WC_TREEVIEWA) : nullptr;
+}
+
+std::string ItemText(HWND tree, HTREEITEM item) {
+  char text[260] = "";
+  TVITEMA tv = {};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = text;
+  tv.cchTextMax = sizeof text;
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+  return text;
+}
+
+void SelectPath(RunState& run, const ShStep& step) {
+  HWND tree = ComposerTree();
+  if (!tree) return run.host.Note("! line " + std::to_string(step.line) + ": no navigation tree");
+  HTREEITEM item = TreeView_GetRoot(tree);
+  HTREEITEM found = nullptr;
+  for (size_t i = 0; i < step.args.size(); ++i) {
+    while (item && ItemText(tree, item) != step.args[i]) item = TreeView_GetNextSibling(tree, item);
+    if (!item) break;
+    found = item;
+    if (i + 1 < step.args.size()) {
+      TreeView_Expand(tree, item, TVE_EXPAND);
+      item = TreeView_GetChild(tree, item);
+    }
+  }
+  if (!item) return run.host.Note("! line " + std::to_string(step.line) + ": no tree item");
+  TreeView_SelectItem(tree, found);
+  SetFocus(tree);
+  run.host.Note("select \"" + ItemText(tree, found) + "\"");
+}
+
+void Command(RunState& run, const ShStep& step) {
+  HWND frame = ComposerFrame();
+  if (!frame) return run.host.Note("! line " + std::to_string(step.line) + ": no composer frame");
+  run.host.Note("command " + Arg(step, 0));
+  qortest::SendCommand(frame, static_cast<int>(Number(Arg(step, 0))));
+}
+
+// The keyboard's context menu on the focus window of the composer, or its tree.
+void ContextMenu(RunState& run, const ShStep& step) {
+  HWND tree = ComposerTree();
+  HWND target = GetFocus();
+  if (!target || !ComposerFrame() || !IsChild(ComposerFrame(), target)) target = tree;
+  if (!target) return run.host.Note("! line " + std::to_string(step.line) + ": no navigation tree");
+  run.host.Note("context-menu");
+  PostMessageA(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), MAKELPARAM(-1, -1));
+}
+
+// Queues the answer of a "box" or "dialog" step; it checks that the dialog is the one
+// named, then plays the actions inside the dialog's modal loop.
+void QueueAnswer(RunState& run, const ShStep& step) {
+  std::vector<ShDialogAction> actions;
+  std::string error;
+  shParseDialogActions(step.args, 1, &actions, &error);
+  const bool box = step.verb == "box";
+  const std::string want = Arg(step, 0);
+  ShHost* host = &run.host;
+  RunState* state = &run;
+  run.watcher.Then([host, state, box, want, actions](const qortest::SeenDialog& seen) {
+    ++state->answered;
+    const std::string& have = box ? seen.text : seen.caption;
+    if (box != seen.messageBox || have.find(want) == std::string::npos) {
+      host->Note(std::string("! expected ") + (box ? "box " : "dialog ") + ShHost::Quote(want.c_str()) +
+                 ", saw " + ShHost::Quote(seen.caption.c_str()) + " " + ShHost::Quote(seen.text.c_str()));
+      PostMessageA(seen.hwnd, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    host->Note(std::string(box ? "box " : "dialog ") + ShHost::Quote(seen.caption.c_str()) +
+               (box ? " " + ShHost::Quote(seen.text.c_str()) : std::string()));
+    for (const ShDialogAction& a : actions) {
+      HWND control = a.verb == "shot" ? nullptr : GetDlgItem(seen.hwnd, a.id);
+      if (a.verb == "shot") {
+        TakeShot(*state, a.text);
+      } else if (a.verb == "set") {
+        SetWindowTextA(control, a.text.c_str());
+      } else if (a.verb == "check") {
+        SendMessageA(control, BM_SETCHECK, BST_CHECKED, 0);
+      } else if (a.verb == "click") {
+        qortest::ClickButton(seen.hwnd, a.id);
+      } else if (a.verb == "press") {
+        host->Note("  press " + std::to_string(a.id));
+        PostMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(a.id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control));
+      }
+    }
+  });
+}
+
+// The fixture user; without a password in the step, QORHOST_PASSWORD gives it, so that
+// scenes keep passwords out of their files.
+void Login(ShHost& host, const ShStep& step) {
+  host.server = Arg(step, 0);
+  host.user = Arg(step, 1);
+  host.password = Arg(step, 2);
+  if (step.args.size() < 3) {
+    char password[256] = "";
+    DWORD n = GetEnvironmentVariableA("QORHOST_PASSWORD", password, sizeof password);
+    host.password = n < sizeof password ? std::string(password, n) : std::string();
+  }
+}
+
+// Dialogs no step answered were cancelled by the watcher; the journal names them.
+void NoteCancelled(RunState& run) {
+  std::vector<qortest::SeenDialog> seen = run.watcher.Seen();
+  size_t unanswered = seen.size() - run.seen;
+  unanswered = unanswered > run.answered ? unanswered - run.answered : 0;
+  for (size_t i = seen.size() - unanswered; i < seen.size(); ++i)
+    run.host.Note("! cancelled " + std::string(seen[i].messageBox ? "box " : "dialog ") +
+                  ShHost::Quote(seen[i].caption.c_str()) + " " + ShHost::Quote(seen[i].text.c_str()));
+  run.seen = seen.size();
+  run.answered = 0;
+}
+
+void RunStep(RunState& run, const ShStep& step) {
+  ShHost& h = run.host;
+  const std::string& v = step.verb;
+  bool ok = true;
+  if (v == "create") ok = h.CreateComposer(Arg(step, 0) == "regfree");
+  else if (v == "register") ok = h.Register(false);
+  else if (v == "unregister") ok = h.Register(true);
+  else if (v == "init") ok = h.InitClientLibrary();
+  else if (v == "instance") h.SetInstance();
+  else if (v == "source") h.SetSource(Arg(step, 0));
+  else if (v == "book") ok = h.AddBook(Arg(step, 0));
+  else if (v == "sheet") ok = h.AddSheet(Arg(step, 0), Arg(step, 1), Arg(step, 2), Arg(step, 3));
+  else if (v == "insert-sheet")
+    ok = h.InsertSheet(Arg(step, 0), Arg(step, 1), Arg(step, 2), Arg(step, 3), Arg(step, 4));
+  else if (v == "insert-sheet2") ok = h.InsertSheet2(Arg(step, 0), Arg(step, 1), Number(Arg(step, 2)));
+  else if (v == "move-sheet")
+    ok = h.MoveSheet(Arg(step, 0), Arg(step, 1), Arg(step, 2), Arg(step, 3), Arg(step, 4),
+                     Arg(step, 5) == "on");
+  else if (v == "move-sheet2")
+    ok = h.MoveSheet2(Arg(step, 0), Arg(step, 1), Arg(step, 2), Arg(step, 3),
+                      Number(Arg(step, 4)), Arg(step, 5) == "on");
+  else if (v == "rename-book") ok = h.RenameBook(Arg(step, 0), Arg(step, 1));
+  else if (v == "rename-sheet") ok = h.RenameSheet(Arg(step, 0), Arg(step, 1), Arg(step, 2));
+  else if (v == "rename-sheet2") ok = h.RenameSheet2(Arg(step, 0), Arg(step, 1), Number(Arg(step, 2)));
+  else if (v == "close-book") ok = h.CloseBook(Arg(step, 0));
+  else if (v == "close-sheet") ok = h.CloseSheet(Arg(step, 0), Arg(step, 1));
+  else if (v == "logout-sheet") ok = h.LogoutSheet(Arg(step, 0), Arg(step, 1));
+  else if (v == "activate") ok = h.Activate(Arg(step, 0));
+  else if (v == "display") h.Display();
+  else if (v == "hide") h.Hide();
+  else if (v == "design-mode") h.SetDesignMode(Number(Arg(step, 0)));
+  else if (v == "gray-menu-mode") h.SetGrayMenuMode(Number(Arg(step, 0)));
+  else if (v == "api-status") h.SetApiStatus(Number(Arg(step, 0)));
+  else if (v == "query-open")
+    h.QueryOpen(Arg(step, 0), Arg(step, 1) == "on", Number(Arg(step, 2)), Arg(step, 3),
+                Arg(step, 4), Arg(step, 5), Arg(step, 6));
+  else if (v == "release") h.Release();
+  else if (v == "source2") h.source2 = Arg(step, 0) == "on";
+  else if (v == "refuse-context") h.refuseContext = Arg(step, 0) == "on";
+  else if (v == "login") Login(h, step);
+  else if (v == "tutorial") h.tutorial = Arg(step, 0);
+  else if (v == "select") SelectPath(run, step);
+  else if (v == "command") Command(run, step);
+  else if (v == "context-menu") ContextMenu(run, step);
+  else if (v == "box" || v == "dialog") QueueAnswer(run, step);
+  else if (v == "shot") TakeShot(run, Arg(step, 0));
+  else if (v == "wait") qortest::PumpMessages(static_cast<DWORD>(Number(Arg(step, 0))));
+  if (!ok) h.Note("! line " + std::to_string(step.line) + ": " + v + " refused");
+  qortest::PumpMessages(0);
+  NoteCancelled(run);
+}
+
+}  // namespace
+
+void shRunSteps(ShHost& host, const std::vector<ShStep>& steps, const ShRunOptions& options) {
+  RunState run{host, options, {}};
+  for (const ShStep& step : steps) RunStep(run, step);
+  qortest::PumpMessages(50);
+  NoteCancelled(run);
+  if (size_t left = run.watcher.Pending())
+    host.Note("! " + std::to_string(left) + " dialog answer(s) not used");
+}
+
+bool shRunStepText(ShHost& host, const std::string& text, const ShRunOptions& options,
+                   std::string* error) {
+  std::vector<ShStep> steps;
+  if (!shParseSteps(text, &steps, error)) return false;
+  shRunSteps(host, steps, options);
+  return true;
+}

@@ -1,0 +1,656 @@
+// The spreadsheet host: its step files, the calling order it plays against the real
+// composer (golden journal), its callbacks called directly, registration and
+// registration-free creation, and a second host process refused by the composer.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <ole2.h>
+
+#include <fstream>
+#include <list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui_test.h"
+#include "rqd_sheet.h"
+#include "sh_host.h"
+#include "sh_run.h"
+#include "sh_steps.h"
+#include "sh_window.h"
+
+namespace {
+
+std::string BinDir() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p(path, n);
+  return p.substr(0, p.find_last_of("\\/") + 1);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+class OleEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { OleInitialize(nullptr); }
+  void TearDown() override { OleUninitialize(); }
+};
+const auto* const g_ole = ::testing::AddGlobalTestEnvironment(new OleEnvironment);
+
+// ---- step files
+
+TEST(SheetHostSteps, MalformedLinesNameTheirLine) {
+  const struct { const char* text; const char* error; } rows[] = {
+      {"create regfree\nfly away\n", "line 2: unknown step \"fly\""},
+      {"# a comment\n\nbook \"Book 1\n", "line 3: a quoted text without its closing quote"},
+      {"create somehow\n", "line 1: argument 1 of \"create\" must be regfree or registered"},
+      {"insert-sheet2 B S first\n", "line 1: argument 3 of \"insert-sheet2\" must be a number"},
+      {"insert-sheet2 B S 99999999999999999999\n", "line 1: argument 3 of \"insert-sheet2\" must be a number"},
+      {"display now\n", "line 1: \"display\" takes 0 arguments"},
+      {"sheet B\n", "line 1: \"sheet\" takes 2 to 4 arguments"},
+      {"move-sheet B S B2 S2 \"\" maybe\n", "line 1: argument 6 of \"move-sheet\" must be on or off"},
+      {"box Fennlow press x\n", "line 1: \"press\" needs a control id"},
+      {"box Fennlow shot picture\n", "line 1: the dialog actions must end with \"press ID\""},
+      {"dialog Open press 1 set 2 x\n", "line 1: nothing may follow \"press\""},
+      {"dialog Open wave 1 press 1\n", "line 1: unknown dialog action \"wave\""},
+      {"select\n", "line 1: \"select\" takes 1 or more arguments"},
+  };
+  for (const auto& r : rows) {
+    std::vector<ShStep> steps;
+    std::string error;
+    EXPECT_FALSE(shParseSteps(r.text, &steps, &error)) << r.text;
+    EXPECT_EQ(r.error, error) << r.text;
+  }
+}
+
+TEST(SheetHostSteps, WordsQuotesAndLineEnds) {
+  std::vector<ShStep> steps;
+  std::string error;
+  ASSERT_TRUE(shParseSteps("  # comment\r\nsheet Book1 \"[Book1] \"\"A\"\"\" Finance \"\"\r\n"
+                           "select \"Sp - x\" B \"[B]S\"\n\nwait 0x10",
+                           &steps, &error))
+      << error;
+  ASSERT_EQ(3u, steps.size());
+  EXPECT_EQ(2, steps[0].line);
+  EXPECT_EQ("sheet", steps[0].verb);
+  EXPECT_EQ((std::vector<std::string>{"Book1", "[Book1] \"A\"", "Finance", ""}), steps[0].args);
+  EXPECT_EQ(3, steps[1].line);
+  EXPECT_EQ((std::vector<std::string>{"Sp - x", "B", "[B]S"}), steps[1].args);
+  EXPECT_EQ(5, steps[2].line);
+  long v = 0;
+  EXPECT_TRUE(shParseNumber(steps[2].args[0], &v));
+  EXPECT_EQ(16, v);
+}
+
+TEST(SheetHostSteps, AMalformedFileRunsNothing) {
+  ShHost host;
+  std::string error;
+  EXPECT_FALSE(shRunStepText(host, "tutorial x.txt\ncreate regfree\nbogus\n", ShRunOptions(), &error));
+  EXPECT_EQ("line 3: unknown step \"bogus\"", error);
+  EXPECT_TRUE(host.Journal().empty());
+  EXPECT_FALSE(host.HasComposer());
+  EXPECT_EQ(nullptr, qortest::FindTopWindow("QORRQDFRAME"));
+}
+
+// ---- the calling order against the real composer
+
+TEST(SheetHostJournal, TwoBooksShownHiddenShownAndReleased) {
+  ShHost host;
+  std::string error;
+  ASSERT_TRUE(shRunStepText(host, R"(
+tutorial qortutor.txt
+create regfree
+init
+instance
+source "Host"
+book Book1
+sheet Book1 [Book1]Sheet1
+sheet Book1 [Book1]Sheet2
+book Book2
+sheet Book2 [Book2]Sheet1
+display
+hide
+display
+release
+)", ShRunOptions(), &error)) << error;
+  const std::vector<std::string> want = {
+      "> DllGetClassObject(GridDesigner) = S_OK",
+      "> CreateInstance(ISSGridDesigner) = S_OK",
+      "> QueryInterface(IGridDesigner2) = S_OK",
+      "> QueryInterface(IGridDesigner) = S_OK",
+      "> QorInit() = 0 inst",
+      "> SetInstance(inst, source) = S_OK",
+      "> SetSource(\"Host\", source) = E_FAIL",
+      "  < RequestTutorialCommand(512) = S_OK \"qortutor.txt\"",
+      "> AddWorkbook(\"Book1\", source) = E_FAIL null",
+      "> AddWorksheet(\"[Book1]Sheet1\", source, null) = E_FAIL null",
+      "> AddWorksheet(\"[Book1]Sheet2\", source, null) = E_FAIL null",
+      "> AddWorkbook(\"Book2\", source) = E_FAIL null",
+      "> AddWorksheet(\"[Book2]Sheet1\", source, null) = E_FAIL null",
+      "> Display() = S_OK",
+      "> CloseWindow() = S_OK",
+      "> Display() = S_OK",
+      "> Release() = 0",
+      "> DllCanUnloadNow() = S_OK",
+  };
+  EXPECT_EQ(Joined(want), Joined(host.Journal()));
+  EXPECT_EQ(nullptr, qortest::FindTopWindow("QORRQDFRAME"));
+  // The host keeps its books whatever the composer made of them.
+  ASSERT_EQ(2u, host.Books().size());
+  EXPECT_EQ(2u, host.Books()[0].sheets.size());
+  EXPECT_EQ("[Book1]Sheet1", host.ActiveSheet());
+}
+
+TEST(SheetHostJournal, FrameShownAndHiddenAsTheStepsSay) {
+  ShHost host;
+  std::string error;
+  ASSERT_TRUE(shRunStepText(host, "create regfree\ninit\ninstance\nsource Host\ndisplay\n",
+                            ShRunOptions(), &error));
+  HWND frame = qortest::FindTopWindow("QORRQDFRAME");
+  ASSERT_NE(nullptr, frame);
+  EXPECT_TRUE(IsWindowVisible(frame));
+  ASSERT_TRUE(shRunStepText(host, "hide\n", ShRunOptions(), &error));
+  EXPECT_FALSE(IsWindowVisible(frame));
+  EXPECT_TRUE(IsWindow(frame));
+  ASSERT_TRUE(shRunStepText(host, "display\nrelease\n", ShRunOptions(), &error));
+  EXPECT_FALSE(IsWindow(frame));
+}
+
+// ---- the callbacks, called directly, against a recording composer
+
+// A composer stand-in that records the host's calls and hands out real book and sheet
+// objects, so that the host's bookkeeping of them can be seen.
+class RecordingDesigner : public ISSGridDesigner {
+ public:
+  std::vector<std::string> calls;
+  std::vector<SSBook*> books;
+  std::vector<SSSheet*> sheets;
+  std::string BookName(ISSBook* book) {
+    for (size_t i = 0; i < books.size(); ++i)
+      if (books[i] == book) return "b" + std::to_string(i + 1);
+    return "null";
+  }
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISSGridDesigner)) {
+      *ppv = this;
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs; }
+  STDMETHODIMP SetSource(LPSTR c, ISSGridSource*) override { return Rec("SetSource " + std::string(c)); }
+  STDMETHODIMP SetInstance(long, ISSGridSource*) override { return Rec("SetInstance"); }
+  STDMETHODIMP AddWorkbook(LPSTR c, ISSGridSource*, ISSBook** b) override {
+    bookStore_.emplace_back();
+    books.push_back(&bookStore_.back());
+    *b = books.back();
+    return Rec("AddWorkbook " + std::string(c) + " -> " + BookName(*b));
+  }
+  STDMETHODIMP AddWorksheet(LPSTR c, ISSGridSource*, ISSBook* b, ISSSheet** s) override {
+    sheetStore_.emplace_back();
+    sheets.push_back(&sheetStore_.back());
+    *s = sheets.back();
+    return Rec("AddWorksheet " + std::string(c) + " in " + BookName(b));
+  }
+  STDMETHODIMP InsertWorksheet(LPSTR b, LPSTR s, LPSTR c, ISSGridSource*, ISSSheet** out) override {
+    sheetStore_.emplace_back();
+    sheets.push_back(&sheetStore_.back());
+    *out = sheets.back();
+    return Rec("InsertWorksheet " + std::string(b) + " before " + s + ": " + c);
+  }
+  STDMETHODIMP CloseWorkbook(ISSGridSource*, LPSTR b) override { return Rec("CloseWorkbook " + std::string(b)); }
+  STDMETHODIMP CloseWorksheet(ISSGridSource*, LPSTR, LPSTR s) override { return Rec("CloseWorksheet " + std::string(s)); }
+  STDMETHODIMP RenameWorkbook(ISSGridSource*, LPSTR, LPSTR) override { return Rec("RenameWorkbook"); }
+  STDMETHODIMP RenameWorksheet(ISSGridSource*, LPSTR, LPSTR, LPSTR) override { return Rec("RenameWorksheet"); }
+  STDMETHODIMP MoveWorksheet(ISSGridSource*, LPSTR, LPSTR, LPSTR, LPSTR, LPSTR, long) override { return Rec("MoveWorksheet"); }
+  STDMETHODIMP RenameWorksheet2(ISSGridSource*, LPSTR, LPSTR, long) override { return Rec("RenameWorksheet2"); }
+  STDMETHODIMP InsertWorksheet2(LPSTR, LPSTR, long, ISSGridSource*, ISSSheet**) override { return Rec("InsertWorksheet2"); }
+  STDMETHODIMP LogoutSheet(ISSGridSource*, LPSTR, LPSTR s) override { return Rec("LogoutSheet " + std::string(s)); }
+  STDMETHODIMP MoveWorksheet2(ISSGridSource*, LPSTR, LPSTR, LPSTR, LPSTR, long, long) override { return Rec("MoveWorksheet2"); }
+  LONG refs = 1;
+
+ private:
+  std::list<SSBook> bookStore_;
+  std::list<SSSheet> sheetStore_;
+  HRESULT Rec(const std::string& call) {
+    calls.push_back(call);
+    return S_OK;
+  }
+};
+
+TEST(SheetHostCallbacks, CreateWorkbookAndWorksheetReenterTheComposer) {
+  RecordingDesigner designer;
+  {
+    ShHost host;
+    host.AttachDesigner(&designer);
+    host.AddBook("Book1");
+    host.AddSheet("Book1", "[Book1]Sheet1");
+    designer.calls.clear();
+    ISSGridSource* source = host.Source();
+
+    // A new book comes with one sheet; both reach the composer, the sheet in that book.
+    EXPECT_EQ(S_OK, source->CreateWorkbook());
+    EXPECT_EQ((std::vector<std::string>{"AddWorkbook Book2 -> b2", "AddWorksheet [Book2]Sheet1 in b2"}),
+              designer.calls);
+    EXPECT_EQ("[Book2]Sheet1", host.ActiveSheet());
+    ASSERT_NE(nullptr, host.FindBook("Book2"));
+    EXPECT_EQ(designer.books[1], host.FindBook("Book2")->object);
+
+    // The active sheet's book: inserted before it; another book: appended.
+    designer.calls.clear();
+    EXPECT_EQ(S_OK, source->CreateWorksheet(const_cast<char*>("Book2")));
+    EXPECT_EQ(S_OK, source->CreateWorksheet(const_cast<char*>("Book1")));
+    EXPECT_EQ(E_FAIL, source->CreateWorksheet(const_cast<char*>("Book9")));
+    EXPECT_EQ(E_FAIL, source->CreateWorksheet(nullptr));
+    EXPECT_EQ((std::vector<std::string>{"InsertWorksheet Book2 before [Book2]Sheet1: [Book2]Sheet2",
+                                        "AddWorksheet [Book1]Sheet2 in b1"}),
+              designer.calls);
+    EXPECT_EQ("[Book1]Sheet2", host.ActiveSheet());
+    ASSERT_EQ(2u, host.FindBook("Book2")->sheets.size());
+    EXPECT_EQ("[Book2]Sheet2", host.FindBook("Book2")->sheets[0].name);
+    EXPECT_EQ(designer.sheets.back(), host.FindSheet("[Book1]Sheet2")->object);
+
+    // The active sheet's name, cut to the buffer.
+    char name[8];
+    memset(name, 'x', sizeof name);
+    EXPECT_EQ(S_OK, source->RequestActiveSheetName(name, sizeof name));
+    EXPECT_STREQ("[Book1]", name);
+    char full[256];
+    EXPECT_EQ(S_OK, source->RequestActiveSheetName(full, sizeof full));
+    EXPECT_STREQ("[Book1]Sheet2", full);
+    EXPECT_EQ(E_POINTER, source->RequestActiveSheetName(nullptr, 256));
+
+    // Closing a book drops the objects the composer gave for it.
+    designer.calls.clear();
+    EXPECT_TRUE(host.CloseBook("Book2"));
+    EXPECT_EQ((std::vector<std::string>{"CloseWorkbook Book2"}), designer.calls);
+    EXPECT_EQ(nullptr, host.FindBook("Book2"));
+    EXPECT_EQ(nullptr, host.FindSheet("[Book2]Sheet1"));
+  }
+  EXPECT_EQ(1, designer.refs);
+}
+
+TEST(SheetHostCallbacks, TutorialCommandAndQueryInterfaceForSource2) {
+  ShHost host;
+  host.tutorial = "C:\\tutor\\a-rather-long-file-name.txt";
+  char small[10];
+  EXPECT_EQ(S_OK, host.Source()->RequestTutorialCommand(small, sizeof small));
+  EXPECT_STREQ("C:\\tutor\\", small);
+  EXPECT_EQ(E_POINTER, host.Source()->RequestTutorialCommand(nullptr, 512));
+
+  for (bool on : {true, false}) {
+    host.source2 = on;
+    void* p = reinterpret_cast<void*>(1);
+    EXPECT_EQ(on ? S_OK : E_NOINTERFACE, host.Source()->QueryInterface(IID_ISSGridSource2, &p));
+    EXPECT_EQ(on, p != nullptr);
+    if (p) static_cast<ISSGridSource2*>(p)->Release();
+    EXPECT_EQ(S_OK, host.Source()->QueryInterface(IID_ISSGridSource, &p));
+    static_cast<IUnknown*>(p)->Release();
+  }
+}
+
+TEST(SheetHostCallbacks, ApplyQuery2KeepsTheScriptAndFreesTheBlock) {
+  ShHost host;
+  host.AddBook("B");
+  host.AddSheet("B", "[B]S");
+  const char script[] = "<SYM\r\n{TABDELIMIT}\r\n!\r\n";
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof script);
+  ASSERT_NE(nullptr, block);
+  memcpy(GlobalLock(block), script, sizeof script);
+  GlobalUnlock(block);
+  EXPECT_EQ(S_OK, host.Source()->RequestApplyQuery2(const_cast<char*>("[B]S"),
+                                                     reinterpret_cast<LONG_PTR>(block)));
+  // Freed: the handle is no longer a block of this process.
+  EXPECT_EQ(static_cast<UINT>(GMEM_INVALID_HANDLE), GlobalFlags(block));
+  EXPECT_EQ(script, host.FindSheet("[B]S")->lastScript);
+  EXPECT_TRUE(host.FindSheet("[B]S")->scriptApplied);
+
+  // A sheet the host does not know: the block is freed all the same.
+  block = GlobalAlloc(GMEM_MOVEABLE, 4);
+  memcpy(GlobalLock(block), "abc", 4);
+  GlobalUnlock(block);
+  EXPECT_EQ(S_OK, host.Source()->RequestApplyQuery2(const_cast<char*>("nowhere"),
+                                                     reinterpret_cast<LONG_PTR>(block)));
+  EXPECT_EQ(static_cast<UINT>(GMEM_INVALID_HANDLE), GlobalFlags(block));
+  EXPECT_EQ(E_POINTER, host.Source()->RequestApplyQuery2(const_cast<char*>("[B]S"), 0));
+  EXPECT_EQ((std::vector<std::string>{"< RequestApplyQuery2(\"[B]S\", block) = S_OK",
+                                      "  script 23 bytes",
+                                      "< RequestApplyQuery2(\"nowhere\", block) = S_OK",
+                                      "  script 3 bytes",
+                                      "< RequestApplyQuery2(\"[B]S\", null) = E_POINTER"}),
+            host.Journal());
+}
+
+// A store with the composer's database and a fixture user, in a scratch folder.
+class StoreFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    root_ = std::string(cwd) + "\\sheethost-root\\";
+    qortest::RemoveTree(root_.substr(0, root_.size() - 1));
+    CreateDirectoryA(root_.c_str(), nullptr);
+    SetEnvironmentVariableA("VAREZIVAD", root_.c_str());
+    SetEnvironmentVariableA("QORSTORE", (root_ + "server\\").c_str());
+    SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");
+    ASSERT_EQ(0, QorTestSeedStore((root_ + "server\\").c_str(),
+                                  "server localhost\nuser ann 0 ann-pw\napp Finance\n"
+                                  "db Finance Plan\nappaccess ann Finance 0x0377\n"));
+  }
+  std::string root_;
+};
+
+TEST_F(StoreFixture, SheetContextLogsInWhenForcedOrRefuses) {
+  ShHost host;
+  host.user = "ann";
+  host.password = "ann-pw";
+  host.AddBook("B");
+  host.AddSheet("B", "[B]S", "Finance", "Plan");
+  host.AddSheet("B", "[B]T", "Finance", "Nowhere");
+  ISSGridSource* source = host.Source();
+  long ctx = -1;
+
+  // Not forced and nobody logged in: no context.
+  EXPECT_EQ(S_OK, source->RequestSheetContext(const_cast<char*>("[B]S"), 0, &ctx));
+  EXPECT_EQ(0, ctx);
+  // Forced: a log-in, the sheet's database made active, the context handed out and kept.
+  EXPECT_EQ(S_OK, source->RequestSheetContext(const_cast<char*>("[B]S"), 1, &ctx));
+  EXPECT_NE(0, ctx);
+  EXPECT_EQ(static_cast<QORHCTX>(ctx), host.FindSheet("[B]S")->context);
+  long again = -1;
+  EXPECT_EQ(S_OK, source->RequestSheetContext(const_cast<char*>("[B]S"), 0, &again));
+  EXPECT_EQ(ctx, again);
+  // A database that does not exist: no context for the composer.
+  long other = -1;
+  EXPECT_EQ(S_OK, source->RequestSheetContext(const_cast<char*>("[B]T"), 1, &other));
+  EXPECT_EQ(0, other);
+  // Told to refuse: 0 even for a logged-in sheet; unknown sheets and null out-pointers.
+  host.refuseContext = true;
+  EXPECT_EQ(S_OK, source->RequestSheetContext(const_cast<char*>("[B]S"), 1, &again));
+  EXPECT_EQ(0, again);
+  host.refuseContext = false;
+  EXPECT_EQ(S_OK, source->RequestSheetContext(const_cast<char*>("[X]"), 1, &again));
+  EXPECT_EQ(0, again);
+  EXPECT_EQ(E_POINTER, source->RequestSheetContext(const_cast<char*>("[B]S"), 1, nullptr));
+
+  const std::string journal = Joined(host.Journal());
+  EXPECT_NE(std::string::npos, journal.find("< RequestSheetContext(\"[B]S\", 0) = S_OK 0\n"
+                                            "< RequestSheetContext(\"[B]S\", 1) = S_OK ctx1\n"
+                                            "  > QorInit() = 0 inst\n"
+                                            "  > QorLogin(\"localhost\", \"ann\") = 0 ctx1\n"
+                                            "  > QorSetActive(ctx1, \"Finance\", \"Plan\") = 0\n"))
+      << journal;
+
+  // Logging the sheet out ends its session: the next forced request logs in afresh.
+  EXPECT_TRUE(host.LogoutSheet("B", "[B]S"));
+  EXPECT_EQ(0u, host.FindSheet("[B]S")->context);
+  EXPECT_NE(0u, QorValidateHCtx(static_cast<QORHCTX>(ctx)));
+}
+
+TEST_F(StoreFixture, AWrongPasswordGivesNoContext) {
+  ShHost host;
+  host.user = "ann";
+  host.password = "wrong";
+  host.AddBook("B");
+  host.AddSheet("B", "[B]S", "Finance", "Plan");
+  long ctx = -1;
+  EXPECT_EQ(S_OK, host.Source()->RequestSheetContext(const_cast<char*>("[B]S"), 1, &ctx));
+  EXPECT_EQ(0, ctx);
+  EXPECT_EQ(0u, host.FindSheet("[B]S")->context);
+}
+
+// ---- the host's window, driven through its menu commands
+
+std::vector<std::string> ListRows(HWND list) {
+  std::vector<std::string> rows;
+  LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    char text[512] = "";
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+TEST(SheetHostWindow, MenuCommandsDriveBooksAndTheComposer) {
+  ShHost host;
+  HWND window = shCreateHostWindow(GetModuleHandleA(nullptr), &host, false);
+  ASSERT_NE(nullptr, window);
+  HWND books = GetDlgItem(window, IDC_SH_BOOKS);
+  qortest::SendCommand(window, IDM_SH_ADD_BOOK);
+  qortest::SendCommand(window, IDM_SH_ADD_BOOK);
+  EXPECT_EQ((std::vector<std::string>{"Book1   (not with the composer)",
+                                      "    [Book1]Sheet1   <- active",
+                                      "Book2   (not with the composer)", "    [Book2]Sheet1"}),
+            ListRows(books));
+
+  // Rename of the selected book through the prompt: its sheets follow.
+  SendMessageA(books, LB_SETCURSEL, 2, 0);
+  {
+    qortest::DialogWatcher watcher;
+    watcher.Then([](const qortest::SeenDialog& d) {
+      SetDlgItemTextA(d.hwnd, IDC_SH_PROMPT_EDIT, "Plan");
+      qortest::ClickButton(d.hwnd, IDOK);
+    });
+    qortest::SendCommand(window, IDM_SH_RENAME);
+    ASSERT_EQ(1u, watcher.Seen().size());
+    EXPECT_EQ("Rename book", watcher.Seen()[0].caption);
+  }
+  ASSERT_NE(nullptr, host.FindBook("Plan"));
+  EXPECT_NE(nullptr, host.FindSheet("[Plan]Sheet1"));
+  // A sheet inserted before the selected one.
+  SendMessageA(books, LB_SETCURSEL, 1, 0);
+  qortest::SendCommand(window, IDM_SH_INSERT_SHEET);
+  ASSERT_EQ(2u, host.FindBook("Book1")->sheets.size());
+  EXPECT_EQ("[Book1]Sheet2", host.FindBook("Book1")->sheets[0].name);
+
+  // The composer: the whole calling order with the open books, then shown.
+  qortest::SendCommand(window, IDM_SH_CREATE_REGFREE);
+  HWND frame = qortest::FindTopWindow("QORRQDFRAME");
+  ASSERT_NE(nullptr, frame);
+  EXPECT_TRUE(IsWindowVisible(frame));
+  std::string journal = Joined(host.Journal());
+  EXPECT_NE(std::string::npos,
+            journal.find("> SetSource(\"Sheet host\", source) = E_FAIL\n"
+                         "  < RequestTutorialCommand(512) = S_OK \"qortutor.txt\"\n"
+                         "> AddWorkbook(\"Book1\", source) = E_FAIL null\n"
+                         "> AddWorksheet(\"[Book1]Sheet2\", source, null) = E_FAIL null\n"
+                         "> AddWorksheet(\"[Book1]Sheet1\", source, null) = E_FAIL null\n"
+                         "> AddWorkbook(\"Plan\", source) = E_FAIL null\n"
+                         "> AddWorksheet(\"[Plan]Sheet1\", source, null) = E_FAIL null\n"
+                         "> Display() = S_OK\n"))
+      << journal;
+  host.TakeJournal();
+  qortest::SendCommand(window, IDM_SH_DESIGN_MODE);
+  qortest::SendCommand(window, IDM_SH_DESIGN_MODE);
+  qortest::SendCommand(window, IDM_SH_API_STATUS);
+  qortest::SendCommand(window, IDM_SH_SOURCE2);
+  EXPECT_FALSE(host.source2);
+  qortest::SendCommand(window, IDM_SH_HIDE);
+  EXPECT_FALSE(IsWindowVisible(frame));
+  qortest::SendCommand(window, IDM_SH_RELEASE);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ((std::vector<std::string>{"> SetDesignMode(1) = S_OK", "> SetDesignMode(0) = S_OK",
+                                      "> SetQorApiStatusUnknown(1) = S_OK", "> CloseWindow() = S_OK",
+                                      "> Release() = 0", "> DllCanUnloadNow() = S_OK"}),
+            host.Journal());
+  // The lower list is the journal.
+  EXPECT_EQ(host.Journal(), ListRows(GetDlgItem(window, IDC_SH_JOURNAL)));
+  DestroyWindow(window);
+}
+
+// A dialog step answers a dialog that opens while later steps pump messages: here the
+// host's own rename prompt, posted before the run.
+TEST(SheetHostWindow, DialogStepsFillControlsAndPressByTheirIds) {
+  const struct { const char* steps; const char* book; const char* note; } rows[] = {
+      {"dialog Rename set 200 Actual shot renaming press 1\nwait 300\n", "Actual",
+       "dialog \"Rename book\""},
+      {"dialog Rename set 200 Actual press 2\nwait 300\n", "Book1", "  press 2"},
+      {"dialog Open set 200 Actual press 1\nwait 300\n", "Book1",
+       "! expected dialog \"Open\", saw \"Rename book\""},
+      {"wait 300\n", "Book1", "! cancelled dialog \"Rename book\""},
+  };
+  for (const auto& r : rows) {
+    ShHost host;
+    HWND window = shCreateHostWindow(GetModuleHandleA(nullptr), &host, false);
+    ASSERT_NE(nullptr, window);
+    qortest::SendCommand(window, IDM_SH_ADD_BOOK);
+    SendMessageA(GetDlgItem(window, IDC_SH_BOOKS), LB_SETCURSEL, 0, 0);
+    PostMessageA(window, WM_COMMAND, IDM_SH_RENAME, 0);
+    std::string error;
+    ASSERT_TRUE(shRunStepText(host, r.steps, ShRunOptions(), &error)) << error;
+    EXPECT_NE(nullptr, host.FindBook(r.book)) << r.steps;
+    const std::string journal = Joined(host.Journal());
+    EXPECT_NE(std::string::npos, journal.find(r.note)) << r.steps << journal;
+    EXPECT_EQ(std::string(r.book) == "Actual",
+              journal.find("shot renaming\n  press 1\n") != std::string::npos) << journal;
+    DestroyWindow(window);
+  }
+}
+
+// ---- creation ways and the composer's life in the host
+
+DWORD RunProcess(const std::string& commandLine, DWORD timeoutMs = 60000) {
+  std::string cmd = commandLine;
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return ~0u;
+  // The child's windows need this thread's windows answered meanwhile.
+  qortest::WaitFor([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, timeoutMs);
+  DWORD code = ~0u;
+  GetExitCodeProcess(pi.hProcess, &code);
+  if (code == STILL_ACTIVE) TerminateProcess(pi.hProcess, 99);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return code;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SheetHostCreation, ThroughRegistrationAndReleasedWhileActive) {
+  ShHost host;
+  std::string error;
+  ASSERT_TRUE(shRunStepText(host, "register\ncreate registered\ninit\ninstance\nsource Host\ndisplay\n",
+                            ShRunOptions(), &error));
+  ASSERT_TRUE(host.HasComposer()) << Joined(host.Journal());
+  EXPECT_EQ("> regsvr32 tiffek.dll = 0", host.Journal()[0]);
+  EXPECT_EQ("> CoCreateInstance(GridDesigner, ISSGridDesigner) = S_OK", host.Journal()[1]);
+  HWND frame = qortest::FindTopWindow("QORRQDFRAME");
+  ASSERT_NE(nullptr, frame);
+
+  // Released while its frame is the active window (its keyboard hook installed).
+  SetForegroundWindow(frame);
+  SetActiveWindow(frame);
+  qortest::PumpMessages(50);
+  EXPECT_EQ(frame, GetActiveWindow());
+  host.Release();
+  EXPECT_FALSE(IsWindow(frame));
+
+  // The host goes on: its own window gets keys and commands through its loop.
+  HWND mine = CreateWindowExA(0, "EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 80,
+                              nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, mine);
+  SetForegroundWindow(mine);
+  SetFocus(mine);
+  PostMessageA(mine, WM_CHAR, 'q', 0);
+  qortest::PumpMessages(50);
+  EXPECT_EQ("q", qortest::GetText(mine));
+  DestroyWindow(mine);
+
+  // And may create the composer again, this time without the registry.
+  EXPECT_TRUE(shRunStepText(host, "unregister\ncreate regfree\nrelease\n", ShRunOptions(), &error));
+  EXPECT_NE(std::string::npos, Joined(host.Journal()).find("> regsvr32 /u tiffek.dll = 0\n"
+                                                           "> DllGetClassObject(GridDesigner) = S_OK\n"
+                                                           "> CreateInstance(ISSGridDesigner) = S_OK\n"))
+      << Joined(host.Journal());
+  ShHost unregistered;
+  EXPECT_FALSE(unregistered.CreateComposer(false));
+  EXPECT_EQ("> CoCreateInstance(GridDesigner, ISSGridDesigner) = REGDB_E_CLASSNOTREG",
+            unregistered.Journal().back());
+}
+
+TEST(SheetHostCreation, ASecondHostGetsTheMessageAndStaysUsable) {
+  const std::string dir = BinDir();
+  for (const char* hidden : {"display", "hide"}) {
+    ShHost first;
+    std::string error;
+    ASSERT_TRUE(shRunStepText(first, std::string("create regfree\ndisplay\n") + hidden + "\n",
+                              ShRunOptions(), &error));
+    ASSERT_NE(nullptr, qortest::FindTopWindow("QORRQDFRAME"));
+
+    const std::string steps = dir + "second-host.steps", journal = dir + "second-host.journal";
+    std::ofstream(steps, std::ios::binary)
+        << "box Fennlow press 1\ncreate regfree\ninstance\nsource Second\ndisplay\n"
+           "book B\nsheet B [B]S\nrelease\n";
+    DeleteFileA(journal.c_str());
+    EXPECT_EQ(0u, RunProcess("\"" + dir + "sheethost.exe\" /steps \"" + steps + "\" /journal \"" +
+                             journal + "\" /exit"))
+        << hidden;
+    const std::string seen = ReadText(journal);
+    // The object exists without a frame: every call answers S_OK and nothing shows.
+    EXPECT_NE(std::string::npos, seen.find("> CreateInstance(ISSGridDesigner) = S_OK\r\n"
+                                           "  box \"")) << seen;
+    EXPECT_NE(std::string::npos, seen.find("\" \"")) << seen;
+    EXPECT_NE(std::string::npos, seen.find("Fennlow")) << seen;
+    EXPECT_NE(std::string::npos, seen.find("> SetSource(\"Second\", source) = S_OK\r\n"
+                                           "  < RequestTutorialCommand(512) = S_OK")) << seen;
+    EXPECT_NE(std::string::npos, seen.find("> Display() = S_OK\r\n"
+                                           "> AddWorkbook(\"B\", source) = S_OK null\r\n"
+                                           "> AddWorksheet(\"[B]S\", source, null) = S_OK null\r\n"
+                                           "> Release() = 0\r\n")) << seen;
+    EXPECT_EQ(std::string::npos, seen.find("!")) << seen;
+    // The first host's composer is untouched.
+    HWND frame = qortest::FindTopWindow("QORRQDFRAME");
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(std::string(hidden) == "display", IsWindowVisible(frame) != FALSE);
+    first.Release();
+  }
+}
+
+// Within one process: a box step answers the composer's refusal; without one the watcher
+// cancels the box and the journal says so; a box step nobody needed is reported.
+TEST(SheetHostCreation, BoxStepsAnswerTheRefusalAndStrayDialogsAreJournalled) {
+  ShHost first;
+  std::string error;
+  ASSERT_TRUE(shRunStepText(first, "create regfree\n", ShRunOptions(), &error));
+  const struct { const char* steps; const char* want; } rows[] = {
+      {"box Fennlow press 1\ncreate regfree\nrelease\n", "  box \""},
+      {"create regfree\nrelease\n", "! cancelled box \""},
+      {"box Somebody press 1\ncreate regfree\nrelease\n", "! expected box \"Somebody\", saw \""},
+      {"box Fennlow press 1\n", "! 1 dialog answer(s) not used"},
+  };
+  for (const auto& r : rows) {
+    ShHost second;
+    ASSERT_TRUE(shRunStepText(second, r.steps, ShRunOptions(), &error));
+    const std::string journal = Joined(second.Journal());
+    EXPECT_NE(std::string::npos, journal.find(r.want)) << r.steps << journal;
+    EXPECT_EQ(std::string(r.want).find('!') == std::string::npos,
+              journal.find('!') == std::string::npos) << r.steps << journal;
+  }
+  first.Release();
+}
+
+TEST(SheetHostCreation, AMalformedStepFileEndsTheProgramNamingTheLine) {
+  const std::string dir = BinDir();
+  const std::string steps = dir + "bad-host.steps", journal = dir + "bad-host.journal";
+  std::ofstream(steps, std::ios::binary) << "create regfree\n\nsheet OnlyOne\n";
+  EXPECT_EQ(2u, RunProcess("\"" + dir + "sheethost.exe\" /steps \"" + steps + "\" /journal \"" +
+                           journal + "\" /exit"));
+  EXPECT_EQ("! line 3: \"sheet\" takes 2 to 4 arguments\r\n", ReadText(journal));
+}
+
+}  // namespace
