@@ -21,6 +21,13 @@ void cmdVerify(HWND draw, OutlineDocument *, UINT) {
 
 void cmdGenLevelNames(HWND draw, OutlineDocument *, UINT) { outEditGenLevelNames(draw); }
 
+// Deletes the selection without the confirmations the editor commands bring.
+void cmdDelete(HWND draw, OutlineDocument *doc, UINT) {
+  if (outCountSelection(doc) == 0) return;
+  outDeleteSelection(doc);
+  outRefreshDrawWindow(draw);
+}
+
 const struct {
   UINT id;
   OutCommandFn run;
@@ -28,6 +35,7 @@ const struct {
     {OUT_CMD_UNDO, cmdUndo},
     {OUT_CMD_VERIFY, cmdVerify},
     {OUT_CMD_GEN_LEVEL_NAMES, cmdGenLevelNames},
+    {OUT_CMD_DELETE, cmdDelete},
 };
 
 }  // namespace

@@ -169,6 +169,7 @@ int outOpenEditor(HWND mdiClient, AdmObjectRecord *record, HWND *outWindow) {
   if (outWindow) *outWindow = nullptr;
   if (!record) return 5;
   AdmWaitCursor wait;
+  if (admPlatform().mlbInitialize) admPlatform().mlbInitialize();
   if (g_uMemberSelectMsg == 0) g_uMemberSelectMsg = RegisterWindowMessageA("qORMemberSelect");
   OutOpenApi &api = outOpenApi();
   OutlineDocument *doc = api.newDocument ? api.newDocument() : nullptr;

@@ -13,6 +13,7 @@
 #include "out_file.h"
 #include "out_open.h"
 #include "out_presave.h"
+#include "out_savedims.h"
 #include "out_verify_win.h"
 #include "resources/wembrick_ids.h"
 
@@ -429,6 +430,160 @@ TEST_F(OutlineOpen, UndoItemFollowsTheUndoRecord) {
   EXPECT_EQ(0u, d->changeCount);
   outSetModified(editor, 0);
   close(editor);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace objtest;
+
+const char kSaveStore[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+app Sample
+db Sample Basic
+outline Sample Basic Basic
+  dim Year time dense
+  .Q1
+  .Q2
+  dim Market standard sparse
+  .East
+  .West
+  dim Scenario standard sparse
+  .Actual
+  .Budget
+end
+datastatus Sample Basic 1
+)";
+
+// The save road as a user drives it: the outline opened from the server browser, a dimension
+// added, one renamed and one deleted, File > Save, the restructure and dimension dialogs
+// answered; the server then holds the outline, the option and the change log.
+class OutlineSaveRoad : public ConsoleOnStore {
+ protected:
+  const char *fixture() const override { return kSaveStore; }
+  void SetUp() override {
+    ConsoleOnStore::SetUp();
+    if (HasFatalFailure()) return;
+    outOpenApi() = outOpenDefaults();
+    outEntryApi() = outEntryDefaults();
+    // The dimension dialog's member list, which the console's start registers.
+    HMODULE mlb = LoadLibraryA("QORMBRN.DLL");
+    auto init = reinterpret_cast<int (*)()>(reinterpret_cast<void *>(GetProcAddress(mlb, "mlbInitialize")));
+    ASSERT_TRUE(init && init() == 1);
+  }
+  void TearDown() override {
+    // Nothing is left to ask about when the console closes.
+    for (HWND w = g_hwndMDIClient ? GetWindow(g_hwndMDIClient, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT))
+      if (qortest::ClassOf(w) == OUT_MDI_CLASS) outSetModified(w, 0);
+    ConsoleOnStore::TearDown();
+  }
+
+  HWND openFromBrowser() {
+    HWND browser = logIn();
+    if (!browser) return nullptr;
+    activate(browser);
+    browse(browser, "Sample", "Basic");
+    HWND objects = GetDlgItem(browser, ADM_FOLDER_OBJECTS);
+    LRESULT at = SendMessageA(objects, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Basic"));
+    if (at < 0) return nullptr;
+    SendMessageA(objects, LB_SETCURSEL, at, 0);
+    SendMessageA(browser, WM_COMMAND, ADM_FOLDER_OPEN, 0);
+    settle();
+    for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+      if (qortest::ClassOf(w) == OUT_MDI_CLASS) return w;
+    return nullptr;
+  }
+
+  // File > Save with answers for the dialogs that come; what was seen, one line each.
+  std::vector<std::string> save(HWND editor, const std::vector<int> &answers) {
+    SendMessageA(g_hwndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(editor), 0);
+    qortest::DialogWatcher watcher;
+    for (int a : answers) watcher.ThenPress(a);
+    // The progress dialog of the restructure runs on; message boxes nobody answered close.
+    for (int i = 0; i < 4; ++i)
+      watcher.Then([](const qortest::SeenDialog &seen) {
+        if (seen.messageBox) qortest::ClickButton(seen.hwnd, IDCANCEL);
+      });
+    SendMessageA(g_hwndFrame, WM_COMMAND, 7, 0);
+    settle();
+    std::vector<std::string> seen;
+    for (const qortest::SeenDialog &s : watcher.Seen()) seen.push_back(s.messageBox ? "box " + s.text : s.caption);
+    return seen;
+  }
+
+  static std::string lastRestructure(uint16_t *option) {
+    using Fn = QORSTS(QORAPI *)(uint16_t *, char *, uint32_t, uint32_t *);
+    auto fn = reinterpret_cast<Fn>(
+        reinterpret_cast<void *>(GetProcAddress(LoadLibraryA("QORAPIN.dll"), "QorTestLastRestructure")));
+    if (!fn) return "(no test call)";
+    static char log[8192];
+    uint32_t needed = 0;
+    log[0] = 0;
+    fn(option, log, sizeof log, &needed);
+    return log;
+  }
+};
+
+OutlineMember *topMember(OutlineDocument *doc, const char *name) {
+  for (OutlineMember *m = doc->root->firstChild; m; m = m->nextSibling)
+    if (strcmp(m->name, name) == 0) return m;
+  return nullptr;
+}
+
+TEST_F(OutlineSaveRoad, SaveFromTheMenuRestructuresWithDataMembers) {
+  HWND editor = openFromBrowser();
+  ASSERT_TRUE(editor) << "the browser opened the outline";
+  OutlineDocument *doc = outGetEditorDocument(editor);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(1u, doc->changeTracking);
+  uint32_t openedStamp = doc->header.timeStamp;
+
+  // Product added after Scenario with a first member, Market renamed Region, Scenario deleted.
+  OutlineMember *scenario = topMember(doc, "Scenario");
+  ASSERT_TRUE(scenario);
+  OutlineMember *product = outNewMember(2);
+  outSetText(&product->name, "Product");
+  outInsertAfter(scenario, product);
+  outLogAddMember(doc, product, doc->root, scenario);
+  OutlineMember *cola = outNewMember(3);
+  outSetText(&cola->name, "Cola");
+  outAddFirstChild(product, cola);
+  outLogAddMember(doc, cola, product, nullptr);
+  OutlineMember *market = topMember(doc, "Market");
+  outSetText(&market->name, "Region");
+  outLogRenameMember(doc, market, "Market");
+  outAddToSelection(doc, scenario);
+  ASSERT_EQ(0, outDeleteSelection(doc));
+  outSetModified(editor, OUT_MODIFIED_STRUCTURE);
+  EXPECT_EQ(1u, outCountAddedDimensions(doc));
+  EXPECT_EQ(1u, outCountDeletedDimensions(doc));
+
+  std::vector<std::string> seen = save(editor, {IDOK, IDOK, IDOK});
+  // "OUT_RESTRUCTURE", then "OUT_DIMADDDELETE" for the added and for the deleted dimension.
+  ASSERT_GE(seen.size(), 3u) << ::testing::PrintToString(seen);
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_NE(seen[1], seen[2]) << "the added and the deleted dimension each have their caption";
+  uint16_t option = 0;
+  std::string log = lastRestructure(&option);
+  EXPECT_EQ(1, option) << "keep all data";
+  // Each dimension record names its data member last: the dimension itself, as chosen.
+  EXPECT_EQ("1 1 0|Product||Scenario|Product\n"
+            "1 2 0|Cola|Product||\n"
+            "4 1 0|Region|Market\n"
+            "2 1 0|Scenario|Scenario\n",
+            log);
+  EXPECT_EQ(0u, outGetModified(editor));
+  EXPECT_EQ(0u, doc->changeCount) << "the applied log is gone";
+  EXPECT_TRUE(GetMenuState(static_cast<HMENU>(doc->menu), OUT_CMD_UNDO, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_NE(openedStamp, doc->header.timeStamp) << "the header came back from the server";
+
+  // A second save does not find the server's outline changed behind it.
+  outSetModified(editor, OUT_MODIFIED_PROPERTY);
+  seen = save(editor, {});
+  for (const std::string &s : seen) EXPECT_EQ(std::string::npos, s.find(wembrickText(173))) << s;
+  EXPECT_EQ(0u, outGetModified(editor));
 }
 
 }  // namespace
