@@ -68,6 +68,11 @@ void outNameRootAfterDatabase(OutlineDocument *doc, const char *database);
 // Scroll range and repaint after the tree changed.
 void outRefreshDrawWindow(HWND draw);
 
+// The formula of the member whose formula editor is that window, or null.
+const char *outGetEditedFormula(HWND editor, HWND formulaEditor);
+// Fills a combo box with the alias table names and selects the list table; 1 without a document.
+int outFillAliasTableCombo(OutlineDocument *doc, HWND combo);
+
 // The open table: editor windows open now, in the order opened.
 int outOpenEditorCount();
 HWND outOpenEditorAt(int index);

@@ -220,6 +220,21 @@ void onGetMinMaxInfo(MINMAXINFO *info) {
 
 }  // namespace
 
+const char *outGetEditedFormula(HWND editor, HWND formulaEditor) {
+  OutlineDocument *doc = docOf(editor);
+  OutlineMember *m = doc ? outFindFormulaEditorMember(doc->root, formulaEditor) : nullptr;
+  return m ? m->formula : nullptr;
+}
+
+int outFillAliasTableCombo(OutlineDocument *doc, HWND combo) {
+  if (!doc) return 1;
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  for (uint32_t t = 0; t < doc->aliasTables.count; t++)
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(doc->aliasTables.names[t]));
+  if (doc->aliasTables.listTable != -1) SendMessageA(combo, CB_SETCURSEL, doc->aliasTables.listTable, 0);
+  return 0;
+}
+
 LRESULT CALLBACK outMdiWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE: return onCreate(wnd, reinterpret_cast<const CREATESTRUCTA *>(lp));

@@ -257,6 +257,8 @@ TEST_F(OutlineOpen, FormulaEditorMessagesAndCloseQuestion) {
   SendMessageA(editor, OUTM_FORMULAAPPLIED, reinterpret_cast<WPARAM>(formula), reinterpret_cast<LPARAM>(text));
   ASSERT_TRUE(q1->formula);
   EXPECT_STREQ("Q2 * 2;", q1->formula);
+  EXPECT_EQ(q1->formula, outGetEditedFormula(editor, formula));
+  EXPECT_EQ(nullptr, outGetEditedFormula(editor, editor));
   EXPECT_EQ((uint32_t)OUT_MODIFIED_PROPERTY, outGetModified(editor));
   SendMessageA(editor, OUTM_FORMULAAPPLIED, reinterpret_cast<WPARAM>(formula), 0);
   EXPECT_EQ(nullptr, q1->formula);
