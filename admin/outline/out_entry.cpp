@@ -1,23 +1,10 @@
-// The outline editor's console entry points until its window lands.
+// The outline editor's console entry points on the open, import, save and export roads; the
+// opener is out_open.cpp.
 #include "adm_entry.h"
 #include "adm_platform.h"
 #include "out_presave.h"
 #include "out_savedims.h"
 #include "out_verify_win.h"
-
-BOOL outIsInPlaceEdit(HWND) { return FALSE; }
-
-// Refuses as when the editor's resource library is missing; the record is freed.
-int outOpenEditor(HWND, AdmObjectRecord* record, HWND* outWindow) {
-  if (outWindow) *outWindow = nullptr;
-  if (record) {
-    admTraceCall("outOpenEditor %u %u %s %s %s", record->kind, record->onServer, record->server,
-                 record->application, record->database);
-    memFree(record->fileName, "outentry", __LINE__);
-    memFree(record, "outentry", __LINE__);
-  }
-  return 9;
-}
 
 namespace {
 int refusePath(HWND, const char*) { return 6; }
