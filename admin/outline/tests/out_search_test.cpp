@@ -255,6 +255,16 @@ TEST(OutSearchReplace, EveryKindOfTextIsCheckedAndLogged) {
   EXPECT_STREQ(f["P1"]->aliases[1].combinations->alias, "JnP1");
   // One rename record per member changed, also where the name stayed.
   EXPECT_EQ(outLogText(f.doc), "A:West,Market,East|R:Yer,Year|R:Q1,Q1|R:Jn,Jan|R:Feb,Feb|R:pr,Apr|R:P1,P1|R:Mrket,Market|R:Est,East");
+  // The records, renames to the same name among them, go into the file and come back.
+  const std::string path = scratchPath("search_renames.otl");
+  ASSERT_EQ(outWriteOutlineFile(f.doc, f.doc->root, path.c_str()), 0);
+  OutlineDocument *back = 0;
+  OutlineMember *root = 0;
+  ASSERT_EQ(outReadOutlineFile(&back, path.c_str(), &root, 0, 0, 0, 1), 0);
+  back->root = root;
+  const std::string written = outLogText(f.doc), read = outLogText(back);
+  EXPECT_EQ(read.substr(read.find("|R:")), written.substr(written.find("|R:")));
+  freeGenerated(back);
 
   // UDAs keep their order; a UDA already on the member is refused with its message.
   outClearRecordedSearchCalls();
