@@ -26,6 +26,7 @@ void admBindPlatform() {
   admBindCall(ctl3d, p.Ctl3dRegister, MAKEINTRESOURCEA(12));
   admBindCall(ctl3d, p.Ctl3dUnregister, MAKEINTRESOURCEA(13));
   admBindCall(ctl3d, p.Ctl3dAutoSubclass, MAKEINTRESOURCEA(16));
+  admBindCall(ctl3d, p.Ctl3dSubclassDlgEx, "Ctl3dSubclassDlgEx");
   admBindCall(LoadLibraryA("qormbrn.dll"), p.mlbInitialize, "mlbInitialize");
   admBindCall(LoadLibraryA("qorvtn.dll"), p.vtInitialize, "vtInitialize");
   admBindCall(LoadLibraryA("pics32.dll"), p.picsInit187, MAKEINTRESOURCEA(187));

@@ -28,6 +28,7 @@ struct AdmPlatform {
   BOOL (*Ctl3dRegister)(HINSTANCE) = nullptr;
   BOOL (*Ctl3dAutoSubclass)(HINSTANCE) = nullptr;
   BOOL (*Ctl3dUnregister)(HINSTANCE) = nullptr;
+  BOOL (*Ctl3dSubclassDlgEx)(HWND, DWORD) = nullptr;
   int (*mlbInitialize)(void) = nullptr;
   int (*vtInitialize)(void) = nullptr;
   BOOL (*picsInit187)(void) = nullptr;

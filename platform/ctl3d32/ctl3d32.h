@@ -1,4 +1,5 @@
-/* CTL3D32: three-dimensional dialog controls. Exported by ordinal only. */
+/* CTL3D32: three-dimensional dialog controls. Exported by ordinal, but for the subclassing
+   of one dialog, which is exported by name. */
 #ifndef CTL3D32_H
 #define CTL3D32_H
 
@@ -23,6 +24,7 @@ typedef BOOL (*Ctl3dInstanceFn)(HINSTANCE);
 CTL3DAPI BOOL Ctl3dRegister(HINSTANCE instance);
 CTL3DAPI BOOL Ctl3dUnregister(HINSTANCE instance);
 CTL3DAPI BOOL Ctl3dAutoSubclass(HINSTANCE instance);
+CTL3DAPI BOOL Ctl3dSubclassDlgEx(HWND dialog, DWORD flags);
 
 #ifdef __cplusplus
 }

@@ -24,3 +24,11 @@ CTL3DAPI BOOL Ctl3dAutoSubclass(HINSTANCE instance)
     standinTrace("ctl3d32", "Ctl3dAutoSubclass");
     return instance != NULL;
 }
+
+// Ctl3dSubclassDlgEx: the dialog keeps the system's look.
+CTL3DAPI BOOL Ctl3dSubclassDlgEx(HWND dialog, DWORD flags)
+{
+    (void)flags;
+    standinTrace("ctl3d32", "Ctl3dSubclassDlgEx");
+    return dialog != NULL;
+}

@@ -44,6 +44,8 @@ TEST(Ordinals, ImportLibrariesBindTheSameFunctions)
     HINSTANCE self = GetModuleHandleA(nullptr);
     EXPECT_TRUE(Ctl3dRegister(self));
     EXPECT_TRUE(Ctl3dAutoSubclass(self));
+    // The subclassing of one dialog is the one export reached by name.
+    EXPECT_NE(nullptr, reinterpret_cast<void *>(GetProcAddress(ctl3d, "Ctl3dSubclassDlgEx")));
     EXPECT_TRUE(Ctl3dUnregister(self));
 
     HMODULE pics = LoadLibraryA("PICS32.DLL");

@@ -1,0 +1,106 @@
+// Benchmark: Find Next through 1,000 matches down and up, and Replace All of 10^4 matches
+// in formulas and UDAs, in outlines of 10^5 and 10^6 members. Each walk goes on from the
+// last match, so a whole run costs one pass over the outline plus the matches.
+#include <stdio.h>
+#include <string.h>
+
+#include <ctime>
+#include <initializer_list>
+
+#include "out_edit.h"
+#include "out_search.h"
+
+namespace {
+
+// Processor time of the process: the machine may be shared.
+struct Clock {
+  std::clock_t start = std::clock();
+  double seconds() const { return double(std::clock() - start) / CLOCKS_PER_SEC; }
+};
+
+// 10 dimensions of 10 parents each, the members spread evenly below them; every
+// (members / hits)-th member has the formula "Base * Rate;" and the UDA "Rated".
+OutlineDocument *build(uint32_t members, uint32_t hits) {
+  outUseRecordingEditorHooks();
+  outUseRecordingSearchHooks();
+  OutlineDocument *doc = outNewOutlineDocument();
+  doc->root = outNewMember(1);
+  doc->root->name = outStrDup("Outline");
+  OutlineMember *parents[100];
+  OutlineMember *lastDim = 0;
+  char name[32];
+  for (int d = 0; d < 10; d++) {
+    OutlineMember *dim = outNewMember(2);
+    snprintf(name, sizeof name, "Dim%d", d);
+    dim->name = outStrDup(name);
+    if (lastDim) outInsertAfter(lastDim, dim);
+    else outAddFirstChild(doc->root, dim);
+    lastDim = dim;
+    for (int p = 0; p < 10; p++) {
+      OutlineMember *parent = outNewMember(3);
+      snprintf(name, sizeof name, "P%d_%d", d, p);
+      parent->name = outStrDup(name);
+      outAddFirstChild(dim, parent);
+      parents[d * 10 + p] = parent;
+    }
+  }
+  const uint32_t every = members / hits;
+  for (uint32_t i = 0; i < members; i++) {
+    OutlineMember *m = outNewMember(4);
+    snprintf(name, sizeof name, "M%u", i);
+    m->name = outStrDup(name);
+    if (i % every == every / 2) {
+      m->formula = outStrDup("Base * Rate;");
+      outAppendNameEntry(&m->udaList, "Rated", 0);
+    }
+    outAddFirstChild(parents[i % 100], m);
+  }
+  doc->changeTracking = 1;
+  return doc;
+}
+
+void release(OutlineDocument *doc) {
+  outFreeMemberTree(doc->root, OUT_MAX_ALIAS_TABLES);
+  doc->root = 0;
+  outFreeOutlineDocument(doc);
+}
+
+void run(uint32_t members) {
+  OutlineDocument *doc = build(members, 10000);
+  OutlineSearchState st;
+  outInitSearchState(&st, doc, 0);
+  st.searchNames = 0;
+  st.searchFormulas = 1;
+  outResetSearch(doc, &st);
+
+  for (uint32_t flags : {(uint32_t)OUT_FR_DOWN, 0u}) {
+    Clock clock;
+    OutlineMember *at = flags ? doc->root : outLastVisibleMember(doc, 0, 1);
+    uint32_t found = 0;
+    for (int i = 0; i < 1000; i++) {
+      outResetSearch(doc, &st);
+      OutlineMember *m = outFindNext(&st, "rate", at, flags, 0);
+      if (!m) break;
+      found++;
+      at = m;
+    }
+    printf("%8u members: Find Next %s through %u matches: %.3f s\n", members, flags ? "down" : "up  ",
+           found, clock.seconds());
+  }
+
+  st.searchUdas = 1;
+  outResetSearch(doc, &st);
+  Clock clock;
+  const uint32_t replaced = outReplaceAll(&st, "Rate", "Price", 0);
+  printf("%8u members: Replace All, %u replacements in formulas and UDAs: %.3f s (%u records)\n", members,
+         replaced, clock.seconds(), outCountChanges(doc));
+  release(doc);
+}
+
+}  // namespace
+
+int main() {
+  run(100000);
+  run(1000000);
+  return 0;
+}
