@@ -758,6 +758,29 @@ QORFUNC(QORSTS) qORReplaceSubString(void* hCtx, const char* value, const void* r
 QORFUNC(QORSTS) qORReplaceWholeWord(void* hCtx, const char* value, const void* replace,
                                     char** result);
 
+/* Record lines of a data file. Lines end at CR LF, LF or a lone CR; a line without an end
+ * at the end of the file is a record, an end at the end of the file adds none. A NUL byte
+ * in a line becomes a blank and a lead byte left without its trail byte at a line's end is
+ * dropped, so that every record is a whole C text. From record first (1-based) at most
+ * count records come back in *texts (a malloc'd array of malloc'd texts, none when no
+ * record was read); *numberRead receives their number. */
+QORFUNC(QORSTS) qORSplitRecordLines(const char* bytes, size_t size, uint32_t count,
+                                    uint32_t first, uint32_t* numberRead, char*** texts);
+/* The same over a file read in pieces: the lines before first are skipped without being
+ * kept. QOR_RULE_IO when the file cannot be opened or read. */
+QORFUNC(QORSTS) qORReadRecordLines(const char* path, uint32_t count, uint32_t first,
+                                   uint32_t* numberRead, char*** texts);
+/* Frees an array of count record texts from the two calls above. */
+QORFUNC(QORSTS) qORFreeRecordLines(char** texts, uint32_t count);
+
+/* Parses a dimension-build header token into a zeroed block laid out as the data of rule
+ * subtype 18: "KEYWORD<number>,<dimension>" (GEN2,Product), a name that is no keyword
+ * before the comma being an attribute dimension (type 16, its name the attribute text),
+ * or a dimension name alone (type 15). The texts handed back are malloc'd and the
+ * caller's. QOR_RULE_BADARG for an empty token, an empty dimension or keyword, a number
+ * that is not all digits or beyond 65535. */
+QORFUNC(QORSTS) qORParseDBHeader(void* hCtx, const char* text, void* result);
+
 #ifdef __cplusplus
 }
 #endif
