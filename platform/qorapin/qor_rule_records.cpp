@@ -27,7 +27,18 @@ class LineCollector {
   bool failed() const { return failed_; }
 
   void feed(const char* p, size_t n) {
+    const char* nextCr = nullptr;
+    const char* nextLf = nullptr;
     for (size_t i = 0; i < n && !done(); ++i) {
+      if (!wanted() && !afterCr_) {
+        // Lines before the window: jump to the next line end, each end searched once.
+        if (!nextCr || nextCr < p + i) nextCr = findOr(p + i, '\r', p + n);
+        if (!nextLf || nextLf < p + i) nextLf = findOr(p + i, '\n', p + n);
+        const char* end = nextCr < nextLf ? nextCr : nextLf;
+        if (end > p + i) inLine_ = true;
+        i = static_cast<size_t>(end - p);
+        if (i >= n) break;
+      }
       unsigned char c = static_cast<unsigned char>(p[i]);
       if (afterCr_) {
         afterCr_ = false;
@@ -71,6 +82,10 @@ class LineCollector {
   }
 
  private:
+  static const char* findOr(const char* from, char c, const char* end) {
+    const void* hit = memchr(from, c, static_cast<size_t>(end - from));
+    return hit ? static_cast<const char*>(hit) : end;
+  }
   bool wanted() const { return lineNumber_ >= first_; }
 
   void endLine() {
