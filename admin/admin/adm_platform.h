@@ -16,6 +16,7 @@ struct AdmPlatform {
   const char* dialogLib = "tollrick.dll";
   const char* messageLib = "morvath.dll";
   const char* securityLib = "quillane.dll";
+  const char* rulesLib = "vespane.dll";
 
   int (*GCInit)(const char* localeFolder, long, long, long, long) = nullptr;
   int (*GCTerm)(long) = nullptr;

@@ -73,6 +73,11 @@ char* datCellText(DatEditorState* s, uint32_t column, uint32_t row) {
   return ruled ? ruled : datStrDup(own);
 }
 
+uint32_t datSampleNumber(const DatEditorState* s, uint32_t row) {
+  if (row >= 1 && row <= s->sampleCount && s->samples[row - 1].number) return s->samples[row - 1].number;
+  return s->firstRecord + row - 1;
+}
+
 void datFreeSelection(DatEditorState* s) {
   datFree(s->selectionMemory);
   s->selectionMemory = nullptr;

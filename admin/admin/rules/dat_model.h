@@ -103,6 +103,7 @@ struct DatDimension {
 struct DatSampleRecord {
   char* text;
   DatTextNode* tokens;
+  uint32_t number;  // the record's number in the source; 0 unknown
 };
 
 // Log-in of an SQL source; the password lives only here and in the request made from it.
@@ -398,6 +399,8 @@ char* datFieldHeading(const DatField* field);  // "GEN2,Product"; caller frees
 char* datColumnHeading(const DatEditorState* state, uint32_t column, uint32_t* stringId);
 int datColumnIgnored(const DatEditorState* state, uint32_t column);
 int datColumnHidden(const DatEditorState* state, uint32_t column);
+// The source's number of sample row (1-based): header records left out are skipped.
+uint32_t datSampleNumber(const DatEditorState* state, uint32_t row);
 // Text of cell (column, row), both 1-based; 0 for an empty cell; caller frees.
 char* datCellText(DatEditorState* state, uint32_t column, uint32_t row);
 // Takes a block list (owned by the state from now on; freed with datFree).

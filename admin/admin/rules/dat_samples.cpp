@@ -116,6 +116,7 @@ int datStoreSampleRecords(DatEditorState* s, uint32_t count, char** records) {
   uint32_t filled = 0;
   for (uint32_t i = 0; i < count; ++i) {
     if (!isHeaderNumber(s, s->firstRecord + i) && filled < s->viewCount) {
+      s->samples[filled].number = s->firstRecord + i;
       s->samples[filled++].text = records[i];
     } else {
       datFree(records[i]);

@@ -72,6 +72,9 @@ TEST(RulesSamples, StoringLeavesHeaderRecordsOutOfTheSamples) {
     free(records);
     EXPECT_EQ(sampleRange(s), r.samples) << r.what;
     EXPECT_EQ(s->samplesLoaded, 1u);
+    // Every row is labelled with its own record number, header records skipped.
+    for (uint32_t row = 1; row <= s->sampleCount; ++row)
+      EXPECT_EQ("r" + std::to_string(datSampleNumber(s, row)) + "\tx", s->samples[row - 1].text) << r.what;
     datFreeEditorState(s);
   }
 }
