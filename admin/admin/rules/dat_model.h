@@ -377,6 +377,7 @@ int datStoreSampleRecords(DatEditorState* state, uint32_t count, char** records)
 // DAT_HEADER_BAD (header fields cleared) when a dimension-build token does not parse.
 enum : int { DAT_HEADER_BAD = 103 };
 int datParseHeaderRecords(DatEditorState* state);
+void datFreeHeaderTokens(DatEditorState* state);
 // Gives SQL column names to fields without a data-load name, up to the field capacity.
 void datTakeSqlColumnNames(DatEditorState* state, uint32_t count, char** names);
 // Header records out of an SQL batch (copies: the batch keeps its texts).

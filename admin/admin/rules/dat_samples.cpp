@@ -129,13 +129,18 @@ int datStoreSampleRecords(DatEditorState* s, uint32_t count, char** records) {
   return DAT_OK;
 }
 
-int datParseHeaderRecords(DatEditorState* s) {
-  if (!s->apiContext) return DAT_NO_CONTEXT;
-  DatSampleRecord* named[] = {&s->dataLoadHeader, &s->dimBuildHeader};
-  for (DatSampleRecord* r : named) {
+void datFreeHeaderTokens(DatEditorState* s) {
+  DatSampleRecord* records[] = {&s->headerRecord1, &s->dataLoadHeader, &s->dimBuildHeader};
+  for (DatSampleRecord* r : records) {
     datFreeTokenList(r->tokens);
     r->tokens = nullptr;
   }
+}
+
+int datParseHeaderRecords(DatEditorState* s) {
+  if (!s->apiContext) return DAT_NO_CONTEXT;
+  DatSampleRecord* named[] = {&s->dataLoadHeader, &s->dimBuildHeader};
+  datFreeHeaderTokens(s);
   uint32_t largest = 0;
   for (DatSampleRecord* r : named) {
     if (!r->text) continue;

@@ -128,6 +128,12 @@ void datFillSourcePane(HWND pane, const DatEditorState* s) {
 
 void datInitGrid(DatEditorView& v) {
   const GridCalls& c = calls(v.grid);
+  // A scaled value that overflows shows the library's text in its cell.
+  std::string overflow = loadString(v.strings, 185);
+  if (!overflow.empty()) {
+    strncpy(v.state->scaleOverflowText, overflow.c_str(), sizeof v.state->scaleOverflowText - 1);
+    v.state->scaleOverflowText[sizeof v.state->scaleOverflowText - 1] = '\0';
+  }
   SendMessageA(v.grid, WM_SETREDRAW, FALSE, 0);
   if (c.setFont) c.setFont(v.grid, GRID_ALL, GRID_ALL, static_cast<HFONT>(GetStockObject(SYSTEM_FIXED_FONT)), FALSE);
   GRIDCELLTYPE type = {};

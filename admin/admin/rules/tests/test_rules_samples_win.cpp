@@ -29,6 +29,7 @@ sqlsource orders 3 sa pw ITEM,REGION,AMOUNT
 sqlrow orders pen,east,1
 sqlsource keyed 44 - - K
 sqlsource cprime 64 - - K
+sqlsource none 0 - - K
 sqlrow cprime one
 server BETA
 user admin 0xFFFF sup3r-secret
@@ -180,6 +181,7 @@ TEST_F(RulesSamples, DataFileShowsEachFieldUnderTheHeadingOfTheView) {
   s->showIgnoredFields = 0;
   refresh();
   EXPECT_EQ(cell(1, 1), "P-cola");
+  EXPECT_STREQ(s->scaleOverflowText, vespane(IDS_DAT_OVERFLOW).c_str());
   EXPECT_EQ(cell(3, 0), vespane(IDS_DAT_DATA_FIELD));
   EXPECT_EQ(width(2), 0.0);
   EXPECT_EQ(width(1), 12.0);
@@ -340,6 +342,19 @@ TEST_F(RulesSql, SourceWithoutLogInReadsRecordsAndNamesColumns) {
   EXPECT_STREQ(s->fields[0]->dataLoadName, "Product");  // kept, never replaced
   EXPECT_STREQ(s->fields[1]->dataLoadName, "AMOUNT");
   EXPECT_EQ(cell(1, 2), "ruler");
+}
+
+TEST_F(RulesSql, QueryWithoutRecordsIsReported) {
+  watch_.Then([&](const qortest::SeenDialog& d) {
+    chooseSource(d.hwnd, "none");
+    qortest::ClickButton(d.hwnd, IDOK);
+  });
+  watch_.Then([&](const qortest::SeenDialog& d) { qortest::ClickButton(d.hwnd, IDOK); });
+  EXPECT_EQ(run(), IDOK);
+  ASSERT_EQ(seen().size(), 2u);
+  EXPECT_EQ(seen()[1].text, vespane(IDS_DAT_NO_RECORDS));
+  EXPECT_EQ(view_.state->sampleCount, 0u);
+  EXPECT_EQ(view_.state->sourceIsSql, 1u);
 }
 
 TEST_F(RulesSql, TextCPrimeReachesTheServerInTheSlotOfC) {
