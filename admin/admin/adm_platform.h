@@ -17,6 +17,7 @@ struct AdmPlatform {
   const char* messageLib = "morvath.dll";
   const char* securityLib = "quillane.dll";
   const char* calcLib = "tormaveld.dll";
+  const char* rulesLib = "vespane.dll";
 
   int (*GCInit)(const char* localeFolder, long, long, long, long) = nullptr;
   int (*GCTerm)(long) = nullptr;

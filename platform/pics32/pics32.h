@@ -32,6 +32,28 @@ typedef struct FPVT_LINEREQUEST {
     char *buffer;     /* the parent copies the line here, NUL-terminated */
 } FPVT_LINEREQUEST;
 
+/* Lines pushed into the view (the view keeps copies; a cleared view no longer asks its
+   parent): FPVT_CLEAR empties it; FPVT_ADDLINE appends the text of lParam and returns its
+   line number; FPVT_SETATTRIBUTES takes FPVT_ATTRIBUTE_COUNT colour words at lParam, -1 for
+   the system colour (text, background, selected text, selected background, frame, two
+   reserved); FPVT_SETTABWIDTH the tab stop in characters (wParam); FPVT_SETMARGIN the left
+   margin in pixels (wParam); FPVT_UPDATE shows the lines pushed (after WM_SETREDRAW).
+   FPVT_GETLINECOUNT and FPVT_GETLINETEXT (wParam line, lParam buffer of widest bytes) read
+   the lines back. */
+#define FPVT_ADDLINE             1024
+#define FPVT_CLEAR               1025
+#define FPVT_UPDATE              1033
+#define FPVT_SETTABWIDTH         1036
+#define FPVT_SETATTRIBUTES       1037
+#define FPVT_SETMARGIN           1040
+#define FPVT_GETLINECOUNT        1041
+#define FPVT_GETLINETEXT         1042
+#define FPVT_ATTRIBUTE_COUNT     7
+#define FPVT_ATTR_TEXT           0
+#define FPVT_ATTR_BACK           1
+#define FPVT_ATTR_SELECTTEXT     2
+#define FPVT_ATTR_SELECTBACK     3
+
 /* Date control: PICS_DATE_GET fills and PICS_DATE_SET takes the date of lParam. It shows
    the date in its picture ("yyyy", "yy", "mmm" month name, "mm", "dd"; other characters as
    they stand); Left and Right choose a field, Up and Down or digits change it. */

@@ -1,6 +1,7 @@
 // "fpViewText": a read-only view of lines it asks its parent for, one request per shown line,
 // so a text of any length costs the view one line buffer. It scrolls, and selects whole lines
-// with the mouse or Shift and the arrows; Ctrl+C copies the selected lines.
+// with the mouse or Shift and the arrows; Ctrl+C copies the selected lines. A caller may
+// instead push the lines into the view itself (FPVT_ADDLINE and its neighbours).
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ struct View {
   int anchor = -1, caret = -1;     // selected lines anchor..caret, -1 none
   bool dragging = false;
   std::vector<char> buffer;
+  // Lines pushed into the view; once a line was pushed or the view cleared, the view shows
+  // these instead of asking its parent.
+  bool pushed = false;
+  std::vector<std::string> lines;
+  int margin = kMargin;
+  int tabChars = 8;
+  COLORREF colours[FPVT_ATTRIBUTE_COUNT] = {};
+  bool coloured[FPVT_ATTRIBUTE_COUNT] = {};
 };
 
 View* viewOf(HWND wnd) { return reinterpret_cast<View*>(GetWindowLongPtrA(wnd, 0)); }
@@ -49,6 +58,7 @@ void measure(HWND wnd, View& v) {
 
 // The line's text from the parent; empty when it has none.
 const char* lineText(HWND wnd, View& v, int line) {
+  if (v.pushed) return line >= 0 && line < v.lineCount ? v.lines[static_cast<size_t>(line)].c_str() : "";
   v.buffer.assign(static_cast<size_t>(v.widest) + 1, '\0');
   FPVT_LINEREQUEST request = {static_cast<short>(line), v.buffer.data()};
   SendMessageA(GetParent(wnd), FPVT_GETLINE, static_cast<WPARAM>(GetDlgCtrlID(wnd)), reinterpret_cast<LPARAM>(&request));
@@ -80,6 +90,11 @@ void updateScrollBars(HWND wnd, View& v) {
 
 // Asks the parent for the text's dimensions; an unanswered request leaves the view empty.
 void askDimensions(HWND wnd, View& v) {
+  if (v.pushed) {
+    updateScrollBars(wnd, v);
+    InvalidateRect(wnd, nullptr, TRUE);
+    return;
+  }
   if (!(GetWindowLongPtrA(wnd, GWL_STYLE) & FPVT_STYLE_PARENTLINES)) return;
   FPVT_DIMENSIONS d = {0, 0};
   SendMessageA(GetParent(wnd), FPVT_GETDIMENSIONS, static_cast<WPARAM>(GetDlgCtrlID(wnd)), reinterpret_cast<LPARAM>(&d));
@@ -127,6 +142,10 @@ void copySelection(HWND wnd, View& v) {
   CloseClipboard();
 }
 
+COLORREF colourOf(const View& v, int attribute, int systemColour) {
+  return v.coloured[attribute] ? v.colours[attribute] : GetSysColor(systemColour);
+}
+
 void onPaint(HWND wnd, View& v) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(wnd, &ps);
@@ -141,13 +160,21 @@ void onPaint(HWND wnd, View& v) {
     if (line >= v.lineCount) break;
     RECT band = {0, row * v.lineHeight, rc.right, (row + 1) * v.lineHeight};
     bool selected = v.caret >= 0 && line >= from && line <= to;
-    FillRect(dc, &band, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    HBRUSH back = CreateSolidBrush(colourOf(v, selected ? FPVT_ATTR_SELECTBACK : FPVT_ATTR_BACK,
+                                            selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    FillRect(dc, &band, back);
+    DeleteObject(back);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    SetTextColor(dc, enabled ? colourOf(v, selected ? FPVT_ATTR_SELECTTEXT : FPVT_ATTR_TEXT,
+                                        selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)
+                             : GetSysColor(COLOR_GRAYTEXT));
     const char* text = lineText(wnd, v, line);
     int length = lstrlenA(text);
     if (length > 0)
-      TabbedTextOutA(dc, kMargin - v.left * v.charWidth, band.top, text, length, 0, nullptr, kMargin - v.left * v.charWidth);
+    {
+      int tab = v.tabChars * v.charWidth;
+      TabbedTextOutA(dc, v.margin - v.left * v.charWidth, band.top, text, length, 1, &tab, v.margin - v.left * v.charWidth);
+    }
   }
   SelectObject(dc, old);
   EndPaint(wnd, &ps);
@@ -185,6 +212,44 @@ void onKey(HWND wnd, View& v, WPARAM key) {
     case 'C': if (control) copySelection(wnd, v); break;
     case 'A': if (control && v.lineCount) { v.anchor = 0; moveCaret(wnd, v, v.lineCount - 1, true); } break;
   }
+}
+
+// Pushed lines: clear, add, attributes, tab width, margin, and the update after a fill.
+LRESULT onPush(HWND wnd, View& v, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case FPVT_CLEAR:
+      v.pushed = true;
+      v.lines.clear();
+      v.lineCount = v.widest = v.top = v.left = 0;
+      v.anchor = v.caret = -1;
+      break;
+    case FPVT_ADDLINE: {
+      if (v.lineCount >= 32767) return -1;  // the view counts its lines in 16 bits
+      v.pushed = true;
+      v.lines.emplace_back(lp ? reinterpret_cast<const char*>(lp) : "");
+      v.lineCount = static_cast<int>(v.lines.size());
+      int width = static_cast<int>(v.lines.back().size()) + 1;
+      if (width > v.widest) v.widest = width < 32767 ? width : 32767;
+      return v.lineCount - 1;
+    }
+    case FPVT_SETATTRIBUTES: {
+      const LONG* words = reinterpret_cast<const LONG*>(lp);
+      for (int i = 0; words && i < FPVT_ATTRIBUTE_COUNT; ++i) {
+        v.coloured[i] = words[i] != -1;
+        v.colours[i] = static_cast<COLORREF>(words[i]);
+      }
+      break;
+    }
+    case FPVT_SETTABWIDTH: v.tabChars = wp > 0 && wp < 64 ? static_cast<int>(wp) : 8; break;
+    case FPVT_SETMARGIN: v.margin = wp < 64 ? static_cast<int>(wp) : kMargin; break;
+    case FPVT_UPDATE: break;
+    default: return 0;
+  }
+  if (IsWindowVisible(wnd)) {
+    updateScrollBars(wnd, v);
+    InvalidateRect(wnd, nullptr, TRUE);
+  }
+  return 0;
 }
 
 int lineAt(View& v, LPARAM lp) { return v.top + static_cast<short>(HIWORD(lp)) / v.lineHeight; }
@@ -252,6 +317,15 @@ LRESULT CALLBACK ViewTextProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(v->font);
     case WM_ENABLE: InvalidateRect(wnd, nullptr, TRUE); return 0;
+    case FPVT_ADDLINE: case FPVT_CLEAR: case FPVT_UPDATE: case FPVT_SETTABWIDTH:
+    case FPVT_SETATTRIBUTES: case FPVT_SETMARGIN:
+      return onPush(wnd, *v, msg, wp, lp);
+    case FPVT_GETLINECOUNT: return v->lineCount;
+    case FPVT_GETLINETEXT: {
+      const char* text = lineText(wnd, *v, static_cast<int>(wp));
+      if (lp) lstrcpynA(reinterpret_cast<char*>(lp), text, v->widest > 0 ? v->widest : 1);
+      return lstrlenA(text);
+    }
   }
   return DefWindowProcA(wnd, msg, wp, lp);
 }

@@ -19,6 +19,10 @@
 //   log APP TEXT...                   appends TEXT as a line (CR LF) to the log of application
 //                                     APP, or to the server log for "-"; UTF-8 text is stored
 //                                     in code page 932 as the server writes its logs
+//   sqlsource NAME FLAGS USER PASSWORD COLUMNS  an SQL data source: its need flags, the user
+//                                     and password it takes ("-" none), column names
+//                                     separated by commas
+//   sqlrow NAME VALUES                a record of the source, values separated by commas
 // Blank lines and lines starting with "#" are skipped.
 #include "qor_server.h"
 
@@ -132,6 +136,19 @@ struct Seeder {
         data.members.push_back({m->name, g.name});
       }
       return true;
+    }
+    if (word == "sqlsource" && f.size() == 5) {
+      std::string cols = f[4];
+      for (char &c : cols) c = c == ',' ? '\t' : c;
+      std::string path = dir + "sql_" + f[0] + ".txt";
+      DeleteFileA(path.c_str());
+      return appendLine(path, f[1] + "\t" + f[2] + "\t" + f[3]) && appendLine(path, cols);
+    }
+    if (word == "sqlrow" && f.size() >= 1) {
+      std::string row = line.substr(line.find(f[0], line.find("sqlrow") + 6) + f[0].size());
+      row = row.empty() ? row : row.substr(1);
+      for (char &c : row) c = c == ',' ? '\t' : c;
+      return appendLine(dir + "sql_" + f[0] + ".txt", toCodePage932(row));
     }
     if (word == "app" && f.size() == 1) return CreateDirectoryA((dir + "app\\" + f[0]).c_str(), nullptr) != 0;
     if (word == "db" && f.size() == 2) return CreateDirectoryA(place(dir, f[0], f[1]).c_str(), nullptr) != 0;

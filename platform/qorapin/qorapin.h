@@ -758,6 +758,53 @@ QORFUNC(QORSTS) qORReplaceSubString(void* hCtx, const char* value, const void* r
 QORFUNC(QORSTS) qORReplaceWholeWord(void* hCtx, const char* value, const void* replace,
                                     char** result);
 
+/* Record lines of a text data file: a server object of the type (QOR_OBJ_TXT only; other
+ * types are refused with a server message) read through a server context, or a client file
+ * of that name through the local context. *texts and its texts are malloc'd and the
+ * caller's (none when nothing was read). */
+QORFUNC(QORSTS) qORReadRecords(QORHCTX context, uint32_t fileType, const char* application,
+                               const char* database, const char* fileName, uint32_t count,
+                               uint32_t firstRecord, uint32_t* numberRead, char*** texts);
+
+/* An SQL data source of the server: its name and, at offset 197, a u16 of need flags. */
+#define QOR_SQL_SOURCE_SIZE 199
+/* The server's SQL data sources in one block for QorFree (kind 1: every source). */
+QORFUNC(QORSTS) QorSQLListDsn(QORHCTX context, uint16_t kind, uint8_t** list, uint16_t* count);
+/* Column names of an SQL source: 33 bytes each. */
+typedef struct QORSQLCOLUMN {
+  char name[33];
+} QORSQLCOLUMN;
+/* Reads count records from firstRecord (1-based) of the SQL source of the request's twelve
+ * slots (source, user, password, A, C, B, -, D, G, E, F, -); the values of a record are
+ * tab-separated. *columns and *texts are blocks for QorFree; the texts in *texts are
+ * malloc'd and the caller's. A wrong user or password fails with a server message. */
+QORFUNC(QORSTS) qORReadSQLRecords(QORHCTX context, uint16_t count, uint32_t firstRecord,
+                                  const char* const* request, uint16_t* columnCount,
+                                  QORSQLCOLUMN** columns, uint16_t* numberRead, char*** texts);
+
+/* Record lines of a data file. Lines end at CR LF, LF or a lone CR; a line without an end
+ * at the end of the file is a record, an end at the end of the file adds none. A NUL byte
+ * in a line becomes a blank and a lead byte left without its trail byte at a line's end is
+ * dropped, so that every record is a whole C text. From record first (1-based) at most
+ * count records come back in *texts (a malloc'd array of malloc'd texts, none when no
+ * record was read); *numberRead receives their number. */
+QORFUNC(QORSTS) qORSplitRecordLines(const char* bytes, size_t size, uint32_t count,
+                                    uint32_t first, uint32_t* numberRead, char*** texts);
+/* The same over a file read in pieces: the lines before first are skipped without being
+ * kept. QOR_RULE_IO when the file cannot be opened or read. */
+QORFUNC(QORSTS) qORReadRecordLines(const char* path, uint32_t count, uint32_t first,
+                                   uint32_t* numberRead, char*** texts);
+/* Frees an array of count record texts from the two calls above. */
+QORFUNC(QORSTS) qORFreeRecordLines(char** texts, uint32_t count);
+
+/* Parses a dimension-build header token into a zeroed block laid out as the data of rule
+ * subtype 18: "KEYWORD<number>,<dimension>" (GEN2,Product), a name that is no keyword
+ * before the comma being an attribute dimension (type 16, its name the attribute text),
+ * or a dimension name alone (type 15). The texts handed back are malloc'd and the
+ * caller's. QOR_RULE_BADARG for an empty token, an empty dimension or keyword, a number
+ * that is not all digits or beyond 65535. */
+QORFUNC(QORSTS) qORParseDBHeader(void* hCtx, const char* text, void* result);
+
 #ifdef __cplusplus
 }
 #endif

@@ -14,7 +14,13 @@ void* datAlloc(size_t size) {
   if (g_failAllocation && --g_failAllocation == 0) return nullptr;
   return calloc(1, size ? size : 1);
 }
-void* datRealloc(void* block, size_t size) { return realloc(block, size ? size : 1); }
+static uint32_t g_failReallocation = 0;
+void datTestFailReallocation(uint32_t n) { g_failReallocation = n; }
+
+void* datRealloc(void* block, size_t size) {
+  if (g_failReallocation && --g_failReallocation == 0) return nullptr;
+  return realloc(block, size ? size : 1);
+}
 void datFree(void* block) { free(block); }
 
 char* datStrDup(const char* text) {
@@ -56,15 +62,6 @@ DatEditorState* datNewEditorState(void* apiContext) {
   return s;
 }
 
-static void freeSqlTexts(DatEditorState* s) {
-  datFree(s->sqlSourceName);
-  s->sqlSourceName = nullptr;
-  for (char*& t : s->sqlTexts) {
-    datFree(t);
-    t = nullptr;
-  }
-}
-
 void datFreeEditorState(DatEditorState* s) {
   if (!s) return;
   datFreeUndo(s);
@@ -82,7 +79,10 @@ void datFreeEditorState(DatEditorState* s) {
   datFreeFileTextList(s);
   datFreeDimensionList(&s->dimensions);
   datFreeOutline(s);
-  freeSqlTexts(s);
+  datFreeSqlTexts(s);
+  datFreeSqlLogin(&s->sqlLogin);
+  datFree(s->sqlSourceList);
+  datFreeSelection(s);
   datFree(s->optionText1);
   datFree(s->optionText2);
   datFree(s->optionDimension);

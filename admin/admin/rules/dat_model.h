@@ -103,6 +103,30 @@ struct DatDimension {
 struct DatSampleRecord {
   char* text;
   DatTextNode* tokens;
+  uint32_t number;  // the record's number in the source; 0 unknown
+};
+
+// Log-in of an SQL source; the password lives only here and in the request made from it.
+struct DatSqlLogin {
+  char* user;
+  char* password;
+  void* resourceModule;  // the rules library while the log-in dialog runs
+  char server[31];
+  char application[9];
+  char database[9];
+  uint16_t askFlags;  // bit 0 user name, bit 1 password
+};
+
+// One SQL data source as the server lists it: 199 bytes, the name in the first 197.
+constexpr size_t kDatSqlSourceSize = 199;
+constexpr size_t kDatSqlSourceFlags = 197;
+enum : uint16_t {
+  DAT_SQL_NEEDS_USER = 1, DAT_SQL_NEEDS_PASSWORD = 2, DAT_SQL_NEEDS_B = 4, DAT_SQL_NEEDS_A = 8,
+  DAT_SQL_NEEDS_C = 16, DAT_SQL_NEEDS_D = 32, DAT_SQL_NEEDS_C2 = 64,
+};
+// Slots of DatEditorState::sqlTexts.
+enum : uint32_t {
+  DAT_SQL_A = 0, DAT_SQL_B, DAT_SQL_C, DAT_SQL_C2, DAT_SQL_D, DAT_SQL_E, DAT_SQL_F, DAT_SQL_G,
 };
 
 struct DatRuleNode {
@@ -217,6 +241,19 @@ struct DatEditorState {
   uint32_t sqlMessagePending;  // a version-1 SQL record with its option set was read
   uint32_t growFailed;         // the field arrays could not grow; the editor reports it
   char scaleOverflowText[1024];
+  uint32_t sampleSlots;  // records the samples array holds
+  DatSqlLogin sqlLogin;
+  uint8_t* sqlSourceList;  // the server's SQL sources, kDatSqlSourceSize bytes each
+  uint32_t sqlSourceCount;
+  // The grid's selected blocks (columns and rows, 1-based) as last read.
+  uint32_t selectionCount;
+  uint32_t multiColumn;
+  struct DatBlock* selectionBlocks;
+  void* selectionMemory;
+};
+
+struct DatBlock {
+  int32_t column1, row1, column2, row2;
 };
 
 // Heap helpers of the rules model (the client library frees rule blocks with free()).
@@ -226,6 +263,8 @@ char* datStrDup(const char* text);
 void datFree(void* block);
 // Test hook: the n-th allocation of datAlloc from now on fails (0: none fails).
 void datTestFailAllocation(uint32_t n);
+// Test hook: the n-th reallocation of datRealloc from now on fails (0: none fails).
+void datTestFailReallocation(uint32_t n);
 
 // Editor state
 DatEditorState* datNewEditorState(void* apiContext);  // a new rules file's defaults
@@ -326,5 +365,56 @@ void datApplyCaseB(char* text);
 // window, object record) writes an editor's model through it.
 int datWriteRulesModel(DatEditorState* state, const char* fileName);
 int datReadRulesFile(DatEditorState* state, const char* fileName);
+
+// Sample records (data files and SQL sources) and the header records.
+// Records to read from firstRecord so that the view still gets viewCount data records.
+uint32_t datSampleReadCount(const DatEditorState* state);
+// Takes a batch of record texts (record firstRecord + i at index i) into the samples; the
+// texts become the model's and the array stays the caller's. Header-number records are
+// left out and freed. Tokenises the samples and applies the global rules.
+int datStoreSampleRecords(DatEditorState* state, uint32_t count, char** records);
+// Tokenises the data-load and dimension-build header records and derives the header fields;
+// DAT_HEADER_BAD (header fields cleared) when a dimension-build token does not parse.
+enum : int { DAT_HEADER_BAD = 103 };
+int datParseHeaderRecords(DatEditorState* state);
+void datFreeHeaderTokens(DatEditorState* state);
+// Gives SQL column names to fields without a data-load name, up to the field capacity.
+void datTakeSqlColumnNames(DatEditorState* state, uint32_t count, char** names);
+// Header records out of an SQL batch (copies: the batch keeps its texts).
+int datTakeSqlHeaderRecords(DatEditorState* state, uint32_t count, char** records);
+// The SQL request's twelve slots for a source with the given need flags.
+void datBuildSqlRequest(const char* request[12], const char* source, uint16_t needs,
+                        const char* user, const char* password, const char* a,
+                        const char* c, const char* b, const char* d, const char* e,
+                        const char* g, const char* f);
+void datFreeSqlLogin(DatSqlLogin* login);  // wipes the password before freeing it
+void datFreeSqlTexts(DatEditorState* state);
+// Non-zero when the field holds anything a new field would not.
+int datFieldDiffersFromNew(const DatEditorState* state, const DatField* field);
+
+// Sample grid: headings, cells, hidden and grey columns, selection.
+const char* datBuildKeyword(const DatField* field);
+char* datFieldHeading(const DatField* field);  // "GEN2,Product"; caller frees
+// Column c's (1-based) heading: 0 when the column is headed by the strings of the rules
+// library (*stringId 142 data field, 177 plain column), else a new text (caller frees).
+char* datColumnHeading(const DatEditorState* state, uint32_t column, uint32_t* stringId);
+int datColumnIgnored(const DatEditorState* state, uint32_t column);
+int datColumnHidden(const DatEditorState* state, uint32_t column);
+// The source's number of sample row (1-based): header records left out are skipped.
+uint32_t datSampleNumber(const DatEditorState* state, uint32_t row);
+// Text of cell (column, row), both 1-based; 0 for an empty cell; caller frees.
+char* datCellText(DatEditorState* state, uint32_t column, uint32_t row);
+// Takes a block list (owned by the state from now on; freed with datFree).
+void datSetSelection(DatEditorState* state, DatBlock* blocks, uint32_t count);
+void datFreeSelection(DatEditorState* state);
+int datColumnInSelection(const DatEditorState* state, int32_t column, int32_t activeColumn);
+// Up to 256 bytes naming the selected columns; caller frees.
+char* datSelectionText(const DatEditorState* state, int32_t activeColumn);
+// Field commands and whether each is enabled for the selection.
+struct DatCommandState {
+  uint32_t command;
+  int enabled;
+};
+uint32_t datFieldCommandStates(const DatEditorState* state, DatCommandState out[7]);
 
 #endif

@@ -124,25 +124,6 @@ int datReapplyRules(DatEditorState* s) {
   return DAT_OK;
 }
 
-int datTokenizeSamples(DatEditorState* s) {
-  if (!s->apiContext) return DAT_NO_CONTEXT;
-  datFreeSampleTokens(s);
-  uint32_t largest = 0;
-  for (uint32_t i = 0; i < s->sampleCount; ++i) {
-    uint32_t fields = 0;
-    const char* text = s->samples[i].text ? s->samples[i].text : "";
-    if (qORApplyDelim(s->apiContext, text, &s->samples[i].tokens, s->columnWidth, s->delimiter,
-                      &fields, 0))
-      break;
-    if (fields > largest) largest = fields;
-  }
-  if (largest) {
-    if (largest <= s->fieldCapacity || datGrowFieldArrays(s, largest)) s->fieldCount = largest;
-    else s->fieldCount = s->fieldCapacity;
-  }
-  return DAT_OK;
-}
-
 DatDimension* datNewDimension(const char* name) {
   DatDimension* d = static_cast<DatDimension*>(datAlloc(sizeof(DatDimension)));
   if (!d) return nullptr;

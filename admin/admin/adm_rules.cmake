@@ -1,0 +1,23 @@
+# The rules editor's sample records in the console: reading data files and SQL sources,
+# the SQL source and log-in dialogs of vespane, the sample grid and the source-text pane,
+# with their Wine tests on the real grid, text view and embedded server.
+target_sources(brolland_core PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_ss.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_io.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_sql.cpp)
+target_include_directories(brolland_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/vespane
+  ${CMAKE_SOURCE_DIR}/platform/pics32 ${CMAKE_SOURCE_DIR}/platform/ss32d25)
+target_link_libraries(brolland_core PUBLIC qor_rules)
+
+qor_add_gtest(test_rules_win
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/console_harness.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_samples_win.cpp
+  LIBS brolland_core qor_testsupport WIN32_ONLY)
+if(TARGET test_rules_win)
+  add_dependencies(test_rules_win test_console_res tollrick morvath vespane qorapin pics32)
+  if(TARGET ss32d25)
+    add_dependencies(test_rules_win ss32d25)
+  endif()
+  target_include_directories(test_rules_win PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_compile_definitions(test_rules_win PRIVATE QOR_RESOURCE_BIN="${CMAKE_BINARY_DIR}/bin")
+endif()
