@@ -13,6 +13,7 @@
 #define CTL3D_ORD_REGISTER       12
 #define CTL3D_ORD_UNREGISTER     13
 #define CTL3D_ORD_AUTOSUBCLASS   16
+#define CTL3D_ORD_SUBCLASSDLGEX  21
 
 #ifdef __cplusplus
 extern "C" {
@@ -23,6 +24,9 @@ typedef BOOL (*Ctl3dInstanceFn)(HINSTANCE);
 CTL3DAPI BOOL Ctl3dRegister(HINSTANCE instance);
 CTL3DAPI BOOL Ctl3dUnregister(HINSTANCE instance);
 CTL3DAPI BOOL Ctl3dAutoSubclass(HINSTANCE instance);
+/* The controls of one dialog (a find or replace dialog) take the 3-D look. */
+CTL3DAPI BOOL Ctl3dSubclassDlgEx(HWND dialog, DWORD flags);
+typedef BOOL (*Ctl3dSubclassDlgExFn)(HWND, DWORD);
 
 #ifdef __cplusplus
 }

@@ -24,3 +24,12 @@ CTL3DAPI BOOL Ctl3dAutoSubclass(HINSTANCE instance)
     standinTrace("ctl3d32", "Ctl3dAutoSubclass");
     return instance != NULL;
 }
+
+// Ctl3dSubclassDlgEx
+CTL3DAPI BOOL Ctl3dSubclassDlgEx(HWND dialog, DWORD flags)
+{
+    (void)flags;
+    (void)dialog;
+    standinTrace("ctl3d32", "Ctl3dSubclassDlgEx");
+    return TRUE;
+}
