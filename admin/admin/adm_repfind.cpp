@@ -37,6 +37,45 @@ void setEditText(HWND edit, const std::string& text) {
   SendMessageA(edit, EM_SETMODIFY, TRUE, 0);
 }
 
+// Edit controls count selection positions in bytes or, for some, in characters; the search
+// works in bytes. Whether this control counts characters shows in the end of a whole selection.
+bool countsCharacters(HWND edit, const std::string& text) {
+  DWORD first = 0, last = 0, end = 0;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  SendMessageA(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
+  SendMessageA(edit, EM_SETSEL, first, last);
+  return end != text.size();
+}
+
+size_t charCount(const std::string& text, size_t bytes) {
+  size_t count = 0;
+  for (size_t at = 0; at < bytes && at < text.size(); ++count)
+    at += gcIsLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+  return count;
+}
+
+size_t byteOffset(const std::string& text, size_t chars) {
+  size_t at = 0;
+  for (size_t n = 0; n < chars && at < text.size(); ++n)
+    at += gcIsLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+  return at;
+}
+
+// The selection in bytes of text.
+void getSelection(HWND edit, const std::string& text, size_t* first, size_t* last) {
+  DWORD a = 0, b = 0;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  bool chars = countsCharacters(edit, text);
+  *first = chars ? byteOffset(text, a) : a;
+  *last = chars ? byteOffset(text, b) : b;
+}
+
+void setSelection(HWND edit, const std::string& text, size_t first, size_t last) {
+  bool chars = countsCharacters(edit, text);
+  SendMessageA(edit, EM_SETSEL, chars ? charCount(text, first) : first, chars ? charCount(text, last) : last);
+}
+
 AdmSearch searchOf(const char* pattern, bool matchCase) {
   return AdmSearch{pattern, strlen(pattern), matchCase, compareNoCase, nullptr};
 }
@@ -124,22 +163,23 @@ void findNext(HWND editor, RepEditorState* state, const FINDREPLACEA* request) {
 // Replaces the selection when it is a match of the pattern, selecting the inserted text.
 void replaceSelection(HWND editor, RepEditorState* state, const FINDREPLACEA* request) {
   HWND edit = GetDlgItem(editor, ADM_REPORT_EDIT_ID);
-  DWORD first = 0, last = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
   std::string text = editText(edit);
+  size_t first = 0, last = 0;
+  getSelection(edit, text, &first, &last);
   AdmSearch search = searchOf(state->findText, (request->Flags & FR_MATCHCASE) != 0);
   if (last - first != search.patternLength || !admReportMatchAt(search, text.data(), text.size(), first)) return;
   SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(state->replaceText));
-  SendMessageA(edit, EM_SETSEL, first, first + strlen(state->replaceText));
+  text = editText(edit);
+  setSelection(edit, text, first, first + strlen(state->replaceText));
 }
 
 void replaceAll(HWND editor, RepEditorState* state, const FINDREPLACEA* request) {
   HWND edit = GetDlgItem(editor, ADM_REPORT_EDIT_ID);
   AdmSearch search = searchOf(state->findText, (request->Flags & FR_MATCHCASE) != 0);
   if (search.patternLength == 0) return;
-  DWORD first = 0, last = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
   std::string text = editText(edit), replaced;
+  size_t first = 0, last = 0;
+  getSelection(edit, text, &first, &last);
   size_t start = admReportCharStart(text.data(), text.size(), first);
   {
     AdmWaitCursor wait;
@@ -163,14 +203,14 @@ void replaceAll(HWND editor, RepEditorState* state, const FINDREPLACEA* request)
 int admReportSearch(HWND edit, const char* pattern, int direction, bool matchCase, int start) {
   if (!pattern || !pattern[0]) return 1;
   std::string text = editText(edit);
-  DWORD first = 0, last = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
+  size_t first = 0, last = 0;
+  getSelection(edit, text, &first, &last);
   size_t from = start == 1 ? 0 : start == 2 ? text.size() : direction > 0 ? last : first;
   from = admReportCharStart(text.data(), text.size(), from);
   AdmSearch search = searchOf(pattern, matchCase);
   long at = admReportFind(search, text.data(), text.size(), from, direction);
   if (at < 0) return 0;
-  SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(at), static_cast<LPARAM>(at + search.patternLength));
+  setSelection(edit, text, static_cast<size_t>(at), static_cast<size_t>(at) + search.patternLength);
   SendMessageA(edit, EM_SCROLLCARET, 0, 0);
   return 1;
 }

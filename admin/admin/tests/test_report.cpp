@@ -4,6 +4,7 @@
 // replace through the common dialogs.
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "adm_report.h"
@@ -133,6 +134,12 @@ class ReportEditor : public ConsoleOnStore {
   void TearDown() override {
     admReportApi() = savedApi_;
     admPrintApi() = savedPrint_;
+    // Edited scripts close without the save question.
+    for (HWND w = g_hwndMDIClient ? GetWindow(g_hwndMDIClient, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT))
+      if (qortest::ClassOf(w) == ADM_REPORT_CLASS) {
+        SendMessageA(edit(w), EM_SETMODIFY, FALSE, 0);
+        SetWindowLongPtrA(w, ADM_WL_FLAGS, 0);
+      }
     ConsoleOnStore::TearDown();
   }
 
@@ -423,6 +430,10 @@ class ReportFind : public ReportEditor {
     HWND editor = newEditor();
     SetWindowTextA(edit(editor), text.c_str());
     SendMessageA(edit(editor), EM_SETSEL, 0, 0);
+    // The watcher takes the modeless dialog once, with an answer that leaves it open; later
+    // answers go to the message boxes (and anything unanswered is cancelled, never hangs).
+    watcher_.reset(new qortest::DialogWatcher);
+    watcher_->Then([](const qortest::SeenDialog&) {});
     qortest::SendCommand(editor, command);
     settle();
     dialog_ = admReportState(editor)->findDialog;
@@ -435,17 +446,42 @@ class ReportFind : public ReportEditor {
     qortest::ClickButton(dialog_, 1);
     settle();
   }
-  static std::string selection(HWND editor) {
-    DWORD a = 0, b = 0;
-    SendMessageA(edit(editor), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
-    return qortest::GetText(edit(editor)).substr(a, b - a);
-  }
+  // The selection as byte offsets of the code page 932 text, however the control counts.
   static std::pair<DWORD, DWORD> range(HWND editor) {
     DWORD a = 0, b = 0;
     SendMessageA(edit(editor), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
-    return {a, b};
+    std::string bytes = qortest::GetText(edit(editor));
+    std::wstring wide(bytes.size() + 1, L'\0');
+    int n = MultiByteToWideChar(932, 0, bytes.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+    if (wide.size() == bytes.size()) return {a, b};  // one unit per byte either way
+    DWORD end = 0;
+    SendMessageA(edit(editor), EM_SETSEL, 0, -1);
+    SendMessageA(edit(editor), EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
+    SendMessageA(edit(editor), EM_SETSEL, a, b);
+    if (end == bytes.size()) return {a, b};
+    auto toBytes = [&](DWORD units) {
+      return static_cast<DWORD>(WideCharToMultiByte(932, 0, wide.c_str(), static_cast<int>(units), nullptr, 0, nullptr, nullptr));
+    };
+    return {toBytes(a), toBytes(b)};
+  }
+  static std::string selection(HWND editor) {
+    std::pair<DWORD, DWORD> r = range(editor);
+    return qortest::GetText(edit(editor)).substr(r.first, r.second - r.first);
+  }
+  // The message boxes a watcher saw (the modeless find dialog is seen too when it is active again).
+  std::vector<qortest::SeenDialog> boxes(const qortest::DialogWatcher&) const {
+    std::vector<qortest::SeenDialog> out;
+    for (const qortest::SeenDialog& d : watcher_->Seen())
+      if (d.hwnd != dialog_) out.push_back(d);
+    return out;
+  }
+  void TearDown() override {
+    watcher_.reset();
+    ReportEditor::TearDown();
   }
   HWND dialog_ = nullptr;
+  std::unique_ptr<qortest::DialogWatcher> watcher_;
 };
 
 TEST_F(ReportFind, FindsDownUpWithCaseAndAsksToWrap) {
@@ -459,20 +495,20 @@ TEST_F(ReportFind, FindsDownUpWithCaseAndAsksToWrap) {
   find("abc", false, true);
   EXPECT_EQ(range(editor), (std::pair<DWORD, DWORD>{4, 7}));
 
-  qortest::DialogWatcher watcher;
+  qortest::DialogWatcher& watcher = *watcher_;
   watcher.ThenPress(IDYES);  // 161: go on from the end
   find("abc", false, true);
-  ASSERT_EQ(watcher.Seen().size(), 1u);
-  EXPECT_EQ(watcher.Seen()[0].text, message(IDS_FIND_FROM_END));
+  ASSERT_EQ(boxes(watcher).size(), 1u);
+  EXPECT_EQ(boxes(watcher)[0].text, message(IDS_FIND_FROM_END));
   EXPECT_EQ(range(editor), (std::pair<DWORD, DWORD>{12, 15}));
 
   watcher.ThenPress(IDYES);  // 160, then 162
   watcher.ThenPress(IDOK);
   find("zzz");
-  ASSERT_EQ(watcher.Seen().size(), 3u);
-  EXPECT_EQ(watcher.Seen()[1].text, message(IDS_FIND_FROM_TOP));
-  EXPECT_EQ(watcher.Seen()[2].text, message(IDS_FIND_NOT_FOUND));
-  EXPECT_EQ(watcher.Seen()[2].caption, message(IDS_FIND_CAPTION));
+  ASSERT_EQ(boxes(watcher).size(), 3u);
+  EXPECT_EQ(boxes(watcher)[1].text, message(IDS_FIND_FROM_TOP));
+  EXPECT_EQ(boxes(watcher)[2].text, message(IDS_FIND_NOT_FOUND));
+  EXPECT_EQ(boxes(watcher)[2].caption, message(IDS_FIND_CAPTION));
 
   SendMessageA(dialog_, WM_CLOSE, 0, 0);
   settle();
@@ -485,6 +521,7 @@ TEST_F(ReportFind, JapaneseTextMatchesWholeCharactersOnly) {
   HWND editor = open(kNihongo + " {", IDM_EDIT_FIND);
   find("{");
   EXPECT_EQ(range(editor), (std::pair<DWORD, DWORD>{7, 8}));
+  SendMessageA(edit(editor), EM_SETSEL, 0, 0);
   find(kNihongo.substr(2, 2));  // 本
   EXPECT_EQ(selection(editor), kNihongo.substr(2, 2));
 }
@@ -500,15 +537,15 @@ TEST_F(ReportFind, ReplaceIsEnabledOnlyAfterAFindAndReplaceAllStopsWhereItStarte
   qortest::ClickButton(dialog_, 1024);
   settle();
   EXPECT_EQ(qortest::GetText(edit(editor)), "[a] " + kNihongo + " a a");
-  EXPECT_EQ(range(editor), (std::pair<DWORD, DWORD>{12, 13})) << "the next match is selected";
+  EXPECT_EQ(range(editor), (std::pair<DWORD, DWORD>{11, 12})) << "the next match is selected";
 
   // Replace all from the selection down, then from the top up to where it began.
-  qortest::DialogWatcher watcher;
+  qortest::DialogWatcher& watcher = *watcher_;
   watcher.ThenPress(IDYES);
   qortest::ClickButton(dialog_, 1025);
   settle();
-  ASSERT_EQ(watcher.Seen().size(), 1u);
-  EXPECT_EQ(watcher.Seen()[0].text, message(IDS_FIND_FROM_TOP));
+  ASSERT_EQ(boxes(watcher).size(), 1u);
+  EXPECT_EQ(boxes(watcher)[0].text, message(IDS_FIND_FROM_TOP));
   EXPECT_EQ(qortest::GetText(edit(editor)), "[[a]] " + kNihongo + " [a] [a]");
   EXPECT_TRUE(SendMessageA(edit(editor), EM_GETMODIFY, 0, 0));
   SendMessageA(dialog_, WM_CLOSE, 0, 0);
