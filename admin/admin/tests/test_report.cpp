@@ -416,7 +416,8 @@ TEST_F(ReportEditor, OutputOptionsRefuseNoDestinationNoNameAndBadNames) {
   settle();
   EXPECT_EQ(said, (Strings{message(IDS_REPORT_NO_DESTINATION), message(IDS_REPORT_NO_FILE_NAME),
                            message(IDS_REPORT_BAD_FILE_NAME)}));
-  EXPECT_FALSE(printerEnabled) << "no printer is set up in the test prefix";
+  char printer[MAX_PATH] = "";
+  EXPECT_EQ(printerEnabled, admGetPrinterName(printer, sizeof printer) == 0) << "the printer box needs a printer";
   EXPECT_EQ(options->destinations, 4u);
   EXPECT_STREQ(options->fileName, "C:\\out.txt");
   EXPECT_EQ(options->collectMessages, 0u);
