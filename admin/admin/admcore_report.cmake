@@ -9,3 +9,7 @@ qor_add_fuzzer(fuzz_reptext
 if(TARGET fuzz_reptext)
   target_include_directories(fuzz_reptext PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/core ${CMAKE_SOURCE_DIR}/platform/globlc32)
 endif()
+
+qor_add_benchmark(bench_reptext
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench_reptext.cpp
+  LIBS qor_admcore)
