@@ -2,6 +2,7 @@
 // ends, page length, search and replace by whole characters, and the messages text.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,7 +83,9 @@ TEST_P(ReportChunkers, PiecesJoinToTheInputWithoutSplittingCharactersOrShortWord
     SCOPED_TRACE(mode ? "stored script" : "editor text");
     std::vector<std::string> pieces = mode ? FilePieces(c.text, c.limit) : EditorPieces(c.text, c.limit);
     ASSERT_EQ(Join(pieces), c.text);
-    if (c.pieces && mode == 0) EXPECT_EQ(pieces.size(), c.pieces);
+    if (c.pieces && mode == 0) {
+      EXPECT_EQ(pieces.size(), c.pieces);
+    }
     size_t at = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
       EXPECT_LE(pieces[i].size(), c.limit) << i;
@@ -210,7 +213,9 @@ TEST(ReportSearch, CaseRuleComesFromTheGivenCompare) {
   AdmSearch s = {"abc", 3, false,
                  [](const char* candidate, const char* pattern, void* data) {
                    ++*static_cast<int*>(data);
-                   return strcasecmp(candidate, pattern);
+                   for (; *candidate && tolower(*candidate) == tolower(*pattern); ++candidate, ++pattern) {
+                   }
+                   return tolower(*candidate) - tolower(*pattern);
                  },
                  &calls};
   EXPECT_EQ(admReportFind(s, text.data(), text.size(), 0, 1), 4);
