@@ -1,5 +1,6 @@
 #include "adm_main.h"
 #include "adm_platform.h"
+#include "adm_report.h"
 #include "morvath_ids.h"
 
 static_assert(sizeof(void*) != 4 || (sizeof(QORINIT) == 46 && sizeof(QORINITEX) == 14),
@@ -41,7 +42,11 @@ QORSTS QORAPI admApiMessageCallback(void* context, int32_t number, int32_t level
                                     const char* logText, const char* text) {
   if (g_apiMessageHook && g_apiMessageHook(context, number, level, logText, text)) return 0;
   int captionId = CaptionFor(number, level & 0xFFFF);
-  if (!captionId) return 0;
+  if (!captionId) {
+    // A report run collects what no box shows, for its messages dialog.
+    admCollectServerMessage(number, logText, text);
+    return 0;
+  }
   char caption[99] = "";
   LoadStringA(g_hMessageLib, captionId, caption, sizeof caption);
   MessageBoxA(nullptr, text ? text : "", caption, MB_ICONHAND | MB_TASKMODAL);

@@ -19,9 +19,10 @@ AdmDatabaseSelection* selectionOf(HWND dlg) {
   return reinterpret_cast<AdmDatabaseSelection*>(GetWindowLongPtrA(dlg, DWLP_USER));
 }
 
+// The server browser, or a report editor choosing the database its script runs against.
 bool isServerBrowser(HWND child) {
   AdmObjectRecord* record = admGetRecord(child);
-  return record && record->kind == ADM_KIND_FOLDER;
+  return record && (record->kind == ADM_KIND_FOLDER || record->kind == ADM_KIND_REPORT);
 }
 
 void postSelChange(HWND dlg, int id, int code) {

@@ -6,7 +6,8 @@
 // active database, indented by one blank per generation below the dimensions, from its
 // outline object (named like the database), or when that cannot be read from its
 // structure-text object (one member a line, leading blanks kept); a text in double quotes
-// is emitted as one line; "!" ends a report. Everything else is ignored.
+// is emitted as one line; "!" ends a report. Everything else is ignored, and named in one
+// level-3 message.
 #include "qor_server.h"
 
 #if defined(QORAPIN_WITH_OUTLINE)
@@ -190,6 +191,8 @@ QORSTS endReport(QORHCTX context) {
   if (!c.reportOpen) return fail(scope.instance, QOR_STS_NO_REPORT, "No report is being sent");
   c.reportOpen = false;
   std::vector<std::string> lines;
+  std::string ignored;
+  size_t ignoredCount = 0;
   long pageLength = 0;
   const std::string &s = c.reportInput;
   for (size_t i = 0; i < s.size();) {
@@ -206,9 +209,14 @@ QORSTS endReport(QORHCTX context) {
       lines.push_back(s.substr(i + 1, (end == std::string::npos ? s.size() : end) - i - 1));
       i = end == std::string::npos ? s.size() : end + 1;
     } else {
+      size_t start = i;
       while (i < s.size() && !isspace((unsigned char)s[i])) ++i;
+      if (s.compare(start, i - start, "!") != 0 && ++ignoredCount <= 20) ignored += " " + s.substr(start, std::min<size_t>(i - start, 40));
     }
   }
+  if (ignoredCount)
+    report(scope.instance, QOR_MSG_REPORT_IGNORED, 3,
+           "Report commands ignored:" + ignored + (ignoredCount > 20 ? " ..." : ""));
   std::string out;
   for (size_t n = 0; n < lines.size(); ++n) {
     out += lines[n] + "\n";

@@ -216,6 +216,8 @@ typedef struct QORSTORAGETYPES {
 #define QOR_MSG_LEVEL3_A 1150019
 #define QOR_MSG_LEVEL3_B 1150020
 #define QOR_MSG_LEVEL3_C 1051029
+/* Level 3 after QorEndReport: the words the report writer subset did not act on. */
+#define QOR_MSG_REPORT_IGNORED 1051061
 
 /* Set-up */
 QORFUNC(QORSTS) qORSetLocale(void); /* 0 or 10: success */

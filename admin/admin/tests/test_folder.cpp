@@ -562,7 +562,9 @@ TEST_F(ServerBrowser, RunOfAReportScriptStopsWhenTheOutputOptionsAreCancelled) {
   g_trace.clear();
   const size_t before = watcher_.Seen().size();
   SendMessageA(browser, WM_COMMAND, ADM_FOLDER_RUN, 0);
-  EXPECT_EQ(before + 1, watcher_.Seen().size()) << "only the database selection";
+  ASSERT_EQ(before + 2, watcher_.Seen().size()) << "the database selection, then the output options";
+  EXPECT_EQ(watcher_.Seen().back().caption, "\xda\xce\xdf\xb0\xc4\x8f\x6f\x97\xcd\xb5\xcc\xdf\xbc\xae\xdd")
+      << "the output options, cancelled by the watcher";
   EXPECT_EQ(Strings{"admReportOptionsDialog"}, traced("admReport"));
   EXPECT_EQ(std::string::npos, serverJournal().find("QorSetActive")) << "nothing is made active";
 }

@@ -1,0 +1,37 @@
+/* String ids of the report-script editor and its runs (morvath.dll). */
+#ifndef MORVATH_REPORT_IDS_H
+#define MORVATH_REPORT_IDS_H
+
+#define IDS_REPORT_NO_DESTINATION  151
+#define IDS_REPORT_NO_FILE_NAME    152
+#define IDS_REPORT_VIEWER_FILE     153
+#define IDS_REPORT_OUTPUT_FILE     154
+#define IDS_REPORT_VIEWER_WRITE    155
+#define IDS_REPORT_OUTPUT_WRITE    156
+#define IDS_REPORT_EMPTY_SCRIPT    158
+#define IDS_FIND_FROM_TOP          160
+#define IDS_FIND_FROM_END          161
+#define IDS_FIND_NOT_FOUND         162
+#define IDS_FIND_CAPTION           163
+#define IDS_REPORT_PRINT_TITLE     165
+#define IDS_REPORT_PRINT_NAME      166
+#define IDS_REPORT_LOAD_MEMORY     221
+#define IDS_REPORT_LOAD_OPEN       222
+#define IDS_REPORT_LOAD_SHORT      223
+#define IDS_REPORT_BAD_FILE_NAME   226
+#define IDS_HELP_REPORT_MENU       351
+#define IDS_HELP_REPORT_UNDO       352
+#define IDS_HELP_REPORT_CUT        353
+#define IDS_HELP_REPORT_COPY       354
+#define IDS_HELP_REPORT_PASTE      355
+#define IDS_HELP_REPORT_DELETE     356
+#define IDS_HELP_REPORT_FIND       357
+#define IDS_HELP_REPORT_REPLACE    358
+#define IDS_HELP_REPORT_OPTIONS    359
+#define IDS_HELP_REPORT_SELECTDB   360
+#define IDS_HELP_REPORT_RUN        361
+#define IDS_REPORT_FILE_FILTER     376
+#define IDS_REPORT_BROWSE_TITLE    417
+#define IDS_REPORT_EDITOR_TITLE    418
+
+#endif

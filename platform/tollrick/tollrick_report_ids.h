@@ -1,0 +1,20 @@
+/* Dialogs of the report-script editor (tollrick.dll). */
+#ifndef TOLLRICK_REPORT_IDS_H
+#define TOLLRICK_REPORT_IDS_H
+
+#define TOLLRICK_DLG_REPOPTIONS "REP_OUTPUTOPTIONS"
+#define TOLLRICK_DLG_REPTWARN   "ADM_REPTWARN"
+
+/* "REP_OUTPUTOPTIONS" */
+#define IDC_REPOPT_VIEWER   101
+#define IDC_REPOPT_PRINTER  102
+#define IDC_REPOPT_FILE     103
+#define IDC_REPOPT_BROWSE   104
+#define IDC_REPOPT_FONT     105
+#define IDC_REPOPT_FILENAME 106
+#define IDC_REPOPT_COLLECT  107
+
+/* "ADM_REPTWARN" */
+#define IDC_REPTWARN_TEXT   101
+
+#endif

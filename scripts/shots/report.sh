@@ -1,0 +1,45 @@
+# Scene "report": the report-script editor from the console's menus on the seeded server.
+# report-editor.png (report script Summary of Finance Plan opened from the browser),
+# report-replace.png (the Replace dialog after a find: Replace enabled), report-options.png
+# (the output options), report-messages.png (the server messages a run collected: the
+# commands the embedded report writer ignored) and report-viewer.png (the run's output).
+shots_passwords
+shots_fresh_root
+shots_seed_server
+shots_start_console
+shots_login admin "$SHOTS_ADMIN_PASSWORD"
+shots_browser localhost >/dev/null
+shots_browser_pick localhost 103 P
+shots_browser_type localhost 3
+shots_browser_pick localhost 104 S
+shots_browser_button localhost 101
+shots_wait qorMDIReport 'Summary' 101 >/dev/null
+shots_settle 0.5
+shots_shoot report-editor.png
+
+shots_keys F10 e r
+shots_wait '#32770' '置換' 1152 >/dev/null
+shots_settle 0.3
+shots_type "ROW"
+shots_click "$(shots_wait '#32770' '置換' 1)"
+shots_settle 0.5
+shots_shoot report-replace.png
+shots_keys Escape
+shots_wait_gone '#32770' '置換'
+
+shots_keys F10 r o
+shots_wait '#32770' 'ﾚﾎﾟｰﾄ出力ｵﾌﾟｼｮﾝ' 101 >/dev/null
+shots_settle 0.5
+shots_shoot report-options.png
+shots_keys Escape
+shots_wait_gone '#32770' 'ﾚﾎﾟｰﾄ出力ｵﾌﾟｼｮﾝ'
+
+shots_keys F10 r r
+shots_wait '#32770' 'ﾚﾎﾟｰﾄ ﾒｯｾｰｼﾞ' 101 >/dev/null
+shots_settle 0.5
+shots_shoot report-messages.png
+shots_keys Escape
+shots_wait_gone '#32770' 'ﾚﾎﾟｰﾄ ﾒｯｾｰｼﾞ'
+shots_wait qorMDILog 'Summary' 101 >/dev/null
+shots_settle 0.5
+shots_shoot report-viewer.png
