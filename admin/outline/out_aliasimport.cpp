@@ -197,7 +197,7 @@ int outReadAliasRecord(OutAliasReader *reader, OutAliasRecord *record) {
   record->name.clear();
   record->alias.clear();
   record->combination.clear();
-  const char *b, *e;
+  const char *b = nullptr, *e = nullptr;
   int found = 0;
   while (nextLine(reader, &b, &e)) {
     b = outNextToken(b, e, &record->name, &found);
