@@ -265,6 +265,14 @@ TEST(AliasText, ReaderSplitsFieldsAndReadsLongLinesWhole) {
   EXPECT_EQ("C", rec.alias);
   EXPECT_EQ(longCombination, rec.combination);
   EXPECT_EQ(OUT_RECORD_END, outReadAliasRecord(&r, &rec));  // a name without an alias
+
+  // A NUL ends the line: what follows it never reaches a field the model keeps as a C text.
+  const std::string withNul("Jan  Combo x\t\0tail\r\nEast  E\r\n", 29);
+  OutAliasReader n = {withNul.data(), withNul.size(), 0};
+  ASSERT_EQ(OUT_RECORD_READ, outReadAliasRecord(&n, &rec));
+  EXPECT_EQ("x", rec.combination);
+  ASSERT_EQ(OUT_RECORD_READ, outReadAliasRecord(&n, &rec));
+  EXPECT_EQ("East", rec.name);
 }
 
 TEST(AliasText, HeaderTableNames) {
