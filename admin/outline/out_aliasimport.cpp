@@ -20,6 +20,7 @@ bool nextLine(OutAliasReader *r, const char **begin, const char **end) {
   const char *nl = static_cast<const char *>(memchr(p, '\n', (size_t)(stop - p)));
   const char *e = nl ? nl : stop;
   r->pos = (size_t)(e - r->text) + (nl ? 1 : 0);
+  if (e > p && e[-1] == '\r') e--;
   // A NUL ends the line's text, as it ends every text the line's fields become.
   const char *nul = static_cast<const char *>(memchr(p, 0, (size_t)(e - p)));
   *begin = p;

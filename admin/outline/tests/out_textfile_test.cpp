@@ -273,6 +273,12 @@ TEST(AliasText, ReaderSplitsFieldsAndReadsLongLinesWhole) {
   EXPECT_EQ("x", rec.combination);
   ASSERT_EQ(OUT_RECORD_READ, outReadAliasRecord(&n, &rec));
   EXPECT_EQ("East", rec.name);
+
+  // An unclosed quote runs to the line's end, never into its CR.
+  const std::string open = "Jan \"Open\r\n";
+  OutAliasReader o = {open.data(), open.size(), 0};
+  ASSERT_EQ(OUT_RECORD_READ, outReadAliasRecord(&o, &rec));
+  EXPECT_EQ("Open", rec.alias);
 }
 
 TEST(AliasText, HeaderTableNames) {
