@@ -160,10 +160,11 @@ const char *outNextToken(const char *p, const char *end, std::string *field, int
     while (p < end && isSeparator(*p)) p++;
     if (p >= end) break;
     if (*p == '"') {
+      // A quoted field holds blanks and tabs, never a line break.
       const char *start = ++p;
-      while (p < end && *p != '"') p++;
+      while (p < end && *p != '"' && *p != '\r' && *p != '\n') p++;
       field->assign(start, (size_t)(p - start));
-      if (p < end) p++;
+      if (p < end && *p == '"') p++;
       if (field->empty()) continue;
     } else {
       const char *start = p;

@@ -279,6 +279,10 @@ TEST(AliasText, ReaderSplitsFieldsAndReadsLongLinesWhole) {
   OutAliasReader o = {open.data(), open.size(), 0};
   ASSERT_EQ(OUT_RECORD_READ, outReadAliasRecord(&o, &rec));
   EXPECT_EQ("Open", rec.alias);
+  const std::string broken = "Jan \"Op\ren\"\r\n";
+  OutAliasReader b = {broken.data(), broken.size(), 0};
+  ASSERT_EQ(OUT_RECORD_READ, outReadAliasRecord(&b, &rec));
+  EXPECT_EQ("Op", rec.alias);
 }
 
 TEST(AliasText, HeaderTableNames) {
