@@ -383,7 +383,9 @@ TEST(AliasImport, TargetChoice) {
       // Overwriting empties the table first.
       EXPECT_EQ("Jan=NewJan\n", tableDump(f.doc, 0)) << c.what;
     }
-    if (c.count == 4 && c.dialogName == "Fresh") EXPECT_STREQ("Fresh", f.doc->aliasTables.names[3]);
+    if (c.count == 4 && c.dialogName == "Fresh") {
+      EXPECT_STREQ("Fresh", f.doc->aliasTables.names[3]);
+    }
   }
 }
 
