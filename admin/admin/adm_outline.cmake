@@ -68,3 +68,9 @@ target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_searc
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_search_win.cpp)
 endif()
+# Structure text and alias-table text from the editor window: the export and import dialogs.
+target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_textfile_win.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_textfile_win.cpp)
+  target_link_libraries(test_outline_win PRIVATE qor_outline_testgen)
+endif()

@@ -4,21 +4,20 @@
 #include "adm_platform.h"
 #include "out_presave.h"
 #include "out_savedims.h"
+#include "out_textfile_win.h"
 #include "out_verify_win.h"
 
 namespace {
-int refusePath(HWND, const char*) { return 6; }
 void closeVerifyResults(HWND editor) { outCloseVerifyResults(editor); }
 int checkBeforeSave(HWND editor, QORHCTX context, AdmObjectRecord* target, int sameObject, uint16_t* option) {
   uint16_t ignored = 0;
   return outSaveCheck(editor, context, target, sameObject, option ? option : &ignored);
 }
 void freeAppliedChangeLog(HWND editor) { outFreeAppliedChangeLog(outGetEditorDocument(editor)); }
-int refuseAliasExport(HWND, const char*, int) { return 6; }
 
-const OutEntryApi kDefaults = {refusePath,   refusePath,    outVerifyEditorOutline, closeVerifyResults,
+const OutEntryApi kDefaults = {outImportAliasTableFile, outOpenObjectFile, outVerifyEditorOutline, closeVerifyResults,
                                checkBeforeSave, freeAppliedChangeLog, outRefreshEditorHeader, outResetEditorRoot,
-                               refuseAliasExport, refusePath};
+                               outExportAliasTableFile, outExportOutlineTextFile};
 }  // namespace
 
 const OutEntryApi& outEntryDefaults() { return kDefaults; }
