@@ -1,6 +1,7 @@
 // The command table of the draw window: one line per posted command id and its entry point.
 // Each area adds its own lines here.
 #include "adm_entry.h"
+#include "out_attrsheet.h"
 #include "out_edit.h"
 #include "out_glnames.h"
 #include "out_open.h"
@@ -29,6 +30,10 @@ void cmdDelete(HWND draw, OutlineDocument *doc, UINT) {
   outRefreshDrawWindow(draw);
 }
 
+void cmdAttributeNames(HWND draw, OutlineDocument *doc, UINT) {
+  if (outShowAttrNameSheet(GetParent(draw), doc) == IDOK) outRefreshDrawWindow(draw);
+}
+
 void cmdImportAliases(HWND draw, OutlineDocument *, UINT) { outImportAliasCommand(draw); }
 void cmdExportAliases(HWND draw, OutlineDocument *, UINT) { outExportAliasDialog(draw); }
 
@@ -42,6 +47,7 @@ const struct {
     {OUT_CMD_DELETE, cmdDelete},
     {OUT_CMD_IMPORT_ALIASES, cmdImportAliases},
     {OUT_CMD_EXPORT_ALIASES, cmdExportAliases},
+    {OUT_CMD_ATTRIBUTE_NAMES, cmdAttributeNames},
 };
 
 }  // namespace
