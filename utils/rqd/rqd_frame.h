@@ -79,6 +79,8 @@ struct RQDManagerRequest {
   NMHDR hdr;
   void* manager;
 };
+static_assert(sizeof(void*) != 4 || (sizeof(RQDViewDirectory) == 64 && sizeof(RQDManagerRequest) == 16),
+              "the blocks views send are 64 and 16 bytes on 32-bit Windows");
 
 class CRQDFrame : public CFrameWnd {
  public:
