@@ -2,6 +2,7 @@
 #include "clb_substvars.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "gc_chars.h"
 
@@ -20,6 +21,63 @@ size_t matchName(const char* text, const std::string& name) {
   }
   return isDelimiter(*a) ? static_cast<size_t>(a - text) : 0;
 }
+
+// The name folded by the product's case rule, character by character.
+std::string folded(const char* text, size_t length) {
+  std::string out;
+  out.reserve(length);
+  for (size_t at = 0; at < length && text[at];) {
+    int n = gcCharLen(text + at);
+    unsigned code = gcFoldLower(gcCharCode(text + at));
+    if (n == 2) out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xFF);
+    at += static_cast<size_t>(n);
+  }
+  return out;
+}
+
+bool holdsDelimiter(const std::string& name) {
+  for (size_t at = 0; at < name.size(); at += static_cast<size_t>(gcCharLen(name.c_str() + at)))
+    if (gcCharLen(name.c_str() + at) == 1 && isDelimiter(name[at])) return true;
+  return false;
+}
+
+// The first variable of the list a reference names: names without delimiters through a table
+// of folded names, the rest one by one.
+struct VariableFinder {
+  const std::vector<ClbSubstRecord>& list;
+  std::unordered_map<std::string, size_t> plain;
+  std::vector<size_t> others;
+
+  explicit VariableFinder(const std::vector<ClbSubstRecord>& variables) : list(variables) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].name.empty()) continue;
+      if (holdsDelimiter(list[i].name))
+        others.push_back(i);
+      else
+        plain.emplace(folded(list[i].name.c_str(), list[i].name.size()), i);
+    }
+  }
+  // The variable's index and the reference's length after the ampersand; npos when none.
+  size_t find(const char* after, size_t* length) const {
+    size_t best = std::string::npos;
+    const char* end = after;
+    while (*end && !(gcCharLen(end) == 1 && isDelimiter(*end))) end += gcCharLen(end);
+    auto hit = plain.find(folded(after, static_cast<size_t>(end - after)));
+    if (hit != plain.end()) {
+      best = hit->second;
+      *length = static_cast<size_t>(end - after);
+    }
+    for (size_t i : others) {
+      if (i >= best) break;
+      if (size_t n = matchName(after, list[i].name)) {
+        best = i;
+        *length = n;
+      }
+    }
+    return best;
+  }
+};
 
 bool exactScope(const ClbSubstRecord& r, const ClbSubstScope& s) {
   return gcCompareText(r.server.c_str(), s.server.c_str(), true) == 0 &&
@@ -41,6 +99,8 @@ void pass(std::string& text, const ClbSubstScope& scope, const ClbSubstServices&
 
 size_t clbExpandPass(std::string& text, const std::vector<ClbSubstRecord>& variables, ClbExpansionMap* map,
                      size_t* budget) {
+  if (text.find('&') == std::string::npos) return 0;
+  VariableFinder finder(variables);
   std::vector<ClbExpandEdit> edits;
   std::string out;
   size_t copied = 0, quotes = 0;
@@ -48,19 +108,17 @@ size_t clbExpandPass(std::string& text, const std::vector<ClbSubstRecord>& varia
   for (size_t at = 0; at < text.size(); ++at) {
     if (s[at] == '"') ++quotes;
     if (s[at] != '&' || (quotes & 1) || (budget && *budget == 0)) continue;
-    for (const ClbSubstRecord& v : variables) {
-      if (v.name.empty()) continue;
-      size_t length = matchName(s + at + 1, v.name);
-      if (!length) continue;
-      if (out.empty()) out.reserve(text.size() + text.size() / 4);
-      out.append(s + copied, at - copied);
-      out.append(v.value);
-      edits.push_back({at, length + 1, v.value.size()});
-      copied = at + 1 + length;
-      at = copied - 1;
-      if (budget) --*budget;
-      break;
-    }
+    size_t length = 0;
+    size_t found = finder.find(s + at + 1, &length);
+    if (found == std::string::npos) continue;
+    const ClbSubstRecord& v = variables[found];
+    if (out.empty()) out.reserve(text.size() + text.size() / 4);
+    out.append(s + copied, at - copied);
+    out.append(v.value);
+    edits.push_back({at, length + 1, v.value.size()});
+    copied = at + 1 + length;
+    at = copied - 1;
+    if (budget) --*budget;
   }
   if (edits.empty()) return 0;
   out.append(s + copied, text.size() - copied);
