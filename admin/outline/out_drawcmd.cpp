@@ -4,6 +4,7 @@
 #include "out_edit.h"
 #include "out_glnames.h"
 #include "out_open.h"
+#include "out_prefs_win.h"
 #include "out_textfile_win.h"
 #include "out_verify_win.h"
 #include "resources/wembrick_ids.h"
@@ -29,6 +30,9 @@ void cmdDelete(HWND draw, OutlineDocument *doc, UINT) {
   outRefreshDrawWindow(draw);
 }
 
+void cmdViewOption(HWND draw, OutlineDocument *, UINT id) { outToggleViewOption(draw, id); }
+void cmdConfirmations(HWND draw, OutlineDocument *, UINT) { outRunConfirmDialog(GetParent(draw), draw); }
+
 void cmdImportAliases(HWND draw, OutlineDocument *, UINT) { outImportAliasCommand(draw); }
 void cmdExportAliases(HWND draw, OutlineDocument *, UINT) { outExportAliasDialog(draw); }
 
@@ -42,6 +46,17 @@ const struct {
     {OUT_CMD_DELETE, cmdDelete},
     {OUT_CMD_IMPORT_ALIASES, cmdImportAliases},
     {OUT_CMD_EXPORT_ALIASES, cmdExportAliases},
+    {OUT_CMD_VIEW_CONSOLIDATION, cmdViewOption},
+    {OUT_CMD_VIEW_FORMULAS, cmdViewOption},
+    {OUT_CMD_VIEW_DIMENSION_TAGS, cmdViewOption},
+    {OUT_CMD_VIEW_TOOLBAR, cmdViewOption},
+    {OUT_CMD_VIEW_PROPERTY_BAR, cmdViewOption},
+    {OUT_CMD_VIEW_ALIASES, cmdViewOption},
+    {OUT_CMD_VIEW_MEMBER_PROPERTIES, cmdViewOption},
+    {OUT_CMD_VIEW_COMMENTS, cmdViewOption},
+    {OUT_CMD_VIEW_ASSOCIATIONS, cmdViewOption},
+    {OUT_CMD_VIEW_ATTRIBUTE_TYPES, cmdViewOption},
+    {OUT_CMD_CONFIRMATIONS, cmdConfirmations},
 };
 
 }  // namespace
