@@ -1,6 +1,7 @@
 // The editor's preferences in the registry under Wine: a fresh profile, a view toggle that
 // holds in the next editor, values as a registry editor leaves them, the font and storage
-// values written in full, and the confirmations dialog driven by its check boxes.
+// values written in full, and the confirmations dialog driven by its check boxes. With
+// QOR_SHOT_DIR set the dialog is saved there for the screenshot scene.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +35,16 @@ void storeRaw(const char *value, DWORD type, const void *data, DWORD size) {
   ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
   RegSetValueExA(key, value, 0, type, static_cast<const BYTE *>(data), size);
   RegCloseKey(key);
+}
+
+void saveShot(HWND dialog, const char *file) {
+  char dir[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableA("QOR_SHOT_DIR", dir, sizeof dir);
+  if (n == 0 || n >= sizeof dir) return;
+  SetForegroundWindow(dialog);
+  UpdateWindow(dialog);
+  qortest::PumpMessages(300);
+  EXPECT_TRUE(qortest::SaveWindowBitmap(dialog, (std::string(dir) + "\\" + file).c_str()));
 }
 
 struct Doc {
@@ -165,6 +176,7 @@ TEST_F(OutlinePrefs, ConfirmDialogKeepsItsBoxesOnOkOnly) {
       EXPECT_EQ(w.draw, GetPropA(seen.hwnd, "ConfirmDlg"));
       for (int id : {OUT_CF_RENAME, OUT_CF_DELETE, OUT_CF_ADD, OUT_CF_MOVE})
         EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(seen.hwnd, id)) << id;
+      saveShot(seen.hwnd, "confirm.bmp");
       SendDlgItemMessageA(seen.hwnd, OUT_CF_DELETE, BM_CLICK, 0, 0);
       qortest::ClickButton(seen.hwnd, IDCANCEL);
     });
