@@ -293,8 +293,8 @@ LRESULT clbEditorCommand(HWND editor, WPARAM wp, LPARAM lp) {
     case CLB_ID_EDIT:
       if (HIWORD(wp) == EN_ERRSPACE) clbBeep();
       return 0;
-    case CLB_CMD_FIND:
-    case CLB_CMD_REPLACE:
+    case CLB_CMD_FIND: clbOpenFindDialog(editor); return 0;
+    case CLB_CMD_REPLACE: clbOpenReplaceDialog(editor); return 0;
     case CLB_CMD_OUTLINE:
     case CLB_CMD_SUBSTVAR:
     case CLB_CMD_PASTEFUNCTION:
