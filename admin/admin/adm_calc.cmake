@@ -9,7 +9,8 @@ target_link_libraries(brolland_core PUBLIC qor_calc)
 target_sources(brolland_core PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_editor.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_commands.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_find.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_find.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_template.cpp)
 target_include_directories(brolland_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/tormaveld)
 add_dependencies(brolland_core tormaveld)
 

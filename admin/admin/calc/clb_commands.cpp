@@ -297,8 +297,8 @@ LRESULT clbEditorCommand(HWND editor, WPARAM wp, LPARAM lp) {
     case CLB_CMD_REPLACE: clbOpenReplaceDialog(editor); return 0;
     case CLB_CMD_OUTLINE:
     case CLB_CMD_SUBSTVAR:
-    case CLB_CMD_PASTEFUNCTION:
     case CLB_CMD_VERIFY: notYetOffered(id); return 0;
+    case CLB_CMD_PASTEFUNCTION: clbPasteFunction(editor); return 0;
     case CLB_CMD_FONT: chooseFont(editor, state); return 0;
     case CLB_CMD_CHECKSYNTAX: clbCheckSyntaxCommand(editor); return 0;
     case CLB_CMD_NEXTERROR: clbShowNextError(editor); return 0;

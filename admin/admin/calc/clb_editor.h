@@ -84,6 +84,10 @@ void clbReplaceAll(HWND editor, FINDREPLACEA* record);
 UINT_PTR CALLBACK clbFindDlgHook(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 UINT_PTR CALLBACK clbReplaceDlgHook(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 
+// The paste-function dialog (command 320).
+void clbPasteFunction(HWND editor);
+INT_PTR CALLBACK clbTemplateDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+
 // Commands, toolbar and settings.
 LRESULT clbEditorCommand(HWND editor, WPARAM wp, LPARAM lp);
 void clbToolbarCommand(HWND editor, int button);

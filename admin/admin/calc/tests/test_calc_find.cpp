@@ -213,4 +213,61 @@ TEST_F(CalcFind, ReplaceAllEndsWhereItBegan) {
   }
 }
 
+// ---- the paste-function dialog ------------------------------------------------------------
+
+using CalcPasteFunction = CalcFind;
+
+// Picks the row with that text in list id of the dialog, as a click does.
+void pick(HWND dialog, int id, const char* text) {
+  HWND list = GetDlgItem(dialog, id);
+  LRESULT row = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+  ASSERT_NE(row, LB_ERR) << text;
+  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+TEST_F(CalcPasteFunction, PastesTheTemplateWithOrWithoutArguments) {
+  const struct {
+    const char* category;
+    const char* name;
+    bool check;
+    const char* shown;
+    bool argumentsOffered;
+    const char* pasted;
+  } cases[] = {
+      {"Math", "@SUM", false, "@SUM (expList)", true, "@SUM ()"},
+      {"Math", "@SUM", true, "@SUM (expList)", true, "@SUM (expList)"},
+      {"Control Flow", "ENDFIX", true, "ENDFIX ", false, "ENDFIX "},
+      {"Operators", "<>", true, "<> ", false, "<> "},
+      {"Conditionals", "IF", false, "IF (condition) commands ENDIF;", false, "IF (condition) commands ENDIF;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openWith("x = ;", 4, 4);
+    int categories = 0;
+    std::string first, shown;
+    bool offered = false;
+    watcher_.Then([&](const SeenDialog& d) {
+      HWND dialog = d.hwnd;
+      categories = static_cast<int>(SendDlgItemMessageA(dialog, 101, LB_GETCOUNT, 0, 0));
+      first = qortest::GetText(GetDlgItem(dialog, 103));
+      pick(dialog, 101, c.category);
+      pick(dialog, 102, c.name);
+      shown = qortest::GetText(GetDlgItem(dialog, 103));
+      offered = IsWindowEnabled(GetDlgItem(dialog, 104)) != FALSE;
+      CheckDlgButton(dialog, 104, c.check ? BST_CHECKED : BST_UNCHECKED);
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(editor_, WM_COMMAND, CLB_CMD_PASTEFUNCTION, 0);
+    qortest::PumpMessages();
+    EXPECT_EQ(categories, 15);  // a script editor: keys 0 to 14
+    EXPECT_EQ(first, "ARRAY arrayVariableName[dimName] = {constList};");
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(offered, c.argumentsOffered);
+    EXPECT_EQ(text(), std::string("x = ") + c.pasted + ";");
+    EXPECT_FALSE(SendMessageA(edit_, EM_CANUNDO, 0, 0));
+    TearDown();
+  }
+}
+
 }  // namespace
