@@ -30,3 +30,8 @@ endif()
 qor_add_benchmark(bench_calc_editor
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/bench_calc_editor.cpp
   LIBS brolland_core)
+
+# Replace All of 10,000 matches in a 1 MB script and a Find through it, in the editor window.
+qor_add_benchmark(bench_calc_find
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/bench_calc_find.cpp
+  LIBS brolland_core)
