@@ -48,7 +48,9 @@ TEST(CalcSearch, FindText) {
     int found = clbFindText(c.text, strlen(c.text), c.search, c.direction, c.matchCase, c.mode, c.selStart, c.selEnd,
                             &at);
     EXPECT_EQ(found, c.found) << c.name;
-    if (found && c.found) EXPECT_EQ(at, c.at) << c.name;
+    if (found && c.found) {
+      EXPECT_EQ(at, c.at) << c.name;
+    }
   }
 }
 

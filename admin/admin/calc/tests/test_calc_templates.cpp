@@ -22,7 +22,9 @@ TEST(CalcTemplates, TableShape) {
     // Statements and operators have no arguments; every function has "()" and arguments.
     bool function = t.category >= 4 && t.category != 6;
     EXPECT_EQ(t.arguments != nullptr, function) << t.name;
-    if (function) EXPECT_STREQ(t.syntax, "()") << t.name;
+    if (function) {
+      EXPECT_STREQ(t.syntax, "()") << t.name;
+    }
   }
   for (int k = 0; k < CLB_CATEGORY_COUNT; ++k) EXPECT_EQ(counted[k], perCategory[k]) << clbCategoryNames[k];
   EXPECT_STREQ(clbCategoryNames[13], "Date & Time");
@@ -58,8 +60,11 @@ TEST(CalcTemplates, TextsShownAndPasted) {
 }
 
 TEST(CalcTemplates, EveryFunctionOfferedIsKnownToTheChecker) {
-  for (const ClbTemplate& t : clbTemplates)
-    if (t.name[0] == '@') EXPECT_NE(clbFindFunction(t.name), nullptr) << t.name;
+  for (const ClbTemplate& t : clbTemplates) {
+    if (t.name[0] == '@') {
+      EXPECT_NE(clbFindFunction(t.name), nullptr) << t.name;
+    }
+  }
 }
 
 }  // namespace
