@@ -36,21 +36,28 @@ int main() {
   CLIENTCREATESTRUCT ccs = {};
   g_hwndMDIClient = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, g_hwndFrame, nullptr,
                                   g_hInstance, &ccs);
+  std::string text;
+  const std::string line = "FIX (\"Budget\", @CHILDREN(\"Qtr1\")) \"Sales\" = \"Units\" * \"Price\" * 1.05; ENDFIX\r\n";
+  for (int i = 0; i < 10000; ++i) text += line;
+  while (text.size() < (1u << 20)) text += "/* padding to a megabyte */\r\n";
+  text += "LastOne;";
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  std::string path = std::string(temp) + "bench_calc_find.csc";
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(f);
   auto* r = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
   memset(r, 0, sizeof *r);
   r->kind = ADM_KIND_CALC;
+  r->fileName = memStrDup(path.c_str(), __FILE__, __LINE__);
   HWND editor = nullptr;
   if (clbOpenEditor(g_hwndMDIClient, r, &editor) != 0) {
     std::printf("open failed\n");
     return 1;
   }
   HWND edit = clbEditControl(editor);
-  std::string text;
-  const std::string line = "FIX (\"Budget\", @CHILDREN(\"Qtr1\")) \"Sales\" = \"Units\" * \"Price\" * 1.05; ENDFIX\r\n";
-  for (int i = 0; i < 10000; ++i) text += line;
-  while (text.size() < (1u << 20)) text += "/* padding to a megabyte */\r\n";
-  text += "LastOne;";
-  SetWindowTextA(edit, text.c_str());
   ClbEditorState* state = clbEditorState(editor);
 
   SendMessageA(edit, EM_SETSEL, 0, 0);
@@ -76,5 +83,6 @@ int main() {
   SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
   SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
   SendMessageA(editor, WM_CLOSE, 0, 0);
+  DeleteFileA(path.c_str());
   return 0;
 }
