@@ -10,7 +10,9 @@ target_sources(brolland_core PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_editor.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_commands.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_verify.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_scopedlg.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_scopedlg.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_find.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_template.cpp)
 target_include_directories(brolland_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/tormaveld)
 add_dependencies(brolland_core tormaveld)
 
@@ -19,6 +21,7 @@ qor_add_gtest(test_calc_win
           ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/test_calc_console.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/test_calc_editor.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/test_calc_verify.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/test_calc_find.cpp
   LIBS brolland_core qor_testsupport WIN32_ONLY)
 if(TARGET test_calc_win)
   add_dependencies(test_calc_win test_console_res tollrick morvath qorapin tormaveld)
@@ -29,4 +32,9 @@ endif()
 # Opening and saving scripts of 64 KB, 1 MB and 10 MB in the editor window.
 qor_add_benchmark(bench_calc_editor
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/bench_calc_editor.cpp
+  LIBS brolland_core)
+
+# Replace All of 10,000 matches in a 1 MB script and a Find through it, in the editor window.
+qor_add_benchmark(bench_calc_find
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/bench_calc_find.cpp
   LIBS brolland_core)

@@ -295,10 +295,10 @@ LRESULT clbEditorCommand(HWND editor, WPARAM wp, LPARAM lp) {
     case CLB_ID_EDIT:
       if (HIWORD(wp) == EN_ERRSPACE) clbBeep();
       return 0;
-    case CLB_CMD_FIND:
-    case CLB_CMD_REPLACE:
+    case CLB_CMD_FIND: clbOpenFindDialog(editor); return 0;
+    case CLB_CMD_REPLACE: clbOpenReplaceDialog(editor); return 0;
     case CLB_CMD_OUTLINE:
-    case CLB_CMD_PASTEFUNCTION: notYetOffered(id); return 0;
+    case CLB_CMD_PASTEFUNCTION: clbPasteFunction(editor); return 0;
     case CLB_CMD_SUBSTVAR: clbRunScopeDialog(editor); return 0;
     case CLB_CMD_VERIFY: clbVerifyOnServerCommand(editor); return 0;
     case CLB_CMD_FONT: chooseFont(editor, state); return 0;

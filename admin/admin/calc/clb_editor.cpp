@@ -270,6 +270,7 @@ void onDestroy(HWND wnd) {
   if (!state) return;
   if (state->formulaMode && state->outlineWindow)
     SendMessageA(static_cast<HWND>(state->outlineWindow), CLB_MSG_FORMULA_GONE, reinterpret_cast<WPARAM>(wnd), 0);
+  clbCloseFindDialog(wnd);
   HWND edit = clbEditControl(wnd);
   if (edit && state->editProc)
     SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(state->editProc));
@@ -295,6 +296,7 @@ void onMdiActivate(HWND wnd, LPARAM lp) {
 }
 
 LRESULT CALLBACK editorProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == clbFindMessage()) return clbOnFindMessage(wnd, lp);
   switch (msg) {
     case WM_CREATE: onCreate(wnd, lp); break;
     case WM_SIZE:

@@ -5,6 +5,7 @@
 #define CLB_EDITOR_H
 
 #include <windows.h>
+#include <commdlg.h>
 
 #include "adm_main.h"
 #include "clb_state.h"
@@ -68,6 +69,24 @@ void clbShowNextError(HWND editor);
 void clbShowPreviousError(HWND editor);
 int clbCheckSyntax(HWND editor, char** text);
 void clbCheckSyntaxCommand(HWND editor);
+
+// Find and Replace: the modeless dialogs on the EDIT control's text.
+UINT clbFindMessage();
+void clbOpenFindDialog(HWND editor);
+void clbOpenReplaceDialog(HWND editor);
+void clbCloseFindDialog(HWND editor);
+LRESULT clbOnFindMessage(HWND editor, LPARAM record);
+// 1 when found (the match selected), 0 when not or on failure; an empty search counts as found.
+int clbSearchText(HWND edit, const char* search, int direction, int matchCase, int mode);
+void clbFindNext(HWND editor, FINDREPLACEA* record);
+void clbReplaceSelection(HWND editor);
+void clbReplaceAll(HWND editor, FINDREPLACEA* record);
+UINT_PTR CALLBACK clbFindDlgHook(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+UINT_PTR CALLBACK clbReplaceDlgHook(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+
+// The paste-function dialog (command 320).
+void clbPasteFunction(HWND editor);
+INT_PTR CALLBACK clbTemplateDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 
 // Commands, toolbar and settings.
 LRESULT clbEditorCommand(HWND editor, WPARAM wp, LPARAM lp);

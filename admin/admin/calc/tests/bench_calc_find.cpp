@@ -1,0 +1,88 @@
+// Replace All of 10,000 matches in a 1 MB script, and a Find whose only match is at the end,
+// in the editor window under Wine. Goal: each under a second.
+#include <windows.h>
+#include <commdlg.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "adm_entry.h"
+#include "clb_editor.h"
+#include "clb_search.h"
+
+namespace {
+
+double seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+LRESULT CALLBACK frameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefFrameProcA(w, g_hwndMDIClient, msg, wp, lp);
+}
+
+}  // namespace
+
+int main() {
+  g_hInstance = GetModuleHandleA(nullptr);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = frameProc;
+  wc.hInstance = g_hInstance;
+  wc.lpszClassName = "BenchFindFrame";
+  RegisterClassA(&wc);
+  g_hwndFrame = CreateWindowA("BenchFindFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
+                              g_hInstance, nullptr);
+  CLIENTCREATESTRUCT ccs = {};
+  g_hwndMDIClient = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, g_hwndFrame, nullptr,
+                                  g_hInstance, &ccs);
+  std::string text;
+  const std::string line = "FIX (\"Budget\", @CHILDREN(\"Qtr1\")) \"Sales\" = \"Units\" * \"Price\" * 1.05; ENDFIX\r\n";
+  for (int i = 0; i < 10000; ++i) text += line;
+  while (text.size() < (1u << 20)) text += "/* padding to a megabyte */\r\n";
+  text += "LastOne;";
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  std::string path = std::string(temp) + "bench_calc_find.csc";
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(f);
+  auto* r = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
+  memset(r, 0, sizeof *r);
+  r->kind = ADM_KIND_CALC;
+  r->fileName = memStrDup(path.c_str(), __FILE__, __LINE__);
+  HWND editor = nullptr;
+  if (clbOpenEditor(g_hwndMDIClient, r, &editor) != 0) {
+    std::printf("open failed\n");
+    return 1;
+  }
+  HWND edit = clbEditControl(editor);
+  ClbEditorState* state = clbEditorState(editor);
+
+  SendMessageA(edit, EM_SETSEL, 0, 0);
+  auto start = std::chrono::steady_clock::now();
+  int found = clbSearchText(edit, "LastOne", 1, 1, CLB_SEARCH_FROM_SELECTION);
+  double find = seconds(start);
+
+  strcpy(state->findText, "Sales");
+  strcpy(state->replaceText, "Revenue");
+  FINDREPLACEA record = {};
+  record.lStructSize = sizeof record;
+  record.Flags = FR_DOWN | FR_MATCHCASE;
+  SendMessageA(edit, EM_SETSEL, 0, 0);
+  start = std::chrono::steady_clock::now();
+  clbReplaceAll(editor, &record);
+  double replace = seconds(start);
+  int length = GetWindowTextLengthA(edit);
+
+  std::printf("%-40s %10s\n", "operation", "seconds");
+  std::printf("%-40s %10.3f (found %d)\n", "Find at the end of 1 MB", find, found);
+  std::printf("%-40s %10.3f (%zu -> %d bytes)\n", "Replace All of 10,000 matches in 1 MB", replace, text.size(),
+              length);
+  SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+  SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
+  SendMessageA(editor, WM_CLOSE, 0, 0);
+  DeleteFileA(path.c_str());
+  return 0;
+}
