@@ -286,16 +286,82 @@ void onSize(HWND draw, int width, int height) {
   InvalidateRect(draw, nullptr, TRUE);
 }
 
-// A click selects the member of its line alone.
-void onLButtonDown(HWND draw, LPARAM lp) {
+// The page row under a client y, -1 beyond the page (above the window included).
+int rowAt(const OutlineEditorState *s, int y) {
+  if (y < 0 || s->lineHeight <= 0) return -1;
+  int row = y / s->lineHeight;
+  return row < (int)s->display.rowCount ? row : -1;
+}
+
+// Ranges and repaint after an expand or collapse of a member of the page: the count follows
+// by the rows shown or hidden, without a walk from the root.
+void afterToggle(HWND draw, OutlineDocument *doc, OutlineMember *m, int32_t delta) {
+  OutlineDisplay *d = &doc->editor->display;
+  if (outPageIndexOf(d, m) >= 0 && d->topMember == d->rows[0]) outDisplayExpanded(d, delta);
+  else outDisplayChanged(d);
+  updateRanges(draw, doc);
+  InvalidateRect(draw, nullptr, TRUE);
+  UpdateWindow(draw);
+}
+
+void onLButtonDown(HWND draw, WPARAM wp, LPARAM lp) {
   OutlineDocument *doc = docOf(draw);
   OutlineEditorState *s = doc ? doc->editor : nullptr;
   SetFocus(draw);
-  if (!s || !doc->root || doc->editMode == 3 || s->lineHeight <= 0) return;
-  int y = (short)HIWORD(lp);
-  int row = y < 0 ? -1 : y / s->lineHeight;
-  if (row < 0 || row >= (int)s->display.rowCount) return;
-  outGoToMember(draw, s->display.rows[row], 1);
+  if (!s || !doc->root) return;
+  SetCapture(draw);
+  s->buttonDown = {(short)LOWORD(lp), (short)HIWORD(lp)};
+  int row = rowAt(s, (short)HIWORD(lp));
+  if (row < 0 || doc->editMode == 3) {
+    if (doc->editMode != 3) doc->editMode = 0;
+    ReleaseCapture();
+    return;
+  }
+  OutlineMember *m = s->display.rows[row];
+  doc->editMode = 0;
+  const bool control = (wp & MK_CONTROL) != 0, shift = (wp & MK_SHIFT) != 0;
+  if (control && shift) return;
+  if (control) {
+    if (outIsSelected(doc, m)) doc->editMode = 1;
+    else outGoToMember(draw, m, 2);
+  } else if (shift) {
+    outSelectRange(draw, m);
+  } else {
+    outGoToMember(draw, m, 1);
+    if (m->generation == 1) ReleaseCapture();
+  }
+}
+
+void onLButtonUp(HWND draw, LPARAM lp) {
+  OutlineDocument *doc = docOf(draw);
+  OutlineEditorState *s = doc ? doc->editor : nullptr;
+  if (!s || GetCapture() != draw) return;
+  int row = rowAt(s, (short)HIWORD(lp));
+  OutlineMember *m = row >= 0 ? s->display.rows[row] : nullptr;
+  if (doc->editMode == 1 && m && outIsSelected(doc, m)) {
+    outDeselectMember(doc, m, 0);
+    outInvalidateMemberRow(draw, m);
+    if (outEditorHooks().updateCommandStates) outEditorHooks().updateCommandStates(doc);
+  }
+  ReleaseCapture();
+  if (doc->editMode != 3) doc->editMode = 0;
+}
+
+// Double-click on the first selected member: expanded collapses with its subtree, collapsed
+// opens one level.
+void onLButtonDblClk(HWND draw, WPARAM wp) {
+  OutlineDocument *doc = docOf(draw);
+  if (!doc || !doc->editor || doc->editMode == 3 || (wp & MK_CONTROL) || !doc->selection) return;
+  OutlineMember *m = doc->selection->member;
+  AdmWaitCursor wait;
+  if (m->expandState == OUT_EXPAND_EXPANDED) {
+    int32_t hidden = (int32_t)outCountShownBelow(m);
+    outCollapseSubtree(m);
+    afterToggle(draw, doc, m, -hidden);
+  } else if (m->expandState == OUT_EXPAND_COLLAPSED) {
+    m->expandState = OUT_EXPAND_EXPANDED;
+    afterToggle(draw, doc, m, (int32_t)outCountShownBelow(m));
+  }
 }
 
 // Until naming in place lands, the box closes without changing the member.
@@ -337,6 +403,39 @@ void outInvalidateSelectedRows(HWND draw) {
   OutlineDocument *doc = docOf(draw);
   if (!doc || !doc->editor) return;
   for (MemberRef *e = doc->selection; e; e = e->next) outInvalidateMemberRow(draw, e->member);
+}
+
+void outSelectRange(HWND draw, OutlineMember *member) {
+  OutlineDocument *doc = docOf(draw);
+  if (!doc || !doc->editor || !member) return;
+  OutlineMember *anchor = doc->selectionAnchor;
+  if (anchor == member || !outIsMemberShown(doc->root, anchor)) {
+    outGoToMember(draw, member, 1);
+    return;
+  }
+  // Out from the anchor both ways until the clicked member, so the cost is the range's.
+  OutlineMember *down = anchor, *up = anchor;
+  bool below = false;
+  while (down || up) {
+    if (down == member) {
+      below = true;
+      break;
+    }
+    if (up == member) break;
+    if (down) down = outDisplayNext(down);
+    if (up) up = outDisplayPrev(up);
+  }
+  if (!down && !up) return;
+  outClearSelection(doc);
+  OutlineMember *from = below ? anchor : member, *to = below ? member : anchor;
+  for (OutlineMember *m = from; m; m = outDisplayNext(m)) {
+    outAddToSelection(doc, m);
+    if (m == to) break;
+  }
+  doc->selectionAnchor = member;
+  outGoToMember(draw, member, 2);
+  InvalidateRect(draw, nullptr, TRUE);
+  UpdateWindow(draw);
 }
 
 void outGoToMember(HWND draw, OutlineMember *member, int mode) {
@@ -424,7 +523,9 @@ LRESULT CALLBACK outDrawWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HSCROLL: onHScroll(wnd, LOWORD(wp), (short)HIWORD(wp)); return 0;
     case OUTM_GOTOMEMBER: outGoToMember(wnd, reinterpret_cast<OutlineMember *>(lp), 1); return 0;
     case OUTM_SETSCROLLPOS: SetScrollPos(wnd, (int)wp, (int)lp, TRUE); return 0;
-    case WM_LBUTTONDOWN: onLButtonDown(wnd, lp); return 0;
+    case WM_LBUTTONDOWN: onLButtonDown(wnd, wp, lp); return 0;
+    case WM_LBUTTONUP: onLButtonUp(wnd, lp); return 0;
+    case WM_LBUTTONDBLCLK: onLButtonDblClk(wnd, wp); return 0;
     case WM_COMMAND:
       if (OutlineDocument *doc = docOf(wnd)) outRunDrawCommand(wnd, doc, LOWORD(wp));
       return 0;

@@ -48,6 +48,7 @@ struct OutlineEditorState {
   int horizontalPos, horizontalMax;  // indent units; a maximum of 0 or -1 is to be measured
   HBITMAP bitmaps[3];                // plus, minus, leaf
   OutlineMember *dropTarget;
+  POINT buttonDown;  // client point of the last left-button press
 };
 
 // What the opener calls outside; a test may replace an entry (a copy of outOpenDefaults()
@@ -78,6 +79,8 @@ void outRefreshDrawWindow(HWND draw);
 // Makes the member current: mode 1 alone in the selection, mode 2 added to it; the page
 // scrolls to show it when it is off the page.
 void outGoToMember(HWND draw, OutlineMember *member, int mode);
+// Shift-click: every shown member from the anchor to the member, in display order.
+void outSelectRange(HWND draw, OutlineMember *member);
 // Repaints the member's row when it is on the page; every selected member's row.
 void outInvalidateMemberRow(HWND draw, const OutlineMember *member);
 void outInvalidateSelectedRows(HWND draw);

@@ -171,4 +171,76 @@ TEST_F(OutlineDraw, ClickSelectsTheRowOfThePage) {
   EXPECT_EQ(atRow((uint32_t)s->display.topRow + 4), doc_->selection->member);
 }
 
+std::string selectionText(OutlineDocument *doc) {
+  std::string s;
+  for (MemberRef *e = doc->selection; e; e = e->next) s += std::string(s.empty() ? "" : ",") + e->member->name;
+  return s;
+}
+
+// Control-click adds, or on a selected member deselects at button-up; shift-click selects the
+// shown range from the anchor in display order, either way round; control and shift together
+// do nothing.
+TEST_F(OutlineDraw, ControlAndShiftClicks) {
+  grow(2, 3);  // rows: root, D0, D0_0..D0_2, D1, D1_0..D1_2
+  resizeDraw(400, 300);
+  const int L = doc_->editor->lineHeight;
+  auto down = [&](int row, WPARAM keys) { SendMessageA(draw_, WM_LBUTTONDOWN, keys, MAKELPARAM(40, row * L + 2)); };
+  auto up = [&](int row) { SendMessageA(draw_, WM_LBUTTONUP, 0, MAKELPARAM(40, row * L + 2)); };
+  auto click = [&](int row, WPARAM keys) {
+    down(row, keys);
+    up(row);
+  };
+  click(2, 0);
+  EXPECT_EQ("D0_0", selectionText(doc_));
+  click(4, MK_CONTROL);
+  EXPECT_EQ("D0_0,D0_2", selectionText(doc_));
+  down(2, MK_CONTROL);
+  EXPECT_EQ(1u, doc_->editMode);
+  EXPECT_EQ("D0_0,D0_2", selectionText(doc_)) << "still selected until the button comes up";
+  up(2);
+  EXPECT_EQ("D0_2", selectionText(doc_));
+  EXPECT_EQ(0u, doc_->editMode);
+  click(6, MK_SHIFT);  // anchor D0_2 down to D1_0
+  EXPECT_EQ("D0_2,D1,D1_0", selectionText(doc_));
+  click(1, MK_SHIFT);  // anchor D1_0 up to D0: display order
+  EXPECT_EQ("D0,D0_0,D0_1,D0_2,D1,D1_0", selectionText(doc_));
+  click(3, MK_SHIFT | MK_CONTROL);
+  EXPECT_EQ("D0,D0_0,D0_1,D0_2,D1,D1_0", selectionText(doc_));
+  click(20, 0);
+  EXPECT_EQ("D0,D0_0,D0_1,D0_2,D1,D1_0", selectionText(doc_)) << "a click beyond the page";
+  EXPECT_EQ(nullptr, GetCapture());
+}
+
+// Double-click collapses an expanded member with its whole subtree and opens a collapsed one
+// by one level; the row count follows without losing the page.
+TEST_F(OutlineDraw, DoubleClickCollapsesSubtreeAndExpandsOneLevel) {
+  grow(2, 3);
+  OutlineMember *d0 = doc_->root->firstChild, *inner = d0->firstChild;
+  OutlineMember *leaf = outNewMember(0);
+  outSetText(&leaf->name, "L");
+  outAddFirstChild(inner, leaf);
+  outRefreshDrawWindow(draw_);
+  resizeDraw(400, 300);
+  ASSERT_EQ(10, doc_->editor->rowCount);
+  const int L = doc_->editor->lineHeight;
+  SendMessageA(draw_, WM_LBUTTONDOWN, 0, MAKELPARAM(40, L + 2));
+  SendMessageA(draw_, WM_LBUTTONUP, 0, MAKELPARAM(40, L + 2));
+  SendMessageA(draw_, WM_LBUTTONDBLCLK, 0, MAKELPARAM(40, L + 2));
+  EXPECT_EQ(OUT_EXPAND_COLLAPSED, d0->expandState);
+  EXPECT_EQ(OUT_EXPAND_COLLAPSED, inner->expandState);
+  EXPECT_EQ(6, doc_->editor->rowCount);
+  RedrawWindow(draw_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  expectPageFromRoot();
+  SendMessageA(draw_, WM_LBUTTONDBLCLK, 0, MAKELPARAM(40, L + 2));
+  EXPECT_EQ(OUT_EXPAND_EXPANDED, d0->expandState);
+  EXPECT_EQ(OUT_EXPAND_COLLAPSED, inner->expandState);
+  EXPECT_EQ(9, doc_->editor->rowCount);
+  EXPECT_EQ(9u, outCountShownRows(doc_->root));
+  RedrawWindow(draw_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  expectPageFromRoot();
+  // With control held, nothing.
+  SendMessageA(draw_, WM_LBUTTONDBLCLK, MK_CONTROL, MAKELPARAM(40, L + 2));
+  EXPECT_EQ(OUT_EXPAND_EXPANDED, d0->expandState);
+}
+
 }  // namespace
