@@ -79,3 +79,7 @@ target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_prefs
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_prefs_win.cpp)
 endif()
+# The draw window's painting, scrolling and go-to over the portable display.
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_draw.cpp)
+endif()

@@ -56,10 +56,14 @@ void hookModified(OutlineDocument *doc, uint32_t flags) {
 }
 void hookRefresh(OutlineDocument *doc) { outRefreshDrawWindow(drawOf(doc)); }
 void hookGoTo(OutlineDocument *doc, OutlineMember *member, int clear) {
-  if (clear) outClearSelection(doc);
-  if (member && !outIsSelected(doc, member)) outAddToSelection(doc, member);
+  HWND draw = drawOf(doc);
+  if (!draw) {
+    if (clear) outClearSelection(doc);
+    if (member && !outIsSelected(doc, member)) outAddToSelection(doc, member);
+    return;
+  }
   outRevealMember(doc, member);
-  outRefreshDrawWindow(drawOf(doc));
+  outGoToMember(draw, member, clear ? 1 : 2);
 }
 void hookUndoMenu(OutlineDocument *doc, uint32_t id, int enabled) {
   HMENU menu = static_cast<HMENU>(doc->menu);
@@ -73,7 +77,7 @@ void hookRepaint(OutlineDocument *doc) {
   if (HWND draw = drawOf(doc)) InvalidateRect(draw, nullptr, TRUE);
 }
 void hookLines(OutlineDocument *doc) { outRefreshDrawWindow(drawOf(doc)); }
-void hookRepaintMember(OutlineDocument *doc, OutlineMember *) { hookRepaint(doc); }
+void hookRepaintMember(OutlineDocument *doc, OutlineMember *member) { outInvalidateMemberRow(drawOf(doc), member); }
 void hookButton(OutlineDocument *doc, uint32_t) { hookRepaint(doc); }
 
 const OutlineEditorHooks kEditorHooks = {hookMessageBox, hookModified, hookRefresh, hookGoTo,

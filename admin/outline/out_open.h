@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "adm_main.h"
+#include "out_display.h"
 #include "out_model.h"
 
 #define OUT_MDI_CLASS "qORMDIOutline"
@@ -40,6 +41,14 @@ struct OutlineEditorState {
   int indentWidth;
   int topRow;
   int rowCount;  // rows shown in display order
+  OutlineDisplay display;  // the page under the scroll position and its top member
+  int clientWidth, clientHeight;
+  int avgCharWidth;
+  int bitmapWidth;
+  int horizontalPos, horizontalMax;  // indent units; a maximum of 0 or -1 is to be measured
+  HBITMAP bitmaps[3];                // plus, minus, leaf
+  OutlineMember *dropTarget;
+  POINT buttonDown;  // client point of the last left-button press
 };
 
 // What the opener calls outside; a test may replace an entry (a copy of outOpenDefaults()
@@ -67,6 +76,17 @@ void outFreeEditorDocument(HWND draw, OutlineDocument *doc, int freeAll);
 void outNameRootAfterDatabase(OutlineDocument *doc, const char *database);
 // Scroll range and repaint after the tree changed.
 void outRefreshDrawWindow(HWND draw);
+// Makes the member current: mode 1 alone in the selection, mode 2 added to it; the page
+// scrolls to show it when it is off the page.
+void outGoToMember(HWND draw, OutlineMember *member, int mode);
+// Shift-click: every shown member from the anchor to the member, in display order.
+void outSelectRange(HWND draw, OutlineMember *member);
+// Repaints the member's row when it is on the page; every selected member's row.
+void outInvalidateMemberRow(HWND draw, const OutlineMember *member);
+void outInvalidateSelectedRows(HWND draw);
+// Rows of the page that the client area shows in full.
+int outVisibleRows(HWND draw);
+enum { OUTM_GOTOMEMBER = 1544, OUTM_SETSCROLLPOS = 1552 };
 
 // The formula of the member whose formula editor is that window, or null.
 const char *outGetEditedFormula(HWND editor, HWND formulaEditor);
