@@ -68,3 +68,8 @@ target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_searc
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_search_win.cpp)
 endif()
+# Generating a currency outline: the command and its database dialogs.
+target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_gencur.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_gencur.cpp)
+endif()

@@ -2,6 +2,7 @@
 // Each area adds its own lines here.
 #include "adm_entry.h"
 #include "out_edit.h"
+#include "out_gencur.h"
 #include "out_glnames.h"
 #include "out_open.h"
 #include "out_verify_win.h"
@@ -18,6 +19,8 @@ void cmdVerify(HWND draw, OutlineDocument *, UINT) {
   HWND frame = GetParent(draw);
   outVerifyEditorOutline(frame, admGetRecord(frame), 1);
 }
+
+void cmdGenerateCurrency(HWND draw, OutlineDocument *, UINT) { outGenerateCurrencyOutline(draw); }
 
 void cmdGenLevelNames(HWND draw, OutlineDocument *, UINT) { outEditGenLevelNames(draw); }
 
@@ -36,6 +39,7 @@ const struct {
     {OUT_CMD_VERIFY, cmdVerify},
     {OUT_CMD_GEN_LEVEL_NAMES, cmdGenLevelNames},
     {OUT_CMD_DELETE, cmdDelete},
+    {OUT_CMD_GENERATE_CURRENCY, cmdGenerateCurrency},
 };
 
 }  // namespace
