@@ -3,6 +3,7 @@
 #include "adm_entry.h"
 #include "out_attrsheet.h"
 #include "out_edit.h"
+#include "out_gencur.h"
 #include "out_glnames.h"
 #include "out_open.h"
 #include "out_prefs_win.h"
@@ -21,6 +22,8 @@ void cmdVerify(HWND draw, OutlineDocument *, UINT) {
   HWND frame = GetParent(draw);
   outVerifyEditorOutline(frame, admGetRecord(frame), 1);
 }
+
+void cmdGenerateCurrency(HWND draw, OutlineDocument *, UINT) { outGenerateCurrencyOutline(draw); }
 
 void cmdGenLevelNames(HWND draw, OutlineDocument *, UINT) { outEditGenLevelNames(draw); }
 
@@ -62,6 +65,7 @@ const struct {
     {OUT_CMD_VIEW_ASSOCIATIONS, cmdViewOption},
     {OUT_CMD_VIEW_ATTRIBUTE_TYPES, cmdViewOption},
     {OUT_CMD_CONFIRMATIONS, cmdConfirmations},
+    {OUT_CMD_GENERATE_CURRENCY, cmdGenerateCurrency},
 };
 
 }  // namespace

@@ -55,6 +55,7 @@ QORSTS databaseInfo(QORHCTX context, const char *application, const char *databa
   copyField(rec->application, sizeof rec->application, app);
   copyField(rec->database, sizeof rec->database, db);
   rec->status = 1;
+  rec->kind = serverSetting(placeDir(scope, app, db), "dbtype") == "1" ? 1 : 0;
   rec->dataStatus = (uint16_t)strtoul(serverSetting(placeDir(scope, app, db), "datastatus").c_str(), nullptr, 10);
   *info = rec;
   return 0;

@@ -199,7 +199,8 @@ QORSTS listApplications(QORHCTX context, uint16_t *count, QORAPPNAME **list) {
   return 0;
 }
 
-QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, QORDBNAME **list) {
+QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, QORDBNAME **list,
+                     bool currencyOnly = false) {
   if (!count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
   *list = nullptr;
@@ -213,7 +214,9 @@ QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, 
   std::vector<std::pair<std::string, std::string>> names;
   for (const std::string &a : apps)
     for (const std::string &db : listDirs(placeDir(scope, a, "")))
-      if (scope.local() || (dbAccessOf(scope.call.data, scope.context->user, a, db) & 0x0111)) names.push_back({a, db});
+      if ((scope.local() || (dbAccessOf(scope.call.data, scope.context->user, a, db) & 0x0111)) &&
+          (!currencyOnly || serverSetting(placeDir(scope, a, db), "dbtype") == "1"))
+        names.push_back({a, db});
   if (names.empty()) return 0;
   if (names.size() > 0xFFFF) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
   QORDBNAME *block = (QORDBNAME *)allocBlock(scope.instance, names.size() * sizeof(QORDBNAME));
@@ -309,6 +312,12 @@ QORSTS createDatabase(QORHCTX context, const char *application, const char *data
   if (dirExists(placeDir(scope, app, db))) return fail(scope.instance, QOR_STS_EXISTS, "Database " + placeName(app, db) + " already exists");
   if (!CreateDirectoryA(placeDir(scope, app, db).c_str(), nullptr))
     return fail(scope.instance, QOR_STS_STORE, "Database " + placeName(app, db) + " cannot be created");
+  // A currency database starts with its empty outline, which its editor locks and fills.
+  if (type == 1 && (!saveServerSetting(placeDir(scope, app, db), "dbtype", "1") ||
+                    !writeFileAtomic(objectPath(scope, QOR_OBJ_OUTLINE, app, db, db), ""))) {
+    removeTree(placeDir(scope, app, db).substr(0, placeDir(scope, app, db).size() - 1));
+    return fail(scope.instance, QOR_STS_STORE, "Database " + placeName(app, db) + " cannot be created");
+  }
   logApp(scope, app, "database " + db + " created");
   return 0;
 }
@@ -687,6 +696,10 @@ QORFUNC(QORSTS) QorListApplications(QORHCTX context, uint16_t *count, QORAPPNAME
 }
 QORFUNC(QORSTS) QorListDatabases(QORHCTX context, const char *application, uint16_t *count, QORDBNAME **list) {
   QOR_RUN("QorListDatabases", listDatabases(context, application, count, list));
+}
+QORFUNC(QORSTS) QorListCurrencyDatabases(QORHCTX context, const char *application, uint16_t *count,
+                                         QORDBNAME **list) {
+  QOR_RUN("QorListCurrencyDatabases", listDatabases(context, application, count, list, true));
 }
 QORFUNC(QORSTS) QorListObjects(QORHCTX context, uint32_t type, const char *application, const char *database,
                                uint16_t *count, QOROBJINFO **list) {

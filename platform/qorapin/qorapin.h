@@ -355,6 +355,9 @@ QORFUNC(QORSTS) QorListApplications(QORHCTX context, uint16_t *count, QORAPPNAME
 /* application "": no databases; NULL: the databases of every application. */
 QORFUNC(QORSTS) QorListDatabases(QORHCTX context, const char *application, uint16_t *count,
                                  QORDBNAME **list);
+/* The same, only the databases created as currency databases. */
+QORFUNC(QORSTS) QorListCurrencyDatabases(QORHCTX context, const char *application, uint16_t *count,
+                                         QORDBNAME **list);
 QORFUNC(QORSTS) QorListObjects(QORHCTX context, uint32_t type, const char *application,
                                const char *database, uint16_t *count, QOROBJINFO **list);
 /* The flags are the server's setting (seeded with "storagetypes"); by default, and on the
@@ -363,6 +366,8 @@ QORFUNC(QORSTS) QorGetAllowedStorageTypes(QORHCTX context, QORSTORAGETYPES **typ
 QORFUNC(QORSTS) QorCreateStorageTypedApplication(QORHCTX context, const char *application,
                                                  uint16_t storageType);
 QORFUNC(QORSTS) QorCreateApplication(QORHCTX context, const char *application);
+/* type 0 a normal database, 1 a currency database (kept, and reported at byte 18 of the
+ * database information). */
 QORFUNC(QORSTS) QorCreateDatabase(QORHCTX context, const char *application,
                                   const char *database, uint16_t type);
 /* Copies an application with its databases and objects. */

@@ -124,6 +124,7 @@ struct Builder {
     if (k == "uda") return outAppendNameEntry(&m->udaList, v.c_str(), nullptr) == OUT_OK;
     if (k == "formula") return outSetText(&m->formula, v.c_str()) == OUT_OK;
     if (k == "comment") return outSetText(&m->comment, v.c_str()) == OUT_OK;
+    if (k == "cur") return outSetText(&m->currencyName, v.c_str()) == OUT_OK;
     if (k == "twopass") {
       m->twoPass = v == "1";
       return true;

@@ -654,3 +654,43 @@ TEST(ChildProcess, SeesTheParentsLockAndWrites) {
 }
 
 }  // namespace
+
+// Currency databases: the type given at creation is kept, reported in the information
+// record and lists only those databases; a fixture statement seeds them.
+TEST_F(ServerTest, CurrencyDatabasesKeepTheirType) {
+  ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(),
+                                "server GAMMA\nuser ann 0xFFFF ann-pw\nuser rex 0x0000 rex-pw\napp A\napp B\n"
+                                "db A Main\ndb A Rates\ndbtype A Rates 1\ndb B Xrates\ndbtype B Xrates 1\n"));
+  QORHCTX ann = login("ann", "ann-pw", "GAMMA");
+  ASSERT_EQ(0, QorCreateDatabase(ann, "A", "NewCur", 1));
+  ASSERT_EQ(0, QorCreateDatabase(ann, "A", "Plain", 0));
+  struct Row {
+    const char *database;
+    uint16_t kind;
+  } rows[] = {{"Main", 0}, {"Rates", 1}, {"NewCur", 1}, {"Plain", 0}};
+  for (const Row &r : rows) {
+    QORDBINFO *info = nullptr;
+    ASSERT_EQ(0, QorGetDatabaseInfo(ann, "A", r.database, &info)) << r.database;
+    EXPECT_EQ(r.kind, info->kind) << r.database;
+    QorFree(lib.inst, info);
+  }
+  auto names = [&](QORHCTX ctx, const char *app) {
+    uint16_t count = 0;
+    QORDBNAME *list = nullptr;
+    std::string text;
+    EXPECT_EQ(0, QorListCurrencyDatabases(ctx, app, &count, &list));
+    for (uint16_t i = 0; i < count; i++) text += std::string(text.empty() ? "" : ",") + list[i].application + "/" + list[i].database;
+    if (list) QorFree(lib.inst, list);
+    return text;
+  };
+  std::string a = names(ann, "A");
+  EXPECT_TRUE(a == "A/NewCur,A/Rates" || a == "A/Rates,A/NewCur") << a;
+  EXPECT_EQ("B/Xrates", names(ann, "B"));
+  EXPECT_EQ("", names(ann, ""));
+  EXPECT_EQ("", names(login("rex", "rex-pw", "GAMMA"), "A")) << "no access: not listed";
+  static_assert(sizeof(QORDBNAME) == 18 && offsetof(QORDBNAME, database) == 9, "list entry layout");
+  qortest::Store other;
+  EXPECT_EQ(QOR_STS_ARGUMENT,
+            QorTestSeedStore(other.store.c_str(), "server S\napp A\ndb A Full\ndbtype A Full 7\n"));
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
