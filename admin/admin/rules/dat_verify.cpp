@@ -2,7 +2,12 @@
 // types, numbers and build methods against each other in the dimension-build view.
 #include "dat_verify.h"
 
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "gc_chars.h"
 
 #include "out_lookup.h"
 
@@ -23,12 +28,32 @@ struct Resolved {
   bool hasDimension = false;
 };
 
+// A name folded by the product's case rule, two bytes a character: equal keys are equal
+// names without regard to case.
+std::string foldKey(const char* text) {
+  std::string key;
+  for (const char* p = text; *p;) {
+    const int step = gcCharLen(p);
+    const unsigned code = step == 2 ? gcFoldLower(gcCharCode(p)) : gcFoldLower(static_cast<unsigned char>(*p));
+    key += static_cast<char>(code >> 8);
+    key += static_cast<char>(code & 0xFF);
+    p += step;
+  }
+  return key;
+}
+
+using Tally = std::unordered_map<std::string, uint32_t>;
+
 // What one run holds: the outline's name index and every text resolved so far.
 struct Run {
   DatEditorState* s;
   OutlineNameIndex* index = nullptr;
   std::vector<Resolved> names;
   Resolved header;
+  // Over the fields that count as another field: their names, the dimensions their names
+  // resolve to (once a field) and the members of names that resolve to one member.
+  bool tallied = false;
+  Tally names_, dimensions_, singles_;
 
   explicit Run(DatEditorState* state, bool buildIndex) : s(state), names(fieldCount()) {
     if (buildIndex && s->outline.root)
@@ -76,6 +101,28 @@ struct Run {
     resolve(header, datVerifyHeaderText(s));
     return header;
   }
+  void tally() {
+    if (tallied) return;
+    tallied = true;
+    for (uint32_t j = 0; j < fieldCount(); ++j) {
+      DatField* o = otherLoadField(j, fieldCount());
+      if (!o) continue;
+      names_[foldKey(o->dataLoadName)]++;
+      const Resolved& r = fieldName(j);
+      if (!r.ok) continue;
+      std::unordered_set<std::string> seen;
+      for (MemberNameEntry* e = r.list; e; e = e->next)
+        if (e->dimensionGeneration == 1) {
+          std::string key = foldKey(e->name);
+          if (seen.insert(key).second) dimensions_[key]++;
+        }
+      if (r.count == 1) singles_[foldKey(r.list->name)]++;
+    }
+  }
+  static uint32_t count(const Tally& t, const std::string& key) {
+    auto it = t.find(key);
+    return it == t.end() ? 0 : it->second;
+  }
   // Another field of the data-load view: a record that is not ignored and has a name.
   DatField* otherLoadField(uint32_t j, uint32_t self) const {
     if (j == self) return nullptr;
@@ -104,36 +151,31 @@ uint32_t checkLoadName(Run& run, DatField* f, uint32_t i) {
   return f->dataLoadName && run.fieldName(i).ok ? 0 : DAT_CHK_LOAD_NAME;
 }
 
-uint32_t checkNameUnique(Run& run, DatField* f, uint32_t i) {
+// The overlap checks count over the run's tallies, less this field's own part, so that a
+// run stays linear in the fields.
+uint32_t checkNameUnique(Run& run, DatField* f, uint32_t) {
   if (!f->dataLoadName) return 0;
-  for (uint32_t j = 0; j < run.fieldCount(); ++j) {
-    DatField* o = run.otherLoadField(j, i);
-    if (o && sameName(o->dataLoadName, f->dataLoadName)) return DAT_CHK_NAME_UNIQUE;
-  }
-  return 0;
+  run.tally();
+  return Run::count(run.names_, foldKey(f->dataLoadName)) > 1 ? DAT_CHK_NAME_UNIQUE : 0;
 }
 
-uint32_t checkNameDimension(Run& run, DatField*, uint32_t i) {
+uint32_t checkNameDimension(Run& run, DatField* f, uint32_t i) {
   const Resolved& own = run.fieldName(i);
   if (!own.ok || !own.hasDimension) return 0;
-  for (uint32_t j = 0; j < run.fieldCount(); ++j) {
-    if (!run.otherLoadField(j, i)) continue;
-    const Resolved& other = run.fieldName(j);
-    if (other.ok && other.hasDimension && listsShare(own.list, other.list, true))
+  run.tally();
+  const uint32_t self = f->dataLoadName ? 1 : 0;  // an ignored field never gets here
+  for (MemberNameEntry* e = own.list; e; e = e->next)
+    if (e->dimensionGeneration == 1 && Run::count(run.dimensions_, foldKey(e->name)) > self)
       return DAT_CHK_NAME_DIMENSION;
-  }
   return 0;
 }
 
 uint32_t checkCombination(Run& run, DatField*, uint32_t i) {
   const Resolved& own = run.fieldName(i);
   if (!own.ok || own.count < 2) return 0;
-  for (uint32_t j = 0; j < run.fieldCount(); ++j) {
-    if (!run.otherLoadField(j, i)) continue;
-    const Resolved& other = run.fieldName(j);
-    if (other.ok && other.count == 1 && listsShare(own.list, other.list, false))
-      return DAT_CHK_COMBINATION;
-  }
+  run.tally();
+  for (MemberNameEntry* e = own.list; e; e = e->next)
+    if (Run::count(run.singles_, foldKey(e->name)) > 0) return DAT_CHK_COMBINATION;
   return 0;
 }
 
