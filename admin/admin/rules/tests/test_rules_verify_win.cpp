@@ -160,6 +160,12 @@ TEST_F(RulesVerifyWin, FindingsOpenRefreshAndCloseOneDialog) {
   SendMessageA(list, LB_SETCURSEL, 2, 0);
   qortest::SendCommand(dlg, IDC_DATVER_ENTRIES, LBN_SELCHANGE, list);
   EXPECT_EQ(lines(), vespane(63) + "\r\n");
+  // The dialog's picture until the editor window brings a menu-driven scene.
+  char shots[MAX_PATH];
+  if (GetEnvironmentVariableA("QOR_VERIFY_SHOT", shots, sizeof shots)) {
+    qortest::PumpMessages(200);
+    qortest::SaveWindowBitmap(dlg, shots);
+  }
 
   // A second run with findings refreshes the same dialog, restored and focused.
   ShowWindow(dlg, SW_MINIMIZE);
