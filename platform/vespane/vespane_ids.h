@@ -40,4 +40,13 @@
 #define IDC_DATLOGIN_DATABASE    106
 #define IDC_DATLOGIN_HELP        998
 
+/* "DAT_VERIFY": the verification results */
+#define IDC_DATVER_ENTRIES  101
+#define IDC_DATVER_LINES    102
+#define IDC_DATVER_AGAIN    103
+#define IDC_DATVER_KIND     104
+#define IDC_DATVER_HEADER   105
+#define IDC_DATVER_NAMES    106
+#define IDC_DATVER_HELP     998
+
 #endif

@@ -186,6 +186,7 @@ struct DatEditorState {
   uint32_t* fieldCheckFlags;
   uint32_t checkFlags;
   uint32_t checkSeenField;
+  uint32_t checkedLoadView;  // the view of the last verification run: 1 data load
   DatSampleRecord* samples;
   DatSampleRecord headerRecord1, dataLoadHeader, dimBuildHeader;
   uint32_t sampleCount;

@@ -14,7 +14,13 @@ struct DatEditorView {
   HMENU menu;      // holds the field commands
   HMODULE strings; // vespane
   DatEditorState* state;
+  HWND verifyWindow = nullptr;    // the modeless verification results, or none
+  DLGPROC verifyProc = nullptr;   // their dialog procedure, kept from the first creation
 };
+
+// The editor window keeps its DatEditorView at this window long.
+constexpr int kDatViewLong = 8;
+DatEditorView* datViewOf(HWND editor);
 
 // Sample grid and source-text pane.
 void datInitGrid(DatEditorView& view);
@@ -47,6 +53,13 @@ int datReadSqlRecords(DatEditorView& view, DatSqlLogin* login, const char* sourc
 // "DAT_SQL" (creation parameter: the DatEditorView) and "DAT_GETSQLUSER" (the DatSqlLogin).
 INT_PTR CALLBACK datSqlSourceDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK datSqlLoginDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+
+// Verification against the associated outline: 1 when problems were found (the results
+// dialog "DAT_VERIFY" shows them), else 0. Message 2821 refills the dialog.
+constexpr UINT kDatVerifyRefill = 2821;
+constexpr int kDatCmdVerify = 303;
+int datVerifyRules(HWND editor, int showSuccess);
+INT_PTR CALLBACK datVerifyDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 
 // Message boxes of the rules library (exclamation icon).
 void datShowMessage(HWND owner, HMODULE strings, int id);

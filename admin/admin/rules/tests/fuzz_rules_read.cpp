@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as a rules file are read without a fault; a file that reads is
-// written, read back and written again, and the two writes are the same bytes.
+// written, read back and written again, and the two writes are the same bytes. Whatever it
+// read is verified in both views against a fixture outline: only documented bits are set.
 #include <stdint.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <string>
 
 #include "dat_model.h"
+#include "dat_verify.h"
+#include "verify_fixture.h"
 
 namespace {
 
@@ -34,6 +37,24 @@ std::string fileBytes(const std::string& path) {
   return bytes;
 }
 
+// Verification of any model read: documented bits only, words of fields past the count clear.
+void verifyBothViews(DatEditorState* s) {
+  verifyAttachOutline(s);
+  for (uint32_t view = 0; view < 2; ++view) {
+    s->dataLoadView = view;
+    const int any = datCheckRules(s);
+    const uint32_t fieldBits = view ? kDatLoadFieldBits : kDatBuildFieldBits;
+    if (s->checkFlags & ~(view ? kDatGlobalBits : 0u)) __builtin_trap();
+    bool seen = s->checkFlags != 0;
+    for (uint32_t i = 0; i < s->fieldCapacity; ++i) {
+      if (s->fieldCheckFlags[i] & ~fieldBits) __builtin_trap();
+      if (i >= s->fieldCount && s->fieldCheckFlags[i]) __builtin_trap();
+      seen |= s->fieldCheckFlags[i] != 0;
+    }
+    if (any != (seen ? 1 : 0)) __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     datFreeEditorState(again);
   }
+  if (s) verifyBothViews(s);
   datFreeEditorState(s);
   return 0;
 }
