@@ -8,7 +8,9 @@ target_link_libraries(brolland_core PUBLIC qor_calc)
 # with its resource library tormaveld.
 target_sources(brolland_core PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_editor.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_commands.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_commands.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_verify.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/calc/clb_scopedlg.cpp)
 target_include_directories(brolland_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/tormaveld)
 add_dependencies(brolland_core tormaveld)
 
@@ -16,6 +18,7 @@ qor_add_gtest(test_calc_win
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/console_harness.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/test_calc_console.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/test_calc_editor.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/calc/tests/test_calc_verify.cpp
   LIBS brolland_core qor_testsupport WIN32_ONLY)
 if(TARGET test_calc_win)
   add_dependencies(test_calc_win test_console_res tollrick morvath qorapin tormaveld)

@@ -74,3 +74,8 @@ if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_textfile_win.cpp)
   target_link_libraries(test_outline_win PRIVATE qor_outline_testgen)
 endif()
+# The editor's per-user preferences in the registry and the confirmations dialog.
+target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_prefs_win.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_prefs_win.cpp)
+endif()

@@ -5,6 +5,7 @@
 #include "out_edit.h"
 #include "out_glnames.h"
 #include "out_open.h"
+#include "out_prefs_win.h"
 #include "out_textfile_win.h"
 #include "out_verify_win.h"
 #include "resources/wembrick_ids.h"
@@ -33,6 +34,8 @@ void cmdDelete(HWND draw, OutlineDocument *doc, UINT) {
 void cmdAttributeNames(HWND draw, OutlineDocument *doc, UINT) {
   if (outShowAttrNameSheet(GetParent(draw), doc) == IDOK) outRefreshDrawWindow(draw);
 }
+void cmdViewOption(HWND draw, OutlineDocument *, UINT id) { outToggleViewOption(draw, id); }
+void cmdConfirmations(HWND draw, OutlineDocument *, UINT) { outRunConfirmDialog(GetParent(draw), draw); }
 
 void cmdImportAliases(HWND draw, OutlineDocument *, UINT) { outImportAliasCommand(draw); }
 void cmdExportAliases(HWND draw, OutlineDocument *, UINT) { outExportAliasDialog(draw); }
@@ -48,6 +51,17 @@ const struct {
     {OUT_CMD_IMPORT_ALIASES, cmdImportAliases},
     {OUT_CMD_EXPORT_ALIASES, cmdExportAliases},
     {OUT_CMD_ATTRIBUTE_NAMES, cmdAttributeNames},
+    {OUT_CMD_VIEW_CONSOLIDATION, cmdViewOption},
+    {OUT_CMD_VIEW_FORMULAS, cmdViewOption},
+    {OUT_CMD_VIEW_DIMENSION_TAGS, cmdViewOption},
+    {OUT_CMD_VIEW_TOOLBAR, cmdViewOption},
+    {OUT_CMD_VIEW_PROPERTY_BAR, cmdViewOption},
+    {OUT_CMD_VIEW_ALIASES, cmdViewOption},
+    {OUT_CMD_VIEW_MEMBER_PROPERTIES, cmdViewOption},
+    {OUT_CMD_VIEW_COMMENTS, cmdViewOption},
+    {OUT_CMD_VIEW_ASSOCIATIONS, cmdViewOption},
+    {OUT_CMD_VIEW_ATTRIBUTE_TYPES, cmdViewOption},
+    {OUT_CMD_CONFIRMATIONS, cmdConfirmations},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The outline editor's opener: the document, its window, the outline read from the object's
 // file or a new empty one, the open table, and the editor's side of the editing hooks.
 #include "out_open.h"
+#include "out_prefs_win.h"
 
 #include <string.h>
 
@@ -185,6 +186,7 @@ int outOpenEditor(HWND mdiClient, AdmObjectRecord *record, HWND *outWindow) {
   }
   doc->resourceLibrary = lib;
   doc->menu = LoadMenuA(lib, "MDIMENUOUTLINE");
+  outApplyEditorPrefs(doc);
   fillTimeSeriesNames(doc, lib);
   tswRegisterClasses(lib);
   outRegisterClasses(g_hInstance);

@@ -23,6 +23,43 @@ inline unsigned int gcCharCode(const char *p)
     return c;
 }
 
+// Character-type bits of the character at p (GCGetCharType's classes; 0 at the terminating
+// zero): 0x1 letter, kana or ideograph, 0x2 upper, 0x4 lower, 0x8 ASCII digit, 0x10 space,
+// 0x20 punctuation, 0x40 control, 0x80 half-width kana, 0x100 double-byte, 0x200 single-byte.
+inline unsigned int gcCharType(const char *p)
+{
+    if (!p || *p == 0) return 0;
+    const unsigned int code = gcCharCode(p);
+    if (gcCharLen(p) == 2) {
+        const unsigned int t = 0x100;
+        const unsigned int lead = code >> 8;
+        if (code == 0x8140) return t | 0x10;
+        if (lead == 0x81) {
+            // iteration marks, the prolonged sound mark and the ideographic zero behave as letters
+            if (code >= 0x8152 && code <= 0x815B) return t | 0x1;
+            return t | 0x20;
+        }
+        if (code >= 0x8260 && code <= 0x8279) return t | 0x1 | 0x2;
+        if (code >= 0x8281 && code <= 0x829A) return t | 0x1 | 0x4;
+        if (lead == 0x82 || lead == 0x83) return t | 0x1;
+        if (lead == 0x84) return code < 0x849F ? (t | 0x1) : (t | 0x20);
+        if (lead == 0x85 || lead == 0x86) return t;
+        if (lead == 0x87) return t | 0x20;
+        return t | 0x1;
+    }
+    const unsigned int c = code, t = 0x200;
+    if (c >= '0' && c <= '9') return t | 0x8;
+    if (c >= 'A' && c <= 'Z') return t | 0x1 | 0x2;
+    if (c >= 'a' && c <= 'z') return t | 0x1 | 0x4;
+    if (c == ' ') return t | 0x10;
+    if (c >= '\t' && c <= '\r') return t | 0x10 | 0x40;
+    if (c < 0x20 || c == 0x7F) return t | 0x40;
+    if (c < 0x7F) return t | 0x20;
+    if (c >= 0xA1 && c <= 0xA5) return t | 0x20 | 0x80;
+    if (c >= 0xA6 && c <= 0xDF) return t | 0x1 | 0x80;
+    return t;
+}
+
 // The one case rule of the product for names compared without regard to case: ASCII
 // letters and the full-width Latin letters (0x8260-0x8279, 0x8281-0x829A) fold to lower
 // case; every other character compares by its bytes.

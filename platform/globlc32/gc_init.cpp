@@ -44,3 +44,19 @@ GCAPI int GCTerm(long reserved)
     standinTrace("globlc32", "GCTerm");
     return GC_OK;
 }
+
+// GCGetLocale: one built-in locale; the handle only has to be given back.
+GCAPI int GCGetLocale(const char *name, unsigned long option, void **locale)
+{
+    (void)name;
+    (void)option;
+    if (!locale) return 1;
+    static int builtIn;
+    *locale = &builtIn;
+    return 0;
+}
+
+GCAPI int GCReleaseLocale(void *locale)
+{
+    return locale ? 0 : 1;
+}

@@ -50,6 +50,10 @@ extern "C" {
 
 GCAPI int GCInit(const char *localeFolder, long reserved1, long reserved2, long reserved3, long reserved4);
 GCAPI int GCTerm(long reserved);
+/* A handle on a locale (an empty name: the process's own, code page 932 here); 0 or 1 for a
+   missing out pointer. The handle goes back with GCReleaseLocale. */
+GCAPI int GCGetLocale(const char *name, unsigned long option, void **locale);
+GCAPI int GCReleaseLocale(void *locale);
 
 /* <0, 0, >0 like strcmp, character by character. */
 GCAPI int GCStrcmp(const char *a, const char *b, unsigned long flags);

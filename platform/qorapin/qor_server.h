@@ -328,6 +328,10 @@ QORSTS missingFile(QORHINST instance, const std::string &name);
 // ----- Custom-defined functions (qor_server_functions.cpp) -----
 
 // Adds a function to functions.txt of a server folder; application "-" for the server's own.
+// Seeded variables (variables.txt) and verification findings (findings.txt) of a server.
+bool addVariable(const std::string &dir, const std::string &application, const std::string &database,
+                 const std::string &name, const std::string &value);
+bool addFinding(const std::string &dir, const std::string &level, const std::string &word, const std::string &text);
 bool addFunction(const std::string &dir, const std::string &application, const std::string &name,
                  const std::string &text);
 

@@ -190,6 +190,14 @@ struct Seeder {
       outlineLines.clear();
       return true;
     }
+    if (word == "variable" && f.size() >= 4) {
+      size_t at = line.find(f[2], line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size()) + f[2].size();
+      return addVariable(dir, f[0] == "-" ? "" : f[0], f[1] == "-" ? "" : f[1], f[2], line.substr(at + 1));
+    }
+    if (word == "finding" && f.size() >= 3) {
+      size_t at = line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size();
+      return addFinding(dir, f[0], f[1], line.substr(at + 1));
+    }
     if (word == "function" && f.size() >= 2) {
       size_t at = line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size();
       return addFunction(dir, f[0], f[1], at < line.size() ? line.substr(at + 1) : "");

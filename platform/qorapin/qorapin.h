@@ -508,6 +508,25 @@ typedef struct QORUDFINFO {
  * without an active database. */
 QORFUNC(QORSTS) QorGetUDFList(QORHCTX context, uint16_t *count, QORUDFINFO **list);
 
+/* A substitution variable (386 bytes, packed): an empty application or database makes it a
+ * server or application variable. */
+#pragma pack(push, 1)
+typedef struct QorSubstVar {
+  char server[31];
+  char application[9];
+  char database[9];
+  char name[81];
+  char value[256];
+} QorSubstVar;
+#pragma pack(pop)
+/* The variables that apply to the scope (its server's, its application's when given, its
+ * database's when given too): *list a block of *count records for QorFree. */
+QORFUNC(QORSTS) QorListVariables(QORHCTX context, const QorSubstVar *scope, uint32_t *count, QorSubstVar **list);
+#define QOR_STS_VERIFY 1012001 /* the formula has errors (sent as messages of level 4) */
+/* Verifies a member formula against the outline of the context's active database; every
+ * finding is sent as a message, nothing on success. */
+QORFUNC(QORSTS) QorVerifyFormula(QORHCTX context, const char *text);
+
 /* Asynchronous operations on the active database: polled with QorGetProcessState until
  * running is 0; a failed operation makes that poll fail. Cancel: 0, or
  * QOR_STS_CANNOT_CANCEL when nothing runs. */

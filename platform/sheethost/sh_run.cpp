@@ -102,6 +102,49 @@ void ContextMenu(RunState& run, const ShStep& step) {
   PostMessageA(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), MAKELPARAM(-1, -1));
 }
 
+// The frame sized as the user would drag it: never below its minimum tracking size.
+void FrameSize(RunState& run, const ShStep& step) {
+  HWND frame = ComposerFrame();
+  if (!frame) return run.host.Note("! line " + std::to_string(step.line) + ": no composer frame");
+  MINMAXINFO info = {};
+  SendMessageA(frame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  const long width = Number(Arg(step, 0)), height = Number(Arg(step, 1));
+  const int cx = width > info.ptMinTrackSize.x ? static_cast<int>(width) : info.ptMinTrackSize.x;
+  const int cy = height > info.ptMinTrackSize.y ? static_cast<int>(height) : info.ptMinTrackSize.y;
+  SetWindowPos(frame, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  run.host.Note("frame-size " + std::to_string(cx) + " " + std::to_string(cy));
+}
+
+// Drags the bar right of the tree or below the help pane with the mouse.
+void DragBar(RunState& run, const ShStep& step) {
+  const UINT pane = 0xE900;  // the framework's first pane id, 16 per row
+  HWND frame = ComposerFrame();
+  HWND outer = frame ? GetDlgItem(frame, pane) : nullptr;
+  HWND inner = outer ? GetDlgItem(outer, pane + 1) : nullptr;
+  const bool tree = Arg(step, 0) == "tree";
+  HWND splitter = tree ? outer : inner;
+  HWND before = splitter ? GetDlgItem(splitter, pane) : nullptr;
+  if (!before || (!tree && Arg(step, 0) != "help"))
+    return run.host.Note("! line " + std::to_string(step.line) + ": no such bar");
+  RECT r;
+  GetWindowRect(before, &r);
+  MapWindowPoints(nullptr, splitter, reinterpret_cast<POINT*>(&r), 2);
+  const int by = static_cast<int>(Number(Arg(step, 1)));
+  POINT at = tree ? POINT{r.right + 3, r.top + 20} : POINT{r.left + 20, r.bottom + 3};
+  POINT to = tree ? POINT{at.x + by, at.y} : POINT{at.x, at.y + by};
+  SendMessageA(splitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  SendMessageA(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  SendMessageA(splitter, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  run.host.Note("drag-bar " + Arg(step, 0) + " " + Arg(step, 1));
+}
+
+void CloseFrame(RunState& run, const ShStep& step) {
+  HWND frame = ComposerFrame();
+  if (!frame) return run.host.Note("! line " + std::to_string(step.line) + ": no composer frame");
+  run.host.Note("close-frame");
+  SendMessageA(frame, WM_CLOSE, 0, 0);
+}
+
 // Queues the answer of a "box" or "dialog" step; it checks that the dialog is the one
 // named, then plays the actions inside the dialog's modal loop.
 void QueueAnswer(RunState& run, const ShStep& step) {
@@ -211,6 +254,9 @@ void RunStep(RunState& run, const ShStep& step) {
   else if (v == "select") SelectPath(run, step);
   else if (v == "command") Command(run, step);
   else if (v == "context-menu") ContextMenu(run, step);
+  else if (v == "frame-size") FrameSize(run, step);
+  else if (v == "drag-bar") DragBar(run, step);
+  else if (v == "close-frame") CloseFrame(run, step);
   else if (v == "box" || v == "dialog") QueueAnswer(run, step);
   else if (v == "shot") TakeShot(run, Arg(step, 0));
   else if (v == "wait") qortest::PumpMessages(static_cast<DWORD>(Number(Arg(step, 0))));

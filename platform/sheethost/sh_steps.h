@@ -15,6 +15,9 @@
 // Callbacks:      source2 on|off   refuse-context on|off   login SERVER USER [PASSWORD]
 //                 tutorial FILE
 // Composer UI:    select CAPTION...  (a tree item by its path)   command ID   context-menu
+//                 frame-size W H (no smaller than the frame lets the user make it)
+//                 drag-bar tree|help PIXELS (the bar after that pane, by the mouse)
+//                 close-frame (the frame's own close, as its close box)
 // Dialogs:        box TEXT ACTION... (the next message box, its text holding TEXT)
 //                 dialog CAPTION ACTION... (the next dialog, its caption holding CAPTION)
 // Pictures:       shot NAME   wait MS

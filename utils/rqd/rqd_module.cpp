@@ -39,7 +39,8 @@ BOOL CRQDApp::InitInstance() {
                           static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))) ||
       !CWnd::RegisterClassFactory(RQD_TILE_CLASS, RUNTIME_CLASS(CRQDTileStandIn)) ||
       !fwRegisterWndClass(RQD_FRAME_CLASS, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
-                          LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)))
+                          LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
+                          LoadIconA(m_hInstance, MAKEINTRESOURCEA(IDI_RQD_FRAME))))
     return FALSE;
   g_rqdCfDimension = RegisterClipboardFormatA("VKT_Dimension");
   g_rqdCfNavtreeItem = RegisterClipboardFormatA("VKT_Navtree_Item");

@@ -11,6 +11,8 @@
 #include "clb_editor.h"
 #include "clb_errors.h"
 #include "clb_parse.h"
+#include "clb_substvars.h"
+#include "clb_verify.h"
 #include "gc_chars.h"
 #include "tormaveld_ids.h"
 
@@ -296,9 +298,9 @@ LRESULT clbEditorCommand(HWND editor, WPARAM wp, LPARAM lp) {
     case CLB_CMD_FIND:
     case CLB_CMD_REPLACE:
     case CLB_CMD_OUTLINE:
-    case CLB_CMD_SUBSTVAR:
-    case CLB_CMD_PASTEFUNCTION:
-    case CLB_CMD_VERIFY: notYetOffered(id); return 0;
+    case CLB_CMD_PASTEFUNCTION: notYetOffered(id); return 0;
+    case CLB_CMD_SUBSTVAR: clbRunScopeDialog(editor); return 0;
+    case CLB_CMD_VERIFY: clbVerifyOnServerCommand(editor); return 0;
     case CLB_CMD_FONT: chooseFont(editor, state); return 0;
     case CLB_CMD_CHECKSYNTAX: clbCheckSyntaxCommand(editor); return 0;
     case CLB_CMD_NEXTERROR: clbShowNextError(editor); return 0;
@@ -378,7 +380,15 @@ int clbCheckSyntax(HWND editor, char** text) {
   if (!state) return 1;
   clbClearErrors(state);
   int status = 1;
-  if (text && *text) status = state->formulaMode ? clbCheckFormula(state, *text) : clbCheckScript(state, *text);
+  if (text && *text) {
+    // The check sees the text as the server will; its findings point into the text as written.
+    char* written = memStrDup(*text, "clbcommands", __LINE__);
+    ClbExpansionMap map;
+    clbExpandVariables(editor, text, &map);
+    status = state->formulaMode ? clbCheckFormula(state, *text) : clbCheckScript(state, *text);
+    clbMapErrorPositions(state, map, written);
+    memFree(written, "clbcommands", __LINE__);
+  }
   if (!state->errorHead && status == 0) {
     char success[CLB_PANE_TEXT_SIZE] = "";
     clbLoadString(state, CLB_IDS_SUCCESS, success, sizeof success);

@@ -1,6 +1,7 @@
 // The calculation script editor window: both openers, the window classes, creation, layout,
 // the message pane, reading a script, closing in both modes and freeing the state.
 #include "clb_editor.h"
+#include "clb_verify.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +112,7 @@ void freeState(ClbEditorState* state) {
   freeText(state->server);
   freeText(state->application);
   freeText(state->database);
+  memFree(state->substScope, "clbeditor", __LINE__);
   if (state->menu) DestroyMenu(static_cast<HMENU>(state->menu));
   clbClearErrors(state);
   clbFreeFunctionList(state);
@@ -608,10 +610,18 @@ int clbVerifyFormula(void* outlineWindow, FormulaEditRequest* request, int check
   state->memberName = dupOrNull(request->memberName);
   state->application = dupOrNull(request->application);
   state->database = dupOrNull(request->database);
-  state->context = request->reserved;
-  // The server's verification comes with the verification tokenizer; until then the local check.
-  (void)checkOnServer;
-  int failed = clbCheckFormula(state, state->formula);
+  // The connection of the outline's own server, with the request's database made active first.
+  AdmObjectRecord* record = outlineWindow ? admGetRecord(static_cast<HWND>(outlineWindow)) : nullptr;
+  if (record && record->server[0]) state->server = dupOrNull(record->server);
+  int failed;
+  bool onServer = checkOnServer && state->application && state->application[0] && state->database &&
+                  state->database[0];
+  if (onServer) {
+    failed = clbConnectEditor(state);
+    if (failed == 0) failed = clbServerVerify(state, &state->formula);
+  } else {
+    failed = clbCheckFormula(state, state->formula);
+  }
   int result = failed ? 2 : clbErrorsAreWarnings(state->errorHead) ? 0 : 6;
   state->outlineRoot = nullptr;
   freeState(state);

@@ -74,6 +74,8 @@ struct ClbEditorState {
   const ClbActivation* services;
   // Last entry of the error list, kept by the list's operations.
   ClbErrorEntry* errorTail;
+  // 1 once the editor's database was made active on context.
+  uint32_t contextActive;
 };
 
 // What clbSetActiveDatabase needs of the console and the client library.

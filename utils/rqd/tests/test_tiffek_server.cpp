@@ -502,7 +502,7 @@ TEST_F(TiffekTest, MessageHookTable) {
   EXPECT_EQ(0u, f10.message);
   EXPECT_EQ(MAKELPARAM(-1, -1), g_contextMenuAt);
 
-  // Ctrl+Tab in a frame without tree or form yet: taken, and the focus stays.
+  // Ctrl+Tab outside the tree, with no form yet: taken, and the focus goes to the tree.
   SetFocus(target);
   SetKey(VK_CONTROL, true);
   MSG tab = {};
@@ -512,7 +512,7 @@ TEST_F(TiffekTest, MessageHookTable) {
   hook_(HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&tab));
   SetKey(VK_CONTROL, false);
   EXPECT_EQ(0u, tab.message);
-  EXPECT_EQ(target, GetFocus());
+  EXPECT_EQ(GetDlgItem(GetDlgItem(frame, 0xE900), 0xE900), GetFocus());
   DestroyWindow(target);
   DestroyWindow(other);
 

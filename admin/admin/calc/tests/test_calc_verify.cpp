@@ -1,0 +1,215 @@
+// The calc editor's verification on the embedded server: the connection of the editor's own
+// server, the activation made once per connection, the server's messages in the error list,
+// and substitution variables listed through the scope's server.
+#include <string>
+
+#include "adm_connect.h"
+#include "clb_console.h"
+#include "clb_editor.h"
+#include "tormaveld_ids.h"
+#include "clb_errors.h"
+#include "clb_substvars.h"
+#include "clb_verify.h"
+#include "objects_fixture.h"
+
+namespace {
+
+using namespace objtest;
+
+const char kFixture[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+app Sample
+db Sample Basic
+finding 4 Bad1 Unknown name Bad1
+finding 5 Bad2 Unknown name Bad2
+finding 2 Note Informational note
+variable - - CurMonth Jan
+variable Sample - CurMonth Feb
+variable Sample Basic CurMonth Mar
+variable - - Region East
+server BETA
+user admin 0xFFFF sup3r-secret
+app Sample
+db Sample Basic
+variable - - Region West
+)";
+
+struct Journal {
+  decltype(&::QorTestGetJournal) get;
+  decltype(&::QorTestClearJournal) clear;
+  Journal() {
+    HMODULE m = LoadLibraryA("QORAPIN.dll");
+    bindCall(m, get, "QorTestGetJournal");
+    bindCall(m, clear, "QorTestClearJournal");
+  }
+  // How many times the journal holds a call.
+  size_t count(const std::string& name) const {
+    uint32_t needed = 0;
+    get(nullptr, 0, &needed);
+    std::string all(needed, '\0');
+    get(&all[0], needed, &needed);
+    size_t n = 0;
+    for (size_t at = all.find(name + " "); at != std::string::npos; at = all.find(name + " ", at + 1))
+      if (at == 0 || all[at - 1] == '\n') ++n;
+    return n;
+  }
+};
+
+size_t loadText(const ClbEditorState*, unsigned id, char* buf, size_t size) {
+  return static_cast<size_t>(snprintf(buf, size, "text %u", id));
+}
+
+class CalcVerify : public ConsoleOnStore {
+ protected:
+  const char* fixture() const override { return kFixture; }
+
+  void SetUp() override {
+    ConsoleOnStore::SetUp();
+    state_.services = clbConsoleServices();
+    state_.loadString = loadText;
+    state_.formulaMode = 1;
+    strcpy(server_, "ALPHA");
+    strcpy(application_, "Sample");
+    strcpy(database_, "Basic");
+    state_.server = server_;
+    state_.application = application_;
+    state_.database = database_;
+  }
+  void TearDown() override {
+    clbClearErrors(&state_);
+    admSetApiMessageHook(nullptr);
+    ConsoleOnStore::TearDown();
+  }
+
+  void logInTo(const char* server) {
+    uint16_t access = 0;
+    QORHCTX context = 0;
+    ASSERT_EQ(0, lib().login(g_hApiInstance, server, "admin", "sup3r-secret", &access, &context));
+    ASSERT_EQ(0, admRegisterConnection(context, g_hwndFrame, server, "admin", "sup3r-secret", FALSE));
+    settle();
+  }
+
+  // Connects and verifies the text; the error list as "id:line:text".
+  int verify(const char* text, Strings* entries) {
+    clbClearErrors(&state_);
+    int status = clbConnectEditor(&state_);
+    char* slot = memStrDup(text, __FILE__, __LINE__);
+    if (status == 0) status = clbServerVerify(&state_, &slot);
+    memFree(slot, __FILE__, __LINE__);
+    entries->clear();
+    for (ClbErrorEntry* e = state_.errorHead; e; e = e->next)
+      entries->push_back(std::to_string(e->messageId) + ":" + std::to_string(e->line) + ":" +
+                         (e->text ? e->text : ""));
+    return status;
+  }
+
+  ClbEditorState state_{};
+  char server_[31], application_[9], database_[9];
+  Journal journal_;
+};
+
+TEST_F(CalcVerify, ServerMessagesBecomeEntries) {
+  logInTo("ALPHA");
+  Strings entries;
+  struct Row {
+    const char* text;
+    int failed;
+    Strings entries;
+  } rows[] = {
+      {"Good = 1;", 0, {}},
+      {"x = Bad1 + Bad2;", 1, {"4:0:Unknown name Bad1", "5:0:Unknown name Bad2"}},
+      {"x = Note;", 0, {"51:0:Informational note"}},
+      {"x = 1.2.3;", 1, {"3:0:text 119"}},
+      {"   ", 1, {"3:0:text 121"}},
+  };
+  for (const Row& r : rows) {
+    int status = verify(r.text, &entries);
+    EXPECT_EQ(r.failed, status != 0) << r.text;
+    EXPECT_EQ(r.entries, entries) << r.text;
+  }
+  // The hook is the console's again, and no editor is marked as verifying.
+  EXPECT_EQ(nullptr, g_clbVerifyingEditor);
+  EXPECT_EQ(nullptr, admSetApiMessageHook(nullptr));
+}
+
+TEST_F(CalcVerify, TheDatabaseIsMadeActiveOncePerConnection) {
+  logInTo("ALPHA");
+  Strings entries;
+  journal_.clear();
+  ASSERT_EQ(0, verify("a = 1;", &entries));
+  ASSERT_EQ(0, verify("a = 2;", &entries));
+  EXPECT_EQ(1u, journal_.count("QorSetActive"));
+  EXPECT_EQ(2u, journal_.count("QorVerifyFormula"));
+  // After a log-out and a new log-in the new connection gets its own activation.
+  AdmConnection* c = admFindConnectionByServer("ALPHA");
+  ASSERT_NE(nullptr, c);
+  admLogoutConnection(c, TRUE, FALSE);
+  settle();
+  EXPECT_EQ(1006, verify("a = 3;", &entries));
+  logInTo("ALPHA");
+  journal_.clear();
+  ASSERT_EQ(0, verify("a = 4;", &entries));
+  EXPECT_EQ(1u, journal_.count("QorSetActive"));
+}
+
+TEST_F(CalcVerify, TheEditorsOwnServerIsAskedNeverTheLastLogIn) {
+  logInTo("ALPHA");
+  logInTo("BETA");
+  Strings entries;
+  // BETA has no findings: a verification that reached it would pass.
+  EXPECT_NE(0, verify("x = Bad1;", &entries));
+  strcpy(server_, "GAMMA");
+  EXPECT_EQ(1006, verify("x = 1;", &entries));
+  state_.server = nullptr;
+  EXPECT_EQ(1006, verify("x = 1;", &entries));
+}
+
+TEST_F(CalcVerify, VariablesAreListedByScope) {
+  logInTo("ALPHA");
+  logInTo("BETA");
+  AdmConnection* alpha = admFindConnectionByServer("ALPHA");
+  ASSERT_NE(nullptr, alpha);
+  QorSubstVar scope{};
+  strcpy(scope.server, "ALPHA");
+  strcpy(scope.application, "Sample");
+  strcpy(scope.database, "Basic");
+  uint32_t count = 0;
+  QorSubstVar* list = nullptr;
+  ASSERT_EQ(0, clbVerifyApi().QorListVariables(alpha->context, &scope, &count, &list));
+  ASSERT_EQ(4u, count);
+  std::string seen;
+  for (uint32_t i = 0; i < count; ++i)
+    seen += std::string(list[i].application) + "/" + list[i].database + "/" + list[i].name + "=" + list[i].value + ";";
+  EXPECT_EQ("//CurMonth=Jan;Sample//CurMonth=Feb;Sample/Basic/CurMonth=Mar;//Region=East;", seen);
+  clbServerApi().QorFree(g_hApiInstance, list);
+  scope.database[0] = '\0';
+  ASSERT_EQ(0, clbVerifyApi().QorListVariables(alpha->context, &scope, &count, &list));
+  EXPECT_EQ(3u, count);
+  clbServerApi().QorFree(g_hApiInstance, list);
+}
+
+TEST_F(CalcVerify, AScriptEditorWithoutAServerEndsWith1006AndEntry3) {
+  logInTo("ALPHA");
+  auto* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
+  memset(record, 0, sizeof *record);
+  record->kind = ADM_KIND_CALC;
+  HWND editor = nullptr;
+  ASSERT_EQ(0, clbOpenEditor(g_hwndMDIClient, record, &editor));
+  ASSERT_NE(nullptr, editor);
+  SetWindowTextA(clbEditControl(editor), "x = Bad1;");
+  journal_.clear();
+  SendMessageA(editor, WM_COMMAND, CLB_CMD_VERIFY, 0);
+  ClbEditorState* state = clbEditorState(editor);
+  ASSERT_NE(nullptr, state->errorHead);
+  EXPECT_EQ(nullptr, state->errorHead->next);
+  EXPECT_EQ(3u, state->errorHead->messageId);
+  EXPECT_EQ(1u, state->errorHead->line);
+  EXPECT_EQ(0u, journal_.count("QorVerifyFormula"));
+  SendMessageA(clbEditControl(editor), EM_SETMODIFY, FALSE, 0);
+  SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
+  SendMessageA(editor, WM_CLOSE, 0, 0);
+  settle();
+}
+
+}  // namespace

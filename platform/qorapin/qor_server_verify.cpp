@@ -1,0 +1,127 @@
+// Substitution variables of a server (variables.txt: application or "-", database or "-",
+// name and value separated by tabs) and the formula verification, whose findings come from
+// findings.txt (level, a word the formula holds, the message) after the member wrappers the
+// editor put around outline names are taken off.
+#include "qor_server.h"
+
+#include <sstream>
+
+using namespace qor;
+
+namespace {
+
+std::vector<std::vector<std::string>> loadLines(const std::string &path, size_t fields) {
+  std::vector<std::vector<std::string>> out;
+  std::string data;
+  if (!readFile(path, data)) return out;
+  std::istringstream in(data);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> f;
+    size_t at = 0;
+    while (f.size() + 1 < fields) {
+      size_t tab = line.find('\t', at);
+      if (tab == std::string::npos) break;
+      f.push_back(line.substr(at, tab - at));
+      at = tab + 1;
+    }
+    f.push_back(line.substr(at));
+    if (f.size() == fields) out.push_back(f);
+  }
+  return out;
+}
+
+void copyField(char *to, size_t size, const std::string &from) {
+  memset(to, 0, size);
+  memcpy(to, from.data(), from.size() < size - 1 ? from.size() : size - 1);
+}
+
+QORSTS listVariables(QORHCTX context, const QorSubstVar *scope, uint32_t *count, QorSubstVar **list) {
+  if (!scope || !count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  Scope s;
+  if (QORSTS st = openScope(context, s)) return st;
+  if (s.local()) return 0;
+  std::string application(scope->application, strnlen(scope->application, sizeof scope->application));
+  std::string database(scope->database, strnlen(scope->database, sizeof scope->database));
+  std::vector<std::vector<std::string>> found;
+  for (auto &v : loadLines(s.call.dir + "variables.txt", 4)) {
+    bool applies = (v[0].empty() || (!application.empty() && sameName(v[0], application))) &&
+                   (v[1].empty() || (!database.empty() && sameName(v[1], database)));
+    if (applies) found.push_back(v);
+  }
+  if (found.empty()) return 0;
+  auto *block = (QorSubstVar *)allocBlock(s.instance, found.size() * sizeof(QorSubstVar));
+  if (!block) return fail(s.instance, QOR_STS_MEMORY, "Out of memory");
+  for (size_t i = 0; i < found.size(); ++i) {
+    copyField(block[i].server, sizeof block[i].server, s.context->server);
+    copyField(block[i].application, sizeof block[i].application, found[i][0]);
+    copyField(block[i].database, sizeof block[i].database, found[i][1]);
+    copyField(block[i].name, sizeof block[i].name, found[i][2]);
+    copyField(block[i].value, sizeof block[i].value, found[i][3]);
+  }
+  *count = (uint32_t)found.size();
+  *list = block;
+  return 0;
+}
+
+// The text without its "@MEMBER(" name ")" wrappers.
+std::string unwrap(const std::string &text) {
+  std::string out;
+  size_t at = 0;
+  for (;;) {
+    size_t w = text.find("@MEMBER(", at);
+    size_t close = w == std::string::npos ? w : text.find(')', w);
+    if (close == std::string::npos) break;
+    out += text.substr(at, w - at) + text.substr(w + 8, close - w - 8);
+    at = close + 1;
+  }
+  return out + text.substr(at);
+}
+
+QORSTS verifyFormula(QORHCTX context, const char *text) {
+  if (!text) return QOR_STS_ARGUMENT;
+  Scope s;
+  if (QORSTS st = openScope(context, s)) return st;
+  if (s.context->database.empty()) return fail(s.instance, QOR_STS_NO_ACTIVE, "No active database");
+  if (s.local()) return 0;
+  std::string plain = unwrap(text);
+  QORSTS status = 0;
+  for (auto &f : loadLines(s.call.dir + "findings.txt", 3)) {
+    if (plain.find(f[1]) == std::string::npos) continue;
+    int level = atoi(f[0].c_str());
+    report(s.instance, 1012000 + level, level, f[2]);
+    if (level >= 4) status = QOR_STS_VERIFY;
+  }
+  return status;
+}
+
+}  // namespace
+
+static_assert(sizeof(QorSubstVar) == 386, "a substitution variable is 386 bytes");
+
+bool qor::addVariable(const std::string &dir, const std::string &application, const std::string &database,
+                      const std::string &name, const std::string &value) {
+  std::string data;
+  readFile(dir + "variables.txt", data);
+  data += application + "\t" + database + "\t" + name + "\t" + value + "\r\n";
+  return writeFileAtomic(dir + "variables.txt", data);
+}
+
+bool qor::addFinding(const std::string &dir, const std::string &level, const std::string &word,
+                     const std::string &text) {
+  std::string data;
+  readFile(dir + "findings.txt", data);
+  data += level + "\t" + word + "\t" + text + "\r\n";
+  return writeFileAtomic(dir + "findings.txt", data);
+}
+
+QORFUNC(QORSTS) QorListVariables(QORHCTX context, const QorSubstVar *scope, uint32_t *count, QorSubstVar **list) {
+  QOR_RUN("QorListVariables", listVariables(context, scope, count, list));
+}
+
+QORFUNC(QORSTS) QorVerifyFormula(QORHCTX context, const char *text) {
+  QOR_RUN("QorVerifyFormula", verifyFormula(context, text));
+}

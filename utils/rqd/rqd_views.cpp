@@ -1,0 +1,98 @@
+// The composer's pane views and its splitter class.
+#include "rqd_views.h"
+
+#include "rqd_layout.h"
+
+IMPLEMENT_DYNCREATE(CRQDTreeView, CTreeView)
+IMPLEMENT_DYNCREATE(CHelpView, CView)
+IMPLEMENT_DYNCREATE(CPropertyView, CView)
+
+namespace {
+
+// The 3-D border a gap keeps when a pane takes the last of the space.
+const int kBorder3d = 2;
+
+std::vector<RqdPaneSize> rqdPanes(const std::vector<CSplitterWnd::CRowColInfo>& info) {
+  std::vector<RqdPaneSize> panes;
+  for (const CSplitterWnd::CRowColInfo& i : info) panes.push_back(RqdPaneSize{i.nMinSize, i.nIdealSize, i.nCurSize});
+  return panes;
+}
+
+void rqdFillWindow(CDC* dc, HWND wnd) {
+  RECT client;
+  GetClientRect(wnd, &client);
+  dc->FillSolidRect(client, GetSysColor(COLOR_WINDOW));
+}
+
+}  // namespace
+
+int CRQDSplitter::MinimumWidth() const {
+  if (m_cols.empty()) return 0;
+  std::vector<RqdPaneSize> panes = rqdPanes(m_cols);
+  return rqdSplitterMinSize(panes.data(), static_cast<int>(panes.size()), m_cxBorder, m_cxSplitter);
+}
+
+int CRQDSplitter::MinimumHeight() const {
+  if (m_rows.empty()) return 0;
+  std::vector<RqdPaneSize> panes = rqdPanes(m_rows);
+  return rqdSplitterMinSize(panes.data(), static_cast<int>(panes.size()), m_cyBorder, m_cySplitter);
+}
+
+void CRQDSplitter::LayoutRowCol(std::vector<CRowColInfo>& info, int size, int gap) {
+  std::vector<RqdPaneSize> panes = rqdPanes(info);
+  rqdLayoutPanes(panes.data(), static_cast<int>(panes.size()), size, gap, kBorder3d);
+  for (size_t i = 0; i < info.size(); ++i) {
+    info[i].nIdealSize = panes[i].idealSize;
+    info[i].nCurSize = panes[i].curSize;
+  }
+}
+
+void CRQDSplitter::ClampTracker(int row, int col, RECT& tracker) {
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  if (row >= 0) {
+    std::vector<RqdPaneSize> panes = rqdPanes(m_rows);
+    int top = rqdClampBar(panes.data(), static_cast<int>(panes.size()), row, tracker.top, m_cyBorder,
+                          m_cySplitter, client.bottom, true);
+    OffsetRect(&tracker, 0, top - tracker.top);
+  }
+  if (col >= 0) {
+    std::vector<RqdPaneSize> panes = rqdPanes(m_cols);
+    int left = rqdClampBar(panes.data(), static_cast<int>(panes.size()), col, tracker.left, m_cxBorder,
+                           m_cxSplitter, client.right, false);
+    OffsetRect(&tracker, left - tracker.left, 0);
+  }
+}
+
+// A position smaller than the minimum is widened, the far edge kept where the near edge moved.
+void CRQDSplitter::OnWindowPosChanging(WINDOWPOS* pos) {
+  if (pos->flags & SWP_NOSIZE) return;
+  RECT now;
+  ::GetWindowRect(m_hWnd, &now);
+  MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&now), 2);
+  int x = (pos->flags & SWP_NOMOVE) ? now.left : pos->x;
+  int y = (pos->flags & SWP_NOMOVE) ? now.top : pos->y;
+  rqdWidenPosition(now.left, MinimumWidth(), &x, &pos->cx);
+  rqdWidenPosition(now.top, MinimumHeight(), &y, &pos->cy);
+  if (!(pos->flags & SWP_NOMOVE)) {
+    pos->x = x;
+    pos->y = y;
+  }
+}
+
+LRESULT CRQDSplitter::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_WINDOWPOSCHANGING) OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
+  return CSplitterWnd::WindowProc(message, wParam, lParam);
+}
+
+void CHelpView::OnDraw(CDC* dc) { rqdFillWindow(dc, m_hWnd); }
+
+void CPropertyView::OnDraw(CDC* dc) { rqdFillWindow(dc, m_hWnd); }
+
+BOOL CPropertyView::FormSize(SIZE*) const { return FALSE; }
+
+// The view directory's form slots stay empty until the forms exist.
+LRESULT CPropertyView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) return 0;
+  return CView::WindowProc(message, wParam, lParam);
+}
