@@ -1,14 +1,29 @@
-# Scene "aliastext": the alias-table export and import dialogs. The outline editor's File menu
-# is not reachable from the console yet (no outline opens in an editor window), so the outline
-# editor's Wine test drives them as its menu commands do: the export dialog listing three
-# tables with a double-byte one chosen, then the import dialog with a new table's name typed.
-# exportalias.png, importalias.png.
+# Scene "aliastext": the alias-table export dialog from the outline editor's File menu on
+# Finance Plan's outline (exportalias.png); then the import dialog (importalias.png), which
+# shows only for an alias file whose header names no table, so the outline editor's Wine test
+# opens it as the import command does, with a new table's name typed.
+shots_passwords
+shots_fresh_root
+shots_seed_server
+shots_start_console
+shots_login admin "$SHOTS_ADMIN_PASSWORD"
+shots_browser localhost >/dev/null
+shots_browser_pick localhost 103 P
+shots_browser_type localhost 1
+shots_browser_pick localhost 104 P
+shots_browser_button localhost 101
+shots_wait qORMDIOutline - 102 >/dev/null
+shots_settle 1
+shots_keys F10 f e
+shots_wait '#32770' '別名ﾃｰﾌﾞﾙのｴｸｽﾎﾟｰﾄ' >/dev/null
+shots_settle 0.8
+shots_shoot exportalias.png
+shots_keys Escape
+shots_wait_gone '#32770' '別名ﾃｰﾌﾞﾙのｴｸｽﾎﾟｰﾄ'
+
 shots_win_out=$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_OUT" 2>/dev/null | tr -d '\r')
 (cd "$BUILD_DIR/bin" && QOR_SHOT_DIR="$shots_win_out" "$QOR_WINE" ./test_outline_win.exe \
-  --gtest_filter='TextFileWin.ExportDialog*:TextFileWin.ImportDialog*' >/dev/null) ||
-  shots_fail "the text-file test failed"
-for shot in exportalias importalias; do
-  convert "$SHOTS_OUT/$shot.bmp" "$SHOTS_OUT/$shot.png"
-  rm -f "$SHOTS_OUT/$shot.bmp"
-  echo "$SHOTS_OUT/$shot.png"
-done
+  --gtest_filter='TextFileWin.ImportDialog*' >/dev/null) || shots_fail "the text-file test failed"
+convert "$SHOTS_OUT/importalias.bmp" "$SHOTS_OUT/importalias.png"
+rm -f "$SHOTS_OUT/importalias.bmp"
+echo "$SHOTS_OUT/importalias.png"

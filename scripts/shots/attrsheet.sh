@@ -1,13 +1,34 @@
-# Scene "attrsheet": the attribute naming sheet over a loaded outline, which the outline
-# editor's menu does not route yet, so the outline editor's Wine test opens it through its
-# entry point: its four pages (attrname-*.png), then a property sheet whose second tab is
-# disabled (tabdisabled.png).
+# Scene "attrsheet": the attribute naming sheet from the outline editor's menu (Settings >
+# Attribute member names) on Finance Plan's outline, its four pages (attrname-*.png) stepped
+# through with Ctrl+Tab; then a property sheet whose second tab is disabled (tabdisabled.png),
+# which no outline shows, so the outline editor's Wine test draws it.
+shots_passwords
+shots_fresh_root
+shots_seed_server
+shots_start_console
+shots_login admin "$SHOTS_ADMIN_PASSWORD"
+shots_browser localhost >/dev/null
+shots_browser_pick localhost 103 P
+shots_browser_type localhost 1
+shots_browser_pick localhost 104 P
+shots_browser_button localhost 101
+shots_wait qORMDIOutline - 102 >/dev/null
+shots_settle 1
+shots_keys F10 s m
+shots_wait '#32770' '属性ﾒﾝﾊﾞ名' >/dev/null
+shots_settle 0.8
+for page in format calc boolean ranges; do
+  shots_shoot "attrname-$page.png"
+  shots_keys ctrl+Tab
+  shots_settle 0.5
+done
+shots_keys Escape
+shots_wait_gone '#32770' '属性ﾒﾝﾊﾞ名'
+
 shots_win_out=$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_OUT" 2>/dev/null | tr -d '\r')
 (cd "$BUILD_DIR/bin" && QOR_SHOT_DIR="$shots_win_out" "$QOR_WINE" ./test_outline_win.exe \
-  --gtest_filter='NamingSheet.TheSampleFollowsEveryRadioAndNoneDisablesSeparatorAndPosition:TabSheet.OwnerDrawingSwitchedOnAfterCreationDrawsEveryTabGreyWhenDisabled' \
-  >/dev/null) || shots_fail "the naming sheet test failed"
-for name in attrname-format attrname-calc attrname-boolean attrname-ranges tabdisabled; do
-  convert "$SHOTS_OUT/$name.bmp" "$SHOTS_OUT/$name.png"
-  rm -f "$SHOTS_OUT/$name.bmp"
-  echo "$SHOTS_OUT/$name.png"
-done
+  --gtest_filter='TabSheet.OwnerDrawingSwitchedOnAfterCreationDrawsEveryTabGreyWhenDisabled' \
+  >/dev/null) || shots_fail "the tab control test failed"
+convert "$SHOTS_OUT/tabdisabled.bmp" "$SHOTS_OUT/tabdisabled.png"
+rm -f "$SHOTS_OUT/tabdisabled.bmp"
+echo "$SHOTS_OUT/tabdisabled.png"

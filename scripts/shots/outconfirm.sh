@@ -1,11 +1,20 @@
-# Scene "outconfirm": the outline editor's confirmations dialog (Options > Confirm), every
-# question on as a fresh profile has it. The console's menu command runs the same dialog
-# procedure; the outline editor's Wine test drives it here on the resource library's
-# template. confirm.png.
-shots_win_out=$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_OUT" 2>/dev/null | tr -d '\r')
-(cd "$BUILD_DIR/bin" && QOR_SHOT_DIR="$shots_win_out" "$QOR_WINE" ./test_outline_win.exe \
-  --gtest_filter='OutlinePrefs.ConfirmDialog*' >/dev/null) ||
-  shots_fail "the preferences test failed"
-convert "$SHOTS_OUT/confirm.bmp" "$SHOTS_OUT/confirm.png"
-rm -f "$SHOTS_OUT/confirm.bmp"
-echo "$SHOTS_OUT/confirm.png"
+# Scene "outconfirm": the outline editor's confirmations dialog from its Options menu on
+# Finance Plan's outline, every question on as a fresh profile has it. confirm.png.
+shots_passwords
+shots_fresh_root
+shots_seed_server
+shots_start_console
+shots_login admin "$SHOTS_ADMIN_PASSWORD"
+shots_browser localhost >/dev/null
+shots_browser_pick localhost 103 P
+shots_browser_type localhost 1
+shots_browser_pick localhost 104 P
+shots_browser_button localhost 101
+shots_wait qORMDIOutline - 102 >/dev/null
+shots_settle 1
+shots_keys F10 p c
+shots_wait '#32770' '確認' >/dev/null
+shots_settle 0.8
+shots_shoot confirm.png
+shots_keys Escape
+shots_wait_gone '#32770' '確認'
