@@ -189,22 +189,45 @@ int outRecommendStorageWith(OutlineMember *root, const StorageWeights &given, ui
     dims.push_back(info);
   }
 
-  const uint32_t combinations = 1u << n;
-  for (uint32_t c = 0; c < combinations; ++c) {
-    StorageCandidate cand = {0, 1.0, 1.0, c};
-    double block = 1.0;
-    for (uint32_t i = 0; i < n; ++i) {
-      const DimensionStorageInfo &d = dims[i];
-      if (!(c & (1u << i))) {
-        block *= d.storedCount;
-        cand.score += d.denseGain;
-      } else {
-        if (d.inSparseProduct) cand.sparseProduct *= d.storedCount;
-        cand.score += d.sparseGain;
+  // Each combination joins a low and a high half of the dimensions, whose sums and products
+  // are worked out once per half.
+  const uint32_t lowBits = n / 2, highBits = n - lowBits;
+  std::vector<double> halfScore[2], halfBlock[2], halfSparse[2];
+  try {
+    for (int h = 0; h < 2; ++h) {
+      const uint32_t bits = h ? highBits : lowBits, first = h ? lowBits : 0;
+      halfScore[h].resize(size_t(1) << bits);
+      halfBlock[h].resize(size_t(1) << bits);
+      halfSparse[h].resize(size_t(1) << bits);
+      for (uint32_t part = 0; part < (1u << bits); ++part) {
+        double score = 0, block = 1.0, sparse = 1.0;
+        for (uint32_t i = 0; i < bits; ++i) {
+          const DimensionStorageInfo &d = dims[first + i];
+          if (!(part & (1u << i))) {
+            block *= d.storedCount;
+            score += d.denseGain;
+          } else {
+            if (d.inSparseProduct) sparse *= d.storedCount;
+            score += d.sparseGain;
+          }
+        }
+        halfScore[h][part] = score;
+        halfBlock[h][part] = block;
+        halfSparse[h][part] = sparse;
       }
     }
-    cand.blockBytes = block * 8;
-    cand.score += outStorageBlockSizeGain(cand.blockBytes, w);
+  } catch (...) {
+    return OUT_ERR_MEMORY;
+  }
+  const uint32_t lowMask = (1u << lowBits) - 1;
+  const uint32_t combinations = 1u << n;
+  for (uint32_t c = 0; c < combinations; ++c) {
+    const uint32_t lo = c & lowMask, hi = c >> lowBits;
+    StorageCandidate cand;
+    cand.combination = c;
+    cand.sparseProduct = halfSparse[0][lo] * halfSparse[1][hi];
+    cand.blockBytes = halfBlock[0][lo] * halfBlock[1][hi] * 8;
+    cand.score = halfScore[0][lo] + halfScore[1][hi] + outStorageBlockSizeGain(cand.blockBytes, w);
     if (best.size() < keep) {
       best.push_back(cand);
       std::push_heap(best.begin(), best.end(), better);
