@@ -4,6 +4,7 @@
 #include "out_edit.h"
 #include "out_glnames.h"
 #include "out_open.h"
+#include "out_storage_win.h"
 #include "out_verify_win.h"
 #include "resources/wembrick_ids.h"
 
@@ -28,6 +29,8 @@ void cmdDelete(HWND draw, OutlineDocument *doc, UINT) {
   outRefreshDrawWindow(draw);
 }
 
+void cmdDataStorage(HWND draw, OutlineDocument *, UINT) { outDataStorageDialog(draw); }
+
 const struct {
   UINT id;
   OutCommandFn run;
@@ -36,6 +39,7 @@ const struct {
     {OUT_CMD_VERIFY, cmdVerify},
     {OUT_CMD_GEN_LEVEL_NAMES, cmdGenLevelNames},
     {OUT_CMD_DELETE, cmdDelete},
+    {OUT_CMD_DATA_STORAGE, cmdDataStorage},
 };
 
 }  // namespace
