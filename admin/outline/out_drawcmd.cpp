@@ -8,6 +8,7 @@
 #include "out_open.h"
 #include "out_prefs_win.h"
 #include "out_textfile_win.h"
+#include "out_storage_win.h"
 #include "out_verify_win.h"
 #include "resources/wembrick_ids.h"
 
@@ -42,6 +43,7 @@ void cmdConfirmations(HWND draw, OutlineDocument *, UINT) { outRunConfirmDialog(
 
 void cmdImportAliases(HWND draw, OutlineDocument *, UINT) { outImportAliasCommand(draw); }
 void cmdExportAliases(HWND draw, OutlineDocument *, UINT) { outExportAliasDialog(draw); }
+void cmdDataStorage(HWND draw, OutlineDocument *, UINT) { outDataStorageDialog(draw); }
 
 const struct {
   UINT id;
@@ -66,6 +68,7 @@ const struct {
     {OUT_CMD_VIEW_ATTRIBUTE_TYPES, cmdViewOption},
     {OUT_CMD_CONFIRMATIONS, cmdConfirmations},
     {OUT_CMD_GENERATE_CURRENCY, cmdGenerateCurrency},
+    {OUT_CMD_DATA_STORAGE, cmdDataStorage},
 };
 
 }  // namespace

@@ -17,12 +17,11 @@
 #include "out_file.h"
 #include "out_restructure.h"
 #include "out_savedims.h"
+#include "out_storage_win.h"
 
 namespace {
 
 const int kHeaderChanged = 173, kHeaderChangedCaption = 174;
-
-int noStorageCheck(HWND) { return 0; }
 
 INT_PTR runDimensionDialog(HWND editor, void *request) {
   OutlineDocument *doc = outGetEditorDocument(editor);
@@ -136,7 +135,7 @@ OutSaveCheckApi &outSaveCheckApi() {
     admBindCall(lib, api.QorGetDatabaseInfo, "QorGetDatabaseInfo");
     admBindCall(lib, api.QorGetObject, "QorGetObject");
     admBindCall(lib, api.QorFree, "QorFree");
-    api.storageCheck = noStorageCheck;
+    api.storageCheck = outCheckStorageBeforeSave;
     api.dimensionDialog = runDimensionDialog;
   }
   return api;

@@ -23,7 +23,7 @@ OutlineMember *outGetEditorRoot(HWND editor);
 int outCopyDocumentHeader(HWND editor, OutlineFileHeader *out);
 
 // What the check calls outside, bound to QORAPIN.dll on first use; a test may replace any
-// entry. storageCheck and dimensionDialog stand for the storage check and the
+// entry. storageCheck is the storage check; dimensionDialog stands for the
 // "OUT_DIMADDDELETE" run (IDOK to go on).
 struct OutSaveCheckApi {
   QORSTS(QORAPI *QorSetActive)(QORHCTX, const char *, const char *, uint16_t *) = nullptr;

@@ -1,0 +1,225 @@
+// The storage check before a save, run on a real editor window stand-in with the real
+// message boxes answered as a user would.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui_test.h"
+#include "out_presave.h"
+#include "out_storage.h"
+#include "out_storage_win.h"
+#include "out_win_test.h"
+#include "resources/wembrick_ids.h"
+
+namespace {
+
+using qortest::DialogWatcher;
+using qortest::SeenDialog;
+using outtest::resourceString;
+using outtest::wembrick;
+
+OutlineMember *addChild(OutlineMember *parent, const char *name) {
+  OutlineMember *m = outNewMember(parent->generation + 1);
+  outSetText(&m->name, name);
+  OutlineMember *last = parent->firstChild;
+  while (last && last->nextSibling) last = last->nextSibling;
+  if (last)
+    outInsertAfter(last, m);
+  else
+    outAddFirstChild(parent, m);
+  return m;
+}
+
+// Year (time, 3 stored) and Market (category 5, 10 stored): the best storage is both dense.
+struct StorageOutline {
+  OutlineDocument *doc = outNewOutlineDocument();
+  OutlineMember *year = nullptr, *market = nullptr;
+  explicit StorageOutline(int dimensions = 2) {
+    doc->resourceLibrary = wembrick();
+    doc->root = outNewMember(1);
+    outSetText(&doc->root->name, "Plan");
+    if (dimensions >= 2) {
+      year = addChild(doc->root, "Year");
+      year->dimensionType = OUT_DIM_TIME;
+      addChild(year, "Q1");
+      addChild(year, "Q2");
+      market = addChild(doc->root, "Market");
+      market->category = 5;
+      for (int i = 0; i < 9; ++i) addChild(market, ("M" + std::to_string(i)).c_str());
+    }
+    for (int i = 2; i < dimensions; ++i) addChild(doc->root, ("D" + std::to_string(i)).c_str());
+  }
+  ~StorageOutline() {
+    outFreeMemberTree(doc->root, doc->aliasTables.count);
+    doc->root = nullptr;
+    outFreeOutlineDocument(doc);
+  }
+};
+
+std::string storageOf(OutlineMember *root) {
+  std::string s;
+  for (OutlineMember *d = root->firstChild; d; d = d->nextSibling) s += d->storage == OUT_STORAGE_DENSE ? 'D' : 'S';
+  return s;
+}
+
+}  // namespace
+
+TEST(StorageBeforeSave, Table) {
+  ASSERT_NE(nullptr, wembrick());
+  struct Case {
+    const char *name;
+    int dimensions;
+    uint32_t automatic, warn;
+    const char *before;  // storage of the dimensions (Market associated when "A")
+    int asked;           // message asked, 0 for none
+    int answer;
+    int result;
+    const char *after;
+  } cases[] = {
+      {"neither switch", 2, 0, 0, "SS", 0, 0, 0, "SS"},
+      {"automatic applies the best", 2, 1, 0, "SS", 0, 0, 0, "DD"},
+      {"automatic wins over warnings", 2, 1, 1, "SD", 0, 0, 0, "DD"},
+      {"warnings, storage among the best", 2, 0, 1, "SS", 0, 0, 0, "SS"},
+      {"warnings, no match, Yes", 2, 0, 1, "DA", 188, IDYES, 0, "DD"},
+      {"warnings, no match, No", 2, 0, 1, "DA", 188, IDNO, 1, "DD"},
+      {"26 dimensions, Yes", 26, 0, 1, "", 212, IDYES, 0, ""},
+      {"26 dimensions, No", 26, 1, 0, "", 212, IDNO, 1, ""},
+      {"no dimensions: the save goes on", 0, 1, 1, "", 0, 0, 0, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    StorageOutline o(c.dimensions);
+    o.doc->sectionFlag0 = c.automatic;
+    o.doc->sectionFlag1 = c.warn;
+    if (c.before[0]) {
+      o.year->storage = c.before[0] == 'D' ? OUT_STORAGE_DENSE : OUT_STORAGE_SPARSE;
+      o.market->storage = c.before[1] == 'S' ? OUT_STORAGE_SPARSE : OUT_STORAGE_DENSE;
+      // An associated dimension is sparse in every recommendation, so dense matches none.
+      if (c.before[1] == 'A') o.market->associationCount = 1;
+    }
+    const std::string before = storageOf(o.doc->root);
+    outtest::EditorWindows editor(o.doc);
+    DialogWatcher w;
+    if (c.asked) w.ThenPress(c.answer);
+    EXPECT_EQ(c.result, outCheckStorageBeforeSave(editor.child));
+    std::vector<SeenDialog> seen = w.Seen();
+    ASSERT_EQ(c.asked ? 1u : 0u, seen.size());
+    if (c.asked) {
+      EXPECT_EQ(resourceString(c.asked), seen[0].text);
+      EXPECT_EQ(resourceString(189), seen[0].caption);
+    }
+    EXPECT_EQ(c.after[0] ? std::string(c.after) : before, storageOf(o.doc->root));
+  }
+}
+
+TEST(StorageBeforeSave, IsTheSaveRoadsCheck) {
+  StorageOutline o;
+  o.doc->sectionFlag0 = 1;
+  outtest::EditorWindows editor(o.doc);
+  EXPECT_EQ(0, outSaveCheckApi().storageCheck(editor.child));
+  EXPECT_EQ("DD", storageOf(o.doc->root));
+}
+
+namespace {
+
+std::string listLine(HWND dlg, int id, int index) {
+  char line[2048] = "";
+  SendDlgItemMessageA(dlg, id, LB_GETTEXT, index, reinterpret_cast<LPARAM>(line));
+  return line;
+}
+
+void click(HWND dlg, int id) {
+  SendMessageA(GetDlgItem(dlg, id), BM_CLICK, 0, 0);
+  qortest::PumpMessages();
+}
+
+void selectLine(HWND dlg, int id, int index) {
+  SendDlgItemMessageA(dlg, id, LB_SETCURSEL, index, 0);
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+}
+
+}  // namespace
+
+TEST(DataStorageDialog, RecommendConfigureAndOk) {
+  StorageOutline o;
+  outtest::EditorWindows editor(o.doc);
+  outSetModified(editor.child, 0);
+  const std::string dense = resourceString(254), sparse = resourceString(255);
+  DialogWatcher w;
+  std::string first, rating, blocks, bytes, lineAfterConfigure;
+  int configurations = 0;
+  w.Then([&](const SeenDialog &d) {
+    qortest::PumpMessages();
+    EXPECT_EQ("Year\tS", listLine(d.hwnd, OUT_DS_DIMENSIONS, 0));
+    click(d.hwnd, OUT_DS_RECOMMEND);
+    configurations = static_cast<int>(SendDlgItemMessageA(d.hwnd, OUT_DS_CONFIGURATIONS, LB_GETCOUNT, 0, 0));
+    first = listLine(d.hwnd, OUT_DS_CONFIGURATIONS, 0);
+    char text[64];
+    GetDlgItemTextA(d.hwnd, OUT_DS_RATING, text, sizeof text);
+    rating = text;
+    GetDlgItemTextA(d.hwnd, OUT_DS_BLOCKS, text, sizeof text);
+    blocks = text;
+    GetDlgItemTextA(d.hwnd, OUT_DS_BLOCK_BYTES, text, sizeof text);
+    bytes = text;
+    click(d.hwnd, OUT_DS_CONFIGURE);
+    lineAfterConfigure = listLine(d.hwnd, OUT_DS_DIMENSIONS, 1);
+    click(d.hwnd, OUT_DS_WARN);
+    qortest::ClickButton(d.hwnd, IDOK);
+  });
+  EXPECT_EQ(IDOK, outDataStorageDialog(editor.draw));
+  EXPECT_EQ(4, configurations);
+  EXPECT_EQ(dense + ": Year, Market, " + sparse + ": ", first);
+  EXPECT_EQ("12.00          ", rating);
+  EXPECT_EQ("1              ", blocks);
+  EXPECT_EQ("240            ", bytes);
+  EXPECT_EQ("Market\tD", lineAfterConfigure);
+  EXPECT_EQ("DD", storageOf(o.doc->root));
+  EXPECT_EQ(0u, o.doc->sectionFlag0);
+  EXPECT_EQ(1u, o.doc->sectionFlag1);
+  EXPECT_EQ(3u, outGetModified(editor.child));
+  EXPECT_EQ(nullptr, o.doc->storageRecommendations);
+}
+
+TEST(DataStorageDialog, AttributeDimensionStaysSparseAndAutomaticKeepsStorage) {
+  StorageOutline o;
+  o.market->attributeRole = OUT_ROLE_ATTRIBUTE;
+  o.market->dimensionType = OUT_DIM_ATTRIBUTE;
+  outtest::EditorWindows editor(o.doc);
+  DialogWatcher w;
+  bool denseEnabled = true, sparseChecked = false;
+  w.Then([&](const SeenDialog &d) {
+    qortest::PumpMessages();
+    selectLine(d.hwnd, OUT_DS_DIMENSIONS, 1);
+    denseEnabled = IsWindowEnabled(GetDlgItem(d.hwnd, OUT_DS_DENSE)) != 0;
+    sparseChecked = IsDlgButtonChecked(d.hwnd, OUT_DS_SPARSE) == BST_CHECKED;
+    selectLine(d.hwnd, OUT_DS_DIMENSIONS, 0);
+    click(d.hwnd, OUT_DS_DENSE);
+    click(d.hwnd, OUT_DS_AUTOMATIC);
+    qortest::ClickButton(d.hwnd, IDOK);
+  });
+  EXPECT_EQ(IDOK, outDataStorageDialog(editor.draw));
+  EXPECT_FALSE(denseEnabled);
+  EXPECT_TRUE(sparseChecked);
+  // Automatic: the storage is chosen when the outline is saved, not now.
+  EXPECT_EQ("SS", storageOf(o.doc->root));
+  EXPECT_EQ(1u, o.doc->sectionFlag0);
+  EXPECT_EQ(0u, o.doc->sectionFlag1);
+}
+
+TEST(DataStorageDialog, MoreThanTwentyFiveDimensionsAreRefused) {
+  StorageOutline o(26);
+  outtest::EditorWindows editor(o.doc);
+  DialogWatcher w;
+  w.Then([&](const SeenDialog &d) {
+    qortest::PumpMessages();
+    click(d.hwnd, OUT_DS_RECOMMEND);
+    qortest::ClickButton(d.hwnd, IDCANCEL);
+  });
+  std::string said;
+  w.Then([&](const SeenDialog &d) {
+    said = d.text;
+    qortest::ClickButton(d.hwnd, IDOK);
+  });
+  EXPECT_EQ(IDCANCEL, outDataStorageDialog(editor.draw));
+  EXPECT_EQ(resourceString(211), said);
+}
