@@ -150,9 +150,6 @@ void togglePane(HWND editor, ClbEditorState* state, int command) {
   clbLayout(editor);
 }
 
-// The commands whose Parts are still to come record that they were asked for.
-void notYetOffered(int command) { admTraceCall("clbEditorCommand %d", command); }
-
 LRESULT defaultCommand(HWND editor, const ClbEditorState* state, WPARAM wp, LPARAM lp) {
   return state->formulaMode ? DefWindowProcA(editor, WM_COMMAND, wp, lp)
                             : DefMDIChildProcA(editor, WM_COMMAND, wp, lp);
