@@ -181,6 +181,22 @@ shots_browser_button() {
   shots_click "$where"
 }
 
+# Opens the outline of application APP and database DB (the letters their names start with)
+# from the localhost browser in the outline editor; prints the draw window's rectangle.
+shots_open_outline() {
+  local draw
+  {
+    shots_browser localhost
+    shots_browser_pick localhost 103 "$1"
+    shots_browser_type localhost 1
+    shots_browser_pick localhost 104 "$2"
+    shots_browser_button localhost 101
+  } >/dev/null
+  draw=$(shots_wait qORMDIOutline - 102) || return 1
+  shots_settle 1
+  echo "$draw"
+}
+
 # ----- dialogs that block the console's thread -----
 
 # Waits for a top-level window titled TITLE other than X window SKIP; prints its X id.

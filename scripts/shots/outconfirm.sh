@@ -5,13 +5,7 @@ shots_fresh_root
 shots_seed_server
 shots_start_console
 shots_login admin "$SHOTS_ADMIN_PASSWORD"
-shots_browser localhost >/dev/null
-shots_browser_pick localhost 103 P
-shots_browser_type localhost 1
-shots_browser_pick localhost 104 P
-shots_browser_button localhost 101
-shots_wait qORMDIOutline - 102 >/dev/null
-shots_settle 1
+shots_open_outline P P >/dev/null
 shots_keys F10 p c
 shots_wait '#32770' '確認' >/dev/null
 shots_settle 0.8

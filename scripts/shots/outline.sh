@@ -9,13 +9,7 @@ shots_fresh_root
 shots_seed_server
 shots_start_console
 shots_login admin "$SHOTS_ADMIN_PASSWORD"
-shots_browser localhost >/dev/null
-shots_browser_pick localhost 103 P
-shots_browser_type localhost 1
-shots_browser_pick localhost 104 P
-shots_browser_button localhost 101
-draw=$(shots_wait qORMDIOutline - 102)
-shots_settle 1
+draw=$(shots_open_outline P P)
 shots_shoot editor.png
 
 shots_keys F10 o v
