@@ -36,9 +36,13 @@ std::string folded(const char* text, size_t length) {
   return out;
 }
 
+// A NUL byte inside the name counts as a delimiter, so the walk always moves on.
 bool holdsDelimiter(const std::string& name) {
-  for (size_t at = 0; at < name.size(); at += static_cast<size_t>(gcCharLen(name.c_str() + at)))
-    if (gcCharLen(name.c_str() + at) == 1 && isDelimiter(name[at])) return true;
+  for (size_t at = 0; at < name.size();) {
+    const int n = gcCharLen(name.c_str() + at);
+    if (n <= 1 && isDelimiter(name[at])) return true;
+    at += static_cast<size_t>(n);
+  }
   return false;
 }
 
