@@ -148,7 +148,16 @@ TEST(OutPrefs, FontWriteStoresAllNineValues) {
   EXPECT_EQ(expected, store.values);
   OutFontPrefs back;
   outReadFontPrefsFrom(storeGet, &store, "Other", "1", &back);
-  EXPECT_EQ(0, memcmp(&font, &back, sizeof font));
+  // Field by field: the bytes after the face's terminator and the padding are not values.
+  EXPECT_STREQ(font.face, back.face);
+  EXPECT_EQ(font.height, back.height);
+  EXPECT_EQ(font.width, back.width);
+  EXPECT_EQ(font.weight, back.weight);
+  EXPECT_EQ(font.italic, back.italic);
+  EXPECT_EQ(font.charSet, back.charSet);
+  EXPECT_EQ(font.outPrecision, back.outPrecision);
+  EXPECT_EQ(font.clipPrecision, back.clipPrecision);
+  EXPECT_EQ(font.pitchAndFamily, back.pitchAndFamily);
 }
 
 TEST(OutPrefs, StorageWeightsAllWrittenAfterTheFirstRead) {
