@@ -687,7 +687,12 @@ TEST_F(ServerTest, CurrencyDatabasesKeepTheirType) {
   EXPECT_TRUE(a == "A/NewCur,A/Rates" || a == "A/Rates,A/NewCur") << a;
   EXPECT_EQ("B/Xrates", names(ann, "B"));
   EXPECT_EQ("", names(ann, ""));
-  EXPECT_EQ("", names(login("rex", "rex-pw", "GAMMA"), "A")) << "no access: not listed";
+  // A user without access to the application is refused, as every database list refuses.
+  uint16_t count = 0;
+  QORDBNAME *list = nullptr;
+  EXPECT_EQ(QOR_STS_ACCESS, QorListCurrencyDatabases(login("rex", "rex-pw", "GAMMA"), "A", &count, &list));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(nullptr, list);
   static_assert(sizeof(QORDBNAME) == 18 && offsetof(QORDBNAME, database) == 9, "list entry layout");
   qortest::Store other;
   EXPECT_EQ(QOR_STS_ARGUMENT,
