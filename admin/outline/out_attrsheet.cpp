@@ -42,17 +42,19 @@ const int kCalcOrder[6] = {0, 1, 2, 4, 5, 3};
 
 }  // namespace
 
-// --- Member name format ---
+CAttrSheetPage::CAttrSheetPage(UINT templateId) : CPropertyPage(templateId) { m_psp.dwFlags |= PSP_HASHELP; }
 
-IMPLEMENT_DYNCREATE(CAttrNamePage, CPropertyPage)
-
-CAttrNamePage::CAttrNamePage() : CPropertyPage(OUT_PAGE_ATTR_NAME_FORMAT) { m_psp.dwFlags |= PSP_HASHELP; }
-
-void CAttrNamePage::SetDocument(OutlineDocument* doc, HWND outlineWindow) {
+void CAttrSheetPage::SetDocument(OutlineDocument* doc, HWND outlineWindow) {
   m_pDoc = doc;
   m_hOutlineWnd = outlineWindow;
   m_hTemplateModule = libraryOf(doc);
 }
+
+// --- Member name format ---
+
+IMPLEMENT_DYNCREATE(CAttrNamePage, CPropertyPage)
+
+CAttrNamePage::CAttrNamePage() : CAttrSheetPage(OUT_PAGE_ATTR_NAME_FORMAT) {}
 
 void CAttrNamePage::DoDataExchange(CDataExchange* dx) {
   DDX_Radio(dx, OUT_NF_VALUE_NONE, m_source);
@@ -119,13 +121,7 @@ void CAttrNamePage::OnOK() {
 
 IMPLEMENT_DYNCREATE(CAggNamePage, CPropertyPage)
 
-CAggNamePage::CAggNamePage() : CPropertyPage(OUT_PAGE_ATTR_CALCULATIONS) { m_psp.dwFlags |= PSP_HASHELP; }
-
-void CAggNamePage::SetDocument(OutlineDocument* doc, HWND outlineWindow) {
-  m_pDoc = doc;
-  m_hOutlineWnd = outlineWindow;
-  m_hTemplateModule = libraryOf(doc);
-}
+CAggNamePage::CAggNamePage() : CAttrSheetPage(OUT_PAGE_ATTR_CALCULATIONS) {}
 
 void CAggNamePage::DoDataExchange(CDataExchange* dx) {
   for (int i = 0; i < 6; ++i) DDX_Text(dx, kCalcEdits[i], m_names[i]);
@@ -198,13 +194,7 @@ void CAggNamePage::OnOK() {
 
 IMPLEMENT_DYNCREATE(CAttrTypePage, CPropertyPage)
 
-CAttrTypePage::CAttrTypePage() : CPropertyPage(OUT_PAGE_ATTR_BOOLEAN_DATE) { m_psp.dwFlags |= PSP_HASHELP; }
-
-void CAttrTypePage::SetDocument(OutlineDocument* doc, HWND outlineWindow) {
-  m_pDoc = doc;
-  m_hOutlineWnd = outlineWindow;
-  m_hTemplateModule = libraryOf(doc);
-}
+CAttrTypePage::CAttrTypePage() : CAttrSheetPage(OUT_PAGE_ATTR_BOOLEAN_DATE) {}
 
 void CAttrTypePage::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, OUT_BD_TRUE_NAME, m_trueName);
@@ -254,13 +244,7 @@ void CAttrTypePage::OnOK() {
 
 IMPLEMENT_DYNCREATE(CDimInfoPage, CPropertyPage)
 
-CDimInfoPage::CDimInfoPage() : CPropertyPage(OUT_PAGE_ATTR_NUMERIC_RANGES) { m_psp.dwFlags |= PSP_HASHELP; }
-
-void CDimInfoPage::SetDocument(OutlineDocument* doc, HWND outlineWindow) {
-  m_pDoc = doc;
-  m_hOutlineWnd = outlineWindow;
-  m_hTemplateModule = libraryOf(doc);
-}
+CDimInfoPage::CDimInfoPage() : CAttrSheetPage(OUT_PAGE_ATTR_NUMERIC_RANGES) {}
 
 void CDimInfoPage::DoDataExchange(CDataExchange* dx) { DDX_Radio(dx, OUT_NR_TOP_OF_RANGE, m_range); }
 

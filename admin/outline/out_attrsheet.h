@@ -12,11 +12,22 @@ enum { OUT_HELP_ATTR_NAME_FORMAT = 49453, OUT_HELP_ATTR_CALCULATIONS = 49454,
 // The modification flags the sheet's pages give the outline window.
 #define OUT_ATTRSHEET_MODIFIED 3u
 
-class CAttrNamePage : public CPropertyPage {
+// What every page of the sheet shares: the document it edits, the outline window whose
+// modified flag it sets, and its template in the editor's resource library.
+class CAttrSheetPage : public CPropertyPage {
+ public:
+  explicit CAttrSheetPage(UINT templateId);
+  void SetDocument(OutlineDocument* doc, HWND outlineWindow);
+
+ protected:
+  OutlineDocument* m_pDoc = nullptr;
+  HWND m_hOutlineWnd = nullptr;
+};
+
+class CAttrNamePage : public CAttrSheetPage {
   DECLARE_DYNCREATE(CAttrNamePage)
  public:
   CAttrNamePage();
-  void SetDocument(OutlineDocument* doc, HWND outlineWindow);
   BOOL OnInitDialog() override;
   void OnOK() override;
   void DoDataExchange(CDataExchange* dx) override;
@@ -28,16 +39,13 @@ class CAttrNamePage : public CPropertyPage {
  private:
   void LoadSampleParts();
   void ShowSample();
-  OutlineDocument* m_pDoc = nullptr;
-  HWND m_hOutlineWnd = nullptr;
   CString m_dimension, m_parent, m_separators[3], m_value;
 };
 
-class CAggNamePage : public CPropertyPage {
+class CAggNamePage : public CAttrSheetPage {
   DECLARE_DYNCREATE(CAggNamePage)
  public:
   CAggNamePage();
-  void SetDocument(OutlineDocument* doc, HWND outlineWindow);
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
   BOOL OnKillActive() override;
@@ -51,16 +59,13 @@ class CAggNamePage : public CPropertyPage {
   CString m_names[6];
 
  private:
-  OutlineDocument* m_pDoc = nullptr;
-  HWND m_hOutlineWnd = nullptr;
   BOOL m_bLoaded = FALSE;
 };
 
-class CAttrTypePage : public CPropertyPage {
+class CAttrTypePage : public CAttrSheetPage {
   DECLARE_DYNCREATE(CAttrTypePage)
  public:
   CAttrTypePage();
-  void SetDocument(OutlineDocument* doc, HWND outlineWindow);
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
   void OnOK() override;
@@ -73,25 +78,18 @@ class CAttrTypePage : public CPropertyPage {
   int m_dateOrder = 0;
 
  private:
-  OutlineDocument* m_pDoc = nullptr;
-  HWND m_hOutlineWnd = nullptr;
   BOOL m_bLoaded = FALSE;
 };
 
-class CDimInfoPage : public CPropertyPage {
+class CDimInfoPage : public CAttrSheetPage {
   DECLARE_DYNCREATE(CDimInfoPage)
  public:
   CDimInfoPage();
-  void SetDocument(OutlineDocument* doc, HWND outlineWindow);
   BOOL OnInitDialog() override;
   void OnOK() override;
   void DoDataExchange(CDataExchange* dx) override;
 
   int m_range = -1;
-
- private:
-  OutlineDocument* m_pDoc = nullptr;
-  HWND m_hOutlineWnd = nullptr;
 };
 
 class CAttrNameSheet : public CPropertySheet {
