@@ -6,7 +6,7 @@
 #include "clb_errors.h"
 #include "clb_parse.h"
 #include "clb_sem.h"
-#include "objects_fixture.h"
+#include "calc_store_fixture.h"
 
 namespace {
 
@@ -31,72 +31,15 @@ app Empty
 db Empty Basic
 )";
 
-struct Journal {
-  decltype(&::QorTestGetJournal) get;
-  decltype(&::QorTestClearJournal) clear;
-  Journal() {
-    HMODULE m = LoadLibraryA("QORAPIN.dll");
-    bindCall(m, get, "QorTestGetJournal");
-    bindCall(m, clear, "QorTestClearJournal");
-  }
-  std::string text() const {
-    uint32_t needed = 0;
-    get(nullptr, 0, &needed);
-    std::string out(needed, '\0');
-    get(&out[0], needed, &needed);
-    out.resize(needed ? needed - 1 : 0);
-    return out;
-  }
-  // Lines of one call, with their statuses.
-  Strings calls(const std::string& name) const {
-    Strings out;
-    std::string all = text();
-    size_t at = 0;
-    while (at < all.size()) {
-      size_t end = all.find('\n', at);
-      if (end == std::string::npos) end = all.size();
-      std::string line = all.substr(at, end - at);
-      if (line.compare(0, name.size() + 1, name + " ") == 0) out.push_back(line);
-      at = end + 1;
-    }
-    return out;
-  }
-};
-
 int g_messages = 0;
 QORSTS QORAPI countMessage(void*, int32_t, int32_t, const char*, const char*) {
   ++g_messages;
   return 1;
 }
 
-class CalcServerFunctions : public ConsoleOnStore {
+class CalcServerFunctions : public CalcOnStore {
  protected:
   const char* fixture() const override { return kFixture; }
-
-  void SetUp() override {
-    ConsoleOnStore::SetUp();
-    state_.services = clbConsoleServices();
-    strcpy(server_, "ALPHA");
-    strcpy(application_, "Sample");
-    strcpy(database_, "Basic");
-    state_.server = server_;
-    state_.application = application_;
-    state_.database = database_;
-  }
-  void TearDown() override {
-    clbClearErrors(&state_);
-    clbFreeFunctionList(&state_);
-    admSetApiMessageHook(nullptr);
-    ConsoleOnStore::TearDown();
-  }
-
-  void logInTo(const char* server) {
-    uint16_t access = 0;
-    QORHCTX context = 0;
-    ASSERT_EQ(0, lib().login(g_hApiInstance, server, "admin", "sup3r-secret", &access, &context));
-    ASSERT_EQ(0, admRegisterConnection(context, g_hwndFrame, server, "admin", "sup3r-secret", FALSE));
-    settle();
-  }
 
   // Message ids and positions of one script check.
   Strings check(const char* text) {
@@ -107,10 +50,6 @@ class CalcServerFunctions : public ConsoleOnStore {
       out.push_back(std::to_string(e->messageId) + "@" + std::to_string(e->position));
     return out;
   }
-
-  ClbEditorState state_{};
-  char server_[31], application_[9], database_[9];
-  Journal journal_;
 };
 
 TEST_F(CalcServerFunctions, SeededFunctionsAreFetchedOncePerEditor) {

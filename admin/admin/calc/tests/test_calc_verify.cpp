@@ -10,7 +10,7 @@
 #include "clb_errors.h"
 #include "clb_substvars.h"
 #include "clb_verify.h"
-#include "objects_fixture.h"
+#include "calc_store_fixture.h"
 
 namespace {
 
@@ -35,59 +35,18 @@ db Sample Basic
 variable - - Region West
 )";
 
-struct Journal {
-  decltype(&::QorTestGetJournal) get;
-  decltype(&::QorTestClearJournal) clear;
-  Journal() {
-    HMODULE m = LoadLibraryA("QORAPIN.dll");
-    bindCall(m, get, "QorTestGetJournal");
-    bindCall(m, clear, "QorTestClearJournal");
-  }
-  // How many times the journal holds a call.
-  size_t count(const std::string& name) const {
-    uint32_t needed = 0;
-    get(nullptr, 0, &needed);
-    std::string all(needed, '\0');
-    get(&all[0], needed, &needed);
-    size_t n = 0;
-    for (size_t at = all.find(name + " "); at != std::string::npos; at = all.find(name + " ", at + 1))
-      if (at == 0 || all[at - 1] == '\n') ++n;
-    return n;
-  }
-};
-
 size_t loadText(const ClbEditorState*, unsigned id, char* buf, size_t size) {
   return static_cast<size_t>(snprintf(buf, size, "text %u", id));
 }
 
-class CalcVerify : public ConsoleOnStore {
+class CalcVerify : public CalcOnStore {
  protected:
   const char* fixture() const override { return kFixture; }
 
   void SetUp() override {
-    ConsoleOnStore::SetUp();
-    state_.services = clbConsoleServices();
+    CalcOnStore::SetUp();
     state_.loadString = loadText;
     state_.formulaMode = 1;
-    strcpy(server_, "ALPHA");
-    strcpy(application_, "Sample");
-    strcpy(database_, "Basic");
-    state_.server = server_;
-    state_.application = application_;
-    state_.database = database_;
-  }
-  void TearDown() override {
-    clbClearErrors(&state_);
-    admSetApiMessageHook(nullptr);
-    ConsoleOnStore::TearDown();
-  }
-
-  void logInTo(const char* server) {
-    uint16_t access = 0;
-    QORHCTX context = 0;
-    ASSERT_EQ(0, lib().login(g_hApiInstance, server, "admin", "sup3r-secret", &access, &context));
-    ASSERT_EQ(0, admRegisterConnection(context, g_hwndFrame, server, "admin", "sup3r-secret", FALSE));
-    settle();
   }
 
   // Connects and verifies the text; the error list as "id:line:text".
@@ -103,10 +62,6 @@ class CalcVerify : public ConsoleOnStore {
                          (e->text ? e->text : ""));
     return status;
   }
-
-  ClbEditorState state_{};
-  char server_[31], application_[9], database_[9];
-  Journal journal_;
 };
 
 TEST_F(CalcVerify, ServerMessagesBecomeEntries) {
