@@ -7,41 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "adm_entry.h"
+#include "bench_calc_window.h"
 #include "clb_editor.h"
 
-namespace {
-
-double seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-LRESULT CALLBACK frameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefFrameProcA(w, g_hwndMDIClient, msg, wp, lp);
-}
-
-AdmObjectRecord* record(const std::string& path) {
-  auto* r = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
-  memset(r, 0, sizeof *r);
-  r->kind = ADM_KIND_CALC;
-  r->fileName = memStrDup(path.c_str(), __FILE__, __LINE__);
-  return r;
-}
-
-}  // namespace
-
 int main() {
-  g_hInstance = GetModuleHandleA(nullptr);
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = frameProc;
-  wc.hInstance = g_hInstance;
-  wc.lpszClassName = "BenchCalcFrame";
-  RegisterClassA(&wc);
-  g_hwndFrame = CreateWindowA("BenchCalcFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
-                              g_hInstance, nullptr);
-  CLIENTCREATESTRUCT ccs = {};
-  g_hwndMDIClient = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, g_hwndFrame, nullptr,
-                                  g_hInstance, &ccs);
+  benchCreateConsoleFrame();
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
   std::string in = std::string(temp) + "bench_calc_in.csc", out = std::string(temp) + "bench_calc_out.csc";
@@ -56,16 +26,16 @@ int main() {
     CloseHandle(f);
     auto start = std::chrono::steady_clock::now();
     HWND editor = nullptr;
-    int status = clbOpenEditor(g_hwndMDIClient, record(in), &editor);
-    double opened = seconds(start);
+    int status = clbOpenEditor(g_hwndMDIClient, benchScriptRecord(in), &editor);
+    double opened = benchSeconds(start);
     if (status != 0) {
       std::printf("open failed: %d\n", status);
       return 1;
     }
-    AdmObjectRecord* target = record(out);
+    AdmObjectRecord* target = benchScriptRecord(out);
     start = std::chrono::steady_clock::now();
     status = clbWriteScriptFile(editor, target);
-    double saved = seconds(start);
+    double saved = benchSeconds(start);
     if (status != 0) {
       std::printf("save failed: %d\n", status);
       return 1;

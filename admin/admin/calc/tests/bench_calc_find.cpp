@@ -8,34 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "adm_entry.h"
+#include "bench_calc_window.h"
 #include "clb_editor.h"
 #include "clb_search.h"
 
-namespace {
-
-double seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-LRESULT CALLBACK frameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefFrameProcA(w, g_hwndMDIClient, msg, wp, lp);
-}
-
-}  // namespace
-
 int main() {
-  g_hInstance = GetModuleHandleA(nullptr);
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = frameProc;
-  wc.hInstance = g_hInstance;
-  wc.lpszClassName = "BenchFindFrame";
-  RegisterClassA(&wc);
-  g_hwndFrame = CreateWindowA("BenchFindFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
-                              g_hInstance, nullptr);
-  CLIENTCREATESTRUCT ccs = {};
-  g_hwndMDIClient = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, g_hwndFrame, nullptr,
-                                  g_hInstance, &ccs);
+  benchCreateConsoleFrame();
   std::string text;
   const std::string line = "FIX (\"Budget\", @CHILDREN(\"Qtr1\")) \"Sales\" = \"Units\" * \"Price\" * 1.05; ENDFIX\r\n";
   for (int i = 0; i < 10000; ++i) text += line;
@@ -48,12 +26,8 @@ int main() {
   DWORD written = 0;
   WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   CloseHandle(f);
-  auto* r = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
-  memset(r, 0, sizeof *r);
-  r->kind = ADM_KIND_CALC;
-  r->fileName = memStrDup(path.c_str(), __FILE__, __LINE__);
   HWND editor = nullptr;
-  if (clbOpenEditor(g_hwndMDIClient, r, &editor) != 0) {
+  if (clbOpenEditor(g_hwndMDIClient, benchScriptRecord(path), &editor) != 0) {
     std::printf("open failed\n");
     return 1;
   }
@@ -63,7 +37,7 @@ int main() {
   SendMessageA(edit, EM_SETSEL, 0, 0);
   auto start = std::chrono::steady_clock::now();
   int found = clbSearchText(edit, "LastOne", 1, 1, CLB_SEARCH_FROM_SELECTION);
-  double find = seconds(start);
+  double find = benchSeconds(start);
 
   strcpy(state->findText, "Sales");
   strcpy(state->replaceText, "Revenue");
@@ -73,7 +47,7 @@ int main() {
   SendMessageA(edit, EM_SETSEL, 0, 0);
   start = std::chrono::steady_clock::now();
   clbReplaceAll(editor, &record);
-  double replace = seconds(start);
+  double replace = benchSeconds(start);
   int length = GetWindowTextLengthA(edit);
 
   std::printf("%-40s %10s\n", "operation", "seconds");
