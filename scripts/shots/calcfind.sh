@@ -5,11 +5,7 @@ shots_fresh_root
 shots_seed_server
 shots_start_console
 shots_login admin "$SHOTS_ADMIN_PASSWORD"
-shots_browser localhost >/dev/null
-shots_browser_pick localhost 103 P
-shots_browser_type localhost 2
-shots_browser_pick localhost 104 R
-shots_browser_button localhost 101
+shots_browser_open P 2 R
 shots_wait qORMDICalcbld - 101 >/dev/null
 shots_settle 0.5
 

@@ -181,17 +181,23 @@ shots_browser_button() {
   shots_click "$where"
 }
 
-# Opens the outline of application APP and database DB (the letters their names start with)
-# from the localhost browser in the outline editor; prints the draw window's rectangle.
-shots_open_outline() {
-  local draw
+# Opens, with the localhost browser's Open button, the object of type TYPE (as for
+# shots_browser_type) named ITEM under application APP (the letters their names start with).
+shots_browser_open() {
   {
     shots_browser localhost
     shots_browser_pick localhost 103 "$1"
-    shots_browser_type localhost 1
-    shots_browser_pick localhost 104 "$2"
+    shots_browser_type localhost "$2"
+    shots_browser_pick localhost 104 "$3"
     shots_browser_button localhost 101
   } >/dev/null
+}
+
+# Opens the outline of application APP and database DB in the outline editor; prints the
+# draw window's rectangle.
+shots_open_outline() {
+  local draw
+  shots_browser_open "$1" 1 "$2"
   draw=$(shots_wait qORMDIOutline - 102) || return 1
   shots_settle 1
   echo "$draw"
