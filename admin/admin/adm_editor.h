@@ -106,4 +106,13 @@ struct AdmPrintApi {
 };
 AdmPrintApi& admPrintApi();
 
+// Selections in an EDIT control's text by byte offsets. Some EDIT controls (Wine's among them)
+// count positions in characters when the text holds double-byte ones; these convert.
+BOOL admEditCountsCharacters(HWND edit);
+// Positions the control uses for a byte offset of text, and the byte offset of such a position.
+size_t admEditUnitsOfBytes(HWND edit, const char* text, size_t bytes);
+size_t admEditBytesOfUnits(HWND edit, const char* text, size_t length, size_t units);
+void admEditGetSelection(HWND edit, const char* text, size_t length, size_t* first, size_t* last);
+void admEditSetSelection(HWND edit, const char* text, size_t first, size_t last);
+
 #endif

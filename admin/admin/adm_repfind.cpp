@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "adm_editor.h"
 #include "adm_platform.h"
 #include "adm_report.h"
 #include "adm_reptext.h"
@@ -35,45 +36,6 @@ std::string editText(HWND edit) {
 void setEditText(HWND edit, const std::string& text) {
   SetWindowTextA(edit, text.c_str());
   SendMessageA(edit, EM_SETMODIFY, TRUE, 0);
-}
-
-// Edit controls count selection positions in bytes or, for some, in characters; the search
-// works in bytes. Whether this control counts characters shows in the end of a whole selection.
-bool countsCharacters(HWND edit, const std::string& text) {
-  DWORD first = 0, last = 0, end = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
-  SendMessageA(edit, EM_SETSEL, 0, -1);
-  SendMessageA(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
-  SendMessageA(edit, EM_SETSEL, first, last);
-  return end != text.size();
-}
-
-size_t charCount(const std::string& text, size_t bytes) {
-  size_t count = 0;
-  for (size_t at = 0; at < bytes && at < text.size(); ++count)
-    at += gcIsLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-  return count;
-}
-
-size_t byteOffset(const std::string& text, size_t chars) {
-  size_t at = 0;
-  for (size_t n = 0; n < chars && at < text.size(); ++n)
-    at += gcIsLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-  return at;
-}
-
-// The selection in bytes of text.
-void getSelection(HWND edit, const std::string& text, size_t* first, size_t* last) {
-  DWORD a = 0, b = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
-  bool chars = countsCharacters(edit, text);
-  *first = chars ? byteOffset(text, a) : a;
-  *last = chars ? byteOffset(text, b) : b;
-}
-
-void setSelection(HWND edit, const std::string& text, size_t first, size_t last) {
-  bool chars = countsCharacters(edit, text);
-  SendMessageA(edit, EM_SETSEL, chars ? charCount(text, first) : first, chars ? charCount(text, last) : last);
 }
 
 AdmSearch searchOf(const char* pattern, bool matchCase) {
@@ -164,12 +126,12 @@ void replaceSelection(HWND editor, RepEditorState* state, const FINDREPLACEA* re
   HWND edit = GetDlgItem(editor, ADM_REPORT_EDIT_ID);
   std::string text = editText(edit);
   size_t first = 0, last = 0;
-  getSelection(edit, text, &first, &last);
+  admEditGetSelection(edit, text.c_str(), text.size(), &first, &last);
   AdmSearch search = searchOf(state->findText, (request->Flags & FR_MATCHCASE) != 0);
   if (last - first != search.patternLength || !admReportMatchAt(search, text.data(), text.size(), first)) return;
   SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(state->replaceText));
   text = editText(edit);
-  setSelection(edit, text, first, first + strlen(state->replaceText));
+  admEditSetSelection(edit, text.c_str(), first, first + strlen(state->replaceText));
 }
 
 void replaceAll(HWND editor, RepEditorState* state, const FINDREPLACEA* request) {
@@ -178,7 +140,7 @@ void replaceAll(HWND editor, RepEditorState* state, const FINDREPLACEA* request)
   if (search.patternLength == 0) return;
   std::string text = editText(edit), replaced;
   size_t first = 0, last = 0;
-  getSelection(edit, text, &first, &last);
+  admEditGetSelection(edit, text.c_str(), text.size(), &first, &last);
   size_t start = admReportCharStart(text.data(), text.size(), first);
   {
     AdmWaitCursor wait;
@@ -203,13 +165,13 @@ int admReportSearch(HWND edit, const char* pattern, int direction, bool matchCas
   if (!pattern || !pattern[0]) return 1;
   std::string text = editText(edit);
   size_t first = 0, last = 0;
-  getSelection(edit, text, &first, &last);
+  admEditGetSelection(edit, text.c_str(), text.size(), &first, &last);
   size_t from = start == 1 ? 0 : start == 2 ? text.size() : direction > 0 ? last : first;
   from = admReportCharStart(text.data(), text.size(), from);
   AdmSearch search = searchOf(pattern, matchCase);
   long at = admReportFind(search, text.data(), text.size(), from, direction);
   if (at < 0) return 0;
-  setSelection(edit, text, static_cast<size_t>(at), static_cast<size_t>(at) + search.patternLength);
+  admEditSetSelection(edit, text.c_str(), static_cast<size_t>(at), static_cast<size_t>(at) + search.patternLength);
   SendMessageA(edit, EM_SCROLLCARET, 0, 0);
   return 1;
 }

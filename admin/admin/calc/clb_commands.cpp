@@ -155,24 +155,13 @@ LRESULT defaultCommand(HWND editor, const ClbEditorState* state, WPARAM wp, LPAR
                             : DefMDIChildProcA(editor, WM_COMMAND, wp, lp);
 }
 
-// The caret offset in the EDIT control of a byte offset in its text: Wine's control counts
-// characters where the text holds double-byte ones.
+// The caret position in the EDIT control of a byte offset in its text.
 int caretOffset(HWND edit, uint32_t position) {
-  int length = GetWindowTextLengthA(edit);
-  if (length <= 0) return 0;
-  DWORD end = 0;
-  SendMessageA(edit, EM_SETSEL, 0, -1);
-  SendMessageA(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
-  if (static_cast<int>(end) == length) return static_cast<int>(position);
   char* text = clbCopyEditText(edit);
   if (!text) return static_cast<int>(position);
-  int chars = 0;
-  for (uint32_t at = 0; at < position && text[at];) {
-    at += gcCharLen(text + at);
-    ++chars;
-  }
+  size_t units = admEditUnitsOfBytes(edit, text, position);
   memFree(text, "clbcommands", __LINE__);
-  return chars;
+  return static_cast<int>(units);
 }
 
 void showEntry(HWND editor, ClbEditorState* state, ClbErrorEntry* entry, bool scroll) {

@@ -10,7 +10,6 @@
 #include "adm_editor.h"
 #include "clb_editor.h"
 #include "clb_search.h"
-#include "gc_chars.h"
 #include "tormaveld_ids.h"
 
 namespace {
@@ -21,35 +20,6 @@ UINT g_checkReplaceMsg = 0;
 UINT checkReplaceMessage() {
   if (!g_checkReplaceMsg) g_checkReplaceMsg = RegisterWindowMessageA("CHECKREPLACEMSG");
   return g_checkReplaceMsg;
-}
-
-// Wine's EDIT control counts positions in characters where its text holds double-byte ones;
-// a byte-counting control makes both the same.
-bool countsCharacters(HWND edit) {
-  DWORD start = 0, end = 0, all = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  SendMessageA(edit, EM_SETSEL, 0, -1);
-  SendMessageA(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&all));
-  SendMessageA(edit, EM_SETSEL, start, end);
-  return static_cast<int>(all) != GetWindowTextLengthA(edit);
-}
-
-size_t toUnits(const char* text, size_t byte, bool chars) {
-  if (!chars) return byte;
-  size_t units = 0;
-  for (size_t at = 0; at < byte && text[at]; at += static_cast<size_t>(gcCharLen(text + at))) ++units;
-  return units;
-}
-
-size_t toBytes(const char* text, size_t length, size_t units, bool chars) {
-  if (!chars) return units < length ? units : length;
-  size_t at = 0;
-  for (size_t n = 0; n < units && at < length; ++n) at += static_cast<size_t>(gcCharLen(text + at));
-  return at;
-}
-
-void selectBytes(HWND edit, const char* text, size_t from, size_t to, bool chars) {
-  SendMessageA(edit, EM_SETSEL, toUnits(text, from, chars), toUnits(text, to, chars));
 }
 
 FINDREPLACEA* recordOf(ClbEditorState* state) { return static_cast<FINDREPLACEA*>(state->findRecord); }
@@ -67,7 +37,7 @@ void putText(HWND editor, HWND edit, const std::string& text, size_t lastEnd, si
   SendMessageA(edit, EM_EMPTYUNDOBUFFER, 0, 0);
   SendMessageA(edit, EM_SETMODIFY, TRUE, 0);
   SetWindowLongPtrA(editor, ADM_WL_FLAGS, 1);
-  selectBytes(edit, text.c_str(), lastEnd - inserted, lastEnd, countsCharacters(edit));
+  admEditSetSelection(edit, text.c_str(), lastEnd - inserted, lastEnd);
   SendMessageA(edit, EM_SCROLLCARET, 0, 0);
 }
 
@@ -165,13 +135,11 @@ int clbSearchText(HWND edit, const char* search, int direction, int matchCase, i
   char* text = clbCopyEditText(edit, &outOfMemory);
   if (!text) return 0;
   size_t length = strlen(text);
-  bool chars = countsCharacters(edit);
-  DWORD start = 0, end = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  size_t start = 0, end = 0;
+  admEditGetSelection(edit, text, length, &start, &end);
   size_t at = 0;
-  int found = clbFindText(text, length, search, direction, matchCase, mode, toBytes(text, length, start, chars),
-                          toBytes(text, length, end, chars), &at);
-  if (found) selectBytes(edit, text, at, at + strlen(search), chars);
+  int found = clbFindText(text, length, search, direction, matchCase, mode, start, end, &at);
+  if (found) admEditSetSelection(edit, text, at, at + strlen(search));
   memFree(text, "clbfind", __LINE__);
   return found;
 }
@@ -210,7 +178,7 @@ void clbReplaceSelection(HWND editor) {
   SendMessageA(edit, EM_EMPTYUNDOBUFFER, 0, 0);
   DWORD end = 0;
   SendMessageA(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
-  size_t inserted = toUnits(state->replaceText, strlen(state->replaceText), countsCharacters(edit));
+  size_t inserted = admEditUnitsOfBytes(edit, state->replaceText, strlen(state->replaceText));
   SendMessageA(edit, EM_SETSEL, end - inserted, end);
 }
 
@@ -226,9 +194,8 @@ void clbReplaceAll(HWND editor, FINDREPLACEA* record) {
   char* copy = clbCopyEditText(edit);
   std::string text = copy ? copy : "";
   memFree(copy, "clbfind", __LINE__);
-  DWORD selStart = 0, selEnd = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
-  size_t start = toBytes(text.c_str(), text.size(), selEnd, countsCharacters(edit));
+  size_t selStart = 0, start = 0;
+  admEditGetSelection(edit, text.c_str(), text.size(), &selStart, &start);
   size_t inserted = strlen(state->replaceText);
   std::string next;
   size_t lastEnd = 0;
