@@ -30,10 +30,7 @@ struct LogFixture {
   OutlineMember *add(OutlineMember *parent, const char *name) {
     OutlineMember *m = outNewMember(0);
     m->name = outStrDup(name);
-    OutlineMember *last = parent->firstChild;
-    while (last && last->nextSibling) last = last->nextSibling;
-    if (last) outInsertAfter(last, m);
-    else outAddFirstChild(parent, m);
+    linkLastChild(parent, m);
     return m;
   }
   OutlineMember *logAdd(OutlineMember *parent, const char *name) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "out_testgen.h"
 #include "out_currency.h"
 #include "out_edit.h"
 
@@ -54,10 +55,7 @@ struct MainOutline {
     OutlineMember *m = outNewMember(0);
     outSetText(&m->name, name);
     outSetText(&m->currencyName, currency);
-    OutlineMember *last = parent->firstChild;
-    while (last && last->nextSibling) last = last->nextSibling;
-    if (last) outInsertAfter(last, m);
-    else outAddFirstChild(parent, m);
+    linkLastChild(parent, m);
     return m;
   }
 };

@@ -21,10 +21,7 @@ struct Tree {
     OutlineMember *m = outNewMember(parent->generation + 1);
     m->parent = parent;
     if (name) m->name = outStrDup(name);
-    OutlineMember *last = parent->firstChild;
-    while (last && last->nextSibling) last = last->nextSibling;
-    if (last) outInsertAfter(last, m);
-    else outAddFirstChild(parent, m);
+    linkLastChild(parent, m);
     return m;
   }
 };

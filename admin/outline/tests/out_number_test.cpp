@@ -29,10 +29,7 @@ OutlineMember *buildDimension(OutlineMember *root, const std::vector<std::string
     }
     open.resize(depth);
     OutlineMember *parent = depth ? open[depth - 1] : root;
-    OutlineMember *last = parent->firstChild;
-    while (last && last->nextSibling) last = last->nextSibling;
-    if (last) outInsertAfter(last, m);
-    else outAddFirstChild(parent, m);
+    linkLastChild(parent, m);
     open.push_back(m);
     if (!depth) dim = m;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "out_testgen.h"
 #include "out_storage.h"
 
 namespace {
@@ -26,12 +27,7 @@ struct Outline {
   OutlineMember *add(OutlineMember *parent, const char *name) {
     OutlineMember *m = outNewMember(parent->generation + 1);
     m->name = outStrDup(name);
-    OutlineMember *last = parent->firstChild;
-    while (last && last->nextSibling) last = last->nextSibling;
-    if (last)
-      outInsertAfter(last, m);
-    else
-      outAddFirstChild(parent, m);
+    linkLastChild(parent, m);
     return m;
   }
   // A dimension with leaves named after it.

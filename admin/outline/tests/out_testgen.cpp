@@ -364,3 +364,19 @@ std::string scratchPath(const std::string &name) {
   }
   return (dir / name).string();
 }
+
+void linkLastChild(OutlineMember *parent, OutlineMember *member) {
+  OutlineMember *last = parent->firstChild;
+  while (last && last->nextSibling) last = last->nextSibling;
+  if (last)
+    outInsertAfter(last, member);
+  else
+    outAddFirstChild(parent, member);
+}
+
+OutlineMember *addTestMember(OutlineMember *parent, const char *name) {
+  OutlineMember *m = outNewMember(0);
+  outSetText(&m->name, name);
+  linkLastChild(parent, m);
+  return m;
+}

@@ -35,4 +35,9 @@ bool writeFileBytes(const std::string &path, const std::vector<uint8_t> &bytes);
 // A path for a scratch file of the test process.
 std::string scratchPath(const std::string &name);
 
+// Links member as the last child of parent.
+void linkLastChild(OutlineMember *parent, OutlineMember *member);
+// A new member named name, linked as the last child of parent.
+OutlineMember *addTestMember(OutlineMember *parent, const char *name);
+
 #endif

@@ -27,10 +27,7 @@ struct TextDoc {
   OutlineMember *add(OutlineMember *parent, const char *name) {
     OutlineMember *m = outNewMember(0);
     m->name = outStrDup(name);
-    OutlineMember *last = parent->firstChild;
-    while (last && last->nextSibling) last = last->nextSibling;
-    if (last) outInsertAfter(last, m);
-    else outAddFirstChild(parent, m);
+    linkLastChild(parent, m);
     byName[name] = m;
     return m;
   }

@@ -10,6 +10,7 @@
 
 #include "gc_chars.h"
 #include "otl_describe.h"
+#include "out_testgen.h"
 #include "out_attr.h"
 #include "out_attrmgr.h"
 #include "out_edit.h"
@@ -48,10 +49,7 @@ struct Described {
     m->name = outStrDup(name);
     m->consolidation = OUT_CONS_ADD;
     m->dimensionType = parent->dimensionType == OUT_DIM_ATTRIBUTE ? OUT_DIM_ATTRIBUTE : 0;
-    OutlineMember *last = parent->firstChild;
-    while (last && last->nextSibling) last = last->nextSibling;
-    if (last) outInsertAfter(last, m);
-    else outAddFirstChild(parent, m);
+    linkLastChild(parent, m);
     return m;
   }
   void rename(const char *from, const char *to) const { outSetText(&(*this)(from)->name, to); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui_test.h"
+#include "out_testgen.h"
 #include "out_win_test.h"
 #include "out_dimdata.h"
 #include "out_memberlist_win.h"
@@ -33,15 +34,7 @@ struct Fixture {
   OutlineMember *year, *q1, *jan, *feb, *market, *west;
   outtest::EditorWindows windows{doc};
   HWND child = windows.child, draw = windows.draw;
-  OutlineMember *add(OutlineMember *parent, const char *name) {
-    OutlineMember *m = outNewMember(0);
-    outSetText(&m->name, name);
-    OutlineMember *last = parent->firstChild;
-    while (last && last->nextSibling) last = last->nextSibling;
-    if (last) outInsertAfter(last, m);
-    else outAddFirstChild(parent, m);
-    return m;
-  }
+  OutlineMember *add(OutlineMember *parent, const char *name) { return addTestMember(parent, name); }
   Fixture() {
     doc->resourceLibrary = wembrick();
     doc->root = outNewMember(1);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui_test.h"
+#include "out_testgen.h"
 #include "out_win_test.h"
 #include "out_edit.h"
 #include "out_glnames.h"
@@ -23,15 +24,7 @@ using outtest::wembrick;
 // Market's level 0 "Cities".
 struct Outline {
   OutlineDocument *doc = outNewOutlineDocument();
-  OutlineMember *add(OutlineMember *parent, const char *name) {
-    OutlineMember *m = outNewMember(0);
-    outSetText(&m->name, name);
-    OutlineMember *last = parent->firstChild;
-    while (last && last->nextSibling) last = last->nextSibling;
-    if (last) outInsertAfter(last, m);
-    else outAddFirstChild(parent, m);
-    return m;
-  }
+  OutlineMember *add(OutlineMember *parent, const char *name) { return addTestMember(parent, name); }
   OutlineMember *year, *market, *product;
   Outline() {
     outUseRecordingEditorHooks();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui_test.h"
+#include "out_testgen.h"
 #include "out_win_test.h"
 #include "out_file.h"
 #include "out_presave.h"
@@ -25,10 +26,7 @@ using outtest::wembrick;
 OutlineMember *addChild(OutlineMember *parent, const char *name, uint32_t generation) {
   OutlineMember *m = outNewMember(generation);
   outSetText(&m->name, name);
-  OutlineMember *last = parent->firstChild;
-  while (last && last->nextSibling) last = last->nextSibling;
-  if (last) outInsertAfter(last, m);
-  else outAddFirstChild(parent, m);
+  linkLastChild(parent, m);
   return m;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui_test.h"
+#include "out_testgen.h"
 #include "out_edit.h"
 #include "out_search_win.h"
 #include "out_win_test.h"
@@ -18,15 +19,7 @@ using outtest::wembrick;
 // Year (Q1: Jan, alias January), Market (East); tables Default, Long and Short, Long active.
 struct Outline {
   OutlineDocument *doc = outNewOutlineDocument();
-  OutlineMember *add(OutlineMember *parent, const char *name) {
-    OutlineMember *m = outNewMember(0);
-    outSetText(&m->name, name);
-    OutlineMember *last = parent->firstChild;
-    while (last && last->nextSibling) last = last->nextSibling;
-    if (last) outInsertAfter(last, m);
-    else outAddFirstChild(parent, m);
-    return m;
-  }
+  OutlineMember *add(OutlineMember *parent, const char *name) { return addTestMember(parent, name); }
   OutlineMember *jan, *east;
   Outline() {
     doc->resourceLibrary = wembrick();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gui_test.h"
+#include "out_testgen.h"
 #include "out_presave.h"
 #include "out_storage.h"
 #include "out_storage_win.h"
@@ -21,12 +22,7 @@ using outtest::wembrick;
 OutlineMember *addChild(OutlineMember *parent, const char *name) {
   OutlineMember *m = outNewMember(parent->generation + 1);
   outSetText(&m->name, name);
-  OutlineMember *last = parent->firstChild;
-  while (last && last->nextSibling) last = last->nextSibling;
-  if (last)
-    outInsertAfter(last, m);
-  else
-    outAddFirstChild(parent, m);
+  linkLastChild(parent, m);
   return m;
 }
 

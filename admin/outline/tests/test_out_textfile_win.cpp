@@ -30,15 +30,7 @@ const char kShort[] = "\x97\xAA\x8F\xCC";                  // 略称
 // Market: East, West, 東京 (double-byte); tables Default, 長い名前, 略称 with aliases.
 struct Outline {
   OutlineDocument *doc = outNewOutlineDocument();
-  OutlineMember *add(OutlineMember *parent, const char *name) {
-    OutlineMember *m = outNewMember(0);
-    outSetText(&m->name, name);
-    OutlineMember *last = parent->firstChild;
-    while (last && last->nextSibling) last = last->nextSibling;
-    if (last) outInsertAfter(last, m);
-    else outAddFirstChild(parent, m);
-    return m;
-  }
+  OutlineMember *add(OutlineMember *parent, const char *name) { return addTestMember(parent, name); }
   OutlineMember *east, *west, *tokyo;
   Outline() {
     doc->resourceLibrary = wembrick();
