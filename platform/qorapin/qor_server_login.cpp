@@ -196,6 +196,17 @@ uint32_t countFailedLogin(const std::string &dir, const std::string &user, bool 
   return count;
 }
 
+// Whether the store holds the server. Another client's change moves users.txt aside for a
+// moment, and a client killed in the middle leaves it aside until the next lock rolls the
+// change back, so a missing file is looked at again under the store's lock. A lock that stays
+// busy counts as a server: the locked read that follows reports the busy store.
+bool serverExists(const std::string &dir) {
+  if (fileExists(dir + "users.txt")) return true;
+  if (!dirExists(dir)) return false;
+  StoreLock lock(dir);
+  return !lock.held() || fileExists(dir + "users.txt");
+}
+
 QORSTS login(QORHINST instance, const std::string &server, const std::string &user, const std::string &password,
              uint16_t *access, QORHCTX *context) {
   if (!findInstance(instance)) return QOR_STS_NOT_INIT;
@@ -205,7 +216,7 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
   if (!why.empty()) return fail(instance, QOR_STS_NAME, why);
   if (serverUnreachable(server)) return unreachable(instance, server);
   std::string dir = serverDir(server);
-  if (!fileExists(dir + "users.txt")) {
+  if (!serverExists(dir)) {
     if (!sameName(server, defaultServer())) return fail(instance, QOR_STS_NO_SERVER, "There is no server " + server);
     std::string notice;
     if (QORSTS st = createServer(server, &notice)) return fail(instance, st, "Server " + server + " cannot be created");

@@ -616,6 +616,19 @@ TEST_F(ProcessTest, LogsAreFetchedFromADateAndDeleted) {
   EXPECT_EQ("", qortest::readText(file));
 }
 
+// A client killed while it replaced the user list leaves the list aside with its change record;
+// a log-in rolls the change back under the store's lock instead of calling the server missing.
+TEST_F(ServerTest, LogInFindsTheServerWhileAChangeMovedTheUserListAside) {
+  login("ann", "ann-pw");
+  const std::string dir = store.store + "ALPHA\\";
+  ASSERT_TRUE(MoveFileA((dir + "users.txt").c_str(), (dir + "users.txt.~old").c_str()));
+  qortest::writeText(dir + "change.txt", "F|users.txt|1\n");
+  QORHCTX ann = login("ann", "ann-pw");
+  EXPECT_NE(0u, ann);
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((dir + "users.txt").c_str()));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((dir + "change.txt").c_str()));
+}
+
 // A second process on the same store sees this one's lock and object.
 TEST_F(ServerTest, TwoProcessesShareOneStore) {
   char self[MAX_PATH];
