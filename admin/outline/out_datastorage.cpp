@@ -2,6 +2,7 @@
 // the automatic and warning switches, and the scored recommendation.
 #include <stdio.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,8 @@ void onInit(HWND dlg, HWND draw) {
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
   HINSTANCE lib = static_cast<HINSTANCE>(s->doc->resourceLibrary);
   admCenterWindow(dlg);
-  s->fullHeight = heightTo(dlg, OUT_DS_RATING);
+  // Grown, the dialog shows every figure: the bytes per block sit a line below the rating.
+  s->fullHeight = std::max(heightTo(dlg, OUT_DS_RATING), heightTo(dlg, OUT_DS_BLOCK_BYTES));
   setHeight(dlg, heightTo(dlg, OUT_DS_DIMENSIONS));
   if (s->doc->sectionFlag0)
     CheckDlgButton(dlg, OUT_DS_AUTOMATIC, BST_CHECKED);

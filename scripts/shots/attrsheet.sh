@@ -1,7 +1,7 @@
 # Scene "attrsheet": the attribute naming sheet from the outline editor's menu (Settings >
 # Attribute member names) on Finance Plan's outline, its four pages (attrname-*.png) stepped
-# through with Ctrl+Tab; then a property sheet whose second tab is disabled (tabdisabled.png),
-# which no outline shows, so the outline editor's Wine test draws it.
+# through with the arrow keys on the tabs; then a property sheet whose second tab is disabled
+# (tabdisabled.png), which no outline shows, so the outline editor's Wine test draws it.
 shots_passwords
 shots_fresh_root
 shots_seed_server
@@ -10,10 +10,12 @@ shots_login admin "$SHOTS_ADMIN_PASSWORD"
 shots_open_outline P P >/dev/null
 shots_keys F10 s m
 shots_wait '#32770' '属性ﾒﾝﾊﾞ名' >/dev/null
+# The first tab takes the focus; the arrow keys then step through the pages.
+shots_click "$(shots_wait '#32770' '属性ﾒﾝﾊﾞ名' 12320)" 30 8
 shots_settle 0.8
 for page in format calc boolean ranges; do
   shots_shoot "attrname-$page.png"
-  shots_keys ctrl+Tab
+  shots_keys Right
   shots_settle 0.5
 done
 shots_keys Escape

@@ -8,7 +8,8 @@ shots_fresh_root
 shots_seed_server
 shots_start_console
 shots_login admin "$SHOTS_ADMIN_PASSWORD"
-shots_open_outline S R >/dev/null
+shots_browser_application S
+shots_open_outline R R >/dev/null
 
 shots_keys F10 o g
 shots_wait '#32770' '通貨ｱｳﾄﾗｲﾝの生成' >/dev/null

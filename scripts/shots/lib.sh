@@ -10,7 +10,12 @@ SHOTS_ROOT="$BUILD_DIR/shots-root"
 SHOTS_TIMEOUT_MS=${SHOTS_TIMEOUT_MS:-30000}
 shots_console_pid=
 
-shots_fail() { echo "screenshot scene ${SHOTS_SCENE:-?}: $*" >&2; return 1; }
+# A failing step keeps the screen as it was in <scene>-failed.png beside the pictures.
+shots_fail() {
+  echo "screenshot scene ${SHOTS_SCENE:-?}: $*" >&2
+  [ -z "${SHOTS_OUT:-}" ] || import -window root "$SHOTS_OUT/${SHOTS_SCENE:-scene}-failed.png" 2>/dev/null || true
+  return 1
+}
 
 # Passwords of the scene server: the supervisor's from QORADMINPASSWORD, made up when it is
 # not set; the reader's always made up. Neither is written anywhere but the store's hashes.
@@ -160,13 +165,19 @@ shots_login() {
 # rectangle.
 shots_browser() { shots_wait -f qorMDIFolder "$1" 103; }
 
-# Clicks list or box ID of browser TITLE and picks the entry starting with LETTER by key.
+# Clicks list or box ID of browser TITLE and picks the entry starting with LETTER by key. The
+# application box (108) drops its list on the click: Escape folds it up, and the keys then
+# choose as in a closed box.
 shots_browser_pick() {
   local where; where=$(shots_wait qorMDIFolder "$1" "$2") || return 1
   shots_click "$where" 20 8
+  [ "$2" != 108 ] || shots_keys Escape
   shots_keys Home "$3"
   shots_settle 0.2
 }
+
+# Chooses the localhost browser's application by the letter its name starts with.
+shots_browser_application() { shots_browser_pick localhost 108 "$1" >/dev/null; }
 
 # Presses object-type button N (1 outline, 2 calc script, 3 report script, 4 rules file).
 shots_browser_type() {
@@ -182,7 +193,8 @@ shots_browser_button() {
 }
 
 # Opens, with the localhost browser's Open button, the object of type TYPE (as for
-# shots_browser_type) named ITEM under application APP (the letters their names start with).
+# shots_browser_type) named ITEM of database DB (the letters their names start with) in the
+# application the browser shows (shots_browser_application chooses another).
 shots_browser_open() {
   {
     shots_browser localhost
@@ -193,8 +205,7 @@ shots_browser_open() {
   } >/dev/null
 }
 
-# Opens the outline of application APP and database DB in the outline editor; prints the
-# draw window's rectangle.
+# Opens outline ITEM of database DB in the outline editor; prints the draw window's rectangle.
 shots_open_outline() {
   local draw
   shots_browser_open "$1" 1 "$2"

@@ -144,6 +144,7 @@ TEST(DataStorageDialog, RecommendConfigureAndOk) {
   DialogWatcher w;
   std::string first, rating, blocks, bytes, lineAfterConfigure;
   int configurations = 0;
+  bool bytesShown = false;
   w.Then([&](const SeenDialog &d) {
     qortest::PumpMessages();
     EXPECT_EQ("Year\tS", listLine(d.hwnd, OUT_DS_DIMENSIONS, 0));
@@ -157,6 +158,11 @@ TEST(DataStorageDialog, RecommendConfigureAndOk) {
     blocks = text;
     GetDlgItemTextA(d.hwnd, OUT_DS_BLOCK_BYTES, text, sizeof text);
     bytes = text;
+    RECT client, figure;
+    GetClientRect(d.hwnd, &client);
+    MapWindowPoints(d.hwnd, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    GetWindowRect(GetDlgItem(d.hwnd, OUT_DS_BLOCK_BYTES), &figure);
+    bytesShown = figure.bottom <= client.bottom;
     click(d.hwnd, OUT_DS_CONFIGURE);
     lineAfterConfigure = listLine(d.hwnd, OUT_DS_DIMENSIONS, 1);
     click(d.hwnd, OUT_DS_WARN);
@@ -168,6 +174,7 @@ TEST(DataStorageDialog, RecommendConfigureAndOk) {
   EXPECT_EQ("12.00          ", rating);
   EXPECT_EQ("1              ", blocks);
   EXPECT_EQ("240            ", bytes);
+  EXPECT_TRUE(bytesShown) << "the grown dialog cuts off the bytes per block";
   EXPECT_EQ("Market\tD", lineAfterConfigure);
   EXPECT_EQ("DD", storageOf(o.doc->root));
   EXPECT_EQ(0u, o.doc->sectionFlag0);
