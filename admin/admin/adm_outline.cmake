@@ -90,7 +90,8 @@ if(TARGET test_outline_win)
 endif()
 # Dense/sparse storage, the check before a save and the dynamic time series.
 target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_storage_win.cpp
-  ${CMAKE_SOURCE_DIR}/admin/outline/out_datastorage.cpp)
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_datastorage.cpp
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_dtsinfo.cpp)
 target_link_libraries(brolland_core PUBLIC qor_outline_storage)
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_storage_win.cpp)

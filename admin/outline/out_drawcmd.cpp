@@ -44,6 +44,7 @@ void cmdConfirmations(HWND draw, OutlineDocument *, UINT) { outRunConfirmDialog(
 void cmdImportAliases(HWND draw, OutlineDocument *, UINT) { outImportAliasCommand(draw); }
 void cmdExportAliases(HWND draw, OutlineDocument *, UINT) { outExportAliasDialog(draw); }
 void cmdDataStorage(HWND draw, OutlineDocument *, UINT) { outDataStorageDialog(draw); }
+void cmdTimeSeries(HWND draw, OutlineDocument *, UINT) { outDtsDialog(draw); }
 
 const struct {
   UINT id;
@@ -69,6 +70,7 @@ const struct {
     {OUT_CMD_CONFIRMATIONS, cmdConfirmations},
     {OUT_CMD_GENERATE_CURRENCY, cmdGenerateCurrency},
     {OUT_CMD_DATA_STORAGE, cmdDataStorage},
+    {OUT_CMD_TIME_SERIES, cmdTimeSeries},
 };
 
 }  // namespace

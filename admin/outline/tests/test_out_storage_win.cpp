@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "gui_test.h"
 #include "out_testgen.h"
@@ -225,4 +226,174 @@ TEST(DataStorageDialog, MoreThanTwentyFiveDimensionsAreRefused) {
   });
   EXPECT_EQ(IDCANCEL, outDataStorageDialog(editor.draw));
   EXPECT_EQ(resourceString(211), said);
+}
+
+namespace {
+
+// Year (time) with Qtr1 (Jan, Feb) and Qtr2 (Apr): generations 1 and 2 may carry a series.
+struct TimeOutline {
+  OutlineDocument *doc = outNewOutlineDocument();
+  OutlineMember *year = nullptr;
+  explicit TimeOutline(bool withTime = true) {
+    doc->resourceLibrary = wembrick();
+    doc->root = outNewMember(1);
+    outSetText(&doc->root->name, "Plan");
+    year = addChild(doc->root, "Year");
+    if (withTime) year->dimensionType = OUT_DIM_TIME;
+    OutlineMember *q1 = addChild(year, "Qtr1");
+    addChild(q1, "Jan");
+    addChild(q1, "Feb");
+    addChild(addChild(year, "Qtr2"), "Apr");
+  }
+  ~TimeOutline() {
+    outFreeMemberTree(doc->root, doc->aliasTables.count);
+    doc->root = nullptr;
+    outFreeOutlineDocument(doc);
+  }
+};
+
+std::string namesOf(const GenLevelName *list) {
+  std::string s;
+  for (; list; list = list->next) s += (s.empty() ? "" : ",") + std::to_string(list->number) + ":" + list->name;
+  return s;
+}
+
+void selectCombo(HWND dlg, int id, int index) {
+  SendDlgItemMessageA(dlg, id, CB_SETCURSEL, index, 0);
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+}
+
+void setCheck(HWND dlg, int id, bool on) {
+  if ((IsDlgButtonChecked(dlg, id) == BST_CHECKED) != on) click(dlg, id);
+}
+
+const int kQtd = 4, kYtd = 1, kHtd = 0;
+
+}  // namespace
+
+TEST(TimeSeriesDialog, OkWritesTheSeriesIntoTheGenerationNames) {
+  struct Step {
+    int series, enable, generation;  // generation 1 or 2, 0 to leave the choice
+  };
+  struct Case {
+    const char *name;
+    const char *namesBefore;  // "Quarter" stands at generation 2 when set
+    int qtdEnabledBefore;
+    std::vector<Step> steps;
+    INT_PTR result;
+    int said;
+    const char *namesAfter;
+    uint32_t qtdEnabled, ytdEnabled, htdEnabled, modified;
+  } cases[] = {
+      {"enabling Q-T-D at generation 2 names the generation", "", 0, {{kQtd, 1, 2}}, 0, 0, "2:Quarter", 1, 0, 0, 1},
+      {"Q-T-D enabled where its name stands changes nothing", "Quarter", 1, {}, 0, 0, "2:Quarter", 1, 0, 0, 1},
+      {"disabling Q-T-D drops its generation name", "Quarter", 1, {{kQtd, 0, 0}}, 0, 0, "", 0, 0, 0, 1},
+      {"Y-T-D at Quarter's generation is refused", "Quarter", 0, {{kYtd, 1, 2}}, 1, 345, "2:Quarter", 0, 0, 0, 0},
+      // A refusal leaves the outline as it was, names added for earlier series included.
+      {"a refusal takes back what earlier series added", "Quarter", 0, {{kHtd, 1, 1}, {kYtd, 1, 2}}, 1, 345,
+       "2:Quarter", 0, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TimeOutline o;
+    if (c.namesBefore[0]) outAddGenLevelName(&o.year->generationNames, 2, c.namesBefore);
+    o.doc->timeSeries[kQtd]->enabled = c.qtdEnabledBefore;
+    outtest::EditorWindows editor(o.doc);
+    outSetModified(editor.child, 0);
+    DialogWatcher w;
+    std::string firstMember;
+    w.Then([&](const SeenDialog &d) {
+      qortest::PumpMessages();
+      for (const Step &s : c.steps) {
+        selectCombo(d.hwnd, OUT_DTS_SERIES, s.series);
+        if (s.generation) selectCombo(d.hwnd, OUT_DTS_GENERATION, s.generation - 1);
+        setCheck(d.hwnd, OUT_DTS_ENABLED, s.enable != 0);
+        char text[128] = "";
+        GetDlgItemTextA(d.hwnd, OUT_DTS_FIRST_MEMBER, text, sizeof text);
+        if (firstMember.empty()) firstMember = text;
+      }
+      qortest::ClickButton(d.hwnd, IDOK);
+    });
+    std::string said;
+    if (c.said) w.Then([&](const SeenDialog &d) {
+      said = d.text;
+      qortest::ClickButton(d.hwnd, IDOK);
+    });
+    EXPECT_EQ(c.result, outDtsDialog(editor.draw));
+    if (c.said) {
+      EXPECT_EQ(resourceString(c.said), said);
+    }
+    EXPECT_EQ(c.namesAfter, namesOf(o.year->generationNames));
+    EXPECT_EQ(c.qtdEnabled, o.doc->timeSeries[kQtd]->enabled);
+    EXPECT_EQ(c.ytdEnabled, o.doc->timeSeries[kYtd]->enabled);
+    EXPECT_EQ(c.htdEnabled, o.doc->timeSeries[kHtd]->enabled);
+    EXPECT_EQ(c.modified, outGetModified(editor.child));
+    if (!c.steps.empty() && c.steps[0].generation) {
+      EXPECT_EQ(c.steps[0].generation == 1 ? "Year" : "Qtr1", firstMember);
+    }
+  }
+}
+
+TEST(TimeSeriesDialog, OffersTheGenerationsAboveTheLowest) {
+  TimeOutline o;
+  outtest::EditorWindows editor(o.doc);
+  DialogWatcher w;
+  LRESULT generations = 0, series = 0;
+  w.Then([&](const SeenDialog &d) {
+    qortest::PumpMessages();
+    generations = SendDlgItemMessageA(d.hwnd, OUT_DTS_GENERATION, CB_GETCOUNT, 0, 0);
+    series = SendDlgItemMessageA(d.hwnd, OUT_DTS_SERIES, CB_GETCOUNT, 0, 0);
+    qortest::ClickButton(d.hwnd, IDCANCEL);
+  });
+  EXPECT_EQ(1, outDtsDialog(editor.draw));
+  EXPECT_EQ(2, generations);
+  EXPECT_EQ(OUT_TIME_SERIES_COUNT, series);
+}
+
+TEST(TimeSeriesDialog, WithoutATimeDimensionItSaysSoAndCloses) {
+  TimeOutline o(false);
+  outtest::EditorWindows editor(o.doc);
+  DialogWatcher w;
+  w.ThenPress(IDOK);
+  EXPECT_EQ(1, outDtsDialog(editor.draw));
+  std::vector<SeenDialog> seen = w.Seen();
+  ASSERT_EQ(1u, seen.size());
+  EXPECT_EQ(resourceString(352), seen[0].text);
+}
+
+// The edit box holds 30 characters, the slot 30 bytes: a double-byte alias is cut on a
+// character boundary. Cancel takes back every alias and switch the dialog changed.
+TEST(TimeSeriesDialog, AliasesFitTheirSlotAndCancelTakesThemBack) {
+  TimeOutline o;
+  outtest::EditorWindows editor(o.doc);
+  const std::string wide = [] {
+    std::string s;
+    for (int i = 0; i < 20; ++i) s += "\x8e\x9e";  // 時, twenty times: 40 bytes
+    return s;
+  }();
+  auto run = [&](bool ok) {
+    DialogWatcher w;
+    w.Then([&](const SeenDialog &d) {
+      qortest::PumpMessages();
+      selectCombo(d.hwnd, OUT_DTS_SERIES, kQtd);
+      SetDlgItemTextA(d.hwnd, OUT_DTS_ALIAS, wide.c_str());
+      click(d.hwnd, OUT_DTS_SET_ALIAS);
+      selectCombo(d.hwnd, OUT_DTS_SERIES, kHtd);
+      SetDlgItemTextA(d.hwnd, OUT_DTS_ALIAS, "Hist");
+      click(d.hwnd, OUT_DTS_SET_ALIAS);
+      click(d.hwnd, OUT_DTS_CLEAR_ALIAS);
+      selectCombo(d.hwnd, OUT_DTS_SERIES, kYtd);
+      SetDlgItemTextA(d.hwnd, OUT_DTS_ALIAS, "YTD");
+      click(d.hwnd, OUT_DTS_SET_ALIAS);
+      qortest::ClickButton(d.hwnd, ok ? IDOK : IDCANCEL);
+    });
+    return outDtsDialog(editor.draw);
+  };
+  EXPECT_EQ(1, run(false));
+  EXPECT_STREQ("", o.doc->timeSeries[kQtd]->aliases[0]);
+  EXPECT_STREQ("", o.doc->timeSeries[kYtd]->aliases[0]);
+  EXPECT_EQ(0, run(true));
+  EXPECT_EQ(wide.substr(0, 30), o.doc->timeSeries[kQtd]->aliases[0]);
+  EXPECT_STREQ("", o.doc->timeSeries[kHtd]->aliases[0]);
+  EXPECT_STREQ("YTD", o.doc->timeSeries[kYtd]->aliases[0]);
 }
