@@ -14,6 +14,7 @@
 #include "out_open.h"
 #include "out_presave.h"
 #include "out_savedims.h"
+#include "out_search.h"
 #include "out_verify_win.h"
 #include "resources/wembrick_ids.h"
 
@@ -586,6 +587,44 @@ TEST_F(OutlineSaveRoad, SaveFromTheMenuRestructuresWithDataMembers) {
   seen = save(editor, {});
   for (const std::string &s : seen) EXPECT_EQ(std::string::npos, s.find(wembrickText(173))) << s;
   EXPECT_EQ(0u, outGetModified(editor));
+}
+
+
+// Replace All logs one rename per member it changed, a formula replacement too (old and new
+// name equal); the server's restructure takes the log as it is.
+TEST_F(OutlineSaveRoad, ReplaceAllRenamesReachTheRestructure) {
+  HWND editor = openFromBrowser();
+  ASSERT_TRUE(editor) << "the browser opened the outline";
+  OutlineDocument *doc = outGetEditorDocument(editor);
+  ASSERT_TRUE(doc);
+  OutlineMember *market = topMember(doc, "Market");
+  ASSERT_TRUE(market && market->firstChild);
+  ASSERT_EQ(0, outSetText(&market->firstChild->formula, "West * 2;"));
+
+  outUseRecordingSearchHooks();
+  OutlineSearchState state;
+  outInitSearchState(&state, doc, GetDlgItem(editor, 102));
+  state.searchNames = 1;
+  state.searchAliases = 0;
+  EXPECT_EQ(2u, outReplaceAll(&state, "Q", "Qtr", OUT_FR_MATCHCASE));
+  outInitSearchState(&state, doc, GetDlgItem(editor, 102));
+  state.searchNames = 0;
+  state.searchFormulas = 1;
+  EXPECT_EQ(1u, outReplaceAll(&state, "* 2", "* 3", OUT_FR_MATCHCASE));
+  outSetModified(editor, OUT_MODIFIED_STRUCTURE);
+
+  std::vector<std::string> seen = save(editor, {IDOK});
+  ASSERT_GE(seen.size(), 1u);
+  uint16_t option = 0;
+  const std::string log = lastRestructure(&option);
+  EXPECT_EQ(1, option);
+  for (const char *rename : {"|Qtr1|Q1\n", "|Qtr2|Q2\n", "|East|East\n"})
+    EXPECT_NE(std::string::npos, log.find(rename)) << rename << " in\n" << log;
+  size_t lines = 0;
+  for (size_t at = 0; (at = log.find('\n', at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(3u, lines) << log;
+  EXPECT_EQ(0u, outGetModified(editor)) << "the restructure took the log";
+  EXPECT_EQ(0u, doc->changeCount);
 }
 
 }  // namespace
