@@ -1,10 +1,13 @@
 # Scene "aliastext": the alias-table export dialog from the outline editor's File menu on
-# Finance Plan's outline (exportalias.png); then the import dialog (importalias.png), which
-# shows only for an alias file whose header names no table, so the outline editor's Wine test
-# opens it as the import command does, with a new table's name typed.
+# Finance Plan's outline (exportalias.png); then File > Import alias table on the client side
+# with an alias file whose header names no table, so the import asks for the new table's
+# name (importalias.png).
 shots_passwords
 shots_fresh_root
 shots_seed_server
+# An alias file of the client folder without a table name in its header.
+mkdir -p "$SHOTS_ROOT/client/Finance/Plan"
+printf '%s\r\n' "\$ALT_NAME  ''" 'Year  Fiscal year' '$END' > "$SHOTS_ROOT/client/Finance/Plan/Names.ALT"
 shots_start_console
 shots_login admin "$SHOTS_ADMIN_PASSWORD"
 shots_open_outline P P >/dev/null
@@ -15,9 +18,16 @@ shots_shoot exportalias.png
 shots_keys Escape
 shots_wait_gone '#32770' '別名ﾃｰﾌﾞﾙのｴｸｽﾎﾟｰﾄ'
 
-shots_win_out=$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_OUT" 2>/dev/null | tr -d '\r')
-(cd "$BUILD_DIR/bin" && QOR_SHOT_DIR="$shots_win_out" "$QOR_WINE" ./test_outline_win.exe \
-  --gtest_filter='TextFileWin.ImportDialog*' >/dev/null) || shots_fail "the text-file test failed"
-convert "$SHOTS_OUT/importalias.bmp" "$SHOTS_OUT/importalias.png"
-rm -f "$SHOTS_OUT/importalias.bmp"
-echo "$SHOTS_OUT/importalias.png"
+shots_keys F10 f i
+shots_wait '#32770' '開く' 202 >/dev/null
+shots_click "$(shots_wait '#32770' '開く' 202)"
+shots_settle 0.5
+shots_click "$(shots_wait '#32770' '開く' 212)" 20 8
+shots_settle 0.3
+shots_keys Return
+shots_wait '#32770' '別名ﾃｰﾌﾞﾙのｲﾝﾎﾟｰﾄ' >/dev/null
+shots_type Fiscal
+shots_settle 0.5
+shots_shoot importalias.png
+shots_keys Escape
+shots_wait_gone '#32770' '別名ﾃｰﾌﾞﾙのｲﾝﾎﾟｰﾄ'
