@@ -28,6 +28,16 @@ bool nextLine(OutAliasReader *r, const char **begin, const char **end) {
   return true;
 }
 
+// The lines left to read: at most one record each.
+size_t countLines(const OutAliasReader &r) {
+  size_t lines = 0;
+  for (const char *p = r.text + r.pos, *stop = r.text + r.size; p < stop; ++lines) {
+    const char *nl = static_cast<const char *>(memchr(p, '\n', (size_t)(stop - p)));
+    p = nl ? nl + 1 : stop;
+  }
+  return lines;
+}
+
 // Whole characters: a lead byte at the end of a text counts as one character of its own.
 size_t countChars(const std::string &text) {
   size_t n = 0;
@@ -48,7 +58,11 @@ bool isShared(const OutlineMember *m) { return m->shareOption == OUT_SHARE_SHARE
 // use" is one look-up instead of a walk of the outline per record.
 class AliasUseIndex {
  public:
-  AliasUseIndex(OutlineDocument *doc, uint32_t table) : cs_((int)doc->caseSensitive) {
+  // incoming: the aliases about to be added, so that the table grows once.
+  AliasUseIndex(OutlineDocument *doc, uint32_t table, size_t incoming) : cs_((int)doc->caseSensitive) {
+    size_t members = 0;
+    for (OutlineMember *m = doc->root; m; m = outWalkChain(m, doc->root->parent)) members++;
+    uses_.reserve(members + incoming);
     for (OutlineMember *m = doc->root; m; m = outWalkChain(m, doc->root->parent)) {
       if (m->name && !isShared(m)) {
         Use &u = uses_[key(m->name)];
@@ -112,7 +126,7 @@ int storeRecords(OutlineDocument *doc, uint32_t table, const std::vector<OutAlia
   if (records.empty() || !doc->root) return 0;
   OutlineNameIndex *names = outBuildNameIndex(doc->root, 0);
   if (!names) return OUT_ERR_ARGUMENT;
-  AliasUseIndex uses(doc, table);
+  AliasUseIndex uses(doc, table, records.size());
   const int cs = (int)doc->caseSensitive;
   int result = 0;
   for (const OutAliasRecord &r : records) {
@@ -265,9 +279,10 @@ int outImportAliasText(OutlineDocument *doc, const char *text, size_t size, cons
   // The whole file is read before anything changes, so that an early end leaves an existing
   // table as it was.
   std::vector<OutAliasRecord> records;
+  records.reserve(countLines(reader));
   OutAliasRecord record;
   int status;
-  while ((status = outReadAliasRecord(&reader, &record)) == OUT_RECORD_READ) records.push_back(record);
+  while ((status = outReadAliasRecord(&reader, &record)) == OUT_RECORD_READ) records.push_back(std::move(record));
   const uint32_t early = status == OUT_RECORD_NAME_TOO_LONG    ? OUT_STR_IMPORT_NAME_TOO_LONG
                          : status == OUT_RECORD_ALIAS_TOO_LONG ? OUT_STR_IMPORT_ALIAS_TOO_LONG
                                                                : 0;
