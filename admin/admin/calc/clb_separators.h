@@ -6,5 +6,7 @@
 
 // Runs of separator characters outside double-quoted text; 0 for a null text.
 uint32_t clbCountFormulaSeparators(const char *formula);
+// The same count under the name the outline editor's formula display calls.
+inline uint32_t clbCountFormulaTokens(const char *formula) { return clbCountFormulaSeparators(formula); }
 
 #endif

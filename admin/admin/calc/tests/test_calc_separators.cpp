@@ -29,3 +29,10 @@ TEST(CalcSeparators, CountsRunsOutsideQuotes) {
   for (const Case &c : cases)
     EXPECT_EQ(c.runs, clbCountFormulaSeparators(c.text)) << (c.text ? c.text : "(null)");
 }
+
+TEST(CalcSeparators, TokenCountOfTheFormulaDisplayIsTheSameCount) {
+  EXPECT_EQ(1u, clbCountFormulaTokens("a b"));
+  EXPECT_EQ(0u, clbCountFormulaTokens("\"a b\""));
+  EXPECT_EQ(1u, clbCountFormulaTokens("a, b"));
+  EXPECT_EQ(0u, clbCountFormulaTokens(nullptr));
+}
