@@ -288,7 +288,8 @@ int admSaveReportFile(HWND editor, AdmObjectRecord* target) {
   return result;
 }
 
-void admSetReportTitle(HWND editor, AdmObjectRecord*) { setTitle(editor, admGetRecord(editor)); }
+// The save road names the window before it installs the new record: the target is the name.
+void admSetReportTitle(HWND editor, AdmObjectRecord* target) { setTitle(editor, target ? target : admGetRecord(editor)); }
 
 int admReportMenuPosition(HWND, int code) {
   switch (code) {

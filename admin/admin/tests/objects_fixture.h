@@ -30,6 +30,8 @@ struct Library {
   decltype(&::QorListApplications) listApplications;
   decltype(&::QorListObjects) listObjects;
   decltype(&::QorGetLocalPath) localPath;
+  decltype(&::QorGetObjectInfo) objectInfo;
+  decltype(&::QorGetObject) getObject;
   decltype(&::QorFree) free;
 };
 
@@ -52,6 +54,8 @@ inline const Library& lib() {
     bindCall(m, l.listApplications, "QorListApplications");
     bindCall(m, l.listObjects, "QorListObjects");
     bindCall(m, l.localPath, "QorGetLocalPath");
+    bindCall(m, l.objectInfo, "QorGetObjectInfo");
+    bindCall(m, l.getObject, "QorGetObject");
     bindCall(m, l.free, "QorFree");
   }
   return l;
@@ -238,6 +242,44 @@ class ConsoleOnStore : public ::testing::Test {
     if (list) lib().free(g_hApiInstance, list);
     return out;
   }
+  // The console shows the library's errors in message boxes; a look at the store is silent,
+  // so that an absent object reads as "(none)" instead of a box nobody answers.
+  struct Quiet {
+    Quiet() : previous(admSetApiMessageHook(Swallow)) {}
+    ~Quiet() { admSetApiMessageHook(previous); }
+    static QORSTS QORAPI Swallow(void*, int32_t, int32_t, const char*, const char*) { return 1; }
+    QORMESSAGEFN previous;
+  };
+
+  // "-" when the object stands unlocked, "(none)" when it does not exist, else the owner; on
+  // ALPHA unless another server's session is given.
+  std::string storeLockOwner(uint32_t type, const char* application, const char* database, const char* object,
+                             QORHCTX on = 0) {
+    Quiet quiet;
+    QOROBJINFO* info = nullptr;
+    if (lib().objectInfo(on ? on : adminContext(), type, application, database, object, &info) != 0 || !info)
+      return "(none)";
+    std::string owner = info->locked ? std::string(info->user, strnlen(info->user, 31)) : "-";
+    lib().free(g_hApiInstance, info);
+    return owner;
+  }
+  // The object's bytes, or "(none)".
+  std::string storeContent(uint32_t type, const char* application, const char* database, const char* object,
+                           QORHCTX on = 0) {
+    Quiet quiet;
+    const std::string path = root_ + "fetched.tmp";
+    if (lib().getObject(on ? on : adminContext(), type, application, database, object, path.c_str(), 0) != 0)
+      return "(none)";
+    std::string text;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+      char buffer[4096];
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+      fclose(f);
+    }
+    DeleteFileA(path.c_str());
+    return text;
+  }
+
   QORHCTX adminContext() {
     if (!admin_) {
       uint16_t access = 0;

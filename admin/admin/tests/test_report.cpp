@@ -10,6 +10,8 @@
 #include "adm_report.h"
 #include "adm_viewer.h"
 #include "morvath_report_ids.h"
+#include "morvath_transfer_ids.h"
+#include "object_dialog_script.h"
 #include "objects_fixture.h"
 #include "pics32.h"
 #include "tollrick_report_ids.h"
@@ -377,6 +379,104 @@ TEST_F(ReportEditor, LoadsAndSavesTheWholeTextAndReportsLoadErrors) {
   EXPECT_EQ(admLoadReportFile(editor, (root_ + "missing.rep").c_str()), 7);
   ASSERT_EQ(watcher.Seen().size(), 1u);
   EXPECT_EQ(watcher.Seen()[0].text, message(IDS_REPORT_LOAD_OPEN));
+}
+
+// The save road as a user walks it: a new script saved to the server, closed, opened again
+// with its lock, changed and saved, then saved as a script of the client side.
+class ReportSaveRoad : public ReportEditor {
+ protected:
+  void SetUp() override {
+    ReportEditor::SetUp();
+    if (HasFatalFailure()) return;
+    savedTransfer_ = admTransferApi();
+    admTransferApi().objectDialog = ScriptedDialog;
+    g_choice = Choice();
+    g_choice.type = QOR_OBJ_REPORT;
+    g_dialogs.clear();
+  }
+  void TearDown() override {
+    admTransferApi() = savedTransfer_;
+    ReportEditor::TearDown();
+  }
+  // File > Save (7) or Save As (8) on the editor, answering the questions that come.
+  Strings save(HWND editor, int command, std::vector<int> answers = {}) {
+    SendMessageA(g_hwndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(editor), 0);
+    qortest::DialogWatcher watcher;
+    for (int a : answers) watcher.ThenPress(a);
+    qortest::SendCommand(g_hwndFrame, command);
+    settle();
+    Strings boxes;
+    for (const qortest::SeenDialog& seen : watcher.Seen()) boxes.push_back(seen.text);
+    return boxes;
+  }
+  static void type(HWND editor, const std::string& text) {
+    const LPARAM end = GetWindowTextLengthA(edit(editor));
+    SendMessageA(edit(editor), EM_SETSEL, end, end);
+    SendMessageA(edit(editor), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    settle();
+  }
+  static bool modified(HWND editor) {
+    return GetWindowLongPtrA(editor, ADM_WL_FLAGS) != 0 || SendMessageA(edit(editor), EM_GETMODIFY, 0, 0);
+  }
+  static bool titleEndsWith(HWND editor, const std::string& name) {
+    const std::string title = qortest::GetText(editor);
+    return title.size() >= name.size() && title.compare(title.size() - name.size(), name.size(), name) == 0;
+  }
+  AdmTransferApi savedTransfer_;
+};
+
+TEST_F(ReportSaveRoad, NewScriptToTheServerReopenedWithLockThenSavedAsToTheClient) {
+  ASSERT_TRUE(logIn());
+  HWND editor = newEditor();
+  ASSERT_TRUE(editor);
+  const std::string first = "\"" + kNihongo + "\"\r\n<MEMBERS>\r\n";
+  type(editor, first);
+  ASSERT_TRUE(modified(editor));
+
+  // A new script has no place yet: Save asks for one.
+  g_choice.name = "Rollup";
+  EXPECT_EQ(Strings{}, save(editor, 7));
+  EXPECT_EQ(first, storeContent(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup"));
+  EXPECT_EQ("-", storeLockOwner(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup")) << "a new object is not locked";
+  EXPECT_FALSE(modified(editor));
+  EXPECT_TRUE(titleEndsWith(editor, "Rollup")) << qortest::GetText(editor);
+  const std::string serverTitle = qortest::GetText(editor);
+  SendMessageA(editor, WM_CLOSE, 0, 0);
+  settle();
+  EXPECT_FALSE(IsWindow(editor)) << "an unmodified editor closes without a question";
+
+  admOpenObject(g_hwndFrame, "ALPHA", "Sample", "Basic", "Rollup", QOR_OBJ_REPORT, admGetServerContext("ALPHA"), 1, 1);
+  settle();
+  editor = nullptr;
+  for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (qortest::ClassOf(w) == ADM_REPORT_CLASS) editor = w;
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(first, qortest::GetText(edit(editor)));
+  EXPECT_EQ("admin", storeLockOwner(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup"));
+
+  type(editor, "!");
+  EXPECT_EQ(Strings{}, save(editor, 7));
+  EXPECT_EQ(first + "!", storeContent(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup"));
+  EXPECT_EQ("admin", storeLockOwner(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup")) << "a plain save keeps the lock";
+  EXPECT_FALSE(modified(editor));
+
+  // Save As onto the client side, whose folder of the database the dialog offers: the
+  // server's script is unlocked once the file is written.
+  char* local = nullptr;
+  ASSERT_EQ(0, lib().localPath(g_hLocalContext, QOR_OBJ_REPORT, "Sample", "Basic", "Local", 1, &local));
+  const std::string path = local;
+  lib().free(g_hApiInstance, local);
+  type(editor, "\r\n");
+  g_choice.onServer = 0;
+  g_choice.server = "";
+  g_choice.name = "Local";
+  EXPECT_EQ(Strings{message(IDS_UNLOCK_OLD)}, save(editor, 8, {IDYES}));
+  EXPECT_EQ(first + "!\r\n", ReadFile(path));
+  EXPECT_EQ("-", storeLockOwner(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup"));
+  EXPECT_EQ(first + "!", storeContent(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup"));
+  EXPECT_FALSE(modified(editor));
+  EXPECT_TRUE(titleEndsWith(editor, "Local")) << qortest::GetText(editor);
+  EXPECT_EQ(2u, g_dialogs.size()) << "the first Save and the Save As asked for a place";
 }
 
 // ----- output options -----

@@ -10,6 +10,7 @@
 #include "adm_progress.h"
 #include "adm_transfer.h"
 #include "morvath_transfer_ids.h"
+#include "object_dialog_script.h"
 #include "objects_fixture.h"
 
 namespace {
@@ -90,44 +91,6 @@ void ScriptedTitle(HWND, AdmObjectRecord*) { ++g_editor.titles; }
 
 const AdmEditorOverride kEditor = {ScriptedOpener, ScriptedWriter, ScriptedTitle};
 
-// What the object dialog answers next: cancel, or a choice of place, name and type.
-struct Choice {
-  bool cancel = false;
-  uint32_t onServer = 1;
-  std::string server = "ALPHA", application = "Sample", database = "Basic", name;
-  uint32_t type = QOR_OBJ_CALC;
-  bool lock = true;
-};
-Choice g_choice;
-std::vector<std::string> g_dialogs;  // template and mode of every dialog run
-Strings g_offered;                   // the servers of the last dialog's connection list
-
-INT_PTR ScriptedDialog(OPENFILENAMEA* ofn, const char* templateName) {
-  auto* info = reinterpret_cast<AdmObjectDialogInfo*>(ofn->lCustData);
-  g_dialogs.push_back(std::string(templateName) + " " + std::to_string(info->mode) + " [" + info->server + "/" +
-                      info->application + "/" + info->database + "] " + std::to_string(ofn->nFilterIndex));
-  g_offered.clear();
-  for (AdmConnection* c = info->connectionList; c; c = c->next) g_offered.push_back(c->server);
-  if (g_choice.cancel) return 1;
-  info->onServer = g_choice.onServer;
-  lstrcpynA(info->server, g_choice.server.c_str(), 31);
-  lstrcpynA(info->application, g_choice.application.c_str(), 9);
-  lstrcpynA(info->database, g_choice.database.c_str(), 9);
-  lstrcpynA(ofn->lpstrFile, g_choice.name.c_str(), ofn->nMaxFile);
-  info->objectType = g_choice.type;
-  info->flags = g_choice.lock ? (info->flags | ADM_OBJDLG_LOCK) : (info->flags & ~ADM_OBJDLG_LOCK);
-  if (ofn->Flags & OFN_ALLOWMULTISELECT) {
-    info->multiCount = 2;
-    info->multiList =
-        static_cast<AdmObjectListEntry*>(memAlloc(2 * sizeof(AdmObjectListEntry), __FILE__, __LINE__));
-    memset(info->multiList, 0, 2 * sizeof(AdmObjectListEntry));
-    lstrcpyA(info->multiList[0].name, "Jan");
-    lstrcpyA(info->multiList[1].name, "Feb");
-    info->multiList[0].objectType = info->multiList[1].objectType = QOR_OBJ_TXT;
-  }
-  return 0;
-}
-
 class Transfer : public ConsoleOnStore {
  protected:
   const char* fixture() const override { return kFixture; }
@@ -156,8 +119,6 @@ class Transfer : public ConsoleOnStore {
     ASSERT_NE(nullptr, browser_);
     context_ = admFolderData(browser_)->context;
     HMODULE m = GetModuleHandleA("QORAPIN.dll");
-    bindCall(m, info_, "QorGetObjectInfo");
-    bindCall(m, get_, "QorGetObject");
     bindCall(m, lockCall_, "QorLockObject");
   }
 
@@ -168,32 +129,11 @@ class Transfer : public ConsoleOnStore {
     ConsoleOnStore::TearDown();
   }
 
-  // The console shows the library's errors in message boxes; a look at the store is silent,
-  // so that an absent object reads as "(none)" instead of a box nobody answers.
-  struct Quiet {
-    Quiet() : previous(admSetApiMessageHook(Swallow)) {}
-    ~Quiet() { admSetApiMessageHook(previous); }
-    static QORSTS QORAPI Swallow(void*, int32_t, int32_t, const char*, const char*) { return 1; }
-    QORMESSAGEFN previous;
-  };
-
-  // "-" when the object stands unlocked, "(none)" when it does not exist, else the owner;
-  // on ALPHA unless another server's session is given.
   std::string lockOwner(uint32_t type, const char* object, const char* database = "Basic", QORHCTX on = 0) {
-    Quiet quiet;
-    QOROBJINFO* info = nullptr;
-    if (info_(on ? on : adminContext(), type, "Sample", database, object, &info) != 0 || !info) return "(none)";
-    std::string owner = info->locked ? std::string(info->user, strnlen(info->user, 31)) : "-";
-    lib().free(g_hApiInstance, info);
-    return owner;
+    return storeLockOwner(type, "Sample", database, object, on);
   }
   std::string content(uint32_t type, const char* object, const char* database = "Basic", QORHCTX on = 0) {
-    Quiet quiet;
-    std::string path = root_ + "fetched.tmp";
-    if (get_(on ? on : adminContext(), type, "Sample", database, object, path.c_str(), 0) != 0) return "(none)";
-    std::string text = ReadFile(path);
-    DeleteFileA(path.c_str());
-    return text;
+    return storeContent(type, "Sample", database, object, on);
   }
   int tempFiles() {
     WIN32_FIND_DATAA found;
@@ -233,8 +173,6 @@ class Transfer : public ConsoleOnStore {
   std::string temp_;
   char savedTemp_[MAX_PATH] = "";
   AdmTransferApi savedTransfer_;
-  decltype(&::QorGetObjectInfo) info_ = nullptr;
-  decltype(&::QorGetObject) get_ = nullptr;
   decltype(&::QorLockObject) lockCall_ = nullptr;
 };
 
