@@ -261,6 +261,32 @@ TEST_F(ReportEditor, FailingFetchKeepsWhatCameAndABadFileSparesTheViewer) {
   EXPECT_EQ(ViewerLines(shown), (Strings{"first", "second"}));
 }
 
+// Without a temporary folder the viewer's copy cannot be made: the run says so and the file
+// still gets the whole output.
+TEST_F(ReportEditor, NoTemporaryFileForTheViewerSparesTheFile) {
+  logIn();
+  HWND editor = newEditor();
+  target(editor);
+  RepEditorState* s = admReportState(editor);
+  s->options.destinations = 1 | 4;
+  s->options.collectMessages = 0;
+  const std::string out = root_ + "out.txt";
+  strcpy(s->options.fileName, out.c_str());
+  SetWindowTextA(edit(editor), "<MEMBERS> !");
+  char savedTemp[MAX_PATH] = "";
+  const DWORD had = GetEnvironmentVariableA("TEMP", savedTemp, sizeof savedTemp);
+  SetEnvironmentVariableA("TEMP", (root_ + "no-such-folder").c_str());
+  qortest::DialogWatcher watcher;
+  watcher.ThenPress(IDOK);
+  qortest::SendCommand(editor, IDM_REPORT_RUN);
+  settle();
+  SetEnvironmentVariableA("TEMP", had && had < sizeof savedTemp ? savedTemp : nullptr);
+  ASSERT_EQ(watcher.Seen().size(), 1u);
+  EXPECT_EQ(watcher.Seen()[0].text, message(IDS_REPORT_VIEWER_FILE));
+  EXPECT_EQ(viewer(), nullptr);
+  EXPECT_EQ(ReadFile(out), "Market\r\n East\r\n West\r\n");
+}
+
 TEST_F(ReportEditor, IncompleteTargetAsksForTheDatabaseAndCancelCallsNoServer) {
   logIn();
   HWND editor = newEditor();
