@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rqd_nodemodel.h"
+#include "rqd_querymodel.h"
 
 namespace {
 
@@ -177,6 +178,51 @@ TEST(RqdMessageTable, ReadWithinTheResource) {
   }
   EXPECT_TRUE(rqdReadMessageTable(nullptr, 48).empty());
   EXPECT_TRUE(rqdReadMessageTable(t.data(), 23).empty());
+}
+
+// A rule that counts its live instances, so that leaks and double frees show.
+struct CountedRule : CRQDRule {
+  static int live;
+  int tag;
+  explicit CountedRule(int t) : tag(t) { ++live; }
+  CountedRule(const CountedRule& o) : CRQDRule(o), tag(o.tag) { ++live; }
+  ~CountedRule() override { --live; }
+  CRQDRule* Clone() const override { return new CountedRule(*this); }
+};
+int CountedRule::live = 0;
+
+TEST(RqdModelRef, OwnedCopiesAndReplacement) {
+  {
+    CountedRule shared(1);
+    shared.m_treeItem = &shared;
+    RqdModelRef<CRQDRule> original, copy;
+    original.Set(&shared, false);
+    copy.CopyFrom(original);
+    ASSERT_NE(nullptr, copy.Get());
+    EXPECT_NE(copy.Get(), original.Get());
+    EXPECT_TRUE(copy.Owns());
+    EXPECT_EQ(1, static_cast<CountedRule*>(copy.Get())->tag);
+    EXPECT_EQ(&shared, copy.Get()->m_treeItem);
+    EXPECT_EQ(2, CountedRule::live);
+    // Dropping the copy leaves the original; a not-owned object outlives its holder.
+    copy.Set(nullptr, true);
+    EXPECT_EQ(1, CountedRule::live);
+    EXPECT_EQ(&shared, original.Get());
+    // Replacing an owned object deletes it; setting the same one again keeps it.
+    RqdModelRef<CRQDRule> owner;
+    owner.Set(new CountedRule(2), true);
+    CRQDRule* kept = owner.Get();
+    owner.Set(kept, true);
+    EXPECT_EQ(2, CountedRule::live);
+    owner.Set(new CountedRule(3), true);
+    EXPECT_EQ(2, CountedRule::live);
+    // Copying an empty holder empties the target.
+    RqdModelRef<CRQDRule> empty;
+    owner.CopyFrom(empty);
+    EXPECT_EQ(nullptr, owner.Get());
+    EXPECT_EQ(1, CountedRule::live);
+  }
+  EXPECT_EQ(0, CountedRule::live);
 }
 
 }  // namespace

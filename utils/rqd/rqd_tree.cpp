@@ -1,0 +1,282 @@
+// The navigation tree view: nodes in item data, the shared image list, the books and
+// sheets the host opens, selection and teardown.
+#include "rqd_tree.h"
+
+#include <cstring>
+
+#include "rqd_views.h"
+
+IMPLEMENT_DYNCREATE(CRQDTreeView, CTreeView)
+
+namespace {
+
+struct RqdImageMapItem {
+  UINT bitmap;
+  int index;
+};
+
+// Shared by every tree view of the process; the map outlives a destroyed list, but is only
+// consulted while a list exists.
+HIMAGELIST g_rqdImageList = nullptr;
+std::vector<RqdImageMapItem> g_rqdImageMap;
+
+}  // namespace
+
+CRQDTreeImageManager::~CRQDTreeImageManager() {
+  if (g_rqdImageList) ImageList_Destroy(g_rqdImageList);
+  g_rqdImageList = nullptr;
+}
+
+HIMAGELIST CRQDTreeImageManager::ImageList() { return g_rqdImageList; }
+
+int CRQDTreeImageManager::ImageFor(UINT bitmap) {
+  if (g_rqdImageList)
+    for (size_t i = g_rqdImageMap.size(); i-- > 0;)
+      if (g_rqdImageMap[i].bitmap == bitmap) return g_rqdImageMap[i].index;
+  if (bitmap == 0) return -1;
+  HBITMAP image = static_cast<HBITMAP>(LoadImageA(fwModuleHandle(), MAKEINTRESOURCEA(bitmap), IMAGE_BITMAP, 0, 0, 0));
+  if (!image) return -1;
+  if (!g_rqdImageList) {
+    BITMAP info = {};
+    GetObjectA(image, sizeof info, &info);
+    g_rqdImageList = ImageList_Create(info.bmWidth, info.bmHeight, ILC_COLOR24 | ILC_MASK, 25, 5);
+  }
+  int index = g_rqdImageList ? ImageList_AddMasked(g_rqdImageList, image, RGB(0, 0, 0)) : -1;
+  DeleteObject(image);
+  if (index >= 0) g_rqdImageMap.push_back(RqdImageMapItem{bitmap, index});
+  return index;
+}
+
+BOOL CRQDTreeView::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= WS_CHILD | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+  return CTreeView::PreCreateWindow(cs);
+}
+
+// The image list starts with bitmap 217, so its size sets the list's.
+int CRQDTreeView::OnCreate(CREATESTRUCT*) {
+  if (!m_images) m_images = new CRQDTreeImageManager;
+  m_images->ImageFor(217);
+  GetTreeCtrl().SetImageList(CRQDTreeImageManager::ImageList(), TVSIL_NORMAL);
+  SetWindowContextHelpId(m_hWnd, RQD_TREE_HELP_ID);
+  ::SetFocus(m_hWnd);
+  return 0;
+}
+
+CRQDNode* CRQDTreeView::NodeOf(HTREEITEM item) {
+  return item ? reinterpret_cast<CRQDNode*>(GetTreeCtrl().GetItemData(item)) : nullptr;
+}
+
+CRQDNode* CRQDTreeView::SelectedNode() { return NodeOf(GetTreeCtrl().GetSelectedItem()); }
+
+HTREEITEM CRQDTreeView::InsertNode(CRQDNode* node, HTREEITEM parent, HTREEITEM after) {
+  node->m_treeView = this;
+  TVINSERTSTRUCTA insert;
+  node->FillInsertItem(parent, after, &insert);
+  HTREEITEM item = GetTreeCtrl().InsertItem(&insert);
+  if (!item) {
+    delete node;
+    return nullptr;
+  }
+  node->SetTreeItem(item);
+  return item;
+}
+
+void CRQDTreeView::DeleteNodeItem(HTREEITEM item) {
+  if (item) GetTreeCtrl().DeleteItem(item);
+}
+
+CRQDSpreadSheetNode* CRQDTreeView::FirstSpreadsheet() {
+  CTreeCtrl& tree = GetTreeCtrl();
+  for (HTREEITEM i = tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i)) {
+    CRQDNode* node = NodeOf(i);
+    if (node && node->Kind() == RQD_NODE_SPREADSHEET) return static_cast<CRQDSpreadSheetNode*>(node);
+  }
+  return nullptr;
+}
+
+CRQDWorkbookNode* CRQDTreeView::FindWorkbook(const char* name) {
+  CRQDSpreadSheetNode* sheet = FirstSpreadsheet();
+  if (!sheet || !name) return nullptr;
+  CTreeCtrl& tree = GetTreeCtrl();
+  for (HTREEITEM i = tree.GetChildItem(sheet->m_treeItem); i; i = tree.GetNextSiblingItem(i)) {
+    CRQDNode* node = NodeOf(i);
+    if (node && node->Kind() == RQD_NODE_WORKBOOK && strcmp(node->m_name, name) == 0)
+      return static_cast<CRQDWorkbookNode*>(node);
+  }
+  return nullptr;
+}
+
+CRQDWorkbookNode* CRQDTreeView::FindWorkbook(const SSBook* book) {
+  CRQDSpreadSheetNode* sheet = FirstSpreadsheet();
+  if (!sheet || !book) return nullptr;
+  CTreeCtrl& tree = GetTreeCtrl();
+  for (HTREEITEM i = tree.GetChildItem(sheet->m_treeItem); i; i = tree.GetNextSiblingItem(i)) {
+    CRQDNode* node = NodeOf(i);
+    if (node && node->Kind() == RQD_NODE_WORKBOOK && &static_cast<CRQDWorkbookNode*>(node)->m_book == book)
+      return static_cast<CRQDWorkbookNode*>(node);
+  }
+  return nullptr;
+}
+
+CRQDWorksheetNode* CRQDTreeView::FindWorksheet(const char* name) {
+  CRQDSpreadSheetNode* sheet = FirstSpreadsheet();
+  if (!sheet || !name) return nullptr;
+  CTreeCtrl& tree = GetTreeCtrl();
+  for (HTREEITEM b = tree.GetChildItem(sheet->m_treeItem); b; b = tree.GetNextSiblingItem(b)) {
+    CRQDNode* book = NodeOf(b);
+    if (!book || book->Kind() != RQD_NODE_WORKBOOK) continue;
+    for (HTREEITEM s = tree.GetChildItem(b); s; s = tree.GetNextSiblingItem(s)) {
+      CRQDNode* node = NodeOf(s);
+      if (node && node->Kind() == RQD_NODE_WORKSHEET && strcmp(node->m_name, name) == 0)
+        return static_cast<CRQDWorksheetNode*>(node);
+    }
+  }
+  return nullptr;
+}
+
+void CRQDTreeView::InsertRootNodes(const char* messages, const char* help) {
+  InsertNode(new CRQDMessagesNode(messages), TVI_ROOT, TVI_LAST);
+  InsertNode(new CRQDHelpNode(help), TVI_ROOT, TVI_LAST);
+}
+
+BOOL CRQDTreeView::InsertSpreadsheet(const char* caption, ISSGridSource* source) {
+  CRQDSpreadSheetNode* node = new CRQDSpreadSheetNode(caption);
+  node->m_source = source;
+  HTREEITEM item = InsertNode(node, TVI_ROOT, TVI_FIRST);
+  if (!item) return FALSE;
+  GetTreeCtrl().SelectItem(item);
+  return TRUE;
+}
+
+SSBook* CRQDTreeView::AddWorkbook(const char* caption) {
+  CRQDSpreadSheetNode* sheet = FirstSpreadsheet();
+  if (!sheet) return nullptr;
+  CRQDWorkbookNode* book = new CRQDWorkbookNode(caption);
+  HTREEITEM item = InsertNode(book, sheet->m_treeItem, TVI_LAST);
+  if (!item) return nullptr;
+  GetTreeCtrl().SelectItem(item);
+  GetTreeCtrl().Expand(sheet->m_treeItem, TVE_EXPAND);
+  return &book->m_book;
+}
+
+CRQDWorksheetNode* CRQDTreeView::NewWorksheet(CRQDWorkbookNode* book, const char* caption, HTREEITEM after) {
+  CRQDWorksheetNode* sheet = new CRQDWorksheetNode(caption);
+  if (!InsertNode(sheet, book->m_treeItem, after)) return nullptr;
+  GetTreeCtrl().Expand(book->m_treeItem, TVE_EXPAND);
+  return sheet;
+}
+
+SSSheet* CRQDTreeView::AddWorksheet(SSBook* book, const char* caption) {
+  CRQDWorkbookNode* node = FindWorkbook(book);
+  if (!node) return nullptr;
+  CRQDWorksheetNode* sheet = NewWorksheet(node, caption, TVI_LAST);
+  return sheet ? &sheet->m_sheet : nullptr;
+}
+
+// Directly before the named sheet when it exists in this workbook, else first.
+SSSheet* CRQDTreeView::InsertWorksheet(const char* book, const char* before, const char* caption) {
+  CRQDWorkbookNode* node = FindWorkbook(book);
+  if (!node) return nullptr;
+  HTREEITEM after = TVI_FIRST;
+  CRQDWorksheetNode* next = before && *before ? FindWorksheet(before) : nullptr;
+  if (next && GetTreeCtrl().GetParentItem(next->m_treeItem) == node->m_treeItem) {
+    HTREEITEM previous = GetTreeCtrl().GetPrevSiblingItem(next->m_treeItem);
+    if (previous) after = previous;
+  }
+  CRQDWorksheetNode* sheet = NewWorksheet(node, caption, after);
+  if (!sheet) return nullptr;
+  GetTreeCtrl().SelectItem(sheet->m_treeItem);
+  return &sheet->m_sheet;
+}
+
+// Child number `position` counted from 1; 0 and 1 first, negative or past the end last.
+SSSheet* CRQDTreeView::InsertWorksheet2(const char* book, const char* sheet, long position) {
+  CRQDWorkbookNode* node = FindWorkbook(book);
+  if (!node) return nullptr;
+  CTreeCtrl& tree = GetTreeCtrl();
+  HTREEITEM after = TVI_FIRST;
+  if (position < 0) {
+    after = TVI_LAST;
+  } else if (position > 1) {
+    after = TVI_LAST;
+    long n = 1;
+    for (HTREEITEM i = tree.GetChildItem(node->m_treeItem); i; i = tree.GetNextSiblingItem(i), ++n)
+      if (n == position - 1) {
+        after = i;
+        break;
+      }
+  }
+  CRQDWorksheetNode* added = NewWorksheet(node, sheet, after);
+  return added ? &added->m_sheet : nullptr;
+}
+
+// Not while the tree is torn down: the panes it would show may be gone already.
+void CRQDTreeView::OnSelChanged(const NMTREEVIEWA* tv) {
+  if (m_destroying) return;
+  CTreeCtrl& tree = GetTreeCtrl();
+  RECT r;
+  if (tv->itemNew.hItem && tree.GetItemRect(tv->itemNew.hItem, &r, FALSE)) ::InvalidateRect(m_hWnd, &r, TRUE);
+  CRQDFrame* frame = dynamic_cast<CRQDFrame*>(CWnd::FromHandle(GetAncestor(m_hWnd, GA_ROOT)));
+  CHelpView* help = frame ? frame->HelpView() : nullptr;
+  CPropertyView* property = frame ? frame->PropertyView() : nullptr;
+  if (CRQDNode* node = NodeOf(tv->itemNew.hItem)) node->Activate(help, property);
+  else if (property) property->ShowForm(RQD_FORM_SUMMARY);
+}
+
+// The tree owns the nodes: an item that goes takes its node.
+void CRQDTreeView::OnDeleteItem(const NMTREEVIEWA* tv) {
+  CRQDNode* node = reinterpret_cast<CRQDNode*>(tv->itemOld.lParam);
+  delete node;
+}
+
+// Every node is freed here, while the tree can still name them, not left to notifications
+// that a parent already being destroyed might not pass on.
+void CRQDTreeView::OnDestroy() {
+  m_destroying = TRUE;
+  CTreeCtrl& tree = GetTreeCtrl();
+  std::vector<HTREEITEM> pending;
+  for (HTREEITEM i = tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i)) pending.push_back(i);
+  std::vector<CRQDNode*> nodes;
+  while (!pending.empty()) {
+    HTREEITEM item = pending.back();
+    pending.pop_back();
+    for (HTREEITEM c = tree.GetChildItem(item); c; c = tree.GetNextSiblingItem(c)) pending.push_back(c);
+    if (CRQDNode* node = NodeOf(item)) nodes.push_back(node);
+    tree.SetItemData(item, 0);
+  }
+  tree.DeleteAllItems();
+  for (CRQDNode* node : nodes) delete node;
+  delete m_images;
+  m_images = nullptr;
+}
+
+BOOL CRQDTreeView::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+  if (message != WM_NOTIFY) return FALSE;
+  const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (hdr->hwndFrom != m_hWnd) return FALSE;
+  switch (hdr->code) {
+    case TVN_SELCHANGEDA:
+      OnSelChanged(reinterpret_cast<const NMTREEVIEWA*>(lParam));
+      *result = 0;
+      return TRUE;
+    case TVN_DELETEITEMA:
+      OnDeleteItem(reinterpret_cast<const NMTREEVIEWA*>(lParam));
+      *result = 0;
+      return TRUE;
+  }
+  return FALSE;
+}
+
+LRESULT CRQDTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: {
+      LRESULT r = DefWindowProc(message, wParam, lParam);
+      if (r == -1) return -1;
+      return OnCreate(reinterpret_cast<CREATESTRUCT*>(lParam));
+    }
+    case WM_DESTROY:
+      OnDestroy();
+      break;
+  }
+  return CTreeView::WindowProc(message, wParam, lParam);
+}
