@@ -209,6 +209,7 @@ void CRQDFrame::SizePanes() {
     SetWindowLongPtrA(tree, GWL_STYLE, GetWindowLongPtrA(tree, GWL_STYLE) | TVS_HASBUTTONS | TVS_HASLINES |
                                            TVS_LINESATROOT | TVS_SHOWSELALWAYS);
     ::ShowWindow(tree, SW_SHOW);
+    m_treeView->OnFrameCreated();
   }
 }
 

@@ -53,13 +53,17 @@ BOOL CRQDTreeView::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 // The image list starts with bitmap 217, so its size sets the list's.
-int CRQDTreeView::OnCreate(CREATESTRUCT*) {
+void CRQDTreeView::AttachImages() {
   if (!m_images) m_images = new CRQDTreeImageManager;
   m_images->ImageFor(217);
-  GetTreeCtrl().SetImageList(CRQDTreeImageManager::ImageList(), TVSIL_NORMAL);
+  HIMAGELIST list = CRQDTreeImageManager::ImageList();
+  if (list && TreeView_GetImageList(m_hWnd, TVSIL_NORMAL) != list) GetTreeCtrl().SetImageList(list, TVSIL_NORMAL);
+}
+
+void CRQDTreeView::OnFrameCreated() {
+  AttachImages();
   SetWindowContextHelpId(m_hWnd, RQD_TREE_HELP_ID);
   ::SetFocus(m_hWnd);
-  return 0;
 }
 
 CRQDNode* CRQDTreeView::NodeOf(HTREEITEM item) {
@@ -69,6 +73,7 @@ CRQDNode* CRQDTreeView::NodeOf(HTREEITEM item) {
 CRQDNode* CRQDTreeView::SelectedNode() { return NodeOf(GetTreeCtrl().GetSelectedItem()); }
 
 HTREEITEM CRQDTreeView::InsertNode(CRQDNode* node, HTREEITEM parent, HTREEITEM after) {
+  AttachImages();
   node->m_treeView = this;
   TVINSERTSTRUCTA insert;
   node->FillInsertItem(parent, after, &insert);
@@ -269,11 +274,6 @@ BOOL CRQDTreeView::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* r
 
 LRESULT CRQDTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE: {
-      LRESULT r = DefWindowProc(message, wParam, lParam);
-      if (r == -1) return -1;
-      return OnCreate(reinterpret_cast<CREATESTRUCT*>(lParam));
-    }
     case WM_DESTROY:
       OnDestroy();
       break;

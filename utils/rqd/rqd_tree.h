@@ -47,7 +47,9 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   SSSheet* InsertWorksheet2(const char* book, const char* sheet, long position) override;
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  int OnCreate(CREATESTRUCT* cs) override;
+  // The window's setup once its frame has made it (the view is attached after creation):
+  // the image list with bitmap 217 first, the help id, the focus.
+  void OnFrameCreated();
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -55,6 +57,8 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   void OnSelChanged(const NMTREEVIEWA* tv);
   void OnDeleteItem(const NMTREEVIEWA* tv);
   void OnDestroy();
+  // Creates the image manager and attaches the shared list when the window has none.
+  void AttachImages();
   CRQDWorksheetNode* NewWorksheet(CRQDWorkbookNode* book, const char* caption, HTREEITEM after);
 
   CRQDTreeImageManager* m_images = nullptr;

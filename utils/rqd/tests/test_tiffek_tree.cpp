@@ -183,6 +183,17 @@ TEST_F(TiffekTree, BooksAndSheetsAsTheHostOpensThem) {
     EXPECT_GE(tv.iImage, 0) << name;
   }
   EXPECT_EQ("Book2", Text(TreeView_GetSelection(tree_)));
+  // The shared list holds bitmap 217 first and one image per picture used.
+  HIMAGELIST images = TreeView_GetImageList(tree_, TVSIL_NORMAL);
+  ASSERT_NE(nullptr, images);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(images, &cx, &cy);
+  EXPECT_EQ(16, cx);
+  EXPECT_EQ(6, ImageList_GetImageCount(images)) << "blank, spreadsheet, book, sheet, messages, help";
+  EXPECT_EQ(80001u, GetWindowContextHelpId(tree_));
+  EXPECT_EQ(static_cast<LONG_PTR>(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER),
+            GetWindowLongPtrA(tree_, GWL_STYLE) &
+                (TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER));
 
   // Insertion before a named sheet, before one of another book (first), by position.
   Run("insert-sheet Book1 [Book1]Sheet2 [Book1]Before2\n"
