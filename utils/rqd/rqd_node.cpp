@@ -152,7 +152,7 @@ RqdMenuContext CRQDNode::MenuContext() const {
   ctx.hasPrevious = !IsFirst();
   ctx.hasNext = !IsLast();
   if (m_treeView && m_treeItem) {
-    CRQDNode* parent = NodeOf(m_treeView->GetTreeCtrl().GetParentItem(m_treeItem));
+    CRQDNode* parent = NodeOf(m_treeView->Next(m_treeItem, TVGN_PARENT));
     ctx.parentIsSubset = parent && parent->Kind() == RQD_NODE_SUBSET;
   }
   return ctx;
@@ -183,16 +183,12 @@ void CRQDNode::UpdateMenu(HMENU menu) {
   }
 }
 
-CRQDNode* CRQDNode::NodeOf(HTREEITEM item) const {
-  if (!m_treeView || !item) return nullptr;
-  return reinterpret_cast<CRQDNode*>(m_treeView->GetTreeCtrl().GetItemData(item));
-}
+CRQDNode* CRQDNode::NodeOf(HTREEITEM item) const { return m_treeView ? m_treeView->NodeOf(item) : nullptr; }
 
 CRQDNode* CRQDNode::Ancestor(RqdNodeKind kind) const {
   if (Kind() == kind) return const_cast<CRQDNode*>(this);
   if (!m_treeView || !m_treeItem) return nullptr;
-  CTreeCtrl& tree = m_treeView->GetTreeCtrl();
-  for (HTREEITEM i = tree.GetParentItem(m_treeItem); i; i = tree.GetParentItem(i))
+  for (HTREEITEM i = m_treeView->Next(m_treeItem, TVGN_PARENT); i; i = m_treeView->Next(i, TVGN_PARENT))
     if (CRQDNode* node = NodeOf(i))
       if (node->Kind() == kind) return node;
   return nullptr;
@@ -200,15 +196,16 @@ CRQDNode* CRQDNode::Ancestor(RqdNodeKind kind) const {
 
 void CRQDNode::SetOrderKey(HTREEITEM insertAfter) {
   if (!m_treeView) return;
-  CTreeCtrl& tree = m_treeView->GetTreeCtrl();
+  CRQDTreeView* tree = m_treeView;
   HTREEITEM parent = nullptr;
   if (insertAfter != TVI_FIRST && insertAfter != TVI_LAST && insertAfter != TVI_ROOT && insertAfter)
-    parent = tree.GetParentItem(insertAfter);
+    parent = tree->Next(insertAfter, TVGN_PARENT);
   else if (m_treeItem)
-    parent = tree.GetParentItem(m_treeItem);
+    parent = tree->Next(m_treeItem, TVGN_PARENT);
   std::vector<CRQDNode*> siblings;
   int after = insertAfter == TVI_FIRST ? RQD_ORDER_FIRST : insertAfter == TVI_LAST ? RQD_ORDER_LAST : RQD_ORDER_NOT_FOUND;
-  for (HTREEITEM i = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i)) {
+  for (HTREEITEM i = parent ? tree->Next(parent, TVGN_CHILD) : tree->Next(nullptr, TVGN_ROOT); i;
+       i = tree->Next(i, TVGN_NEXT)) {
     CRQDNode* node = NodeOf(i);
     if (!node || node == this) continue;
     if (i == insertAfter) after = static_cast<int>(siblings.size());
@@ -220,15 +217,15 @@ void CRQDNode::SetOrderKey(HTREEITEM insertAfter) {
 }
 
 BOOL CRQDNode::HasChildren() const {
-  return m_treeView && m_treeItem && m_treeView->GetTreeCtrl().GetChildItem(m_treeItem) != nullptr;
+  return m_treeView && m_treeItem && m_treeView->Next(m_treeItem, TVGN_CHILD) != nullptr;
 }
 
 BOOL CRQDNode::IsFirst() const {
-  return !m_treeView || !m_treeItem || m_treeView->GetTreeCtrl().GetPrevSiblingItem(m_treeItem) == nullptr;
+  return !m_treeView || !m_treeItem || m_treeView->Next(m_treeItem, TVGN_PREVIOUS) == nullptr;
 }
 
 BOOL CRQDNode::IsLast() const {
-  return !m_treeView || !m_treeItem || m_treeView->GetTreeCtrl().GetNextSiblingItem(m_treeItem) == nullptr;
+  return !m_treeView || !m_treeItem || m_treeView->Next(m_treeItem, TVGN_NEXT) == nullptr;
 }
 
 BOOL CRQDNode::IsInColumnDimension() const {

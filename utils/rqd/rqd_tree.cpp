@@ -66,8 +66,27 @@ void CRQDTreeView::OnFrameCreated() {
   ::SetFocus(m_hWnd);
 }
 
+namespace {
+
+LRESULT rqdTreeQuery(CRQDTreeView* view, UINT message, WPARAM wParam, LPARAM lParam) {
+  WNDPROC control = *view->GetSuperWndProcAddr();
+  return control ? CallWindowProcA(control, view->m_hWnd, message, wParam, lParam)
+                 : SendMessageA(view->m_hWnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+HTREEITEM CRQDTreeView::Next(HTREEITEM item, UINT code) {
+  return reinterpret_cast<HTREEITEM>(rqdTreeQuery(this, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+}
+
 CRQDNode* CRQDTreeView::NodeOf(HTREEITEM item) {
-  return item ? reinterpret_cast<CRQDNode*>(GetTreeCtrl().GetItemData(item)) : nullptr;
+  if (!item) return nullptr;
+  TVITEMA tv = {};
+  tv.mask = TVIF_PARAM;
+  tv.hItem = item;
+  if (!rqdTreeQuery(this, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv))) return nullptr;
+  return reinterpret_cast<CRQDNode*>(tv.lParam);
 }
 
 CRQDNode* CRQDTreeView::SelectedNode() { return NodeOf(GetTreeCtrl().GetSelectedItem()); }
@@ -91,8 +110,7 @@ void CRQDTreeView::DeleteNodeItem(HTREEITEM item) {
 }
 
 CRQDSpreadSheetNode* CRQDTreeView::FirstSpreadsheet() {
-  CTreeCtrl& tree = GetTreeCtrl();
-  for (HTREEITEM i = tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i)) {
+  for (HTREEITEM i = Next(nullptr, TVGN_ROOT); i; i = Next(i, TVGN_NEXT)) {
     CRQDNode* node = NodeOf(i);
     if (node && node->Kind() == RQD_NODE_SPREADSHEET) return static_cast<CRQDSpreadSheetNode*>(node);
   }
@@ -102,8 +120,7 @@ CRQDSpreadSheetNode* CRQDTreeView::FirstSpreadsheet() {
 CRQDWorkbookNode* CRQDTreeView::FindWorkbook(const char* name) {
   CRQDSpreadSheetNode* sheet = FirstSpreadsheet();
   if (!sheet || !name) return nullptr;
-  CTreeCtrl& tree = GetTreeCtrl();
-  for (HTREEITEM i = tree.GetChildItem(sheet->m_treeItem); i; i = tree.GetNextSiblingItem(i)) {
+  for (HTREEITEM i = Next(sheet->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT)) {
     CRQDNode* node = NodeOf(i);
     if (node && node->Kind() == RQD_NODE_WORKBOOK && strcmp(node->m_name, name) == 0)
       return static_cast<CRQDWorkbookNode*>(node);
@@ -114,8 +131,7 @@ CRQDWorkbookNode* CRQDTreeView::FindWorkbook(const char* name) {
 CRQDWorkbookNode* CRQDTreeView::FindWorkbook(const SSBook* book) {
   CRQDSpreadSheetNode* sheet = FirstSpreadsheet();
   if (!sheet || !book) return nullptr;
-  CTreeCtrl& tree = GetTreeCtrl();
-  for (HTREEITEM i = tree.GetChildItem(sheet->m_treeItem); i; i = tree.GetNextSiblingItem(i)) {
+  for (HTREEITEM i = Next(sheet->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT)) {
     CRQDNode* node = NodeOf(i);
     if (node && node->Kind() == RQD_NODE_WORKBOOK && &static_cast<CRQDWorkbookNode*>(node)->m_book == book)
       return static_cast<CRQDWorkbookNode*>(node);
@@ -126,11 +142,10 @@ CRQDWorkbookNode* CRQDTreeView::FindWorkbook(const SSBook* book) {
 CRQDWorksheetNode* CRQDTreeView::FindWorksheet(const char* name) {
   CRQDSpreadSheetNode* sheet = FirstSpreadsheet();
   if (!sheet || !name) return nullptr;
-  CTreeCtrl& tree = GetTreeCtrl();
-  for (HTREEITEM b = tree.GetChildItem(sheet->m_treeItem); b; b = tree.GetNextSiblingItem(b)) {
+  for (HTREEITEM b = Next(sheet->m_treeItem, TVGN_CHILD); b; b = Next(b, TVGN_NEXT)) {
     CRQDNode* book = NodeOf(b);
     if (!book || book->Kind() != RQD_NODE_WORKBOOK) continue;
-    for (HTREEITEM s = tree.GetChildItem(b); s; s = tree.GetNextSiblingItem(s)) {
+    for (HTREEITEM s = Next(b, TVGN_CHILD); s; s = Next(s, TVGN_NEXT)) {
       CRQDNode* node = NodeOf(s);
       if (node && node->Kind() == RQD_NODE_WORKSHEET && strcmp(node->m_name, name) == 0)
         return static_cast<CRQDWorksheetNode*>(node);
@@ -164,17 +179,18 @@ SSBook* CRQDTreeView::AddWorkbook(const char* caption) {
   return &book->m_book;
 }
 
-CRQDWorksheetNode* CRQDTreeView::NewWorksheet(CRQDWorkbookNode* book, const char* caption, HTREEITEM after) {
+CRQDWorksheetNode* CRQDTreeView::NewWorksheet(CRQDWorkbookNode* book, const char* caption, HTREEITEM after,
+                                               BOOL expand) {
   CRQDWorksheetNode* sheet = new CRQDWorksheetNode(caption);
   if (!InsertNode(sheet, book->m_treeItem, after)) return nullptr;
-  GetTreeCtrl().Expand(book->m_treeItem, TVE_EXPAND);
+  if (expand) GetTreeCtrl().Expand(book->m_treeItem, TVE_EXPAND);
   return sheet;
 }
 
 SSSheet* CRQDTreeView::AddWorksheet(SSBook* book, const char* caption) {
   CRQDWorkbookNode* node = FindWorkbook(book);
   if (!node) return nullptr;
-  CRQDWorksheetNode* sheet = NewWorksheet(node, caption, TVI_LAST);
+  CRQDWorksheetNode* sheet = NewWorksheet(node, caption, TVI_LAST, TRUE);
   return sheet ? &sheet->m_sheet : nullptr;
 }
 
@@ -188,7 +204,7 @@ SSSheet* CRQDTreeView::InsertWorksheet(const char* book, const char* before, con
     HTREEITEM previous = GetTreeCtrl().GetPrevSiblingItem(next->m_treeItem);
     if (previous) after = previous;
   }
-  CRQDWorksheetNode* sheet = NewWorksheet(node, caption, after);
+  CRQDWorksheetNode* sheet = NewWorksheet(node, caption, after, TRUE);
   if (!sheet) return nullptr;
   GetTreeCtrl().SelectItem(sheet->m_treeItem);
   return &sheet->m_sheet;
@@ -198,20 +214,19 @@ SSSheet* CRQDTreeView::InsertWorksheet(const char* book, const char* before, con
 SSSheet* CRQDTreeView::InsertWorksheet2(const char* book, const char* sheet, long position) {
   CRQDWorkbookNode* node = FindWorkbook(book);
   if (!node) return nullptr;
-  CTreeCtrl& tree = GetTreeCtrl();
   HTREEITEM after = TVI_FIRST;
   if (position < 0) {
     after = TVI_LAST;
   } else if (position > 1) {
     after = TVI_LAST;
     long n = 1;
-    for (HTREEITEM i = tree.GetChildItem(node->m_treeItem); i; i = tree.GetNextSiblingItem(i), ++n)
+    for (HTREEITEM i = Next(node->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT), ++n)
       if (n == position - 1) {
         after = i;
         break;
       }
   }
-  CRQDWorksheetNode* added = NewWorksheet(node, sheet, after);
+  CRQDWorksheetNode* added = NewWorksheet(node, sheet, after, FALSE);
   return added ? &added->m_sheet : nullptr;
 }
 
@@ -240,12 +255,12 @@ void CRQDTreeView::OnDestroy() {
   m_destroying = TRUE;
   CTreeCtrl& tree = GetTreeCtrl();
   std::vector<HTREEITEM> pending;
-  for (HTREEITEM i = tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i)) pending.push_back(i);
+  for (HTREEITEM i = Next(nullptr, TVGN_ROOT); i; i = Next(i, TVGN_NEXT)) pending.push_back(i);
   std::vector<CRQDNode*> nodes;
   while (!pending.empty()) {
     HTREEITEM item = pending.back();
     pending.pop_back();
-    for (HTREEITEM c = tree.GetChildItem(item); c; c = tree.GetNextSiblingItem(c)) pending.push_back(c);
+    for (HTREEITEM c = Next(item, TVGN_CHILD); c; c = Next(c, TVGN_NEXT)) pending.push_back(c);
     if (CRQDNode* node = NodeOf(item)) nodes.push_back(node);
     tree.SetItemData(item, 0);
   }

@@ -25,6 +25,9 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   DECLARE_DYNCREATE(CRQDTreeView)
  public:
   int ImageFor(UINT bitmap) { return m_images ? m_images->ImageFor(bitmap) : -1; }
+  // Reads of the tree straight from the control, past our own window procedure: nodes
+  // walk their siblings often, and each trip through the procedure costs a property lookup.
+  HTREEITEM Next(HTREEITEM item, UINT code);
   CRQDNode* NodeOf(HTREEITEM item);
   CRQDNode* SelectedNode();
   // Inserts the node under parent after `after` through its own description; the tree then
@@ -59,7 +62,7 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   void OnDestroy();
   // Creates the image manager and attaches the shared list when the window has none.
   void AttachImages();
-  CRQDWorksheetNode* NewWorksheet(CRQDWorkbookNode* book, const char* caption, HTREEITEM after);
+  CRQDWorksheetNode* NewWorksheet(CRQDWorkbookNode* book, const char* caption, HTREEITEM after, BOOL expand);
 
   CRQDTreeImageManager* m_images = nullptr;
   BOOL m_destroying = FALSE;
