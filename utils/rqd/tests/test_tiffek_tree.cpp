@@ -52,6 +52,20 @@ class OleEnvironment : public ::testing::Environment {
 };
 const auto* const g_ole = ::testing::AddGlobalTestEnvironment(new OleEnvironment);
 
+BOOL CALLBACK FindTreeChild(HWND w, LPARAM p) {
+  char cls[64];
+  GetClassNameA(w, cls, sizeof cls);
+  if (lstrcmpiA(cls, WC_TREEVIEWA) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(p) = w;
+  return FALSE;
+}
+
+BOOL CALLBACK FindMessageList(HWND w, LPARAM p) {
+  if (GetDlgCtrlID(w) != 246) return TRUE;
+  *reinterpret_cast<HWND*>(p) = w;
+  return FALSE;
+}
+
 const char kStart[] = "create regfree\ninit\ninstance\nsource Host\n";
 
 class TiffekTree : public ::testing::Test {
@@ -93,16 +107,7 @@ class TiffekTree : public ::testing::Test {
   }
   static HWND FindTree(HWND frame) {
     HWND found = nullptr;
-    EnumChildWindows(
-        frame,
-        [](HWND w, LPARAM p) -> BOOL {
-          char cls[64];
-          GetClassNameA(w, cls, sizeof cls);
-          if (lstrcmpiA(cls, WC_TREEVIEWA) != 0) return TRUE;
-          *reinterpret_cast<HWND*>(p) = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumChildWindows(frame, FindTreeChild, reinterpret_cast<LPARAM>(&found));
     return found;
   }
   std::string Text(HTREEITEM item) {
@@ -144,14 +149,7 @@ class TiffekTree : public ::testing::Test {
   }
   HWND MessageList() {
     HWND form = nullptr;
-    EnumChildWindows(
-        frame_,
-        [](HWND w, LPARAM p) -> BOOL {
-          if (GetDlgCtrlID(w) != 246) return TRUE;
-          *reinterpret_cast<HWND*>(p) = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&form));
+    EnumChildWindows(frame_, FindMessageList, reinterpret_cast<LPARAM>(&form));
     return form;
   }
 
