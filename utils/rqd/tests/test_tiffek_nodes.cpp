@@ -190,6 +190,58 @@ TEST(RqdNodes, SpreadsheetCallsCutAndRefuseOverlongNames) {
   EXPECT_EQ(0u, sheet.GetContext());
 }
 
+// The state of a command anywhere in the menu, submenus included; -1 when absent.
+int MenuState(HMENU menu, UINT command) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      int state = MenuState(sub, command);
+      if (state >= 0) return state;
+    } else if (GetMenuItemID(menu, i) == command) {
+      return static_cast<int>(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED);
+    }
+  }
+  return -1;
+}
+
+TEST(RqdNodes, ContextMenusFromTheLibraryUpdatedByKind) {
+  std::string dir(MAX_PATH, '\0');
+  dir.resize(GetModuleFileNameA(nullptr, &dir[0], MAX_PATH));
+  dir = dir.substr(0, dir.find_last_of("\\/") + 1);
+  HMODULE library = LoadLibraryExA((dir + "tiffek.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(nullptr, library);
+  // Without a tree a node has no children and no neighbours; the modes are off.
+  const struct { const char* kind; UINT command; int want; } rows[] = {
+      {"CRQDWorksheetNode", RQD_CMD_SAVE, MF_GRAYED},           // needs a query
+      {"CRQDWorksheetNode", RQD_CMD_APPLY, MF_GRAYED},
+      {"CRQDWorksheetNode", RQD_CMD_NEW_QUERY, 0},              // listed, in the New submenu
+      {"CRQDWorksheetNode", RQD_CMD_NEW_WORKBOOK, 0},           // the common rule
+      {"CRQDWorksheetNode", RQD_CMD_DISCONNECT, 0},
+      {"CRQDDimensionsNode", RQD_CMD_SAVE, 0},                  // listed for the query's nodes
+      {"CRQDSpreadSheetNode", RQD_CMD_NEW_WORKSHEET, MF_GRAYED},
+      {"CRQDSpreadSheetNode", RQD_CMD_SELECT_ACTIVE, MF_GRAYED},  // no books
+      {"CRQDRuleNode", RQD_CMD_RULE_UP, MF_GRAYED},
+      {"CRQDRuleNode", RQD_CMD_RULE_DELETE, 0},
+      {"CRQDSubsetNode", RQD_CMD_SUBSET_PROMOTE, MF_GRAYED},
+      {"CRQDSortNode", RQD_CMD_SORT_DELETE_ALL, MF_GRAYED},
+      {"CRQDFilterNode", RQD_CMD_FILTER_DELETE, 0},
+      {"CRQDDimItemNode", RQD_CMD_MOVE_COLUMN, 0},              // in the Move To submenu
+  };
+  for (const auto& r : rows) {
+    CRQDNode* node = static_cast<CRQDNode*>(CRuntimeClass::CreateObject(r.kind));
+    ASSERT_NE(nullptr, node) << r.kind;
+    HMENU menu = LoadMenuA(library, MAKEINTRESOURCEA(node->m_menu));
+    ASSERT_NE(nullptr, menu) << r.kind;
+    HMENU popup = GetSubMenu(menu, 0);
+    // Everything grayed first, so only what the node enables shows enabled.
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) EnableMenuItem(popup, i, MF_BYPOSITION | MF_GRAYED);
+    node->UpdateMenu(popup);
+    EXPECT_EQ(r.want, MenuState(popup, r.command)) << r.kind << " " << r.command;
+    DestroyMenu(menu);
+    delete node;
+  }
+  FreeLibrary(library);
+}
+
 // ---- confirmation messages over the library's own table
 
 const char kKey[] = "Software\\QorTest\\ComposerMessages";
