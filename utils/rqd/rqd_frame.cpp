@@ -4,6 +4,8 @@
 
 #include "rqd_designer.h"
 #include "rqd_layout.h"
+#include "rqd_messages.h"
+#include "rqd_tree.h"
 #include "tiffek_res.h"
 
 BOOL g_rqdInModalLoop = FALSE;
@@ -31,11 +33,10 @@ void CRQDTreeOps::OpenQuery(const char*, BOOL, long, const char*, const char*, c
 
 namespace {
 
-void* rqdNoManager(CRQDFrame*) { return nullptr; }
-void rqdNoManagerCall(void*) {}
-int rqdNoSaveOnExitMessage(void*) { return -1; }
 void rqdNoFrameCall(CRQDFrame*) {}
-void rqdNoRootNodes(CRQDFrame*, const char*, const char*) {}
+void rqdInsertRootNodes(CRQDFrame* frame, const char* messages, const char* help) {
+  if (CRQDTreeView* tree = frame->TreeView()) tree->InsertRootNodes(messages, help);
+}
 BOOL rqdNoSaveQuestion(CRQDFrame*) { return TRUE; }
 void rqdNoContextMenu(CRQDFrame*, POINT) {}
 BOOL rqdWinHelp(HWND wnd, const char* file, UINT command, ULONG_PTR data) {
@@ -49,9 +50,9 @@ int rqdCaptionFontHeight() {
 }
 
 RQDFrameEntries g_entries = {
-    rqdNoManager,     rqdNoManagerCall, rqdNoSaveOnExitMessage, rqdNoManagerCall,
-    rqdNoFrameCall,   rqdNoRootNodes,   rqdNoFrameCall,         rqdNoSaveQuestion,
-    rqdNoContextMenu, rqdWinHelp,       rqdCaptionFontHeight,
+    rqdCreateMessageManager, rqdSaveMessageFlags, rqdSaveOnExitMessage, rqdDeleteMessageManager,
+    rqdCreateForms,          rqdInsertRootNodes,  rqdNoFrameCall,       rqdNoSaveQuestion,
+    rqdNoContextMenu,        rqdWinHelp,          rqdCaptionFontHeight,
 };
 
 CString rqdString(UINT id) {
@@ -76,6 +77,15 @@ int rqdPaneSize(HKEY key, const char* name, int fallback, int minimum, int clien
 }  // namespace
 
 extern "C" __declspec(dllexport) RQDFrameEntries* RQDFrameEntryPoints() { return &g_entries; }
+
+CRQDTreeOps* CRQDFrame::TreeOps() { return m_treeView ? static_cast<CRQDTreeOps*>(m_treeView) : &m_treeOps; }
+
+HWND CRQDFrame::NavigationTree() const { return m_treeView ? m_treeView->m_hWnd : nullptr; }
+
+HWND CRQDFrame::VisibleForm() const {
+  CFormView* form = m_propertyView ? m_propertyView->VisibleForm() : nullptr;
+  return form ? form->m_hWnd : nullptr;
+}
 
 // Held by value in the designer object, never deleted with its window.
 CRQDFrame::CRQDFrame() { m_bAutoDelete = FALSE; }
@@ -199,6 +209,7 @@ void CRQDFrame::SizePanes() {
     SetWindowLongPtrA(tree, GWL_STYLE, GetWindowLongPtrA(tree, GWL_STYLE) | TVS_HASBUTTONS | TVS_HASLINES |
                                            TVS_LINESATROOT | TVS_SHOWSELALWAYS);
     ::ShowWindow(tree, SW_SHOW);
+    m_treeView->OnFrameCreated();
   }
 }
 

@@ -35,6 +35,7 @@ class CRQDTreeOps {
 };
 
 class CRQDFrame;
+class CRQDTreeView;
 
 // What the frame calls of the parts that own the nodes, the messages, the forms and help.
 // Each does nothing (or answers none) until its part lands; tests replace them to record.
@@ -86,10 +87,11 @@ class CRQDFrame : public CFrameWnd {
  public:
   CRQDFrame();
   BOOL CreateHidden();
-  CRQDTreeOps* TreeOps() { return &m_treeOps; }
+  // The navigation tree's operations while it exists.
+  CRQDTreeOps* TreeOps();
   // The navigation tree and the form visible in the property pane; null while absent.
-  HWND NavigationTree() const { return m_treeView ? m_treeView->m_hWnd : nullptr; }
-  HWND VisibleForm() const { return nullptr; }
+  HWND NavigationTree() const;
+  HWND VisibleForm() const;
   CRQDTreeView* TreeView() const { return m_treeView; }
   CHelpView* HelpView() const { return m_helpView; }
   CPropertyView* PropertyView() const { return m_propertyView; }

@@ -3,7 +3,6 @@
 
 #include "rqd_layout.h"
 
-IMPLEMENT_DYNCREATE(CRQDTreeView, CTreeView)
 IMPLEMENT_DYNCREATE(CHelpView, CView)
 IMPLEMENT_DYNCREATE(CPropertyView, CView)
 
@@ -89,10 +88,59 @@ void CHelpView::OnDraw(CDC* dc) { rqdFillWindow(dc, m_hWnd); }
 
 void CPropertyView::OnDraw(CDC* dc) { rqdFillWindow(dc, m_hWnd); }
 
-BOOL CPropertyView::FormSize(SIZE*) const { return FALSE; }
+BOOL CPropertyView::FormSize(SIZE* size) const {
+  bool any = false;
+  SIZE largest = {0, 0};
+  for (CFormView* form : m_forms) {
+    if (!form) continue;
+    any = true;
+    SIZE s = form->GetTemplateSize();
+    if (s.cx > largest.cx) largest.cx = s.cx;
+    if (s.cy > largest.cy) largest.cy = s.cy;
+  }
+  if (any && size) *size = largest;
+  return any;
+}
 
-// The view directory's form slots stay empty until the forms exist.
+void CPropertyView::SetForm(int index, CFormView* form) {
+  if (index >= 0 && index < kForms && index != 8) m_forms[index] = form;
+}
+
+CFormView* CPropertyView::GetForm(int index) const {
+  return index >= 0 && index < kForms && index != 8 ? m_forms[index] : nullptr;
+}
+
+void CPropertyView::ShowForm(int index) {
+  CFormView* shown = GetForm(index);
+  for (CFormView* form : m_forms)
+    if (form && form->m_hWnd) ::ShowWindow(form->m_hWnd, form == shown ? SW_SHOW : SW_HIDE);
+}
+
+CFormView* CPropertyView::VisibleForm() const {
+  for (CFormView* form : m_forms)
+    if (form && form->m_hWnd && ::IsWindowVisible(form->m_hWnd)) return form;
+  return nullptr;
+}
+
+// The forms fill the pane.
+void CPropertyView::OnSize() {
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  for (CFormView* form : m_forms)
+    if (form && form->m_hWnd) ::MoveWindow(form->m_hWnd, 0, 0, client.right, client.bottom, TRUE);
+}
+
+// The view directory: slots 4 to 13 are the forms in the order summary, member selection,
+// subset, dimension layout, messages, sorting, restrictions, filtering, welcome, information.
 LRESULT CPropertyView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NOTIFY) return 0;
+  if (message == WM_NOTIFY) {
+    NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (!hdr || hdr->code != 1) return 0;
+    void** slots = reinterpret_cast<void**>(reinterpret_cast<char*>(hdr) + sizeof(NMHDR));
+    static const int order[10] = {0, 2, 3, 1, 4, 5, 6, 7, 9, 10};
+    for (int i = 0; i < 10; ++i) slots[3 + i] = GetForm(order[i]);
+    return 1;
+  }
+  if (message == WM_SIZE) OnSize();
   return CView::WindowProc(message, wParam, lParam);
 }

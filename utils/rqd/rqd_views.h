@@ -21,16 +21,16 @@ class CRQDSplitter : public CSplitterWnd {
   void OnWindowPosChanging(WINDOWPOS* pos);
 };
 
-// The navigation tree (left column).
-class CRQDTreeView : public CTreeView {
-  DECLARE_DYNCREATE(CRQDTreeView)
-};
-
 // The help pane (top right).
 class CHelpView : public CView {
   DECLARE_DYNCREATE(CHelpView)
  public:
   void OnDraw(CDC* dc) override;
+  // The rich-text page and the picture of the selection; drawn once the help pages exist.
+  void ShowPage(UINT page) { m_page = page; }
+  void ShowPicture(UINT picture) { m_picture = picture; }
+  UINT m_page = 0;
+  UINT m_picture = 0;
 };
 
 // The property pane (bottom right): shows one form at a time and answers the view
@@ -42,6 +42,18 @@ class CPropertyView : public CView {
   // The size the forms' templates gave them; none while no form exists.
   BOOL FormSize(SIZE* size) const;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Forms by index (8 names none); a form not built yet leaves its slot null.
+  static const int kForms = 11;
+  void SetForm(int index, CFormView* form);
+  CFormView* GetForm(int index) const;
+  // Shows that form and hides the others; an index without form leaves none visible.
+  void ShowForm(int index);
+  CFormView* VisibleForm() const;
+
+ private:
+  void OnSize();
+  CFormView* m_forms[kForms] = {};
 };
 
 #endif

@@ -124,13 +124,13 @@ release
       "> QueryInterface(IGridDesigner) = S_OK",
       "> QorInit() = 0 inst",
       "> SetInstance(inst, source) = S_OK",
-      "> SetSource(\"Host\", source) = E_FAIL",
+      "> SetSource(\"Host\", source) = S_OK",
       "  < RequestTutorialCommand(512) = S_OK \"qortutor.txt\"",
-      "> AddWorkbook(\"Book1\", source) = E_FAIL null",
-      "> AddWorksheet(\"[Book1]Sheet1\", source, null) = E_FAIL null",
-      "> AddWorksheet(\"[Book1]Sheet2\", source, null) = E_FAIL null",
-      "> AddWorkbook(\"Book2\", source) = E_FAIL null",
-      "> AddWorksheet(\"[Book2]Sheet1\", source, null) = E_FAIL null",
+      "> AddWorkbook(\"Book1\", source) = S_OK book1",
+      "> AddWorksheet(\"[Book1]Sheet1\", source, book1) = S_OK sheet1",
+      "> AddWorksheet(\"[Book1]Sheet2\", source, book1) = S_OK sheet2",
+      "> AddWorkbook(\"Book2\", source) = S_OK book2",
+      "> AddWorksheet(\"[Book2]Sheet1\", source, book2) = S_OK sheet3",
       "> Display() = S_OK",
       "> CloseWindow() = S_OK",
       "> Display() = S_OK",
@@ -458,13 +458,13 @@ TEST(SheetHostWindow, MenuCommandsDriveBooksAndTheComposer) {
   EXPECT_TRUE(IsWindowVisible(frame));
   std::string journal = Joined(host.Journal());
   EXPECT_NE(std::string::npos,
-            journal.find("> SetSource(\"Sheet host\", source) = E_FAIL\n"
+            journal.find("> SetSource(\"Sheet host\", source) = S_OK\n"
                          "  < RequestTutorialCommand(512) = S_OK \"qortutor.txt\"\n"
-                         "> AddWorkbook(\"Book1\", source) = E_FAIL null\n"
-                         "> AddWorksheet(\"[Book1]Sheet2\", source, null) = E_FAIL null\n"
-                         "> AddWorksheet(\"[Book1]Sheet1\", source, null) = E_FAIL null\n"
-                         "> AddWorkbook(\"Plan\", source) = E_FAIL null\n"
-                         "> AddWorksheet(\"[Plan]Sheet1\", source, null) = E_FAIL null\n"
+                         "> AddWorkbook(\"Book1\", source) = S_OK book1\n"
+                         "> AddWorksheet(\"[Book1]Sheet2\", source, book1) = S_OK sheet1\n"
+                         "> AddWorksheet(\"[Book1]Sheet1\", source, book1) = S_OK sheet2\n"
+                         "> AddWorkbook(\"Plan\", source) = S_OK book2\n"
+                         "> AddWorksheet(\"[Plan]Sheet1\", source, book2) = S_OK sheet3\n"
                          "> Display() = S_OK\n"))
       << journal;
   host.TakeJournal();

@@ -33,6 +33,21 @@ int g_saveOnExit = -1;
 BOOL g_answer = TRUE;
 int g_caption = -11;
 
+// The composer's key with its subkeys (the confirmation messages keep theirs there).
+void DeleteKeyTree(HKEY root, const char* path) {
+  HKEY key;
+  if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+    char name[256];
+    DWORD size = sizeof name;
+    while (RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+      DeleteKeyTree(key, name);
+      size = sizeof name;
+    }
+    RegCloseKey(key);
+  }
+  RegDeleteKeyA(root, path);
+}
+
 bool PlacementStored() {
   HKEY key;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, RQD_REGISTRY_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
@@ -87,7 +102,7 @@ class TiffekFrame : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_NE(nullptr, entries_);
-    RegDeleteKeyA(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
+    DeleteKeyTree(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
     g_calls.clear();
     g_saveOnExit = -1;
     g_answer = TRUE;
@@ -104,7 +119,7 @@ class TiffekFrame : public ::testing::Test {
   }
   void TearDown() override {
     host_.reset();
-    RegDeleteKeyA(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
+    DeleteKeyTree(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
     SetEnvironmentVariableA("VAREZIVAD", nullptr);
   }
 
@@ -302,7 +317,7 @@ TEST_F(TiffekFrame, MalformedPlacementGivesTheDefaultCentred) {
   };
   for (const auto& r : rows) {
     host_.reset();
-    RegDeleteKeyA(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
+    DeleteKeyTree(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
     StoreValue("Placement", r.type, r.data, r.size);
     HWND frame = Start();
     ASSERT_NE(nullptr, frame) << r.what;
@@ -331,7 +346,7 @@ TEST_F(TiffekFrame, MalformedPaneSizesAreClamped) {
   };
   for (const auto& r : rows) {
     host_.reset();
-    RegDeleteKeyA(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
+    DeleteKeyTree(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
     StoreValue(r.name, r.type, r.data, r.size);
     HWND frame = Start();
     ASSERT_NE(nullptr, frame) << r.what;
@@ -364,13 +379,19 @@ TEST_F(TiffekFrame, ViewDirectoryAndMessageManager) {
   // The block is sized for the composer's peers: 64 bytes on 32-bit Windows.
   EXPECT_EQ(sizeof(NMHDR) + 13 * sizeof(void*), sizeof views);
 
+  // The built-in manager answers unless replaced.
   RQDManagerRequest request = {};
   request.hdr.code = RQD_NOTIFY_MESSAGE_MANAGER;
   request.manager = &request;
   SendMessageA(frame, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
-  EXPECT_EQ(nullptr, request.manager);
+  EXPECT_NE(nullptr, request.manager);
+  EXPECT_NE(static_cast<void*>(&request), request.manager);
 
+  // A replaced manager is the replacement's to save and delete.
   entries_->createMessageManager = RecCreateManager;
+  entries_->saveMessageFlags = RecSaveFlags;
+  entries_->saveOnExitMessage = RecSaveOnExit;
+  entries_->deleteMessageManager = RecDeleteManager;
   frame = Start();
   request.manager = nullptr;
   SendMessageA(frame, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
@@ -395,7 +416,7 @@ TEST_F(TiffekFrame, CloseOrderAndCancel) {
   };
   for (const auto& r : rows) {
     host_.reset();
-    RegDeleteKeyA(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
+    DeleteKeyTree(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
     HWND frame = Start();
     ASSERT_NE(nullptr, frame);
     g_calls.clear();

@@ -1,0 +1,303 @@
+// The nodes behind the navigation tree's items: the host's spreadsheet, its workbooks and
+// worksheets, each worksheet's query structure, and the help and messages roots.
+#ifndef RQD_NODE_H
+#define RQD_NODE_H
+
+#include <string>
+#include <vector>
+
+#include "framework.h"
+#include "rqd_nodemodel.h"
+#include "rqd_querymodel.h"
+#include "rqd_sheet.h"
+
+class CRQDTreeView;
+class CHelpView;
+class CPropertyView;
+class CAttributeDimension;
+
+// The property view's forms by index.
+#define RQD_FORM_SUMMARY 0
+#define RQD_FORM_LAYOUT 1
+#define RQD_FORM_MEMBERS 2
+#define RQD_FORM_SUBSET 3
+#define RQD_FORM_MESSAGES 4
+#define RQD_FORM_SORT 5
+#define RQD_FORM_RESTRICTIONS 6
+#define RQD_FORM_FILTERING 7
+#define RQD_FORM_WELCOME 9
+#define RQD_FORM_INFO 10
+#define RQD_FORMS 11
+
+class CRQDNode : public CObject {
+  DECLARE_SERIAL(CRQDNode)
+ public:
+  CRQDNode();
+  explicit CRQDNode(const char* name);
+  ~CRQDNode() override;
+
+  // The kind's row of the node table; RQD_NODE_KINDS for the plain base.
+  virtual RqdNodeKind Kind() const { return RQD_NODE_KINDS; }
+
+  virtual BOOL CanDelete() { return FALSE; }
+  virtual void CopyFrom(const CRQDNode* other);
+  virtual void Refresh();
+  virtual void Activate(CHelpView* help, CPropertyView* property);
+  virtual void ShowContextMenu(POINT at);
+  virtual void OnDoubleClick(CHelpView*, CPropertyView*) {}
+  virtual void OnDelete(CWnd* frame);
+  virtual void OnReorder(CWnd* frame);
+  virtual void* SyncObject() { return nullptr; }
+  virtual void FillInsertItem(HTREEITEM parent, HTREEITEM after, TVINSERTSTRUCTA* item);
+  virtual BOOL ConfirmMove() { return FALSE; }
+  virtual BOOL ConfirmDelete() { return FALSE; }
+  virtual unsigned long GetContext() { return 0; }
+  virtual void ShowHelp(CHelpView* help);
+  virtual void UpdateMenuItem(HMENU menu, UINT position, UINT command);
+  virtual void UpdateMenu(HMENU menu);
+
+  void Setup(UINT menu, UINT page, UINT picture, UINT image, UINT helpContext, const unsigned* commands);
+  void SetName(const char* name);
+  void SetTreeItem(HTREEITEM item);
+  void SetOrderKey(HTREEITEM insertAfter);
+  BOOL HasChildren() const;
+  BOOL IsFirst() const;
+  BOOL IsLast() const;
+  BOOL IsInColumnDimension() const;
+  int GetImageIndex();
+  // The node of an item of the same tree, or null.
+  CRQDNode* NodeOf(HTREEITEM item) const;
+  // The nearest node of that kind at this node or above it.
+  CRQDNode* Ancestor(RqdNodeKind kind) const;
+  // The menu rule's view of this node: modes, children and neighbours.
+  RqdMenuContext MenuContext() const;
+
+  int m_imageIndex = -1;
+  int m_orderKey = 0;
+  UINT m_menu = 0;
+  UINT m_helpPage = 0;
+  UINT m_helpPicture = 207;
+  UINT m_treeImage = 217;
+  UINT m_helpContext = 0;
+  CString m_name;
+  HTREEITEM m_treeItem = nullptr;
+  CRQDTreeView* m_treeView = nullptr;
+  std::vector<unsigned> m_commands;
+
+ protected:
+  void SetupKind(RqdNodeKind kind);
+  // Shows form `index` of the property view (none while it is not built), then the help.
+  void ShowFormAndHelp(int index, CHelpView* help, CPropertyView* property);
+};
+
+class CRQDSpreadSheetNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDSpreadSheetNode)
+ public:
+  CRQDSpreadSheetNode();
+  explicit CRQDSpreadSheetNode(const char* name);
+  RqdNodeKind Kind() const override { return RQD_NODE_SPREADSHEET; }
+  void CopyFrom(const CRQDNode* other) override;
+  void Activate(CHelpView* help, CPropertyView* property) override;
+
+  // The host's calls, each skipped without a source.
+  void CreateWorkbook();
+  void CreateWorksheet(const char* book);
+  // The active sheet's name, cut at 255 characters whatever the host wrote; empty without one.
+  std::string RequestActiveSheetName();
+  // False without source, for a name over 255 characters, or when the host refuses.
+  BOOL RequestSheetContext(const char* sheet, BOOL forceLogin, unsigned long* context);
+  void RequestConnect(const char* sheet);
+  void RequestDisconnect(const char* sheet);
+
+  ISSGridSource* m_source = nullptr;
+  unsigned long m_hQorInst = 0;
+};
+
+class CRQDWorkbookNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDWorkbookNode)
+ public:
+  CRQDWorkbookNode();
+  explicit CRQDWorkbookNode(const char* name);
+  RqdNodeKind Kind() const override { return RQD_NODE_WORKBOOK; }
+  void Activate(CHelpView* help, CPropertyView* property) override;
+  BOOL ConfirmDelete() override { return TRUE; }
+  unsigned long GetContext() override;
+
+  SSBook m_book;
+};
+
+class CRQDWorksheetNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDWorksheetNode)
+ public:
+  CRQDWorksheetNode();
+  explicit CRQDWorksheetNode(const char* name);
+  RqdNodeKind Kind() const override { return RQD_NODE_WORKSHEET; }
+  void CopyFrom(const CRQDNode* other) override;
+  void Activate(CHelpView* help, CPropertyView* property) override;
+  BOOL ConfirmDelete() override { return TRUE; }
+  unsigned long GetContext() override;
+  // Asks the host for this sheet's context and hands it to the sheet; whether one came.
+  BOOL RefreshContext(CRQDSpreadSheetNode* spreadsheet, BOOL forceLogin);
+  const char* GetDisplayName() const { return m_displayName; }
+  void UpdateTitle();
+
+  QueryLocation m_location = {};
+  QueryLocation m_previousLocation = {};
+  CRQDQuery m_query;
+  BOOL m_modified = FALSE;
+  SSSheet m_sheet;
+  BOOL m_memberFormFlag = TRUE;
+  BOOL m_locked = FALSE;
+  char m_displayName[256] = {};
+  char m_previousDisplayName[256] = {};
+  CString m_application, m_server, m_database, m_lockUser;
+  BOOL m_damagedFilter = FALSE;
+  BOOL m_mixedFilter = FALSE;
+};
+
+class CRQDDimensionsNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDDimensionsNode)
+ public:
+  CRQDDimensionsNode();
+  RqdNodeKind Kind() const override { return RQD_NODE_DIMENSIONS; }
+  void Activate(CHelpView* help, CPropertyView* property) override;
+};
+
+class CRQDDimHeaderNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDDimHeaderNode)
+ public:
+  CRQDDimHeaderNode();
+  explicit CRQDDimHeaderNode(long location);
+  RqdNodeKind Kind() const override { return RQD_NODE_DIMHEADER; }
+  void CopyFrom(const CRQDNode* other) override;
+  void Activate(CHelpView* help, CPropertyView* property) override;
+  void SetLocation(long location);
+
+  long m_location = RQD_LOCATION_AVAILABLE;
+};
+
+class CRQDDimItemNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDDimItemNode)
+ public:
+  CRQDDimItemNode();
+  explicit CRQDDimItemNode(const char* name);
+  ~CRQDDimItemNode() override;
+  RqdNodeKind Kind() const override { return RQD_NODE_DIMITEM; }
+  void CopyFrom(const CRQDNode* other) override;
+  void Activate(CHelpView* help, CPropertyView* property) override;
+  void SetLocation(long location);
+  void SetDimensionType(unsigned short type);
+
+  // Owned; they arrive with the find-member dialog.
+  std::vector<CAttributeDimension*> m_attributeDimensions;
+  BOOL m_suppressShared = FALSE;
+  CString m_aliasTable;
+  std::vector<std::string> m_userAttributes;
+  std::vector<std::string> m_timeMembers;
+  std::vector<std::string> m_levelNames;
+  std::vector<std::string> m_generationNames;
+  std::vector<std::string> m_periodToDate;
+  long m_location = RQD_LOCATION_AVAILABLE;
+  unsigned short m_dateFormat = 0;
+  unsigned short m_dimensionType = 0;
+  CString m_spare;
+};
+
+class CRQDRuleNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDRuleNode)
+ public:
+  CRQDRuleNode();
+  RqdNodeKind Kind() const override { return RQD_NODE_RULE; }
+  BOOL CanDelete() override { return TRUE; }
+  void CopyFrom(const CRQDNode* other) override;
+  void* SyncObject() override;
+  void SetRule(CRQDRule* rule, bool owns) { m_rule.Set(rule, owns); }
+
+  RqdModelRef<CRQDRule> m_rule;
+};
+
+class CRQDSubsetNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDSubsetNode)
+ public:
+  CRQDSubsetNode();
+  RqdNodeKind Kind() const override { return RQD_NODE_SUBSET; }
+  BOOL CanDelete() override { return TRUE; }
+  void CopyFrom(const CRQDNode* other) override;
+  void* SyncObject() override;
+  void SetSubset(CRQDSubset* subset, bool owns) { m_subset.Set(subset, owns); }
+
+  RqdModelRef<CRQDSubset> m_subset;
+};
+
+class CRQDHelpNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDHelpNode)
+ public:
+  CRQDHelpNode();
+  explicit CRQDHelpNode(const char* name);
+  RqdNodeKind Kind() const override { return RQD_NODE_HELP; }
+};
+
+class CRQDMessagesNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDMessagesNode)
+ public:
+  CRQDMessagesNode();
+  explicit CRQDMessagesNode(const char* name);
+  RqdNodeKind Kind() const override { return RQD_NODE_MESSAGES; }
+  void Activate(CHelpView* help, CPropertyView* property) override;
+};
+
+class CRQDSortNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDSortNode)
+ public:
+  CRQDSortNode();
+  RqdNodeKind Kind() const override { return RQD_NODE_SORT; }
+  void CopyFrom(const CRQDNode* other) override;
+  void Activate(CHelpView* help, CPropertyView* property) override;
+  void SetRankDimension(const char* name);
+
+  CString m_sortDimension;
+};
+
+class CRQDSortItemNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDSortItemNode)
+ public:
+  CRQDSortItemNode();
+  RqdNodeKind Kind() const override { return RQD_NODE_SORTITEM; }
+  BOOL CanDelete() override { return TRUE; }
+  void CopyFrom(const CRQDNode* other) override;
+  void Activate(CHelpView* help, CPropertyView* property) override;
+  void UpdateDisplay();
+
+  long m_column = 1;
+  CString m_columnLabel;
+  long m_direction = 2;
+  CString m_display;
+};
+
+class CRQDFiltHeaderNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDFiltHeaderNode)
+ public:
+  CRQDFiltHeaderNode();
+  RqdNodeKind Kind() const override { return RQD_NODE_FILTHEADER; }
+  void CopyFrom(const CRQDNode* other) override;
+  void Activate(CHelpView* help, CPropertyView* property) override;
+  void SetHeader(CRQDFiltHeader* header, bool owns) { m_header.Set(header, owns); }
+
+  RqdModelRef<CRQDFiltHeader> m_header;
+};
+
+class CRQDFilterNode : public CRQDNode {
+  DECLARE_SERIAL(CRQDFilterNode)
+ public:
+  CRQDFilterNode();
+  RqdNodeKind Kind() const override { return RQD_NODE_FILTER; }
+  BOOL CanDelete() override { return TRUE; }
+  void CopyFrom(const CRQDNode* other) override;
+  void Activate(CHelpView* help, CPropertyView* property) override;
+  void* SyncObject() override;
+  void SetFilter(CRQDFilter* filter, bool owns) { m_filter.Set(filter, owns); }
+
+  RqdModelRef<CRQDFilter> m_filter;
+};
+
+#endif

@@ -1,0 +1,71 @@
+// The navigation tree: the host's spreadsheet with its books and sheets, the fixed roots,
+// the shared image list, and the tree operations the designer object forwards.
+#ifndef RQD_TREE_H
+#define RQD_TREE_H
+
+#include <vector>
+
+#include "framework.h"
+#include "rqd_frame.h"
+#include "rqd_node.h"
+
+// One image list for every tree view of the process, with the bitmap id each image came
+// from; the newest entry for an id wins.
+class CRQDTreeImageManager {
+ public:
+  ~CRQDTreeImageManager();
+  // The image of that bitmap, loaded and added on first use; -1 for id 0 or a failed add.
+  int ImageFor(UINT bitmap);
+  static HIMAGELIST ImageList();
+};
+
+#define RQD_TREE_HELP_ID 80001
+
+class CRQDTreeView : public CTreeView, public CRQDTreeOps {
+  DECLARE_DYNCREATE(CRQDTreeView)
+ public:
+  int ImageFor(UINT bitmap) { return m_images ? m_images->ImageFor(bitmap) : -1; }
+  // Reads of the tree straight from the control, past our own window procedure: nodes
+  // walk their siblings often, and each trip through the procedure costs a property lookup.
+  HTREEITEM Next(HTREEITEM item, UINT code);
+  CRQDNode* NodeOf(HTREEITEM item);
+  CRQDNode* SelectedNode();
+  // Inserts the node under parent after `after` through its own description; the tree then
+  // owns it (null and the node freed when the insert fails).
+  HTREEITEM InsertNode(CRQDNode* node, HTREEITEM parent, HTREEITEM after);
+  // Deletes the item with its subtree and their nodes.
+  void DeleteNodeItem(HTREEITEM item);
+
+  CRQDSpreadSheetNode* FirstSpreadsheet();
+  CRQDWorkbookNode* FindWorkbook(const char* name);
+  CRQDWorkbookNode* FindWorkbook(const SSBook* book);
+  CRQDWorksheetNode* FindWorksheet(const char* name);
+  void InsertRootNodes(const char* messages, const char* help);
+
+  // The tree operations of the designer object.
+  BOOL InsertSpreadsheet(const char* caption, ISSGridSource* source) override;
+  SSBook* AddWorkbook(const char* caption) override;
+  SSSheet* AddWorksheet(SSBook* book, const char* caption) override;
+  SSSheet* InsertWorksheet(const char* book, const char* before, const char* caption) override;
+  SSSheet* InsertWorksheet2(const char* book, const char* sheet, long position) override;
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  // The window's setup once its frame has made it (the view is attached after creation):
+  // the image list with bitmap 217 first, the help id, the focus.
+  void OnFrameCreated();
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void OnSelChanged(const NMTREEVIEWA* tv);
+  void OnDeleteItem(const NMTREEVIEWA* tv);
+  void OnDestroy();
+  // Creates the image manager and attaches the shared list when the window has none.
+  void AttachImages();
+  CRQDWorksheetNode* NewWorksheet(CRQDWorkbookNode* book, const char* caption, HTREEITEM after, BOOL expand);
+
+  CRQDTreeImageManager* m_images = nullptr;
+  BOOL m_destroying = FALSE;
+};
+
+#endif

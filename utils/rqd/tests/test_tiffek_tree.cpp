@@ -1,0 +1,339 @@
+// The navigation tree through the spreadsheet host: the spreadsheet node, books and sheets
+// as the host opens them, where inserted sheets go, the two roots; the message form shown
+// from its node, its check boxes, the choices kept across a restart, and message 8
+// deciding whether closing asks to save.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <string>
+#include <vector>
+
+#include "gui_test.h"
+#include "rqd_frame.h"
+#include "sh_host.h"
+#include "sh_run.h"
+
+namespace {
+
+std::string BinDir() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p(path, n);
+  return p.substr(0, p.find_last_of("\\/") + 1);
+}
+
+void DeleteKeyTree(HKEY root, const char* path) {
+  HKEY key;
+  if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+    char name[256];
+    DWORD size = sizeof name;
+    while (RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+      DeleteKeyTree(key, name);
+      size = sizeof name;
+    }
+    RegCloseKey(key);
+  }
+  RegDeleteKeyA(root, path);
+}
+
+std::vector<std::string> g_calls;
+BOOL RecAsk(CRQDFrame*) {
+  g_calls.push_back("ask");
+  return TRUE;
+}
+
+class OleEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { OleInitialize(nullptr); }
+  void TearDown() override { OleUninitialize(); }
+};
+const auto* const g_ole = ::testing::AddGlobalTestEnvironment(new OleEnvironment);
+
+BOOL CALLBACK FindTreeChild(HWND w, LPARAM p) {
+  char cls[64];
+  GetClassNameA(w, cls, sizeof cls);
+  if (lstrcmpiA(cls, WC_TREEVIEWA) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(p) = w;
+  return FALSE;
+}
+
+BOOL CALLBACK FindMessageList(HWND w, LPARAM p) {
+  if (GetDlgCtrlID(w) != 246) return TRUE;
+  *reinterpret_cast<HWND*>(p) = w;
+  return FALSE;
+}
+
+const char kStart[] = "create regfree\ninit\ninstance\nsource Host\n";
+
+class TiffekTree : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    lib_ = LoadLibraryA((BinDir() + "tiffek.dll").c_str());
+    auto get = reinterpret_cast<RQDFrameEntries* (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(lib_, "RQDFrameEntryPoints")));
+    entries_ = get ? get() : nullptr;
+    if (entries_) saved_ = *entries_;
+  }
+  static void TearDownTestSuite() {
+    if (entries_) *entries_ = saved_;
+    FreeLibrary(lib_);
+  }
+  void SetUp() override {
+    ASSERT_NE(nullptr, entries_);
+    *entries_ = saved_;
+    entries_->askSaveQueries = RecAsk;
+    g_calls.clear();
+    DeleteKeyTree(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
+  }
+  void TearDown() override {
+    host_.reset();
+    DeleteKeyTree(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
+  }
+  HWND Start(const std::string& steps) {
+    host_.reset();
+    host_.reset(new ShHost);
+    Run(kStart + steps + "display\n");
+    frame_ = qortest::FindTopWindow("QORRQDFRAME");
+    qortest::PumpMessages();
+    tree_ = frame_ ? FindTree(frame_) : nullptr;
+    return frame_;
+  }
+  void Run(const std::string& steps) {
+    std::string error;
+    EXPECT_TRUE(shRunStepText(*host_, steps, ShRunOptions(), &error)) << error;
+  }
+  static HWND FindTree(HWND frame) {
+    HWND found = nullptr;
+    EnumChildWindows(frame, FindTreeChild, reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+  std::string Text(HTREEITEM item) {
+    char text[300] = {};
+    TVITEMA tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = sizeof text;
+    TreeView_GetItem(tree_, &tv);
+    return text;
+  }
+  // The tree as indented lines, two spaces a level.
+  std::string Outline(HTREEITEM first = nullptr, int depth = 0) {
+    std::string out;
+    for (HTREEITEM i = first ? first : TreeView_GetRoot(tree_); i; i = TreeView_GetNextSibling(tree_, i)) {
+      out += std::string(2 * depth, ' ') + Text(i) + "\n";
+      if (HTREEITEM child = TreeView_GetChild(tree_, i)) out += Outline(child, depth + 1);
+    }
+    return out;
+  }
+  HTREEITEM Find(const std::string& text) {
+    std::vector<HTREEITEM> pending = {TreeView_GetRoot(tree_)};
+    while (!pending.empty()) {
+      HTREEITEM i = pending.back();
+      pending.pop_back();
+      for (; i; i = TreeView_GetNextSibling(tree_, i)) {
+        if (Text(i) == text) return i;
+        if (HTREEITEM c = TreeView_GetChild(tree_, i)) pending.push_back(c);
+      }
+    }
+    return nullptr;
+  }
+  // The composer's own strings, in the code page it shows them in.
+  static std::string String(UINT id) {
+    char text[256] = {};
+    LoadStringA(GetModuleHandleA("tiffek.dll"), id, text, sizeof text);
+    return text;
+  }
+  HWND MessageList() {
+    HWND form = nullptr;
+    EnumChildWindows(frame_, FindMessageList, reinterpret_cast<LPARAM>(&form));
+    return form;
+  }
+
+  static HMODULE lib_;
+  static RQDFrameEntries* entries_;
+  static RQDFrameEntries saved_;
+  std::unique_ptr<ShHost> host_;
+  HWND frame_ = nullptr;
+  HWND tree_ = nullptr;
+};
+HMODULE TiffekTree::lib_ = nullptr;
+RQDFrameEntries* TiffekTree::entries_ = nullptr;
+RQDFrameEntries TiffekTree::saved_;
+
+TEST_F(TiffekTree, BooksAndSheetsAsTheHostOpensThem) {
+  ASSERT_NE(nullptr, Start("book Book1\nsheet Book1 [Book1]Sheet1\nsheet Book1 [Book1]Sheet2\n"
+                           "book Book2\nsheet Book2 [Book2]Sheet1\n"));
+  ASSERT_NE(nullptr, tree_);
+  const std::string sp = String(176) + "Host";
+  EXPECT_EQ(sp + "\n  Book1\n    [Book1]Sheet1\n    [Book1]Sheet2\n  Book2\n    [Book2]Sheet1\n" + String(204) + "\n" +
+                String(178) + "\n",
+            Outline());
+  // Every item has a picture, and the last book added is selected.
+  for (const char* name : {"Book1", "[Book1]Sheet2"}) {
+    TVITEMA tv = {};
+    tv.mask = TVIF_IMAGE;
+    tv.hItem = Find(name);
+    ASSERT_TRUE(TreeView_GetItem(tree_, &tv)) << name;
+    EXPECT_GE(tv.iImage, 0) << name;
+  }
+  EXPECT_EQ("Book2", Text(TreeView_GetSelection(tree_)));
+  // The shared list holds bitmap 217 first and one image per picture used.
+  HIMAGELIST images = TreeView_GetImageList(tree_, TVSIL_NORMAL);
+  ASSERT_NE(nullptr, images);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(images, &cx, &cy);
+  EXPECT_EQ(16, cx);
+  EXPECT_EQ(6, ImageList_GetImageCount(images)) << "blank, spreadsheet, book, sheet, messages, help";
+  EXPECT_EQ(80001u, GetWindowContextHelpId(tree_));
+  EXPECT_EQ(static_cast<LONG_PTR>(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER),
+            GetWindowLongPtrA(tree_, GWL_STYLE) &
+                (TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER));
+
+  // Insertion before a named sheet, before one of another book (first), by position.
+  Run("insert-sheet Book1 [Book1]Sheet2 [Book1]Before2\n"
+      "insert-sheet Book1 [Book2]Sheet1 [Book1]First\n"
+      "insert-sheet2 Book2 [Book2]P0 0\n"
+      "insert-sheet2 Book2 [Book2]P1 1\n"
+      "insert-sheet2 Book2 [Book2]Pm1 -1\n"
+      "insert-sheet2 Book2 [Book2]P99 99\n"
+      "insert-sheet2 Book2 [Book2]P3 3\n");
+  EXPECT_EQ(sp + "\n  Book1\n    [Book1]First\n    [Book1]Sheet1\n    [Book1]Before2\n    [Book1]Sheet2\n"
+                 "  Book2\n    [Book2]P1\n    [Book2]P0\n    [Book2]P3\n    [Book2]Sheet1\n    [Book2]Pm1\n"
+                 "    [Book2]P99\n" +
+                String(204) + "\n" + String(178) + "\n",
+            Outline());
+  // Each inserted sheet got its object: 1 and a sheet, not 0 and none.
+  std::string all;
+  for (const std::string& line : host_->Journal()) all += line + "\n";
+  EXPECT_NE(std::string::npos, all.find("InsertWorksheet2(\"Book2\", \"[Book2]P3\", 3, source) = 1 sheet"));
+}
+
+TEST_F(TiffekTree, ASecondSourceGoesFirst) {
+  ASSERT_NE(nullptr, Start("book Book1\nsource Other\nbook Book2\n"));
+  // Books go to the first spreadsheet node: the newer one.
+  EXPECT_EQ(String(176) + "Other\n  Book2\n" + String(176) + "Host\n  Book1\n" + String(204) + "\n" + String(178) +
+                "\n",
+            Outline());
+}
+
+TEST_F(TiffekTree, MessageFormFromItsNodeWithTheTablesChecks) {
+  ASSERT_NE(nullptr, Start("book Book1\n"));
+  HWND list = MessageList();
+  ASSERT_NE(nullptr, list);
+  EXPECT_FALSE(IsWindowVisible(list));
+  TreeView_SelectItem(tree_, Find(String(204)));
+  qortest::PumpMessages();
+  ASSERT_TRUE(IsWindowVisible(list));
+  ASSERT_EQ(8, SendMessageA(list, LB_GETCOUNT, 0, 0));
+  char label[256] = {};
+  SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(label));
+  EXPECT_EQ(String(1001), label);
+  // Shrunk to its items.
+  RECT client;
+  GetClientRect(list, &client);
+  EXPECT_EQ(8 * SendMessageA(list, LB_GETITEMHEIGHT, 0, 0), client.bottom);
+
+  // Selecting a book leaves the message form.
+  TreeView_SelectItem(tree_, Find("Book1"));
+  qortest::PumpMessages();
+  EXPECT_FALSE(IsWindowVisible(list));
+
+  // Ctrl+Tab goes from the tree to the form and back.
+  TreeView_SelectItem(tree_, Find(String(204)));
+  qortest::PumpMessages();
+  SetActiveWindow(frame_);
+  SetFocus(tree_);
+  qortest::PumpMessages();
+  HWND form = GetParent(list);
+  for (HWND want : {form, tree_}) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+    qortest::PumpMessages();
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    HWND focus = GetFocus();
+    EXPECT_TRUE(focus == want || IsChild(want, focus)) << focus;
+  }
+}
+
+// Reads "Enabled" of message `id`; -1 when absent.
+long StoredFlag(UINT id) {
+  std::string path = std::string(RQD_REGISTRY_KEY) + "\\ConfirmationMessages\\" + std::to_string(id);
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+  DWORD value = 0, size = sizeof value;
+  long result = RegQueryValueExA(key, "Enabled", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) ==
+                        ERROR_SUCCESS
+                    ? static_cast<long>(value)
+                    : -1;
+  RegCloseKey(key);
+  return result;
+}
+
+TEST_F(TiffekTree, ChecksKeptAcrossARestartAndMessageEightDecidesTheSaveQuestion) {
+  ASSERT_NE(nullptr, Start(""));
+  // Message 8 starts off: closing reaches the save question.
+  EXPECT_EQ(-1, StoredFlag(8));
+  Run("close-frame\n");
+  EXPECT_EQ((std::vector<std::string>{"ask"}), g_calls);
+  EXPECT_EQ(0, StoredFlag(8));
+  EXPECT_EQ(1, StoredFlag(4));
+
+  // A click on the box of message 4 (off) and message 8 (on), then close.
+  Run("display\n");
+  HWND list = MessageList();
+  ASSERT_NE(nullptr, list);
+  TreeView_SelectItem(tree_, Find(String(204)));
+  qortest::PumpMessages();
+  for (int item : {3, 7}) {
+    RECT r;
+    SendMessageA(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 5, r.top + 5));
+    SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(r.left + 5, r.top + 5));
+  }
+  // A click on a label is no click on its box.
+  RECT r;
+  SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+  SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right - 5, r.top + 5));
+  SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(r.right - 5, r.top + 5));
+  g_calls.clear();
+  Run("close-frame\n");
+  EXPECT_TRUE(g_calls.empty()) << "message 8 on: no save question";
+  EXPECT_EQ(0, StoredFlag(4));
+  EXPECT_EQ(1, StoredFlag(8));
+  EXPECT_EQ(1, StoredFlag(1));
+
+  // A new host: the form shows what was kept.
+  ASSERT_NE(nullptr, Start(""));
+  list = MessageList();
+  ASSERT_NE(nullptr, list);
+  HWND form = GetParent(list);
+  ASSERT_NE(nullptr, form);
+  // The check a row shows is drawn; read it back through the kept flags by closing again.
+  g_calls.clear();
+  Run("close-frame\n");
+  EXPECT_TRUE(g_calls.empty());
+  EXPECT_EQ(0, StoredFlag(4));
+  EXPECT_EQ(1, StoredFlag(8));
+}
+
+TEST_F(TiffekTree, ATextFlagIsIgnored) {
+  std::string path = std::string(RQD_REGISTRY_KEY) + "\\ConfirmationMessages\\8";
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_CURRENT_USER, path.c_str(), &key));
+  RegSetValueExA(key, "Enabled", 0, REG_SZ, reinterpret_cast<const BYTE*>("1"), 2);
+  RegCloseKey(key);
+  ASSERT_NE(nullptr, Start(""));
+  Run("close-frame\n");
+  EXPECT_EQ((std::vector<std::string>{"ask"}), g_calls);
+  EXPECT_EQ(0, StoredFlag(8));
+}
+
+}  // namespace
