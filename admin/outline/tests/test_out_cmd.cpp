@@ -432,6 +432,12 @@ TEST_F(OutlineCommands, ReplaceRenamesTheMemberFindNextFound) {
   qortest::ClickButton(dlg, IDOK);
   runLoop();
   ASSERT_EQ("Boston", current());
+  // With the selection control-clicked away, Replace starts from the root: it finds the
+  // match again, then replaces it.
+  outClearSelection(doc_);
+  qortest::ClickButton(dlg, OUT_SRCH_REPLACE);
+  runLoop();
+  ASSERT_EQ("Boston", current());
   qortest::ClickButton(dlg, OUT_SRCH_REPLACE);
   runLoop();
   EXPECT_TRUE(member("Worceston"));
