@@ -96,3 +96,10 @@ target_link_libraries(brolland_core PUBLIC qor_outline_storage)
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_storage_win.cpp)
 endif()
+# The editor's commands: states, delete, add, keys, font, Find and Replace, formula request.
+target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_cmd.cpp
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_fontdlg.cpp ${CMAKE_SOURCE_DIR}/admin/outline/out_findhost.cpp
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_formula.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_cmd.cpp)
+endif()

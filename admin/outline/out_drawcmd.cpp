@@ -2,6 +2,7 @@
 // Each area adds its own lines here.
 #include "adm_entry.h"
 #include "out_attrsheet.h"
+#include "out_cmd.h"
 #include "out_edit.h"
 #include "out_gencur.h"
 #include "out_glnames.h"
@@ -28,13 +29,6 @@ void cmdGenerateCurrency(HWND draw, OutlineDocument *, UINT) { outGenerateCurren
 
 void cmdGenLevelNames(HWND draw, OutlineDocument *, UINT) { outEditGenLevelNames(draw); }
 
-// Deletes the selection without the confirmations the editor commands bring.
-void cmdDelete(HWND draw, OutlineDocument *doc, UINT) {
-  if (outCountSelection(doc) == 0) return;
-  outDeleteSelection(doc);
-  outRefreshDrawWindow(draw);
-}
-
 void cmdAttributeNames(HWND draw, OutlineDocument *doc, UINT) {
   if (outShowAttrNameSheet(GetParent(draw), doc) == IDOK) outRefreshDrawWindow(draw);
 }
@@ -53,7 +47,7 @@ const struct {
     {OUT_CMD_UNDO, cmdUndo},
     {OUT_CMD_VERIFY, cmdVerify},
     {OUT_CMD_GEN_LEVEL_NAMES, cmdGenLevelNames},
-    {OUT_CMD_DELETE, cmdDelete},
+    {OUT_CMD_DELETE, outDeleteCommand},
     {OUT_CMD_IMPORT_ALIASES, cmdImportAliases},
     {OUT_CMD_EXPORT_ALIASES, cmdExportAliases},
     {OUT_CMD_ATTRIBUTE_NAMES, cmdAttributeNames},
@@ -71,6 +65,29 @@ const struct {
     {OUT_CMD_GENERATE_CURRENCY, cmdGenerateCurrency},
     {OUT_CMD_DATA_STORAGE, cmdDataStorage},
     {OUT_CMD_TIME_SERIES, cmdTimeSeries},
+    {OUT_CMD_ADD_CHILD, outAddMemberCommand},
+    {OUT_CMD_ADD_SIBLING, outAddMemberCommand},
+    {OUT_CMD_EXPAND_CHILDREN, outExpandCommand},
+    {OUT_CMD_EXPAND_DESCENDANTS, outExpandCommand},
+    {OUT_CMD_EXPAND_ALL, outExpandCommand},
+    {OUT_CMD_COLLAPSE, outExpandCommand},
+    {OUT_CMD_PAGE_DOWN, outKeyCommand},
+    {OUT_CMD_PAGE_UP, outKeyCommand},
+    {OUT_CMD_LINE_UP, outKeyCommand},
+    {OUT_CMD_LINE_DOWN, outKeyCommand},
+    {OUT_CMD_LEFT, outKeyCommand},
+    {OUT_CMD_RIGHT, outKeyCommand},
+    {OUT_CMD_HOME, outKeyCommand},
+    {OUT_CMD_END, outKeyCommand},
+    {OUT_CMD_CASE_SENSITIVE, outOptionCommand},
+    {OUT_CMD_SERVER_FORMULA_CHECK, outOptionCommand},
+    {OUT_CMD_SORT_ASCENDING, outSortCommand},
+    {OUT_CMD_SORT_DESCENDING, outSortCommand},
+    {OUT_CMD_PROPERTIES, outPropertiesCommand},
+    {OUT_CMD_FONT, outFontCommand},
+    {OUT_CMD_FIND, outSearchCommand},
+    {OUT_CMD_REPLACE, outSearchCommand},
+    {OUT_CMD_FORMULA, outFormulaCommand},
 };
 
 }  // namespace

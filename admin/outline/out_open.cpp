@@ -13,6 +13,7 @@
 #include "adm_entry.h"
 #include "adm_platform.h"
 #include "out_attr.h"
+#include "out_cmd.h"
 #include "out_edit.h"
 #include "out_file.h"
 #include "out_presave.h"
@@ -79,9 +80,12 @@ void hookRepaint(OutlineDocument *doc) {
 void hookLines(OutlineDocument *doc) { outRefreshDrawWindow(drawOf(doc)); }
 void hookRepaintMember(OutlineDocument *doc, OutlineMember *member) { outInvalidateMemberRow(drawOf(doc), member); }
 void hookButton(OutlineDocument *doc, uint32_t) { hookRepaint(doc); }
+void hookCommandStates(OutlineDocument *doc) {
+  if (HWND draw = drawOf(doc)) outUpdateCommandStates(draw);
+}
 
 const OutlineEditorHooks kEditorHooks = {hookMessageBox, hookModified, hookRefresh, hookGoTo,
-                                         hookUndoMenu,   hookLines,    hookLines,   hookRepaint,
+                                         hookUndoMenu,   hookLines,    hookLines,   hookCommandStates,
                                          hookRepaintMember, hookButton, nullptr,   nullptr};
 
 void fillTimeSeriesNames(OutlineDocument *doc, HINSTANCE lib) {

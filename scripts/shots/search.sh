@@ -1,13 +1,37 @@
-# Scene "search": the outline editor's Find and Replace dialogs on the resource library's
-# templates over a loaded outline. No console menu opens them until the editor's commands
-# do, so the outline editor's Wine test shows them: the find text a double-byte character,
-# aliases searched in one table. find.png, replace.png.
-shots_win_out=$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_OUT" 2>/dev/null | tr -d '\r')
-(cd "$BUILD_DIR/bin" && QOR_SHOT_DIR="$shots_win_out" "$QOR_WINE" ./test_outline_win.exe \
-  --gtest_filter=OutlineSearchDialogs.PicturesOfBothDialogs >/dev/null) ||
-  shots_fail "the search dialogs' test failed"
-for picture in find replace; do
-  convert "$SHOTS_OUT/$picture.bmp" "$SHOTS_OUT/$picture.png"
-  rm -f "$SHOTS_OUT/$picture.bmp"
-  echo "$SHOTS_OUT/$picture.png"
-done
+# Scene "search": the outline editor's Edit menu and its Find and Replace dialogs, from the
+# menus on Finance Plan's outline. editmenu.png (the Edit menu with a dimension selected: the
+# member commands enabled), find.png (Edit > Find with a search text, the console's frame
+# disabled under it), replace.png (Edit > Replace with a search and a replacement text).
+shots_passwords
+shots_fresh_root
+shots_seed_server
+shots_start_console
+shots_login admin "$SHOTS_ADMIN_PASSWORD"
+draw=$(shots_open_outline P P)
+shots_click "$draw" 40 $((16 + 8))
+shots_settle 0.3
+shots_keys F10 e
+shots_settle 0.8
+shots_shoot editmenu.png
+shots_keys Escape Escape
+shots_settle 0.3
+
+shots_keys F10 e f
+shots_wait '#32770' '検索' >/dev/null
+shots_settle 0.5
+shots_type Sales
+shots_settle 0.8
+shots_shoot find.png
+shots_keys Escape
+shots_wait_gone '#32770' '検索'
+
+shots_keys F10 e r
+shots_wait '#32770' '置換' >/dev/null
+shots_settle 0.5
+shots_type Sales
+shots_keys Tab
+shots_type Revenue
+shots_settle 0.8
+shots_shoot replace.png
+shots_keys Escape
+shots_wait_gone '#32770' '置換'

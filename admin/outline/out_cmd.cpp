@@ -1,0 +1,248 @@
+// The editor's commands on the selection: states, delete, add, expand and collapse, sort,
+// properties, the keys and the options of the menu.
+#include "out_cmd.h"
+
+#include <map>
+
+#include "adm_platform.h"
+#include "clb_editor.h"
+#include "out_attr.h"
+#include "out_currency.h"
+#include "out_edit.h"
+#include "out_open.h"
+#include "out_presave.h"
+#include "out_sort.h"
+#include "resources/wembrick_ids.h"
+
+namespace {
+
+const char kClipboardFormat[] = "QorOutlineClipboardData";
+enum { kDeleteText = 33, kDeleteCaption = 34, kDeleteAssocText = 400 };
+enum { kConfirmDelete = 1 };  // confirmOptions: rename, delete, add, move
+
+OutlineDocument *docOf(HWND draw) { return reinterpret_cast<OutlineDocument *>(GetWindowLongPtrA(draw, 0)); }
+HMENU menuOf(OutlineDocument *doc) { return doc ? static_cast<HMENU>(doc->menu) : nullptr; }
+OutlineMember *firstSelected(OutlineDocument *doc) { return doc && doc->selection ? doc->selection->member : nullptr; }
+
+int clipboardPasteable(HWND) {
+  return IsClipboardFormatAvailable(RegisterClipboardFormatA(kClipboardFormat)) || IsClipboardFormatAvailable(CF_TEXT);
+}
+
+int askYesNo(HWND draw, int textId, int captionId) {
+  OutlineDocument *doc = docOf(draw);
+  HINSTANCE lib = doc ? static_cast<HINSTANCE>(doc->resourceLibrary) : nullptr;
+  char text[101] = "", caption[31] = "";
+  if (lib) {
+    LoadStringA(lib, textId, text, sizeof text);
+    LoadStringA(lib, captionId, caption, sizeof caption);
+  }
+  int answer = MessageBoxA(draw, text, caption, MB_YESNO | MB_ICONQUESTION);
+  HWND box = doc && doc->editor ? doc->editor->editBox : nullptr;
+  SetFocus(box && IsWindowVisible(box) ? box : draw);
+  return answer == IDYES;
+}
+
+void plainBeep() { MessageBeep(0); }
+void noEdit(HWND, OutlineMember *, int) {}
+
+std::map<HWND, OutBarState> g_barStates;
+
+void enableAttrBar(HWND draw, const OutBarState *bar) {
+  HWND attrBar = GetDlgItem(GetParent(draw), OUT_ATTRBAR_ID);
+  if (!attrBar) return;
+  EnableWindow(attrBar, bar->enabled);
+  InvalidateRect(attrBar, nullptr, TRUE);
+}
+
+const OutCmdApi kDefaults = {clipboardPasteable, askYesNo,  plainBeep, noEdit, enableAttrBar, ChooseFontA,
+                             nullptr,            clbOpenFormulaEditor};
+
+// A base member with associations, an attribute member of a dimension in use, or a subtree
+// holding one: deleting it changes associations, so the question is always asked.
+bool carriesAssociations(const OutlineMember *m) {
+  if (m->attributeRole == OUT_ROLE_BASE) return true;
+  if (m->dimensionType == OUT_DIM_ATTRIBUTE) {
+    const OutlineMember *d = outGetDimension(const_cast<OutlineMember *>(m));
+    if (d && d->hasAttributeMembers) return true;
+  }
+  for (const OutlineMember *c = m->firstChild; c; c = c->nextSibling) {
+    if (carriesAssociations(c)) return true;
+    if (c->attributeRole == OUT_ROLE_BASE) break;
+  }
+  return false;
+}
+
+bool selectionHasAssociations(OutlineDocument *doc) {
+  for (MemberRef *e = doc->selection; e; e = e->next)
+    if (e->member && carriesAssociations(e->member)) return true;
+  return false;
+}
+
+void repaint(HWND draw) {
+  InvalidateRect(draw, nullptr, TRUE);
+  UpdateWindow(draw);
+}
+
+void goTo(HWND draw, OutlineMember *m) {
+  if (m) outGoToMember(draw, m, 1);
+  outUpdateCommandStates(draw);
+}
+
+// The first row of the page after a vertical scroll becomes current.
+void scrollAndTakeTop(HWND draw, OutlineDocument *doc, int code) {
+  SendMessageA(draw, WM_VSCROLL, MAKEWPARAM(code, 0), 0);
+  OutlineEditorState *s = doc->editor;
+  if (s && s->display.rowCount) goTo(draw, s->display.rows[0]);
+}
+
+void stepLine(HWND draw, OutlineDocument *doc, bool down) {
+  OutlineMember *s = firstSelected(doc);
+  OutlineMember *next = nullptr;
+  if (outCountSelection(doc) == 1) next = down ? outNextVisibleMember(s, 1) : outPrevVisibleMember(s, 1);
+  if (!next) {
+    outCmdApi().beep();
+    return;
+  }
+  goTo(draw, next);
+}
+
+}  // namespace
+
+OutCmdApi &outCmdApi() {
+  static OutCmdApi api = kDefaults;
+  return api;
+}
+const OutCmdApi &outCmdDefaults() { return kDefaults; }
+
+void outUpdateCommandStates(HWND draw) {
+  OutlineDocument *doc = docOf(draw);
+  if (!doc) return;
+  OutCommandStates states;
+  outComputeCommandStates(doc, outCmdApi().pasteable(draw), &states);
+  if (HMENU menu = menuOf(doc))
+    for (int i = 0; i < OUT_STATE_COUNT; i++)
+      EnableMenuItem(menu, kOutStateCommands[i], MF_BYCOMMAND | (states.enabled[i] ? MF_ENABLED : MF_GRAYED));
+  g_barStates[draw] = states.bar;
+  if (outCmdApi().showBarGroups) outCmdApi().showBarGroups(draw, &states.bar);
+}
+
+const OutBarState *outLastBarState(HWND draw) {
+  auto at = g_barStates.find(draw);
+  return at == g_barStates.end() ? nullptr : &at->second;
+}
+
+void outDeleteSelected(HWND draw) {
+  OutlineDocument *doc = docOf(draw);
+  if (!doc || !doc->selection) return;
+  AdmWaitCursor wait;
+  if (outCountSelection(doc) > 1) outSortSelectionByTree(doc, &doc->selection);
+  OutlineMember *next = outMemberToSelectAfterDelete(doc, firstSelected(doc));
+  if (outDeleteSelection(doc) != 0) return;
+  outRefreshDrawWindow(draw);
+  goTo(draw, next);
+}
+
+void outDeleteCommand(HWND draw, OutlineDocument *doc, UINT) {
+  if (!doc->selection) return;
+  bool yes = selectionHasAssociations(doc) ? outCmdApi().ask(draw, kDeleteAssocText, kDeleteCaption)
+             : doc->confirmOptions[kConfirmDelete] ? outCmdApi().ask(draw, kDeleteText, kDeleteCaption)
+                                                    : true;
+  if (yes) outDeleteSelected(draw);
+}
+
+void outAddMemberCommand(HWND draw, OutlineDocument *doc, UINT id) {
+  OutlineMember *s = firstSelected(doc);
+  bool sibling = id == OUT_CMD_ADD_SIBLING;
+  if (!s || (sibling && s->generation <= 1)) return;
+  if (outCheckCurrencyDimLimit(doc, s, sibling ? OUT_PLACE_SIBLING : OUT_PLACE_CHILD)) return;
+  OutlineMember *m = outNewMember(sibling ? s->generation : s->generation + 1);
+  if (!m) return;
+  if (sibling) outInsertAfter(s, m);
+  else outAddFirstChild(s, m);
+  outSetAttrValue(m, doc);
+  outRefreshDrawWindow(draw);
+  goTo(draw, m);
+  outCmdApi().beginEdit(draw, m, sibling ? 2 : 1);
+}
+
+void outExpandCommand(HWND draw, OutlineDocument *doc, UINT id) {
+  OutlineMember *s = firstSelected(doc);
+  if (id == OUT_CMD_EXPAND_ALL) {
+    AdmWaitCursor wait;
+    outExpandSubtree(doc->root);
+    outRefreshDrawWindow(draw);
+    goTo(draw, doc->root);
+    return;
+  }
+  if (outCountSelection(doc) != 1) return;
+  AdmWaitCursor wait;
+  if (id == OUT_CMD_EXPAND_CHILDREN) {
+    if (s->expandState != OUT_EXPAND_COLLAPSED) return;
+    s->expandState = OUT_EXPAND_EXPANDED;
+  } else if (id == OUT_CMD_EXPAND_DESCENDANTS) {
+    outExpandSubtree(s);
+  } else {
+    outCollapseSubtree(s);
+  }
+  outRefreshDrawWindow(draw);
+}
+
+void outKeyCommand(HWND draw, OutlineDocument *doc, UINT id) {
+  switch (id) {
+    case OUT_CMD_PAGE_DOWN: scrollAndTakeTop(draw, doc, SB_PAGEDOWN); break;
+    case OUT_CMD_PAGE_UP: scrollAndTakeTop(draw, doc, SB_PAGEUP); break;
+    case OUT_CMD_LINE_UP: stepLine(draw, doc, false); break;
+    case OUT_CMD_LINE_DOWN: stepLine(draw, doc, true); break;
+    case OUT_CMD_LEFT: PostMessageA(draw, WM_HSCROLL, SB_LINEUP, 0); break;
+    case OUT_CMD_RIGHT: PostMessageA(draw, WM_HSCROLL, SB_LINEDOWN, 0); break;
+    case OUT_CMD_HOME:
+      SendMessageA(draw, WM_VSCROLL, SB_TOP, 0);
+      SendMessageA(draw, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+      goTo(draw, doc->root);
+      break;
+    case OUT_CMD_END:
+      SendMessageA(draw, WM_VSCROLL, SB_BOTTOM, 0);
+      goTo(draw, outLastVisibleMember(doc, 1, 1));
+      break;
+  }
+}
+
+void outSetCaseSensitive(OutlineDocument *doc, int flag) {
+  if (!doc) return;
+  doc->caseSensitive = flag ? 1 : 0;
+  if (HMENU menu = menuOf(doc))
+    CheckMenuItem(menu, OUT_CMD_CASE_SENSITIVE, MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void outOptionCommand(HWND draw, OutlineDocument *doc, UINT id) {
+  HMENU menu = menuOf(doc);
+  if (id == OUT_CMD_CASE_SENSITIVE) {
+    bool checked = menu && (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED);
+    outSetCaseSensitive(doc, checked ? 0 : 1);
+    outSetModified(GetParent(draw), OUT_MODIFIED_PROPERTY);
+  } else if (id == OUT_CMD_SERVER_FORMULA_CHECK) {
+    doc->serverFormulaCheck = doc->serverFormulaCheck ? 0 : 1;
+    if (menu) CheckMenuItem(menu, id, MF_BYCOMMAND | (doc->serverFormulaCheck ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
+void outSortCommand(HWND draw, OutlineDocument *doc, UINT id) {
+  OutlineMember *s = firstSelected(doc);
+  if (!s || !s->firstChild) return;
+  outSortChildren(doc, s, id == OUT_CMD_SORT_DESCENDING);
+  repaint(draw);
+}
+
+void outShowMemberProperties(HWND draw) {
+  OutlineDocument *doc = docOf(draw);
+  OutlineMember *s = firstSelected(doc);
+  if (!s || outSelectionHasRoot(doc) || !outCmdApi().propertySheet) return;
+  int count = (int)outCountSelection(doc);
+  outCmdApi().propertySheet(draw, s, count);
+  if (!IsWindow(draw)) return;
+  SetFocus(draw);
+  outRefreshDrawWindow(draw);
+  if (count == 1 && doc->selection) goTo(draw, doc->selection->member);
+}
+
+void outPropertiesCommand(HWND draw, OutlineDocument *, UINT) { outShowMemberProperties(draw); }
