@@ -198,6 +198,11 @@ void datRefreshGrid(DatEditorView& v) {
   SetCursor(cursor);
 }
 
+void datApplyGridOption(DatEditorView& v) {
+  const GridCalls& c = calls(v.grid);
+  if (c.setBoolOption) c.setBoolOption(v.grid, GRID_OPT_GRIDLINES, v.state->gridOption ? TRUE : FALSE);
+}
+
 void datReadGridSelection(DatEditorView& v) {
   const GridCalls& c = calls(v.grid);
   DatBlock* blocks = nullptr;
