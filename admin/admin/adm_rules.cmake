@@ -27,3 +27,9 @@ if(TARGET test_rules_win)
   target_include_directories(test_rules_win PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(test_rules_win PRIVATE QOR_RESOURCE_BIN="${CMAKE_BINARY_DIR}/bin")
 endif()
+
+# Opening a rules file of 1,000 fields and 1,000 field operations, reading 200 samples through
+# them and refreshing the grid, in the editor window under Wine.
+qor_add_benchmark(bench_rules_editor
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/bench_rules_editor.cpp
+  LIBS brolland_core)
