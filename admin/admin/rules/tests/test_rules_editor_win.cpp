@@ -804,6 +804,31 @@ TEST_F(SqlChooser, OkStoresTheChoiceAndNeedsADatabase) {
   DestroyWindow(dlg);
 }
 
+// The log-in dialog of the client library, answered for server BETA.
+QORSTS QORAPI logInToBeta(QORHINST instance, char* server, char* user, char* password, const char*, const char*,
+                          uint16_t, uint16_t* access, QORHCTX* context) {
+  strcpy(server, "BETA");
+  strcpy(user, "admin");
+  strcpy(password, "sup3r-secret");
+  return lib().login(instance, server, user, password, access, context);
+}
+
+TEST_F(SqlChooser, LogInToAnotherServerKeepsTheChosenOne) {
+  logIn();
+  HWND editor = openNew(true, "Zeta", "Z1");
+  ASSERT_NE(editor, nullptr);
+  HWND dlg = chooser(editor);
+  ASSERT_NE(dlg, nullptr);
+  auto saved = admConnectApi().QorAutoLogin;
+  admConnectApi().QorAutoLogin = logInToBeta;
+  SendMessageA(dlg, WM_COMMAND, IDC_DATDB_LOGIN, 0);
+  settle();
+  admConnectApi().QorAutoLogin = saved;
+  EXPECT_EQ(items(GetDlgItem(dlg, IDC_DATDB_SERVER), true).size(), 2u);
+  EXPECT_EQ(picked(dlg, IDC_DATDB_SERVER), "ALPHA");
+  DestroyWindow(dlg);
+}
+
 TEST(RulesSqlLogin, NamesAreCutToTheirFieldsAndTerminated) {
   struct Row {
     const char* text;
