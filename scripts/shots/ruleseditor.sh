@@ -1,5 +1,6 @@
 # Scene "ruleseditor": the rules editor from the console's menus on the server of
-# rules.fixture. rules-new.png (File, New, Data load rules from the browser of Sample Basic:
+# rules.fixture. rules-prepared.png (the seeded rules file Prepared, whose field operations
+# move two fields, opened from the browser over the text file "sales"), rules-new.png (File, New, Data load rules from the browser of Sample Basic:
 # 20 empty columns, toolbar, source pane, grid, data-load view), rules-datafile.png (the
 # server's text file "sales" opened as the source from the editor's File menu),
 # rules-views.png (the dimension-build view from its toolbar button, the source pane hidden
@@ -16,6 +17,24 @@ shots_start_console
 shots_login admin "$SHOTS_ADMIN_PASSWORD"
 shots_browser localhost >/dev/null
 shots_browser_pick localhost 103 B
+
+# The seeded rules file with its field operations, from the browser, over the data file.
+shots_browser_type localhost 4
+shots_browser_pick localhost 104 P
+shots_browser_button localhost 101
+shots_wait qORMDIDataPrep - 102 >/dev/null
+shots_settle 0.5
+shots_keys F10 f d
+shots_wait '#32770' 'ｻｰﾊﾞのﾃﾞｰﾀ ﾌｧｲﾙ' 212 >/dev/null
+shots_settle 0.5
+shots_click "$(shots_wait '#32770' 'ｻｰﾊﾞのﾃﾞｰﾀ ﾌｧｲﾙ' 212)" 20 8
+shots_keys Return
+shots_wait_gone '#32770' 'ｻｰﾊﾞのﾃﾞｰﾀ ﾌｧｲﾙ'
+shots_settle 0.8
+shots_shoot rules-prepared.png
+shots_keys F10 f c
+shots_wait_gone qORMDIDataPrep -
+shots_settle 0.3
 
 shots_keys F10 f n l
 shots_wait qORMDIDataPrep - 102 >/dev/null
@@ -83,6 +102,8 @@ shots_shoot rules-sqlrecords.png
 shots_keys F10 f a
 shots_wait '#32770' 'ｻｰﾊﾞに保存' 211 >/dev/null
 shots_settle 0.5
+shots_click "$(shots_wait '#32770' 'ｻｰﾊﾞに保存' 211)"
+shots_keys End shift+Home
 shots_type Sales
 shots_keys Return
 shots_wait_gone '#32770' 'ｻｰﾊﾞに保存'
