@@ -5,7 +5,10 @@ target_sources(brolland_core PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_ss.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_io.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_sql.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_verify_win.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_verify_win.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_editor.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_commands.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_srvappdb.cpp)
 target_include_directories(brolland_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/vespane
   ${CMAKE_SOURCE_DIR}/platform/pics32 ${CMAKE_SOURCE_DIR}/platform/ss32d25)
 target_link_libraries(brolland_core PUBLIC qor_rules)
@@ -14,6 +17,7 @@ qor_add_gtest(test_rules_win
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/console_harness.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_samples_win.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_verify_win.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_editor_win.cpp
   LIBS brolland_core qor_testsupport WIN32_ONLY)
 if(TARGET test_rules_win)
   add_dependencies(test_rules_win test_console_res tollrick morvath vespane qorapin pics32)
@@ -23,3 +27,9 @@ if(TARGET test_rules_win)
   target_include_directories(test_rules_win PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(test_rules_win PRIVATE QOR_RESOURCE_BIN="${CMAKE_BINARY_DIR}/bin")
 endif()
+
+# Opening a rules file of 1,000 fields and 1,000 field operations, reading 200 samples through
+# them and refreshing the grid, in the editor window under Wine.
+qor_add_benchmark(bench_rules_editor
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/bench_rules_editor.cpp
+  LIBS brolland_core)

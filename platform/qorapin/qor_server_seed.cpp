@@ -5,7 +5,7 @@
 //   app APP            db APP DB
 //   appaccess USER APP ACCESS         dbaccess USER APP DB ACCESS
 //   object APP DB TYPE NAME TEXT...   DB "-" for the application level; "\n" in TEXT is a
-//                                     line end
+//                                     line end, "\xHH" one byte (a prepared binary file)
 //   lock APP DB TYPE NAME USER
 //   calclist USER APP DB ALL [SCRIPT...]  ALL 1: every calc script
 //   filter APP DB NAME
@@ -33,12 +33,23 @@ using namespace qor;
 
 namespace {
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 std::string unescape(const std::string &text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
       out += "\r\n";
       ++i;
+    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && hexDigit(text[i + 2]) >= 0 &&
+               hexDigit(text[i + 3]) >= 0) {
+      out += static_cast<char>(hexDigit(text[i + 2]) * 16 + hexDigit(text[i + 3]));
+      i += 3;
     } else {
       out += text[i];
     }

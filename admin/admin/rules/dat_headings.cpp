@@ -63,14 +63,18 @@ int datColumnHidden(const DatEditorState* s, uint32_t column) {
   return !s->showIgnoredFields && datColumnIgnored(s, column);
 }
 
+char* datTokenCellText(DatEditorState* s, uint32_t column, const DatTextNode* token) {
+  if (!token || column < 1 || column > s->fieldCount) return nullptr;
+  const char* own = token->text ? token->text : "";
+  char* ruled = datApplyFieldRules(s, own, slot(s->fields, s, column));
+  return ruled ? ruled : datStrDup(own);
+}
+
 char* datCellText(DatEditorState* s, uint32_t column, uint32_t row) {
   if (row < 1 || row > s->sampleCount || column < 1 || column > s->fieldCount) return nullptr;
   DatTextNode* t = s->samples[row - 1].tokens;
   for (uint32_t k = 1; t && k < column; ++k) t = t->next;
-  if (!t) return nullptr;
-  const char* own = t->text ? t->text : "";
-  char* ruled = datApplyFieldRules(s, own, slot(s->fields, s, column));
-  return ruled ? ruled : datStrDup(own);
+  return datTokenCellText(s, column, t);
 }
 
 uint32_t datSampleNumber(const DatEditorState* s, uint32_t row) {

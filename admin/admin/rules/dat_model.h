@@ -405,6 +405,8 @@ int datColumnHidden(const DatEditorState* state, uint32_t column);
 uint32_t datSampleNumber(const DatEditorState* state, uint32_t row);
 // Text of cell (column, row), both 1-based; 0 for an empty cell; caller frees.
 char* datCellText(DatEditorState* state, uint32_t column, uint32_t row);
+// The same for the token of that column, for callers walking a row's tokens in order.
+char* datTokenCellText(DatEditorState* state, uint32_t column, const DatTextNode* token);
 // Takes a block list (owned by the state from now on; freed with datFree).
 void datSetSelection(DatEditorState* state, DatBlock* blocks, uint32_t count);
 void datFreeSelection(DatEditorState* state);

@@ -183,8 +183,10 @@ void datRefreshGrid(DatEditorView& v) {
   }
   for (uint32_t r = 1; r <= s->sampleCount && c.setCellText; ++r) {
     c.setCellText(v.grid, 0, static_cast<int>(r), std::to_string(datSampleNumber(s, r)).c_str());
-    for (uint32_t col = 1; col <= s->fieldCount; ++col) {
-      char* text = datCellText(s, col, r);
+    // One walk over the row's tokens: finding each column's token anew is quadratic in wide rows.
+    const DatTextNode* token = s->samples[r - 1].tokens;
+    for (uint32_t col = 1; col <= s->fieldCount; ++col, token = token ? token->next : nullptr) {
+      char* text = datTokenCellText(s, col, token);
       if (text) c.setCellText(v.grid, static_cast<int>(col), static_cast<int>(r), text);
       datFree(text);
     }
@@ -196,6 +198,11 @@ void datRefreshGrid(DatEditorView& v) {
   if (c.setBackColorStyle) c.setBackColorStyle(v.grid, 1);
   setRedraw(v.grid, TRUE);
   SetCursor(cursor);
+}
+
+void datApplyGridOption(DatEditorView& v) {
+  const GridCalls& c = calls(v.grid);
+  if (c.setBoolOption) c.setBoolOption(v.grid, GRID_OPT_GRIDLINES, v.state->gridOption ? TRUE : FALSE);
 }
 
 void datReadGridSelection(DatEditorView& v) {

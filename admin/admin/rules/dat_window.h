@@ -18,14 +18,66 @@ struct DatEditorView {
   DLGPROC verifyProc = nullptr;   // their dialog procedure, kept from the first creation
 };
 
-// The editor window keeps its DatEditorView at this window long.
-constexpr int kDatViewLong = 8;
+// The editor window keeps its DatEditorView at this window long, after the console's object
+// record and modification flag (8 in the 32-bit build).
+constexpr int kDatViewLong = static_cast<int>(2 * sizeof(LONG_PTR));
 DatEditorView* datViewOf(HWND editor);
+
+// The editor window: classes, child ids, the toolbar's message and the window side of the
+// console's callbacks.
+extern const char kDatEditorClass[];   // "qORMDIDataPrep"
+extern const char kDatToolbarClass[];  // "DAT_WC_TOOLBAR"
+enum : int { kDatToolbarId = 101, kDatGridId = 102, kDatPaneId = 103, kDatToolbarHeight = 32 };
+constexpr UINT kDatToolbarMessage = 2817;
+constexpr UINT kDatChooserRefill = 2822;
+// The toolbar's buttons: id, x, icon, command (0: the view switch), status string.
+struct DatToolButton {
+  int id;
+  int x;
+  const char* icon;
+  UINT command;
+  int status;
+};
+extern const DatToolButton kDatToolButtons[18];
+void datLayout(HWND editor);
+void datCheckViewMenu(DatEditorView& view);
+void datMenuSelect(HWND editor, WPARAM wParam, LPARAM lParam);
+void datToolbarCommand(HWND editor, int button);
+void datCloseEditor(HWND editor);
+int datGetMenu(HWND editor, HMENU* menu);
+LRESULT CALLBACK datEditorWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK datToolbarWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+
+// Commands of the editor's menu and toolbar.
+LRESULT datCommand(HWND editor, WPARAM wParam, LPARAM lParam);
+int datOpenDataFile(HWND editor);
+int datChooseSqlSource(HWND editor);
+int datChangeViewCount(HWND editor);
+int datAssociateOutline(HWND owner, HWND editor);
+void datSetDataLoadView(HWND editor);
+void datSetDimBuildView(HWND editor);
+// Undo or redo of the last field operation, with the grid and the menu text after it.
+void datUndoCommand(HWND editor);
+void datSetUndoMenuText(DatEditorView& view);
+// "DAT_SRVRAPPDB": creation parameter the editor window; 1 with sqlLogin's names set, else 2.
+INT_PTR CALLBACK datSqlDatabaseDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+// Copies a name into a fixed field of sqlLogin, cut to the field and terminated.
+void datCopyLoginName(char* field, size_t size, const char* text);
+
+// What the editor's window code calls outside itself; tests replace entries.
+struct DatWindowApi {
+  void (*beep)();
+  // Runs a modal dialog of the rules library; the dialog's result.
+  INT_PTR (*runDialog)(HMODULE strings, const char* name, HWND owner, DLGPROC proc, LPARAM param);
+};
+DatWindowApi& datWindowApi();
 
 // Sample grid and source-text pane.
 void datInitGrid(DatEditorView& view);
 void datRefreshGrid(DatEditorView& view);
 void datStoreColumnWidths(DatEditorView& view);
+// Grid lines by the state's gridOption.
+void datApplyGridOption(DatEditorView& view);
 void datClearSourcePane(HWND pane);
 void datFillSourcePane(HWND pane, const DatEditorState* state);
 void datReadGridSelection(DatEditorView& view);

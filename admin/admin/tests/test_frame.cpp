@@ -69,8 +69,8 @@ TEST(ConsoleDispatch, EveryCommandReachesItsHandler) {
     SCOPED_TRACE(row.id);
     EXPECT_EQ(qortest::SendCommand(g_hwndFrame, row.id), 0);
     Calls expected{row.call};
-    // The calc editor readies the member-list library as it opens.
-    if (row.id == 3) expected.push_back("mlbInitialize");
+    // The calc and rules editors ready the member-list library as they open.
+    if (row.id == 3 || row.id == 5) expected.push_back("mlbInitialize");
     EXPECT_EQ(ConsoleHarness::Take(), expected);
   }
 }

@@ -712,3 +712,22 @@ TEST_F(ServerTest, CurrencyDatabasesKeepTheirType) {
             QorTestSeedStore(other.store.c_str(), "server S\napp A\ndb A Full\ndbtype A Full 7\n"));
   EXPECT_EQ(0, qortest::liveBlocks());
 }
+
+namespace {
+
+// Fixture objects carry line ends and single bytes, so that a prepared binary file can be
+// seeded; anything else after a backslash stays as it is.
+TEST(ServerSeed, ObjectTextTakesLineEndsAndBytes) {
+  qortest::Store store(
+      "server ALPHA\nuser admin 0xFFFF admin-pw\napp Sample\ndb Sample Basic\n"
+      "object Sample Basic 0x8 bytes \\x00\\x41\\xff\\x0a|a\\nb|\\xZZ\\x4\n");
+  qortest::Library lib;
+  QORHCTX ctx = 0;
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "admin-pw", &access, &ctx));
+  std::string out = store.root + "bytes.tmp";
+  ASSERT_EQ(0, QorGetObject(ctx, QOR_OBJ_RULES, "Sample", "Basic", "bytes", out.c_str(), 0));
+  EXPECT_EQ(qortest::readText(out), std::string("\0A\xff\n|a\r\nb|\\xZZ\\x4", 17));
+}
+
+}  // namespace
