@@ -95,3 +95,8 @@ target_link_libraries(brolland_core PUBLIC qor_outline_storage)
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_storage_win.cpp)
 endif()
+# The outline clipboard: copy, cut and paste in both formats, also between two consoles.
+target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_clip_win.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_clip.cpp)
+endif()

@@ -434,7 +434,7 @@ int outReadTextLine(const char *text, size_t size, size_t *pos, char name[OUT_CL
 OutPasteResult outPasteClipBlock(OutlineDocument *doc, OutlineMember *target, int mode, const void *block,
                                  size_t size) {
   Paste p = {doc, outNewUndoMemberList(), {0, 0, OUT_OK}};
-  if (!doc || !target || !block) {
+  if (!doc || !target || !block || (mode == OUT_LINK_AFTER && target == doc->root)) {
     p.result.status = OUT_ERR_ARGUMENT;
     outFreeUndoMemberList(doc, p.undo, 0);
     return p.result;
@@ -474,7 +474,7 @@ OutPasteResult outPasteClipBlock(OutlineDocument *doc, OutlineMember *target, in
 OutPasteResult outPasteClipText(OutlineDocument *doc, OutlineMember *target, int mode, const char *text,
                                 size_t size) {
   Paste p = {doc, outNewUndoMemberList(), {0, 0, OUT_OK}};
-  if (!doc || !target || !text) {
+  if (!doc || !target || !text || (mode == OUT_LINK_AFTER && target == doc->root)) {
     p.result.status = OUT_ERR_ARGUMENT;
     outFreeUndoMemberList(doc, p.undo, 0);
     return p.result;

@@ -2,6 +2,7 @@
 // Each area adds its own lines here.
 #include "adm_entry.h"
 #include "out_attrsheet.h"
+#include "out_clip_win.h"
 #include "out_edit.h"
 #include "out_gencur.h"
 #include "out_glnames.h"
@@ -69,6 +70,10 @@ const struct {
     {OUT_CMD_CONFIRMATIONS, cmdConfirmations},
     {OUT_CMD_GENERATE_CURRENCY, cmdGenerateCurrency},
     {OUT_CMD_DATA_STORAGE, cmdDataStorage},
+    {OUT_CMD_COPY, outCmdCopy},
+    {OUT_CMD_CUT, outCmdCut},
+    {OUT_CMD_PASTE_CHILD, outCmdPaste},
+    {OUT_CMD_PASTE_SIBLING, outCmdPaste},
 };
 
 }  // namespace

@@ -1,0 +1,218 @@
+// The outline clipboard under Wine: the editor's Copy, Cut and Paste commands on a real draw
+// window and the real clipboard, and text put there by another program.
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "objects_fixture.h"
+#include "out_win_test.h"
+#include "out_clip.h"
+#include "out_clip_win.h"
+#include "out_edit.h"
+#include "out_open.h"
+#include "out_presave.h"
+#include "out_walk.h"
+#include "resources/wembrick_ids.h"
+
+namespace {
+
+using namespace objtest;
+
+const char kStore[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+)";
+
+// Puts bytes on the clipboard as one format alone, the way another program does.
+void putClipboard(UINT format, const void *bytes, size_t size) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
+  memcpy(GlobalLock(h), bytes, size);
+  GlobalUnlock(h);
+  SetClipboardData(format, h);
+  CloseClipboard();
+}
+
+std::string clipboardText() {
+  std::string s;
+  if (!OpenClipboard(nullptr)) return "(not opened)";
+  if (HANDLE h = GetClipboardData(CF_TEXT)) {
+    s = static_cast<const char *>(GlobalLock(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return s;
+}
+
+// The tree below a member: one line per member, indented, with its default alias.
+std::string treeBelow(const OutlineMember *top) {
+  std::string s;
+  for (const OutlineMember *m = top->firstChild; m; m = outWalkChain(m, top)) {
+    s += std::string(2 * (m->generation - top->generation - 1), ' ') + m->name;
+    if (m->aliases[0].alias) s += std::string(" =") + m->aliases[0].alias;
+    s += "\n";
+  }
+  return s;
+}
+
+class OutlineClipboard : public ConsoleOnStore {
+ protected:
+  const char *fixture() const override { return kStore; }
+  void SetUp() override {
+    ConsoleOnStore::SetUp();
+    if (HasFatalFailure()) return;
+    outOpenApi() = outOpenDefaults();
+    outEntryApi() = outEntryDefaults();
+    auto *r = static_cast<AdmObjectRecord *>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
+    memset(r, 0, sizeof *r);
+    r->kind = ADM_KIND_OUTLINE;
+    strcpy(r->application, "Sample");
+    strcpy(r->database, "Basic");
+    strcpy(r->object, "Basic");
+    ASSERT_EQ(0, outOpenEditor(g_hwndMDIClient, r, &editor_));
+    settle();
+    doc_ = outGetEditorDocument(editor_);
+    ASSERT_TRUE(doc_);
+    draw_ = GetDlgItem(editor_, OUT_DRAW_WINDOW_ID);
+    ASSERT_TRUE(draw_);
+  }
+  void TearDown() override {
+    if (IsWindow(editor_)) {
+      outSetModified(editor_, 0);  // closes without the save question
+      SendMessageA(editor_, WM_CLOSE, 0, 0);
+      settle();
+    }
+    outOpenApi() = outOpenDefaults();
+    ConsoleOnStore::TearDown();
+  }
+  OutlineMember *add(OutlineMember *parent, const char *name, const char *alias = nullptr) {
+    OutlineMember *m = outNewMember(0);
+    outSetText(&m->name, name);
+    if (alias) outSetMemberAlias(m, 0, alias);
+    OutlineMember *last = parent->firstChild;
+    while (last && last->nextSibling) last = last->nextSibling;
+    if (last) outInsertAfter(last, m);
+    else outAddFirstChild(parent, m);
+    return m;
+  }
+  // Year (Q1 (Jan, Feb), Q2), Market (East)
+  void grow() {
+    year_ = add(doc_->root, "Year");
+    q1_ = add(year_, "Q1", "First");
+    add(q1_, "Jan", "January");
+    add(q1_, "Feb");
+    q2_ = add(year_, "Q2");
+    market_ = add(doc_->root, "Market");
+    east_ = add(market_, "East");
+    outRefreshDrawWindow(draw_);
+    settle();
+  }
+  void select(OutlineMember *m) {
+    outClearSelection(doc_);
+    outAddToSelection(doc_, m);
+  }
+
+  HWND editor_ = nullptr, draw_ = nullptr;
+  OutlineDocument *doc_ = nullptr;
+  OutlineMember *year_ = nullptr, *q1_ = nullptr, *q2_ = nullptr, *market_ = nullptr, *east_ = nullptr;
+};
+
+TEST_F(OutlineClipboard, CopyCutAndPasteCommandsMoveSubtreesThroughTheClipboard) {
+  grow();
+  select(q1_);
+  qortest::SendCommand(draw_, OUT_CMD_COPY);
+  EXPECT_TRUE(IsClipboardFormatAvailable(outClipFormat()));
+  EXPECT_EQ("Q1\r\n\tJan\r\n\tFeb\r\n", clipboardText());
+  EXPECT_EQ(1, outCanPaste());
+
+  select(east_);
+  qortest::SendCommand(draw_, OUT_CMD_PASTE_CHILD);
+  EXPECT_EQ("Q1 =First\n  Jan =January\n  Feb\n", treeBelow(east_));
+  EXPECT_EQ(OUT_UNDO_PASTE, doc_->undo.kind);
+  // The target becomes the current member.
+  ASSERT_EQ(1u, doc_->selectionCount);
+  EXPECT_EQ(east_, doc_->selection->member);
+
+  // Cut asks when the confirm-delete option is on; No keeps everything.
+  doc_->confirmOptions[1] = 1;
+  select(q2_);
+  {
+    qortest::DialogWatcher dialogs;
+    dialogs.ThenPress(IDNO);
+    qortest::SendCommand(draw_, OUT_CMD_CUT);
+    settle();
+    ASSERT_EQ(1u, dialogs.Seen().size());
+    EXPECT_EQ(outtest::resourceString(41), dialogs.Seen()[0].text);
+  }
+  EXPECT_EQ(q2_, q1_->nextSibling);
+  EXPECT_EQ("Q1\r\n\tJan\r\n\tFeb\r\n", clipboardText());
+  {
+    qortest::DialogWatcher dialogs;
+    dialogs.ThenPress(IDYES);
+    qortest::SendCommand(draw_, OUT_CMD_CUT);
+    settle();
+  }
+  EXPECT_EQ(nullptr, q1_->nextSibling);
+  EXPECT_EQ("Q2\r\n", clipboardText());
+
+  select(year_);
+  qortest::SendCommand(draw_, OUT_CMD_PASTE_SIBLING);
+  ASSERT_TRUE(year_->nextSibling);
+  EXPECT_STREQ("Q2", year_->nextSibling->name);
+  EXPECT_EQ(market_, year_->nextSibling->nextSibling);
+  qortest::SendCommand(draw_, OUT_CMD_UNDO);
+  EXPECT_EQ(market_, year_->nextSibling);
+}
+
+TEST_F(OutlineClipboard, TextFromAnotherProgramIsReadWithoutTouchingTheClipboard) {
+  grow();
+  // The paste reads a copy: the clipboard's bytes stay as they were. (Text without a
+  // terminator is the native tests' case: the clipboard here hands text back terminated.)
+  const char text[] = "A\r\n\tB\r\n\t\tC\r\nD";
+  putClipboard(CF_TEXT, text, sizeof text);
+  EXPECT_EQ(1, outCanPaste());
+  auto clipboardBytes = [] {
+    std::string bytes;
+    if (OpenClipboard(nullptr)) {
+      if (HANDLE h = GetClipboardData(CF_TEXT)) {
+        bytes.assign(static_cast<const char *>(GlobalLock(h)), GlobalSize(h));
+        GlobalUnlock(h);
+      }
+      CloseClipboard();
+    }
+    return bytes;
+  };
+  std::string before = clipboardBytes();
+  ASSERT_FALSE(before.empty());
+  select(east_);
+  qortest::SendCommand(draw_, OUT_CMD_PASTE_CHILD);
+  EXPECT_EQ("A\n  B\n    C\nD\n", treeBelow(east_));
+  EXPECT_EQ(OUT_EXPAND_COLLAPSED, east_->firstChild->expandState);
+  EXPECT_EQ(before, clipboardBytes());
+
+  // Only the root selected: Copy leaves the clipboard as it was.
+  putClipboard(CF_TEXT, "kept", 5);
+  select(doc_->root);
+  EXPECT_EQ(0, outCopySelection(draw_));
+  EXPECT_EQ("kept", clipboardText());
+  EXPECT_FALSE(IsClipboardFormatAvailable(outClipFormat()));
+}
+
+TEST_F(OutlineClipboard, CopyPastTheBlockLimitShowsTheMemoryMessage) {
+  grow();
+  std::string formula(60000, 'f');
+  for (int i = 0; i < 18; i++) outSetText(&add(east_, ("W" + std::to_string(i)).c_str())->formula, formula.c_str());
+  putClipboard(CF_TEXT, "kept", 5);
+  select(market_);
+  qortest::DialogWatcher dialogs;
+  dialogs.ThenPress(IDOK);
+  EXPECT_EQ(1, outCopySelection(draw_));
+  settle();
+  ASSERT_EQ(1u, dialogs.Seen().size());
+  EXPECT_EQ(outtest::resourceString(OUT_CLIP_NO_MEMORY_TEXT), dialogs.Seen()[0].text);
+  EXPECT_EQ("kept", clipboardText());
+}
+
+}  // namespace
