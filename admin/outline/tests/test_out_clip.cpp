@@ -1,5 +1,6 @@
 // The outline clipboard under Wine: the editor's Copy, Cut and Paste commands on a real draw
-// window and the real clipboard, and text put there by another program.
+// window and the real clipboard, text put there by another program, and a second process
+// pasting what this one copied.
 #include <string.h>
 
 #include <string>
@@ -23,6 +24,7 @@ const char kStore[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 )";
+const char kPeerVariable[] = "QOR_CLIP_PEER_OUTPUT";
 
 // Puts bytes on the clipboard as one format alone, the way another program does.
 void putClipboard(UINT format, const void *bytes, size_t size) {
@@ -213,6 +215,64 @@ TEST_F(OutlineClipboard, CopyPastTheBlockLimitShowsTheMemoryMessage) {
   ASSERT_EQ(1u, dialogs.Seen().size());
   EXPECT_EQ(outtest::resourceString(OUT_CLIP_NO_MEMORY_TEXT), dialogs.Seen()[0].text);
   EXPECT_EQ("kept", clipboardText());
+}
+
+// Run by the next test as a second process: pastes what is on the clipboard under the root of
+// its own editor and writes the tree to the file the variable names.
+TEST_F(OutlineClipboard, PeerPastesUnderItsRoot) {
+  char output[MAX_PATH] = "";
+  if (!GetEnvironmentVariableA(kPeerVariable, output, sizeof output)) GTEST_SKIP() << "run by the two-process test";
+  outPaste(draw_, doc_->root, OUT_LINK_FIRST_CHILD);
+  std::string tree = treeBelow(doc_->root);
+  FILE *f = fopen(output, "wb");
+  ASSERT_TRUE(f);
+  fwrite(tree.data(), 1, tree.size(), f);
+  fclose(f);
+}
+
+std::string runPeer() {
+  char exe[MAX_PATH], dir[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, sizeof exe);
+  GetCurrentDirectoryA(sizeof dir, dir);
+  std::string output = std::string(dir) + "\\clip-peer.txt";
+  DeleteFileA(output.c_str());
+  SetEnvironmentVariableA(kPeerVariable, output.c_str());
+  std::string command = std::string("\"") + exe + "\" --gtest_filter=OutlineClipboard.PeerPastesUnderItsRoot";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back(0);
+  BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  SetEnvironmentVariableA(kPeerVariable, nullptr);
+  if (!started) return "(not started)";
+  // The peer's clipboard requests are answered by this thread's windows.
+  while (MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 120000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+    qortest::PumpMessages(0);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  std::string tree;
+  if (FILE *f = fopen(output.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) tree.append(buf, n);
+    fclose(f);
+  }
+  return tree;
+}
+
+TEST_F(OutlineClipboard, AnotherConsolePastesWhatThisOneCopiedInBothFormats) {
+  char peer[8];
+  if (GetEnvironmentVariableA(kPeerVariable, peer, sizeof peer)) GTEST_SKIP();
+  grow();
+  select(q1_);
+  ASSERT_EQ(0, outCopySelection(draw_));
+  // The outline format carries the aliases.
+  EXPECT_EQ("Q1 =First\n  Jan =January\n  Feb\n", runPeer());
+
+  const char text[] = "Europe\r\n\tFrance\r\n\tItaly\r\n";
+  putClipboard(CF_TEXT, text, sizeof text);
+  EXPECT_EQ("Europe\n  France\n  Italy\n", runPeer());
 }
 
 }  // namespace
