@@ -168,6 +168,41 @@ TEST_F(OutlineClipboard, CopyCutAndPasteCommandsMoveSubtreesThroughTheClipboard)
   EXPECT_EQ(market_, year_->nextSibling);
 }
 
+TEST_F(OutlineClipboard, PasteItemsFollowTheClipboardAndTheSelection) {
+  grow();
+  HMENU menu = static_cast<HMENU>(doc_->menu);
+  ASSERT_TRUE(menu);
+  auto enabled = [&](UINT id) { return !(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED); };
+  struct Case {
+    const char *what;
+    bool clipboard;
+    OutlineMember *selected;
+    bool child, sibling;
+  } cases[] = {
+      {"empty clipboard", false, q1_, false, false},
+      {"one member", true, q1_, true, true},
+      {"the root", true, doc_->root, true, false},
+      {"no selection", true, nullptr, false, false},
+  };
+  for (const Case &c : cases) {
+    if (c.clipboard) putClipboard(CF_TEXT, "A", 2);
+    else if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+    outClearSelection(doc_);
+    if (c.selected) outAddToSelection(doc_, c.selected);
+    SendMessageA(editor_, WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(c.child, enabled(OUT_CMD_PASTE_CHILD)) << c.what;
+    EXPECT_EQ(c.sibling, enabled(OUT_CMD_PASTE_SIBLING)) << c.what;
+  }
+  // A copy of one member leaves both enabled.
+  select(q2_);
+  ASSERT_EQ(0, outCopySelection(draw_));
+  EXPECT_TRUE(enabled(OUT_CMD_PASTE_CHILD));
+  EXPECT_TRUE(enabled(OUT_CMD_PASTE_SIBLING));
+}
+
 TEST_F(OutlineClipboard, TextFromAnotherProgramIsReadWithoutTouchingTheClipboard) {
   grow();
   // The paste reads a copy: the clipboard's bytes stay as they were. (Text without a
