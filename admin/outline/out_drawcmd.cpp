@@ -3,6 +3,7 @@
 #include "adm_entry.h"
 #include "out_attrsheet.h"
 #include "out_cmd.h"
+#include "out_clip_win.h"
 #include "out_edit.h"
 #include "out_gencur.h"
 #include "out_glnames.h"
@@ -88,6 +89,10 @@ const struct {
     {OUT_CMD_FIND, outSearchCommand},
     {OUT_CMD_REPLACE, outSearchCommand},
     {OUT_CMD_FORMULA, outFormulaCommand},
+    {OUT_CMD_COPY, outCmdCopy},
+    {OUT_CMD_CUT, outCmdCut},
+    {OUT_CMD_PASTE_CHILD, outCmdPaste},
+    {OUT_CMD_PASTE_SIBLING, outCmdPaste},
 };
 
 }  // namespace

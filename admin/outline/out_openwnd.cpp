@@ -7,6 +7,7 @@
 #include "adm_editor.h"
 #include "adm_entry.h"
 #include "adm_platform.h"
+#include "out_clip_win.h"
 #include "out_edit.h"
 #include "out_editmsg.h"
 #include "out_open.h"
@@ -88,9 +89,11 @@ void onSetFocus(HWND wnd) {
   OutlineDocument *doc = docOf(wnd);
   if (!doc) return;
   if (HMENU menu = static_cast<HMENU>(doc->menu)) {
-    // Pasting waits for the outline clipboard.
-    EnableMenuItem(menu, OUT_CMD_PASTE_CHILD, MF_BYCOMMAND | MF_GRAYED);
-    EnableMenuItem(menu, OUT_CMD_PASTE_SIBLING, MF_BYCOMMAND | MF_GRAYED);
+    // Pasting needs clipboard data and one member to paste at; never beside the root.
+    bool one = outCanPaste() && doc->selectionCount == 1 && doc->selection;
+    EnableMenuItem(menu, OUT_CMD_PASTE_CHILD, MF_BYCOMMAND | (one ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, OUT_CMD_PASTE_SIBLING,
+                   MF_BYCOMMAND | (one && doc->selection->member != doc->root ? MF_ENABLED : MF_GRAYED));
   }
   setAccelerators(doc);
   if (doc->editMode == 3 && doc->editor && doc->editor->editBox) SetFocus(doc->editor->editBox);
