@@ -7,6 +7,7 @@
 #include "adm_platform.h"
 #include "clb_editor.h"
 #include "out_attr.h"
+#include "out_clip_win.h"
 #include "out_currency.h"
 #include "out_edit.h"
 #include "out_open.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const char kClipboardFormat[] = "QorOutlineClipboardData";
 enum { kDeleteText = 33, kDeleteCaption = 34, kDeleteAssocText = 400 };
 enum { kConfirmDelete = 1 };  // confirmOptions: rename, delete, add, move
 
@@ -24,9 +24,7 @@ OutlineDocument *docOf(HWND draw) { return reinterpret_cast<OutlineDocument *>(G
 HMENU menuOf(OutlineDocument *doc) { return doc ? static_cast<HMENU>(doc->menu) : nullptr; }
 OutlineMember *firstSelected(OutlineDocument *doc) { return doc && doc->selection ? doc->selection->member : nullptr; }
 
-int clipboardPasteable(HWND) {
-  return IsClipboardFormatAvailable(RegisterClipboardFormatA(kClipboardFormat)) || IsClipboardFormatAvailable(CF_TEXT);
-}
+int clipboardPasteable(HWND) { return outCanPaste(); }
 
 int askYesNo(HWND draw, int textId, int captionId) {
   OutlineDocument *doc = docOf(draw);
