@@ -3,6 +3,8 @@
 #include "out_confirm.h"
 
 #include "adm_main.h"
+#include "out_attr.h"
+#include "out_attrtest.h"
 #include "out_model.h"
 #include "out_open.h"
 
@@ -34,6 +36,13 @@ int confirm(HWND draw, int option, UINT text, UINT caption) {
   if (!doc) return 1;
   if (option >= 0 && !doc->confirmOptions[option]) return 1;
   return ask(draw, draw, doc, text, caption);
+}
+
+const char *libraryString(uint32_t id, void *context) {
+  static char text[256];
+  text[0] = 0;
+  if (context) LoadStringA(static_cast<HINSTANCE>(context), id, text, sizeof text);
+  return text;
 }
 
 }  // namespace
@@ -73,4 +82,38 @@ void outEnableEditorMenus(HWND draw, int enable) {
   }
   if (frame)
     if (HWND toolbar = GetDlgItem(frame, OUT_TOOLBAR_ID)) EnableWindow(toolbar, enable ? TRUE : FALSE);
+}
+
+void outInitAttrNamingStrings(OutlineDocument *doc) {
+  if (doc) outInitAttrNamingStringsFrom(doc, libraryString, doc->resourceLibrary);
+}
+
+int outEnsureBooleanMembers(OutlineMember *dimension, OutlineDocument *doc) {
+  return doc ? outEnsureBooleanMembers(dimension, doc, libraryString, doc->resourceLibrary) : OUT_ATTR_ERR_SEMANTIC;
+}
+
+int outCheckAttrDimOrder(HWND draw, OutlineDocument *doc) {
+  if (!doc || !outAttrDimensionBeforeStandard(doc->root)) return 0;
+  if (!ask(draw, draw, doc, 404, 405)) return 0;
+  outMoveAttrDimensionsLast(doc);
+  outRefreshDrawWindow(draw);
+  return 1;
+}
+
+void outRunToolButton(HWND draw, UINT button) {
+  static const UINT kCommands[17] = {6,     7,     57635, 57634, 57637, 315, 27,  57643, 312,
+                                     313,   316,   317,   310,   311,   370, 371, 16};
+  OutlineDocument *doc = docOf(draw);
+  if (!doc || button < 100 || button > 116) return;
+  const UINT id = kCommands[button - 100];
+  if (button <= 101) {
+    if (g_hwndFrame) PostMessageA(g_hwndFrame, WM_COMMAND, id, 0);
+    return;
+  }
+  HMENU menu = static_cast<HMENU>(doc->menu);
+  if (!menu || GetMenuState(menu, id, MF_BYCOMMAND) != 0) {
+    MessageBeep(0);
+    return;
+  }
+  PostMessageA(draw, WM_COMMAND, id, 0);
 }

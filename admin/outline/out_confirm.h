@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <windows.h>
 
+#include "out_model.h"
+
 int outConfirmDelete(HWND draw);
 int outConfirmDeleteAssociations(HWND draw);
 int outConfirmCut(HWND draw);
@@ -24,5 +26,17 @@ int outConfirmAttrTypeChange(HWND draw);
 // Enables or greys every top-level item of the editor's menu (a maximized child's system
 // menu and buttons stay), redraws the menu bar and enables or disables the toolbar.
 void outEnableEditorMenus(HWND draw, int enable);
+
+// The attribute naming texts from the document's resource library (see out_attrtest.h).
+void outInitAttrNamingStrings(OutlineDocument *doc);
+// A dimension that became a Boolean attribute dimension gets its true and false members.
+int outEnsureBooleanMembers(OutlineMember *dimension, OutlineDocument *doc);
+// Verification's order question: attribute dimensions before standard ones are moved last on
+// Yes and the window repainted. 1 when they were moved.
+int outCheckAttrDimOrder(HWND draw, OutlineDocument *doc);
+
+// A toolbar button (100-116): its command runs only while its menu item is plainly enabled,
+// else a beep; open and save go to the console.
+void outRunToolButton(HWND draw, UINT button);
 
 #endif

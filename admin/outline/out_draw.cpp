@@ -862,6 +862,7 @@ LRESULT CALLBACK outDrawWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HSCROLL: onHScroll(wnd, LOWORD(wp), (short)HIWORD(wp)); return 0;
     case OUTM_GOTOMEMBER: outGoToMember(wnd, reinterpret_cast<OutlineMember *>(lp), 1); return 0;
     case OUTM_SETSCROLLPOS: SetScrollPos(wnd, (int)wp, (int)lp, TRUE); return 0;
+    case OUTM_TOOLBUTTON: outRunToolButton(wnd, (UINT)wp); return 0;
     case WM_LBUTTONDOWN: onLButtonDown(wnd, wp, lp); return 0;
     case WM_LBUTTONUP: onLButtonUp(wnd, lp); return 0;
     case WM_MOUSEMOVE: onMouseMove(wnd, lp); return 0;

@@ -100,7 +100,7 @@ void outInvalidateMemberRow(HWND draw, const OutlineMember *member);
 void outInvalidateSelectedRows(HWND draw);
 // Rows of the page that the client area shows in full.
 int outVisibleRows(HWND draw);
-enum { OUTM_GOTOMEMBER = 1544, OUTM_SETSCROLLPOS = 1552 };
+enum { OUTM_CREATEBUTTON = 1542, OUTM_TOOLBUTTON = 1543, OUTM_GOTOMEMBER = 1544, OUTM_SETSCROLLPOS = 1552 };
 
 // The formula of the member whose formula editor is that window, or null.
 const char *outGetEditedFormula(HWND editor, HWND formulaEditor);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "objects_fixture.h"
+#include "out_confirm.h"
 #include "out_display.h"
 #include "out_edit.h"
 #include "out_open.h"
@@ -600,6 +601,62 @@ TEST_F(OutlineDraw, DragOutsideScrollsOneRowPerTick) {
   EXPECT_EQ(0u, s->autoScroll);
   drag.release(40, 40);
   EXPECT_EQ(0u, doc_->editMode);
+}
+
+UINT topMenuState(OutlineDocument *doc, int position) {
+  return GetMenuState(static_cast<HMENU>(doc->menu), position, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED);
+}
+
+// While a name is edited the editor's menus are greyed; a toolbar button runs its command
+// only while the command's menu item is plainly enabled.
+TEST_F(OutlineDraw, MenusAndToolButtonsFollowTheEditBox) {
+  grow(1, 2);
+  resizeDraw(400, 300);
+  ASSERT_TRUE(doc_->menu);
+  const int items = GetMenuItemCount(static_cast<HMENU>(doc_->menu));
+  ASSERT_GT(items, 2);
+  rightClick(2);
+  ASSERT_TRUE(boxOpen());
+  for (int i = 1; i < items - 1; i++) EXPECT_NE(0u, topMenuState(doc_, i)) << i;
+  SendMessageA(box(), WM_CHAR, VK_ESCAPE, 0);
+  settle();
+  for (int i = 0; i < items; i++) EXPECT_EQ(0u, topMenuState(doc_, i)) << i;
+
+  HMENU menu = static_cast<HMENU>(doc_->menu);
+  MSG msg;
+  while (PeekMessageA(&msg, draw_, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+  }
+  EnableMenuItem(menu, OUT_CMD_DELETE, MF_BYCOMMAND | MF_ENABLED);
+  SendMessageA(draw_, OUTM_TOOLBUTTON, 106, 0);
+  ASSERT_TRUE(PeekMessageA(&msg, draw_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ((WPARAM)OUT_CMD_DELETE, msg.wParam);
+  EnableMenuItem(menu, OUT_CMD_DELETE, MF_BYCOMMAND | MF_GRAYED);
+  SendMessageA(draw_, OUTM_TOOLBUTTON, 106, 0);
+  EXPECT_FALSE(PeekMessageA(&msg, draw_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EnableMenuItem(menu, OUT_CMD_DELETE, MF_BYCOMMAND | MF_ENABLED);
+}
+
+// Verification's order question: Yes moves the attribute dimension after the standard ones,
+// No leaves the order.
+TEST_F(OutlineDraw, AttributeDimensionsBeforeStandardOnesAreMovedLastOnYes) {
+  grow(3, 1);
+  OutlineMember *d0 = doc_->root->firstChild;
+  d0->dimensionType = OUT_DIM_ATTRIBUTE;
+  d0->attributeType = OUT_ATTR_TEXT;
+  for (int answer : {IDNO, IDYES}) {
+    qortest::DialogWatcher watcher;
+    watcher.ThenPress(answer);
+    EXPECT_EQ(answer == IDYES ? 1 : 0, outCheckAttrDimOrder(draw_, doc_));
+    ASSERT_EQ(1u, watcher.Seen().size());
+    EXPECT_EQ(outtest::resourceString(404), watcher.Seen()[0].text);
+  }
+  EXPECT_STREQ("D1", doc_->root->firstChild->name);
+  OutlineMember *last = doc_->root->firstChild;
+  while (last->nextSibling) last = last->nextSibling;
+  EXPECT_EQ(d0, last);
+  qortest::DialogWatcher watcher;
+  EXPECT_EQ(0, outCheckAttrDimOrder(draw_, doc_));
+  EXPECT_TRUE(watcher.Seen().empty()) << "in order: nothing asked";
 }
 
 }  // namespace
