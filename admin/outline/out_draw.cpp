@@ -15,6 +15,7 @@
 #include "out_confirm.h"
 #include "out_edit.h"
 #include "out_open.h"
+#include "out_prefs_win.h"
 #include "out_presave.h"
 #include "out_verify_win.h"
 #include "out_walk.h"
@@ -119,7 +120,10 @@ LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
   doc->sectionFlag0 = 1;
   doc->sectionFlag1 = 0;
   doc->aliasTables.listTable = -1;
-  s->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  // The user's editor font; the dialog font when it cannot be made.
+  outReadFontPrefs(doc, &s->logFont);
+  s->font = CreateFontIndirectA(&s->logFont);
+  if (!s->font) s->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   HDC dc = GetDC(draw);
   HGDIOBJ old = SelectObject(dc, s->font);
   TEXTMETRICA tm = {};
@@ -831,6 +835,7 @@ void outFreeEditorDocument(HWND draw, OutlineDocument *doc, int freeAll) {
     if (s->editBox) DestroyWindow(s->editBox);
     for (HBITMAP &b : s->bitmaps)
       if (b) DeleteObject(b);
+    if (s->font && s->font != static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) DeleteObject(s->font);
     outFreeDisplay(&s->display);
     outFree(s);
     doc->editor = nullptr;

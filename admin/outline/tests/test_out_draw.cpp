@@ -11,6 +11,7 @@
 #include "out_display.h"
 #include "out_edit.h"
 #include "out_open.h"
+#include "out_prefs_win.h"
 #include "out_presave.h"
 #include "out_verify_win.h"
 #include "out_win_test.h"
@@ -659,4 +660,25 @@ TEST_F(OutlineDraw, AttributeDimensionsBeforeStandardOnesAreMovedLastOnYes) {
   EXPECT_TRUE(watcher.Seen().empty()) << "in order: nothing asked";
 }
 
+
+// The draw window shows the members in the user's editor font, and its rows are that font's
+// lines (at least 16 pixels).
+TEST_F(OutlineDraw, RowsUseThePreferredFont) {
+  LOGFONTA want = {}, have = {};
+  outReadFontPrefs(doc_, &want);
+  const OutlineEditorState *s = doc_->editor;
+  ASSERT_TRUE(GetObjectA(s->font, sizeof have, &have));
+  EXPECT_EQ(want.lfHeight, have.lfHeight);
+  EXPECT_STREQ(want.lfFaceName, have.lfFaceName);
+  EXPECT_EQ(s->font, reinterpret_cast<HFONT>(SendMessageA(s->editBox, WM_GETFONT, 0, 0)));
+  HDC dc = GetDC(draw_);
+  HGDIOBJ old = SelectObject(dc, s->font);
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(draw_, dc);
+  const int line = tm.tmHeight + tm.tmExternalLeading;
+  EXPECT_EQ(line < 16 ? 16 : line, s->lineHeight);
+  EXPECT_EQ(5 * tm.tmAveCharWidth, s->indentWidth);
+}
 }  // namespace
