@@ -37,6 +37,9 @@ OutlineEditorState *stateOf(HWND draw) {
   return doc ? doc->editor : nullptr;
 }
 
+void placeEditBox(HWND draw, OutlineEditorState *s, const OutlineMember *member);
+OutlineMember *firstSelected(OutlineDocument *doc);
+
 int visibleRows(const OutlineEditorState *s) { return s->lineHeight > 0 ? s->clientHeight / s->lineHeight : 0; }
 
 OutlineRowGeometry geometryOf(const OutlineEditorState *s) {
@@ -285,6 +288,7 @@ void scrollHorizontally(HWND draw, OutlineDocument *doc, int code, int thumb) {
   ScrollWindowEx(draw, -s->indentWidth * moved, 0, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
   SetScrollPos(draw, SB_HORZ, pos, TRUE);
   UpdateWindow(draw);
+  if (doc->editMode == 3) placeEditBox(draw, s, firstSelected(doc));
 }
 
 void onVScroll(HWND draw, int code) {
@@ -304,6 +308,7 @@ void onSize(HWND draw, int width, int height) {
   doc->editor->clientHeight = height;
   updateRanges(draw, doc);
   InvalidateRect(draw, nullptr, TRUE);
+  if (doc->editMode == 3) placeEditBox(draw, doc->editor, firstSelected(doc));
 }
 
 // The page row under a client y, -1 beyond the page (above the window included).
@@ -524,6 +529,7 @@ void onLButtonDblClk(HWND draw, WPARAM wp) {
 
 // The box's place on its member's row: after the bitmap, at most 40 characters wide.
 void placeEditBox(HWND draw, OutlineEditorState *s, const OutlineMember *member) {
+  if (!member) return;
   int at = outPageIndexOf(&s->display, member);
   if (at < 0) return;
   const int x = outRowBitmapX(member, geometryOf(s)) + s->bitmapWidth;

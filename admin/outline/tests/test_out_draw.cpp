@@ -681,4 +681,22 @@ TEST_F(OutlineDraw, RowsUseThePreferredFont) {
   EXPECT_EQ(line < 16 ? 16 : line, s->lineHeight);
   EXPECT_EQ(5 * tm.tmAveCharWidth, s->indentWidth);
 }
+
+// The open box keeps to its member's row when the window scrolls sideways.
+TEST_F(OutlineDraw, RenameBoxFollowsHorizontalScrolling) {
+  grow(1, 2);
+  outSetText(&doc_->root->firstChild->firstChild->name, std::string(60, 'W').c_str());
+  doc_->editor->horizontalMax = -1;
+  resizeDraw(200, 300);
+  rightClick(2);
+  ASSERT_TRUE(boxOpen());
+  RECT before, after;
+  GetWindowRect(box(), &before);
+  SendMessageA(draw_, WM_HSCROLL, SB_LINEDOWN, 0);
+  ASSERT_EQ(1, doc_->editor->horizontalPos);
+  GetWindowRect(box(), &after);
+  EXPECT_EQ(before.left - doc_->editor->indentWidth, after.left);
+  SendMessageA(box(), WM_CHAR, VK_ESCAPE, 0);
+  settle();
+}
 }  // namespace
