@@ -1,6 +1,7 @@
 // "OUT_WC_DRAW": the outline editor's draw window. It owns the document (window long 0),
 // shows the expanded members one line each, indented by generation, selects on a click,
 // scrolls, hosts the in-place rename box and runs posted commands through the command table.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-const int kMinLineHeight = 16, kEditMaxChars = 80, kEditStatusText = 8;
+const int kMinLineHeight = 16, kEditMaxChars = 80, kEditStatusText = 8, kAliasLabelText = 295;
 const char *const kBitmapNames[3] = {"BITMAP_PLUS", "BITMAP_MINUS", "BITMAP_LEAF"};
 enum { kCursorMoveChild, kCursorPasteChild, kCursorMoveSibling, kCursorPasteSibling, kCursorNoMove };
 const char *const kCursorNames[5] = {"MoveChildCursor", "PasteChildCursor", "MoveSiblingCursor",
@@ -139,6 +140,11 @@ LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
   s->horizontalMax = -1;
   HINSTANCE lib = static_cast<HINSTANCE>(doc->resourceLibrary);
   for (int i = 0; i < 3; i++) s->bitmaps[i] = lib ? LoadBitmapA(lib, kBitmapNames[i]) : nullptr;
+  // The label before a member's alias: " (" + the alias word + ": ", none without the word.
+  char aliasWord[48] = "";
+  if (lib) LoadStringA(lib, kAliasLabelText, aliasWord, sizeof aliasWord);
+  doc->aliasLabel[0] = 0;
+  if (aliasWord[0]) snprintf(doc->aliasLabel, sizeof doc->aliasLabel, " (%s: ", aliasWord);
   for (int i = 0; i < 5; i++) s->cursors[i] = lib ? LoadCursorA(lib, kCursorNames[i]) : nullptr;
   BITMAP bm = {};
   if (s->bitmaps[0] && GetObjectA(s->bitmaps[0], sizeof bm, &bm)) s->bitmapWidth = bm.bmWidth;
@@ -859,6 +865,8 @@ LRESULT CALLBACK outInPlaceEditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     PostMessageA(draw, wp == VK_RETURN ? OUTM_ENDEDIT : OUTM_CANCELEDIT, 0, 0);
     return 0;
   }
+  // The right-click that opened the box comes up over it: no edit menu then.
+  if (msg == WM_CONTEXTMENU) return 0;
   WNDPROC own = s ? s->editProc : nullptr;
   return own ? CallWindowProcA(own, wnd, msg, wp, lp) : DefWindowProcA(wnd, msg, wp, lp);
 }

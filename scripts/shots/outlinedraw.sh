@@ -1,7 +1,7 @@
 # Scene "outlinedraw": the outline editor on Finance Plan's outline with every view option on,
 # as a fresh profile has them. outline-select.png: three members selected by a click and two
-# control-clicks; outline-rename.png: a right-click opens the rename box on a member, with a
-# new name typed over the old one.
+# control-clicks; outline-rename.png: a right-click opens the rename box on a member, its name
+# selected to be typed over.
 shots_passwords
 shots_fresh_root
 shots_seed_server
@@ -17,8 +17,6 @@ shots_settle 0.8
 shots_shoot outline-select.png
 
 xdotool mousemove $((dx + 90)) "$(row 3)" click 3
-shots_settle 0.5
-shots_type "Jan2"
 shots_settle 0.8
 shots_shoot outline-rename.png
 shots_keys Escape
