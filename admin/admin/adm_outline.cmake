@@ -59,7 +59,8 @@ target_sources(brolland_core PRIVATE
   ${CMAKE_SOURCE_DIR}/admin/outline/out_open.cpp
   ${CMAKE_SOURCE_DIR}/admin/outline/out_openwnd.cpp
   ${CMAKE_SOURCE_DIR}/admin/outline/out_draw.cpp
-  ${CMAKE_SOURCE_DIR}/admin/outline/out_drawcmd.cpp)
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_drawcmd.cpp
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_confirm.cpp)
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_open.cpp)
 endif()

@@ -1,16 +1,22 @@
 // "OUT_WC_DRAW": the outline editor's draw window. It owns the document (window long 0),
 // shows the expanded members one line each, indented by generation, selects on a click,
 // scrolls, hosts the in-place rename box and runs posted commands through the command table.
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
+#include "adm_editor.h"
 #include "adm_entry.h"
 #include "adm_platform.h"
 #include "out_attr.h"
+#include "out_attrtest.h"
+#include "out_confirm.h"
 #include "out_edit.h"
 #include "out_open.h"
+#include "out_prefs_win.h"
 #include "out_presave.h"
 #include "out_verify_win.h"
 #include "out_walk.h"
@@ -18,8 +24,11 @@
 
 namespace {
 
-const int kMinLineHeight = 16, kEditMaxChars = 80;
+const int kMinLineHeight = 16, kEditMaxChars = 80, kEditStatusText = 8, kAliasLabelText = 295;
 const char *const kBitmapNames[3] = {"BITMAP_PLUS", "BITMAP_MINUS", "BITMAP_LEAF"};
+enum { kCursorMoveChild, kCursorPasteChild, kCursorMoveSibling, kCursorPasteSibling, kCursorNoMove };
+const char *const kCursorNames[5] = {"MoveChildCursor", "PasteChildCursor", "MoveSiblingCursor",
+                                     "PasteSiblingCursor", "NomoveCursor"};
 
 OutlineDocument *docOf(HWND draw) {
   return draw ? reinterpret_cast<OutlineDocument *>(GetWindowLongPtrA(draw, 0)) : nullptr;
@@ -28,6 +37,9 @@ OutlineEditorState *stateOf(HWND draw) {
   OutlineDocument *doc = docOf(draw);
   return doc ? doc->editor : nullptr;
 }
+
+void placeEditBox(HWND draw, OutlineEditorState *s, const OutlineMember *member);
+OutlineMember *firstSelected(OutlineDocument *doc);
 
 int visibleRows(const OutlineEditorState *s) { return s->lineHeight > 0 ? s->clientHeight / s->lineHeight : 0; }
 
@@ -112,7 +124,10 @@ LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
   doc->sectionFlag0 = 1;
   doc->sectionFlag1 = 0;
   doc->aliasTables.listTable = -1;
-  s->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  // The user's editor font; the dialog font when it cannot be made.
+  outReadFontPrefs(doc, &s->logFont);
+  s->font = CreateFontIndirectA(&s->logFont);
+  if (!s->font) s->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   HDC dc = GetDC(draw);
   HGDIOBJ old = SelectObject(dc, s->font);
   TEXTMETRICA tm = {};
@@ -125,6 +140,12 @@ LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
   s->horizontalMax = -1;
   HINSTANCE lib = static_cast<HINSTANCE>(doc->resourceLibrary);
   for (int i = 0; i < 3; i++) s->bitmaps[i] = lib ? LoadBitmapA(lib, kBitmapNames[i]) : nullptr;
+  // The label before a member's alias: " (" + the alias word + ": ", none without the word.
+  char aliasWord[48] = "";
+  if (lib) LoadStringA(lib, kAliasLabelText, aliasWord, sizeof aliasWord);
+  doc->aliasLabel[0] = 0;
+  if (aliasWord[0]) snprintf(doc->aliasLabel, sizeof doc->aliasLabel, " (%s: ", aliasWord);
+  for (int i = 0; i < 5; i++) s->cursors[i] = lib ? LoadCursorA(lib, kCursorNames[i]) : nullptr;
   BITMAP bm = {};
   if (s->bitmaps[0] && GetObjectA(s->bitmaps[0], sizeof bm, &bm)) s->bitmapWidth = bm.bmWidth;
   // Room for a page of a screen-high window now, so that painting does not allocate.
@@ -177,6 +198,7 @@ void paintRow(HDC dc, OutlineDocument *doc, OutlineMember *m, int row) {
   const int y = row * s->lineHeight;
   const bool selected = outIsSelected(doc, m) != 0;
   COLORREF oldBack = GetBkColor(dc);
+  RECT nameRect = {0, 0, 0, 0};
   for (const OutlineRowPiece &p : outBuildRowText(doc, m, rowStrings(doc))) {
     RECT rc = {x, y, x, y + s->lineHeight};
     DrawTextA(dc, p.text.c_str(), (int)p.text.size(), &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
@@ -188,9 +210,16 @@ void paintRow(HDC dc, OutlineDocument *doc, OutlineMember *m, int row) {
       SetTextColor(dc, p.isName ? GetSysColor(COLOR_WINDOWTEXT) : p.colour);
     }
     DrawTextA(dc, p.text.c_str(), (int)p.text.size(), &rc, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    if (p.isName) nameRect = rc;
     x = rc.right;
   }
   SetBkColor(dc, oldBack);
+  // The drop target of a drag is framed unless it is selected.
+  if (m == s->dropTarget && !selected && nameRect.right > nameRect.left) {
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, nameRect.left, nameRect.top, nameRect.right, nameRect.bottom);
+    SelectObject(dc, oldBrush);
+  }
 }
 
 void onPaint(HWND draw) {
@@ -265,6 +294,7 @@ void scrollHorizontally(HWND draw, OutlineDocument *doc, int code, int thumb) {
   ScrollWindowEx(draw, -s->indentWidth * moved, 0, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
   SetScrollPos(draw, SB_HORZ, pos, TRUE);
   UpdateWindow(draw);
+  if (doc->editMode == 3) placeEditBox(draw, s, firstSelected(doc));
 }
 
 void onVScroll(HWND draw, int code) {
@@ -284,6 +314,7 @@ void onSize(HWND draw, int width, int height) {
   doc->editor->clientHeight = height;
   updateRanges(draw, doc);
   InvalidateRect(draw, nullptr, TRUE);
+  if (doc->editMode == 3) placeEditBox(draw, doc->editor, firstSelected(doc));
 }
 
 // The page row under a client y, -1 beyond the page (above the window included).
@@ -304,6 +335,130 @@ void afterToggle(HWND draw, OutlineDocument *doc, OutlineMember *m, int32_t delt
   UpdateWindow(draw);
 }
 
+const UINT_PTR kAutoScrollTimer = 1;
+const UINT kAutoScrollMs = 100;
+const int kDragThreshold = 4;
+
+// A drop on a member's bitmap or left of it puts the selection after it (not after the root);
+// anywhere else makes it the member's first children.
+int dropModeAt(const OutlineEditorState *s, const OutlineMember *target, int x) {
+  const int g = (int)target->generation;
+  const bool onBitmap = s->horizontalPos * s->indentWidth + x <= (g - 1) * s->indentWidth + s->bitmapWidth;
+  return onBitmap && g > 1 ? OUT_LINK_AFTER : OUT_LINK_FIRST_CHILD;
+}
+
+HCURSOR dragCursor(const OutlineEditorState *s, POINT pt, bool move) {
+  int row = rowAt(s, pt.y);
+  if (row < 0) return s->cursors[kCursorNoMove];
+  bool sibling = dropModeAt(s, s->display.rows[row], pt.x) == OUT_LINK_AFTER;
+  return s->cursors[sibling ? (move ? kCursorMoveSibling : kCursorPasteSibling)
+                            : (move ? kCursorMoveChild : kCursorPasteChild)];
+}
+
+void setDropTarget(HWND draw, OutlineEditorState *s, OutlineMember *target) {
+  if (target == s->dropTarget) return;
+  OutlineMember *old = s->dropTarget;
+  s->dropTarget = target;
+  if (old) outInvalidateMemberRow(draw, old);
+  if (target) outInvalidateMemberRow(draw, target);
+}
+
+void stopAutoScroll(HWND draw, OutlineEditorState *s) {
+  if (!s->autoScroll) return;
+  s->autoScroll = 0;
+  KillTimer(draw, kAutoScrollTimer);
+}
+
+// The drag is over: frame, timer and cursor go.
+void endDrag(HWND draw, OutlineDocument *doc) {
+  OutlineEditorState *s = doc->editor;
+  setDropTarget(draw, s, nullptr);
+  stopAutoScroll(draw, s);
+  doc->editMode = 0;
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+void onMouseMove(HWND draw, LPARAM lp) {
+  OutlineDocument *doc = docOf(draw);
+  OutlineEditorState *s = doc ? doc->editor : nullptr;
+  if (!s || GetCapture() != draw) return;
+  POINT pt = {(short)LOWORD(lp), (short)HIWORD(lp)};
+  if (doc->editMode == 0) {
+    const int dx = abs(pt.x - s->buttonDown.x), dy = abs(pt.y - s->buttonDown.y);
+    if ((dx <= kDragThreshold && dy <= kDragThreshold) || !doc->selection || outSelectionHasRoot(doc) ||
+        !outSelectionInOneDimension(doc) || !outSelectionAtOneGeneration(doc))
+      return;
+    doc->editMode = 2;
+  }
+  if (doc->editMode != 2) return;
+  SetCursor(dragCursor(s, pt, true));
+  RECT rc;
+  GetClientRect(draw, &rc);
+  if (!s->autoScroll && !PtInRect(&rc, pt)) {
+    s->autoScroll = 1;
+    SetTimer(draw, kAutoScrollTimer, kAutoScrollMs, nullptr);
+  }
+  int row = rowAt(s, pt.y);
+  setDropTarget(draw, s, row >= 0 ? s->display.rows[row] : nullptr);
+}
+
+// The question before a move: the association question when the selection carries
+// associations, except where the move keeps them (within a dimension, onto a dimension, a
+// dimension among dimensions).
+int confirmDrop(HWND draw, OutlineDocument *doc, OutlineMember *target, int mode) {
+  if (!outSelectionHasAssociations(doc->selection)) return outConfirmMove(draw);
+  OutlineMember *first = doc->selection->member;
+  const uint32_t tg = target->generation, fg = first->generation;
+  const bool ordinary = (tg > 2 && outGetDimension(first) == outGetDimension(target)) ||
+                        (tg == 2 && mode == OUT_LINK_FIRST_CHILD) ||
+                        (fg == 2 && tg == 2 && mode == OUT_LINK_AFTER) ||
+                        (fg == 2 && tg == 1 && mode == OUT_LINK_FIRST_CHILD);
+  return ordinary ? outConfirmMove(draw) : outConfirmMoveAssociations(draw);
+}
+
+void drop(HWND draw, OutlineDocument *doc, OutlineMember *target, int x) {
+  OutlineEditorState *s = doc->editor;
+  if (!target || outIsSelected(doc, target) || !doc->selection) return;
+  const int mode = dropModeAt(s, target, x);
+  if (!confirmDrop(draw, doc, target, mode)) return;
+  AdmWaitCursor wait;
+  outSortSelectionByTree(doc, &doc->selection);
+  outRecordUndoMove(doc, doc->selection);
+  outMoveSelection(doc, target, doc->selection, mode);
+  outRefreshDrawWindow(draw);
+  if (outEditorHooks().updateCommandStates) outEditorHooks().updateCommandStates(doc);
+}
+
+// Timer 1 during a drag outside the window: one row or column per tick towards the cursor.
+void onTimer(HWND draw, WPARAM id) {
+  OutlineDocument *doc = docOf(draw);
+  OutlineEditorState *s = doc ? doc->editor : nullptr;
+  if (!s || id != kAutoScrollTimer) return;
+  POINT pt;
+  GetCursorPos(&pt);
+  ScreenToClient(draw, &pt);
+  RECT rc;
+  GetClientRect(draw, &rc);
+  UINT msg = 0;
+  WPARAM code = 0;
+  if (GetCapture() == draw) {
+    if (pt.y >= rc.bottom) msg = WM_VSCROLL, code = SB_LINEDOWN;
+    else if (pt.y < rc.top) msg = WM_VSCROLL, code = SB_LINEUP;
+    else if (pt.x >= rc.right) msg = WM_HSCROLL, code = SB_LINEDOWN;
+    else if (pt.x < rc.left) msg = WM_HSCROLL, code = SB_LINEUP;
+  }
+  if (!msg) {
+    stopAutoScroll(draw, s);
+    return;
+  }
+  SendMessageA(draw, msg, code, 0);
+}
+
+void onCaptureChanged(HWND draw) {
+  OutlineDocument *doc = docOf(draw);
+  if (doc && doc->editor && doc->editMode == 2) endDrag(draw, doc);
+}
+
 void onLButtonDown(HWND draw, WPARAM wp, LPARAM lp) {
   OutlineDocument *doc = docOf(draw);
   OutlineEditorState *s = doc ? doc->editor : nullptr;
@@ -312,10 +467,18 @@ void onLButtonDown(HWND draw, WPARAM wp, LPARAM lp) {
   SetCapture(draw);
   s->buttonDown = {(short)LOWORD(lp), (short)HIWORD(lp)};
   int row = rowAt(s, (short)HIWORD(lp));
-  if (row < 0 || doc->editMode == 3) {
+  if (row < 0) {
     if (doc->editMode != 3) doc->editMode = 0;
     ReleaseCapture();
     return;
+  }
+  // A click elsewhere names what the box holds first; a refused name keeps the box.
+  if (doc->editMode == 3) {
+    if (outCommitEditOnClick(draw) || (row = rowAt(s, (short)HIWORD(lp))) < 0) {
+      ReleaseCapture();
+      return;
+    }
+    SetCapture(draw);
   }
   OutlineMember *m = s->display.rows[row];
   doc->editMode = 0;
@@ -343,6 +506,12 @@ void onLButtonUp(HWND draw, LPARAM lp) {
     outInvalidateMemberRow(draw, m);
     if (outEditorHooks().updateCommandStates) outEditorHooks().updateCommandStates(doc);
   }
+  if (doc->editMode == 2) {
+    setDropTarget(draw, s, nullptr);
+    drop(draw, doc, m, (short)LOWORD(lp));
+  }
+  // Ending the drag first keeps the capture-loss handler from seeing it.
+  if (doc->editMode == 2) endDrag(draw, doc);
   ReleaseCapture();
   if (doc->editMode != 3) doc->editMode = 0;
 }
@@ -364,13 +533,167 @@ void onLButtonDblClk(HWND draw, WPARAM wp) {
   }
 }
 
-// Until naming in place lands, the box closes without changing the member.
-void onEndEdit(HWND draw) {
+// The box's place on its member's row: after the bitmap, at most 40 characters wide.
+void placeEditBox(HWND draw, OutlineEditorState *s, const OutlineMember *member) {
+  if (!member) return;
+  int at = outPageIndexOf(&s->display, member);
+  if (at < 0) return;
+  const int x = outRowBitmapX(member, geometryOf(s)) + s->bitmapWidth;
+  int avg = s->avgCharWidth;
+  HDC dc = GetDC(s->editBox);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(s->editBox, WM_GETFONT, 0, 0)));
+  TEXTMETRICA tm = {};
+  if (GetTextMetricsA(dc, &tm) && tm.tmAveCharWidth > 0) avg = tm.tmAveCharWidth;
+  SelectObject(dc, old);
+  ReleaseDC(s->editBox, dc);
+  RECT rc;
+  GetClientRect(draw, &rc);
+  const int width = rc.right - x < 40 * avg ? rc.right - x : 40 * avg;
+  const int height = s->lineHeight + 8 > 22 ? s->lineHeight + 8 : 22;
+  MoveWindow(s->editBox, x, at * s->lineHeight - 2, width, height, TRUE);
+}
+
+OutlineMember *firstSelected(OutlineDocument *doc) { return doc->selection ? doc->selection->member : nullptr; }
+
+bool isNewMemberEdit(const OutlineEditorState *s) {
+  return s->editKind == OUT_EDIT_NEW_CHILD || s->editKind == OUT_EDIT_NEW_SIBLING;
+}
+
+// Closes the box: menus, status bar, accelerators and focus back to the editor.
+void closeEditBox(HWND draw, OutlineDocument *doc) {
+  OutlineEditorState *s = doc->editor;
+  ShowWindow(s->editBox, SW_HIDE);
+  doc->editMode = 0;
+  outEnableEditorMenus(draw, 1);
+  admSetStatusText(nullptr, nullptr, 0);
+  admSetAccelerator(LoadAcceleratorsA(static_cast<HINSTANCE>(doc->resourceLibrary), "OUTLINEACCELERATORS"));
+  SetFocus(draw);
+}
+
+// A new member named: its undo record, log record and modification; false when the add was
+// refused.
+bool nameNewMember(HWND draw, OutlineDocument *doc, OutlineMember *m, const char *text) {
+  OutlineEditorState *s = doc->editor;
+  if (!outConfirmAdd(draw)) return false;
+  if (outSetText(&m->name, text) != OUT_OK) return false;
+  outRecordUndoAdd(doc, m, s->editKind);
+  outResetChangeCount(doc);
+  outLogAddMember(doc, m, m->parent, m->previousSibling);
+  if (s->frame) outSetModified(s->frame, OUT_MODIFIED_STRUCTURE);
+  outRefreshAttrMember(m, doc);
+  return true;
+}
+
+// A rename, asked first when the name changed; the very same text changes nothing.
+void renameMember(HWND draw, OutlineDocument *doc, OutlineMember *m, const char *text) {
+  OutlineEditorState *s = doc->editor;
+  const char *was = m->name ? m->name : "";
+  if (strcmp(was, text) == 0 || !outConfirmRename(draw, draw, was, text)) return;
+  char *oldName = outStrDup(was);
+  if (!oldName) return;
+  if (outSetText(&m->name, text) == OUT_OK) {
+    outRecordUndoRename(doc, m, oldName);
+    outResetChangeCount(doc);
+    outLogRenameMember(doc, m, oldName);
+    if (s->frame) outSetModified(s->frame, OUT_MODIFIED_PROPERTY);
+    outRenameAttrMember(m, doc);
+  }
+  outFree(oldName);
+}
+
+// Return in the box, or a click elsewhere (onClick): 1 when the name is refused and the box
+// stays open with the focus.
+int commitEdit(HWND draw, OutlineDocument *doc, bool onClick) {
+  OutlineEditorState *s = doc->editor;
+  if (doc->editMode != 3) return 0;
+  // Double-byte names: room for the box's 80 characters at two bytes each.
+  char text[2 * kEditMaxChars + 1] = "";
+  GetWindowTextA(s->editBox, text, sizeof text);
+  admTrimSpaces(text);
+  OutlineMember *m = firstSelected(doc);
+  if (!text[0] && isNewMemberEdit(s)) {
+    SendMessageA(draw, OUTM_CANCELEDIT, 0, 0);
+    return 0;
+  }
+  if (!m || (!isNewMemberEdit(s) && s->editKind != OUT_EDIT_RENAME)) {
+    closeEditBox(draw, doc);
+    return 0;
+  }
+  if (outIsNumericAttrLeaf(m)) outNormalizeNumericName(text);
+  // Checked against every other name and alias: a rename must not make a twin.
+  if (outValidateMemberName(draw, draw, m, text, 0) != 0) {
+    SetFocus(s->editBox);
+    return 1;
+  }
+  if (isNewMemberEdit(s)) {
+    if (!nameNewMember(draw, doc, m, text)) {
+      SendMessageA(draw, OUTM_CANCELEDIT, 0, 0);
+      return 0;
+    }
+    closeEditBox(draw, doc);
+    // The next sibling's name can be typed at once.
+    if (!onClick) PostMessageA(draw, WM_COMMAND, OUT_CMD_ADD_SIBLING, 0);
+    outRefreshDrawWindow(draw);
+    return 0;
+  }
+  renameMember(draw, doc, m, text);
+  closeEditBox(draw, doc);
+  outRefreshDrawWindow(draw);
+  return 0;
+}
+
+// Escape: the box closes; a member added for naming is taken out again and the one before
+// it (or its parent) becomes current.
+void cancelEdit(HWND draw, OutlineDocument *doc) {
+  OutlineEditorState *s = doc->editor;
+  if (doc->editMode != 3) return;
+  closeEditBox(draw, doc);
+  OutlineMember *m = firstSelected(doc);
+  if (!isNewMemberEdit(s) || !m || m->generation <= 1) return;
+  s->editKind = 0;
+  OutlineMember *show = m->previousSibling ? m->previousSibling : m->parent;
+  outDeselectMember(doc, m, 0);
+  outUnlinkMember(doc, m);
+  outFreeMember(m, doc->aliasTables.count);
+  outRefreshDrawWindow(draw);
+  outGoToMember(draw, show, 1);
+  SetFocus(draw);
+}
+
+// A printable character on the one selected member (not the root) starts a rename with it.
+void onChar(HWND draw, WPARAM ch) {
   OutlineDocument *doc = docOf(draw);
   if (!doc || !doc->editor) return;
-  ShowWindow(doc->editor->editBox, SW_HIDE);
-  doc->editMode = 0;
-  SetFocus(draw);
+  OutlineMember *m = firstSelected(doc);
+  if (doc->editMode != 0 || outCountSelection(doc) != 1 || !m || m->generation == 1 || ch < 33 || ch > 126 ||
+      ch == '"') {
+    MessageBeep(0);
+    return;
+  }
+  doc->editor->editKind = OUT_EDIT_RENAME;
+  outBeginInPlaceEdit(draw, m);
+  if (doc->editMode == 3) PostMessageA(doc->editor->editBox, WM_CHAR, ch, 1);
+}
+
+// Right-click: the row's member becomes current and, unless it is the root, is renamed.
+void onRButtonDown(HWND draw, LPARAM lp) {
+  OutlineDocument *doc = docOf(draw);
+  OutlineEditorState *s = doc ? doc->editor : nullptr;
+  if (!s || !doc->root || doc->editMode == 2) return;
+  int row = rowAt(s, (short)HIWORD(lp));
+  if (row < 0) return;
+  if (doc->editMode == 3 && outCommitEditOnClick(draw)) return;
+  // The commit may have changed the tree: the row is looked up after it.
+  row = rowAt(s, (short)HIWORD(lp));
+  if (row < 0) return;
+  OutlineMember *m = s->display.rows[row];
+  outGoToMember(draw, m, 1);
+  if (m->generation == 1) {
+    MessageBeep(0);
+    return;
+  }
+  s->editKind = OUT_EDIT_RENAME;
+  outBeginInPlaceEdit(draw, m);
 }
 
 }  // namespace
@@ -403,6 +726,38 @@ void outInvalidateSelectedRows(HWND draw) {
   OutlineDocument *doc = docOf(draw);
   if (!doc || !doc->editor) return;
   for (MemberRef *e = doc->selection; e; e = e->next) outInvalidateMemberRow(draw, e->member);
+}
+
+void outBeginInPlaceEdit(HWND draw, OutlineMember *member) {
+  OutlineDocument *doc = docOf(draw);
+  OutlineEditorState *s = doc ? doc->editor : nullptr;
+  if (!s || !s->editBox || !member) return;
+  SetWindowTextA(s->editBox, member->name ? member->name : "");
+  if (outPageIndexOf(&s->display, member) < 0) return;
+  doc->editMode = 3;
+  admSetStatusText(nullptr, static_cast<HINSTANCE>(doc->resourceLibrary), kEditStatusText);
+  outEnableEditorMenus(draw, 0);
+  placeEditBox(draw, s, member);
+  SendMessageA(s->editBox, EM_SETSEL, 0, -1);
+  ShowWindow(s->editBox, SW_SHOW);
+  SetFocus(s->editBox);
+  // Keys must reach the box, not the editor's accelerators.
+  admSetAccelerator(nullptr);
+}
+
+void outCommitInPlaceEdit(HWND draw) {
+  OutlineDocument *doc = docOf(draw);
+  if (doc && doc->editor) commitEdit(draw, doc, false);
+}
+
+void outCancelInPlaceEdit(HWND draw) {
+  OutlineDocument *doc = docOf(draw);
+  if (doc && doc->editor) cancelEdit(draw, doc);
+}
+
+int outCommitEditOnClick(HWND draw) {
+  OutlineDocument *doc = docOf(draw);
+  return doc && doc->editor ? commitEdit(draw, doc, true) : 0;
 }
 
 void outSelectRange(HWND draw, OutlineMember *member) {
@@ -492,6 +847,7 @@ void outFreeEditorDocument(HWND draw, OutlineDocument *doc, int freeAll) {
     if (s->editBox) DestroyWindow(s->editBox);
     for (HBITMAP &b : s->bitmaps)
       if (b) DeleteObject(b);
+    if (s->font && s->font != static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) DeleteObject(s->font);
     outFreeDisplay(&s->display);
     outFree(s);
     doc->editor = nullptr;
@@ -509,6 +865,8 @@ LRESULT CALLBACK outInPlaceEditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     PostMessageA(draw, wp == VK_RETURN ? OUTM_ENDEDIT : OUTM_CANCELEDIT, 0, 0);
     return 0;
   }
+  // The right-click that opened the box comes up over it: no edit menu then.
+  if (msg == WM_CONTEXTMENU) return 0;
   WNDPROC own = s ? s->editProc : nullptr;
   return own ? CallWindowProcA(own, wnd, msg, wp, lp) : DefWindowProcA(wnd, msg, wp, lp);
 }
@@ -523,14 +881,20 @@ LRESULT CALLBACK outDrawWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HSCROLL: onHScroll(wnd, LOWORD(wp), (short)HIWORD(wp)); return 0;
     case OUTM_GOTOMEMBER: outGoToMember(wnd, reinterpret_cast<OutlineMember *>(lp), 1); return 0;
     case OUTM_SETSCROLLPOS: SetScrollPos(wnd, (int)wp, (int)lp, TRUE); return 0;
+    case OUTM_TOOLBUTTON: outRunToolButton(wnd, (UINT)wp); return 0;
     case WM_LBUTTONDOWN: onLButtonDown(wnd, wp, lp); return 0;
     case WM_LBUTTONUP: onLButtonUp(wnd, lp); return 0;
+    case WM_MOUSEMOVE: onMouseMove(wnd, lp); return 0;
+    case WM_TIMER: onTimer(wnd, wp); return 0;
+    case WM_CAPTURECHANGED: onCaptureChanged(wnd); return 0;
     case WM_LBUTTONDBLCLK: onLButtonDblClk(wnd, wp); return 0;
     case WM_COMMAND:
       if (OutlineDocument *doc = docOf(wnd)) outRunDrawCommand(wnd, doc, LOWORD(wp));
       return 0;
-    case OUTM_ENDEDIT:
-    case OUTM_CANCELEDIT: onEndEdit(wnd); return 0;
+    case OUTM_ENDEDIT: outCommitInPlaceEdit(wnd); return 0;
+    case OUTM_CANCELEDIT: outCancelInPlaceEdit(wnd); return 0;
+    case WM_CHAR: onChar(wnd, wp); return 0;
+    case WM_RBUTTONDOWN: onRButtonDown(wnd, lp); return 0;
   }
   return DefWindowProcA(wnd, msg, wp, lp);
 }

@@ -49,7 +49,14 @@ struct OutlineEditorState {
   HBITMAP bitmaps[3];                // plus, minus, leaf
   OutlineMember *dropTarget;
   POINT buttonDown;  // client point of the last left-button press
+  uint32_t editKind; // what the open box is for (OUT_EDIT_*)
+  HCURSOR cursors[5];   // move child, paste child, move sibling, paste sibling, no move
+  uint32_t autoScroll;  // timer 1 runs: a drag left the window
+  LOGFONTA logFont;     // the editor font as the preferences gave it
 };
+
+// What the in-place edit box is open for; the member property sheet uses 3 and 4.
+enum { OUT_EDIT_NEW_CHILD = 1, OUT_EDIT_NEW_SIBLING = 2, OUT_EDIT_RENAME = 5 };
 
 // What the opener calls outside; a test may replace an entry (a copy of outOpenDefaults()
 // restores them).
@@ -79,6 +86,14 @@ void outRefreshDrawWindow(HWND draw);
 // Makes the member current: mode 1 alone in the selection, mode 2 added to it; the page
 // scrolls to show it when it is off the page.
 void outGoToMember(HWND draw, OutlineMember *member, int mode);
+// Naming in place. Begin opens the box on the member's row (the caller sets the edit kind);
+// commit renames or names the new member, keeping the box open on an invalid name; cancel
+// takes a new member out again. Commit-on-click is the commit of a click elsewhere: 1 when
+// the name was invalid and the box stays open.
+void outBeginInPlaceEdit(HWND draw, OutlineMember *member);
+void outCommitInPlaceEdit(HWND draw);
+void outCancelInPlaceEdit(HWND draw);
+int outCommitEditOnClick(HWND draw);
 // Shift-click: every shown member from the anchor to the member, in display order.
 void outSelectRange(HWND draw, OutlineMember *member);
 // Repaints the member's row when it is on the page; every selected member's row.
@@ -86,7 +101,7 @@ void outInvalidateMemberRow(HWND draw, const OutlineMember *member);
 void outInvalidateSelectedRows(HWND draw);
 // Rows of the page that the client area shows in full.
 int outVisibleRows(HWND draw);
-enum { OUTM_GOTOMEMBER = 1544, OUTM_SETSCROLLPOS = 1552 };
+enum { OUTM_CREATEBUTTON = 1542, OUTM_TOOLBUTTON = 1543, OUTM_GOTOMEMBER = 1544, OUTM_SETSCROLLPOS = 1552 };
 
 // The formula of the member whose formula editor is that window, or null.
 const char *outGetEditedFormula(HWND editor, HWND formulaEditor);

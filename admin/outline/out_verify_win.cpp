@@ -197,8 +197,6 @@ OutlineDocument* outDocumentOfEditor(HWND mdiChild) {
   return draw ? reinterpret_cast<OutlineDocument*>(GetWindowLongPtrA(draw, 0)) : nullptr;
 }
 
-int outCheckAttrDimOrder(HWND, OutlineDocument*) { return 0; }
-
 int outVerifyEditorOutline(HWND mdiChild, AdmObjectRecord* record, int showSuccess) {
   OutlineDocument* doc = outDocumentOfEditor(mdiChild);
   if (!doc || !doc->root) return 0;

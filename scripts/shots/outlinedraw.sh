@@ -1,0 +1,23 @@
+# Scene "outlinedraw": the outline editor on Finance Plan's outline with every view option on,
+# as a fresh profile has them. outline-select.png: three members selected by a click and two
+# control-clicks; outline-rename.png: a right-click opens the rename box on a member, its name
+# selected to be typed over.
+shots_passwords
+shots_fresh_root
+shots_seed_server
+shots_start_console
+shots_login admin "$SHOTS_ADMIN_PASSWORD"
+draw=$(shots_open_outline P P)
+read -r dx dy dw dh <<< "$draw"
+row() { echo $((dy + $1 * 16 + 8)); }
+xdotool mousemove $((dx + 90)) "$(row 2)" click 1
+shots_settle 0.3
+xdotool keydown ctrl mousemove $((dx + 90)) "$(row 4)" click 1 mousemove $((dx + 90)) "$(row 6)" click 1 keyup ctrl
+shots_settle 0.8
+shots_shoot outline-select.png
+
+xdotool mousemove $((dx + 90)) "$(row 3)" click 3
+shots_settle 0.8
+shots_shoot outline-rename.png
+shots_keys Escape
+shots_settle 0.5
