@@ -215,7 +215,8 @@ void applyAliasChoice(HWND pane, ClbEditorState* state) {
   InvalidateRect(list, nullptr, TRUE);
   UpdateWindow(list);
   // In formula mode the outline editor shows the same document: it follows the choice.
-  if (state->formulaMode && state->ownerWindow) InvalidateRect(static_cast<HWND>(state->ownerWindow), nullptr, TRUE);
+  if (state->formulaMode && state->ownerWindow)
+    RedrawWindow(static_cast<HWND>(state->ownerWindow), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void openSearch(HWND pane, ClbEditorState* state) {
