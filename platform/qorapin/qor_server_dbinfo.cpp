@@ -54,7 +54,8 @@ QORSTS databaseInfo(QORHCTX context, const char *application, const char *databa
   memset(rec, 0, sizeof *rec);
   copyField(rec->application, sizeof rec->application, app);
   copyField(rec->database, sizeof rec->database, db);
-  rec->status = 1;
+  std::string loadState = serverSetting(placeDir(scope, app, db), "loadstate");
+  rec->status = loadState.empty() ? 2 : (uint16_t)strtoul(loadState.c_str(), nullptr, 10);
   rec->kind = serverSetting(placeDir(scope, app, db), "dbtype") == "1" ? 1 : 0;
   rec->dataStatus = (uint16_t)strtoul(serverSetting(placeDir(scope, app, db), "datastatus").c_str(), nullptr, 10);
   *info = rec;

@@ -13,6 +13,8 @@
 //   currency APP DB LINKED            the database's linked currency database
 //   dbtype APP DB N                   the database's type (1 a currency database)
 //   datastatus APP DB N               the database's data status (0 no data, the default)
+//   loadstate APP DB N                the database's load state (2 loaded, the default; an
+//                                     activation loads it)
 //   function APP NAME TEXT...         a custom-defined function; APP "-" for the server's own
 //   outline APP DB NAME               an outline object written with the outline writer from
 //                                     the description on the lines up to "end" (the
@@ -217,6 +219,9 @@ struct Seeder {
     if (word == "datastatus" && f.size() == 3)
       return f[2].find_first_not_of("0123456789") == std::string::npos &&
              saveServerSetting(place(dir, f[0], f[1]), "datastatus", f[2]);
+    if (word == "loadstate" && f.size() == 3)
+      return f[2].find_first_not_of("0123456789") == std::string::npos &&
+             saveServerSetting(place(dir, f[0], f[1]), "loadstate", f[2]);
     if (word == "dbtype" && f.size() == 3)
       return (f[2] == "0" || f[2] == "1") && saveServerSetting(place(dir, f[0], f[1]), "dbtype", f[2]);
     if (word == "currency" && f.size() == 3)

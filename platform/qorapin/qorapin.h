@@ -449,7 +449,7 @@ typedef struct QORDBINFO {
   char application[9];          /* 0 */
   char database[9];             /* 9 */
   uint16_t kind;                /* 18: 1 currency database */
-  uint16_t status;              /* 20: 1 loaded */
+  uint16_t status;              /* 20: 2 loaded; the store's setting "loadstate" */
   uint16_t count22;             /* 22 */
   uint8_t reserved24[2];
   int32_t number26;             /* 26 */

@@ -284,6 +284,9 @@ LRESULT clbEditorCommand(HWND editor, WPARAM wp, LPARAM lp) {
     case CLB_CMD_FIND: clbOpenFindDialog(editor); return 0;
     case CLB_CMD_REPLACE: clbOpenReplaceDialog(editor); return 0;
     case CLB_CMD_OUTLINE:
+      if (state->formulaMode) break;
+      clbLoadMemberOutline(editor);
+      return 0;
     case CLB_CMD_PASTEFUNCTION: clbPasteFunction(editor); return 0;
     case CLB_CMD_SUBSTVAR: clbRunScopeDialog(editor); return 0;
     case CLB_CMD_VERIFY: clbVerifyOnServerCommand(editor); return 0;

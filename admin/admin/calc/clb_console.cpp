@@ -12,6 +12,7 @@ ClbServerApi& clbServerApi() {
     admBindCall(lib, api.QorSetActive, "QorSetActive");
     admBindCall(lib, api.QorGetUDFList, "QorGetUDFList");
     admBindCall(lib, api.QorFree, "QorFree");
+    admBindCall(lib, api.QorGetDatabaseInfo, "QorGetDatabaseInfo");
   }
   return api;
 }

@@ -11,6 +11,7 @@ struct ClbServerApi {
   QORSTS(QORAPI* QorSetActive)(QORHCTX, const char*, const char*, uint16_t*) = nullptr;
   QORSTS(QORAPI* QorGetUDFList)(QORHCTX, uint16_t*, QORUDFINFO**) = nullptr;
   QORSTS(QORAPI* QorFree)(QORHINST, void*) = nullptr;
+  QORSTS(QORAPI* QorGetDatabaseInfo)(QORHCTX, const char*, const char*, QORDBINFO**) = nullptr;
 };
 ClbServerApi& clbServerApi();
 

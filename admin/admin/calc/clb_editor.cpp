@@ -69,7 +69,7 @@ void registerClasses(HICON icon) {
   wc.lpszClassName = kMessageClass;
   RegisterClassA(&wc);
   wc.cbWndExtra = 0;
-  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpfnWndProc = clbMemberPaneWndProc;
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kMemberClass;
   RegisterClassA(&wc);
@@ -116,6 +116,7 @@ void freeState(ClbEditorState* state) {
   if (state->menu) DestroyMenu(static_cast<HMENU>(state->menu));
   clbClearErrors(state);
   clbFreeFunctionList(state);
+  clbFreeMemberOutline(state);
   if (state->icon) DestroyIcon(static_cast<HICON>(state->icon));
   if (state->resourceModule) FreeLibrary(static_cast<HINSTANCE>(state->resourceModule));
   memFree(state, "clbeditor", __LINE__);
@@ -330,22 +331,7 @@ HFONT paneFont(HWND pane) {
   if (font) return font;
   ClbEditorState* state = clbEditorState(GetParent(pane));
   if (!state) return nullptr;
-  auto number = [&](unsigned id) {
-    char text[16] = "";
-    clbLoadString(state, id, text, sizeof text);
-    return atoi(text);
-  };
-  LOGFONTA lf = {};
-  lf.lfHeight = number(262);
-  lf.lfWeight = number(263);
-  lf.lfWidth = number(264);
-  lf.lfCharSet = static_cast<BYTE>(number(265));
-  lf.lfOutPrecision = static_cast<BYTE>(number(266));
-  lf.lfClipPrecision = static_cast<BYTE>(number(267));
-  lf.lfQuality = static_cast<BYTE>(number(268));
-  lf.lfPitchAndFamily = static_cast<BYTE>(number(269));
-  clbLoadString(state, 270, lf.lfFaceName, sizeof lf.lfFaceName);
-  font = CreateFontIndirectA(&lf);
+  font = clbCreatePaneFont(state);
   SetWindowLongPtrA(pane, 0, reinterpret_cast<LONG_PTR>(font));
   return font;
 }
@@ -425,6 +411,25 @@ void clbBeep() { clbWindowApi().beep(); }
 
 void clbLoadString(const ClbEditorState* state, unsigned id, char* buf, int size) {
   loadStateString(state, id, buf, static_cast<size_t>(size));
+}
+
+HFONT clbCreatePaneFont(const ClbEditorState* state) {
+  auto number = [&](unsigned id) {
+    char text[16] = "";
+    clbLoadString(state, id, text, sizeof text);
+    return atoi(text);
+  };
+  LOGFONTA lf = {};
+  lf.lfHeight = number(CLB_IDS_PANEFONT);
+  lf.lfWeight = number(CLB_IDS_PANEFONT + 1);
+  lf.lfWidth = number(CLB_IDS_PANEFONT + 2);
+  lf.lfCharSet = static_cast<BYTE>(number(CLB_IDS_PANEFONT + 3));
+  lf.lfOutPrecision = static_cast<BYTE>(number(CLB_IDS_PANEFONT + 4));
+  lf.lfClipPrecision = static_cast<BYTE>(number(CLB_IDS_PANEFONT + 5));
+  lf.lfQuality = static_cast<BYTE>(number(CLB_IDS_PANEFONT + 6));
+  lf.lfPitchAndFamily = static_cast<BYTE>(number(CLB_IDS_PANEFONT + 7));
+  clbLoadString(state, CLB_IDS_PANEFONT + 8, lf.lfFaceName, sizeof lf.lfFaceName);
+  return CreateFontIndirectA(&lf);
 }
 
 void clbLayout(HWND wnd) {

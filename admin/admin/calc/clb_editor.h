@@ -21,6 +21,7 @@ enum {
   CLB_MSG_FORMULA_GONE = 1793,
   CLB_MSG_CLOSE = 1794,
   CLB_MSG_FORMULA_APPLIED = 1795,
+  CLB_MSG_FILL_MEMBERS = 1797,
   CLB_MSG_MAKE_BUTTON = 1798,
   CLB_MSG_TOOLBAR = 1799,
   CLB_TOOLBAR_HEIGHT = 32,
@@ -84,9 +85,21 @@ void clbReplaceAll(HWND editor, FINDREPLACEA* record);
 UINT_PTR CALLBACK clbFindDlgHook(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 UINT_PTR CALLBACK clbReplaceDlgHook(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 
+// The member pane: fill (CLB_MSG_FILL_MEMBERS, lParam the root), paste, member search, and
+// a script editor's outline (command 310), freed with the editor or the next load.
+LRESULT CALLBACK clbMemberPaneWndProc(HWND pane, UINT msg, WPARAM wp, LPARAM lp);
+void clbFindMember(HWND pane, FINDREPLACEA* record);
+int clbLoadMemberOutline(HWND editor);
+void clbFreeMemberOutline(ClbEditorState* state);
+// The panes' font, from the editor library's strings 262 to 270.
+HFONT clbCreatePaneFont(const ClbEditorState* state);
+
 // The paste-function dialog (command 320).
 void clbPasteFunction(HWND editor);
 INT_PTR CALLBACK clbTemplateDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// 1 when the editor's database is loaded on the server of context, or the user goes on
+// without (message 284); 0 otherwise.
+int clbConfirmDatabaseLoaded(uint32_t context, const ClbEditorState* state);
 
 // Commands, toolbar and settings.
 LRESULT clbEditorCommand(HWND editor, WPARAM wp, LPARAM lp);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adm_editor.h"
+#include "clb_console.h"
 #include "clb_editor.h"
 #include "clb_sem.h"
 #include "clb_templates.h"
@@ -68,10 +69,19 @@ void onTemplate(HWND dialog) {
   SetDlgItemTextA(dialog, ID_TEXT, text.c_str());
 }
 
+// Asked once per editor while the list is empty, through the connection of the editor's server.
+void fetchUserFunctions(ClbEditorState* state) {
+  const ClbActivation* services = state->services;
+  if (!services || !services->serverContext || !state->server || !state->server[0]) return;
+  uint32_t context = services->serverContext(services->user, state->server);
+  if (context == 0) return;
+  if (clbConfirmDatabaseLoaded(context, state)) clbFetchFunctions(state);
+}
+
 void listUserFunctions(HWND dialog, HWND list) {
   ClbEditorState* state = clbEditorState(editorOf(dialog));
   if (!state) return;
-  if (state->udfCount == 0) clbFetchFunctions(state);
+  if (state->udfCount == 0) fetchUserFunctions(state);
   char name[CLB_UDF_NAME_SIZE + 1];
   for (size_t i = 0; i < state->udfCount && state->udfList; ++i) {
     clbReadUdfName(state->udfList, i, name);
@@ -145,6 +155,27 @@ INT_PTR CALLBACK clbTemplateDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
     case WM_COMMAND: onCommand(dialog, wp); return TRUE;
   }
   return FALSE;
+}
+
+int clbConfirmDatabaseLoaded(uint32_t context, const ClbEditorState* state) {
+  ClbServerApi& api = clbServerApi();
+  if (!state || !api.QorGetDatabaseInfo) return 0;
+  QORDBINFO* info = nullptr;
+  QORSTS status;
+  {
+    AdmWaitCursor wait;
+    status = api.QorGetDatabaseInfo(context, state->application, state->database, &info);
+  }
+  if (status != 0 || !info) {
+    if (info && api.QorFree) api.QorFree(g_hApiInstance, info);
+    return 0;
+  }
+  bool loaded = info->status == 2;
+  if (api.QorFree) api.QorFree(g_hApiInstance, info);
+  if (loaded) return 1;
+  char text[301] = "";
+  clbLoadString(state, CLB_IDS_NOTLOADED, text, sizeof text);
+  return MessageBoxA(g_hwndMDIClient, text, nullptr, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 0;
 }
 
 void clbPasteFunction(HWND editor) {

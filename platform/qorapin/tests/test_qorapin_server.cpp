@@ -566,13 +566,14 @@ TEST_F(ProcessTest, RestructureTakesThePutOutlinesChangeLogAndStampsItsHeader) {
 TEST_F(ServerTest, DatabaseInformationCarriesNamesAndDataStatus) {
   ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(),
                                 "server GAMMA\nuser ann 0xFFFF ann-pw\nuser rex 0x0000 rex-pw\napp A\ndb A Full\n"
-                                "db A Empty\ndatastatus A Full 2\n"));
+                                "db A Empty\ndatastatus A Full 2\nloadstate A Empty 0\n"));
   QORHCTX ann = login("ann", "ann-pw", "GAMMA");
   struct Row {
     const char *database;
     QORSTS status;
     uint16_t dataStatus;
-  } rows[] = {{"Full", 0, 2}, {"Empty", 0, 0}, {"None", QOR_STS_NO_DB, 0}, {"", QOR_STS_ARGUMENT, 0}};
+    uint16_t loadState;
+  } rows[] = {{"Full", 0, 2, 2}, {"Empty", 0, 0, 0}, {"None", QOR_STS_NO_DB, 0, 0}, {"", QOR_STS_ARGUMENT, 0, 0}};
   for (const Row &r : rows) {
     QORDBINFO *info = nullptr;
     EXPECT_EQ(r.status, QorGetDatabaseInfo(ann, "A", r.database, &info)) << r.database;
@@ -583,15 +584,22 @@ TEST_F(ServerTest, DatabaseInformationCarriesNamesAndDataStatus) {
     ASSERT_NE(nullptr, info);
     EXPECT_STREQ("A", info->application);
     EXPECT_STREQ(r.database, info->database);
-    EXPECT_EQ(1, info->status);
+    EXPECT_EQ(r.loadState, info->status) << r.database;
     EXPECT_EQ(r.dataStatus, info->dataStatus) << r.database;
     EXPECT_EQ(0u, info->volumeCount);
     QorFree(lib.inst, info);
   }
+  // Activating a database that is not loaded loads it.
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(ann, "A", "Empty", &access));
+  QORDBINFO *loaded = nullptr;
+  ASSERT_EQ(0, QorGetDatabaseInfo(ann, "A", "Empty", &loaded));
+  EXPECT_EQ(2, loaded->status);
+  QorFree(lib.inst, loaded);
   QORHCTX rex = login("rex", "rex-pw", "GAMMA");
   QORDBINFO *info = nullptr;
   EXPECT_EQ(QOR_STS_ACCESS, QorGetDatabaseInfo(rex, "A", "Full", &info));
-  for (const char *bad : {"datastatus A Full x\n", "datastatus A Full\n"}) {
+  for (const char *bad : {"datastatus A Full x\n", "datastatus A Full\n", "loadstate A Full x\n"}) {
     qortest::Store other;
     EXPECT_EQ(QOR_STS_ARGUMENT,
               QorTestSeedStore(other.store.c_str(), (std::string("server S\napp A\ndb A Full\n") + bad).c_str()))
