@@ -122,10 +122,10 @@ class OutlineDraw : public ConsoleOnStore {
   OutlineDocument *doc_ = nullptr;
 };
 
-// A window 2,400 pixels tall shows all its rows, not the first 128.
+// A window 200 lines tall shows all its rows, not the first 128.
 TEST_F(OutlineDraw, PageHoldsEveryRowOfATallWindow) {
   grow(3, 300);
-  resizeDraw(600, 2400);
+  resizeDraw(600, 200 * doc_->editor->lineHeight);
   RedrawWindow(draw_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   OutlineEditorState *s = doc_->editor;
   int visible = outVisibleRows(draw_);
