@@ -7,7 +7,9 @@
 #include "adm_platform.h"
 #include "clb_editor.h"
 #include "out_attr.h"
+#include "out_attrtest.h"
 #include "out_clip_win.h"
+#include "out_confirm.h"
 #include "out_currency.h"
 #include "out_edit.h"
 #include "out_open.h"
@@ -17,31 +19,26 @@
 
 namespace {
 
-enum { kDeleteText = 33, kDeleteCaption = 34, kDeleteAssocText = 400 };
-enum { kConfirmDelete = 1 };  // confirmOptions: rename, delete, add, move
-
 OutlineDocument *docOf(HWND draw) { return reinterpret_cast<OutlineDocument *>(GetWindowLongPtrA(draw, 0)); }
 HMENU menuOf(OutlineDocument *doc) { return doc ? static_cast<HMENU>(doc->menu) : nullptr; }
 OutlineMember *firstSelected(OutlineDocument *doc) { return doc && doc->selection ? doc->selection->member : nullptr; }
 
 int clipboardPasteable(HWND) { return outCanPaste(); }
 
-int askYesNo(HWND draw, int textId, int captionId) {
-  OutlineDocument *doc = docOf(draw);
-  HINSTANCE lib = doc ? static_cast<HINSTANCE>(doc->resourceLibrary) : nullptr;
-  char text[101] = "", caption[31] = "";
-  if (lib) {
-    LoadStringA(lib, textId, text, sizeof text);
-    LoadStringA(lib, captionId, caption, sizeof caption);
-  }
-  int answer = MessageBoxA(draw, text, caption, MB_YESNO | MB_ICONQUESTION);
-  HWND box = doc && doc->editor ? doc->editor->editBox : nullptr;
-  SetFocus(box && IsWindowVisible(box) ? box : draw);
-  return answer == IDYES;
+// Deleting members that carry associations is always asked; otherwise as the option says.
+int confirmDelete(HWND draw, int associations) {
+  return associations ? outConfirmDeleteAssociations(draw) : outConfirmDelete(draw);
 }
 
 void plainBeep() { MessageBeep(0); }
-void noEdit(HWND, OutlineMember *, int) {}
+
+// The name box on a member just added; the draw window reads what it is for from editKind.
+void editNewMember(HWND draw, OutlineMember *member, int kind) {
+  OutlineDocument *doc = docOf(draw);
+  if (!doc || !doc->editor) return;
+  doc->editor->editKind = kind == OUT_EDIT_NEW_SIBLING ? OUT_EDIT_NEW_SIBLING : OUT_EDIT_NEW_CHILD;
+  outBeginInPlaceEdit(draw, member);
+}
 
 std::map<HWND, OutBarState> g_barStates;
 
@@ -52,29 +49,8 @@ void enableAttrBar(HWND draw, const OutBarState *bar) {
   InvalidateRect(attrBar, nullptr, TRUE);
 }
 
-const OutCmdApi kDefaults = {clipboardPasteable, askYesNo,  plainBeep, noEdit, enableAttrBar, ChooseFontA,
-                             nullptr,            clbOpenFormulaEditor};
-
-// A base member with associations, an attribute member of a dimension in use, or a subtree
-// holding one: deleting it changes associations, so the question is always asked.
-bool carriesAssociations(const OutlineMember *m) {
-  if (m->attributeRole == OUT_ROLE_BASE) return true;
-  if (m->dimensionType == OUT_DIM_ATTRIBUTE) {
-    const OutlineMember *d = outGetDimension(const_cast<OutlineMember *>(m));
-    if (d && d->hasAttributeMembers) return true;
-  }
-  for (const OutlineMember *c = m->firstChild; c; c = c->nextSibling) {
-    if (carriesAssociations(c)) return true;
-    if (c->attributeRole == OUT_ROLE_BASE) break;
-  }
-  return false;
-}
-
-bool selectionHasAssociations(OutlineDocument *doc) {
-  for (MemberRef *e = doc->selection; e; e = e->next)
-    if (e->member && carriesAssociations(e->member)) return true;
-  return false;
-}
+const OutCmdApi kDefaults = {clipboardPasteable, confirmDelete, plainBeep, editNewMember,
+                             enableAttrBar,      ChooseFontA,   nullptr,   clbOpenFormulaEditor};
 
 void repaint(HWND draw) {
   InvalidateRect(draw, nullptr, TRUE);
@@ -142,10 +118,7 @@ void outDeleteSelected(HWND draw) {
 
 void outDeleteCommand(HWND draw, OutlineDocument *doc, UINT) {
   if (!doc->selection) return;
-  bool yes = selectionHasAssociations(doc) ? outCmdApi().ask(draw, kDeleteAssocText, kDeleteCaption)
-             : doc->confirmOptions[kConfirmDelete] ? outCmdApi().ask(draw, kDeleteText, kDeleteCaption)
-                                                    : true;
-  if (yes) outDeleteSelected(draw);
+  if (outCmdApi().confirmDelete(draw, outSelectionHasAssociations(doc->selection))) outDeleteSelected(draw);
 }
 
 void outAddMemberCommand(HWND draw, OutlineDocument *doc, UINT id) {
@@ -160,7 +133,7 @@ void outAddMemberCommand(HWND draw, OutlineDocument *doc, UINT id) {
   outSetAttrValue(m, doc);
   outRefreshDrawWindow(draw);
   goTo(draw, m);
-  outCmdApi().beginEdit(draw, m, sibling ? 2 : 1);
+  outCmdApi().beginEdit(draw, m, sibling ? OUT_EDIT_NEW_SIBLING : OUT_EDIT_NEW_CHILD);
 }
 
 void outExpandCommand(HWND draw, OutlineDocument *doc, UINT id) {

@@ -15,10 +15,11 @@
 struct OutCmdApi {
   // 1 when the clipboard holds members the editor can paste.
   int (*pasteable)(HWND draw);
-  // A Yes/No question owned by the draw window with the library's text and caption: 1 for Yes.
-  int (*ask)(HWND draw, int textId, int captionId);
+  // Delete's question (associations: the selection carries some, asked whatever the option
+  // says): 1 to go on.
+  int (*confirmDelete)(HWND draw, int associations);
   void (*beep)();
-  // Opens the in-place name box on a member just added (kind 1 first child, 2 sibling).
+  // Opens the in-place name box on a member just added (kind OUT_EDIT_NEW_CHILD or _SIBLING).
   void (*beginEdit)(HWND draw, OutlineMember *member, int kind);
   // Shows the property bar's groups and the toolbar's formula button.
   void (*showBarGroups)(HWND draw, const OutBarState *bar);
@@ -63,6 +64,8 @@ void outOpenSearchDialog(HWND draw, int replace);
 // The "commdlg_FindReplace" message of the draw window: 1 when it was that message.
 int outOnSearchMessage(HWND draw, UINT msg, WPARAM wp, LPARAM lp);
 HWND outSearchDialogOf(HWND draw);
+// The draw window going: its open dialog closes (the frame enabled again) and its host goes.
+void outFreeSearchHost(HWND draw);
 
 // Opens the member's formula in the calc editor, or brings back the one already open.
 void outEditMemberFormula(HWND draw, OutlineMember *member, const char *formula);

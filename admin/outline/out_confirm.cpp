@@ -18,7 +18,7 @@ OutlineDocument *docOf(HWND draw) {
 }
 
 // Yes/No over owner with the texts of the resource library; the focus goes back to the edit
-// box when there is one, else to the draw window.
+// box while it is open (it is kept, hidden, between edits), else to the draw window.
 int ask(HWND draw, HWND owner, OutlineDocument *doc, UINT text, UINT caption) {
   HINSTANCE lib = static_cast<HINSTANCE>(doc->resourceLibrary);
   char body[101] = "", title[31] = "";
@@ -26,7 +26,7 @@ int ask(HWND draw, HWND owner, OutlineDocument *doc, UINT text, UINT caption) {
   LoadStringA(lib, caption, title, sizeof title);
   int answer = MessageBoxA(owner, body, title, MB_YESNO | MB_ICONQUESTION);
   HWND box = doc->editor ? doc->editor->editBox : nullptr;
-  SetFocus(box ? box : draw);
+  SetFocus(box && IsWindowVisible(box) ? box : draw);
   return answer == IDYES;
 }
 

@@ -13,6 +13,7 @@
 #include "adm_platform.h"
 #include "out_attr.h"
 #include "out_attrtest.h"
+#include "out_cmd.h"
 #include "out_confirm.h"
 #include "out_edit.h"
 #include "out_open.h"
@@ -164,6 +165,7 @@ LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
 
 void onDestroy(HWND draw) {
   OutlineDocument *doc = docOf(draw);
+  outFreeSearchHost(draw);
   if (!doc) return;
   SetWindowLongPtrA(draw, 0, 0);
   outFreeEditorDocument(draw, doc, 1);
@@ -872,6 +874,8 @@ LRESULT CALLBACK outInPlaceEditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK outDrawWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  // The Find and Replace dialog's registered message has no fixed number.
+  if (outOnSearchMessage(wnd, msg, wp, lp)) return 0;
   switch (msg) {
     case WM_CREATE: return onCreate(wnd, reinterpret_cast<const CREATESTRUCTA *>(lp));
     case WM_DESTROY: onDestroy(wnd); return 0;
@@ -913,7 +917,7 @@ int outRegisterClasses(HINSTANCE instance) {
       {OUT_TOOLBAR_CLASS, DefWindowProcA, CS_BYTEALIGNCLIENT, (int)sizeof(LONG_PTR), static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))},
       {OUT_ATTRBAR_CLASS, DefWindowProcA, CS_BYTEALIGNCLIENT, (int)sizeof(LONG_PTR), static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))},
       {OUT_DRAW_CLASS, outDrawWndProc, CS_BYTEALIGNCLIENT | CS_DBLCLKS, (int)sizeof(LONG_PTR), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)},
-      {OUT_DATAWINDOW_CLASS, DefWindowProcA, 0, 3 * (int)sizeof(LONG_PTR), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)},
+      {OUT_DATAWINDOW_CLASS, outDataWindowProc, 0, 3 * (int)sizeof(LONG_PTR), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)},
   };
   for (const Class &c : classes) {
     WNDCLASSA wc = {};

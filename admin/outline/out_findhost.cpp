@@ -18,7 +18,6 @@ struct SearchHost {
   FINDREPLACEA block;
   OutlineSearchState state;
   HWND dialog;
-  WNDPROC drawProc;
 };
 
 std::map<HWND, SearchHost *> g_hosts;
@@ -31,31 +30,10 @@ SearchHost *hostOf(HWND draw) {
   return at == g_hosts.end() ? nullptr : at->second;
 }
 
-// The draw window passes the dialog's message on until it handles it itself; the host goes
-// with the window.
-LRESULT CALLBACK hostedDrawProc(HWND draw, UINT msg, WPARAM wp, LPARAM lp) {
-  SearchHost *host = hostOf(draw);
-  WNDPROC own = host ? host->drawProc : DefWindowProcA;
-  if (outOnSearchMessage(draw, msg, wp, lp)) return 0;
-  if (msg == WM_DESTROY && host) {
-    if (host->dialog) {
-      dlgRemoveModeless(host->dialog);
-      DestroyWindow(host->dialog);
-      EnableWindow(g_hwndFrame, TRUE);
-    }
-    SetWindowLongPtrA(draw, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
-    g_hosts.erase(draw);
-    delete host;
-  }
-  return CallWindowProcA(own, draw, msg, wp, lp);
-}
-
 SearchHost *makeHost(HWND draw, OutlineDocument *doc) {
   auto *host = new SearchHost();
   host->block.Flags = FR_DOWN;
   outInitSearchState(&host->state, doc, draw);
-  host->drawProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(draw, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hostedDrawProc)));
   g_hosts[draw] = host;
   return host;
 }
@@ -127,6 +105,18 @@ int outOnSearchMessage(HWND draw, UINT msg, WPARAM, LPARAM lp) {
     outRefreshDrawWindow(draw);
   }
   return 1;
+}
+
+void outFreeSearchHost(HWND draw) {
+  SearchHost *host = hostOf(draw);
+  if (!host) return;
+  if (host->dialog) {
+    dlgRemoveModeless(host->dialog);
+    DestroyWindow(host->dialog);
+    EnableWindow(g_hwndFrame, TRUE);
+  }
+  g_hosts.erase(draw);
+  delete host;
 }
 
 HWND outSearchDialogOf(HWND draw) {

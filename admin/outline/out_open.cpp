@@ -244,7 +244,10 @@ int outOpenEditor(HWND mdiClient, AdmObjectRecord *record, HWND *outWindow) {
     PostMessageA(frame, WM_CLOSE, 0, 0);
   }
   outSetUndoRecord(doc, OUT_UNDO_NONE, nullptr);
-  outRefreshDrawWindow(GetDlgItem(frame, OUT_DRAW_WINDOW_ID));
+  HWND draw = GetDlgItem(frame, OUT_DRAW_WINDOW_ID);
+  outRefreshDrawWindow(draw);
+  // The menu's own states hold only until the first selection: set them for no selection now.
+  if (draw) outUpdateCommandStates(draw);
   setTitle(frame, doc, record);
   if (outWindow) *outWindow = frame;
   return sts;

@@ -30,7 +30,7 @@ user admin 0xFFFF sup3r-secret
 )";
 
 struct Recorded {
-  std::vector<int> asked;  // text ids
+  std::vector<int> asked;  // the associations flag of each delete question
   int answer = IDYES;
   int beeps = 0;
   std::vector<std::pair<OutlineMember *, int>> edits;
@@ -42,8 +42,8 @@ struct Recorded {
 };
 Recorded g_rec;
 
-int recordAsk(HWND, int text, int) {
-  g_rec.asked.push_back(text);
+int recordAsk(HWND, int associations) {
+  g_rec.asked.push_back(associations);
   return g_rec.answer == IDYES;
 }
 void recordBeep() { g_rec.beeps++; }
@@ -88,7 +88,7 @@ class OutlineCommands : public ConsoleOnStore {
     outOpenApi() = outOpenDefaults();
     outEntryApi() = outEntryDefaults();
     outCmdApi() = outCmdDefaults();
-    outCmdApi().ask = recordAsk;
+    outCmdApi().confirmDelete = recordAsk;
     outCmdApi().beep = recordBeep;
     outCmdApi().beginEdit = recordEdit;
     outCmdApi().pasteable = never;
@@ -164,6 +164,15 @@ const UINT kMemberCommands[] = {OUT_CMD_ADD_SIBLING, OUT_CMD_PROPERTIES, OUT_CMD
                                 OUT_CMD_SORT_ASCENDING, OUT_CMD_EXPAND_CHILDREN, OUT_CMD_COLLAPSE,
                                 OUT_CMD_DELETE, OUT_CMD_CUT, OUT_CMD_COPY};
 
+// The menu's own states last only until the window is up: with nothing selected yet the member
+// commands are grey and the bar disabled.
+TEST_F(OutlineCommands, FreshEditorGreysTheMemberCommands) {
+  ASSERT_EQ(0u, outCountSelection(doc_));
+  for (UINT id : kMemberCommands) EXPECT_FALSE(enabled(id)) << id;
+  ASSERT_TRUE(outLastBarState(draw_));
+  EXPECT_EQ(0, outLastBarState(draw_)->enabled);
+}
+
 // A click updates the menu and bar; a control-click that deselects the last member greys every
 // command that needs one and disables the bar, rather than reading a member that is not there.
 TEST_F(OutlineCommands, ControlClickingTheLastMemberAwayGreysTheMemberCommands) {
@@ -187,7 +196,10 @@ TEST_F(OutlineCommands, ControlClickingTheLastMemberAwayGreysTheMemberCommands) 
   EXPECT_EQ(0, g_rec.formulaOpens);
 }
 
+// The real questions: the plain one as the option says, the one about associations always; the
+// focus goes back to the draw window, not to the hidden name box.
 TEST_F(OutlineCommands, DeleteAsksAsItsOptionAndAssociationsSay) {
+  outCmdApi().confirmDelete = outCmdDefaults().confirmDelete;
   struct Case {
     const char *what;
     uint32_t confirm;
@@ -205,24 +217,32 @@ TEST_F(OutlineCommands, DeleteAsksAsItsOptionAndAssociationsSay) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     OutlineMember *east = member("East");
-    if (!east) east = addTestMember(member("Market"), "East");
+    if (!east) addTestMember(east = addTestMember(member("Market"), "East"), "Boston");
     outRefreshDrawWindow(draw_);
-    east->attributeRole = c.associations ? OUT_ROLE_BASE : OUT_ROLE_NONE;
+    // A base member below the selected one carries associations too.
+    member("Boston")->attributeRole = c.associations ? OUT_ROLE_BASE : OUT_ROLE_NONE;
     doc_->confirmOptions[1] = c.confirm;
-    g_rec.asked.clear();
-    g_rec.answer = c.answer;
     select({"East"});
+    SetFocus(draw_);
+    qortest::DialogWatcher watcher;
+    if (!c.asked.empty()) watcher.ThenPress(c.answer);
     command(OUT_CMD_DELETE);
-    EXPECT_EQ(c.asked, g_rec.asked);
+    std::vector<int> asked;
+    for (const auto &seen : watcher.Seen()) {
+      EXPECT_EQ(outtest::resourceString(34), seen.caption);
+      asked.push_back(seen.text == outtest::resourceString(400) ? 400 : seen.text == outtest::resourceString(33) ? 33 : -1);
+    }
+    EXPECT_EQ(c.asked, asked);
     EXPECT_EQ(c.deleted, member("East") == nullptr);
     // The member after the deleted one becomes current.
     EXPECT_EQ(c.deleted ? "West" : "East", current());
+    EXPECT_EQ(draw_, GetFocus()) << qortest::ClassOf(GetFocus());
   }
 }
 
 // The question is a real Yes/No box with the library's texts.
 TEST_F(OutlineCommands, DeleteQuestionIsAYesNoBox) {
-  outCmdApi().ask = outCmdDefaults().ask;
+  outCmdApi().confirmDelete = outCmdDefaults().confirmDelete;
   doc_->confirmOptions[1] = 1;
   qortest::DialogWatcher watcher;
   watcher.ThenPress(IDNO);
@@ -257,6 +277,39 @@ TEST_F(OutlineCommands, AddChildAndSiblingOpenTheNameBoxOnTheNewMember) {
   outGoToMember(draw_, doc_->root, 1);
   command(OUT_CMD_ADD_SIBLING);
   EXPECT_EQ(2u, g_rec.edits.size());
+}
+
+// The real name box: Return names the new member and opens the box on a sibling after it; Return
+// on that empty box takes the unnamed sibling out again.
+TEST_F(OutlineCommands, AddedMemberIsNamedInTheBox) {
+  outCmdApi().beginEdit = outCmdDefaults().beginEdit;
+  doc_->confirmOptions[2] = 0;
+  HWND box = doc_->editor->editBox;
+  auto enter = [&](const char *text) {
+    SetWindowTextA(box, text);
+    SendMessageA(box, WM_CHAR, VK_RETURN, 0);
+    settle();
+  };
+  select({"Market"});
+  command(OUT_CMD_ADD_CHILD);
+  ASSERT_EQ(3u, doc_->editMode);
+  ASSERT_TRUE(IsWindowVisible(box));
+  EXPECT_EQ((uint32_t)OUT_EDIT_NEW_CHILD, doc_->editor->editKind);
+  OutlineMember *child = member("Market")->firstChild;
+  enter("Central");
+  EXPECT_STREQ("Central", child->name);
+  // Return went on to the next sibling.
+  ASSERT_EQ(3u, doc_->editMode);
+  EXPECT_EQ((uint32_t)OUT_EDIT_NEW_SIBLING, doc_->editor->editKind);
+  ASSERT_TRUE(child->nextSibling);
+  EXPECT_EQ(nullptr, child->nextSibling->name);
+  enter("");
+  EXPECT_NE(3u, doc_->editMode);
+  EXPECT_FALSE(IsWindowVisible(box));
+  std::vector<std::string> names;
+  for (OutlineMember *m = member("Market")->firstChild; m; m = m->nextSibling) names.push_back(m->name ? m->name : "");
+  EXPECT_EQ((std::vector<std::string>{"Central", "East", "West"}), names);
+  EXPECT_EQ("Central", current());
 }
 
 // A currency outline keeps to four dimensions: string 99, nothing added.
@@ -364,6 +417,19 @@ TEST_F(OutlineCommands, FontDialogKeepsToEightToEighteenPoints) {
     SendMessageA(d.hwnd, WM_COMMAND, MAKEWPARAM(0x472, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
     PostMessageA(d.hwnd, WM_COMMAND, IDOK, 0);
   });
+  // The stored font outlives the test's run: start from a small one whatever it is, and put the
+  // stored one back at the end.
+  LOGFONTA was = {};
+  outReadFontPrefs(doc_, &was);
+  struct Restore {
+    LOGFONTA font;
+    ~Restore() { outWriteFontPrefs(&font); }
+  } restore = {was};
+  LOGFONTA small = {};
+  ASSERT_TRUE(GetObjectA(doc_->editor->font, sizeof small, &small));
+  small.lfHeight = -11;
+  outApplyEditorFont(draw_, &small);
+  settle();
   const int lineBefore = doc_->editor->lineHeight;
   command(OUT_CMD_FONT);
   ASSERT_FALSE(sizes.empty());
@@ -406,6 +472,8 @@ TEST_F(OutlineCommands, FindIsModelessOverTheDisabledFrame) {
   EXPECT_FALSE(IsWindowEnabled(g_hwndFrame));
   command(OUT_CMD_FIND);
   EXPECT_EQ(dlg, outSearchDialogOf(draw_));
+  // The draw window's own procedure takes the dialog's message: nothing is put in front of it.
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(outDrawWndProc), GetWindowLongPtrA(draw_, GWLP_WNDPROC));
 
   HWND what = GetDlgItem(dlg, OUT_SRCH_FIND_WHAT);
   SetWindowTextA(what, "West");
@@ -420,6 +488,21 @@ TEST_F(OutlineCommands, FindIsModelessOverTheDisabledFrame) {
   runLoop();
   EXPECT_FALSE(IsWindow(dlg));
   EXPECT_FALSE(outSearchDialogOf(draw_));
+  EXPECT_TRUE(IsWindowEnabled(g_hwndFrame));
+}
+
+// Closing the editor with its Find dialog open takes the dialog along and gives the frame back.
+TEST_F(OutlineCommands, ClosingTheEditorClosesItsFindDialog) {
+  command(OUT_CMD_FIND);
+  HWND dlg = outSearchDialogOf(draw_);
+  ASSERT_TRUE(dlg);
+  ASSERT_FALSE(IsWindowEnabled(g_hwndFrame));
+  qortest::DialogWatcher watcher;
+  watcher.ThenPress(IDNO);
+  PostMessageA(editor_, WM_CLOSE, 0, 0);
+  settle();
+  EXPECT_FALSE(IsWindow(editor_));
+  EXPECT_FALSE(IsWindow(dlg));
   EXPECT_TRUE(IsWindowEnabled(g_hwndFrame));
 }
 
