@@ -398,10 +398,6 @@ TEST_F(OutlineCommands, ShowAndHideDescendants) {
 
 // The real font dialog offers 8 to 18 points only; OK stores the font and the window takes it.
 TEST_F(OutlineCommands, FontDialogKeepsToEightToEighteenPoints) {
-  // The stored font would follow the next editors of this profile: it goes with the test.
-  struct ForgetStoredFont {
-    ~ForgetStoredFont() { RegDeleteKeyA(HKEY_CURRENT_USER, "SOFTWARE\\Stavrola\\Qorvane\\Outline"); }
-  } forget;
   std::vector<int> sizes;
   qortest::DialogWatcher watcher;
   watcher.Then([&](const qortest::SeenDialog &d) {
