@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "objects_fixture.h"
+#include "out_store_editor.h"
+#include "out_testgen.h"
 #include "out_win_test.h"
 #include "out_clip.h"
 #include "out_clip_win.h"
@@ -67,18 +69,8 @@ class OutlineClipboard : public ConsoleOnStore {
     if (HasFatalFailure()) return;
     outOpenApi() = outOpenDefaults();
     outEntryApi() = outEntryDefaults();
-    auto *r = static_cast<AdmObjectRecord *>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
-    memset(r, 0, sizeof *r);
-    r->kind = ADM_KIND_OUTLINE;
-    strcpy(r->application, "Sample");
-    strcpy(r->database, "Basic");
-    strcpy(r->object, "Basic");
-    ASSERT_EQ(0, outOpenEditor(g_hwndMDIClient, r, &editor_));
-    settle();
-    doc_ = outGetEditorDocument(editor_);
-    ASSERT_TRUE(doc_);
-    draw_ = GetDlgItem(editor_, OUT_DRAW_WINDOW_ID);
-    ASSERT_TRUE(draw_);
+    outtest::openBasicEditor(&editor_, &doc_, &draw_);
+    if (HasFatalFailure()) return;
   }
   void TearDown() override {
     if (IsWindow(editor_)) {
@@ -90,13 +82,8 @@ class OutlineClipboard : public ConsoleOnStore {
     ConsoleOnStore::TearDown();
   }
   OutlineMember *add(OutlineMember *parent, const char *name, const char *alias = nullptr) {
-    OutlineMember *m = outNewMember(0);
-    outSetText(&m->name, name);
+    OutlineMember *m = addTestMember(parent, name);
     if (alias) outSetMemberAlias(m, 0, alias);
-    OutlineMember *last = parent->firstChild;
-    while (last && last->nextSibling) last = last->nextSibling;
-    if (last) outInsertAfter(last, m);
-    else outAddFirstChild(parent, m);
     return m;
   }
   // Year (Q1 (Jan, Feb), Q2), Market (East)

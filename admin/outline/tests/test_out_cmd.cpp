@@ -17,6 +17,7 @@
 #include "out_search_win.h"
 #include "out_testgen.h"
 #include "out_verify.h"
+#include "out_store_editor.h"
 #include "out_win_test.h"
 #include "resources/wembrick_ids.h"
 
@@ -94,18 +95,8 @@ class OutlineCommands : public ConsoleOnStore {
     outCmdApi().pasteable = never;
     outCmdApi().openFormulaEditor = openFormula;
     outUseRecordingEditorHooks();
-    auto *r = static_cast<AdmObjectRecord *>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
-    memset(r, 0, sizeof *r);
-    r->kind = ADM_KIND_OUTLINE;
-    strcpy(r->application, "Sample");
-    strcpy(r->database, "Basic");
-    strcpy(r->object, "Basic");
-    ASSERT_EQ(0, outOpenEditor(g_hwndMDIClient, r, &editor_));
-    settle();
-    doc_ = outGetEditorDocument(editor_);
-    ASSERT_TRUE(doc_);
-    draw_ = GetDlgItem(editor_, OUT_DRAW_WINDOW_ID);
-    ASSERT_TRUE(draw_);
+    outtest::openBasicEditor(&editor_, &doc_, &draw_);
+    if (HasFatalFailure()) return;
     // Measures (accounts): Profit (Sales, Cost); Market: East (Boston), West.
     OutlineMember *measures = addTestMember(doc_->root, "Measures");
     measures->dimensionType = OUT_DIM_ACCOUNTS;

@@ -14,6 +14,7 @@
 #include "out_prefs_win.h"
 #include "out_presave.h"
 #include "out_verify_win.h"
+#include "out_store_editor.h"
 #include "out_win_test.h"
 #include "wembrick_ids.h"
 
@@ -35,18 +36,8 @@ class OutlineDraw : public ConsoleOnStore {
     outOpenApi() = outOpenDefaults();
     outEntryApi() = outEntryDefaults();
     outUseRecordingEditorHooks();
-    auto *r = static_cast<AdmObjectRecord *>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
-    memset(r, 0, sizeof *r);
-    r->kind = ADM_KIND_OUTLINE;
-    strcpy(r->application, "Sample");
-    strcpy(r->database, "Basic");
-    strcpy(r->object, "Basic");
-    ASSERT_EQ(0, outOpenEditor(g_hwndMDIClient, r, &editor_));
-    settle();
-    doc_ = outGetEditorDocument(editor_);
-    ASSERT_TRUE(doc_);
-    draw_ = GetDlgItem(editor_, OUT_DRAW_WINDOW_ID);
-    ASSERT_TRUE(draw_);
+    outtest::openBasicEditor(&editor_, &doc_, &draw_);
+    if (HasFatalFailure()) return;
     // The questions are on by default; a test that wants one turns it on with a watcher.
     for (uint32_t &option : doc_->confirmOptions) option = 0;
   }
