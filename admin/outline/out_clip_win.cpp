@@ -6,14 +6,14 @@
 
 #include <vector>
 
+#include "out_attrtest.h"
 #include "out_clip.h"
+#include "out_confirm.h"
 #include "out_edit.h"
 #include "out_open.h"
 #include "resources/wembrick_ids.h"
 
 namespace {
-
-enum { kCutText = 41, kCutCaption = 42, kCutAssociationsText = 399 };
 
 OutlineDocument *docOf(HWND draw) { return reinterpret_cast<OutlineDocument *>(GetWindowLongPtrA(draw, 0)); }
 
@@ -55,25 +55,9 @@ void setPasteItems(OutlineDocument *doc, bool child, bool sibling) {
   EnableMenuItem(menu, OUT_CMD_PASTE_SIBLING, MF_BYCOMMAND | (sibling ? MF_ENABLED : MF_GRAYED));
 }
 
-std::string resourceText(OutlineDocument *doc, UINT id, int room) {
-  std::vector<char> text(room + 1, 0);
-  LoadStringA(static_cast<HINSTANCE>(doc->resourceLibrary), id, text.data(), room + 1);
-  return text.data();
-}
-
-// The Cut question: always when a selected member carries attribute associations, else when
-// the confirm-delete option is on. True to go on.
+// The editor's cut questions: the association one for a subtree that carries associations.
 bool confirmCut(HWND draw, OutlineDocument *doc) {
-  bool associations = false;
-  for (MemberRef *e = doc->selection; e && !associations; e = e->next)
-    associations = outHasAttrAssociations(e->member) != 0;
-  if (!associations && !doc->confirmOptions[1]) return true;
-  std::string text = resourceText(doc, associations ? kCutAssociationsText : kCutText, 100);
-  std::string caption = resourceText(doc, kCutCaption, 30);
-  int answer = MessageBoxA(draw, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION);
-  HWND edit = doc->editor ? doc->editor->editBox : nullptr;
-  SetFocus(edit ? edit : draw);
-  return answer == IDYES;
+  return (outSelectionHasAssociations(doc->selection) ? outConfirmCutAssociations(draw) : outConfirmCut(draw)) != 0;
 }
 
 // The selection deleted as the Delete command does, after a successful copy.

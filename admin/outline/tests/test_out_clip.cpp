@@ -155,6 +155,41 @@ TEST_F(OutlineClipboard, CopyCutAndPasteCommandsMoveSubtreesThroughTheClipboard)
   EXPECT_EQ(market_, year_->nextSibling);
 }
 
+// Cut asks the association question for a subtree that carries associations, and deletes
+// nothing when the copy fails.
+TEST_F(OutlineClipboard, CutAsksForAssociationsAndKeepsMembersWhenTheCopyFails) {
+  grow();
+  doc_->confirmOptions[1] = 0;
+  // East of Market carries associations.
+  east_->attributeRole = OUT_ROLE_BASE;
+  select(market_);
+  {
+    qortest::DialogWatcher dialogs;
+    dialogs.ThenPress(IDNO);
+    qortest::SendCommand(draw_, OUT_CMD_CUT);
+    settle();
+    ASSERT_EQ(1u, dialogs.Seen().size());
+    EXPECT_EQ(outtest::resourceString(399), dialogs.Seen()[0].text);
+  }
+  EXPECT_EQ(market_, year_->nextSibling) << "No keeps the members";
+  east_->attributeRole = 0;
+
+  // A subtree past the block limit: the memory message, and the members stay.
+  std::string formula(60000, 'f');
+  for (int i = 0; i < 18; i++) outSetText(&add(q2_, ("W" + std::to_string(i)).c_str())->formula, formula.c_str());
+  select(year_);
+  {
+    qortest::DialogWatcher dialogs;
+    dialogs.ThenPress(IDOK);
+    qortest::SendCommand(draw_, OUT_CMD_CUT);
+    settle();
+    ASSERT_EQ(1u, dialogs.Seen().size());
+    EXPECT_EQ(outtest::resourceString(OUT_CLIP_NO_MEMORY_TEXT), dialogs.Seen()[0].text);
+  }
+  EXPECT_EQ(year_, doc_->root->firstChild);
+  EXPECT_EQ(q2_, q1_->nextSibling);
+}
+
 TEST_F(OutlineClipboard, PasteItemsFollowTheClipboardAndTheSelection) {
   grow();
   HMENU menu = static_cast<HMENU>(doc_->menu);
