@@ -11,18 +11,13 @@
 
 #include "framework.h"
 #include "gui_test.h"
+#include "tiffek_test.h"
 #include "rqd_frame.h"
 #include "sh_host.h"
 #include "sh_run.h"
 
 namespace {
-
-std::string BinDir() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p(path, n);
-  return p.substr(0, p.find_last_of("\\/") + 1);
-}
+using namespace tiffektest;
 
 const UINT kPane = 0xE900;  // the framework's first pane id; 16 per row
 
@@ -34,20 +29,6 @@ BOOL g_answer = TRUE;
 int g_caption = -11;
 
 // The composer's key with its subkeys (the confirmation messages keep theirs there).
-void DeleteKeyTree(HKEY root, const char* path) {
-  HKEY key;
-  if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-    char name[256];
-    DWORD size = sizeof name;
-    while (RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-      DeleteKeyTree(key, name);
-      size = sizeof name;
-    }
-    RegCloseKey(key);
-  }
-  RegDeleteKeyA(root, path);
-}
-
 bool PlacementStored() {
   HKEY key;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, RQD_REGISTRY_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
@@ -86,20 +67,8 @@ class OleEnvironment : public ::testing::Environment {
 };
 const auto* const g_ole = ::testing::AddGlobalTestEnvironment(new OleEnvironment);
 
-class TiffekFrame : public ::testing::Test {
+class TiffekFrame : public EntryPointsSuite {
  protected:
-  static void SetUpTestSuite() {
-    // Held for the whole suite, so the replaced entry points outlive every host.
-    lib_ = LoadLibraryA((BinDir() + "tiffek.dll").c_str());
-    auto get = reinterpret_cast<RQDFrameEntries* (*)()>(
-        reinterpret_cast<void*>(GetProcAddress(lib_, "RQDFrameEntryPoints")));
-    entries_ = get ? get() : nullptr;
-    if (entries_) saved_ = *entries_;
-  }
-  static void TearDownTestSuite() {
-    if (entries_) *entries_ = saved_;
-    FreeLibrary(lib_);
-  }
   void SetUp() override {
     ASSERT_NE(nullptr, entries_);
     DeleteKeyTree(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
@@ -180,14 +149,8 @@ class TiffekFrame : public ::testing::Test {
            r.top == work.top + (work.bottom - work.top - height) / 2;
   }
 
-  static HMODULE lib_;
-  static RQDFrameEntries* entries_;
-  static RQDFrameEntries saved_;
   std::unique_ptr<ShHost> host_;
 };
-HMODULE TiffekFrame::lib_ = nullptr;
-RQDFrameEntries* TiffekFrame::entries_ = nullptr;
-RQDFrameEntries TiffekFrame::saved_ = {};
 
 TEST_F(TiffekFrame, CreationStepsAndPanes) {
   HWND frame = Start();

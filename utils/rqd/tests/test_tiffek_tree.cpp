@@ -12,32 +12,13 @@
 #include <vector>
 
 #include "gui_test.h"
+#include "tiffek_test.h"
 #include "rqd_frame.h"
 #include "sh_host.h"
 #include "sh_run.h"
 
 namespace {
-
-std::string BinDir() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p(path, n);
-  return p.substr(0, p.find_last_of("\\/") + 1);
-}
-
-void DeleteKeyTree(HKEY root, const char* path) {
-  HKEY key;
-  if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-    char name[256];
-    DWORD size = sizeof name;
-    while (RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-      DeleteKeyTree(key, name);
-      size = sizeof name;
-    }
-    RegCloseKey(key);
-  }
-  RegDeleteKeyA(root, path);
-}
+using namespace tiffektest;
 
 std::vector<std::string> g_calls;
 BOOL RecAsk(CRQDFrame*) {
@@ -68,19 +49,8 @@ BOOL CALLBACK FindMessageList(HWND w, LPARAM p) {
 
 const char kStart[] = "create regfree\ninit\ninstance\nsource Host\n";
 
-class TiffekTree : public ::testing::Test {
+class TiffekTree : public EntryPointsSuite {
  protected:
-  static void SetUpTestSuite() {
-    lib_ = LoadLibraryA((BinDir() + "tiffek.dll").c_str());
-    auto get = reinterpret_cast<RQDFrameEntries* (*)()>(
-        reinterpret_cast<void*>(GetProcAddress(lib_, "RQDFrameEntryPoints")));
-    entries_ = get ? get() : nullptr;
-    if (entries_) saved_ = *entries_;
-  }
-  static void TearDownTestSuite() {
-    if (entries_) *entries_ = saved_;
-    FreeLibrary(lib_);
-  }
   void SetUp() override {
     ASSERT_NE(nullptr, entries_);
     *entries_ = saved_;
@@ -153,16 +123,10 @@ class TiffekTree : public ::testing::Test {
     return form;
   }
 
-  static HMODULE lib_;
-  static RQDFrameEntries* entries_;
-  static RQDFrameEntries saved_;
   std::unique_ptr<ShHost> host_;
   HWND frame_ = nullptr;
   HWND tree_ = nullptr;
 };
-HMODULE TiffekTree::lib_ = nullptr;
-RQDFrameEntries* TiffekTree::entries_ = nullptr;
-RQDFrameEntries TiffekTree::saved_;
 
 TEST_F(TiffekTree, BooksAndSheetsAsTheHostOpensThem) {
   ASSERT_NE(nullptr, Start("book Book1\nsheet Book1 [Book1]Sheet1\nsheet Book1 [Book1]Sheet2\n"
