@@ -8,7 +8,8 @@ target_sources(brolland_core PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_verify_win.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_editor.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_commands.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_srvappdb.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_srvappdb.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_dlgutil.cpp)
 target_include_directories(brolland_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/vespane
   ${CMAKE_SOURCE_DIR}/platform/pics32 ${CMAKE_SOURCE_DIR}/platform/ss32d25)
 target_link_libraries(brolland_core PUBLIC qor_rules)

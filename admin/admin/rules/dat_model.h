@@ -335,6 +335,12 @@ void datSyncDimensions(DatDimension** head, DatEditorState* state);
 // Frees the associated outline and clears it.
 void datFreeOutline(DatEditorState* state);
 
+// Which dimension records a dialog's dimension list shows. Modes: 1 every record in the
+// outline or defined in the rules, 3 only those in the outline, 2 only those defined in the
+// rules and not in the outline.
+enum DatDimensionKind : uint32_t { DAT_DIMS_ALL, DAT_DIMS_STANDARD, DAT_DIMS_ATTRIBUTE };
+bool datDimensionChosen(const DatDimension* dim, DatDimensionKind kind, uint32_t mode);
+
 // Names compared by the product's one case rule (gc_chars.h) unless caseSensitive.
 int datNameCompare(const char* a, const char* b, uint32_t caseSensitive);
 

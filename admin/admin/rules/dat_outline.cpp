@@ -18,3 +18,31 @@ void datFreeOutline(DatEditorState* s) {
   outFreeAliasNameBlock(s->outline.aliasNames);
   s->outline = DatOutline{};
 }
+
+namespace {
+
+// An attribute dimension defined only in the rules carries its type text.
+bool definedAsAttribute(const DatDimension* d) {
+  return d->definedInRules && d->textI;
+}
+
+bool outlineAttribute(const DatDimension* d) {
+  return d->inOutline && d->outlineMember && d->outlineMember->dimensionType == OUT_DIM_ATTRIBUTE;
+}
+
+}  // namespace
+
+bool datDimensionChosen(const DatDimension* d, DatDimensionKind kind, uint32_t mode) {
+  bool byMode = mode == 3   ? d->inOutline != 0
+                : mode == 2 ? !d->inOutline && d->definedInRules
+                            : d->inOutline || d->definedInRules;
+  if (!byMode) return false;
+  switch (kind) {
+    case DAT_DIMS_STANDARD:
+      return !outlineAttribute(d) && !definedAsAttribute(d);
+    case DAT_DIMS_ATTRIBUTE:
+      return outlineAttribute(d) || (!d->inOutline && definedAsAttribute(d));
+    default:
+      return true;
+  }
+}

@@ -64,6 +64,16 @@ INT_PTR CALLBACK datSqlDatabaseDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 // Copies a name into a fixed field of sqlLogin, cut to the field and terminated.
 void datCopyLoginName(char* field, size_t size, const char* text);
 
+// Shared by the tabbed dialogs: a page is an id range, hidden and disabled or shown and
+// enabled as a whole. The fillers put the dimensions a mode takes (datDimensionChosen) into a
+// list box (isListBox 1) or combo box, the record as item data (16 for attribute dimensions,
+// which are added to what the list holds), and select the first.
+void datHideControls(HWND dialog, int first, int last);
+void datShowControls(HWND dialog, int first, int last);
+void datFillDimensionList(HWND box, const DatDimension* dims, int isListBox, uint32_t mode);
+void datFillStandardDimensions(HWND box, const DatDimension* dims, int isListBox, uint32_t mode);
+void datFillAttributeDimensions(HWND list, const DatDimension* dims, int ignored, uint32_t mode);
+
 // What the editor's window code calls outside itself; tests replace entries.
 struct DatWindowApi {
   void (*beep)();

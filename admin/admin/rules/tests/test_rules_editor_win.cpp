@@ -856,4 +856,49 @@ TEST(RulesSqlLogin, NamesAreCutToTheirFieldsAndTerminated) {
   }
 }
 
+// The dialogs' shared helpers on real controls: a page shown and hidden by its id range, and the
+// dimension lists filled, selected and widened.
+TEST(RulesDialogHelpers, PagesAndDimensionLists) {
+  HWND dlg = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | LBS_NOINTEGRALHEIGHT, 0, 0,
+                              60, 100, dlg, reinterpret_cast<HMENU>(201), nullptr, nullptr);
+  HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 0, 0, 100, 100, dlg,
+                               reinterpret_cast<HMENU>(202), nullptr, nullptr);
+  datHideControls(dlg, 201, 202);
+  EXPECT_FALSE(IsWindowEnabled(list));
+  EXPECT_FALSE(GetWindowLongA(combo, GWL_STYLE) & WS_VISIBLE);
+  datShowControls(dlg, 201, 201);
+  EXPECT_TRUE(IsWindowEnabled(list) && (GetWindowLongA(list, GWL_STYLE) & WS_VISIBLE));
+  EXPECT_FALSE(IsWindowEnabled(combo));
+
+  DatDimension* dims = nullptr;
+  for (const char* n : {"Market", "ColourOfTheProductPackaging", "Scenario"}) datAppendDimension(&dims, datNewDimension(n));
+  OutlineMember standard{};
+  dims->inOutline = 1, dims->outlineMember = &standard;
+  dims->next->definedInRules = 1, dims->next->textI = datStrDup("Product");
+  dims->next->next->definedInRules = 1;
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("stale"));
+  datFillStandardDimensions(list, dims, 1, 1);
+  ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 1, 0), reinterpret_cast<LRESULT>(dims->next->next));
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+  LRESULT narrow = SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0);
+  EXPECT_GT(narrow, 0);
+  // Attribute dimensions are added after what the list holds, with item data 16.
+  datFillAttributeDimensions(list, dims, 0, 1);
+  ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 2, 0), 16);
+  EXPECT_GT(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), narrow);
+
+  datFillDimensionList(combo, dims, 0, 2);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+  datFillDimensionList(combo, nullptr, 0, 1);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  for (DatDimension* d = dims; d; d = d->next) d->outlineMember = nullptr;
+  datFreeDimensionList(&dims);
+  DestroyWindow(dlg);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Rules model: field arrays, rule construction, the dimension list.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "out_model.h"
 #include "rules_fixture.h"
 
@@ -165,6 +167,34 @@ TEST(RulesModel, SyncDimensionsWithAnOutlineTree) {
   EXPECT_EQ(dimensionNames(s->dimensions), "Product,Colour");
   EXPECT_EQ(datFindDimension(s->dimensions, "Product", 1)->outlineMember, root->firstChild->nextSibling);
   datFreeEditorState(s);
+}
+
+// The dialogs' dimension lists: outline dimensions, rules-only ones and attribute dimensions
+// of either origin, through each kind and mode.
+TEST(RulesModel, DimensionListsChooseByKindAndMode) {
+  OutlineMember standard{}, attribute{};
+  attribute.dimensionType = OUT_DIM_ATTRIBUTE;
+  char base[] = "Product";
+  DatDimension outline{}, outlineAttr{}, rulesOnly{}, rulesAttr{}, neither{};
+  outline.inOutline = 1, outline.outlineMember = &standard;
+  outlineAttr.inOutline = 1, outlineAttr.outlineMember = &attribute;
+  rulesOnly.definedInRules = 1;
+  rulesAttr.definedInRules = 1, rulesAttr.textI = base;
+  const DatDimension* records[] = {&outline, &outlineAttr, &rulesOnly, &rulesAttr, &neither};
+  struct Case {
+    DatDimensionKind kind;
+    uint32_t mode;
+    const char* chosen;  // one letter per record: y chosen
+  } cases[] = {
+      {DAT_DIMS_ALL, 1, "yyyyn"},       {DAT_DIMS_ALL, 3, "yynnn"},       {DAT_DIMS_ALL, 2, "nnyyn"},
+      {DAT_DIMS_STANDARD, 1, "ynynn"},  {DAT_DIMS_STANDARD, 3, "ynnnn"},  {DAT_DIMS_STANDARD, 2, "nnynn"},
+      {DAT_DIMS_ATTRIBUTE, 1, "nynyn"}, {DAT_DIMS_ATTRIBUTE, 3, "nynnn"}, {DAT_DIMS_ATTRIBUTE, 2, "nnnyn"},
+  };
+  for (const Case& c : cases) {
+    std::string got;
+    for (const DatDimension* d : records) got += datDimensionChosen(d, c.kind, c.mode) ? 'y' : 'n';
+    EXPECT_EQ(got, c.chosen) << "kind " << c.kind << " mode " << c.mode;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// Helpers the rules editor's tabbed dialogs share: showing a page by its id range and filling
+// a list or combo box with the dimensions a dialog offers.
+#include "dat_window.h"
+
+#include <algorithm>
+
+namespace {
+
+void setRange(HWND dlg, int first, int last, bool on) {
+  for (int id = first; id <= last; ++id) {
+    HWND control = GetDlgItem(dlg, id);
+    if (!control) continue;
+    EnableWindow(control, on);
+    ShowWindow(control, on ? SW_SHOW : SW_HIDE);
+  }
+}
+
+struct BoxMessages {
+  UINT reset, add, setData, setSel;
+};
+const BoxMessages kListBox = {LB_RESETCONTENT, LB_ADDSTRING, LB_SETITEMDATA, LB_SETCURSEL};
+const BoxMessages kComboBox = {CB_RESETCONTENT, CB_ADDSTRING, CB_SETITEMDATA, CB_SETCURSEL};
+
+// Adds the chosen names with their item data; the widest name sets a list box's extent, which
+// only a list box with a horizontal scroll bar uses (its style bit comes and goes with the bar).
+void fill(HWND box, const DatDimension* dims, bool isListBox, bool reset, DatDimensionKind kind,
+          uint32_t mode, LPARAM fixedData) {
+  const BoxMessages& m = isListBox ? kListBox : kComboBox;
+  if (reset) SendMessageA(box, m.reset, 0, 0);
+  HDC dc = nullptr;
+  HGDIOBJ oldFont = nullptr;
+  bool measure = isListBox;
+  if (measure) {
+    dc = GetDC(box);
+    oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(box, WM_GETFONT, 0, 0)));
+  }
+  LONG widest = measure && !reset ? static_cast<LONG>(SendMessageA(box, LB_GETHORIZONTALEXTENT, 0, 0)) : 0;
+  for (const DatDimension* d = dims; d; d = d->next) {
+    if (!d->name || !datDimensionChosen(d, kind, mode)) continue;
+    LRESULT at = SendMessageA(box, m.add, 0, reinterpret_cast<LPARAM>(d->name));
+    if (at < 0) continue;
+    SendMessageA(box, m.setData, static_cast<WPARAM>(at), fixedData ? fixedData : reinterpret_cast<LPARAM>(d));
+    if (measure) {
+      SIZE size = {};
+      GetTextExtentPoint32A(dc, d->name, static_cast<int>(strlen(d->name)), &size);
+      widest = std::max(widest, size.cx + 4);
+    }
+  }
+  if (SendMessageA(box, isListBox ? LB_GETCOUNT : CB_GETCOUNT, 0, 0) > 0) SendMessageA(box, m.setSel, 0, 0);
+  if (measure) {
+    SelectObject(dc, oldFont);
+    ReleaseDC(box, dc);
+    SendMessageA(box, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
+  }
+}
+
+}  // namespace
+
+void datHideControls(HWND dlg, int first, int last) { setRange(dlg, first, last, false); }
+
+void datShowControls(HWND dlg, int first, int last) { setRange(dlg, first, last, true); }
+
+void datFillDimensionList(HWND box, const DatDimension* dims, int isListBox, uint32_t mode) {
+  fill(box, dims, isListBox != 0, true, DAT_DIMS_ALL, mode, 0);
+}
+
+void datFillStandardDimensions(HWND box, const DatDimension* dims, int isListBox, uint32_t mode) {
+  fill(box, dims, isListBox != 0, true, DAT_DIMS_STANDARD, mode, 0);
+}
+
+// Adds to what the list holds: the field-type list puts its fixed types first.
+void datFillAttributeDimensions(HWND list, const DatDimension* dims, int, uint32_t mode) {
+  fill(list, dims, true, false, DAT_DIMS_ATTRIBUTE, mode, 16);
+}
