@@ -1,7 +1,9 @@
 // Reading an alias-table text and importing it into a new or an existing alias table.
 #include <string.h>
 
-#include <unordered_map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "gc_chars.h"
 #include "out_lookup.h"
@@ -55,17 +57,19 @@ bool sameText(const char *a, const char *b, int caseSensitive) {
 bool isShared(const OutlineMember *m) { return m->shareOption == OUT_SHARE_SHARED; }
 
 // Names and aliases of the target table, keyed under the outline's case rule, so that "alias in
-// use" is one look-up instead of a walk of the outline per record.
+// use" is one look-up instead of a walk of the outline per record. A million members make two
+// million keys: they live in one block and an open-addressed table of record numbers, so that
+// building the index costs no allocation per key.
 class AliasUseIndex {
  public:
   // incoming: the aliases about to be added, so that the table grows once.
   AliasUseIndex(OutlineDocument *doc, uint32_t table, size_t incoming) : cs_((int)doc->caseSensitive) {
     size_t members = 0;
     for (OutlineMember *m = doc->root; m; m = outWalkChain(m, doc->root->parent)) members++;
-    uses_.reserve(members + incoming);
+    reserve(members + incoming);
     for (OutlineMember *m = doc->root; m; m = outWalkChain(m, doc->root->parent)) {
       if (m->name && !isShared(m)) {
-        Use &u = uses_[key(m->name)];
+        Use &u = use(m->name);
         u.nameOwners++;
         u.nameOwner = m;
       }
@@ -74,38 +78,100 @@ class AliasUseIndex {
         if (c->alias) addCombination(c->alias);
     }
   }
-  void addAlias(OutlineMember *m, const char *alias) { uses_[key(alias)].aliasOwners.push_back(m); }
-  void addCombination(const char *alias) { uses_[key(alias)].combinations++; }
+  void addAlias(OutlineMember *m, const char *alias) {
+    Use &u = use(alias);
+    if (!u.aliasOwner) {
+      u.aliasOwner = m;
+      return;
+    }
+    if (u.moreOwners == kNone) {
+      u.moreOwners = (uint32_t)moreOwners_.size();
+      moreOwners_.emplace_back();
+    }
+    moreOwners_[u.moreOwners].push_back(m);
+  }
+  void addCombination(const char *alias) { use(alias).combinations++; }
 
   // The rule of the editor's duplicate check: another member's name, another alias of the
   // table (a shared member and its stored member may carry the same), any combination alias.
-  bool inUse(const OutlineMember *member, const char *alias) const {
-    auto it = uses_.find(key(alias));
-    if (it == uses_.end()) return false;
-    const Use &u = it->second;
-    if (u.combinations || u.nameOwners > 1 || (u.nameOwners == 1 && u.nameOwner != member)) return true;
-    for (const OutlineMember *owner : u.aliasOwners) {
-      const bool twin = owner != member && (isShared(owner) || isShared(member)) &&
-                        sameText(owner->name, member->name, cs_);
-      if (owner != member && !twin) return true;
-    }
+  bool inUse(const OutlineMember *member, const char *alias) {
+    const Use *u = find(alias);
+    if (!u) return false;
+    if (u->combinations || u->nameOwners > 1 || (u->nameOwners == 1 && u->nameOwner != member)) return true;
+    if (u->aliasOwner && otherOwner(u->aliasOwner, member)) return true;
+    if (u->moreOwners != kNone)
+      for (const OutlineMember *owner : moreOwners_[u->moreOwners])
+        if (otherOwner(owner, member)) return true;
     return false;
   }
 
  private:
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
   struct Use {
-    uint32_t nameOwners = 0, combinations = 0;
-    const OutlineMember *nameOwner = nullptr;
-    std::vector<const OutlineMember *> aliasOwners;
+    uint32_t keyAt, keyLength, hash;
+    uint32_t nameOwners, combinations;
+    const OutlineMember *nameOwner, *aliasOwner;
+    uint32_t moreOwners;  // index into moreOwners_ of the owners after the first, or kNone
   };
-  std::string key(const char *text) const {
-    std::string k(strlen(text) + 1, '\0');
-    const size_t n = outNameSortKey(text, cs_, &k[0], k.size());
-    k.resize(n < k.size() ? n : k.size() - 1);
-    return k;
+
+  bool otherOwner(const OutlineMember *owner, const OutlineMember *member) const {
+    const bool twin = owner != member && (isShared(owner) || isShared(member)) && sameText(owner->name, member->name, cs_);
+    return owner != member && !twin;
   }
+  std::string_view key(const char *text) {
+    scratch_.assign(strlen(text) + 1, '\0');
+    const size_t n = outNameSortKey(text, cs_, &scratch_[0], scratch_.size());
+    return std::string_view(scratch_.data(), n < scratch_.size() ? n : scratch_.size() - 1);
+  }
+  std::string_view keyOf(const Use &u) const { return std::string_view(keys_.data() + u.keyAt, u.keyLength); }
+  void reserve(size_t keys) {
+    size_t size = 16;
+    while (size < 2 * keys) size *= 2;
+    slots_.assign(size, 0);
+    uses_.reserve(keys);
+  }
+  // The slot of a key: the one that holds it or the empty one where it goes.
+  static uint32_t hashOf(std::string_view k) { return (uint32_t)std::hash<std::string_view>()(k); }
+  size_t slotOf(std::string_view k, uint32_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
+      if (!slots_[i] || (uses_[slots_[i] - 1].hash == hash && keyOf(uses_[slots_[i] - 1]) == k)) return i;
+  }
+  const Use *find(const char *text) {
+    const std::string_view k = key(text);
+    const uint32_t at = slots_[slotOf(k, hashOf(k))];
+    return at ? &uses_[at - 1] : nullptr;
+  }
+  Use &use(const char *text) {
+    const std::string_view k = key(text);
+    const uint32_t hash = hashOf(k);
+    size_t slot = slotOf(k, hash);
+    if (slots_[slot]) return uses_[slots_[slot] - 1];
+    if (2 * (uses_.size() + 1) > slots_.size()) {
+      grow();
+      slot = slotOf(k, hash);
+    }
+    uses_.push_back(Use{(uint32_t)keys_.size(), (uint32_t)k.size(), hash, 0, 0, nullptr, nullptr, kNone});
+    keys_.append(k);
+    slots_[slot] = (uint32_t)uses_.size();
+    return uses_.back();
+  }
+  void grow() {
+    std::vector<uint32_t> old(slots_.size() * 2, 0);
+    slots_.swap(old);
+    const size_t mask = slots_.size() - 1;
+    for (uint32_t n = 1; n <= uses_.size(); n++) {
+      size_t i = uses_[n - 1].hash & mask;
+      while (slots_[i]) i = (i + 1) & mask;
+      slots_[i] = n;
+    }
+  }
+
   int cs_;
-  std::unordered_map<std::string, Use> uses_;
+  std::string scratch_, keys_;
+  std::vector<Use> uses_;
+  std::vector<uint32_t> slots_;
+  std::vector<std::vector<const OutlineMember *>> moreOwners_;
 };
 
 int findTable(const OutlineDocument *doc, const std::string &name) {
