@@ -187,6 +187,10 @@ class CRQDDimItemNode : public CRQDNode {
   void Activate(CHelpView* help, CPropertyView* property) override;
   void SetLocation(long location);
   void SetDimensionType(unsigned short type);
+  // Fills the lists the member-selection forms offer from the sheet's outline, each list
+  // only while it is empty; blocks go back to the composer's client-library instance.
+  void LoadOutlineInfo(QOROTLHANDLE outline);
+  void LoadOutlineInfo(QOROTLHANDLE outline, QORHINST instance);
 
   // Owned; they arrive with the find-member dialog.
   std::vector<CAttributeDimension*> m_attributeDimensions;
