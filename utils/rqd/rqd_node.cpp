@@ -132,6 +132,61 @@ void CRQDNode::OnReorder(CWnd*) {
     if (CRQDNode* node = NodeOf(i)) node->m_orderKey = key++;
 }
 
+namespace {
+
+// Copies an item and the items below it under `parent`; each node is told its new item.
+HTREEITEM rqdCopyItems(CTreeCtrl& tree, HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
+  int image = 0, selectedImage = 0;
+  tree.GetItemImage(item, image, selectedImage);
+  CString text = tree.GetItemText(item);
+  CRQDNode* node = reinterpret_cast<CRQDNode*>(tree.GetItemData(item));
+  HTREEITEM copy = tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, text, image,
+                                   selectedImage, 0, 0, reinterpret_cast<LPARAM>(node), parent, after);
+  if (!copy) return nullptr;
+  if (node) node->SetTreeItem(copy);
+  for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+    rqdCopyItems(tree, child, copy, TVI_LAST);
+  if (tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) tree.Expand(copy, TVE_EXPAND);
+  return copy;
+}
+
+// The items below a moved item keep their nodes: the old items let go of them first.
+void rqdReleaseItems(CTreeCtrl& tree, HTREEITEM item) {
+  tree.SetItemData(item, 0);
+  for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+    rqdReleaseItems(tree, child);
+}
+
+}  // namespace
+
+BOOL CRQDNode::MoveItem(HTREEITEM parent, HTREEITEM after) {
+  if (!m_treeView || !m_treeItem) return FALSE;
+  CTreeCtrl& tree = m_treeView->GetTreeCtrl();
+  HTREEITEM old = m_treeItem;
+  HTREEITEM moved = rqdCopyItems(tree, old, parent, after);
+  if (!moved) return FALSE;
+  rqdReleaseItems(tree, old);
+  tree.DeleteItem(old);
+  tree.SelectItem(moved);
+  return TRUE;
+}
+
+BOOL CRQDNode::DemoteItem() {
+  if (!m_treeView || !m_treeItem) return FALSE;
+  HTREEITEM previous = m_treeView->GetTreeCtrl().GetPrevSiblingItem(m_treeItem);
+  return previous && MoveItem(previous, TVI_LAST);
+}
+
+// The whole subtree moves, so children of a nested subset are never lost with the old item.
+BOOL CRQDNode::PromoteItem() {
+  if (!m_treeView || !m_treeItem) return FALSE;
+  CTreeCtrl& tree = m_treeView->GetTreeCtrl();
+  HTREEITEM parent = tree.GetParentItem(m_treeItem);
+  if (!parent) return FALSE;
+  HTREEITEM grandparent = tree.GetParentItem(parent);
+  return MoveItem(grandparent ? grandparent : TVI_ROOT, parent);
+}
+
 void CRQDNode::FillInsertItem(HTREEITEM parent, HTREEITEM after, TVINSERTSTRUCTA* item) {
   memset(item, 0, sizeof *item);
   item->hParent = parent;

@@ -86,6 +86,13 @@ class CRQDNode : public CObject {
 
  protected:
   void SetupKind(RqdNodeKind kind);
+  // Moves this node's item, with the items below it, under `parent` after `after`; the
+  // nodes go with their items and the moved item is selected. False when nothing moved.
+  BOOL MoveItem(HTREEITEM parent, HTREEITEM after);
+  // The level moves of subset and filter nodes: to the end of the previous sibling's
+  // children, or under the grandparent directly behind the former parent.
+  BOOL DemoteItem();
+  BOOL PromoteItem();
   // Shows form `index` of the property view (none while it is not built), then the help.
   void ShowFormAndHelp(int index, CHelpView* help, CPropertyView* property);
 };
@@ -228,6 +235,8 @@ class CRQDSubsetNode : public CRQDNode {
   BOOL CanDelete() override { return TRUE; }
   void CopyFrom(const CRQDNode* other) override;
   void* SyncObject() override;
+  BOOL Demote() { return DemoteItem(); }
+  BOOL Promote() { return PromoteItem(); }
   void SetSubset(CRQDSubset* subset, bool owns) { m_subset.Set(subset, owns); }
 
   RqdModelRef<CRQDSubset> m_subset;
@@ -299,6 +308,8 @@ class CRQDFilterNode : public CRQDNode {
   void CopyFrom(const CRQDNode* other) override;
   void Activate(CHelpView* help, CPropertyView* property) override;
   void* SyncObject() override;
+  BOOL Demote() { return DemoteItem(); }
+  BOOL Promote() { return PromoteItem(); }
   void SetFilter(CRQDFilter* filter, bool owns) { m_filter.Set(filter, owns); }
 
   RqdModelRef<CRQDFilter> m_filter;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "rqd_messages.h"
 #include "rqd_module.h"
 #include "rqd_node.h"
+#include "rqd_tree.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -201,6 +203,59 @@ int MenuState(HMENU menu, UINT command) {
     }
   }
   return -1;
+}
+
+// Subset nodes moved a level down and up in a real tree: the nodes keep their objects and
+// travel with the items below them; a move that has nowhere to go does nothing.
+TEST(RqdNodes, SubsetsDemotedAndPromotedWithTheirChildren) {
+  InitCommonControls();
+  CFrameWnd* frame = new CFrameWnd;
+  RECT rect = {0, 0, 300, 400};
+  ASSERT_TRUE(frame->Create(nullptr, "nodes", WS_OVERLAPPEDWINDOW, rect));
+  CRQDTreeView* tree = new CRQDTreeView;
+  ASSERT_TRUE(tree->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, frame, 1));
+  tree->OnFrameCreated();
+  CRQDDimItemNode* item = new CRQDDimItemNode("Market");
+  HTREEITEM market = tree->InsertNode(item, TVI_ROOT, TVI_LAST);
+  auto subset = [&](const char* name, HTREEITEM parent) {
+    CRQDSubsetNode* node = new CRQDSubsetNode;
+    node->SetName(name);
+    node->SetSubset(new CRQDSubset, true);
+    tree->InsertNode(node, parent, TVI_LAST);
+    return node;
+  };
+  CRQDSubsetNode* a = subset("A", market);
+  CRQDSubsetNode* b = subset("B", market);
+  CRQDSubsetNode* b1 = subset("B1", b->m_treeItem);
+  CRQDSubset* bSubset = b->m_subset.Get();
+  CTreeCtrl& ctrl = tree->GetTreeCtrl();
+  auto shape = [&](HTREEITEM parent) {
+    std::string text;
+    for (HTREEITEM i = ctrl.GetChildItem(parent); i; i = ctrl.GetNextSiblingItem(i)) {
+      text += std::string(ctrl.GetItemText(i)) + (ctrl.GetChildItem(i) ? "(" : "");
+      for (HTREEITEM c = ctrl.GetChildItem(i); c; c = ctrl.GetNextSiblingItem(c))
+        text += std::string(ctrl.GetItemText(c)) + (ctrl.GetChildItem(c) ? "+" : "") + " ";
+      text += ctrl.GetChildItem(i) ? ") " : " ";
+    }
+    return text;
+  };
+  EXPECT_EQ("A B(B1 ) ", shape(market));
+
+  EXPECT_FALSE(a->Demote());  // no previous sibling
+  ASSERT_TRUE(b->Demote());
+  EXPECT_EQ("A(B+ ) ", shape(market));
+  EXPECT_EQ(b, tree->NodeOf(b->m_treeItem));
+  EXPECT_EQ(b1, tree->NodeOf(b1->m_treeItem));
+  EXPECT_EQ(b->m_treeItem, ctrl.GetParentItem(b1->m_treeItem));
+  EXPECT_EQ(bSubset, b->m_subset.Get());
+  EXPECT_EQ(b->m_treeItem, ctrl.GetSelectedItem());
+
+  ASSERT_TRUE(b->Promote());
+  EXPECT_EQ("A B(B1 ) ", shape(market));
+  EXPECT_EQ(b->m_treeItem, ctrl.GetParentItem(b1->m_treeItem));
+  ASSERT_TRUE(b1->Promote());  // behind its former parent
+  EXPECT_EQ("A B B1 ", shape(market));
+  ::DestroyWindow(frame->m_hWnd);
 }
 
 TEST(RqdNodes, ContextMenusFromTheLibraryUpdatedByKind) {
