@@ -84,6 +84,18 @@ endif()
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_draw.cpp)
 endif()
+# The draw window's open, paint, scroll, expand, go-to and view toggle under Wine on 10^4 to
+# 10^6 members (a console on a seeded store, like the Wine tests; never run by CTest).
+qor_add_benchmark(bench_outline_window
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/console_harness.cpp
+          ${CMAKE_SOURCE_DIR}/admin/outline/tests/bench_outline_window.cpp
+  LIBS brolland_core qor_testsupport gtest_main gmock)
+if(QOR_WIN32)
+  add_dependencies(bench_outline_window test_console_res tollrick morvath qormbrn wembrick)
+  target_include_directories(bench_outline_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    ${CMAKE_SOURCE_DIR}/admin/outline/resources)
+  target_compile_definitions(bench_outline_window PRIVATE QOR_RESOURCE_BIN="${CMAKE_BINARY_DIR}/bin")
+endif()
 # Generating a currency outline: the command and its database dialogs.
 target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_gencur.cpp)
 if(TARGET test_outline_win)
