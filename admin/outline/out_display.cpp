@@ -1,6 +1,7 @@
 // The outline editor's display walk, page, row texts and tree lines (portable).
 #include "out_display.h"
 
+#include <limits.h>
 #include <string.h>
 
 #include "gc_chars.h"
@@ -360,7 +361,28 @@ int outRowTextX(const OutlineMember *m, const OutlineRowGeometry &g) {
   return outRowBitmapX(m, g) + g.bitmapWidth + 2;
 }
 
-std::vector<OutlineSegment> outRowTreeLines(const OutlineMember *m, int row, const OutlineRowGeometry &g) {
+namespace {
+
+// Puts m and its ancestors into the path by generation, walking up only until an ancestor is
+// already there. False when a parent's generation is out of step with its child's: the path
+// is then emptied and no good for sharing.
+bool joinPath(OutlineLinePath *path, const OutlineMember *m) {
+  std::vector<const OutlineMember *> &at = path->byGeneration;
+  if (at.size() <= m->generation) at.resize(m->generation + 1, nullptr);
+  for (const OutlineMember *a = m; a && at[a->generation] != a; a = a->parent) {
+    at[a->generation] = a;
+    if (a->parent && a->parent->generation + 1 != a->generation) {
+      at.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<OutlineSegment> outPageRowTreeLines(OutlineLinePath *path, const OutlineMember *m, int row,
+                                                const OutlineRowGeometry &g, int width) {
   std::vector<OutlineSegment> lines;
   if (!m || m->generation <= 1 || hidden(m)) return lines;
   const int L = g.lineHeight, I = g.indentWidth, b = g.bitmapWidth;
@@ -371,10 +393,27 @@ std::vector<OutlineSegment> outRowTreeLines(const OutlineMember *m, int row, con
   lines.push_back({x0 - 5, mid, xl, mid});
   lines.push_back({xl, mid, xl, (row - 1) * L + b - (firstWithNext ? 0 : 1)});
   if (next) lines.push_back({xl, mid, xl, (row + 1) * L + 1});
+  // One vertical line for each ancestor below the dimensions that has a member shown after
+  // it, at its own level's x; lines off either side of the window are left out.
+  const bool shared = joinPath(path, m);
   const OutlineMember *a = m->parent;
-  for (int k = (int)m->generation - 2; k >= 1 && a; k--, a = a->parent) {
+  for (int k = (int)m->generation - 2; k >= 1 && a; k--) {
     xl -= I;
-    if (hasShownNext(a)) lines.push_back({xl, (row - 1) * L + b, xl, (row + 1) * L});
+    if (shared && xl - I >= width) {
+      // Straight to the rightmost level inside the window.
+      const int skip = (xl - width) / I < k - 1 ? (xl - width) / I : k - 1;
+      k -= skip;
+      xl -= skip * I;
+      a = path->byGeneration[(size_t)k + 1];
+    }
+    if (xl < 0) break;
+    if (xl < width && hasShownNext(a)) lines.push_back({xl, (row - 1) * L + b, xl, (row + 1) * L});
+    a = shared ? path->byGeneration[(size_t)k] : a->parent;
   }
   return lines;
+}
+
+std::vector<OutlineSegment> outRowTreeLines(const OutlineMember *m, int row, const OutlineRowGeometry &g) {
+  OutlineLinePath path;
+  return outPageRowTreeLines(&path, m, row, g, INT_MAX);
 }

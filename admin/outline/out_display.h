@@ -113,6 +113,14 @@ struct OutlineSegment {
   int x1, y1, x2, y2;
 };
 std::vector<OutlineSegment> outRowTreeLines(const OutlineMember *member, int row, const OutlineRowGeometry &g);
+// The same for the rows of one paint, given in display order: the ancestors of the last row
+// are kept by generation, so each row walks up only to where it joins them, and only the
+// levels whose lines fall within [0, width) are looked at.
+struct OutlineLinePath {
+  std::vector<const OutlineMember *> byGeneration;
+};
+std::vector<OutlineSegment> outPageRowTreeLines(OutlineLinePath *path, const OutlineMember *member, int row,
+                                                const OutlineRowGeometry &g, int width);
 // Left edge of a member's bitmap and of its name.
 int outRowBitmapX(const OutlineMember *member, const OutlineRowGeometry &g);
 int outRowTextX(const OutlineMember *member, const OutlineRowGeometry &g);

@@ -186,14 +186,17 @@ void drawBitmap(HDC dc, HBITMAP bitmap, int x, int y) {
   DeleteDC(mem);
 }
 
-void paintRow(HDC dc, OutlineDocument *doc, OutlineMember *m, int row) {
+// path: the ancestors of the rows painted before this one; width: the client area's.
+void paintRow(HDC dc, OutlineDocument *doc, OutlineMember *m, int row, OutlineLinePath *path, int width) {
   OutlineEditorState *s = doc->editor;
   if (m->attributeRole == OUT_ROLE_ATTRIBUTE_CALC) return;
   const OutlineRowGeometry g = geometryOf(s);
-  for (const OutlineSegment &seg : outRowTreeLines(m, row, g)) {
+  for (const OutlineSegment &seg : outPageRowTreeLines(path, m, row, g, width)) {
     MoveToEx(dc, seg.x1, seg.y1, nullptr);
     LineTo(dc, seg.x2, seg.y2);
   }
+  // A row indented past the window's right edge shows only its ancestors' lines.
+  if (outRowBitmapX(m, g) >= width) return;
   int bitmap = m->expandState == OUT_EXPAND_EXPANDED ? 1 : m->expandState == OUT_EXPAND_COLLAPSED ? 0 : 2;
   drawBitmap(dc, s->bitmaps[bitmap], outRowBitmapX(m, g), row * s->lineHeight);
   int x = outRowTextX(m, g);
@@ -236,7 +239,11 @@ void onPaint(HWND draw) {
     if (outBuildPage(d, doc->root, (uint32_t)visibleRows(s) + 1) == OUT_OK) {
       s->topRow = d->topRow;
       int first = ps.rcPaint.top / s->lineHeight, last = ps.rcPaint.bottom / s->lineHeight;
-      for (int i = first < 0 ? 0 : first; i <= last && i < (int)d->rowCount; i++) paintRow(dc, doc, d->rows[i], i);
+      RECT client;
+      GetClientRect(draw, &client);
+      OutlineLinePath path;
+      for (int i = first < 0 ? 0 : first; i <= last && i < (int)d->rowCount; i++)
+        paintRow(dc, doc, d->rows[i], i, &path, client.right);
     }
     SelectObject(dc, old);
   }

@@ -2,6 +2,7 @@
 // the scroll position, row texts over every annotation and the tree lines of a row.
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <string.h>
 
 #include <algorithm>
@@ -360,6 +361,64 @@ TEST(OutlineDisplay, TreeLinesOfFirstMiddleAndLastChildren) {
   EXPECT_EQ(2u, outRowTreeLines(f["Product"], 7, g).size());
   EXPECT_EQ(40 + 10 + 2, outRowTextX(f["Q1"], g));
   EXPECT_EQ(20, outRowBitmapX(f["Q1"], {16, 20, 10, 1}));
+}
+
+bool sameSegments(const std::vector<OutlineSegment> &a, const std::vector<OutlineSegment> &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++)
+    if (a[i].x1 != b[i].x1 || a[i].y1 != b[i].y1 || a[i].x2 != b[i].x2 || a[i].y2 != b[i].y2) return false;
+  return true;
+}
+
+// A paint's rows share their ancestors: every row of the walk gets the lines it gets alone,
+// in a wide window, scrolled or not, and also after generations went out of step.
+TEST(OutlineDisplay, PageTreeLinesMatchTheRowsAlone) {
+  EditFixture f;
+  for (int hpos : {0, 1, 2}) {
+    for (bool broken : {false, true}) {
+      SCOPED_TRACE(std::to_string(hpos) + (broken ? " broken" : ""));
+      if (broken) f["Feb"]->generation = 7;  // out of step with its parent
+      const OutlineRowGeometry g = {16, 20, 10, hpos};
+      OutlineLinePath path;
+      int row = 0;
+      for (OutlineMember *m = f.doc->root; m; m = outDisplayNext(m), row++) {
+        EXPECT_TRUE(sameSegments(outRowTreeLines(m, row, g), outPageRowTreeLines(&path, m, row, g, INT_MAX)))
+            << m->name;
+      }
+      if (broken) f["Feb"]->generation = f["Feb"]->parent->generation + 1;
+    }
+  }
+}
+
+// A chain deeper than the window is wide: only the levels inside the window are looked at,
+// and the lines are those of the levels there.
+TEST(OutlineDisplay, PageTreeLinesOfADeepChainStayInsideTheWindow) {
+  OutlineMember *root = outNewMember(1);
+  OutlineMember *at = root;
+  std::vector<OutlineMember *> chain;
+  for (uint32_t gen = 2; gen <= 2000; gen++) {
+    OutlineMember *m = outNewMember(gen);
+    outAddFirstChild(at, m);
+    // Every member of the chain has a sibling after it, so every level draws a line.
+    OutlineMember *sibling = outNewMember(gen);
+    outInsertAfter(m, sibling);
+    chain.push_back(m);
+    at = m;
+  }
+  const OutlineRowGeometry g = {16, 20, 10, 0};
+  const int width = 400;
+  OutlineLinePath path;
+  std::vector<OutlineSegment> lines = outPageRowTreeLines(&path, chain.back(), 0, g, width);
+  std::vector<OutlineSegment> wanted;
+  for (const OutlineSegment &s : outRowTreeLines(chain.back(), 0, g))
+    if (std::max(s.x1, s.x2) >= 0 && std::min(s.x1, s.x2) < width && s.x1 == s.x2 && s.y1 < 0) wanted.push_back(s);
+  std::vector<OutlineSegment> vertical;
+  for (const OutlineSegment &s : lines)
+    if (s.x1 == s.x2 && s.y1 < 0) vertical.push_back(s);
+  EXPECT_EQ(20u, vertical.size());  // generations 2 to 21 have x 5 to 385
+  EXPECT_TRUE(sameSegments(wanted, vertical));
+  for (const OutlineSegment &s : vertical) EXPECT_LT(s.x1, width);
+  outFreeMemberTree(root, 1);
 }
 
 }  // namespace
