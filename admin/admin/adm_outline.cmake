@@ -114,3 +114,6 @@ target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_print
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_print.cpp)
 endif()
+qor_add_benchmark(bench_print
+  SOURCES ${CMAKE_SOURCE_DIR}/admin/outline/tests/bench_print_win.cpp
+  LIBS brolland_core qor_outline_testgen)

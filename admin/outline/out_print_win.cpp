@@ -326,5 +326,7 @@ int outPrintOutline(HWND draw) {
   if (g_cancelDialog) DestroyWindow(g_cancelDialog);
   g_cancelDialog = nullptr;
   api.DeleteDC(dc);
-  return result || g_cancelled ? 1 : 0;
+  const bool cancelled = g_cancelled;
+  g_cancelled = false;  // a later print into another DC starts afresh
+  return result || cancelled ? 1 : 0;
 }

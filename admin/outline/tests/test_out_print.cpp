@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "adm_editor.h"
+#include "file_printer.h"
 #include "gui_test.h"
+#include "objects_fixture.h"
 #include "otl_describe.h"
 #include "out_open.h"
+#include "out_store_editor.h"
 #include "out_print_win.h"
 #include "out_win_test.h"
 #include "resources/wembrick_ids.h"
@@ -435,6 +438,135 @@ TEST_F(OutlinePrintWin, CancelStopsAtThePageBreakAndAbortsTheDocument) {
   EXPECT_EQ(g_calls, (Calls{"StartDoc " + S(253), "StartPage", "EndPage", "AbortDoc", "DeleteDC"}));
   EXPECT_EQ(textLines(readRecords(g_lastFile), 16), "1:Basic|2:Year|3:Q1");
   EXPECT_FALSE(cancelDialog()) << "the cancel dialog is gone";
+}
+
+// ---- from the editor's menu to the printer's file ----
+
+// With QOR_SHOT_DIR set, a window is saved there for the screenshot scene.
+void saveShot(HWND wnd, const char *file) {
+  char dir[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableA("QOR_SHOT_DIR", dir, sizeof dir);
+  if (n == 0 || n >= sizeof dir) return;
+  ShowWindow(wnd, SW_SHOWNA);
+  UpdateWindow(wnd);
+  qortest::PumpMessages(300);
+  EXPECT_TRUE(qortest::SaveWindowBitmap(wnd, (std::string(dir) + "\\" + file).c_str()));
+}
+
+const char kConsoleStore[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+)";
+
+class OutlinePrintConsole : public objtest::ConsoleOnStore {
+ protected:
+  const char *fixture() const override { return kConsoleStore; }
+  void SetUp() override {
+    ConsoleOnStore::SetUp();
+    if (HasFatalFailure()) return;
+    outOpenApi() = outOpenDefaults();
+    outtest::openBasicEditor(&editor_, &doc_, &draw_);
+    if (HasFatalFailure()) return;
+    // Year with four quarters of three months, Market with two regions of 20 cities.
+    OutlineMember *year = addTestMember(doc_->root, "Year");
+    year->dimensionType = OUT_DIM_TIME;
+    for (int q = 1; q <= 4; q++) {
+      OutlineMember *quarter = addTestMember(year, ("Qtr" + std::to_string(q)).c_str());
+      for (int m = 1; m <= 3; m++) addTestMember(quarter, ("Month" + std::to_string(3 * (q - 1) + m)).c_str());
+    }
+    OutlineMember *market = addTestMember(doc_->root, "Market");
+    for (const char *region : {"East", "West"}) {
+      OutlineMember *r = addTestMember(market, region);
+      for (int c = 1; c <= 20; c++) addTestMember(r, (std::string(region) + "City" + std::to_string(c)).c_str());
+    }
+    outSetText(&doc_->root->firstChild->firstChild->firstChild->formula, "Sales - Cost;\nMarket;");
+    outRefreshDrawWindow(draw_);
+    settle();
+  }
+  void TearDown() override {
+    if (IsWindow(editor_)) {
+      qortest::DialogWatcher watcher;
+      watcher.ThenPress(IDNO);
+      PostMessageA(editor_, WM_CLOSE, 0, 0);
+      settle();
+    }
+    admFreePrintDefaults();
+    admInitPrintDefaults();
+    ConsoleOnStore::TearDown();
+  }
+  static void settle() { objtest::settle(); }
+  OutlineMember *addTestMember(OutlineMember *parent, const char *name) {
+    OutlineMember *m = outNewMember(0);
+    outSetText(&m->name, name);
+    OutlineMember *last = parent->firstChild;
+    while (last && last->nextSibling) last = last->nextSibling;
+    if (last) outInsertAfter(last, m);
+    else outAddFirstChild(parent, m);
+    return m;
+  }
+  HWND editor_ = nullptr, draw_ = nullptr;
+  OutlineDocument *doc_ = nullptr;
+};
+
+TEST_F(OutlinePrintConsole, FileMenuPrintLandsOnTheFilePrinter) {
+  const std::string output = root_ + "outline.ps";
+  DeleteFileA(output.c_str());
+  ASSERT_TRUE(qortest::UseFilePrinter(output)) << "Wine's spooler and PostScript driver";
+  admFreePrintDefaults();
+  admInitPrintDefaults();
+  std::string printer;
+  bool cancelSeen = false, frameDisabled = false;
+  {
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog &d) {
+      printer = qortest::GetText(GetDlgItem(d.hwnd, OUT_PR_PRINTER));
+      CheckDlgButton(d.hwnd, OUT_PR_FORMULAS, BST_CHECKED);
+      CheckDlgButton(d.hwnd, OUT_PR_PAGE_NUMBERS, BST_CHECKED);
+      CheckRadioButton(d.hwnd, OUT_PR_ALL_MEMBERS, OUT_PR_SHOWN_MEMBERS, OUT_PR_ALL_MEMBERS);
+      saveShot(d.hwnd, "print-options.bmp");
+      qortest::ClickButton(d.hwnd, IDOK);
+    });
+    watcher.Then([&](const qortest::SeenDialog &d) {
+      cancelSeen = true;
+      frameDisabled = !IsWindowEnabled(g_hwndFrame);
+      saveShot(d.hwnd, "print-cancel.bmp");
+    });
+    // File > Print of the console's menu goes to the active editor.
+    qortest::SendCommand(g_hwndFrame, OUT_CMD_PRINT);
+    settle();
+  }
+  EXPECT_EQ(printer, qortest::kFilePrinterName);
+  EXPECT_TRUE(IsWindowEnabled(g_hwndFrame));
+  if (cancelSeen) {
+    EXPECT_TRUE(frameDisabled) << "the console's frame is disabled while printing";
+  }
+  const int lines = 1 + 2 + 4 * 4 + 1 + 1 + 2 * 21;  // root, dimensions, quarters with months, formula lines, market
+  const int perPage = static_cast<int>(doc_->editor->printOptions->linesPerPage) - 3;
+  ASSERT_GT(perPage, 10);
+  EXPECT_EQ(qortest::CountPrintedPages(output), (lines + perPage - 1) / perPage);
+
+  // The printed page as the walk draws it, for the scene: drawn on a white window.
+  char dir[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableA("QOR_SHOT_DIR", dir, sizeof dir);
+  if (n && n < sizeof dir) {
+    PrintOptions options = *doc_->editor->printOptions;
+    HWND page = CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE | SS_WHITERECT, 0, 0, 460, 700, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+    qortest::PumpMessages(300);
+    HDC dc = GetDC(page);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    AdmPrintApi saved = admPrintApi();
+    g_vertical = 1 << 20;
+    admPrintApi().GetDeviceCaps = FakeCaps;
+    EXPECT_EQ(outPrintOutlineToDC(dc, doc_, &options), 0);
+    admPrintApi() = saved;
+    ReleaseDC(page, dc);
+    GdiFlush();
+    qortest::PumpMessages(300);
+    EXPECT_TRUE(qortest::SaveWindowBitmap(page, (std::string(dir) + "\\print-page.bmp").c_str()));
+    DestroyWindow(page);
+  }
 }
 
 }  // namespace
