@@ -22,12 +22,24 @@ double seconds(std::chrono::steady_clock::time_point since) {
 int g_pages = 0;
 int WINAPI countPage(HDC) { return ++g_pages; }
 int WINAPI startPage(HDC) { return 1; }
+// A page of printer size, 4000 by 6000 units, and a font of 16-unit lines whatever the
+// metafile's reference device has.
+int WINAPI pageCaps(HDC, int index) { return index == VERTRES ? 6000 : index == HORZRES ? 4000 : 0; }
+BOOL WINAPI fontMetrics(HDC dc, TEXTMETRICA *tm) {
+  GetTextMetricsA(dc, tm);
+  tm->tmHeight = 16;
+  tm->tmExternalLeading = 0;
+  tm->tmAveCharWidth = 7;
+  return TRUE;
+}
 
 }  // namespace
 
 int main() {
   admPrintApi().EndPage = countPage;
   admPrintApi().StartPage = startPage;
+  admPrintApi().GetDeviceCaps = pageCaps;
+  admPrintApi().GetTextMetrics = fontMetrics;
   std::printf("%-28s %9s %9s %8s %10s\n", "print", "members", "pages", "s", "us/member");
   for (uint32_t members : {10000u, 100000u}) {
     GenOptions g;

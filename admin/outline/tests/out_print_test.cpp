@@ -217,7 +217,9 @@ TEST(OutlinePrint, AliasModesPrintTheirTablesWithCombinationAliases) {
     outPrintMember(&p.c, f["P1"]);
     EXPECT_EQ(p.detailLines(), k.p1) << k.mode;
     for (const Call &d : p.out.of('D')) {
-      if (d.text[0] == '<') EXPECT_EQ(d.text, "<89>");
+      if (d.text[0] == '<') {
+        EXPECT_EQ(d.text, "<89>");
+      }
       EXPECT_EQ(d.x1, d.text[0] == '<' ? 2 * 5 * kCw + 3 * kCw : 2 * 5 * kCw + 3 * kCw + 4 * kCw) << d.text;
     }
   }
@@ -246,8 +248,11 @@ TEST(OutlinePrint, FormulaLinesContinueUnderTheFirstCharacterAndLongTextsWrap) {
     EXPECT_EQ(outPrintMember(&p.c, f["Jan"]), 0);
     EXPECT_EQ(p.detailLines(), k.lines) << k.name;
     EXPECT_EQ(p.page.line, 1 + k.linesUsed) << k.name;
-    for (const Call &d : p.out.of('D'))
-      if (d.text[0] != '<' && k.width > 132) EXPECT_EQ(d.x1, 132) << k.name;
+    for (const Call &d : p.out.of('D')) {
+      if (d.text[0] != '<' && k.width > 132) {
+        EXPECT_EQ(d.x1, 132) << k.name;
+      }
+    }
   }
 }
 
