@@ -61,14 +61,18 @@ int main() {
     o.aliasMode = OUT_PRINT_ALIAS_ALL;
     o.formula = o.storage = o.category = o.consolidation = o.associations = o.properties = o.names = 1;
     o.allMembers = o.pageNumbers = 1;
-    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    g_pages = 0;
-    auto start = std::chrono::steady_clock::now();
-    int result = outPrintOutlineToDC(dc, doc, &o);
-    double s = seconds(start);
-    DeleteEnhMetaFile(CloseEnhMetaFile(dc));
-    std::printf("%-28s %9u %9d %8.2f %10.2f%s\n", "every detail, page numbers", count, g_pages, s,
-                1e6 * s / count, result ? "  (walk ended early)" : "");
+    // Into a metafile, and into a memory DC that keeps nothing (the walk and GDI alone).
+    for (int kind = 0; kind < 2; kind++) {
+      HDC dc = kind == 0 ? CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr) : CreateCompatibleDC(nullptr);
+      g_pages = 0;
+      auto start = std::chrono::steady_clock::now();
+      int result = outPrintOutlineToDC(dc, doc, &o);
+      double s = seconds(start);
+      if (kind == 0) DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+      else DeleteDC(dc);
+      std::printf("%-28s %9u %9d %8.2f %10.2f%s\n", kind == 0 ? "metafile, every detail" : "memory DC, every detail",
+                  count, g_pages, s, 1e6 * s / count, result ? "  (walk ended early)" : "");
+    }
     freeGenerated(doc);
   }
   return 0;
