@@ -121,3 +121,11 @@ target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_clip_
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_clip.cpp)
 endif()
+# Printing the outline: the options dialog, the printing loop and its cancel dialog.
+target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_print_win.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_print.cpp)
+endif()
+qor_add_benchmark(bench_print
+  SOURCES ${CMAKE_SOURCE_DIR}/admin/outline/tests/bench_print_win.cpp
+  LIBS brolland_core qor_outline_testgen)

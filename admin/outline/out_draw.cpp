@@ -19,6 +19,7 @@
 #include "out_open.h"
 #include "out_prefs_win.h"
 #include "out_presave.h"
+#include "out_print.h"
 #include "out_verify_win.h"
 #include "out_walk.h"
 #include "resources/wembrick_ids.h"
@@ -159,6 +160,9 @@ LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
     s->editProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(s->editBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(outInPlaceEditProc)));
   }
+  s->printOptions = static_cast<PrintOptions *>(outAlloc(sizeof(PrintOptions)));
+  if (!s->printOptions) return -1;
+  outInitPrintOptions(s->printOptions, draw);
   outSetUndoRecord(doc, OUT_UNDO_NONE, nullptr);
   return 0;
 }
@@ -858,6 +862,7 @@ void outFreeEditorDocument(HWND draw, OutlineDocument *doc, int freeAll) {
       if (b) DeleteObject(b);
     if (s->font && s->font != static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) DeleteObject(s->font);
     outFreeDisplay(&s->display);
+    outFree(s->printOptions);
     outFree(s);
     doc->editor = nullptr;
   }

@@ -9,6 +9,7 @@
 #include "out_glnames.h"
 #include "out_open.h"
 #include "out_prefs_win.h"
+#include "out_print_win.h"
 #include "out_textfile_win.h"
 #include "out_storage_win.h"
 #include "out_verify_win.h"
@@ -40,6 +41,7 @@ void cmdImportAliases(HWND draw, OutlineDocument *, UINT) { outImportAliasComman
 void cmdExportAliases(HWND draw, OutlineDocument *, UINT) { outExportAliasDialog(draw); }
 void cmdDataStorage(HWND draw, OutlineDocument *, UINT) { outDataStorageDialog(draw); }
 void cmdTimeSeries(HWND draw, OutlineDocument *, UINT) { outDtsDialog(draw); }
+void cmdPrint(HWND draw, OutlineDocument *, UINT) { outPrintOutline(draw); }
 
 const struct {
   UINT id;
@@ -93,6 +95,7 @@ const struct {
     {OUT_CMD_CUT, outCmdCut},
     {OUT_CMD_PASTE_CHILD, outCmdPaste},
     {OUT_CMD_PASTE_SIBLING, outCmdPaste},
+    {OUT_CMD_PRINT, cmdPrint},
 };
 
 }  // namespace

@@ -53,6 +53,7 @@ struct OutlineEditorState {
   HCURSOR cursors[5];   // move child, paste child, move sibling, paste sibling, no move
   uint32_t autoScroll;  // timer 1 runs: a drag left the window
   LOGFONTA logFont;     // the editor font as the preferences gave it
+  struct PrintOptions *printOptions;  // what the print dialog last chose
 };
 
 // What the in-place edit box is open for; the member property sheet uses 3 and 4.
