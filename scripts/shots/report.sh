@@ -1,7 +1,9 @@
 # Scene "report": the report-script editor from the console's menus on the seeded server.
 # report-editor.png (report script Summary of Finance Plan opened from the browser),
 # report-replace.png (the Replace dialog after a find: Replace enabled), report-options.png
-# (the output options), report-messages.png (the server messages a run collected: the
+# (the output options), report-saveas.png (File > Save As: the object dialog saving to the
+# server), report-print.png (File > Print: the page-number option before printing),
+# report-messages.png (the server messages a run collected: the
 # commands the embedded report writer ignored) and report-viewer.png (the run's output).
 shots_passwords
 shots_fresh_root
@@ -33,6 +35,20 @@ shots_settle 0.5
 shots_shoot report-options.png
 shots_keys Escape
 shots_wait_gone '#32770' 'ﾚﾎﾟｰﾄ出力ｵﾌﾟｼｮﾝ'
+
+shots_keys F10 f a
+shots_wait '#32770' - 212 >/dev/null
+shots_settle 0.5
+shots_shoot report-saveas.png
+shots_keys Escape
+shots_wait_gone '#32770' - 212
+
+shots_keys F10 f p
+shots_wait '#32770' 'ﾚﾎﾟｰﾄ ｽｸﾘﾌﾟﾄの印刷' 103 >/dev/null
+shots_settle 0.5
+shots_shoot report-print.png
+shots_keys Escape
+shots_wait_gone '#32770' 'ﾚﾎﾟｰﾄ ｽｸﾘﾌﾟﾄの印刷'
 
 shots_keys F10 r r
 shots_wait '#32770' 'ﾚﾎﾟｰﾄ ﾒｯｾｰｼﾞ' 101 >/dev/null
