@@ -7,3 +7,9 @@ target_sources(brolland_core PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/adm_repfind.cpp)
 
 target_sources(test_console PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_report.cpp)
+
+# Sending, collecting and Replace all in the windows, the server's time left out.
+qor_add_benchmark(bench_report
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench_report.cpp
+  LIBS brolland_core qor_testsupport)
+add_dependencies(bench_report tollrick morvath)

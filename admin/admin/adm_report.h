@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <cstdio>
+
 #include "adm_folder.h"
 #include "adm_main.h"
 #include "adm_services.h"
@@ -71,6 +73,8 @@ struct AdmReportApi {
   int (*GCStrcmp)(const char*, const char*, unsigned long) = nullptr;
   BOOL(WINAPI* GetSaveFileName)(OPENFILENAMEA*) = ::GetSaveFileNameA;
   BOOL(WINAPI* ChooseFont)(CHOOSEFONTA*) = ::ChooseFontA;
+  // How a run opens the viewer's copy and the output file, so tests can hand it a full device.
+  FILE* (*OpenOutput)(const char*, const char*) = ::fopen;
 };
 AdmReportApi& admReportApi();
 

@@ -51,6 +51,13 @@ void closeAndRemove(FILE*& file, char* path) {
   path[0] = '\0';
 }
 
+// Closes an output file; false when any of it failed to reach the disk. The flush is its own
+// step because some C runtimes' fclose hides a failed flush of the last buffer.
+bool closeOutput(FILE* file) {
+  bool flushed = fflush(file) == 0 && !ferror(file);
+  return fclose(file) == 0 && flushed;
+}
+
 // Writes one output string with CR LF line ends; false when the write failed.
 bool writeOutput(FILE* file, AdmCrlfState* state, const char* text, size_t length, std::string& scratch) {
   scratch.clear();
@@ -197,7 +204,7 @@ int admCollectReportOutput(HWND owner, QORHCTX context, RepOutputOptions* option
   FILE* viewerFile = nullptr;
   FILE* outputFile = nullptr;
   if (options->destinations & 1) {
-    if (admMakeTempFileName(viewerPath, sizeof viewerPath)) viewerFile = fopen(viewerPath, "wb");
+    if (admMakeTempFileName(viewerPath, sizeof viewerPath)) viewerFile = api.OpenOutput(viewerPath, "wb");
     if (!viewerFile) {
       closeAndRemove(viewerFile, viewerPath);
       admMessageBox(owner, g_hMessageLib, IDS_REPORT_VIEWER_FILE, 0, MB_ICONEXCLAMATION);
@@ -205,7 +212,7 @@ int admCollectReportOutput(HWND owner, QORHCTX context, RepOutputOptions* option
   }
   // A file that cannot be opened leaves the viewer and the printer their output.
   if (options->destinations & 4) {
-    outputFile = fopen(options->fileName, "wb");
+    outputFile = api.OpenOutput(options->fileName, "wb");
     if (!outputFile) admMessageBox(owner, g_hMessageLib, IDS_REPORT_OUTPUT_FILE, 0, MB_ICONEXCLAMATION);
   }
   ReportPrintJob job;
@@ -234,7 +241,7 @@ int admCollectReportOutput(HWND owner, QORHCTX context, RepOutputOptions* option
   }
 
   if (viewerFile) {
-    bool closed = fclose(viewerFile) == 0;
+    bool closed = closeOutput(viewerFile);
     viewerFile = nullptr;
     if (!closed) {
       closeAndRemove(viewerFile, viewerPath);
@@ -259,7 +266,7 @@ int admCollectReportOutput(HWND owner, QORHCTX context, RepOutputOptions* option
       }
     }
   }
-  if (outputFile && fclose(outputFile) != 0)
+  if (outputFile && !closeOutput(outputFile))
     admMessageBox(owner, g_hMessageLib, IDS_REPORT_OUTPUT_WRITE, 0, MB_ICONEXCLAMATION);
   if (printStarted) admReportPrintEnd(&job);
   return 0;

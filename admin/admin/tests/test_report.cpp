@@ -218,6 +218,93 @@ TEST_F(ReportEditor, RunsToEveryCombinationOfViewerPrinterAndFile) {
   }
 }
 
+// Write failures, on a device that takes no byte (Wine shows the Unix root as Z:): a short
+// output fails when its file closes, a long one at its first write. Each says which file
+// failed, once, and the other destination still gets the whole output.
+const char kFullDevice[] = "Z:\\dev\\full";
+bool g_viewerFails = false;
+std::string g_viewerCopy;  // the path of the viewer's temporary copy, sent to the full device
+FILE* OpenViewerOnFullDevice(const char* path, const char* mode) {
+  if (!g_viewerFails || !strstr(path, "\\QOR") || !strstr(path, ".TMP")) return fopen(path, mode);
+  g_viewerCopy = path;
+  return fopen(kFullDevice, mode);
+}
+std::string g_longLine;
+QORSTS QORAPI LongFetch(QORHCTX, char** text) {
+  static char tail[] = "tail\n";
+  *text = nullptr;
+  switch (g_fetches++) {
+    case 0: *text = &g_longLine[0]; return 0;
+    case 1: *text = tail; return 0;
+  }
+  return 0;
+}
+
+TEST_F(ReportEditor, WriteFailuresNameTheirFileOnceAndSpareTheOtherDestination) {
+  logIn();
+  g_longLine = std::string(10000, 'x') + "\n";
+  const std::string longOutput = std::string(10000, 'x') + "\r\ntail\r\n";
+  const struct {
+    const char* name;
+    bool viewerFails, fileFails, longOutput;
+    std::vector<UINT> said;
+  } cases[] = {
+      {"viewer copy, short output", true, false, false, {IDS_REPORT_VIEWER_WRITE}},
+      {"viewer copy, long output", true, false, true, {IDS_REPORT_VIEWER_WRITE}},
+      {"output file, short output", false, true, false, {IDS_REPORT_OUTPUT_WRITE}},
+      {"output file, long output", false, true, true, {IDS_REPORT_OUTPUT_WRITE}},
+      {"both, long output", true, true, true, {IDS_REPORT_VIEWER_WRITE, IDS_REPORT_OUTPUT_WRITE}},
+  };
+  const std::string good = root_ + "out.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND editor = newEditor();
+    ASSERT_NE(editor, nullptr);
+    target(editor);
+    RepEditorState* s = admReportState(editor);
+    s->options.destinations = 1 | 4;
+    s->options.collectMessages = 0;
+    strcpy(s->options.fileName, c.fileFails ? kFullDevice : good.c_str());
+    DeleteFileA(good.c_str());
+    SetWindowTextA(edit(editor), "<MEMBERS> !");
+    g_viewerFails = c.viewerFails;
+    g_viewerCopy.clear();
+    admReportApi().OpenOutput = OpenViewerOnFullDevice;
+    if (c.longOutput) {
+      admReportApi().QorGetString = LongFetch;
+      admReportApi().QorFree = NoFree;
+    }
+    g_fetches = 0;
+    qortest::DialogWatcher watcher;
+    for (size_t i = 0; i < c.said.size(); ++i) watcher.ThenPress(IDOK);
+    qortest::SendCommand(editor, IDM_REPORT_RUN);
+    settle();
+    admReportApi() = savedApi_;
+    admReportApi().QorSendString = RecordSend;
+    admReportApi().QorSetActive = CountSetActive;
+    ASSERT_EQ(watcher.Seen().size(), c.said.size());
+    for (size_t i = 0; i < c.said.size(); ++i) EXPECT_EQ(watcher.Seen()[i].text, message(c.said[i])) << i;
+    HWND shown = viewer();
+    if (c.viewerFails) {
+      EXPECT_EQ(shown, nullptr);
+      ASSERT_FALSE(g_viewerCopy.empty());
+      EXPECT_EQ(GetFileAttributesA(g_viewerCopy.c_str()), INVALID_FILE_ATTRIBUTES) << "no copy left behind";
+    } else {
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(ViewerLines(shown), c.longOutput ? (Strings{std::string(10000, 'x'), "tail"})
+                                                 : (Strings{"Market", " East", " West"}));
+      SendMessageA(shown, WM_CLOSE, 0, 0);
+    }
+    if (!c.fileFails) {
+      EXPECT_EQ(ReadFile(good), c.longOutput ? longOutput : "Market\r\n East\r\n West\r\n");
+    }
+    SendMessageA(edit(editor), EM_SETMODIFY, FALSE, 0);
+    SendMessageA(editor, WM_CLOSE, 0, 0);
+    settle();
+  }
+  g_viewerFails = false;
+}
+
 TEST_F(ReportEditor, LongScriptsGoInWholePiecesAndJoinUnchanged) {
   logIn();
   HWND editor = newEditor();

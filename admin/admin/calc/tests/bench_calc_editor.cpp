@@ -16,7 +16,7 @@ int main() {
   GetTempPathA(sizeof temp, temp);
   std::string in = std::string(temp) + "bench_calc_in.csc", out = std::string(temp) + "bench_calc_out.csc";
   const std::string line = "FIX (\"Budget\", @CHILDREN(\"Qtr1\"))  \"Sales\" = \"Sales\" * 1.05; ENDFIX\r\n";
-  std::printf("%-10s %12s %10s %10s\n", "script", "bytes", "open s", "save s");
+  std::printf("%-10s %12s %10s %10s %10s\n", "script", "bytes", "open s", "settext s", "save s");
   for (size_t size : {size_t(64) << 10, size_t(1) << 20, size_t(10) << 20}) {
     std::string text;
     while (text.size() + line.size() <= size) text += line;
@@ -32,6 +32,11 @@ int main() {
       std::printf("open failed: %d\n", status);
       return 1;
     }
+    // The EDIT control's own share of the opening: the same text set again in one call.
+    HWND edit = GetDlgItem(editor, CLB_ID_EDIT);
+    start = std::chrono::steady_clock::now();
+    SetWindowTextA(edit, text.c_str());
+    double settext = benchSeconds(start);
     AdmObjectRecord* target = benchScriptRecord(out);
     start = std::chrono::steady_clock::now();
     status = clbWriteScriptFile(editor, target);
@@ -40,9 +45,9 @@ int main() {
       std::printf("save failed: %d\n", status);
       return 1;
     }
-    std::printf("%-10s %12zu %10.3f %10.3f\n", size >= (1u << 20) ? (std::to_string(size >> 20) + " MB").c_str()
+    std::printf("%-10s %12zu %10.3f %10.3f %10.3f\n", size >= (1u << 20) ? (std::to_string(size >> 20) + " MB").c_str()
                                                                  : (std::to_string(size >> 10) + " KB").c_str(),
-                text.size(), opened, saved);
+                text.size(), opened, settext, saved);
     memFree(target->fileName, __FILE__, __LINE__);
     memFree(target, __FILE__, __LINE__);
     SendMessageA(editor, WM_CLOSE, 0, 0);
