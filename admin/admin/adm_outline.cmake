@@ -109,3 +109,9 @@ target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_clip_
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_clip.cpp)
 endif()
+# The toolbar and the property bar above the tree.
+target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_toolbar.cpp
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_propbar_win.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_toolbar.cpp)
+endif()
