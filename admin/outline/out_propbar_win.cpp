@@ -222,7 +222,8 @@ void outOnPropertyBarCommand(HWND bar, uint32_t id) {
   markStale(bar);
   UpdateWindow(bar);
   HWND box = doc->editor ? doc->editor->editBox : nullptr;
-  if (doc->editMode == 3 && box) SetFocus(box);
+  // The keys go on working on the tree rather than on the button clicked.
+  SetFocus(doc->editMode == 3 && box ? box : draw);
 }
 
 int outIsPropertyButtonLatched(HWND bar, uint32_t id) {

@@ -229,8 +229,11 @@ TEST(OutlinePropertyBar, PressesTheirEffectsAndUndo) {
     if (!recorded) continue;
     // Undo gives every member back its own value from before the last press.
     outUndo(o.doc);
-    if (c.presses.size() == 1) EXPECT_EQ(before, o.props(c.selected)) << c.what << " undone";
-    else EXPECT_NE(after, o.props(c.selected)) << c.what << " undone";
+    if (c.presses.size() == 1) {
+      EXPECT_EQ(before, o.props(c.selected)) << c.what << " undone";
+    } else {
+      EXPECT_NE(after, o.props(c.selected)) << c.what << " undone";
+    }
   }
 }
 
@@ -286,7 +289,9 @@ TEST(OutlinePropertyBar, DimensionTypeToAndFromAttribute) {
     // Every member below follows the dimension in or out of the attribute data.
     for (OutlineMember *m = d->firstChild; m; m = m->nextSibling)
       EXPECT_EQ(attribute ? OUT_DIM_ATTRIBUTE : OUT_DIM_NONE, m->dimensionType) << c.what << " " << m->name;
-    if (attribute) EXPECT_EQ(OUT_ATTR_TEXT, d->attributeType) << c.what;
+    if (attribute) {
+      EXPECT_EQ(OUT_ATTR_TEXT, d->attributeType) << c.what;
+    }
   }
 }
 
