@@ -129,3 +129,9 @@ endif()
 qor_add_benchmark(bench_print
   SOURCES ${CMAKE_SOURCE_DIR}/admin/outline/tests/bench_print_win.cpp
   LIBS brolland_core qor_outline_testgen)
+# The toolbar and the property bar above the tree.
+target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_toolbar.cpp
+  ${CMAKE_SOURCE_DIR}/admin/outline/out_propbar_win.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_toolbar.cpp)
+endif()

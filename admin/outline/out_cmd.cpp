@@ -15,6 +15,7 @@
 #include "out_open.h"
 #include "out_presave.h"
 #include "out_sort.h"
+#include "out_toolbar.h"
 #include "resources/wembrick_ids.h"
 
 namespace {
@@ -42,15 +43,8 @@ void editNewMember(HWND draw, OutlineMember *member, int kind) {
 
 std::map<HWND, OutBarState> g_barStates;
 
-void enableAttrBar(HWND draw, const OutBarState *bar) {
-  HWND attrBar = GetDlgItem(GetParent(draw), OUT_ATTRBAR_ID);
-  if (!attrBar) return;
-  EnableWindow(attrBar, bar->enabled);
-  InvalidateRect(attrBar, nullptr, TRUE);
-}
-
 const OutCmdApi kDefaults = {clipboardPasteable, confirmDelete, plainBeep, editNewMember,
-                             enableAttrBar,      ChooseFontA,   nullptr,   clbOpenFormulaEditor};
+                             outShowBarGroups,   ChooseFontA,   nullptr,   clbOpenFormulaEditor};
 
 void repaint(HWND draw) {
   InvalidateRect(draw, nullptr, TRUE);

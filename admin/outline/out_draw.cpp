@@ -20,6 +20,7 @@
 #include "out_prefs_win.h"
 #include "out_presave.h"
 #include "out_print.h"
+#include "out_toolbar.h"
 #include "out_verify_win.h"
 #include "out_walk.h"
 #include "resources/wembrick_ids.h"
@@ -926,8 +927,8 @@ int outRegisterClasses(HINSTANCE instance) {
     HBRUSH brush;
   } classes[] = {
       {OUT_MDI_CLASS, outMdiWndProc, 0, OUT_EDITOR_EXTRA, reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1)},
-      {OUT_TOOLBAR_CLASS, DefWindowProcA, CS_BYTEALIGNCLIENT, (int)sizeof(LONG_PTR), static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))},
-      {OUT_ATTRBAR_CLASS, DefWindowProcA, CS_BYTEALIGNCLIENT, (int)sizeof(LONG_PTR), static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))},
+      {OUT_TOOLBAR_CLASS, outToolbarWndProc, CS_BYTEALIGNCLIENT, (int)sizeof(LONG_PTR), static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))},
+      {OUT_ATTRBAR_CLASS, outPropertyBarWndProc, CS_BYTEALIGNCLIENT, (int)sizeof(LONG_PTR), static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))},
       {OUT_DRAW_CLASS, outDrawWndProc, CS_BYTEALIGNCLIENT | CS_DBLCLKS, (int)sizeof(LONG_PTR), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)},
       {OUT_DATAWINDOW_CLASS, outDataWindowProc, 0, 3 * (int)sizeof(LONG_PTR), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)},
   };

@@ -17,6 +17,7 @@
 #include "out_edit.h"
 #include "out_file.h"
 #include "out_presave.h"
+#include "out_toolbar.h"
 #include "out_verify_win.h"
 #include "resources/wembrick_ids.h"
 
@@ -74,19 +75,16 @@ void hookUndoMenu(OutlineDocument *doc, uint32_t id, int enabled) {
   if (!text.empty()) ModifyMenuA(menu, OUT_CMD_UNDO, state, OUT_CMD_UNDO, text.c_str());
   else EnableMenuItem(menu, OUT_CMD_UNDO, state);
 }
-void hookRepaint(OutlineDocument *doc) {
-  if (HWND draw = drawOf(doc)) InvalidateRect(draw, nullptr, TRUE);
-}
 void hookLines(OutlineDocument *doc) { outRefreshDrawWindow(drawOf(doc)); }
 void hookRepaintMember(OutlineDocument *doc, OutlineMember *member) { outInvalidateMemberRow(drawOf(doc), member); }
-void hookButton(OutlineDocument *doc, uint32_t) { hookRepaint(doc); }
 void hookCommandStates(OutlineDocument *doc) {
   if (HWND draw = drawOf(doc)) outUpdateCommandStates(draw);
 }
 
 const OutlineEditorHooks kEditorHooks = {hookMessageBox, hookModified, hookRefresh, hookGoTo,
                                          hookUndoMenu,   hookLines,    hookLines,   hookCommandStates,
-                                         hookRepaintMember, hookButton, nullptr,   nullptr};
+                                         hookRepaintMember, outHookRefreshButtonGroup, outHookApplyDimensionType,
+                                         outHookApplyAttributeType};
 
 void fillTimeSeriesNames(OutlineDocument *doc, HINSTANCE lib) {
   for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) {

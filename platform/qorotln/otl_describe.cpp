@@ -129,6 +129,10 @@ struct Builder {
       m->twoPass = v == "1";
       return true;
     }
+    if (k == "hybrid") {
+      m->hybridAnalysis = v == "1";
+      return true;
+    }
     if (k == "attr") {
       links.push_back({m, v});
       return true;

@@ -16,7 +16,7 @@
 //   .NAME [PROPERTY...]            a member; as many dots as generations below its dimension
 // Properties: a0= to a9= alias in that table, share=0..5, cons=+ - * / % ~, uda=NAME
 // (repeatable), formula=TEXT, comment=TEXT, cur=NAME (currency name or category), twopass=1, attr=LEAF (associates the member with
-// that leaf of an attribute dimension). A text holding blanks is written in double quotes;
+// that leaf of an attribute dimension), hybrid=1 (hybrid analysis). A text holding blanks is written in double quotes;
 // "\xHH" stands for one byte (code page 932 names). An attribute leaf's value comes from its
 // name: a number, the true or false name ("True", "False"), a date as "mm-dd-yyyy" (in the
 // date order), or the text itself.
