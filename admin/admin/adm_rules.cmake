@@ -41,3 +41,9 @@ endif()
 qor_add_benchmark(bench_rules_editor
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/bench_rules_editor.cpp
   LIBS brolland_core)
+
+# The field properties of 1,000 selected fields with 100 replacements each and the move dialog
+# over 1,000 fields, opened and confirmed under Wine.
+qor_add_benchmark(bench_rules_fielddlg
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/bench_rules_fielddlg.cpp
+  LIBS brolland_core)

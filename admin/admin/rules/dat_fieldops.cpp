@@ -36,6 +36,15 @@ bool sameText(const char* a, const char* b) {
   return strcmp(a, b) == 0;
 }
 
+// Lists equal entry by entry in the same order: the common case, without the unordered test.
+bool sameListInOrder(const DatReplace* a, const DatReplace* b) {
+  for (; a && b; a = a->next, b = b->next)
+    if (!sameText(a->find, b->find) || !sameText(a->replacement, b->replacement) || a->optionA != b->optionA ||
+        a->wholeWord != b->wholeWord || a->optionC != b->optionC)
+      return false;
+  return !a && !b;
+}
+
 bool setText(char** member, const char* text) {
   char* copy = text ? datStrDup(text) : nullptr;
   if (text && !copy) return false;
@@ -271,7 +280,8 @@ void datMergeFields(DatEditorState* s, const uint32_t* fields, uint32_t count, D
   m = *at(fields[0]);
   for (uint32_t i = 1; i < count; ++i) {
     DatField* f = const_cast<DatField*>(at(fields[i]));
-    if (out->uniform[DAT_UNI_REPLACES] && datReplaceListsDiffer(m.replaces, f->replaces))
+    if (out->uniform[DAT_UNI_REPLACES] && !sameListInOrder(m.replaces, f->replaces) &&
+        datReplaceListsDiffer(m.replaces, f->replaces))
       out->uniform[DAT_UNI_REPLACES] = 0;
     if (f->caseOption != m.caseOption) out->uniform[DAT_UNI_CASE] = 0;
     if (!sameText(f->prefix, m.prefix)) out->uniform[DAT_UNI_PREFIX] = 0;
