@@ -465,11 +465,10 @@ INT_PTR CALLBACK datFieldPropDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: return onInit(dlg, reinterpret_cast<HWND>(lp));
     case TSWM_INIT: onDescribe(dlg, reinterpret_cast<TSWDESC*>(lp)); return TRUE;
-    case TSWM_GETTABTEXT:
-      SetWindowLongPtrA(dlg, DWLP_MSGRESULT, onTabText(dlg, reinterpret_cast<TSWTEXTREQ*>(lp)));
-      return TRUE;
+    // The strip calls this procedure directly and takes its result: 0 ends the tabs.
+    case TSWM_GETTABTEXT: return onTabText(dlg, reinterpret_cast<TSWTEXTREQ*>(lp));
     case TSWM_SELCHANGE:
-      if (DatFieldPropDlg* d = dataOf(dlg)) showPage(dlg, d, HIWORD(lp));
+      if (DatFieldPropDlg* d = dataOf(dlg); d && HIWORD(lp) <= 2) showPage(dlg, d, HIWORD(lp));
       return TRUE;
     case kDatShowField:
       if (DatFieldPropDlg* d = dataOf(dlg)) showCurrent(dlg, d);

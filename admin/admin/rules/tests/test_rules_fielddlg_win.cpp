@@ -595,6 +595,11 @@ TEST_F(FieldProperties, HeaderNumbersKeepPagesOneAndTwoFromChangingTheField) {
   std::vector<std::string> seen;
   drive(DAT_CMD_FIELDPROP, [&](HWND dlg) {
     shown();
+    // The strip holds the three pages' tabs in one row, no more.
+    TswGeometry g = {};
+    EXPECT_TRUE(tswGetLayout(GetDlgItem(dlg, IDC_DATFP_TABS), &g));
+    EXPECT_EQ(g.rowCount, 1u);
+    EXPECT_EQ(g.tabsPerRow, 3u);
     tab(dlg, 1);
     seen.push_back(std::to_string(enabled(dlg, IDC_DATFP_LOAD_NAME)) + text(dlg, IDC_DATFP_LOAD_HEADER));
     type(dlg, IDC_DATFP_LOAD_NAME, "changed");
