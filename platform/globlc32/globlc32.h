@@ -92,6 +92,18 @@ GCAPI int GCMapString(const char *src, char *dest, size_t destSize, unsigned lon
 GCAPI int GCTimeToString(void *locale, const int *fields, char *out, int outSize,
                          const char *format, int reserved1, int reserved2);
 
+/* Results of GCStringToDouble besides 0 and GC_ERR_BADARG. */
+#define GC_NO_NUMBER        20
+#define GC_NUMBER_RANGE     21
+
+/* Reads a decimal number at text (blanks before it skipped); end gets the first character
+   after it, so a caller that needs the whole text checks *end. 0 with the value, GC_NO_NUMBER
+   when no number starts there, GC_NUMBER_RANGE when it overflows. */
+GCAPI int GCStringToDouble(void *locale, const char *text, double *value, char **end);
+/* Writes value with at most decimals decimals (trailing zeros dropped), in exponent form when
+   that is longer than width characters; length written, -1 when it does not fit outSize. */
+GCAPI int GCDoubleToString(void *locale, double value, int width, int decimals, char *out, int outSize);
+
 #ifdef __cplusplus
 }
 #endif

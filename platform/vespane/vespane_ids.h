@@ -90,4 +90,6 @@
 #define IDC_DATDB_DATABASE    106
 #define IDC_DATDB_HELP        998
 
+#include "vespane_fields.h"
+
 #endif

@@ -6,6 +6,7 @@
 #include "adm_main.h"
 #include "adm_platform.h"
 #include "adm_transfer.h"
+#include "dat_fielddlg.h"
 #include "dat_window.h"
 #include "out_lookup.h"
 #include "vespane_ids.h"
@@ -262,18 +263,18 @@ LRESULT datCommand(HWND editor, WPARAM wParam, LPARAM lParam) {
     case DAT_CMD_JOIN:
     case DAT_CMD_CREATE: {
       DatDialogParams block = {self, LOWORD(wParam) == DAT_CMD_JOIN ? 1u : 2u, nullptr, 0, 0};
-      runDialog(*v, LOWORD(wParam) == DAT_CMD_JOIN ? "DAT_JOIN_DLG" : "DAT_CREATE_DLG", pendingDlgProc,
+      runDialog(*v, LOWORD(wParam) == DAT_CMD_JOIN ? "DAT_JOIN_DLG" : "DAT_CREATE_DLG", datJoinDlgProc,
                 paramOf(&block));
       return 0;
     }
-    case DAT_CMD_SPLIT: runDialog(*v, "DAT_SPLIT_DLG", pendingDlgProc, reinterpret_cast<LPARAM>(self)); return 0;
-    case DAT_CMD_MOVE: runDialog(*v, "DAT_MOVE_DLG", pendingDlgProc, reinterpret_cast<LPARAM>(self)); return 0;
+    case DAT_CMD_SPLIT: runDialog(*v, "DAT_SPLIT_DLG", datSplitDlgProc, reinterpret_cast<LPARAM>(self)); return 0;
+    case DAT_CMD_MOVE: runDialog(*v, "DAT_MOVE_DLG", datMoveDlgProc, reinterpret_cast<LPARAM>(self)); return 0;
     case DAT_CMD_CREATETEXT:
-      runDialog(*v, "DAT_CREATETEXT_DLG", pendingDlgProc, reinterpret_cast<LPARAM>(self));
+      runDialog(*v, "DAT_CREATETEXT_DLG", datCreateTextDlgProc, reinterpret_cast<LPARAM>(self));
       return 0;
     case DAT_CMD_FIELDPROP: {
       DatField* field = nullptr;
-      if (activeField(*v, &field)) runDialog(*v, "DAT_FIELDPROP_DLG", pendingDlgProc, reinterpret_cast<LPARAM>(self));
+      if (activeField(*v, &field)) runDialog(*v, "DAT_FIELDPROP_DLG", datFieldPropDlgProc, reinterpret_cast<LPARAM>(self));
       return 0;
     }
     case DAT_CMD_RECSELECT: recordDialog(*v, "DAT_RECSELECT_DLG", 1); return 0;

@@ -1,0 +1,711 @@
+// The rules editor's field dialogs in the running console: split, join, create, create with
+// text and move from the editor's menu commands, number buckets and field properties, each
+// template of the rules library driven through its real controls.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "adm_editor.h"
+#include "adm_entry.h"
+#include "adm_tabstrip.h"
+#include "dat_fielddlg.h"
+#include "dat_fieldops.h"
+#include "objects_fixture.h"
+#include "pics32.h"
+#include "qor_rule_layout.h"
+#include "ss32d25.h"
+#include "vespane_ids.h"
+
+namespace {
+
+using namespace objtest;
+
+const char kFixture[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+app Sample
+db Sample Basic
+)";
+
+template <typename Fn>
+Fn gridCall(int ordinal) {
+  return reinterpret_cast<Fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(GRID_LIBRARY_NAME), MAKEINTRESOURCEA(ordinal))));
+}
+
+INT_PTR realDialog(HMODULE strings, const char* name, HWND owner, DLGPROC proc, LPARAM param) {
+  return DialogBoxParamA(strings, name, owner, proc, param);
+}
+
+class FieldDialogs : public ConsoleOnStore {
+ protected:
+  const char* fixture() const override { return kFixture; }
+
+  void SetUp() override {
+    ConsoleOnStore::SetUp();
+    LoadLibraryA(GRID_LIBRARY_NAME);
+    auto picsInit = reinterpret_cast<BOOL (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("pics32.dll"), MAKEINTRESOURCEA(PICS_ORD_INITIALIZE))));
+    ASSERT_TRUE(picsInit && picsInit());
+    // The harness stands in for the member-list library's start-up; the page of data-load
+    // names needs its real control.
+    auto mlbInit = reinterpret_cast<int (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("qormbrn.dll"), "mlbInitialize")));
+    ASSERT_TRUE(mlbInit && mlbInit());
+    rulesLib_ = resourcePath("vespane.dll");
+    admPlatform().rulesLib = rulesLib_.c_str();
+    strings_ = LoadLibraryA(rulesLib_.c_str());
+    saved_ = datWindowApi();
+    datWindowApi().runDialog = realDialog;
+  }
+
+  void closeEditor() {
+    if (IsWindow(editor_)) {
+      SetWindowLongPtrA(editor_, ADM_WL_FLAGS, 0);
+      if (DatEditorView* v = datViewOf(editor_)) v->state->modified = 0;
+      SendMessageA(editor_, WM_CLOSE, 0, 0);
+    }
+    settle();
+  }
+
+  void TearDown() override {
+    closeEditor();
+    datWindowApi() = saved_;
+    FreeLibrary(strings_);
+    datTestFailAllocation(0);
+    ConsoleOnStore::TearDown();
+  }
+
+  // A new rules file showing the given tab-separated records; the active cell in column 1.
+  HWND openWith(const std::string& records) {
+    auto* r = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
+    memset(r, 0, sizeof *r);
+    r->kind = ADM_KIND_RULES;
+    EXPECT_EQ(0, datOpenEditor(g_hwndMDIClient, r, &editor_));
+    settle();
+    std::string path = root_ + "client\\fields.txt";
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(records.data(), 1, records.size(), f);
+    fclose(f);
+    datReadSampleRecords(view(), "", "", "", path.c_str(), QOR_OBJ_TXT);
+    settle();
+    return editor_;
+  }
+
+  DatEditorView& view() { return *datViewOf(editor_); }
+  DatEditorState* state() { return view().state; }
+  std::string vespane(int id) {
+    char text[256] = "";
+    LoadStringA(strings_, static_cast<UINT>(id), text, sizeof text);
+    return text;
+  }
+  std::string cell(int column, int row) {
+    char text[512] = "";
+    gridCall<GridGetCellTextFn>(GRID_ORD_GETCELLTEXT)(view().grid, column, row, text);
+    return text;
+  }
+  std::string row(int r) {
+    std::string out;
+    for (uint32_t c = 1; c <= state()->fieldCount; ++c) out += (c > 1 ? "|" : "") + cell(static_cast<int>(c), r);
+    return out;
+  }
+  // Makes a column the active cell and selects the given columns (none: the active one alone).
+  void select(int active, std::vector<std::pair<int, int>> blocks = {}) {
+    HWND grid = view().grid;
+    gridCall<GridSetActiveCellFn>(GRID_ORD_SETACTIVECELL)(grid, active, 1);
+    gridCall<GridClearSelectionFn>(GRID_ORD_CLEARSELECTION)(grid);
+    for (auto& b : blocks) {
+      GRIDCELLCOORD first = {b.first, 1}, last = {b.second, 1};
+      gridCall<GridSelectBlockFn>(GRID_ORD_SELECTBLOCK)(grid, &first, &last);
+    }
+    datReadGridSelection(view());
+  }
+  // Runs a menu command whose dialog the script drives inside its modal loop; the message
+  // boxes it raised, by text.
+  std::vector<std::string> drive(UINT command, std::function<void(HWND)> script) {
+    qortest::DialogWatcher watch;
+    watch.Then([&](const qortest::SeenDialog& d) { script(d.hwnd); });
+    qortest::SendCommand(editor_, static_cast<int>(command));
+    settle();
+    std::vector<std::string> boxes;
+    for (const auto& d : watch.Seen())
+      if (d.messageBox) boxes.push_back(d.text);
+    return boxes;
+  }
+  static void type(HWND dlg, int id, const char* text) { SetDlgItemTextA(dlg, id, text); }
+  // A button pressed as a click does, before the call returns; a check box changes first.
+  static void press(HWND dlg, int id) {
+    HWND button = GetDlgItem(dlg, id);
+    LONG kind = GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK;
+    if (kind == BS_AUTOCHECKBOX || kind == BS_AUTORADIOBUTTON)
+      SendMessageA(button, BM_SETCHECK, kind == BS_AUTORADIOBUTTON || !SendMessageA(button, BM_GETCHECK, 0, 0), 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  }
+  long modified() { return static_cast<long>(GetWindowLongPtrA(editor_, ADM_WL_FLAGS)); }
+
+  HMODULE strings_ = nullptr;
+  std::string rulesLib_;
+  DatWindowApi saved_{};
+  HWND editor_ = nullptr;
+};
+
+std::vector<uint16_t> lastRuleWords(DatEditorState* s, uint32_t n) {
+  std::vector<uint16_t> out;
+  DatRuleNode* node = datLastRule(s);
+  if (!node) return out;
+  for (uint32_t i = 0; i < n; ++i) out.push_back(qorrule::getU16(node->rule->body[0]->data, 2 * i));
+  return out;
+}
+
+uint32_t ruleCount(DatEditorState* s) {
+  uint32_t n = 0;
+  for (DatRuleNode* r = s->rules; r; r = r->next) ++n;
+  return n;
+}
+
+// ---- split ---------------------------------------------------------------------------------
+
+TEST_F(FieldDialogs, SplitRefusesPositionsBelowOneAndSplitsTheCurrentField) {
+  ASSERT_TRUE(openWith("abcd\txy\r\n"));
+  select(1);
+  std::string caption;
+  std::vector<uint32_t> rulesAfter;
+  auto boxes = drive(DAT_CMD_SPLIT, [&](HWND dlg) {
+    caption = qortest::GetText(GetDlgItem(dlg, IDC_DATOP_CAPTION));
+    for (const char* bad : {"0", "abc", ""}) {
+      type(dlg, IDC_DATOP_POSITION, bad);
+      press(dlg, IDOK);
+      rulesAfter.push_back(ruleCount(state()));
+    }
+    type(dlg, IDC_DATOP_POSITION, "2");
+    press(dlg, IDOK);
+  });
+  EXPECT_EQ(caption, cell(1, -32767));
+  EXPECT_EQ(rulesAfter, (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(boxes, std::vector<std::string>(3, vespane(IDS_DAT_SPLIT_POSITION)));
+  EXPECT_EQ(lastRuleWords(state(), 2), (std::vector<uint16_t>{1, 2}));
+  EXPECT_EQ(row(1), "ab|cd|xy");
+  EXPECT_EQ(modified(), 1);
+}
+
+TEST_F(FieldDialogs, SplitCancelledChangesNothing) {
+  ASSERT_TRUE(openWith("abcd\txy\r\n"));
+  select(2);
+  drive(DAT_CMD_SPLIT, [](HWND dlg) {
+    type(dlg, IDC_DATOP_POSITION, "1");
+    press(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(ruleCount(state()), 0u);
+  EXPECT_EQ(row(1), "abcd|xy");
+  EXPECT_EQ(modified(), 0);
+}
+
+// ---- join and create -------------------------------------------------------------------------
+
+TEST_F(FieldDialogs, JoinAndCreateBuildTheirBlocksFromTheListSelection) {
+  struct Row {
+    const char* what;
+    UINT command;
+    std::vector<std::pair<int, int>> selected;  // grid blocks preselecting the list
+    std::vector<int> toggle;                    // list entries clicked on top of that
+    std::vector<uint16_t> words;                // the new rule's data, empty: no rule
+    const char* fields;                         // record 1 after OK
+    int message;
+  } rows[] = {
+      {"join 2 5 7", DAT_CMD_JOIN, {{2, 2}, {5, 5}, {7, 7}}, {}, {3, 2, 5, 7}, "a|beg|c|d|f|h", 0},
+      {"create 2 5 7", DAT_CMD_CREATE, {{2, 2}, {5, 5}, {7, 7}}, {}, {2, 3, 2, 5, 7}, "a|beg|b|c|d|e|f|g|h", 0},
+      {"join of one does nothing", DAT_CMD_JOIN, {{3, 3}}, {}, {}, "a|b|c|d|e|f|g|h", 0},
+      {"create of one", DAT_CMD_CREATE, {{3, 3}}, {}, {3, 1, 3}, "a|b|c|c|d|e|f|g|h", 0},
+      {"nothing selected", DAT_CMD_JOIN, {{3, 3}}, {2}, {}, "a|b|c|d|e|f|g|h", IDS_DAT_NO_FIELD},
+      {"join by clicks", DAT_CMD_JOIN, {{1, 1}}, {7}, {2, 1, 8}, "ah|b|c|d|e|f|g", 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(openWith("a\tb\tc\td\te\tf\tg\th\r\n"));
+    select(r.selected[0].first, r.selected);
+    int listed = 0;
+    auto boxes = drive(r.command, [&](HWND dlg) {
+      HWND list = GetDlgItem(dlg, IDC_DATOP_FIELDS);
+      listed = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+      for (int i : r.toggle) {
+        LRESULT on = SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0);
+        SendMessageA(list, LB_SETSEL, !on, i);
+      }
+      press(dlg, IDOK);
+      if (r.message) press(dlg, IDCANCEL);  // the message keeps the dialog open
+    });
+    EXPECT_EQ(listed, 8);
+    EXPECT_EQ(ruleCount(state()), r.words.empty() ? 0u : 1u);
+    if (!r.words.empty()) {
+      EXPECT_EQ(lastRuleWords(state(), static_cast<uint32_t>(r.words.size())), r.words);
+    }
+    EXPECT_EQ(row(1), r.fields);
+    EXPECT_EQ(boxes.size(), r.message ? 1u : 0u);
+    if (r.message && !boxes.empty()) {
+      EXPECT_EQ(boxes[0], vespane(r.message));
+    }
+    closeEditor();
+  }
+}
+
+// ---- create with text --------------------------------------------------------------------------
+
+TEST_F(FieldDialogs, CreateTextInsertsTheTextBeforeTheCurrentField) {
+  struct Row {
+    const char* text;
+    const char* fields;
+  } rows[] = {{"NEW", "a|NEW|b"}, {"", "a||b"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    ASSERT_TRUE(openWith("a\tb\r\n"));
+    select(2);
+    drive(DAT_CMD_CREATETEXT, [&](HWND dlg) {
+      type(dlg, IDC_DATOP_TEXT, r.text);
+      press(dlg, IDOK);
+    });
+    DatRuleNode* node = datLastRule(state());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(qorrule::getU16(node->rule->body[0]->data, qorrule::kNameField), 2);
+    char* kept = qorrule::getPtr(node->rule->body[0]->data, qorrule::kNameText);
+    EXPECT_EQ(kept ? std::string(kept) : std::string("(none)"), *r.text ? r.text : "(none)");
+    EXPECT_EQ(row(1), r.fields);
+    closeEditor();
+  }
+}
+
+// ---- move ----------------------------------------------------------------------------------------
+
+TEST_F(FieldDialogs, MoveRecordsOneRulePerMovedFieldAndCancelKeepsTheOrder) {
+  struct Row {
+    const char* what;
+    int current;
+    std::string script;  // u up, d down, 1-6 select that entry, k OK, c Cancel
+    uint32_t rules;
+    const char* fields;
+    std::string arrows;  // selection and arrow buttons at the start and after each arrow
+  } rows[] = {
+      {"5 up three then another", 5, "uuu1k", 1, "a|e|b|c|d|f", "4UD 3UD 2UD 1UD"},
+      {"moved back first", 5, "ud1k", 0, "a|b|c|d|e|f", "4UD 3UD 4UD"},
+      {"first down twice, another up once", 1, "dd5uk", 2, "b|c|a|e|d|f", "0-D 1UD 2UD 3UD"},
+      {"cancelled", 1, "dd5uc", 0, "a|b|c|d|e|f", "0-D 1UD 2UD 3UD"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(openWith("a\tb\tc\td\te\tf\r\n"));
+    select(r.current);
+    std::string arrows;
+    drive(DAT_CMD_MOVE, [&](HWND dlg) {
+      HWND list = GetDlgItem(dlg, IDC_DATMOVE_FIELDS);
+      auto state = [&] {
+        return std::to_string(SendMessageA(list, LB_GETCURSEL, 0, 0)) +
+               (IsWindowEnabled(GetDlgItem(dlg, IDC_DATMOVE_UP)) ? "U" : "-") +
+               (IsWindowEnabled(GetDlgItem(dlg, IDC_DATMOVE_DOWN)) ? "D" : "-");
+      };
+      arrows = state();
+      for (char c : r.script) {
+        if (c == 'u') press(dlg, IDC_DATMOVE_UP);
+        if (c == 'd') press(dlg, IDC_DATMOVE_DOWN);
+        if (c >= '1' && c <= '6') {
+          SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(c - '1'), 0);
+          SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_DATMOVE_FIELDS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        }
+        if (c == 'k') press(dlg, IDOK);
+        if (c == 'c') press(dlg, IDCANCEL);
+        if (c == 'u' || c == 'd') arrows += " " + state();
+      }
+    });
+    EXPECT_EQ(ruleCount(state()), r.rules);
+    EXPECT_EQ(row(1), r.fields);
+    EXPECT_EQ(modified(), r.script.back() == 'k' ? 1 : 0);
+    EXPECT_EQ(arrows, r.arrows);
+    closeEditor();
+  }
+}
+
+TEST_F(FieldDialogs, MoveArrowsStopAtTheEnds) {
+  ASSERT_TRUE(openWith("a\tb\tc\r\n"));
+  select(2);
+  std::vector<std::string> seen;
+  drive(DAT_CMD_MOVE, [&](HWND dlg) {
+    HWND list = GetDlgItem(dlg, IDC_DATMOVE_FIELDS);
+    auto look = [&] {
+      seen.push_back(std::to_string(SendMessageA(list, LB_GETCURSEL, 0, 0)) +
+                     (IsWindowEnabled(GetDlgItem(dlg, IDC_DATMOVE_UP)) ? "U" : "-") +
+                     (IsWindowEnabled(GetDlgItem(dlg, IDC_DATMOVE_DOWN)) ? "D" : "-"));
+    };
+    look();
+    press(dlg, IDC_DATMOVE_UP);
+    look();
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_DATMOVE_UP, BN_CLICKED), 0);  // disabled, sent anyway
+    look();
+    press(dlg, IDC_DATMOVE_DOWN);
+    press(dlg, IDC_DATMOVE_DOWN);
+    look();
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_DATMOVE_DOWN, BN_CLICKED), 0);
+    look();
+    press(dlg, IDOK);
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"1UD", "0-D", "0-D", "2U-", "2U-"}));
+  EXPECT_EQ(row(1), "a|c|b");
+  EXPECT_EQ(ruleCount(state()), 1u);
+}
+
+// ---- number buckets ----------------------------------------------------------------------------
+
+class BucketDialog : public FieldDialogs {
+ protected:
+  // Runs the dialog on a parameter block; the script drives it. The dialog's result.
+  INT_PTR run(DatBucketParams& p, std::function<void(HWND)> script, std::vector<std::string>* boxes = nullptr) {
+    qortest::DialogWatcher watch;
+    watch.Then([&](const qortest::SeenDialog& d) { script(d.hwnd); });
+    INT_PTR result = DialogBoxParamA(strings_, "DAT_NUMBUCKET_DLG", editor_, datNumBucketDlgProc,
+                                     reinterpret_cast<LPARAM>(&p));
+    if (boxes)
+      for (const auto& d : watch.Seen())
+        if (d.messageBox) boxes->push_back(d.text);
+    return result;
+  }
+  DatBucketParams params(const DatBuckets* current) {
+    static char dim[] = "Product", attr[] = "Size";
+    return DatBucketParams{editor_, 1, nullptr, dim, attr, current};
+  }
+};
+
+TEST_F(BucketDialog, OpensFromTheBlockAndChecksTheValuesOnlyWhileOn) {
+  ASSERT_TRUE(openWith("a\r\n"));
+  // Without a block everything is off; switching on proposes A = 0 and an empty B.
+  DatBucketParams p = params(nullptr);
+  std::vector<std::string> boxes;
+  std::vector<std::string> looks;
+  INT_PTR result = run(p, [&](HWND dlg) {
+    looks.push_back(qortest::GetText(GetDlgItem(dlg, IDC_DATNB_DIMENSION)) + "/" +
+                    qortest::GetText(GetDlgItem(dlg, IDC_DATNB_ATTRIBUTE)));
+    looks.push_back(std::to_string(IsWindowEnabled(GetDlgItem(dlg, IDC_DATNB_B))) +
+                    std::to_string(IsWindowEnabled(GetDlgItem(dlg, IDC_DATNB_OPTION))));
+    press(dlg, IDC_DATNB_ON);
+    looks.push_back(std::to_string(IsWindowEnabled(GetDlgItem(dlg, IDC_DATNB_B))) + "[" +
+                    qortest::GetText(GetDlgItem(dlg, IDC_DATNB_B)) + "][" +
+                    qortest::GetText(GetDlgItem(dlg, IDC_DATNB_A)) + "]" +
+                    std::to_string(IsWindowEnabled(GetDlgItem(dlg, IDC_DATNB_OPTION_TEXT))));
+    for (const char* b : {"", "0", "-2", "abc", "1x"}) {
+      type(dlg, IDC_DATNB_B, b);
+      press(dlg, IDOK);
+    }
+    type(dlg, IDC_DATNB_B, "2.5");
+    type(dlg, IDC_DATNB_A, "");
+    press(dlg, IDOK);
+    type(dlg, IDC_DATNB_A, "-5");
+    press(dlg, IDC_DATNB_OPTION);
+    press(dlg, IDOK);
+  }, &boxes);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(looks, (std::vector<std::string>{"Product/Size", "00", "1[][0]0"}));
+  std::vector<std::string> expected(5, vespane(IDS_DAT_BAD_BUCKET_B));
+  expected.push_back(vespane(IDS_DAT_BAD_BUCKET_A));
+  EXPECT_EQ(boxes, expected);
+  ASSERT_NE(p.result, nullptr);
+  EXPECT_EQ(p.result->on, 1);
+  EXPECT_EQ(p.result->valueB, 2.5);
+  EXPECT_EQ(p.result->valueA, -5.0);
+  EXPECT_EQ(p.result->option, 1);
+
+  // A block that is on shows its values; switched off it passes without values.
+  DatBuckets on = {1, 0.0, 12.25, 0};
+  DatBucketParams q = params(&on);
+  boxes.clear();
+  looks.clear();
+  result = run(q, [&](HWND dlg) {
+    looks.push_back(qortest::GetText(GetDlgItem(dlg, IDC_DATNB_B)) + "," +
+                    qortest::GetText(GetDlgItem(dlg, IDC_DATNB_A)) + "," +
+                    std::to_string(IsDlgButtonChecked(dlg, IDC_DATNB_ON)));
+    press(dlg, IDC_DATNB_ON);
+    press(dlg, IDOK);
+  }, &boxes);
+  EXPECT_EQ(looks, (std::vector<std::string>{"12.25,0,1"}));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(result, IDOK);
+  ASSERT_NE(q.result, nullptr);
+  EXPECT_EQ(q.result->on, 0);
+
+  // Cancel leaves no result.
+  DatBucketParams c = params(&on);
+  EXPECT_EQ(run(c, [&](HWND dlg) { press(dlg, IDCANCEL); }), IDCANCEL);
+  EXPECT_EQ(c.result, nullptr);
+}
+
+
+// ---- field properties ------------------------------------------------------------------------
+
+class FieldProperties : public FieldDialogs {
+ protected:
+  static bool on(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
+  static bool enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != 0; }
+  // The control's own visibility: the dialog itself may not be shown yet.
+  static bool visible(HWND dlg, int id) { return (GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+  static std::string text(HWND dlg, int id) { return qortest::GetText(GetDlgItem(dlg, id)); }
+  // Waits for the posted show of the current field inside the dialog's loop.
+  static void shown() { qortest::PumpMessages(20); }
+  static void pickType(HWND dlg, uint32_t type, const char* name = nullptr) {
+    HWND list = GetDlgItem(dlg, IDC_DATFP_TYPES);
+    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char entry[128] = "";
+      SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+      if (static_cast<uint32_t>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == type &&
+          (!name || std::string(entry) == name)) {
+        SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_DATFP_TYPES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        return;
+      }
+    }
+    ADD_FAILURE() << "no type " << type;
+  }
+  static void tab(HWND dlg, int page) {
+    SetActiveWindow(dlg);
+    tswSelectTab(IDC_DATFP_FRAME, static_cast<uint32_t>(page), 0);
+  }
+  static std::string replaces(const DatField* f) {
+    std::string out;
+    for (const DatReplace* r = f ? f->replaces : nullptr; r; r = r->next)
+      out += std::string("[") + (r->find ? r->find : "") + "|" + (r->replacement ? r->replacement : "") + "|" +
+             char('0' + r->optionA) + char('0' + r->wholeWord) + char('0' + r->optionC) + "]";
+    return out;
+  }
+};
+
+TEST_F(FieldProperties, FieldWithoutARecordShowsDefaultsAndOkCreatesItWithItsReplacements) {
+  ASSERT_TRUE(openWith("a\tb\r\n"));
+  datFreeField(state()->fields[0]);
+  state()->fields[0] = nullptr;
+  select(1);
+  std::vector<std::string> looks;
+  drive(DAT_CMD_FIELDPROP, [&](HWND dlg) {
+    shown();
+    looks.push_back(std::to_string(on(dlg, IDC_DATFP_TRIM)) + std::to_string(on(dlg, IDC_DATFP_CASE_KEEP)) +
+                    std::to_string(visible(dlg, IDC_DATFP_PREFIX)) +
+                    std::to_string(visible(dlg, IDC_DATFP_TYPES)) +
+                    std::to_string(enabled(dlg, IDC_DATFP_REP_ADD)));
+    struct Line {
+      const char *find, *with;
+      int a, w, c;
+    } lines[] = {{"x\ty", "z", 0, 1, 0}, {"p", "q", 1, 1, 1}, {"gone", "", 0, 0, 0}};
+    for (const Line& l : lines) {
+      type(dlg, IDC_DATFP_FIND, l.find);
+      type(dlg, IDC_DATFP_WITH, l.with);
+      CheckDlgButton(dlg, IDC_DATFP_OPT_A, l.a);
+      CheckDlgButton(dlg, IDC_DATFP_WHOLE, l.w);
+      CheckDlgButton(dlg, IDC_DATFP_OPT_C, l.c);
+      looks.push_back(std::to_string(enabled(dlg, IDC_DATFP_REP_ADD)));
+      press(dlg, IDC_DATFP_REP_ADD);
+    }
+    HWND list = GetDlgItem(dlg, IDC_DATFP_REPLACES);
+    char line[64] = "";
+    SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(line));
+    looks.push_back(line);
+    // Choosing a line fills the controls from its entry, the tab in the text included.
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_DATFP_REPLACES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    looks.push_back(text(dlg, IDC_DATFP_FIND) + "/" + std::to_string(on(dlg, IDC_DATFP_WHOLE)) +
+                    std::to_string(enabled(dlg, IDC_DATFP_REP_CHANGE)));
+    SendMessageA(list, LB_SETCURSEL, 2, 0);
+    press(dlg, IDC_DATFP_REP_DELETE);
+    CheckRadioButton(dlg, IDC_DATFP_CASE_KEEP, IDC_DATFP_CASE_A, IDC_DATFP_CASE_B);
+    type(dlg, IDC_DATFP_PREFIX, "P-");
+    press(dlg, IDOK);
+  });
+  EXPECT_EQ(looks, (std::vector<std::string>{"11100", "1", "1", "1", "p\tq\tCWA", "x\ty/11"}));
+  const DatField* f = state()->fields[0];
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->trim, 1u);
+  EXPECT_EQ(f->caseOption, 2u);
+  EXPECT_STREQ(f->prefix, "P-");
+  EXPECT_EQ(f->suffix, nullptr);
+  EXPECT_EQ(replaces(f), "[x\ty|z|010][p|q|111]");
+  EXPECT_EQ(modified(), 1);
+}
+
+TEST_F(FieldProperties, ScaleMustBeANumberOtherThanZero) {
+  ASSERT_TRUE(openWith("5\r\n"));
+  select(1);
+  std::vector<int> stored;
+  auto boxes = drive(DAT_CMD_FIELDPROP, [&](HWND dlg) {
+    shown();
+    press(dlg, IDC_DATFP_SCALE_SET);
+    for (const char* bad : {"", "0", "abc", "1e400", "1.8e308"}) {
+      type(dlg, IDC_DATFP_SCALE, bad);
+      press(dlg, IDOK);
+      stored.push_back(static_cast<int>(state()->fields[0]->scaleSet));
+    }
+    type(dlg, IDC_DATFP_SCALE, "2.5");
+    press(dlg, IDOK);
+  });
+  EXPECT_EQ(stored, std::vector<int>(5, 0));
+  EXPECT_EQ(boxes, std::vector<std::string>(5, vespane(IDS_DAT_BAD_SCALE)));
+  EXPECT_EQ(state()->fields[0]->scaleSet, 1u);
+  EXPECT_EQ(state()->fields[0]->scale, 2.5);
+  EXPECT_EQ(cell(1, 1), "12.5");
+}
+
+TEST_F(FieldProperties, BuildPageChecksAndSuggestsNumbersWhileStepping) {
+  ASSERT_TRUE(openWith("a\tb\tc\td\r\n"));
+  select(1);
+  std::vector<std::string> seen;
+  auto boxes = drive(DAT_CMD_FIELDPROP, [&](HWND dlg) {
+    shown();
+    tab(dlg, 2);
+    seen.push_back(std::to_string(visible(dlg, IDC_DATFP_TYPES)));
+    pickType(dlg, DAT_TYPE_NONE);  // refused: the first entry instead
+    seen.push_back(std::to_string(SendDlgItemMessageA(dlg, IDC_DATFP_TYPES, LB_GETCURSEL, 0, 0)));
+    pickType(dlg, DAT_TYPE_LEVEL);
+    press(dlg, IDC_DATFP_NEXT);  // no dimension: 56
+    type(dlg, IDC_DATFP_BUILD_DIM, "Product");
+    type(dlg, IDC_DATFP_BUILD_NUMBER, "x");
+    press(dlg, IDC_DATFP_NEXT);  // no number: 57
+    type(dlg, IDC_DATFP_BUILD_NUMBER, "0");
+    press(dlg, IDC_DATFP_NEXT);  // LEVEL 0 stored, on to field 2
+    shown();
+    seen.push_back(text(dlg, IDC_DATFP_COLUMNS) + ":" + text(dlg, IDC_DATFP_BUILD_DIM) + "/" +
+                   text(dlg, IDC_DATFP_BUILD_NUMBER));
+    pickType(dlg, DAT_TYPE_LEVEL);
+    seen.push_back(text(dlg, IDC_DATFP_BUILD_DIM) + "/" + text(dlg, IDC_DATFP_BUILD_NUMBER));
+    pickType(dlg, DAT_TYPE_ALIAS);
+    seen.push_back(text(dlg, IDC_DATFP_BUILD_NUMBER));
+    pickType(dlg, DAT_TYPE_PARENT);
+    seen.push_back(text(dlg, IDC_DATFP_BUILD_NUMBER));
+    press(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "0", "2:/", "Product/1", "0", "0"}));
+  EXPECT_EQ(boxes, (std::vector<std::string>{vespane(IDS_DAT_TYPE_REFUSED), vespane(IDS_DAT_NO_BUILD_DIM),
+                                              vespane(IDS_DAT_BAD_BUILD_NUMBER)}));
+  const DatField* f = state()->fields[0];
+  EXPECT_EQ(f->buildType, DAT_TYPE_LEVEL);
+  EXPECT_EQ(f->buildNumber, 0u);
+  EXPECT_STREQ(f->buildDimension, "Product");
+  // Cancel on the second field keeps what stepping stored for the first, and nothing more.
+  EXPECT_TRUE(!state()->fields[1] || state()->fields[1]->buildType == 0);
+}
+
+TEST_F(FieldProperties, HeaderNumbersKeepPagesOneAndTwoFromChangingTheField) {
+  ASSERT_TRUE(openWith("a\tb\r\n"));
+  state()->dataLoadHeaderNumber = 1;
+  state()->dimBuildHeaderNumber = 1;
+  state()->fields[0]->dataLoadName = datStrDup("kept");
+  select(1);
+  std::vector<std::string> seen;
+  drive(DAT_CMD_FIELDPROP, [&](HWND dlg) {
+    shown();
+    // The strip holds the three pages' tabs in one row, no more.
+    TswGeometry g = {};
+    EXPECT_TRUE(tswGetLayout(GetDlgItem(dlg, IDC_DATFP_TABS), &g));
+    EXPECT_EQ(g.rowCount, 1u);
+    EXPECT_EQ(g.tabsPerRow, 3u);
+    tab(dlg, 1);
+    seen.push_back(std::to_string(enabled(dlg, IDC_DATFP_LOAD_NAME)) + text(dlg, IDC_DATFP_LOAD_HEADER));
+    type(dlg, IDC_DATFP_LOAD_NAME, "changed");
+    tab(dlg, 2);
+    seen.push_back(std::to_string(enabled(dlg, IDC_DATFP_TYPES)) + text(dlg, IDC_DATFP_BUILD_HEADER));
+    press(dlg, IDOK);
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"0" + vespane(IDS_DAT_FROM_HEADER), "0" + vespane(IDS_DAT_FROM_HEADER)}));
+  EXPECT_STREQ(state()->fields[0]->dataLoadName, "kept");
+  EXPECT_EQ(state()->fields[0]->buildDimension, nullptr);
+}
+
+TEST_F(FieldProperties, SeveralFieldsShareWhatIsUniformAndKeepTheRest) {
+  ASSERT_TRUE(openWith("a\tb\tc\td\r\n"));
+  for (int i = 0; i < 3; ++i) {
+    DatField* f = state()->fields[i];
+    f->prefix = datStrDup("A");
+    f->suffix = datStrDup(("s" + std::to_string(i)).c_str());
+  }
+  state()->fields[1]->dataField = 1;
+  state()->fields[2]->blanksToUnderscores = 1;
+  select(1, {{1, 3}});
+  std::vector<std::string> seen;
+  drive(DAT_CMD_FIELDPROP, [&](HWND dlg) {
+    shown();
+    seen.push_back(std::to_string(enabled(dlg, IDC_DATFP_PREFIX)) + std::to_string(enabled(dlg, IDC_DATFP_SUFFIX)) +
+                   std::to_string(enabled(dlg, IDC_DATFP_NEXT)) + text(dlg, IDC_DATFP_PREFIX));
+    seen.push_back(std::to_string(IsDlgButtonChecked(dlg, IDC_DATFP_DATAFIELD)) +
+                   std::to_string(IsDlgButtonChecked(dlg, IDC_DATFP_BLANKS)) +
+                   std::to_string(IsDlgButtonChecked(dlg, IDC_DATFP_TRIM)));
+    press(dlg, IDC_DATFP_BLANKS);  // third state to checked
+    type(dlg, IDC_DATFP_PREFIX, "B");
+    press(dlg, IDOK);
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"100A", "221"}));
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const DatField* f = state()->fields[i];
+    EXPECT_STREQ(f->prefix, "B");
+    EXPECT_EQ(f->suffix, "s" + std::to_string(i));
+    EXPECT_EQ(f->blanksToUnderscores, 1u);
+    EXPECT_EQ(f->dataField, i == 1 ? 1u : 0u);
+  }
+  EXPECT_EQ(state()->fields[3]->prefix, nullptr);
+}
+
+TEST_F(FieldProperties, BucketsOnlyForNumericAttributeDimensionsAndStoredWithTheField) {
+  ASSERT_TRUE(openWith("a\tb\r\n"));
+  DatEditorState* s = state();
+  struct Dim {
+    const char* name;
+    uint32_t settingJ;
+  } dims[] = {{"Size", 8}, {"Colour", 3}};
+  for (const Dim& d : dims) {
+    DatDimension* dim = datNewDimension(d.name);
+    dim->definedInRules = 1;
+    dim->textI = datStrDup("attr");
+    dim->settingJ = d.settingJ;
+    datAppendDimension(&s->dimensions, dim);
+  }
+  select(1);
+  struct Row {
+    const char* what;
+    bool cancelOuter;
+    uint8_t stored;  // 0: no block after the dialog
+  } rows[] = {{"cancelled", true, 0}, {"confirmed", false, 1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<std::string> seen;
+    drive(DAT_CMD_FIELDPROP, [&](HWND dlg) {
+      shown();
+      tab(dlg, 2);
+      pickType(dlg, DAT_TYPE_LEVEL);
+      seen.push_back(std::to_string(enabled(dlg, IDC_DATFP_BUCKETS)));
+      pickType(dlg, DAT_TYPE_ATTRIBUTE, "Colour");
+      seen.push_back(std::to_string(enabled(dlg, IDC_DATFP_BUCKETS)));
+      pickType(dlg, DAT_TYPE_ATTRIBUTE, "Size");
+      seen.push_back(std::to_string(enabled(dlg, IDC_DATFP_BUCKETS)));
+      type(dlg, IDC_DATFP_BUILD_DIM, "Product");
+      type(dlg, IDC_DATFP_BUILD_NUMBER, "0");
+      // The bucket dialog runs modally inside; the watcher only answers the outer one.
+      datWindowApi().runDialog = [](HMODULE, const char*, HWND, DLGPROC, LPARAM param) -> INT_PTR {
+        static DatBuckets result = {1, -5.0, 10.0, 0};
+        auto* p = reinterpret_cast<DatBucketParams*>(param);
+        EXPECT_STREQ(p->attribute, "Size");
+        EXPECT_STREQ(p->dimension, "Product");
+        p->result = &result;
+        return IDOK;
+      };
+      press(dlg, IDC_DATFP_BUCKETS);
+      datWindowApi().runDialog = realDialog;
+      press(dlg, r.cancelOuter ? IDCANCEL : IDOK);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "0", "1"}));
+    const DatField* f = s->fields[0];
+    if (!r.stored) {
+      EXPECT_TRUE(!f || !f->buildExtra);
+    } else {
+      ASSERT_NE(f->buildExtra, nullptr);
+      EXPECT_EQ(f->buildExtra->on, 1);
+      EXPECT_EQ(f->buildExtra->valueA, -5.0);
+      EXPECT_EQ(f->buildExtra->valueB, 10.0);
+      EXPECT_EQ(f->buildType, DAT_TYPE_ATTRIBUTE);
+      EXPECT_STREQ(f->attributeText, "Size");
+    }
+  }
+}
+
+}  // namespace
