@@ -109,3 +109,8 @@ target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_clip_
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_clip.cpp)
 endif()
+# The outline update from a dimension build and its window of unknown members.
+target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_dimbuild_win.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_dimbuild_win.cpp)
+endif()
