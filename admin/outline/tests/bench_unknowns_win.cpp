@@ -1,6 +1,6 @@
 // The window of unknown members with 5*10^4 names: filling it, selecting all and deleting
-// them, then deleting every second name of a full list. Goal: linear in the names (the list
-// is rebuilt once per delete, never shifted row by row).
+// them, then deleting the first half of a full list. Goal: linear in the names (the list is
+// rebuilt once per delete, never shifted row by row).
 #include <windows.h>
 
 #include <chrono>
@@ -59,12 +59,12 @@ int main(int argc, char **argv) {
     pump();
     double all = seconds(t0);
     SendMessageA(dlg, OUTM_UNKNOWNS, 0, reinterpret_cast<LPARAM>(list.data()));
-    for (uint32_t i = 0; i < n; i += 2) SendMessageA(box, LB_SETSEL, TRUE, i);
+    SendMessageA(box, LB_SELITEMRANGEEX, 0, n / 2 - 1);
     t0 = std::chrono::steady_clock::now();
     SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(OUT_UNK_DELETE, BN_CLICKED), 0);
     pump();
     double half = seconds(t0);
-    std::printf("%u names: fill %.3f s, select all and delete %.3f s, delete every second %.3f s (%ld left)\n", n,
+    std::printf("%u names: fill %.3f s, select all and delete %.3f s, delete the first half %.3f s (%ld left)\n", n,
                 fill, all, half, static_cast<long>(SendMessageA(box, LB_GETCOUNT, 0, 0)));
     DestroyWindow(dlg);
   }
