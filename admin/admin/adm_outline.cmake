@@ -135,3 +135,15 @@ target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_toolb
 if(TARGET test_outline_win)
   target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_toolbar.cpp)
 endif()
+# The outline update from a dimension build and its window of unknown members.
+target_sources(brolland_core PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/out_dimbuild_win.cpp)
+if(TARGET test_outline_win)
+  target_sources(test_outline_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/outline/tests/test_out_dimbuild_win.cpp)
+endif()
+# Filling, selecting all and deleting 5*10^4 names in the window of unknown members.
+qor_add_benchmark(bench_unknowns
+  SOURCES ${CMAKE_SOURCE_DIR}/admin/outline/tests/bench_unknowns_win.cpp
+  LIBS brolland_core)
+if(QOR_WIN32)
+  add_dependencies(bench_unknowns wembrick)
+endif()

@@ -3,6 +3,7 @@
 #include "adm_entry.h"
 #include "out_attrsheet.h"
 #include "out_cmd.h"
+#include "out_dimbuild_win.h"
 #include "out_clip_win.h"
 #include "out_edit.h"
 #include "out_gencur.h"
@@ -96,6 +97,7 @@ const struct {
     {OUT_CMD_PASTE_CHILD, outCmdPaste},
     {OUT_CMD_PASTE_SIBLING, outCmdPaste},
     {OUT_CMD_PRINT, cmdPrint},
+    {OUT_CMD_UPDATE_OUTLINE, outUpdateOutline},
 };
 
 }  // namespace

@@ -25,6 +25,15 @@ if(QOR_WIN32)
     target_sources(qorapin PRIVATE ${CMAKE_SOURCE_DIR}/platform/qorotln/otl_query.cpp
                                    ${CMAKE_CURRENT_SOURCE_DIR}/qor_report_eval.cpp)
     target_include_directories(qorapin PRIVATE ${CMAKE_SOURCE_DIR}/platform/qorotln)
+    # The outline update's scan reads rules files with the rules model's reader, built in.
+    set(QORAPIN_RULES_DIR ${CMAKE_SOURCE_DIR}/admin/admin/rules)
+    foreach(src dat_model dat_file dat_file_records dat_field_rules dat_rule_list dat_fields
+                dat_outline dat_samples dat_headings)
+      target_sources(qorapin PRIVATE ${QORAPIN_RULES_DIR}/${src}.cpp)
+    endforeach()
+    target_sources(qorapin PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/qor_dimbuild.cpp)
+    target_include_directories(qorapin PRIVATE ${QORAPIN_RULES_DIR})
+    target_compile_definitions(qorapin PRIVATE QORAPIN_WITH_DIMBUILD)
   endif()
   # Undecorated exports; callers still refer to the decorated __stdcall names, so the
   # import library is remade from the export list with dlltool's kill-at mapping.

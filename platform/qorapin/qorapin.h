@@ -831,6 +831,44 @@ QORFUNC(QORSTS) qORFreeRecordLines(char** texts, uint32_t count);
  * that is not all digits or beyond 65535. */
 QORFUNC(QORSTS) qORParseDBHeader(void* hCtx, const char* text, void* result);
 
+/* ===== Outline update from a dimension build ===== */
+
+/* One name of the members a scan could not place: malloc'd entries and texts, freed with
+ * qORFreeMbrUnknown. */
+typedef struct QORMBRUNKNOWN {
+  struct QORMBRUNKNOWN* next;
+  char* name;
+} QORMBRUNKNOWN;
+
+/* Statuses of the scan beyond the general ones. */
+#define QOR_STS_DIMBUILD_METHOD 1051060  /* a build method or field type the scan cannot take */
+#define QOR_STS_DIMBUILD_SOURCE 1051061  /* a data source other than a delimited text file */
+#define QOR_STS_DIMBUILD_OUTLINE 1051062 /* the outline file cannot be read or written */
+#define QOR_STS_DIMBUILD_RULES 1051063   /* the rules file cannot be read */
+#define QOR_STS_DIMBUILD_DATA 1051064    /* the data file cannot be read */
+#define QOR_STS_DIMBUILD_ERRFILE 1051065 /* the error file cannot be written */
+
+/* Updates the outline file at outlinePath from a data source through a rules file, the way
+ * a dimension build would, and writes it back in place. The rules file and a data file are
+ * server objects through a server context or client files through the local context (a
+ * data file's name then being its path). The subset built: delimited or fixed-width text
+ * data (type QOR_OBJ_TXT; spreadsheets and SQL, type 0x4000, give QOR_STS_DIMBUILD_SOURCE),
+ * generation and parent-child references (level and duplicate references give
+ * QOR_STS_DIMBUILD_METHOD, other field types are ignored). Every new member is logged as
+ * an added member after the change records the file holds. Children whose parent never appears in
+ * the outline come back in *unknowns, in record order and once each; records that cannot
+ * be placed (a name taken elsewhere, a generation missing, a dimension not in the outline,
+ * a name over 80 characters) are appended to errorFile, each after a line "\\ reason";
+ * the file is not touched when nothing was rejected. user and password are for SQL only. */
+QORFUNC(QORSTS) qORScanObject(QORHINST instance, const char* outlinePath, QORHCTX rulesContext,
+                              const char* rulesApplication, const char* rulesDatabase,
+                              const char* rulesName, QORHCTX dataContext, uint32_t dataType,
+                              const char* dataApplication, const char* dataDatabase,
+                              const char* dataFile, QORMBRUNKNOWN** unknowns,
+                              const char* errorFile, const char* user, const char* password);
+/* Frees a list of unknown members; none is allowed. */
+QORFUNC(QORSTS) qORFreeMbrUnknown(void* hCtx, QORMBRUNKNOWN* list);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,84 @@
+// The outline update's scan: the rules file and the data file found through their
+// contexts (server objects in the store, client files by path), then the portable
+// dimension build over the outline file the caller wrote.
+#include "qor_server.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#ifdef QORAPIN_WITH_DIMBUILD
+#include "qor_dimbuild.h"
+#endif
+
+using namespace qor;
+
+namespace {
+
+std::string str(const char *text) { return text ? text : ""; }
+
+// The file behind a rules or data object: the name itself through the local context.
+QORSTS objectPath(QORHCTX context, uint32_t type, const char *application, const char *database,
+                  const char *name, std::string &path) {
+  if (!name || !name[0]) return QOR_STS_ARGUMENT;
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  path = name;
+  if (scope.local()) return 0;
+  std::string app = str(application), db = str(database);
+  if (QORSTS st = checkPlace(scope, app, db)) return st;
+  if (QORSTS st = mayRead(scope, app, db)) return st;
+  path = placeDir(scope, app, db) + name + "." + objectExtension(type);
+  return 0;
+}
+
+QORSTS scan(QORHINST, const char *outlinePath, QORHCTX rulesContext, const char *rulesApplication,
+            const char *rulesDatabase, const char *rulesName, QORHCTX dataContext, uint32_t dataType,
+            const char *dataApplication, const char *dataDatabase, const char *dataFile,
+            QORMBRUNKNOWN **unknowns, const char *errorFile) {
+  if (unknowns) *unknowns = nullptr;
+  if (!outlinePath || !outlinePath[0]) return QOR_STS_ARGUMENT;
+  if (dataType != QOR_OBJ_TXT) return QOR_STS_DIMBUILD_SOURCE;
+  std::string rulesPath, dataPath;
+  if (QORSTS st = objectPath(rulesContext, QOR_OBJ_RULES, rulesApplication, rulesDatabase, rulesName, rulesPath))
+    return st;
+  if (QORSTS st = objectPath(dataContext, QOR_OBJ_TXT, dataApplication, dataDatabase, dataFile, dataPath))
+    return st;
+#ifdef QORAPIN_WITH_DIMBUILD
+  QORSTS st = qorDimBuildFiles(outlinePath, rulesPath.c_str(), dataPath.c_str(), errorFile, unknowns, nullptr);
+  // Test aid: the outline file comes back damaged, as a broken read-back sees it.
+  if (!st && failurePoint("scan:damage")) {
+    FILE *f = fopen(outlinePath, "wb");
+    if (f) {
+      fputs("damaged", f);
+      fclose(f);
+    }
+  }
+  return st;
+#else
+  (void)errorFile;
+  return QOR_STS_NOT_DONE;
+#endif
+}
+
+}  // namespace
+
+QORFUNC(QORSTS) qORScanObject(QORHINST instance, const char *outlinePath, QORHCTX rulesContext,
+                              const char *rulesApplication, const char *rulesDatabase, const char *rulesName,
+                              QORHCTX dataContext, uint32_t dataType, const char *dataApplication,
+                              const char *dataDatabase, const char *dataFile, QORMBRUNKNOWN **unknowns,
+                              const char *errorFile, const char *, const char *) {
+  // The user name and password of an SQL source are neither used nor journaled.
+  QOR_RUN("qORScanObject", scan(instance, outlinePath, rulesContext, rulesApplication, rulesDatabase, rulesName,
+                                dataContext, dataType, dataApplication, dataDatabase, dataFile, unknowns,
+                                errorFile));
+}
+
+QORFUNC(QORSTS) qORFreeMbrUnknown(void *, QORMBRUNKNOWN *list) {
+  while (list) {
+    QORMBRUNKNOWN *next = list->next;
+    free(list->name);
+    free(list);
+    list = next;
+  }
+  return 0;
+}

@@ -1,0 +1,248 @@
+// The dimension build behind qORScanObject: placement by generation and parent-child
+// references, waiting parents, rejected records, the unknown list, and the file round trip.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "dat_model.h"
+#include "out_edit_check.h"
+#include "out_file.h"
+#include "out_testgen.h"
+#include "qor_dimbuild.h"
+
+namespace {
+
+int ruleContext;
+
+struct FieldSpec {
+  uint32_t type;  // 1 GEN, 6 LEVEL, 8 PARENT, 9 CHILD
+  uint32_t number;
+  const char* dimension;
+};
+
+DatEditorState* makeRules(const std::vector<FieldSpec>& fields, uint32_t method = 0,
+                          const char* methodDimension = nullptr) {
+  DatEditorState* s = datNewEditorState(&ruleContext);
+  s->delimiter = ',';
+  datAddFields(s, static_cast<uint32_t>(fields.size()));
+  for (uint32_t i = 0; i < fields.size(); ++i) {
+    DatField* f = datFieldAt(s, i + 1);
+    f->buildType = fields[i].type;
+    f->buildNumber = fields[i].number;
+    f->buildDimension = datStrDup(fields[i].dimension);
+  }
+  if (method) {
+    DatDimension* d = datNewDimension(methodDimension);
+    d->buildMethod = method;
+    datAppendDimension(&s->dimensions, d);
+    s->dimensionCount = 1;
+  }
+  return s;
+}
+
+// Sample: Product (100: 100-10), Market (East), tracking changes, one earlier rename.
+OutlineDocument* makeOutline() {
+  OutlineDocument* doc = outNewOutlineDocument();
+  OutlineMember* root = outNewMember(1);
+  root->name = outStrDup("Sample");
+  root->expandState = OUT_EXPAND_NONE;
+  doc->root = root;
+  OutlineMember* product = addTestMember(root, "Product");
+  addTestMember(addTestMember(product, "100"), "100-10");
+  addTestMember(addTestMember(root, "Market"), "East");
+  doc->changeTracking = 1;
+  outLogRenameMember(doc, product->firstChild->firstChild, "100-01");
+  doc->changeCount = 0;
+  return doc;
+}
+
+void freeOutline(OutlineDocument* doc) {
+  outFreeMemberTree(doc->root, doc->aliasTables.count);
+  doc->root = nullptr;
+  outFreeOutlineDocument(doc);
+}
+
+// "Parent/child" for every member below a dimension, in pre-order.
+std::string paths(OutlineDocument* doc) {
+  std::string s;
+  for (OutlineMember* m = doc->root; m; m = outWalkSubtree(m, doc->root))
+    if (m->generation > 2) s += std::string(m->parent->name) + "/" + m->name + " ";
+  return s;
+}
+
+std::string names(QORMBRUNKNOWN* list) {
+  std::string s;
+  for (; list; list = list->next) s += std::string(list->name) + " ";
+  return s;
+}
+
+struct BuildCase {
+  const char* what;
+  std::vector<FieldSpec> fields;
+  uint32_t method;
+  const char* methodDimension;
+  std::vector<const char*> records;
+  QORSTS status;
+  uint32_t added, rejected;
+  const char* unknowns;
+  const char* tree;  // members below the dimensions afterwards
+};
+
+const FieldSpec kGen2{1, 2, "Product"}, kGen3{1, 3, "Product"};
+const FieldSpec kParent{8, 0, "Product"}, kChild{9, 0, "Product"};
+const char* const kBefore = "Product/100 100/100-10 Market/East ";
+
+const BuildCase kCases[] = {
+    {"generations add a branch and extend an existing parent", {kGen2, kGen3}, 0, nullptr,
+     {"200,200-10", "200,200-20", "100,100-30"}, 0, 4, 0, "",
+     "Product/100 100/100-10 100/100-30 Product/200 200/200-10 200/200-20 Market/East "},
+    {"a generation left empty before a filled one is rejected", {kGen2, kGen3}, 0, nullptr,
+     {",200-10", "300"}, 0, 1, 1, "", "Product/100 100/100-10 Product/300 Market/East "},
+    {"a name taken under another parent is rejected, its parent stays", {kGen2, kGen3}, 0,
+     nullptr, {"300,100-10"}, 0, 1, 1, "", "Product/100 100/100-10 Product/300 Market/East "},
+    {"parent-child under existing members and the dimension", {kParent, kChild}, 0, nullptr,
+     {"100,100-20", "Product,400", "100,100-20"}, 0, 2, 0, "",
+     "Product/100 100/100-10 100/100-20 Product/400 Market/East "},
+    {"a parent placed by a later record takes the children that waited for it",
+     {kParent, kChild}, 0, nullptr, {"510,510-1", "500,510", "Product,500"}, 0, 3, 0, "",
+     "Product/100 100/100-10 Product/500 500/510 510/510-1 Market/East "},
+    {"children of a parent that never comes are listed once each", {kParent, kChild}, 0,
+     nullptr, {"Nowhere,A", "Nowhere,B", "Nowhere,A", "Elsewhere,C"}, 0, 0, 0, "A B C ",
+     kBefore},
+    {"a parent-child duplicate of another dimension's member is rejected",
+     {{8, 0, "Market"}, {9, 0, "Market"}}, 0, nullptr, {"East,100", "East,Boston"}, 0, 1, 1,
+     "", "Product/100 100/100-10 Market/East East/Boston "},
+    {"a dimension not in the outline rejects the record", {{1, 2, "Region"}}, 0, nullptr,
+     {"North"}, 0, 0, 1, "", kBefore},
+    {"a name over 80 characters is rejected",
+     {kGen2}, 0, nullptr, {"123456789012345678901234567890123456789012345678901234567890123456789012345678901"},
+     0, 0, 1, "", kBefore},
+    {"names are matched without regard to case", {{1, 2, "product"}, kGen3}, 0, nullptr,
+     {"100,100-10", "100,100-11"}, 0, 1, 0, "",
+     "Product/100 100/100-10 100/100-11 Market/East "},
+    {"level references are outside the subset", {{6, 1, "Product"}}, 0, nullptr, {"x"},
+     QOR_STS_DIMBUILD_METHOD, 0, 0, "", kBefore},
+    {"a dimension built by levels is refused before anything changes",
+     {kGen2, {1, 2, "Market"}}, 5, "Market", {"200,West"}, QOR_STS_DIMBUILD_METHOD, 0, 0, "",
+     kBefore},
+    {"generation fields in a parent-child dimension are refused", {kGen2}, 6, "Product",
+     {"200"}, QOR_STS_DIMBUILD_METHOD, 0, 0, "", kBefore},
+};
+
+class DimBuildCases : public ::testing::TestWithParam<BuildCase> {};
+
+TEST_P(DimBuildCases, PlacesRejectsAndLists) {
+  const BuildCase& c = GetParam();
+  OutlineDocument* doc = makeOutline();
+  std::string logBefore = outLogText(doc);
+  DatEditorState* rules = makeRules(c.fields, c.method, c.methodDimension);
+  std::vector<char*> records;
+  for (const char* r : c.records) records.push_back(const_cast<char*>(r));
+  QORMBRUNKNOWN* unknowns = nullptr;
+  std::string errors;
+  QorDimBuildStats stats{};
+  EXPECT_EQ(qorDimBuildRecords(doc, rules, records.data(), static_cast<uint32_t>(records.size()),
+                               &unknowns, &errors, &stats),
+            c.status);
+  EXPECT_EQ(paths(doc), c.tree);
+  EXPECT_EQ(names(unknowns), c.unknowns);
+  if (!c.status) {
+    EXPECT_EQ(stats.added, c.added);
+    EXPECT_EQ(stats.rejected, c.rejected);
+  }
+  EXPECT_TRUE(outTreeIsSound(doc));
+  // Every rejected record is in the error text after its reason line.
+  size_t reasons = 0;
+  for (size_t p = errors.find("\\\\ "); p != std::string::npos; p = errors.find("\\\\ ", p + 1)) reasons++;
+  EXPECT_EQ(reasons, c.status ? 0u : c.rejected);
+  // Earlier records stay first; each new member adds one add record after them.
+  std::string log = outLogText(doc);
+  EXPECT_EQ(log.compare(0, logBefore.size(), logBefore), 0);
+  EXPECT_EQ(outCountChanges(doc), 1 + (c.status ? 0 : c.added));
+  qorDimBuildFreeUnknowns(unknowns);
+  datFreeEditorState(rules);
+  freeOutline(doc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DimBuildCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<BuildCase>& info) {
+                           return "case" + std::to_string(info.index);
+                         });
+
+TEST(DimBuild, HeaderRecordsAndGlobalRulesApply) {
+  OutlineDocument* doc = makeOutline();
+  // Field 1 is ignored for the build; the child comes third, after a header record.
+  DatEditorState* rules = makeRules({{0, 0, nullptr}, kParent, kChild});
+  rules->fields[0]->buildDimension = nullptr;
+  rules->dimBuildHeaderNumber = 1;
+  rules->fields[2]->prefix = datStrDup("P-");
+  char r1[] = "skip,PARENT0,CHILD0", r2[] = "x,100,7";
+  char* records[] = {r1, r2};
+  QorDimBuildStats stats{};
+  ASSERT_EQ(qorDimBuildRecords(doc, rules, records, 2, nullptr, nullptr, &stats), 0);
+  EXPECT_EQ(stats.records, 1u);
+  EXPECT_EQ(paths(doc), "Product/100 100/100-10 100/P-7 Market/East ");
+  datFreeEditorState(rules);
+  freeOutline(doc);
+}
+
+// The file road: outline with its change log in and out, rules from their file, the data
+// file's lines, and rejected records appended to an existing error file.
+TEST(DimBuild, FilesRoundTripKeepsLogAndAppendsErrors) {
+  std::string outline = scratchPath("dimbuild.otl"), rulesPath = scratchPath("dimbuild.rul");
+  std::string data = scratchPath("dimbuild.txt"), errorPath = scratchPath("dimbuild.err");
+  OutlineDocument* doc = makeOutline();
+  ASSERT_EQ(outWriteOutlineFile(doc, doc->root, outline.c_str()), 0);
+  freeOutline(doc);
+  DatEditorState* rules = makeRules({kParent, kChild});
+  ASSERT_EQ(datWriteRulesModel(rules, rulesPath.c_str()), 0);
+  datFreeEditorState(rules);
+  ASSERT_TRUE(writeFileBytes(data, std::vector<uint8_t>({'1', '0', '0', ',', 'N', '\r', '\n',
+                                                         'Q', ',', 'U', '\n', 'E', 'a', 's', 't',
+                                                         ',', '1', '0', '0', '\n'})));
+  ASSERT_TRUE(writeFileBytes(errorPath, std::vector<uint8_t>({'o', 'l', 'd', '\n'})));
+  QORMBRUNKNOWN* unknowns = nullptr;
+  QorDimBuildStats stats{};
+  ASSERT_EQ(qorDimBuildFiles(outline.c_str(), rulesPath.c_str(), data.c_str(), errorPath.c_str(),
+                             &unknowns, &stats),
+            0);
+  EXPECT_EQ(names(unknowns), "U ");
+  qorDimBuildFreeUnknowns(unknowns);
+  std::vector<uint8_t> err = readFileBytes(errorPath);
+  std::string errText(err.begin(), err.end());
+  EXPECT_EQ(errText.compare(0, 4, "old\n"), 0);
+  EXPECT_NE(errText.find("East,100\r\n"), std::string::npos);
+
+  doc = outNewOutlineDocument();
+  ASSERT_EQ(outReadOutlineBody(doc, outline.c_str(), 1), 0);
+  EXPECT_EQ(paths(doc), "Product/100 100/100-10 100/N Market/East ");
+  std::string log = outLogText(doc);
+  EXPECT_NE(log.find("100-01"), std::string::npos);  // the earlier rename
+  EXPECT_EQ(outCountChanges(doc), 2u);
+  freeOutline(doc);
+
+  // Nothing rejected: the error file is not made.
+  remove(errorPath.c_str());
+  ASSERT_TRUE(writeFileBytes(data, std::vector<uint8_t>({'1', '0', '0', ',', 'M'})));
+  ASSERT_EQ(qorDimBuildFiles(outline.c_str(), rulesPath.c_str(), data.c_str(), errorPath.c_str(),
+                             nullptr, nullptr),
+            0);
+  FILE* f = fopen(errorPath.c_str(), "rb");
+  EXPECT_EQ(f, nullptr);
+  if (f) fclose(f);
+
+  // A file that is no outline, and a rules file that is missing, give their statuses.
+  EXPECT_EQ(qorDimBuildFiles(data.c_str(), rulesPath.c_str(), data.c_str(), nullptr, nullptr, nullptr),
+            QOR_STS_DIMBUILD_OUTLINE);
+  EXPECT_EQ(qorDimBuildFiles(outline.c_str(), (rulesPath + "x").c_str(), data.c_str(), nullptr,
+                             nullptr, nullptr),
+            QOR_STS_DIMBUILD_RULES);
+  remove(outline.c_str());
+  remove(rulesPath.c_str());
+  remove(data.c_str());
+}
+
+}  // namespace
