@@ -10,7 +10,9 @@ target_sources(brolland_core PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_commands.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_srvappdb.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_dlgutil.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_optglobal.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_optglobal.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_dimbuild.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_dimprop.cpp)
 target_include_directories(brolland_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/vespane
   ${CMAKE_SOURCE_DIR}/platform/pics32 ${CMAKE_SOURCE_DIR}/platform/ss32d25)
 target_link_libraries(brolland_core PUBLIC qor_rules)
@@ -21,6 +23,7 @@ qor_add_gtest(test_rules_win
           ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_verify_win.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_editor_win.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_options_win.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_dimbuild_win.cpp
   LIBS brolland_core qor_testsupport WIN32_ONLY)
 if(TARGET test_rules_win)
   add_dependencies(test_rules_win test_console_res tollrick morvath vespane qorapin pics32 qormbrn)

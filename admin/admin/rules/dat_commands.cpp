@@ -255,7 +255,7 @@ LRESULT datCommand(HWND editor, WPARAM wParam, LPARAM lParam) {
     case DAT_CMD_GLOBAL: runDialog(*v, "DAT_OPTGLOBAL_DLG", datGlobalOptionsDlgProc, reinterpret_cast<LPARAM>(self)); return 0;
     case DAT_CMD_DIMBUILD: {
       DatDialogParams block = {self, 0, nullptr, 0, 0};
-      runDialog(*v, "DAT_OUTUPDATE", pendingDlgProc, paramOf(&block));
+      runDialog(*v, "DAT_OUTUPDATE", datDimBuildDlgProc, paramOf(&block));
       return 0;
     }
     case DAT_CMD_OPENDATA: datOpenDataFile(editor); return 0;

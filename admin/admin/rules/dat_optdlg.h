@@ -18,6 +18,7 @@ struct DatDimPropParams {
   DatDimension* record;
   DatDimensionEntry* backupU;
   DatDimensionEntry* backupV;
+  int backupTaken;  // set by the dialog: Cancel puts back only whole copies
 };
 INT_PTR CALLBACK datDimPropertiesDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK datAttrDimDefDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
