@@ -39,3 +39,8 @@ endif()
 qor_add_benchmark(bench_rules_editor
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/bench_rules_editor.cpp
   LIBS brolland_core)
+
+# Opening and cancelling the dimension-build settings over 1,000 dimensions of 1,000 entries.
+qor_add_benchmark(bench_rules_dimbuild
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/bench_rules_dimbuild.cpp
+  LIBS brolland_core)

@@ -163,7 +163,9 @@ TEST(RulesOptions, EntryNumbersAreUnsigned16Bit) {
   for (const Row& r : rows) {
     uint32_t n = 0;
     EXPECT_EQ(datParseEntryNumber(r.text, &n), r.ok) << r.text;
-    if (r.ok) EXPECT_EQ(n, r.number) << r.text;
+    if (r.ok) {
+      EXPECT_EQ(n, r.number) << r.text;
+    }
   }
 }
 
