@@ -14,7 +14,10 @@ target_sources(brolland_core PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_move.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_numbucket.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_fieldprop.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_fieldprop_pages.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_fieldprop_pages.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_optglobal.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_dimbuild.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_dimprop.cpp)
 target_include_directories(brolland_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/vespane
   ${CMAKE_SOURCE_DIR}/platform/pics32 ${CMAKE_SOURCE_DIR}/platform/ss32d25)
 target_link_libraries(brolland_core PUBLIC qor_rules)
@@ -25,6 +28,8 @@ qor_add_gtest(test_rules_win
           ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_verify_win.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_editor_win.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_fielddlg_win.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_options_win.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_dimbuild_win.cpp
   LIBS brolland_core qor_testsupport WIN32_ONLY)
 if(TARGET test_rules_win)
   add_dependencies(test_rules_win test_console_res tollrick morvath vespane qorapin pics32)
@@ -46,4 +51,8 @@ qor_add_benchmark(bench_rules_editor
 # over 1,000 fields, opened and confirmed under Wine.
 qor_add_benchmark(bench_rules_fielddlg
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/bench_rules_fielddlg.cpp
+  LIBS brolland_core)
+# Opening and cancelling the dimension-build settings over 1,000 dimensions of 1,000 entries.
+qor_add_benchmark(bench_rules_dimbuild
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/bench_rules_dimbuild.cpp
   LIBS brolland_core)

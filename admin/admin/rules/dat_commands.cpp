@@ -7,6 +7,7 @@
 #include "adm_platform.h"
 #include "adm_transfer.h"
 #include "dat_fielddlg.h"
+#include "dat_optdlg.h"
 #include "dat_window.h"
 #include "out_lookup.h"
 #include "vespane_ids.h"
@@ -252,10 +253,10 @@ LRESULT datCommand(HWND editor, WPARAM wParam, LPARAM lParam) {
     }
     case DAT_CMD_VERIFY: datVerifyRules(editor, 1); return 0;
     case DAT_CMD_ASSOCIATE: datAssociateOutline(editor, editor); return 0;
-    case DAT_CMD_GLOBAL: runDialog(*v, "DAT_OPTGLOBAL_DLG", pendingDlgProc, reinterpret_cast<LPARAM>(self)); return 0;
+    case DAT_CMD_GLOBAL: runDialog(*v, "DAT_OPTGLOBAL_DLG", datGlobalOptionsDlgProc, reinterpret_cast<LPARAM>(self)); return 0;
     case DAT_CMD_DIMBUILD: {
       DatDialogParams block = {self, 0, nullptr, 0, 0};
-      runDialog(*v, "DAT_OUTUPDATE", pendingDlgProc, paramOf(&block));
+      runDialog(*v, "DAT_OUTUPDATE", datDimBuildDlgProc, paramOf(&block));
       return 0;
     }
     case DAT_CMD_OPENDATA: datOpenDataFile(editor); return 0;

@@ -1,0 +1,132 @@
+// Opening and cancelling the dimension-build settings ("DAT_OUTUPDATE") over 1,000 dimensions
+// of 1,000 entries each in the editor window under Wine: the whole deep copy taken at opening,
+// the lists filled, and the copy put back by Cancel. Goal: under 0.2 s.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "adm_entry.h"
+#include "adm_platform.h"
+#include "adm_tabstrip.h"
+#include "dat_dimlist.h"
+#include "dat_optdlg.h"
+#include "dat_window.h"
+#include "pics32.h"
+#include "rules_fixture.h"
+#include "ss32d25.h"
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+LRESULT CALLBACK frameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefFrameProcA(w, g_hwndMDIClient, msg, wp, lp);
+}
+
+bool startConsoleParts() {
+  g_hInstance = GetModuleHandleA(nullptr);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = frameProc;
+  wc.hInstance = g_hInstance;
+  wc.lpszClassName = "BenchRulesFrame";
+  RegisterClassA(&wc);
+  g_hwndFrame = CreateWindowA("BenchRulesFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr, nullptr,
+                              g_hInstance, nullptr);
+  CLIENTCREATESTRUCT ccs = {};
+  g_hwndMDIClient = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 1000, 700, g_hwndFrame,
+                                  nullptr, g_hInstance, &ccs);
+  static QORINIT init;
+  static QORINITEX initEx;
+  admFillApiInitRecord(&init, &initEx);
+  if (QorInit(&init, &g_hApiInstance) != 0 || QorCreateLocalContext(g_hApiInstance, "", "", &g_hLocalContext) != 0)
+    return false;
+  LoadLibraryA(GRID_LIBRARY_NAME);
+  auto picsInit = reinterpret_cast<BOOL (*)()>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("pics32.dll"), MAKEINTRESOURCEA(PICS_ORD_INITIALIZE))));
+  return picsInit && picsInit();
+}
+
+constexpr uint32_t kDimensions = 1000, kEntries = 1000;
+
+// Entries built from the back, so the list is in number order without searching it.
+DatDimensionEntry* entryList(uint32_t dim) {
+  DatDimensionEntry* head = nullptr;
+  for (uint32_t i = kEntries; i-- > 0;) {
+    auto* e = static_cast<DatDimensionEntry*>(datAlloc(sizeof(DatDimensionEntry)));
+    e->number = i;
+    e->text = datStrDup(("E" + std::to_string(dim) + "_" + std::to_string(i)).c_str());
+    e->next = head;
+    head = e;
+  }
+  return head;
+}
+
+void pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+}  // namespace
+
+int main() {
+  if (!startConsoleParts()) {
+    std::printf("the client library or the controls did not start\n");
+    return 1;
+  }
+  tswRegisterClasses(g_hInstance);
+  auto mlbInit = reinterpret_cast<int (*)()>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("QORMBRN.DLL"), "mlbInitialize")));
+  if (!mlbInit || !mlbInit()) {
+    std::printf("the member-list control did not start\n");
+    return 1;
+  }
+  auto* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
+  memset(record, 0, sizeof *record);
+  record->kind = ADM_KIND_RULES;
+  HWND editor = nullptr;
+  if (datOpenEditor(g_hwndMDIClient, record, &editor) != 0 || !editor) {
+    std::printf("the editor did not open\n");
+    return 1;
+  }
+  DatEditorView* view = datViewOf(editor);
+  DatEditorState* s = view->state;
+  for (uint32_t i = 0; i < kDimensions; ++i) {
+    DatDimension* d = datNewDimension(("Dim" + std::to_string(i)).c_str());
+    d->definedInRules = 1;
+    d->listU = entryList(i);
+    datAppendDimension(&s->dimensions, d);
+  }
+  DatDimension* before = nullptr;
+  datCopyDimensionList(&before, s->dimensions);
+  struct {
+    HWND editor;
+    uintptr_t rest[4];
+  } params = {editor, {}};
+  auto start = std::chrono::steady_clock::now();
+  HWND dlg = CreateDialogParamA(view->strings, "DAT_OUTUPDATE", editor, datDimBuildDlgProc,
+                                reinterpret_cast<LPARAM>(&params));
+  pump();
+  double opened = secondsSince(start);
+  start = std::chrono::steady_clock::now();
+  SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  DestroyWindow(dlg);
+  double cancelled = secondsSince(start);
+  std::printf("%-48s %8s\n", "dimension-build settings (1,000 x 1,000)", "seconds");
+  std::printf("%-48s %8.3f\n", "open: deep copy and lists filled", opened);
+  std::printf("%-48s %8.3f\n", "cancel: the copy put back", cancelled);
+  std::printf("%-48s %8.3f  (goal: under 0.2)\n", "open and cancel", opened + cancelled);
+  std::printf("dialog %s, list restored %s\n", dlg ? "opened" : "failed",
+              datSameDimensionList(before, s->dimensions) ? "exactly" : "NOT EXACTLY");
+  datFreeDimensionList(&before);
+  SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
+  SendMessageA(g_hwndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(editor), 0);
+  return 0;
+}
