@@ -6,7 +6,7 @@
 #define IDS_DAT_DIM_IN_OUTLINE     98
 #define IDS_DAT_BAD_ENTRY_NUMBER   100
 #define IDS_DAT_ENTRY_EXISTS       101
-#define IDS_DAT_HEADER_RECORD_SET  102
+#define IDS_DAT_HEADER_RECORD_SET  102  /* the text is in vespane_fields.rc: shared with the field properties */
 #define IDS_DAT_NO_OPTION_TEXT     119
 #define IDS_DAT_NO_OPTION_DIM      120
 #define IDS_DAT_OPT_TAB0           169
