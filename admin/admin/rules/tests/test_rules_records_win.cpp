@@ -133,9 +133,13 @@ class RulesRecordsWin : public ConsoleOnStore {
   // Presses OK and gives back the one message box it showed, or "".
   std::string pressOk() {
     qortest::DialogWatcher watch;
+    watch.ThenPress(IDOK);
+    // The dialog under test may be seen again as it becomes active after the message: it stays.
+    watch.Then([](const qortest::SeenDialog&) {});
     click(IDOK);
-    auto seen = watch.Seen();
-    return seen.empty() ? std::string() : seen[0].text;
+    for (const auto& d : watch.Seen())
+      if (d.messageBox) return d.text;
+    return std::string();
   }
 
   std::string rulesLib_;
@@ -309,6 +313,14 @@ TEST_F(FileAttributes, TextListAddsChangesDeletesAndIsStoredOnOk) {
   ASSERT_TRUE(datReplaceFileTexts(s, old, 1));
   ASSERT_NE(openAttributes(), nullptr);
   showPage(3);
+  // A click on a page's control reaches it, not the page frame around it.
+  for (int id : {IDC_DATFA_TEXTS, IDC_DATFA_TEXT}) {
+    RECT r;
+    GetWindowRect(GetDlgItem(dlg_, id), &r);
+    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(dlg_, &centre);
+    EXPECT_EQ(ChildWindowFromPointEx(dlg_, centre, CWP_SKIPINVISIBLE), GetDlgItem(dlg_, id)) << id;
+  }
   EXPECT_EQ(lines(IDC_DATFA_TEXTS), Strings{"one"});
   EXPECT_FALSE(enabled(IDC_DATFA_ADD));
   setText(IDC_DATFA_TEXT, "two");
