@@ -91,6 +91,8 @@ int main() {
   pump();
   double opened = secondsSince(start);
   start = std::chrono::steady_clock::now();
+  HWND operations = GetDlgItem(dlg, IDC_DATFA_OPS);
+  SendMessageA(operations, LB_SETCURSEL, static_cast<WPARAM>(SendMessageA(operations, LB_GETCOUNT, 0, 0) - 1), 0);
   for (uint32_t i = 0; i < kTakenBack; ++i) SendMessageA(dlg, WM_COMMAND, IDC_DATFA_TAKEBACK, 0);
   pump();
   double takenBack = secondsSince(start);
