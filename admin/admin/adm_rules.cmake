@@ -17,10 +17,15 @@ target_sources(brolland_core PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_fieldprop_pages.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_optglobal.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_dimbuild.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_dimprop.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_dimprop.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_datafile_dlg.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_criteria_dlg.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/rules/dat_viewcount.cpp)
 target_include_directories(brolland_core PUBLIC ${CMAKE_SOURCE_DIR}/platform/vespane
   ${CMAKE_SOURCE_DIR}/platform/pics32 ${CMAKE_SOURCE_DIR}/platform/ss32d25)
 target_link_libraries(brolland_core PUBLIC qor_rules)
+# The data-file attributes keep the input method away from the delimiter's edit.
+target_link_libraries(brolland_core PUBLIC imm32)
 
 qor_add_gtest(test_rules_win
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/console_harness.cpp
@@ -30,6 +35,7 @@ qor_add_gtest(test_rules_win
           ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_fielddlg_win.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_options_win.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_dimbuild_win.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/test_rules_records_win.cpp
   LIBS brolland_core qor_testsupport WIN32_ONLY)
 if(TARGET test_rules_win)
   add_dependencies(test_rules_win test_console_res tollrick morvath vespane qorapin pics32)
@@ -55,4 +61,9 @@ qor_add_benchmark(bench_rules_fielddlg
 # Opening and cancelling the dimension-build settings over 1,000 dimensions of 1,000 entries.
 qor_add_benchmark(bench_rules_dimbuild
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/bench_rules_dimbuild.cpp
+  LIBS brolland_core)
+# The data-file attributes over 10,000 field operations with 1,000 taken back, and a criteria
+# dialog over 10,000 criteria, each opened and confirmed under Wine.
+qor_add_benchmark(bench_rules_records
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/bench_rules_records.cpp
   LIBS brolland_core)

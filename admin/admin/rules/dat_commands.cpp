@@ -55,9 +55,9 @@ bool activeField(DatEditorView& v, DatField** field) {
 }
 
 void recordDialog(DatEditorView& v, const char* name, uintptr_t mode) {
-  DatDialogParams block = {v.editor, mode, nullptr, 0, 0};
+  DatRecordParams block = {v.editor, mode, nullptr};
   if (!activeField(v, &block.field)) return;
-  if (runDialog(v, name, pendingDlgProc, paramOf(&block)) == 1) datRefreshGrid(v);
+  if (runDialog(v, name, datRecordCriteriaDlgProc, paramOf(&block)) == 1) datRefreshGrid(v);
 }
 
 // Reads the data file source again, header records first.
@@ -155,7 +155,7 @@ int datChangeViewCount(HWND editor) {
   DatEditorView* v = datViewOf(editor);
   if (!v) return 5;
   DatEditorState* s = v->state;
-  if (runDialog(*v, "DAT_RECVIEWCOUNT_DLG", pendingDlgProc, reinterpret_cast<LPARAM>(editor)) != 1) return 0;
+  if (runDialog(*v, "DAT_RECVIEWCOUNT_DLG", datViewCountDlgProc, reinterpret_cast<LPARAM>(editor)) != 1) return 0;
   if (!s->samplesLoaded || !s->viewChanged) return 0;
   AdmWaitCursor wait;
   if (s->viewCount < s->sampleCount) {
@@ -247,8 +247,8 @@ LRESULT datCommand(HWND editor, WPARAM wParam, LPARAM lParam) {
   switch (LOWORD(wParam)) {
     case kDatGridId: datGridCommand(*v, wParam, lParam); return 0;
     case DAT_CMD_FILEATTR: {
-      DatDialogParams block = {self, 0, nullptr, 0, 0};
-      runDialog(*v, "DAT_FILEATTR_DLG", pendingDlgProc, paramOf(&block));
+      DatFileAttrParams block = {self};
+      runDialog(*v, "DAT_FILEATTR_DLG", datFileAttrDlgProc, paramOf(&block));
       return 0;
     }
     case DAT_CMD_VERIFY: datVerifyRules(editor, 1); return 0;

@@ -126,4 +126,20 @@ INT_PTR CALLBACK datVerifyDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 // Message boxes of the rules library (exclamation icon).
 void datShowMessage(HWND owner, HMODULE strings, int id);
 
+// Data-file attributes ("DAT_FILEATTR_DLG"), record selection and rejection ("DAT_RECSELECT_DLG",
+// "DAT_RECREJECT_DLG", mode 1 or 2 for the field of the active column, none while its slot is
+// empty) and the record view count ("DAT_RECVIEWCOUNT_DLG", creation parameter the editor).
+struct DatFileAttrParams {
+  HWND editor;
+};
+struct DatRecordParams {
+  HWND editor;
+  uintptr_t mode;
+  DatField* field;
+};
+constexpr UINT kDatFileAttrFill = 2822;
+INT_PTR CALLBACK datFileAttrDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+INT_PTR CALLBACK datRecordCriteriaDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+INT_PTR CALLBACK datViewCountDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+
 #endif

@@ -1,0 +1,137 @@
+// The data-file attributes over 10,000 field operations with the last 1,000 taken back and
+// confirmed, and a record criteria dialog over 10,000 criteria opened and confirmed, on a
+// rules editor window under Wine. Goal: each under half a second.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "adm_entry.h"
+#include "adm_platform.h"
+#include "dat_criteria.h"
+#include "dat_window.h"
+#include "pics32.h"
+#include "rules_fixture.h"
+#include "ss32d25.h"
+#include "vespane_records.h"
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+LRESULT CALLBACK frameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefFrameProcA(w, g_hwndMDIClient, msg, wp, lp);
+}
+
+bool startConsoleParts() {
+  g_hInstance = GetModuleHandleA(nullptr);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = frameProc;
+  wc.hInstance = g_hInstance;
+  wc.lpszClassName = "BenchRecordsFrame";
+  RegisterClassA(&wc);
+  g_hwndFrame = CreateWindowA("BenchRecordsFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr, nullptr,
+                              g_hInstance, nullptr);
+  CLIENTCREATESTRUCT ccs = {};
+  g_hwndMDIClient = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 1000, 700, g_hwndFrame,
+                                  nullptr, g_hInstance, &ccs);
+  static QORINIT init;
+  static QORINITEX initEx;
+  admFillApiInitRecord(&init, &initEx);
+  if (QorInit(&init, &g_hApiInstance) != 0 || QorCreateLocalContext(g_hApiInstance, "", "", &g_hLocalContext) != 0)
+    return false;
+  LoadLibraryA(GRID_LIBRARY_NAME);
+  auto picsInit = reinterpret_cast<BOOL (*)()>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("pics32.dll"), MAKEINTRESOURCEA(PICS_ORD_INITIALIZE))));
+  return picsInit && picsInit();
+}
+
+void pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+constexpr uint32_t kFields = 100, kOperations = 10000, kTakenBack = 1000, kCriteria = 10000;
+
+}  // namespace
+
+int main() {
+  if (!startConsoleParts()) {
+    std::printf("the client library or the controls did not start\n");
+    return 1;
+  }
+  auto* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
+  memset(record, 0, sizeof *record);
+  record->kind = ADM_KIND_RULES;
+  HWND editor = nullptr;
+  if (datOpenEditor(g_hwndMDIClient, record, &editor) != 0 || !editor) {
+    std::printf("the editor did not open\n");
+    return 1;
+  }
+  DatEditorView* view = datViewOf(editor);
+  DatEditorState* s = view->state;
+  if (s->fieldCapacity < kFields && datGrowFieldArrays(s, kFields) == 0) return 1;
+  s->fieldCount = kFields;
+  for (uint32_t i = 0; i < kOperations; ++i) {
+    uint16_t from = static_cast<uint16_t>(1 + (i * 7) % kFields), to = static_cast<uint16_t>(1 + (i * 13) % kFields);
+    if (datApplyMove(s, makeRule(22, {from, to})) != DAT_OK) return 1;
+  }
+
+  auto start = std::chrono::steady_clock::now();
+  DatFileAttrParams params = {editor};
+  HWND dlg = CreateDialogParamA(view->strings, "DAT_FILEATTR_DLG", editor, datFileAttrDlgProc,
+                                reinterpret_cast<LPARAM>(&params));
+  pump();
+  double opened = secondsSince(start);
+  start = std::chrono::steady_clock::now();
+  HWND operations = GetDlgItem(dlg, IDC_DATFA_OPS);
+  SendMessageA(operations, LB_SETCURSEL, static_cast<WPARAM>(SendMessageA(operations, LB_GETCOUNT, 0, 0) - 1), 0);
+  for (uint32_t i = 0; i < kTakenBack; ++i) SendMessageA(dlg, WM_COMMAND, IDC_DATFA_TAKEBACK, 0);
+  pump();
+  double takenBack = secondsSince(start);
+  start = std::chrono::steady_clock::now();
+  SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+  double confirmed = secondsSince(start);
+  DestroyWindow(dlg);
+  uint32_t rules = 0;
+  for (DatRuleNode* n = s->rules; n; n = n->next) ++rules;
+
+  DatCriterionNode* list = nullptr;
+  DatCriterionNode** tail = &list;
+  for (uint32_t i = 0; i < kCriteria; ++i) {
+    auto* node = static_cast<DatCriterionNode*>(datAlloc(sizeof(DatCriterionNode)));
+    node->criterion = datNewCriterion(static_cast<uint16_t>(1 + i % 8), i % 2, std::to_string(i).c_str());
+    *tail = node;
+    tail = &node->next;
+  }
+  DatField* field = datFieldAt(s, 1);
+  datStoreCriteria(field, DAT_CRITERIA_SELECT, list, 1, 1);
+  datFreeCriterionList(&list);
+  start = std::chrono::steady_clock::now();
+  DatRecordParams criteria = {editor, DAT_CRITERIA_SELECT, field};
+  dlg = CreateDialogParamA(view->strings, "DAT_RECSELECT_DLG", editor, datRecordCriteriaDlgProc,
+                           reinterpret_cast<LPARAM>(&criteria));
+  pump();
+  SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+  double criteriaSeconds = secondsSince(start);
+  DestroyWindow(dlg);
+
+  std::printf("%-52s %8s\n", "rules records dialogs", "seconds");
+  std::printf("%-52s %8.3f\n", "data-file attributes opened over 10,000 operations", opened);
+  std::printf("%-52s %8.3f\n", "the last 1,000 taken back", takenBack);
+  std::printf("%-52s %8.3f\n", "confirmed", confirmed);
+  std::printf("%-52s %8.3f  (goal: under 0.5)\n", "attributes in all", opened + takenBack + confirmed);
+  std::printf("%-52s %8.3f  (goal: under 0.5)\n", "criteria dialog of 10,000 opened and confirmed", criteriaSeconds);
+  std::printf("rules left %u, criteria kept %u\n", rules, field->selectCount);
+  SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
+  s->modified = 0;
+  SendMessageA(g_hwndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(editor), 0);
+  return 0;
+}
