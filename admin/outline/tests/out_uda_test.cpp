@@ -72,7 +72,9 @@ TEST(CommonUdas, Table) {
     EXPECT_EQ(0, outCommonUdas(o.doc, &common, refs.head()));
     EXPECT_EQ(c.common, names(common));
     // The result owns copies of the names.
-    if (common && !o.members.empty()) EXPECT_NE(o.members[0]->udaList->name, common->name);
+    if (common && !o.members.empty()) {
+      EXPECT_NE(o.members[0]->udaList->name, common->name);
+    }
     outFreeNameEntries(common);
   }
 }
