@@ -2,6 +2,7 @@
 // of that table moving along, for the alias-table commands and their undo records.
 #include <string.h>
 
+#include "out_aliastable.h"
 #include "out_edit.h"
 #include "out_walk.h"
 
@@ -16,27 +17,6 @@ void forEachMember(OutlineDocument *doc, F f) {
 char *seriesAlias(OutlineDocument *doc, int series, uint32_t table) {
   OutlineTimeSeries *ts = doc->timeSeries[series];
   return ts ? ts->aliases[table] : 0;
-}
-
-CombinationAlias *copyCombinations(const CombinationAlias *list, bool *ok) {
-  CombinationAlias *head = 0, **at = &head;
-  for (const CombinationAlias *c = list; c; c = c->next) {
-    CombinationAlias *copy = outNewCombinationAlias();
-    if (!copy) {
-      *ok = false;
-      break;
-    }
-    copy->next = 0;
-    copy->alias = outStrDup(c->alias);
-    copy->memberCombination = outStrDup(c->memberCombination);
-    *at = copy;
-    at = &copy->next;
-    if ((c->alias && !copy->alias) || (c->memberCombination && !copy->memberCombination)) {
-      *ok = false;
-      break;
-    }
-  }
-  return head;
 }
 
 }  // namespace
@@ -107,24 +87,13 @@ void outFreeSavedTable(OutlineSavedTable *saved) {
 int outCopyAliasTableSlots(OutlineDocument *doc, uint32_t source, uint32_t target) {
   if (!doc || source >= OUT_MAX_ALIAS_TABLES || target >= OUT_MAX_ALIAS_TABLES) return OUT_ERR_ARGUMENT;
   if (source == target) return OUT_OK;
-  bool ok = true;
-  forEachMember(doc, [&](OutlineMember *m) {
-    outFreeMemberAliasSlot(m, target);
-    if (!m->aliases[source].alias && !m->aliases[source].combinations) return;
-    OutlineAliasSlot *to = outOwnAliasSlot(m, target);
-    if (!to) {
-      ok = false;
-      return;
-    }
-    const OutlineAliasSlot &from = m->aliases[source];  // after the block may have moved
-    if (from.alias && !(to->alias = outStrDup(from.alias))) ok = false;
-    to->combinations = copyCombinations(from.combinations, &ok);
-  });
+  outFreeAliasTableSlots(doc->root, target);
+  int sts = outCopyAliasSlots(doc, doc->root, source, target);
   for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++) {
     OutlineTimeSeries *ts = doc->timeSeries[i];
     if (ts) memcpy(ts->aliases[target], ts->aliases[source], OUT_TS_ALIAS_SIZE);
   }
-  return ok ? OUT_OK : OUT_ERR_MEMORY;
+  return sts;
 }
 
 void outRemoveAliasSlot(OutlineDocument *doc, uint32_t table) {
@@ -192,3 +161,117 @@ int outDeleteAliasTableSlots(OutlineDocument *doc, uint32_t table, OutlineSavedT
   else if (tables.currentTable > table) tables.currentTable--;
   return OUT_OK;
 }
+
+namespace {
+
+template <class M, class F>
+void forEachInChain(M *first, F f) {
+  const OutlineMember *stop = first ? first->parent : 0;
+  for (M *m = first; m; m = outWalkChain(m, stop)) f(m);
+}
+
+bool holdsAliases(const OutlineMember *m, uint32_t table) {
+  return m->aliases[table].alias || m->aliases[table].combinations;
+}
+
+uint32_t countEntries(const OutlineMember *first, uint32_t table, int firstDimensionOnly,
+                      bool skipShared) {
+  if (table >= OUT_MAX_ALIAS_TABLES) return 0;
+  uint32_t n = 0;
+  const OutlineMember *dimension = 0;
+  const OutlineMember *stop = first ? first->parent : 0;
+  for (const OutlineMember *m = first; m; m = outWalkChain(m, stop)) {
+    if (firstDimensionOnly && m->generation == 2) {
+      if (dimension) break;
+      dimension = m;
+    }
+    if (skipShared && m->shareOption == OUT_SHARE_SHARED) continue;
+    if (m->aliases[table].alias) n++;
+    n += outCountCombinationAliases(m, table);
+  }
+  return n;
+}
+
+}  // namespace
+
+int outFreeAliasTableSlots(OutlineMember *first, uint32_t table) {
+  if (table >= OUT_MAX_ALIAS_TABLES) return OUT_ERR_ARGUMENT;
+  forEachInChain(first, [&](OutlineMember *m) { outFreeMemberAliasSlot(m, table); });
+  return OUT_OK;
+}
+
+uint32_t outCountCombinationAliases(const OutlineMember *member, uint32_t table) {
+  if (!member || table >= OUT_MAX_ALIAS_TABLES) return 0;
+  uint32_t n = 0;
+  for (const CombinationAlias *c = member->aliases[table].combinations; c; c = c->next) n++;
+  return n;
+}
+
+uint32_t outCountAliasedMembers(const OutlineMember *first, uint32_t table) {
+  if (table >= OUT_MAX_ALIAS_TABLES) return 0;
+  uint32_t n = 0;
+  forEachInChain(first, [&](const OutlineMember *m) { n += holdsAliases(m, table) ? 1 : 0; });
+  return n;
+}
+
+uint32_t outCountAliasEntries(const OutlineMember *first, uint32_t table, int firstDimensionOnly) {
+  return countEntries(first, table, firstDimensionOnly, false);
+}
+
+uint32_t outCountUnsharedAliasEntries(const OutlineMember *first, uint32_t table,
+                                      int firstDimensionOnly) {
+  return countEntries(first, table, firstDimensionOnly, true);
+}
+
+int outCopyAliasSlots(OutlineDocument *, OutlineMember *first, uint32_t source, uint32_t target) {
+  if (source >= OUT_MAX_ALIAS_TABLES || target >= OUT_MAX_ALIAS_TABLES) return OUT_ERR_ARGUMENT;
+  if (source == target) return OUT_OK;
+  int sts = OUT_OK;
+  forEachInChain(first, [&](OutlineMember *m) {
+    if (sts != OUT_OK || !holdsAliases(m, source)) return;
+    if (outSetMemberAlias(m, target, m->aliases[source].alias) != OUT_OK) {
+      sts = OUT_ERR_MEMORY;
+      return;
+    }
+    OutlineAliasSlot *to = outOwnAliasSlot(m, target);
+    if (!to) {
+      sts = OUT_ERR_MEMORY;
+      return;
+    }
+    CombinationAlias **tail = &to->combinations;
+    while (*tail) tail = &(*tail)->next;
+    for (const CombinationAlias *c = m->aliases[source].combinations; c && sts == OUT_OK; c = c->next)
+      sts = outAppendCombinationAlias(tail, c->alias, c->memberCombination);
+  });
+  return sts;
+}
+
+int outAppendCombinationAlias(CombinationAlias **head, const char *alias, const char *combination) {
+  if (!head || !alias || !*alias || !combination || !*combination) return OUT_ERR_MEMORY;
+  CombinationAlias *entry = outNewCombinationAlias();
+  if (!entry) return OUT_ERR_MEMORY;
+  entry->next = 0;
+  entry->alias = outStrDup(alias);
+  entry->memberCombination = outStrDup(combination);
+  if (!entry->alias || !entry->memberCombination) {
+    outFreeCombinationAlias(entry);
+    return OUT_ERR_MEMORY;
+  }
+  while (*head) head = &(*head)->next;
+  *head = entry;
+  return OUT_OK;
+}
+
+int outCopyCombinationAliases(CombinationAlias **newHead, const CombinationAlias *list) {
+  if (!newHead) return OUT_ERR_ARGUMENT;
+  *newHead = 0;
+  CombinationAlias **tail = newHead;
+  for (const CombinationAlias *c = list; c; c = c->next) {
+    int sts = outAppendCombinationAlias(tail, c->alias, c->memberCombination);
+    if (sts != OUT_OK) return sts;
+    tail = &(*tail)->next;
+  }
+  return OUT_OK;
+}
+
+int outAliasInsertHook(OutlineDocument *, OutlineMember *) { return 0; }

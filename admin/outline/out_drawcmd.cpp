@@ -1,6 +1,7 @@
 // The command table of the draw window: one line per posted command id and its entry point.
 // Each area adds its own lines here.
 #include "adm_entry.h"
+#include "out_aliasdlg.h"
 #include "out_attrsheet.h"
 #include "out_cmd.h"
 #include "out_dimbuild_win.h"
@@ -98,6 +99,12 @@ const struct {
     {OUT_CMD_PASTE_SIBLING, outCmdPaste},
     {OUT_CMD_PRINT, cmdPrint},
     {OUT_CMD_UPDATE_OUTLINE, outUpdateOutline},
+    {OUT_CMD_ALIAS_SET_TABLE, outAliasTableCommand},
+    {OUT_CMD_ALIAS_CREATE_TABLE, outAliasTableCommand},
+    {OUT_CMD_ALIAS_COPY_TABLE, outAliasTableCommand},
+    {OUT_CMD_ALIAS_DELETE_TABLE, outAliasTableCommand},
+    {OUT_CMD_ALIAS_CLEAR_TABLE, outAliasTableCommand},
+    {OUT_CMD_ALIAS_RENAME_TABLE, outAliasTableCommand},
 };
 
 }  // namespace

@@ -238,6 +238,7 @@ struct OutlineUndoAliasCreate {
   uint32_t table;
   uint32_t madeActive;
   char *heldName;
+  uint32_t previousActive;  // the table active before a made-active create
 };
 // A member's alias and combination aliases of one table, taken out of the member.
 struct OutlineSavedAlias {

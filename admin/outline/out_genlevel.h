@@ -52,9 +52,7 @@ int outSaveGenLevelNames(OutlineDocument *doc, OutGenLevelSaved *saved);
 void outRestoreGenLevelNames(OutGenLevelSaved *saved);
 void outFreeSavedGenLevelNames(OutGenLevelSaved *saved);
 
-// Recomputes which dynamic time series the generation names enable. A stand-in that counts
-// its calls until the user-defined attribute code brings the real one.
+// Recomputes which dynamic time series the generation and level names enable (out_uda.cpp).
 void outRefreshTimeSeriesEnabled(OutlineDocument *doc);
-uint32_t outTimeSeriesRefreshCount();
 
 #endif

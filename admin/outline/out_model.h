@@ -346,6 +346,9 @@ char *outStrDup(const char *text);
 int outPoolSetEnabled(int enabled);
 // Bytes of the model's live blocks, with their heads and rounding (for the benchmarks).
 size_t outPoolBytesInUse();
+// Tests of the no-memory paths: after the given number of allocations the next one fails
+// (once); -1 turns this off.
+void outPoolFailAfter(long allocations);
 // Replaces *slot by a copy of text (null stays null); 2 on no memory, slot unchanged.
 int outSetText(char **slot, const char *text);
 

@@ -163,7 +163,19 @@ uint32_t heldSize(const char *head) {
 
 }  // namespace
 
+namespace {
+// Tests of the no-memory paths: the allocations left before one fails (-1: none fails).
+std::atomic<long> failCountdown{-1};
+bool failThisAllocation() {
+  if (failCountdown.load(std::memory_order_relaxed) < 0) return false;
+  return failCountdown.fetch_sub(1) == 0;
+}
+}  // namespace
+
+void outPoolFailAfter(long allocations) { failCountdown.store(allocations); }
+
 void *outAlloc(size_t size) {
+  if (failThisAllocation()) return 0;
   if (!size) size = 1;
   const size_t classes = (size + kRecordHead + 15) / 16;
   if (!poolEnabled() || classes > kRecordClasses) return largeRecord(size);
@@ -189,6 +201,7 @@ void *outAlloc(size_t size) {
 }
 
 char *outAllocText(size_t bytes) {
+  if (failThisAllocation()) return 0;
   if (!bytes) bytes = 1;
   const size_t classes = (bytes + 1 + 7) / 8;
   if (!poolEnabled() || classes > kTextClasses) return largeText(bytes);

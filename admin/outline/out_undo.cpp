@@ -3,6 +3,7 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "out_aliastable.h"
 #include "out_edit.h"
 #include "out_walk.h"
 
@@ -95,9 +96,11 @@ void insertTableName(OutlineDocument *doc, uint32_t table, char *name) {
   t.count++;
 }
 
+// Frees the table's slots without saving them, so that it cannot fail for want of memory.
 void clearTableSlots(OutlineDocument *doc, uint32_t table) {
-  OutlineSavedTable cleared;
-  if (outTakeAliasTable(doc, table, &cleared) == OUT_OK) outFreeSavedTable(&cleared);
+  outFreeAliasTableSlots(doc->root, table);
+  for (int i = 0; i < OUT_TIME_SERIES_COUNT; i++)
+    if (doc->timeSeries[i]) memset(doc->timeSeries[i]->aliases[table], 0, OUT_TS_ALIAS_SIZE);
 }
 
 void clampActiveTable(OutlineDocument *doc) {
@@ -327,13 +330,16 @@ bool undoAlias(OutlineDocument *doc, uint32_t kind, void *payload, bool redo) {
         p->heldName = tables.names[p->table];
         tables.names[p->table] = 0;
         tables.count--;
-        if (p->madeActive) tables.currentTable = 0;
+        if (p->madeActive) tables.currentTable = p->previousActive;
         clampActiveTable(doc);
       } else {
         tables.names[p->table] = p->heldName;
         p->heldName = 0;
         tables.count++;
-        if (p->madeActive) tables.currentTable = p->table;
+        if (p->madeActive) {
+          p->previousActive = tables.currentTable;
+          tables.currentTable = p->table;
+        }
       }
       break;
     }

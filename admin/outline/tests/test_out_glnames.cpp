@@ -2,6 +2,7 @@
 // editor's draw window does: the checks of a new name with their messages, change, delete,
 // OK and Cancel.
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <string>
 
@@ -187,7 +188,10 @@ TEST_F(GlNamesTest, ChangeDeleteAndOk) {
   outAddGenLevelName(&o.year->generationNames, 1, "All");
   EditorWindows windows(o.doc);
   outClearRecordedCalls();
-  uint32_t refreshes = outTimeSeriesRefreshCount();
+  // OK refreshes the enabled time series from the new lists.
+  strcpy(o.doc->timeSeries[0]->seriesName, "months");
+  for (OutlineTimeSeries *ts : o.doc->timeSeries) ts->enabled = 0;
+  o.doc->enabledTimeSeries = 0;
   DialogWatcher w;
   std::string box;
   bool greyedAtStart = false, changeAfterSelect = false;
@@ -216,7 +220,8 @@ TEST_F(GlNamesTest, ChangeDeleteAndOk) {
   EXPECT_EQ(resourceString(OUT_STR_GL_NAME_USED), box);
   EXPECT_EQ("3 Months", editsAfterFailedChange);
   EXPECT_EQ("Quarters:2,MONTHS:4", listText(o.year->generationNames));
-  EXPECT_EQ(refreshes + 1, outTimeSeriesRefreshCount());
+  EXPECT_EQ(1u, o.doc->timeSeries[0]->enabled);
+  EXPECT_EQ(1u, o.doc->enabledTimeSeries);
   bool modifiedOne = false;
   for (uint32_t i = 0; i < outRecordedCallCount(); i++)
     if (outRecordedCall(i)->kind == OutlineEditorCall::Modified) modifiedOne = outRecordedCall(i)->value == 1;
