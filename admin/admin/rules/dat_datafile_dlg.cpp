@@ -40,15 +40,6 @@ struct FileAttrDialog {
 
 FileAttrDialog* dialogOf(HWND dlg) { return reinterpret_cast<FileAttrDialog*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
 
-std::string itemText(HWND dlg, int id) {
-  HWND control = GetDlgItem(dlg, id);
-  int n = GetWindowTextLengthA(control);
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  GetWindowTextA(control, &text[0], n + 1);
-  text.resize(static_cast<size_t>(n));
-  return text;
-}
-
 std::string listText(HWND list, LRESULT index) {
   LRESULT n = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (n < 0) return std::string();
@@ -254,7 +245,7 @@ void resetTextEntry(HWND dlg) {
 }
 
 void addText(HWND dlg) {
-  std::string text = itemText(dlg, IDC_DATFA_TEXT);
+  std::string text = datDialogText(dlg, IDC_DATFA_TEXT);
   if (text.empty()) return;
   SendDlgItemMessageA(dlg, IDC_DATFA_TEXTS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   resetTextEntry(dlg);
@@ -263,7 +254,7 @@ void addText(HWND dlg) {
 void changeText(HWND dlg) {
   HWND list = GetDlgItem(dlg, IDC_DATFA_TEXTS);
   LRESULT sel = SendMessageA(list, LB_GETCURSEL, 0, 0);
-  std::string text = itemText(dlg, IDC_DATFA_TEXT);
+  std::string text = datDialogText(dlg, IDC_DATFA_TEXT);
   if (sel < 0 || text.empty()) return;
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
@@ -341,9 +332,9 @@ void refreshView(DatEditorView& v, DatAttrEffect effect) {
 void onOk(HWND dlg) {
   FileAttrDialog* d = dialogOf(dlg);
   if (!d) return;
-  std::string skip = itemText(dlg, IDC_DATFA_SKIP), header = itemText(dlg, IDC_DATFA_HEADER),
-              load = itemText(dlg, IDC_DATFA_DATALOAD), build = itemText(dlg, IDC_DATFA_DIMBUILD),
-              character = itemText(dlg, IDC_DATFA_CHAR_EDIT), width = itemText(dlg, IDC_DATFA_WIDTH_EDIT);
+  std::string skip = datDialogText(dlg, IDC_DATFA_SKIP), header = datDialogText(dlg, IDC_DATFA_HEADER),
+              load = datDialogText(dlg, IDC_DATFA_DATALOAD), build = datDialogText(dlg, IDC_DATFA_DIMBUILD),
+              character = datDialogText(dlg, IDC_DATFA_CHAR_EDIT), width = datDialogText(dlg, IDC_DATFA_WIDTH_EDIT);
   DatFileAttrForm form = {skip.c_str(), header.c_str(), load.c_str(), build.c_str(),
                           delimiterChoice(dlg), character.c_str(), width.c_str()};
   DatFileAttrValues values;

@@ -53,14 +53,6 @@ void postSelChange(HWND dlg, int id) {
   PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
 }
 
-std::string windowText(HWND dlg, int id) {
-  HWND w = GetDlgItem(dlg, id);
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(w)) + 1, '\0');
-  GetWindowTextA(w, &text[0], static_cast<int>(text.size()));
-  text.resize(strlen(text.c_str()));
-  return text;
-}
-
 DatDimension* selectedRecord(HWND dlg, int id) {
   HWND list = GetDlgItem(dlg, id);
   LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
@@ -245,7 +237,7 @@ void onRefillAliases(HWND dlg) {
 // ---- page 1 ---------------------------------------------------------------------------------
 
 void storeSettings(HWND dlg, DatDimension* record) {
-  std::string text = windowText(dlg, IDC_DATBLD_METHODTEXT);
+  std::string text = datDialogText(dlg, IDC_DATBLD_METHODTEXT);
   DatDimBuildInput in = {};
   in.methodRadio = checkedMethod(dlg);
   in.check227 = checked(dlg, IDC_DATBLD_DUPLICATES);
@@ -384,7 +376,7 @@ void onListedChosen(HWND dlg) {
 void onAddDimension(HWND dlg) {
   DimBuildDialog* b = blockOf(dlg);
   DatEditorView* v = viewOf(dlg);
-  std::string name = windowText(dlg, IDC_DATBLD_NEWNAME);
+  std::string name = datDialogText(dlg, IDC_DATBLD_NEWNAME);
   if (!b || !v || name.empty()) return;
   DatDimension* record = nullptr;
   if (datAddRulesDimension(v->state, name.c_str(), &record) == DAT_DIM_IN_OUTLINE) {

@@ -52,14 +52,6 @@ void enable(HWND dlg, int id, bool on) { EnableWindow(GetDlgItem(dlg, id), on); 
 bool checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 bool hasText(HWND dlg, int id) { return GetWindowTextLengthA(GetDlgItem(dlg, id)) > 0; }
 
-std::string windowText(HWND dlg, int id) {
-  HWND w = GetDlgItem(dlg, id);
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(w)) + 1, '\0');
-  GetWindowTextA(w, &text[0], static_cast<int>(text.size()));
-  text.resize(strlen(text.c_str()));
-  return text;
-}
-
 // A value no button stands for shows the first button.
 void showGroup(HWND dlg, const RadioGroup& g, uint32_t value) {
   int at = 0;
@@ -118,10 +110,10 @@ DatDimensionEntry* selectedEntry(HWND dlg) {
 // Reads the two edits; 0 with its message shown when they do not make an entry.
 bool readEntry(HWND dlg, uint32_t* number, std::string* text) {
   DatEditorView* v = viewOf(dlg);
-  *text = windowText(dlg, IDC_DATPROP_TEXT);
+  *text = datDialogText(dlg, IDC_DATPROP_TEXT);
   if (text->empty() || !v) return false;
   if (text->size() > 80) text->resize(80);
-  if (!datParseEntryNumber(windowText(dlg, IDC_DATPROP_NUMBER).c_str(), number)) {
+  if (!datParseEntryNumber(datDialogText(dlg, IDC_DATPROP_NUMBER).c_str(), number)) {
     datShowMessage(dlg, v->strings, IDS_DAT_BAD_ENTRY_NUMBER);
     SetFocus(GetDlgItem(dlg, IDC_DATPROP_NUMBER));
     return false;
@@ -272,8 +264,8 @@ void onOk(HWND dlg) {
   DatDimPropParams* p = paramsOf(dlg);
   DatDimension* d = p->record;
   for (const RadioGroup& g : kGroups) d->*g.setting = groupValue(dlg, g);
-  if (d->settingK == 3) storeText(&d->textL, windowText(dlg, IDC_DATPROP_L));
-  if (d->settingS == 1) storeText(&d->textT, windowText(dlg, IDC_DATPROP_T));
+  if (d->settingK == 3) storeText(&d->textL, datDialogText(dlg, IDC_DATPROP_L));
+  if (d->settingS == 1) storeText(&d->textT, datDialogText(dlg, IDC_DATPROP_T));
   d->settingO = checked(dlg, IDC_DATPROP_O) ? 1 : 0;
   datFreeEntryList(&p->backupU);
   datFreeEntryList(&p->backupV);
@@ -419,7 +411,7 @@ BOOL onAttrInit(HWND dlg, DatDimPropParams* p) {
 void onAttrAdd(HWND dlg) {
   DatDimPropParams* p = paramsOf(dlg);
   DatEditorView* v = viewOf(dlg);
-  std::string name = windowText(dlg, IDC_DATADEF_NAME);
+  std::string name = datDialogText(dlg, IDC_DATADEF_NAME);
   if (!v || name.empty()) return;
   LRESULT type = SendDlgItemMessageA(dlg, IDC_DATADEF_TYPE, CB_GETCURSEL, 0, 0);
   if (type == CB_ERR) {

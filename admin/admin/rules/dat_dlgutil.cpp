@@ -3,6 +3,7 @@
 #include "dat_window.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -71,4 +72,13 @@ void datFillStandardDimensions(HWND box, const DatDimension* dims, int isListBox
 // Adds to what the list holds: the field-type list puts its fixed types first.
 void datFillAttributeDimensions(HWND list, const DatDimension* dims, int, uint32_t mode) {
   fill(list, dims, true, false, DAT_DIMS_ATTRIBUTE, mode, 16);
+}
+
+std::string datDialogText(HWND dlg, int id) {
+  HWND control = GetDlgItem(dlg, id);
+  const int length = GetWindowTextLengthA(control);
+  std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+  GetWindowTextA(control, &text[0], static_cast<int>(text.size()));
+  text.resize(strlen(text.c_str()));
+  return text;
 }

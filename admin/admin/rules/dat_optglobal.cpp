@@ -188,14 +188,6 @@ std::string itemText(HWND list, LRESULT at) {
   return text;
 }
 
-std::string windowText(HWND dlg, int id) {
-  HWND w = GetDlgItem(dlg, id);
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(w)) + 1, '\0');
-  GetWindowTextA(w, &text[0], static_cast<int>(text.size()));
-  text.resize(strlen(text.c_str()));
-  return text;
-}
-
 void onTextSelected(HWND dlg) {
   HWND list = GetDlgItem(dlg, IDC_DATOPT_TEXTS);
   LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
@@ -217,7 +209,7 @@ void onTextEdited(HWND dlg) {
 
 void onAddText(HWND dlg) {
   HWND list = GetDlgItem(dlg, IDC_DATOPT_TEXTS);
-  std::string text = windowText(dlg, IDC_DATOPT_TEXT);
+  std::string text = datDialogText(dlg, IDC_DATOPT_TEXT);
   if (!text.empty()) {
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     widen(list, text.c_str());
@@ -230,7 +222,7 @@ void onAddText(HWND dlg) {
 void onChangeText(HWND dlg) {
   HWND list = GetDlgItem(dlg, IDC_DATOPT_TEXTS);
   LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
-  std::string text = windowText(dlg, IDC_DATOPT_TEXT);
+  std::string text = datDialogText(dlg, IDC_DATOPT_TEXT);
   if (at != LB_ERR && !text.empty()) {
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LB_DELETESTRING, at, 0);
@@ -289,8 +281,8 @@ void onOk(HWND dlg) {
   for (LRESULT i = 0, n = SendMessageA(list, LB_GETCOUNT, 0, 0); i < n; ++i) texts.push_back(itemText(list, i));
   std::vector<const char*> pointers;
   for (const std::string& t : texts) pointers.push_back(t.c_str());
-  std::string text2 = windowText(dlg, IDC_DATOPT_TEXT2), dimension = windowText(dlg, IDC_DATOPT_DIMENSION),
-              header = windowText(dlg, IDC_DATOPT_HEADER);
+  std::string text2 = datDialogText(dlg, IDC_DATOPT_TEXT2), dimension = datDialogText(dlg, IDC_DATOPT_DIMENSION),
+              header = datDialogText(dlg, IDC_DATOPT_HEADER);
   DatGlobalOptionsInput in = {};
   in.choice2 = checked(dlg, IDC_DATOPT_CHOICE2_3) ? 3 : checked(dlg, IDC_DATOPT_CHOICE2_2) ? 2 : 1;
   in.choice1 = checked(dlg, IDC_DATOPT_CHOICE1_0) ? 0 : 1;

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "dat_model.h"
 
 struct DatEditorView {
@@ -73,6 +75,8 @@ void datShowControls(HWND dialog, int first, int last);
 void datFillDimensionList(HWND box, const DatDimension* dims, int isListBox, uint32_t mode);
 void datFillStandardDimensions(HWND box, const DatDimension* dims, int isListBox, uint32_t mode);
 void datFillAttributeDimensions(HWND list, const DatDimension* dims, int ignored, uint32_t mode);
+// A dialog control's whole text.
+std::string datDialogText(HWND dialog, int id);
 
 // What the editor's window code calls outside itself; tests replace entries.
 struct DatWindowApi {

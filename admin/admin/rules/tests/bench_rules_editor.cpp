@@ -12,41 +12,14 @@
 #include "adm_platform.h"
 #include "dat_window.h"
 #include "pics32.h"
+#include "rules_bench_console.h"
 #include "rules_fixture.h"
 #include "ss32d25.h"
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-LRESULT CALLBACK frameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefFrameProcA(w, g_hwndMDIClient, msg, wp, lp);
-}
-
-bool startConsoleParts() {
-  g_hInstance = GetModuleHandleA(nullptr);
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = frameProc;
-  wc.hInstance = g_hInstance;
-  wc.lpszClassName = "BenchRulesFrame";
-  RegisterClassA(&wc);
-  g_hwndFrame = CreateWindowA("BenchRulesFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr, nullptr,
-                              g_hInstance, nullptr);
-  CLIENTCREATESTRUCT ccs = {};
-  g_hwndMDIClient = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 1000, 700, g_hwndFrame,
-                                  nullptr, g_hInstance, &ccs);
-  static QORINIT init;
-  static QORINITEX initEx;
-  admFillApiInitRecord(&init, &initEx);
-  if (QorInit(&init, &g_hApiInstance) != 0 || QorCreateLocalContext(g_hApiInstance, "", "", &g_hLocalContext) != 0)
-    return false;
-  LoadLibraryA(GRID_LIBRARY_NAME);
-  auto picsInit = reinterpret_cast<BOOL (*)()>(
-      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("pics32.dll"), MAKEINTRESOURCEA(PICS_ORD_INITIALIZE))));
-  return picsInit && picsInit();
-}
+using rulesbench::secondsSince;
+using rulesbench::startConsoleParts;
 
 constexpr uint32_t kFields = 1000, kOperations = 1000, kSamples = 200;
 

@@ -13,42 +13,15 @@
 #include "dat_criteria.h"
 #include "dat_window.h"
 #include "pics32.h"
+#include "rules_bench_console.h"
 #include "rules_fixture.h"
 #include "ss32d25.h"
 #include "vespane_records.h"
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-LRESULT CALLBACK frameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefFrameProcA(w, g_hwndMDIClient, msg, wp, lp);
-}
-
-bool startConsoleParts() {
-  g_hInstance = GetModuleHandleA(nullptr);
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = frameProc;
-  wc.hInstance = g_hInstance;
-  wc.lpszClassName = "BenchRecordsFrame";
-  RegisterClassA(&wc);
-  g_hwndFrame = CreateWindowA("BenchRecordsFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700, nullptr, nullptr,
-                              g_hInstance, nullptr);
-  CLIENTCREATESTRUCT ccs = {};
-  g_hwndMDIClient = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 1000, 700, g_hwndFrame,
-                                  nullptr, g_hInstance, &ccs);
-  static QORINIT init;
-  static QORINITEX initEx;
-  admFillApiInitRecord(&init, &initEx);
-  if (QorInit(&init, &g_hApiInstance) != 0 || QorCreateLocalContext(g_hApiInstance, "", "", &g_hLocalContext) != 0)
-    return false;
-  LoadLibraryA(GRID_LIBRARY_NAME);
-  auto picsInit = reinterpret_cast<BOOL (*)()>(
-      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("pics32.dll"), MAKEINTRESOURCEA(PICS_ORD_INITIALIZE))));
-  return picsInit && picsInit();
-}
+using rulesbench::secondsSince;
+using rulesbench::startConsoleParts;
 
 void pump() {
   MSG msg;
