@@ -22,13 +22,6 @@ struct DatDialogParams {
   uintptr_t first, second;
 };
 
-// The dialogs that come with the field and settings editors: until their procedures exist
-// the dialog is refused, so the command does nothing.
-INT_PTR CALLBACK pendingDlgProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
-  if (msg == WM_INITDIALOG) EndDialog(dlg, IDCANCEL);
-  return FALSE;
-}
-
 void simpleBeep() { MessageBeep(0); }
 
 INT_PTR runLibraryDialog(HMODULE strings, const char* name, HWND owner, DLGPROC proc, LPARAM param) {

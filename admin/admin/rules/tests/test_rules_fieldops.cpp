@@ -189,7 +189,9 @@ TEST(RulesFieldOps, BucketAndScaleChecks) {
   for (const Scale& s : scales) {
     double v = 7;
     EXPECT_EQ(datCheckScale(s.text, &v), s.ok) << s.text;
-    if (s.ok) EXPECT_DOUBLE_EQ(v, s.value) << s.text;
+    if (s.ok) {
+      EXPECT_DOUBLE_EQ(v, s.value) << s.text;
+    }
   }
 }
 
