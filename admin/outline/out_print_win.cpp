@@ -260,6 +260,17 @@ BOOL CALLBACK outPrintAbortProc(HDC, int) {
   return !g_cancelled;
 }
 
+// The printer's own default font may hold no Japanese glyphs (a PostScript printer's Courier):
+// the outline prints in a fixed-pitch 10-point face of the system's character set.
+static HFONT printerFont(HDC dc) {
+  LOGFONTA font = {};
+  font.lfHeight = -MulDiv(10, admPrintApi().GetDeviceCaps(dc, LOGPIXELSY), 72);
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+  return font.lfHeight < 0 ? CreateFontIndirectA(&font) : nullptr;
+}
+
 int outPrintOutlineToDC(HDC dc, OutlineDocument *doc, PrintOptions *options) {
   OutPrintPage page = {};
   if (!dc || !doc || !options || metricsOf(dc, options, &page) != OUT_OK) return OUT_ERR_ARGUMENT;
@@ -281,10 +292,17 @@ int outPrintOutline(HWND draw) {
     showNoPrinter(frame, doc);
     return 1;
   }
+  HFONT font = printerFont(dc);
+  HGDIOBJ previousFont = font ? api.SelectObject(dc, font) : nullptr;
+  auto releaseDC = [&] {
+    if (previousFont) api.SelectObject(dc, previousFont);
+    if (font) DeleteObject(font);
+    api.DeleteDC(dc);
+  };
   // A device whose line does not fit its page prints nothing, like a missing printer.
   OutPrintPage page = {};
   if (metricsOf(dc, o, &page) != OUT_OK) {
-    api.DeleteDC(dc);
+    releaseDC();
     showNoPrinter(frame, doc);
     return 1;
   }
@@ -295,7 +313,7 @@ int outPrintOutline(HWND draw) {
   info.lpszDocName = name;
   api.SetAbortProc(dc, outPrintAbortProc);
   if (api.StartDoc(dc, &info) <= 0) {
-    api.DeleteDC(dc);
+    releaseDC();
     showNoPrinter(frame, doc);
     return 1;
   }
@@ -325,7 +343,7 @@ int outPrintOutline(HWND draw) {
     if (IsWindow(w)) EnableWindow(w, TRUE);
   if (g_cancelDialog) DestroyWindow(g_cancelDialog);
   g_cancelDialog = nullptr;
-  api.DeleteDC(dc);
+  releaseDC();
   const bool cancelled = g_cancelled;
   g_cancelled = false;  // a later print into another DC starts afresh
   return result || cancelled ? 1 : 0;

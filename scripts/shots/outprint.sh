@@ -1,7 +1,8 @@
 # Scene "outprint": the outline editor's print dialog from its File menu (File > Print) on
-# Finance Plan's outline (print.png); then the cancel dialog shown while a print runs and a
-# page as the printing walk draws it (print-cancel.png, print-page.png), from the outline
-# editor's Wine test, which prints from the console's File menu to Wine's file printer.
+# Finance Plan's outline (print.png); then the cancel dialog shown while a print runs
+# (print-cancel.png), from the outline editor's Wine test, which prints from the console's File
+# menu to Wine's file printer, and the first page of that printer's file rendered by
+# ghostscript (print-page.png).
 shots_passwords
 shots_fresh_root
 shots_seed_server
@@ -19,9 +20,12 @@ shots_win_out=$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_OUT" 2>
 (cd "$BUILD_DIR/bin" && QOR_SHOT_DIR="$shots_win_out" "$QOR_WINE" ./test_outline_win.exe \
   --gtest_filter='OutlinePrintConsole.FileMenuPrintLandsOnTheFilePrinter' \
   >/dev/null) || shots_fail "the outline printing test failed"
-for shot in print-cancel print-page; do
-  convert "$SHOTS_OUT/$shot.bmp" "$SHOTS_OUT/$shot.png"
-  rm -f "$SHOTS_OUT/$shot.bmp"
-  echo "$SHOTS_OUT/$shot.png"
-done
-rm -f "$SHOTS_OUT/print-options.bmp"
+# The cancel dialog is caught only when the print lasts long enough for the test to see it.
+if [ -f "$SHOTS_OUT/print-cancel.bmp" ]; then
+  convert "$SHOTS_OUT/print-cancel.bmp" "$SHOTS_OUT/print-cancel.png"
+  echo "$SHOTS_OUT/print-cancel.png"
+fi
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r90 -dFirstPage=1 -dLastPage=1 \
+  -sOutputFile="$SHOTS_OUT/print-page.png" "$SHOTS_OUT/print-job.ps" || shots_fail "the printer's file did not render"
+echo "$SHOTS_OUT/print-page.png"
+rm -f "$SHOTS_OUT/print-cancel.bmp" "$SHOTS_OUT/print-options.bmp" "$SHOTS_OUT/print-job.ps"

@@ -545,27 +545,11 @@ TEST_F(OutlinePrintConsole, FileMenuPrintLandsOnTheFilePrinter) {
   ASSERT_GT(perPage, 10);
   EXPECT_EQ(qortest::CountPrintedPages(output), (lines + perPage - 1) / perPage);
 
-  // The printed page as the walk draws it, for the scene: drawn on a white window.
+  // The printer's file, for the scene to render its first page.
   char dir[MAX_PATH];
   const DWORD n = GetEnvironmentVariableA("QOR_SHOT_DIR", dir, sizeof dir);
   if (n && n < sizeof dir) {
-    PrintOptions options = *doc_->editor->printOptions;
-    HWND page = CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE | SS_WHITERECT, 0, 0, 460, 700, nullptr, nullptr,
-                              GetModuleHandleA(nullptr), nullptr);
-    qortest::PumpMessages(300);
-    HDC dc = GetDC(page);
-    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(dc, TRANSPARENT);
-    AdmPrintApi saved = admPrintApi();
-    g_vertical = 1 << 20;
-    admPrintApi().GetDeviceCaps = FakeCaps;
-    EXPECT_EQ(outPrintOutlineToDC(dc, doc_, &options), 0);
-    admPrintApi() = saved;
-    ReleaseDC(page, dc);
-    GdiFlush();
-    qortest::PumpMessages(300);
-    EXPECT_TRUE(qortest::SaveWindowBitmap(page, (std::string(dir) + "\\print-page.bmp").c_str()));
-    DestroyWindow(page);
+    EXPECT_TRUE(CopyFileA(output.c_str(), (std::string(dir) + "\\print-job.ps").c_str(), FALSE));
   }
 }
 
