@@ -42,17 +42,6 @@ void postSelChange(HWND dlg) {
   PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_DATRC_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(listOf(dlg)));
 }
 
-void centre(HWND dlg) {
-  RECT r, parent;
-  GetWindowRect(dlg, &r);
-  HWND owner = GetParent(dlg);
-  if (owner) GetWindowRect(owner, &parent);
-  else SystemParametersInfoA(SPI_GETWORKAREA, 0, &parent, 0);
-  int x = parent.left + ((parent.right - parent.left) - (r.right - r.left)) / 2;
-  int y = parent.top + ((parent.bottom - parent.top) - (r.bottom - r.top)) / 2;
-  SetWindowPos(dlg, nullptr, x < 0 ? 0 : x, y < 0 ? 0 : y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // The grid's own heading of a column, from the module that registered the grid.
 std::string gridHeading(HWND grid, int column) {
   char text[512] = "";
@@ -148,7 +137,7 @@ BOOL onInitDialog(HWND dlg, LPARAM lp) {
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
   SendMessageA(list, LB_SETCURSEL, 0, 0);
   postSelChange(dlg);
-  centre(dlg);
+  datCentreOnOwner(dlg);
   return TRUE;
 }
 

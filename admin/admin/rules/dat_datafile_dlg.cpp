@@ -53,21 +53,6 @@ void enable(HWND dlg, int id, bool on) { EnableWindow(GetDlgItem(dlg, id), on); 
 bool checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 LRESULT selection(HWND dlg, int id) { return SendDlgItemMessageA(dlg, id, LB_GETCURSEL, 0, 0); }
 
-void postSelChange(HWND dlg, int id) {
-  PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-
-void centre(HWND dlg) {
-  RECT r, parent;
-  GetWindowRect(dlg, &r);
-  HWND owner = GetParent(dlg);
-  if (owner) GetWindowRect(owner, &parent);
-  else SystemParametersInfoA(SPI_GETWORKAREA, 0, &parent, 0);
-  int x = parent.left + ((parent.right - parent.left) - (r.right - r.left)) / 2;
-  int y = parent.top + ((parent.bottom - parent.top) - (r.bottom - r.top)) / 2;
-  SetWindowPos(dlg, nullptr, x < 0 ? 0 : x, y < 0 ? 0 : y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // ---- opening ------------------------------------------------------------------------------
 
 void checkDelimiter(HWND dlg, const DatEditorState* s) {
@@ -106,7 +91,7 @@ void fillOperations(HWND dlg, FileAttrDialog* d) {
   if (count > 0) {
     d->takenBack.reserve(static_cast<size_t>(count));
     SendMessageA(list, LB_SETCURSEL, 0, 0);
-    postSelChange(dlg, IDC_DATFA_OPS);
+    datPostSelChange(dlg, IDC_DATFA_OPS);
   }
 }
 
@@ -131,7 +116,7 @@ BOOL onInitDialog(HWND dlg, LPARAM lp) {
   fillOperations(dlg, d);
   PostMessageA(dlg, kDatFileAttrFill, 0, 0);
   for (const PageRange& p : kPages) datHideControls(dlg, p.first, p.last);
-  centre(dlg);
+  datCentreOnOwner(dlg);
   return TRUE;
 }
 
@@ -231,7 +216,7 @@ void takeBack(HWND dlg) {
   d->takenBack.push_back(node);
   SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
   SendMessageA(list, LB_SETCURSEL, sel > 0 ? static_cast<WPARAM>(sel - 1) : 0, 0);
-  postSelChange(dlg, IDC_DATFA_OPS);
+  datPostSelChange(dlg, IDC_DATFA_OPS);
 }
 
 void onTextChange(HWND dlg) { textButtons(dlg); }
@@ -270,7 +255,7 @@ void deleteText(HWND dlg) {
   if (sel < 0) return;
   LRESULT left = SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
   if (left > 0) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(sel < left ? sel : left - 1), 0);
-  postSelChange(dlg, IDC_DATFA_TEXTS);
+  datPostSelChange(dlg, IDC_DATFA_TEXTS);
 }
 
 void onTextSelection(HWND dlg) {

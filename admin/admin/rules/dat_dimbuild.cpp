@@ -49,10 +49,6 @@ bool checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECK
 void check(HWND dlg, int id, bool on) { CheckDlgButton(dlg, id, on ? BST_CHECKED : BST_UNCHECKED); }
 bool hasText(HWND dlg, int id) { return GetWindowTextLengthA(GetDlgItem(dlg, id)) > 0; }
 
-void postSelChange(HWND dlg, int id) {
-  PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-
 DatDimension* selectedRecord(HWND dlg, int id) {
   HWND list = GetDlgItem(dlg, id);
   LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
@@ -155,8 +151,8 @@ void refreshPage1(HWND dlg) {
   } else if (on(IDC_DATBLD_GEN) || on(IDC_DATBLD_LEVEL)) {
     enable(dlg, IDC_DATBLD_DUPLICATES, true);
   }
-  postSelChange(dlg, IDC_DATBLD_DIMS);
-  postSelChange(dlg, IDC_DATBLD_DIMLIST);
+  datPostSelChange(dlg, IDC_DATBLD_DIMS);
+  datPostSelChange(dlg, IDC_DATBLD_DIMLIST);
 }
 
 void refreshPage2(HWND dlg) {
@@ -203,8 +199,8 @@ void refillLists(HWND dlg) {
   if (!keptText.empty()) selectName(dims, keptText.c_str());
   datFillStandardDimensions(GetDlgItem(dlg, IDC_DATBLD_DIMLIST), s->dimensions, 1,
                             checked(dlg, IDC_DATBLD_OUTLINE) ? 3 : 2);
-  postSelChange(dlg, IDC_DATBLD_DIMS);
-  postSelChange(dlg, IDC_DATBLD_DIMLIST);
+  datPostSelChange(dlg, IDC_DATBLD_DIMS);
+  datPostSelChange(dlg, IDC_DATBLD_DIMLIST);
 }
 
 void onRefillLists(HWND dlg) {
@@ -363,7 +359,7 @@ void onShowKind(HWND dlg) {
   enable(dlg, IDC_DATBLD_ADD, !outline && hasText(dlg, IDC_DATBLD_NEWNAME));
   enable(dlg, IDC_DATBLD_REMOVE, false);
   datFillStandardDimensions(GetDlgItem(dlg, IDC_DATBLD_DIMLIST), v->state->dimensions, 1, outline ? 3 : 2);
-  postSelChange(dlg, IDC_DATBLD_DIMLIST);
+  datPostSelChange(dlg, IDC_DATBLD_DIMLIST);
 }
 
 void onListedChosen(HWND dlg) {

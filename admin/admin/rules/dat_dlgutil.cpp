@@ -82,3 +82,17 @@ std::string datDialogText(HWND dlg, int id) {
   text.resize(strlen(text.c_str()));
   return text;
 }
+
+void datPostSelChange(HWND dlg, int id) {
+  PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+}
+
+void datCentreOnOwner(HWND dlg) {
+  RECT r, owner;
+  GetWindowRect(dlg, &r);
+  if (HWND parent = GetParent(dlg)) GetWindowRect(parent, &owner);
+  else SystemParametersInfoA(SPI_GETWORKAREA, 0, &owner, 0);
+  const int x = owner.left + ((owner.right - owner.left) - (r.right - r.left)) / 2;
+  const int y = owner.top + ((owner.bottom - owner.top) - (r.bottom - r.top)) / 2;
+  SetWindowPos(dlg, nullptr, x < 0 ? 0 : x, y < 0 ? 0 : y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

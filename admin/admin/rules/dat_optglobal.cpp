@@ -33,10 +33,6 @@ DatEditorView* viewOf(HWND dlg) {
   return v && v->state ? v : nullptr;
 }
 
-void postSelChange(HWND dlg, int id) {
-  PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-
 void enable(HWND dlg, int id, bool on) { EnableWindow(GetDlgItem(dlg, id), on); }
 
 bool hasText(HWND dlg, int id) { return GetWindowTextLengthA(GetDlgItem(dlg, id)) > 0; }
@@ -91,7 +87,7 @@ void onInit(HWND dlg, HWND editor) {
     widen(texts, text);
   }
   SendMessageA(texts, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-  postSelChange(dlg, IDC_DATOPT_TEXTS);
+  datPostSelChange(dlg, IDC_DATOPT_TEXTS);
   PostMessageA(dlg, kRefillLists, 0, 0);
   PostMessageA(dlg, kShowHeader, 0, 0);
   admCenterWindow(dlg);
@@ -143,12 +139,12 @@ void onSelChange(HWND dlg, LPARAM change) {
       if (!checked(dlg, IDC_DATOPT_FLAG)) enable(dlg, IDC_DATOPT_TEXT2, false);
       break;
     case 1:
-      postSelChange(dlg, IDC_DATOPT_DIMS1);
+      datPostSelChange(dlg, IDC_DATOPT_DIMS1);
       datShowControls(dlg, 201, 212);
       refreshTextButtons(dlg);
       break;
     case 2:
-      postSelChange(dlg, IDC_DATOPT_DIMS2);
+      datPostSelChange(dlg, IDC_DATOPT_DIMS2);
       datShowControls(dlg, 301, 309);
       if (v->state->headerRecordNumber)
         for (int id : {IDC_DATOPT_HEADER, IDC_DATOPT_DIMS2, IDC_DATOPT_MEMBERS2, IDC_DATOPT_ASSOC2})
@@ -166,9 +162,9 @@ void onRefillLists(HWND dlg) {
   datFillStandardDimensions(GetDlgItem(dlg, IDC_DATOPT_DIMS1), s->dimensions, 1, 1);
   if (s->headerRecordNumber == 0) {
     datFillStandardDimensions(GetDlgItem(dlg, IDC_DATOPT_DIMS2), s->dimensions, 1, 1);
-    postSelChange(dlg, IDC_DATOPT_DIMS2);
+    datPostSelChange(dlg, IDC_DATOPT_DIMS2);
   }
-  postSelChange(dlg, IDC_DATOPT_DIMS1);
+  datPostSelChange(dlg, IDC_DATOPT_DIMS1);
 }
 
 void onShowHeader(HWND dlg) {
@@ -214,7 +210,7 @@ void onAddText(HWND dlg) {
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     widen(list, text.c_str());
     SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    postSelChange(dlg, IDC_DATOPT_TEXTS);
+    datPostSelChange(dlg, IDC_DATOPT_TEXTS);
   }
   SetFocus(GetDlgItem(dlg, IDC_DATOPT_TEXT));
 }
@@ -229,7 +225,7 @@ void onChangeText(HWND dlg) {
     SendMessageA(list, LB_INSERTSTRING, at, reinterpret_cast<LPARAM>(text.c_str()));
     widen(list, text.c_str());
     SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    postSelChange(dlg, IDC_DATOPT_TEXTS);
+    datPostSelChange(dlg, IDC_DATOPT_TEXTS);
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
   }
@@ -242,7 +238,7 @@ void onDeleteText(HWND dlg) {
   if (at == LB_ERR) return;
   LRESULT left = SendMessageA(list, LB_DELETESTRING, at, 0);
   if (left > 0) SendMessageA(list, LB_SETCURSEL, at < left ? at : left - 1, 0);
-  postSelChange(dlg, IDC_DATOPT_TEXTS);
+  datPostSelChange(dlg, IDC_DATOPT_TEXTS);
 }
 
 void fillMembers(HWND dlg, int dimsId, int membersId) {

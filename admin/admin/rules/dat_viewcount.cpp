@@ -17,17 +17,6 @@ std::string itemText(HWND dlg, int id) {
 
 DatEditorView* viewOf(HWND dlg) { return datViewOf(reinterpret_cast<HWND>(GetWindowLongPtrA(dlg, DWLP_USER))); }
 
-void centre(HWND dlg) {
-  RECT r, parent;
-  GetWindowRect(dlg, &r);
-  HWND owner = GetParent(dlg);
-  if (owner) GetWindowRect(owner, &parent);
-  else SystemParametersInfoA(SPI_GETWORKAREA, 0, &parent, 0);
-  int x = parent.left + ((parent.right - parent.left) - (r.right - r.left)) / 2;
-  int y = parent.top + ((parent.bottom - parent.top) - (r.bottom - r.top)) / 2;
-  SetWindowPos(dlg, nullptr, x < 0 ? 0 : x, y < 0 ? 0 : y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 BOOL onInitDialog(HWND dlg, LPARAM lp) {
   DatEditorView* v = datViewOf(reinterpret_cast<HWND>(lp));
   if (!v) {
@@ -39,7 +28,7 @@ BOOL onInitDialog(HWND dlg, LPARAM lp) {
   SendDlgItemMessageA(dlg, IDC_DATVC_FIRST, EM_LIMITTEXT, 5, 0);
   SetDlgItemInt(dlg, IDC_DATVC_COUNT, v->state->viewCount, FALSE);
   SetDlgItemInt(dlg, IDC_DATVC_FIRST, v->state->firstRecord, FALSE);
-  centre(dlg);
+  datCentreOnOwner(dlg);
   return TRUE;
 }
 

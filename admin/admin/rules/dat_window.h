@@ -77,6 +77,10 @@ void datFillStandardDimensions(HWND box, const DatDimension* dims, int isListBox
 void datFillAttributeDimensions(HWND list, const DatDimension* dims, int ignored, uint32_t mode);
 // A dialog control's whole text.
 std::string datDialogText(HWND dialog, int id);
+// Posts LBN_SELCHANGE of a list box to its dialog, as a user's choice would.
+void datPostSelChange(HWND dialog, int id);
+// Centres a dialog on its owner, or on the work area without one.
+void datCentreOnOwner(HWND dialog);
 
 // What the editor's window code calls outside itself; tests replace entries.
 struct DatWindowApi {
