@@ -82,6 +82,8 @@ struct GridState {
     int leftColumn = 1;
     std::vector<GRIDBLOCK> blocks;
     GRIDCELLCOORD anchor = {0, 0};                   // where a Shift-click extends from
+    int sweep = 0;                                   // GRID_SWEEP_ while the button is held
+    GRIDCELLCOORD sweepEnd = {0, 0};                 // where the sweep's block reaches
     std::map<int, BOOL> options;
     int mode = GRID_MODE_NORMAL;
     int visibleColumns = 0;
@@ -108,6 +110,9 @@ struct GridState {
     bool invalid = false;                            // the whole client waits for WM_PAINT
     bool barsPending = false;                        // scroll-bar ranges wait for GRID_WM_BARS
 };
+
+// What a sweep with the left button held stretches: the last block, from the anchor.
+enum { GRID_SWEEP_NONE, GRID_SWEEP_COLUMNS, GRID_SWEEP_ROWS, GRID_SWEEP_CELLS };
 
 // Posted by the grid to itself: the scroll-bar ranges follow many changes in one go.
 #define GRID_WM_BARS (WM_APP + 0x3F25)

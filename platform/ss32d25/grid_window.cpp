@@ -479,34 +479,125 @@ static void toggleActiveButton(HWND window, GridState *grid)
     notifyCommand(window, press ? GRID_NOTIFY_BUTTONPRESSED : GRID_NOTIFY_BUTTONRELEASED);
 }
 
+// The block from the anchor to (column, row) that a sweep or a Shift-click stretches; an
+// anchor without that coordinate (a header's) takes the active cell's.
+static GRIDBLOCK spanFromAnchor(const GridState *grid, int kind, int column, int row)
+{
+    const int ac = grid->anchor.column >= 1 ? grid->anchor.column : grid->activeColumn;
+    const int ar = grid->anchor.row >= 1 ? grid->anchor.row : grid->activeRow;
+    const int c1 = ac < column ? ac : column, c2 = ac < column ? column : ac;
+    const int r1 = ar < row ? ar : row, r2 = ar < row ? row : ar;
+    if (kind == GRID_SWEEP_COLUMNS) return GRIDBLOCK{c1, 1, c2, grid->rows};
+    if (kind == GRID_SWEEP_ROWS) return GRIDBLOCK{1, r1, grid->columns, r2};
+    return GRIDBLOCK{c1, r1, c2, r2};
+}
+
+static bool sameBlock(const GRIDBLOCK &a, const GRIDBLOCK &b)
+{
+    return a.column1 == b.column1 && a.row1 == b.row1 && a.column2 == b.column2 && a.row2 == b.row2;
+}
+
+static void notifyBlocks(HWND window, GridState *grid)
+{
+    gridInvalidate(window, grid);
+    gridNotify(window, GRID_MSG_SELCHANGE, grid->activeColumn, grid->activeRow);
+    notifyCommand(window, GRID_NOTIFY_BLOCKSELECTED);
+}
+
+// The button stays down: moves stretch the last block until it comes up.
+static void beginSweep(HWND window, GridState *grid, int kind)
+{
+    grid->sweep = kind;
+    SetCapture(window);
+}
+
+static void endSweep(HWND window, GridState *grid)
+{
+    grid->sweep = GRID_SWEEP_NONE;
+    if (GetCapture() == window) ReleaseCapture();
+}
+
 // Header clicks select whole columns (or rows): alone a new block, with Ctrl one more, with
-// Shift the last block stretched to here.
+// Shift the last block (or, without one, the active cell's column or row) stretched to here.
+// Held down, the button sweeps further columns or rows into the block.
 static void onHeaderClick(HWND window, GridState *grid, int column, int row, WPARAM keys)
 {
     if (!gridOption(grid, GRID_OPT_HEADERBLOCKS) || grid->rows < 1 || grid->columns < 1) return;
     const bool byColumn = row == 0;
-    GRIDBLOCK block;
-    if (byColumn) block = {column, 1, column, grid->rows};
-    else block = {1, row, grid->columns, row};
-    if ((keys & MK_SHIFT) && !grid->blocks.empty()) {
-        GRIDBLOCK &last = grid->blocks.back();
-        const int from = byColumn ? grid->anchor.column : grid->anchor.row;
-        const int to = byColumn ? column : row;
-        const int lo = from < to ? from : to, hi = from < to ? to : from;
-        if (byColumn) last = {lo, 1, hi, grid->rows};
-        else last = {1, lo, grid->columns, hi};
+    const int kind = byColumn ? GRID_SWEEP_COLUMNS : GRID_SWEEP_ROWS;
+    if (keys & MK_SHIFT) {
+        if (grid->blocks.empty()) {
+            grid->anchor = {grid->activeColumn, grid->activeRow};
+            grid->blocks.push_back(spanFromAnchor(grid, kind, column, row));
+        } else {
+            grid->blocks.back() = spanFromAnchor(grid, kind, column, row);
+        }
     } else {
         if (!(keys & MK_CONTROL)) grid->blocks.clear();
-        grid->blocks.push_back(block);
         grid->anchor = {column, row};
+        grid->blocks.push_back(spanFromAnchor(grid, kind, column, row));
     }
     if (grid->edit.active) gridEndEdit(window, grid, true);
     gridCloseList(grid);
     grid->activeColumn = byColumn ? column : grid->activeColumn;
     grid->activeRow = byColumn ? grid->activeRow : row;
-    gridInvalidate(window, grid);
-    gridNotify(window, GRID_MSG_SELCHANGE, grid->activeColumn, grid->activeRow);
-    notifyCommand(window, GRID_NOTIFY_BLOCKSELECTED);
+    beginSweep(window, grid, kind);
+    notifyBlocks(window, grid);
+}
+
+// Shift-click on a data cell of a grid whose user selects blocks: the block from the active
+// cell (or the anchor of the last block) to here; the active cell stays.
+static void onShiftCellClick(HWND window, GridState *grid, int column, int row)
+{
+    if (grid->edit.active) gridEndEdit(window, grid, true);
+    gridCloseList(grid);
+    if (grid->blocks.empty()) grid->anchor = {grid->activeColumn, grid->activeRow};
+    const GRIDBLOCK b = spanFromAnchor(grid, GRID_SWEEP_CELLS, column, row);
+    if (grid->blocks.empty()) grid->blocks.push_back(b);
+    else grid->blocks.back() = b;
+    beginSweep(window, grid, GRID_SWEEP_CELLS);
+    notifyBlocks(window, grid);
+}
+
+// The column and row under a point of a sweep, kept inside the columns and rows in sight.
+static void sweepCell(HWND window, const GridState *grid, int x, int y, int *column, int *row)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    x = x < 0 ? 0 : x >= client.right ? client.right - 1 : x;
+    y = y < 0 ? 0 : y >= client.bottom ? client.bottom - 1 : y;
+    int c = hitAxis(grid, x, client.right, true), r = hitAxis(grid, y, client.bottom, false);
+    *column = c < 0 ? grid->columns : c == 0 ? grid->leftColumn : c;
+    *row = r < 0 ? grid->rows : r == 0 ? grid->topRow : r;
+}
+
+static void onMouseMove(HWND window, int x, int y, WPARAM keys)
+{
+    GridState *grid = gridFromWindow(window);
+    if (grid == NULL || grid->sweep == GRID_SWEEP_NONE) return;
+    if (!(keys & MK_LBUTTON)) { endSweep(window, grid); return; }
+    int column, row;
+    sweepCell(window, grid, x, y, &column, &row);
+    const GRIDBLOCK b = spanFromAnchor(grid, grid->sweep, column, row);
+    if (grid->sweep == GRID_SWEEP_CELLS && grid->blocks.size() <= 1 && b.column1 == b.column2 &&
+        b.row1 == b.row2 && b.column1 == grid->activeColumn && b.row1 == grid->activeRow) {
+        // Back on the active cell alone: no block, as after a plain click.
+        if (grid->blocks.empty()) return;
+        grid->blocks.clear();
+    } else if (grid->blocks.empty()) {
+        grid->blocks.push_back(b);
+    } else if (sameBlock(grid->blocks.back(), b)) {
+        return;
+    } else {
+        grid->blocks.back() = b;
+    }
+    notifyBlocks(window, grid);
+}
+
+static void onButtonUp(HWND window)
+{
+    GridState *grid = gridFromWindow(window);
+    if (grid != NULL && grid->sweep != GRID_SWEEP_NONE) endSweep(window, grid);
 }
 
 static bool onListButton(HWND window, const GridState *grid, int column, int row, int x)
@@ -526,6 +617,8 @@ static void onButtonDown(HWND window, int x, int y, WPARAM keys, bool twice)
     if (!gridHitCell(window, grid, x, y, &column, &row)) return;
     if ((row == 0) != (column == 0)) { onHeaderClick(window, grid, column, row, keys); return; }
     if (row == 0) return;
+    const bool userBlocks = gridOption(grid, GRID_OPT_HEADERBLOCKS);
+    if (userBlocks && !twice && (keys & MK_SHIFT)) { onShiftCellClick(window, grid, column, row); return; }
     const GridLook look = gridLook(grid, column, row);
     if (twice && look.type.kind != GRID_KIND_BUTTON) {
         gridNotify(window, GRID_MSG_DBLCLK, column, row);
@@ -546,6 +639,11 @@ static void onButtonDown(HWND window, int x, int y, WPARAM keys, bool twice)
         if (gridOption(grid, GRID_OPT_CLICKEDITS) && !grid->edit.active && gridEditable(grid, column, row))
             gridBeginEdit(window, grid, false, true);
         break;
+    }
+    // Held down, the button sweeps a block of cells from here.
+    if (userBlocks && look.type.kind != GRID_KIND_BUTTON && look.type.kind != GRID_KIND_COMBO && !grid->edit.active) {
+        grid->anchor = {column, row};
+        beginSweep(window, grid, GRID_SWEEP_CELLS);
     }
 }
 
@@ -765,6 +863,9 @@ static LRESULT CALLBACK gridWndProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
     case WM_ERASEBKGND:    return 1;
     case WM_LBUTTONDOWN:   onButtonDown(window, (short)LOWORD(lp), (short)HIWORD(lp), wp, false); return 0;
     case WM_LBUTTONDBLCLK: onButtonDown(window, (short)LOWORD(lp), (short)HIWORD(lp), wp, true); return 0;
+    case WM_MOUSEMOVE:     onMouseMove(window, (short)LOWORD(lp), (short)HIWORD(lp), wp); return 0;
+    case WM_LBUTTONUP:     onButtonUp(window); return 0;
+    case WM_CAPTURECHANGED: if (GridState *g = gridFromWindow(window)) g->sweep = GRID_SWEEP_NONE; return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:    return onKeyDown(window, msg, (UINT)wp, lp);
     case WM_CHAR:          onChar(window, (UINT)wp); return 0;

@@ -731,6 +731,83 @@ TEST_F(GridRoles, MessagesComeInTheirOrder)
     }
 }
 
+// The mouse as a user holds it: down on a cell, moves with the button held, up.
+void Press(HWND grid, int column, int row, WPARAM keys = 0)
+{
+    POINT p = CellCentre(grid, column, row);
+    SendMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(p.x, p.y));
+}
+
+void MoveTo(HWND grid, int column, int row, WPARAM keys = MK_LBUTTON)
+{
+    POINT p = CellCentre(grid, column, row);
+    SendMessageA(grid, WM_MOUSEMOVE, keys, MAKELPARAM(p.x, p.y));
+}
+
+void Release(HWND grid, int column, int row)
+{
+    POINT p = CellCentre(grid, column, row);
+    SendMessageA(grid, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+
+// A grid whose user selects blocks (option 26, as the rules sample grid) takes several
+// columns, rows or cells by a sweep with the button held and by Shift-click; other grids
+// keep to one active cell.
+TEST_F(GridRoles, SweepsAndShiftClicksSelectSeveralColumnsRowsOrCells)
+{
+    struct Step {
+        const char *what;
+        bool userBlocks;
+        std::function<void(HWND w)> act;
+        std::string blocks;  // then the active cell
+    };
+    const Step steps[] = {
+        {"a sweep over the column headers", true,
+         [](HWND w) { Press(w, 1, 0); MoveTo(w, 2, 0); MoveTo(w, 3, 0); Release(w, 3, 0); }, "1,1-3,4 1,1"},
+        {"a sweep back past where it began", true,
+         [](HWND w) { Press(w, 2, 0); MoveTo(w, 3, 0); MoveTo(w, 1, 0); Release(w, 1, 0); }, "1,1-2,4 2,1"},
+        {"a column sweep that goes on over the cells", true,
+         [](HWND w) { Press(w, 1, 0); MoveTo(w, 2, 3); Release(w, 2, 3); }, "1,1-2,4 1,1"},
+        {"a sweep over the row headers", true,
+         [](HWND w) { Press(w, 0, 2); MoveTo(w, 0, 3); Release(w, 0, 3); }, "1,2-3,3 1,2"},
+        {"Ctrl and a sweep: one more block", true,
+         [](HWND w) { Click(w, 1, 0); Press(w, 2, 0, MK_CONTROL); MoveTo(w, 3, 0); Release(w, 3, 0); },
+         "1,1-1,4 2,1-3,4 2,1"},
+        {"Shift-click on a header stretches from the active cell's column", true,
+         [](HWND w) { Click(w, 1, 2); Click(w, 3, 0, MK_SHIFT); }, "1,1-3,4 3,2"},
+        {"a sweep over cells", true,
+         [](HWND w) { Press(w, 1, 1); MoveTo(w, 2, 2); MoveTo(w, 3, 3); Release(w, 3, 3); }, "1,1-3,3 1,1"},
+        {"a sweep back to its first cell leaves no block", true,
+         [](HWND w) { Press(w, 2, 2); MoveTo(w, 3, 3); MoveTo(w, 2, 2); Release(w, 2, 2); }, "none 2,2"},
+        {"Shift-click on cells, twice: the block from the active cell", true,
+         [](HWND w) { Click(w, 1, 1); Click(w, 3, 2, MK_SHIFT); Click(w, 2, 4, MK_SHIFT); }, "1,1-2,4 1,1"},
+        {"moves after the button came up stretch nothing", true,
+         [](HWND w) { Press(w, 1, 0); Release(w, 1, 0); MoveTo(w, 3, 0, 0); MoveTo(w, 2, 0); }, "1,1-1,4 1,1"},
+        {"without option 26 a sweep over cells selects nothing", false,
+         [](HWND w) { Press(w, 1, 1); MoveTo(w, 3, 3); Release(w, 3, 3); Click(w, 2, 2, MK_SHIFT); }, "none 2,2"},
+    };
+    for (const Step &step : steps) {
+        HWND w = NewGrid(0x10810000);
+        ASSERT_NE(w, nullptr);
+        if (step.userBlocks) g.option(w, GRID_OPT_HEADERBLOCKS, TRUE);
+        step.act(w);
+        EXPECT_EQ(Blocks(w) + " " + Active(w), step.blocks) << step.what;
+        EXPECT_EQ(GetCapture(), nullptr) << step.what;
+        DestroyWindow(w);
+    }
+
+    // The parent hears each change of the blocks once, as for a header click.
+    HWND w = NewGrid(0x10810000);
+    g.option(w, GRID_OPT_HEADERBLOCKS, TRUE);
+    g_messages.clear();
+    Press(w, 1, 0);
+    MoveTo(w, 2, 0);
+    MoveTo(w, 2, 3);
+    Release(w, 2, 3);
+    EXPECT_EQ(g_messages, (std::vector<std::string>{"selchange 1,1", "command 54", "selchange 1,1", "command 54"}));
+    DestroyWindow(w);
+}
+
 // The filter editor's way: the grid subclassed, the edit's selection read on WM_KILLFOCUS,
 // then restored and replaced once the focus is back.
 WNDPROC g_gridProc = NULL;

@@ -646,6 +646,67 @@ TEST_F(FieldProperties, SeveralFieldsShareWhatIsUniformAndKeepTheRest) {
   EXPECT_EQ(state()->fields[3]->prefix, nullptr);
 }
 
+// The sample grid takes several columns as a user selects them with the mouse; the field
+// properties then open on all of them at once.
+TEST_F(FieldProperties, ColumnsSweptOrShiftClickedInTheGridOpenTheSeveralFieldsMode) {
+  // The middle of a column's heading, found as the grid places it.
+  auto heading = [this](int column) {
+    auto at = gridCall<GridCellFromPointFn>(GRID_ORD_CELLFROMPOINT);
+    RECT r;
+    GetClientRect(view().grid, &r);
+    int first = -1, last = -1;
+    for (int x = 0; x < r.right; ++x) {
+      int c = -1, w = -1;
+      if (at(view().grid, x, 3, &c, &w) && c == column && w == 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    return MAKELPARAM((first + last) / 2, 3);
+  };
+  struct Row {
+    const char* what;
+    std::function<void(HWND grid, LPARAM first, LPARAM middle, LPARAM last)> gesture;
+  } rows[] = {
+      {"a sweep over the headings",
+       [](HWND grid, LPARAM first, LPARAM middle, LPARAM last) {
+         SendMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, first);
+         SendMessageA(grid, WM_MOUSEMOVE, MK_LBUTTON, middle);
+         SendMessageA(grid, WM_MOUSEMOVE, MK_LBUTTON, last);
+         SendMessageA(grid, WM_LBUTTONUP, 0, last);
+       }},
+      {"a click and a Shift-click",
+       [](HWND grid, LPARAM first, LPARAM, LPARAM last) {
+         SendMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, first);
+         SendMessageA(grid, WM_LBUTTONUP, 0, first);
+         SendMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, last);
+         SendMessageA(grid, WM_LBUTTONUP, MK_SHIFT, last);
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(openWith("a\tb\tc\td\r\n"));
+    r.gesture(view().grid, heading(1), heading(2), heading(3));
+    settle();
+    EXPECT_EQ(state()->multiColumn, 1u);
+    EXPECT_EQ(GetMenuState(view().menu, DAT_CMD_SPLIT, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+    std::string seen;
+    drive(DAT_CMD_FIELDPROP, [&](HWND dlg) {
+      shown();
+      seen = text(dlg, IDC_DATFP_COLUMNS) + " " + std::to_string(enabled(dlg, IDC_DATFP_PREVIOUS)) +
+             std::to_string(enabled(dlg, IDC_DATFP_NEXT));
+      type(dlg, IDC_DATFP_PREFIX, "P");
+      press(dlg, IDOK);
+    });
+    EXPECT_EQ(seen, "1 - 3 00");
+    for (int i = 0; i < 4; ++i) {
+      const DatField* f = state()->fields[i];
+      EXPECT_EQ(f && f->prefix ? f->prefix : "-", std::string(i < 3 ? "P" : "-")) << i;
+    }
+    closeEditor();
+  }
+}
+
 TEST_F(FieldProperties, BucketsOnlyForNumericAttributeDimensionsAndStoredWithTheField) {
   ASSERT_TRUE(openWith("a\tb\r\n"));
   DatEditorState* s = state();
