@@ -10,7 +10,7 @@
 #include "adm_main.h"
 #include "dat_fielddlg.h"
 #include "dat_fieldprop.h"
-#include "gc_chars.h"
+#include "dat_optdlg.h"
 #include "out_memberlist_win.h"
 #include "out_model.h"
 #include "vespane_ids.h"
@@ -54,29 +54,6 @@ OutlineMember* chosenDimensionMember(HWND dlg) {
   return dim && dim != reinterpret_cast<const DatDimension*>(LB_ERR) && dim->inOutline ? dim->outlineMember : nullptr;
 }
 
-// A name needs quotes when it holds a separator or is all digits; whole characters are
-// looked at, so a trail byte is never taken for one.
-bool needsQuotes(const char* name) {
-  bool digits = true;
-  for (const char* p = name; *p; p += gcCharLen(p)) {
-    if (gcCharLen(p) == 1 && strchr(":@, \t\r\n", *p)) return true;
-    if (gcCharLen(p) != 1 || *p < '0' || *p > '9') digits = false;
-  }
-  return digits;
-}
-
-// A member's name goes into the edit at the caret.
-void insertMember(HWND dlg, DatFieldPropDlg* d, int row) {
-  HWND list = item(dlg, IDC_DATFP_LOAD_MEMBERS);
-  MemberListItem entry = {};
-  outGetMemberListItem(d->view->state->outline.document, list, static_cast<WPARAM>(row), &entry);
-  if (!entry.text || !entry.text[0]) return;
-  std::string name = needsQuotes(entry.text) ? std::string("\"") + entry.text + "\"" : std::string(entry.text);
-  SendDlgItemMessageA(dlg, IDC_DATFP_LOAD_NAME, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(name.c_str()));
-  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-  SetFocus(item(dlg, IDC_DATFP_LOAD_NAME));
-}
-
 BOOL loadCommand(HWND dlg, DatFieldPropDlg* d, int id, int code, LPARAM lp) {
   switch (id) {
     case IDC_DATFP_LOAD_DIMS:
@@ -89,7 +66,8 @@ BOOL loadCommand(HWND dlg, DatFieldPropDlg* d, int id, int code, LPARAM lp) {
       return TRUE;
     case IDC_DATFP_LOAD_MEMBERS: {
       HWND members = item(dlg, IDC_DATFP_LOAD_MEMBERS);
-      if (code == MLBN_SELCHANGE) insertMember(dlg, d, static_cast<int>(SendMessageA(members, LB_GETCURSEL, 0, 0)));
+      // The chosen member's own name at the caret, quoted only where a load needs it.
+      if (code == MLBN_SELCHANGE) datPasteChosenMember(members, item(dlg, IDC_DATFP_LOAD_NAME), 0);
       if (code == MLBN_EXPAND) outMemberListExpand(members, static_cast<int>(lp));
       if (code == MLBN_COLLAPSE) outMemberListCollapse(members, static_cast<int>(lp), 0);
       return TRUE;

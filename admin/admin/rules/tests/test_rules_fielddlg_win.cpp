@@ -12,6 +12,7 @@
 #include "dat_fielddlg.h"
 #include "dat_fieldops.h"
 #include "objects_fixture.h"
+#include "options_win_fixture.h"
 #include "pics32.h"
 #include "qor_rule_layout.h"
 #include "ss32d25.h"
@@ -586,6 +587,128 @@ TEST_F(FieldProperties, BuildPageChecksAndSuggestsNumbersWhileStepping) {
   EXPECT_TRUE(!state()->fields[1] || state()->fields[1]->buildType == 0);
 }
 
+// 501 on each page: what the page shows of the field being left is stored, and the page
+// shows the previous field; Cancel afterwards keeps what the step stored.
+TEST_F(FieldProperties, StepBackStoresTheFieldLeftAndShowsThePreviousOne) {
+  struct Row {
+    const char* what;
+    int page;
+    std::function<void(HWND)> edit;
+    std::function<std::string(const DatField*)> stored;  // of the field left
+    std::function<std::string(HWND)> shown;               // once on the previous field
+    std::string storedWant, shownWant;
+  };
+  auto prefixOf = [](const DatField* f) { return std::string(f->prefix ? f->prefix : "-"); };
+  auto buildOf = [](const DatField* f) {
+    return std::to_string(f->buildType) + ":" + std::to_string(f->buildNumber) + ":" +
+           (f->buildDimension ? f->buildDimension : "-");
+  };
+  // The previous field has no build settings: choosing a type shows the remembered ones.
+  auto suggestion = [](uint32_t type) {
+    return [type](HWND dlg) {
+      pickType(dlg, type);
+      return text(dlg, IDC_DATFP_BUILD_DIM) + "/" + text(dlg, IDC_DATFP_BUILD_NUMBER);
+    };
+  };
+  const Row rows[] = {
+      {"general: prefix", 0, [](HWND dlg) { type(dlg, IDC_DATFP_PREFIX, "X"); }, prefixOf,
+       [](HWND dlg) { return text(dlg, IDC_DATFP_PREFIX); }, "X", "p2"},
+      {"general: a replacement added", 0,
+       [](HWND dlg) {
+         type(dlg, IDC_DATFP_FIND, "a");
+         type(dlg, IDC_DATFP_WITH, "b");
+         press(dlg, IDC_DATFP_REP_ADD);
+       },
+       [](const DatField* f) { return replaces(f); },
+       [](HWND dlg) { return std::to_string(SendDlgItemMessageA(dlg, IDC_DATFP_REPLACES, LB_GETCOUNT, 0, 0)); },
+       "[a|b|000]", "0"},
+      {"data load: the field name", 1, [](HWND dlg) { type(dlg, IDC_DATFP_LOAD_NAME, "Sales"); },
+       [](const DatField* f) { return std::string(f->dataLoadName ? f->dataLoadName : "-"); },
+       [](HWND dlg) { return text(dlg, IDC_DATFP_LOAD_NAME); }, "Sales", "n2"},
+      {"build: LEVEL 2 remembers 1 for the previous field", 2,
+       [](HWND dlg) {
+         pickType(dlg, DAT_TYPE_LEVEL);
+         type(dlg, IDC_DATFP_BUILD_DIM, "Product");
+         type(dlg, IDC_DATFP_BUILD_NUMBER, "2");
+       },
+       buildOf, suggestion(DAT_TYPE_LEVEL), std::to_string(DAT_TYPE_LEVEL) + ":2:Product", "Product/1"},
+      {"build: GEN 0 remembers no number", 2,
+       [](HWND dlg) {
+         pickType(dlg, DAT_TYPE_GEN);
+         type(dlg, IDC_DATFP_BUILD_DIM, "Market");
+         type(dlg, IDC_DATFP_BUILD_NUMBER, "0");
+       },
+       buildOf, suggestion(DAT_TYPE_GEN), std::to_string(DAT_TYPE_GEN) + ":0:Market", "Market/"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(openWith("a\tb\tc\td\r\n"));
+    for (int i = 0; i < 4; ++i) {
+      DatField* f = state()->fields[i];
+      ASSERT_NE(f, nullptr);
+      f->prefix = datStrDup(("p" + std::to_string(i + 1)).c_str());
+      f->dataLoadName = datStrDup(("n" + std::to_string(i + 1)).c_str());
+    }
+    select(3);
+    std::vector<std::string> seen;
+    drive(DAT_CMD_FIELDPROP, [&](HWND dlg) {
+      shown();
+      tab(dlg, r.page);
+      r.edit(dlg);
+      press(dlg, IDC_DATFP_PREVIOUS);
+      shown();
+      seen.push_back(text(dlg, IDC_DATFP_COLUMNS) + " " + std::to_string(enabled(dlg, IDC_DATFP_PREVIOUS)) +
+                     std::to_string(enabled(dlg, IDC_DATFP_NEXT)));
+      seen.push_back(r.shown(dlg));
+      press(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"2 11", r.shownWant}));
+    EXPECT_EQ(r.stored(state()->fields[2]), r.storedWant);
+    // The previous field was only shown, not stored.
+    EXPECT_EQ(prefixOf(state()->fields[1]), "p2");
+    EXPECT_EQ(modified(), 1);
+    closeEditor();
+  }
+}
+
+// 501 goes to the nearest earlier column in sight; without one it is disabled and, pressed
+// all the same, leaves the dialog on its field.
+TEST_F(FieldProperties, StepBackSkipsHiddenColumnsAndStaysOnTheFirst) {
+  struct Row {
+    const char* what;
+    int hidden;  // 0: none
+    int start;
+    std::string want;  // 501 enabled, then the column shown after pressing it
+  } rows[] = {
+      {"the first field", 0, 1, "0 1:p1"},
+      {"over a hidden column", 2, 3, "1 1:p1"},
+      {"only a hidden column before", 1, 2, "0 2:p2"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(openWith("a\tb\tc\r\n"));
+    for (int i = 0; i < 3; ++i) state()->fields[i]->prefix = datStrDup(("p" + std::to_string(i + 1)).c_str());
+    if (r.hidden) {
+      state()->fields[r.hidden - 1]->ignoreDataLoad = 1;
+      state()->fields[r.hidden - 1]->ignoreDimBuild = 1;
+      state()->showIgnoredFields = 0;
+      datRefreshGrid(view());
+    }
+    select(r.start);
+    std::string seen;
+    drive(DAT_CMD_FIELDPROP, [&](HWND dlg) {
+      shown();
+      seen = std::to_string(enabled(dlg, IDC_DATFP_PREVIOUS)) + " ";
+      press(dlg, IDC_DATFP_PREVIOUS);
+      shown();
+      seen += text(dlg, IDC_DATFP_COLUMNS) + ":" + text(dlg, IDC_DATFP_PREFIX);
+      press(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(seen, r.want);
+    closeEditor();
+  }
+}
+
 TEST_F(FieldProperties, HeaderNumbersKeepPagesOneAndTwoFromChangingTheField) {
   ASSERT_TRUE(openWith("a\tb\r\n"));
   state()->dataLoadHeaderNumber = 1;
@@ -766,6 +889,176 @@ TEST_F(FieldProperties, BucketsOnlyForNumericAttributeDimensionsAndStoredWithThe
       EXPECT_EQ(f->buildType, DAT_TYPE_ATTRIBUTE);
       EXPECT_STREQ(f->attributeText, "Size");
     }
+  }
+}
+
+// ---- field properties over an associated outline -------------------------------------------
+
+const char kOutlineFixture[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+app Sample
+db Sample Basic
+db Sample Other
+outline Sample Basic Basic
+  dim Product standard sparse
+  .Cola
+  .2002
+  ."New York"
+  .a:b
+  .12oz
+  .\x83\x40
+  dim Market standard sparse
+  .East
+  dim Ounces attribute:numeric
+  .12
+  dim PkgType attribute:text
+  .Can
+end
+outline Sample Other Other
+  dim Year standard sparse
+  .Jan
+  dim Ounces attribute:numeric
+  .16
+end
+)";
+
+class FieldPropertiesOnOutline : public optwin::SettingsWin {
+ protected:
+  const char* fixture() const override { return kOutlineFixture; }
+
+  // The dialog run modeless on a new rules file over two fields, Basic associated, for the
+  // field of the given column.
+  HWND open(int column) {
+    if (!openEditor()) return nullptr;
+    std::string path = root_ + "client\\fields.txt";
+    FILE* f = fopen(path.c_str(), "wb");
+    fputs("a\tb\r\n", f);
+    fclose(f);
+    DatEditorView& v = *datViewOf(editor_);
+    datReadSampleRecords(v, "", "", "", path.c_str(), QOR_OBJ_TXT);
+    settle();
+    gridCall<GridSetActiveCellFn>(GRID_ORD_SETACTIVECELL)(v.grid, column, 1);
+    datReadGridSelection(v);
+    return dialog("DAT_FIELDPROP_DLG", datFieldPropDlgProc, reinterpret_cast<LPARAM>(editor_));
+  }
+  void closeAll(HWND dlg) {
+    DestroyWindow(dlg);
+    SetWindowLongPtrA(editor_, ADM_WL_FLAGS, 0);
+    state()->modified = 0;
+    SendMessageA(editor_, WM_CLOSE, 0, 0);
+    settle();
+    editor_ = nullptr;
+  }
+  static std::string chosenType(HWND dlg) {
+    HWND list = GetDlgItem(dlg, IDC_DATFP_TYPES);
+    LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (at < 0) return "none";
+    char entry[128] = "";
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(entry));
+    return entry;
+  }
+  static void chooseType(HWND dlg, const char* name) {
+    HWND list = GetDlgItem(dlg, IDC_DATFP_TYPES);
+    LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+    ASSERT_GE(at, 0) << name;
+    selectRow(dlg, IDC_DATFP_TYPES, at);
+  }
+};
+
+// A member chosen in page 1's member list goes in at the caret of the name, in double quotes
+// only when it holds a separator or is all digits; whole characters are looked at.
+TEST_F(FieldPropertiesOnOutline, MemberChosenOnTheDataLoadPageGoesInAtTheCaret) {
+  HWND dlg = open(1);
+  ASSERT_NE(dlg, nullptr);
+  page(dlg, IDC_DATFP_FRAME, 1);
+  ASSERT_EQ(items(GetDlgItem(dlg, IDC_DATFP_LOAD_DIMS), false), (Strings{"Product", "Market"}));
+  selectRow(dlg, IDC_DATFP_LOAD_DIMS, 0);
+  struct Row {
+    const char* before;
+    int from, to;  // the edit's selection, replaced
+    const char* member;
+    const char* after;
+  } rows[] = {
+      {"", 0, 0, "Cola", "Cola"},
+      {"x", 1, 1, "2002", "x\"2002\""},
+      {"[]", 1, 1, "New York", "[\"New York\"]"},
+      {"old", 0, 3, "a:b", "\"a:b\""},
+      {"", 0, 0, "12oz", "12oz"},
+      // The trail byte of this character is "@": no quotes.
+      {"", 0, 0, "\x83\x40", "\x83\x40"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.member);
+    setText(dlg, IDC_DATFP_LOAD_NAME, r.before);
+    SendDlgItemMessageA(dlg, IDC_DATFP_LOAD_NAME, EM_SETSEL, static_cast<WPARAM>(r.from), r.to);
+    ASSERT_TRUE(chooseMember(dlg, IDC_DATFP_LOAD_MEMBERS, r.member));
+    EXPECT_EQ(text(dlg, IDC_DATFP_LOAD_NAME), r.after);
+    EXPECT_EQ(SendDlgItemMessageA(dlg, IDC_DATFP_LOAD_MEMBERS, LB_GETCURSEL, 0, 0), LB_ERR);
+  }
+  press(dlg, IDOK);
+  EXPECT_STREQ(state()->fields[0]->dataLoadName, "\x83\x40");
+}
+
+// 304 associates another outline: the type list is refilled with its attribute dimensions,
+// the chosen entry kept where it is still there, and both pages' dimension lists follow.
+TEST_F(FieldPropertiesOnOutline, AnotherOutlineKeepsTheChosenTypeWhereItStillExists) {
+  const std::string level = vespane(IDS_DAT_TYPE_FIRST + DAT_TYPE_LEVEL - 1);
+  struct Row {
+    std::string chosen;
+    std::string after;
+  } rows[] = {{level, level}, {"Ounces", "Ounces"}, {"PkgType", "none"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.chosen);
+    HWND dlg = open(1);
+    ASSERT_NE(dlg, nullptr);
+    page(dlg, IDC_DATFP_FRAME, 2);
+    chooseType(dlg, r.chosen.c_str());
+    EXPECT_EQ(chosenType(dlg), r.chosen);
+    optwin::g_outlineToPick = "Other";
+    press(dlg, IDC_DATFP_BUILD_OUTLINE);
+    EXPECT_EQ(chosenType(dlg), r.after);
+    HWND types = GetDlgItem(dlg, IDC_DATFP_TYPES);
+    EXPECT_EQ(SendMessageA(types, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("PkgType")),
+              LB_ERR);
+    EXPECT_EQ(items(GetDlgItem(dlg, IDC_DATFP_BUILD_DIM), true), (Strings{"Ounces", "Year"}));
+    EXPECT_EQ(items(GetDlgItem(dlg, IDC_DATFP_LOAD_DIMS), false), (Strings{"Year"}));
+    closeAll(dlg);
+  }
+}
+
+// 305 clears the build settings on the page; OK then stores a field without them.
+TEST_F(FieldPropertiesOnOutline, ClearEmptiesTheBuildSettingsAndOkStoresThemEmpty) {
+  struct Row {
+    const char* what;
+    uint32_t type;
+    const char* attribute;
+  } rows[] = {{"a level", DAT_TYPE_LEVEL, nullptr}, {"an attribute dimension", DAT_TYPE_ATTRIBUTE, "Ounces"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    HWND dlg = open(1);
+    ASSERT_NE(dlg, nullptr);
+    DatField* f = state()->fields[0];
+    f->buildType = r.type;
+    f->buildNumber = 2;
+    f->buildDimension = datStrDup("Product");
+    f->attributeText = r.attribute ? datStrDup(r.attribute) : nullptr;
+    PostMessageA(dlg, 2822, 0, 0);
+    settle();
+    page(dlg, IDC_DATFP_FRAME, 2);
+    EXPECT_EQ(chosenType(dlg), r.attribute ? r.attribute : vespane(IDS_DAT_TYPE_FIRST + DAT_TYPE_LEVEL - 1));
+    EXPECT_EQ(text(dlg, IDC_DATFP_BUILD_DIM) + "/" + text(dlg, IDC_DATFP_BUILD_NUMBER), "Product/2");
+    press(dlg, IDC_DATFP_BUILD_CLEAR);
+    EXPECT_EQ(chosenType(dlg) + "|" + text(dlg, IDC_DATFP_BUILD_DIM) + "|" + text(dlg, IDC_DATFP_BUILD_NUMBER) + "|" +
+                  std::to_string(enabled(dlg, IDC_DATFP_BUCKETS)),
+              "none|||0");
+    press(dlg, IDOK);
+    f = state()->fields[0];
+    EXPECT_EQ(f->buildType, 0u);
+    EXPECT_EQ(f->buildNumber, 0u);
+    EXPECT_STREQ(f->buildDimension, "");
+    EXPECT_EQ(f->attributeText, nullptr);
+    closeAll(dlg);
   }
 }
 
