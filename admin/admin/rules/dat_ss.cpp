@@ -259,6 +259,10 @@ int datMoveToVisibleColumn(DatEditorView& v, int* column, int forward) {
     if (c.getColumnWidthChars) c.getColumnWidthChars(v.grid, col, &width);
   } while (width <= 0 && col != 1 && col != last);
   if (width <= 0) return 0;
+  // The active cell goes along, so the field the dialog stepped to stays the current one.
+  int activeColumn = 0, activeRow = 0;
+  if (!c.getActiveCell || !c.getActiveCell(v.grid, &activeColumn, &activeRow) || activeRow < 1) activeRow = 1;
+  if (c.setActiveCell) c.setActiveCell(v.grid, col, activeRow);
   if (c.clearSelection) c.clearSelection(v.grid);
   GRIDCELLCOORD first = {col, 1}, end = {col, static_cast<LONG>(v.state->viewCount)};
   BOOL selected = c.selectBlock && c.selectBlock(v.grid, &first, &end);

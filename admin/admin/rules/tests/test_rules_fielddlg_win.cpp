@@ -664,6 +664,10 @@ TEST_F(FieldProperties, StepBackStoresTheFieldLeftAndShowsThePreviousOne) {
     });
     EXPECT_EQ(seen, (std::vector<std::string>{"2 11", r.shownWant}));
     EXPECT_EQ(r.stored(state()->fields[2]), r.storedWant);
+    // The grid's active cell went along: the next opening starts on the previous field.
+    int active = 0;
+    datGetActiveColumn(view(), &active);
+    EXPECT_EQ(active, 2);
     // The previous field was only shown, not stored.
     EXPECT_EQ(prefixOf(state()->fields[1]), "p2");
     EXPECT_EQ(modified(), 1);
@@ -678,11 +682,11 @@ TEST_F(FieldProperties, StepBackSkipsHiddenColumnsAndStaysOnTheFirst) {
     const char* what;
     int hidden;  // 0: none
     int start;
-    std::string want;  // 501 enabled, then the column shown after pressing it
+    std::string want;  // 501 enabled, then the column shown after pressing it, the active column
   } rows[] = {
-      {"the first field", 0, 1, "0 1:p1"},
-      {"over a hidden column", 2, 3, "1 1:p1"},
-      {"only a hidden column before", 1, 2, "0 2:p2"},
+      {"the first field", 0, 1, "0 1:p1 1"},
+      {"over a hidden column", 2, 3, "1 1:p1 1"},
+      {"only a hidden column before", 1, 2, "0 2:p2 2"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -704,7 +708,9 @@ TEST_F(FieldProperties, StepBackSkipsHiddenColumnsAndStaysOnTheFirst) {
       seen += text(dlg, IDC_DATFP_COLUMNS) + ":" + text(dlg, IDC_DATFP_PREFIX);
       press(dlg, IDCANCEL);
     });
-    EXPECT_EQ(seen, r.want);
+    int active = 0;
+    datGetActiveColumn(view(), &active);
+    EXPECT_EQ(seen + " " + std::to_string(active), r.want);
     closeEditor();
   }
 }
