@@ -3,7 +3,8 @@
 # associated: rules-split.png, rules-join.png, rules-create.png, rules-createtext.png,
 # rules-move.png, the field properties of one field on their three pages
 # (rules-fieldprop-general.png, rules-fieldprop-load.png, rules-fieldprop-build.png),
-# and rules-numbucket.png (button 311 for the numeric attribute dimension Ounces).
+# rules-numbucket.png (button 311 for the numeric attribute dimension Ounces), and
+# rules-fieldprop-several.png (three fields swept over in the grid's headings).
 shots_passwords
 shots_fresh_root
 shots_seed_server rulesfields.fixture
@@ -96,6 +97,39 @@ shots_settle 0.4
 shots_shoot rules-numbucket.png
 shots_keys Escape
 shots_wait_gone '#32770' '数値範囲'
+shots_keys Escape
+shots_wait_gone '#32770' "$fp"
+shots_settle 0.3
+
+# Several fields at once: the second field gets a suffix of its own, then a sweep over the
+# first three headings with the button held selects them, and their properties show what
+# they share (the prefix) and keep apart what they do not (the suffix).
+shots_keys F10 i p
+shots_wait '#32770' "$fp" 1001 >/dev/null
+shots_settle 0.6
+shots_click "$(shots_wait '#32770' "$fp" 1001)" 100 10
+shots_settle 0.4
+shots_click "$(shots_wait '#32770' "$fp" 110)"
+shots_type '_2'
+shots_click "$(shots_wait '#32770' "$fp" 1)"
+shots_wait_gone '#32770' "$fp"
+shots_settle 0.4
+read -r gx gy _ _ <<< "$grid"
+xdotool mousemove $((gx + 56)) $((gy + 10)) mousedown 1
+sleep 0.2
+xdotool mousemove $((gx + 128)) $((gy + 10))
+sleep 0.2
+xdotool mousemove $((gx + 200)) $((gy + 10))
+sleep 0.2
+xdotool mouseup 1
+shots_settle 0.4
+shots_keys F10 i p
+shots_wait '#32770' "$fp" 1001 >/dev/null
+shots_settle 0.6
+shots_click "$(shots_wait '#32770' "$fp" 108)"
+shots_type 'X_'
+shots_settle 0.4
+shots_shoot rules-fieldprop-several.png
 shots_keys Escape
 shots_wait_gone '#32770' "$fp"
 shots_settle 0.3
