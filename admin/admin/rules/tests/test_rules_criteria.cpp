@@ -124,7 +124,8 @@ TEST(RulesCriteria, SurviveASaveAndReopen) {
   ASSERT_EQ(datStoreCriteria(s->fields[1], DAT_CRITERIA_SELECT, list, 1, 2), DAT_OK);
   ASSERT_EQ(datStoreCriteria(s->fields[1], DAT_CRITERIA_REJECT, list, 2, 1), DAT_OK);
   datFreeCriterionList(&list);
-  const char* path = "rules_test_criteria.rul";
+  const std::string file = testing::TempDir() + "rules_test_criteria.rul";
+  const char* path = file.c_str();
   ASSERT_EQ(datWriteRulesModel(s, path), DAT_OK);
   DatEditorState* back = datNewEditorState(testContext());
   ASSERT_EQ(datReadRulesFile(back, path), DAT_OK);

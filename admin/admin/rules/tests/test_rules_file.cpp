@@ -41,7 +41,8 @@ struct Record {
   Bytes payload;
 };
 
-std::string tempPath(const char* name) { return std::string("rules_test_") + name + ".rul"; }
+// In the test's temporary folder: a run from the source tree leaves nothing there.
+std::string tempPath(const char* name) { return testing::TempDir() + "rules_test_" + name + ".rul"; }
 
 void writeFramed(const std::string& path, const std::vector<Record>& records, bool end = true) {
   QORHFILE f = nullptr;
