@@ -182,10 +182,29 @@ void outWriteAttributeTail(OutPutter &out, OutlineMember *m) {
   out.u8(0);
 }
 
+bool heldAsSetBits(const AssociationBitmap *b) { return b && !b->words && b->setBits && b->wordsPerRow && b->wordCount; }
+
+// count rows of a matrix held as set bits, from row first, as the file's words: bit c of a
+// row is bit c % 8 of its byte c / 8 whatever the host's byte order.
+void putSetBitRows(uint8_t *to, const AssociationBitmap *b, uint32_t first, uint32_t count) {
+  const size_t rowBytes = 4 * (size_t)b->wordsPerRow;
+  memset(to, 0, rowBytes * count);
+  const uint32_t *offsets = b->setBits, *columns = b->setBits + b->wordCount / b->wordsPerRow + 1;
+  for (uint32_t r = first; r < first + count; r++) {
+    uint8_t *row = to + (size_t)(r - first) * rowBytes;
+    for (uint32_t i = offsets[r]; i < offsets[r + 1]; i++) row[columns[i] >> 3] |= (uint8_t)(1u << (columns[i] & 7));
+  }
+}
+
 void outWriteAttributeExtension(OutPutter &out, OutlineMember *m) {
   outWriteAttributeHead(out, m);
   const AssociationBitmap *b = matrixOf(m);
-  if (b && b->wordCount) out.u32s(b->words, b->wordCount);
+  if (heldAsSetBits(b)) {
+    putSetBitRows(out.p, b, 0, b->wordCount / b->wordsPerRow);
+    out.p += 4 * (size_t)b->wordCount;
+  } else if (b && b->wordCount) {
+    out.u32s(b->words, b->wordCount);
+  }
   outWriteAttributeTail(out, m);
 }
 
@@ -211,6 +230,21 @@ int flushBuffer(Writer &w) {
   return sts;
 }
 
+// A matrix held as set bits, through the emptied buffer in whole rows.
+int writeSetBitRows(Writer &w, const AssociationBitmap *b) {
+  const size_t rowBytes = 4 * (size_t)b->wordsPerRow;
+  const uint32_t rows = b->wordCount / b->wordsPerRow;
+  if (rowBytes > w.buffer.size()) w.buffer.resize(rowBytes);
+  const uint32_t perChunk = (uint32_t)(w.buffer.size() / rowBytes);
+  for (uint32_t r = 0; r < rows; r += perChunk) {
+    const uint32_t n = rows - r < perChunk ? rows - r : perChunk;
+    putSetBitRows(w.buffer.data(), b, r, n);
+    int sts = outWriteBytes(w.file, w.buffer.data(), (uint32_t)(n * rowBytes));
+    if (sts) return sts;
+  }
+  return OUT_OK;
+}
+
 // One record of the size the sizing walk found, into the buffer; the root has none.
 // 9 when a text is too long to be stored or a write fails.
 int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, uint32_t size,
@@ -220,7 +254,8 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, 
   OutlineDocument *doc = w.doc;
   if (doc->info && size > doc->info->largestRecord) doc->info->largestRecord = size;
   const AssociationBitmap *matrix = matrixOf(m);
-  const size_t matrixBytes = matrix && matrix->words ? 4 * (size_t)matrix->wordCount : 0;
+  const bool setBits = heldAsSetBits(matrix);
+  const size_t matrixBytes = matrix && (matrix->words || setBits) ? 4 * (size_t)matrix->wordCount : 0;
   const bool direct = matrixBytes >= kDirectMatrixBytes;
   const uint32_t buffered = direct ? size - (uint32_t)matrixBytes : size;
   if (w.used + buffered > w.buffer.size()) {
@@ -273,7 +308,7 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, 
   size_t head = (size_t)(out.p - start);
   w.used += head;
   int sts = flushBuffer(w);
-  if (!sts) sts = outWriteBytes(w.file, matrix->words, (uint32_t)matrixBytes);
+  if (!sts) sts = setBits ? writeSetBitRows(w, matrix) : outWriteBytes(w.file, matrix->words, (uint32_t)matrixBytes);
   if (sts) return sts;
   start = w.buffer.data();
   out.p = start;
