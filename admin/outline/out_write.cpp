@@ -503,27 +503,36 @@ int outWriteTimeSeries(Writer &w) {
   return outWriteBytes(w.file, bytes.data(), (uint32_t)bytes.size());
 }
 
+// The section's entries go through the writer's buffer as they are made, after their count.
 int outWriteMemberTexts(Writer &w, const std::vector<OutlineMember *> &members, int which) {
-  std::vector<uint8_t> bytes(4);
   uint32_t count = 0;
   for (OutlineMember *m : members) {
     const char *text = which ? m->secondText : m->comment;
     if (!text) continue;
     if (!outTextFits(text)) return OUT_ERR_WRITE_DATA;
+    count++;
+  }
+  if (w.buffer.size() < kBufferSize) w.buffer.assign(kBufferSize, 0);
+  OutPutter head{w.buffer.data()};
+  head.u32(count);
+  w.used = 4;
+  for (OutlineMember *m : members) {
+    const char *text = which ? m->secondText : m->comment;
+    if (!text) continue;
     uint32_t n = (uint32_t)strlen(text) + 1;
-    size_t at = bytes.size();
-    bytes.resize(at + 14 + n);
-    OutPutter out{bytes.data() + at};
+    if (w.used + 14 + n > w.buffer.size()) {
+      int sts = flushBuffer(w);
+      if (sts) return sts;
+    }
+    OutPutter out{w.buffer.data() + w.used};
     out.u32(n + 14);
     out.u32(m->dimensionNumber);
     out.u32(m->memberNumber);
     out.u16(n);
     out.bytes(text, n);
-    count++;
+    w.used += 14 + n;
   }
-  OutPutter head{bytes.data()};
-  head.u32(count);
-  return outWriteBytes(w.file, bytes.data(), (uint32_t)bytes.size());
+  return flushBuffer(w);
 }
 
 int section(Writer &w, uint16_t opcode, uint16_t version, int (*body)(Writer &)) {
@@ -581,7 +590,6 @@ int writeBody(Writer &w, OutlineMember *root) {
     });
     if (!sts) sts = flushBuffer(w);
     if (sts) return sts;
-    w.buffer = std::vector<uint8_t>();
   }
   if (qOREndOpcode(0, w.file, membersPosition)) return OUT_ERR_WRITE_DATA;
   if ((sts = section(w, OUT_OP_CHANGES, 1, outWriteChangeLog)) != 0) return sts;
