@@ -63,29 +63,27 @@ uint32_t valueSize(const AttributeValue *v) {
   }
 }
 
+// outTextSize and outTextFits with one look at the text: the sizing walk sees every text.
+uint32_t sizedText(const char *s, bool *fits) {
+  if (!s) return 2;
+  size_t n = strlen(s);
+  if (n >= 0xFFFF) *fits = false;
+  return 2 + (uint32_t)n + 1;
+}
+
 uint32_t recordSize(OutlineDocument *doc, OutlineMember *m, const OutlineMember *dim, const char *name,
                     bool *fits) {
-  uint32_t size = OUT_RECORD_FIXED_SIZE + (name ? (uint32_t)strlen(name) + 1 : 0);
-  const bool currency = writesCurrencyName(m, dim);
-  const char *texts[] = {name, currency ? m->currencyName : 0, m->formula, m->formulaText2};
-  for (const char *t : texts)
-    if (!outTextFits(t)) *fits = false;
-  if (currency) size += outTextSize(m->currencyName);
-  size += outTextSize(m->formula) + outTextSize(m->formulaText2) + 2;
+  uint32_t size = OUT_RECORD_FIXED_SIZE + (name ? sizedText(name, fits) - 2 : 0);
+  if (writesCurrencyName(m, dim)) size += sizedText(m->currencyName, fits);
+  size += sizedText(m->formula, fits) + sizedText(m->formulaText2, fits) + 2;
   uint32_t udas = 0;
-  for (NameEntry *e = m->udaList; e; e = e->next, udas++) {
-    size += outTextSize(e->name);
-    if (!outTextFits(e->name)) *fits = false;
-  }
+  for (NameEntry *e = m->udaList; e; e = e->next, udas++) size += sizedText(e->name, fits);
   if (udas > 0xFFFF) *fits = false;
   if (isDimension(m)) size += nameListSize(m->levelNames, fits) + nameListSize(m->generationNames, fits);
   for (uint32_t t = 0; t < doc->aliasTables.count; t++) {
-    size += outTextSize(m->aliases[t].alias) + 2;
-    if (!outTextFits(m->aliases[t].alias)) *fits = false;
-    for (CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) {
-      size += outTextSize(c->alias) + outTextSize(c->memberCombination);
-      if (!outTextFits(c->alias) || !outTextFits(c->memberCombination)) *fits = false;
-    }
+    size += sizedText(m->aliases[t].alias, fits) + 2;
+    for (CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
+      size += sizedText(c->alias, fits) + sizedText(c->memberCombination, fits);
   }
   size += 4;
   uint16_t mask = outAttributeTagMask(m);
