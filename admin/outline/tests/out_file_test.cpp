@@ -532,14 +532,23 @@ uint64_t fnv1a(const std::vector<uint8_t> &bytes) {
 }
 
 // The writer's output pinned to what it wrote before its sections were streamed through its
-// buffer: comments and second texts of several megabytes (several buffers), aliases, change
-// records and attribute matrices of a generated outline.
+// buffer: comments and second texts of several megabytes (several buffers) on an outline
+// built here, the same in every build.
 TEST(OutlineFile, WriterKeepsItsBytesForLongTexts) {
-  GenOptions opt;
-  opt.seed = 7;
-  opt.members = 2000;
-  opt.aliasTables = 2;
-  OutlineDocument *doc = generateOutline(opt);
+  OutlineDocument *doc = outNewOutlineDocument();
+  doc->root = outNewMember(1);
+  outSetText(&doc->root->name, "Outline");
+  for (int d = 0; d < 4; d++) {
+    OutlineMember *dim = addTestMember(doc->root, ("Dim" + std::to_string(d)).c_str());
+    for (int g = 0; g < 10; g++) {
+      OutlineMember *group = addTestMember(dim, ("G" + std::to_string(d) + "_" + std::to_string(g)).c_str());
+      for (int l = 0; l < 50; l++) {
+        std::string name = "L" + std::to_string(d) + "_" + std::to_string(g) + "_" + std::to_string(l);
+        OutlineMember *leaf = addTestMember(group, name.c_str());
+        outSetMemberAlias(leaf, 0, ("alias " + name).c_str());
+      }
+    }
+  }
   uint32_t i = 0;
   size_t textBytes = 0;
   for (OutlineMember *m = doc->root->firstChild; m; m = outWalkSubtree(m, doc->root), i++) {
@@ -552,8 +561,8 @@ TEST(OutlineFile, WriterKeepsItsBytesForLongTexts) {
   std::string path = scratchPath("long-texts.otl");
   ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
   std::vector<uint8_t> bytes = readFileBytes(path);
-  EXPECT_EQ(4610386u, bytes.size());
-  EXPECT_EQ(18402692521552433830ull, fnv1a(bytes));
+  EXPECT_EQ(4673849u, bytes.size());
+  EXPECT_EQ(436515651318924743ull, fnv1a(bytes));
   freeGenerated(doc);
   remove(path.c_str());
 }
