@@ -147,3 +147,15 @@ qor_add_benchmark(bench_unknowns
 if(QOR_WIN32)
   add_dependencies(bench_unknowns wembrick)
 endif()
+# The outline's open and save road under Wine from the embedded server, per phase, on 10^5
+# and 10^6 members with 10^5 change records (never run by CTest).
+qor_add_benchmark(bench_outline_saveroad
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/console_harness.cpp
+          ${CMAKE_SOURCE_DIR}/admin/outline/tests/bench_outline_saveroad.cpp
+  LIBS brolland_core qor_testsupport qor_outline_testgen gtest_main gmock)
+if(QOR_WIN32)
+  add_dependencies(bench_outline_saveroad test_console_res tollrick morvath qormbrn wembrick)
+  target_include_directories(bench_outline_saveroad PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    ${CMAKE_SOURCE_DIR}/admin/outline/resources)
+  target_compile_definitions(bench_outline_saveroad PRIVATE QOR_RESOURCE_BIN="${CMAKE_BINARY_DIR}/bin")
+endif()

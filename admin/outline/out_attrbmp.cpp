@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
+
 #include "out_attrmgr.h"
 
 Cbmp::Cbmp(OutlineMember *dimension, OutlineDocument *doc, uint32_t rows, bool ownsRecord)
@@ -77,32 +79,52 @@ CbmpWriter::CbmpWriter(OutlineMember *dimension, OutlineDocument *doc, uint32_t 
   if (!fresh) outAttrThrow(OUT_ATTR_ERR_MEMORY);
   AssociationBitmap *old = (AssociationBitmap *)*recordField_;
   if (old) outFree(old->words);
+  if (old) outFree(old->setBits);
   outFree(old);
   *recordField_ = record_ = fresh;
 }
 
 void CbmpWriter::SetColumns(uint32_t columns) {
   Cbmp::SetColumns(columns);
-  outFree(record_->words);
-  record_->words = 0;
-  record_->wordCount = 0;
+  bits_.clear();
+  sized_ = false;
   if (!wordsPerRow_ || !rows_) return;
-  uint64_t words = (uint64_t)rows_ * wordsPerRow_;
-  if (words > 0xFFFFFFFFu / 4) outAttrThrow(OUT_ATTR_ERR_MEMORY);
-  record_->words = (uint32_t *)outAlloc((size_t)words * 4);
-  if (!record_->words) outAttrThrow(OUT_ATTR_ERR_MEMORY);
-  record_->wordCount = (uint32_t)words;
+  if ((uint64_t)rows_ * wordsPerRow_ > 0xFFFFFFFFu / 4) outAttrThrow(OUT_ATTR_ERR_MEMORY);
+  sized_ = true;
 }
 
 bool CbmpWriter::SetBit(uint32_t row, uint32_t column) {
   if (row == 0) outAttrThrow(OUT_ATTR_ERR_SEMANTIC);
-  if (row > rows_ || column == 0 || column > columns_ || !record_->words) {
+  if (row > rows_ || column == 0 || column > columns_ || !sized_) {
     char line[160];
     snprintf(line, sizeof line, "Association bit (%u, %u) outside the matrix of %.80s\n", (unsigned)row,
              (unsigned)column, name_);
     outAttrTrace(line);
     return false;
   }
-  record_->words[(size_t)(row - 1) * wordsPerRow_ + (column - 1) / 32] |= 1u << ((column - 1) % 32);
+  try {
+    bits_.push_back((uint64_t)(row - 1) << 32 | (column - 1));
+  } catch (const std::bad_alloc &) {
+    outAttrThrow(OUT_ATTR_ERR_MEMORY);
+  }
   return true;
+}
+
+void CbmpWriter::Publish() {
+  if (!sized_) return;
+  // Rows' offsets by counting, then each bit's column into its row's place.
+  const size_t offsets = (size_t)rows_ + 1;
+  if (bits_.size() > 0xFFFFFFFFu - offsets) outAttrThrow(OUT_ATTR_ERR_MEMORY);
+  uint32_t *block = (uint32_t *)outAlloc(4 * (offsets + bits_.size()));
+  if (!block) outAttrThrow(OUT_ATTR_ERR_MEMORY);
+  for (uint64_t b : bits_) block[(b >> 32) + 1]++;
+  for (size_t r = 1; r < offsets; r++) block[r] += block[r - 1];
+  std::vector<uint32_t> next(block, block + rows_);
+  uint32_t *columns = block + offsets;
+  for (uint64_t b : bits_) columns[next[b >> 32]++] = (uint32_t)b;
+  outFree(record_->setBits);
+  record_->setBits = block;
+  record_->wordsPerRow = wordsPerRow_;
+  record_->wordCount = rows_ * wordsPerRow_;
+  std::vector<uint64_t>().swap(bits_);
 }

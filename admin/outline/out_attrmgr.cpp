@@ -173,7 +173,9 @@ void finishSave(OutlineDocument *doc) {
       AssociationBitmap *b = (AssociationBitmap *)d->attributeLinks;
       if (b) {
         outFree(b->words);
+        outFree(b->setBits);
         b->words = 0;
+        b->setBits = 0;
         b->wordCount = 0;
       }
     } else if (d->attributeRole != OUT_ROLE_ATTRIBUTE_CALC && d->associationCount) {
@@ -279,6 +281,8 @@ void prepareSave(OutlineDocument *doc) {
       m = outWalkSubtree(m, b);
     }
   }
+  for (std::unique_ptr<CbmpWriter> &w : writers)
+    if (w) w->Publish();
 }
 
 }  // namespace

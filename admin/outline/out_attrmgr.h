@@ -48,15 +48,21 @@ class Cbmp : public AttrDocBase {
   uint32_t wordsPerRow_;
 };
 
+// Collects the set bits of a matrix and hands them to the record as rows of columns, which the
+// writer turns into words a row at a time: the matrix is never held as words.
 class CbmpWriter : public Cbmp {
  public:
   CbmpWriter(OutlineMember *dimension, OutlineDocument *doc, uint32_t rows);
   void SetColumns(uint32_t columns) override;
   // Rows and columns from 1; out-of-range ones are traced and skipped (false).
   bool SetBit(uint32_t row, uint32_t column);
+  // The bits set so far into the record, grouped by row; until then the record is empty.
+  void Publish();
 
  private:
   void **recordField_;
+  std::vector<uint64_t> bits_;  // row - 1 above, column - 1 below
+  bool sized_ = false;
 };
 
 // Stable keys of attribute leaves: pages of 500 slots that never move, so base members can

@@ -40,6 +40,20 @@ struct OutCursor {
     p += 4;
     return v;
   }
+  // n little-endian words into to; on such a host one copy.
+  void u32s(uint32_t *to, size_t n) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (n > left() / 4) {
+      ok = false;
+      return;
+    }
+    if (!n) return;
+    memcpy(to, p, n * 4);
+    p += n * 4;
+#else
+    for (size_t i = 0; i < n; i++) to[i] = u32();
+#endif
+  }
   double f64() {
     uint32_t lo = u32(), hi = u32();
     uint64_t bits = ((uint64_t)hi << 32) | lo;

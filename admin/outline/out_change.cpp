@@ -1,7 +1,8 @@
 // Change log of an outline: the records the server's restructure reads, and rename folding.
 //
 // The log keeps an index from each name to the records that carry it, so that folding a
-// rename touches only the records that hold the old name instead of walking the log.
+// rename touches only the records that hold the old name instead of walking the log. It is
+// built at the first fold: a log read from a file and never edited costs no index.
 #include <stdlib.h>
 #include <string.h>
 
@@ -15,6 +16,7 @@
 struct OutlineChangeIndex {
   std::unordered_map<std::string, std::vector<OutlineChange *>> byName;
   uint32_t nextSequence = 0;
+  bool built = false;  // byName holds every record's names
 };
 
 namespace {
@@ -28,6 +30,7 @@ bool indexAdd(OutlineDocument *doc, OutlineChange *rec, const char *name) {
   if (!name || !*name) return true;
   OutlineChangeIndex *index = indexOf(doc);
   if (!index) return false;
+  if (!index->built) return true;
   try {
     index->byName[name].push_back(rec);
   } catch (...) {
@@ -37,7 +40,7 @@ bool indexAdd(OutlineDocument *doc, OutlineChange *rec, const char *name) {
 }
 
 void indexRemove(OutlineDocument *doc, OutlineChange *rec, const char *name) {
-  if (!name || !*name || !doc->changeIndex) return;
+  if (!name || !*name || !doc->changeIndex || !doc->changeIndex->built) return;
   auto it = doc->changeIndex->byName.find(name);
   if (it == doc->changeIndex->byName.end()) return;
   std::vector<OutlineChange *> &list = it->second;
@@ -49,6 +52,23 @@ void indexRemove(OutlineDocument *doc, OutlineChange *rec, const char *name) {
     }
   }
   if (list.empty()) doc->changeIndex->byName.erase(it);
+}
+
+// The name index of the whole log, built when a fold first needs it; false (and no index)
+// when memory runs out.
+bool indexBuilt(OutlineDocument *doc) {
+  OutlineChangeIndex *index = doc->changeIndex;
+  if (!index) return false;
+  if (index->built) return true;
+  index->built = true;
+  for (OutlineChange *rec = doc->changeHead; rec; rec = rec->next)
+    for (uint32_t s = 0; s < outChangeNameCount(rec->kind); s++)
+      if (!indexAdd(doc, rec, rec->names[s])) {
+        index->byName.clear();
+        index->built = false;
+        return false;
+      }
+  return true;
 }
 
 const char *memberName(const OutlineMember *m) { return m && m->name ? m->name : ""; }
@@ -70,7 +90,7 @@ bool setName(OutlineDocument *doc, OutlineChange *rec, uint32_t slot, const char
 
 // Replaces oldName by newName in every slot of the records at or after `from` that hold it.
 void replaceFrom(OutlineDocument *doc, uint32_t from, const char *oldName, const char *newName) {
-  if (!doc->changeIndex) return;
+  if (!indexBuilt(doc)) return;
   auto it = doc->changeIndex->byName.find(oldName);
   if (it == doc->changeIndex->byName.end()) return;
   std::vector<OutlineChange *> holders = it->second;
@@ -84,7 +104,7 @@ void replaceFrom(OutlineDocument *doc, uint32_t from, const char *oldName, const
 
 // The oldest record of the kind whose first name is name, or null.
 OutlineChange *firstWithName(OutlineDocument *doc, uint32_t kind, const char *name) {
-  if (!doc->changeIndex || !name) return 0;
+  if (!name || !indexBuilt(doc)) return 0;
   auto it = doc->changeIndex->byName.find(name);
   if (it == doc->changeIndex->byName.end()) return 0;
   OutlineChange *best = 0;

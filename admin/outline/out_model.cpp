@@ -209,6 +209,7 @@ void outFreeMemberAttributes(OutlineMember *m) {
     outFreeAttributeValue((AttributeValue *)m->attributeValue);
     AssociationBitmap *bitmap = (AssociationBitmap *)m->attributeLinks;
     if (bitmap) outFree(bitmap->words);
+    if (bitmap) outFree(bitmap->setBits);
     outFree(bitmap);
   } else {
     outFree(m->attributeLinks);

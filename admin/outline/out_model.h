@@ -117,6 +117,11 @@ struct AttributeValue {
 struct AssociationBitmap {
   uint32_t wordCount;
   uint32_t *words;
+  // A matrix a save built as its set bits, words null, written row by row as it goes to the
+  // file: wordCount / wordsPerRow rows, their offsets (one more than rows) and then the
+  // 0-based columns of each row in turn, in one block.
+  uint32_t wordsPerRow;
+  uint32_t *setBits;
 };
 
 // One association entry of a base dimension as the file stores it.

@@ -238,11 +238,12 @@ void outReadAttributeExtension(Reader &r, OutCursor &c, OutlineMember *m, int *s
         *status = OUT_ERR_MEMORY;
         return;
       }
-      for (uint32_t i = 0; i < n; i++) words[i] = c.u32();
+      c.u32s(words, n);
       bitmap->wordCount = n;
       bitmap->words = words;
       AssociationBitmap *old = (AssociationBitmap *)m->attributeLinks;
       if (old) outFree(old->words);
+      if (old) outFree(old->setBits);
       outFree(old);
       m->attributeLinks = bitmap;
       m->hasAttributeMembers = n != 0;

@@ -63,29 +63,27 @@ uint32_t valueSize(const AttributeValue *v) {
   }
 }
 
+// outTextSize and outTextFits with one look at the text: the sizing walk sees every text.
+uint32_t sizedText(const char *s, bool *fits) {
+  if (!s) return 2;
+  size_t n = strlen(s);
+  if (n >= 0xFFFF) *fits = false;
+  return 2 + (uint32_t)n + 1;
+}
+
 uint32_t recordSize(OutlineDocument *doc, OutlineMember *m, const OutlineMember *dim, const char *name,
                     bool *fits) {
-  uint32_t size = OUT_RECORD_FIXED_SIZE + (name ? (uint32_t)strlen(name) + 1 : 0);
-  const bool currency = writesCurrencyName(m, dim);
-  const char *texts[] = {name, currency ? m->currencyName : 0, m->formula, m->formulaText2};
-  for (const char *t : texts)
-    if (!outTextFits(t)) *fits = false;
-  if (currency) size += outTextSize(m->currencyName);
-  size += outTextSize(m->formula) + outTextSize(m->formulaText2) + 2;
+  uint32_t size = OUT_RECORD_FIXED_SIZE + (name ? sizedText(name, fits) - 2 : 0);
+  if (writesCurrencyName(m, dim)) size += sizedText(m->currencyName, fits);
+  size += sizedText(m->formula, fits) + sizedText(m->formulaText2, fits) + 2;
   uint32_t udas = 0;
-  for (NameEntry *e = m->udaList; e; e = e->next, udas++) {
-    size += outTextSize(e->name);
-    if (!outTextFits(e->name)) *fits = false;
-  }
+  for (NameEntry *e = m->udaList; e; e = e->next, udas++) size += sizedText(e->name, fits);
   if (udas > 0xFFFF) *fits = false;
   if (isDimension(m)) size += nameListSize(m->levelNames, fits) + nameListSize(m->generationNames, fits);
   for (uint32_t t = 0; t < doc->aliasTables.count; t++) {
-    size += outTextSize(m->aliases[t].alias) + 2;
-    if (!outTextFits(m->aliases[t].alias)) *fits = false;
-    for (CombinationAlias *c = m->aliases[t].combinations; c; c = c->next) {
-      size += outTextSize(c->alias) + outTextSize(c->memberCombination);
-      if (!outTextFits(c->alias) || !outTextFits(c->memberCombination)) *fits = false;
-    }
+    size += sizedText(m->aliases[t].alias, fits) + 2;
+    for (CombinationAlias *c = m->aliases[t].combinations; c; c = c->next)
+      size += sizedText(c->alias, fits) + sizedText(c->memberCombination, fits);
   }
   size += 4;
   uint16_t mask = outAttributeTagMask(m);
@@ -182,10 +180,29 @@ void outWriteAttributeTail(OutPutter &out, OutlineMember *m) {
   out.u8(0);
 }
 
+bool heldAsSetBits(const AssociationBitmap *b) { return b && !b->words && b->setBits && b->wordsPerRow && b->wordCount; }
+
+// count rows of a matrix held as set bits, from row first, as the file's words: bit c of a
+// row is bit c % 8 of its byte c / 8 whatever the host's byte order.
+void putSetBitRows(uint8_t *to, const AssociationBitmap *b, uint32_t first, uint32_t count) {
+  const size_t rowBytes = 4 * (size_t)b->wordsPerRow;
+  memset(to, 0, rowBytes * count);
+  const uint32_t *offsets = b->setBits, *columns = b->setBits + b->wordCount / b->wordsPerRow + 1;
+  for (uint32_t r = first; r < first + count; r++) {
+    uint8_t *row = to + (size_t)(r - first) * rowBytes;
+    for (uint32_t i = offsets[r]; i < offsets[r + 1]; i++) row[columns[i] >> 3] |= (uint8_t)(1u << (columns[i] & 7));
+  }
+}
+
 void outWriteAttributeExtension(OutPutter &out, OutlineMember *m) {
   outWriteAttributeHead(out, m);
   const AssociationBitmap *b = matrixOf(m);
-  if (b && b->wordCount) out.u32s(b->words, b->wordCount);
+  if (heldAsSetBits(b)) {
+    putSetBitRows(out.p, b, 0, b->wordCount / b->wordsPerRow);
+    out.p += 4 * (size_t)b->wordCount;
+  } else if (b && b->wordCount) {
+    out.u32s(b->words, b->wordCount);
+  }
   outWriteAttributeTail(out, m);
 }
 
@@ -211,6 +228,21 @@ int flushBuffer(Writer &w) {
   return sts;
 }
 
+// A matrix held as set bits, through the emptied buffer in whole rows.
+int writeSetBitRows(Writer &w, const AssociationBitmap *b) {
+  const size_t rowBytes = 4 * (size_t)b->wordsPerRow;
+  const uint32_t rows = b->wordCount / b->wordsPerRow;
+  if (rowBytes > w.buffer.size()) w.buffer.resize(rowBytes);
+  const uint32_t perChunk = (uint32_t)(w.buffer.size() / rowBytes);
+  for (uint32_t r = 0; r < rows; r += perChunk) {
+    const uint32_t n = rows - r < perChunk ? rows - r : perChunk;
+    putSetBitRows(w.buffer.data(), b, r, n);
+    int sts = outWriteBytes(w.file, w.buffer.data(), (uint32_t)(n * rowBytes));
+    if (sts) return sts;
+  }
+  return OUT_OK;
+}
+
 // One record of the size the sizing walk found, into the buffer; the root has none.
 // 9 when a text is too long to be stored or a write fails.
 int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, uint32_t size,
@@ -220,7 +252,8 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, 
   OutlineDocument *doc = w.doc;
   if (doc->info && size > doc->info->largestRecord) doc->info->largestRecord = size;
   const AssociationBitmap *matrix = matrixOf(m);
-  const size_t matrixBytes = matrix && matrix->words ? 4 * (size_t)matrix->wordCount : 0;
+  const bool setBits = heldAsSetBits(matrix);
+  const size_t matrixBytes = matrix && (matrix->words || setBits) ? 4 * (size_t)matrix->wordCount : 0;
   const bool direct = matrixBytes >= kDirectMatrixBytes;
   const uint32_t buffered = direct ? size - (uint32_t)matrixBytes : size;
   if (w.used + buffered > w.buffer.size()) {
@@ -273,7 +306,7 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, 
   size_t head = (size_t)(out.p - start);
   w.used += head;
   int sts = flushBuffer(w);
-  if (!sts) sts = outWriteBytes(w.file, matrix->words, (uint32_t)matrixBytes);
+  if (!sts) sts = setBits ? writeSetBitRows(w, matrix) : outWriteBytes(w.file, matrix->words, (uint32_t)matrixBytes);
   if (sts) return sts;
   start = w.buffer.data();
   out.p = start;
@@ -468,27 +501,36 @@ int outWriteTimeSeries(Writer &w) {
   return outWriteBytes(w.file, bytes.data(), (uint32_t)bytes.size());
 }
 
+// The section's entries go through the writer's buffer as they are made, after their count.
 int outWriteMemberTexts(Writer &w, const std::vector<OutlineMember *> &members, int which) {
-  std::vector<uint8_t> bytes(4);
   uint32_t count = 0;
   for (OutlineMember *m : members) {
     const char *text = which ? m->secondText : m->comment;
     if (!text) continue;
     if (!outTextFits(text)) return OUT_ERR_WRITE_DATA;
+    count++;
+  }
+  if (w.buffer.size() < kBufferSize) w.buffer.assign(kBufferSize, 0);
+  OutPutter head{w.buffer.data()};
+  head.u32(count);
+  w.used = 4;
+  for (OutlineMember *m : members) {
+    const char *text = which ? m->secondText : m->comment;
+    if (!text) continue;
     uint32_t n = (uint32_t)strlen(text) + 1;
-    size_t at = bytes.size();
-    bytes.resize(at + 14 + n);
-    OutPutter out{bytes.data() + at};
+    if (w.used + 14 + n > w.buffer.size()) {
+      int sts = flushBuffer(w);
+      if (sts) return sts;
+    }
+    OutPutter out{w.buffer.data() + w.used};
     out.u32(n + 14);
     out.u32(m->dimensionNumber);
     out.u32(m->memberNumber);
     out.u16(n);
     out.bytes(text, n);
-    count++;
+    w.used += 14 + n;
   }
-  OutPutter head{bytes.data()};
-  head.u32(count);
-  return outWriteBytes(w.file, bytes.data(), (uint32_t)bytes.size());
+  return flushBuffer(w);
 }
 
 int section(Writer &w, uint16_t opcode, uint16_t version, int (*body)(Writer &)) {
@@ -546,7 +588,6 @@ int writeBody(Writer &w, OutlineMember *root) {
     });
     if (!sts) sts = flushBuffer(w);
     if (sts) return sts;
-    w.buffer = std::vector<uint8_t>();
   }
   if (qOREndOpcode(0, w.file, membersPosition)) return OUT_ERR_WRITE_DATA;
   if ((sts = section(w, OUT_OP_CHANGES, 1, outWriteChangeLog)) != 0) return sts;

@@ -36,6 +36,21 @@ bool isOutlineFile(const std::string &data) {
          (uint8_t)data[4] == (300 & 0xFF) && (uint8_t)data[5] == (300 >> 8);
 }
 
+// The first size bytes of a file, fewer when it is shorter: what a header or a kind check
+// needs, without reading a whole outline.
+bool readFileStart(const std::string &path, std::string &data, size_t size) {
+  data.clear();
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  data.resize(size);
+  DWORD got = 0;
+  bool ok = ReadFile(h, &data[0], (DWORD)size, &got, nullptr) != 0;
+  CloseHandle(h);
+  data.resize(ok ? got : 0);
+  return ok;
+}
+
 std::string outlinePath(const Scope &scope, const std::string &app, const std::string &db, const std::string &object) {
   return placeDir(scope, app, db) + object + "." + objectExtension(QOR_OBJ_OUTLINE);
 }
@@ -73,7 +88,9 @@ QORSTS outlineHeader(QORHCTX context, const char *application, const char *datab
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
   std::string data;
-  if (!readFile(outlinePath(scope, app, db, obj), data) || !isOutlineFile(data)) return 0;
+  if (!readFileStart(outlinePath(scope, app, db, obj), data, QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE) ||
+      !isOutlineFile(data))
+    return 0;
   if (data.size() < QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE)
     return fail(scope.instance, QOR_STS_FILE, "The outline of " + app + ":" + db + " is damaged");
   memcpy(header, data.data() + QOR_FILE_PREFIX_SIZE, QOR_FILE_HEADER_SIZE);
@@ -102,7 +119,7 @@ QORSTS takeRestructureOutline(Scope &scope, uint16_t option) {
   g_lastLog.clear();
   const std::string app = scope.context->application, db = scope.context->database;
   std::string path = outlinePath(scope, app, db, db), data;
-  if (!readFile(path, data) || !isOutlineFile(data)) return 0;
+  if (!readFileStart(path, data, 6) || !isOutlineFile(data)) return 0;
 #if defined(QORAPIN_WITH_OUTLINE)
   OutlineDocument *doc = nullptr;
   OutlineMember *root = nullptr;

@@ -84,29 +84,42 @@ int main() {
   uint32_t baseMembers = baseGroups * (perGroup + 1) + 1, attrMembers = attrGroups * (perAttrGroup + 1) + 1;
   printf("%u base members x %u attribute members x %u associations\n", baseMembers, attrMembers, dims);
   std::string path = scratchPath("bench_attr.otl");
+  // Each phase's wall and CPU time; the save is the writer alone, which builds the matrices
+  // through the manager's hooks as the editor's save does.
+  double cpu = processCpuSeconds();
   auto t0 = std::chrono::steady_clock::now();
+  auto lap = [&](double *wall, double *cpuUsed) {
+    *wall = seconds(t0);
+    *cpuUsed = processCpuSeconds() - cpu;
+    cpu = processCpuSeconds();
+    t0 = std::chrono::steady_clock::now();
+  };
+  double prepare, prepareCpu, save, saveCpu, read, readCpu, readBack, readBackCpu;
   if (outPrepareAttrSave(doc) || outFinishAttrSave(doc)) return 1;
-  double prepare = seconds(t0);
-  t0 = std::chrono::steady_clock::now();
+  lap(&prepare, &prepareCpu);
   if (outWriteOutlineFile(doc, doc->root, path.c_str())) return 1;
-  double save = seconds(t0);
+  lap(&save, &saveCpu);
   outFreeAttrMgr(doc);
   freeGenerated(doc);
   t0 = std::chrono::steady_clock::now();
+  cpu = processCpuSeconds();
   OutlineDocument *back = 0;
   OutlineMember *root = 0;
   if (outReadOutlineFile(&back, path.c_str(), &root, 0, 0, 0, 1)) return 1;
-  double read = seconds(t0);
+  lap(&read, &readCpu);
   back->root = root;
-  t0 = std::chrono::steady_clock::now();
   if (outCreateAttrMgr(back)) return 1;
-  double readBack = seconds(t0);
+  lap(&readBack, &readBackCpu);
   uint32_t associated = 0;
   for (OutlineMember *g = root->firstChild->firstChild; g; g = g->nextSibling)
     for (OutlineMember *m = g->firstChild; m; m = m->nextSibling) associated += m->attributeRole == OUT_ROLE_BASE;
-  printf("matrices built %.3f s; ", prepare);
-  printf("save %.3f s (with matrices), read %.3f s, associations read back %.3f s, %u members associated\n",
-         save, read, readBack, associated);
+  FILE *f = fopen(path.c_str(), "rb");
+  long bytes = 0;
+  if (f && fseek(f, 0, SEEK_END) == 0) bytes = ftell(f);
+  if (f) fclose(f);
+  printf("matrices alone %.3f s (cpu %.3f); save %.3f s (cpu %.3f) writing %.1f MB, read %.3f s (cpu %.3f), "
+         "associations read back %.3f s (cpu %.3f), %u members associated\n",
+         prepare, prepareCpu, save, saveCpu, bytes / 1e6, read, readCpu, readBack, readBackCpu, associated);
   printf("peak %.1f MB\n", peakMegabytes());
   outFreeAttrMgr(back);
   freeGenerated(back);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "out_edit.h"
 #include "out_testgen.h"
 
 #ifdef _WIN32
@@ -115,31 +116,43 @@ int main(int argc, char **argv) {
     freeGenerated(doc);
 
     size_t poolBefore = outPoolBytesInUse();
+    double cpu = processCpuSeconds();
     auto t0 = std::chrono::steady_clock::now();
     OutlineDocument *back = 0;
     OutlineMember *root = 0;
     if (outReadOutlineFile(&back, path.c_str(), &root, 0, 0, 0, 1) != 0) return 2;
-    double readTime = seconds(t0);
+    double readTime = seconds(t0), readCpu = processCpuSeconds() - cpu;
     back->root = root;
     uint32_t members = countMembers(root);
     size_t bytes = modelBytes(back, kThisBuild), bytes32 = modelBytes(back, k32Bit);
     size_t poolBytes = outPoolBytesInUse() - poolBefore;
 
+    cpu = processCpuSeconds();
     t0 = std::chrono::steady_clock::now();
     if (outWriteOutlineFile(back, root, path.c_str()) != 0) return 3;
-    double writeTime = seconds(t0);
+    double writeTime = seconds(t0), writeCpu = processCpuSeconds() - cpu;
 
+    cpu = processCpuSeconds();
     t0 = std::chrono::steady_clock::now();
     std::vector<uint8_t> data = rawReadFile(path);
-    double rawRead = seconds(t0);
+    double rawRead = seconds(t0), rawReadCpu = processCpuSeconds() - cpu;
+    cpu = processCpuSeconds();
     t0 = std::chrono::steady_clock::now();
     writeFileBytes(raw, data);
-    double rawWrite = seconds(t0);
+    double rawWrite = seconds(t0), rawWriteCpu = processCpuSeconds() - cpu;
+
+    cpu = processCpuSeconds();
+    t0 = std::chrono::steady_clock::now();
+    OutlineMember *copy = outCopyMemberTree(root->firstChild);
+    double copyTime = seconds(t0), copyCpu = processCpuSeconds() - cpu;
+    outFreeSiblingChain(copy, back->aliasTables.count);
 
     printf("%10u %8.1f %10.3f %8.3f %9.4f %9.4f %8zu %8zu %8zu %7.1f %7.1f %8.0f\n", members,
            data.size() / 1e6, readTime, writeTime, rawRead, rawWrite, bytes / members, bytes32 / members,
            poolBytes / members,
            readTime / rawRead, writeTime / rawWrite, peakMegabytes());
+    printf("%10s cpu: read+num %.3f s, write %.3f s, raw read %.4f s, raw write %.4f s; deep copy %.3f s (cpu %.3f)\n",
+           "", readCpu, writeCpu, rawReadCpu, rawWriteCpu, copyTime, copyCpu);
     fflush(stdout);
     freeGenerated(back);
     remove(path.c_str());

@@ -57,10 +57,11 @@ void run(uint32_t members, uint32_t records) {
   }
   freeGenerated(made);
 
+  double cpu = processCpuSeconds();
   auto t = std::chrono::steady_clock::now();
   OutlineDocument *doc = outNewOutlineDocument();
   int sts = outReadOutlineBody(doc, path.c_str(), 1);
-  double read = seconds(t);
+  double read = seconds(t), readCpu = processCpuSeconds() - cpu;
   if (sts != 0) {
     printf("read failed %d\n", sts);
     outFreeOutlineDocument(doc);
@@ -72,15 +73,16 @@ void run(uint32_t members, uint32_t records) {
   t = std::chrono::steady_clock::now();
   outSetOwnDataMembers(doc);
   double dataMembers = seconds(t);
+  cpu = processCpuSeconds();
   t = std::chrono::steady_clock::now();
   sts = outWriteOutlineFile(doc, doc->root, saved.c_str());
-  double write = seconds(t);
+  double write = seconds(t), writeCpu = processCpuSeconds() - cpu;
   t = std::chrono::steady_clock::now();
   outFreeAppliedChangeLog(doc);
   double release = seconds(t);
-  printf("%8u members %6u records (%u added, %u deleted dimensions): read %.3f s, dimension walk %.3f s, "
-         "data members %.3f s, write %.3f s (%d), log release %.4f s\n",
-         members, records, added, deleted, read, walk, dataMembers, write, sts, release);
+  printf("%8u members %6u records (%u added, %u deleted dimensions): read %.3f s (cpu %.3f), dimension walk %.3f s, "
+         "data members %.3f s, write %.3f s (cpu %.3f, %d), log release %.4f s\n",
+         members, records, added, deleted, read, readCpu, walk, dataMembers, write, writeCpu, sts, release);
   outFreeMemberTree(doc->root, doc->aliasTables.count);
   doc->root = nullptr;
   outFreeOutlineDocument(doc);

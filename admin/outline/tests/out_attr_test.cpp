@@ -139,9 +139,17 @@ struct AttrFixture {
     }
     return s;
   }
+  // The matrix's words as the file carries them, from the words or from a save's set bits.
   static std::vector<uint32_t> words(OutlineMember *dim) {
     AssociationBitmap *b = (AssociationBitmap *)dim->attributeLinks;
-    return b && b->words ? std::vector<uint32_t>(b->words, b->words + b->wordCount) : std::vector<uint32_t>();
+    if (b && b->words) return std::vector<uint32_t>(b->words, b->words + b->wordCount);
+    if (!b || !b->setBits || !b->wordsPerRow) return std::vector<uint32_t>();
+    std::vector<uint32_t> w(b->wordCount, 0);
+    const uint32_t rows = b->wordCount / b->wordsPerRow, *columns = b->setBits + rows + 1;
+    for (uint32_t r = 0; r < rows; r++)
+      for (uint32_t i = b->setBits[r]; i < b->setBits[r + 1]; i++)
+        w[(size_t)r * b->wordsPerRow + columns[i] / 32] |= 1u << (columns[i] % 32);
+    return w;
   }
 };
 
@@ -775,6 +783,76 @@ TEST(AttrSave, LargeMatrixReadsBackWhole) {
   freeGenerated(back);
   outSetAttrSaveHooks(0);
   outSetAttrEditHooks(0);
+}
+
+// Writes the prepared document twice: with the matrices as the manager left them (set bits,
+// written a row at a time) and with them turned into words as the test counts them (written
+// from the model as they are); the two files must be the same bytes.
+void expectSetBitsWriteAsWords(OutlineDocument *doc, const char *what) {
+  ASSERT_EQ(0, outPrepareAttrSave(doc)) << what;
+  outSetAttrSaveHooks(0);
+  std::string fromBits = scratchPath("attr_bits.otl"), fromWords = scratchPath("attr_words.otl");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, fromBits.c_str())) << what;
+  uint32_t matrices = 0;
+  for (OutlineMember *d = doc->root->firstChild; d; d = d->nextSibling) {
+    AssociationBitmap *b = d->dimensionType == OUT_DIM_ATTRIBUTE ? (AssociationBitmap *)d->attributeLinks : 0;
+    if (!b || !b->setBits) continue;
+    std::vector<uint32_t> w = AttrFixture::words(d);
+    b->words = (uint32_t *)outAlloc(4 * w.size());
+    memcpy(b->words, w.data(), 4 * w.size());
+    outFree(b->setBits);
+    b->setBits = 0;
+    matrices++;
+  }
+  EXPECT_GT(matrices, 0u) << what;
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, fromWords.c_str())) << what;
+  EXPECT_TRUE(readFileBytes(fromBits) == readFileBytes(fromWords)) << what;
+  outInstallAttrHooks();
+  ASSERT_EQ(0, outFinishAttrSave(doc)) << what;
+  remove(fromBits.c_str());
+  remove(fromWords.c_str());
+}
+
+// A save writes the manager's matrices from their set bits through the writer's buffer, not
+// from words: the bytes must be those of the words, for a matrix inside one record's buffer
+// and one that takes several buffers of rows.
+TEST(AttrSave, MatrixWrittenFromSetBitsHasTheBytesOfItsWords) {
+  outInstallAttrHooks();
+  {
+    AttrFixture f;
+    expectSetBitsWriteAsWords(f.doc, "fixture");
+  }
+  OutlineDocument *doc = outNewOutlineDocument();
+  doc->root = outNewMember(1);
+  doc->root->name = outStrDup("Outline");
+  OutlineMember *lastDim = 0, *lastGroup = 0, *lastLeaf = 0;
+  OutlineMember *base = addNamed(doc->root, &lastDim, "Product");
+  std::vector<OutlineMember *> products;
+  for (int g = 0; g < 400; g++) {
+    OutlineMember *group = addNamed(base, &lastGroup, "g" + std::to_string(g));
+    lastLeaf = 0;
+    for (int i = 0; i < 100; i++) products.push_back(addNamed(group, &lastLeaf, "p" + std::to_string(g * 100 + i)));
+  }
+  OutlineMember *size = addNamed(doc->root, &lastDim, "Size");
+  std::vector<OutlineMember *> sizes;
+  lastGroup = 0;
+  for (int g = 0; g < 12; g++) {
+    OutlineMember *group = addNamed(size, &lastGroup, "s" + std::to_string(g));
+    lastLeaf = 0;
+    for (int i = 0; i < 25; i++) sizes.push_back(addNamed(group, &lastLeaf, std::to_string(g * 25 + i)));
+  }
+  ASSERT_EQ(0, outCreateAttrMgr(doc));
+  ASSERT_EQ(0, outMakeAttrDimension(size, OUT_ATTR_NUMERIC, doc));
+  MemberRef ref = {size, 0};
+  ASSERT_EQ(0, outSetDimAttrAssociations(&ref, base, doc));
+  for (size_t i = 0; i < products.size(); i += 3) {
+    ref = MemberRef{sizes[(i * 7 + i / 1000) % sizes.size()], 0};
+    ASSERT_EQ(0, outSetMemberAttrAssociations(&ref, products[i], doc)) << i;
+  }
+  expectSetBitsWriteAsWords(doc, "over 1 MB of matrix");
+  outFreeAttrMgr(doc);
+  freeGenerated(doc);
+  outSetAttrSaveHooks(0);
 }
 
 }  // namespace

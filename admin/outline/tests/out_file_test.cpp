@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "out_testgen.h"
+#include "out_walk.h"
 
 namespace {
 
@@ -517,6 +518,52 @@ TEST(OutlineFile, FlagWordsFollowTheBitTables) {
     EXPECT_EQ(r.conversion, m->currencyConversion);
   }
   EXPECT_EQ(kFlagRows + sizeof kFlagRows / sizeof *kFlagRows, kFlagRows + i);
+  remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+uint64_t fnv1a(const std::vector<uint8_t> &bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+// The writer's output pinned to what it wrote before its sections were streamed through its
+// buffer: comments and second texts of several megabytes (several buffers) on an outline
+// built here, the same in every build.
+TEST(OutlineFile, WriterKeepsItsBytesForLongTexts) {
+  OutlineDocument *doc = outNewOutlineDocument();
+  doc->root = outNewMember(1);
+  outSetText(&doc->root->name, "Outline");
+  for (int d = 0; d < 4; d++) {
+    OutlineMember *dim = addTestMember(doc->root, ("Dim" + std::to_string(d)).c_str());
+    for (int g = 0; g < 10; g++) {
+      OutlineMember *group = addTestMember(dim, ("G" + std::to_string(d) + "_" + std::to_string(g)).c_str());
+      for (int l = 0; l < 50; l++) {
+        std::string name = "L" + std::to_string(d) + "_" + std::to_string(g) + "_" + std::to_string(l);
+        OutlineMember *leaf = addTestMember(group, name.c_str());
+        outSetMemberAlias(leaf, 0, ("alias " + name).c_str());
+      }
+    }
+  }
+  uint32_t i = 0;
+  size_t textBytes = 0;
+  for (OutlineMember *m = doc->root->firstChild; m; m = outWalkSubtree(m, doc->root), i++) {
+    std::string text(200 + (i * 37) % 1800, (char)('a' + i % 26));
+    textBytes += 2 * text.size();
+    outSetText(&m->comment, text.c_str());
+    outSetText(&m->secondText, (text + "!").c_str());
+  }
+  ASSERT_GT(textBytes, (size_t)(4 << 20));
+  std::string path = scratchPath("long-texts.otl");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
+  std::vector<uint8_t> bytes = readFileBytes(path);
+  EXPECT_EQ(4673849u, bytes.size());
+  EXPECT_EQ(436515651318924743ull, fnv1a(bytes));
+  freeGenerated(doc);
   remove(path.c_str());
 }
 

@@ -11,8 +11,10 @@
 #include <filesystem>
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
 #define qorGetPid _getpid
 #else
+#include <sys/resource.h>
 #include <unistd.h>
 #define qorGetPid getpid
 #endif
@@ -315,6 +317,19 @@ void freeGenerated(OutlineDocument *doc) {
   outFreeMemberTree(doc->root, doc->aliasTables.count);
   doc->root = 0;
   outFreeOutlineDocument(doc);
+}
+
+double processCpuSeconds() {
+#ifdef _WIN32
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  auto value = [](const FILETIME &f) { return (double(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7; };
+  return value(kernel) + value(user);
+#else
+  struct rusage usage;
+  if (getrusage(RUSAGE_SELF, &usage)) return 0;
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+#endif
 }
 
 std::vector<uint8_t> readFileBytes(const std::string &path) {

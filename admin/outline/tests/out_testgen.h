@@ -34,6 +34,9 @@ std::vector<uint8_t> readFileBytes(const std::string &path);
 bool writeFileBytes(const std::string &path, const std::vector<uint8_t> &bytes);
 // A path for a scratch file of the test process.
 std::string scratchPath(const std::string &name);
+// CPU time (user and system) the process has used so far, in seconds; benchmarks print it next
+// to wall time, which a shared machine makes noisy.
+double processCpuSeconds();
 
 // Links member as the last child of parent.
 void linkLastChild(OutlineMember *parent, OutlineMember *member);
