@@ -332,8 +332,7 @@ void refreshView(DatEditorView& v, DatAttrEffect effect) {
   } else if (effect != DAT_ATTR_UNCHANGED) {
     AdmWaitCursor wait;
     datUpdateFieldCommands(v);
-    datTokenizeSamples(s);
-    datReapplyRules(s);
+    datResplitSamples(s);
     datRefreshGrid(v);
   }
 }

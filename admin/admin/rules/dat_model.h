@@ -305,6 +305,8 @@ void datAdjustFieldCount(DatEditorState* state, const DatRule* rule);
 void datUnadjustFieldCount(DatEditorState* state, const DatRule* rule);
 int datReapplyRules(DatEditorState* state);
 int datTokenizeSamples(DatEditorState* state);
+// Splits the samples again and reapplies the rules; fields the rules changed stay in use.
+int datResplitSamples(DatEditorState* state);
 void datFreeSampleTokens(DatEditorState* state);
 uint32_t datRuleSubtype(const DatRule* rule);
 

@@ -334,6 +334,8 @@ TEST_F(FileAttributes, ManyOperationsTakenBackInABurstAsOneAtATime) {
     return shown;
   };
   constexpr int kMade = 30;
+  const std::string before = fileBytes("before.rul");
+  const std::vector<std::string> cellsBefore = shownCells();
   std::string files[2];
   std::vector<std::string> cells[2];
   for (int burst = 0; burst < 2; ++burst) {
@@ -364,6 +366,9 @@ TEST_F(FileAttributes, ManyOperationsTakenBackInABurstAsOneAtATime) {
   }
   EXPECT_EQ(cells[1], cells[0]);
   EXPECT_EQ(files[1], files[0]);
+  EXPECT_EQ(cells[0], cellsBefore);
+  EXPECT_EQ(files[0], before);
+  EXPECT_EQ(s->fieldCount, 5u);
 }
 
 TEST_F(FileAttributes, TextListAddsChangesDeletesAndIsStoredOnOk) {
