@@ -67,3 +67,14 @@ qor_add_benchmark(bench_rules_dimbuild
 qor_add_benchmark(bench_rules_records
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/rules/tests/bench_rules_records.cpp
   LIBS brolland_core)
+
+# The Wine benchmarks load the resource and platform libraries at run time: built with them,
+# so that they never time an old template.
+foreach(bench bench_rules_editor bench_rules_fielddlg bench_rules_dimbuild bench_rules_records)
+  if(TARGET ${bench})
+    add_dependencies(${bench} test_console_res tollrick morvath vespane qorapin pics32 globlc32 qormbrn)
+    if(TARGET ss32d25)
+      add_dependencies(${bench} ss32d25)
+    endif()
+  endif()
+endforeach()

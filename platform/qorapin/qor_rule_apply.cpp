@@ -42,18 +42,24 @@ void freeToken(QORTOKEN* t) {
   free(t);
 }
 
-std::vector<QORTOKEN*> toVector(QORTOKEN* head) {
+// The first `limit` tokens of a list, the ones a rule can reach; *rest gets the token after
+// them, left linked as it is, so a rule costs what it reaches and not the record's width.
+std::vector<QORTOKEN*> toVector(QORTOKEN* head, size_t limit, QORTOKEN** rest) {
   std::vector<QORTOKEN*> v;
-  for (QORTOKEN* t = head; t; t = t->next) v.push_back(t);
+  v.reserve(limit + 1);
+  QORTOKEN* t = head;
+  for (; t && v.size() < limit; t = t->next) v.push_back(t);
+  *rest = t;
   return v;
 }
 
-QORTOKEN* relink(const std::vector<QORTOKEN*>& v) {
+QORTOKEN* relink(const std::vector<QORTOKEN*>& v, QORTOKEN* rest) {
   for (size_t i = 0; i < v.size(); ++i) {
     v[i]->previous = i ? v[i - 1] : nullptr;
-    v[i]->next = i + 1 < v.size() ? v[i + 1] : nullptr;
+    v[i]->next = i + 1 < v.size() ? v[i + 1] : rest;
   }
-  return v.empty() ? nullptr : v[0];
+  if (rest) rest->previous = v.empty() ? nullptr : v.back();
+  return v.empty() ? rest : v[0];
 }
 
 // Pads the list with empty tokens up to n entries.
@@ -146,14 +152,43 @@ QORSTS applyCreateText(std::vector<QORTOKEN*>& v, const void* d) {
   return insertAt(v, getU16(d, kNameField), text ? text : "");
 }
 
-QORSTS applyMove(std::vector<QORTOKEN*>& v, const void* d) {
+// A move relinks two tokens in place: no copy of the list, only a walk to the farther one.
+QORSTS applyMove(QORTOKEN** head, const void* d) {
   uint32_t from = getU16(d, 0), to = getU16(d, 2);
   if (from == 0 || to == 0) return QOR_RULE_BADARG;
-  if (from > v.size() && to > v.size()) return 0;
-  if (!padTo(v, std::max(from, to))) return QOR_RULE_NOMEM;
-  QORTOKEN* t = v[from - 1];
-  v.erase(v.begin() + (from - 1));
-  v.insert(v.begin() + (to - 1), t);
+  const uint32_t reach = std::max(from, to);
+  QORTOKEN *moved = nullptr, *target = nullptr, *last = nullptr;
+  uint32_t size = 0;
+  for (QORTOKEN* t = *head; t && size < reach; t = t->next) {
+    last = t;
+    ++size;
+    if (size == from) moved = t;
+    if (size == to) target = t;
+  }
+  if (from > size && to > size) return 0;
+  // Short records grow by empty fields up to the farther position.
+  for (; size < reach; ++size) {
+    QORTOKEN* pad = newToken("", 0);
+    if (!pad) return QOR_RULE_NOMEM;
+    pad->previous = last;
+    if (last) last->next = pad;
+    else *head = pad;
+    last = pad;
+    if (size + 1 == from) moved = pad;
+    if (size + 1 == to) target = pad;
+  }
+  if (moved == target) return 0;
+  if (moved->previous) moved->previous->next = moved->next;
+  else *head = moved->next;
+  if (moved->next) moved->next->previous = moved->previous;
+  // Forward it lands after the token at `to`, backward before it.
+  QORTOKEN* before = from < to ? target : target->previous;
+  QORTOKEN* after = from < to ? target->next : target;
+  moved->previous = before;
+  moved->next = after;
+  if (before) before->next = moved;
+  else *head = moved;
+  if (after) after->previous = moved;
   return 0;
 }
 
@@ -231,6 +266,22 @@ QORSTS replaceIn(const char* value, const void* rec, bool wholeWord, char** resu
   return *result ? 0 : QOR_RULE_NOMEM;
 }
 
+// How many leading tokens a split, join or create reads or moves: its largest field position.
+size_t reachOf(uint32_t subtype, const void* d) {
+  size_t reach = 0;
+  auto list = [&](uint32_t countOff) {
+    for (uint32_t i = 0, n = getU16(d, countOff); i < n; ++i)
+      reach = std::max<size_t>(reach, getU16(d, countOff + 2 + 2 * i));
+  };
+  switch (subtype) {
+    case 5: reach = getU16(d, 0); break;
+    case 6: list(0); break;
+    case 7: reach = getU16(d, 0); list(2); break;
+    case 25: reach = getU16(d, kNameField); break;
+  }
+  return reach;
+}
+
 }  // namespace
 
 // qORFreeRule
@@ -257,16 +308,17 @@ QORFUNC(QORSTS) qORApplyRule(void*, QORTOKEN** tokens, const QORRULE* rule) {
                  b->subtype == 25;
   if (!fieldOp) return 0;
   if (!b->data) return QOR_RULE_BADARG;
-  std::vector<QORTOKEN*> v = toVector(*tokens);
+  if (b->subtype == 22) return applyMove(tokens, b->data);
+  QORTOKEN* rest = nullptr;
+  std::vector<QORTOKEN*> v = toVector(*tokens, reachOf(b->subtype, b->data), &rest);
   QORSTS st = 0;
   switch (b->subtype) {
     case 5: st = applySplit(v, b->data); break;
     case 6: st = applyJoin(v, b->data); break;
     case 7: st = applyCreate(v, b->data); break;
     case 25: st = applyCreateText(v, b->data); break;
-    case 22: st = applyMove(v, b->data); break;
   }
-  *tokens = relink(v);
+  *tokens = relink(v, rest);
   return st;
 }
 
@@ -302,7 +354,7 @@ QORFUNC(QORSTS) qORApplyDelim(void*, const char* text, QORTOKEN** tokens, uint32
     for (QORTOKEN* t : v) freeToken(t);
     return QOR_RULE_NOMEM;
   }
-  *tokens = relink(v);
+  *tokens = relink(v, nullptr);
   *fieldCount = static_cast<uint32_t>(v.size());
   return 0;
 }

@@ -467,9 +467,9 @@ GRIDAPI BOOL WINAPI gridGetActiveCell(HWND window, int *column, int *row)
 }
 
 // gridSetCellText (ordinal 3001)
+// Not traced, like the other per-cell text calls: callers fill whole grids cell by cell.
 GRIDAPI BOOL WINAPI gridSetCellText(HWND window, int column, int row, const char *text)
 {
-    GRID_TRACE("gridSetCellText");
     GridState *grid = gridFromWindow(window);
     if (!oneCell(grid, &column, &row) || !validText(text)) return FALSE;
     GridCell *cell = gridMakeCell(grid, column, row);
@@ -487,7 +487,6 @@ GRIDAPI BOOL WINAPI gridSetCellText(HWND window, int column, int row, const char
 // gridGetCellText (ordinal 3003)
 GRIDAPI int WINAPI gridGetCellText(HWND window, int column, int row, char *text)
 {
-    GRID_TRACE("gridGetCellText");
     GridState *grid = gridFromWindow(window);
     if (!oneCell(grid, &column, &row)) {
         if (text != NULL) text[0] = '\0';

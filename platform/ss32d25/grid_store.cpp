@@ -74,7 +74,11 @@ GridCell *gridMakeCell(GridState *grid, int column, int row)
     if (!gridCellInside(grid, column, row)) return NULL;
     std::unique_ptr<GridRow> &data = grid->rowData[(size_t)row];
     if (!data) data.reset(new GridRow);
-    if ((size_t)column >= data->cells.size()) data->cells.resize((size_t)column + 1);
+    if ((size_t)column >= data->cells.size()) {
+        // Rows are mostly filled left to right: room for the whole row at once.
+        data->cells.reserve((size_t)grid->columns + 1);
+        data->cells.resize((size_t)column + 1);
+    }
     return &data->cells[(size_t)column];
 }
 

@@ -36,6 +36,11 @@ struct FileAttrDialog {
   std::vector<DatRuleNode*> takenBack;
   uint32_t operationCount;  // as the pages see it: lowered by each operation taken back
   uint32_t page;
+  // The operation list and its button, looked up once: every lookup of a dialog item is a
+  // round trip to the window server under Wine, and take-back is clicked many times.
+  HWND operations = nullptr;
+  HWND takeBackButton = nullptr;
+  bool selChangePosted = false;  // one posted LBN_SELCHANGE of the list reads its state for all
 };
 
 FileAttrDialog* dialogOf(HWND dlg) { return reinterpret_cast<FileAttrDialog*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
@@ -72,16 +77,30 @@ void checkDelimiter(HWND dlg, const DatEditorState* s) {
   }
 }
 
+// Posts the list's LBN_SELCHANGE unless one is still waiting: it reads the list as it is then.
+void postOperationSelChange(HWND dlg, FileAttrDialog* d) {
+  if (d->selChangePosted) return;
+  d->selChangePosted = true;
+  PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_DATFA_OPS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(d->operations));
+}
+
 void fillOperations(HWND dlg, FileAttrDialog* d) {
-  HWND list = GetDlgItem(dlg, IDC_DATFA_OPS);
+  HWND list = d->operations;
   char line[4096];
   char label[128];
+  uint32_t labelId = 0;
+  uint32_t lines = 0;
+  for (DatRuleNode* n = d->view->state->rules; n; n = n->next) ++lines;
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(list, LB_INITSTORAGE, lines, static_cast<LPARAM>(lines) * 64);
   for (DatRuleNode* n = d->view->state->rules; n; n = n->next) {
     uint32_t id = datOperationLabel(n->rule);
     if (!id) continue;
-    label[0] = '\0';
-    LoadStringA(d->view->strings, id, label, sizeof label);
+    if (id != labelId) {
+      label[0] = '\0';
+      LoadStringA(d->view->strings, id, label, sizeof label);
+      labelId = id;
+    }
     datFormatOperationLine(n->rule, label, line, sizeof line);
     LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
     if (at >= 0) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(n));
@@ -91,7 +110,7 @@ void fillOperations(HWND dlg, FileAttrDialog* d) {
   if (count > 0) {
     d->takenBack.reserve(static_cast<size_t>(count));
     SendMessageA(list, LB_SETCURSEL, 0, 0);
-    datPostSelChange(dlg, IDC_DATFA_OPS);
+    postOperationSelChange(dlg, d);
   }
 }
 
@@ -104,6 +123,8 @@ BOOL onInitDialog(HWND dlg, LPARAM lp) {
   }
   auto* d = new FileAttrDialog{params, view, {}, view->state->operationCount, view->state->fileAttrPage};
   if (d->page > 3) d->page = 0;
+  d->operations = GetDlgItem(dlg, IDC_DATFA_OPS);
+  d->takeBackButton = GetDlgItem(dlg, IDC_DATFA_TAKEBACK);
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(d));
   SendDlgItemMessageA(dlg, IDC_DATFA_STRIP, TSWM_RESET, 0, 0);
   enable(dlg, IDC_DATFA_TAKEBACK, false);
@@ -140,9 +161,11 @@ void onFill(HWND dlg) {
 // ---- tab strip and pages ------------------------------------------------------------------
 
 void lastOperationOnly(HWND dlg) {
-  LRESULT count = SendDlgItemMessageA(dlg, IDC_DATFA_OPS, LB_GETCOUNT, 0, 0);
-  LRESULT sel = selection(dlg, IDC_DATFA_OPS);
-  enable(dlg, IDC_DATFA_TAKEBACK, count > 0 && sel == count - 1);
+  FileAttrDialog* d = dialogOf(dlg);
+  if (!d) return;
+  LRESULT count = SendMessageA(d->operations, LB_GETCOUNT, 0, 0);
+  LRESULT sel = SendMessageA(d->operations, LB_GETCURSEL, 0, 0);
+  EnableWindow(d->takeBackButton, count > 0 && sel == count - 1);
 }
 
 void textButtons(HWND dlg) {
@@ -207,16 +230,17 @@ void selectPage(HWND dlg, uint32_t page) {
 
 void takeBack(HWND dlg) {
   FileAttrDialog* d = dialogOf(dlg);
-  HWND list = GetDlgItem(dlg, IDC_DATFA_OPS);
+  if (!d) return;
+  HWND list = d->operations;
   LRESULT sel = SendMessageA(list, LB_GETCURSEL, 0, 0);
   LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-  if (!d || sel < 0 || sel != count - 1) return;
+  if (sel < 0 || sel != count - 1) return;
   auto* node = reinterpret_cast<DatRuleNode*>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
   if (datOperationCounted(node->rule) && d->operationCount) --d->operationCount;
   d->takenBack.push_back(node);
   SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
   SendMessageA(list, LB_SETCURSEL, sel > 0 ? static_cast<WPARAM>(sel - 1) : 0, 0);
-  datPostSelChange(dlg, IDC_DATFA_OPS);
+  postOperationSelChange(dlg, d);
 }
 
 void onTextChange(HWND dlg) { textButtons(dlg); }
@@ -308,8 +332,7 @@ void refreshView(DatEditorView& v, DatAttrEffect effect) {
   } else if (effect != DAT_ATTR_UNCHANGED) {
     AdmWaitCursor wait;
     datUpdateFieldCommands(v);
-    datTokenizeSamples(s);
-    datReapplyRules(s);
+    datResplitSamples(s);
     datRefreshGrid(v);
   }
 }
@@ -362,7 +385,9 @@ void onCommand(HWND dlg, WPARAM wp) {
       if (code == BN_CLICKED) onDelimiterRadio(dlg, id);
       return;
     case IDC_DATFA_OPS:
-      if (code == LBN_SELCHANGE) lastOperationOnly(dlg);
+      if (code != LBN_SELCHANGE) return;
+      if (FileAttrDialog* d = dialogOf(dlg)) d->selChangePosted = false;
+      lastOperationOnly(dlg);
       return;
     case IDC_DATFA_TAKEBACK: takeBack(dlg); return;
     case IDC_DATFA_TEXT:

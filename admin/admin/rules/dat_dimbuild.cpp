@@ -1,7 +1,7 @@
 // "DAT_OUTUPDATE": the rules' dimension-build settings on three tab pages: the alias table and
 // two choices, each dimension's build method and settings, and the dimensions of the rules.
-// The dimension list is edited in place; a whole deep copy taken at opening is what Cancel
-// puts back, and without one the dialog does not open.
+// The dialog edits a whole deep copy taken at opening and keeps the records it started with,
+// which Cancel puts back untouched; without a whole copy the dialog does not open.
 #include <string.h>
 
 #include <string>
@@ -87,12 +87,17 @@ BOOL onInit(HWND dlg, LPARAM param) {
   }
   DatEditorState* s = v->state;
   block->savedCount = s->dimensionCount;
-  if (!datCopyDimensionList(&block->backup, s->dimensions)) {
+  DatDimension* copy = nullptr;
+  if (!datCopyDimensionList(&copy, s->dimensions)) {
     // Without a whole copy Cancel could not give the list back.
     datShowMessage(dlg, v->strings, IDS_DAT_NO_BACKUP);
     EndDialog(dlg, 2);
     return TRUE;
   }
+  // The copy is edited: its entries lie in one block per dimension, so Cancel frees it
+  // cheaply, and the records kept are the very ones the editor had.
+  block->backup = s->dimensions;
+  s->dimensions = copy;
   block->backupTaken = true;
   PostMessageA(dlg, kRefillLists, 0, 0);
   PostMessageA(dlg, kRefillAliases, 0, 0);

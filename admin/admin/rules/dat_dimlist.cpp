@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <initializer_list>
+
 #include "gc_chars.h"
 
 char* datCopyText(const char* text, int* ok) {
@@ -73,6 +75,13 @@ DatEntryResult datAddEntry(DatDimensionEntry** head, uint32_t number, const char
   return DAT_ENTRY_ADDED;
 }
 
+// An entry of a pooled copy goes with its dimension's pool.
+static void freeEntry(DatDimensionEntry* entry) {
+  if (entry->pooled) return;
+  datFree(entry->text);
+  datFree(entry);
+}
+
 static void unlinkEntry(DatDimensionEntry** head, DatDimensionEntry* entry) {
   for (DatDimensionEntry** at = head; *at; at = &(*at)->next)
     if (*at == entry) {
@@ -87,8 +96,7 @@ DatEntryResult datChangeEntry(DatDimensionEntry** head, DatDimensionEntry* entry
   unlinkEntry(head, entry);
   DatEntryResult result = datAddEntry(head, number, text);
   if (result == DAT_ENTRY_ADDED) {
-    datFree(entry->text);
-    datFree(entry);
+    freeEntry(entry);
   } else {
     datInsertEntry(entry, head);
   }
@@ -97,11 +105,45 @@ DatEntryResult datChangeEntry(DatDimensionEntry** head, DatDimensionEntry* entry
 
 void datRemoveEntry(DatDimensionEntry** head, DatDimensionEntry* entry) {
   unlinkEntry(head, entry);
-  datFree(entry->text);
-  datFree(entry);
+  freeEntry(entry);
 }
 
 // ---- the dimension list ---------------------------------------------------------------------
+
+// Copies lists U and V of s into one block that d owns: a dimension of a thousand entries
+// costs one allocation, not two thousand.
+static int copyEntriesPooled(DatDimension* d, const DatDimension* s) {
+  size_t entries = 0, texts = 0;
+  for (const DatDimensionEntry* list : {s->listU, s->listV})
+    for (const DatDimensionEntry* e = list; e; e = e->next) {
+      ++entries;
+      if (e->text) texts += strlen(e->text) + 1;
+    }
+  if (!entries) return 1;
+  auto* block = static_cast<char*>(datAlloc(entries * sizeof(DatDimensionEntry) + texts));
+  if (!block) return 0;
+  d->entryPool = block;
+  auto* slot = reinterpret_cast<DatDimensionEntry*>(block);
+  char* text = block + entries * sizeof(DatDimensionEntry);
+  DatDimensionEntry** targets[2] = {&d->listU, &d->listV};
+  const DatDimensionEntry* sources[2] = {s->listU, s->listV};
+  for (int i = 0; i < 2; ++i) {
+    DatDimensionEntry** tail = targets[i];
+    for (const DatDimensionEntry* e = sources[i]; e; e = e->next, ++slot) {
+      slot->number = e->number;
+      slot->pooled = 1;
+      if (e->text) {
+        size_t n = strlen(e->text) + 1;
+        memcpy(text, e->text, n);
+        slot->text = text;
+        text += n;
+      }
+      *tail = slot;
+      tail = &slot->next;
+    }
+  }
+  return 1;
+}
 
 DatDimension* datCopyDimension(const DatDimension* s) {
   auto* d = static_cast<DatDimension*>(datAlloc(sizeof(DatDimension)));
@@ -109,6 +151,7 @@ DatDimension* datCopyDimension(const DatDimension* s) {
   *d = *s;
   d->name = d->methodText = d->textI = d->textL = d->textT = nullptr;
   d->listU = d->listV = nullptr;
+  d->entryPool = nullptr;
   d->next = d->tail = nullptr;
   int ok = 1;
   d->name = datCopyText(s->name, &ok);
@@ -116,8 +159,7 @@ DatDimension* datCopyDimension(const DatDimension* s) {
   d->textI = datCopyText(s->textI, &ok);
   d->textL = datCopyText(s->textL, &ok);
   d->textT = datCopyText(s->textT, &ok);
-  if (ok) ok = datCopyEntryList(&d->listU, s->listU);
-  if (ok) ok = datCopyEntryList(&d->listV, s->listV);
+  if (ok) ok = copyEntriesPooled(d, s);
   if (!ok) {
     datFreeDimension(d);
     return nullptr;

@@ -290,8 +290,7 @@ int datUndo(DatEditorState* s) {
   else datUndoFieldOperation(s, rule);
   uint32_t fromSamples = 0;
   if (s->sampleCount) {
-    datTokenizeSamples(s);
-    datReapplyRules(s);
+    datResplitSamples(s);
     fromSamples = s->fieldCount;
   }
   // Fields defined beyond the widest sample record stay in use.

@@ -65,12 +65,21 @@ int readTexts(DatPayloadReader& r, char*** texts, uint32_t* count) {
 
 int readEntries(DatPayloadReader& r, DatDimensionEntry** list) {
   uint32_t n = r.u16();
+  DatDimensionEntry* tail = *list;
+  while (tail && tail->next) tail = tail->next;
   for (uint32_t i = 0; i < n && r.ok(); ++i) {
     DatDimensionEntry* e = static_cast<DatDimensionEntry*>(datAlloc(sizeof(DatDimensionEntry)));
     if (!e) return DAT_NO_MEMORY;
     e->number = r.u16();
     e->text = r.text();
-    datInsertEntry(e, list);
+    // Files list entries in number order: each goes after the last without a walk.
+    if (tail && tail->number < e->number) {
+      e->next = nullptr;
+      tail->next = e;
+    } else {
+      datInsertEntry(e, list);
+    }
+    if (!e->next) tail = e;
   }
   return r.ok() ? DAT_OK : DAT_IO_ERROR;
 }

@@ -75,6 +75,7 @@ struct DatField {
 
 struct DatDimensionEntry {
   uint32_t number;
+  uint32_t pooled;  // in its dimension's entryPool, text included: never freed on its own
   char* text;
   DatDimensionEntry* next;
 };
@@ -96,6 +97,7 @@ struct DatDimension {
   OutlineMember* outlineMember;
   uint32_t definedInRules;
   uint32_t settingW;
+  void* entryPool;  // one block holding the entries of lists U and V copied whole, or none
   DatDimension* next;
   DatDimension* tail;  // first record of a list only: the last record
 };
@@ -303,6 +305,8 @@ void datAdjustFieldCount(DatEditorState* state, const DatRule* rule);
 void datUnadjustFieldCount(DatEditorState* state, const DatRule* rule);
 int datReapplyRules(DatEditorState* state);
 int datTokenizeSamples(DatEditorState* state);
+// Splits the samples again and reapplies the rules; fields the rules changed stay in use.
+int datResplitSamples(DatEditorState* state);
 void datFreeSampleTokens(DatEditorState* state);
 uint32_t datRuleSubtype(const DatRule* rule);
 

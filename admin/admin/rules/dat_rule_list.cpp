@@ -142,8 +142,10 @@ DatDimension* datNewDimension(const char* name) {
 void datFreeEntryList(DatDimensionEntry** head) {
   while (*head) {
     DatDimensionEntry* next = (*head)->next;
-    datFree((*head)->text);
-    datFree(*head);
+    if (!(*head)->pooled) {
+      datFree((*head)->text);
+      datFree(*head);
+    }
     *head = next;
   }
 }
@@ -157,6 +159,7 @@ void datFreeDimension(DatDimension* d) {
   datFree(d->textT);
   datFreeEntryList(&d->listU);
   datFreeEntryList(&d->listV);
+  datFree(d->entryPool);
   datFree(d);
 }
 

@@ -32,18 +32,38 @@ bool ensureSampleSlots(DatEditorState* s) {
   return true;
 }
 
+// The last field slot in use whose field the rules changed (0 when none).
+uint32_t lastChangedField(const DatEditorState* s) {
+  for (uint32_t i = s->fieldCount; i > 0; --i)
+    if (i <= s->fieldCapacity && datFieldDiffersFromNew(s, s->fields[i - 1])) return i;
+  return 0;
+}
+
+void setFieldCount(DatEditorState* s, uint32_t count) {
+  if (count <= s->fieldCapacity || datGrowFieldArrays(s, count)) s->fieldCount = count;
+  else s->fieldCount = s->fieldCapacity;
+}
+
 // Field count after a source of `largest` fields: never below a field the rules changed.
 void setSourceFieldCount(DatEditorState* s, uint32_t largest) {
-  uint32_t kept = 0;
-  for (uint32_t i = s->fieldCount; i > 0; --i)
-    if (i <= s->fieldCapacity && datFieldDiffersFromNew(s, s->fields[i - 1])) {
-      kept = i;
-      break;
-    }
+  uint32_t kept = lastChangedField(s);
   if (largest < kept) largest = kept;
-  if (!largest) return;
-  if (largest <= s->fieldCapacity || datGrowFieldArrays(s, largest)) s->fieldCount = largest;
-  else s->fieldCount = s->fieldCapacity;
+  if (largest) setFieldCount(s, largest);
+}
+
+// Splits every sample into tokens; the widest sample's field count.
+uint32_t splitSamples(DatEditorState* s) {
+  datFreeSampleTokens(s);
+  uint32_t largest = 0;
+  for (uint32_t i = 0; i < s->sampleCount; ++i) {
+    uint32_t fields = 0;
+    const char* text = s->samples[i].text ? s->samples[i].text : "";
+    if (qORApplyDelim(s->apiContext, text, &s->samples[i].tokens, s->columnWidth, s->delimiter,
+                      &fields, 0))
+      break;
+    if (fields > largest) largest = fields;
+  }
+  return largest;
 }
 
 void clearHeaderField(DatField* h) {
@@ -81,17 +101,18 @@ int datFieldDiffersFromNew(const DatEditorState* s, const DatField* f) {
 
 int datTokenizeSamples(DatEditorState* s) {
   if (!s->apiContext) return DAT_NO_CONTEXT;
-  datFreeSampleTokens(s);
-  uint32_t largest = 0;
-  for (uint32_t i = 0; i < s->sampleCount; ++i) {
-    uint32_t fields = 0;
-    const char* text = s->samples[i].text ? s->samples[i].text : "";
-    if (qORApplyDelim(s->apiContext, text, &s->samples[i].tokens, s->columnWidth, s->delimiter,
-                      &fields, 0))
-      break;
-    if (fields > largest) largest = fields;
-  }
-  setSourceFieldCount(s, largest);
+  setSourceFieldCount(s, splitSamples(s));
+  return DAT_OK;
+}
+
+int datResplitSamples(DatEditorState* s) {
+  if (!s->apiContext) return DAT_NO_CONTEXT;
+  // The changed fields stand where the rules put them, so they bound the count the rules
+  // give, not the source's own.
+  uint32_t kept = lastChangedField(s);
+  if (uint32_t largest = splitSamples(s)) setFieldCount(s, largest);
+  datReapplyRules(s);
+  if (s->fieldCount < kept) setFieldCount(s, kept);
   return DAT_OK;
 }
 
@@ -124,8 +145,7 @@ int datStoreSampleRecords(DatEditorState* s, uint32_t count, char** records) {
     records[i] = nullptr;
   }
   s->sampleCount = filled;
-  datTokenizeSamples(s);
-  datReapplyRules(s);
+  datResplitSamples(s);
   return DAT_OK;
 }
 

@@ -1,8 +1,10 @@
 // Reads rules files of 10^5 and 10^6 rules; prints the time per file and per rule, which
 // should stay flat as the file grows (the goal: 10^6 rules in under a second natively).
+// Then reads a file of 1,000 dimensions with 1,000 entries in each entry list.
 #include <stdio.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "rules_fixture.h"
@@ -33,6 +35,46 @@ bool writeRulesFile(const std::string& path, uint32_t count) {
   return !qORCloseFile(nullptr, f) && ok;
 }
 
+// Reads back a file of 1,000 dimensions whose lists U and V hold 1,000 entries each.
+int readDimensionEntries() {
+  constexpr uint32_t kDimensions = 1000, kEntries = 1000;
+  DatEditorState* s = datNewEditorState(testContext());
+  for (uint32_t i = 0; i < kDimensions; ++i) {
+    DatDimension* d = datNewDimension(("Dim" + std::to_string(i)).c_str());
+    d->definedInRules = 1;
+    DatDimensionEntry** lists[] = {&d->listU, &d->listV};
+    for (DatDimensionEntry** list : lists)
+      for (uint32_t n = kEntries; n-- > 0;) {
+        auto* e = static_cast<DatDimensionEntry*>(datAlloc(sizeof(DatDimensionEntry)));
+        e->number = n;
+        e->text = datStrDup(("E" + std::to_string(i) + "_" + std::to_string(n)).c_str());
+        e->next = *list;
+        *list = e;
+      }
+    datAppendDimension(&s->dimensions, d);
+  }
+  const std::string path = "bench_rules_entries.rul";
+  int st = datWriteRulesModel(s, path.c_str());
+  datFreeEditorState(s);
+  if (st) {
+    fprintf(stderr, "cannot write %s\n", path.c_str());
+    return 1;
+  }
+  s = datNewEditorState(testContext());
+  std::clock_t cpu = std::clock();
+  auto t0 = std::chrono::steady_clock::now();
+  st = datReadRulesFile(s, path.c_str());
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double cpuSeconds = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+  uint32_t entries = 0;
+  for (const DatDimension* d = s->dimensions; d; d = d->next) entries += datCountEntries(d->listU) + datCountEntries(d->listV);
+  printf("rules file of %u dimensions x 2 x %u entries: read %.3f s (CPU %.3f s), %u entries, status %d\n",
+         kDimensions, kEntries, seconds, cpuSeconds, entries, st);
+  datFreeEditorState(s);
+  remove(path.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -53,5 +95,5 @@ int main() {
     datFreeEditorState(s);
     remove(path.c_str());
   }
-  return 0;
+  return readDimensionEntries();
 }

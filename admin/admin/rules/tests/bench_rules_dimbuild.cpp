@@ -21,6 +21,7 @@
 
 namespace {
 
+using rulesbench::cpuSeconds;
 using rulesbench::secondsSince;
 using rulesbench::startConsoleParts;
 
@@ -77,13 +78,21 @@ int main() {
     d->listU = entryList(i);
     datAppendDimension(&s->dimensions, d);
   }
+  // The copy taken and freed on its own first, to see its share of opening and cancelling.
   DatDimension* before = nullptr;
+  auto start = std::chrono::steady_clock::now();
+  datCopyDimensionList(&before, s->dimensions);
+  double copied = secondsSince(start);
+  start = std::chrono::steady_clock::now();
+  datFreeDimensionList(&before);
+  double freed = secondsSince(start);
   datCopyDimensionList(&before, s->dimensions);
   struct {
     HWND editor;
     uintptr_t rest[4];
   } params = {editor, {}};
-  auto start = std::chrono::steady_clock::now();
+  double cpu = cpuSeconds();
+  start = std::chrono::steady_clock::now();
   HWND dlg = CreateDialogParamA(view->strings, "DAT_OUTUPDATE", editor, datDimBuildDlgProc,
                                 reinterpret_cast<LPARAM>(&params));
   pump();
@@ -92,10 +101,14 @@ int main() {
   SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
   DestroyWindow(dlg);
   double cancelled = secondsSince(start);
+  cpu = cpuSeconds() - cpu;
   std::printf("%-48s %8s\n", "dimension-build settings (1,000 x 1,000)", "seconds");
+  std::printf("%-48s %8.3f\n", "the deep copy alone", copied);
+  std::printf("%-48s %8.3f\n", "freeing a copy alone", freed);
   std::printf("%-48s %8.3f\n", "open: deep copy and lists filled", opened);
   std::printf("%-48s %8.3f\n", "cancel: the copy put back", cancelled);
   std::printf("%-48s %8.3f  (goal: under 0.2)\n", "open and cancel", opened + cancelled);
+  std::printf("%-48s %8.3f\n", "  their CPU time (user and kernel)", cpu);
   std::printf("dialog %s, list restored %s\n", dlg ? "opened" : "failed",
               datSameDimensionList(before, s->dimensions) ? "exactly" : "NOT EXACTLY");
   datFreeDimensionList(&before);

@@ -18,6 +18,7 @@
 
 namespace {
 
+using rulesbench::cpuSeconds;
 using rulesbench::secondsSince;
 using rulesbench::startConsoleParts;
 
@@ -72,6 +73,7 @@ int main() {
   record->kind = ADM_KIND_RULES;
   record->fileName = memStrDup(rules.c_str(), __FILE__, __LINE__);
 
+  double cpu = cpuSeconds();
   auto start = std::chrono::steady_clock::now();
   HWND editor = nullptr;
   int status = datOpenEditor(g_hwndMDIClient, record, &editor);
@@ -86,14 +88,30 @@ int main() {
   start = std::chrono::steady_clock::now();
   status = datReadSampleRecords(*view, "", "", "", data.c_str(), QOR_OBJ_TXT);
   double read = secondsSince(start);
+  cpu = cpuSeconds() - cpu;
   start = std::chrono::steady_clock::now();
   datRefreshGrid(*view);
   double refreshed = secondsSince(start);
+  // The parts of the read again one by one, to see where its time goes.
+  start = std::chrono::steady_clock::now();
+  datTokenizeSamples(s);
+  double tokenized = secondsSince(start);
+  start = std::chrono::steady_clock::now();
+  datReapplyRules(s);
+  double reapplied = secondsSince(start);
+  datClearSourcePane(view->pane);
+  start = std::chrono::steady_clock::now();
+  datFillSourcePane(view->pane, s);
+  double paneFilled = secondsSince(start);
   std::printf("%-44s %8s\n", "rules editor (1,000 fields, 1,000 moves)", "seconds");
   std::printf("%-44s %8.3f\n", "open the rules file", opened);
   std::printf("%-44s %8.3f\n", "read 200 samples through them, shown", read);
   std::printf("%-44s %8.3f\n", "refresh the grid once more", refreshed);
+  std::printf("%-44s %8.3f\n", "  its parts: split the records", tokenized);
+  std::printf("%-44s %8.3f\n", "  apply the 1,000 operations to each", reapplied);
+  std::printf("%-44s %8.3f\n", "  fill the source pane", paneFilled);
   std::printf("%-44s %8.3f  (goal: under 1)\n", "open and read", opened + read);
+  std::printf("%-44s %8.3f\n", "  their CPU time (user and kernel)", cpu);
   std::printf("samples %u, fields %u, status %d\n", s->sampleCount, s->fieldCount, status);
   SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
   SendMessageA(g_hwndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(editor), 0);

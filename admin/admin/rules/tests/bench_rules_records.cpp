@@ -10,6 +10,7 @@
 
 #include "adm_entry.h"
 #include "adm_platform.h"
+#include "adm_tabstrip.h"
 #include "dat_criteria.h"
 #include "dat_window.h"
 #include "pics32.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using rulesbench::cpuSeconds;
 using rulesbench::secondsSince;
 using rulesbench::startConsoleParts;
 
@@ -40,6 +42,7 @@ int main() {
     std::printf("the client library or the controls did not start\n");
     return 1;
   }
+  tswRegisterClasses(g_hInstance);
   auto* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
   memset(record, 0, sizeof *record);
   record->kind = ADM_KIND_RULES;
@@ -57,12 +60,17 @@ int main() {
     if (datApplyMove(s, makeRule(22, {from, to})) != DAT_OK) return 1;
   }
 
+  double cpu = cpuSeconds();
   auto start = std::chrono::steady_clock::now();
   DatFileAttrParams params = {editor};
   HWND dlg = CreateDialogParamA(view->strings, "DAT_FILEATTR_DLG", editor, datFileAttrDlgProc,
                                 reinterpret_cast<LPARAM>(&params));
   pump();
   double opened = secondsSince(start);
+  if (!dlg) {
+    std::printf("the data-file attributes did not open\n");
+    return 1;
+  }
   start = std::chrono::steady_clock::now();
   HWND operations = GetDlgItem(dlg, IDC_DATFA_OPS);
   SendMessageA(operations, LB_SETCURSEL, static_cast<WPARAM>(SendMessageA(operations, LB_GETCOUNT, 0, 0) - 1), 0);
@@ -72,6 +80,7 @@ int main() {
   start = std::chrono::steady_clock::now();
   SendMessageA(dlg, WM_COMMAND, IDOK, 0);
   double confirmed = secondsSince(start);
+  cpu = cpuSeconds() - cpu;
   DestroyWindow(dlg);
   uint32_t rules = 0;
   for (DatRuleNode* n = s->rules; n; n = n->next) ++rules;
@@ -92,6 +101,10 @@ int main() {
   dlg = CreateDialogParamA(view->strings, "DAT_RECSELECT_DLG", editor, datRecordCriteriaDlgProc,
                            reinterpret_cast<LPARAM>(&criteria));
   pump();
+  if (!dlg) {
+    std::printf("the criteria dialog did not open\n");
+    return 1;
+  }
   SendMessageA(dlg, WM_COMMAND, IDOK, 0);
   double criteriaSeconds = secondsSince(start);
   DestroyWindow(dlg);
@@ -101,6 +114,7 @@ int main() {
   std::printf("%-52s %8.3f\n", "the last 1,000 taken back", takenBack);
   std::printf("%-52s %8.3f\n", "confirmed", confirmed);
   std::printf("%-52s %8.3f  (goal: under 0.5)\n", "attributes in all", opened + takenBack + confirmed);
+  std::printf("%-52s %8.3f\n", "  their CPU time (user and kernel)", cpu);
   std::printf("%-52s %8.3f  (goal: under 0.5)\n", "criteria dialog of 10,000 opened and confirmed", criteriaSeconds);
   std::printf("rules left %u, criteria kept %u\n", rules, field->selectCount);
   SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);

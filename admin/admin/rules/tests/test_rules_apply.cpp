@@ -70,4 +70,47 @@ TEST(RulesApply, FieldOperationsOnShortAndDoubleByteRecords) {
   }
 }
 
+// Operations that reach only part of a record: the fields after it keep their order and both
+// links, the record's first field may change, and a move goes both ways, to and from the ends.
+TEST(RulesApply, FieldOperationsInsideLongerRecordsKeepEveryLink) {
+  struct Row {
+    const char* what;
+    uint32_t subtype;
+    std::vector<uint16_t> data;
+    const char* fields;
+  } rows[] = {
+      {"move forward", 22, {1, 3}, "b|c|a|d|e"},
+      {"move backward", 22, {4, 2}, "a|d|b|c|e"},
+      {"move the last to the front", 22, {5, 1}, "e|a|b|c|d"},
+      {"move the first to the end", 22, {1, 5}, "b|c|d|e|a"},
+      {"move onto itself", 22, {3, 3}, "a|b|c|d|e"},
+      {"move past the end pads", 22, {2, 7}, "a|c|d|e|||b"},
+      {"move of two missing fields", 22, {6, 7}, "a|b|c|d|e"},
+      {"move from past the end", 22, {7, 2}, "a||b|c|d|e|"},
+      {"split the second", 5, {2, 0}, "a||b|c|d|e"},
+      {"join the second and third", 6, {2, 2, 3}, "a|bc|d|e"},
+      {"join the first and last", 6, {2, 1, 5}, "ae|b|c|d"},
+      {"create at the second from the fourth", 7, {2, 1, 4}, "a|d|b|c|d|e"},
+      {"create at the front", 7, {1, 1, 2}, "b|a|b|c|d|e"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    QORTOKEN* tokens = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(qORApplyDelim(testContext(), "a,b,c,d,e", &tokens, 0, ',', &count, 0), 0);
+    DatRule* rule = makeRule(r.subtype, r.data);
+    EXPECT_EQ(qORApplyRule(testContext(), &tokens, rule), 0);
+    EXPECT_EQ(joined(tokens), r.fields);
+    ASSERT_NE(tokens, nullptr);
+    EXPECT_EQ(tokens->previous, nullptr);
+    const QORTOKEN* last = tokens;
+    for (; last->next; last = last->next) EXPECT_EQ(last->next->previous, last);
+    std::string backward;
+    for (const QORTOKEN* t = last; t; t = t->previous) backward.insert(0, std::string(t->text) + (t == last ? "" : "|"));
+    EXPECT_EQ(backward, r.fields);
+    qORFreeRule(testContext(), rule);
+    qORFreeTokens(testContext(), tokens);
+  }
+}
+
 }  // namespace

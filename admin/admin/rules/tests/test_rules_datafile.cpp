@@ -143,6 +143,46 @@ TEST_F(Attributes, TakenBackOperationsLeaveTheListAndTheirFields) {
   EXPECT_EQ(fieldNames(s), afterSplit);
 }
 
+// With samples read, fields the rules changed bound the count the rules give, so taking
+// operations back, or reading the records again, counts a field the rules made only once.
+TEST_F(Attributes, SamplesSplitAgainKeepTheFieldCountTheRulesGive) {
+  ASSERT_EQ(datApplySplit(s, makeRule(5, {1, 1})), DAT_OK);
+  ASSERT_EQ(s->fieldCount, 4u);
+  const std::string kept = fieldNames(s);  // F3 stands in field 4, past the source's three
+  struct Way {
+    const char* what;
+    void (*takeBack)(DatEditorState*, const DatFileAttrValues&);
+  } ways[] = {
+      {"taken back in the data-file attributes",
+       [](DatEditorState* st, const DatFileAttrValues& v) {
+         DatRuleNode* taken[] = {st->rulesTail, st->rulesTail->previous};
+         datStoreFileAttributes(st, v, taken, 2);
+         datResplitSamples(st);
+       }},
+      {"undone in the editor, then the other taken back",
+       [](DatEditorState* st, const DatFileAttrValues& v) {
+         datUndo(st);
+         DatRuleNode* taken[] = {st->rulesTail};
+         datStoreFileAttributes(st, v, taken, 1);
+         datResplitSamples(st);
+       }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.what);
+    ASSERT_EQ(datApplyMove(s, makeRule(22, {4, 2})), DAT_OK);
+    ASSERT_EQ(datApplySplit(s, makeRule(5, {2, 1})), DAT_OK);
+    ASSERT_EQ(s->fieldCount, 5u);
+    w.takeBack(s, current());
+    EXPECT_EQ(s->fieldCount, 4u);
+    EXPECT_EQ(fieldNames(s), kept);
+    EXPECT_EQ(tokens(s, 0), "a||b|c");
+  }
+  char* again[] = {datStrDup("a\tb\tc"), datStrDup("d\te\tf"), datStrDup("g\th\ti")};
+  ASSERT_EQ(datStoreSampleRecords(s, 3, again), DAT_OK);
+  EXPECT_EQ(s->fieldCount, 4u);
+  EXPECT_EQ(fieldNames(s), kept);
+}
+
 TEST(RulesDataFile, OperationLines) {
   struct Case {
     DatRule* rule;

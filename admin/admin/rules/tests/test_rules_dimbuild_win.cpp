@@ -198,9 +198,9 @@ TEST_F(DimBuild, BackupsThatCannotBeTakenWholeKeepTheDialogsClosed) {
   seed();
   DatDimension* before = nullptr;
   ASSERT_EQ(datCopyDimensionList(&before, state()->dimensions), 1);
-  // Each allocation of the copies in turn: the settings dialog's list, the properties
-  // dialog's two entry lists.
-  for (uint32_t fail : {1u, 5u, 11u}) {
+  // Each allocation of the copies in turn: every one of the settings dialog's list until
+  // the copy is whole, then the properties dialog's two entry lists.
+  for (uint32_t fail = 1;; ++fail) {
     SCOPED_TRACE(fail);
     qortest::DialogWatcher watch;
     watch.ThenPress(IDOK);
@@ -208,8 +208,16 @@ TEST_F(DimBuild, BackupsThatCannotBeTakenWholeKeepTheDialogsClosed) {
     HWND dlg = open();
     datTestFailAllocation(0);
     ASSERT_NE(dlg, nullptr);
+    const std::vector<std::string> seen = boxes(watch);
+    if (seen.empty()) {
+      // The copy is whole: records, texts and an entry block per dimension.
+      EXPECT_GT(fail, 4u);
+      SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+      EXPECT_EQ(datSameDimensionList(before, state()->dimensions), 1);
+      break;
+    }
     EXPECT_FALSE(IsWindowVisible(dlg));
-    EXPECT_EQ(boxes(watch), (std::vector<std::string>{vespane(IDS_DAT_NO_BACKUP)}));
+    EXPECT_EQ(seen, (std::vector<std::string>{vespane(IDS_DAT_NO_BACKUP)}));
     // A Cancel that still reaches the refused dialog has no copy to put back.
     SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
     EXPECT_EQ(datSameDimensionList(before, state()->dimensions), 1);

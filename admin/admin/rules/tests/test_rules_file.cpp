@@ -431,6 +431,47 @@ TEST(RulesFile, VersionTwoDimensionsKeepDefaults) {
   datFreeEditorState(s);
 }
 
+// Entry lists come out in number order whatever their order on file; an entry goes before
+// those of its own number, so equal numbers come out in the reverse of their file order.
+TEST(RulesFile, EntryListsReadInNumberOrder) {
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> onFile;
+    const char* read;  // the entries' texts, "e" and their place on file
+  } cases[] = {
+      {"ascending", {1, 2, 3}, "e0 e1 e2"},
+      {"descending", {3, 2, 1}, "e2 e1 e0"},
+      {"all equal", {5, 5, 5}, "e2 e1 e0"},
+      {"a tie after the last", {1, 2, 2, 3}, "e0 e2 e1 e3"},
+      {"mixed", {4, 1, 3, 1, 9, 0}, "e5 e3 e1 e2 e0 e4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes g = global3(1);
+    g.b.resize(g.b.size() - 2);
+    g.u16(1).text("Year").u16(5).text(nullptr);
+    g.u16(0).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0).text(nullptr).u16(0);
+    g.u16(1).u16(0).u16(0).text(nullptr).u16(0).u16(0).u16(0).u16(0).u16(0);
+    g.text(nullptr).u16(0).u16(0);
+    for (int list = 0; list < 2; ++list) {
+      g.u16(static_cast<uint32_t>(c.onFile.size()));
+      for (size_t i = 0; i < c.onFile.size(); ++i) g.u16(c.onFile[i]).text(("e" + std::to_string(i)).c_str());
+    }
+    std::string path = tempPath("entry_order");
+    writeFramed(path, {{3005, 3, g}});
+    int st = -1;
+    DatEditorState* s = readFile(path, &st);
+    ASSERT_EQ(st, DAT_OK);
+    ASSERT_NE(s->dimensions, nullptr);
+    for (const DatDimensionEntry* head : {s->dimensions->listU, s->dimensions->listV}) {
+      std::string read;
+      for (const DatDimensionEntry* e = head; e; e = e->next) read += (read.empty() ? "" : " ") + std::string(e->text);
+      EXPECT_EQ(read, c.read);
+    }
+    datFreeEditorState(s);
+  }
+}
+
 TEST(RulesFile, UnknownRecordsAreSkippedAndTheEndIsOptional) {
   Bytes junk;
   junk.u32(0xDEADBEEF).u16(7);

@@ -2,6 +2,7 @@
 // deep copies of the dimension list, the build-method encoding and dimensions added by name.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "dat_dimlist.h"
@@ -224,6 +225,52 @@ TEST(RulesOptions, DimensionListCopyIsDeepAndWholeOrNothing) {
   datTestFailAllocation(0);
   EXPECT_EQ(entries(entriesCopy), "1 u1");
   datFreeEntryList(&entriesCopy);
+  datFreeDimensionList(&source);
+}
+
+// A copy keeps each list's entries in one block of its dimension: the entries stay in their
+// order, an entry without text stays without, and the copy's lists are edited, put back and
+// freed like any other (the sanitizers see a block freed twice or an entry freed alone).
+TEST(RulesOptions, CopiedEntryListsAreEditedAndFreedLikeOthers) {
+  DatDimension* source = fullList();
+  for (uint32_t n = 10; n < 60; ++n) datAddEntry(&source->listU, n, ("n" + std::to_string(n)).c_str());
+  auto* bare = static_cast<DatDimensionEntry*>(datAlloc(sizeof(DatDimensionEntry)));
+  bare->number = 8;
+  datInsertEntry(bare, &source->listV);
+  const std::string listU = entries(source->listU), listV = entries(source->listV);
+  DatDimension* copy = nullptr;
+  ASSERT_EQ(datCopyDimensionList(&copy, source), 1);
+  EXPECT_EQ(entries(copy->listU), listU);
+  EXPECT_EQ(entries(copy->listV), listV);
+  EXPECT_EQ(entries(copy->listV), "7 v7,8 -");
+  struct Edit {
+    const char* what;
+    std::function<void(DatDimension*)> edit;
+    const char* listU;
+  } edits[] = {
+      {"add between copied entries", [](DatDimension* d) { datAddEntry(&d->listU, 2, "u2"); }, "1 u1,2 u2,4 u4"},
+      {"change a copied entry", [](DatDimension* d) { datChangeEntry(&d->listU, d->listU, 3, "u3"); }, "2 u2,3 u3,4 u4"},
+      {"remove a copied entry", [](DatDimension* d) { datRemoveEntry(&d->listU, d->listU->next->next); }, "2 u2,3 u3"},
+      {"remove an added entry", [](DatDimension* d) { datRemoveEntry(&d->listU, d->listU); }, "3 u3"},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    e.edit(copy);
+    std::string u = entries(copy->listU);
+    EXPECT_EQ(u.substr(0, u.find(",10 n10")), e.listU);
+  }
+  // What a Cancel of the properties does: the copied list freed, another put in its place.
+  DatDimensionEntry* other = nullptr;
+  ASSERT_EQ(datCopyEntryList(&other, source->listV), 1);
+  datFreeEntryList(&copy->listV);
+  copy->listV = other;
+  EXPECT_EQ(entries(copy->listV), listV);
+  // A copy of a copy is whole as well.
+  DatDimension* again = nullptr;
+  ASSERT_EQ(datCopyDimensionList(&again, copy), 1);
+  EXPECT_EQ(datSameDimensionList(again, copy), 1);
+  datFreeDimensionList(&again);
+  datFreeDimensionList(&copy);
   datFreeDimensionList(&source);
 }
 

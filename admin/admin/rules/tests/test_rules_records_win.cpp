@@ -307,6 +307,70 @@ TEST_F(FileAttributes, LastOperationsAreTakenBackOneAtATimeAndOnlyOnOk) {
   }
 }
 
+// Many operations taken back in a burst, faster than the list's notifications arrive, leave
+// the dialog and the model as taking them back one at a time does: the same lines, the same
+// button state and the same rules file afterwards.
+TEST_F(FileAttributes, ManyOperationsTakenBackInABurstAsOneAtATime) {
+  readSource("a\tb\tc\td\r\ne\tf\tg\th\r\n");
+  DatEditorState* s = state();
+  // Named fields, so that the file shows the order the field arrays are left in.
+  for (uint32_t i = 1; i <= 4; ++i) datFieldAt(s, i)->dataLoadName = datStrDup(("N" + std::to_string(i)).c_str());
+  ASSERT_EQ(datApplyMove(s, makeRule(22, {1, 3})), DAT_OK);
+  ASSERT_EQ(datApplySplit(s, makeRule(5, {2, 0})), DAT_OK);
+  datRefreshGrid(view());
+  auto fileBytes = [&](const char* name) {
+    std::string path = root_ + "client\\" + name;
+    EXPECT_EQ(datWriteRulesModel(s, path.c_str()), 0);
+    std::string bytes;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+      for (int c; (c = fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+      fclose(f);
+    }
+    return bytes;
+  };
+  auto shownCells = [&] {
+    std::vector<std::string> shown;
+    for (int column = 1; column <= 6; ++column) shown.push_back(cell(column, 1));
+    return shown;
+  };
+  constexpr int kMade = 30;
+  const std::string before = fileBytes("before.rul");
+  const std::vector<std::string> cellsBefore = shownCells();
+  std::string files[2];
+  std::vector<std::string> cells[2];
+  for (int burst = 0; burst < 2; ++burst) {
+    SCOPED_TRACE(burst ? "in a burst" : "one at a time");
+    for (int i = 0; i < kMade; ++i) {
+      uint16_t a = static_cast<uint16_t>(1 + i % 4), b = static_cast<uint16_t>(1 + (i * 3 + 1) % 5);
+      ASSERT_EQ(i % 3 ? datApplyMove(s, makeRule(22, {a, b})) : datApplySplit(s, makeRule(5, {a, 1})), DAT_OK) << i;
+    }
+    datRefreshGrid(view());
+    ASSERT_NE(openAttributes(), nullptr);
+    showPage(1);
+    selectLine(IDC_DATFA_OPS, 2 + kMade - 1);
+    for (int i = 0; i < kMade; ++i) {
+      qortest::SendCommand(dlg_, IDC_DATFA_TAKEBACK, BN_CLICKED, GetDlgItem(dlg_, IDC_DATFA_TAKEBACK));
+      if (!burst) settle();
+    }
+    settle();
+    EXPECT_EQ(lines(IDC_DATFA_OPS).size(), 2u);
+    EXPECT_EQ(SendDlgItemMessageA(dlg_, IDC_DATFA_OPS, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_TRUE(enabled(IDC_DATFA_TAKEBACK));
+    EXPECT_EQ(pressOk(), "");
+    DestroyWindow(dlg_);
+    uint32_t rules = 0;
+    for (DatRuleNode* n = s->rules; n; n = n->next) ++rules;
+    EXPECT_EQ(rules, 2u);
+    files[burst] = fileBytes(burst ? "burst.rul" : "single.rul");
+    cells[burst] = shownCells();
+  }
+  EXPECT_EQ(cells[1], cells[0]);
+  EXPECT_EQ(files[1], files[0]);
+  EXPECT_EQ(cells[0], cellsBefore);
+  EXPECT_EQ(files[0], before);
+  EXPECT_EQ(s->fieldCount, 5u);
+}
+
 TEST_F(FileAttributes, TextListAddsChangesDeletesAndIsStoredOnOk) {
   DatEditorState* s = state();
   const char* old[] = {"one"};
