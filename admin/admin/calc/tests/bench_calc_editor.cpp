@@ -1,6 +1,7 @@
 // Opening and saving calc scripts of 64 KB, 1 MB and 10 MB in the editor window under Wine.
 // Goal: a 1 MB script opened and saved in under a second. Nearly all of the opening is the EDIT
-// control taking the text (its line table grows faster than the text under Wine).
+// control taking the text: Wine's control measures every line with a full text analysis (about
+// 0.5 to 1 microsecond a character), a device context and the editor's font selected per line.
 #include <windows.h>
 
 #include <chrono>
