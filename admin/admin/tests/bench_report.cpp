@@ -25,6 +25,16 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The process's processor time, which a busy machine does not inflate as it does elapsed time.
+double CpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
 size_t g_sentBytes = 0, g_sentPieces = 0;
 QORSTS QORAPI CountSend(QORHCTX, const char* text) {
   g_sentBytes += strlen(text);
@@ -142,18 +152,20 @@ int main() {
     request.lStructSize = sizeof request;
     request.Flags = FR_REPLACEALL | FR_DOWN | FR_MATCHCASE;
     auto start = std::chrono::steady_clock::now();
+    double cpu = CpuSeconds();
     admReportFindMessage(editor, &request);
-    double replaceTime = Seconds(start);
+    double replaceTime = Seconds(start), replaceCpu = CpuSeconds() - cpu;
     int length = GetWindowTextLengthA(edit);
     std::string replaced(static_cast<size_t>(length) + 1, '\0');
     GetWindowTextA(edit, &replaced[0], length + 1);
     replaced.resize(static_cast<size_t>(length));
     start = std::chrono::steady_clock::now();
+    cpu = CpuSeconds();
     SetWindowTextA(edit, replaced.c_str());
-    double setTime = Seconds(start);
+    double setTime = Seconds(start), setCpu = CpuSeconds() - cpu;
     const bool whole = replaced.size() == text.size() + 10000 * 2;
-    printf("replace all in 1 MB %s: %s, %.3f s (the EDIT control taking the new text: %.3f s)\n", what,
-           whole ? "10,000 matches replaced" : "wrong text", replaceTime, setTime);
+    printf("replace all in 1 MB %s: %s, %.3f s, cpu %.3f s (the EDIT control taking the new text: %.3f s, cpu %.3f s)\n",
+           what, whole ? "10,000 matches replaced" : "wrong text", replaceTime, replaceCpu, setTime, setCpu);
     met = met && whole && replaceTime < 1;
   };
   // One line of words: the control measures that line again whenever the caret moves on it.
