@@ -75,6 +75,24 @@ void readMetrics(HDC dc, PrintPageState* page) {
   admInitPrintPage(page, tm.tmHeight, tm.tmExternalLeading, tm.tmAveCharWidth, api.GetDeviceCaps(dc, VERTRES));
 }
 
+// The printer's default font may be of the Western set, whose code page reads Japanese bytes
+// as Latin-1: then the same face and size in the system's set; null where none is needed.
+HFONT systemCharsetFont(HDC dc) {
+  TEXTMETRICA tm = {};
+  if (!admPrintApi().GetTextMetrics(dc, &tm)) return nullptr;
+  const BYTE charset = admPrintCharset(tm.tmCharSet);
+  if (charset == tm.tmCharSet || tm.tmHeight - tm.tmInternalLeading <= 0) return nullptr;
+  LOGFONTA font = {};
+  font.lfHeight = -(tm.tmHeight - tm.tmInternalLeading);
+  font.lfWeight = tm.tmWeight;
+  font.lfCharSet = charset;
+  // The bit named fixed pitch is set for a variable-pitch font.
+  font.lfPitchAndFamily =
+      static_cast<BYTE>((tm.tmPitchAndFamily & 0xF0) | ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH));
+  GetTextFaceA(dc, LF_FACESIZE, font.lfFaceName);
+  return CreateFontIndirectA(&font);
+}
+
 void printPageNumber(HDC dc, PrintPageState* page) {
   AdmPrintApi& api = admPrintApi();
   char number[16];
@@ -134,7 +152,7 @@ INT_PTR CALLBACK printEditDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // Prints the edit control's lines; stops at a failed or cancelled page break.
-void printEditLines(HDC dc, HWND textWindow, PrintPageState* page) {
+void printEditLines(HDC dc, HWND textWindow, PrintPageState* page, HFONT font) {
   AdmPrintApi& api = admPrintApi();
   int length = GetWindowTextLengthA(textWindow);
   LRESULT lines = SendMessageA(textWindow, EM_GETLINECOUNT, 0, 0);
@@ -146,7 +164,7 @@ void printEditLines(HDC dc, HWND textWindow, PrintPageState* page) {
   // A full page ends only when another line follows, so no blank page trails the text.
   bool full = false;
   for (LRESULT i = 0; i < lines; ++i) {
-    if (full && breakPage(dc, page, g_edit, nullptr) != 0) break;
+    if (full && breakPage(dc, page, g_edit, font) != 0) break;
     *reinterpret_cast<WORD*>(buffer) = static_cast<WORD>(size - 1 > 0xFFFF ? 0xFFFF : size - 1);
     LRESULT got = SendMessageA(textWindow, EM_GETLINE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
     if (got < 0) got = 0;
@@ -205,8 +223,10 @@ int admPrintEditText(HWND owner, HWND textWindow, char* dialogTitle, char* docum
   }
   api.StartPage(dc);
   openAbortDialog(g_edit, TOLLRICK_DLG_PRINTABORT, owner);
+  HFONT font = systemCharsetFont(dc);
+  HGDIOBJ previousFont = font ? api.SelectObject(dc, font) : nullptr;
   readMetrics(dc, &page);
-  printEditLines(dc, textWindow, &page);
+  printEditLines(dc, textWindow, &page, font);
   if (!g_edit.cancelled) {
     if (page.pageNumbers) printPageNumber(dc, &page);
     api.EndPage(dc);
@@ -215,8 +235,18 @@ int admPrintEditText(HWND owner, HWND textWindow, char* dialogTitle, char* docum
     api.AbortDoc(dc);  // a cancelled run leaves no job behind in the spooler
   }
   closeAbortDialog(g_edit);
+  if (previousFont) api.SelectObject(dc, previousFont);
   api.DeleteDC(dc);
+  if (font) DeleteObject(font);
   return 1;
+}
+
+BYTE admPrintCharset(BYTE chosen) {
+  if (chosen != ANSI_CHARSET && chosen != DEFAULT_CHARSET) return chosen;
+  CHARSETINFO info = {};
+  if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<UINT_PTR>(GetACP())), &info, TCI_SRCCODEPAGE))
+    return chosen;
+  return static_cast<BYTE>(info.ciCharset);
 }
 
 int admReportPrintStart(HWND owner, ReportPrintJob* job, RepOutputOptions* options) {

@@ -283,6 +283,9 @@ void makePrinterFont(RepOutputOptions* options) {
   LOGFONTA font = *options->chooseFont->lpLogFont;
   int points = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
   font.lfHeight = -MulDiv(points, print.GetDeviceCaps(dc, LOGPIXELSY), 72);
+  // The printer's Courier may hold no Japanese glyphs: the mapper picks the chosen face where
+  // it has the system's set and another face where not.
+  font.lfCharSet = admPrintCharset(font.lfCharSet);
   print.DeleteDC(dc);
   if (options->printerFont) DeleteObject(options->printerFont);
   options->printerFont = CreateFontIndirectA(&font);

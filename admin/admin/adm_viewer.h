@@ -53,6 +53,9 @@ AdmViewerApi& admViewerApi();
 // Prints the lines of a multi-line edit control after the options dialog: 1 printed or
 // cancelled while printing, 0 not started.
 int admPrintEditText(HWND owner, HWND textWindow, char* dialogTitle, char* documentName);
+// The character set to print a chosen one in: a Western or default choice becomes the
+// system's, so that the printed bytes are read in the system's code page.
+BYTE admPrintCharset(BYTE chosen);
 
 // A report's output printed as it arrives.
 struct ReportPrintJob {

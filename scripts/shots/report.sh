@@ -3,7 +3,8 @@
 # report-replace.png (the Replace dialog after a find: Replace enabled), report-options.png
 # (the output options), report-saveas.png (File > Save As: the object dialog saving to the
 # server), report-print.png (File > Print: the printer and the page-number option),
-# report-printing.png (the abort dialog while the script prints), report-messages.png (the server messages a run collected: the
+# report-printing.png (the abort dialog while the script prints), report-printed.png (the
+# printer's file of that print, its first page rendered by ghostscript), report-messages.png (the server messages a run collected: the
 # commands the embedded report writer ignored) and report-viewer.png (the run's output).
 shots_passwords
 shots_fresh_root
@@ -66,6 +67,9 @@ shots_wait '#32770' '印刷' 2 >/dev/null
 sleep 1
 shots_shoot report-printing.png
 cat "$SHOTS_ROOT/printed.ps" > "$SHOTS_ROOT/printed-job.ps"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r90 -dFirstPage=1 -dLastPage=1 \
+  -sOutputFile="$SHOTS_OUT/report-printed.png" "$SHOTS_ROOT/printed-job.ps" || shots_fail "the printer's file did not render"
+echo "$SHOTS_OUT/report-printed.png"
 shots_wait_gone '#32770' '印刷'
 # The console takes the keys again once the editor is clicked.
 shots_click "$(shots_wait qorMDIReport 'Summary' 101)" 300 300

@@ -3,7 +3,11 @@
 // collected to the report viewer and a file, and Replace all of 10,000 matches in a 1 MB script
 // in the editor. Goal: each under a second. The viewer holds the first 32,767 lines and says
 // so in a message box, which the benchmark answers at once; the EDIT control's own share of
-// Replace all (the new text set in one call) is shown beside it.
+// Replace all (the new text set in one call) is shown beside it, for a script of one line and
+// one of lines. Wine's control measures each line it takes with a full text analysis (about
+// 0.5 to 1 microsecond a character, plus a device context and the font selected per line), and
+// keeps no analysis of a line too long for it, so on the one-line script each caret move
+// measures the whole megabyte again.
 #include <windows.h>
 
 #include <chrono>
@@ -19,6 +23,16 @@
 namespace {
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The process's processor time, which a busy machine does not inflate as it does elapsed time.
+double CpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
 }
 
 size_t g_sentBytes = 0, g_sentPieces = 0;
@@ -126,31 +140,44 @@ int main() {
     fprintf(stderr, "no report editor\n");
     return 1;
   }
-  std::string text;
-  for (int i = 0; text.size() < (1u << 20); ++i) text += i % 10 == 0 && i / 10 < 10000 ? "Actual " : "Budget ";
   HWND edit = GetDlgItem(editor, ADM_REPORT_EDIT_ID);
-  SetWindowTextA(edit, text.c_str());
-  SendMessageA(edit, EM_SETSEL, 0, 0);
   RepEditorState* state = admReportState(editor);
   strcpy(state->findText, "Actual");
   strcpy(state->replaceText, "Forecast");
-  FINDREPLACEA request = {};
-  request.lStructSize = sizeof request;
-  request.Flags = FR_REPLACEALL | FR_DOWN | FR_MATCHCASE;
-  start = std::chrono::steady_clock::now();
-  admReportFindMessage(editor, &request);
-  double replaceTime = Seconds(start);
-  int length = GetWindowTextLengthA(edit);
-  std::string replaced(static_cast<size_t>(length) + 1, '\0');
-  GetWindowTextA(edit, &replaced[0], length + 1);
-  replaced.resize(static_cast<size_t>(length));
-  start = std::chrono::steady_clock::now();
-  SetWindowTextA(edit, replaced.c_str());
-  double setTime = Seconds(start);
-  const bool whole = replaced.size() == text.size() + 10000 * 2;
-  printf("replace all in 1 MB: %s, %.3f s (the EDIT control taking the new text: %.3f s)\n",
-         whole ? "10,000 matches replaced" : "wrong text", replaceTime, setTime);
-  met = met && whole && replaceTime < 1;
+  // Replace all from the top of the text, and the same new text set again in one call.
+  auto replaceAll = [&](const std::string& text, const char* what) {
+    SetWindowTextA(edit, text.c_str());
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    FINDREPLACEA request = {};
+    request.lStructSize = sizeof request;
+    request.Flags = FR_REPLACEALL | FR_DOWN | FR_MATCHCASE;
+    auto start = std::chrono::steady_clock::now();
+    double cpu = CpuSeconds();
+    admReportFindMessage(editor, &request);
+    double replaceTime = Seconds(start), replaceCpu = CpuSeconds() - cpu;
+    int length = GetWindowTextLengthA(edit);
+    std::string replaced(static_cast<size_t>(length) + 1, '\0');
+    GetWindowTextA(edit, &replaced[0], length + 1);
+    replaced.resize(static_cast<size_t>(length));
+    start = std::chrono::steady_clock::now();
+    cpu = CpuSeconds();
+    SetWindowTextA(edit, replaced.c_str());
+    double setTime = Seconds(start), setCpu = CpuSeconds() - cpu;
+    const bool whole = replaced.size() == text.size() + 10000 * 2;
+    printf("replace all in 1 MB %s: %s, %.3f s, cpu %.3f s (the EDIT control taking the new text: %.3f s, cpu %.3f s)\n",
+           what, whole ? "10,000 matches replaced" : "wrong text", replaceTime, replaceCpu, setTime, setCpu);
+    met = met && whole && replaceTime < 1;
+  };
+  // One line of words: the control measures that line again whenever the caret moves on it.
+  std::string text;
+  for (int i = 0; text.size() < (1u << 20); ++i) text += i % 10 == 0 && i / 10 < 10000 ? "Actual " : "Budget ";
+  replaceAll(text, "on one line");
+  // A script's shape: lines of some 70 characters.
+  text.clear();
+  for (int i = 0; text.size() < (1u << 20); ++i)
+    text += i < 10000 ? "<ROW (Actual, Budget) \"Market\" East West <SKIP 2 <PAGE(Year)  ! \r\n"
+                      : "<ROW (Budget, Budget) \"Market\" East West <SKIP 2 <PAGE(Year)  ! \r\n";
+  replaceAll(text, "in lines");
   SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
   printf("goal (each under 1 s): %s\n", met ? "met" : "missed");
   return 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adm_viewer.h"
@@ -64,6 +65,7 @@ BOOL WINAPI FakeMetrics(HDC, TEXTMETRICA* tm) {
   tm->tmHeight = 10;
   tm->tmExternalLeading = 2;
   tm->tmAveCharWidth = 6;
+  tm->tmCharSet = SHIFTJIS_CHARSET;  // a printer font of the system's set: no font of its own
   return TRUE;
 }
 int WINAPI FakeCaps(HDC, int index) { return index == VERTRES ? g_verticalResolution : index == HORZRES ? 600 : 0; }
@@ -366,6 +368,57 @@ TEST(PrintOnFilePrinter, PagesLandInTheFile) {
     EXPECT_EQ(admPrintEditText(nullptr, edit, title, document), 1);
   }
   EXPECT_LE(qortest::CountPrintedPages(output), 0);
+  DestroyWindow(edit);
+  admFreePrintDefaults();
+  g_hDialogLib = savedDialog;
+  g_hMessageLib = savedMessage;
+}
+
+// Each printed line: the character set of the font in the printer's DC, and the characters its
+// bytes become in that set's code page.
+std::vector<std::pair<int, int>> g_drawn;
+LONG WINAPI RecordingTabbed(HDC dc, int x, int y, const char* text, int length, int tabs, const int* tab, int origin) {
+  WORD glyphs[64];
+  g_drawn.emplace_back(GetTextCharset(dc), length < 64 ? static_cast<int>(GetGlyphIndicesA(dc, text, length, glyphs, 0)) : -1);
+  return TabbedTextOutA(dc, x, y, text, length, tabs, tab, origin);
+}
+
+// The file printer's default font is of the Western set, whose code page would turn a Japanese
+// line into Latin-1 characters: the lines print in the system's set, on every page.
+TEST(PrintOnFilePrinter, JapaneseLinesPrintInTheSystemsCharacterSet) {
+  char cwd[MAX_PATH];
+  GetCurrentDirectoryA(sizeof cwd, cwd);
+  const std::string output = std::string(cwd) + "\\printed-japanese.ps";
+  ASSERT_TRUE(qortest::UseFilePrinter(output)) << "Wine's spooler and PostScript driver";
+  HINSTANCE savedDialog = g_hDialogLib, savedMessage = g_hMessageLib;
+  g_hDialogLib = LoadLibraryA(ResourcePath("tollrick.dll").c_str());
+  g_hMessageLib = LoadLibraryA(ResourcePath("morvath.dll").c_str());
+  admFreePrintDefaults();
+  admInitPrintDefaults();
+  const std::string nihongo = "\x93\xfa\x96\x7b\x8c\xea";  // three characters, six bytes
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += nihongo + "\r\n";
+  HWND edit = CreateWindowExA(0, "EDIT", text.c_str(), WS_POPUP | ES_MULTILINE, 0, 0, 400, 300, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  AdmPrintApi saved = admPrintApi();
+  admPrintApi().TabbedTextOut = RecordingTabbed;
+  g_drawn.clear();
+  char title[] = "Print";
+  char document[] = "Japanese";
+  {
+    qortest::DialogWatcher watcher;
+    watcher.ThenPress(IDOK);
+    watcher.Then([](const qortest::SeenDialog&) {});
+    EXPECT_EQ(admPrintEditText(nullptr, edit, title, document), 1);
+  }
+  admPrintApi() = saved;
+  ASSERT_EQ(g_drawn.size(), 201u) << "every line and the empty last one";
+  EXPECT_GT(qortest::CountPrintedPages(output), 1);
+  EXPECT_EQ(g_drawn[0], std::make_pair(static_cast<int>(SHIFTJIS_CHARSET), 3)) << "the first page";
+  EXPECT_EQ(g_drawn[199], std::make_pair(static_cast<int>(SHIFTJIS_CHARSET), 3)) << "the last page";
+  int latin = 0;
+  for (size_t i = 0; i < 200; ++i) latin += g_drawn[i] != std::make_pair(static_cast<int>(SHIFTJIS_CHARSET), 3);
+  EXPECT_EQ(latin, 0) << "lines read in another code page";
   DestroyWindow(edit);
   admFreePrintDefaults();
   g_hDialogLib = savedDialog;

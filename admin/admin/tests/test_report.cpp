@@ -9,6 +9,7 @@
 
 #include "adm_report.h"
 #include "adm_viewer.h"
+#include "file_printer.h"
 #include "morvath_report_ids.h"
 #include "morvath_transfer_ids.h"
 #include "object_dialog_script.h"
@@ -634,6 +635,46 @@ TEST_F(ReportEditor, OutputOptionsRefuseNoDestinationNoNameAndBadNames) {
   EXPECT_EQ(options->destinations, 4u);
   EXPECT_STREQ(options->fileName, "C:\\out.txt");
   EXPECT_EQ(options->collectMessages, 0u);
+}
+
+// On Wine's PostScript printer, whose Courier has no Japanese glyphs: the run's printer font
+// keeps the chosen face and size, and Japanese output is read as Japanese, not as Latin-1.
+TEST(ReportPrinterFont, JapaneseOutputPrintsInAFaceOfTheSystemsCharacterSet) {
+  char cwd[MAX_PATH];
+  GetCurrentDirectoryA(sizeof cwd, cwd);
+  ASSERT_TRUE(qortest::UseFilePrinter(std::string(cwd) + "\\report-font.ps")) << "Wine's spooler and PostScript driver";
+  admFreePrintDefaults();
+  admInitPrintDefaults();
+  RepOutputOptions options;
+  admInitReportOptions(&options);
+  ASSERT_NE(options.chooseFont, nullptr);
+  ASSERT_NE(options.printerFont, nullptr);
+  EXPECT_STREQ(options.chooseFont->lpLogFont->lfFaceName, "Courier") << "the choice shown in the font dialog";
+  LOGFONTA chosen = *options.chooseFont->lpLogFont, made = {};
+  ASSERT_EQ(GetObjectA(options.printerFont, sizeof made, &made), static_cast<int>(sizeof made));
+  EXPECT_STREQ(made.lfFaceName, chosen.lfFaceName);
+  HDC dc = nullptr;
+  ASSERT_EQ(admCreatePrinterDC(&dc), 0);
+  EXPECT_EQ(made.lfHeight, -MulDiv(-chosen.lfHeight, GetDeviceCaps(dc, LOGPIXELSY), 72)) << "the chosen size";
+
+  HGDIOBJ previous = SelectObject(dc, options.printerFont);
+  EXPECT_EQ(GetTextCharset(dc), SHIFTJIS_CHARSET);
+  // The printed bytes go through the font's code page: they must become the Japanese characters.
+  const wchar_t japanese[] = L"\u65e5\u672c\u8a9e", latin1[] = L"\u201c\u00fa\u2013{\u0152\u00ea";
+  WORD printed[8] = {}, wanted[3] = {}, misread[6] = {};
+  int n = static_cast<int>(GetGlyphIndicesA(dc, kNihongo.c_str(), static_cast<int>(kNihongo.size()), printed,
+                                            GGI_MARK_NONEXISTING_GLYPHS));
+  GetGlyphIndicesW(dc, japanese, 3, wanted, GGI_MARK_NONEXISTING_GLYPHS);
+  GetGlyphIndicesW(dc, latin1, 6, misread, GGI_MARK_NONEXISTING_GLYPHS);
+  ASSERT_EQ(n, 3) << "three characters, not six Latin-1 ones";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(wanted[i], 0xFFFF) << "the face has the glyph of character " << i;
+    EXPECT_EQ(printed[i], wanted[i]) << "character " << i;
+    EXPECT_NE(printed[i], misread[i]) << "character " << i;
+  }
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  admFreeReportOptions(&options);
 }
 
 // ----- find and replace -----

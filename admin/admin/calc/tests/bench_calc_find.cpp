@@ -36,8 +36,9 @@ int main() {
 
   SendMessageA(edit, EM_SETSEL, 0, 0);
   auto start = std::chrono::steady_clock::now();
+  double cpu = benchCpuSeconds();
   int found = clbSearchText(edit, "LastOne", 1, 1, CLB_SEARCH_FROM_SELECTION);
-  double find = benchSeconds(start);
+  double find = benchSeconds(start), findCpu = benchCpuSeconds() - cpu;
 
   strcpy(state->findText, "Sales");
   strcpy(state->replaceText, "Revenue");
@@ -46,14 +47,15 @@ int main() {
   record.Flags = FR_DOWN | FR_MATCHCASE;
   SendMessageA(edit, EM_SETSEL, 0, 0);
   start = std::chrono::steady_clock::now();
+  cpu = benchCpuSeconds();
   clbReplaceAll(editor, &record);
-  double replace = benchSeconds(start);
+  double replace = benchSeconds(start), replaceCpu = benchCpuSeconds() - cpu;
   int length = GetWindowTextLengthA(edit);
 
-  std::printf("%-40s %10s\n", "operation", "seconds");
-  std::printf("%-40s %10.3f (found %d)\n", "Find at the end of 1 MB", find, found);
-  std::printf("%-40s %10.3f (%zu -> %d bytes)\n", "Replace All of 10,000 matches in 1 MB", replace, text.size(),
-              length);
+  std::printf("%-40s %10s %10s\n", "operation", "seconds", "cpu");
+  std::printf("%-40s %10.3f %10.3f (found %d)\n", "Find at the end of 1 MB", find, findCpu, found);
+  std::printf("%-40s %10.3f %10.3f (%zu -> %d bytes)\n", "Replace All of 10,000 matches in 1 MB", replace, replaceCpu,
+              text.size(), length);
   SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
   SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
   SendMessageA(editor, WM_CLOSE, 0, 0);

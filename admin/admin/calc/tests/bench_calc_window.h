@@ -1,5 +1,5 @@
 // What the calc editor benchmarks share: a console frame with its MDI client for the editor
-// to open in, a record for a script file, and elapsed seconds.
+// to open in, a record for a script file, and elapsed and processor seconds.
 #ifndef BENCH_CALC_WINDOW_H
 #define BENCH_CALC_WINDOW_H
 
@@ -13,6 +13,17 @@
 
 inline double benchSeconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The process's processor time (user and system), which a busy machine does not inflate as
+// it does elapsed time.
+inline double benchCpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
 }
 
 inline LRESULT CALLBACK benchFrameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
