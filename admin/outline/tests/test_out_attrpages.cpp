@@ -637,4 +637,46 @@ TEST_F(AttrPages, AMoveNeverCarriesOneMembersValuesIntoAnother) {
   }
 }
 
+// Every page names the sheet's member; with QOR_SHOT_DIR set the pages are also saved as
+// pictures: a member with associations, combination aliases and UDAs, and a dense dimension.
+TEST_F(AttrPages, EveryPageNamesTheSheetsMember) {
+  ASSERT_EQ(0, outAddCombinationAlias(member("Cola"), 0, "Cola East", "Cola->East"));
+  ASSERT_EQ(0, outAddCombinationAlias(member("Cola"), 0,
+                                      "\x83\x52\x81\x5b\x83\x89\x93\x8c\x95\x94\x92\x6e\x88\xe6\x82\xcc\x94\xcc\x94\x84\x8d\x87\x8c\x76",
+                                      "Cola->Jan->East"));
+  char dir[MAX_PATH] = "";
+  const DWORD n = GetEnvironmentVariableA("QOR_SHOT_DIR", dir, sizeof dir);
+  const bool shots = n > 0 && n < sizeof dir;
+  const int nameIds[] = {OUT_AD_NAME, OUT_MA_NAME, OUT_AC_NAME, OUT_UDA_NAME};
+  const char* pictures[] = {"attrpage-dimension", "attrpage-member", "attrpage-combination", "attrpage-uda"};
+  auto save = [&](const char* name) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    qortest::PumpMessages(100);
+    EXPECT_TRUE(qortest::SaveWindowBitmap(hwnd, (std::string(dir) + "\\" + name + ".bmp").c_str()));
+  };
+  struct Shown {
+    const char* member;
+    std::vector<int> tabs;
+  } shown[] = {{"Product", {TAB_DIMENSIONS}}, {"Cola", {TAB_MEMBER_ATTRS, TAB_COMBINATIONS, TAB_UDAS}}};
+  for (const Shown& s : shown)
+    run({s.member}, s.tabs[0], [&] {
+      for (int tab : s.tabs) {
+        show(tab);
+        qortest::PumpMessages(20);
+        EXPECT_EQ(s.member, qortest::GetText(GetDlgItem(page(), nameIds[tab]))) << tab;
+        if (tab == TAB_MEMBER_ATTRS) {
+          HWND tree = GetDlgItem(page(), OUT_MA_AVAILABLE);
+          TreeView_Expand(tree, treeItem("Ounces"), TVE_EXPAND);
+          TreeView_Expand(tree, treeItem("Pkg"), TVE_EXPAND);
+          TreeView_SelectItem(tree, treeItem("12"));
+        }
+        if (tab == TAB_UDAS) pick(OUT_UDA_LIST, "b");
+        if (shots) save(pictures[tab]);
+      }
+    });
+  run({"Year"}, TAB_DIMENSIONS, [&] {
+    if (shots) save("attrpage-dense");
+  }, IDOK, 1);
+}
+
 }  // namespace
