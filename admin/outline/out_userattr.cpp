@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "adm_editor.h"
+#include "gc_chars.h"
 #include "out_search.h"
 #include "out_search_win.h"
 #include "out_uda.h"
@@ -140,7 +141,11 @@ void CUserAttributes::OnAdd() {
   EnsureLoaded();
   if (!m_pContext) return;
   std::string text = ComboText();
-  if (text.size() > static_cast<size_t>(kComboChars)) text.resize(kComboChars);
+  // The field's room, never splitting a double-byte character.
+  size_t kept = 0;
+  for (int step; (step = gcCharLen(text.c_str() + kept)) != 0 && kept + step <= static_cast<size_t>(kComboChars);)
+    kept += static_cast<size_t>(step);
+  text.resize(kept);
   admTrimSpaces(&text[0]);
   text.resize(strlen(text.c_str()));
   if (outValidateUdaName(m_hWnd, m_pContext->drawWindow, m_pContext->udaWorkList, text.c_str())) return;

@@ -473,7 +473,15 @@ TEST_F(AttrPages, UdaPageEditsOneMemberOrTheWholeSelection) {
     std::vector<Step> steps;
     Strings after;
     std::vector<const char*> carried;  // each member's attributes after OK
-  } cases[] = {
+  };
+  // 81 bytes typed into a field of 80: the name keeps 79, never half a character.
+  std::string typed = "a", kept;
+  for (int i = 0; i < 40; i++) typed += "\x93\x8c";
+  kept = typed.substr(0, 79);
+  const std::string keptList = "a,b," + kept;
+  const Case cases[] = {
+      {"one member: a long double-byte name cut between characters", {"Cola"}, {"a", "b"},
+       {{nullptr, typed.c_str(), OUT_UDA_ADD, 0}}, {"a", kept, "b"}, {keptList.c_str()}},
       {"one member: remove a, add c", {"Cola"}, {"a", "b"},
        {{"a", nullptr, OUT_UDA_DELETE, 0}, {nullptr, "c", OUT_UDA_ADD, 0}}, {"b", "c"}, {"b,c"}},
       {"one member: a name it has", {"Cola"}, {"a", "b"}, {{nullptr, "B", OUT_UDA_ADD, 0}, {nullptr, "b", OUT_UDA_ADD, 227}},
