@@ -224,6 +224,28 @@ class AttrPages : public ::testing::Test {
     sheet->GetActivePage()->OnSetActive();
   }
 
+  // What the member sheet does on Add child: every created page commits and a new member
+  // below the current one becomes the only selected one; no page is shown again.
+  OutlineMember* addChildOf(const char* name) {
+    for (CMemberSheetPage* p : sheet->pages())
+      if (p->m_hWnd) p->OnOK();
+    OutlineMember* added = outNewMember(member(name)->generation + 1);
+    outSetText(&added->name, "Temp");
+    outAddFirstChild(member(name), added);
+    outClearSelection(doc);
+    outAddToSelection(doc, added);
+    context.selection = doc->selection;
+    context.selectedCount = 1;
+    sheet->SetContext(&context, doc);
+    return added;
+  }
+  // And what its Cancel does with that member afterwards.
+  void dropAdded(OutlineMember* added) {
+    outClearSelection(doc);
+    outUnlinkMember(added);
+    outFreeMember(added, doc->aliasTables.count);
+  }
+
   std::vector<std::string> associations(const char* name) {
     std::vector<std::string> out;
     MemberRef* list = nullptr;
@@ -544,11 +566,12 @@ TEST_F(AttrPages, UdaPageEditsOneMemberOrTheWholeSelection) {
 }
 
 // Edit member A on one tab, move to B as the sheet's Next does, then OK: A keeps its edit
-// and B keeps what it had, whichever tab is shown at the move.
+// and B keeps what it had, whichever tab is shown at the move. Or add a child of A and
+// Cancel: A keeps what was committed at the add.
 TEST_F(AttrPages, AMoveNeverCarriesOneMembersValuesIntoAnother) {
   struct Case {
     const char* what;
-    const char *a, *b;
+    const char *a, *b;  // b null: Add child, then Cancel
     int editTab, moveTab;
     std::function<void()> edit;
     std::function<void()> afterMove;
@@ -609,6 +632,24 @@ TEST_F(AttrPages, AMoveNeverCarriesOneMembersValuesIntoAnother) {
          EXPECT_EQ("b", udas("Cola"));
          EXPECT_EQ("x,y", udas("Juice"));
        }},
+      {"member attributes, Add child, Cancel", "Cola", nullptr, TAB_MEMBER_ATTRS, TAB_MEMBER_ATTRS,
+       [&] { doubleClick("Bottle"); }, [] {},
+       [&] { EXPECT_EQ((Strings{"12", "Bottle"}), associations("Cola")); }},
+      {"combination aliases, Add child, Cancel", "Cola", nullptr, TAB_COMBINATIONS, TAB_COMBINATIONS,
+       [&] {
+         watcher->ThenPress(IDYES);
+         pickRow(OUT_AC_LIST, 0);
+         click(OUT_AC_DELETE);
+         qortest::PumpMessages(20);
+       },
+       [&] { EXPECT_EQ(0u, context.combinationsSaved); },
+       [&] { EXPECT_EQ("", combinationsOf("Cola")); }},
+      {"UDAs, Add child, Cancel", "Cola", nullptr, TAB_UDAS, TAB_UDAS,
+       [&] {
+         pick(OUT_UDA_LIST, "a");
+         click(OUT_UDA_DELETE);
+       },
+       [] {}, [&] { EXPECT_EQ("b", udas("Cola")); }},
       {"UDAs, another tab shown at the move", "Cola", "Juice", TAB_UDAS, TAB_COMBINATIONS,
        [&] {
          pick(OUT_UDA_LIST, "b");
@@ -633,13 +674,23 @@ TEST_F(AttrPages, AMoveNeverCarriesOneMembersValuesIntoAnother) {
     ASSERT_EQ(0, outAddCombinationAlias(member("Juice"), 0, "JuiceWest", "Juice->West"));
     DialogWatcher w;
     watcher = &w;
+    OutlineMember* added = nullptr;
     prepare({c.a}, c.editTab, [&] {
       c.edit();
       if (c.moveTab != c.editTab) show(c.moveTab);
-      moveTo(c.b);
+      if (c.b)
+        moveTo(c.b);
+      else
+        added = addChildOf(c.a);
       c.afterMove();
-    }, w);
-    EXPECT_EQ(IDOK, exec());
+    }, w, c.b ? IDOK : IDCANCEL);
+    EXPECT_EQ(c.b ? IDOK : IDCANCEL, exec());
+    if (added) {
+      // Nothing of the first member reached the added one.
+      EXPECT_EQ(nullptr, added->udaList);
+      EXPECT_EQ(nullptr, added->aliases[0].combinations);
+      dropAdded(added);
+    }
     c.check();
     watcher = nullptr;
   }
