@@ -1,10 +1,22 @@
 // Pages 2 to 5 of the member property sheet: the attribute dimensions of a dimension, the
 // attribute members of a member, the member's combination aliases and its user-defined
-// attributes. Each commits only to the sheet's current member (or selection) through OnOK.
+// attributes. Each remembers the member it shows and commits only to it (or, for UDAs, to
+// the selection it read), so a move or an add in the sheet never writes one member's values
+// into another.
 #ifndef OUT_ATTRPAGES_H
 #define OUT_ATTRPAGES_H
 
+#include <string>
+
 #include "out_sheetpage.h"
+#include "out_tabctrl.h"
+
+// The modification flags the association pages give the outline window.
+#define OUT_ATTRPAGE_MODIFIED 3u
+
+// The item data of a list box's rows, in row order, as a member-reference list
+// (outFreeMemberRefList); *complete false when memory ran out part-way.
+MemberRef *outListBoxMembers(HWND list, bool *complete);
 
 class COutDimMap : public CMemberSheetPage {
   DECLARE_DYNCREATE(COutDimMap)
@@ -14,26 +26,101 @@ class COutDimMap : public CMemberSheetPage {
   void SetMessageState(int state) { m_messageState = state; }
   int MessageState() const { return m_messageState; }
 
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
  protected:
   int m_messageState = 0;
+
+ private:
+  void ShowMessageState();
+  void Fill();
+  void UpdateButtons();
+  void MoveRow(int from, int to);
+
+  BOOL m_bChanged = FALSE;
+  OutlineMember *m_pLoaded = nullptr;  // the member the lists show
 };
 
-class COutMemMap : public CMemberSheetPage {
+class COutMemMap : public CMemberSheetPage, public COutTreeLeafTarget {
   DECLARE_DYNCREATE(COutMemMap)
  public:
   COutMemMap();
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnTreeLeafDoubleClick(HTREEITEM item) override;
+
+ private:
+  void BuildTree();
+  void Fill();
+  void AddRow(OutlineMember *attrMember);
+  void OnTreeSelChanged();
+  void OnRemove();
+  void UpdateButtons();
+
+  COutTreeCtrl m_tree;
+  BOOL m_bChanged = FALSE;
+  OutlineMember *m_pLoaded = nullptr;        // the member the list shows
+  OutlineMember *m_pTreeDimension = nullptr;  // the base dimension the tree was built for
 };
 
 class CAliasCombination : public CMemberSheetPage {
   DECLARE_DYNCREATE(CAliasCombination)
  public:
   CAliasCombination();
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Fills the list from list: rows sized to their texts, aliases cut to half the list.
+  void FillList(const CombinationAlias *list);
+
+ private:
+  // The current member's list, its slot made its own to be changed.
+  CombinationAlias **CurrentList() const;
+  CombinationAlias *ShownList() const;
+  void Load();
+  void UpdateButtons();
+  void RunEditDialog(CombinationAlias *entry);
+  void OnAdd();
+  void OnEdit();
+  void OnDelete();
+
+  OutlineMember *m_pLoaded = nullptr;  // the member the rows show
 };
 
 class CUserAttributes : public CMemberSheetPage {
   DECLARE_DYNCREATE(CUserAttributes)
  public:
   CUserAttributes();
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Reads the context's lists from the selection when they are empty and fills the list.
+  void LoadLists();
+
+ private:
+  bool ListsAreCurrent() const;
+  void EnsureLoaded();
+  NameEntry *SelectedEntry(int *row = nullptr);
+  std::string ComboText() const;
+  void AddComboName(const char *name);
+  void UpdateButtons();
+  void Refocus();
+  void OnListSelChange();
+  void OnComboSelChange();
+  void OnComboEditChange();
+  void OnAdd();
+  void OnChange();
+  void OnDelete();
+
+  OutlineMember *m_pLoaded = nullptr;
+  BOOL m_bLoaded = FALSE;
 };
 
 #endif
