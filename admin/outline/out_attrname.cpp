@@ -18,15 +18,19 @@ const char *nameOf(const OutlineMember *m) { return m && m->name ? m->name : "";
 
 }  // namespace
 
-int outAttrMemberFullName(OutlineMember *member, OutlineDocument *doc, char **name) {
+int outFormatAttrMemberName(const char *memberName, OutlineMember *member, OutlineDocument *doc, char **name) {
   if (!name) return 0;
   *name = 0;
   if (!member || !doc) return 0;
   const OutlineAttributeSettings &s = doc->attributeSettings;
-  std::string own = nameOf(member);
+  std::string own = memberName ? memberName : nameOf(member);
   std::string result = own;
-  if (member->generation > 2 && member->parent && s.nameSource >= 1 && s.nameSource <= 4 &&
+  OutlineMember *dimension = outGetDimension(member);
+  // Text values name themselves: their members never carry the naming part.
+  const bool textDimension = dimension && dimension->attributeType == OUT_ATTR_TEXT;
+  if (!textDimension && member->generation > 2 && member->parent && s.nameSource >= 1 && s.nameSource <= 4 &&
       s.nameSeparator <= 2) {
+    // The editor's library holds the same three separators (strings 376 to 378).
     static const char separators[] = {'_', '|', '^'};
     char sep = separators[s.nameSeparator];
     OutlineMember *parent = member->parent;
@@ -45,7 +49,7 @@ int outAttrMemberFullName(OutlineMember *member, OutlineDocument *doc, char **na
           if (tooLong(other)) return 0;
         }
         break;
-      default: other = nameOf(outGetDimension(member)); break;
+      default: other = nameOf(dimension); break;
     }
     if (tooLong(other)) return 0;
     result = s.namePosition == 0 ? other + sep + own : own + sep + other;
@@ -53,6 +57,10 @@ int outAttrMemberFullName(OutlineMember *member, OutlineDocument *doc, char **na
   if (tooLong(result)) return 0;
   *name = outStrDup(result.c_str());
   return *name ? 1 : 0;
+}
+
+int outAttrMemberFullName(OutlineMember *member, OutlineDocument *doc, char **name) {
+  return outFormatAttrMemberName(0, member, doc, name);
 }
 
 char *outMemberSortName(OutlineDocument *doc, OutlineMember *member) {
