@@ -369,13 +369,16 @@ TEST_F(MemberSheet, NoValueOfOneMemberReachesAnother) {
     int tab;
     int button;  // what follows the edit
     int close;
+    bool revisit;  // false: straight on to OK or Cancel after the move or add
   } rows[] = {
-      {OUT_TAB_MEMBER, OUT_SHEET_NEXT, IDOK},       {OUT_TAB_ACCOUNTS, OUT_SHEET_NEXT, IDOK},
-      {OUT_TAB_MEMBER, OUT_SHEET_ADD_CHILD, IDCANCEL}, {OUT_TAB_ACCOUNTS, OUT_SHEET_ADD_CHILD, IDCANCEL},
-      {OUT_TAB_ACCOUNTS, OUT_SHEET_ADD_SIBLING, IDOK},
+      {OUT_TAB_MEMBER, OUT_SHEET_NEXT, IDOK, true},          {OUT_TAB_ACCOUNTS, OUT_SHEET_NEXT, IDOK, true},
+      {OUT_TAB_ACCOUNTS, OUT_SHEET_NEXT, IDOK, false},       {OUT_TAB_MEMBER, OUT_SHEET_ADD_CHILD, IDCANCEL, true},
+      {OUT_TAB_ACCOUNTS, OUT_SHEET_ADD_CHILD, IDCANCEL, true}, {OUT_TAB_ACCOUNTS, OUT_SHEET_ADD_SIBLING, IDOK, true},
+      {OUT_TAB_ACCOUNTS, OUT_SHEET_ADD_SIBLING, IDOK, false},
   };
   for (const Row &r : rows) {
-    SCOPED_TRACE(std::to_string(r.tab) + "/" + std::to_string(r.button) + "/" + std::to_string(r.close));
+    SCOPED_TRACE(std::to_string(r.tab) + "/" + std::to_string(r.button) + "/" + std::to_string(r.close) +
+                 (r.revisit ? "" : "/straight"));
     OutlineMember *a = member("Sales"), *b = member("Cost");
     a->timeBalance = b->timeBalance = 0;
     a->expenseReporting = b->expenseReporting = 0;
@@ -392,11 +395,15 @@ TEST_F(MemberSheet, NoValueOfOneMemberReachesAnother) {
         selectTab(OUT_TAB_ACCOUNTS);
         click(OUT_ACC_TB_LAST);
         click(OUT_ACC_EXPENSE);
+        // Back on the member page, the accounts page keeps A's values through the move.
+        if (r.revisit) selectTab(OUT_TAB_MEMBER);
       }
       press(r.button);
       // The next member's pages, visited and left alone, then OK or Cancel.
-      selectTab(OUT_TAB_MEMBER);
-      if (sheet_->IsTabEnabled(OUT_TAB_ACCOUNTS)) selectTab(OUT_TAB_ACCOUNTS);
+      if (r.revisit) {
+        selectTab(OUT_TAB_MEMBER);
+        if (sheet_->IsTabEnabled(OUT_TAB_ACCOUNTS)) selectTab(OUT_TAB_ACCOUNTS);
+      }
       press(r.close);
     });
     if (r.tab == OUT_TAB_MEMBER) {
