@@ -18,7 +18,10 @@ const char *nameOf(const OutlineMember *m) { return m && m->name ? m->name : "";
 
 }  // namespace
 
-int outFormatAttrMemberName(const char *memberName, OutlineMember *member, OutlineDocument *doc, char **name) {
+namespace {
+
+// The one builder of full names; the editor's display keeps text values plain (textRule).
+int formatFullName(const char *memberName, OutlineMember *member, OutlineDocument *doc, char **name, bool textRule) {
   if (!name) return 0;
   *name = 0;
   if (!member || !doc) return 0;
@@ -27,7 +30,7 @@ int outFormatAttrMemberName(const char *memberName, OutlineMember *member, Outli
   std::string result = own;
   OutlineMember *dimension = outGetDimension(member);
   // Text values name themselves: their members never carry the naming part.
-  const bool textDimension = dimension && dimension->attributeType == OUT_ATTR_TEXT;
+  const bool textDimension = textRule && dimension && dimension->attributeType == OUT_ATTR_TEXT;
   if (!textDimension && member->generation > 2 && member->parent && s.nameSource >= 1 && s.nameSource <= 4 &&
       s.nameSeparator <= 2) {
     // The editor's library holds the same three separators (strings 376 to 378).
@@ -59,8 +62,14 @@ int outFormatAttrMemberName(const char *memberName, OutlineMember *member, Outli
   return *name ? 1 : 0;
 }
 
+}  // namespace
+
+int outFormatAttrMemberName(const char *memberName, OutlineMember *member, OutlineDocument *doc, char **name) {
+  return formatFullName(memberName, member, doc, name, true);
+}
+
 int outAttrMemberFullName(OutlineMember *member, OutlineDocument *doc, char **name) {
-  return outFormatAttrMemberName(0, member, doc, name);
+  return formatFullName(0, member, doc, name, false);
 }
 
 char *outMemberSortName(OutlineDocument *doc, OutlineMember *member) {
