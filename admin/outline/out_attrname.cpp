@@ -18,15 +18,22 @@ const char *nameOf(const OutlineMember *m) { return m && m->name ? m->name : "";
 
 }  // namespace
 
-int outAttrMemberFullName(OutlineMember *member, OutlineDocument *doc, char **name) {
+namespace {
+
+// The one builder of full names; the editor's display keeps text values plain (textRule).
+int formatFullName(const char *memberName, OutlineMember *member, OutlineDocument *doc, char **name, bool textRule) {
   if (!name) return 0;
   *name = 0;
   if (!member || !doc) return 0;
   const OutlineAttributeSettings &s = doc->attributeSettings;
-  std::string own = nameOf(member);
+  std::string own = memberName ? memberName : nameOf(member);
   std::string result = own;
-  if (member->generation > 2 && member->parent && s.nameSource >= 1 && s.nameSource <= 4 &&
+  OutlineMember *dimension = outGetDimension(member);
+  // Text values name themselves: their members never carry the naming part.
+  const bool textDimension = textRule && dimension && dimension->attributeType == OUT_ATTR_TEXT;
+  if (!textDimension && member->generation > 2 && member->parent && s.nameSource >= 1 && s.nameSource <= 4 &&
       s.nameSeparator <= 2) {
+    // The editor's library holds the same three separators (strings 376 to 378).
     static const char separators[] = {'_', '|', '^'};
     char sep = separators[s.nameSeparator];
     OutlineMember *parent = member->parent;
@@ -45,7 +52,7 @@ int outAttrMemberFullName(OutlineMember *member, OutlineDocument *doc, char **na
           if (tooLong(other)) return 0;
         }
         break;
-      default: other = nameOf(outGetDimension(member)); break;
+      default: other = nameOf(dimension); break;
     }
     if (tooLong(other)) return 0;
     result = s.namePosition == 0 ? other + sep + own : own + sep + other;
@@ -53,6 +60,16 @@ int outAttrMemberFullName(OutlineMember *member, OutlineDocument *doc, char **na
   if (tooLong(result)) return 0;
   *name = outStrDup(result.c_str());
   return *name ? 1 : 0;
+}
+
+}  // namespace
+
+int outFormatAttrMemberName(const char *memberName, OutlineMember *member, OutlineDocument *doc, char **name) {
+  return formatFullName(memberName, member, doc, name, true);
+}
+
+int outAttrMemberFullName(OutlineMember *member, OutlineDocument *doc, char **name) {
+  return formatFullName(0, member, doc, name, false);
 }
 
 char *outMemberSortName(OutlineDocument *doc, OutlineMember *member) {

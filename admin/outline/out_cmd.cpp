@@ -11,11 +11,13 @@
 #include "out_clip_win.h"
 #include "out_confirm.h"
 #include "out_currency.h"
+#include "out_dimspecsheet.h"
 #include "out_edit.h"
 #include "out_open.h"
 #include "out_presave.h"
 #include "out_sort.h"
 #include "out_toolbar.h"
+#include "out_uda.h"
 #include "resources/wembrick_ids.h"
 
 namespace {
@@ -41,10 +43,21 @@ void editNewMember(HWND draw, OutlineMember *member, int kind) {
   outBeginInPlaceEdit(draw, member);
 }
 
+// The member property sheet over the document's selection, owned by the outline window.
+void runMemberSheet(HWND draw, OutlineMember *, int count) {
+  OutlineDocument *doc = docOf(draw);
+  if (!doc) return;
+  MemberSheetContext context = {};
+  context.drawWindow = draw;
+  context.selection = doc->selection;
+  context.selectedCount = static_cast<uint32_t>(count);
+  outRunDimSpecSheet(GetParent(draw), &context);
+}
+
 std::map<HWND, OutBarState> g_barStates;
 
 const OutCmdApi kDefaults = {clipboardPasteable, confirmDelete, plainBeep, editNewMember,
-                             outShowBarGroups,   ChooseFontA,   nullptr,   clbOpenFormulaEditor};
+                             outShowBarGroups,   ChooseFontA,   runMemberSheet, clbOpenFormulaEditor};
 
 void repaint(HWND draw) {
   InvalidateRect(draw, nullptr, TRUE);
@@ -203,6 +216,15 @@ void outShowMemberProperties(HWND draw) {
   OutlineMember *s = firstSelected(doc);
   if (!s || outSelectionHasRoot(doc) || !outCmdApi().propertySheet) return;
   int count = (int)outCountSelection(doc);
+  // The UDA page offers every UDA of the outline: the usage list is built once per window.
+  if (!doc->udaUsage) {
+    UdaUsage *usage = nullptr;
+    if (outCollectUdaUsage(doc, doc->root, &usage) != 0) {
+      outFreeUdaUsageList(usage);
+      usage = nullptr;
+    }
+    doc->udaUsage = usage;
+  }
   outCmdApi().propertySheet(draw, s, count);
   if (!IsWindow(draw)) return;
   SetFocus(draw);

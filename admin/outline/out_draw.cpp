@@ -21,6 +21,7 @@
 #include "out_presave.h"
 #include "out_print.h"
 #include "out_toolbar.h"
+#include "out_uda.h"
 #include "out_verify_win.h"
 #include "out_walk.h"
 #include "resources/wembrick_ids.h"
@@ -173,6 +174,8 @@ void onDestroy(HWND draw) {
   outFreeSearchHost(draw);
   if (!doc) return;
   SetWindowLongPtrA(draw, 0, 0);
+  outFreeUdaUsageList(static_cast<UdaUsage *>(doc->udaUsage));
+  doc->udaUsage = nullptr;
   outFreeEditorDocument(draw, doc, 1);
   outFreeOutlineDocument(doc);
 }

@@ -428,6 +428,9 @@ int outIsLeadByte(unsigned char c);
 // Full name of a leaf of an attribute dimension under the naming settings (out_attrname.cpp):
 // a new string in *name, 1 on success, 0 when it would pass 80 characters (or no memory).
 int outAttrMemberFullName(OutlineMember *member, OutlineDocument *doc, char **name);
+// The same with memberName in place of the stored name (null: the stored one); the members
+// of a text attribute dimension keep their plain name.
+int outFormatAttrMemberName(const char *memberName, OutlineMember *member, OutlineDocument *doc, char **name);
 // The name a member is compared by: the full name of a leaf of a numeric, Boolean or date
 // attribute dimension, the member's own name otherwise. A new string (outFree); null when
 // the full name would pass 80 characters.

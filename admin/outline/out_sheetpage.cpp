@@ -19,3 +19,12 @@ const char *CMemberSheetPage::SheetMemberName() const {
 HWND CMemberSheetPage::OutlineWindow() const {
   return m_pContext && m_pContext->drawWindow ? GetParent(m_pContext->drawWindow) : nullptr;
 }
+
+void CMemberSheetPage::NoteLoaded() {
+  m_pLoaded = CurrentMember();
+  m_loadedCount = m_pContext ? m_pContext->selectedCount : 0;
+}
+
+BOOL CMemberSheetPage::LoadedIsCurrent() const {
+  return m_pLoaded && m_pLoaded == CurrentMember() && m_pContext && m_loadedCount == m_pContext->selectedCount;
+}

@@ -31,6 +31,8 @@ class CMemberSheetPage : public CPropertyPage {
   virtual void SetContext(MemberSheetContext *context, OutlineDocument *doc);
   // The sheet's current member name, which every page shows in its name field.
   void SetNameSource(const CString *name) { m_pSheetName = name; }
+  // The member whose values the page holds (null before its first load).
+  OutlineMember *LoadedMember() const { return m_pLoaded; }
 
  protected:
   // The member of the first selection entry; null when nothing is selected.
@@ -38,12 +40,18 @@ class CMemberSheetPage : public CPropertyPage {
   const char *SheetMemberName() const;
   // The outline MDI child of the draw window, whose modified flag the pages set.
   HWND OutlineWindow() const;
+  // A page commits only to the member it loaded: it notes that member at every load, and
+  // after a move to another member its values are not that member's until it loads again.
+  void NoteLoaded();
+  BOOL LoadedIsCurrent() const;
 
   MemberSheetContext *m_pContext = nullptr;
   OutlineDocument *m_pDoc = nullptr;
 
  private:
   const CString *m_pSheetName = nullptr;
+  OutlineMember *m_pLoaded = nullptr;
+  uint32_t m_loadedCount = 0;
 };
 
 #endif

@@ -1,0 +1,110 @@
+// The member property sheet under Wine on a dimension of 5·10^3 members: opening the sheet
+// on all of them selected and committing it with OK, then walking with Next from the first
+// of them, each move committing the pages first. Goal: each under a second (a move far less).
+// Wall and CPU time (user + system) are printed, never checked: run it by hand.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "objects_fixture.h"
+#include "out_dimspecsheet.h"
+#include "out_edit.h"
+#include "out_open.h"
+#include "out_store_editor.h"
+#include "wembrick_ids.h"
+
+namespace {
+
+using namespace objtest;
+
+const char kStore[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+)";
+
+const uint32_t kMembers = 5000;
+const int kMoves = 200;
+
+struct Clock {
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  double cpu = cpuMs();
+  static double cpuMs() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME &f) { return ((static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
+  }
+  void print(const char *what, int count = 1) const {
+    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
+    std::printf("%-40s wall %9.2f ms  cpu %9.2f ms%s\n", what, wallMs / count, (cpuMs() - cpu) / count,
+                count > 1 ? "  (each)" : "");
+    std::fflush(stdout);
+  }
+};
+
+class MemberSheetBench : public ConsoleOnStore {
+ protected:
+  const char *fixture() const override { return kStore; }
+};
+
+TEST_F(MemberSheetBench, FiveThousandMembers) {
+  HWND editor = nullptr, draw = nullptr;
+  OutlineDocument *doc = nullptr;
+  outtest::openBasicEditor(&editor, &doc, &draw);
+  if (HasFatalFailure()) return;
+  for (uint32_t &option : doc->confirmOptions) option = 0;
+  OutlineMember *dim = outNewMember(2);
+  outSetText(&dim->name, "Product");
+  dim->storage = OUT_STORAGE_SPARSE;
+  outAddFirstChild(doc->root, dim);
+  OutlineMember *last = nullptr;
+  for (uint32_t i = 0; i < kMembers; i++) {
+    OutlineMember *m = outNewMember(3);
+    outSetText(&m->name, ("P" + std::to_string(i)).c_str());
+    if (last) outInsertAfter(last, m);
+    else outAddFirstChild(dim, m);
+    last = m;
+  }
+  outRefreshDrawWindow(draw);
+  settle();
+
+  // All selected: open, then OK commits every member.
+  outClearSelection(doc);
+  for (OutlineMember *m = dim->firstChild; m; m = m->nextSibling) outAddToSelection(doc, m);
+  {
+    qortest::DialogWatcher watcher;
+    Clock open;
+    Clock *commit = nullptr;
+    watcher.Then([&](const qortest::SeenDialog &seen) {
+      open.print("open on 5000 selected members");
+      commit = new Clock;
+      SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(seen.hwnd, IDOK)));
+    });
+    SendMessageA(draw, WM_COMMAND, OUT_CMD_PROPERTIES, 0);
+    if (commit) commit->print("OK on 5000 selected members");
+    delete commit;
+    settle();
+  }
+
+  // One member: Next, each move committing the member page and reloading the next member.
+  outGoToMember(draw, dim->firstChild, 1);
+  {
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog &seen) {
+      Clock moves;
+      for (int i = 0; i < kMoves; ++i)
+        SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(OUT_SHEET_NEXT, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(seen.hwnd, OUT_SHEET_NEXT)));
+      moves.print("Next among 5000 siblings", kMoves);
+      SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(seen.hwnd, IDCANCEL)));
+    });
+    SendMessageA(draw, WM_COMMAND, OUT_CMD_PROPERTIES, 0);
+    settle();
+  }
+  qortest::DialogWatcher closing;
+  closing.ThenPress(IDNO);
+  PostMessageA(editor, WM_CLOSE, 0, 0);
+  settle();
+}
+
+}  // namespace
