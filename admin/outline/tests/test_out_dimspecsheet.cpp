@@ -621,3 +621,68 @@ TEST_F(MemberSheet, AccountsPageNeedsACategoryAndTimeBalanceNoneWritesSkipNone) 
   EXPECT_EQ(1, sales->currencyConversion);
   EXPECT_STREQ("Euro", sales->currencyName);
 }
+
+namespace {
+
+// The same for the combination-alias and UDA tabs: an edit of East, then Next (to West) and
+// OK, or Add child and Cancel; East keeps its edit, West and the added member get nothing.
+TEST_F(MemberSheet, CombinationAndUdaEditsStayWithTheirMember) {
+  struct Row {
+    int tab;
+    int button, close;
+  } rows[] = {
+      {OUT_TAB_COMBINATIONS, OUT_SHEET_NEXT, IDOK},
+      {OUT_TAB_COMBINATIONS, OUT_SHEET_ADD_CHILD, IDCANCEL},
+      {OUT_TAB_USER_ATTRIBUTES, OUT_SHEET_NEXT, IDOK},
+      {OUT_TAB_USER_ATTRIBUTES, OUT_SHEET_ADD_CHILD, IDCANCEL},
+  };
+  const uint32_t table = doc_->aliasTables.currentTable;
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::to_string(r.tab) + "/" + std::to_string(r.button) + "/" + std::to_string(r.close));
+    OutlineMember *east = member("East"), *west = member("West");
+    for (OutlineMember *m : {east, west}) {
+      outFreeCombinationAliases(m->aliases[table].combinations);
+      if (OutlineAliasSlot *slot = outOwnAliasSlot(m, table)) slot->combinations = nullptr;
+      outFreeNameEntries(m->udaList);
+      m->udaList = nullptr;
+      outAppendNameEntry(&m->udaList, "keep", nullptr);
+    }
+    outAddCombinationAlias(east, table, "EastJan", "East->Jan");
+    outAddCombinationAlias(west, table, "WestJan", "West->Jan");
+    outFreeUdaUsageList(static_cast<UdaUsage *>(doc_->udaUsage));
+    doc_->udaUsage = nullptr;
+    select({east});
+    run([&] {
+      selectTab(r.tab);
+      if (r.tab == OUT_TAB_COMBINATIONS) {
+        watcher_->ThenPress(IDYES);
+        SendDlgItemMessageA(page(), OUT_AC_LIST, LB_SETCURSEL, 0, 0);
+        SendMessageA(page(), WM_COMMAND, MAKEWPARAM(OUT_AC_DELETE, BN_CLICKED), 0);
+        settle();
+      } else {
+        SetDlgItemTextA(page(), OUT_UDA_UDA, "ForEast");
+        SendMessageA(page(), WM_COMMAND, MAKEWPARAM(OUT_UDA_ADD, BN_CLICKED), 0);
+      }
+      press(r.button);
+      settle();
+      // The next member's pages, visited and left alone, then OK or Cancel.
+      if (sheet_->IsTabEnabled(r.tab)) selectTab(r.tab);
+      press(r.close);
+    });
+    if (r.tab == OUT_TAB_COMBINATIONS) {
+      EXPECT_EQ(nullptr, east->aliases[table].combinations);
+    } else {
+      ASSERT_NE(nullptr, east->udaList->next);
+      EXPECT_STREQ("ForEast", east->udaList->next->name);
+    }
+    ASSERT_NE(nullptr, west->aliases[table].combinations);
+    EXPECT_STREQ("WestJan", west->aliases[table].combinations->alias);
+    ASSERT_NE(nullptr, west->udaList);
+    EXPECT_STREQ("keep", west->udaList->name);
+    EXPECT_EQ(nullptr, west->udaList->next);
+    for (OutlineMember *m = east->firstChild; m; m = m->nextSibling)
+      if (m->name && strcmp(m->name, "Boston") != 0) ADD_FAILURE() << "left over " << m->name;
+  }
+}
+
+}  // namespace
