@@ -14,7 +14,7 @@ namespace {
 std::string attrMemberName(OutlineMember *member, OutlineDocument *doc) {
   char *name = nullptr;
   std::string text;
-  if (outAttrMemberFullName(member, doc, &name) && name)
+  if (outFormatAttrMemberName(nullptr, member, doc, &name) && name)
     text = name;
   else
     text = member->name ? member->name : "";
