@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "adm_editor.h"
-#include "out_dimspecsheet.h"
+#include "out_membersheet.h"
 #include "resources/wembrick_ids.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "out_clip_win.h"
 #include "out_confirm.h"
 #include "out_currency.h"
-#include "out_dimspecsheet.h"
+#include "out_membersheet.h"
 #include "out_edit.h"
 #include "out_open.h"
 #include "out_presave.h"

@@ -9,7 +9,7 @@
 #include "adm_editor.h"
 #include "out_attrtest.h"
 #include "out_confirm.h"
-#include "out_dimspecsheet.h"
+#include "out_membersheet.h"
 #include "out_presave.h"
 #include "out_propbar.h"
 #include "out_toolbar.h"

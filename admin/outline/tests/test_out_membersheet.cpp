@@ -11,7 +11,7 @@
 #include "adm_platform.h"
 #include "objects_fixture.h"
 #include "out_cmd.h"
-#include "out_dimspecsheet.h"
+#include "out_membersheet.h"
 #include "out_edit.h"
 #include "out_file.h"
 #include "out_open.h"

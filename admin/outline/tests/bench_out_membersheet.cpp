@@ -7,7 +7,7 @@
 #include <string>
 
 #include "objects_fixture.h"
-#include "out_dimspecsheet.h"
+#include "out_membersheet.h"
 #include "out_edit.h"
 #include "out_open.h"
 #include "out_store_editor.h"

@@ -1,6 +1,6 @@
 // The member property sheet: its button column, which tabs a selection may show, the moves
 // and adds that keep it open, and OK, Cancel and Help.
-#include "out_dimspecsheet.h"
+#include "out_membersheet.h"
 
 #include "adm_editor.h"
 #include "out_attr.h"

@@ -1,8 +1,8 @@
 // The member property sheet: six pages over the selected members, with a column of buttons
 // on the right that also moves to the previous or next member and adds a child or sibling
 // without closing the sheet.
-#ifndef OUT_DIMSPECSHEET_H
-#define OUT_DIMSPECSHEET_H
+#ifndef OUT_MEMBERSHEET_H
+#define OUT_MEMBERSHEET_H
 
 #include "out_acctinfo.h"
 #include "out_attrpages.h"
