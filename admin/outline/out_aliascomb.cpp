@@ -46,8 +46,8 @@ BOOL CAliasCombination::OnInitDialog() {
 // Rows of the current member; with one member selected the page takes its copy for Cancel
 // (an empty list is copied too, and the context says a copy exists).
 void CAliasCombination::Load() {
-  m_pLoaded = CurrentMember();
-  if (m_pContext && m_pContext->selectedCount == 1 && !m_pContext->combinationsSaved && m_pLoaded) {
+  NoteLoaded();
+  if (m_pContext && m_pContext->selectedCount == 1 && !m_pContext->combinationsSaved && LoadedMember()) {
     CombinationAlias *copy = nullptr;
     if (outCopyCombinationAliases(&copy, ShownList()) == 0) {
       m_pContext->savedCombinations = copy;
@@ -90,7 +90,7 @@ void CAliasCombination::FillList(const CombinationAlias *list) {
 BOOL CAliasCombination::OnSetActive() {
   SetDlgItemTextA(m_hWnd, OUT_AC_NAME, SheetMemberName());
   // After a move the rows, and the copy Cancel restores, are the new member's.
-  if (m_pLoaded != CurrentMember()) Load();
+  if (LoadedMember() != CurrentMember()) Load();
   return CPropertyPage::OnSetActive();
 }
 
@@ -151,7 +151,7 @@ LRESULT CAliasCombination::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (code == BN_CLICKED && (id == OUT_AC_ADD || id == OUT_AC_EDIT || id == OUT_AC_DELETE)) {
       // Rows shown for an earlier member are never edited by position in this one's list.
-      if (m_pLoaded != CurrentMember()) Load();
+      if (LoadedMember() != CurrentMember()) Load();
       if (id == OUT_AC_ADD)
         OnAdd();
       else if (id == OUT_AC_EDIT)

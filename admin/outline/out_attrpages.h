@@ -41,7 +41,6 @@ class COutDimMap : public CMemberSheetPage {
   void MoveRow(int from, int to);
 
   BOOL m_bChanged = FALSE;
-  OutlineMember *m_pLoaded = nullptr;  // the member the lists show
 };
 
 class COutMemMap : public CMemberSheetPage, public COutTreeLeafTarget {
@@ -64,7 +63,6 @@ class COutMemMap : public CMemberSheetPage, public COutTreeLeafTarget {
 
   COutTreeCtrl m_tree;
   BOOL m_bChanged = FALSE;
-  OutlineMember *m_pLoaded = nullptr;        // the member the list shows
   OutlineMember *m_pTreeDimension = nullptr;  // the base dimension the tree was built for
 };
 
@@ -89,8 +87,6 @@ class CAliasCombination : public CMemberSheetPage {
   void OnAdd();
   void OnEdit();
   void OnDelete();
-
-  OutlineMember *m_pLoaded = nullptr;  // the member the rows show
 };
 
 class CUserAttributes : public CMemberSheetPage {
@@ -118,9 +114,6 @@ class CUserAttributes : public CMemberSheetPage {
   void OnAdd();
   void OnChange();
   void OnDelete();
-
-  OutlineMember *m_pLoaded = nullptr;
-  BOOL m_bLoaded = FALSE;
 };
 
 #endif

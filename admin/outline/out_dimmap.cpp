@@ -59,7 +59,7 @@ void COutDimMap::ShowMessageState() {
     LoadStringA(static_cast<HINSTANCE>(m_pDoc ? m_pDoc->resourceLibrary : nullptr), kDenseMessage, line, sizeof line);
     SetWindowTextA(text, line);
     // Nothing of another member is left to commit.
-    m_pLoaded = nullptr;
+    ForgetLoaded();
     m_bChanged = FALSE;
   }
   ::ShowWindow(text, message ? SW_SHOW : SW_HIDE);
@@ -68,7 +68,7 @@ void COutDimMap::ShowMessageState() {
 
 void COutDimMap::Fill() {
   OutlineMember *m = CurrentMember();
-  m_pLoaded = m;
+  NoteLoaded();
   m_bChanged = FALSE;
   HWND associated = GetDlgItem(OUT_AD_ASSOCIATED), available = GetDlgItem(OUT_AD_AVAILABLE);
   SendMessageA(associated, LB_RESETCONTENT, 0, 0);
@@ -133,12 +133,12 @@ void COutDimMap::OnOK() {
   CPropertyPage::OnOK();
   HWND associated = GetDlgItem(OUT_AD_ASSOCIATED);
   // Only the member the lists were read for, and only while it is still the sheet's.
-  if (m_bChanged && associated && m_pLoaded && m_pLoaded == CurrentMember()) {
+  if (m_bChanged && associated && LoadedIsCurrent()) {
     bool complete = true;
     MemberRef *head = outListBoxMembers(associated, &complete);
     // A list cut short by memory would drop associations: nothing is changed then.
     if (complete) {
-      outSetDimAttrAssociations(head, m_pLoaded, m_pDoc);
+      outSetDimAttrAssociations(head, LoadedMember(), m_pDoc);
       outSetModified(OutlineWindow(), OUT_ATTRPAGE_MODIFIED);
     }
     outFreeMemberRefList(head);

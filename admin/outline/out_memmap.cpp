@@ -84,7 +84,7 @@ BOOL COutMemMap::OnSetActive() {
 
 void COutMemMap::Fill() {
   OutlineMember *m = CurrentMember();
-  m_pLoaded = m;
+  NoteLoaded();
   m_bChanged = FALSE;
   SendDlgItemMessageA(m_hWnd, OUT_MA_ASSOCIATED, LB_RESETCONTENT, 0, 0);
   if (m) {
@@ -178,11 +178,11 @@ LRESULT COutMemMap::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void COutMemMap::OnOK() {
   CPropertyPage::OnOK();
   HWND list = GetDlgItem(OUT_MA_ASSOCIATED);
-  if (m_bChanged && list && m_pLoaded && m_pLoaded == CurrentMember()) {
+  if (m_bChanged && list && LoadedIsCurrent()) {
     bool complete = true;
     MemberRef *head = outListBoxMembers(list, &complete);
     if (complete) {
-      outSetMemberAttrAssociations(head, m_pLoaded, m_pDoc);
+      outSetMemberAttrAssociations(head, LoadedMember(), m_pDoc);
       outSetModified(OutlineWindow(), OUT_ATTRPAGE_MODIFIED);
     }
     outFreeMemberRefList(head);

@@ -43,6 +43,10 @@ class CMemberSheetPage : public CPropertyPage {
   // A page commits only to the member it loaded: it notes that member at every load, and
   // after a move to another member its values are not that member's until it loads again.
   void NoteLoaded();
+  void ForgetLoaded() {
+    m_pLoaded = nullptr;
+    m_loadedCount = 0;
+  }
   BOOL LoadedIsCurrent() const;
 
   MemberSheetContext *m_pContext = nullptr;

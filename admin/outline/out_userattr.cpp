@@ -41,13 +41,13 @@ BOOL CUserAttributes::OnInitDialog() {
   return TRUE;
 }
 
-bool CUserAttributes::ListsAreCurrent() const { return m_bLoaded && m_pLoaded && m_pLoaded == CurrentMember(); }
+bool CUserAttributes::ListsAreCurrent() const { return LoadedIsCurrent(); }
 
 void CUserAttributes::LoadLists() {
   if (!m_pContext) return;
   OutlineMember *m = CurrentMember();
   // Lists read for a member the sheet has left belong to nobody now.
-  if ((m_pContext->udaWorkList || m_pContext->udaReadList) && m_bLoaded && m_pLoaded != m) {
+  if ((m_pContext->udaWorkList || m_pContext->udaReadList) && LoadedMember() && LoadedMember() != m) {
     outFreeNameEntries(m_pContext->udaWorkList);
     outFreeNameEntries(m_pContext->udaReadList);
     m_pContext->udaWorkList = m_pContext->udaReadList = nullptr;
@@ -59,8 +59,7 @@ void CUserAttributes::LoadLists() {
       outCopyUdaList(&m_pContext->udaWorkList, m->udaList);
     outCopyUdaList(&m_pContext->udaReadList, m_pContext->udaWorkList);
   }
-  m_pLoaded = m;
-  m_bLoaded = m != nullptr;
+  NoteLoaded();
   HWND list = GetDlgItem(OUT_UDA_LIST);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   for (NameEntry *e = m_pContext->udaWorkList; e; e = e->next) {
@@ -240,8 +239,7 @@ void CUserAttributes::OnOK() {
     outFreeNameEntries(m_pContext->udaWorkList);
     outFreeNameEntries(m_pContext->udaReadList);
     m_pContext->udaWorkList = m_pContext->udaReadList = nullptr;
-    m_bLoaded = FALSE;
-    m_pLoaded = nullptr;
+    ForgetLoaded();
     SendDlgItemMessageA(m_hWnd, OUT_UDA_LIST, LB_RESETCONTENT, 0, 0);
     UpdateButtons();
   }
