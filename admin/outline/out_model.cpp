@@ -245,24 +245,40 @@ void outFreeMember(OutlineMember *m, uint32_t) {
   outFree(m);
 }
 
-// Children before their parent, without recursion: the depth of a tree is not bounded here.
+namespace {
+
+// Last member of the chain from first, with the back links set on the way: the walk below
+// goes backwards and must not depend on every builder having kept them.
+OutlineMember *lastOfChain(OutlineMember *first) {
+  OutlineMember *m = first;
+  for (; m->nextSibling; m = m->nextSibling) m->nextSibling->previousSibling = m;
+  return m;
+}
+
+}  // namespace
+
+// Last member first (children before their parent, later siblings before earlier ones),
+// without recursion: the depth of a tree is not bounded here. The pool hands freed slots
+// back last in, first out, so the next tree read or copied gets them in its own pre-order
+// and walks over it stay sequential in memory.
 void outFreeSiblingChain(OutlineMember *member, uint32_t aliasTableCount) {
   if (!member) return;
-  OutlineMember *top = member->parent;
-  OutlineMember *cur = member;
-  while (cur) {
-    while (cur->firstChild) cur = cur->firstChild;
-    OutlineMember *next = cur->nextSibling;
-    OutlineMember *up = cur->parent;
-    if (next) next->previousSibling = 0;
+  OutlineMember *cur = lastOfChain(member);
+  for (;;) {
+    while (cur->firstChild) {
+      cur->firstChild->previousSibling = 0;
+      cur = lastOfChain(cur->firstChild);
+    }
+    const bool done = cur == member;
+    OutlineMember *previous = cur->previousSibling, *up = cur->parent;
     outFreeMember(cur, aliasTableCount);
-    if (next) {
-      cur = next;
-    } else if (up && up != top) {
+    if (done) return;
+    if (previous) {
+      previous->nextSibling = 0;
+      cur = previous;
+    } else {
       up->firstChild = 0;
       cur = up;
-    } else {
-      cur = 0;
     }
   }
 }

@@ -83,4 +83,52 @@ TEST_F(PoolOn, DoubleFreeStops) {
       "freed twice");
 }
 
+// Three members below each member down to depth levels, linked through the model's own
+// calls; out receives the members in pre-order.
+OutlineMember *buildTree(int levels, std::vector<OutlineMember *> *out, uint32_t generation = 2) {
+  OutlineMember *m = outNewMember(generation);
+  out->push_back(m);
+  OutlineMember *last = 0;
+  for (int i = 0; levels > 1 && i < 3; i++) {
+    OutlineMember *child = buildTree(levels - 1, out, generation + 1);
+    if (last) outInsertAfter(last, child);
+    else outAddFirstChild(m, child);
+    last = child;
+  }
+  return m;
+}
+
+// Freeing a tree hands its slots back so that the next tree made takes them in its own
+// pre-order: reading or copying an outline after closing one keeps its walks sequential.
+TEST_F(PoolOn, FreedTreeSlotsReturnInPreOrder) {
+  std::vector<OutlineMember *> before;
+  OutlineMember *root = buildTree(4, &before);
+  ASSERT_EQ(40u, before.size());
+  outFreeMemberTree(root, 0);
+  std::vector<OutlineMember *> after;
+  for (size_t i = 0; i < before.size(); i++) after.push_back(outNewMember(2));
+  EXPECT_EQ(before, after);
+  for (OutlineMember *m : after) outFreeMember(m, 0);
+}
+
+// Only the forward links need be right, and freeing from a later sibling leaves the
+// earlier ones and their subtrees whole.
+TEST_F(PoolOn, FreeingAChainTailNeedsOnlyForwardLinks) {
+  size_t empty = outPoolBytesInUse();
+  std::vector<OutlineMember *> members;
+  OutlineMember *a = buildTree(3, &members), *b = buildTree(3, &members), *c = buildTree(2, &members);
+  a->nextSibling = b;
+  b->nextSibling = c;
+  for (OutlineMember *m : members) m->previousSibling = 0;
+  size_t whole = outPoolBytesInUse();
+  outFreeSiblingChain(b, 0);
+  size_t perMember = (whole - empty) / members.size();
+  EXPECT_EQ(whole - 17 * perMember, outPoolBytesInUse());  // b's 13 and c's 4
+  a->nextSibling = 0;
+  ASSERT_NE(nullptr, a->firstChild);
+  EXPECT_NE(nullptr, a->firstChild->nextSibling->nextSibling->firstChild);
+  outFreeMemberTree(a, 0);
+  EXPECT_EQ(empty, outPoolBytesInUse());
+}
+
 }  // namespace
