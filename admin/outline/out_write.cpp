@@ -213,17 +213,33 @@ const size_t kDirectMatrixBytes = 1 << 16;
 const size_t kDirectMatrixBytes = (size_t)-1;
 #endif
 
+// An entry of the comment or second-text section, taken while the record walk has its
+// member at hand so that the section needs no second look at the members.
+struct MemberText {
+  const char *text;
+  uint32_t dimension, member, length;
+};
+
+// Counts and next-sibling positions of records already handed to the file, written in
+// place once the member section is complete.
+struct RecordFixup {
+  uint32_t record, children, next;
+};
+
 struct Writer {
   OutlineDocument *doc;
   QORHFILE file;
   std::vector<uint8_t> buffer;  // records not yet handed to the file
   size_t used;
+  uint32_t bufferPos;  // file position of the buffer's first byte
+  std::vector<RecordFixup> fixups;
 };
 
 const size_t kBufferSize = 1 << 20;
 
 int flushBuffer(Writer &w) {
   int sts = outWriteBytes(w.file, w.buffer.data(), (uint32_t)w.used);
+  w.bufferPos += (uint32_t)w.used;
   w.used = 0;
   return sts;
 }
@@ -239,16 +255,16 @@ int writeSetBitRows(Writer &w, const AssociationBitmap *b) {
     putSetBitRows(w.buffer.data(), b, r, n);
     int sts = outWriteBytes(w.file, w.buffer.data(), (uint32_t)(n * rowBytes));
     if (sts) return sts;
+    w.bufferPos += (uint32_t)(n * rowBytes);
   }
   return OUT_OK;
 }
 
-// One record of the size the sizing walk found, into the buffer; the root has none.
-// 9 when a text is too long to be stored or a write fails.
-int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, uint32_t size,
-                         uint32_t children) {
+// One record of the size recordSize found, into the buffer; the root has none. Its count of
+// children and its next sibling's position are left zero for fillInRecord.
+// 9 when a write fails.
+int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, uint32_t size) {
   if (m->generation < 2) return OUT_OK;
-  if (!size) return OUT_ERR_WRITE_DATA;
   OutlineDocument *doc = w.doc;
   if (doc->info && size > doc->info->largestRecord) doc->info->largestRecord = size;
   const AssociationBitmap *matrix = matrixOf(m);
@@ -267,8 +283,8 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, 
   OutPutter out{start};
   out.u32(size);
   out.u16(outMemberRecordKind(m));
-  out.u32(children);
-  out.u32(m->nextSibling ? m->nextSibling->recordPosition : 0);
+  out.u32(0);
+  out.u32(0);
   out.u16(outEncodeMemberFlags1(m));
   out.u16(encodeFlags2(m));
   out.u16(encodeFlags3(m, dim));
@@ -306,7 +322,11 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, 
   size_t head = (size_t)(out.p - start);
   w.used += head;
   int sts = flushBuffer(w);
-  if (!sts) sts = setBits ? writeSetBitRows(w, matrix) : outWriteBytes(w.file, matrix->words, (uint32_t)matrixBytes);
+  if (!sts && setBits) sts = writeSetBitRows(w, matrix);
+  else if (!sts) {
+    sts = outWriteBytes(w.file, matrix->words, (uint32_t)matrixBytes);
+    w.bufferPos += (uint32_t)matrixBytes;
+  }
   if (sts) return sts;
   start = w.buffer.data();
   out.p = start;
@@ -323,58 +343,122 @@ OutlineMember *nextPreOrder(OutlineMember *cur, OutlineMember *top) {
   return cur && cur != top ? cur->nextSibling : 0;
 }
 
-// What one walk over the records learns for the writing walk, so that the writer visits each
-// member twice in all, not once per field it needs: sizes and direct children per record in
-// pre-order, and the members with texts for the comment sections.
-struct RecordPlan {
-  std::vector<uint32_t> sizes, children;
-  std::vector<OutlineMember *> comments, secondTexts;
+// A member on the walk's path: its dimension, where its record starts and how many direct
+// children the walk has met so far.
+struct RecordStep {
+  OutlineMember *member, *dim;
+  uint32_t record, children;
 };
 
-// Pre-order walk from first that keeps each member's dimension and its parent's place in the
-// plan at hand. f(member, dimension, index of the parent's record or -1).
-template <class F>
-void walkRecords(OutlineMember *first, F f) {
-  struct Step {
-    OutlineMember *member, *dim;
-    size_t index;
-  };
-  std::vector<Step> path;
+// Pre-order walk from first that keeps each member's dimension and its parent's step at
+// hand. visit(step) returns false to stop; leave(step) is called once the walk is past the
+// member's subtree, so its count of children is complete.
+template <class Visit, class Leave>
+bool walkRecords(OutlineMember *first, Visit visit, Leave leave) {
+  std::vector<RecordStep> path;
   OutlineMember *top = first ? first->parent : 0;
-  size_t index = 0;
-  for (OutlineMember *m = first; m; m = nextPreOrder(m, top), index++) {
-    while (!path.empty() && path.back().member != m->parent) path.pop_back();
+  for (OutlineMember *m = first; m; m = nextPreOrder(m, top)) {
+    while (!path.empty() && path.back().member != m->parent) {
+      leave(path.back());
+      path.pop_back();
+    }
     OutlineMember *dim = m->generation == 2 ? m : !path.empty() ? path.back().dim : outGetDimension(m);
-    if (!f(m, dim, path.empty() ? (size_t)-1 : path.back().index)) return;
-    path.push_back(Step{m, dim, index});
+    if (!path.empty()) path.back().children++;
+    RecordStep step{m, dim, 0, 0};
+    if (!visit(step)) return false;
+    path.push_back(step);
+  }
+  for (; !path.empty(); path.pop_back()) leave(path.back());
+  return true;
+}
+
+// Size of m's record (0 for the root, which has none); false when a text is too long to store.
+bool sizeRecord(OutlineDocument *doc, OutlineMember *m, const OutlineMember *dim, uint32_t *size) {
+  *size = 0;
+  if (m->generation < 2) return true;
+  char *owned;
+  const char *name = storedName(doc, m, &owned);
+  bool fits = true;
+  *size = recordSize(doc, m, dim, name, &fits);
+  outFree(owned);
+  if (!fits) *size = 0;
+  return fits;
+}
+
+// Positions of the records from first on, as the writer lays them out.
+void planRecords(OutlineDocument *doc, OutlineMember *first, uint32_t *position) {
+  walkRecords(
+      first,
+      [&](RecordStep &step) {
+        uint32_t size;
+        sizeRecord(doc, step.member, step.dim, &size);
+        step.member->recordPosition = *position;
+        *position += size;
+        return true;
+      },
+      [](RecordStep &) {});
+}
+
+// A record's count of children and its next sibling's position, in the buffer while the
+// record is still there, else once the section is complete.
+void fillInRecord(Writer &w, const RecordStep &step, uint32_t next) {
+  if (step.member->generation < 2) return;
+  if (step.record >= w.bufferPos) {
+    OutPutter out{w.buffer.data() + (step.record - w.bufferPos) + 6};
+    out.u32(step.children);
+    out.u32(next);
+  } else {
+    w.fixups.push_back(RecordFixup{step.record, step.children, next});
   }
 }
 
-// Sizes and positions of the records from first on; false when a text is too long to store.
-bool planRecords(OutlineDocument *doc, OutlineMember *first, uint32_t *position, RecordPlan *plan) {
-  bool fits = true;
-  walkRecords(first, [&](OutlineMember *m, OutlineMember *dim, size_t parent) {
-    uint32_t size = 0;
-    if (m->generation >= 2) {
-      char *owned;
-      const char *name = storedName(doc, m, &owned);
-      bool recordFits = true;
-      size = recordSize(doc, m, dim, name, &recordFits);
-      outFree(owned);
-      if (!recordFits) size = 0, fits = false;
-    }
-    m->recordPosition = *position;
-    *position += size;
-    if (plan) {
-      plan->sizes.push_back(size);
-      plan->children.push_back(0);
-      if (parent != (size_t)-1) plan->children[parent]++;
-      if (m->comment) plan->comments.push_back(m);
-      if (m->secondText) plan->secondTexts.push_back(m);
-    }
-    return fits || !plan;
-  });
-  return fits;
+int writeFixups(Writer &w) {
+  for (const RecordFixup &f : w.fixups) {
+    uint8_t bytes[8];
+    OutPutter out{bytes};
+    out.u32(f.children);
+    out.u32(f.next);
+    if (qORLseek(0, w.file, (int32_t)(f.record + 6), 0, 0)) return OUT_ERR_WRITE_DATA;
+    int sts = outWriteBytes(w.file, bytes, sizeof bytes);
+    if (sts) return sts;
+  }
+  if (!w.fixups.empty() && qORLseek(0, w.file, (int32_t)w.bufferPos, 0, 0)) return OUT_ERR_WRITE_DATA;
+  w.fixups.clear();
+  return OUT_OK;
+}
+
+MemberText memberText(const OutlineMember *m, const char *text) {
+  return MemberText{text, m->dimensionNumber, m->memberNumber, 0};
+}
+
+// The member records from first on, each sized and written in one visit, starting at file
+// position *position; the entries of the comment sections are gathered on the way.
+int writeRecords(Writer &w, OutlineMember *first, uint32_t *position, std::vector<MemberText> *comments,
+                 std::vector<MemberText> *secondTexts) {
+  w.buffer.assign(kBufferSize, 0);
+  w.used = 0;
+  w.bufferPos = *position;
+  int sts = OUT_OK;
+  walkRecords(
+      first,
+      [&](RecordStep &step) {
+        OutlineMember *m = step.member;
+        uint32_t size;
+        if (!sizeRecord(w.doc, m, step.dim, &size)) {
+          sts = OUT_ERR_WRITE_DATA;
+          return false;
+        }
+        m->recordPosition = step.record = *position;
+        *position += size;
+        if (m->comment) comments->push_back(memberText(m, m->comment));
+        if (m->secondText) secondTexts->push_back(memberText(m, m->secondText));
+        sts = outWriteMemberRecord(w, m, step.dim, size);
+        return sts == OUT_OK;
+      },
+      [&](RecordStep &step) { fillInRecord(w, step, step.member->nextSibling ? *position : 0); });
+  if (!sts) sts = flushBuffer(w);
+  if (!sts) sts = writeFixups(w);
+  return sts;
 }
 
 int outWriteInfoSection(Writer &w) {
@@ -502,33 +586,28 @@ int outWriteTimeSeries(Writer &w) {
 }
 
 // The section's entries go through the writer's buffer as they are made, after their count.
-int outWriteMemberTexts(Writer &w, const std::vector<OutlineMember *> &members, int which) {
-  uint32_t count = 0;
-  for (OutlineMember *m : members) {
-    const char *text = which ? m->secondText : m->comment;
-    if (!text) continue;
-    if (!outTextFits(text)) return OUT_ERR_WRITE_DATA;
-    count++;
+int outWriteMemberTexts(Writer &w, std::vector<MemberText> &entries) {
+  for (MemberText &e : entries) {
+    size_t n = strlen(e.text) + 1;
+    if (n > 0xFFFF) return OUT_ERR_WRITE_DATA;
+    e.length = (uint32_t)n;
   }
   if (w.buffer.size() < kBufferSize) w.buffer.assign(kBufferSize, 0);
   OutPutter head{w.buffer.data()};
-  head.u32(count);
+  head.u32((uint32_t)entries.size());
   w.used = 4;
-  for (OutlineMember *m : members) {
-    const char *text = which ? m->secondText : m->comment;
-    if (!text) continue;
-    uint32_t n = (uint32_t)strlen(text) + 1;
-    if (w.used + 14 + n > w.buffer.size()) {
+  for (const MemberText &e : entries) {
+    if (w.used + 14 + e.length > w.buffer.size()) {
       int sts = flushBuffer(w);
       if (sts) return sts;
     }
     OutPutter out{w.buffer.data() + w.used};
-    out.u32(n + 14);
-    out.u32(m->dimensionNumber);
-    out.u32(m->memberNumber);
-    out.u16(n);
-    out.bytes(text, n);
-    w.used += 14 + n;
+    out.u32(e.length + 14);
+    out.u32(e.dimension);
+    out.u32(e.member);
+    out.u16(e.length);
+    out.bytes(e.text, e.length);
+    w.used += 14 + e.length;
   }
   return flushBuffer(w);
 }
@@ -569,37 +648,25 @@ int writeBody(Writer &w, OutlineMember *root) {
     return sts;
   if ((sts = outWriteMemberSectionHeader(w, root)) != 0) return sts;
   if (qORLseek(0, w.file, 0, 1, &p)) return OUT_ERR_WRITE_DATA;
-  RecordPlan plan;
-  if (root && root->comment) plan.comments.push_back(root);
-  if (root && root->secondText) plan.secondTexts.push_back(root);
+  std::vector<MemberText> comments, secondTexts;
+  if (root && root->comment) comments.push_back(memberText(root, root->comment));
+  if (root && root->secondText) secondTexts.push_back(memberText(root, root->secondText));
   if (root && root->firstChild) {
-    if (!planRecords(doc, root->firstChild, &p, &plan)) return OUT_ERR_WRITE_DATA;
+    if ((sts = writeRecords(w, root->firstChild, &p, &comments, &secondTexts)) != 0) return sts;
     uint32_t d = 0;
     for (OutlineMember *dim = root->firstChild; dim; dim = dim->nextSibling, d++)
       if (doc->info->dimensionEntries && d < doc->info->dimensionCount)
         doc->info->dimensionEntries[d].recordPosition = dim->recordPosition;
-    w.buffer.assign(kBufferSize, 0);
-    w.used = 0;
-    size_t i = 0;
-    walkRecords(root->firstChild, [&](OutlineMember *m, OutlineMember *dim, size_t) {
-      sts = outWriteMemberRecord(w, m, dim, plan.sizes[i], plan.children[i]);
-      i++;
-      return sts == OUT_OK;
-    });
-    if (!sts) sts = flushBuffer(w);
-    if (sts) return sts;
   }
   if (qOREndOpcode(0, w.file, membersPosition)) return OUT_ERR_WRITE_DATA;
   if ((sts = section(w, OUT_OP_CHANGES, 1, outWriteChangeLog)) != 0) return sts;
   if ((sts = section(w, OUT_OP_TIME_SERIES, 2, outWriteTimeSeries)) != 0) return sts;
-  auto comments = [&](Writer &wr) { return outWriteMemberTexts(wr, plan.comments, 0); };
-  auto seconds = [&](Writer &wr) { return outWriteMemberTexts(wr, plan.secondTexts, 1); };
   uint32_t position;
   if (qORBeginOpcode(0, w.file, OUT_OP_COMMENTS, 2, &position)) return OUT_ERR_WRITE_DATA;
-  if ((sts = comments(w)) != 0) return sts;
+  if ((sts = outWriteMemberTexts(w, comments)) != 0) return sts;
   if (qOREndOpcode(0, w.file, position)) return OUT_ERR_WRITE_DATA;
   if (qORBeginOpcode(0, w.file, OUT_OP_SECOND_TEXTS, 2, &position)) return OUT_ERR_WRITE_DATA;
-  if ((sts = seconds(w)) != 0) return sts;
+  if ((sts = outWriteMemberTexts(w, secondTexts)) != 0) return sts;
   if (qOREndOpcode(0, w.file, position)) return OUT_ERR_WRITE_DATA;
   if (qORWriteOpcode(0, w.file, OUT_OP_END, 2)) return OUT_ERR_WRITE;
   uint32_t end;
@@ -652,7 +719,7 @@ uint32_t outMemberRecordSize(OutlineDocument *doc, OutlineMember *m) {
 }
 
 void outAssignRecordPositions(OutlineDocument *doc, OutlineMember *first, uint32_t *position) {
-  if (first) planRecords(doc, first, position, 0);
+  if (first) planRecords(doc, first, position);
 }
 
 int outWriteOutlineFile(OutlineDocument *doc, OutlineMember *root, const char *path) {
@@ -669,7 +736,7 @@ int outWriteOutlineFile(OutlineDocument *doc, OutlineMember *root, const char *p
     doc->root = savedRoot;
     return sts;
   }
-  Writer w{doc, 0, {}, 0};
+  Writer w{doc, 0, {}, 0, 0, {}};
   sts = qORCreateFile(0, &w.file, path);
   if (!sts) {
     sts = writeBody(w, root);

@@ -787,8 +787,10 @@ TEST(AttrSave, LargeMatrixReadsBackWhole) {
 
 // Writes the prepared document twice: with the matrices as the manager left them (set bits,
 // written a row at a time) and with them turned into words as the test counts them (written
-// from the model as they are); the two files must be the same bytes.
-void expectSetBitsWriteAsWords(OutlineDocument *doc, const char *what) {
+// from the model as they are); the two files must be the same bytes, and those pinned when
+// a size is given.
+void expectSetBitsWriteAsWords(OutlineDocument *doc, const char *what, size_t pinnedSize = 0,
+                               uint64_t pinnedHash = 0) {
   ASSERT_EQ(0, outPrepareAttrSave(doc)) << what;
   outSetAttrSaveHooks(0);
   std::string fromBits = scratchPath("attr_bits.otl"), fromWords = scratchPath("attr_words.otl");
@@ -806,7 +808,12 @@ void expectSetBitsWriteAsWords(OutlineDocument *doc, const char *what) {
   }
   EXPECT_GT(matrices, 0u) << what;
   ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, fromWords.c_str())) << what;
-  EXPECT_TRUE(readFileBytes(fromBits) == readFileBytes(fromWords)) << what;
+  std::vector<uint8_t> bytes = readFileBytes(fromWords);
+  EXPECT_TRUE(readFileBytes(fromBits) == bytes) << what;
+  if (pinnedSize) {
+    EXPECT_EQ(pinnedSize, bytes.size()) << what;
+    EXPECT_EQ(pinnedHash, bytesHash(bytes)) << what;
+  }
   outInstallAttrHooks();
   ASSERT_EQ(0, outFinishAttrSave(doc)) << what;
   remove(fromBits.c_str());
@@ -849,7 +856,8 @@ TEST(AttrSave, MatrixWrittenFromSetBitsHasTheBytesOfItsWords) {
     ref = MemberRef{sizes[(i * 7 + i / 1000) % sizes.size()], 0};
     ASSERT_EQ(0, outSetMemberAttrAssociations(&ref, products[i], doc)) << i;
   }
-  expectSetBitsWriteAsWords(doc, "over 1 MB of matrix");
+  // Pinned to the bytes of a writer that sized every record before writing any.
+  expectSetBitsWriteAsWords(doc, "over 1 MB of matrix", 3323438, 13487885906645750051ull);
   outFreeAttrMgr(doc);
   freeGenerated(doc);
   outSetAttrSaveHooks(0);

@@ -525,12 +525,6 @@ TEST(OutlineFile, FlagWordsFollowTheBitTables) {
 
 namespace {
 
-uint64_t fnv1a(const std::vector<uint8_t> &bytes) {
-  uint64_t h = 14695981039346656037ull;
-  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
-}
-
 // The writer's output pinned to what it wrote before its sections were streamed through its
 // buffer: comments and second texts of several megabytes (several buffers) on an outline
 // built here, the same in every build.
@@ -562,7 +556,27 @@ TEST(OutlineFile, WriterKeepsItsBytesForLongTexts) {
   ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
   std::vector<uint8_t> bytes = readFileBytes(path);
   EXPECT_EQ(4673849u, bytes.size());
-  EXPECT_EQ(436515651318924743ull, fnv1a(bytes));
+  EXPECT_EQ(436515651318924743ull, bytesHash(bytes));
+  freeGenerated(doc);
+  remove(path.c_str());
+}
+
+// The same for a member section of several buffers: records whose subtrees end buffers
+// later (chains 200 generations deep, a parent of thousands of children) and association
+// matrices large enough to go to the file straight from the model.
+TEST(OutlineFile, WriterKeepsItsBytesForLargeMemberSections) {
+  GenOptions opt;
+  opt.seed = 11;
+  opt.members = 40000;
+  opt.aliasTables = 3;
+  opt.wideChildren = 6000;
+  opt.deepMembers = 3000;
+  OutlineDocument *doc = generateOutline(opt);
+  std::string path = scratchPath("large-members.otl");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
+  std::vector<uint8_t> bytes = readFileBytes(path);
+  EXPECT_EQ(3934425u, bytes.size());
+  EXPECT_EQ(5278885911146261508ull, bytesHash(bytes));
   freeGenerated(doc);
   remove(path.c_str());
 }

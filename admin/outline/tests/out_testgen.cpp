@@ -332,6 +332,12 @@ double processCpuSeconds() {
 #endif
 }
 
+uint64_t bytesHash(const std::vector<uint8_t> &bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
 std::vector<uint8_t> readFileBytes(const std::string &path) {
   std::vector<uint8_t> bytes;
   FILE *f = fopen(path.c_str(), "rb");

@@ -32,6 +32,8 @@ void freeGenerated(OutlineDocument *doc);
 // Bytes of a file; empty when it cannot be read.
 std::vector<uint8_t> readFileBytes(const std::string &path);
 bool writeFileBytes(const std::string &path, const std::vector<uint8_t> &bytes);
+// FNV-1a of bytes, to pin a file's content in a test.
+uint64_t bytesHash(const std::vector<uint8_t> &bytes);
 // A path for a scratch file of the test process.
 std::string scratchPath(const std::string &name);
 // CPU time (user and system) the process has used so far, in seconds; benchmarks print it next
