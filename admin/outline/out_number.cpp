@@ -103,7 +103,8 @@ const char *orDefault(const char *text, const char *fallback) { return text ? te
 }  // namespace
 
 OutlineMember *outGetImpliedShareChild(OutlineMember *m) {
-  if (!m || hasFormula(m) || m->shareOption == OUT_SHARE_NEVER || !m->firstChild) return 0;
+  // The formula's text last: numbering asks this of every member, most of them leaves.
+  if (!m || !m->firstChild || m->shareOption == OUT_SHARE_NEVER || hasFormula(m)) return 0;
   OutlineMember *only = m->firstChild;
   if (m->consolidation == OUT_CONS_ADD && !only->nextSibling && only->consolidation != OUT_CONS_IGNORE)
     return only;
