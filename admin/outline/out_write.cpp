@@ -2,6 +2,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "out_bytes.h"
@@ -123,16 +125,6 @@ uint16_t encodeFlags3(const OutlineMember *m, const OutlineMember *dim) {
   return f;
 }
 
-void putNameList(OutPutter &out, const GenLevelName *list) {
-  uint32_t n = 0;
-  for (const GenLevelName *e = list; e; e = e->next) n++;
-  out.u16(n);
-  for (; list; list = list->next) {
-    out.u16(list->number);
-    out.text(list->name);
-  }
-}
-
 // The attribute extension is written in two parts around a matrix's words, so that a large
 // matrix can go to the file from the model without a copy. The head ends with the word count.
 void outWriteAttributeHead(OutPutter &out, OutlineMember *m) {
@@ -217,8 +209,11 @@ const size_t kDirectMatrixBytes = (size_t)-1;
 // member at hand so that the section needs no second look at the members.
 struct MemberText {
   const char *text;
-  uint32_t dimension, member, length;
+  uint32_t dimension, member;
 };
+// In blocks rather than one array, which would touch twice its size in fresh memory while
+// it grows: under Wine each fresh page costs as much as writing several records.
+typedef std::deque<MemberText> MemberTexts;
 
 // Counts and next-sibling positions of records already handed to the file, written in
 // place once the member section is complete.
@@ -260,67 +255,125 @@ int writeSetBitRows(Writer &w, const AssociationBitmap *b) {
   return OUT_OK;
 }
 
-// One record of the size recordSize found, into the buffer; the root has none. Its count of
+// A record goes into the buffer as it is measured, so that each text is looked at once; the
+// buffer grows rather than split a record, which goes to the file whole. A record starts
+// on a new buffer when less than this is left.
+const size_t kRecordRoom = 1 << 16;
+
+struct RecordPutter {
+  Writer &w;
+  OutPutter out;
+  bool fits;
+
+  explicit RecordPutter(Writer &writer) : w(writer), out{writer.buffer.data() + writer.used}, fits(true) {}
+  size_t offset() const { return (size_t)(out.p - w.buffer.data()); }
+  void room(size_t n) {
+    size_t at = offset();
+    if (w.buffer.size() - at >= n) return;
+    w.buffer.resize(std::max(2 * w.buffer.size(), at + n));
+    out.p = w.buffer.data() + at;
+  }
+  void u16(uint32_t v) {
+    room(2);
+    out.u16(v);
+  }
+  void text(const char *s) {
+    size_t n = s ? strlen(s) + 1 : 0;
+    if (n > 0xFFFF) fits = false;
+    room(2 + n);
+    out.u16((uint32_t)n);
+    out.bytes(s, n);
+  }
+  void nameList(const GenLevelName *list) {
+    uint32_t n = 0;
+    for (const GenLevelName *e = list; e; e = e->next) n++;
+    u16(n);
+    for (; list; list = list->next) {
+      u16(list->number);
+      text(list->name);
+    }
+  }
+};
+
+// Bytes of the attribute extension before and after a matrix's words.
+size_t attributeHeadSize(const OutlineMember *m, uint16_t mask) {
+  return 4 + ((mask & 1) ? 3 + 6 * (size_t)associationsToWrite(m) : 0) + ((mask & 2) ? 5 : 0);
+}
+
+size_t attributeTailSize(const OutlineMember *m, uint16_t mask) {
+  if (!mask) return 0;
+  return ((mask & 4) ? valueSize(valueOf(m)) : 0) + ((mask & 8) ? 3 : 0) + 1;
+}
+
+// One record into the buffer; the root has none. *size receives its size. Its count of
 // children and its next sibling's position are left zero for fillInRecord.
-// 9 when a write fails.
-int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, uint32_t size) {
+// 9 when a text is too long to be stored or a write fails.
+int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, uint32_t *size) {
+  *size = 0;
   if (m->generation < 2) return OUT_OK;
+  if (w.buffer.size() - w.used < kRecordRoom) {
+    int sts = flushBuffer(w);
+    if (sts) return sts;
+  }
   OutlineDocument *doc = w.doc;
-  if (doc->info && size > doc->info->largestRecord) doc->info->largestRecord = size;
+  const size_t start = w.used;
+  RecordPutter r(w);
+  r.room(OUT_RECORD_FIXED_SIZE);
+  r.out.u32(0);  // the size, once known
+  r.out.u16(outMemberRecordKind(m));
+  r.out.u32(0);
+  r.out.u32(0);
+  r.out.u16(outEncodeMemberFlags1(m));
+  r.out.u16(encodeFlags2(m));
+  r.out.u16(encodeFlags3(m, dim));
+  char *owned;
+  r.text(storedName(doc, m, &owned));
+  outFree(owned);
+  if (writesCurrencyName(m, dim)) r.text(m->currencyName);
+  r.text(m->formula);
+  r.text(m->formulaText2);
+  uint32_t udas = 0;
+  for (NameEntry *e = m->udaList; e; e = e->next) udas++;
+  if (udas > 0xFFFF) r.fits = false;
+  r.u16(udas);
+  for (NameEntry *e = m->udaList; e; e = e->next) r.text(e->name);
+  if (isDimension(m)) {
+    r.nameList(m->levelNames);
+    r.nameList(m->generationNames);
+  }
+  for (uint32_t t = 0; t < doc->aliasTables.count; t++) {
+    const OutlineAliasSlot &slot = m->aliases[t];
+    r.text(slot.alias);
+    uint32_t n = 0;
+    for (CombinationAlias *c = slot.combinations; c; c = c->next) n++;
+    r.u16(n);
+    for (CombinationAlias *c = slot.combinations; c; c = c->next) {
+      r.text(c->alias);
+      r.text(c->memberCombination);
+    }
+  }
+  const uint16_t mask = outAttributeTagMask(m);
+  const size_t head = attributeHeadSize(m, mask), tail = attributeTailSize(m, mask);
   const AssociationBitmap *matrix = matrixOf(m);
   const bool setBits = heldAsSetBits(matrix);
   const size_t matrixBytes = matrix && (matrix->words || setBits) ? 4 * (size_t)matrix->wordCount : 0;
   const bool direct = matrixBytes >= kDirectMatrixBytes;
-  const uint32_t buffered = direct ? size - (uint32_t)matrixBytes : size;
-  if (w.used + buffered > w.buffer.size()) {
-    int sts = flushBuffer(w);
-    if (sts) return sts;
-    if (buffered > w.buffer.size()) w.buffer.resize(buffered);
-  }
-  char *owned;
-  const char *name = storedName(doc, m, &owned);
-  uint8_t *start = w.buffer.data() + w.used;
-  OutPutter out{start};
-  out.u32(size);
-  out.u16(outMemberRecordKind(m));
-  out.u32(0);
-  out.u32(0);
-  out.u16(outEncodeMemberFlags1(m));
-  out.u16(encodeFlags2(m));
-  out.u16(encodeFlags3(m, dim));
-  out.text(name);
-  outFree(owned);
-  if (writesCurrencyName(m, dim)) out.text(m->currencyName);
-  out.text(m->formula);
-  out.text(m->formulaText2);
-  uint32_t udas = 0;
-  for (NameEntry *e = m->udaList; e; e = e->next) udas++;
-  out.u16(udas);
-  for (NameEntry *e = m->udaList; e; e = e->next) out.text(e->name);
-  if (isDimension(m)) {
-    putNameList(out, m->levelNames);
-    putNameList(out, m->generationNames);
-  }
-  for (uint32_t t = 0; t < doc->aliasTables.count; t++) {
-    const OutlineAliasSlot &slot = m->aliases[t];
-    out.text(slot.alias);
-    uint32_t n = 0;
-    for (CombinationAlias *c = slot.combinations; c; c = c->next) n++;
-    out.u16(n);
-    for (CombinationAlias *c = slot.combinations; c; c = c->next) {
-      out.text(c->alias);
-      out.text(c->memberCombination);
-    }
-  }
+  if (!r.fits) return OUT_ERR_WRITE_DATA;
   if (!direct) {
-    outWriteAttributeExtension(out, m);
-    if ((uint32_t)(out.p - start) != size) return OUT_ERR_WRITE_DATA;
-    w.used += size;
-    return OUT_OK;
+    r.room(head + matrixBytes + tail);
+    outWriteAttributeExtension(r.out, m);
+    w.used = r.offset();
+  } else {
+    r.room(head);
+    outWriteAttributeHead(r.out, m);
+    w.used = r.offset();
   }
-  outWriteAttributeHead(out, m);
-  size_t head = (size_t)(out.p - start);
-  w.used += head;
+  const size_t total = w.used - start + (direct ? matrixBytes + tail : 0);
+  if (total > 0xFFFFFFFFu) return OUT_ERR_WRITE_DATA;
+  *size = (uint32_t)total;
+  OutPutter{w.buffer.data() + start}.u32(*size);
+  if (doc->info && *size > doc->info->largestRecord) doc->info->largestRecord = *size;
+  if (!direct) return OUT_OK;
   int sts = flushBuffer(w);
   if (!sts && setBits) sts = writeSetBitRows(w, matrix);
   else if (!sts) {
@@ -328,12 +381,10 @@ int outWriteMemberRecord(Writer &w, OutlineMember *m, const OutlineMember *dim, 
     w.bufferPos += (uint32_t)matrixBytes;
   }
   if (sts) return sts;
-  start = w.buffer.data();
-  out.p = start;
+  OutPutter out{w.buffer.data()};
   outWriteAttributeTail(out, m);
-  if (head + matrixBytes + (size_t)(out.p - start) != size) return OUT_ERR_WRITE_DATA;
-  w.used = (size_t)(out.p - start);
-  return OUT_OK;
+  w.used = (size_t)(out.p - w.buffer.data());
+  return w.used == tail ? OUT_OK : OUT_ERR_WRITE_DATA;
 }
 
 // Next member in pre-order below (and excluding the siblings of) top's level.
@@ -428,13 +479,13 @@ int writeFixups(Writer &w) {
 }
 
 MemberText memberText(const OutlineMember *m, const char *text) {
-  return MemberText{text, m->dimensionNumber, m->memberNumber, 0};
+  return MemberText{text, m->dimensionNumber, m->memberNumber};
 }
 
-// The member records from first on, each sized and written in one visit, starting at file
+// The member records from first on, each measured as it is written, starting at file
 // position *position; the entries of the comment sections are gathered on the way.
-int writeRecords(Writer &w, OutlineMember *first, uint32_t *position, std::vector<MemberText> *comments,
-                 std::vector<MemberText> *secondTexts) {
+int writeRecords(Writer &w, OutlineMember *first, uint32_t *position, MemberTexts *comments,
+                 MemberTexts *secondTexts) {
   w.buffer.assign(kBufferSize, 0);
   w.used = 0;
   w.bufferPos = *position;
@@ -444,15 +495,11 @@ int writeRecords(Writer &w, OutlineMember *first, uint32_t *position, std::vecto
       [&](RecordStep &step) {
         OutlineMember *m = step.member;
         uint32_t size;
-        if (!sizeRecord(w.doc, m, step.dim, &size)) {
-          sts = OUT_ERR_WRITE_DATA;
-          return false;
-        }
+        sts = outWriteMemberRecord(w, m, step.dim, &size);
         m->recordPosition = step.record = *position;
         *position += size;
         if (m->comment) comments->push_back(memberText(m, m->comment));
         if (m->secondText) secondTexts->push_back(memberText(m, m->secondText));
-        sts = outWriteMemberRecord(w, m, step.dim, size);
         return sts == OUT_OK;
       },
       [&](RecordStep &step) { fillInRecord(w, step, step.member->nextSibling ? *position : 0); });
@@ -586,28 +633,25 @@ int outWriteTimeSeries(Writer &w) {
 }
 
 // The section's entries go through the writer's buffer as they are made, after their count.
-int outWriteMemberTexts(Writer &w, std::vector<MemberText> &entries) {
-  for (MemberText &e : entries) {
-    size_t n = strlen(e.text) + 1;
-    if (n > 0xFFFF) return OUT_ERR_WRITE_DATA;
-    e.length = (uint32_t)n;
-  }
+int outWriteMemberTexts(Writer &w, const MemberTexts &entries) {
   if (w.buffer.size() < kBufferSize) w.buffer.assign(kBufferSize, 0);
   OutPutter head{w.buffer.data()};
   head.u32((uint32_t)entries.size());
   w.used = 4;
   for (const MemberText &e : entries) {
-    if (w.used + 14 + e.length > w.buffer.size()) {
+    size_t n = strlen(e.text) + 1;
+    if (n > 0xFFFF) return OUT_ERR_WRITE_DATA;
+    if (w.used + 14 + n > w.buffer.size()) {
       int sts = flushBuffer(w);
       if (sts) return sts;
     }
     OutPutter out{w.buffer.data() + w.used};
-    out.u32(e.length + 14);
+    out.u32((uint32_t)n + 14);
     out.u32(e.dimension);
     out.u32(e.member);
-    out.u16(e.length);
-    out.bytes(e.text, e.length);
-    w.used += 14 + e.length;
+    out.u16((uint32_t)n);
+    out.bytes(e.text, n);
+    w.used += 14 + n;
   }
   return flushBuffer(w);
 }
@@ -648,7 +692,7 @@ int writeBody(Writer &w, OutlineMember *root) {
     return sts;
   if ((sts = outWriteMemberSectionHeader(w, root)) != 0) return sts;
   if (qORLseek(0, w.file, 0, 1, &p)) return OUT_ERR_WRITE_DATA;
-  std::vector<MemberText> comments, secondTexts;
+  MemberTexts comments, secondTexts;
   if (root && root->comment) comments.push_back(memberText(root, root->comment));
   if (root && root->secondText) secondTexts.push_back(memberText(root, root->secondText));
   if (root && root->firstChild) {

@@ -577,6 +577,11 @@ TEST(OutlineFile, WriterKeepsItsBytesForLargeMemberSections) {
   std::vector<uint8_t> bytes = readFileBytes(path);
   EXPECT_EQ(3934425u, bytes.size());
   EXPECT_EQ(5278885911146261508ull, bytesHash(bytes));
+  // The writer measures records as it writes them; the sizes it reports must agree.
+  uint32_t mismatches = 0;
+  for (OutlineMember *m = doc->root->firstChild; m; m = outWalkSubtree(m, doc->root))
+    if (outMemberRecordSize(doc, m) != le32(bytes, m->recordPosition)) mismatches++;
+  EXPECT_EQ(0u, mismatches);
   freeGenerated(doc);
   remove(path.c_str());
 }
