@@ -1,5 +1,6 @@
 // Benchmark: read, number and write generated outlines of 10^4, 10^5 and 10^6 members, and
-// read and write the same file's bytes raw for comparison.
+// read and write the same file's bytes raw for comparison. Both writes replace the file in
+// place, so that both pay for letting go of its former content.
 #include <stdio.h>
 #include <string.h>
 
@@ -111,7 +112,7 @@ int main(int argc, char **argv) {
     opt.aliasTables = 2;
     opt.comments = true;
     OutlineDocument *doc = generateOutline(opt);
-    std::string path = "bench-outline.otl", raw = "bench-outline.raw";
+    std::string path = "bench-outline.otl";
     if (outWriteOutlineFile(doc, doc->root, path.c_str()) != 0) return 1;
     freeGenerated(doc);
 
@@ -130,6 +131,7 @@ int main(int argc, char **argv) {
     cpu = processCpuSeconds();
     t0 = std::chrono::steady_clock::now();
     if (outWriteOutlineFile(back, root, path.c_str()) != 0) return 3;
+    if (getenv("WLOOP")) for (int k = 0; k < atoi(getenv("WLOOP")); k++) outWriteOutlineFile(back, root, path.c_str());
     double writeTime = seconds(t0), writeCpu = processCpuSeconds() - cpu;
 
     cpu = processCpuSeconds();
@@ -138,7 +140,7 @@ int main(int argc, char **argv) {
     double rawRead = seconds(t0), rawReadCpu = processCpuSeconds() - cpu;
     cpu = processCpuSeconds();
     t0 = std::chrono::steady_clock::now();
-    writeFileBytes(raw, data);
+    writeFileBytes(path, data);
     double rawWrite = seconds(t0), rawWriteCpu = processCpuSeconds() - cpu;
 
     cpu = processCpuSeconds();
@@ -156,7 +158,6 @@ int main(int argc, char **argv) {
     fflush(stdout);
     freeGenerated(back);
     remove(path.c_str());
-    remove(raw.c_str());
   }
   return 0;
 }
