@@ -561,10 +561,11 @@ TEST(OutlineFile, WriterKeepsItsBytesForLongTexts) {
   remove(path.c_str());
 }
 
-// The same for a member section of several buffers: records whose subtrees end buffers
-// later (chains 200 generations deep, a parent of thousands of children) and association
-// matrices large enough to go to the file straight from the model.
-TEST(OutlineFile, WriterKeepsItsBytesForLargeMemberSections) {
+// Records of a member section of several buffers: those whose subtrees end buffers later
+// (chains 200 generations deep, a parent of thousands of children) get their counts of
+// children and next siblings' positions wherever their bytes went; sizes agree with
+// outMemberRecordSize and each record starts where the one before it ends.
+TEST(OutlineFile, RecordsSpanningBuffersGetTheirLinksFilledIn) {
   GenOptions opt;
   opt.seed = 11;
   opt.members = 40000;
@@ -572,18 +573,31 @@ TEST(OutlineFile, WriterKeepsItsBytesForLargeMemberSections) {
   opt.wideChildren = 6000;
   opt.deepMembers = 3000;
   OutlineDocument *doc = generateOutline(opt);
-  std::string path = scratchPath("large-members.otl");
+  std::string path = scratchPath("large-members.otl"), again = scratchPath("large-members-again.otl");
   ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
   std::vector<uint8_t> bytes = readFileBytes(path);
-  EXPECT_EQ(3934425u, bytes.size());
-  EXPECT_EQ(5278885911146261508ull, bytesHash(bytes));
-  // The writer measures records as it writes them; the sizes it reports must agree.
-  uint32_t mismatches = 0;
-  for (OutlineMember *m = doc->root->firstChild; m; m = outWalkSubtree(m, doc->root))
-    if (outMemberRecordSize(doc, m) != le32(bytes, m->recordPosition)) mismatches++;
-  EXPECT_EQ(0u, mismatches);
+  ASSERT_GT(bytes.size(), (size_t)(3 << 20));
+  uint32_t badSize = 0, badChildren = 0, badNext = 0, gaps = 0;
+  OutlineMember *previous = 0;
+  for (OutlineMember *m = doc->root->firstChild; m; m = outWalkSubtree(m, doc->root)) {
+    const uint32_t at = m->recordPosition;
+    if (outMemberRecordSize(doc, m) != le32(bytes, at)) badSize++;
+    if (outCountDirectChildren(m) != le32(bytes, at + 6)) badChildren++;
+    if ((m->nextSibling ? m->nextSibling->recordPosition : 0) != le32(bytes, at + 10)) badNext++;
+    if (previous && previous->recordPosition + le32(bytes, previous->recordPosition) != at) gaps++;
+    previous = m;
+  }
+  EXPECT_EQ(0u, badSize);
+  EXPECT_EQ(0u, badChildren);
+  EXPECT_EQ(0u, badNext);
+  EXPECT_EQ(0u, gaps);
+  ReadBack back(path);
+  ASSERT_EQ(0, back.status);
+  ASSERT_EQ(0, outWriteOutlineFile(back.doc, back.doc->root, again.c_str()));
+  EXPECT_TRUE(bytes == readFileBytes(again));
   freeGenerated(doc);
   remove(path.c_str());
+  remove(again.c_str());
 }
 
 }  // namespace
