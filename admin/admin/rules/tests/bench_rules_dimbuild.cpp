@@ -93,6 +93,13 @@ int main() {
   double sharedCopy = secondsSince(start);
   datFreeDimensionList(&shared);
   datCopyDimensionList(&before, s->dimensions);
+  // One of the dialog's lists filled on its own, hidden as a page not shown keeps it.
+  HWND box = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL, 0, 0, 100, 200,
+                             editor, nullptr, g_hInstance, nullptr);
+  start = std::chrono::steady_clock::now();
+  datFillDimensionList(box, s->dimensions, 1, 1);
+  double filled = secondsSince(start);
+  DestroyWindow(box);
   struct {
     HWND editor;
     uintptr_t rest[4];
@@ -112,6 +119,7 @@ int main() {
   std::printf("%-48s %8.3f\n", "a whole deep copy alone", copied);
   std::printf("%-48s %8.3f\n", "freeing a whole copy alone", freed);
   std::printf("%-48s %8.3f\n", "the copy taken at opening alone", sharedCopy);
+  std::printf("%-48s %8.3f\n", "a hidden list of the dimensions filled alone", filled);
   std::printf("%-48s %8.3f\n", "open: copy taken and lists filled", opened);
   std::printf("%-48s %8.3f\n", "cancel: the records put back", cancelled);
   std::printf("%-48s %8.3f  (goal: under 0.2)\n", "open and cancel", opened + cancelled);
