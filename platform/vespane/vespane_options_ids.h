@@ -14,6 +14,7 @@
 #define IDS_DAT_PROP_TAB0          178
 #define IDS_DAT_NO_ATTR_TYPE       195
 #define IDS_DAT_NO_BACKUP          246
+#define IDS_DAT_NO_EDIT_BACKUP     247  /* an entry list shared with the kept records could not be copied */
 /* The attribute types, in the order of the type combo: codes 10, 8, 9, 11. */
 #define IDS_DAT_ATTR_TYPE0         290
 

@@ -1,7 +1,8 @@
 // "DAT_OUTUPDATE": the rules' dimension-build settings on three tab pages: the alias table and
 // two choices, each dimension's build method and settings, and the dimensions of the rules.
-// The dialog edits a whole deep copy taken at opening and keeps the records it started with,
-// which Cancel puts back untouched; without a whole copy the dialog does not open.
+// The dialog edits a copy taken at opening and keeps the records it started with, which Cancel
+// puts back untouched; without a whole copy the dialog does not open. The copy's entry lists are
+// the originals' until an edit first changes them (see datOwnEntries).
 #include <string.h>
 
 #include <string>
@@ -88,14 +89,14 @@ BOOL onInit(HWND dlg, LPARAM param) {
   DatEditorState* s = v->state;
   block->savedCount = s->dimensionCount;
   DatDimension* copy = nullptr;
-  if (!datCopyDimensionList(&copy, s->dimensions)) {
+  if (!datShareDimensionList(&copy, s->dimensions)) {
     // Without a whole copy Cancel could not give the list back.
     datShowMessage(dlg, v->strings, IDS_DAT_NO_BACKUP);
     EndDialog(dlg, 2);
     return TRUE;
   }
-  // The copy is edited: its entries lie in one block per dimension, so Cancel frees it
-  // cheaply, and the records kept are the very ones the editor had.
+  // The copy is edited and the records kept are the very ones the editor had; lists never
+  // edited stay theirs, so Cancel has nothing to copy or free for them.
   block->backup = s->dimensions;
   s->dimensions = copy;
   block->backupTaken = true;

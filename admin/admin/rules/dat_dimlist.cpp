@@ -145,13 +145,15 @@ static int copyEntriesPooled(DatDimension* d, const DatDimension* s) {
   return 1;
 }
 
-DatDimension* datCopyDimension(const DatDimension* s) {
+// The record with its settings and texts, without entry lists; none when a text failed.
+static DatDimension* copyRecord(const DatDimension* s) {
   auto* d = static_cast<DatDimension*>(datAlloc(sizeof(DatDimension)));
   if (!d) return nullptr;
   *d = *s;
   d->name = d->methodText = d->textI = d->textL = d->textT = nullptr;
   d->listU = d->listV = nullptr;
   d->entryPool = nullptr;
+  d->entriesLender = d->entriesBorrower = nullptr;
   d->next = d->tail = nullptr;
   int ok = 1;
   d->name = datCopyText(s->name, &ok);
@@ -159,8 +161,16 @@ DatDimension* datCopyDimension(const DatDimension* s) {
   d->textI = datCopyText(s->textI, &ok);
   d->textL = datCopyText(s->textL, &ok);
   d->textT = datCopyText(s->textT, &ok);
-  if (ok) ok = copyEntriesPooled(d, s);
   if (!ok) {
+    datFreeDimension(d);
+    return nullptr;
+  }
+  return d;
+}
+
+DatDimension* datCopyDimension(const DatDimension* s) {
+  DatDimension* d = copyRecord(s);
+  if (d && !copyEntriesPooled(d, s)) {
     datFreeDimension(d);
     return nullptr;
   }
@@ -177,6 +187,45 @@ int datCopyDimensionList(DatDimension** target, const DatDimension* source) {
     }
     datAppendDimension(target, d);
   }
+  return 1;
+}
+
+// A record whose lists are lent already, or borrowed, is copied whole: one lender, one borrower.
+static DatDimension* shareDimension(DatDimension* s) {
+  if (s->entriesLender || s->entriesBorrower) return datCopyDimension(s);
+  DatDimension* d = copyRecord(s);
+  if (!d) return nullptr;
+  d->listU = s->listU;
+  d->listV = s->listV;
+  d->entriesLender = s;
+  s->entriesBorrower = d;
+  return d;
+}
+
+int datShareDimensionList(DatDimension** target, DatDimension* source) {
+  *target = nullptr;
+  for (; source; source = source->next) {
+    DatDimension* d = shareDimension(source);
+    if (!d) {
+      datFreeDimensionList(target);
+      return 0;
+    }
+    datAppendDimension(target, d);
+  }
+  return 1;
+}
+
+int datOwnEntries(DatDimension* d) {
+  if (d->entriesBorrower) return datOwnEntries(d->entriesBorrower);
+  DatDimension* lender = d->entriesLender;
+  if (!lender) return 1;
+  DatDimension own = {};
+  if (!copyEntriesPooled(&own, d)) return 0;
+  d->listU = own.listU;
+  d->listV = own.listV;
+  d->entryPool = own.entryPool;
+  d->entriesLender = nullptr;
+  lender->entriesBorrower = nullptr;
   return 1;
 }
 

@@ -32,6 +32,13 @@ void datRemoveEntry(DatDimensionEntry** head, DatDimensionEntry* entry);
 DatDimension* datCopyDimension(const DatDimension* source);
 // target becomes a deep copy of source; 1 when whole, 0 when not (target then freed and none).
 int datCopyDimensionList(DatDimension** target, const DatDimension* source);
+// target becomes a copy of source whose records and texts are its own and whose entry lists
+// stay the source's until datOwnEntries; 1 when whole, 0 when not (target then none).
+int datShareDimensionList(DatDimension** target, DatDimension* source);
+// Before a record's lists U or V change: a record sharing its lists with another (either way)
+// takes whole copies of them first. 1 when the record's lists are its own to change; 0 when
+// they could not be copied (nothing changed).
+int datOwnEntries(DatDimension* record);
 // 1 when both lists hold the same records with the same settings, texts and entries.
 int datSameDimensionList(const DatDimension* a, const DatDimension* b);
 

@@ -1,6 +1,7 @@
 // "DAT_DIMATTR_DLG": one dimension's property settings and its two numbered text lists on three
 // tab pages; and "DAT_ATTRDIMDEF_DLG", where attribute dimensions of it are defined. Settings
-// are stored by OK; the lists are edited in place, with whole copies that Cancel puts back.
+// are stored by OK; the lists are edited in place, with whole copies that Cancel puts back, and
+// lists still shared with the settings dialog's kept records become the record's own first.
 #include <stdio.h>
 #include <string.h>
 
@@ -121,10 +122,29 @@ bool readEntry(HWND dlg, uint32_t* number, std::string* text) {
   return true;
 }
 
-bool addEntry(HWND dlg, DatDimensionEntry** head, DatDimensionEntry* replaced) {
+// Before the lists change: lists the record still shares with the records the settings dialog
+// keeps become its own, and the list box shows the new entries; refused with its message when
+// they cannot be copied whole.
+bool ownLists(HWND dlg) {
+  DatDimension* d = paramsOf(dlg)->record;
+  if (!d->entriesLender && !d->entriesBorrower) return true;
+  if (!datOwnEntries(d)) {
+    datShowMessage(dlg, viewOf(dlg)->strings, IDS_DAT_NO_EDIT_BACKUP);
+    return false;
+  }
+  LRESULT at = SendDlgItemMessageA(dlg, IDC_DATPROP_ENTRIES, LB_GETCURSEL, 0, 0);
+  fillEntries(dlg, *shownList(dlg));
+  if (at != LB_ERR) SendDlgItemMessageA(dlg, IDC_DATPROP_ENTRIES, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  return true;
+}
+
+// Adds the edits' entry, or puts it in place of the selected one.
+bool addEntry(HWND dlg, DatDimensionEntry** head, bool replace) {
   uint32_t number = 0;
   std::string text;
-  if (!readEntry(dlg, &number, &text)) return false;
+  if (!readEntry(dlg, &number, &text) || !ownLists(dlg)) return false;
+  DatDimensionEntry* replaced = replace ? selectedEntry(dlg) : nullptr;
+  if (replace && !replaced) return false;
   DatEntryResult r = replaced ? datChangeEntry(head, replaced, number, text.c_str())
                               : datAddEntry(head, number, text.c_str());
   if (r == DAT_ENTRY_EXISTS) datShowMessage(dlg, viewOf(dlg)->strings, IDS_DAT_ENTRY_EXISTS);
@@ -133,7 +153,7 @@ bool addEntry(HWND dlg, DatDimensionEntry** head, DatDimensionEntry* replaced) {
 
 void onAddEntry(HWND dlg) {
   DatDimensionEntry** head = shownList(dlg);
-  if (!addEntry(dlg, head, nullptr)) return;
+  if (!addEntry(dlg, head, false)) return;
   fillEntries(dlg, *head);
   SetDlgItemTextA(dlg, IDC_DATPROP_TEXT, "");
   SetDlgItemTextA(dlg, IDC_DATPROP_NUMBER, "");
@@ -141,10 +161,9 @@ void onAddEntry(HWND dlg) {
 
 void onChangeEntry(HWND dlg) {
   DatDimensionEntry** head = shownList(dlg);
-  DatDimensionEntry* e = selectedEntry(dlg);
-  if (!e) return;
+  if (!selectedEntry(dlg)) return;
   LRESULT at = SendDlgItemMessageA(dlg, IDC_DATPROP_ENTRIES, LB_GETCURSEL, 0, 0);
-  bool changed = addEntry(dlg, head, e);
+  bool changed = addEntry(dlg, head, true);
   fillEntries(dlg, *head);
   if (changed) {
     SetDlgItemTextA(dlg, IDC_DATPROP_TEXT, "");
@@ -157,8 +176,8 @@ void onChangeEntry(HWND dlg) {
 
 void onDeleteEntry(HWND dlg) {
   DatDimensionEntry** head = shownList(dlg);
+  if (!selectedEntry(dlg) || !ownLists(dlg)) return;
   DatDimensionEntry* e = selectedEntry(dlg);
-  if (!e) return;
   LRESULT at = SendDlgItemMessageA(dlg, IDC_DATPROP_ENTRIES, LB_GETCURSEL, 0, 0);
   datRemoveEntry(head, e);
   fillEntries(dlg, *head);
@@ -276,7 +295,12 @@ void onOk(HWND dlg) {
 
 void onCancel(HWND dlg) {
   DatDimPropParams* p = paramsOf(dlg);
-  if (p && p->record && p->backupTaken) {
+  if (p && p->record && p->backupTaken && (p->record->entriesLender || p->record->entriesBorrower)) {
+    // Still shared: never edited, so the lists are the ones the dialog opened with.
+    p->backupTaken = 0;
+    datFreeEntryList(&p->backupU);
+    datFreeEntryList(&p->backupV);
+  } else if (p && p->record && p->backupTaken) {
     p->backupTaken = 0;
     datFreeEntryList(&p->record->listU);
     datFreeEntryList(&p->record->listV);

@@ -22,12 +22,23 @@ struct BoxMessages {
 const BoxMessages kListBox = {LB_RESETCONTENT, LB_ADDSTRING, LB_SETITEMDATA, LB_SETCURSEL};
 const BoxMessages kComboBox = {CB_RESETCONTENT, CB_ADDSTRING, CB_SETITEMDATA, CB_SETCURSEL};
 
-// Adds the chosen names with their item data; the widest name sets a list box's extent, which
-// only a list box with a horizontal scroll bar uses (its style bit comes and goes with the bar).
+// Adds the chosen names with their item data into storage sized for them; the widest name sets
+// a list box's extent, which only a list box with a horizontal scroll bar uses (its style bit
+// comes and goes with the bar).
 void fill(HWND box, const DatDimension* dims, bool isListBox, bool reset, DatDimensionKind kind,
           uint32_t mode, LPARAM fixedData) {
   const BoxMessages& m = isListBox ? kListBox : kComboBox;
+  size_t count = 0, bytes = 0;
+  for (const DatDimension* d = dims; d; d = d->next)
+    if (d->name && datDimensionChosen(d, kind, mode)) {
+      ++count;
+      bytes += strlen(d->name) + 1;
+    }
+  // Redraw off: without it each item added updates the scroll bars.
+  const bool hidden = (GetWindowLongPtrA(box, GWL_STYLE) & WS_VISIBLE) == 0;
+  SendMessageA(box, WM_SETREDRAW, FALSE, 0);
   if (reset) SendMessageA(box, m.reset, 0, 0);
+  SendMessageA(box, isListBox ? LB_INITSTORAGE : CB_INITSTORAGE, static_cast<WPARAM>(count), static_cast<LPARAM>(bytes));
   HDC dc = nullptr;
   HGDIOBJ oldFont = nullptr;
   bool measure = isListBox;
@@ -53,6 +64,11 @@ void fill(HWND box, const DatDimension* dims, bool isListBox, bool reset, DatDim
     ReleaseDC(box, dc);
     SendMessageA(box, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
   }
+  SendMessageA(box, WM_SETREDRAW, TRUE, 0);
+  // Where the default procedure sees redraw on it marks the box visible: a page not shown
+  // keeps its box hidden.
+  if (hidden) SetWindowLongPtrA(box, GWL_STYLE, GetWindowLongPtrA(box, GWL_STYLE) & ~WS_VISIBLE);
+  InvalidateRect(box, nullptr, TRUE);
 }
 
 }  // namespace

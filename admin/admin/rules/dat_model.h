@@ -98,6 +98,10 @@ struct DatDimension {
   uint32_t definedInRules;
   uint32_t settingW;
   void* entryPool;  // one block holding the entries of lists U and V copied whole, or none
+  // A copy not yet edited uses its source's lists U and V (entriesLender); freeing either of
+  // the two leaves the lists with the other.
+  DatDimension* entriesLender;
+  DatDimension* entriesBorrower;
   DatDimension* next;
   DatDimension* tail;  // first record of a list only: the last record
 };

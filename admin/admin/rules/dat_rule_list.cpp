@@ -152,6 +152,16 @@ void datFreeEntryList(DatDimensionEntry** head) {
 
 void datFreeDimension(DatDimension* d) {
   if (!d) return;
+  if (DatDimension* lender = d->entriesLender) {
+    lender->entriesBorrower = nullptr;
+    d->listU = d->listV = nullptr;
+  } else if (DatDimension* borrower = d->entriesBorrower) {
+    // The copy that uses the lists keeps them, block and all.
+    borrower->entriesLender = nullptr;
+    borrower->entryPool = d->entryPool;
+    d->entryPool = nullptr;
+    d->listU = d->listV = nullptr;
+  }
   datFree(d->name);
   datFree(d->methodText);
   datFree(d->textI);

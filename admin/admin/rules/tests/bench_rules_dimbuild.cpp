@@ -1,6 +1,7 @@
 // Opening and cancelling the dimension-build settings ("DAT_OUTUPDATE") over 1,000 dimensions
-// of 1,000 entries each in the editor window under Wine: the whole deep copy taken at opening,
-// the lists filled, and the copy put back by Cancel. Goal: under 0.2 s.
+// of 1,000 entries each in the editor window under Wine: the copy taken at opening (records and
+// texts; entry lists are copied at their first edit), the lists filled, and Cancel putting the
+// records back. Goal: under 0.2 s.
 #include <windows.h>
 
 #include <chrono>
@@ -86,7 +87,19 @@ int main() {
   start = std::chrono::steady_clock::now();
   datFreeDimensionList(&before);
   double freed = secondsSince(start);
+  start = std::chrono::steady_clock::now();
+  DatDimension* shared = nullptr;
+  datShareDimensionList(&shared, s->dimensions);
+  double sharedCopy = secondsSince(start);
+  datFreeDimensionList(&shared);
   datCopyDimensionList(&before, s->dimensions);
+  // One of the dialog's lists filled on its own, hidden as a page not shown keeps it.
+  HWND box = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL, 0, 0, 100, 200,
+                             editor, nullptr, g_hInstance, nullptr);
+  start = std::chrono::steady_clock::now();
+  datFillDimensionList(box, s->dimensions, 1, 1);
+  double filled = secondsSince(start);
+  DestroyWindow(box);
   struct {
     HWND editor;
     uintptr_t rest[4];
@@ -103,10 +116,12 @@ int main() {
   double cancelled = secondsSince(start);
   cpu = cpuSeconds() - cpu;
   std::printf("%-48s %8s\n", "dimension-build settings (1,000 x 1,000)", "seconds");
-  std::printf("%-48s %8.3f\n", "the deep copy alone", copied);
-  std::printf("%-48s %8.3f\n", "freeing a copy alone", freed);
-  std::printf("%-48s %8.3f\n", "open: deep copy and lists filled", opened);
-  std::printf("%-48s %8.3f\n", "cancel: the copy put back", cancelled);
+  std::printf("%-48s %8.3f\n", "a whole deep copy alone", copied);
+  std::printf("%-48s %8.3f\n", "freeing a whole copy alone", freed);
+  std::printf("%-48s %8.3f\n", "the copy taken at opening alone", sharedCopy);
+  std::printf("%-48s %8.3f\n", "a hidden list of the dimensions filled alone", filled);
+  std::printf("%-48s %8.3f\n", "open: copy taken and lists filled", opened);
+  std::printf("%-48s %8.3f\n", "cancel: the records put back", cancelled);
   std::printf("%-48s %8.3f  (goal: under 0.2)\n", "open and cancel", opened + cancelled);
   std::printf("%-48s %8.3f\n", "  their CPU time (user and kernel)", cpu);
   std::printf("dialog %s, list restored %s\n", dlg ? "opened" : "failed",

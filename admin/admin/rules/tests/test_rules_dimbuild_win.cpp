@@ -210,7 +210,7 @@ TEST_F(DimBuild, BackupsThatCannotBeTakenWholeKeepTheDialogsClosed) {
     ASSERT_NE(dlg, nullptr);
     const std::vector<std::string> seen = boxes(watch);
     if (seen.empty()) {
-      // The copy is whole: records, texts and an entry block per dimension.
+      // The copy is whole: records and texts (entry lists are copied at their first edit).
       EXPECT_GT(fail, 4u);
       SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
       EXPECT_EQ(datSameDimensionList(before, state()->dimensions), 1);
@@ -324,6 +324,113 @@ TEST_F(DimProperties, EntryListsEditInNumberOrderAndCancelGivesThemBack) {
   EXPECT_EQ(extra->settingW, 0u);
   datFreeEntryList(&u);
   datFreeEntryList(&v);
+}
+
+// The build settings copy a dimension's lists only when its properties first change them: OK
+// keeps exactly the edited lists and the editor's own for the others, Cancel gives everything
+// back, also when the lists are edited after another outline was associated.
+TEST_F(DimProperties, ListsEditedFromTheBuildSettingsAreCopiedWhenFirstChanged) {
+  struct Row {
+    bool associate, ok;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Row& r : cases) {
+    SCOPED_TRACE(std::string(r.associate ? "after another outline, " : "") + (r.ok ? "OK" : "Cancel"));
+    ASSERT_NE(openEditor(), nullptr);
+    seed();
+    DatDimension* spare = datNewDimension("Spare");
+    spare->definedInRules = 1;
+    datAddEntry(&spare->listU, 6, "six");
+    datAppendDimension(&state()->dimensions, spare);
+    const DatDimensionEntry* spareList = spare->listU;
+    DatDimension* expected = nullptr;
+    ASSERT_EQ(datCopyDimensionList(&expected, state()->dimensions), 1);
+    state()->dimBuildPage = 2;
+    HWND dlg = open();
+    ASSERT_NE(dlg, nullptr);
+    if (r.associate) {
+      g_outlineToPick = "Other";
+      press(dlg, IDC_DATBLD_ASSOC2);
+      datSyncDimensions(&expected, state());
+      EXPECT_EQ(names(), "Extra,Spare,Year,Scenario");
+    }
+    click(dlg, IDC_DATBLD_RULESONLY);
+    ASSERT_TRUE(choose(dlg, IDC_DATBLD_DIMLIST, "Extra", false));
+    g_propertiesScript = [&](HWND prop) {
+      prop_ = prop;
+      page(prop, IDC_DATPROP_TABFRAME, 2);
+      EXPECT_EQ(entry(IDC_DATPROP_ADD, "4", "four"), std::vector<std::string>{});
+      EXPECT_EQ(rows(), (std::vector<std::string>{"three\t3", "four\t4"}));
+      press(prop, IDOK);
+    };
+    press(dlg, IDC_DATBLD_PROPERTIES);
+    press(dlg, r.ok ? IDOK : IDCANCEL);
+    if (r.ok) {
+      DatDimension* extra = datFindDimension(expected, "Extra", 0);
+      datAddEntry(&extra->listU, 4, "four");
+      extra->settingW = 1;
+      extra->settingQ = kDatSettingNone;  // no radio stands for its 0: the first, none, is stored
+    }
+    EXPECT_EQ(datSameDimensionList(expected, state()->dimensions), 1) << names();
+    // A list never edited is the very one the editor had, whichever button closed.
+    ASSERT_NE(datFind("Spare"), nullptr);
+    EXPECT_EQ(datFind("Spare")->listU, spareList);
+    datFreeDimensionList(&expected);
+    DestroyWindow(dlg);
+    SetWindowLongPtrA(editor_, ADM_WL_FLAGS, 0);
+    state()->modified = 0;
+    SendMessageA(editor_, WM_CLOSE, 0, 0);
+    settle();
+    editor_ = nullptr;
+  }
+}
+
+// The first change of a list copies it: when that copy cannot be made the change is refused
+// with its message, the list stays as it was and the dialogs stay open.
+TEST_F(DimProperties, AListThatCannotBeCopiedAtItsFirstChangeStaysAsItWas) {
+  ASSERT_NE(openEditor(), nullptr);
+  seed();
+  DatDimension* before = nullptr;
+  ASSERT_EQ(datCopyDimensionList(&before, state()->dimensions), 1);
+  state()->dimBuildPage = 2;
+  HWND dlg = open();
+  ASSERT_NE(dlg, nullptr);
+  click(dlg, IDC_DATBLD_RULESONLY);
+  ASSERT_TRUE(choose(dlg, IDC_DATBLD_DIMLIST, "Extra", false));
+  g_propertiesScript = [&](HWND prop) {
+    prop_ = prop;
+    page(prop, IDC_DATPROP_TABFRAME, 2);
+    struct Step {
+      const char* what;
+      int button;
+      const char *number, *value;
+    } steps[] = {{"add", IDC_DATPROP_ADD, "5", "five"},
+                 {"change", IDC_DATPROP_CHANGE, "3", "drei"},
+                 {"delete", IDC_DATPROP_DELETE, "", ""}};
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      selectRow(prop, IDC_DATPROP_ENTRIES, 0);
+      datTestFailAllocation(1);
+      std::vector<std::string> seen = entry(s.button, s.number, s.value);
+      datTestFailAllocation(0);
+      EXPECT_EQ(seen, std::vector<std::string>{vespane(IDS_DAT_NO_EDIT_BACKUP)});
+      EXPECT_EQ(rows(), std::vector<std::string>{"three\t3"});
+      EXPECT_TRUE(IsWindowVisible(prop));
+    }
+    // Without the failure the same changes go through.
+    EXPECT_EQ(entry(IDC_DATPROP_ADD, "5", "five"), std::vector<std::string>{});
+    selectRow(prop, IDC_DATPROP_ENTRIES, 0);
+    press(prop, IDC_DATPROP_DELETE);
+    EXPECT_EQ(rows(), std::vector<std::string>{"five\t5"});
+    press(prop, IDOK);
+  };
+  press(dlg, IDC_DATBLD_PROPERTIES);
+  EXPECT_TRUE(IsWindowVisible(dlg));
+  DatDimension* extra = datFind("Extra");
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(extra->listU ? std::string(extra->listU->text) : "", "five");
+  press(dlg, IDCANCEL);
+  EXPECT_EQ(datSameDimensionList(before, state()->dimensions), 1) << names();
+  datFreeDimensionList(&before);
 }
 
 TEST_F(DimProperties, AttributeDimensionsAreDefinedAndShowTheFirstRadioOfTheirSettings) {

@@ -274,6 +274,112 @@ TEST(RulesOptions, CopiedEntryListsAreEditedAndFreedLikeOthers) {
   datFreeDimensionList(&source);
 }
 
+// The copy the build settings edit: its own records and texts, the source's entry lists until
+// an edit first changes them.
+TEST(RulesOptions, SharedCopyUsesTheSourceListsUntilAnEditTakesItsOwn) {
+  DatDimension* source = fullList();
+  const std::string listU = entries(source->listU);
+  DatDimension* copy = nullptr;
+  ASSERT_EQ(datShareDimensionList(&copy, source), 1);
+  EXPECT_EQ(datSameDimensionList(source, copy), 1);
+  EXPECT_NE(copy->name, source->name);
+  EXPECT_NE(copy->textT, source->textT);
+  EXPECT_EQ(copy->listU, source->listU);
+  EXPECT_EQ(copy->next->listV, source->next->listV);
+  // A second copy of records lent already copies their lists whole.
+  DatDimension* second = nullptr;
+  ASSERT_EQ(datShareDimensionList(&second, source), 1);
+  EXPECT_NE(second->listU, source->listU);
+  EXPECT_EQ(datSameDimensionList(second, source), 1);
+  datFreeDimensionList(&second);
+  // The first edit of the copy: its lists become its own, the source's stay as they were.
+  ASSERT_EQ(datOwnEntries(copy), 1);
+  EXPECT_NE(copy->listU, source->listU);
+  EXPECT_EQ(entries(copy->listU), listU);
+  datAddEntry(&copy->listU, 2, "u2");
+  datChangeEntry(&copy->listU, copy->listU, 3, "u3");
+  datRemoveEntry(&copy->listV, copy->listV);
+  EXPECT_EQ(entries(copy->listU), "2 u2,3 u3,4 u4");
+  EXPECT_EQ(entries(source->listU), listU);
+  EXPECT_EQ(entries(source->listV), "7 v7");
+  EXPECT_EQ(datOwnEntries(copy), 1);
+  // Editing a source that still lends: the copy takes its own lists first.
+  DatDimension* market = copy->next;
+  ASSERT_EQ(market->listU, source->next->listU);
+  ASSERT_EQ(datOwnEntries(source->next), 1);
+  EXPECT_NE(market->listU, source->next->listU);
+  datAddEntry(&source->next->listU, 9, "u9");
+  EXPECT_EQ(entries(market->listU), listU);
+  datFreeDimensionList(&copy);
+  datFreeDimensionList(&source);
+}
+
+TEST(RulesOptions, SharedCopyAndItsFirstEditAreWholeOrNothing) {
+  DatDimension* source = fullList();
+  DatDimension* copy = nullptr;
+  for (uint32_t fail = 1;; ++fail) {
+    datTestFailAllocation(fail);
+    int whole = datShareDimensionList(&copy, source);
+    datTestFailAllocation(0);
+    if (whole) {
+      // Records and texts only, six allocations each: no entry is copied.
+      EXPECT_EQ(fail, 13u);
+      break;
+    }
+    EXPECT_EQ(copy, nullptr) << fail;
+    // A copy given up lends nothing: the next one may use the lists again.
+    EXPECT_EQ(source->entriesBorrower, nullptr) << fail;
+    EXPECT_EQ(source->next->entriesBorrower, nullptr) << fail;
+  }
+  // The first edit's copy fails: the record still uses the source's lists, nothing is lost.
+  datTestFailAllocation(1);
+  EXPECT_EQ(datOwnEntries(copy), 0);
+  datTestFailAllocation(0);
+  EXPECT_EQ(copy->listU, source->listU);
+  EXPECT_EQ(copy->entriesLender, source);
+  EXPECT_EQ(datSameDimensionList(source, copy), 1);
+  ASSERT_EQ(datOwnEntries(copy), 1);
+  EXPECT_EQ(datSameDimensionList(source, copy), 1);
+  datFreeDimensionList(&copy);
+  datFreeDimensionList(&source);
+}
+
+// Whichever of a copy's record and its source's goes first, the one left keeps whole lists (the
+// sanitizers see a list freed twice, read after its free or never freed).
+TEST(RulesOptions, SharedListsStayWithTheRecordLeft) {
+  DatEditorState* s = datNewEditorState(testContext());
+  const DatOutlineDimension productOnly[] = {{nullptr, "Product", 0}};
+  struct Row {
+    const char* what;
+    std::function<void(DatDimension** source, DatDimension** copy)> drop;
+    bool sourceLeft;
+  } rows[] = {
+      {"Cancel: the copy freed", [](DatDimension**, DatDimension** c) { datFreeDimensionList(c); }, true},
+      {"OK: the source freed", [](DatDimension** src, DatDimension**) { datFreeDimensionList(src); }, false},
+      {"the copy's record removed", [](DatDimension**, DatDimension** c) { datRemoveDimension(c, "Market"); }, true},
+      {"another outline drops the source's record",
+       [&](DatDimension** src, DatDimension**) { datSyncDimensionList(src, s, productOnly, 1); }, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    DatDimension* source = fullList();
+    source->next->inOutline = 0;
+    DatDimension* copy = nullptr;
+    ASSERT_EQ(datShareDimensionList(&copy, source), 1);
+    r.drop(&source, &copy);
+    DatDimension* left = datFindDimension(r.sourceLeft ? source : copy, "Market", 0);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->entriesLender, nullptr);
+    EXPECT_EQ(left->entriesBorrower, nullptr);
+    EXPECT_EQ(entries(left->listU), "1 u1,4 u4");
+    EXPECT_EQ(entries(left->listV), "7 v7");
+    datAddEntry(&left->listV, 8, "v8");
+    datFreeDimensionList(&copy);
+    datFreeDimensionList(&source);
+  }
+  datFreeEditorState(s);
+}
+
 TEST(RulesOptions, BuildMethodEncodingAndSettingA) {
   struct Row {
     int radio, check227, radio216;
