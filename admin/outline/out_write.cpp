@@ -220,6 +220,8 @@ typedef std::deque<MemberText> MemberTexts;
 struct RecordFixup {
   uint32_t record, children, next;
 };
+// Where a record keeps its count of children, followed by its next sibling's position.
+const uint32_t kRecordLinks = 6;
 
 struct Writer {
   OutlineDocument *doc;
@@ -423,17 +425,14 @@ bool walkRecords(OutlineMember *first, Visit visit, Leave leave) {
   return true;
 }
 
-// Size of m's record (0 for the root, which has none); false when a text is too long to store.
-bool sizeRecord(OutlineDocument *doc, OutlineMember *m, const OutlineMember *dim, uint32_t *size) {
-  *size = 0;
-  if (m->generation < 2) return true;
+// Size of m's record as outMemberRecordSize gives it: 0 when a text is too long to store.
+uint32_t countedSize(OutlineDocument *doc, OutlineMember *m, const OutlineMember *dim) {
   char *owned;
   const char *name = storedName(doc, m, &owned);
   bool fits = true;
-  *size = recordSize(doc, m, dim, name, &fits);
+  uint32_t size = recordSize(doc, m, dim, name, &fits);
   outFree(owned);
-  if (!fits) *size = 0;
-  return fits;
+  return fits ? size : 0;
 }
 
 // Positions of the records from first on, as the writer lays them out.
@@ -441,10 +440,8 @@ void planRecords(OutlineDocument *doc, OutlineMember *first, uint32_t *position)
   walkRecords(
       first,
       [&](RecordStep &step) {
-        uint32_t size;
-        sizeRecord(doc, step.member, step.dim, &size);
         step.member->recordPosition = *position;
-        *position += size;
+        if (step.member->generation >= 2) *position += countedSize(doc, step.member, step.dim);
         return true;
       },
       [](RecordStep &) {});
@@ -455,7 +452,7 @@ void planRecords(OutlineDocument *doc, OutlineMember *first, uint32_t *position)
 void fillInRecord(Writer &w, const RecordStep &step, uint32_t next) {
   if (step.member->generation < 2) return;
   if (step.record >= w.bufferPos) {
-    OutPutter out{w.buffer.data() + (step.record - w.bufferPos) + 6};
+    OutPutter out{w.buffer.data() + (step.record - w.bufferPos) + kRecordLinks};
     out.u32(step.children);
     out.u32(next);
   } else {
@@ -469,7 +466,7 @@ int writeFixups(Writer &w) {
     OutPutter out{bytes};
     out.u32(f.children);
     out.u32(f.next);
-    if (qORLseek(0, w.file, (int32_t)(f.record + 6), 0, 0)) return OUT_ERR_WRITE_DATA;
+    if (qORLseek(0, w.file, (int32_t)(f.record + kRecordLinks), 0, 0)) return OUT_ERR_WRITE_DATA;
     int sts = outWriteBytes(w.file, bytes, sizeof bytes);
     if (sts) return sts;
   }
@@ -754,12 +751,7 @@ uint16_t outAttributeTagMask(const OutlineMember *m) {
 }
 
 uint32_t outMemberRecordSize(OutlineDocument *doc, OutlineMember *m) {
-  char *owned;
-  const char *name = storedName(doc, m, &owned);
-  bool fits = true;
-  uint32_t size = recordSize(doc, m, outGetDimension(m), name, &fits);
-  outFree(owned);
-  return fits ? size : 0;
+  return countedSize(doc, m, outGetDimension(m));
 }
 
 void outAssignRecordPositions(OutlineDocument *doc, OutlineMember *first, uint32_t *position) {

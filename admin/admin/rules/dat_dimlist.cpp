@@ -177,10 +177,12 @@ DatDimension* datCopyDimension(const DatDimension* s) {
   return d;
 }
 
-int datCopyDimensionList(DatDimension** target, const DatDimension* source) {
+// target becomes the list of copy(record) for each record of source, whole or not at all.
+template <class Record, class Copy>
+static int copyList(DatDimension** target, Record* source, Copy copy) {
   *target = nullptr;
   for (; source; source = source->next) {
-    DatDimension* d = datCopyDimension(source);
+    DatDimension* d = copy(source);
     if (!d) {
       datFreeDimensionList(target);
       return 0;
@@ -188,6 +190,10 @@ int datCopyDimensionList(DatDimension** target, const DatDimension* source) {
     datAppendDimension(target, d);
   }
   return 1;
+}
+
+int datCopyDimensionList(DatDimension** target, const DatDimension* source) {
+  return copyList(target, source, datCopyDimension);
 }
 
 // A record whose lists are lent already, or borrowed, is copied whole: one lender, one borrower.
@@ -203,16 +209,7 @@ static DatDimension* shareDimension(DatDimension* s) {
 }
 
 int datShareDimensionList(DatDimension** target, DatDimension* source) {
-  *target = nullptr;
-  for (; source; source = source->next) {
-    DatDimension* d = shareDimension(source);
-    if (!d) {
-      datFreeDimensionList(target);
-      return 0;
-    }
-    datAppendDimension(target, d);
-  }
-  return 1;
+  return copyList(target, source, shareDimension);
 }
 
 int datOwnEntries(DatDimension* d) {

@@ -20,6 +20,7 @@
 #include "out_file.h"
 #include "out_open.h"
 #include "out_presave.h"
+#include "out_store_editor.h"
 #include "out_testgen.h"
 #include "out_verify.h"
 #include "out_walk.h"
@@ -168,44 +169,19 @@ void edit(OutlineDocument *doc, OutlineMember *wide, uint32_t records) {
   outClearSelection(doc);
 }
 
-class OutlineSaveRoadBench : public ConsoleOnStore {
+class OutlineSaveRoadBench : public outtest::OutlineOnStore {
  protected:
   const char *fixture() const override { return kStore; }
 
   void SetUp() override {
-    ConsoleOnStore::SetUp();
+    outtest::OutlineOnStore::SetUp();
     if (HasFatalFailure()) return;
-    outOpenApi() = outOpenDefaults();
-    outEntryApi() = outEntryDefaults();
-    HMODULE mlb = LoadLibraryA("QORMBRN.DLL");
-    auto init = reinterpret_cast<int (*)()>(reinterpret_cast<void *>(GetProcAddress(mlb, "mlbInitialize")));
-    ASSERT_TRUE(init && init() == 1);
     savedTransfer_ = admTransferApi();
   }
   void TearDown() override {
-    for (HWND w = g_hwndMDIClient ? GetWindow(g_hwndMDIClient, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT))
-      if (qortest::ClassOf(w) == OUT_MDI_CLASS) outSetModified(w, 0);
     admSetEditorOverride(nullptr);
     admTransferApi() = savedTransfer_;
-    outOpenApi() = outOpenDefaults();
-    outEntryApi() = outEntryDefaults();
-    ConsoleOnStore::TearDown();
-  }
-
-  HWND openFromBrowser() {
-    HWND browser = logIn();
-    if (!browser) return nullptr;
-    activate(browser);
-    browse(browser, "Sample", "Basic");
-    HWND objects = GetDlgItem(browser, ADM_FOLDER_OBJECTS);
-    LRESULT at = SendMessageA(objects, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Basic"));
-    if (at < 0) return nullptr;
-    SendMessageA(objects, LB_SETCURSEL, at, 0);
-    SendMessageA(browser, WM_COMMAND, ADM_FOLDER_OPEN, 0);
-    settle();
-    for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-      if (qortest::ClassOf(w) == OUT_MDI_CLASS) return w;
-    return nullptr;
+    outtest::OutlineOnStore::TearDown();
   }
 
   void wrapRoad() {

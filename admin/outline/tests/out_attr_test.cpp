@@ -723,37 +723,54 @@ OutlineMember *addNamed(OutlineMember *parent, OutlineMember **last, const std::
   return m;
 }
 
-// A matrix large enough to go from the model to the file without the writer's buffer reads
-// back with every association, and a second save writes the same bytes.
-TEST(AttrSave, LargeMatrixReadsBackWhole) {
-  outInstallAttrHooks();
-  OutlineDocument *doc = outNewOutlineDocument();
+// Product, a base dimension of product groups of products, and Size, a numeric attribute
+// dimension of size groups of sizes associated with it, in a new document whose attribute
+// manager runs; every step-th product i gets the size pick(i).
+struct ProductsAndSizes {
+  int productGroups, productsPerGroup, sizeGroups, sizesPerGroup;
+  size_t step;
+  size_t (*pick)(size_t product, size_t sizes);
+};
+
+void buildProductsAndSizes(const ProductsAndSizes &shape, OutlineDocument **made) {
+  OutlineDocument *doc = *made = outNewOutlineDocument();
   doc->root = outNewMember(1);
   doc->root->name = outStrDup("Outline");
   OutlineMember *lastDim = 0, *lastGroup = 0, *lastLeaf = 0;
   OutlineMember *base = addNamed(doc->root, &lastDim, "Product");
   std::vector<OutlineMember *> products;
-  for (int g = 0; g < 30; g++) {
+  for (int g = 0; g < shape.productGroups; g++) {
     OutlineMember *group = addNamed(base, &lastGroup, "g" + std::to_string(g));
     lastLeaf = 0;
-    for (int i = 0; i < 70; i++) products.push_back(addNamed(group, &lastLeaf, "p" + std::to_string(g * 70 + i)));
+    for (int i = 0; i < shape.productsPerGroup; i++)
+      products.push_back(addNamed(group, &lastLeaf, "p" + std::to_string(g * shape.productsPerGroup + i)));
   }
   OutlineMember *size = addNamed(doc->root, &lastDim, "Size");
   std::vector<OutlineMember *> sizes;
   lastGroup = 0;
-  for (int g = 0; g < 10; g++) {
+  for (int g = 0; g < shape.sizeGroups; g++) {
     OutlineMember *group = addNamed(size, &lastGroup, "s" + std::to_string(g));
     lastLeaf = 0;
-    for (int i = 0; i < 26; i++) sizes.push_back(addNamed(group, &lastLeaf, std::to_string(g * 26 + i)));
+    for (int i = 0; i < shape.sizesPerGroup; i++)
+      sizes.push_back(addNamed(group, &lastLeaf, std::to_string(g * shape.sizesPerGroup + i)));
   }
   ASSERT_EQ(0, outCreateAttrMgr(doc));
   ASSERT_EQ(0, outMakeAttrDimension(size, OUT_ATTR_NUMERIC, doc));
   MemberRef ref = {size, 0};
   ASSERT_EQ(0, outSetDimAttrAssociations(&ref, base, doc));
-  for (size_t i = 0; i < products.size(); i += 2) {
-    ref = MemberRef{sizes[i * 7 % sizes.size()], 0};
+  for (size_t i = 0; i < products.size(); i += shape.step) {
+    ref = MemberRef{sizes[shape.pick(i, sizes.size())], 0};
     ASSERT_EQ(0, outSetMemberAttrAssociations(&ref, products[i], doc)) << i;
   }
+}
+
+// A matrix large enough to go from the model to the file without the writer's buffer reads
+// back with every association, and a second save writes the same bytes.
+TEST(AttrSave, LargeMatrixReadsBackWhole) {
+  outInstallAttrHooks();
+  OutlineDocument *doc = 0;
+  ASSERT_NO_FATAL_FAILURE(buildProductsAndSizes(
+      {30, 70, 10, 26, 2, [](size_t i, size_t sizes) { return i * 7 % sizes; }}, &doc));
   auto texts = [](OutlineDocument *d) {
     std::string all;
     char buffer[OUT_ATTR_TEXT_SIZE];
@@ -829,33 +846,9 @@ TEST(AttrSave, MatrixWrittenFromSetBitsHasTheBytesOfItsWords) {
     AttrFixture f;
     expectSetBitsWriteAsWords(f.doc, "fixture");
   }
-  OutlineDocument *doc = outNewOutlineDocument();
-  doc->root = outNewMember(1);
-  doc->root->name = outStrDup("Outline");
-  OutlineMember *lastDim = 0, *lastGroup = 0, *lastLeaf = 0;
-  OutlineMember *base = addNamed(doc->root, &lastDim, "Product");
-  std::vector<OutlineMember *> products;
-  for (int g = 0; g < 400; g++) {
-    OutlineMember *group = addNamed(base, &lastGroup, "g" + std::to_string(g));
-    lastLeaf = 0;
-    for (int i = 0; i < 100; i++) products.push_back(addNamed(group, &lastLeaf, "p" + std::to_string(g * 100 + i)));
-  }
-  OutlineMember *size = addNamed(doc->root, &lastDim, "Size");
-  std::vector<OutlineMember *> sizes;
-  lastGroup = 0;
-  for (int g = 0; g < 12; g++) {
-    OutlineMember *group = addNamed(size, &lastGroup, "s" + std::to_string(g));
-    lastLeaf = 0;
-    for (int i = 0; i < 25; i++) sizes.push_back(addNamed(group, &lastLeaf, std::to_string(g * 25 + i)));
-  }
-  ASSERT_EQ(0, outCreateAttrMgr(doc));
-  ASSERT_EQ(0, outMakeAttrDimension(size, OUT_ATTR_NUMERIC, doc));
-  MemberRef ref = {size, 0};
-  ASSERT_EQ(0, outSetDimAttrAssociations(&ref, base, doc));
-  for (size_t i = 0; i < products.size(); i += 3) {
-    ref = MemberRef{sizes[(i * 7 + i / 1000) % sizes.size()], 0};
-    ASSERT_EQ(0, outSetMemberAttrAssociations(&ref, products[i], doc)) << i;
-  }
+  OutlineDocument *doc = 0;
+  ASSERT_NO_FATAL_FAILURE(buildProductsAndSizes(
+      {400, 100, 12, 25, 3, [](size_t i, size_t sizes) { return (i * 7 + i / 1000) % sizes; }}, &doc));
   // Pinned to the bytes of a writer that sized every record before writing any.
   expectSetBitsWriteAsWords(doc, "over 1 MB of matrix", 3323438, 13487885906645750051ull);
   outFreeAttrMgr(doc);

@@ -7,6 +7,7 @@
 
 #include <string.h>
 
+#include "gui_test.h"
 #include "objects_fixture.h"
 #include "out_open.h"
 #include "out_presave.h"
@@ -28,6 +29,46 @@ inline void openBasicEditor(HWND *editor, OutlineDocument **doc, HWND *draw) {
   *draw = GetDlgItem(*editor, OUT_DRAW_WINDOW_ID);
   ASSERT_TRUE(*draw);
 }
+
+// A console on the store whose outline is opened from the server browser, as a user does on
+// the save road: the dimension dialog's member list registered, and every outline editor left
+// unmodified at the end so that closing the console asks nothing.
+class OutlineOnStore : public objtest::ConsoleOnStore {
+ protected:
+  void SetUp() override {
+    objtest::ConsoleOnStore::SetUp();
+    if (HasFatalFailure()) return;
+    outOpenApi() = outOpenDefaults();
+    outEntryApi() = outEntryDefaults();
+    HMODULE mlb = LoadLibraryA("QORMBRN.DLL");
+    auto init = reinterpret_cast<int (*)()>(reinterpret_cast<void *>(GetProcAddress(mlb, "mlbInitialize")));
+    ASSERT_TRUE(init && init() == 1);
+  }
+  void TearDown() override {
+    for (HWND w = g_hwndMDIClient ? GetWindow(g_hwndMDIClient, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT))
+      if (qortest::ClassOf(w) == OUT_MDI_CLASS) outSetModified(w, 0);
+    outOpenApi() = outOpenDefaults();
+    outEntryApi() = outEntryDefaults();
+    objtest::ConsoleOnStore::TearDown();
+  }
+
+  // Sample:Basic's outline opened from the browser's object list: its editor, or none.
+  HWND openFromBrowser() {
+    HWND browser = logIn();
+    if (!browser) return nullptr;
+    activate(browser);
+    browse(browser, "Sample", "Basic");
+    HWND objects = GetDlgItem(browser, ADM_FOLDER_OBJECTS);
+    LRESULT at = SendMessageA(objects, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Basic"));
+    if (at < 0) return nullptr;
+    SendMessageA(objects, LB_SETCURSEL, at, 0);
+    SendMessageA(browser, WM_COMMAND, ADM_FOLDER_OPEN, 0);
+    objtest::settle();
+    for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+      if (qortest::ClassOf(w) == OUT_MDI_CLASS) return w;
+    return nullptr;
+  }
+};
 
 }  // namespace outtest
 

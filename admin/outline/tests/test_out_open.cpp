@@ -15,6 +15,7 @@
 #include "out_presave.h"
 #include "out_savedims.h"
 #include "out_search.h"
+#include "out_store_editor.h"
 #include "out_verify_win.h"
 #include "resources/wembrick_ids.h"
 
@@ -463,41 +464,9 @@ datastatus Sample Basic 1
 // The save road as a user drives it: the outline opened from the server browser, a dimension
 // added, one renamed and one deleted, File > Save, the restructure and dimension dialogs
 // answered; the server then holds the outline, the option and the change log.
-class OutlineSaveRoad : public ConsoleOnStore {
+class OutlineSaveRoad : public outtest::OutlineOnStore {
  protected:
   const char *fixture() const override { return kSaveStore; }
-  void SetUp() override {
-    ConsoleOnStore::SetUp();
-    if (HasFatalFailure()) return;
-    outOpenApi() = outOpenDefaults();
-    outEntryApi() = outEntryDefaults();
-    // The dimension dialog's member list, which the console's start registers.
-    HMODULE mlb = LoadLibraryA("QORMBRN.DLL");
-    auto init = reinterpret_cast<int (*)()>(reinterpret_cast<void *>(GetProcAddress(mlb, "mlbInitialize")));
-    ASSERT_TRUE(init && init() == 1);
-  }
-  void TearDown() override {
-    // Nothing is left to ask about when the console closes.
-    for (HWND w = g_hwndMDIClient ? GetWindow(g_hwndMDIClient, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT))
-      if (qortest::ClassOf(w) == OUT_MDI_CLASS) outSetModified(w, 0);
-    ConsoleOnStore::TearDown();
-  }
-
-  HWND openFromBrowser() {
-    HWND browser = logIn();
-    if (!browser) return nullptr;
-    activate(browser);
-    browse(browser, "Sample", "Basic");
-    HWND objects = GetDlgItem(browser, ADM_FOLDER_OBJECTS);
-    LRESULT at = SendMessageA(objects, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Basic"));
-    if (at < 0) return nullptr;
-    SendMessageA(objects, LB_SETCURSEL, at, 0);
-    SendMessageA(browser, WM_COMMAND, ADM_FOLDER_OPEN, 0);
-    settle();
-    for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-      if (qortest::ClassOf(w) == OUT_MDI_CLASS) return w;
-    return nullptr;
-  }
 
   // File > Save with answers for the dialogs that come; what was seen, one line each.
   std::vector<std::string> save(HWND editor, const std::vector<int> &answers) {
