@@ -97,6 +97,13 @@ class AttrPages : public ::testing::Test {
     otlFreeDescribed(doc);
   }
 
+  // A fresh outline and sheet context for the next case of a table.
+  void restart() {
+    TearDown();
+    context = {};
+    SetUp();
+  }
+
   OutlineMember* member(const char* name) { return outFindMemberByName(doc->root, name, 1); }
   void select(std::vector<const char*> names) {
     outClearSelection(doc);
@@ -347,11 +354,7 @@ TEST_F(AttrPages, MemberPageListsFullNamesAndKeepsOneMemberPerAttributeDimension
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Each case on the outline as described.
-    if (!first) {
-      TearDown();
-      context = {};
-      SetUp();
-    }
+    if (!first) restart();
     first = false;
     run({c.member}, TAB_MEMBER_ATTRS, [&] {
       EXPECT_EQ(c.member, qortest::GetText(GetDlgItem(page(), OUT_MA_NAME)));
@@ -520,11 +523,7 @@ TEST_F(AttrPages, UdaPageEditsOneMemberOrTheWholeSelection) {
   bool first = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!first) {
-      TearDown();
-      context = {};
-      SetUp();
-    }
+    if (!first) restart();
     first = false;
     DialogWatcher watcher;
     std::vector<std::string> refusals;
@@ -664,11 +663,7 @@ TEST_F(AttrPages, AMoveNeverCarriesOneMembersValuesIntoAnother) {
   bool first = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!first) {
-      TearDown();
-      context = {};
-      SetUp();
-    }
+    if (!first) restart();
     first = false;
     ASSERT_EQ(0, outAddCombinationAlias(member("Cola"), 0, "ColaEast", "Cola->East"));
     ASSERT_EQ(0, outAddCombinationAlias(member("Juice"), 0, "JuiceWest", "Juice->West"));
