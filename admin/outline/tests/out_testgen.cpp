@@ -369,17 +369,20 @@ void removeScratchDir() {
 }
 }  // namespace
 
+// Without its scratch directory a test stops: its files never go to the working folder.
 std::string scratchPath(const std::string &name) {
   std::filesystem::path &dir = scratchDir();
   if (dir.empty()) {
     std::error_code error;
     std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    if (error) return "outline-test-" + name;
-    dir = base / ("qor-outline-test-" + std::to_string((long)qorGetPid()));
-    std::filesystem::create_directories(dir, error);
+    if (!error) {
+      dir = base / ("qor-outline-test-" + std::to_string((long)qorGetPid()));
+      std::filesystem::create_directories(dir, error);
+    }
     if (error) {
-      dir.clear();
-      return "outline-test-" + name;
+      fprintf(stderr, "scratchPath: no scratch directory for %s: %s\n", name.c_str(),
+              error.message().c_str());
+      abort();
     }
     atexit(removeScratchDir);
   }
