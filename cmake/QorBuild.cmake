@@ -41,6 +41,9 @@ function(qor_add_gtest name)
   if(QOR_WIN32)
     # Wine-side processes with a console subsystem, and a GUI test may still own windows.
     target_link_options(${name} PRIVATE -mconsole)
+    # The test's own code needs no optimiser; the product code it drives is built as it ships.
+    target_compile_options(${name} PRIVATE -O0)
+    set_property(GLOBAL APPEND PROPERTY QOR_WIN_TESTS ${name})
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
@@ -74,8 +77,9 @@ function(qor_add_benchmark name)
 endfunction()
 
 # qor_install_runtime(<target>...) — copies a program or library of the product into the
-# installation root's bin folder after each build.
+# installation root's bin folder after each build; the target `deliverables` builds them all.
 function(qor_install_runtime)
+  set_property(GLOBAL APPEND PROPERTY QOR_DELIVERABLES ${ARGN})
   foreach(t ${ARGN})
     add_custom_command(TARGET ${t} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E make_directory ${QOR_ROOT}/bin
@@ -118,4 +122,92 @@ function(qor_add_resource_dll name)
   target_link_options(${name} PRIVATE -nostdlib -nostartfiles -Wl,--entry,${entry}
     -Wl,--exclude-all-symbols -Wl,--no-insert-timestamp -s)
   qor_install_runtime(${name})
+endfunction()
+
+# qor_precompile_windows_headers() — called once, after every folder. Parsing <windows.h>
+# takes about 1.5 s a source and the test framework 4 s more, so each Windows tree has three
+# precompiled headers that targets reuse: the Windows and common-control headers for product
+# code; the same with the test framework (at -O0) for test programs; the test framework
+# alone for test programs of portable code. Portable sources never get the Windows headers:
+# only sources that reach a Windows header themselves (cmake/windows_sources.py) use them.
+function(qor_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    string(FIND "${sub}" "${CMAKE_SOURCE_DIR}/" at)
+    if(at EQUAL 0)
+      qor_collect_targets(${sub} more)
+      list(APPEND targets ${more})
+    endif()
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(qor_precompile_windows_headers)
+  if(NOT QOR_WIN32)
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(listing ${CMAKE_BINARY_DIR}/windows_sources.txt)
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/windows_sources.py
+                          ${CMAKE_SOURCE_DIR} ${listing}
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cmake/windows_sources.py failed: ${rc}")
+  endif()
+  file(STRINGS ${listing} windows_sources)
+
+  set(pch_source ${CMAKE_BINARY_DIR}/qor_pch.cpp)
+  file(WRITE ${pch_source}.tmp "// The precompiled headers' own translation unit.\n")
+  file(COPY_FILE ${pch_source}.tmp ${pch_source} ONLY_IF_DIFFERENT)
+  set(windows_headers <windows.h> <commctrl.h> <commdlg.h> <string> <vector>)
+  set(test_headers <gtest/gtest.h> <gmock/gmock.h>)
+  add_library(qor_pch_product STATIC ${pch_source})
+  target_precompile_headers(qor_pch_product PRIVATE ${windows_headers})
+  add_library(qor_pch_test STATIC ${pch_source})
+  add_library(qor_pch_test_portable STATIC ${pch_source})
+  foreach(holder qor_pch_test qor_pch_test_portable)
+    target_compile_options(${holder} PRIVATE -O0)
+    target_link_libraries(${holder} PRIVATE gtest gmock)
+  endforeach()
+  target_precompile_headers(qor_pch_test PRIVATE ${windows_headers} ${test_headers})
+  target_precompile_headers(qor_pch_test_portable PRIVATE ${test_headers} <string> <vector>)
+
+  get_property(tests GLOBAL PROPERTY QOR_WIN_TESTS)
+  qor_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$"
+       OR t MATCHES "^qor_pch_")
+      continue()
+    endif()
+    get_target_property(sources ${t} SOURCES)
+    get_target_property(dir ${t} SOURCE_DIR)
+    set(windows)
+    set(portable)
+    foreach(src ${sources})
+      if(NOT src MATCHES "\\.(cpp|cc)$")
+        continue()
+      endif()
+      get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
+      if(path IN_LIST windows_sources)
+        list(APPEND windows ${src})
+      else()
+        list(APPEND portable ${src})
+      endif()
+    endforeach()
+    if(t IN_LIST tests AND NOT windows)
+      target_precompile_headers(${t} REUSE_FROM qor_pch_test_portable)
+    elseif(windows)
+      if(t IN_LIST tests)
+        target_precompile_headers(${t} REUSE_FROM qor_pch_test)
+      else()
+        target_precompile_headers(${t} REUSE_FROM qor_pch_product)
+      endif()
+      if(portable)
+        set_source_files_properties(${portable} TARGET_DIRECTORY ${t}
+          PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endif()
+  endforeach()
 endfunction()

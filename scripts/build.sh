@@ -2,7 +2,8 @@
 # scripts/build.sh <win32|i686|native|bench> [targets...]
 #   win32   the Windows build whose tests run under Wine here: i686 where the kernel runs
 #           32-bit programs, otherwise the same sources built for x86_64 and 64-bit Wine
-#   i686    the 32-bit deliverables (brolland.exe, wembrick.dll, tiffek.dll and the rest)
+#   i686    the 32-bit deliverables (brolland.exe, wembrick.dll, tiffek.dll and the stand-ins
+#           they load) with nothing else; where win32 is i686 too, in the win32 tree
 #   native  portable code and its tests with AddressSanitizer/UBSan, and the fuzz targets
 #   bench   portable code optimised, for benchmarks
 # Configures once and builds; BUILD_DIR overrides where the tree goes.
@@ -10,7 +11,9 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/wine-bits.sh"
 kind=${1:?usage: build.sh win32|i686|native|bench [targets...]}; shift
-BUILD_DIR=${BUILD_DIR:-$top/build/$kind}
+tree=$kind
+[ "$kind" = i686 ] && [ "$(qor_wine_bits)" = 32 ] && tree=win32
+BUILD_DIR=${BUILD_DIR:-$top/build/$tree}
 werror=OFF; [ -n "${CI:-}" ] && werror=ON
 case $kind in
   win32)
@@ -27,11 +30,22 @@ if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then
   have=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
   [ "$want" = "$have" ] || rm -rf "$BUILD_DIR"
 fi
+# ccache, when installed, keeps compiled objects across trees and runs.
+# Precompiled headers are made in the build just before their users compile, hence the
+# sloppiness about their time stamps and about macros they hold.
+if command -v ccache >/dev/null 2>&1; then
+  args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+fi
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$top" -B "$BUILD_DIR" -G Ninja -DQOR_WERROR=$werror "${args[@]}" >/dev/null
 fi
 if [ $# -gt 0 ]; then
   cmake --build "$BUILD_DIR" --target "$@"
+elif [ "$kind" = i686 ]; then
+  # What ships: the programs, libraries and stand-ins of the installation root. Where the
+  # Windows test tree is itself i686, this is that tree.
+  cmake --build "$BUILD_DIR" --target deliverables
 else
   cmake --build "$BUILD_DIR"
 fi

@@ -1,27 +1,28 @@
 #!/usr/bin/env bash
 # scripts/ctest.sh <win32|native> [ctest args...]
-# Runs CTest on a built tree; for win32 with its own Xvfb display and one wineserver kept
-# running for the whole run.
+# Runs CTest on a built tree, as many tests at once as there are cores, and prints the ten
+# slowest at the end. Each Windows test program runs in a Wine prefix, wineserver and Xvfb
+# display of its own (scripts/wine-run.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:?usage: ctest.sh win32|native [ctest args]}; shift
 export BUILD_DIR=${BUILD_DIR:-$top/build/$kind}
 if [ "$kind" = win32 ]; then
   . "$top/scripts/wine-env.sh"
-  . "$top/scripts/xvfb.sh"
-  qor_start_xvfb
-  trap '"$WINESERVER" -k 2>/dev/null || true; qor_stop_xvfb' EXIT
-  qor_wine_prefix
-  "$WINESERVER" -p
-  # Tests run without a window manager: unmanaged windows spare Wine its wait for one at
-  # every unmapped top-level window.
-  if [ ! -f "$WINEPREFIX/.qor-unmanaged" ]; then
-    "$QOR_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-    touch "$WINEPREFIX/.qor-unmanaged"
-  fi
+  qor_make_wine_template
+  export QOR_WINE_ISOLATE=1
 fi
 cd "$BUILD_DIR"
-# Windows tests drive real windows on one display, where activation and focus are shared
-# between processes: they run one at a time.
-jobs=$(nproc); [ "$kind" = win32 ] && jobs=1
-ctest --output-on-failure -j"$jobs" "$@"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
+ctest --output-on-failure -j"$(nproc)" "$@" 2>&1 | tee "$log" || status=$?
+echo "Slowest tests:"
+sed -n -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9]+\.[0-9]+) sec$/\2 \1/p' "$log" |
+  sort -rn | head -n 10 | awk '{ printf "  %8.2f s  %s\n", $1, $2 }'
+# The counts, for a caller that adds up several runs (scripts/test.sh).
+if [ -n "${QOR_CTEST_COUNTS:-}" ]; then
+  sed -n -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2 \1/p' "$log" |
+    tail -n 1 >> "$QOR_CTEST_COUNTS"
+fi
+exit $status

@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
-  cmake ninja-build bison flex clang-14 libclang-rt-14-dev googletest
+  cmake ninja-build ccache bison flex clang-14 libclang-rt-14-dev googletest
   libwine-dev wine wine32 wine64 xvfb xauth x11-utils xdotool imagemagick ghostscript
   fonts-wine fonts-ipafont-gothic fonts-ipafont-mincho locales
 )

@@ -18,7 +18,8 @@ export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;ctl3d32=n,b;winemenubuilder.exe=d}"
 
 # A prefix is prepared once per machine into a template, and each build tree copies it.
-QOR_WINE_TEMPLATE="${QOR_WINE_TEMPLATE:-${XDG_CACHE_HOME:-$HOME/.cache}/qorvane/wine$QOR_WINE_BITS-$($QOR_WINE --version 2>/dev/null | tr -c 'A-Za-z0-9.\n' _)}"
+# The template's name carries its own version: bump it when what goes into it changes.
+QOR_WINE_TEMPLATE="${QOR_WINE_TEMPLATE:-${XDG_CACHE_HOME:-$HOME/.cache}/qorvane/wine$QOR_WINE_BITS-$($QOR_WINE --version 2>/dev/null | tr -c 'A-Za-z0-9.\n' _)-t2}"
 
 qor_make_wine_template() {
   local t="$QOR_WINE_TEMPLATE"
@@ -48,10 +49,24 @@ qor_make_wine_template() {
       printf '"System"="IPAPGothic"\r\n\r\n'
     } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$reg"
     WINEPREFIX="$t.tmp" "$QOR_WINE" regedit /S "$reg" >/dev/null 2>&1
+    # Tests run without a window manager: unmanaged windows spare Wine its wait for one at
+    # every unmapped top-level window.
+    WINEPREFIX="$t.tmp" "$QOR_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     WINEPREFIX="$t.tmp" "$WINESERVER" -w
+    qor_add_marlett "$t.tmp"
     touch "$t.tmp/.qor-ready"
     rm -rf "$t"; mv "$t.tmp" "$t"
   ) 9>"$t.lock"
+}
+
+# Wine draws the caption buttons with the Marlett font; this Wine does not find the copy in
+# its data folder, so a prefix gets its own.
+qor_add_marlett() {
+  local marlett=/usr/share/wine/fonts/marlett.ttf
+  if [ -f "$marlett" ] && ! [ -f "$1/drive_c/windows/Fonts/marlett.ttf" ]; then
+    mkdir -p "$1/drive_c/windows/Fonts"
+    cp "$marlett" "$1/drive_c/windows/Fonts/"
+  fi
 }
 
 # The build tree's own prefix, copied from the template.
@@ -62,13 +77,23 @@ qor_wine_prefix() {
     cp -a "$QOR_WINE_TEMPLATE" "$WINEPREFIX"
     touch "$WINEPREFIX/.qor-$WINEARCH"
   fi
-  # Wine draws the caption buttons with the Marlett font; this Wine does not find the copy
-  # in its data folder, so the prefix gets its own.
-  local marlett=/usr/share/wine/fonts/marlett.ttf
-  if [ -f "$marlett" ] && ! [ -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
-    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-    cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
+  qor_add_marlett "$WINEPREFIX"
+}
+
+# A private prefix in folder $1 for one test program, made in a moment: the template's
+# programs and libraries are linked, not copied; every other file (registry, profiles,
+# inf files), which Wine may rewrite in place, is a copy of its own.
+qor_wine_private_prefix() {
+  local p=$1
+  qor_make_wine_template
+  rm -rf "$p"; mkdir -p "$(dirname "$p")"
+  if ! cp -al "$QOR_WINE_TEMPLATE" "$p" 2>/dev/null; then
+    rm -rf "$p"; cp -a "$QOR_WINE_TEMPLATE" "$p"; return 0
   fi
+  find "$p" -type f ! \( -name '*.dll' -o -name '*.exe' -o -name '*.nls' -o -name '*.sys' \
+      -o -name '*.drv' -o -name '*.ocx' -o -name '*.acm' -o -name '*.cpl' -o -name '*.tlb' \
+      -o -name '*.ds' -o -name '*.ttf' \) -print0 |
+    while IFS= read -r -d '' f; do cp -p "$f" "$f.qor" && mv -f "$f.qor" "$f"; done
 }
 
 if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
