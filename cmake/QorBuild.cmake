@@ -8,6 +8,10 @@ endif()
 add_compile_options(${QOR_WARNINGS})
 
 if(QOR_WIN32)
+  # Line tables are enough for a backtrace under Wine; full debug information cost a third
+  # of the Windows trees' compile time.
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
   # ANSI API, static runtime: the programs need only Windows' own DLLs and ours.
   add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501 _WIN32_IE=0x0600)
   add_link_options(-static -static-libgcc -static-libstdc++)
