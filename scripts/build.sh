@@ -30,12 +30,15 @@ if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then
   have=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
   [ "$want" = "$have" ] || rm -rf "$BUILD_DIR"
 fi
-# ccache, when installed, keeps compiled objects across trees and runs.
-# Precompiled headers are made in the build just before their users compile, hence the
-# sloppiness about their time stamps and about macros they hold.
+# ccache, when installed, keeps compiled objects across trees and runs. Precompiled headers
+# are made in the build just before their users compile, hence the sloppiness about their
+# time stamps and about macros they hold.
 if command -v ccache >/dev/null 2>&1; then
   args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # Paths inside the clone count relative to it, so that every clone of the tree (CI makes a
+  # fresh one for each run) finds what an earlier one compiled.
+  export CCACHE_BASEDIR=$top CCACHE_NOHASHDIR=true
 fi
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$top" -B "$BUILD_DIR" -G Ninja -DQOR_WERROR=$werror "${args[@]}" >/dev/null
