@@ -85,6 +85,19 @@ HWND FindChild(HWND parent, const char* className, const char* title) {
   return a.found;
 }
 
+void UnshardChildren() {
+  SetEnvironmentVariableA("GTEST_TOTAL_SHARDS", nullptr);
+  SetEnvironmentVariableA("GTEST_SHARD_INDEX", nullptr);
+}
+
+std::string BinPath(const char* name) {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string folder(path, n < sizeof path ? n : 0);
+  folder.erase(folder.find_last_of("\\/") + 1);
+  return folder + name;
+}
+
 std::string GetText(HWND wnd) {
   int n = GetWindowTextLengthA(wnd);
   std::string s(static_cast<size_t>(n) + 1, '\0');

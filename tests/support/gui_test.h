@@ -26,6 +26,13 @@ HWND FindControl(HWND parent, int id);
 HWND FindChild(HWND parent, const char* className, const char* title = nullptr);
 
 std::string GetText(HWND wnd);
+
+// Test programs this one starts run every case their filter names, whichever share of the
+// cases this one runs (CTest splits the long programs).
+void UnshardChildren();
+
+// A file beside the test program: the build's bin folder, where the resource libraries are.
+std::string BinPath(const char* name);
 std::string ClassOf(HWND wnd);
 
 // WM_COMMAND as a menu or accelerator (notify 0/1) or as a control's notification.

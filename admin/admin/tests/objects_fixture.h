@@ -61,7 +61,7 @@ inline const Library& lib() {
   return l;
 }
 
-inline std::string resourcePath(const char* name) { return std::string("Z:") + QOR_RESOURCE_BIN + "/" + name; }
+inline std::string resourcePath(const char* name) { return qortest::BinPath(name); }
 
 inline std::string message(int id) {
   char text[256] = "";

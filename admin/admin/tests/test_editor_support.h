@@ -14,7 +14,7 @@
 namespace editortest {
 using Calls = std::vector<std::string>;
 
-inline std::string ResourcePath(const char* name) { return std::string("Z:") + QOR_RESOURCE_BIN + "/" + name; }
+inline std::string ResourcePath(const char* name) { return qortest::BinPath(name); }
 
 // The product's message library in place of the console's for the life of the object.
 class ProductMessages {

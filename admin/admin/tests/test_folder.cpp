@@ -90,7 +90,7 @@ const Library& lib() {
 Strings g_trace;
 void onTrace(const char* call) { g_trace.push_back(call); }
 
-std::string resourcePath(const char* name) { return std::string("Z:") + QOR_RESOURCE_BIN + "/" + name; }
+std::string resourcePath(const char* name) { return qortest::BinPath(name); }
 
 std::string serverJournal() {
   uint32_t needed = 0;

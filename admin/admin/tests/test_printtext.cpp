@@ -85,7 +85,7 @@ LONG WINAPI FakeTabbed(HDC, int x, int y, const char* text, int length, int tabs
   return 0;
 }
 
-std::string ResourcePath(const char* name) { return std::string("Z:") + QOR_RESOURCE_BIN + "/" + name; }
+std::string ResourcePath(const char* name) { return qortest::BinPath(name); }
 
 class PrintText : public ::testing::Test {
  protected:

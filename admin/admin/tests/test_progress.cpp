@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string BinPath(const char* name) { return std::string("Z:") + QOR_PROGRESS_BIN + "/" + name; }
+std::string BinPath(const char* name) { return qortest::BinPath(name); }
 
 // --- A scripted server operation behind the call table ---------------------------------
 

@@ -179,7 +179,7 @@ HWND OpenServerChild(unsigned kind) {
   return OpenRecordChild(fields);
 }
 
-std::string ResourcePath(const char* name) { return std::string("Z:") + QOR_RESOURCE_BIN + "/" + name; }
+std::string ResourcePath(const char* name) { return qortest::BinPath(name); }
 
 // A started console with two connections, srvA (context 11) and srvB (context 12), the
 // product's dialog and message libraries, and the listing calls answered by the fake server.

@@ -169,6 +169,7 @@ TEST_F(LogCommands, DateDialogRefusesImpossibleDaysAndCancels) {
   qortest::DialogWatcher watcher;
   bool stayed = false;
   watcher.Then([&](const qortest::SeenDialog& d) {
+    showNow(d.hwnd);  // visible before the answer, so that visible after it means it stayed
     LogDate(2, 31, 2026)(d);
     settle();
     stayed = IsWindow(d.hwnd) && IsWindowVisible(d.hwnd);

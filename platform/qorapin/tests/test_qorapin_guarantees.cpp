@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qorapin.h"
+#include "gui_test.h"
 #include "test_qorapin_support.h"
 
 namespace {
@@ -182,6 +183,7 @@ PROCESS_INFORMATION startChild(const char *filter, const std::vector<std::pair<c
   char self[MAX_PATH];
   GetModuleFileNameA(nullptr, self, sizeof self);
   for (const auto &s : settings) SetEnvironmentVariableA(s.first, s.second.c_str());
+  qortest::UnshardChildren();
   std::string command = std::string("\"") + self + "\" --gtest_filter=" + filter;
   STARTUPINFOA si = {};
   si.cb = sizeof si;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "qorapin.h"
+#include "gui_test.h"
 #include "test_qorapin_support.h"
 
 #if defined(QORTEST_WITH_OUTLINE)
@@ -644,6 +645,7 @@ TEST_F(ServerTest, TwoProcessesShareOneStore) {
   QORHCTX ann = login("ann", "ann-pw");
   ASSERT_EQ(0, QorLockObject(ann, 1, "Sample", "Basic", "Basic"));
   SetEnvironmentVariableA("QORTEST_CHILD", "1");
+  qortest::UnshardChildren();
   std::string command = std::string("\"") + self + "\" --gtest_filter=ChildProcess.*";
   STARTUPINFOA si = {};
   si.cb = sizeof si;

@@ -7,10 +7,12 @@
 
 #include <string>
 
+#include "gui_test.h"
+
 namespace outtest {
 
 inline std::string resourcePath(const char *name) {
-  return std::string("Z:") + QOR_RESOURCE_BIN + "/" + name;
+  return qortest::BinPath(name);
 }
 
 inline HMODULE wembrick() {

@@ -294,6 +294,7 @@ std::string runPeer() {
   std::string output = std::string(dir) + "\\clip-peer.txt";
   DeleteFileA(output.c_str());
   SetEnvironmentVariableA(kPeerVariable, output.c_str());
+  qortest::UnshardChildren();
   std::string command = std::string("\"") + exe + "\" --gtest_filter=OutlineClipboard.PeerPastesUnderItsRoot";
   STARTUPINFOA si = {};
   si.cb = sizeof si;

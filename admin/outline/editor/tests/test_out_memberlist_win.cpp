@@ -371,7 +371,7 @@ INT_PTR CALLBACK aliasEditProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
 // expanded, double-byte names, several rows selected. With QOR_SHOT_DIR set the dialog is
 // saved there as memberlist.bmp for the screenshot scene.
 TEST_F(MemberListOwner, TheAliasDialogTemplateShowsAnExpandedDimension) {
-  HMODULE wembrick = LoadLibraryA((std::string("Z:") + QOR_RESOURCE_BIN + "/wembrick.dll").c_str());
+  HMODULE wembrick = LoadLibraryA(qortest::BinPath("wembrick.dll").c_str());
   ASSERT_NE(nullptr, wembrick);
   OutlineMember* year = o.add(o.doc->root, sjis(u8"年度").c_str());
   const char* quarters[] = {u8"第1四半期", u8"第2四半期", u8"第3四半期"};
