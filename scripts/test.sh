@@ -23,24 +23,8 @@ trap report EXIT
 phase setup "$top/scripts/setup.sh"
 phase "build i686" "$top/scripts/build.sh" i686
 phase "build win32" "$top/scripts/build.sh" win32
-native() {
-  phase "build native" "$top/scripts/build.sh" native || return 1
-  phase "tests native" env BUILD_DIR="$top/build/native" "$top/scripts/ctest.sh" native
-}
+phase "build native" "$top/scripts/build.sh" native
 status=0
-if [ "$(nproc)" -ge 4 ]; then
-  # The Windows tests spend much of their time waiting on Wine and leave cores idle, so the
-  # native tree builds and tests beside them; its output follows theirs.
-  log=$(mktemp) phases_log=$(mktemp)
-  ( phases=(); native; rc=$?; printf '%s\n' "${phases[@]}" > "$phases_log"; exit $rc ) > "$log" 2>&1 &
-  pid=$!
-  phase "tests win32" env BUILD_DIR="$top/build/win32" "$top/scripts/ctest.sh" win32 || status=1
-  wait $pid || status=1
-  cat "$log"
-  mapfile -t -O ${#phases[@]} phases < "$phases_log"
-  rm -f "$log" "$phases_log"
-else
-  native || status=1
-  phase "tests win32" env BUILD_DIR="$top/build/win32" "$top/scripts/ctest.sh" win32 || status=1
-fi
+phase "tests native" env BUILD_DIR="$top/build/native" "$top/scripts/ctest.sh" native || status=1
+phase "tests win32" env BUILD_DIR="$top/build/win32" "$top/scripts/ctest.sh" win32 || status=1
 exit $status

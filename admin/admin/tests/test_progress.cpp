@@ -435,7 +435,8 @@ TEST_F(Progress, RealBackgroundOperationIsFollowedByTheFrameTimer) {
   ASSERT_TRUE(lib.ready);
   UseLibrary(lib);
   AdmConnection* c = Connect("ALPHA", lib.context);
-  ASSERT_TRUE(lib.Start(300));
+  // Long enough to be polled more than once on a busy machine.
+  ASSERT_TRUE(lib.Start(1500));
   ASSERT_EQ(admStartBackgroundStatus(5, lib.context, TRUE), 0);
   HWND dlg = c->asyncDialog;
   EXPECT_TRUE(qortest::WaitFor([dlg] { return !IsWindow(dlg); }, 20000));
