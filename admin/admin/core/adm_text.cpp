@@ -1,0 +1,32 @@
+#include "adm_text.h"
+
+bool admIsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+bool admIsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+
+size_t admTextFirstInvalid(const char* text, size_t length) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  for (size_t i = 0; i < length; ++i) {
+    if (admIsLeadByte(p[i])) {
+      if (i + 1 == length || !admIsTrailByte(p[i + 1])) return i;
+      ++i;
+    } else if (p[i] < 0x20 || p[i] == 0x7F) {
+      return i;
+    }
+  }
+  return length;
+}
+
+bool admTextIsValid(const char* text, size_t length) { return admTextFirstInvalid(text, length) == length; }
+
+size_t admTextFit(const char* text, size_t length, size_t limit) {
+  if (length <= limit) return length;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  size_t end = 0;
+  while (end < length) {
+    size_t next = end + (admIsLeadByte(p[end]) && end + 1 < length ? 2 : 1);
+    if (next > limit) break;
+    end = next;
+  }
+  return end;
+}

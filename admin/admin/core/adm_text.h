@@ -1,0 +1,24 @@
+// The rule for names and limited texts, in bytes of code page 932: whether a text is well
+// formed, and how much of it fits a limit without cutting a character. The console's dialogs
+// and the embedded server both ask these, so that a name one accepts the other accepts too.
+#ifndef ADM_TEXT_H
+#define ADM_TEXT_H
+
+#include <cstddef>
+
+// A byte that can only start a double-byte character.
+bool admIsLeadByte(unsigned char c);
+// A byte that can follow a lead byte.
+bool admIsTrailByte(unsigned char c);
+
+// Offset of the first byte of text[0, length) that is not well-formed text: a lead byte
+// without a valid trail byte (or at the end), or a control character (below 0x20, 0x7F).
+// length when there is none.
+size_t admTextFirstInvalid(const char* text, size_t length);
+bool admTextIsValid(const char* text, size_t length);
+
+// Bytes of the longest start of text[0, length) that fits limit bytes and ends on a character
+// boundary: length when all of it fits. A lone lead byte at the end counts as one character.
+size_t admTextFit(const char* text, size_t length, size_t limit);
+
+#endif

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "adm_text.h"
+
+namespace {
+
+struct ValidityCase {
+  const char* what;
+  std::string text;
+  size_t firstInvalid;  // std::string::npos: valid
+};
+
+TEST(TextRule, WellFormedCodePage932) {
+  const ValidityCase cases[] = {
+      {"ASCII", "Sales", std::string::npos},
+      {"kanji", "\x94\x84\x8F\xE3", std::string::npos},                       // 売上
+      {"trail byte that is a bar", "\x83\x7C\x83\x60", std::string::npos},    // ポチ
+      {"trail byte that is a backslash", "\x95\x5C", std::string::npos},      // 表
+      {"half-width kana", "\xB1\xB2", std::string::npos},
+      {"empty", "", std::string::npos},
+      {"lone lead byte at the end", "ABCDEFG\x97", 7},
+      {"lead byte before a line feed", "A\x83\n|", 1},
+      {"lead byte before a control", std::string("\x83\x1F", 2), 0},
+      {"lead byte before DEL", "\x83\x7F", 0},
+      {"line feed", "A\nB", 1},
+      {"tab", "A\tB", 1},
+      {"DEL", "A\x7F", 1},
+      {"NUL inside", std::string("A\0B", 3), 1},
+  };
+  for (const ValidityCase& c : cases) {
+    size_t want = c.firstInvalid == std::string::npos ? c.text.size() : c.firstInvalid;
+    EXPECT_EQ(want, admTextFirstInvalid(c.text.data(), c.text.size())) << c.what;
+    EXPECT_EQ(c.firstInvalid == std::string::npos, admTextIsValid(c.text.data(), c.text.size())) << c.what;
+  }
+}
+
+struct FitCase {
+  const char* what;
+  std::string text;
+  size_t limit;
+  size_t fits;
+};
+
+TEST(TextRule, FitNeverCutsACharacter) {
+  const FitCase cases[] = {
+      {"fits whole", "ABCDEFGH", 8, 8},
+      {"ASCII cut", "ABCDEFGHI", 8, 8},
+      {"double-byte across the limit", "ABCDEFG\x97\x5C", 8, 7},  // ABCDEFG予
+      {"double-byte ends on the limit", "ABCDEF\x97\x5C", 8, 8},
+      {"all double-byte, odd limit", "\x94\x84\x8F\xE3\x97\x5C\x8E\x5A\x8C\x76\x89\xE6", 9, 8},
+      {"limit 0", "\x94\x84", 0, 0},
+      {"limit 1 before a double-byte", "\x94\x84", 1, 0},
+      {"lone lead byte last", "AB\x97", 2, 2},
+      {"half-width kana are one byte", "\xB1\xB2\xB3", 2, 2},
+  };
+  for (const FitCase& c : cases) EXPECT_EQ(c.fits, admTextFit(c.text.data(), c.text.size(), c.limit)) << c.what;
+}
+
+}  // namespace
