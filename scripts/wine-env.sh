@@ -19,7 +19,7 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;ctl3d32=n,b;winemen
 
 # A prefix is prepared once per machine into a template, and each build tree copies it.
 # The template's name carries its own version: bump it when what goes into it changes.
-QOR_WINE_TEMPLATE="${QOR_WINE_TEMPLATE:-${XDG_CACHE_HOME:-$HOME/.cache}/qorvane/wine$QOR_WINE_BITS-$($QOR_WINE --version 2>/dev/null | tr -c 'A-Za-z0-9.\n' _)-t2}"
+QOR_WINE_TEMPLATE="${QOR_WINE_TEMPLATE:-${XDG_CACHE_HOME:-$HOME/.cache}/qorvane/wine$QOR_WINE_BITS-$($QOR_WINE --version 2>/dev/null | tr -c 'A-Za-z0-9.\n' _)-t3}"
 
 qor_make_wine_template() {
   local t="$QOR_WINE_TEMPLATE"
@@ -52,6 +52,9 @@ qor_make_wine_template() {
     # Tests run without a window manager: unmanaged windows spare Wine its wait for one at
     # every unmapped top-level window.
     WINEPREFIX="$t.tmp" "$QOR_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    # A crash ends the program with a backtrace on its console instead of a dialog that
+    # waits for a click, so that a crashing test fails at once rather than at its time-out.
+    WINEPREFIX="$t.tmp" "$QOR_WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     WINEPREFIX="$t.tmp" "$WINESERVER" -w
     qor_add_marlett "$t.tmp"
     touch "$t.tmp/.qor-ready"
