@@ -19,7 +19,8 @@ bool privateBytes(SIZE_T *out)
     if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&counters),
                               sizeof counters))
         return false;
-    *out = counters.PrivateUsage;
+    // Committed private memory; Wine may leave PrivateUsage empty and fill PagefileUsage.
+    *out = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
     return *out != 0;
 }
 
@@ -50,7 +51,11 @@ int main()
         HWND grid = CreateWindowExA(0, GRID_CLASS_NAME, "", WS_POPUP, 0, 0, 400, 300, NULL, NULL,
                                     GetModuleHandleA(NULL), NULL);
         SIZE_T before = 0, after = 0;
-        if (grid == NULL || !privateBytes(&before)) {
+        if (grid == NULL) {
+            std::printf("no grid window\n");
+            return 1;
+        }
+        if (!privateBytes(&before)) {
             std::printf("cannot measure\n");
             return 1;
         }
