@@ -179,9 +179,12 @@ TEST_F(LogCommands, DateDialogRefusesImpossibleDaysAndCancels) {
   settle();
   EXPECT_TRUE(stayed) << "February 31 keeps the dialog open";
   bool told = false;
-  for (const qortest::SeenDialog& seen : watcher.Seen())
-    told = told || (seen.messageBox && seen.text == LoadTestString(IDS_LOG_DATE_BAD_DAY));
-  EXPECT_TRUE(told) << "the dialog says that the month has no such day";
+  std::string shown;
+  for (const qortest::SeenDialog& seen : watcher.Seen()) {
+    told = told || (seen.messageBox && seen.text == message(IDS_LOG_DATE_BAD_DAY));
+    shown += "[" + seen.caption + "|" + seen.text + "]";
+  }
+  EXPECT_TRUE(told) << "the dialog says that the month has no such day: " << shown;
   EXPECT_TRUE(viewers().empty());
   EXPECT_TRUE(temporaries().empty());
 
