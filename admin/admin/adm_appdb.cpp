@@ -6,6 +6,7 @@
 
 #include "adm_entry.h"
 #include "adm_folder.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_objects.h"
 #include "adm_platform.h"
@@ -47,13 +48,17 @@ std::string message(int id) {
 
 void refuse(HWND dlg, int messageId) { admMessageBox(dlg, g_hMessageLib, messageId, 0, MB_ICONEXCLAMATION); }
 
-// Reads a name field (8 characters at most) into a 9-byte buffer.
-void readName(HWND dlg, int id, char* name) {
-  name[0] = '\0';
-  GetDlgItemTextA(dlg, id, name, 9);
+// Reads a name field into a 9-byte buffer: true with a name; false after a message (an empty
+// name gets emptyMessage, a name that does not fit 8 bytes message 475).
+bool readName(HWND dlg, int id, char* name, int emptyMessage) {
+  switch (admReadObjectName(dlg, id, name)) {
+    case ADM_NAME_OK: return true;
+    case ADM_NAME_EMPTY: refuse(dlg, emptyMessage); return false;
+    default: return false;
+  }
 }
 
-void limitName(HWND dlg, int id) { SendDlgItemMessageA(dlg, id, EM_LIMITTEXT, 8, 0); }
+void limitName(HWND dlg, int id) { admLimitDlgText(dlg, id, 8); }
 
 void dropCache(QORHCTX context) {
   if (AdmConnection* connection = admFindConnectionByContext(context)) admFreeAppCache(connection);
@@ -104,8 +109,7 @@ void onConnect(HWND dlg) {
 
 void onNewApplicationOk(HWND dlg) {
   char name[9];
-  readName(dlg, IDC_APPNEW_NAME, name);
-  if (!name[0]) return refuse(dlg, IDS_EMPTY_APPLICATION_NAME);
+  if (!readName(dlg, IDC_APPNEW_NAME, name, IDS_EMPTY_APPLICATION_NAME)) return;
   AdmConnection* connection = nullptr;
   if (IsDlgButtonChecked(dlg, IDC_APPNEW_SERVERSIDE) == BST_CHECKED) {
     connection = chosenServer(dlg);
@@ -164,8 +168,7 @@ void onNewDatabaseOk(HWND dlg) {
   if (!record) return;
   QORHCTX context = record->kind == ADM_KIND_FOLDER ? contextOf(child) : 0;
   char name[9];
-  readName(dlg, IDC_DBNEW_NAME, name);
-  if (!name[0]) return refuse(dlg, IDS_EMPTY_DATABASE_NAME);
+  if (!readName(dlg, IDC_DBNEW_NAME, name, IDS_EMPTY_DATABASE_NAME)) return;
   char application[9];
   copyName(application, record->application);
   const uint16_t type = IsDlgButtonChecked(dlg, IDC_DBNEW_SECOND) == BST_CHECKED ? 1 : 0;
@@ -239,8 +242,7 @@ BOOL onInitCopy(HWND dlg, LPARAM kind) {
 
 void onCopyApplicationOk(HWND dlg, HWND browser) {
   char name[9];
-  readName(dlg, IDC_COPY_NEWAPP, name);
-  if (!name[0]) return refuse(dlg, IDS_EMPTY_APPLICATION_NAME);
+  if (!readName(dlg, IDC_COPY_NEWAPP, name, IDS_EMPTY_APPLICATION_NAME)) return;
   AdmObjectRecord* record = admGetRecord(browser);
   QORHCTX context = contextOf(browser);
   AdmObjectsApi& api = admObjectsApi();
@@ -271,8 +273,7 @@ void onCopyDatabaseOk(HWND dlg, HWND browser) {
     SendMessageA(box, CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(target));
   if (!target[0]) return refuse(dlg, IDS_EMPTY_APPLICATION_NAME);
   char name[9];
-  readName(dlg, IDC_COPY_NEWDB, name);
-  if (!name[0]) return refuse(dlg, IDS_EMPTY_DATABASE_NAME);
+  if (!readName(dlg, IDC_COPY_NEWDB, name, IDS_EMPTY_DATABASE_NAME)) return;
   AdmObjectRecord* record = admGetRecord(browser);
   QORHCTX context = contextOf(browser);
   AdmObjectsApi& api = admObjectsApi();
@@ -333,8 +334,8 @@ void onRenameOk(HWND dlg) {
   if (!browser) return;
   const bool database = kindOf(dlg) == kRenameDatabase;
   char name[9];
-  readName(dlg, IDC_RENAME_NEWNAME, name);
-  if (!name[0]) return refuse(dlg, database ? IDS_EMPTY_DATABASE_NAME : IDS_EMPTY_APPLICATION_NAME);
+  const int empty = database ? IDS_EMPTY_DATABASE_NAME : IDS_EMPTY_APPLICATION_NAME;
+  if (!readName(dlg, IDC_RENAME_NEWNAME, name, empty)) return;
   AdmObjectRecord* record = admGetRecord(browser);
   QORHCTX context = contextOf(browser);
   AdmObjectsApi& api = admObjectsApi();

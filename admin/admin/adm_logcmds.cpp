@@ -99,6 +99,13 @@ BOOL onLogDateInit(HWND dlg, AdmLogDateRequest* request) {
   return TRUE;
 }
 
+void showDateProblem(HWND dlg, AdmLogDateProblem problem) {
+  const int id = problem == ADM_DATE_BAD_MONTH  ? IDS_LOG_DATE_BAD_MONTH
+                 : problem == ADM_DATE_TOO_LATE ? IDS_LOG_DATE_TOO_LATE
+                                                : IDS_LOG_DATE_BAD_DAY;
+  admMessageBox(dlg, g_hMessageLib, id, 0, MB_ICONEXCLAMATION);
+}
+
 void onLogDateOk(HWND dlg, AdmLogDateRequest* request) {
   uint32_t date = 0;
   if (IsDlgButtonChecked(dlg, IDC_LOGDATE_FROM) == BST_CHECKED) {
@@ -106,8 +113,8 @@ void onLogDateOk(HWND dlg, AdmLogDateRequest* request) {
     PICS_DATE chosen = {0, 0, 0};
     SendMessageA(control, PICS_DATE_GET, 0, reinterpret_cast<LPARAM>(&chosen));
     if (admLogDateToTime(chosen.month, chosen.day, chosen.year, &date) != 0) {
-      // A day that does not exist: the dialog stays for another choice.
-      MessageBeep(MB_ICONEXCLAMATION);
+      // A day that does not exist: the dialog says why and stays for another choice.
+      showDateProblem(dlg, admLogDateProblem(chosen.month, chosen.day, chosen.year));
       SetFocus(control);
       return;
     }

@@ -3,6 +3,7 @@
 
 #include "adm_entry.h"
 #include "adm_folder.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_objects.h"
 #include "adm_platform.h"
@@ -37,7 +38,7 @@ BOOL onInitRename(HWND dlg) {
   admCenterWindow(dlg);
   HWND browser = activeBrowser();
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(browser));
-  SendDlgItemMessageA(dlg, IDC_OBJREN_NEWNAME, EM_LIMITTEXT, 8, 0);
+  admLimitDlgText(dlg, IDC_OBJREN_NEWNAME, 8);
   if (!browser) return TRUE;
   AdmObjectRecord* record = admGetRecord(browser);
   if (record->onServer)
@@ -54,11 +55,9 @@ void onRenameOk(HWND dlg) {
   HWND browser = browserOf(dlg);
   if (!browser || !IsWindow(browser)) return;
   char name[9] = "";
-  GetDlgItemTextA(dlg, IDC_OBJREN_NEWNAME, name, sizeof name);
-  if (!name[0]) {
-    admMessageBox(dlg, g_hMessageLib, IDS_EMPTY_NEW_OBJECT_NAME, 0, MB_ICONEXCLAMATION);
-    return;
-  }
+  const AdmNameRead read = admReadObjectName(dlg, IDC_OBJREN_NEWNAME, name);
+  if (read == ADM_NAME_EMPTY) admMessageBox(dlg, g_hMessageLib, IDS_EMPTY_NEW_OBJECT_NAME, 0, MB_ICONEXCLAMATION);
+  if (read != ADM_NAME_OK) return;
   AdmObjectRecord* record = admGetRecord(browser);
   AdmFolderData* data = admFolderData(browser);
   AdmObjectsApi& api = admObjectsApi();

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "adm_entry.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_objects.h"
 #include "adm_platform.h"
 #include "adm_services.h"
+#include "adm_text.h"
 #include "gc_chars.h"
 #include "morvath_ids.h"
 #include "morvath_objects_ids.h"
@@ -105,7 +107,7 @@ BOOL onInitDialog(HWND dlg, OPENFILENAMEA* ofn) {
   const int unused = isMulti(dlg) ? IDC_OBJDLG_LIST : IDC_OBJDLG_MULTILIST;
   EnableWindow(GetDlgItem(dlg, unused), FALSE);
   ShowWindow(GetDlgItem(dlg, unused), SW_HIDE);
-  if (!isMulti(dlg)) SendDlgItemMessageA(dlg, IDC_OBJDLG_NAME, EM_LIMITTEXT, kNameMax, 0);
+  if (!isMulti(dlg)) admLimitDlgText(dlg, IDC_OBJDLG_NAME, kNameMax);
   const int side = info->onServer ? IDC_OBJDLG_SERVERSIDE : IDC_OBJDLG_CLIENTSIDE;
   CheckRadioButton(dlg, IDC_OBJDLG_SERVERSIDE, IDC_OBJDLG_CLIENTSIDE, side);
   postNotify(dlg, side, BN_CLICKED);
@@ -298,6 +300,12 @@ void onButton(HWND dlg) {
   EndDialog(dlg, 0);
 }
 
+// 1 to 8 bytes of well-formed text.
+bool nameFits(const char* name) {
+  const size_t length = strlen(name);
+  return length && length <= kNameMax && admTextIsValid(name, length);
+}
+
 bool inList(HWND dlg, const char* name) {
   return SendDlgItemMessageA(dlg, listId(dlg), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                              reinterpret_cast<LPARAM>(name)) != LB_ERR;
@@ -335,7 +343,7 @@ bool checkMultiple(HWND dlg, const char* text) {
   for (uint32_t i = 0; i < info->multiCount; ++i) {
     const char* name = info->multiList[i].name;
     int refusal = 0;
-    if (!name[0] || strlen(name) > kNameMax)
+    if (!nameFits(name))
       refusal = IDS_NAME_TOO_LONG;
     else if (mustExist && !std::binary_search(listed.begin(), listed.end(), std::string(name), lessNoCase))
       refusal = IDS_NAME_NOT_IN_LIST;
@@ -351,7 +359,7 @@ bool checkMultiple(HWND dlg, const char* text) {
 bool checkSingle(HWND dlg, const char* name) {
   OPENFILENAMEA* ofn = ofnOf(dlg);
   AdmObjectDialogInfo* info = infoOf(dlg);
-  if (!name[0] || strlen(name) > kNameMax) {
+  if (!nameFits(name)) {
     refuse(dlg, IDS_NAME_TOO_LONG, IDC_OBJDLG_NAME);
     return false;
   }

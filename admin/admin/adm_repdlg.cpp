@@ -2,6 +2,7 @@
 // "ADM_REPTWARN", the server messages a run collected.
 #include <cstring>
 
+#include "adm_limtext.h"
 #include "adm_platform.h"
 #include "adm_report.h"
 #include "adm_reptext.h"
@@ -33,7 +34,7 @@ BOOL onInitOptions(HWND dlg, RepOutputOptions* options) {
   CheckDlgButton(dlg, IDC_REPOPT_PRINTER, hasPrinter && (options->destinations & 2) ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, IDC_REPOPT_FILE, options->destinations & 4 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, IDC_REPOPT_COLLECT, options->collectMessages ? BST_CHECKED : BST_UNCHECKED);
-  SendDlgItemMessageA(dlg, IDC_REPOPT_FILENAME, EM_LIMITTEXT, 256, 0);
+  admLimitDlgText(dlg, IDC_REPOPT_FILENAME, 256);
   SetDlgItemTextA(dlg, IDC_REPOPT_FILENAME, options->fileName);
   EnableWindow(GetDlgItem(dlg, IDC_REPOPT_PRINTER), hasPrinter);
   enableDependents(dlg);

@@ -84,16 +84,21 @@ TSWINFO* findByKey(uint32_t key) {
   return first;
 }
 
+void holdAltLetterHook();
+void releaseAltLetterHook();
+
 void appendInfo(TSWINFO* info) {
   TSWINFO** link = &g_head;
   while (*link) link = &(*link)->next;
   *link = info;
+  holdAltLetterHook();
 }
 
 void unlinkInfo(TSWINFO* info) {
   for (TSWINFO** link = &g_head; *link; link = &(*link)->next) {
     if (*link == info) {
       *link = info->next;
+      releaseAltLetterHook();
       return;
     }
   }
@@ -357,6 +362,70 @@ int32_t findMnemonic(const TSWINFO* info, int32_t character) {
   for (uint32_t i = 0; i < info->tabCount; ++i) keys[i] = mnemonicOf(info, info->tabs[i]);
   const std::vector<uint16_t> enabled = enabledOf(info);
   return tswSearchMnemonic(keys.data(), enabled.data(), info->tabCount, info->selected, upperChar(character));
+}
+
+// ---- Alt+letter --------------------------------------------------------------------------
+
+// Alt+letter reaches a dialog's tab strip whatever control has the focus: the keystroke is
+// seen as it leaves the thread's queue, before the focused control takes it. Not every system
+// turns it into SC_KEYMENU for the dialog while a child control has the focus.
+HHOOK g_altHook = nullptr;
+uint32_t g_altHookUsers = 0;
+
+// Whether a visible, enabled button or label of the window shows the character as its
+// mnemonic: the dialog's own handling of Alt+letter keeps those.
+bool controlHasMnemonic(HWND window, int32_t character) {
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+    char cls[16] = "";
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Button") != 0 && lstrcmpiA(cls, "Static") != 0) continue;
+    char text[260] = "";
+    GetWindowTextA(child, text, sizeof text);
+    for (const char* p = text; *p; ++p) {
+      if (*p != '&') continue;
+      if (p[1] == '&') {
+        ++p;
+        continue;
+      }
+      if (p[1] && upperChar(static_cast<unsigned char>(p[1])) == upperChar(character)) return true;
+      break;
+    }
+  }
+  return false;
+}
+
+bool hasStrip(HWND dialog) {
+  for (TSWINFO* info = g_head; info; info = info->next)
+    if (info->dialog == dialog) return true;
+  return false;
+}
+
+LRESULT CALLBACK altLetterHook(int code, WPARAM wp, LPARAM lp) {
+  auto* msg = reinterpret_cast<MSG*>(lp);
+  if (code == HC_ACTION && wp == PM_REMOVE && msg && msg->message == WM_SYSCHAR && msg->hwnd) {
+    // The dialog that holds the control with the focus, or the control itself.
+    for (HWND w = msg->hwnd; w; w = GetParent(w)) {
+      if (hasStrip(w)) {
+        const int32_t character = static_cast<int32_t>(msg->wParam & 0xFF);
+        if (!controlHasMnemonic(w, character) && tswSelectByMnemonic(w, character)) msg->message = WM_NULL;
+        break;
+      }
+      if (!(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) break;
+    }
+  }
+  return CallNextHookEx(g_altHook, code, wp, lp);
+}
+
+void holdAltLetterHook() {
+  if (g_altHookUsers++ == 0 && !g_altHook)
+    g_altHook = SetWindowsHookExA(WH_GETMESSAGE, altLetterHook, nullptr, GetCurrentThreadId());
+}
+
+void releaseAltLetterHook() {
+  if (g_altHookUsers == 0 || --g_altHookUsers != 0) return;
+  if (g_altHook) UnhookWindowsHookEx(g_altHook);
+  g_altHook = nullptr;
 }
 
 // ---- painting ----------------------------------------------------------------------------

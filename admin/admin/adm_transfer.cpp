@@ -365,7 +365,8 @@ int admCopyObject(HWND browser) {
   admInitObjectRequest(*r, browser, IDS_COPY_TITLE, IDS_COPY_SERVER_SIDE, IDS_COPY_CLIENT_SIDE);
   const int filter = IDS_FILTER_OUTLINE + static_cast<int>(data->typeIndex) - 1;
   admBuildObjectFilter(r->filter, sizeof r->filter, &filter, 1);
-  r->ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  // A target that exists is replaced only when the user says so.
+  r->ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   admPresetObjectRequest(*r, record);
   copyName(r->database, sizeof r->database, sourceDb);
   copyName(r->file, 256, source);

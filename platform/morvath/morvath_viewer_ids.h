@@ -13,5 +13,8 @@
 #define IDS_LOG_VIEWER_TITLE      423
 #define IDS_DATE_PICTURE          505
 #define IDS_MONTH_FIRST           506 /* 506..517: January..December */
+#define IDS_LOG_DATE_BAD_MONTH    530
+#define IDS_LOG_DATE_BAD_DAY      531
+#define IDS_LOG_DATE_TOO_LATE     532
 
 #endif

@@ -519,9 +519,9 @@ GRIDAPI BOOL WINAPI gridClearCells(HWND window, int column, int row)
     for (int r = r1; r <= r2; ++r) {
         GridRow *data = grid->rowData[(size_t)r].get();
         if (data == NULL) continue;
-        for (int c = c1; c <= c2 && (size_t)c < data->cells.size(); ++c) {
-            data->cells[(size_t)c].text.clear();
-            data->cells[(size_t)c].listIndex = -1;
+        for (auto it = data->cells.lower_bound(c1); it != data->cells.end() && it->first <= c2; ++it) {
+            it->second.text.clear();
+            it->second.listIndex = -1;
         }
     }
     if (grid->edit.active && grid->edit.column >= c1 && grid->edit.column <= c2 &&

@@ -100,6 +100,73 @@ void gridReplaceEditSelection(GridState *grid, const char *text)
     edit.selStart = edit.selEnd = a + (int)insert.size();
 }
 
+// The edit's selection to the clipboard as text; false when nothing is selected or the
+// clipboard cannot be had.
+static bool copySelection(HWND window, const GridEdit &edit)
+{
+    const int a = edit.selStart < edit.selEnd ? edit.selStart : edit.selEnd;
+    const int b = edit.selStart < edit.selEnd ? edit.selEnd : edit.selStart;
+    if (b <= a || !OpenClipboard(window)) return false;
+    bool done = false;
+    if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (SIZE_T)(b - a) + 1)) {
+        char *text = (char *)GlobalLock(block);
+        memcpy(text, edit.text.c_str() + a, (size_t)(b - a));
+        text[b - a] = '\0';
+        GlobalUnlock(block);
+        EmptyClipboard();
+        done = SetClipboardData(CF_TEXT, block) != NULL;
+        if (!done) GlobalFree(block);
+    }
+    CloseClipboard();
+    return done;
+}
+
+// The clipboard's text up to its first line break (a cell holds one line).
+static bool clipboardLine(HWND window, std::string *out)
+{
+    if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(window)) return false;
+    bool got = false;
+    if (HANDLE block = GetClipboardData(CF_TEXT)) {
+        if (const char *text = (const char *)GlobalLock(block)) {
+            const SIZE_T size = GlobalSize(block);
+            size_t n = 0;
+            while (n < size && text[n] && text[n] != '\r' && text[n] != '\n') ++n;
+            out->assign(text, n);
+            GlobalUnlock(block);
+            got = true;
+        }
+    }
+    CloseClipboard();
+    return got;
+}
+
+bool gridEditClipboard(HWND window, GridState *grid, UINT message)
+{
+    GridEdit &edit = grid->edit;
+    if (!edit.active) return false;
+    switch (message) {
+    case WM_COPY:
+        copySelection(window, edit);
+        return true;
+    case WM_CUT:
+        if (copySelection(window, edit)) gridReplaceEditSelection(grid, "");
+        break;
+    case WM_PASTE: {
+        std::string text;
+        if (!clipboardLine(window, &text)) return true;
+        // Control characters would not show in a cell; they become blanks.
+        for (char &c : text)
+            if ((unsigned char)c < 0x20 || c == 0x7F) c = ' ';
+        gridReplaceEditSelection(grid, text.c_str());
+        break;
+    }
+    default:
+        return false;
+    }
+    gridInvalidate(window, grid);
+    return true;
+}
+
 static void moveCaret(GridEdit &edit, int to, bool extend)
 {
     edit.selEnd = to;
@@ -109,7 +176,13 @@ static void moveCaret(GridEdit &edit, int to, bool extend)
 bool gridEditKey(HWND window, GridState *grid, UINT key)
 {
     GridEdit &edit = grid->edit;
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
+    // The clipboard keys of an edit control.
+    if (control && !shift && (key == 'C' || key == VK_INSERT)) return gridEditClipboard(window, grid, WM_COPY);
+    if (control && !shift && key == 'X') return gridEditClipboard(window, grid, WM_CUT);
+    if ((control && !shift && key == 'V') || (shift && !control && key == VK_INSERT))
+        return gridEditClipboard(window, grid, WM_PASTE);
+    if (shift && !control && key == VK_DELETE) return gridEditClipboard(window, grid, WM_CUT);
     switch (key) {
     case VK_LEFT:  moveCaret(edit, previousChar(edit.text, edit.selEnd), shift); break;
     case VK_RIGHT: moveCaret(edit, nextChar(edit.text, edit.selEnd), shift); break;

@@ -39,7 +39,7 @@ struct GridCell {
 };
 
 struct GridRow {
-    std::vector<GridCell> cells;          // by column, 0 the header column; grown on demand
+    std::map<int, GridCell> cells;        // by column, 0 the header column; only cells given something
     GridAttr attr;
     int height = -1;                      // -1: the grid's row height
 };
@@ -181,6 +181,9 @@ void gridEndEdit(HWND window, GridState *grid, bool keepText);
 bool gridEditKey(HWND window, GridState *grid, UINT key);
 void gridEditChar(HWND window, GridState *grid, unsigned char c);
 void gridReplaceEditSelection(GridState *grid, const char *text);
+// WM_COPY, WM_CUT and WM_PASTE on the edit (the selection, the clipboard's first line); false
+// when no edit is active or the message is none of them.
+bool gridEditClipboard(HWND window, GridState *grid, UINT message);
 void gridPaintEdit(HDC dc, const GridState *grid, RECT r, bool focused);
 bool gridOpenList(HWND window, GridState *grid);
 void gridCloseList(GridState *grid);
@@ -217,11 +220,11 @@ bool gridForRange(GridState *grid, int column, int row, Fn fn)
         if (!data) continue;
         if (allColumns) fn(data->attr);
         if (allColumns && allRows == false && r == 0) {
-            for (GridCell &cell : data->cells) fn(cell.attr);
+            for (auto &cell : data->cells) fn(cell.second.attr);
             continue;
         }
-        for (size_t c = 1; c < data->cells.size(); ++c)
-            if (allColumns || (int)c == column) fn(data->cells[c].attr);
+        for (auto &cell : data->cells)
+            if (cell.first >= 1 && (allColumns || cell.first == column)) fn(cell.second.attr);
     }
     return true;
 }

@@ -1,5 +1,5 @@
-// The grid's cells: a row holds cells only up to the last column given something, and a row
-// given nothing holds none, so the size of a grid costs little until it is filled.
+// The grid's cells: a row holds only the cells given something, keyed by column, and a row
+// given nothing holds none, so an empty cell costs nothing however wide the grid is.
 #define SS32D25_BUILD
 #include "grid_state.h"
 
@@ -22,8 +22,9 @@ const GridCell *findCell(const GridState *grid, int column, int row)
 {
     if (!gridCellInside(grid, column, row)) return NULL;
     const GridRow *data = grid->rowData[(size_t)row].get();
-    if (data == NULL || (size_t)column >= data->cells.size()) return NULL;
-    return &data->cells[(size_t)column];
+    if (data == NULL) return NULL;
+    std::map<int, GridCell>::const_iterator it = data->cells.find(column);
+    return it != data->cells.end() ? &it->second : NULL;
 }
 
 void copyCell(GridCell &to, const GridCell &from)
@@ -74,12 +75,7 @@ GridCell *gridMakeCell(GridState *grid, int column, int row)
     if (!gridCellInside(grid, column, row)) return NULL;
     std::unique_ptr<GridRow> &data = grid->rowData[(size_t)row];
     if (!data) data.reset(new GridRow);
-    if ((size_t)column >= data->cells.size()) {
-        // Rows are mostly filled left to right: room for the whole row at once.
-        data->cells.reserve((size_t)grid->columns + 1);
-        data->cells.resize((size_t)column + 1);
-    }
-    return &data->cells[(size_t)column];
+    return &data->cells[column];
 }
 
 const std::string &gridText(const GridState *grid, int column, int row)
@@ -98,7 +94,7 @@ void gridResize(GridState *grid, int columns, int rows)
     if (grid->rowData.empty()) grid->rowData.resize(1);
     if (columns < grid->columns)
         for (std::unique_ptr<GridRow> &data : grid->rowData)
-            if (data && data->cells.size() > (size_t)columns + 1) data->cells.resize((size_t)columns + 1);
+            if (data) data->cells.erase(data->cells.upper_bound(columns), data->cells.end());
     grid->cols.resize((size_t)columns + 1);
     grid->rowData.resize((size_t)rows + 1);
     grid->columns = columns;

@@ -729,6 +729,13 @@ static void onChar(HWND window, UINT c)
         gridEditChar(window, grid, (unsigned char)c);
 }
 
+static LRESULT onClipboard(HWND window, UINT msg, WPARAM wp, LPARAM lp)
+{
+    GridState *grid = gridFromWindow(window);
+    if (grid != NULL && gridEditClipboard(window, grid, msg)) return 0;
+    return DefWindowProcA(window, msg, wp, lp);
+}
+
 static void onScroll(HWND window, int bar, int code)
 {
     GridState *grid = gridFromWindow(window);
@@ -869,6 +876,9 @@ static LRESULT CALLBACK gridWndProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:    return onKeyDown(window, msg, (UINT)wp, lp);
     case WM_CHAR:          onChar(window, (UINT)wp); return 0;
+    case WM_COPY:
+    case WM_CUT:
+    case WM_PASTE:         return onClipboard(window, msg, wp, lp);
     case WM_GETDLGCODE:    return dialogCode(window);
     case WM_SETFOCUS:      onFocus(window, true, (HWND)wp); return 0;
     case WM_KILLFOCUS:     onFocus(window, false, (HWND)wp); return 0;

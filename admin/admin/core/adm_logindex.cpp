@@ -127,14 +127,21 @@ int admReadLogLine(const AdmLogReader& reader, const AdmLogIndex& index, long li
   return failed ? 1 : 0;
 }
 
+AdmLogDateProblem admLogDateProblem(unsigned month, unsigned day, unsigned year) {
+  static const unsigned kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return ADM_DATE_BAD_MONTH;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day < 1 || day > kDays[month - 1] || (month == 2 && day == 29 && !leap)) return ADM_DATE_BAD_DAY;
+  if (year > 2106) return ADM_DATE_TOO_LATE;
+  return ADM_DATE_OK;
+}
+
 int admLogDateToTime(unsigned month, unsigned day, unsigned year, uint32_t* date) {
   *date = 0;
-  static const unsigned kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return 1;
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (month == 2 && day == 29 && !leap) return 1;
+  const AdmLogDateProblem problem = admLogDateProblem(month, day, year);
+  if (problem == ADM_DATE_BAD_MONTH || problem == ADM_DATE_BAD_DAY) return 1;
   if (year < 1970) return 0;
-  if (year > 2106) return 1;
+  if (problem == ADM_DATE_TOO_LATE) return 1;
   struct tm t = {};
   t.tm_year = static_cast<int>(year) - 1900;
   t.tm_mon = static_cast<int>(month) - 1;

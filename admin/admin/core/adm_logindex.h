@@ -53,6 +53,10 @@ int admReadLogLine(const AdmLogReader& reader, const AdmLogIndex& index, long li
 // exist or lies beyond what 32 bits hold.
 int admLogDateToTime(unsigned month, unsigned day, unsigned year, uint32_t* date);
 
+// What is wrong with a date admLogDateToTime refuses, so that the dialog can say it.
+enum AdmLogDateProblem { ADM_DATE_OK = 0, ADM_DATE_BAD_MONTH, ADM_DATE_BAD_DAY, ADM_DATE_TOO_LATE };
+AdmLogDateProblem admLogDateProblem(unsigned month, unsigned day, unsigned year);
+
 // The strftime format of a time: flags 0 "%X"; else "%H" (bit 1) or "%I", separator, "%M",
 // unless bit 4 separator and "%S", then " %p". A "%" of the separator is doubled; the
 // separator counts at most ADM_TIME_SEPARATOR_MAX bytes; out holds ADM_TIME_FORMAT_SIZE.

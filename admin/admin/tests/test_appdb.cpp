@@ -1,6 +1,7 @@
 // Application and database create, copy, rename and delete from the console's menus, over the
 // real client library and a seeded store: what each changes on the server, in the browser's
 // record, the connection's cache, command 244 and the partition notifications, and in order.
+#include <algorithm>
 #include <functional>
 
 #include "objects_fixture.h"
@@ -268,6 +269,101 @@ TEST_F(AppDbCommands, EmptyNamesAndAMissingServerAreRefusedWithTheirMessages) {
     EXPECT_EQ(message(r.message), seen[1].text);
   }
   EXPECT_TRUE(g_events.empty());
+}
+
+// Whether the browser lists the application and, when given, the database under it.
+bool listedInBrowser(HWND browser, const std::string& application, const std::string& database) {
+  HWND apps = GetDlgItem(browser, ADM_FOLDER_APPLICATIONS);
+  LRESULT at = SendMessageA(apps, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(application.c_str()));
+  if (at < 0) return false;
+  if (database.empty()) return true;
+  SendMessageA(apps, CB_SETCURSEL, at, 0);
+  SendMessageA(browser, WM_COMMAND, MAKEWPARAM(ADM_FOLDER_APPLICATIONS, CBN_SELCHANGE), reinterpret_cast<LPARAM>(apps));
+  settle();
+  return SendDlgItemMessageA(browser, ADM_FOLDER_DATABASES, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(database.c_str())) >= 0;
+}
+
+// Types a text into an edit one character (one or two bytes) at a time, as the keyboard does.
+void typeChars(HWND edit, const std::string& text) {
+  SetFocus(edit);
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t n = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < text.size() ? 2 : 1;
+    const std::string one = text.substr(i, n);
+    SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(one.c_str()));
+    i += n;
+  }
+}
+
+std::string times(const std::string& text, int n) {
+  std::string out;
+  while (n-- > 0) out += text;
+  return out;
+}
+
+// Names in code page 932 typed into every name dialog: a character that would pass 8 bytes is
+// not taken, so what the field shows is stored whole; a text put into the field whole that
+// does not fit is refused with message 475 and changes nothing. Every stored name is listed.
+TEST_F(AppDbCommands, NamesInCodePage932AreStoredWholeOrRefused) {
+  const std::string yo = "\x97\x5C";  // a double-byte character whose second byte is "\"
+  struct Dialog {
+    const char* what;
+    int id, field;
+    std::string letter, wide;  // what its names are made of
+    bool database;             // the name is a database's (of Sample)
+    bool rename;               // renames the last name it stored
+  } dialogs[] = {
+      {"new application", 1, IDC_APPNEW_NAME, "A", "\x94\x84", false, false},
+      {"new database", 2, IDC_DBNEW_NAME, "B", "\x8F\xE3", true, false},
+      {"application copy", 223, IDC_COPY_NEWAPP, "C", "\x8E\x5A", false, false},
+      {"database copy", 203, IDC_COPY_NEWDB, "D", "\x8C\x76", true, false},
+      {"application rename", 224, IDC_RENAME_NEWNAME, "E", "\x89\xE6", false, true},
+      {"database rename", 204, IDC_RENAME_NEWNAME, "F", "\x8A\x4A", true, true},
+  };
+  for (const Dialog& d : dialogs) {
+    std::string app = d.rename && !d.database ? "Demo" : "Sample", db = d.database ? "Interim" : "";
+    struct Input {
+      std::string text;
+      bool typed;
+      std::string stored;  // empty: refused with message 475
+    } inputs[] = {
+        {d.letter + "BCDEFGH", true, d.letter + "BCDEFGH"},
+        {d.letter + "BCDEFG" + yo, true, d.letter + "BCDEFG"},
+        {times(d.wide, 8), true, times(d.wide, 4)},
+        {d.letter + "BCDEFG" + yo, false, ""},
+        {times(d.wide, 8), false, ""},
+    };
+    for (const Input& in : inputs) {
+      SCOPED_TRACE(std::string(d.what) + (in.typed ? " typed " : " whole ") + in.text);
+      const Strings appsBefore = storeApplications(), dbsBefore = storeDatabases("Sample");
+      browse(browser_, app.c_str(), db.c_str());
+      bool stayedOpen = false;
+      auto seen = command(d.id, [&](HWND dlg) {
+        if (in.typed)
+          typeChars(GetDlgItem(dlg, d.field), in.text);
+        else
+          SetDlgItemTextA(dlg, d.field, in.text.c_str());
+        qortest::ClickButton(dlg, IDOK);
+        settle();
+        stayedOpen = IsWindowVisible(dlg) != FALSE;
+      }, in.stored.empty() ? IDOK : 0);
+      if (in.stored.empty()) {
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(2u, seen.size());
+        EXPECT_EQ(message(IDS_NAME_TOO_LONG), seen[1].text);
+        EXPECT_EQ(appsBefore, storeApplications());
+        EXPECT_EQ(dbsBefore, storeDatabases("Sample"));
+        continue;
+      }
+      EXPECT_FALSE(stayedOpen);
+      const Strings names = d.database ? storeDatabases("Sample") : storeApplications();
+      EXPECT_NE(names.end(), std::find(names.begin(), names.end(), in.stored)) << "stored whole";
+      EXPECT_TRUE(listedInBrowser(browser_, d.database ? "Sample" : in.stored, d.database ? in.stored : ""));
+      if (d.rename) (d.database ? db : app) = in.stored;
+    }
+  }
 }
 
 TEST_F(AppDbCommands, WithoutAnActiveBrowserTheCommandsDoNothing) {

@@ -197,6 +197,13 @@ TEST_F(ObjectDialog, OkChecksTheNameAgainstTheFlagsAndWritesTheChoice) {
       {"several, one too long", ADM_OBJDLG_OPEN, OFN_ALLOWMULTISELECT, 0, "Budget NineChars", {IDOK},
        {message(IDS_NAME_TOO_LONG)}, 1, "", {}, 0},
       {"copy target keeps the lock off", ADM_OBJDLG_COPY, 0, ADM_OBJDLG_HIDE_LOCK, "Copy", {}, {}, 0, "Copy", {}, 0},
+      {"eight bytes", ADM_OBJDLG_SAVEAS, 0, 0, "ABCDEFGH", {}, {}, 0, "ABCDEFGH", {}, 0},
+      {"nine bytes ending in a double-byte character", ADM_OBJDLG_SAVEAS, 0, 0, "ABCDEFG" + kana, {IDOK},
+       {message(IDS_NAME_TOO_LONG)}, 1, "", {}, 0},
+      {"eight double-byte characters", ADM_OBJDLG_SAVEAS, 0, 0, kana + kana + kana + kana + kana + kana + kana + kana,
+       {IDOK}, {message(IDS_NAME_TOO_LONG)}, 1, "", {}, 0},
+      {"four double-byte characters", ADM_OBJDLG_SAVEAS, 0, 0, kana + kana + kana + kana, {}, {}, 0,
+       kana + kana + kana + kana, {}, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -415,6 +422,73 @@ TEST_F(ObjectCommands, RenameAndDeleteTheBrowsersObjectOfEachType) {
     EXPECT_EQ(objects.end(), std::find(objects.begin(), objects.end(), "Renamed"));
     Strings listed = items(GetDlgItem(browser_, ADM_FOLDER_OBJECTS), false);
     EXPECT_EQ(listed.end(), std::find(listed.begin(), listed.end(), "Renamed")) << "the browser is refreshed";
+  }
+}
+
+// New object names in code page 932: typed, a character that would pass 8 bytes is not taken
+// and the name shown is the one stored; put into the field whole, a name that does not fit is
+// refused with message 475 and the object stays where it was.
+TEST_F(ObjectCommands, RenameTakesWholeNamesOfEightBytesAtMost) {
+  activate(browser_);
+  browse(browser_, "Sample", "Basic");
+  admFolderSelectType(browser_, ADM_FOLDER_TYPE_CALC);
+  settle();
+  const std::string yo = "\x97\x5C", uri = "\x94\x84";
+  struct Row {
+    const char* what;
+    std::string text;
+    bool typed;
+    std::string stored;  // empty: refused
+  } rows[] = {
+      {"nine bytes, whole", "ABCDEFG" + yo, false, ""},
+      {"eight double-byte characters, whole", uri + uri + uri + uri + uri + uri + uri + uri, false, ""},
+      {"nine bytes, typed", "ABCDEFG" + yo, true, "ABCDEFG"},
+      {"eight double-byte characters, typed", uri + uri + uri + uri + uri + uri + uri + uri, true,
+       uri + uri + uri + uri},
+      {"eight bytes, typed", "Rollup12", true, "Rollup12"},
+  };
+  std::string current = "Budget";
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(choose(browser_, ADM_FOLDER_OBJECTS, current, false));
+    Strings boxes;
+    {
+      qortest::DialogWatcher watcher;
+      watcher.Then([&](const qortest::SeenDialog& seen) {
+        showNow(seen.hwnd);
+        HWND edit = GetDlgItem(seen.hwnd, IDC_OBJREN_NEWNAME);
+        if (r.typed) {
+          SetFocus(edit);
+          for (size_t i = 0; i < r.text.size();) {
+            const unsigned char c = static_cast<unsigned char>(r.text[i]);
+            const size_t n = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+            const std::string one = r.text.substr(i, n);
+            SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(one.c_str()));
+            i += n;
+          }
+        } else {
+          SetWindowTextA(edit, r.text.c_str());
+        }
+        qortest::ClickButton(seen.hwnd, IDOK);
+        settle();
+        if (IsWindow(seen.hwnd) && IsWindowVisible(seen.hwnd)) qortest::ClickButton(seen.hwnd, IDCANCEL);
+      });
+      watcher.ThenPress(IDOK);
+      qortest::SendCommand(g_hwndFrame, 11);
+      settle();
+      for (const qortest::SeenDialog& s : watcher.Seen())
+        if (s.messageBox) boxes.push_back(s.text);
+    }
+    const Strings objects = storeObjects(QOR_OBJ_CALC, "Sample", "Basic");
+    const Strings listed = items(GetDlgItem(browser_, ADM_FOLDER_OBJECTS), false);
+    if (r.stored.empty()) {
+      EXPECT_EQ(Strings{message(IDS_NAME_TOO_LONG)}, boxes);
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      current = r.stored;
+    }
+    EXPECT_NE(objects.end(), std::find(objects.begin(), objects.end(), current)) << "stored whole";
+    EXPECT_NE(listed.end(), std::find(listed.begin(), listed.end(), current)) << "and listed";
   }
 }
 

@@ -197,6 +197,54 @@ void Apply(const StripDialog& d, const Input& in) {
   qortest::PumpMessages();
 }
 
+// Runs the dialog's messages the way a dialog's own loop does, keyboard hooks included.
+void PumpDialog(HWND dlg) {
+  for (int round = 0; round < 20; ++round) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (IsDialogMessageA(dlg, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    Sleep(1);
+  }
+}
+
+// Alt+letter, as it arrives from the keyboard, selects a tab while an edit of the dialog has
+// the focus; a letter that a button of the dialog shows as its own mnemonic stays the button's.
+TEST(TabStrip, AltLetterSelectsATabWhateverControlHasTheFocus) {
+  Owner owner;
+  owner.labels = {"&First", "&Second", "&Options"};
+  owner.desc.style = TSWS_MNEMONICS;
+  StripDialog d(&owner, 300, 30);
+  ASSERT_EQ(d.resetResult, 1);
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 330, 60, 60, 20,
+                              d.dialog(), reinterpret_cast<HMENU>(20), GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetWindowTextA(GetDlgItem(d.dialog(), kMiddle), "&Options");
+  struct Case {
+    const char* what;
+    char letter;
+    uint32_t selected;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"a tab's letter selects it", 's', 1, {"1<-0"}},
+      {"a button's letter stays the button's", 'o', 1, {}},
+      {"a letter nobody has changes nothing", 'z', 1, {}},
+      {"upper case too", 'F', 0, {"0<-1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetFocus(edit);
+    ASSERT_EQ(GetFocus(), edit);
+    owner.events.clear();
+    PostMessageA(edit, WM_SYSCHAR, static_cast<WPARAM>(c.letter), 0x20000001);
+    PumpDialog(d.dialog());
+    EXPECT_EQ(tswGetCurSel(kFrame), c.selected);
+    EXPECT_EQ(owner.events, c.events);
+  }
+}
+
 TEST(TabStrip, InputSelectsAndTellsTheOwner) {
   const std::vector<std::string> three = {"&First", "&Second", "&Third"};
   struct Case {

@@ -689,6 +689,41 @@ TEST_F(Copy, CopiesOntoAbsentUnlockedAndClientTargetsAndReleasesItsLock) {
   EXPECT_EQ(5, admCopyObject(local_)) << "the client browser copies nothing";
 }
 
+INT_PTR RealObjectDialog(OPENFILENAMEA* request, const char* templateName) {
+  return DialogBoxParamA(g_hDialogLib, templateName, request->hwndOwner, admObjectDialogProc,
+                         reinterpret_cast<LPARAM>(request));
+}
+
+// Copying onto an object that exists asks first (message 83): No keeps the target as it was
+// and the dialog open for another name; Yes replaces it.
+TEST_F(Copy, OntoAnExistingObjectAsksFirst) {
+  selectObject("CalcAll");
+  admTransferApi().objectDialog = RealObjectDialog;
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+    qortest::DialogWatcher watcher;
+    bool stayed = false;
+    watcher.Then([&](const qortest::SeenDialog& d) {
+      showNow(d.hwnd);
+      SetDlgItemTextA(d.hwnd, IDC_OBJDLG_NAME, "Budget");
+      qortest::ClickButton(d.hwnd, IDOK);
+      settle();
+      stayed = IsWindow(d.hwnd) && IsWindowVisible(d.hwnd);
+      if (stayed) qortest::ClickButton(d.hwnd, IDCANCEL);
+    });
+    watcher.ThenPress(answer);
+    EXPECT_EQ(answer == IDYES ? 0 : 1, admCopyObject(browser_));
+    settle();
+    EXPECT_EQ(answer == IDNO, stayed);
+    bool asked = false;
+    for (const qortest::SeenDialog& seen : watcher.Seen())
+      asked = asked || (seen.messageBox && seen.text.find("ALPHA:Sample:Basic:Budget") != std::string::npos);
+    EXPECT_TRUE(asked) << "the question names the target";
+    EXPECT_EQ(answer == IDYES ? "CALC ALL;" : "CALC BUDGET;", content(QOR_OBJ_CALC, "Budget"));
+  }
+  admTransferApi().objectDialog = ScriptedDialog;
+}
+
 // A second server, where dora copies to and admin is another user holding a lock.
 const char kBeta[] = R"(
 server BETA

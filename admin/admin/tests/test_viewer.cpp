@@ -178,6 +178,13 @@ TEST_F(LogCommands, DateDialogRefusesImpossibleDaysAndCancels) {
   qortest::SendCommand(g_hwndFrame, IDM_SERVER_VIEWLOG);
   settle();
   EXPECT_TRUE(stayed) << "February 31 keeps the dialog open";
+  bool told = false;
+  std::string shown;
+  for (const qortest::SeenDialog& seen : watcher.Seen()) {
+    told = told || (seen.messageBox && seen.text == message(IDS_LOG_DATE_BAD_DAY));
+    shown += "[" + seen.caption + "|" + seen.text + "]";
+  }
+  EXPECT_TRUE(told) << "the dialog says that the month has no such day: " << shown;
   EXPECT_TRUE(viewers().empty());
   EXPECT_TRUE(temporaries().empty());
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "out_membersheet.h"
 #include "resources/wembrick_ids.h"
 
@@ -67,7 +68,7 @@ void CAccountInfo::UpdateControls() {
 BOOL CAccountInfo::OnInitDialog() {
   LoadFromSelection();
   CPropertyPage::OnInitDialog();
-  ::SendDlgItemMessageA(m_hWnd, OUT_ACC_CATEGORY, EM_LIMITTEXT, OUT_MAX_NAME_CHARS, 0);
+  admLimitDlgText(m_hWnd, OUT_ACC_CATEGORY, OUT_MAX_NAME_CHARS);
   UpdateControls();
   return TRUE;
 }

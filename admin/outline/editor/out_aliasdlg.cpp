@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "morvath_ids.h"
 #include "out_aliastable.h"
@@ -163,7 +164,7 @@ INT_PTR onInit(HWND dlg, const TableDialog &d, HWND draw) {
       SendDlgItemMessageA(dlg, OUT_CPA_TO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(doc->aliasTables.names[t]));
     SendDlgItemMessageA(dlg, d.limited, CB_LIMITTEXT, OUT_ALIAS_TABLE_NAME_CHARS, 0);
   } else if (d.limited) {
-    SendDlgItemMessageA(dlg, d.limited, EM_LIMITTEXT, OUT_ALIAS_TABLE_NAME_CHARS, 0);
+    admLimitDlgText(dlg, d.limited, OUT_ALIAS_TABLE_NAME_CHARS);
   }
   admCenterWindow(dlg);
   return TRUE;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "morvath_ids.h"
 #include "out_aliasdlg.h"
@@ -52,7 +53,7 @@ INT_PTR onInit(HWND dlg, OutAliasEditRequest *r) {
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(r));
   OutlineDocument *doc = docOf(r);
   if (!doc || !r->member || !doc->root) return TRUE;
-  SendDlgItemMessageA(dlg, OUT_AE_ALIAS, EM_LIMITTEXT, kAliasChars, 0);
+  admLimitDlgText(dlg, OUT_AE_ALIAS, kAliasChars);
   outResetMemberListFlags(doc->root->firstChild);
   SetDlgItemTextA(dlg, OUT_AE_MEMBER, r->member->name ? r->member->name : "");
   if (r->entry) {

@@ -11,6 +11,7 @@
 
 #include "adm_editor.h"
 #include "adm_entry.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_platform.h"
 #include "adm_progress.h"
@@ -231,7 +232,7 @@ BOOL onInit(HWND dlg, HWND child) {
   s->child = child;
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
   CheckRadioButton(dlg, OUT_UPD_SQL, OUT_UPD_DATA_FILE, OUT_UPD_DATA_FILE);
-  SendDlgItemMessageA(dlg, OUT_UPD_ERROR_FILE, EM_LIMITTEXT, 255, 0);
+  admLimitDlgText(dlg, OUT_UPD_ERROR_FILE, 255);
   char folder[MAX_PATH] = "";
   if (admGetClientPath(folder, sizeof folder) == 0 && folder[0]) {
     std::string path = folder;

@@ -10,6 +10,7 @@
 
 #include "adm_editor.h"
 #include "adm_entry.h"
+#include "adm_limtext.h"
 #include "adm_platform.h"
 #include "out_attr.h"
 #include "out_attrtest.h"
@@ -157,7 +158,7 @@ LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
   s->editBox = CreateWindowExA(0, "edit", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 50, 300, 22, draw,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(OUT_EDITBOX_ID)), create->hInstance, nullptr);
   if (s->editBox) {
-    SendMessageA(s->editBox, EM_LIMITTEXT, kEditMaxChars, 0);
+    admLimitText(s->editBox, kEditMaxChars);
     SendMessageA(s->editBox, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), 0);
     s->editProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(s->editBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(outInPlaceEditProc)));

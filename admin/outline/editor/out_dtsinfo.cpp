@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "adm_platform.h"
 #include "gc_chars.h"
 #include "out_edit.h"
@@ -155,7 +156,7 @@ void onInit(HWND dlg, HWND draw) {
   for (OutlineTimeSeries *ts : s->doc->timeSeries)
     if (ts) ts->generation = outNumberOfName(ts->seriesName, s->time->generationNames, 0);
   keepSeries(s);
-  SendDlgItemMessageA(dlg, OUT_DTS_ALIAS, EM_LIMITTEXT, kAliasChars, 0);
+  admLimitDlgText(dlg, OUT_DTS_ALIAS, kAliasChars);
   for (OutlineTimeSeries *ts : s->doc->timeSeries) {
     if (!ts) continue;
     LRESULT at = SendDlgItemMessageA(dlg, OUT_DTS_SERIES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ts->memberName));

@@ -10,6 +10,7 @@
 #include "adm_entry.h"
 #include "adm_folder.h"
 #include "adm_connect.h"
+#include "adm_limtext.h"
 #include "adm_platform.h"
 #include "adm_services.h"
 #include "out_currency.h"
@@ -252,7 +253,7 @@ INT_PTR CALLBACK outCreateCurDbDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
   switch (msg) {
     case WM_INITDIALOG: {
       auto *p = reinterpret_cast<CreateDbParam *>(lp);
-      SendDlgItemMessageA(dlg, OUT_CDB_DATABASE, EM_LIMITTEXT, kMaxDatabaseChars, 0);
+      admLimitDlgText(dlg, OUT_CDB_DATABASE, kMaxDatabaseChars);
       admFillServerCombo(GetDlgItem(dlg, OUT_CDB_SERVER), p ? p->server : nullptr);
       fillApplications(dlg, OUT_CDB_SERVER, OUT_CDB_APPLICATION);
       if (p && p->application[0]) {

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "gc_chars.h"
 #include "out_edit.h"
 #include "resources/wembrick_ids.h"
@@ -111,7 +112,7 @@ void onDimensionChange(HWND dlg) {
 
 BOOL onInitDialog(HWND dlg, GlNamesState *s) {
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
-  SendDlgItemMessageA(dlg, OUT_GL_NAME, EM_LIMITTEXT, OUT_MAX_NAME_CHARS, 0);
+  admLimitDlgText(dlg, OUT_GL_NAME, OUT_MAX_NAME_CHARS);
   LRESULT currentRow = 0;
   for (uint32_t i = 0; i < s->saved.count; i++) {
     OutlineMember *d = s->saved.dimensions[i];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "out_attrtest.h"
 #include "out_confirm.h"
 #include "out_membersheet.h"
@@ -156,11 +157,11 @@ BOOL CMemberInfo::IsSharedMember() const {
 }
 
 void CMemberInfo::InitControls() {
-  ::SendDlgItemMessageA(m_hWnd, OUT_MI_NAME, EM_LIMITTEXT, OUT_MAX_NAME_CHARS, 0);
-  ::SendDlgItemMessageA(m_hWnd, OUT_MI_ALIAS, EM_LIMITTEXT, OUT_MAX_NAME_CHARS, 0);
-  ::SendDlgItemMessageA(m_hWnd, OUT_MI_COMMENT, EM_LIMITTEXT, 255, 0);
-  ::SendDlgItemMessageA(m_hWnd, OUT_MI_CURRENCY, EM_LIMITTEXT, OUT_MAX_NAME_CHARS, 0);
-  ::SendDlgItemMessageA(m_hWnd, OUT_MI_ATTR_NAME, EM_LIMITTEXT, OUT_MAX_NAME_CHARS, 0);
+  admLimitDlgText(m_hWnd, OUT_MI_NAME, OUT_MAX_NAME_CHARS);
+  admLimitDlgText(m_hWnd, OUT_MI_ALIAS, OUT_MAX_NAME_CHARS);
+  admLimitDlgText(m_hWnd, OUT_MI_COMMENT, 255);
+  admLimitDlgText(m_hWnd, OUT_MI_CURRENCY, OUT_MAX_NAME_CHARS);
+  admLimitDlgText(m_hWnd, OUT_MI_ATTR_NAME, OUT_MAX_NAME_CHARS);
   const bool currencyOutline = m_pDoc && m_pDoc->outlineType == 1;
   ::SetDlgItemTextA(m_hWnd, OUT_MI_DIMTYPE_CURPARTITION, libraryString(m_pDoc, currencyOutline ? 4 : 3));
   HWND combo = GetDlgItem(OUT_MI_ATTR_TYPE);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "out_open.h"
 #include "resources/wembrick_ids.h"
@@ -168,7 +169,7 @@ BOOL onInitDialog(HWND dlg, PrintOptions *o) {
   CheckRadioButton(dlg, OUT_PR_ALIAS_NONE, OUT_PR_ALIAS_ALL, alias);
   CheckRadioButton(dlg, OUT_PR_ALL_MEMBERS, OUT_PR_SHOWN_MEMBERS, o->allMembers ? OUT_PR_ALL_MEMBERS : OUT_PR_SHOWN_MEMBERS);
   SetDlgItemInt(dlg, OUT_PR_INDENT, o->indent, FALSE);
-  SendDlgItemMessageA(dlg, OUT_PR_INDENT, EM_LIMITTEXT, 2, 0);
+  admLimitDlgText(dlg, OUT_PR_INDENT, 2);
   admCenterWindow(dlg);
   return TRUE;
 }

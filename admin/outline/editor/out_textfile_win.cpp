@@ -8,6 +8,7 @@
 
 #include "adm_editor.h"
 #include "adm_entry.h"
+#include "adm_limtext.h"
 #include "adm_platform.h"
 #include "out_presave.h"
 #include "resources/wembrick_ids.h"
@@ -81,7 +82,7 @@ struct ImportDialog {
 INT_PTR importInit(HWND dlg, ImportDialog *state) {
   SetPropA(dlg, kImportProp, state->view);
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
-  SendDlgItemMessageA(dlg, OUT_IMA_TABLE, EM_LIMITTEXT, OUT_TABLE_NAME_CHARS, 0);
+  admLimitDlgText(dlg, OUT_IMA_TABLE, OUT_TABLE_NAME_CHARS);
   return TRUE;
 }
 

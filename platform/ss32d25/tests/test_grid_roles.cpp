@@ -855,6 +855,75 @@ TEST_F(GridRoles, ASubclassReadsTheEditsSelectionWhenTheFocusLeaves)
     SetWindowLongPtrA(grid_, GWLP_WNDPROC, (LONG_PTR)g_gridProc);
 }
 
+// A key pressed while a modifier (VK_CONTROL, VK_SHIFT) is held.
+void Chord(HWND grid, UINT modifier, UINT key)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[modifier] = 0x80;
+    SetKeyboardState(keys);
+    Key(grid, key);
+    keys[modifier] = 0;
+    SetKeyboardState(keys);
+}
+
+void SetClipboardText(HWND owner, const std::string &text)
+{
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+}
+
+std::string ClipboardText(HWND owner)
+{
+    std::string text;
+    if (!OpenClipboard(owner)) return "(no clipboard)";
+    if (HANDLE block = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char *>(GlobalLock(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return text;
+}
+
+// The cell editor takes the clipboard keys of an edit control; a paste takes the clipboard's
+// first line, whole double-byte characters included.
+TEST_F(GridRoles, TheCellEditorCutsCopiesAndPastes)
+{
+    SetFocus(grid_);
+    g.setActive(grid_, 1, 1);
+    Key(grid_, VK_F2);  // "11", caret at the end
+    SetClipboardText(parent_, "\x97\x5C\x8E\x5A\r\nsecond line");
+    Chord(grid_, VK_CONTROL, 'V');
+    Key(grid_, VK_RETURN);
+    EXPECT_EQ(Text(grid_, 1, 1), "11\x97\x5C\x8E\x5A");
+
+    g.setActive(grid_, 2, 1);
+    Key(grid_, VK_F2);  // "21"
+    ASSERT_TRUE(g.setSelection(grid_, 0, 2));
+    Chord(grid_, VK_CONTROL, 'C');
+    EXPECT_EQ(ClipboardText(parent_), "21");
+    Key(grid_, VK_END);
+    Chord(grid_, VK_SHIFT, VK_INSERT);
+    ASSERT_TRUE(g.setSelection(grid_, 0, 2));
+    SetClipboardText(parent_, "");
+    Chord(grid_, VK_CONTROL, 'X');
+    EXPECT_EQ(ClipboardText(parent_), "21");
+    Key(grid_, VK_RETURN);
+    EXPECT_EQ(Text(grid_, 2, 1), "21") << "pasted after itself, then the first copy cut";
+
+    // The same through the messages, as a menu's Paste sends them.
+    g.setActive(grid_, 3, 1);
+    Key(grid_, VK_F2);
+    SendMessageA(grid_, WM_PASTE, 0, 0);
+    Key(grid_, VK_RETURN);
+    EXPECT_EQ(Text(grid_, 3, 1), "3121");
+}
+
 // Sizes the three users rely on, far past the old limit of 65,536 cells.
 TEST_F(GridRoles, AMillionCellsAndBigRowCounts)
 {

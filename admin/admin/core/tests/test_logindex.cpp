@@ -199,6 +199,24 @@ TEST_F(LogDate, LocalMidnightOfTheDay) {
   }
 }
 
+// Every refused date has a reason the dialog can name; a date before 1970 is no fault.
+TEST(LogDateProblem, NamesWhatIsWrong) {
+  struct Case {
+    unsigned month, day, year;
+    AdmLogDateProblem problem;
+  } cases[] = {
+      {1, 99, 2024, ADM_DATE_BAD_DAY},  {2, 29, 2023, ADM_DATE_BAD_DAY},   {4, 31, 2024, ADM_DATE_BAD_DAY},
+      {4, 0, 2024, ADM_DATE_BAD_DAY},   {0, 10, 2024, ADM_DATE_BAD_MONTH}, {13, 1, 2024, ADM_DATE_BAD_MONTH},
+      {1, 1, 2107, ADM_DATE_TOO_LATE},  {2, 29, 2000, ADM_DATE_OK},        {12, 31, 1969, ADM_DATE_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+    EXPECT_EQ(admLogDateProblem(c.month, c.day, c.year), c.problem);
+    uint32_t date = 0;
+    EXPECT_EQ(admLogDateToTime(c.month, c.day, c.year, &date) != 0, c.problem != ADM_DATE_OK);
+  }
+}
+
 TEST(TimeFormat, FlagsAndSeparators) {
   struct Case {
     unsigned flags;

@@ -3,8 +3,10 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "dat_criteria.h"
 #include "dat_window.h"
@@ -32,11 +34,7 @@ void enable(HWND dlg, int id, bool on) { EnableWindow(GetDlgItem(dlg, id), on); 
 bool checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 HWND listOf(HWND dlg) { return GetDlgItem(dlg, IDC_DATRC_LIST); }
 
-std::string valueText(HWND dlg) {
-  char text[kMaxValue + 1] = "";
-  GetDlgItemTextA(dlg, IDC_DATRC_VALUE, text, sizeof text);
-  return text;
-}
+std::string valueText(HWND dlg) { return admGetDlgText(dlg, IDC_DATRC_VALUE); }
 
 void postSelChange(HWND dlg) {
   PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_DATRC_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(listOf(dlg)));
@@ -70,9 +68,11 @@ void checkOperator(HWND dlg, uint16_t op) {
 }
 
 LRESULT datAddCriterionLine(HWND list, int position, const DatCriterion* c) {
-  char line[kMaxValue + 16];
-  datFormatCriterionLine(c, line, sizeof line);
-  LRESULT at = SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(line));
+  // Room for the whole value: one read from a file may be longer than the edit takes.
+  std::vector<char> line((c && c->value ? strlen(c->value) : 0) + 16);
+  datFormatCriterionLine(c, line.data(), line.size());
+  LRESULT at =
+      SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(line.data()));
   if (at >= 0) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(c));
   return at;
 }
@@ -118,7 +118,7 @@ BOOL onInitDialog(HWND dlg, LPARAM lp) {
   enable(dlg, IDC_DATRC_ADD, false);
   enable(dlg, IDC_DATRC_CHANGE, false);
   enable(dlg, IDC_DATRC_DELETE, false);
-  SendDlgItemMessageA(dlg, IDC_DATRC_VALUE, EM_LIMITTEXT, kMaxValue, 0);
+  admLimitDlgText(dlg, IDC_DATRC_VALUE, kMaxValue);
   const DatField* f = params->field;
   uint32_t mode = params->mode == DAT_CRITERIA_REJECT ? DAT_CRITERIA_REJECT : DAT_CRITERIA_SELECT;
   bool set = f && (mode == DAT_CRITERIA_SELECT ? f->selectSet : f->rejectSet);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_platform.h"
 #include "adm_tabstrip.h"
@@ -130,7 +131,7 @@ BOOL onInitDialog(HWND dlg, LPARAM lp) {
   enable(dlg, IDC_DATFA_TAKEBACK, false);
   enable(dlg, IDC_DATFA_CHAR_EDIT, false);
   enable(dlg, IDC_DATFA_WIDTH_EDIT, false);
-  SendDlgItemMessageA(dlg, IDC_DATFA_CHAR_EDIT, EM_LIMITTEXT, 1, 0);
+  admLimitDlgText(dlg, IDC_DATFA_CHAR_EDIT, 1);
   // One byte of the record is the delimiter: no composition window for it.
   ImmAssociateContext(GetDlgItem(dlg, IDC_DATFA_CHAR_EDIT), nullptr);
   checkDelimiter(dlg, view->state);

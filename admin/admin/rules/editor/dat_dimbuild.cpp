@@ -8,6 +8,7 @@
 #include <string>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_tabstrip.h"
 #include "dat_dimlist.h"
@@ -109,7 +110,7 @@ BOOL onInit(HWND dlg, LPARAM param) {
   enable(dlg, IDC_DATBLD_NEWNAME, false);
   enable(dlg, IDC_DATBLD_ADD, false);
   enable(dlg, IDC_DATBLD_REMOVE, false);
-  SendDlgItemMessageA(dlg, IDC_DATBLD_NEWNAME, EM_LIMITTEXT, 80, 0);
+  admLimitDlgText(dlg, IDC_DATBLD_NEWNAME, 80);
   admCenterWindow(dlg);
   SendDlgItemMessageA(dlg, IDC_DAT_TABSTRIP, TSWM_RESET, 0, 0);
   for (const PageRange& p : kPages) datHideControls(dlg, p.first, p.last);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_tabstrip.h"
 #include "dat_dimlist.h"
@@ -216,8 +217,8 @@ BOOL onInit(HWND dlg, DatDimPropParams* p) {
   CheckDlgButton(dlg, IDC_DATPROP_O, d->settingO ? BST_CHECKED : BST_UNCHECKED);
   SetDlgItemTextA(dlg, IDC_DATPROP_L, d->textL ? d->textL : "");
   SetDlgItemTextA(dlg, IDC_DATPROP_T, d->textT ? d->textT : "");
-  SendDlgItemMessageA(dlg, IDC_DATPROP_TEXT, EM_LIMITTEXT, 80, 0);
-  SendDlgItemMessageA(dlg, IDC_DATPROP_NUMBER, EM_LIMITTEXT, 5, 0);
+  admLimitDlgText(dlg, IDC_DATPROP_TEXT, 80);
+  admLimitDlgText(dlg, IDC_DATPROP_NUMBER, 5);
   CheckRadioButton(dlg, IDC_DATPROP_LISTU, IDC_DATPROP_LISTV, IDC_DATPROP_LISTU);
   fillEntries(dlg, d->listU);
   admCenterWindow(dlg);
@@ -427,7 +428,7 @@ BOOL onAttrInit(HWND dlg, DatDimPropParams* p) {
       widenAttr(list, d->name);
     }
   SendMessageA(combo, CB_SETCURSEL, 0, 0);
-  SendDlgItemMessageA(dlg, IDC_DATADEF_NAME, EM_LIMITTEXT, 80, 0);
+  admLimitDlgText(dlg, IDC_DATADEF_NAME, 80);
   admCenterWindow(dlg);
   return TRUE;
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "adm_limtext.h"
 #include "dat_window.h"
 
 // Creation parameter of the join and create dialogs: the head of the command's block.
@@ -45,6 +46,8 @@ void datSetModified(DatEditorView& view);
 // The locale library's number reading (the whole text must be a number) and writing.
 int datReadDouble(const char* text, double* value);
 std::string datShowDouble(double value);
-std::string datDlgText(HWND dlg, int id, int limit = 0);
+// The control's whole text: the edits are limited where the user types, so what they hold is
+// stored whole, never cut.
+std::string datDlgText(HWND dlg, int id);
 
 #endif

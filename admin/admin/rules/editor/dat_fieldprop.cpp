@@ -157,8 +157,8 @@ void showGeneral(HWND dlg, DatFieldPropDlg* d, const DatField* f) {
     SetDlgItemTextA(dlg, id, "");
   for (int id : {IDC_DATFP_OPT_A, IDC_DATFP_WHOLE, IDC_DATFP_OPT_C}) CheckDlgButton(dlg, id, BST_UNCHECKED);
   for (int id : {IDC_DATFP_PREFIX, IDC_DATFP_SUFFIX, IDC_DATFP_FIND, IDC_DATFP_WITH})
-    SendDlgItemMessageA(dlg, id, EM_LIMITTEXT, 80, 0);
-  SendDlgItemMessageA(dlg, IDC_DATFP_SCALE, EM_LIMITTEXT, 20, 0);
+    admLimitDlgText(dlg, id, 80);
+  admLimitDlgText(dlg, IDC_DATFP_SCALE, 20);
   DatField blank = {};
   blank.trim = 1;
   if (!f) f = &blank;
@@ -276,8 +276,8 @@ void storeGeneral(HWND dlg, DatField* f, double scale) {
   f->caseOption = IsDlgButtonChecked(dlg, IDC_DATFP_CASE_A) == BST_CHECKED   ? 1
                   : IsDlgButtonChecked(dlg, IDC_DATFP_CASE_B) == BST_CHECKED ? 2
                                                                              : 0;
-  setText(&f->prefix, datDlgText(dlg, IDC_DATFP_PREFIX, 80));
-  setText(&f->suffix, datDlgText(dlg, IDC_DATFP_SUFFIX, 80));
+  setText(&f->prefix, datDlgText(dlg, IDC_DATFP_PREFIX));
+  setText(&f->suffix, datDlgText(dlg, IDC_DATFP_SUFFIX));
   for (int b = 0; b < DAT_BOX_COUNT; ++b)
     *datFieldBoxMember(f, b) = IsDlgButtonChecked(dlg, kBoxIds[b]) == BST_CHECKED;
   f->scaleSet = IsDlgButtonChecked(dlg, IDC_DATFP_SCALE_SET) == BST_CHECKED;

@@ -104,7 +104,7 @@ int findTypeText(HWND dlg, const char* text, int first) {
 
 void refillBuildDimension(HWND dlg, DatFieldPropDlg* d) {
   HWND combo = item(dlg, IDC_DATFP_BUILD_DIM);
-  std::string kept = datDlgText(dlg, IDC_DATFP_BUILD_DIM, 80);
+  std::string kept = datDlgText(dlg, IDC_DATFP_BUILD_DIM);
   datFillDimensionList(combo, d->view->state->dimensions, 0, 1);
   LRESULT at = kept.empty() ? CB_ERR
                             : SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
@@ -129,7 +129,7 @@ void onTypeChosen(HWND dlg, DatFieldPropDlg* d) {
 }
 
 void onBuckets(HWND dlg, DatFieldPropDlg* d) {
-  std::string dimension = datDlgText(dlg, IDC_DATFP_BUILD_DIM, 80);
+  std::string dimension = datDlgText(dlg, IDC_DATFP_BUILD_DIM);
   int at = chosenType(dlg);
   std::string attribute = at >= 0 ? typeText(dlg, at) : std::string();
   const DatField* f = shownRecord(d, 0);
@@ -176,7 +176,7 @@ BOOL buildCommand(HWND dlg, DatFieldPropDlg* d, int id, int code) {
 
 // 303 as an unsigned 16-bit number.
 bool buildNumber(HWND dlg, uint32_t* number) {
-  std::string text = datDlgText(dlg, IDC_DATFP_BUILD_NUMBER, 5);
+  std::string text = datDlgText(dlg, IDC_DATFP_BUILD_NUMBER);
   if (text.empty()) return false;
   uint32_t v = 0;
   for (char c : text) {
@@ -245,8 +245,8 @@ BOOL datFieldBuildPage(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG:
       if (!s->dimBuildHeaderNumber) {
-        SendDlgItemMessageA(dlg, IDC_DATFP_BUILD_DIM, CB_LIMITTEXT, 80, 0);
-        SendDlgItemMessageA(dlg, IDC_DATFP_BUILD_NUMBER, EM_LIMITTEXT, 5, 0);
+        admLimitDlgText(dlg, IDC_DATFP_BUILD_DIM, 80);
+        admLimitDlgText(dlg, IDC_DATFP_BUILD_NUMBER, 5);
         s->lastBuildNumber = -1;
       } else {
         SetDlgItemTextA(dlg, IDC_DATFP_BUILD_HEADER, loadString(d->view->strings, IDS_DAT_FROM_HEADER).c_str());
@@ -327,7 +327,7 @@ void datStoreBuildPage(HWND dlg, DatFieldPropDlg* d, int command) {
     }
   }
   if (s->dimBuildHeaderNumber || checked(dlg, IDC_DATFP_IGNORE_BUILD)) return;
-  std::string dimension = datDlgText(dlg, IDC_DATFP_BUILD_DIM, 80);
+  std::string dimension = datDlgText(dlg, IDC_DATFP_BUILD_DIM);
   uint32_t number = 0;
   bool haveNumber = buildNumber(dlg, &number);
   int at = chosenType(dlg);

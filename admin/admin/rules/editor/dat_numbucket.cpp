@@ -20,7 +20,7 @@ bool checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECK
 
 BOOL onInit(HWND dlg, DatBucketParams* p) {
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(p));
-  for (int id : {IDC_DATNB_B, IDC_DATNB_A}) SendDlgItemMessageA(dlg, id, EM_LIMITTEXT, 20, 0);
+  for (int id : {IDC_DATNB_B, IDC_DATNB_A}) admLimitDlgText(dlg, id, 20);
   SetDlgItemTextA(dlg, IDC_DATNB_ATTRIBUTE, p && p->attribute ? p->attribute : "");
   SetDlgItemTextA(dlg, IDC_DATNB_DIMENSION, p && p->dimension ? p->dimension : "");
   const DatBuckets* b = p ? p->current : nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_tabstrip.h"
 #include "dat_optdlg.h"
@@ -71,7 +72,7 @@ void onInit(HWND dlg, HWND editor) {
   CheckDlgButton(dlg, IDC_DATOPT_FLAG, s->optionFlag ? BST_CHECKED : BST_UNCHECKED);
   SetDlgItemTextA(dlg, IDC_DATOPT_TEXT2, s->optionText2 ? s->optionText2 : "");
   HWND combo = GetDlgItem(dlg, IDC_DATOPT_DIMENSION);
-  SendMessageA(combo, CB_LIMITTEXT, 80, 0);
+  admLimitText(combo, 80);
   datFillStandardDimensions(combo, s->dimensions, 0, 1);
   LRESULT at = CB_ERR;
   for (LRESULT i = 0, n = SendMessageA(combo, CB_GETCOUNT, 0, 0); s->optionDimension && i < n; ++i) {

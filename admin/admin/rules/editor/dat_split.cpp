@@ -34,7 +34,7 @@ bool applyRule(DatEditorView& v, DatRule* rule, int (*apply)(DatEditorState*, Da
 
 BOOL splitInit(HWND dlg, HWND editor) {
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(editor));
-  SendDlgItemMessageA(dlg, IDC_DATOP_POSITION, EM_LIMITTEXT, 3, 0);
+  admLimitDlgText(dlg, IDC_DATOP_POSITION, 3);
   if (DatEditorView* v = datViewOf(editor))
     SetDlgItemTextA(dlg, IDC_DATOP_CAPTION, datFieldCaption(*v, activeColumn(*v)).c_str());
   admCenterWindow(dlg);
@@ -44,7 +44,7 @@ BOOL splitInit(HWND dlg, HWND editor) {
 void splitOk(HWND dlg) {
   DatEditorView* v = datViewOf(editorOf(dlg));
   if (!v) return;
-  int position = datSplitPosition(datDlgText(dlg, IDC_DATOP_POSITION, 3).c_str());
+  int position = datSplitPosition(datDlgText(dlg, IDC_DATOP_POSITION).c_str());
   if (position < 1) {
     datShowMessage(dlg, v->strings, IDS_DAT_SPLIT_POSITION);
     HWND edit = GetDlgItem(dlg, IDC_DATOP_POSITION);
@@ -238,12 +238,4 @@ std::string datShowDouble(double value) {
   return text;
 }
 
-std::string datDlgText(HWND dlg, int id, int limit) {
-  HWND control = GetDlgItem(dlg, id);
-  int n = control ? GetWindowTextLengthA(control) : 0;
-  std::string out(static_cast<size_t>(n) + 1, '\0');
-  if (n) GetWindowTextA(control, &out[0], n + 1);
-  out.resize(strlen(out.c_str()));
-  if (limit > 0 && out.size() > static_cast<size_t>(limit)) out.resize(static_cast<size_t>(limit));
-  return out;
-}
+std::string datDlgText(HWND dlg, int id) { return admGetDlgText(dlg, id); }

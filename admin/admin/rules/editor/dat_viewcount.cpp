@@ -2,6 +2,7 @@
 #include <string>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "dat_datafile.h"
 #include "dat_window.h"
@@ -24,8 +25,8 @@ BOOL onInitDialog(HWND dlg, LPARAM lp) {
     return FALSE;
   }
   SetWindowLongPtrA(dlg, DWLP_USER, lp);
-  SendDlgItemMessageA(dlg, IDC_DATVC_COUNT, EM_LIMITTEXT, 3, 0);
-  SendDlgItemMessageA(dlg, IDC_DATVC_FIRST, EM_LIMITTEXT, 5, 0);
+  admLimitDlgText(dlg, IDC_DATVC_COUNT, 3);
+  admLimitDlgText(dlg, IDC_DATVC_FIRST, 5);
   SetDlgItemInt(dlg, IDC_DATVC_COUNT, v->state->viewCount, FALSE);
   SetDlgItemInt(dlg, IDC_DATVC_FIRST, v->state->firstRecord, FALSE);
   datCentreOnOwner(dlg);

@@ -1,6 +1,7 @@
 // The data-file attributes, record criteria and view count dialogs on a rules editor of the
 // running console: real templates of the rules library, driven control by control.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -527,6 +528,85 @@ TEST_F(RecordCriteria, CancelAndAnEmptyListOnAFieldWithoutRecordChangeNothing) {
 }
 
 // ---- view count ------------------------------------------------------------------------------
+
+// Types a text into an edit one character (one or two bytes) at a time, as the keyboard does.
+void typeInto(HWND edit, const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t n = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < text.size() ? 2 : 1;
+    const std::string one = text.substr(i, n);
+    SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(one.c_str()));
+    i += n;
+  }
+}
+
+std::string repeated(const std::string& text, size_t n) {
+  std::string out;
+  while (n-- > 0) out += text;
+  return out;
+}
+
+// The limited edits of the record dialogs typed one character past their limit in bytes with
+// double-byte text: the character that does not fit is not taken, nothing before it is cut, and
+// what the edit shows is what OK stores.
+TEST_F(RecordCriteria, LimitedEditsTakeWholeCharactersUpToTheirLimit) {
+  readSource("x\t100\r\n");
+  gridCall<GridSetActiveCellFn>(GRID_ORD_SETACTIVECELL)(view().grid, 2, 1);
+  const std::string wide = "\x94\x84";  // two bytes
+  struct Edit {
+    const char* what;
+    std::function<HWND()> open;
+    int id;
+    size_t limit;
+  } edits[] = {
+      {"criterion value", [&] { return openCriteria(1, state()->fields[1]); }, IDC_DATRC_VALUE, 80},
+      {"view count", [&] { return open("DAT_RECVIEWCOUNT_DLG", datViewCountDlgProc, reinterpret_cast<LPARAM>(editor_)); },
+       IDC_DATVC_COUNT, 3},
+      {"first record", [&] { return open("DAT_RECVIEWCOUNT_DLG", datViewCountDlgProc, reinterpret_cast<LPARAM>(editor_)); },
+       IDC_DATVC_FIRST, 5},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    struct Typed {
+      std::string text, shown;
+    } typed[] = {
+        {std::string(e.limit - 1, 'a') + wide, std::string(e.limit - 1, 'a')},  // a lone lead byte never
+        {repeated(wide, e.limit / 2 + 1), repeated(wide, e.limit / 2)},
+        {std::string(e.limit, 'a') + "b", std::string(e.limit, 'a')},
+    };
+    for (const Typed& t : typed) {
+      ASSERT_NE(e.open(), nullptr);
+      HWND edit = GetDlgItem(dlg_, e.id);
+      SetWindowTextA(edit, "");
+      typeInto(edit, t.text);
+      EXPECT_EQ(qortest::GetText(edit), t.shown);
+      DestroyWindow(dlg_);
+      dlg_ = nullptr;
+    }
+  }
+
+  // Stored as shown: 40 double-byte characters of a value typed 46 long.
+  ASSERT_NE(openCriteria(1, state()->fields[1]), nullptr);
+  typeInto(GetDlgItem(dlg_, IDC_DATRC_VALUE), repeated(wide, 46));
+  radio(IDC_DATRC_EQ, IDC_DATRC_NOTIN, IDC_DATRC_EQ);
+  click(IDC_DATRC_ADD);
+  EXPECT_EQ(pressOk(), "");
+  DatField* f = state()->fields[1];
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->selectCount, 1u);
+  EXPECT_EQ(std::string(f->selectCriteria[0].value), repeated(wide, 40));
+
+  // A value longer than the edit takes, read from a file, is kept whole when it is not touched.
+  const std::string longer = repeated(wide, 46);
+  datFree(f->selectCriteria[0].value);
+  f->selectCriteria[0].value = datStrDup(longer.c_str());
+  ASSERT_NE(openCriteria(1, f), nullptr);
+  selectLine(IDC_DATRC_LIST, 0);
+  EXPECT_EQ(qortest::GetText(GetDlgItem(dlg_, IDC_DATRC_VALUE)), longer);
+  EXPECT_EQ(pressOk(), "");
+  ASSERT_EQ(f->selectCount, 1u);
+  EXPECT_EQ(std::string(f->selectCriteria[0].value), longer);
+}
 
 TEST_F(RulesRecordsWin, ViewCountRefusesOutOfRangeAndFlagsOnlyAChange) {
   DatEditorState* s = state();

@@ -1,0 +1,115 @@
+#include "adm_limtext.h"
+
+#include <cstring>
+
+#include "adm_main.h"
+#include "adm_editor.h"
+#include "adm_text.h"
+#include "morvath_objects_ids.h"
+
+namespace {
+const char kLimitProp[] = "QorLimitBytes";
+const char kProcProp[] = "QorLimitProc";
+
+struct Saved {
+  std::string text;
+  DWORD start = 0, end = 0;
+};
+
+// Messages through which the user changes an edit's text.
+bool changesText(UINT msg) {
+  switch (msg) {
+    case WM_CHAR:
+    case WM_IME_CHAR:
+    case WM_PASTE:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_REPLACESEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+size_t limitOf(HWND edit) { return reinterpret_cast<size_t>(GetPropA(edit, kLimitProp)) - 1; }
+
+LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
+  auto original = reinterpret_cast<WNDPROC>(GetPropA(edit, kProcProp));
+  if (!original) return DefWindowProcA(edit, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    RemovePropA(edit, kProcProp);
+    RemovePropA(edit, kLimitProp);
+    return CallWindowProcA(original, edit, msg, wp, lp);
+  }
+  if (!changesText(msg)) return CallWindowProcA(original, edit, msg, wp, lp);
+  Saved before;
+  before.text = admGetText(edit);
+  CallWindowProcA(original, edit, EM_GETSEL, reinterpret_cast<WPARAM>(&before.start),
+                  reinterpret_cast<LPARAM>(&before.end));
+  LRESULT result = CallWindowProcA(original, edit, msg, wp, lp);
+  const size_t limit = limitOf(edit);
+  const std::string after = admGetText(edit);
+  // A text already longer than the limit (set by the program) may still shrink.
+  if (after.size() > limit && after.size() > before.text.size()) {
+    CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.text.c_str()));
+    CallWindowProcA(original, edit, EM_SETSEL, before.start, before.end);
+    MessageBeep(0);
+  }
+  return result;
+}
+
+HWND editOf(HWND control) {
+  char cls[32] = "";
+  GetClassNameA(control, cls, sizeof cls);
+  if (lstrcmpiA(cls, "ComboBox") != 0) return control;
+  return FindWindowExA(control, nullptr, "Edit", nullptr);
+}
+}  // namespace
+
+void admLimitText(HWND control, size_t limit) {
+  HWND edit = control ? editOf(control) : nullptr;
+  if (!edit) return;
+  // The edit's own limit counts characters on some systems and bytes on others: at limit
+  // characters it never stops a text that fits, and the byte check below does the rest.
+  SendMessageA(edit, EM_LIMITTEXT, limit, 0);
+  SetPropA(edit, kLimitProp, reinterpret_cast<HANDLE>(limit + 1));
+  if (GetPropA(edit, kProcProp)) return;
+  LONG_PTR original = SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(limitedEditProc));
+  SetPropA(edit, kProcProp, reinterpret_cast<HANDLE>(original));
+}
+
+void admLimitDlgText(HWND dlg, int id, size_t limit) { admLimitText(GetDlgItem(dlg, id), limit); }
+
+std::string admGetText(HWND control) {
+  if (!control) return {};
+  int length = GetWindowTextLengthA(control);
+  if (length <= 0) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  int got = GetWindowTextA(control, &text[0], length + 1);
+  text.resize(got > 0 ? strnlen(text.c_str(), static_cast<size_t>(got)) : 0);
+  return text;
+}
+
+std::string admGetDlgText(HWND dlg, int id) { return admGetText(GetDlgItem(dlg, id)); }
+
+bool admReadLimitedText(HWND dlg, int id, size_t limit, HMODULE module, UINT messageId, std::string* out) {
+  std::string text = admGetDlgText(dlg, id);
+  if (text.size() <= limit && admTextIsValid(text.data(), text.size())) {
+    if (out) *out = text;
+    return true;
+  }
+  admMessageBox(dlg, module, static_cast<int>(messageId), 0, MB_ICONEXCLAMATION);
+  HWND control = GetDlgItem(dlg, id);
+  SetFocus(control);
+  SendMessageA(editOf(control), EM_SETSEL, 0, -1);
+  return false;
+}
+
+AdmNameRead admReadObjectName(HWND dlg, int id, char* name) {
+  name[0] = '\0';
+  std::string text;
+  if (!admReadLimitedText(dlg, id, 8, g_hMessageLib, IDS_NAME_TOO_LONG, &text)) return ADM_NAME_REFUSED;
+  memcpy(name, text.c_str(), text.size() + 1);
+  return text.empty() ? ADM_NAME_EMPTY : ADM_NAME_OK;
+}
