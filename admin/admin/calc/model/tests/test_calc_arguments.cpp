@@ -100,7 +100,7 @@ TEST(CalcArguments, MembersAndDimensions) {
       {"Sales = @CURRMBR(Accounts) + @ATTRIBUTESVAL(Jan->Sales);", M, {{53, 1, 55}}},
       // An empty quoted name has the form of a name: no member where a member reference
       // stands, no dimension where a dimension does.
-      {"Sales = @PARENT(\"\") + @CURGEN(\"\");", M, {{26, 1, 0}}},
+      {"Sales = @PARENT(\"\") + @CURGEN(\"\");", M, {{26, 1, 33}}},
       {"Sales = @PARENT(\"\") + @CURGEN(\"\");", None, {}},
       {"Sales = @VAR(Sales, COGS) + @VARPER(Sales, Jan) + @MOD(Jan, Nobody) + @MOD(Jan, 2);", M, {{69, 1, 47}, {40, 1, 66}, {41, 1, 67}, {53, 1, 82}}},
       {"Sales = @VAR(Sales, COGS) + @VARPER(Sales, Jan);", NoAcc, {{55, 1, 12}, {55, 1, 35}}},
