@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "adm_main.h"
 #include "adm_platform.h"
 #include "adm_text.h"
 
@@ -95,7 +96,8 @@ void admScriptTextSaved(HWND edit, const char* text, size_t length) {
   if (!kept) return;
   kept->read.assign(text ? text : "", text ? length : 0);
   kept->shown = controlText(edit);
-  kept->firstChanged = firstChangedLine(kept->read, kept->shown);
+  // The user agreed to these bytes: only a control that still changes them asks again.
+  kept->firstChanged = kept->read == kept->shown ? 0 : firstChangedLine(kept->read, kept->shown);
 }
 
 void admForgetScriptText(HWND edit) {

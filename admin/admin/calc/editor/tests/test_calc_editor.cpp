@@ -282,6 +282,8 @@ TEST_F(CalcEditor, BytesThatAreNotTextSurviveUntilTheUserAgreesToChangeThem) {
     }
     memFree(target->fileName, __FILE__, __LINE__);
     memFree(target, __FILE__, __LINE__);
+    SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+    SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
     SendMessageA(editor, CLB_MSG_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(editor));
   }
