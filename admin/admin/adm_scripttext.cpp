@@ -94,6 +94,8 @@ int admScriptTextForSave(HWND owner, HWND edit, HINSTANCE module, int questionId
 void admScriptTextSaved(HWND edit, const char* text, size_t length) {
   KeptScript* kept = keptOf(edit);
   if (!kept) return;
+  // The bytes read written back: the script is as it was, questions and all.
+  if (kept->read.size() == length && (length == 0 || memcmp(kept->read.data(), text, length) == 0)) return;
   kept->read.assign(text ? text : "", text ? length : 0);
   kept->shown = controlText(edit);
   // The user agreed to these bytes: only a control that still changes them asks again.
