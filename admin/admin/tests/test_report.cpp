@@ -514,7 +514,7 @@ std::string WithLine(int id, size_t line) {
 }
 
 TEST_F(ReportEditor, ScriptWithANulByteIsRefusedAndNoWindowStays) {
-  std::string path = root_ + "nul.rep";
+  std::string path = root_ + "zero.rep";  // "nul.*" names the NUL device
   { std::ofstream(path, std::ios::binary) << std::string("<MEMBERS>\0!", 11); }
   qortest::DialogWatcher watcher;
   watcher.ThenPress(IDOK);
