@@ -6,6 +6,7 @@
 #include "adm_entry.h"
 #include "adm_platform.h"
 #include "adm_report.h"
+#include "adm_scripttext.h"
 #include "adm_viewer.h"
 #include "morvath_report_ids.h"
 #include "tollrick_ids.h"
@@ -73,7 +74,10 @@ int onClose(HWND wnd) {
 
 void onDestroy(HWND wnd) {
   AdmWaitCursor wait;
-  if (HWND edit = editOf(wnd)) DestroyWindow(edit);
+  if (HWND edit = editOf(wnd)) {
+    admForgetScriptText(edit);
+    DestroyWindow(edit);
+  }
   RepEditorState* state = admReportState(wnd);
   if (!state) return;
   SetWindowLongPtrA(wnd, ADM_WL_STATE, 0);
@@ -231,7 +235,15 @@ int admOpenReportEditor(HWND mdiClient, AdmObjectRecord* record, HWND* outWindow
     dropRecord();
     return 10;
   }
-  if (record && record->fileName && record->fileName[0]) admLoadReportFile(child, record->fileName);
+  if (record && record->fileName && record->fileName[0]) {
+    // A script that cannot be shown whole is not opened: the window goes with its record.
+    if (int status = admLoadReportFile(child, record->fileName)) {
+      SetWindowLongPtrA(child, ADM_WL_RECORD, 0);
+      dropRecord();
+      SendMessageA(GetParent(child), WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+      return status;
+    }
+  }
   setTitle(child, admGetRecord(child));
   *outWindow = child;
   return 0;
@@ -260,28 +272,42 @@ int admLoadReportFile(HWND editor, const char* path) {
     return 6;
   }
   text[got] = 0;
-  SetWindowTextA(editOf(editor), text);
+  // The edit control ends its text at a NUL byte: such a script is never shown cut short.
+  if (memchr(text, '\0', got)) {
+    memFree(text, __FILE__, __LINE__);
+    admMessageBox(editor, g_hMessageLib, IDS_REPORT_LOAD_NUL, 0, MB_ICONEXCLAMATION);
+    return 6;
+  }
+  HWND edit = editOf(editor);
+  size_t line = admSetScriptText(edit, text, got);
+  SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
   memFree(text, __FILE__, __LINE__);
+  if (line) admMessageBoxNumber(editor, g_hMessageLib, IDS_REPORT_LOAD_INVALID, line, MB_ICONEXCLAMATION);
   return 0;
 }
 
 int admSaveReportFile(HWND editor, AdmObjectRecord* target) {
   admTraceCall("admSaveReportFile");
   if (!target || !target->fileName) return 7;
+  HWND edit = editOf(editor);
+  // The bytes first: a declined question leaves the file as it was.
+  char* text = nullptr;
+  size_t length = 0;
+  if (int status = admScriptTextForSave(editor, edit, g_hMessageLib, IDS_REPORT_SAVE_INVALID, &text, &length))
+    return status == 8 ? 6 : status;
   HANDLE file = CreateFileA(target->fileName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 7;
-  HWND edit = editOf(editor);
-  int length = GetWindowTextLengthA(edit);
-  char* text = static_cast<char*>(memAlloc(static_cast<size_t>(length) + 1, __FILE__, __LINE__));
-  int result = 6;
-  if (text) {
-    int got = GetWindowTextA(edit, text, length + 1);
-    DWORD written = 0;
-    if (WriteFile(file, text, static_cast<DWORD>(got), &written, nullptr) && written == static_cast<DWORD>(got))
-      result = 0;
+  if (file == INVALID_HANDLE_VALUE) {
     memFree(text, __FILE__, __LINE__);
+    return 7;
   }
+  int result = 6;
+  DWORD written = 0;
+  if (length == 0 ||
+      (WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr) && written == static_cast<DWORD>(length)))
+    result = 0;
+  if (result == 0) admScriptTextSaved(edit, text, length);
+  memFree(text, __FILE__, __LINE__);
   CloseHandle(file);
   SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
   if (result == 0) SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);

@@ -6,6 +6,7 @@
 #include "adm_entry.h"
 #include "adm_folder.h"
 #include "adm_platform.h"
+#include "adm_scripttext.h"
 #include "adm_transfer.h"
 #include "morvath_transfer_ids.h"
 
@@ -287,7 +288,9 @@ int admSaveDocument(HWND editor, int saveAs) {
   }
   if (result == 0) {
     result = writer(editor, fresh);
-    if (result != 0) admMessageBox(editor, g_hMessageLib, IDS_WRITER_FAILED, 0, MB_ICONEXCLAMATION);
+    // A writer whose question the user answered No has said all there is to say.
+    if (result != 0 && result != ADM_SAVE_DECLINED)
+      admMessageBox(editor, g_hMessageLib, IDS_WRITER_FAILED, 0, MB_ICONEXCLAMATION);
   }
   if (result == 0) {
     const LONG_PTR flags = GetWindowLongPtrA(editor, ADM_WL_FLAGS);

@@ -1,10 +1,20 @@
 // Substitution variables of a server (variables.txt: application or "-", database or "-",
-// name and value separated by tabs) and the formula verification, whose findings come from
-// findings.txt (level, a word the formula holds, the message) after the member wrappers the
-// editor put around outline names are taken off.
+// name and value separated by tabs) and the formula verification: the formula, with the member
+// wrappers the editor put around outline names taken off, is parsed and checked by the calc
+// language's checker against the database's stored outline (and its linked currency
+// database's), each finding sent as a message naming its line. A test may add findings of its
+// own in findings.txt (level, a word the formula holds, the message).
 #include "qor_server.h"
 
+#include <cstdio>
 #include <sstream>
+
+#if defined(QORAPIN_WITH_CALC)
+#include "clb_errors.h"
+#include "clb_parse.h"
+#include "clb_state.h"
+#include "out_file.h"
+#endif
 
 using namespace qor;
 
@@ -81,6 +91,99 @@ std::string unwrap(const std::string &text) {
   return out + text.substr(at);
 }
 
+#if defined(QORAPIN_WITH_CALC)
+// A stored outline read for one verification; empty when the database has none it can read.
+struct StoredOutline {
+  OutlineDocument *document = nullptr;
+  OutlineMember *root = nullptr;
+  uint32_t caseFlag = 0, aliasTables = 0;
+  char *aliasNames = nullptr;
+  explicit StoredOutline(const std::string &path) {
+    if (!fileExists(path) ||
+        outReadOutlineFile(&document, path.c_str(), &root, &caseFlag, &aliasTables, &aliasNames, 0) != 0) {
+      document = nullptr;
+      root = nullptr;
+    }
+  }
+  ~StoredOutline() {
+    if (root) outFreeMemberTree(root, aliasTables);
+    if (document) outFreeOutlineDocument(document);
+    if (aliasNames) outFreeAliasNameBlock(aliasNames);
+  }
+  StoredOutline(const StoredOutline &) = delete;
+  StoredOutline &operator=(const StoredOutline &) = delete;
+};
+
+// The server's own wording of the checker's messages; the rest are named by their number.
+size_t messageText(const ClbEditorState *, unsigned id, char *buf, size_t size) {
+  static const struct {
+    unsigned id;
+    const char *text;
+  } kTexts[] = {
+      {4, "a character that no name or operator may hold"},
+      {20, "syntax error"},
+      {22, "the formula goes on after its end"},
+      {26, "not a dimension name"},
+      {39, "not a dimension of the outline"},
+      {40, "not a member of the outline"},
+      {41, "not a member, variable or function keyword"},
+      {51, "warning"},
+      {52, "wrong number of arguments"},
+      {53, "wrong argument form"},
+      {54, "the outline has no time dimension"},
+      {55, "the outline has no accounts dimension"},
+      {57, "a financial or member-set function inside a numeric argument"},
+      {58, "a range where a number is required"},
+      {60, "a function that gives no member set"},
+      {63, "a range over more than one dimension"},
+      {69, "members of different dimensions"},
+      {85, "not a generation or level name"},
+  };
+  std::string text;
+  for (const auto &t : kTexts)
+    if (t.id == id) text = t.text;
+  if (text.empty()) text = "calc check message " + std::to_string(id);
+  if (!buf || size == 0) return 0;
+  size_t n = text.size() < size - 1 ? text.size() : size - 1;
+  memcpy(buf, text.data(), n);
+  buf[n] = 0;
+  return n;
+}
+
+// Checks the formula as a member formula; every finding goes out as one message with its line.
+QORSTS checkFormula(Scope &s, const std::string &formula) {
+  const std::string app = s.context->application, db = s.context->database;
+  const std::string ext = "." + objectExtension(QOR_OBJ_OUTLINE);
+  StoredOutline main(placeDir(s, app, db) + db + ext);
+  const std::string currencyDb = serverSetting(placeDir(s, app, db), "currency");
+  std::unique_ptr<StoredOutline> currency;
+  if (!currencyDb.empty()) currency.reset(new StoredOutline(placeDir(s, app, currencyDb) + currencyDb + ext));
+  ClbEditorState state{};
+  state.formulaMode = 1;
+  state.loadString = messageText;
+  state.outlineRoot = main.root;
+  state.caseSensitive = main.caseFlag ? 1 : 0;
+  state.aliasTableCount = main.aliasTables;
+  if (currency && currency->root) {
+    state.currencyRoot = currency->root;
+    state.currencyCaseSensitive = currency->caseFlag ? 1 : 0;
+    state.currencyAliasTableCount = currency->aliasTables;
+  }
+  clbCheckFormula(&state, formula.c_str(), formula.size());
+  QORSTS status = 0;
+  for (const ClbErrorEntry *e = state.errorHead; e; e = e->next) {
+    const bool warning = e->messageId == ClbMsg::Warning;
+    const int level = warning ? 1 : 4;
+    std::string text = e->text ? e->text : "calc check message " + std::to_string(e->messageId);
+    if (e->line) text = "Line " + std::to_string(e->line) + ": " + text;
+    report(s.instance, 1012000 + level, level, text);
+    if (!warning) status = QOR_STS_VERIFY;
+  }
+  clbClearErrors(&state);
+  return status;
+}
+#endif
+
 QORSTS verifyFormula(QORHCTX context, const char *text) {
   if (!text) return QOR_STS_ARGUMENT;
   Scope s;
@@ -89,6 +192,9 @@ QORSTS verifyFormula(QORHCTX context, const char *text) {
   if (s.local()) return 0;
   std::string plain = unwrap(text);
   QORSTS status = 0;
+#if defined(QORAPIN_WITH_CALC)
+  status = checkFormula(s, plain);
+#endif
   for (auto &f : loadLines(s.call.dir + "findings.txt", 3)) {
     if (plain.find(f[1]) == std::string::npos) continue;
     int level = atoi(f[0].c_str());

@@ -4,17 +4,32 @@ bool admIsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0
 
 bool admIsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
-size_t admTextFirstInvalid(const char* text, size_t length) {
+bool admIsStrayByte(unsigned char c) { return c == 0x80 || c == 0xA0 || c >= 0xFD; }
+
+namespace {
+size_t firstInvalid(const char* text, size_t length, bool controls) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   for (size_t i = 0; i < length; ++i) {
     if (admIsLeadByte(p[i])) {
       if (i + 1 == length || !admIsTrailByte(p[i + 1])) return i;
       ++i;
-    } else if (p[i] < 0x20 || p[i] == 0x7F) {
+    } else if (admIsStrayByte(p[i]) || (!controls && (p[i] < 0x20 || p[i] == 0x7F))) {
       return i;
     }
   }
   return length;
+}
+}  // namespace
+
+size_t admTextFirstInvalid(const char* text, size_t length) { return firstInvalid(text, length, false); }
+
+size_t admScriptFirstInvalid(const char* text, size_t length) { return firstInvalid(text, length, true); }
+
+size_t admTextLineOf(const char* text, size_t offset) {
+  size_t line = 1;
+  for (size_t i = 0; i < offset; ++i)
+    if (text[i] == '\n') ++line;
+  return line;
 }
 
 bool admTextIsValid(const char* text, size_t length) { return admTextFirstInvalid(text, length) == length; }

@@ -11,11 +11,20 @@ bool admIsLeadByte(unsigned char c);
 // A byte that can follow a lead byte.
 bool admIsTrailByte(unsigned char c);
 
+// A single byte that is no character: a trail byte standing alone (0x80, 0xA0) or 0xFD-0xFF.
+bool admIsStrayByte(unsigned char c);
+
 // Offset of the first byte of text[0, length) that is not well-formed text: a lead byte
-// without a valid trail byte (or at the end), or a control character (below 0x20, 0x7F).
-// length when there is none.
+// without a valid trail byte (or at the end), a stray byte, or a control character (below
+// 0x20, 0x7F). length when there is none.
 size_t admTextFirstInvalid(const char* text, size_t length);
 bool admTextIsValid(const char* text, size_t length);
+
+// The same rule for the text of a script or other multi-line text: control characters (line
+// ends, tabs, NUL too) are part of such a text, so only bytes that form no character count.
+size_t admScriptFirstInvalid(const char* text, size_t length);
+// The line (from 1) that holds the byte at offset: line feeds before it, plus one.
+size_t admTextLineOf(const char* text, size_t offset);
 
 // Bytes of the longest start of text[0, length) that fits limit bytes and ends on a character
 // boundary: length when all of it fits. A lone lead byte at the end counts as one character.

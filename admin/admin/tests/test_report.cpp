@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "adm_report.h"
+#include "adm_scripttext.h"
 #include "adm_viewer.h"
 #include "file_printer.h"
 #include "morvath_report_ids.h"
@@ -493,6 +494,97 @@ TEST_F(ReportEditor, LoadsAndSavesTheWholeTextAndReportsLoadErrors) {
   EXPECT_EQ(admLoadReportFile(editor, (root_ + "missing.rep").c_str()), 7);
   ASSERT_EQ(watcher.Seen().size(), 1u);
   EXPECT_EQ(watcher.Seen()[0].text, message(IDS_REPORT_LOAD_OPEN));
+}
+
+// A record of a client-side script at path, as the opener takes it.
+AdmObjectRecord* ScriptRecord(const std::string& path) {
+  auto* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
+  memset(record, 0, sizeof *record);
+  record->kind = ADM_KIND_REPORT;
+  strcpy(record->object, "script");
+  record->fileName = memStrDup(path.c_str(), __FILE__, __LINE__);
+  return record;
+}
+
+std::string WithLine(int id, size_t line) {
+  std::string text = message(id);
+  size_t at = text.find("%u");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(line));
+  return text;
+}
+
+TEST_F(ReportEditor, ScriptWithANulByteIsRefusedAndNoWindowStays) {
+  std::string path = root_ + "zero.rep";  // "nul.*" names the NUL device
+  { std::ofstream(path, std::ios::binary) << std::string("<MEMBERS>\0!", 11); }
+  qortest::DialogWatcher watcher;
+  watcher.ThenPress(IDOK);
+  HWND editor = nullptr;
+  EXPECT_EQ(admOpenReportEditor(g_hwndMDIClient, ScriptRecord(path), &editor), 6);
+  EXPECT_EQ(editor, nullptr);
+  settle();
+  for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+    EXPECT_NE(qortest::ClassOf(w), ADM_REPORT_CLASS);
+  ASSERT_EQ(watcher.Seen().size(), 1u);
+  EXPECT_EQ(watcher.Seen()[0].text, message(IDS_REPORT_LOAD_NUL));
+}
+
+// The edit control changes bytes that form no character; they stay as read until the user
+// agrees to a change.
+TEST_F(ReportEditor, BytesThatAreNotTextSurviveUntilTheUserAgreesToChangeThem) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t line;
+  } cases[] = {
+      {"lone lead byte at the end", "<MEMBERS>\r\n!\x97", 2},
+      {"lead byte before CR LF", "\"" + kNihongo + "\x83\r\n<MEMBERS>\r\n!", 1},
+      {"lone trail byte", "<MEMBERS>\r\n\"\x80\"\r\n!", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = root_ + "odd.rep";
+    { std::ofstream(path, std::ios::binary) << c.bytes; }
+    HWND editor = nullptr;
+    {
+      qortest::DialogWatcher watcher;
+      watcher.ThenPress(IDOK);
+      ASSERT_EQ(admOpenReportEditor(g_hwndMDIClient, ScriptRecord(path), &editor), 0);
+      ASSERT_EQ(watcher.Seen().size(), 1u);
+      EXPECT_EQ(watcher.Seen()[0].text, WithLine(IDS_REPORT_LOAD_INVALID, c.line));
+    }
+    AdmObjectRecord target = *admGetRecord(editor);
+    std::string saved = root_ + "saved.rep";
+    target.fileName = &saved[0];
+    {
+      qortest::DialogWatcher watcher;
+      EXPECT_EQ(admSaveReportFile(editor, &target), 0);
+      EXPECT_EQ(ReadFile(saved), c.bytes);
+      EXPECT_TRUE(watcher.Seen().empty());
+    }
+    SendMessageA(edit(editor), EM_SETSEL, 0, 0);
+    SendMessageA(edit(editor), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("{SUPALL}\r\n"));
+    {
+      { std::ofstream(saved, std::ios::binary) << "old"; }
+      qortest::DialogWatcher watcher;
+      watcher.ThenPress(IDNO);
+      EXPECT_EQ(admSaveReportFile(editor, &target), ADM_SAVE_DECLINED);
+      ASSERT_EQ(watcher.Seen().size(), 1u);
+      EXPECT_EQ(watcher.Seen()[0].text, WithLine(IDS_REPORT_SAVE_INVALID, c.line));
+      EXPECT_EQ(ReadFile(saved), "old");
+    }
+    {
+      qortest::DialogWatcher watcher;
+      watcher.ThenPress(IDYES);
+      EXPECT_EQ(admSaveReportFile(editor, &target), 0);
+      EXPECT_EQ(watcher.Seen().size(), 1u);
+      EXPECT_EQ(ReadFile(saved), qortest::GetText(edit(editor)));
+      EXPECT_EQ(ReadFile(saved).substr(0, 10), "{SUPALL}\r\n");
+    }
+    SendMessageA(edit(editor), EM_SETMODIFY, FALSE, 0);
+    SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
+    SendMessageA(editor, WM_CLOSE, 0, 0);
+    settle();
+  }
 }
 
 // The save road as a user walks it: a new script saved to the server, closed, opened again

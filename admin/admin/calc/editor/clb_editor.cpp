@@ -9,6 +9,7 @@
 
 #include "adm_editor.h"
 #include "adm_platform.h"
+#include "adm_scripttext.h"
 #include "clb_console.h"
 #include "clb_errors.h"
 #include "clb_parse.h"
@@ -273,6 +274,7 @@ void onDestroy(HWND wnd) {
     SendMessageA(static_cast<HWND>(state->outlineWindow), CLB_MSG_FORMULA_GONE, reinterpret_cast<WPARAM>(wnd), 0);
   clbCloseFindDialog(wnd);
   HWND edit = clbEditControl(wnd);
+  if (edit) admForgetScriptText(edit);
   if (edit && state->editProc)
     SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(state->editProc));
   for (int id : {CLB_ID_EDIT, CLB_ID_MESSAGE, CLB_ID_MEMBERS})
@@ -499,8 +501,9 @@ int clbReadScriptFile(HWND wnd, const char* path) {
     result = 6;
   } else {
     text[length] = '\0';
-    SetWindowTextA(edit, text);
+    size_t line = admSetScriptText(edit, text, length);
     SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+    if (line) admMessageBoxNumber(wnd, lib, CLB_IDS_READINVALID, line, MB_ICONEXCLAMATION);
   }
   memFree(text, "clbeditor", __LINE__);
   return result;

@@ -5,7 +5,9 @@
 
 #include "adm_entry.h"
 #include "adm_platform.h"
+#include "adm_scripttext.h"
 #include "clb_editor.h"
+#include "tormaveld_ids.h"
 
 namespace {
 // The folder part of a path, with its last separator; "" for a bare name.
@@ -21,31 +23,42 @@ std::string folderOf(const char* path) {
 // or a failed copy keeps the user's script.
 int clbWriteScriptFile(HWND editor, AdmObjectRecord* record) {
   if (!record || !record->fileName) return 7;
-  AdmWaitCursor wait;
   HWND edit = clbEditControl(editor);
+  ClbEditorState* state = clbEditorState(editor);
+  // The bytes first: a declined question leaves the file as it was.
+  char* text = nullptr;
+  size_t length = 0;
+  if (int status = admScriptTextForSave(editor, edit, state ? static_cast<HINSTANCE>(state->resourceModule) : nullptr,
+                                        CLB_IDS_SAVEINVALID, &text, &length, clbWindowApi().allocText))
+    return status;
+  AdmWaitCursor wait;
   std::string folder = folderOf(record->fileName);
   char temp[MAX_PATH + 1] = "";
-  if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "clb", 0, temp)) return 7;
-  HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "clb", 0, temp))
+    file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    DeleteFileA(temp);
+    if (temp[0]) DeleteFileA(temp);
+    memFree(text, "clbentry", __LINE__);
     return 7;
   }
-  bool outOfMemory = false;
-  char* text = clbCopyEditText(edit, &outOfMemory);
-  int result = outOfMemory ? 8 : 0;
+  int result = 0;
   if (text) {
-    DWORD length = static_cast<DWORD>(strlen(text)), written = 0;
-    if (!clbWindowApi().WriteFile(file, text, length, &written, nullptr) || written != length) result = 6;
-    memFree(text, "clbentry", __LINE__);
+    DWORD written = 0;
+    if (!clbWindowApi().WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr) ||
+        written != static_cast<DWORD>(length))
+      result = 6;
   }
   if (!CloseHandle(file) && result == 0) result = 6;
   if (result == 0 && !MoveFileExA(temp, record->fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     result = 7;
   if (result != 0) {
     DeleteFileA(temp);
+    memFree(text, "clbentry", __LINE__);
     return result;
   }
+  admScriptTextSaved(edit, text, length);
+  memFree(text, "clbentry", __LINE__);
   SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
   SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
   return 0;

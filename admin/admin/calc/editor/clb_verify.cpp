@@ -128,13 +128,8 @@ QORSTS QORAPI clbApiMessageHook(void*, int32_t, int32_t level, const char*, cons
 
 int clbIsOutlineMember(const char* name, const ClbEditorState* state) {
   if (!state || !state->outlineRoot || !name) return 0;
-  std::string plain = name;
-  if (plain.size() >= 2 && plain.front() == '"' && plain.back() == '"') plain = plain.substr(1, plain.size() - 2);
-  OutlineMemberInfo info{};
-  return outQueryMemberInTree(state->outlineRoot, plain.c_str(), state->caseSensitive ? 1 : 0, 1,
-                              state->aliasTableCount, &info) == 0
-             ? 1
-             : 0;
+  ClbOutlineMembers members{state->outlineRoot, nullptr, state->caseSensitive ? 1 : 0, state->aliasTableCount};
+  return clbIsIndexedMember(name, &members);
 }
 
 int clbVerifyText(ClbEditorState* state, ClbTokenArena* arena, const char* text) {
@@ -145,7 +140,14 @@ int clbVerifyText(ClbEditorState* state, ClbTokenArena* arena, const char* text)
   ClbToken* list = nullptr;
   int status = clbTokenize(arena, text, 0, &list);
   char* joined = nullptr;
-  if (!status) status = clbWrapMembers(arena, state, clbIsOutlineMember, &list);
+  if (!status) {
+    // One name index for the whole text: every name token asks, and a walk per name over a
+    // large outline costs seconds.
+    OutlineNameIndex* index = state->outlineRoot ? outBuildNameIndex(state->outlineRoot, state->aliasTableCount) : nullptr;
+    ClbOutlineMembers members{state->outlineRoot, index, state->caseSensitive ? 1 : 0, state->aliasTableCount};
+    status = clbWrapMembers(arena, &members, clbIsIndexedMember, &list);
+    outFreeNameIndex(index);
+  }
   if (!status) status = clbJoinTokens(arena, list, &joined);
   if (status) {
     reportStatus(state, status);

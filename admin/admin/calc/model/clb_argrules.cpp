@@ -43,10 +43,12 @@ ClbNode* referenceOf(const ClbNode* a) {
   return r->type == VARORXMBR && r->child ? r : nullptr;
 }
 
-// The MBRNAME of a single member name (the form keywords and names take too).
+// The MBRNAME of a single member name (the form keywords and names take too). An empty quoted
+// name ("") has this form as well: its node has no text, and the tests that look names up find
+// nothing under it.
 ClbNode* nameOf(const ClbNode* a) {
   ClbNode* r = referenceOf(a);
-  return r && r->child->type == MBRNAME && r->child->next == nullptr && r->child->text ? r->child : nullptr;
+  return r && r->child->type == MBRNAME && r->child->next == nullptr ? r->child : nullptr;
 }
 
 bool isCombination(const ClbNode* a) {
@@ -170,7 +172,7 @@ bool testDimension(Call& c, const ClbNode* a, OutlineMember** dimension) {
     return false;
   }
   if (!c.outline().present()) return true;
-  *dimension = c.outline().findDimension(name->text);
+  *dimension = name->text ? c.outline().findDimension(name->text) : nullptr;
   if (*dimension == nullptr) {
     c.say(26, referenceOf(a));
     return false;
@@ -187,6 +189,10 @@ bool testGenLevelName(Call& c, const ClbNode* a, const OutlineMember* dimension)
   }
   if (!c.outline().present() || dimension == nullptr || dimension->name == nullptr) return true;
   const int cs = c.outline().caseSensitive;
+  if (name->text == nullptr) {
+    c.say(85, referenceOf(a));
+    return false;
+  }
   if ((c.has(ClbArg::Generation) && outHasGenLevelName(c.outline().root, dimension->name, name->text, cs, 1) == 0) ||
       (c.has(ClbArg::Level) && outHasGenLevelName(c.outline().root, dimension->name, name->text, cs, 0) == 0))
     return true;
@@ -426,7 +432,7 @@ void clbRuleToDate(ClbEditorState* s, ClbCheck* k, ClbNode* f, const ClbFunction
   Call c(s, k, f, e);
   static const char* const kFormats[] = {"mm-dd-yyyy", "dd-mm-yyyy"};
   ClbNode* date = nameOf(c.at(1));
-  if (!nameIn(nameOf(c.at(0)), kFormats, 2) || date == nullptr || date->text[0] == '\0') c.say(e.rule.message, f);
+  if (!nameIn(nameOf(c.at(0)), kFormats, 2) || date == nullptr || date->text == nullptr || date->text[0] == '\0') c.say(e.rule.message, f);
 }
 
 void clbRuleWithAttribute(ClbEditorState* s, ClbCheck* k, ClbNode* f, const ClbFunctionEntry& e) {
@@ -436,8 +442,8 @@ void clbRuleWithAttribute(ClbEditorState* s, ClbCheck* k, ClbNode* f, const ClbF
   testDimension(c, c.at(0), &dimension);
   static const char* const kOperators[] = {">", "<", ">=", "<=", "<>", "==", "!="};
   ClbNode* op = nameOf(c.at(1));
-  bool known = op && clbSameWord(op->text, "IN");
-  for (const char* o : kOperators) known = known || (op && strcmp(op->text, o) == 0);
+  bool known = op && op->text && clbSameWord(op->text, "IN");
+  for (const char* o : kOperators) known = known || (op && op->text && strcmp(op->text, o) == 0);
   if (!known) c.say(53, c.at(1));
   ClbNode* value = soleOf(c.at(2));
   if (value && value->type == FUNCTION) {

@@ -144,8 +144,12 @@ void checkLoop(ClbEditorState* state, ClbNode* node) {
   }
   ClbNode* first = parameters->child;
   if (!(first->type == EXP && first->child && first->child->type == INTEGER)) report(state, 17, first);
+  // The second parameter is a single name (the member-reference rule wants it to be a declared
+  // variable): a longer expression, a cross-dimensional chain or an empty name is no parameter.
   ClbNode* second = first->next;
-  if (second && !(second->type == EXP && second->child && second->child->type == VARORXMBR)) report(state, 17, second);
+  const ClbNode* reference = second && second->type == EXP && second->child && !second->child->next ? second->child : nullptr;
+  const ClbNode* name = reference && reference->type == VARORXMBR ? reference->child : nullptr;
+  if (second && !(name && name->type == MBRNAME && !name->next && name->text)) report(state, 17, second);
 }
 
 void checkFixFunction(ClbEditorState* state, ClbNode* item) {

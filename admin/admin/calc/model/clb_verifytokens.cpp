@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include "gc_chars.h"
+#include "out_lookup.h"
 
 namespace {
 
@@ -14,17 +17,55 @@ const char* const kKeywords[] = {"AND",   "BEGIN",    "DOUBLE",   "DYNAMIC",    
                                  "RETURN", "SKIPBOTH", "SKIPMISSING", "SKIPNONE", "SKIPZERO", "#MISSING"};
 const char* const kTwoCharOperators[] = {">=", "<>", "<=", "!=", "==", "->", "::"};
 
-bool singleByteOneOf(const char* p, const char* set) {
-  return (gcCharType(p) & 0x200) && *p && strchr(set, *p) != nullptr;
+// The classes of a character, looked up by its first byte for single-byte characters (a lone
+// lead byte at the end of the text is one of them); a double-byte character is a letter when
+// the character-type rule says so.
+enum : uint8_t { kLetter = 1, kDigit = 2, kSpace = 4, kDelimiter = 8, kIdentStart = 16, kIdentChar = 32 };
+
+struct ClassTable {
+  uint8_t of[256];
+  ClassTable() : of() {
+    for (int c = 1; c < 256; ++c) {
+      const char one[2] = {static_cast<char>(c), 0};
+      const unsigned type = gcCharType(one);
+      uint8_t k = 0;
+      if (type & 0x1) k |= kLetter | kIdentStart | kIdentChar;
+      if (type & 0x8) k |= kDigit | kIdentChar;
+      if (c < 0x80 && strchr(" \t\n\r", c)) k |= kSpace;
+      if (c < 0x80 && strchr(")(,;=+-*/%:{}[]\"", c)) k |= kDelimiter;
+      if (c < 0x80 && strchr("_@\"$#", c)) k |= kIdentStart;
+      if (c < 0x80 && strchr("_@$#", c)) k |= kIdentChar;
+      of[c] = k;
+    }
+  }
+};
+const ClassTable kClasses;
+
+inline unsigned classOf(const char* p) {
+  const unsigned char c = static_cast<unsigned char>(*p);
+  if (gcIsLead(c) && p[1]) return (gcCharType(p) & 0x1) ? kLetter | kIdentStart | kIdentChar : 0;
+  return kClasses.of[c];
 }
 
-bool isDigit(const char* p) { return (gcCharType(p) & 0x8) != 0; }
-bool isIdentStart(const char* p) { return clbTokIsLetter(p) || singleByteOneOf(p, "_@\"$#"); }
-bool isIdentChar(const char* p) { return clbTokIsLetter(p) || isDigit(p) || singleByteOneOf(p, "_@$#"); }
+inline bool isDigit(const char* p) { return (classOf(p) & kDigit) != 0; }
+inline bool isIdentStart(const char* p) { return (classOf(p) & kIdentStart) != 0; }
+inline bool isIdentChar(const char* p) { return (classOf(p) & kIdentChar) != 0; }
+inline bool isSpace(const char* p) { return (kClasses.of[static_cast<unsigned char>(*p)] & kSpace) != 0; }
 
-bool isKeyword(const char* text) {
-  for (const char* k : kKeywords)
-    if (gcCompareText(text, k, true) == 0) return true;
+// The keywords are ASCII, so folding ASCII letters is the whole of the case rule for them.
+bool isKeyword(const char* text, size_t length) {
+  if (length < 2 || length > 11) return false;
+  for (const char* k : kKeywords) {
+    if (strlen(k) != length) continue;
+    size_t i = 0;
+    while (i < length) {
+      unsigned char a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(k[i]);
+      if (a >= 'a' && a <= 'z') a = static_cast<unsigned char>(a - 'a' + 'A');
+      if (a != b) break;
+      ++i;
+    }
+    if (i == length) return true;
+  }
   return false;
 }
 
@@ -81,7 +122,7 @@ const char* scanNumber(const char* p) {
       exponent = true;
       ++p;
       while (*p == '+' || *p == '-') ++p;
-    } else if (clbTokIsSpace(p) || clbTokIsDelimiter(p)) {
+    } else if (classOf(p) & (kSpace | kDelimiter)) {
       break;
     } else {
       return nullptr;
@@ -104,9 +145,9 @@ const char* scanOther(const char* p) {
 
 }  // namespace
 
-bool clbTokIsLetter(const char* p) { return (gcCharType(p) & 0x1) != 0; }
-bool clbTokIsSpace(const char* p) { return singleByteOneOf(p, " \t\n\r"); }
-bool clbTokIsDelimiter(const char* p) { return singleByteOneOf(p, ")(,;=+-*/%:{}[]\""); }
+bool clbTokIsLetter(const char* p) { return (classOf(p) & kLetter) != 0; }
+bool clbTokIsSpace(const char* p) { return (classOf(p) & kSpace) != 0; }
+bool clbTokIsDelimiter(const char* p) { return (classOf(p) & kDelimiter) != 0; }
 
 int clbMakeTokenArena(void* locale, ClbTokenArena** out, void* (*alloc)(size_t), void (*release)(void*)) {
   if (!out) return CLB_TS_NOMEMORY;
@@ -171,7 +212,7 @@ int clbTokenize(ClbTokenArena* arena, const char* text, uint32_t lineOffset, Clb
   *out = nullptr;
   if (!arena) return CLB_TS_NOARENA;
   const char* p = text;
-  while (p && *p && clbTokIsSpace(p)) ++p;
+  while (p && *p && isSpace(p)) ++p;
   if (!p || !*p) return CLB_TS_EMPTY;
   Builder list{arena};
   uint32_t line = lineOffset + 1;
@@ -179,8 +220,8 @@ int clbTokenize(ClbTokenArena* arena, const char* text, uint32_t lineOffset, Clb
   while (*p) {
     const char* start = p;
     uint32_t kind;
-    if (clbTokIsSpace(p)) {
-      while (*p && clbTokIsSpace(p)) ++p;
+    if (isSpace(p)) {
+      while (isSpace(p)) ++p;
       kind = CLB_TK_SPACE;
     } else if (*p == '"') {
       if (!p[1]) return CLB_TS_LONEQUOTE;
@@ -211,7 +252,7 @@ int clbTokenize(ClbTokenArena* arena, const char* text, uint32_t lineOffset, Clb
       kind = CLB_TK_OPERATOR;
     }
     if (!list.add(start, static_cast<size_t>(p - start), line, kind)) return CLB_TS_NOMEMORY;
-    if (kind == CLB_TK_NAME && *start != '"' && (*start == '@' || isKeyword(list.tail->text)))
+    if (kind == CLB_TK_NAME && *start != '"' && (*start == '@' || isKeyword(start, static_cast<size_t>(p - start))))
       list.tail->kind = CLB_TK_KEYWORD;
     line += countLines(start, p);
   }
@@ -219,14 +260,14 @@ int clbTokenize(ClbTokenArena* arena, const char* text, uint32_t lineOffset, Clb
   return 0;
 }
 
-int clbWrapMembers(ClbTokenArena* arena, const ClbEditorState* state, ClbMemberTest isMember, ClbToken** list) {
+int clbWrapMembers(ClbTokenArena* arena, void* user, ClbMemberTest isMember, ClbToken** list) {
   if (!list) return CLB_TS_NOMEMORY;
   if (!arena) return CLB_TS_NOARENA;
   Builder wrap{arena};
   ClbToken** slot = list;
   while (*slot) {
     ClbToken* token = *slot;
-    if (token->kind != CLB_TK_NAME || !isMember || !isMember(token->text, state)) {
+    if (token->kind != CLB_TK_NAME || !isMember || !isMember(token->text, user)) {
       slot = &token->next;
       continue;
     }
@@ -260,4 +301,30 @@ int clbJoinTokens(ClbTokenArena* arena, const ClbToken* list, char** out) {
   *at = '\0';
   *out = text;
   return 0;
+}
+
+int clbIsIndexedMember(const char* name, void* members) {
+  const auto* m = static_cast<const ClbOutlineMembers*>(members);
+  if (!m || !m->root || !name) return 0;
+  const size_t length = strlen(name);
+  char small[256];
+  std::string large;
+  const char* plain = name;
+  if (length >= 2 && name[0] == '"' && name[length - 1] == '"') {
+    if (length - 2 < sizeof small) {
+      memcpy(small, name + 1, length - 2);
+      small[length - 2] = '\0';
+      plain = small;
+    } else {
+      large.assign(name + 1, length - 2);
+      plain = large.c_str();
+    }
+  }
+  if (m->index)
+    return outIndexFindByName(m->index, plain, m->caseSensitive) ||
+                   outIndexFindByAlias(m->index, plain, m->caseSensitive, m->aliasTableCount)
+               ? 1
+               : 0;
+  OutlineMemberInfo info{};
+  return outQueryMemberInTree(m->root, plain, m->caseSensitive, 1, m->aliasTableCount, &info) == 0 ? 1 : 0;
 }

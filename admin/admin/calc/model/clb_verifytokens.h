@@ -64,10 +64,24 @@ size_t clbArenaChunkCount(const ClbTokenArena* arena);
 // The token list of text, first line numbered lineOffset + 1; 0 or a ClbTokenStatus.
 int clbTokenize(ClbTokenArena* arena, const char* text, uint32_t lineOffset, ClbToken** out);
 
-// 1 when name (a token's text) is a member of the state's outline.
-typedef int (*ClbMemberTest)(const char* name, const ClbEditorState* state);
+// 1 when name (a token's text) is an outline member; user is what the caller handed to the wrap.
+typedef int (*ClbMemberTest)(const char* name, void* user);
 // Puts "@MEMBER" "(" name ")" in place of every name token the test accepts.
-int clbWrapMembers(ClbTokenArena* arena, const ClbEditorState* state, ClbMemberTest isMember, ClbToken** list);
+int clbWrapMembers(ClbTokenArena* arena, void* user, ClbMemberTest isMember, ClbToken** list);
+// The outline a verification wraps members of, with its name index built once for the whole
+// text (null index: every lookup walks the tree).
+struct OutlineMember;
+struct OutlineNameIndex;
+struct ClbOutlineMembers {
+  OutlineMember* root;
+  const OutlineNameIndex* index;
+  int caseSensitive;
+  uint32_t aliasTableCount;
+};
+// The member test over a ClbOutlineMembers: a name in double quotes is looked up without them;
+// names and aliases count.
+int clbIsIndexedMember(const char* name, void* members);
+
 // All token texts in order as one text from the arena.
 int clbJoinTokens(ClbTokenArena* arena, const ClbToken* list, char** out);
 

@@ -28,12 +28,34 @@ TEST(TextRule, WellFormedCodePage932) {
       {"tab", "A\tB", 1},
       {"DEL", "A\x7F", 1},
       {"NUL inside", std::string("A\0B", 3), 1},
+      {"lone trail byte", "AB\x80" "C", 2},
+      {"lone trail byte 0xA0", "\xA0", 0},
+      {"byte above every lead byte", "A\xFD", 1},
   };
   for (const ValidityCase& c : cases) {
     size_t want = c.firstInvalid == std::string::npos ? c.text.size() : c.firstInvalid;
     EXPECT_EQ(want, admTextFirstInvalid(c.text.data(), c.text.size())) << c.what;
     EXPECT_EQ(c.firstInvalid == std::string::npos, admTextIsValid(c.text.data(), c.text.size())) << c.what;
   }
+}
+
+// Scripts keep their line ends and tabs; only bytes that form no character count.
+TEST(TextRule, ScriptTextAllowsControls) {
+  const ValidityCase cases[] = {
+      {"lines and tabs", "CALC ALL;\r\n\tSales = 1;\r\n", std::string::npos},
+      {"kanji after a line end", "A\r\n\x94\x84", std::string::npos},
+      {"lone lead byte at the end", "A;\r\nB\x97", 5},
+      {"lead byte before CR LF", "A;\x83\r\nB", 2},
+      {"lone trail byte", "A\r\n\x80", 3},
+  };
+  for (const ValidityCase& c : cases) {
+    size_t want = c.firstInvalid == std::string::npos ? c.text.size() : c.firstInvalid;
+    EXPECT_EQ(want, admScriptFirstInvalid(c.text.data(), c.text.size())) << c.what;
+  }
+  const std::string three = "a\nb\r\nc";
+  EXPECT_EQ(1u, admTextLineOf(three.data(), 0));
+  EXPECT_EQ(2u, admTextLineOf(three.data(), 2));
+  EXPECT_EQ(3u, admTextLineOf(three.data(), 5));
 }
 
 struct FitCase {

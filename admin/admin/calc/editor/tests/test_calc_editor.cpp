@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "adm_scripttext.h"
 #include "clb_editor.h"
 #include "clb_errors.h"
 #include "console_harness.h"
@@ -210,6 +211,81 @@ TEST_F(CalcEditor, ScriptsThatCannotBeReadWholeCloseTheEditorAfterTheirMessage) 
     EXPECT_EQ(0, editorsOpen());
     ASSERT_EQ(1u, watcher.Seen().size());
     EXPECT_EQ(calcString(c.message), watcher.Seen()[0].text);
+  }
+}
+
+// A string with "%u" replaced by the number, as the editor shows it.
+std::string withLine(int id, size_t line) {
+  std::string text = calcString(id);
+  size_t at = text.find("%u");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(line));
+  return text;
+}
+
+// Bytes that form no character come back changed from the edit control: an unedited script
+// saves its own bytes; an edited one is written as shown only after the user agrees.
+TEST_F(CalcEditor, BytesThatAreNotTextSurviveUntilTheUserAgreesToChangeThem) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t line;  // of the first byte that is not text
+  } cases[] = {
+      {"lone lead byte at the end", "CALC ALL;\r\nCALC DIM (Year);\r\n\x97", 3},
+      {"lead byte before CR LF", "CALC ALL;\r\n/* \x83\r\n */ CALC DIM (Year);", 2},
+      {"lone trail byte", "/* \x80 */\r\nCALC ALL;", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path("script.csc"), c.bytes);
+    HWND editor = nullptr;
+    {
+      DialogWatcher watcher;
+      watcher.ThenPress(IDOK);
+      ASSERT_EQ(0, open(path("script.csc"), &editor));
+      ASSERT_EQ(1u, watcher.Seen().size());
+      EXPECT_EQ(withLine(CLB_IDS_READINVALID, c.line), watcher.Seen()[0].text);
+    }
+    EXPECT_FALSE(SendMessageA(clbEditControl(editor), EM_GETMODIFY, 0, 0));
+    AdmObjectRecord* target = newRecord(path("out.csc"));
+    {
+      // Unedited: the bytes read, with no question.
+      DialogWatcher watcher;
+      EXPECT_EQ(0, clbWriteScriptFile(editor, target));
+      EXPECT_EQ(c.bytes, readBytes(path("out.csc")));
+      EXPECT_TRUE(watcher.Seen().empty());
+    }
+    HWND edit = clbEditControl(editor);
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("VAR v;\r\n"));
+    {
+      // Edited, the user says No: nothing is written.
+      writeBytes(path("out.csc"), "old contents");
+      DialogWatcher watcher;
+      watcher.ThenPress(IDNO);
+      EXPECT_EQ(ADM_SAVE_DECLINED, clbWriteScriptFile(editor, target));
+      ASSERT_EQ(1u, watcher.Seen().size());
+      EXPECT_EQ(withLine(CLB_IDS_SAVEINVALID, c.line), watcher.Seen()[0].text);
+      EXPECT_EQ("old contents", readBytes(path("out.csc")));
+      EXPECT_EQ(2u, filesIn(folder_).size());
+    }
+    {
+      // Yes: what the user sees, and no question on the next save.
+      DialogWatcher watcher;
+      watcher.ThenPress(IDYES);
+      EXPECT_EQ(0, clbWriteScriptFile(editor, target));
+      EXPECT_EQ(1u, watcher.Seen().size());
+      EXPECT_EQ(editText(editor), readBytes(path("out.csc")));
+      EXPECT_EQ(0u, readBytes(path("out.csc")).find("VAR v;\r\n"));
+      SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(" "));
+      EXPECT_EQ(0, clbWriteScriptFile(editor, target));
+      EXPECT_EQ(1u, watcher.Seen().size());
+    }
+    memFree(target->fileName, __FILE__, __LINE__);
+    memFree(target, __FILE__, __LINE__);
+    SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+    SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
+    SendMessageA(editor, CLB_MSG_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(editor));
   }
 }
 

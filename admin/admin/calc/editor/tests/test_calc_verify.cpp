@@ -168,3 +168,59 @@ TEST_F(CalcVerify, AScriptEditorWithoutAServerEndsWith1006AndEntry3) {
 }
 
 }  // namespace
+
+namespace {
+
+const char kOutlineFixture[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+app Sample
+db Sample Basic
+db Sample Rates
+currency Sample Basic Rates
+finding 4 Listed A finding the fixture lists
+outline Sample Basic Basic
+  dim Measures accounts
+  .Sales
+  .Margin
+  dim Year time
+  .Qtr1
+  ..Jan
+  ..Feb
+end
+outline Sample Rates Rates
+  dim CurType currencytype
+  .Actual
+end
+)";
+
+class CalcVerifyOnOutline : public CalcVerify {
+ protected:
+  const char* fixture() const override { return kOutlineFixture; }
+};
+
+// The server parses and checks the formula against the database's stored outline: a name the
+// outline lacks, a wrong call and a syntax error come back as messages naming their lines.
+TEST_F(CalcVerifyOnOutline, TheServerChecksTheFormulaAgainstTheStoredOutline) {
+  logInTo("ALPHA");
+  Strings entries;
+  struct Row {
+    const char* text;
+    int failed;
+    Strings entries;
+  } rows[] = {
+      {"Margin = Sales * 2 + Jan;", 0, {}},
+      {"Margin = Sales +\r\nNowhere;", 1, {"4:0:Line 2: not a member, variable or function keyword"}},
+      {"Margin = @PARENT(Jan, Feb);", 1, {"4:0:Line 1: wrong number of arguments"}},
+      {"Margin = Sales + Listed;", 1,
+       {"4:0:Line 1: not a member, variable or function keyword", "4:0:A finding the fixture lists"}},
+  };
+  for (const Row& r : rows) {
+    int status = verify(r.text, &entries);
+    EXPECT_EQ(r.failed, status != 0) << r.text;
+    // The editor adds nothing here: only the server's messages are listed.
+    EXPECT_EQ(r.entries, entries) << r.text;
+  }
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
 // Expands 1 MB with 10,000 references over 1,000 variables; tokenizes, wraps and joins 10 MB
 // against an outline of 10^5 members (looked up through the outline's name index and by the
-// tree walk the editor uses). Prints seconds and MB/s.
+// tree walk); wraps a 64 KB formula as one verification does, name index built included.
+// Prints seconds and MB/s.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "calc_test_outline.h"
@@ -14,17 +16,8 @@ namespace {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-const OutlineNameIndex* g_index = nullptr;
-OutlineMember* g_root = nullptr;
-int indexedMember(const char* name, const ClbEditorState*) {
-  OutlineMemberInfo info{};
-  return outQueryMemberIndexed(g_root, g_index, name, 0, 1, 2, &info) == 0;
-}
-int walkedMember(const char* name, const ClbEditorState*) {
-  OutlineMemberInfo info{};
-  return outQueryMemberInTree(g_root, name, 0, 1, 2, &info) == 0;
-}
-
+ClbOutlineMembers g_members{};
+ClbOutlineMembers g_walked{};
 void expansion() {
   std::vector<ClbSubstRecord> vars;
   for (int i = 0; i < 1000; ++i) vars.push_back({"srv", "", "", "Var" + std::to_string(i), "Value" + std::to_string(i)});
@@ -41,7 +34,25 @@ void expansion() {
   printf("expand 1 MB, %zu references over 1,000 variables: %.3f s (goal under 0.2 s)\n", made, s);
 }
 
-void tokenizing(int (*test)(const char*, const ClbEditorState*), const char* how, size_t bytes) {
+// Seconds for one tokenize, wrap and join of text; negative when a step failed.
+double verifyOnce(const std::string& text, void* members, bool buildIndex) {
+  auto start = std::chrono::steady_clock::now();
+  ClbOutlineMembers own = *static_cast<ClbOutlineMembers*>(members);
+  if (buildIndex) own.index = outBuildNameIndex(own.root, own.aliasTableCount);
+  ClbTokenArena* arena = nullptr;
+  clbMakeTokenArena(nullptr, &arena);
+  ClbToken* list = nullptr;
+  char* joined = nullptr;
+  int status = clbTokenize(arena, text.c_str(), 0, &list);
+  if (!status) status = clbWrapMembers(arena, &own, clbIsIndexedMember, &list);
+  if (!status) status = clbJoinTokens(arena, list, &joined);
+  clbFreeTokenArena(arena);
+  if (buildIndex) outFreeNameIndex(const_cast<OutlineNameIndex*>(own.index));
+  double s = seconds(std::chrono::steady_clock::now() - start);
+  return status ? -1.0 : s;
+}
+
+void tokenizing(void* members, const char* how, size_t bytes) {
   std::string text;
   for (size_t i = 0; text.size() < bytes; ++i)
     text += "M" + std::to_string(i % 100000) + " = Sales->Actual * 1.05 + @SUM(Jan, Feb); /* c */ \"Q\"\n";
@@ -51,12 +62,13 @@ void tokenizing(int (*test)(const char*, const ClbEditorState*), const char* how
   ClbToken* list = nullptr;
   char* joined = nullptr;
   int status = clbTokenize(arena, text.c_str(), 0, &list);
-  if (!status) status = clbWrapMembers(arena, nullptr, test, &list);
+  if (!status) status = clbWrapMembers(arena, members, clbIsIndexedMember, &list);
   if (!status) status = clbJoinTokens(arena, list, &joined);
   double s = seconds(std::chrono::steady_clock::now() - start);
   printf("tokenize, wrap and join %.0f MB (%s): status %d, %.3f s, %.1f MB/s (goal 50 MB/s)\n", bytes / 1e6, how,
          status, s, bytes / 1e6 / s);
   clbFreeTokenArena(arena);
+  if (status) exit(1);
 }
 
 }  // namespace
@@ -65,10 +77,25 @@ int main() {
   setvbuf(stdout, nullptr, _IONBF, 0);
   expansion();
   CalcOutline outline(calcGeneratedOutline(100000));
-  g_root = outline.root;
-  g_index = outBuildNameIndex(outline.root, 2);
-  tokenizing(indexedMember, "name index", 10000000);
-  tokenizing(walkedMember, "tree walk", 20000);
-  outFreeNameIndex(const_cast<OutlineNameIndex*>(g_index));
+  g_members = ClbOutlineMembers{outline.root, outBuildNameIndex(outline.root, 2), 0, 2};
+  g_walked = ClbOutlineMembers{outline.root, nullptr, 0, 2};
+  if (!g_members.index) {
+    printf("the name index could not be built\n");
+    return 1;
+  }
+  tokenizing(&g_members, "name index", 10000000);
+  tokenizing(&g_walked, "tree walk", 20000);
+  // What the editor does for one verification: the index built, then the text wrapped.
+  std::string formula;
+  for (size_t i = 0; formula.size() < 64 * 1024; ++i)
+    formula += "M" + std::to_string((i * 7919) % 100000) + " * 1.05 + Nowhere" + std::to_string(i) + " +\n";
+  formula += "1;";
+  double s = verifyOnce(formula, &g_walked, true);
+  if (s < 0) {
+    printf("the 64 KB formula could not be wrapped\n");
+    return 1;
+  }
+  printf("verify a 64 KB formula over 10^5 members, index built per verification: %.3f s (goal under 0.1 s)\n", s);
+  outFreeNameIndex(const_cast<OutlineNameIndex*>(g_members.index));
   return 0;
 }

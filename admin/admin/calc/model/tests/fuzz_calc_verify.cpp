@@ -12,7 +12,7 @@
 
 namespace {
 
-int everyOther(const char* name, const ClbEditorState*) { return (name[0] & 1) != 0; }
+int everyOther(const char* name, void*) { return (name[0] & 1) != 0; }
 
 std::string unwrap(const ClbToken* list) {
   std::string out;

@@ -98,6 +98,10 @@ TEST(CalcArguments, MembersAndDimensions) {
       {"Sales = @GENMBRS(Markets, Quarter);", None, {}},
       {"Sales = @ISGEN(Year, 2) + @ISLEV(Year, @CHILDREN(Qtr1)) + @CURGEN(Year) + @CURLEV(Qtr1);", M, {{57, 1, 48}, {26, 1, 87}}},
       {"Sales = @CURRMBR(Accounts) + @ATTRIBUTESVAL(Jan->Sales);", M, {{53, 1, 55}}},
+      // An empty quoted name has the form of a name: no member where a member reference
+      // stands, no dimension where a dimension does.
+      {"Sales = @PARENT(\"\") + @CURGEN(\"\");", M, {{26, 1, 33}}},
+      {"Sales = @PARENT(\"\") + @CURGEN(\"\");", None, {}},
       {"Sales = @VAR(Sales, COGS) + @VARPER(Sales, Jan) + @MOD(Jan, Nobody) + @MOD(Jan, 2);", M, {{69, 1, 47}, {40, 1, 66}, {41, 1, 67}, {53, 1, 82}}},
       {"Sales = @VAR(Sales, COGS) + @VARPER(Sales, Jan);", NoAcc, {{55, 1, 12}, {55, 1, 35}}},
   });

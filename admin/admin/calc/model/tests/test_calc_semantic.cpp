@@ -94,6 +94,11 @@ TEST(CalcSemantic, StatementChecks) {
       // A variable inside a longer parameter is no parameter of its own.
       {"VAR n; LOOP (2, n + 1) ENDLOOP", O::None, {{65, 1, 19}, {17, 1, 22}}},
       {"VAR n; LOOP (1, n, n) ENDLOOP", O::None, {{73, 1, 21}}},
+      // The second parameter is one name: a chain of members, with or without a variable in
+      // it, or an empty name is none.
+      {"VAR n; LOOP (2, n->Sales) ENDLOOP", O::None, {{17, 1, 25}}},
+      {"LOOP (2, Sales->Jan) ENDLOOP", O::Main, {{17, 1, 20}}},
+      {"LOOP (2, \"\") ENDLOOP", O::None, {{17, 1, 12}}},
       {"FIX () CALC ALL; ENDFIX", O::None, {{61, 1, 3}}},
       {"FIX (@CHILDREN(Qtr1), @UDA(Market, x) AND Jan) ENDFIX", O::None, {}},
       {"FIX (@SUM(Jan), (Jan OR @PARENT(Jan))) ENDFIX", O::None, {{60, 1, 9}, {112, 1, 31}}},

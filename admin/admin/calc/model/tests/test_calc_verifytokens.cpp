@@ -33,7 +33,7 @@ std::string tokens(const char* text) {
 }
 
 std::set<std::string> g_members;
-int fixtureMember(const char* name, const ClbEditorState*) { return g_members.count(name) ? 1 : 0; }
+int fixtureMember(const char* name, void*) { return g_members.count(name) ? 1 : 0; }
 
 std::string wrapped(const char* text) {
   Arena a;
