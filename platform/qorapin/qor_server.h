@@ -187,6 +187,8 @@ class StoreChange {
   int count_ = 0;
 };
 bool rollBackChange(const std::string &dir);
+// Deletes the folder once the current store lock is let go (a committed change's removal).
+void removeAfterUnlock(const std::string &path);
 
 bool sameName(const std::string &a, const std::string &b);  // ASCII case ignored
 bool fileExists(const std::string &path);

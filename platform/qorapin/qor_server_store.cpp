@@ -171,8 +171,6 @@ std::string confineName(const std::string &name, size_t limit, const char *what)
   return std::string();
 }
 
-}  // namespace
-
 namespace {
 
 bool underStoreRoot(const std::string &dir) {
@@ -188,7 +186,8 @@ bool leftOver(const std::string &name) {
     size_t n = strlen(tail);
     return name.size() > n && _stricmp(name.c_str() + name.size() - n, tail) == 0;
   };
-  return name.find(".~old") != std::string::npos || ends(".new") || ends(".~rm") || ends(".~cp");
+  return name.find(".~old") != std::string::npos || name.find(".~rm") != std::string::npos || ends(".new") ||
+         ends(".~cp");
 }
 
 bool olderThanAnHour(const FILETIME &made) {
@@ -289,6 +288,20 @@ StoreLock::StoreLock(const std::string &dir) : handle_(INVALID_HANDLE_VALUE) {
   if (underStoreRoot(dir)) sweepOnce(dir);
 }
 
+namespace {
+
+// Folders a committed change removed, deleted once the store's lock is let go: a large
+// database's files are no reason to keep other clients waiting. A client that dies first
+// leaves them for the sweep of a later one.
+std::vector<std::string> &pendingRemovals() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+}  // namespace
+
+void removeAfterUnlock(const std::string &path) { pendingRemovals().push_back(path); }
+
 void StoreLock::release() {
   if (!mutex_) return;
   ReleaseMutex(mutex_);
@@ -297,12 +310,17 @@ void StoreLock::release() {
 }
 
 StoreLock::~StoreLock() {
-  if (handle_ != INVALID_HANDLE_VALUE) {
+  bool held = handle_ != INVALID_HANDLE_VALUE;
+  if (held) {
     OVERLAPPED ov = {};
     UnlockFileEx(handle_, 0, 1, 0, &ov);
     CloseHandle(handle_);
   }
   release();
+  if (!held) return;
+  std::vector<std::string> doomed;
+  doomed.swap(pendingRemovals());
+  for (const std::string &path : doomed) removeTree(path);
 }
 
 bool sameName(const std::string &a, const std::string &b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
@@ -427,12 +445,13 @@ bool StoreChange::commit() {
   // this change's own, so a roll-back never takes another change's left-over for its own.
   std::string tag = newUserId();
   if (tag.empty()) return false;
-  tag = ".~old" + tag.substr(0, 8);
+  tag = tag.substr(0, 8);
   std::string intent;
   for (Step &s : steps_) {
+    if (s.kind == 'R') s.to = s.from + ".~rm" + tag;
     if (s.kind == 'F') {
       s.existed = fileExists(dir_ + s.to);
-      s.from = s.to + tag;
+      s.from = s.to + ".~old" + tag;
       intent += std::string("F|") + encodeField(s.to) + "|" + (s.existed ? "1" : "0") + "|" + encodeField(s.from) + "\n";
     } else {
       if (s.kind == 'R') removeAny(dir_ + s.to);
@@ -456,10 +475,8 @@ bool StoreChange::commit() {
   }
   // The commit point: the record turns into the list of what is left to clean up.
   std::string done = std::string(kDone) + "\n";
-  for (const Step &s : steps_) {
+  for (const Step &s : steps_)
     if (s.kind == 'F' && s.existed) done += "X|" + encodeField(s.from) + "\n";
-    if (s.kind == 'R') done += "X|" + encodeField(s.to) + "\n";
-  }
   if (ok) ok = step() && writeFileAtomic(dir_ + "change.txt", done);
   if (!ok) {
     rollBackChange(dir_);
@@ -468,6 +485,8 @@ bool StoreChange::commit() {
   // Test aid: the client dies after the commit, before its clean-up.
   if (failurePoint("store:kill-committed")) TerminateProcess(GetCurrentProcess(), 3);
   rollBackChange(dir_);
+  for (const Step &s : steps_)
+    if (s.kind == 'R') removeAfterUnlock(dir_ + s.to);
   return true;
 }
 
