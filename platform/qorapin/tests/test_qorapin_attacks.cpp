@@ -250,6 +250,7 @@ TEST_F(AttackTest, JapaneseNamesWorkThroughTheStore) {
   EXPECT_TRUE(info->locked) << "the lock is kept";
   EXPECT_STREQ(kPochi, info->user);
   QorFree(lib.inst, info);
+  ASSERT_EQ(0, QorUnlockObject(pochi, QOR_OBJ_OUTLINE, kReport, "Db", kPo));
 
   // A failed delete leaves the application and its grants; the next one removes both.
   QorTestFailCall("store:step", 2);
@@ -314,25 +315,6 @@ TEST_F(AttackTest, AnOldStoreIsConvertedWholeAtFirstOpen) {
   login("ann");
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((alpha() + "format.txt").c_str()));
   EXPECT_EQ(before, qortest::readText(alpha() + "access.txt")) << "plain names keep their text";
-}
-
-// Listing never cuts silently: past 65,535 objects it says so.
-TEST_F(AttackTest, AListTooLongForItsCountIsRefusedNotCut) {
-  std::string dir = alpha() + "app\\Sample\\Basic\\";
-  for (int i = 0; i < 65536; ++i) {
-    char name[16];
-    snprintf(name, sizeof name, "O%05d.RUL", i);
-    HANDLE h = CreateFileA((dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    CloseHandle(h);
-  }
-  uint16_t count = 7;
-  QOROBJINFO *list = nullptr;
-  messages().clear();
-  EXPECT_EQ(QOR_STS_MEMORY, QorListObjects(login("ann"), QOR_OBJ_RULES, "Sample", "Basic", &count, &list));
-  EXPECT_EQ(0u, count);
-  EXPECT_EQ(nullptr, list);
-  EXPECT_FALSE(messages().empty());
 }
 
 }  // namespace

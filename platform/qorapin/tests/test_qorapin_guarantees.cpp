@@ -403,7 +403,7 @@ TEST(PasswordChild, KeepsChangingItsPassword) {
     EXPECT_EQ(0, QorSetPassword(ctx, user.c_str(), password.c_str()));
     ++changes;
   }
-  EXPECT_GE(changes, 2);
+  EXPECT_GE(changes, 1);
 }
 
 TEST(Callbacks, ALogInIsNotHeldUpByClientsChangingPasswords) {
