@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -144,10 +145,12 @@ struct ServerData {
   std::vector<Filter> filters;
 };
 
-// Holds a server folder's lock file (exclusive) for the length of a call, so that two
-// processes never interleave a read-modify-write. The wait is bounded: busy() tells a lock
-// another client kept too long from one that could not be taken at all. Taking it first
-// rolls back a change a failed client left unfinished.
+// Holds a server folder's lock (a named mutex whose waiters are served in turn, and the
+// folder's lock file) for the length of a call, so that two processes never interleave a
+// read-modify-write. The bound covers waiting only: busy() tells a lock another client kept
+// too long from one that could not be taken at all. Taking it first rolls back a change a
+// failed client left unfinished (or finishes the clean-up of one that was committed) and,
+// once per process, removes left-over asides and staged files that no journal names.
 class StoreLock {
  public:
   explicit StoreLock(const std::string &dir);
@@ -155,7 +158,9 @@ class StoreLock {
   bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
   bool busy() const { return busy_; }
  private:
+  void release();  // the mutex, when held
   HANDLE handle_;
+  HANDLE mutex_ = nullptr;
   bool busy_ = false;
 };
 
@@ -182,6 +187,8 @@ class StoreChange {
   int count_ = 0;
 };
 bool rollBackChange(const std::string &dir);
+// Deletes the folder once the current store lock is let go (a committed change's removal).
+void removeAfterUnlock(const std::string &path);
 
 bool sameName(const std::string &a, const std::string &b);  // ASCII case ignored
 bool fileExists(const std::string &path);
@@ -205,6 +212,15 @@ std::string newUserId();
 std::string serverSetting(const std::string &dir, const std::string &key);
 bool saveServerSetting(const std::string &dir, const std::string &key, const std::string &value);
 User *findUser(ServerData &data, const std::string &name);
+
+// Fields of the store's record files: bytes that could end a field, a list item or a line
+// (and "%") are written as %XX, so no byte of a name acts as a separator.
+std::string encodeField(const std::string &text);
+std::string decodeField(const std::string &text);
+// The one rule for a name that becomes a file or folder name inside the store (objects,
+// data files, scripts, SQL sources): well-formed code page 932, no separator, drive, "..",
+// wildcard or device name. Empty text when acceptable, otherwise the reason.
+std::string confineName(const std::string &name, size_t limit, const char *what);
 
 // Name rules: empty text when the name is acceptable, otherwise the reason.
 std::string checkServerName(const std::string &name);
@@ -351,7 +367,7 @@ bool seedOutline(const std::string &path, const std::string &database, const std
 
 namespace qor {
 // Runs an export's body under the library lock; the journal records the call with its
-// status, and an injected failure replaces the body. Messages reach the callbacks after.
+// status, and an injected failure replaces the body. An exception answers an error status. Messages reach the callbacks after.
 template <typename Body>
 QORSTS runCall(const char *name, Body body) {
   delayCall(name);
@@ -360,7 +376,17 @@ QORSTS runCall(const char *name, Body body) {
     std::lock_guard<std::recursive_mutex> guard(libraryLock());
     beginCall();
     status = enter(name);
-    if (status == 0) status = body();
+    // No exception leaves the library: a caller sees a status, and the store's locks and
+    // changes are let go and undone on the way out.
+    if (status == 0) {
+      try {
+        status = body();
+      } catch (const std::bad_alloc &) {
+        status = QOR_STS_MEMORY;
+      } catch (...) {
+        status = QOR_STS_STORE;
+      }
+    }
     status = leave(name, status);
     endCall();
   }

@@ -374,6 +374,7 @@ QORFUNC(QORSTS) QorAlloc(QORHINST instance, uint32_t size, void **block) {
 
 QORFUNC(QORSTS) QorFree(QORHINST instance, void *block) { QOR_RUN("QorFree", freeBlock(instance, block)); }
 
+#ifdef QORAPIN_TEST_EXPORTS
 QORFUNC(QORSTS) QorTestFailCall(const char *callName, QORSTS status) {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
   loadFailuresFromEnvironment();
@@ -386,7 +387,9 @@ QORFUNC(QORSTS) QorTestFailCall(const char *callName, QORSTS status) {
   }
   return 0;
 }
+#endif
 
+#ifdef QORAPIN_TEST_EXPORTS
 QORFUNC(QORSTS) QorTestGetJournal(char *buffer, uint32_t size, uint32_t *needed) {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
   std::string text;
@@ -398,13 +401,17 @@ QORFUNC(QORSTS) QorTestGetJournal(char *buffer, uint32_t size, uint32_t *needed)
   buffer[n] = 0;
   return n == text.size() ? 0 : QOR_STS_MEMORY;
 }
+#endif
 
+#ifdef QORAPIN_TEST_EXPORTS
 QORFUNC(QORSTS) QorTestClearJournal(void) {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
   g_journal.clear();
   return 0;
 }
+#endif
 
+#ifdef QORAPIN_TEST_EXPORTS
 QORFUNC(QORSTS) QorTestSetProcess(uint32_t milliseconds, uint32_t failNext) {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
   g_processDurationSet = milliseconds != QOR_PROCESS_DEFAULT;
@@ -412,3 +419,4 @@ QORFUNC(QORSTS) QorTestSetProcess(uint32_t milliseconds, uint32_t failNext) {
   g_processFailNext = failNext != 0;
   return 0;
 }
+#endif

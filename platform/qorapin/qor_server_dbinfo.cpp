@@ -155,6 +155,7 @@ QORFUNC(QORSTS) qORGetOutlineHeader(QORHCTX context, const char *application, co
   QOR_RUN("qORGetOutlineHeader", outlineHeader(context, application, database, object, header));
 }
 
+#ifdef QORAPIN_TEST_EXPORTS
 QORFUNC(QORSTS) QorTestLastRestructure(uint16_t *option, char *log, uint32_t size, uint32_t *needed) {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
   if (option) *option = g_lastOption;
@@ -166,3 +167,4 @@ QORFUNC(QORSTS) QorTestLastRestructure(uint16_t *option, char *log, uint32_t siz
   }
   return 0;
 }
+#endif

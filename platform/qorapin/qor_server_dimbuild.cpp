@@ -27,6 +27,8 @@ QORSTS objectPath(QORHCTX context, uint32_t type, const char *application, const
   std::string app = str(application), db = str(database);
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
+  std::string why = checkObjectName(name);
+  if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   path = placeDir(scope, app, db) + name + "." + objectExtension(type);
   return 0;
 }

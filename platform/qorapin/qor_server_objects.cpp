@@ -273,9 +273,13 @@ QORSTS listObjects(QORHCTX context, uint32_t type, const char *application, cons
       if (!checkObjectName(name).empty()) continue;
       entries.emplace_back();
       fillInfo(scope, entries.back(), type, app, db, name, dir + file);
-    } while (FindNextFileA(f, &fd) && entries.size() < 0xFFFF);
+    } while (FindNextFileA(f, &fd) && entries.size() <= 0xFFFF);
     FindClose(f);
   }
+  // The count is 16 bits wide: a longer list is refused, never cut.
+  if (entries.size() > 0xFFFF)
+    return fail(scope.instance, QOR_STS_MEMORY, "More than 65,535 objects of this type in " + placeName(app, db) +
+                                                    ": the list cannot be handed out");
   if (entries.empty()) return 0;
   QOROBJINFO *block = (QOROBJINFO *)allocBlock(scope.instance, entries.size() * sizeof(QOROBJINFO));
   if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
@@ -322,16 +326,29 @@ QORSTS createDatabase(QORHCTX context, const char *application, const char *data
   return 0;
 }
 
-// Copies a folder under a temporary name and renames it into place, so a failed copy
-// leaves nothing behind.
-QORSTS copyFolder(Scope &target, const std::string &from, const std::string &to, const std::string &what) {
-  std::string temp = to.substr(0, to.size() - 1) + ".~cp";
-  removeTree(temp);
-  if (!copyTree(from.substr(0, from.size() - 1), temp) || failurePoint("store:copy") ||
-      !MoveFileExA(temp.c_str(), to.substr(0, to.size() - 1).c_str(), 0)) {
-    removeTree(temp);
-    return fail(target.instance, QOR_STS_STORE, what + " cannot be copied");
+// A copy reads its source under the source's lock into a folder of its own beside the
+// target (".~cp" and a tag), lets the source go, and under the target's lock renames it into
+// place: the copy is a consistent picture of the source, and a failed one leaves nothing.
+struct Staged {
+  std::string temp;
+  ~Staged() {
+    if (!temp.empty()) removeTree(temp);
   }
+};
+
+QORSTS stageCopy(Scope &from, const std::string &source, const std::string &targetRoot, Staged &staged) {
+  std::string tag = newUserId();
+  staged.temp = targetRoot + "~" + tag.substr(0, 8) + ".~cp";
+  CreateDirectoryA(targetRoot.c_str(), nullptr);
+  if (tag.empty() || !copyTree(source.substr(0, source.size() - 1), staged.temp) || failurePoint("store:copy"))
+    return fail(from.instance, QOR_STS_STORE, "The copy cannot be made");
+  return 0;
+}
+
+QORSTS placeCopy(Scope &target, Staged &staged, const std::string &to, const std::string &what) {
+  if (!MoveFileExA(staged.temp.c_str(), to.substr(0, to.size() - 1).c_str(), 0))
+    return fail(target.instance, QOR_STS_STORE, what + " cannot be copied");
+  staged.temp.clear();
   return 0;
 }
 
@@ -341,6 +358,10 @@ QORSTS copyApplication(QORHCTX source, QORHCTX target, const char *application, 
   std::string app = str(application), name = str(newName);
   if (QORSTS st = checkPlace(from, app, "")) return st;
   if (QORSTS st = mayDesign(from, app, "")) return st;
+  Context *targetContext = findContext(target);
+  if (!targetContext) return QOR_STS_CONTEXT;
+  Staged staged;
+  if (QORSTS st = stageCopy(from, placeDir(from, app, ""), namespaceRoot(*targetContext), staged)) return st;
   from.call.lock.reset();
   Scope to;
   if (QORSTS st = openScope(target, to)) return st;
@@ -348,7 +369,7 @@ QORSTS copyApplication(QORHCTX source, QORHCTX target, const char *application, 
   if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
   if (!mayCreateApplications(to)) return fail(to.instance, QOR_STS_ACCESS, "User " + to.context->user + " may not create applications");
   if (dirExists(to.root + name)) return fail(to.instance, QOR_STS_EXISTS, "Application " + name + " already exists");
-  if (QORSTS st = copyFolder(to, placeDir(from, app, ""), placeDir(to, name, ""), "Application " + app)) return st;
+  if (QORSTS st = placeCopy(to, staged, placeDir(to, name, ""), "Application " + app)) return st;
   DeleteFileA((placeDir(to, name, "") + app + ".log").c_str());
   logApp(to, name, "application copied from " + app);
   return 0;
@@ -361,6 +382,10 @@ QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, con
   std::string app = str(application), tapp = str(targetApplication), db = str(database), name = str(newName);
   if (QORSTS st = checkPlace(from, app, db)) return st;
   if (QORSTS st = mayRead(from, app, db)) return st;
+  Context *targetContext = findContext(target);
+  if (!targetContext) return QOR_STS_CONTEXT;
+  Staged staged;
+  if (QORSTS st = stageCopy(from, placeDir(from, app, db), namespaceRoot(*targetContext), staged)) return st;
   from.call.lock.reset();
   Scope to;
   if (QORSTS st = openScope(target, to)) return st;
@@ -369,7 +394,7 @@ QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, con
   if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
   if (QORSTS st = mayDesign(to, tapp, "")) return st;
   if (dirExists(placeDir(to, tapp, name))) return fail(to.instance, QOR_STS_EXISTS, "Database " + placeName(tapp, name) + " already exists");
-  if (QORSTS st = copyFolder(to, placeDir(from, app, db), placeDir(to, tapp, name), "Database " + placeName(app, db))) return st;
+  if (QORSTS st = placeCopy(to, staged, placeDir(to, tapp, name), "Database " + placeName(app, db))) return st;
   logApp(to, tapp, "database " + name + " copied from " + placeName(app, db));
   return 0;
 }

@@ -183,6 +183,7 @@ QORFUNC(QORSTS) QorXCloseOutline(QORXOUTLINE *outline) {
   return closeOutline(outline);
 }
 
+#ifdef QORAPIN_TEST_EXPORTS
 QORFUNC(QORSTS) QorTestSetUnreachable(const char *server, uint32_t unreachable) {
   if (!server) return QOR_STS_ARGUMENT;
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
@@ -191,7 +192,9 @@ QORFUNC(QORSTS) QorTestSetUnreachable(const char *server, uint32_t unreachable) 
   else g_unreachable.erase(upper(server));
   return 0;
 }
+#endif
 
+#ifdef QORAPIN_TEST_EXPORTS
 QORFUNC(QORSTS) QorTestCountBlocks(QORHINST instance, uint32_t *count) {
   if (!count) return QOR_STS_ARGUMENT;
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
@@ -201,3 +204,4 @@ QORFUNC(QORSTS) QorTestCountBlocks(QORHINST instance, uint32_t *count) {
   *count = n;
   return 0;
 }
+#endif

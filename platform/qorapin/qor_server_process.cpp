@@ -67,6 +67,8 @@ QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application,
     std::string app = str(application), db = str(database), name = str(script);
     if (QORSTS st = checkPlace(from, app, db)) return st;
     if (QORSTS st = mayRead(from, app, db)) return st;
+    std::string why = checkObjectName(name);
+    if (!why.empty()) return fail(from.instance, QOR_STS_NAME, why);
     if (!readFile(placeDir(from, app, db) + name + "." + objectExtension(QOR_OBJ_CALC), data)) {
       report(from.instance, QOR_STS_NO_OBJECT, 4, "Calc script " + name + " does not exist");
       return QOR_STS_NO_OBJECT;

@@ -236,8 +236,10 @@ QORFUNC(QORSTS) QorReport(QORHCTX context, uint16_t output, uint16_t lock, const
   QOR_RUN("QorReport", runReport(context, text));
 }
 QORFUNC(QORSTS) QorValidateHCtx(QORHCTX context) { QOR_RUN("QorValidateHCtx", validate(context)); }
+#ifdef QORAPIN_TEST_EXPORTS
 QORFUNC(QORSTS) QorTestSetReportShape(uint32_t shape) {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
   g_reportShape = shape;
   return 0;
 }
+#endif

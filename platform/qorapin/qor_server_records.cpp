@@ -35,6 +35,8 @@ QORSTS readRecords(QORHCTX context, uint32_t fileType, const char *application, 
     std::string app = str(application), db = str(database);
     if (QORSTS st = checkPlace(scope, app, db)) return st;
     if (QORSTS st = mayRead(scope, app, db)) return st;
+    std::string why = checkObjectName(fileName);
+    if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
     path = placeDir(scope, app, db) + fileName + "." + objectExtension(fileType);
   }
   QORSTS st = qORReadRecordLines(path.c_str(), count, first, numberRead, texts);
@@ -127,6 +129,8 @@ QORSTS readSql(QORHCTX context, uint16_t count, uint32_t first, const char *cons
   for (int i = 3; i < 11; ++i)
     if (request[i]) seen += std::string(" ") + kSlots[i] + "=" + request[i];
   leave(seen.c_str(), 0);
+  std::string why = confineName(request[0], QOR_SQL_SOURCE_SIZE - 3, "SQL data source");
+  if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   SqlTable t;
   if (scope.local() || !loadTable(scope.call.dir + "sql_" + request[0] + ".txt", t))
     return fail(scope.instance, QOR_STS_ARGUMENT, std::string("No SQL data source ") + request[0]);

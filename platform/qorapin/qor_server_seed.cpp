@@ -29,6 +29,9 @@
 // Blank lines and lines starting with "#" are skipped.
 #include "qor_server.h"
 
+// Only the test build of the library seeds stores: the shipped one has no such export.
+#ifdef QORAPIN_TEST_EXPORTS
+
 #include <sstream>
 
 using namespace qor;
@@ -267,3 +270,4 @@ QORFUNC(QORSTS) QorTestSeedStore(const char *root, const char *fixture) {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
   return seed(root, fixture);
 }
+#endif

@@ -2,9 +2,13 @@
 // locks, atomic replacement of every file, name rules and salted password hashes.
 #include "qor_server.h"
 
+#include "adm_text.h"
+
 #include <bcrypt.h>
 
+#include <cctype>
 #include <cstdio>
+#include <set>
 #include <cstring>
 #include <ctime>
 #include <sstream>
@@ -85,13 +89,17 @@ std::string checkName(const std::string &name, size_t limit, const char *what, c
   if (name.size() > limit)
     return std::string("The ") + what + " name \"" + name + "\" is longer than " + std::to_string(limit) +
            " characters";
+  // Well-formed code page 932 only: a lone lead byte could join the next byte (a separator of
+  // a record or a path) into a character.
+  if (!admTextIsValid(name.data(), name.size()))
+    return std::string("The ") + what + " name holds a character that is not allowed";
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = (unsigned char)name[i];
-    if (c >= 0x80) {
-      if (IsDBCSLeadByte(c)) ++i;
+    if (admIsLeadByte(c)) {
+      ++i;
       continue;
     }
-    if (c < 0x20 || strchr(forbidden, c))
+    if (strchr(forbidden, c))
       return std::string("The ") + what + " name \"" + name + "\" holds a character that is not allowed";
   }
   if (name.front() == ' ' || name.back() == ' ')
@@ -99,13 +107,164 @@ std::string checkName(const std::string &name, size_t limit, const char *what, c
   return std::string();
 }
 
+// A named mutex per store folder: kernel waiters are served in the order they came, so that
+// a client waiting for the store is not overtaken for ever by others polling it.
+std::string mutexName(const std::string &dir) {
+  char full[MAX_PATH * 2];
+  DWORD n = GetFullPathNameA(dir.c_str(), sizeof full, full, nullptr);
+  std::string path = (n > 0 && n < sizeof full) ? std::string(full, n) : dir;
+  uint64_t hash = 1469598103934665603ull;
+  for (char ch : path) {
+    unsigned char c = (unsigned char)ch;
+    if (c >= 'a' && c <= 'z') c = (unsigned char)(c - 32);
+    hash = (hash ^ c) * 1099511628211ull;
+  }
+  char name[64];
+  snprintf(name, sizeof name, "Local\\qorstore-%016llx", (unsigned long long)hash);
+  return name;
+}
+
+}  // namespace
+
+std::string encodeField(const std::string &text) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    unsigned char c = (unsigned char)ch;
+    if (c < 0x20 || c == 0x7F || c == '%' || c == '|' || c == ',' || c == '\t') {
+      out += '%';
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string decodeField(const std::string &text) {
+  if (text.find('%') == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned v = 0;
+    if (text[i] == '%' && i + 2 < text.size() && isxdigit((unsigned char)text[i + 1]) &&
+        isxdigit((unsigned char)text[i + 2]) && sscanf(text.substr(i + 1, 2).c_str(), "%2x", &v) == 1) {
+      out += (char)v;
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// Names that reach a file or script inside the store: a single well-formed path component
+// that cannot climb out of its folder, name a drive or a device, or join a separator.
+std::string confineName(const std::string &name, size_t limit, const char *what) {
+  std::string why = checkName(name, limit, what, "\\/:*?\"<>|");
+  if (!why.empty()) return why;
+  if (name == "." || name == ".." || name.back() == '.')
+    return std::string("The ") + what + " name \"" + name + "\" is not a name of its folder";
+  if (reservedDeviceName(name)) return std::string("The ") + what + " name \"" + name + "\" is reserved by Windows for a device";
+  return std::string();
+}
+
+namespace {
+
+bool underStoreRoot(const std::string &dir) {
+  std::string root = storeRoot();
+  return dir.size() > root.size() && _strnicmp(dir.c_str(), root.c_str(), root.size()) == 0;
+}
+
+// What a change or a staged write leaves when its client dies: asides, staged files, removed
+// and copied folders. Only called under the store's lock with no change recorded, so none of
+// them belongs to a change still under way.
+bool leftOver(const std::string &name) {
+  auto ends = [&](const char *tail) {
+    size_t n = strlen(tail);
+    return name.size() > n && _stricmp(name.c_str() + name.size() - n, tail) == 0;
+  };
+  return name.find(".~old") != std::string::npos || name.find(".~rm") != std::string::npos || ends(".new") ||
+         ends(".~cp");
+}
+
+bool olderThanAnHour(const FILETIME &made) {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER a, b;
+  a.LowPart = made.dwLowDateTime;
+  a.HighPart = made.dwHighDateTime;
+  b.LowPart = now.dwLowDateTime;
+  b.HighPart = now.dwHighDateTime;
+  return b.QuadPart > a.QuadPart && b.QuadPart - a.QuadPart > 3600ull * 10000000ull;
+}
+
+void sweepTree(const std::string &dir) {
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((dir + "*").c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> doomed, folders;
+  do {
+    std::string name = fd.cFileName;
+    if (name == "." || name == "..") continue;
+    // A copy stages its folder under the source's lock, not the target's: only a stale one
+    // (made over an hour ago) is a left-over.
+    bool copying = name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".~cp") == 0;
+    if (leftOver(name) && !(copying && !olderThanAnHour(fd.ftCreationTime))) doomed.push_back(dir + name);
+    else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(dir + name + "\\");
+  } while (FindNextFileA(f, &fd));
+  FindClose(f);
+  for (const std::string &path : doomed) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
+      removeTree(path);
+    } else {
+      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileA(path.c_str());
+    }
+  }
+  for (const std::string &sub : folders) sweepTree(sub);
+}
+
+// Once per process and server folder: the left-overs that no journal names go.
+void sweepOnce(const std::string &dir) {
+  static std::set<std::string> swept;
+  std::string key = dir;
+  for (char &c : key) c = (char)toupper((unsigned char)c);
+  if (!swept.insert(key).second) return;
+  sweepTree(dir);
+}
+
 }  // namespace
 
 StoreLock::StoreLock(const std::string &dir) : handle_(INVALID_HANDLE_VALUE) {
+  DWORD start = GetTickCount(), wait = storeLockWait();
+  // The mutex orders the waiters; the file lock below stays the guard that holds across
+  // sessions and for clients that could not open the mutex.
+  mutex_ = CreateMutexA(nullptr, FALSE, mutexName(dir).c_str());
+  if (mutex_) {
+    DWORD r = WaitForSingleObject(mutex_, wait);
+    if (r == WAIT_TIMEOUT) {
+      busy_ = true;
+      CloseHandle(mutex_);
+      mutex_ = nullptr;
+      return;
+    }
+    if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED) {
+      CloseHandle(mutex_);
+      mutex_ = nullptr;
+    }
+  }
   HANDLE h = CreateFileA((dir + "store.lck").c_str(), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  DWORD start = GetTickCount(), wait = storeLockWait();
+  if (h == INVALID_HANDLE_VALUE) {
+    release();
+    return;
+  }
+  // Waiting on the mutex counts towards the bound only when the file lock is contended too.
+  if (mutex_) start = GetTickCount();
   for (;;) {
     OVERLAPPED ov = {};
     if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov)) break;
@@ -113,6 +272,7 @@ StoreLock::StoreLock(const std::string &dir) : handle_(INVALID_HANDLE_VALUE) {
     if ((error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) || GetTickCount() - start >= wait) {
       busy_ = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
       CloseHandle(h);
+      release();
       return;
     }
     Sleep(10);
@@ -121,16 +281,46 @@ StoreLock::StoreLock(const std::string &dir) : handle_(INVALID_HANDLE_VALUE) {
     OVERLAPPED ov = {};
     UnlockFileEx(h, 0, 1, 0, &ov);
     CloseHandle(h);
+    release();
     return;
   }
   handle_ = h;
+  if (underStoreRoot(dir)) sweepOnce(dir);
+}
+
+namespace {
+
+// Folders a committed change removed, deleted once the store's lock is let go: a large
+// database's files are no reason to keep other clients waiting. A client that dies first
+// leaves them for the sweep of a later one.
+std::vector<std::string> &pendingRemovals() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+}  // namespace
+
+void removeAfterUnlock(const std::string &path) { pendingRemovals().push_back(path); }
+
+void StoreLock::release() {
+  if (!mutex_) return;
+  ReleaseMutex(mutex_);
+  CloseHandle(mutex_);
+  mutex_ = nullptr;
 }
 
 StoreLock::~StoreLock() {
-  if (handle_ == INVALID_HANDLE_VALUE) return;
-  OVERLAPPED ov = {};
-  UnlockFileEx(handle_, 0, 1, 0, &ov);
-  CloseHandle(handle_);
+  bool held = handle_ != INVALID_HANDLE_VALUE;
+  if (held) {
+    OVERLAPPED ov = {};
+    UnlockFileEx(handle_, 0, 1, 0, &ov);
+    CloseHandle(handle_);
+  }
+  release();
+  if (!held) return;
+  std::vector<std::string> doomed;
+  doomed.swap(pendingRemovals());
+  for (const std::string &path : doomed) removeTree(path);
 }
 
 bool sameName(const std::string &a, const std::string &b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
@@ -192,8 +382,6 @@ void removeAny(const std::string &path) {
   }
 }
 
-std::string aside(const std::string &path) { return path + ".~old"; }
-
 }  // namespace
 
 bool writeFileAtomic(const std::string &path, const std::string &data) {
@@ -237,18 +425,38 @@ bool StoreChange::step() {
   return failureNumber("store:step") != count_;
 }
 
+namespace {
+
+std::vector<std::string> decodedFields(const std::string &line) {
+  std::vector<std::string> f = splitFields(line);
+  for (std::string &x : f) x = decodeField(x);
+  return f;
+}
+
+// The journal's clean-up record: the asides and removed files a committed change leaves,
+// deleted by whoever takes the lock next when the committing client died before it could.
+const char kDone[] = "DONE";
+
+}  // namespace
+
 bool StoreChange::commit() {
   // The record comes first, so that whatever a failure or a killed process leaves behind,
-  // staged files included, is found and undone.
+  // staged files included, is found and undone. Each replaced file's aside carries a name of
+  // this change's own, so a roll-back never takes another change's left-over for its own.
+  std::string tag = newUserId();
+  if (tag.empty()) return false;
+  tag = tag.substr(0, 8);
   std::string intent;
   for (Step &s : steps_) {
+    if (s.kind == 'R') s.to = s.from + ".~rm" + tag;
     if (s.kind == 'F') {
       s.existed = fileExists(dir_ + s.to);
-      intent += std::string("F|") + s.to + "|" + (s.existed ? "1" : "0") + "\n";
+      s.from = s.to + ".~old" + tag;
+      intent += std::string("F|") + encodeField(s.to) + "|" + (s.existed ? "1" : "0") + "|" + encodeField(s.from) + "\n";
     } else {
       if (s.kind == 'R') removeAny(dir_ + s.to);
       if (!exists(dir_ + s.from) || (!sameName(s.from, s.to) && exists(dir_ + s.to))) return false;
-      intent += std::string(1, s.kind) + "|" + s.from + "|" + s.to + "\n";
+      intent += std::string(1, s.kind) + "|" + encodeField(s.from) + "|" + encodeField(s.to) + "\n";
     }
   }
   if (!step() || !writeFileAtomic(dir_ + "change.txt", intent)) return false;
@@ -259,41 +467,56 @@ bool StoreChange::commit() {
     if (!ok || !(ok = step())) break;
     if (s.kind == 'F') {
       std::string path = dir_ + s.to;
-      if (s.existed) removeAny(aside(path));
-      ok = (!s.existed || moveAside(path, aside(path))) && !failurePoint("store:replace") &&
+      ok = (!s.existed || moveAside(path, dir_ + s.from)) && !failurePoint("store:replace") &&
            moveAside(path + ".new", path);
     } else {
       ok = moveAside(dir_ + s.from, dir_ + s.to);
     }
   }
-  if (ok) ok = step() && DeleteFileA((dir_ + "change.txt").c_str());
+  // The commit point: the record turns into the list of what is left to clean up.
+  std::string done = std::string(kDone) + "\n";
+  for (const Step &s : steps_)
+    if (s.kind == 'F' && s.existed) done += "X|" + encodeField(s.from) + "\n";
+  if (ok) ok = step() && writeFileAtomic(dir_ + "change.txt", done);
   if (!ok) {
     rollBackChange(dir_);
     return false;
   }
-  for (const Step &s : steps_) {
-    if (s.kind == 'F' && s.existed) removeAny(aside(dir_ + s.to));
-    if (s.kind == 'R') removeAny(dir_ + s.to);
-  }
+  // Test aid: the client dies after the commit, before its clean-up.
+  if (failurePoint("store:kill-committed")) TerminateProcess(GetCurrentProcess(), 3);
+  rollBackChange(dir_);
+  for (const Step &s : steps_)
+    if (s.kind == 'R') removeAfterUnlock(dir_ + s.to);
   return true;
 }
 
-// Undoes, last step first, whatever part of the recorded change was carried out.
+// Undoes, last step first, whatever part of the recorded change was carried out; of a
+// committed change, removes the asides it left.
 bool rollBackChange(const std::string &dir) {
   std::string text;
   if (!readFile(dir + "change.txt", text)) return !fileExists(dir + "change.txt");
+  std::vector<std::string> all = lines(text);
+  if (!all.empty() && all[0] == kDone) {
+    for (size_t i = 1; i < all.size(); ++i) {
+      std::vector<std::string> f = decodedFields(all[i]);
+      if (f.size() == 2 && f[0] == "X" && !f[1].empty()) removeAny(dir + f[1]);
+    }
+    return DeleteFileA((dir + "change.txt").c_str()) != 0;
+  }
   std::vector<std::vector<std::string>> steps;
-  for (const std::string &line : lines(text)) steps.push_back(splitFields(line));
+  for (const std::string &line : all) steps.push_back(decodedFields(line));
   bool ok = true;
   for (size_t i = steps.size(); i-- > 0;) {
     const std::vector<std::string> &f = steps[i];
     if (f.size() < 3) continue;
     if (f[0] == "F") {
       std::string path = dir + f[1];
+      // Records of earlier versions name no aside: theirs was the file's name with ".~old".
+      std::string own = dir + (f.size() >= 4 && !f[3].empty() ? f[3] : f[1] + ".~old");
       if (f[2] == "1") {
-        if (exists(aside(path))) {
+        if (exists(own)) {
           removeAny(path);
-          ok = moveAside(aside(path), path) && ok;
+          ok = moveAside(own, path) && ok;
         }
       } else {
         removeAny(path);
@@ -348,30 +571,45 @@ bool copyTree(const std::string &from, const std::string &to) {
 
 std::string serverDir(const std::string &server) { return storeRoot() + server + "\\"; }
 
-bool loadServer(const std::string &dir, ServerData &data) {
-  data = ServerData();
+namespace {
+
+// Record files of this format mark their folder with format.txt; a folder without it holds
+// files of the earlier, unencoded format, converted at first open.
+const char kFormatFile[] = "format.txt";
+const char kFormat[] = "2\n";
+
+bool parseServer(const std::string &dir, ServerData &data, bool encoded) {
   std::string text;
-  if (!readFile(dir + "users.txt", text)) return false;
-  for (const std::string &line : lines(text)) {
+  auto fields = [&](const std::string &line) {
     std::vector<std::string> f = splitFields(line);
-    if (f.size() < 6) continue;
-    User u;
-    u.name = f[0];
-    u.kind = number(f[1]);
-    u.access = number(f[2]);
-    u.iterations = (uint32_t)strtoul(f[3].c_str(), nullptr, 10);
-    u.salt = f[4];
-    u.hash = f[5];
-    if (f.size() >= 8) {
-      u.inactive = f[6] == "1";
-      u.passwordFlag = f[7] == "1";
+    if (encoded)
+      for (std::string &x : f) x = decodeField(x);
+    return f;
+  };
+  if (!readFile(dir + "users.txt", text)) return false;
+  {
+    for (const std::string &line : lines(text)) {
+      std::vector<std::string> f = fields(line);
+      if (f.size() < 6) continue;
+      User u;
+      u.name = f[0];
+      u.kind = number(f[1]);
+      u.access = number(f[2]);
+      u.iterations = (uint32_t)strtoul(f[3].c_str(), nullptr, 10);
+      u.salt = f[4];
+      u.hash = f[5];
+      if (f.size() >= 8) {
+        u.inactive = f[6] == "1";
+        u.passwordFlag = f[7] == "1";
+      }
+      if (f.size() >= 9) u.id = f[8];
+      data.users.push_back(u);
     }
-    if (f.size() >= 9) u.id = f[8];
-    data.users.push_back(u);
   }
   if (readFile(dir + "access.txt", text)) {
     for (const std::string &line : lines(text)) {
-      std::vector<std::string> f = splitFields(line);
+      // A calc list's names are a list of their own: split before decoding.
+      std::vector<std::string> raw = splitFields(line), f = fields(line);
       if (f[0] == "A" && f.size() >= 4) data.appAccess.push_back({f[1], f[2], number(f[3])});
       if (f[0] == "D" && f.size() >= 6) data.dbAccess.push_back({f[1], f[2], f[3], number(f[4]), f[5]});
       if (f[0] == "M" && f.size() >= 3) data.members.push_back({f[1], f[2]});
@@ -382,10 +620,11 @@ bool loadServer(const std::string &dir, ServerData &data) {
         c.application = f[2];
         c.database = f[3];
         c.all = f[4] == "1";
-        for (size_t at = 0; at < f[5].size();) {
-          size_t comma = f[5].find(',', at);
-          if (comma == std::string::npos) comma = f[5].size();
-          if (comma > at) c.names.push_back(f[5].substr(at, comma - at));
+        const std::string &names = raw[5];
+        for (size_t at = 0; at < names.size();) {
+          size_t comma = names.find(',', at);
+          if (comma == std::string::npos) comma = names.size();
+          if (comma > at) c.names.push_back(encoded ? decodeField(names.substr(at, comma - at)) : names.substr(at, comma - at));
           at = comma + 1;
         }
         data.calcLists.push_back(c);
@@ -394,7 +633,7 @@ bool loadServer(const std::string &dir, ServerData &data) {
   }
   if (readFile(dir + "locks.txt", text)) {
     for (const std::string &line : lines(text)) {
-      std::vector<std::string> f = splitFields(line);
+      std::vector<std::string> f = fields(line);
       if (f.size() < 5) continue;
       data.locks.push_back({(uint32_t)strtoul(f[0].c_str(), nullptr, 0), f[1], f[2], f[3], f[4]});
     }
@@ -402,14 +641,38 @@ bool loadServer(const std::string &dir, ServerData &data) {
   return true;
 }
 
+}  // namespace
+
+bool loadServer(const std::string &dir, ServerData &data) {
+  data = ServerData();
+  bool encoded = fileExists(dir + kFormatFile);
+  if (!parseServer(dir, data, encoded)) return false;
+  // Every principal gets an identity, so that no session ever follows a name.
+  bool missingIds = false;
+  for (User &u : data.users)
+    if (u.id.empty()) {
+      u.id = newUserId();
+      missingIds = true;
+      if (u.id.empty()) return false;
+    }
+  if (encoded && !missingIds) return true;
+  // An earlier store: converted all or nothing, under the caller's lock.
+  StoreChange change(dir);
+  change.file("users.txt", usersText(data));
+  change.file("access.txt", accessText(data));
+  change.file("locks.txt", locksText(data));
+  change.file(kFormatFile, kFormat);
+  return change.commit();
+}
+
 std::string usersText(const ServerData &data) {
   std::string users;
   char num[16];
   for (const User &u : data.users) {
     snprintf(num, sizeof num, "0x%04X", u.access);
-    users += u.name + "|" + std::to_string(u.kind) + "|" + num + "|" + std::to_string(u.iterations) + "|" +
-             u.salt + "|" + u.hash + "|" + (u.inactive ? "1" : "0") + "|" + (u.passwordFlag ? "1" : "0") + "|" +
-             u.id + "\n";
+    users += encodeField(u.name) + "|" + std::to_string(u.kind) + "|" + num + "|" + std::to_string(u.iterations) +
+             "|" + encodeField(u.salt) + "|" + encodeField(u.hash) + "|" + (u.inactive ? "1" : "0") + "|" +
+             (u.passwordFlag ? "1" : "0") + "|" + encodeField(u.id) + "\n";
   }
   return users;
 }
@@ -417,20 +680,23 @@ std::string usersText(const ServerData &data) {
 std::string accessText(const ServerData &data) {
   std::string access;
   char num[16];
+  auto e = encodeField;
   for (const AppAccess &a : data.appAccess) {
     snprintf(num, sizeof num, "0x%04X", a.access);
-    access += "A|" + a.user + "|" + a.application + "|" + num + "\n";
+    access += "A|" + e(a.user) + "|" + e(a.application) + "|" + num + "\n";
   }
   for (const DbAccess &d : data.dbAccess) {
     snprintf(num, sizeof num, "0x%04X", d.access);
-    access += "D|" + d.user + "|" + d.application + "|" + d.database + "|" + num + "|" + d.filter + "\n";
+    access += "D|" + e(d.user) + "|" + e(d.application) + "|" + e(d.database) + "|" + num + "|" + e(d.filter) + "\n";
   }
-  for (const Member &m : data.members) access += "M|" + m.user + "|" + m.group + "\n";
-  for (const Filter &f : data.filters) access += "F|" + f.application + "|" + f.database + "|" + f.name + "\n";
+  for (const Member &m : data.members) access += "M|" + e(m.user) + "|" + e(m.group) + "\n";
+  for (const Filter &f : data.filters)
+    access += "F|" + e(f.application) + "|" + e(f.database) + "|" + e(f.name) + "\n";
   for (const CalcList &c : data.calcLists) {
     std::string names;
-    for (const std::string &n : c.names) names += (names.empty() ? "" : ",") + n;
-    access += "C|" + c.user + "|" + c.application + "|" + c.database + "|" + (c.all ? "1" : "0") + "|" + names + "\n";
+    for (const std::string &n : c.names) names += (names.empty() ? "" : ",") + e(n);
+    access += "C|" + e(c.user) + "|" + e(c.application) + "|" + e(c.database) + "|" + (c.all ? "1" : "0") + "|" +
+              names + "\n";
   }
   return access;
 }
@@ -438,7 +704,8 @@ std::string accessText(const ServerData &data) {
 std::string locksText(const ServerData &data) {
   std::string text;
   for (const Lock &l : data.locks)
-    text += std::to_string(l.type) + "|" + l.application + "|" + l.database + "|" + l.object + "|" + l.user + "\n";
+    text += std::to_string(l.type) + "|" + encodeField(l.application) + "|" + encodeField(l.database) + "|" +
+            encodeField(l.object) + "|" + encodeField(l.user) + "\n";
   return text;
 }
 
@@ -446,6 +713,7 @@ bool saveSecurity(const std::string &dir, const ServerData &data) {
   StoreChange change(dir);
   change.file("users.txt", usersText(data));
   change.file("access.txt", accessText(data));
+  if (!fileExists(dir + kFormatFile)) change.file(kFormatFile, kFormat);
   return change.commit();
 }
 
@@ -507,8 +775,8 @@ std::string checkServerName(const std::string &name) {
 }
 std::string checkUserName(const std::string &name) { return checkName(name, 30, "user", "\\/:*?\"<>|"); }
 std::string checkObjectName(const std::string &name) {
-  std::string why = checkName(name, 8, "object", " \\/:*?\"<>|.,;'&+=[]{}()`");
-  if (why.empty() && reservedDeviceName(name)) why = "The name \"" + name + "\" is reserved by Windows for a device";
+  std::string why = confineName(name, 8, "object");
+  if (why.empty()) why = checkName(name, 8, "object", " .,;'&+=[]{}()`");
   return why;
 }
 
@@ -597,6 +865,7 @@ QORSTS createServer(const std::string &server, std::string *notice) {
   change.file("locks.txt", locksText(data));
   change.file("access.txt", accessText(data));
   change.file("users.txt", usersText(data));
+  change.file(kFormatFile, kFormat);
   if (!change.commit()) return QOR_STS_STORE;
   appendLog(serverLogPath(server), "Server " + server + " created with supervisor " + admin.name);
   return 0;

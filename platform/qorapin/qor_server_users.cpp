@@ -54,6 +54,31 @@ QORSTS mayChange(Admin &a, const User &target, const std::string &what) {
   return 0;
 }
 
+// The target holds a right, at the server or in an application or database, that the
+// administrator lacks there (its groups' rights included).
+bool holdsMoreThan(Admin &a, const User &target) {
+  const ServerData &d = a.call.data;
+  uint16_t word = serverAccessOf(d, target.name);
+  if (word == QOR_ACCESS_SUPERVISOR || (word & ~a.access)) return true;
+  for (const std::string &p : principalsOf(d, target.name)) {
+    for (const AppAccess &g : d.appAccess)
+      if (g.access && sameName(g.user, p) && (g.access & ~appAccessOf(d, a.self, g.application))) return true;
+    for (const DbAccess &g : d.dbAccess)
+      if (g.access && sameName(g.user, p) && (g.access & ~dbAccessOf(d, a.self, g.application, g.database)))
+        return true;
+  }
+  return false;
+}
+
+// Resetting a password, renaming or deleting a user would let an administrator log in as
+// (or take the place of) someone holding more: only a supervisor may do it to such a user.
+QORSTS mayTakeOver(Admin &a, const User &target, const std::string &what) {
+  if (QORSTS st = mayChange(a, target, what)) return st;
+  if (a.supervisor() || target.kind != 1 || !holdsMoreThan(a, target)) return 0;
+  return fail(a.inst, QOR_STS_ACCESS, "Only a supervisor may " + what + " user " + target.name +
+                                          ", who holds rights that " + a.self + " does not");
+}
+
 QORSTS checkNewName(Admin &a, const std::string &name, const User *renamed) {
   std::string why = checkUserName(name);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
@@ -144,19 +169,21 @@ QORSTS listPrincipals(QORHCTX context, uint16_t kind, const char *application, c
 
 QORSTS createPrincipal(QORHCTX context, uint16_t kind, const char *name, const char *password) {
   if (!name || (kind == 1 && !password)) return QOR_STS_ARGUMENT;
-  Admin a;
-  if (QORSTS st = openAdmin(context, a)) return st;
-  if (QORSTS st = needAdministrator(a, std::string("create ") + kindName(kind) + "s")) return st;
-  if (QORSTS st = checkNewName(a, name, nullptr)) return st;
+  // Hashed before the store is locked (see setPassword).
   User u;
   u.name = name;
   u.kind = kind;
   u.id = newUserId();
-  if (kind == 1) {
-    std::string why = checkPassword(password);
-    if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
-    if (!hashPassword(password, u)) return fail(a.inst, QOR_STS_STORE, "The password cannot be hashed");
+  std::string why = kind == 1 ? checkPassword(password) : std::string();
+  if (why.empty() && kind == 1 && !hashPassword(password, u)) {
+    Context *c = findContext(context);
+    return c ? fail(c->instance, QOR_STS_STORE, "The password cannot be hashed") : QOR_STS_CONTEXT;
   }
+  Admin a;
+  if (QORSTS st = openAdmin(context, a)) return st;
+  if (QORSTS st = needAdministrator(a, std::string("create ") + kindName(kind) + "s")) return st;
+  if (QORSTS st = checkNewName(a, name, nullptr)) return st;
+  if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
   a.call.data.users.push_back(u);
   return commit(a, std::string(kind == 2 ? "Group " : "User ") + name + " created");
 }
@@ -181,7 +208,7 @@ QORSTS deletePrincipal(QORHCTX context, const char *name) {
   User *u = nullptr;
   if (QORSTS st = openAdmin(context, a)) return st;
   if (QORSTS st = findPrincipal(a, name, &u)) return st;
-  if (QORSTS st = mayChange(a, *u, "delete")) return st;
+  if (QORSTS st = mayTakeOver(a, *u, "delete")) return st;
   std::string gone = u->name, what = u->kind == 2 ? "Group " : "User ";
   ServerData &d = a.call.data;
   eraseIf(d.users, [&](const User &x) { return sameName(x.name, gone); });
@@ -199,7 +226,7 @@ QORSTS renamePrincipal(QORHCTX context, const char *name, const char *newName) {
   User *u = nullptr;
   if (QORSTS st = openAdmin(context, a)) return st;
   if (QORSTS st = findPrincipal(a, name, &u)) return st;
-  if (QORSTS st = mayChange(a, *u, "rename")) return st;
+  if (QORSTS st = mayTakeOver(a, *u, "rename")) return st;
   if (QORSTS st = checkNewName(a, newName, u)) return st;
   std::string from = u->name, to = newName;
   ServerData &d = a.call.data;
@@ -248,16 +275,27 @@ QORSTS setUser(QORHCTX context, const QORUSERINFO *record) {
 
 QORSTS setPassword(QORHCTX context, const char *name, const char *password) {
   if (!name || !password) return QOR_STS_ARGUMENT;
+  // The hash is made before the store is locked: it is the slow part, and other clients wait
+  // for nothing while it runs.
+  User hashed;
+  std::string why = checkPassword(password);
+  if (why.empty() && !hashPassword(password, hashed)) {
+    Context *c = findContext(context);
+    return c ? fail(c->instance, QOR_STS_STORE, "The password cannot be hashed") : QOR_STS_CONTEXT;
+  }
   Admin a;
   User *u = nullptr;
   if (QORSTS st = openAdmin(context, a)) return st;
   if (QORSTS st = findPrincipal(a, name, &u)) return st;
   if (u->kind != 1) return fail(a.inst, QOR_STS_ARGUMENT, "Group " + u->name + " has no password");
-  if (!sameName(u->name, a.self))
-    if (QORSTS st = mayChange(a, *u, "set the password of")) return st;
-  std::string why = checkPassword(password);
+  const std::string &selfId = a.call.context->userId;
+  bool self = selfId.empty() ? sameName(u->name, a.self) : u->id == selfId;
+  if (!self)
+    if (QORSTS st = mayTakeOver(a, *u, "set the password of")) return st;
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
-  if (!hashPassword(password, *u)) return fail(a.inst, QOR_STS_STORE, "The password cannot be hashed");
+  u->iterations = hashed.iterations;
+  u->salt = hashed.salt;
+  u->hash = hashed.hash;
   u->passwordFlag = 0;
   return commit(a, "Password of " + u->name + " changed");
 }

@@ -56,11 +56,21 @@ QORSTS listVariables(QORHCTX context, const QorSubstVar *scope, uint32_t *count,
   if (s.local()) return 0;
   std::string application(scope->application, strnlen(scope->application, sizeof scope->application));
   std::string database(scope->database, strnlen(scope->database, sizeof scope->database));
+  // Like its sibling listings: a scope the user cannot read is refused, and only variables
+  // of applications and databases the user may read are listed.
+  if (!application.empty()) {
+    if (QORSTS st = checkPlace(s, application, database)) return st;
+    if (QORSTS st = mayRead(s, application, database)) return st;
+  }
+  const ServerData &d = s.call.data;
+  const std::string &user = s.context->user;
   std::vector<std::vector<std::string>> found;
   for (auto &v : loadLines(s.call.dir + "variables.txt", 4)) {
     bool applies = (v[0].empty() || (!application.empty() && sameName(v[0], application))) &&
                    (v[1].empty() || (!database.empty() && sameName(v[1], database)));
-    if (applies) found.push_back(v);
+    bool readable = v[0].empty() || (v[1].empty() ? anyAccessIn(d, user, v[0])
+                                                  : (dbAccessOf(d, user, v[0], v[1]) & 0x0001) != 0);
+    if (applies && readable) found.push_back(v);
   }
   if (found.empty()) return 0;
   auto *block = (QorSubstVar *)allocBlock(s.instance, found.size() * sizeof(QorSubstVar));

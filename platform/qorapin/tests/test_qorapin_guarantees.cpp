@@ -348,6 +348,85 @@ TEST(StoreChanges, AClientKilledMidwayIsRolledBack) {
   }
 }
 
+// Whether any aside or staged file of a change is left in the folder tree.
+std::string leftOvers(const std::string &dir) {
+  std::vector<std::string> entries;
+  listTree(dir, "", entries);
+  std::string found;
+  for (const std::string &e : entries) {
+    std::string name = e.substr(0, e.find('='));
+    bool staged = name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0;
+    if (name.find(".~old") != std::string::npos || staged || name == "change.txt")
+      found += name + "; ";
+  }
+  return found;
+}
+
+// A client killed after its change's commit and before the clean-up, then another killed in
+// the middle of a later change: the answered change stays, the later one is undone, and
+// neither restores the other's asides or leaves its own behind.
+TEST(StoreChanges, AKillAfterTheCommitKeepsTheChangeAndALaterKillUndoesOnlyItsOwn) {
+  qortest::Store store(kStore);
+  std::string dir = store.store + "ALPHA\\";
+  // An aside no journal names, as an earlier version of the store left them.
+  qortest::writeText(dir + "users.txt.~old", qortest::readText(dir + "users.txt"));
+  EXPECT_EQ(3u, finishChild(startChild("StoreChild.*", {{"QORTEST_ROLE", "op:rename user"},
+                                                        {"QORAPIN_FAIL", "store:kill-committed=1"}})));
+  EXPECT_NE(std::string::npos, qortest::readText(dir + "users.txt").find("robert|")) << "committed";
+  for (int step = 2; step <= 6; ++step) {
+    EXPECT_EQ(3u, finishChild(startChild("StoreChild.*", {{"QORTEST_ROLE", "op:join group"},
+                                                          {"QORAPIN_FAIL", "store:kill=" + std::to_string(step)}})))
+        << "killed at step " << step;
+    qortest::Library lib;
+    touch(lib.inst);
+    std::string users = qortest::readText(dir + "users.txt"), access = qortest::readText(dir + "access.txt");
+    EXPECT_NE(std::string::npos, users.find("robert|")) << "the rename survives a kill at step " << step;
+    EXPECT_EQ(std::string::npos, users.find("bob|")) << step;
+    EXPECT_EQ(std::string::npos, access.find("M|carl|readers")) << "the killed change is undone: " << step;
+    EXPECT_EQ("", joined(consistencyProblems(dir))) << step;
+    EXPECT_EQ("", leftOvers(dir)) << step;
+  }
+}
+
+// Runs only in a child started below: changes its user's password at the full iteration
+// count until the stop file appears.
+TEST(PasswordChild, KeepsChangingItsPassword) {
+  std::string name = role();
+  if (name.compare(0, 8, "changer:") != 0) GTEST_SKIP();
+  std::string user = name.substr(8), stop = std::string(getenv("VAREZIVAD")) + "stop.tmp";
+  qortest::Library lib;
+  SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", nullptr);
+  QORHCTX ctx = logIn(lib.inst, user.c_str());
+  std::string password = user + "-pw";
+  int changes = 0;
+  while (GetFileAttributesA(stop.c_str()) == INVALID_FILE_ATTRIBUTES && changes < 60) {
+    EXPECT_EQ(0, QorSetPassword(ctx, user.c_str(), password.c_str()));
+    ++changes;
+  }
+  EXPECT_GE(changes, 1);
+}
+
+TEST(Callbacks, ALogInIsNotHeldUpByClientsChangingPasswords) {
+  qortest::Store store(kStore);
+  std::vector<PROCESS_INFORMATION> children;
+  for (const char *user : {"ann", "bob", "carl"})
+    children.push_back(startChild("PasswordChild.*", {{"QORTEST_ROLE", std::string("changer:") + user}}));
+  Sleep(2000);  // the children are hashing and committing
+  qortest::Library lib;
+  for (int i = 0; i < 8; ++i) {
+    messages().clear();
+    QORHCTX ctx = 0;
+    EXPECT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", nullptr, &ctx)) << "log-in " << i;
+    uint16_t count = 0;
+    QORAPPNAME *apps = nullptr;
+    EXPECT_EQ(0, QorListApplications(ctx, &count, &apps)) << "call " << i;
+    QorFree(lib.inst, apps);
+    Sleep(200);
+  }
+  qortest::writeText(store.root + "stop.tmp", "stop");
+  for (PROCESS_INFORMATION &pi : children) EXPECT_EQ(0u, finishChild(pi));
+}
+
 // ----- callbacks and waits -----
 
 const char kBlockingEvent[] = "qortest-callback-blocks";

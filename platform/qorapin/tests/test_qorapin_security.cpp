@@ -184,7 +184,9 @@ TEST_F(SecurityTest, UserAndGroupCallsCheckRightsNamesAndExistence) {
       {"rename onto a group's name", &uadm, 'r', "ann", "crew", QOR_STS_EXISTS},
       {"rename with a bad name", &uadm, 'r', "ann", "a|b", QOR_STS_NAME},
       {"rename a missing name", &uadm, 'r', "ghost", "ghost2", QOR_STS_NO_USER},
-      {"change of letter case only", &uadm, 'r', "bob", "Bob", 0},
+      {"change of letter case only", &uadm, 'r', "ann", "Ann", 0},
+      {"a user holding a grant the administrator lacks", &uadm, 'r', "bob", "Bob", QOR_STS_ACCESS},
+      {"their password neither", &uadm, 'p', "bob", "x-pw", QOR_STS_ACCESS},
       {"own password", &ann, 'p', "ann", "ann-new", 0},
       {"another user's password", &ann, 'p', "bob", "x-pw", QOR_STS_ACCESS},
       {"a supervisor's password", &uadm, 'p', "admin", "x-pw", QOR_STS_ACCESS},
@@ -298,7 +300,7 @@ TEST_F(SecurityTest, StoringRecordsNeverGrantsMoreThanTheCallerHolds) {
   rec = record(admin, "bob");
   rec.passwordFlag = 1;
   ASSERT_EQ(0, QorSetUser(uadm, &rec));
-  ASSERT_EQ(0, QorSetPassword(uadm, "bob", "bob-new"));
+  ASSERT_EQ(0, QorSetPassword(admin, "bob", "bob-new"));
   EXPECT_EQ(0, record(admin, "bob").passwordFlag) << "a password change clears the flag";
   EXPECT_EQ(0, qortest::liveBlocks());
 }
@@ -551,7 +553,7 @@ TEST_F(SecurityTest, ChangesAreSeenByAnotherClientOfTheStore) {
   ASSERT_EQ(0, setGroups(admin, "carl", {"readers", "designers"}));
   ASSERT_EQ(0, QorLockObject(carl, 1, "Sample", "Basic", "Basic"));
   ASSERT_EQ(0, QorRenameUser(uadm, "readers", "lookers"));
-  ASSERT_EQ(0, QorRenameUser(uadm, "carl", "karl"));
+  ASSERT_EQ(0, QorRenameUser(admin, "carl", "karl"));
   EXPECT_EQ(std::vector<std::string>({"lookers", "designers"}), groupList(uadm, "karl"));
   QOROBJINFO *info = nullptr;
   ASSERT_EQ(0, QorGetObjectInfo(admin, 1, "Sample", "Basic", "Basic", &info));
@@ -559,7 +561,7 @@ TEST_F(SecurityTest, ChangesAreSeenByAnotherClientOfTheStore) {
   QorFree(lib.inst, info);
   EXPECT_EQ(0, QorGetObject(carl, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << "the session follows";
   ASSERT_EQ(0, setGroups(admin, "bob", {"lookers"}));
-  ASSERT_EQ(0, QorDeleteUser(uadm, "bob"));
+  ASSERT_EQ(0, QorDeleteUser(admin, "bob"));
   EXPECT_EQ(QOR_STS_CONTEXT, QorGetObject(bob, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << "deleted";
   EXPECT_EQ(std::vector<std::string>({"karl"}), groupList(uadm, "lookers")) << "a deleted user leaves its groups";
 }
