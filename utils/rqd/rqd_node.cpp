@@ -159,16 +159,22 @@ void rqdReleaseItems(CTreeCtrl& tree, HTREEITEM item) {
 
 }  // namespace
 
+// The copy goes in and the old items go out with drawing held, so the tree is laid out once
+// however large the subtree.
 BOOL CRQDNode::MoveItem(HTREEITEM parent, HTREEITEM after) {
   if (!m_treeView || !m_treeItem) return FALSE;
-  CTreeCtrl& tree = m_treeView->GetTreeCtrl();
+  CRQDTreeView* view = m_treeView;
+  CTreeCtrl& tree = view->GetTreeCtrl();
   HTREEITEM old = m_treeItem;
+  view->HoldRedraw();
   HTREEITEM moved = rqdCopyItems(tree, old, parent, after);
-  if (!moved) return FALSE;
-  rqdReleaseItems(tree, old);
-  tree.DeleteItem(old);
-  tree.SelectItem(moved);
-  return TRUE;
+  if (moved) {
+    rqdReleaseItems(tree, old);
+    tree.DeleteItem(old);
+    tree.SelectItem(moved);
+  }
+  view->ReleaseRedraw();
+  return moved != nullptr;
 }
 
 BOOL CRQDNode::DemoteItem() {
