@@ -170,6 +170,8 @@ BOOL CRQDNode::MoveItem(HTREEITEM parent, HTREEITEM after) {
   HTREEITEM moved = rqdCopyItems(tree, old, parent, after);
   if (moved) {
     rqdReleaseItems(tree, old);
+    // Hidden first, the old items leave without the control laying out the rest per item.
+    tree.Expand(old, TVE_COLLAPSE);
     tree.DeleteItem(old);
     tree.SelectItem(moved);
   }
