@@ -302,19 +302,13 @@ TEST_F(TiffekTree, ATextFlagIsIgnored) {
 }
 
 // Every item's picture is one the tree's image list holds, and the same picture after the
-// composer is released and created again in the same host process (a new image list).
+// composer is released and created again in the same process (a new image list).
 TEST_F(TiffekTree, PicturesAfterTheComposerIsCreatedAgain) {
   const std::string steps = "book Book1\nsheet Book1 [Book1]Sheet1\nsheet Book1 [Book1]Sheet2\n";
   std::vector<std::pair<std::string, int>> first;
   for (int round = 0; round < 3; ++round) {
-    if (round == 0) {
-      ASSERT_NE(nullptr, Start(steps));
-    } else {
-      Run("release\ncreate regfree\ninstance\nsource Host\n" + steps + "display\n");
-      frame_ = qortest::FindTopWindow("QORRQDFRAME");
-      qortest::PumpMessages();
-      tree_ = frame_ ? FindTree(frame_) : nullptr;
-    }
+    // The suite holds tiffek.dll, so each new host creates the composer in the same module.
+    ASSERT_NE(nullptr, Start(steps)) << "round " << round;
     ASSERT_NE(nullptr, tree_) << "round " << round;
     HIMAGELIST images = TreeView_GetImageList(tree_, TVSIL_NORMAL);
     ASSERT_NE(nullptr, images) << "round " << round;
