@@ -80,6 +80,10 @@ LRESULT rqdTreeQuery(CRQDTreeView* view, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
+LRESULT CRQDTreeView::Control(UINT message, WPARAM wParam, LPARAM lParam) {
+  return rqdTreeQuery(this, message, wParam, lParam);
+}
+
 HTREEITEM CRQDTreeView::Next(HTREEITEM item, UINT code) {
   return reinterpret_cast<HTREEITEM>(rqdTreeQuery(this, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
 }

@@ -30,6 +30,8 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   // Reads of the tree straight from the control, past our own window procedure: nodes
   // walk their siblings often, and each trip through the procedure costs a property lookup.
   HTREEITEM Next(HTREEITEM item, UINT code);
+  // Any message straight to the control, past our own window procedure (bulk copies).
+  LRESULT Control(UINT message, WPARAM wParam, LPARAM lParam);
   CRQDNode* NodeOf(HTREEITEM item);
   CRQDNode* SelectedNode();
   // Inserts the node under parent after `after` through its own description; the tree then
