@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "adm_text.h"
 #include "rqd_module.h"
 #include "tiffek_res.h"
 
@@ -14,6 +15,9 @@ namespace {
 
 // Names the host passes: present and at most 255 characters, as the tree's items hold.
 bool rqdNameOk(const char* name) { return name && strnlen(name, 256) <= 255; }
+
+// Bytes of the spreadsheet node's caption, without the NUL.
+const size_t kRqdCaptionLimit = 255;
 
 std::string rqdLoadString(UINT id) {
   char text[256];
@@ -161,7 +165,9 @@ STDMETHODIMP GridDesignerObject::SetQorApiStatusUnknown(long fUnknown) {
   return S_OK;
 }
 
-// The host's tutorial command is cut at 511 characters whatever it wrote.
+// The host's tutorial command is cut at 511 characters whatever it wrote. The caption of the
+// spreadsheet node is the host's caption behind string 176, cut on a character boundary to
+// what the composer's name buffers hold: a long caption is shortened, never refused.
 STDMETHODIMP GridDesignerObject::SetSource(LPSTR pwzCaption, ISSGridSource* pSource) {
   if (pSource) {
     pSource->RequestTutorialCommand(m_tutorialCommand, sizeof m_tutorialCommand);
@@ -169,8 +175,9 @@ STDMETHODIMP GridDesignerObject::SetSource(LPSTR pwzCaption, ISSGridSource* pSou
   }
   CRQDFrame* frame = Frame();
   if (!frame) return S_OK;
-  if (!rqdNameOk(pwzCaption)) return E_FAIL;
+  if (!pwzCaption) return E_FAIL;
   std::string caption = rqdLoadString(IDS_RQD_SPREADSHEET) + pwzCaption;
+  caption.resize(admTextFit(caption.data(), caption.size(), kRqdCaptionLimit));
   return frame->TreeOps()->InsertSpreadsheet(caption.c_str(), pSource) ? S_OK : E_FAIL;
 }
 

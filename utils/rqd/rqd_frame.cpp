@@ -213,19 +213,47 @@ void CRQDFrame::SizePanes() {
   }
 }
 
+namespace {
+
+// Width and height a window has beyond its client area (borders, edges).
+SIZE rqdEdges(HWND wnd) {
+  RECT window = {}, client = {};
+  ::GetWindowRect(wnd, &window);
+  ::GetClientRect(wnd, &client);
+  return SIZE{(window.right - window.left) - client.right, (window.bottom - window.top) - client.bottom};
+}
+
+}  // namespace
+
 // The forms decide the right-hand minima; with none yet every pane keeps the default minimum.
+// A form fills the property view's client area, so the right column's minimum adds the inner
+// splitter's and the view's edges to the form width, and the bottom row the view's edges to
+// its height. The stored sizes were fitted before the forms existed: both splitters share
+// their space out again against these minima (the tree column and the help row give way), and
+// a frame too small to hold them grows.
 void CRQDFrame::SetPaneMinima() {
   SIZE form;
   if (!m_propertyView || !m_propertyView->FormSize(&form)) return;
+  const SIZE view = rqdEdges(m_propertyView->m_hWnd);
+  const SIZE inner = rqdEdges(m_inner.m_hWnd);
   int current, minimum;
   m_outer.GetColumnInfo(0, current, minimum);
   m_outer.SetColumnInfo(0, current, 0);
   m_outer.GetColumnInfo(1, current, minimum);
-  m_outer.SetColumnInfo(1, current, form.cx);
+  m_outer.SetColumnInfo(1, current, form.cx + view.cx + inner.cx + 2 * m_inner.m_cxBorder);
   m_inner.GetRowInfo(0, current, minimum);
   m_inner.SetRowInfo(0, current, 0);
   m_inner.GetRowInfo(1, current, minimum);
-  m_inner.SetRowInfo(1, current, form.cy);
+  m_inner.SetRowInfo(1, current, form.cy + view.cy);
+  RECT window;
+  ::GetWindowRect(m_hWnd, &window);
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  ::MoveWindow(m_outer.m_hWnd, 0, 0, client.right, client.bottom, FALSE);
+  m_outer.RecalcLayout();
+  m_inner.RecalcLayout();
 }
 
 void CRQDFrame::SavePlacement() {

@@ -135,40 +135,61 @@ void CRQDNode::OnReorder(CWnd*) {
 namespace {
 
 // Copies an item and the items below it under `parent`; each node is told its new item.
-HTREEITEM rqdCopyItems(CTreeCtrl& tree, HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
-  int image = 0, selectedImage = 0;
-  tree.GetItemImage(item, image, selectedImage);
-  CString text = tree.GetItemText(item);
-  CRQDNode* node = reinterpret_cast<CRQDNode*>(tree.GetItemData(item));
-  HTREEITEM copy = tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, text, image,
-                                   selectedImage, 0, 0, reinterpret_cast<LPARAM>(node), parent, after);
+// Reads and inserts go straight to the control: a subtree can hold thousands of items.
+HTREEITEM rqdCopyItems(CRQDTreeView* view, HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
+  char text[1024] = {};
+  TVINSERTSTRUCTA insert = {};
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
+  insert.item.hItem = item;
+  insert.item.stateMask = TVIS_EXPANDED;
+  insert.item.pszText = text;
+  insert.item.cchTextMax = sizeof text;
+  if (!view->Control(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&insert.item))) return nullptr;
+  const bool expanded = (insert.item.state & TVIS_EXPANDED) != 0;
+  insert.hParent = parent;
+  insert.hInsertAfter = after;
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  insert.item.hItem = nullptr;
+  HTREEITEM copy = reinterpret_cast<HTREEITEM>(view->Control(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
   if (!copy) return nullptr;
-  if (node) node->SetTreeItem(copy);
-  for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-    rqdCopyItems(tree, child, copy, TVI_LAST);
-  if (tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) tree.Expand(copy, TVE_EXPAND);
+  if (CRQDNode* node = reinterpret_cast<CRQDNode*>(insert.item.lParam)) node->SetTreeItem(copy);
+  for (HTREEITEM child = view->Next(item, TVGN_CHILD); child; child = view->Next(child, TVGN_NEXT))
+    rqdCopyItems(view, child, copy, TVI_LAST);
+  if (expanded) view->Control(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(copy));
   return copy;
 }
 
 // The items below a moved item keep their nodes: the old items let go of them first.
-void rqdReleaseItems(CTreeCtrl& tree, HTREEITEM item) {
-  tree.SetItemData(item, 0);
-  for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-    rqdReleaseItems(tree, child);
+void rqdReleaseItems(CRQDTreeView* view, HTREEITEM item) {
+  TVITEMA tv = {};
+  tv.mask = TVIF_PARAM;
+  tv.hItem = item;
+  tv.lParam = 0;
+  view->Control(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+  for (HTREEITEM child = view->Next(item, TVGN_CHILD); child; child = view->Next(child, TVGN_NEXT))
+    rqdReleaseItems(view, child);
 }
 
 }  // namespace
 
+// The copy goes in and the old items go out with drawing held, so the tree is laid out once
+// however large the subtree.
 BOOL CRQDNode::MoveItem(HTREEITEM parent, HTREEITEM after) {
   if (!m_treeView || !m_treeItem) return FALSE;
-  CTreeCtrl& tree = m_treeView->GetTreeCtrl();
+  CRQDTreeView* view = m_treeView;
+  CTreeCtrl& tree = view->GetTreeCtrl();
   HTREEITEM old = m_treeItem;
-  HTREEITEM moved = rqdCopyItems(tree, old, parent, after);
-  if (!moved) return FALSE;
-  rqdReleaseItems(tree, old);
-  tree.DeleteItem(old);
-  tree.SelectItem(moved);
-  return TRUE;
+  view->HoldRedraw();
+  HTREEITEM moved = rqdCopyItems(view, old, parent, after);
+  if (moved) {
+    rqdReleaseItems(view, old);
+    // Hidden first, the old items leave without the control laying out the rest per item.
+    tree.Expand(old, TVE_COLLAPSE);
+    tree.DeleteItem(old);
+    tree.SelectItem(moved);
+  }
+  view->ReleaseRedraw();
+  return moved != nullptr;
 }
 
 BOOL CRQDNode::DemoteItem() {

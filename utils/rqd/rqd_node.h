@@ -71,6 +71,9 @@ class CRQDNode : public CObject {
   CRQDNode* Ancestor(RqdNodeKind kind) const;
   // The menu rule's view of this node: modes, children and neighbours.
   RqdMenuContext MenuContext() const;
+  // Moves this node's item, with the items below it, under `parent` after `after`; the
+  // nodes go with their items and the moved item is selected. False when nothing moved.
+  BOOL MoveItem(HTREEITEM parent, HTREEITEM after);
 
   int m_imageIndex = -1;
   int m_orderKey = 0;
@@ -86,9 +89,6 @@ class CRQDNode : public CObject {
 
  protected:
   void SetupKind(RqdNodeKind kind);
-  // Moves this node's item, with the items below it, under `parent` after `after`; the
-  // nodes go with their items and the moved item is selected. False when nothing moved.
-  BOOL MoveItem(HTREEITEM parent, HTREEITEM after);
   // The level moves of subset and filter nodes: to the end of the previous sibling's
   // children, or under the grandparent directly behind the former parent.
   BOOL DemoteItem();

@@ -43,7 +43,11 @@ STDMETHODIMP SSSheet::QueryInterface(REFIID riid, void** ppv) {
   return rqdOwnedQuery(this, IID_ISSSheet, riid, ppv);
 }
 
+// Context numbers are reused after a log-out, so a context set again, even under the number
+// it had, may belong to a new log-in: the outline opened on the one before is closed and
+// forgotten rather than handed out for it.
 STDMETHODIMP SSSheet::SetContext(long hContext) {
+  ReleaseOutline();
   m_hContext = static_cast<unsigned long>(hContext);
   return S_OK;
 }
@@ -65,8 +69,9 @@ STDMETHODIMP SSSheet::SetOutline(long hOutline) {
   return S_OK;
 }
 
-// Reuses the open outline while the context is the one it was opened on, so repeated
-// calls do not pile up open outlines; a stale one is closed before it is replaced.
+// Reuses the open outline while it is known to belong to the present log-in: opened (or
+// given) on the context now set, with no new context, log-out or failed open since. Repeated
+// calls thus do not pile up open outlines; otherwise the outline is opened afresh.
 STDMETHODIMP SSSheet::GetOutline(long* phOutline) {
   if (!phOutline) return E_POINTER;
   if (m_hOutline && m_hOutlineContext == m_hContext) {

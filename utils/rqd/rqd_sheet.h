@@ -36,7 +36,8 @@ class SSSheet : public ISSSheet {
   STDMETHODIMP GetOutline(long* phOutline) override;
   STDMETHODIMP GetQueryBuffer(LONG_PTR* pBuffer, long* pBufferLen) override;
   STDMETHODIMP ReleaseOutline() override;
-  // The log-out step: forgets context and outline, closing the outline it forgets.
+  // The log-out step: forgets context and outline, closing the outline it forgets while its
+  // context is still logged in.
   void Logout();
 
   unsigned long m_hOutline = 0;

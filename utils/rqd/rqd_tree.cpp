@@ -3,7 +3,10 @@
 #include "rqd_tree.h"
 
 #include <cstring>
+#include <string>
 
+#include "qorapin.h"
+#include "rqd_queryfile.h"
 #include "rqd_views.h"
 
 IMPLEMENT_DYNCREATE(CRQDTreeView, CTreeView)
@@ -15,8 +18,8 @@ struct RqdImageMapItem {
   int index;
 };
 
-// Shared by every tree view of the process; the map outlives a destroyed list, but is only
-// consulted while a list exists.
+// Shared by every tree view of the process. The map holds positions in the present list only:
+// it is emptied whenever the list is destroyed, so a list made again is filled afresh.
 HIMAGELIST g_rqdImageList = nullptr;
 std::vector<RqdImageMapItem> g_rqdImageMap;
 
@@ -25,14 +28,15 @@ std::vector<RqdImageMapItem> g_rqdImageMap;
 CRQDTreeImageManager::~CRQDTreeImageManager() {
   if (g_rqdImageList) ImageList_Destroy(g_rqdImageList);
   g_rqdImageList = nullptr;
+  g_rqdImageMap.clear();
 }
 
 HIMAGELIST CRQDTreeImageManager::ImageList() { return g_rqdImageList; }
 
 int CRQDTreeImageManager::ImageFor(UINT bitmap) {
-  if (g_rqdImageList)
-    for (size_t i = g_rqdImageMap.size(); i-- > 0;)
-      if (g_rqdImageMap[i].bitmap == bitmap) return g_rqdImageMap[i].index;
+  if (!g_rqdImageList) g_rqdImageMap.clear();
+  for (size_t i = g_rqdImageMap.size(); i-- > 0;)
+    if (g_rqdImageMap[i].bitmap == bitmap) return g_rqdImageMap[i].index;
   if (bitmap == 0) return -1;
   HBITMAP image = static_cast<HBITMAP>(LoadImageA(fwModuleHandle(), MAKEINTRESOURCEA(bitmap), IMAGE_BITMAP, 0, 0, 0));
   if (!image) return -1;
@@ -76,6 +80,10 @@ LRESULT rqdTreeQuery(CRQDTreeView* view, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
+LRESULT CRQDTreeView::Control(UINT message, WPARAM wParam, LPARAM lParam) {
+  return rqdTreeQuery(this, message, wParam, lParam);
+}
+
 HTREEITEM CRQDTreeView::Next(HTREEITEM item, UINT code) {
   return reinterpret_cast<HTREEITEM>(rqdTreeQuery(this, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
 }
@@ -91,8 +99,11 @@ CRQDNode* CRQDTreeView::NodeOf(HTREEITEM item) {
 
 CRQDNode* CRQDTreeView::SelectedNode() { return NodeOf(GetTreeCtrl().GetSelectedItem()); }
 
+// An insert under an expanded item holds drawing until the caller's run of calls is done.
 HTREEITEM CRQDTreeView::InsertNode(CRQDNode* node, HTREEITEM parent, HTREEITEM after) {
   AttachImages();
+  if (parent && parent != TVI_ROOT && m_hWnd && (GetTreeCtrl().GetItemState(parent, TVIS_EXPANDED) & TVIS_EXPANDED))
+    HoldRedrawUntilIdle();
   node->m_treeView = this;
   TVINSERTSTRUCTA insert;
   node->FillInsertItem(parent, after, &insert);
@@ -103,6 +114,23 @@ HTREEITEM CRQDTreeView::InsertNode(CRQDNode* node, HTREEITEM parent, HTREEITEM a
   }
   node->SetTreeItem(item);
   return item;
+}
+
+void CRQDTreeView::HoldRedraw() {
+  if (m_redrawHolds++ == 0 && m_hWnd) ::SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
+}
+
+void CRQDTreeView::ReleaseRedraw() {
+  if (m_redrawHolds <= 0 || --m_redrawHolds > 0 || !m_hWnd) return;
+  ::SendMessageA(m_hWnd, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CRQDTreeView::HoldRedrawUntilIdle() {
+  if (m_idleHold || !m_hWnd || m_destroying) return;
+  if (!::PostMessageA(m_hWnd, WM_RQD_RELEASE_REDRAW, 0, 0)) return;
+  m_idleHold = TRUE;
+  HoldRedraw();
 }
 
 void CRQDTreeView::DeleteNodeItem(HTREEITEM item) {
@@ -230,6 +258,23 @@ SSSheet* CRQDTreeView::InsertWorksheet2(const char* book, const char* sheet, lon
   return added ? &added->m_sheet : nullptr;
 }
 
+// The host logs the sheet out after this call: a query object this composer locked is
+// unlocked while the context still works, then the sheet forgets its context and outline.
+void CRQDTreeView::LogoutSheet(const char* name) {
+  CRQDWorksheetNode* sheet = FindWorksheet(name);
+  if (!sheet) return;
+  if (sheet->m_locked && sheet->m_location.objectType == RQD_OBJECT_QUERY) {
+    const QueryLocation& at = sheet->m_location;
+    const std::string application(at.application, strnlen(at.application, sizeof at.application));
+    const std::string database(at.database, strnlen(at.database, sizeof at.database));
+    const std::string object(at.name, strnlen(at.name, sizeof at.name));
+    QorUnlockObject(sheet->m_sheet.m_hContext, RQD_OBJECT_QUERY, application.c_str(), database.c_str(),
+                    object.c_str());
+    sheet->m_locked = FALSE;
+  }
+  sheet->m_sheet.Logout();
+}
+
 // Not while the tree is torn down: the panes it would show may be gone already.
 void CRQDTreeView::OnSelChanged(const NMTREEVIEWA* tv) {
   if (m_destroying) return;
@@ -289,6 +334,12 @@ BOOL CRQDTreeView::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* r
 
 LRESULT CRQDTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_RQD_RELEASE_REDRAW:
+      if (m_idleHold) {
+        m_idleHold = FALSE;
+        ReleaseRedraw();
+      }
+      return 0;
     case WM_DESTROY:
       OnDestroy();
       break;

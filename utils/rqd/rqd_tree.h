@@ -20,6 +20,8 @@ class CRQDTreeImageManager {
 };
 
 #define RQD_TREE_HELP_ID 80001
+// Posted to the tree to end a hold taken until the message loop runs.
+#define WM_RQD_RELEASE_REDRAW (WM_APP + 0x74)
 
 class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   DECLARE_DYNCREATE(CRQDTreeView)
@@ -28,6 +30,8 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   // Reads of the tree straight from the control, past our own window procedure: nodes
   // walk their siblings often, and each trip through the procedure costs a property lookup.
   HTREEITEM Next(HTREEITEM item, UINT code);
+  // Any message straight to the control, past our own window procedure (bulk copies).
+  LRESULT Control(UINT message, WPARAM wParam, LPARAM lParam);
   CRQDNode* NodeOf(HTREEITEM item);
   CRQDNode* SelectedNode();
   // Inserts the node under parent after `after` through its own description; the tree then
@@ -35,6 +39,15 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   HTREEITEM InsertNode(CRQDNode* node, HTREEITEM parent, HTREEITEM after);
   // Deletes the item with its subtree and their nodes.
   void DeleteNodeItem(HTREEITEM item);
+
+  // Each insert under an expanded item costs the control a pass over every visible item, so
+  // bursts of inserts go in with drawing held. HoldRedraw and ReleaseRedraw nest; at the
+  // outermost release the tree is laid out and drawn once. HoldRedrawUntilIdle holds until the
+  // thread's message loop next runs, which gathers a caller's run of single inserts (a host
+  // adding its sheets one call at a time) into one layout.
+  void HoldRedraw();
+  void ReleaseRedraw();
+  void HoldRedrawUntilIdle();
 
   CRQDSpreadSheetNode* FirstSpreadsheet();
   CRQDWorkbookNode* FindWorkbook(const char* name);
@@ -48,6 +61,7 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   SSSheet* AddWorksheet(SSBook* book, const char* caption) override;
   SSSheet* InsertWorksheet(const char* book, const char* before, const char* caption) override;
   SSSheet* InsertWorksheet2(const char* book, const char* sheet, long position) override;
+  void LogoutSheet(const char* sheet) override;
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   // The window's setup once its frame has made it (the view is attached after creation):
@@ -66,6 +80,8 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
 
   CRQDTreeImageManager* m_images = nullptr;
   BOOL m_destroying = FALSE;
+  int m_redrawHolds = 0;
+  BOOL m_idleHold = FALSE;
 };
 
 #endif

@@ -1,6 +1,9 @@
 // The navigation tree at size: 1000 sheets inserted at the front of one book, then each of
-// the 1000 sibling nodes given its order key behind its previous sibling. Prints the time
-// per step; the goal is under 5 s for each thousand under Wine.
+// the 1000 sibling nodes given its order key behind its previous sibling, then 1000 sheets
+// into a book the host opened (expanded), and a subtree of 1000 nodes moved to another book.
+// Prints the time per step; the goals under Wine are 5 s for each thousand inserted or keyed
+// and 1 s for the move. Each time includes the message loop's turn after the calls, when the
+// tree lays itself out and draws.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -19,7 +22,17 @@ CkModule& rqdModule() {
 
 namespace {
 
+// Runs what the calls left queued (the tree's deferred layout, its painting).
+void Pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
 double Seconds(std::chrono::steady_clock::time_point since) {
+  Pump();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
@@ -29,9 +42,10 @@ int main() {
   InitCommonControls();
   CFrameWnd* frame = new CFrameWnd;
   RECT rect = {0, 0, 400, 600};
-  if (!frame->Create(nullptr, "bench", WS_OVERLAPPEDWINDOW, rect)) return 1;
+  if (!frame->Create(nullptr, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect)) return 1;
   CRQDTreeView* tree = new CRQDTreeView;
   if (!tree->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, frame, 1)) return 1;
+  Pump();
   tree->OnFrameCreated();
   tree->InsertSpreadsheet("Spreadsheet - Host", nullptr);
   tree->AddWorkbook("Book1");
@@ -70,6 +84,27 @@ int main() {
   std::printf("insert %d sheets at the front of an open book: %.3f s, %.1f us each (goal under 5 s)\n", n, insert,
               insert * 1e6 / n);
   failed += insert >= 5.0;
+  CRQDWorkbookNode* book2 = tree->FindWorkbook("Book2");
+  size_t inBook2 = 0;
+  for (HTREEITEM i = tree->Next(book2->m_treeItem, TVGN_CHILD); i; i = tree->Next(i, TVGN_NEXT)) ++inBook2;
+  failed += inBook2 != static_cast<size_t>(n + 1);
+
+  // A sheet holding 1000 nodes, shown expanded, moved with them to the end of another book.
+  CRQDWorksheetNode* holder = tree->FindWorksheet("[Book2]Sheet1");
+  for (int i = 0; i < n; ++i) {
+    std::string name = "[Book2]Sheet1 node " + std::to_string(i);
+    failed += tree->InsertNode(new CRQDWorksheetNode(name.c_str()), holder->m_treeItem, TVI_LAST) == nullptr;
+  }
+  tree->GetTreeCtrl().Expand(holder->m_treeItem, TVE_EXPAND);
+  tree->GetTreeCtrl().Expand(book->m_treeItem, TVE_EXPAND);
+  Pump();
+  start = std::chrono::steady_clock::now();
+  failed += !holder->MoveItem(book->m_treeItem, TVI_LAST);
+  double move = Seconds(start);
+  size_t moved = 0;
+  for (HTREEITEM i = tree->Next(holder->m_treeItem, TVGN_CHILD); i; i = tree->Next(i, TVGN_NEXT)) ++moved;
+  std::printf("move a subtree of %d nodes: %.3f s (goal under 1 s)\n", n, move);
+  failed += move >= 1.0 || moved != static_cast<size_t>(n) || tree->Next(holder->m_treeItem, TVGN_PARENT) != book->m_treeItem;
   ::DestroyWindow(frame->m_hWnd);
   return failed ? 1 : 0;
 }

@@ -327,6 +327,66 @@ TEST_F(TiffekFrame, MalformedPaneSizesAreClamped) {
   EXPECT_EQ(client.right / 3, SizeOf(Tree(qortest::FindTopWindow("QORRQDFRAME"))).cx);
 }
 
+INT_PTR CALLBACK PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// With the real forms and no stored placement (a rejected one gives the same), stored pane
+// sizes give way to the forms: the form keeps at least the size its template gives it, and
+// every pane still fits the frame.
+TEST_F(TiffekFrame, StoredPaneSizesLeaveTheFormsTheirTemplateSize) {
+  entries_->createForms = saved_.createForms;
+  entries_->insertRootNodes = saved_.insertRootNodes;
+  DWORD huge = 100000, wide = 500, zero = 0;
+  RECT offscreen = {-30000, -30000, -29000, -29000};
+  WINDOWPLACEMENT lost = {};
+  lost.length = sizeof lost;
+  lost.showCmd = SW_SHOWNORMAL;
+  lost.rcNormalPosition = offscreen;
+  struct {
+    const char* what;
+    const DWORD* tree;
+    const DWORD* help;
+    bool placementOffscreen;
+  } rows[] = {
+      {"tree 100000", &huge, nullptr, false},  {"help 100000", nullptr, &huge, false},
+      {"both 100000", &huge, &huge, true},     {"tree 500, help 100000", &wide, &huge, false},
+      {"both 0", &zero, &zero, false},         {"none", nullptr, nullptr, false},
+  };
+  SIZE want = {};
+  for (const auto& r : rows) {
+    host_.reset();
+    DeleteKeyTree(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
+    if (r.tree) StoreValue("Placement1", REG_DWORD, r.tree, sizeof *r.tree);
+    if (r.help) StoreValue("Placement2", REG_DWORD, r.help, sizeof *r.help);
+    if (r.placementOffscreen) StoreValue("Placement", REG_BINARY, &lost, sizeof lost);
+    HWND frame = Start();
+    ASSERT_NE(nullptr, frame) << r.what;
+    if (want.cx == 0) {
+      // The message form's template as a dialog of its own, for its size.
+      HWND probe = CreateDialogParamA(GetModuleHandleA("tiffek.dll"), MAKEINTRESOURCEA(209), frame, PlainDialog, 0);
+      ASSERT_NE(nullptr, probe);
+      want = SizeOf(probe);
+      DestroyWindow(probe);
+      ASSERT_GT(want.cx, 200);
+    }
+    HWND form = GetDlgItem(Property(frame), 100);
+    ASSERT_NE(nullptr, form) << r.what;
+    SIZE got = SizeOf(form);
+    EXPECT_GE(got.cx, want.cx) << r.what;
+    EXPECT_GE(got.cy, want.cy) << r.what;
+    // The form lies inside the property pane, and the panes inside the frame.
+    RECT client, formRect, paneRect;
+    GetClientRect(Property(frame), &client);
+    EXPECT_GE(client.right, want.cx) << r.what;
+    EXPECT_GE(client.bottom, want.cy) << r.what;
+    GetWindowRect(form, &formRect);
+    GetWindowRect(Property(frame), &paneRect);
+    EXPECT_LE(formRect.left - paneRect.left + want.cx, paneRect.right - paneRect.left) << r.what;
+    GetClientRect(frame, &client);
+    EXPECT_LE(SizeOf(Tree(frame)).cx + 7 + SizeOf(Inner(frame)).cx + 4, client.right) << r.what;
+    EXPECT_LE(SizeOf(Help(frame)).cy + 7 + SizeOf(Property(frame)).cy + 4, SizeOf(Inner(frame)).cy) << r.what;
+  }
+}
+
 TEST_F(TiffekFrame, ViewDirectoryAndMessageManager) {
   HWND frame = Start();
   ASSERT_NE(nullptr, frame);

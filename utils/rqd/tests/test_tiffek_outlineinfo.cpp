@@ -12,6 +12,7 @@
 #include "qorotln.h"
 #include "rqd_module.h"
 #include "rqd_node.h"
+#include "rqd_sheet.h"
 #include "test_qorapin_support.h"
 
 // The node library links the designer, which asks the module for its type library.
@@ -124,6 +125,53 @@ TEST(TiffekOutlineInfo, FailuresLeaveTheirListEmpty) {
       EXPECT_FALSE(year.m_periodToDate.empty());
     }
     EXPECT_EQ(before, s.blocks());
+  }
+}
+
+// Context numbers come back after a log-out. Whether the log-out reached the sheet (the
+// host's LogoutSheet) or only the new context did, the sheet hands out an outline of the new
+// log-in that the outline library answers, never the old handle it would refuse.
+TEST(TiffekOutlineInfo, ReusedContextNumberGetsAWorkingOutline) {
+  qortest::Store store{otlFixtureText("admin-pw", "reader-pw").c_str()};
+  qortest::Library lib;
+  auto login = [&]() {
+    uint16_t access = 0;
+    QORHCTX ctx = 0;
+    EXPECT_EQ(0, QorLogin(lib.inst, "localhost", "admin", "admin-pw", &access, &ctx));
+    EXPECT_EQ(0, QorSetActive(ctx, "Finance", "Plan", &access));
+    return ctx;
+  };
+  auto answers = [&](long outline) {
+    QOROUTLINEINFO* info = nullptr;
+    QORSTS st = QorOtlGetOutlineInfo(static_cast<QOROTLHANDLE>(outline), &info);
+    if (info) QorFree(lib.inst, info);
+    return st;
+  };
+  for (bool told : {true, false}) {
+    SCOPED_TRACE(told ? "log-out told to the sheet" : "only the new context set");
+    QORHCTX first = login();
+    long before = 0, after = 0;
+    {
+      SSSheet sheet;
+      sheet.SetContext(static_cast<long>(first));
+      ASSERT_EQ(S_OK, sheet.GetOutline(&before));
+      EXPECT_EQ(0, answers(before));
+      if (told) sheet.Logout();
+      EXPECT_EQ(0, QorLogout(first));
+      QORHCTX again = login();
+      ASSERT_EQ(first, again) << "the library gives the number back";
+      EXPECT_NE(0, answers(before));
+      sheet.SetContext(static_cast<long>(again));
+      ASSERT_EQ(S_OK, sheet.GetOutline(&after));
+      EXPECT_NE(before, after);
+      EXPECT_EQ(0, answers(after));
+      // Asked again on the same log-in, the sheet keeps the outline it has.
+      long same = 0;
+      EXPECT_EQ(S_OK, sheet.GetOutline(&same));
+      EXPECT_EQ(after, same);
+    }
+    EXPECT_NE(0, answers(after)) << "the sheet closed its outline when it went";
+    EXPECT_EQ(0, QorLogout(first));
   }
 }
 

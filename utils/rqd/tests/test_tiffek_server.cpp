@@ -292,7 +292,6 @@ TEST_F(TiffekTest, SpreadsheetMethodsOnMissingBooksAndSheets) {
   ISSBook* book = reinterpret_cast<ISSBook*>(1);
   ISSSheet* sheet = reinterpret_cast<ISSSheet*>(1);
   const struct { const char* what; HRESULT got; HRESULT want; } rows[] = {
-      {"SetSource overlong", d->SetSource(overlong, &source), E_FAIL},
       {"SetSource null", d->SetSource(nullptr, nullptr), E_FAIL},
       {"SetInstance", d->SetInstance(7, &source), S_OK},
       {"AddWorkbook", d->AddWorkbook(kBook, &source, &book), E_FAIL},
@@ -312,8 +311,10 @@ TEST_F(TiffekTest, SpreadsheetMethodsOnMissingBooksAndSheets) {
       {"MoveWorksheet2", d->MoveWorksheet2(&source, kBook, kSheet, kOther, kSheet, -1, 0), E_FAIL},
       {"LogoutSheet", d->LogoutSheet(&source, kBook, kSheet), 1},
       {"LogoutSheet overlong", d->LogoutSheet(&source, kBook, overlong), 1},
-      // Last, so that the rows above find no spreadsheet node.
+      // Last, so that the rows above find no spreadsheet node. An overlong caption is cut,
+      // not refused.
       {"SetSource", d->SetSource(kBook, &source), S_OK},
+      {"SetSource overlong", d->SetSource(overlong, &source), S_OK},
   };
   for (const auto& r : rows) EXPECT_EQ(r.want, r.got) << r.what;
   EXPECT_EQ(nullptr, book);

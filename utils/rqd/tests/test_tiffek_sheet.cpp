@@ -171,4 +171,19 @@ TEST_F(SheetTest, FailedOpenStatuses) {
   }
 }
 
+// Context numbers are reused after a log-out: a context set again, even under the same
+// number, closes the outline of the one before, and the next call opens afresh.
+TEST_F(SheetTest, AContextSetAgainOpensAfresh) {
+  SSSheet sheet;
+  sheet.SetContext(1);
+  long h1 = 0, h2 = 0;
+  ASSERT_EQ(S_OK, sheet.GetOutline(&h1));
+  sheet.SetContext(1);
+  EXPECT_TRUE(g_fake.open.empty());
+  ASSERT_EQ(S_OK, sheet.GetOutline(&h2));
+  EXPECT_NE(h1, h2);
+  EXPECT_EQ(2, g_fake.opens);
+  EXPECT_EQ((std::set<QOROTLHANDLE>{QOROTLHANDLE(h2)}), g_fake.open);
+}
+
 }  // namespace

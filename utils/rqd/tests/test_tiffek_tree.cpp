@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,85 @@ TEST_F(TiffekTree, ATextFlagIsIgnored) {
   Run("close-frame\n");
   EXPECT_EQ((std::vector<std::string>{"ask"}), g_calls);
   EXPECT_EQ(0, StoredFlag(8));
+}
+
+// Every item's picture is one the tree's image list holds, and the same picture after the
+// composer is released and created again in the same process (a new image list).
+TEST_F(TiffekTree, PicturesAfterTheComposerIsCreatedAgain) {
+  const std::string steps = "book Book1\nsheet Book1 [Book1]Sheet1\nsheet Book1 [Book1]Sheet2\n";
+  std::vector<std::pair<std::string, int>> first;
+  for (int round = 0; round < 3; ++round) {
+    // The suite holds tiffek.dll, so each new host creates the composer in the same module.
+    ASSERT_NE(nullptr, Start(steps)) << "round " << round;
+    ASSERT_NE(nullptr, tree_) << "round " << round;
+    HIMAGELIST images = TreeView_GetImageList(tree_, TVSIL_NORMAL);
+    ASSERT_NE(nullptr, images) << "round " << round;
+    const int count = ImageList_GetImageCount(images);
+    std::vector<std::pair<std::string, int>> seen;
+    std::function<void(HTREEITEM)> walk = [&](HTREEITEM first) {
+      for (HTREEITEM i = first; i; i = TreeView_GetNextSibling(tree_, i)) {
+        TVITEMA tv = {};
+        tv.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        tv.hItem = i;
+        ASSERT_TRUE(TreeView_GetItem(tree_, &tv));
+        EXPECT_GE(tv.iImage, 0) << Text(i) << " round " << round;
+        EXPECT_LT(tv.iImage, count) << Text(i) << " round " << round;
+        EXPECT_EQ(tv.iImage, tv.iSelectedImage) << Text(i) << " round " << round;
+        seen.emplace_back(Text(i), tv.iImage);
+        walk(TreeView_GetChild(tree_, i));
+      }
+    };
+    walk(TreeView_GetRoot(tree_));
+    EXPECT_EQ(6u, seen.size()) << "round " << round;
+    if (round == 0) first = seen;
+    else EXPECT_EQ(first, seen) << "round " << round;
+  }
+}
+
+// A caption longer than the composer's names is cut on a character boundary (code page
+// 932, here with trail bytes that read as backslashes), and books still go under it.
+TEST_F(TiffekTree, ALongCaptionIsCutOnACharacterBoundary) {
+  const std::string wide = "\x95\x5c";  // one double-byte character, its trail byte 0x5C
+  std::string dbcs;
+  for (int i = 0; i < 300; ++i) dbcs += wide;
+  const struct {
+    const char* what;
+    std::string caption;
+  } rows[] = {{"even", dbcs}, {"odd", "x" + dbcs}};
+  for (const auto& r : rows) {
+    ASSERT_NE(nullptr, Start("")) << r.what;
+    host_->SetSource(r.caption);
+    Run("book Book1\n");
+    const std::string prefix = String(176);
+    std::string whole = prefix + r.caption;
+    // The prefix and any single-byte start, then as many whole characters as fit 255 bytes.
+    const size_t single = prefix.size() + (r.caption[0] == 'x' ? 1 : 0);
+    const size_t keep = single + (255 - single) / 2 * 2;
+    HTREEITEM root = TreeView_GetRoot(tree_);
+    EXPECT_EQ(whole.substr(0, keep), Text(root)) << r.what;
+    EXPECT_GE(keep, 254u) << r.what;
+    EXPECT_EQ("Book1", Text(TreeView_GetChild(tree_, root))) << r.what;
+    std::string all;
+    for (const std::string& line : host_->Journal()) all += line + "\n";
+    EXPECT_EQ(std::string::npos, all.find("E_FAIL")) << r.what << "\n" << all;
+  }
+}
+
+// The host's log-out of a sheet reaches the sheet's object: its context is forgotten, so the
+// composer asks for a new one and opens the outline afresh.
+TEST_F(TiffekTree, LogoutSheetClearsTheSheetsContext) {
+  ASSERT_NE(nullptr, Start("book Book1\nsheet Book1 [Book1]Sheet1\nsheet Book1 [Book1]Sheet2\n"));
+  ShSheet* sheet = host_->FindSheet("[Book1]Sheet1");
+  ShSheet* other = host_->FindSheet("[Book1]Sheet2");
+  ASSERT_TRUE(sheet && sheet->object && other && other->object);
+  sheet->object->SetContext(7);
+  other->object->SetContext(8);
+  Run("logout-sheet Book1 [Book1]Sheet1\n");
+  long context = -1;
+  EXPECT_EQ(S_OK, sheet->object->GetContext(&context));
+  EXPECT_EQ(0, context);
+  EXPECT_EQ(S_OK, other->object->GetContext(&context));
+  EXPECT_EQ(8, context);
 }
 
 }  // namespace
