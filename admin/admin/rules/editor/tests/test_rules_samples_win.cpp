@@ -233,6 +233,7 @@ TEST_F(RulesSamples, EveryFieldOfAWideDataFileHasAVisibleColumn) {
         ASSERT_EQ(datReadRulesFile(view_.state, path.c_str()), 0);
         ASSERT_EQ(view_.state->fieldCount, 3u);
       }
+      datInitGrid(view_);  // as the editor window does for the rules it opens
       std::string line;
       for (uint32_t c = 1; c <= columns; ++c) line += (c > 1 ? "\t" : "") + ("v" + std::to_string(c));
       char* records[] = {datStrDup(line.c_str())};
