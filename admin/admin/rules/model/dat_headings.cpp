@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "adm_text.h"
 #include "dat_model.h"
 
 namespace {
@@ -69,16 +68,6 @@ char* datTokenCellText(DatEditorState* s, uint32_t column, const DatTextNode* to
   const char* own = token->text ? token->text : "";
   char* ruled = datApplyFieldRules(s, own, slot(s->fields, s, column));
   return ruled ? ruled : datStrDup(own);
-}
-
-int datFitCellText(char* text, size_t limit) {
-  if (!text) return 0;
-  const size_t length = strlen(text);
-  const size_t mark = sizeof kDatCutMark - 1;
-  if (length <= limit || limit < mark) return 0;
-  const size_t kept = admTextFit(text, length, limit - mark);
-  memcpy(text + kept, kDatCutMark, mark + 1);
-  return 1;
 }
 
 char* datCellText(DatEditorState* s, uint32_t column, uint32_t row) {
