@@ -214,12 +214,16 @@ void outSetCalcWordTest(int (*isCalcWord)(const char *name)) { calcWordTest = is
 
 namespace {
 
+// ASCII white space at a name's edges is no part of it: blanks, tabs, line feeds, vertical
+// tabs, form feeds and carriage returns. No byte of a double-byte character is one of them.
+bool isEdgeSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // Looks up one collected name; false when it is no member.
 bool takeName(OutlineMember *root, const OutlineNameIndex *index, char *name, size_t length,
               int caseSensitive, int markSelected, MemberNameEntry **tail, bool *failed) {
   size_t start = 0;
-  while (start < length && (name[start] == ' ' || name[start] == '\t')) start++;
-  while (length > start && (name[length - 1] == ' ' || name[length - 1] == '\t')) length--;
+  while (start < length && isEdgeSpace(name[start])) start++;
+  while (length > start && isEdgeSpace(name[length - 1])) length--;
   if (length == start) return true;
   name[length] = 0;
   OutlineMember *m = findMember(root, index, name + start, caseSensitive, 0, 0);

@@ -187,6 +187,8 @@ void datRefreshGrid(DatEditorView& v) {
     const DatTextNode* token = s->samples[r - 1].tokens;
     for (uint32_t col = 1; col <= s->fieldCount; ++col, token = token ? token->next : nullptr) {
       char* text = datTokenCellText(s, col, token);
+      // The grid refuses a text beyond its cell limit: such a text shows cut, with the mark.
+      datFitCellText(text, GRID_CELL_TEXT_MAX);
       if (text) c.setCellText(v.grid, static_cast<int>(col), static_cast<int>(r), text);
       datFree(text);
     }

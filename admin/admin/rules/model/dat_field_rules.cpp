@@ -21,23 +21,19 @@ std::string replaceAll(const DatEditorState* s, std::string value, const DatRepl
   if (!s->apiContext) return value;
   for (; r; r = r->next) {
     if (!r->find) continue;
+    // The record points at the entry's own texts: the library only reads them, and a grid
+    // refresh applies every entry to every cell, so copies would cost two allocations each.
     uint8_t rec[kRepSize] = {};
-    char* find = datStrDup(r->find);
-    char* with = datStrDup(r->replacement ? r->replacement : "");
-    if (find && with) {
-      putU8(rec, kRepOptA, r->optionA != 0);
-      putU8(rec, kRepWhole, r->wholeWord != 0);
-      putU8(rec, kRepOptC, r->optionC != 0);
-      putPtr(rec, kRepFind, find);
-      putPtr(rec, kRepWith, with);
-      char* out = nullptr;
-      QORSTS st = r->wholeWord ? qORReplaceWholeWord(s->apiContext, value.c_str(), rec, &out)
-                               : qORReplaceSubString(s->apiContext, value.c_str(), rec, &out);
-      if (!st && out) value = out;
-      free(out);
-    }
-    datFree(find);
-    datFree(with);
+    putU8(rec, kRepOptA, r->optionA != 0);
+    putU8(rec, kRepWhole, r->wholeWord != 0);
+    putU8(rec, kRepOptC, r->optionC != 0);
+    putPtr(rec, kRepFind, r->find);
+    putPtr(rec, kRepWith, r->replacement ? r->replacement : "");
+    char* out = nullptr;
+    QORSTS st = r->wholeWord ? qORReplaceWholeWord(s->apiContext, value.c_str(), rec, &out)
+                             : qORReplaceSubString(s->apiContext, value.c_str(), rec, &out);
+    if (!st && out) value = out;
+    free(out);
   }
   return value;
 }

@@ -58,8 +58,7 @@ DatEditorState* datNewEditorState(void* apiContext) {
     return nullptr;
   }
   s->fieldCount = 20;
-  for (uint32_t i = 0; i < 20; ++i) s->columnWidths[i] = 12.0;
-  return s;
+    return s;
 }
 
 void datFreeEditorState(DatEditorState* s) {
@@ -148,7 +147,7 @@ int datGrowFieldArrays(DatEditorState* s, uint32_t capacity) {
     }
     s->fields[i] = datNewField(s);
     s->headerFields[i] = nullptr;
-    s->columnWidths[i] = 0.0;
+    s->columnWidths[i] = kDatDefaultColumnWidth;
     s->fieldCheckFlags[i] = 0;
   }
   s->fieldCapacity = capacity;

@@ -175,6 +175,8 @@ struct DatUndo {
 };
 
 constexpr uint32_t kDatSettingNone = 0xFFFFFFFFu;
+// Width in characters of a field's grid column until the user changes it.
+constexpr double kDatDefaultColumnWidth = 12.0;
 constexpr size_t kDatFileHeaderSize = QOR_FILE_HEADER_SIZE;
 
 struct DatEditorState {
@@ -280,6 +282,7 @@ void datFreeEditorState(DatEditorState* state);
 // Field arrays and records
 DatField* datNewField(DatEditorState* state);
 void datFreeField(DatField* field);
+// Slots from fieldCount on get new field records and the default column width.
 int datGrowFieldArrays(DatEditorState* state, uint32_t capacity);
 void datAddFields(DatEditorState* state, uint32_t n);
 void datFreeFields(DatEditorState* state);
@@ -421,6 +424,11 @@ uint32_t datSampleNumber(const DatEditorState* state, uint32_t row);
 char* datCellText(DatEditorState* state, uint32_t column, uint32_t row);
 // The same for the token of that column, for callers walking a row's tokens in order.
 char* datTokenCellText(DatEditorState* state, uint32_t column, const DatTextNode* token);
+// What ends a cell text that was cut to fit the grid.
+constexpr char kDatCutMark[] = "...";
+// Cuts a cell text (in place) longer than limit bytes to the most whole characters that fit
+// before the mark, then the mark: 1 when it was cut. The model's own text stays whole.
+int datFitCellText(char* text, size_t limit);
 // Takes a block list (owned by the state from now on; freed with datFree).
 void datSetSelection(DatEditorState* state, DatBlock* blocks, uint32_t count);
 void datFreeSelection(DatEditorState* state);

@@ -316,10 +316,14 @@ uint32_t checkAttribute(Run& run, DatField* f, uint32_t i) {
   return flags;
 }
 
+// The next field must be an attribute field and must have the same number: two findings,
+// each reported on its own; the last field has no next one to compare numbers with.
 uint32_t checkAttrParent(Run& run, DatField* f, uint32_t i) {
   DatField* next = i + 1 < run.fieldCount() ? run.buildField(i + 1) : nullptr;
-  if (!next || next->buildType != T_ATTRIBUTE) return DAT_CHK_ATTRPARENT_NEXT;
-  return next->buildNumber != f->buildNumber ? DAT_CHK_ATTRPARENT_NUMBER : 0;
+  if (!next) return DAT_CHK_ATTRPARENT_NEXT;
+  uint32_t flags = next->buildType != T_ATTRIBUTE ? DAT_CHK_ATTRPARENT_NEXT : 0;
+  if (next->buildNumber != f->buildNumber) flags |= DAT_CHK_ATTRPARENT_NUMBER;
+  return flags;
 }
 
 uint32_t checkFieldDimension(Run& run, DatField* f) {

@@ -164,6 +164,9 @@ TEST(OutlineLookup, ResolvesCombinationTexts) {
       {"\"Jan,Feb\"", 1, ""},       // quotes keep the comma inside one name
       {"\"Jan->P1", 1, ""},         // an unclosed quote runs to the end
       {"Jan\"\"->P1", 0, "Jan/3|P1/2"},
+      // Every ASCII white-space character at a name's edge is trimmed; inside it stays.
+      {"\r\nJan\v->\fP1\t, east\r\n", 0, "Jan/3|P1/2|East/2"},
+      {"Ja\nn", 1, ""},
   };
   for (const Case &c : cases) {
     MemberNameEntry *list = (MemberNameEntry *)1;

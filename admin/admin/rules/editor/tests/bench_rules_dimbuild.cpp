@@ -57,12 +57,6 @@ int main() {
     return 1;
   }
   tswRegisterClasses(g_hInstance);
-  auto mlbInit = reinterpret_cast<int (*)()>(
-      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("QORMBRN.DLL"), "mlbInitialize")));
-  if (!mlbInit || !mlbInit()) {
-    std::printf("the member-list control did not start\n");
-    return 1;
-  }
   auto* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
   memset(record, 0, sizeof *record);
   record->kind = ADM_KIND_RULES;
@@ -110,6 +104,10 @@ int main() {
                                 reinterpret_cast<LPARAM>(&params));
   pump();
   double opened = secondsSince(start);
+  if (!dlg) {
+    std::printf("the dimension-build settings did not open\n");
+    return 1;
+  }
   start = std::chrono::steady_clock::now();
   SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
   DestroyWindow(dlg);
@@ -124,10 +122,10 @@ int main() {
   std::printf("%-48s %8.3f\n", "cancel: the records put back", cancelled);
   std::printf("%-48s %8.3f  (goal: under 0.2)\n", "open and cancel", opened + cancelled);
   std::printf("%-48s %8.3f\n", "  their CPU time (user and kernel)", cpu);
-  std::printf("dialog %s, list restored %s\n", dlg ? "opened" : "failed",
-              datSameDimensionList(before, s->dimensions) ? "exactly" : "NOT EXACTLY");
+  const bool restored = datSameDimensionList(before, s->dimensions);
+  std::printf("dialog opened, list restored %s\n", restored ? "exactly" : "NOT EXACTLY");
   datFreeDimensionList(&before);
   SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
   SendMessageA(g_hwndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(editor), 0);
-  return 0;
+  return restored ? 0 : 1;
 }

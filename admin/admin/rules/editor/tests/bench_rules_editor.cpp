@@ -92,6 +92,11 @@ int main() {
   start = std::chrono::steady_clock::now();
   datRefreshGrid(*view);
   double refreshed = secondsSince(start);
+  if (status != 0 || s->sampleCount != kSamples || s->fieldCount != kFields) {
+    std::printf("the samples were not read: status %d, %u samples of %u fields\n", status, s->sampleCount,
+                s->fieldCount);
+    return 1;
+  }
   // The parts of the read again one by one, to see where its time goes.
   start = std::chrono::steady_clock::now();
   datTokenizeSamples(s);

@@ -76,7 +76,10 @@ int main() {
   }
   DatEditorView& v = *datViewOf(editor);
   DatEditorState* s = v.state;
-  datReadSampleRecords(v, "", "", "", data.c_str(), QOR_OBJ_TXT);
+  if (datReadSampleRecords(v, "", "", "", data.c_str(), QOR_OBJ_TXT) != 0 || s->fieldCount != kFields) {
+    std::printf("the data file of %u fields was not read (%u fields)\n", kFields, s->fieldCount);
+    return 1;
+  }
   for (uint32_t n = 1; n <= s->fieldCount; ++n) {
     DatField* f = datFieldAt(s, n);
     for (uint32_t r = 0; r < kReplacements; ++r) {
@@ -108,6 +111,10 @@ int main() {
     press(dlg, IDOK);
   });
 
+  if (properties < 0 || move < 0) {
+    std::printf("the %s dialog did not open\n", properties < 0 ? "field properties" : "move");
+    return 1;
+  }
   std::printf("%-52s %8s\n", "rules field dialogs (1,000 fields)", "seconds");
   std::printf("%-52s %8.3f  (goal: under 0.5)\n", "properties of all, 100 replacements each, OK", properties);
   std::printf("%-52s %8.3f  (goal: under 0.5)\n", "move dialog, one field up ten places, OK", move);

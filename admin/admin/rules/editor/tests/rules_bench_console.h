@@ -1,5 +1,7 @@
 // What the rules editor's Wine benchmarks start of the console: a frame with its MDI client,
-// the client library with a local context, the grid library and the text view.
+// the client library with a local context, the grid library, the text view and the member
+// list the field and settings dialogs hold. A benchmark that cannot start them, or cannot take
+// a measurement, says so and exits non-zero: a missing figure is never printed as a time.
 #ifndef RULES_BENCH_CONSOLE_H
 #define RULES_BENCH_CONSOLE_H
 
@@ -52,7 +54,9 @@ inline bool startConsoleParts() {
   LoadLibraryA(GRID_LIBRARY_NAME);
   auto picsInit = reinterpret_cast<BOOL (*)()>(
       reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("pics32.dll"), MAKEINTRESOURCEA(PICS_ORD_INITIALIZE))));
-  return picsInit && picsInit();
+  auto mlbInit = reinterpret_cast<int (*)()>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("qormbrn.dll"), "mlbInitialize")));
+  return picsInit && picsInit() && mlbInit && mlbInit();
 }
 
 }  // namespace rulesbench

@@ -213,6 +213,63 @@ TEST_F(RulesSamples, ReadingRefusesOtherTypesAndKeepsTheModel) {
   EXPECT_EQ(cell(3, 1), "");  // the third field the last read had is empty now
 }
 
+// A data file wider than the rules: every field has a column the user sees, in new rules and
+// in rules of three fields (with a width of their own) read back from a file.
+TEST_F(RulesSamples, EveryFieldOfAWideDataFileHasAVisibleColumn) {
+  void* context = reinterpret_cast<void*>(static_cast<uintptr_t>(g_hLocalContext));
+  std::string path = root_ + "client\\three.rul";
+  DatEditorState* three = datNewEditorState(context);
+  three->fieldCount = 3;
+  three->columnWidths[1] = 30.0;
+  ASSERT_EQ(datWriteRulesModel(three, path.c_str()), 0);
+  datFreeEditorState(three);
+  auto columnCount = gridCall<GridGetCountFn>(GRID_ORD_GETCOLUMNCOUNT);
+  for (bool fromFile : {false, true})
+    for (uint32_t columns : {25u, 3000u}) {
+      SCOPED_TRACE(std::string(fromFile ? "three-field rules, " : "new rules, ") + std::to_string(columns));
+      datFreeEditorState(view_.state);
+      view_.state = datNewEditorState(context);
+      if (fromFile) {
+        ASSERT_EQ(datReadRulesFile(view_.state, path.c_str()), 0);
+        ASSERT_EQ(view_.state->fieldCount, 3u);
+      }
+      datInitGrid(view_);  // as the editor window does for the rules it opens
+      std::string line;
+      for (uint32_t c = 1; c <= columns; ++c) line += (c > 1 ? "\t" : "") + ("v" + std::to_string(c));
+      char* records[] = {datStrDup(line.c_str())};
+      ASSERT_EQ(datShowSampleRecords(view_, 1, records), 0);
+      settle();
+      EXPECT_EQ(columnCount(view_.grid), static_cast<int>(columns));
+      uint32_t unseen = 0;
+      for (uint32_t c = 1; c <= columns; ++c) unseen += width(static_cast<int>(c)) > 0 ? 0 : 1;
+      EXPECT_EQ(unseen, 0u);
+      EXPECT_EQ(width(2), fromFile ? 30.0 : kDatDefaultColumnWidth);
+      EXPECT_EQ(cell(static_cast<int>(columns), 1), "v" + std::to_string(columns));
+    }
+}
+
+// A field text beyond the grid's cell limit shows cut before a double-byte character that
+// would not fit, with the mark; the model keeps the whole text.
+TEST_F(RulesSamples, OverlongFieldTextShowsCutWithAMark) {
+  const size_t room = GRID_CELL_TEXT_MAX - (sizeof kDatCutMark - 1);
+  const std::string whole = std::string(room - 1, 'a') + "\x82\xA0" + std::string(8000, 'b');
+  char* records[] = {datStrDup(("x\t" + whole + "\ty").c_str())};
+  ASSERT_EQ(datShowSampleRecords(view_, 1, records), 0);
+  settle();
+  int length = gridCall<GridGetCellTextLengthFn>(GRID_ORD_GETCELLTEXTLENGTH)(view_.grid, 2, 1);
+  ASSERT_GT(length, 0);
+  std::string shown(static_cast<size_t>(length) + 1, '\0');
+  gridCall<GridGetCellTextFn>(GRID_ORD_GETCELLTEXT)(view_.grid, 2, 1, &shown[0]);
+  shown.resize(static_cast<size_t>(length));
+  EXPECT_EQ(shown, std::string(room - 1, 'a') + kDatCutMark);
+  char* model = datCellText(view_.state, 2, 1);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(std::string(model), whole);
+  datFree(model);
+  EXPECT_EQ(cell(1, 1), "x");
+  EXPECT_EQ(cell(3, 1), "y");
+}
+
 TEST_F(RulesSamples, SelectionDecidesTheFieldCommandsAndMovesOverHiddenColumns) {
   char* records[] = {datStrDup("a\tb\tc\td\te")};
   datShowSampleRecords(view_, 1, records);

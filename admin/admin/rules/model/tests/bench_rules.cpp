@@ -72,7 +72,7 @@ int readDimensionEntries() {
          kDimensions, kEntries, seconds, cpuSeconds, entries, st);
   datFreeEditorState(s);
   remove(path.c_str());
-  return 0;
+  return st == 0 && entries == 2 * kDimensions * kEntries ? 0 : 1;
 }
 
 }  // namespace
@@ -94,6 +94,10 @@ int main() {
            count, seconds, seconds * 1e6 / count, listed, st);
     datFreeEditorState(s);
     remove(path.c_str());
+    if (st != 0 || listed == 0) {
+      fprintf(stderr, "the rules file of %u rules was not read\n", count);
+      return 1;
+    }
   }
   return readDimensionEntries();
 }

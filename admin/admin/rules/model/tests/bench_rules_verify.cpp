@@ -47,6 +47,10 @@ int main() {
     datFieldAt(s, i + 1)->dataLoadName = datStrDup(name.c_str());
   }
   s->optionText3 = datStrDup("P0_1,M1_2_3");
+  if (s->fieldCount != fields) {
+    fprintf(stderr, "the model did not take %u fields\n", fields);
+    return 1;
+  }
   const int runs = 5;
   auto start = std::chrono::steady_clock::now();
   int found = 0;

@@ -112,6 +112,31 @@ TEST(RulesGrid, CellsShowTheValuesAfterTheFieldRules) {
   datFreeEditorState(s);
 }
 
+// Over-long cell texts end in the mark and never in half a double-byte character ("\x82\xA0"
+// is one character of code page 932); texts that fit stay as they are.
+TEST(RulesGrid, OverlongCellTextsAreCutOnACharacterWithAMark) {
+  struct Row {
+    const char* what;
+    const char* text;
+    size_t limit;
+    const char* shown;
+  } rows[] = {
+      {"fits", "abcdefgh", 8, "abcdefgh"},
+      {"one byte over", "abcdefghi", 8, "abcde..."},
+      {"a character across the cut", "abcd\x82\xA0xyz", 8, "abcd..."},
+      {"a character before the cut", "abc\x82\xA0xyzw", 8, "abc\x82\xA0..."},
+      {"only the mark fits", "abcdefgh", 3, "..."},
+      {"no room for the mark", "abcdefgh", 2, "abcdefgh"},
+  };
+  for (const Row& r : rows) {
+    char* text = datStrDup(r.text);
+    EXPECT_EQ(datFitCellText(text, r.limit), strcmp(r.text, r.shown) != 0 ? 1 : 0) << r.what;
+    EXPECT_STREQ(text, r.shown) << r.what;
+    datFree(text);
+  }
+  EXPECT_EQ(datFitCellText(nullptr, 8), 0);
+}
+
 DatBlock* blocks(std::initializer_list<DatBlock> list) {
   DatBlock* b = static_cast<DatBlock*>(datAlloc(sizeof(DatBlock) * list.size()));
   size_t i = 0;

@@ -20,7 +20,7 @@ TEST(RulesModel, NewStateHasTwentyFieldsOfWidth12) {
   datFreeEditorState(s);
 }
 
-TEST(RulesModel, GrowingKeepsTheFieldsInUse) {
+TEST(RulesModel, GrowingKeepsTheFieldsInUseAndGivesNewSlotsTheDefaultWidth) {
   struct Row {
     uint32_t inUse;
     uint32_t capacity;
@@ -37,7 +37,7 @@ TEST(RulesModel, GrowingKeepsTheFieldsInUse) {
     for (uint32_t i = r.inUse; i < r.capacity; ++i) {
       ASSERT_NE(s->fields[i], nullptr);
       EXPECT_EQ(s->fields[i]->dataLoadName, nullptr) << i;
-      EXPECT_EQ(s->columnWidths[i], 0.0) << i;
+      EXPECT_EQ(s->columnWidths[i], kDatDefaultColumnWidth) << i;
       EXPECT_EQ(s->headerFields[i], nullptr) << i;
     }
     datFreeEditorState(s);

@@ -166,6 +166,38 @@ TEST(RulesSamples, NarrowSourceKeepsTheFieldsTheRulesChanged) {
   datFreeEditorState(s);
 }
 
+// A data file wider than the rules: every field gets a slot with a width the grid shows, in a
+// new rules file and in one read back with three fields of its own widths.
+TEST(RulesSamples, WideSourceGivesEveryFieldAWidth) {
+  std::string path = testing::TempDir() + "rules_test_three_fields.rul";
+  DatEditorState* three = datNewEditorState(testContext());
+  three->fieldCount = 3;
+  three->columnWidths[1] = 30.0;
+  ASSERT_EQ(datWriteRulesModel(three, path.c_str()), DAT_OK);
+  datFreeEditorState(three);
+  for (bool fromFile : {false, true})
+    for (uint32_t columns : {25u, 3000u}) {
+      SCOPED_TRACE(std::string(fromFile ? "three-field file, " : "new rules, ") + std::to_string(columns));
+      DatEditorState* s = datNewEditorState(testContext());
+      if (fromFile) {
+        ASSERT_EQ(datReadRulesFile(s, path.c_str()), DAT_OK);
+        ASSERT_EQ(s->fieldCount, 3u);
+      }
+      std::string line;
+      for (uint32_t c = 1; c <= columns; ++c) line += (c > 1 ? "\t" : "") + std::to_string(c);
+      char* records[] = {datStrDup(line.c_str())};
+      ASSERT_EQ(datStoreSampleRecords(s, 1, records), DAT_OK);
+      ASSERT_EQ(s->fieldCount, columns);
+      uint32_t unseen = 0;
+      for (uint32_t i = 0; i < columns; ++i) unseen += s->columnWidths[i] > 0 && !datColumnHidden(s, i + 1) ? 0 : 1;
+      EXPECT_EQ(unseen, 0u);
+      EXPECT_EQ(s->columnWidths[1], fromFile ? 30.0 : kDatDefaultColumnWidth);
+      EXPECT_EQ(s->columnWidths[columns - 1], kDatDefaultColumnWidth);
+      datFreeEditorState(s);
+    }
+  remove(path.c_str());
+}
+
 TEST(RulesSamples, RequestCarriesOnlyTheTextsTheSourceNeeds) {
   struct Row {
     const char* what;
