@@ -383,10 +383,11 @@ TEST(OutlineDamage, NamingSettingsAfterTheMembersStillNameTheLeaves) {
 // section has no room for is refused.
 TEST(OutlineDamage, NestingIsBoundedBySizeNotDepth) {
   for (uint32_t depth : {998u, 1005u, 100000u}) {
+    Bytes chain = memberHeader(1);
+    for (uint32_t g = 0; g + 1 < depth; g++) chain.raw(record(g == 0 ? 1 : 2, 1, "x", plainTail(g == 0)).b);
     for (bool cut : {false, true}) {
-      Bytes content = memberHeader(1);
-      for (uint32_t g = 0; g < depth; g++)
-        content.raw(record(g == 0 ? 1 : 2, g + 1 < depth || cut ? 1 : 0, "x", plainTail(g == 0)).b);
+      Bytes content = chain;
+      content.raw(record(2, cut ? 1 : 0, "x", plainTail(false)).b);
       std::string path = buildFile("deep", {{OUT_OP_MEMBERS, 6, content}});
       Result r = readPath(path);
       EXPECT_EQ(cut ? OUT_ERR_READ : 0, r.status) << "depth " << depth;

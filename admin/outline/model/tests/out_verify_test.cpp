@@ -247,7 +247,7 @@ TEST(OutlineVerify, EdgeCases) {
          outSetText(&d("West")->name, "");
          outSetMemberAlias(d("North"), 0, "");
        },
-       "", 1},
+       "=0x103 =0x103 North=0x108", 1},
       {"A and a ignoring case", {"dim Market standard", ".A", ".a"}, nullptr, "A=0x2 a=0x2", 1},
       {"A and a by case", {"case 1", "dim Market standard", ".A", ".a"}, nullptr, "", 0},
       {"shared A without stored A", {"dim Market standard", ".G", "..A share=3"}, nullptr, "A=0x800", 1},
