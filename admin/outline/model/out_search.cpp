@@ -440,7 +440,8 @@ uint32_t outReplaceAll(OutlineSearchState *st, const char *text, const char *rep
   uint32_t replaced = 0;
   bool refused = false, logged = false;
   // One index answers every duplicate check of the run: linear in members and matches.
-  outBeginNameBatch(doc);
+  const bool checksNames = st->searchNames || st->searchAliases;
+  if (checksNames) outBeginNameBatch(doc);
   for (OutlineMember *m = doc->root; (m = outSearch(doc->root, st->text, m, flags, 1, 0, st));) {
     if (m == doc->root) continue;  // the root keeps its name; the search goes on past the match
     std::string old = m->name ? m->name : "";
@@ -459,7 +460,7 @@ uint32_t outReplaceAll(OutlineSearchState *st, const char *text, const char *rep
       logged = true;
     }
   }
-  outEndNameBatch(doc);
+  if (checksNames) outEndNameBatch(doc);
   if (logged) outSetUndoRecord(doc, OUT_UNDO_NONE, 0);
   if (!replaced && !refused)
     message(st, OUT_STR_SEARCH_NOT_FOUND, OUT_STR_SEARCH_CAPTION, OUT_MB_ICONINFORMATION, 0);
