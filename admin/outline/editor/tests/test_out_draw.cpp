@@ -691,7 +691,9 @@ TEST_F(OutlineDraw, CommentToggleRemeasuresTheHorizontalRange) {
   SelectObject(dc, old);
   ReleaseDC(draw_, dc);
   auto rangePixels = [&] {
-    SCROLLINFO si = {sizeof si, SIF_RANGE};
+    SCROLLINFO si = {};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE;
     GetScrollInfo(draw_, SB_HORZ, &si);
     return si.nMax * doc_->editor->indentWidth;
   };
@@ -707,7 +709,8 @@ TEST_F(OutlineDraw, CommentToggleRemeasuresTheHorizontalRange) {
 
 // A draw window that cannot allocate its state is not created, and leaves the document alone.
 TEST_F(OutlineDraw, DrawWindowWithoutMemoryIsNotCreated) {
-  WNDCLASSEXA wc = {sizeof wc};
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
   ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), OUT_DRAW_CLASS, &wc)) << "the class is registered";
   OutlineDocument *fresh = outNewOutlineDocument();
   ASSERT_TRUE(fresh);
