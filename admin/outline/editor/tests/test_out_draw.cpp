@@ -697,7 +697,7 @@ TEST_F(OutlineDraw, CommentToggleRemeasuresTheHorizontalRange) {
     GetScrollInfo(draw_, SB_HORZ, &si);
     return si.nMax * doc_->editor->indentWidth;
   };
-  for (uint32_t shown : {1u, 0u, 1u}) {
+  for (uint32_t shown : {0u, 1u, 0u, 1u}) {
     if (doc_->viewOptions[OUT_VIEW_COMMENTS] != shown) outToggleViewOption(draw_, toggle);
     settle();
     SCOPED_TRACE(shown);
