@@ -419,7 +419,9 @@ TEST(AliasImport, TableNamesFollowTheTableNameRule) {
     typed.tableAnswer = 0;
     typed.tableName = n.name;
     EXPECT_EQ(0, importText(g.doc, "$ALT_NAME  ''\r\nJan  NewJan\r\n$END\r\n", typed));
-    if (*n.name) EXPECT_EQ((std::vector<std::string>{"ask table ", "112"}), typed.events);
+    if (*n.name) {
+      EXPECT_EQ((std::vector<std::string>{"ask table ", "112"}), typed.events);
+    }
     EXPECT_EQ(3u, g.doc->aliasTables.count);
     // Created or renamed by the table commands: the same rule, message 112.
     uint32_t message = 0;
