@@ -15,6 +15,7 @@
 #include "gc_chars.h"
 #include "out_file.h"
 #include "out_model.h"
+#include "out_verify.h"
 
 namespace {
 
@@ -167,9 +168,19 @@ void Build::reject(uint32_t record, const std::string& reason) {
   *errors_ += "\r\n";
 }
 
+// The outline's member-name rule; a refused name goes to the error file with the reason.
 bool Build::validName(uint32_t record, const std::string& name) {
+  if (name.empty()) {
+    reject(record, "Member name missing");
+    return false;
+  }
   if (outCountChars(name.c_str()) > OUT_MAX_NAME_CHARS) {
     reject(record, "Member name longer than 80 characters: " + name);
+    return false;
+  }
+  if (!outIsValidMemberName(name.c_str())) {
+    reject(record, "Member name not valid (a quote, a control character, a cut double-byte character, "
+                   "a blank at either end, a reserved name or a character no name may start with): " + name);
     return false;
   }
   return true;
@@ -230,7 +241,7 @@ bool Build::placeGenerations(uint32_t record, OutlineMember* dim, std::vector<Re
 
 bool Build::placeChild(uint32_t record, OutlineMember* dim, const std::string& parentName,
                        const std::string& child) {
-  if (!validName(record, child) || !validName(record, parentName)) return false;
+  if (!validName(record, child) || (!parentName.empty() && !validName(record, parentName))) return false;
   OutlineMember* parent = parentName.empty() ? dim : find(parentName);
   if (parent && outGetDimension(parent) != dim && parent != dim) {
     reject(record, "Parent " + parentName + " is not in dimension " + dim->name);

@@ -126,12 +126,16 @@ void outPaste(HWND draw, OutlineMember *target, int mode) {
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   UINT format = outClipFormat();
   std::vector<char> data;
+  OutPasteResult result = {};
   if (format && IsClipboardFormatAvailable(format)) {
-    if (readClipboard(draw, format, &data)) outPasteClipBlock(doc, target, mode, data.data(), data.size() - 1);
+    if (readClipboard(draw, format, &data)) result = outPasteClipBlock(doc, target, mode, data.data(), data.size() - 1);
   } else if (readClipboard(draw, CF_TEXT, &data)) {
-    outPasteClipText(doc, target, mode, data.data(), data.size() - 1);
+    result = outPasteClipText(doc, target, mode, data.data(), data.size() - 1);
   }
   SetCursor(old);
+  // A name the member-name rule refused stopped the paste: say which rule.
+  if (result.messageId && outEditorHooks().messageBox)
+    outEditorHooks().messageBox(doc, result.messageId, OUT_MB_ICONEXCLAMATION);
   outRefreshDrawWindow(draw);
   outGoToMember(draw, target, 1);
 }

@@ -125,6 +125,11 @@ void outDeleteSelected(HWND draw) {
 
 void outDeleteCommand(HWND draw, OutlineDocument *doc, UINT) {
   if (!doc->selection) return;
+  // The root cannot go: refused with its message before any question is asked.
+  if (outSelectionHasRoot(doc)) {
+    outDeleteSelection(doc);
+    return;
+  }
   if (outCmdApi().confirmDelete(draw, outSelectionHasAssociations(doc->selection))) outDeleteSelected(draw);
 }
 

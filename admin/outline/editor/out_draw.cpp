@@ -12,6 +12,7 @@
 #include "adm_entry.h"
 #include "adm_limtext.h"
 #include "adm_platform.h"
+#include "gc_chars.h"
 #include "out_attr.h"
 #include "out_attrtest.h"
 #include "out_cmd.h"
@@ -61,31 +62,59 @@ const char *rowString(uint32_t id, void *context) {
 
 OutlineRowStrings rowStrings(OutlineDocument *doc) { return {rowString, doc->resourceLibrary}; }
 
-int textWidth(HDC dc, const char *text) {
-  RECT rc = {0, 0, 0, 0};
-  DrawTextA(dc, text, -1, &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  return rc.right - rc.left;
+// Single-line text drawing stops after about a thousand characters (under Wine): long row
+// texts are measured and drawn in pieces of whole characters.
+const size_t kPieceBytes = 256;
+
+size_t pieceEnd(const std::string &text, size_t at) {
+  size_t end = at;
+  while (end < text.size()) {
+    const size_t len = (size_t)gcCharLen(text.c_str() + end);
+    if (end - at + len > kPieceBytes) break;
+    end += len ? len : 1;
+  }
+  return end > at ? end : text.size();
 }
 
-// Horizontal extent in indent units over every member (collapsed ones too), measured only
-// when the cached maximum was dropped.
+int textWidth(HDC dc, const std::string &text) {
+  int width = 0;
+  for (size_t at = 0, end; at < text.size(); at = end) {
+    end = pieceEnd(text, at);
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text.c_str() + at, (int)(end - at), &size);
+    width += size.cx;
+  }
+  return width;
+}
+
+// Draws text at (x, y) with the DC's colours; returns the x after it.
+int drawPieces(HDC dc, int x, int y, const std::string &text) {
+  for (size_t at = 0, end; at < text.size(); at = end) {
+    end = pieceEnd(text, at);
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text.c_str() + at, (int)(end - at), &size);
+    TextOutA(dc, x, y, text.c_str() + at, (int)(end - at));
+    x += size.cx;
+  }
+  return x;
+}
+
+// Horizontal extent in indent units over every member (collapsed ones too): the row as it is
+// drawn, every annotation the view options show included. Measured again whenever the cached
+// maximum was dropped (font, view options, alias table).
 int computeWidestRow(HWND draw, OutlineDocument *doc) {
   OutlineEditorState *s = doc->editor;
   if (!doc->root || s->indentWidth <= 0) return 0;
   HDC dc = GetDC(draw);
   HGDIOBJ old = SelectObject(dc, s->font);
-  const uint32_t *view = doc->viewOptions;
-  const uint32_t table = doc->aliasTables.currentTable;
+  OutlineRowGeometry g = geometryOf(s);
+  g.horizontalPos = 0;
+  const OutlineRowStrings strings = rowStrings(doc);
   int widest = 0;
   for (OutlineMember *m = doc->root; m; m = outWalkSubtree(m, doc->root)) {
-    long sum = 0;
-    if (m->formula) sum += textWidth(dc, m->formula) / s->indentWidth;
-    for (NameEntry *e = m->udaList; e; e = e->next) sum += textWidth(dc, e->name ? e->name : "") / s->indentWidth;
-    if (view[OUT_VIEW_COMMENTS] && m->comment) sum += textWidth(dc, m->comment) / s->indentWidth;
-    if (view[OUT_VIEW_ALIASES] && table < OUT_MAX_ALIAS_TABLES && m->aliases[table].alias)
-      sum += textWidth(dc, (std::string(doc->aliasLabel) + m->aliases[table].alias + ")").c_str()) / s->indentWidth;
-    sum += textWidth(dc, m->name ? m->name : "") / s->indentWidth + 1;
-    sum += (long)m->generation;
+    long pixels = 0;
+    for (const OutlineRowPiece &p : outBuildRowText(doc, m, strings)) pixels += textWidth(dc, p.text);
+    const long sum = ((long)outRowTextX(m, g) + pixels + s->indentWidth - 1) / s->indentWidth + 1;
     if (sum > 32767) {
       widest = 32767;
       break;
@@ -214,8 +243,7 @@ void paintRow(HDC dc, OutlineDocument *doc, OutlineMember *m, int row, OutlineLi
   COLORREF oldBack = GetBkColor(dc);
   RECT nameRect = {0, 0, 0, 0};
   for (const OutlineRowPiece &p : outBuildRowText(doc, m, rowStrings(doc))) {
-    RECT rc = {x, y, x, y + s->lineHeight};
-    DrawTextA(dc, p.text.c_str(), (int)p.text.size(), &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    RECT rc = {x, y, x + textWidth(dc, p.text), y + s->lineHeight};
     if (p.isName && selected) {
       SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -223,7 +251,7 @@ void paintRow(HDC dc, OutlineDocument *doc, OutlineMember *m, int row, OutlineLi
       SetBkColor(dc, GetSysColor(COLOR_WINDOW));
       SetTextColor(dc, p.isName ? GetSysColor(COLOR_WINDOWTEXT) : p.colour);
     }
-    DrawTextA(dc, p.text.c_str(), (int)p.text.size(), &rc, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    drawPieces(dc, x, y, p.text);
     if (p.isName) nameRect = rc;
     x = rc.right;
   }
@@ -728,6 +756,13 @@ void outRefreshDrawWindow(HWND draw) {
   updateRanges(draw, doc);
   InvalidateRect(draw, nullptr, TRUE);
   UpdateWindow(draw);
+}
+
+void outRemeasureDrawWindow(HWND draw) {
+  OutlineDocument *doc = docOf(draw);
+  if (!doc || !doc->editor) return;
+  doc->editor->horizontalMax = -1;
+  outRefreshDrawWindow(draw);
 }
 
 void outInvalidateMemberRow(HWND draw, const OutlineMember *member) {

@@ -1,5 +1,7 @@
 // The editor's font: the common font dialog kept to 8 to 18 points, the choice stored in the
 // preferences and put into the draw window.
+#include <string.h>
+
 #include "out_cmd.h"
 #include "out_open.h"
 #include "out_prefs_win.h"
@@ -10,12 +12,49 @@ const int kMinLineHeight = 16, kSmallestPoints = 8, kLargestPoints = 18;
 
 OutlineDocument *docOf(HWND draw) { return reinterpret_cast<OutlineDocument *>(GetWindowLongPtrA(draw, 0)); }
 
-// The font the window shows now, or the stored one when the window has none of its own.
+// The face and size the window draws with. The stored face may be only a substitute for the
+// face the system picked (under Wine it can resolve to a vertical-writing face, "@" first), so
+// the dialog starts from what a DC holding the font reports.
 void currentFont(HWND draw, OutlineDocument *doc, LOGFONTA *font) {
   OutlineEditorState *s = doc->editor;
-  if (s && s->font && s->font != GetStockObject(DEFAULT_GUI_FONT) && GetObjectA(s->font, sizeof *font, font)) return;
-  outReadFontPrefs(doc, font);
-  (void)draw;
+  HFONT shown = s && s->font && s->font != GetStockObject(DEFAULT_GUI_FONT) ? s->font : nullptr;
+  HFONT made = nullptr;
+  if (!shown || !GetObjectA(shown, sizeof *font, font)) {
+    outReadFontPrefs(doc, font);
+    shown = made = CreateFontIndirectA(font);
+  }
+  HDC dc = GetDC(draw);
+  if (dc && shown) {
+    HGDIOBJ was = SelectObject(dc, shown);
+    char face[LF_FACESIZE] = "";
+    if (GetTextFaceA(dc, LF_FACESIZE, face) > 0 && face[0]) lstrcpynA(font->lfFaceName, face, LF_FACESIZE);
+    TEXTMETRICA tm = {};
+    if (GetTextMetricsA(dc, &tm) && tm.tmHeight > tm.tmInternalLeading) {
+      font->lfHeight = -(tm.tmHeight - tm.tmInternalLeading);
+      font->lfWidth = 0;
+    }
+    SelectObject(dc, was);
+  }
+  if (dc) ReleaseDC(draw, dc);
+  if (made) DeleteObject(made);
+  // Never a vertical-writing face as the default: its horizontal twin.
+  size_t skip = 0;
+  while (font->lfFaceName[skip] == '@') skip++;
+  if (skip) memmove(font->lfFaceName, font->lfFaceName + skip, LF_FACESIZE - skip);
+}
+
+// What the dialog lets the user change: face, size and style.
+// Sizes count in whole points, as the dialog shows them.
+int points(LONG height) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return MulDiv(height < 0 ? -height : height, 72, dpi > 0 ? dpi : 96);
+}
+
+bool sameChoice(const LOGFONTA &a, const LOGFONTA &b) {
+  return lstrcmpiA(a.lfFaceName, b.lfFaceName) == 0 && points(a.lfHeight) == points(b.lfHeight) && (a.lfWeight ? a.lfWeight : FW_NORMAL) == (b.lfWeight ? b.lfWeight : FW_NORMAL) &&
+         a.lfItalic == b.lfItalic && a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut;
 }
 
 }  // namespace
@@ -54,6 +93,7 @@ void outChooseEditorFont(HWND draw) {
   if (!doc) return;
   LOGFONTA font = {};
   currentFont(draw, doc, &font);
+  const LOGFONTA offered = font;
   char style[64] = "";
   CHOOSEFONTA block = {};
   block.lStructSize = sizeof block;
@@ -64,6 +104,8 @@ void outChooseEditorFont(HWND draw) {
   block.nSizeMin = kSmallestPoints;
   block.nSizeMax = kLargestPoints;
   if (!outCmdApi().chooseFont(&block)) return;
+  // OK without a change keeps the stored font as it is.
+  if (sameChoice(font, offered)) return;
   outWriteFontPrefs(&font);
   outApplyEditorFont(draw, &font);
 }

@@ -84,6 +84,8 @@ void outFreeEditorDocument(HWND draw, OutlineDocument *doc, int freeAll);
 void outNameRootAfterDatabase(OutlineDocument *doc, const char *database);
 // Scroll range and repaint after the tree changed.
 void outRefreshDrawWindow(HWND draw);
+// The same after measuring the widest row again (view options, alias table, texts changed).
+void outRemeasureDrawWindow(HWND draw);
 // Makes the member current: mode 1 alone in the selection, mode 2 added to it; the page
 // scrolls to show it when it is off the page.
 void outGoToMember(HWND draw, OutlineMember *member, int mode);

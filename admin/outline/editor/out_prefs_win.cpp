@@ -5,6 +5,7 @@
 
 #include "adm_editor.h"
 #include "adm_main.h"
+#include "out_open.h"
 
 namespace {
 const char kConfirmProp[] = "ConfirmDlg";
@@ -166,7 +167,8 @@ int outToggleViewOption(HWND draw, UINT id) {
     GetClientRect(frame, &rc);
     SendMessageA(frame, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
   }
-  InvalidateRect(draw, nullptr, TRUE);
+  // What a row shows changed: the widest row and both ranges are measured again.
+  outRemeasureDrawWindow(draw);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gc_chars.h"
+#include "out_aliastable.h"
 #include "out_lookup.h"
 #include "out_textfile.h"
 #include "out_verify.h"
@@ -54,126 +55,6 @@ bool sameText(const char *a, const char *b, int caseSensitive) {
   return a && b && gcCompareText(a, b, !caseSensitive) == 0;
 }
 
-bool isShared(const OutlineMember *m) { return m->shareOption == OUT_SHARE_SHARED; }
-
-// Names and aliases of the target table, keyed under the outline's case rule, so that "alias in
-// use" is one look-up instead of a walk of the outline per record. A million members make two
-// million keys: they live in one block and an open-addressed table of record numbers, so that
-// building the index costs no allocation per key.
-class AliasUseIndex {
- public:
-  // incoming: the aliases about to be added, so that the table grows once.
-  AliasUseIndex(OutlineDocument *doc, uint32_t table, size_t incoming) : cs_((int)doc->caseSensitive) {
-    size_t members = 0;
-    for (OutlineMember *m = doc->root; m; m = outWalkChain(m, doc->root->parent)) members++;
-    reserve(members + incoming);
-    for (OutlineMember *m = doc->root; m; m = outWalkChain(m, doc->root->parent)) {
-      if (m->name && !isShared(m)) {
-        Use &u = use(m->name);
-        u.nameOwners++;
-        u.nameOwner = m;
-      }
-      if (m->aliases[table].alias) addAlias(m, m->aliases[table].alias);
-      for (const CombinationAlias *c = m->aliases[table].combinations; c; c = c->next)
-        if (c->alias) addCombination(c->alias);
-    }
-  }
-  void addAlias(OutlineMember *m, const char *alias) {
-    Use &u = use(alias);
-    if (!u.aliasOwner) {
-      u.aliasOwner = m;
-      return;
-    }
-    if (u.moreOwners == kNone) {
-      u.moreOwners = (uint32_t)moreOwners_.size();
-      moreOwners_.emplace_back();
-    }
-    moreOwners_[u.moreOwners].push_back(m);
-  }
-  void addCombination(const char *alias) { use(alias).combinations++; }
-
-  // The rule of the editor's duplicate check: another member's name, another alias of the
-  // table (a shared member and its stored member may carry the same), any combination alias.
-  bool inUse(const OutlineMember *member, const char *alias) {
-    const Use *u = find(alias);
-    if (!u) return false;
-    if (u->combinations || u->nameOwners > 1 || (u->nameOwners == 1 && u->nameOwner != member)) return true;
-    if (u->aliasOwner && otherOwner(u->aliasOwner, member)) return true;
-    if (u->moreOwners != kNone)
-      for (const OutlineMember *owner : moreOwners_[u->moreOwners])
-        if (otherOwner(owner, member)) return true;
-    return false;
-  }
-
- private:
-  static constexpr uint32_t kNone = 0xFFFFFFFFu;
-  struct Use {
-    uint32_t keyAt, keyLength, hash;
-    uint32_t nameOwners, combinations;
-    const OutlineMember *nameOwner, *aliasOwner;
-    uint32_t moreOwners;  // index into moreOwners_ of the owners after the first, or kNone
-  };
-
-  bool otherOwner(const OutlineMember *owner, const OutlineMember *member) const {
-    const bool twin = owner != member && (isShared(owner) || isShared(member)) && sameText(owner->name, member->name, cs_);
-    return owner != member && !twin;
-  }
-  std::string_view key(const char *text) {
-    scratch_.assign(strlen(text) + 1, '\0');
-    const size_t n = outNameSortKey(text, cs_, &scratch_[0], scratch_.size());
-    return std::string_view(scratch_.data(), n < scratch_.size() ? n : scratch_.size() - 1);
-  }
-  std::string_view keyOf(const Use &u) const { return std::string_view(keys_.data() + u.keyAt, u.keyLength); }
-  void reserve(size_t keys) {
-    size_t size = 16;
-    while (size < 2 * keys) size *= 2;
-    slots_.assign(size, 0);
-    uses_.reserve(keys);
-  }
-  // The slot of a key: the one that holds it or the empty one where it goes.
-  static uint32_t hashOf(std::string_view k) { return (uint32_t)std::hash<std::string_view>()(k); }
-  size_t slotOf(std::string_view k, uint32_t hash) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask)
-      if (!slots_[i] || (uses_[slots_[i] - 1].hash == hash && keyOf(uses_[slots_[i] - 1]) == k)) return i;
-  }
-  const Use *find(const char *text) {
-    const std::string_view k = key(text);
-    const uint32_t at = slots_[slotOf(k, hashOf(k))];
-    return at ? &uses_[at - 1] : nullptr;
-  }
-  Use &use(const char *text) {
-    const std::string_view k = key(text);
-    const uint32_t hash = hashOf(k);
-    size_t slot = slotOf(k, hash);
-    if (slots_[slot]) return uses_[slots_[slot] - 1];
-    if (2 * (uses_.size() + 1) > slots_.size()) {
-      grow();
-      slot = slotOf(k, hash);
-    }
-    uses_.push_back(Use{(uint32_t)keys_.size(), (uint32_t)k.size(), hash, 0, 0, nullptr, nullptr, kNone});
-    keys_.append(k);
-    slots_[slot] = (uint32_t)uses_.size();
-    return uses_.back();
-  }
-  void grow() {
-    std::vector<uint32_t> old(slots_.size() * 2, 0);
-    slots_.swap(old);
-    const size_t mask = slots_.size() - 1;
-    for (uint32_t n = 1; n <= uses_.size(); n++) {
-      size_t i = uses_[n - 1].hash & mask;
-      while (slots_[i]) i = (i + 1) & mask;
-      slots_[i] = n;
-    }
-  }
-
-  int cs_;
-  std::string scratch_, keys_;
-  std::vector<Use> uses_;
-  std::vector<uint32_t> slots_;
-  std::vector<std::vector<const OutlineMember *>> moreOwners_;
-};
-
 int findTable(const OutlineDocument *doc, const std::string &name) {
   for (uint32_t t = 0; t < doc->aliasTables.count && t < OUT_MAX_ALIAS_TABLES; t++)
     if (doc->aliasTables.names[t] && outCompareIgnoreCase(doc->aliasTables.names[t], name.c_str()) == 0)
@@ -186,47 +67,49 @@ void show(const OutAliasImportUi &ui, uint32_t id, const char *argument = nullpt
 }
 
 // Stores the records into the table; records naming no member, invalid aliases and combinations
-// the member has already are skipped.
+// the member has already are skipped. One name index answers every duplicate check.
 int storeRecords(OutlineDocument *doc, uint32_t table, const std::vector<OutAliasRecord> &records,
                  const OutAliasImportUi &ui) {
   if (records.empty() || !doc->root) return 0;
   OutlineNameIndex *names = outBuildNameIndex(doc->root, 0);
   if (!names) return OUT_ERR_ARGUMENT;
-  AliasUseIndex uses(doc, table, records.size());
+  outBeginNameBatch(doc);
   const int cs = (int)doc->caseSensitive;
   int result = 0;
   for (const OutAliasRecord &r : records) {
     OutlineMember *m = outIndexFindByName(names, r.name.c_str(), cs);
     if (!m || m == doc->root) continue;
     const char *alias = r.alias.c_str();
-    if (!outIsValidMemberName(alias)) {
-      show(ui, OUT_STR_ALIAS_INVALID, alias);
-      continue;
-    }
-    if (uses.inUse(m, alias)) {
-      show(ui, OUT_STR_ALIAS_IN_USE, alias);
+    uint32_t id = 0;
+    if (outCheckAlias(doc, m, table, 1, nullptr, alias, &id) != 0) {
+      show(ui, id, alias);
       continue;
     }
     if (r.combination.empty()) {
       if (m->aliases[table].alias) continue;
-      if (outSetMemberAlias(m, table, alias) != OUT_OK) {
+      outNameBatchForget(doc, m);
+      const int set = outSetMemberAlias(m, table, alias);
+      outNameBatchNote(doc, m);
+      if (set != OUT_OK) {
         result = OUT_ERR_ARGUMENT;
         break;
       }
-      uses.addAlias(m, alias);
     } else {
       const char *combination = r.combination.c_str();
       if (outIsCombinationDefined(doc, m, table, nullptr, combination)) {
         show(ui, OUT_STR_COMBINATION_DEFINED, combination);
         continue;
       }
-      if (outAddCombinationAlias(m, table, alias, combination) != OUT_OK) {
+      outNameBatchForget(doc, m);
+      const int added = outAddCombinationAlias(m, table, alias, combination);
+      outNameBatchNote(doc, m);
+      if (added != OUT_OK) {
         result = OUT_ERR_ARGUMENT;
         break;
       }
-      uses.addCombination(alias);
     }
   }
+  outEndNameBatch(doc);
   outFreeNameIndex(names);
   return result;
 }
@@ -322,7 +205,9 @@ int outImportAliasText(OutlineDocument *doc, const char *text, size_t size, cons
     show(ui, OUT_STR_NOT_ALIAS_FILE);
     return OUT_ERR_READ;
   }
-  // The target: an existing table to overwrite, or a new one with this name.
+  // The target: an existing table to overwrite, or a new one with this name. A name the
+  // table-name rule refuses is asked for, as a missing one is.
+  if (!outIsValidAliasTableName(name.c_str())) name.clear();
   int target = -1;
   bool ask = name.empty();
   if (!ask && (target = findTable(doc, name)) >= 0 && !(ui.askOverwrite && ui.askOverwrite(ui.context, name.c_str()))) {
@@ -336,6 +221,10 @@ int outImportAliasText(OutlineDocument *doc, const char *text, size_t size, cons
     else if (answer != 0 || name.empty())
       return 0;
     if (answer == 6 && target < 0) return 0;
+    if (target < 0 && !outIsValidAliasTableName(name.c_str())) {
+      show(ui, OUT_STR_AT_NAME_EMPTY);
+      return 0;
+    }
   }
   OutlineAliasTables &tables = doc->aliasTables;
   if (target < 0 && tables.count >= tables.capacity) {
@@ -372,6 +261,9 @@ int outImportAliasText(OutlineDocument *doc, const char *text, size_t size, cons
   tables.importTarget = table;
   result->table = table;
   result->changed = 1;
+  // The import cannot be undone: the undo record goes, so that Ctrl+Z cannot take back what
+  // came before it under tables the import has changed.
+  outSetUndoRecord(doc, OUT_UNDO_NONE, 0);
   const int stored = storeRecords(doc, table, records, ui);
   if (early) show(ui, early);
   return stored;

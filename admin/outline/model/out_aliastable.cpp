@@ -5,16 +5,19 @@
 
 #include <string.h>
 
+#include "adm_text.h"
+#include "gc_chars.h"
 #include "out_search.h"
 
 namespace {
 
 bool hasText(const char *s) { return s && *s; }
 
-// 1 with the message when the name is empty or another table (not skip) has it.
+// 1 with the message when the name is empty or breaks the name rule, or another table (not
+// skip) has it.
 int checkName(OutlineDocument *doc, const char *name, uint32_t skip, uint32_t *message) {
   uint32_t found = 0;
-  if (!hasText(name)) {
+  if (!outIsValidAliasTableName(name)) {
     *message = OUT_STR_AT_NAME_EMPTY;
     return 1;
   }
@@ -40,6 +43,18 @@ bool validTable(OutlineDocument *doc, uint32_t table) {
 }
 
 }  // namespace
+
+int outIsValidAliasTableName(const char *name) {
+  if (!hasText(name)) return 0;
+  const size_t length = strlen(name);
+  if (!admTextIsValid(name, length) || strchr(name, '"')) return 0;
+  size_t chars = 0;
+  const char *last = name;
+  for (const char *p = name; *p; p += gcCharLen(p), chars++) last = p;
+  const unsigned first = gcCharCode(name), final = gcCharCode(last);
+  if (first == ' ' || first == 0x8140 || final == ' ' || final == 0x8140) return 0;
+  return chars <= OUT_ALIAS_TABLE_NAME_CHARS;
+}
 
 int outCreateAliasTable(OutlineDocument *doc, const char *name, int makeActive, uint32_t *message) {
   uint32_t ignored = 0;

@@ -26,6 +26,11 @@ enum {
 };
 #define OUT_ALIAS_TABLE_NAME_CHARS 30
 
+// The rule for an alias-table name, wherever it comes from (a dialog, an alias file): not
+// empty, well-formed code page 932 without control characters, no double quote, no blank at
+// either end, at most 30 characters. Nonzero when valid.
+int outIsValidAliasTableName(const char *name);
+
 // Routines over slot t of a sibling chain and everything below it.
 int outFreeAliasTableSlots(OutlineMember *first, uint32_t table);
 uint32_t outCountCombinationAliases(const OutlineMember *member, uint32_t table);

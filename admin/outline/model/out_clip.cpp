@@ -11,6 +11,7 @@
 #include "out_currency.h"
 #include "out_edit.h"
 #include "out_file.h"
+#include "out_verify.h"
 #include "out_walk.h"
 
 namespace {
@@ -231,6 +232,21 @@ void finish(Paste &p) {
   }
 }
 
+// The member-name rule for a pasted name: 0, or the message that refuses it. Duplicates are
+// left to verification: a copy pasted into its own outline repeats every name it carries.
+uint32_t refusedName(const char *name) {
+  uint32_t id = 0;
+  outCheckMemberName(0, 0, name, 1, &id);
+  return id;
+}
+
+// The first refused name of a read group, before anything of it is placed.
+uint32_t refusedNameIn(OutlineMember *top) {
+  for (OutlineMember *m = top; m; m = outWalkSubtree(m, top))
+    if (uint32_t id = refusedName(m->name)) return id;
+  return 0;
+}
+
 bool isTextSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
@@ -354,7 +370,8 @@ OutlineMember *outReadClipMember(OutClipReader *r, uint32_t generation, uint32_t
   std::vector<Frame> stack;
   OutlineMember *top = 0;
   uint32_t children = 0;
-  int sts = generation < OUT_MAX_READ_DEPTH ? readRecord(r, aliasTableCount, &top, &children) : (int)kBad;
+  // Nesting is bounded by the block: every child count is checked against the bytes left.
+  int sts = readRecord(r, aliasTableCount, &top, &children);
   if (sts == kOk && top) {
     top->generation = generation;
     top->expandState = children ? OUT_EXPAND_COLLAPSED : OUT_EXPAND_NONE;
@@ -367,10 +384,6 @@ OutlineMember *outReadClipMember(OutClipReader *r, uint32_t generation, uint32_t
       continue;
     }
     uint32_t g = f.member->generation + 1;
-    if (g >= OUT_MAX_READ_DEPTH) {
-      sts = kBad;
-      break;
-    }
     OutlineMember *child = 0;
     sts = readRecord(r, aliasTableCount, &child, &children);
     if (child) {
@@ -433,7 +446,7 @@ int outReadTextLine(const char *text, size_t size, size_t *pos, char name[OUT_CL
 
 OutPasteResult outPasteClipBlock(OutlineDocument *doc, OutlineMember *target, int mode, const void *block,
                                  size_t size) {
-  Paste p = {doc, outNewUndoMemberList(), {0, 0, OUT_OK}};
+  Paste p = {doc, outNewUndoMemberList(), {0, 0, OUT_OK, 0}};
   if (!doc || !target || !block || (mode == OUT_LINK_AFTER && target == doc->root)) {
     p.result.status = OUT_ERR_ARGUMENT;
     outFreeUndoMemberList(doc, p.undo, 0);
@@ -455,6 +468,11 @@ OutPasteResult outPasteClipBlock(OutlineDocument *doc, OutlineMember *target, in
       p.result.status = sts == OUT_ERR_MEMORY ? OUT_ERR_MEMORY : OUT_ERR_READ;
       break;
     }
+    if ((p.result.messageId = refusedNameIn(m)) != 0) {
+      outFreeSiblingChain(m, OUT_MAX_ALIAS_TABLES);
+      p.result.status = OUT_ERR_READ;
+      break;
+    }
     if (!place(p, at, m, placeMode)) {
       outFreeSiblingChain(m, OUT_MAX_ALIAS_TABLES);
       break;
@@ -473,7 +491,7 @@ OutPasteResult outPasteClipBlock(OutlineDocument *doc, OutlineMember *target, in
 
 OutPasteResult outPasteClipText(OutlineDocument *doc, OutlineMember *target, int mode, const char *text,
                                 size_t size) {
-  Paste p = {doc, outNewUndoMemberList(), {0, 0, OUT_OK}};
+  Paste p = {doc, outNewUndoMemberList(), {0, 0, OUT_OK, 0}};
   if (!doc || !target || !text || (mode == OUT_LINK_AFTER && target == doc->root)) {
     p.result.status = OUT_ERR_ARGUMENT;
     outFreeUndoMemberList(doc, p.undo, 0);
@@ -504,7 +522,7 @@ OutPasteResult outPasteClipText(OutlineDocument *doc, OutlineMember *target, int
       placeMode = mode;
     }
     uint32_t generation = placeMode == OUT_LINK_AFTER ? at->generation : at->generation + 1;
-    if (generation >= OUT_MAX_READ_DEPTH) {
+    if ((p.result.messageId = refusedName(name)) != 0) {
       p.result.status = OUT_ERR_READ;
       break;
     }

@@ -61,7 +61,7 @@ struct OutClipReader {
 // Builds one member with its whole subtree, the top member at generation (its descendants
 // below it), without recursion. Aliases of tables from aliasTableCount on are read and
 // dropped; out-of-range codes take a new member's defaults. Null with *status 9 for a block
-// that ends early, nests past OUT_MAX_READ_DEPTH or holds a count it cannot, or 2 on no
+// that ends early or holds a count it cannot, or 2 on no
 // memory; nothing is left allocated then.
 OutlineMember *outReadClipMember(OutClipReader *r, uint32_t generation, uint32_t aliasTableCount,
                                  int *status);
@@ -78,6 +78,8 @@ struct OutPasteResult {
   uint32_t members;  // every member placed, subtrees included
   int status;        // 0 all placed, 9 a bad block or text line, 8 refused by the currency
                      // limit (after its message), 2 no memory; what was placed stays
+  uint32_t messageId;  // with status 9: the name rule's message when a name was refused
+                       // (7 empty, 44 not a valid member name), for the caller to show
 };
 // Pastes the private block under target (mode 1, the first group as first child) or after it
 // (mode 2). Places through the attribute manager when the document has one, checks the

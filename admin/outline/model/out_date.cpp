@@ -5,11 +5,20 @@
 
 namespace {
 
-bool readNumber(const char *&p, uint32_t maxDigits, uint32_t *value) {
-  uint32_t v = 0, digits = 0;
-  while (isdigit((unsigned char)*p) && digits < maxDigits) v = v * 10 + (uint32_t)(*p++ - '0'), digits++;
-  *value = v;
-  return digits > 0 && !isdigit((unsigned char)*p);
+// One integer as a "%d" conversion reads it: blanks skipped, an optional sign, then at least
+// one digit. Values beyond the range of an int are refused rather than wrapped.
+bool readNumber(const char *&p, int64_t *value) {
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) p++;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  if (!isdigit((unsigned char)*p)) return false;
+  int64_t v = 0;
+  for (; isdigit((unsigned char)*p); p++) {
+    v = v * 10 + (*p - '0');
+    if (v > 0x80000000ll) return false;
+  }
+  *value = negative ? -v : v;
+  return *value >= -0x80000000ll && *value <= 0x7FFFFFFFll;
 }
 
 bool isLeap(uint32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -28,17 +37,15 @@ int64_t daysFromCivil(int64_t y, uint32_t m, uint32_t d) {
 
 int outParseDate(const char *text, uint16_t dateOrder, uint32_t *value) {
   if (!text || !value || dateOrder > 1) return 0;
+  // Three integers separated by "-", nothing but blanks after them.
   const char *p = text;
-  while (*p == ' ') p++;
-  uint32_t a, b, year;
-  if (!readNumber(p, 2, &a)) return 0;
-  char sep = *p;
-  if (sep != '-' && sep != '/') return 0;
-  p++;
-  if (!readNumber(p, 2, &b) || *p++ != sep || !readNumber(p, 4, &year)) return 0;
+  int64_t a, b, y;
+  if (!readNumber(p, &a) || *p++ != '-' || !readNumber(p, &b) || *p++ != '-' || !readNumber(p, &y)) return 0;
   while (*p == ' ') p++;
   if (*p) return 0;
-  uint32_t month = dateOrder == 0 ? a : b, day = dateOrder == 0 ? b : a;
+  const int64_t m = dateOrder == 0 ? a : b, d = dateOrder == 0 ? b : a;
+  if (m < 1 || m > 12 || d < 1 || y < 1) return 0;
+  const uint32_t month = (uint32_t)m, day = (uint32_t)d, year = (uint32_t)y;
   static const uint8_t monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1) return 0;
   if (day > monthDays[month - 1] + (month == 2 && isLeap(year) ? 1u : 0u)) return 0;

@@ -20,8 +20,6 @@ enum {
 #define OUT_MEMBER_SECTION_VERSION 6
 #define OUT_SUMMARY_FIXED_SIZE 52
 #define OUT_RECORD_FIXED_SIZE 22
-// Generations deeper than this make a file unreadable (status 9).
-#define OUT_MAX_READ_DEPTH 1000
 
 // Reader. The document output is freed on failure; on success the caller owns the
 // document and, separately, the root (the document's root field is cleared).

@@ -47,6 +47,23 @@ OutlineMember *outIndexFindByName(const OutlineNameIndex *index, const char *nam
                                   int caseSensitive);
 OutlineMember *outIndexFindByAlias(const OutlineNameIndex *index, const char *name,
                                    int caseSensitive, uint32_t aliasTableCount);
+// Keeping an index current while names change: a member's entries come out before its name
+// or aliases change and go back in after. Entries put back lie in no particular order, so
+// after an edit the lookups above answer some member with the text, not the walk's first.
+// Adding returns 0, or 2 on no memory (the index is then unusable: free it).
+int outIndexAddMember(OutlineNameIndex *index, OutlineMember *member);
+void outIndexRemoveMember(OutlineNameIndex *index, OutlineMember *member);
+// The alias tables an index holds.
+uint32_t outIndexAliasTables(const OutlineNameIndex *index);
+// Visits every member whose name (outIndexVisitNames) or one of whose aliases or combination
+// aliases (outIndexVisitAliases) hashes like text, until visit returns nonzero: that member
+// is returned. visit decides whether the texts are equal; a member with several such aliases
+// may be visited more than once.
+typedef int (*OutIndexVisit)(const OutlineMember *member, void *context);
+OutlineMember *outIndexVisitNames(const OutlineNameIndex *index, const char *text,
+                                  OutIndexVisit visit, void *context);
+OutlineMember *outIndexVisitAliases(const OutlineNameIndex *index, const char *text,
+                                    OutIndexVisit visit, void *context);
 
 // Lookups: 0 found, 3 when an argument is missing or nothing matches. The *Indexed forms
 // answer through an index built for the same root (null index: the walk).

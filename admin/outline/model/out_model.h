@@ -275,6 +275,8 @@ struct OutlineEditorState;  // window state of the editor (the editor's own head
 struct OutlineChangeIndex;  // name index of the change log (out_change.cpp)
 struct OutlineMemberIndex;  // (dimension, member number) index of the reader
 
+struct OutlineNameIndex;
+
 struct OutlineDocument {
   void *resourceLibrary;
   void *menu;
@@ -338,6 +340,10 @@ struct OutlineDocument {
   // default one); window-system handles kept opaque.
   void *verifyWindow;
   void *verifyDialogProc;
+  // The name index a batch of name changes keeps current (out_verify.h), while one is open;
+  // nameBatchDepth counts nested batches.
+  OutlineNameIndex *nameIndex;
+  uint32_t nameBatchDepth;
 };
 
 // Memory of the model (out_pool.cpp): zero-filled records, texts, owned copies of texts.

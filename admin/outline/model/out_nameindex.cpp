@@ -17,7 +17,12 @@ struct Table {
   OutlineMember **members;
   uint32_t *hashes;
   size_t capacity;
+  size_t used;  // slots that are not free: entries and the marks of removed ones
 };
+
+// The mark a removed entry leaves, so that probes go on past it.
+char g_goneMark;
+OutlineMember *const kGone = reinterpret_cast<OutlineMember *>(&g_goneMark);
 
 // Folded so that one index serves both case rules; the comparison decides.
 uint32_t hashName(const char *name) {
@@ -48,6 +53,7 @@ bool initTable(Table &t, size_t entries) {
   const size_t limit = ((size_t)-1) / 2 / (sizeof(OutlineMember *) + sizeof(uint32_t));
   if (entries > limit / 2 || entries >= 0xFFFFFFFFu / 2) return false;
   t.capacity = entries + entries / 2 + 16;
+  t.used = 0;
   char *block = (char *)outAlloc(t.capacity * (sizeof(OutlineMember *) + sizeof(uint32_t)));
   t.members = (OutlineMember **)block;
   t.hashes = block ? (uint32_t *)(block + t.capacity * sizeof(OutlineMember *)) : 0;
@@ -59,6 +65,35 @@ void insert(Table &t, OutlineMember *member, uint32_t h) {
   while (t.members[i]) i = i + 1 == t.capacity ? 0 : i + 1;
   t.members[i] = member;
   t.hashes[i] = h;
+  t.used++;
+}
+
+// Insertion after the build: the table grows (and sheds the marks of removed entries) before
+// it is three quarters full.
+bool insertGrowing(Table &t, OutlineMember *member, uint32_t h) {
+  if ((t.used + 1) * 4 > t.capacity * 3) {
+    size_t live = 0;
+    for (size_t i = 0; i < t.capacity; i++)
+      if (t.members[i] && t.members[i] != kGone) live++;
+    Table grown;
+    if (!initTable(grown, live * 2 + 16)) return false;
+    for (size_t i = 0; i < t.capacity; i++)
+      if (t.members[i] && t.members[i] != kGone) insert(grown, t.members[i], t.hashes[i]);
+    outFree(t.members);
+    t = grown;
+  }
+  insert(t, member, h);
+  return true;
+}
+
+void removeEntry(Table &t, OutlineMember *member, const char *text) {
+  if (!t.members || !text) return;
+  const uint32_t h = hashName(text);
+  for (size_t i = homeSlot(t, h); t.members[i]; i = i + 1 == t.capacity ? 0 : i + 1)
+    if (t.members[i] == member && t.hashes[i] == h) {
+      t.members[i] = kGone;
+      return;
+    }
 }
 
 // Entries wait a few steps of the walk between hashing and insertion, in the order they
@@ -99,7 +134,7 @@ OutlineMember *probe(const Table &t, const char *name, Match match) {
   if (!t.members || !name) return 0;
   const uint32_t h = hashName(name);
   for (size_t i = homeSlot(t, h); t.members[i]; i = i + 1 == t.capacity ? 0 : i + 1)
-    if (t.hashes[i] == h && match(t.members[i])) return t.members[i];
+    if (t.members[i] != kGone && t.hashes[i] == h && match(t.members[i])) return t.members[i];
   return 0;
 }
 
@@ -177,4 +212,40 @@ OutlineMember *outIndexFindByAlias(const OutlineNameIndex *index, const char *na
     }
     return false;
   });
+}
+
+int outIndexAddMember(OutlineNameIndex *index, OutlineMember *member) {
+  if (!index || !member) return OUT_ERR_ARGUMENT;
+  if (member->name && !insertGrowing(index->names, member, hashName(member->name))) return OUT_ERR_MEMORY;
+  for (uint32_t t = 0; t < index->aliasTableCount; t++) {
+    const OutlineAliasSlot &slot = member->aliases[t];
+    if (slot.alias && !insertGrowing(index->aliases, member, hashName(slot.alias))) return OUT_ERR_MEMORY;
+    for (const CombinationAlias *c = slot.combinations; c; c = c->next)
+      if (c->alias && !insertGrowing(index->aliases, member, hashName(c->alias))) return OUT_ERR_MEMORY;
+  }
+  return OUT_OK;
+}
+
+void outIndexRemoveMember(OutlineNameIndex *index, OutlineMember *member) {
+  if (!index || !member) return;
+  removeEntry(index->names, member, member->name);
+  for (uint32_t t = 0; t < index->aliasTableCount; t++) {
+    const OutlineAliasSlot &slot = member->aliases[t];
+    removeEntry(index->aliases, member, slot.alias);
+    for (const CombinationAlias *c = slot.combinations; c; c = c->next) removeEntry(index->aliases, member, c->alias);
+  }
+}
+
+uint32_t outIndexAliasTables(const OutlineNameIndex *index) { return index ? index->aliasTableCount : 0; }
+
+OutlineMember *outIndexVisitNames(const OutlineNameIndex *index, const char *text, OutIndexVisit visit,
+                                  void *context) {
+  if (!index || !visit) return 0;
+  return probe(index->names, text, [&](const OutlineMember *m) { return visit(m, context) != 0; });
+}
+
+OutlineMember *outIndexVisitAliases(const OutlineNameIndex *index, const char *text, OutIndexVisit visit,
+                                    void *context) {
+  if (!index || !visit) return 0;
+  return probe(index->aliases, text, [&](const OutlineMember *m) { return visit(m, context) != 0; });
 }

@@ -525,7 +525,8 @@ int outReadMemberChain(Reader &r, uint16_t version, uint32_t sectionEnd) {
     }
     top.last = m;
     if (children) {
-      if (m->generation >= OUT_MAX_READ_DEPTH || children > (sectionEnd - pos) / OUT_RECORD_FIXED_SIZE)
+      // Depth is bounded by the section's size, as every child takes a record of its own.
+      if (children > (sectionEnd - pos) / OUT_RECORD_FIXED_SIZE)
         return OUT_ERR_READ;
       stack.push_back(Frame{m, children, 0, dimension});
     }

@@ -105,6 +105,19 @@ void showFound(OutlineSearchState *st, OutlineMember *member) {
   if (outEditorHooks().goToMember) outEditorHooks().goToMember(st->doc, member, 1);
 }
 
+// A member's name or aliases change while it is out of the open batch's index.
+class NameChange {
+ public:
+  NameChange(OutlineDocument *doc, OutlineMember *m) : doc_(doc), m_(m) { outNameBatchForget(doc, m); }
+  ~NameChange() { outNameBatchNote(doc_, m_); }
+  NameChange(const NameChange &) = delete;
+  NameChange &operator=(const NameChange &) = delete;
+
+ private:
+  OutlineDocument *doc_;
+  OutlineMember *m_;
+};
+
 void setModified(OutlineDocument *doc) {
   if (outEditorHooks().setModified) outEditorHooks().setModified(doc, OUT_MODIFIED_PROPERTY);
 }
@@ -333,17 +346,24 @@ int outApplyReplacement(OutlineSearchState *st, OutlineMember *m, const char *ne
       result = outCheckMemberName(doc, m, newText, 0, &id);
       if (!result) {
         std::string old = m->name ? m->name : "";
+        NameChange change(doc, m);
         if (outSetText(&m->name, newText) != OUT_OK) return OUT_ERR_MEMORY;
         if (outAttrEditHooks().renameMember) outAttrEditHooks().renameMember(doc, m, old.c_str());
       }
       break;
     case OUT_TEXT_ALIAS:
       result = outCheckAlias(doc, m, t, 1, 0, newText, &id);
-      if (!result && outSetMemberAlias(m, t, *newText ? newText : 0) != OUT_OK) return OUT_ERR_MEMORY;
+      if (!result) {
+        NameChange change(doc, m);
+        if (outSetMemberAlias(m, t, *newText ? newText : 0) != OUT_OK) return OUT_ERR_MEMORY;
+      }
       break;
     case OUT_TEXT_COMBINATION:
       result = outCheckAlias(doc, m, t, 0, st->combination, newText, &id);
-      if (!result && outSetText(&st->combination->alias, newText) != OUT_OK) return OUT_ERR_MEMORY;
+      if (!result) {
+        NameChange change(doc, m);
+        if (outSetText(&st->combination->alias, newText) != OUT_OK) return OUT_ERR_MEMORY;
+      }
       break;
     case OUT_TEXT_FORMULA:
       if (outSetText(&m->formula, *newText ? newText : 0) != OUT_OK) return OUT_ERR_MEMORY;
@@ -419,6 +439,9 @@ uint32_t outReplaceAll(OutlineSearchState *st, const char *text, const char *rep
   st->textCursor = OUT_TEXT_NONE;
   uint32_t replaced = 0;
   bool refused = false, logged = false;
+  // One index answers every duplicate check of the run: linear in members and matches.
+  const bool checksNames = st->searchNames || st->searchAliases;
+  if (checksNames) outBeginNameBatch(doc);
   for (OutlineMember *m = doc->root; (m = outSearch(doc->root, st->text, m, flags, 1, 0, st));) {
     if (m == doc->root) continue;  // the root keeps its name; the search goes on past the match
     std::string old = m->name ? m->name : "";
@@ -437,6 +460,7 @@ uint32_t outReplaceAll(OutlineSearchState *st, const char *text, const char *rep
       logged = true;
     }
   }
+  if (checksNames) outEndNameBatch(doc);
   if (logged) outSetUndoRecord(doc, OUT_UNDO_NONE, 0);
   if (!replaced && !refused)
     message(st, OUT_STR_SEARCH_NOT_FOUND, OUT_STR_SEARCH_CAPTION, OUT_MB_ICONINFORMATION, 0);

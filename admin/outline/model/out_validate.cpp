@@ -3,13 +3,11 @@
 #include <string.h>
 
 #include "gc_chars.h"
+#include "out_lookup.h"
 #include "out_verify.h"
 #include "out_walk.h"
 
 namespace {
-
-// Characters a name may not start with.
-const char kBadFirst[] = "@=_+-{}()|\\',<.";
 
 bool sameName(const char *a, const char *b, int caseSensitive) {
   return a && b && gcCompareText(a, b, !caseSensitive) == 0;
@@ -34,31 +32,11 @@ uint32_t tableCount(const OutlineDocument *doc) {
 
 }  // namespace
 
-int outIsValidMemberName(const char *name) {
-  if (!name || !*name) return 0;
-  size_t chars = 0;
-  const char *last = name;
-  for (const char *p = name; *p; p += gcCharLen(p)) {
-    const unsigned char c = (unsigned char)*p;
-    if (gcCharLen(p) == 1 && (c == '"' || c < 0x20 || c == 0x7F)) return 0;
-    last = p;
-    chars++;
-  }
-  if (chars > OUT_MAX_NAME_CHARS) return 0;
-  const unsigned first = gcCharCode(name);
-  if (first == ' ' || first == 0x8140 || (first < 0x80 && strchr(kBadFirst, (int)first))) return 0;
-  if (*last == ' ') return 0;
-  // The reserved names start with characters no case rule changes.
-  if ((first == '$' && gcCompareText(name, "$$$UNIVERSE$$$", true) == 0) ||
-      (first == '#' && gcCompareText(name, "#Missing", true) == 0))
-    return 0;
-  return 1;
-}
 
-int outIsValidCurrencyName(const char *name) { return outIsValidMemberName(name); }
+namespace {
 
-int outIsNameInUse(OutlineDocument *doc, OutlineMember *first, OutlineMember *member, const char *name) {
-  if (!first || !name) return 0;
+// The walks answer when no index can be had (no memory for one).
+int nameInUseByWalk(OutlineDocument *doc, OutlineMember *first, OutlineMember *member, const char *name) {
   const int cs = doc ? (int)doc->caseSensitive : 0;
   const uint32_t tables = tableCount(doc);
   for (OutlineMember *m = first; m; m = outWalkChain(m, first->parent))
@@ -66,23 +44,115 @@ int outIsNameInUse(OutlineDocument *doc, OutlineMember *first, OutlineMember *me
   return 0;
 }
 
+struct AliasQuestion {
+  const OutlineMember *member;
+  uint32_t table;
+  int isOwnAlias;
+  const CombinationAlias *entry;
+  const char *alias;
+  int cs;
+};
+
+// Whether m's name or its alias or a combination alias in the table makes alias taken.
+bool aliasTakenBy(const OutlineMember *m, const AliasQuestion &q) {
+  if (m != q.member && !isShared(m) && sameName(m->name, q.alias, q.cs)) return true;
+  if (sameName(m->aliases[q.table].alias, q.alias, q.cs)) {
+    const bool own = m == q.member && q.isOwnAlias;
+    // A shared member carries the alias of the stored member it stands for.
+    const bool sharedTwin = q.member && m != q.member && (isShared(m) || isShared(q.member)) &&
+                            sameName(m->name, q.member->name, q.cs);
+    if (!own && !sharedTwin) return true;
+  }
+  for (const CombinationAlias *c = m->aliases[q.table].combinations; c; c = c->next)
+    if (c != q.entry && sameName(c->alias, q.alias, q.cs)) return true;
+  return false;
+}
+
+int aliasInUseByWalk(OutlineMember *first, const AliasQuestion &q) {
+  for (OutlineMember *m = first; m; m = outWalkChain(m, first->parent))
+    if (aliasTakenBy(m, q)) return 1;
+  return 0;
+}
+
+struct NameQuestion {
+  const OutlineMember *member;
+  const char *name;
+  int cs;
+  uint32_t tables;
+};
+
+int otherHasName(const OutlineMember *m, void *context) {
+  const NameQuestion &q = *static_cast<const NameQuestion *>(context);
+  return m != q.member && !isShared(m) && hasNameOrAlias(m, q.name, q.cs, q.tables);
+}
+
+int takesAlias(const OutlineMember *m, void *context) {
+  return aliasTakenBy(m, *static_cast<const AliasQuestion *>(context));
+}
+
+// The index that answers for first's tree: the open batch's when it covers the tables asked
+// about, else one built for the question (*owned, freed by the caller); null on no memory.
+OutlineNameIndex *indexFor(OutlineDocument *doc, OutlineMember *first, uint32_t tables, OutlineNameIndex **owned) {
+  *owned = 0;
+  if (doc && first == doc->root && doc->nameIndex && outIndexAliasTables(doc->nameIndex) >= tables)
+    return doc->nameIndex;
+  return *owned = outBuildNameIndex(first, tables);
+}
+
+}  // namespace
+
+int outIsNameInUse(OutlineDocument *doc, OutlineMember *first, OutlineMember *member, const char *name) {
+  if (!first || !name) return 0;
+  NameQuestion q = {member, name, doc ? (int)doc->caseSensitive : 0, tableCount(doc)};
+  OutlineNameIndex *owned;
+  OutlineNameIndex *index = indexFor(doc, first, q.tables, &owned);
+  if (!index) return nameInUseByWalk(doc, first, member, name);
+  const int used = outIndexVisitNames(index, name, otherHasName, &q) || outIndexVisitAliases(index, name, otherHasName, &q);
+  outFreeNameIndex(owned);
+  return used;
+}
+
 int outIsAliasInUse(OutlineDocument *doc, OutlineMember *first, OutlineMember *member, uint32_t table,
                     int isOwnAlias, const CombinationAlias *entry, const char *alias) {
   if (!first || !alias || table >= OUT_MAX_ALIAS_TABLES) return 0;
-  const int cs = doc ? (int)doc->caseSensitive : 0;
-  for (OutlineMember *m = first; m; m = outWalkChain(m, first->parent)) {
-    if (m != member && !isShared(m) && sameName(m->name, alias, cs)) return 1;
-    if (sameName(m->aliases[table].alias, alias, cs)) {
-      const bool own = m == member && isOwnAlias;
-      // A shared member carries the alias of the stored member it stands for.
-      const bool sharedTwin = member && m != member && (isShared(m) || isShared(member)) &&
-                              sameName(m->name, member->name, cs);
-      if (!own && !sharedTwin) return 1;
-    }
-    for (const CombinationAlias *c = m->aliases[table].combinations; c; c = c->next)
-      if (c != entry && sameName(c->alias, alias, cs)) return 1;
+  AliasQuestion q = {member, table, isOwnAlias, entry, alias, doc ? (int)doc->caseSensitive : 0};
+  OutlineNameIndex *owned;
+  OutlineNameIndex *index = indexFor(doc, first, table + 1, &owned);
+  if (!index) return aliasInUseByWalk(first, q);
+  const int used = outIndexVisitNames(index, alias, takesAlias, &q) || outIndexVisitAliases(index, alias, takesAlias, &q);
+  outFreeNameIndex(owned);
+  return used;
+}
+
+int outBeginNameBatch(OutlineDocument *doc) {
+  if (!doc) return OUT_ERR_ARGUMENT;
+  if (doc->nameBatchDepth++ == 0 && doc->root) doc->nameIndex = outBuildNameIndex(doc->root, tableCount(doc));
+  return OUT_OK;
+}
+
+void outEndNameBatch(OutlineDocument *doc) {
+  if (!doc || !doc->nameBatchDepth) return;
+  if (--doc->nameBatchDepth == 0) {
+    outFreeNameIndex(doc->nameIndex);
+    doc->nameIndex = 0;
   }
-  return 0;
+}
+
+void outNameBatchForget(OutlineDocument *doc, OutlineMember *member) {
+  if (doc && doc->nameIndex) outIndexRemoveMember(doc->nameIndex, member);
+}
+
+void outNameBatchNote(OutlineDocument *doc, OutlineMember *member) {
+  if (!doc || !doc->nameIndex) return;
+  if (outIndexAddMember(doc->nameIndex, member) != OUT_OK) {
+    // Without room the index would answer wrongly: the questions build their own from now on.
+    outFreeNameIndex(doc->nameIndex);
+    doc->nameIndex = 0;
+  }
+}
+
+void outNameBatchNoteSubtree(OutlineDocument *doc, OutlineMember *top) {
+  for (OutlineMember *m = top; m && doc && doc->nameIndex; m = outWalkSubtree(m, top)) outNameBatchNote(doc, m);
 }
 
 int outCheckMemberName(OutlineDocument *doc, OutlineMember *member, const char *name,

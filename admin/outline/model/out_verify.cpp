@@ -283,7 +283,8 @@ uint64_t prefixOf(const char *key) {
   uint64_t p = 0;
   uint32_t i = 0;
   for (; i < 8 && key[i]; i++) p = (p << 8) | (unsigned char)key[i];
-  return p << (8 * (8 - i));
+  // An empty key is 0; shifting by the full width would be undefined.
+  return i ? p << (8 * (8 - i)) : 0;
 }
 
 // Keys of a list of texts in one block from the model's pool (folded copies, or plain ones

@@ -118,10 +118,20 @@ size_t outNameSortKey(const char *name, int caseSensitive, char *key, size_t siz
 // Name rules: nonzero when valid.
 int outIsValidMemberName(const char *name);
 int outIsValidCurrencyName(const char *name);
-// Duplicate searches over first's chain and subtrees.
+// Duplicate searches over first's chain and subtrees, answered through a name index: the open
+// batch's when first is the document's root, else one built for the question.
 int outIsNameInUse(OutlineDocument *doc, OutlineMember *first, OutlineMember *member, const char *name);
 int outIsAliasInUse(OutlineDocument *doc, OutlineMember *first, OutlineMember *member, uint32_t table,
                     int isOwnAlias, const CombinationAlias *entry, const char *alias);
+// A batch of name changes (Replace All, paste, import, a build): while one is open the
+// duplicate searches share one index of the outline, which the batch keeps current by
+// forgetting a member before its name or aliases change and noting it after (a new
+// subtree is noted once placed). Batches nest; the index goes with the outermost end.
+int outBeginNameBatch(OutlineDocument *doc);
+void outEndNameBatch(OutlineDocument *doc);
+void outNameBatchForget(OutlineDocument *doc, OutlineMember *member);
+void outNameBatchNote(OutlineDocument *doc, OutlineMember *member);
+void outNameBatchNoteSubtree(OutlineDocument *doc, OutlineMember *top);
 
 // Results of the validators and the resource string each one shows.
 enum { OUT_STR_NAME_EMPTY = 7, OUT_STR_CURRENCY_INVALID = 43, OUT_STR_NAME_INVALID = 44,

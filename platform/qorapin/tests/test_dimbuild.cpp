@@ -120,6 +120,9 @@ const BuildCase kCases[] = {
     {"a name over 80 characters is rejected",
      {kGen2}, 0, nullptr, {"123456789012345678901234567890123456789012345678901234567890123456789012345678901"},
      0, 0, 1, "", kBefore},
+    // The outline's member-name rule: each refused name goes to the error file.
+    {"names the member-name rule refuses are rejected", {kParent, kChild}, 0, nullptr,
+     {"100,Bad\"Quote", "100,_under", "100,Cut\x83", "100,#Missing"}, 0, 0, 4, "", kBefore},
     {"names are matched without regard to case", {{1, 2, "product"}, kGen3}, 0, nullptr,
      {"100,100-10", "100,100-11"}, 0, 1, 0, "",
      "Product/100 100/100-10 100/100-11 Market/East "},

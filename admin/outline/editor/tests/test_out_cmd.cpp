@@ -434,6 +434,47 @@ TEST_F(OutlineCommands, FontDialogKeepsToEightToEighteenPoints) {
   EXPECT_EQ(0, doc_->editor->display.topRow);
 }
 
+// The dialog opens on the face the window draws with, never a vertical-writing one, even when
+// the window was given one; OK without a change leaves the stored font as it was.
+TEST_F(OutlineCommands, FontDialogOkWithoutAChangeKeepsTheFont) {
+  LOGFONTA was = {};
+  outReadFontPrefs(doc_, &was);
+  struct Restore {
+    LOGFONTA font;
+    ~Restore() { outWriteFontPrefs(&font); }
+  } restore = {was};
+  LOGFONTA vertical = {};
+  ASSERT_TRUE(GetObjectA(doc_->editor->font, sizeof vertical, &vertical));
+  HDC dc = GetDC(draw_);
+  HGDIOBJ old = SelectObject(dc, doc_->editor->font);
+  char drawn[LF_FACESIZE] = "";
+  GetTextFaceA(dc, LF_FACESIZE, drawn);
+  SelectObject(dc, old);
+  ReleaseDC(draw_, dc);
+  snprintf(vertical.lfFaceName, LF_FACESIZE, "@%s", drawn[0] == '@' ? drawn + 1 : drawn);
+  outApplyEditorFont(draw_, &vertical);
+  settle();
+  LOGFONTA stored = vertical;
+  stored.lfHeight = -13;
+  ASSERT_EQ(1, outWriteFontPrefs(&stored));
+
+  std::string offered;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog &d) {
+    char face[LF_FACESIZE] = "";
+    GetDlgItemTextA(d.hwnd, 0x470, face, sizeof face);  // the face box
+    offered = face;
+    PostMessageA(d.hwnd, WM_COMMAND, IDOK, 0);
+  });
+  command(OUT_CMD_FONT);
+  EXPECT_FALSE(offered.empty());
+  EXPECT_NE('@', offered.empty() ? '@' : offered[0]) << offered;
+  LOGFONTA after = {};
+  outReadFontPrefs(doc_, &after);
+  EXPECT_STREQ(stored.lfFaceName, after.lfFaceName);
+  EXPECT_EQ(stored.lfHeight, after.lfHeight);
+}
+
 TEST_F(OutlineCommands, CaseSensitivityAndServerCheckFollowTheirMenuItems) {
   HMENU menu = static_cast<HMENU>(doc_->menu);
   for (uint32_t expected : {1u, 0u}) {

@@ -11,6 +11,7 @@
 #include "out_display.h"
 #include "out_edit.h"
 #include "out_open.h"
+#include "out_prefs.h"
 #include "out_prefs_win.h"
 #include "out_presave.h"
 #include "out_verify_win.h"
@@ -671,6 +672,56 @@ TEST_F(OutlineDraw, RowsUseThePreferredFont) {
   const int line = tm.tmHeight + tm.tmExternalLeading;
   EXPECT_EQ(line < 16 ? 16 : line, s->lineHeight);
   EXPECT_EQ(5 * tm.tmAveCharWidth, s->indentWidth);
+}
+
+// Every view toggle measures the rows again: with comments shown the horizontal range covers
+// a long comment, without them it does not, and showing them again brings it back.
+TEST_F(OutlineDraw, CommentToggleRemeasuresTheHorizontalRange) {
+  grow(1, 2);
+  resizeDraw(300, 300);
+  const std::string comment(200, 'c');
+  OutlineMember *m = doc_->root->firstChild->firstChild;
+  outSetText(&m->comment, comment.c_str());
+  const UINT toggle = kOutViewPrefs[OUT_VIEW_COMMENTS].menuId;
+  const uint32_t was = doc_->viewOptions[OUT_VIEW_COMMENTS];
+  HDC dc = GetDC(draw_);
+  HGDIOBJ old = SelectObject(dc, doc_->editor->font);
+  SIZE size = {};
+  GetTextExtentPoint32A(dc, comment.c_str(), (int)comment.size(), &size);
+  SelectObject(dc, old);
+  ReleaseDC(draw_, dc);
+  auto rangePixels = [&] {
+    SCROLLINFO si = {};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE;
+    GetScrollInfo(draw_, SB_HORZ, &si);
+    return si.nMax * doc_->editor->indentWidth;
+  };
+  for (uint32_t shown : {0u, 1u, 0u, 1u}) {
+    if (doc_->viewOptions[OUT_VIEW_COMMENTS] != shown) outToggleViewOption(draw_, toggle);
+    settle();
+    SCOPED_TRACE(shown);
+    if (shown) EXPECT_GE(rangePixels(), size.cx);
+    else EXPECT_LT(rangePixels(), size.cx);
+  }
+  if (doc_->viewOptions[OUT_VIEW_COMMENTS] != was) outToggleViewOption(draw_, toggle);
+}
+
+// A draw window that cannot allocate its state is not created, and leaves the document alone.
+TEST_F(OutlineDraw, DrawWindowWithoutMemoryIsNotCreated) {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), OUT_DRAW_CLASS, &wc)) << "the class is registered";
+  OutlineDocument *fresh = outNewOutlineDocument();
+  ASSERT_TRUE(fresh);
+  outPoolFailAfter(0);
+  HWND draw = CreateWindowExA(0, OUT_DRAW_CLASS, "", WS_CHILD, 0, 0, 10, 10, editor_, nullptr,
+                              GetModuleHandleA(nullptr), fresh);
+  outPoolFailAfter(-1);
+  EXPECT_EQ(nullptr, draw);
+  if (draw) DestroyWindow(draw);
+  EXPECT_EQ(nullptr, fresh->editor);
+  outFreeOutlineDocument(fresh);
 }
 
 // The open box keeps to its member's row when the window scrolls sideways.

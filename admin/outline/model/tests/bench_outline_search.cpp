@@ -1,6 +1,9 @@
 // Benchmark: Find Next through 1,000 matches down and up, and Replace All of 10^4 matches
 // in formulas and UDAs, in outlines of 10^5 and 10^6 members. Each walk goes on from the
-// last match, so a whole run costs one pass over the outline plus the matches.
+// last match, so a whole run costs one pass over the outline plus the matches. Then Replace
+// All of names and of aliases with 10^3 and 10^4 matches: every replacement is checked for
+// duplicates, through one index for the whole run. Exits 1 when a run replaces fewer texts
+// than it should (nothing was measured).
 #include <stdio.h>
 #include <string.h>
 
@@ -20,7 +23,9 @@ struct Clock {
 
 // 10 dimensions of 10 parents each, the members spread evenly below them; every
 // (members / hits)-th member has the formula "Base * Rate;" and the UDA "Rated".
-OutlineDocument *build(uint32_t members, uint32_t hits) {
+// textHits: every (members / textHits)-th member's name, and its alias in the default
+// table, hold "Rate" (0: none do).
+OutlineDocument *build(uint32_t members, uint32_t hits, uint32_t textHits = 0) {
   outUseRecordingEditorHooks();
   outUseRecordingSearchHooks();
   OutlineDocument *doc = outNewOutlineDocument();
@@ -47,8 +52,11 @@ OutlineDocument *build(uint32_t members, uint32_t hits) {
   const uint32_t every = members / hits;
   for (uint32_t i = 0; i < members; i++) {
     OutlineMember *m = outNewMember(4);
-    snprintf(name, sizeof name, "M%u", i);
+    const bool named = textHits && i % (members / textHits) == 0;
+    snprintf(name, sizeof name, named ? "M%uRate" : "M%u", i);
     m->name = outStrDup(name);
+    snprintf(name, sizeof name, named ? "A%uRate" : "A%u", i);
+    if (textHits) outSetMemberAlias(m, 0, name);
     if (i % every == every / 2) {
       m->formula = outStrDup("Base * Rate;");
       outAppendNameEntry(&m->udaList, "Rated", 0);
@@ -63,6 +71,24 @@ void release(OutlineDocument *doc) {
   outFreeMemberTree(doc->root, OUT_MAX_ALIAS_TABLES);
   doc->root = 0;
   outFreeOutlineDocument(doc);
+}
+
+// Replace All "Rate" -> "Price" in names (aliases false) or in the default table's aliases.
+bool runTexts(uint32_t members, uint32_t hits, bool aliases) {
+  OutlineDocument *doc = build(members, 10000, hits);
+  OutlineSearchState st;
+  outInitSearchState(&st, doc, 0);
+  st.searchNames = aliases ? 0 : 1;
+  st.searchAliases = aliases ? 1 : 0;
+  outResetSearch(doc, &st);
+  Clock clock;
+  const uint32_t replaced = outReplaceAll(&st, "Rate", "Price", 0);
+  const double seconds = clock.seconds();
+  printf("%8u members: Replace All of %u %s: %.3f s\n", members, replaced, aliases ? "aliases" : "names  ",
+         seconds);
+  release(doc);
+  if (replaced != hits) fprintf(stderr, "expected %u replacements, got %u\n", hits, replaced);
+  return replaced == hits;
 }
 
 void run(uint32_t members) {
@@ -102,5 +128,9 @@ void run(uint32_t members) {
 int main() {
   run(100000);
   run(1000000);
-  return 0;
+  bool measured = true;
+  for (uint32_t members : {100000u, 1000000u})
+    for (uint32_t hits : {1000u, 10000u})
+      for (bool aliases : {false, true}) measured = runTexts(members, hits, aliases) && measured;
+  return measured ? 0 : 1;
 }

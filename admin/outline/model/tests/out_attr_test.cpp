@@ -305,7 +305,7 @@ TEST(AttrValues, FromNames) {
       {"Flag", "TRUE", 0, OUT_ATTR_BOOLEAN, 1},       {"Flag", "true", 0, OUT_ATTR_BOOLEAN, 1},
       {"Flag", "fAlSe", 0, OUT_ATTR_BOOLEAN, 0},      {"Opened", "01-15-2020", 0, OUT_ATTR_DATE, 1579046400},
       {"Opened", "15-01-2020", 1, OUT_ATTR_DATE, 1579046400},
-      {"Opened", "02/29/2000", 0, OUT_ATTR_DATE, 951782400},
+      {"Opened", "+02-29-02000", 0, OUT_ATTR_DATE, 951782400},
       {"Colour", "Green", 0, OUT_ATTR_TEXT, 0},
   };
   for (const Case &c : cases) {
@@ -326,7 +326,7 @@ TEST(AttrValues, FromNames) {
     }
   }
   uint32_t t = 7;
-  for (const char *bad : {"02-30-2020", "13-01-2020", "1-1", "01-01-1969", "01-01-2107", "x"})
+  for (const char *bad : {"02-30-2020", "13-01-2020", "1-1", "01-01-1969", "01-01-2107", "x", "02/29/2000"})
     EXPECT_EQ(0, outParseDate(bad, 0, &t)) << bad;
   EXPECT_EQ(7u, t);
 }

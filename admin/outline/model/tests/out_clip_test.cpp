@@ -435,15 +435,17 @@ TEST(OutClip, BadBlocksPasteWhatCameBeforeTheFault) {
   add("a huge group count", 0xFFFFFFFFu, [](BlockMaker &m) { m.u32(1); m.record("X", 0); }, 2, OUT_ERR_READ);
   add("a name without NUL", 2, [](BlockMaker &m) { m.u32(1); m.record("X", 0); m.b.resize(m.b.size() - 13); m.b.push_back('Z'); },
       1, OUT_ERR_READ);
+  // Any depth the block holds is pasted: its size bounds the nesting.
   add("deep nesting", 2,
       [](BlockMaker &m) {
         m.u32(5000);
         for (int i = 0; i < 5000; i++) m.record("D", i < 4999 ? 1 : 0);
       },
-      1, OUT_ERR_READ);
+      2, OUT_OK);
   add("enumerations out of range", 2,
       [](BlockMaker &m) { m.u32(1); m.record("X", 0, 1, 0, {7, 0, 99, 0, 5, 9, 3, 3, 4, 6}); }, 2, OUT_OK);
   add("nothing after the group count", 3, [](BlockMaker &) {}, 1, OUT_ERR_READ);
+  add("a zero-filled group", 2, [](BlockMaker &m) { m.b.resize(m.b.size() + 64, 0); }, 1, OUT_ERR_READ);
 
   for (const Case &c : cases) {
     EditFixture f;
@@ -526,3 +528,36 @@ TEST(OutClip, CopyPastTheBlockLimitFailsWhole) {
 }
 
 }  // namespace
+
+// A name the member-name rule refuses stops either paste at its group or line with the rule's
+// message; what came before stays. Duplicates are left to verification.
+TEST(OutClip, RefusedNamesStopThePasteWithTheNameMessage) {
+  const struct {
+    const char *name;
+    uint32_t message;
+  } rows[] = {{"", 7}, {"Bad\"Quote", 44}, {"_under", 44}, {"Cut\x83", 44}, {"Trailing ", 44}, {"East", 0}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    const bool refused = row.message != 0;
+    BlockMaker m;
+    m.u32(2);
+    m.u32(0);
+    m.record("First", 0);
+    m.u32(0);
+    m.record(row.name, 0);
+    EditFixture f;
+    OutPasteResult r = pasteBlock(f.doc, f["West"], OUT_LINK_FIRST_CHILD, m.b);
+    EXPECT_EQ(refused ? 1u : 2u, r.placed);
+    EXPECT_EQ(refused ? OUT_ERR_READ : OUT_OK, r.status);
+    EXPECT_EQ(row.message, r.messageId);
+    EXPECT_TRUE(outTreeIsSound(f.doc));
+
+    if (!*row.name) continue;  // an empty text line is no line
+    EditFixture g;
+    r = pasteText(g.doc, g["West"], OUT_LINK_FIRST_CHILD, std::string("First\r\n") + row.name + "\r\n");
+    EXPECT_EQ(refused ? 1u : 2u, r.members);
+    EXPECT_EQ(refused ? OUT_ERR_READ : OUT_OK, r.status);
+    EXPECT_EQ(row.message, r.messageId);
+    EXPECT_EQ(refused ? "First" : std::string("First,") + row.name, g.children("West"));
+  }
+}

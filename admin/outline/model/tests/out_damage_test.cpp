@@ -379,16 +379,26 @@ TEST(OutlineDamage, NamingSettingsAfterTheMembersStillNameTheLeaves) {
   }
 }
 
-TEST(OutlineDamage, NestingIsBoundedWithoutRecursion) {
-  for (uint32_t depth : {(uint32_t)OUT_MAX_READ_DEPTH - 2, (uint32_t)OUT_MAX_READ_DEPTH + 5, 100000u}) {
-    Bytes content = memberHeader(1);
-    for (uint32_t g = 0; g < depth; g++)
-      content.raw(record(g == 0 ? 1 : 2, g + 1 < depth ? 1 : 0, "x", plainTail(g == 0)).b);
-    std::string path = buildFile("deep", {{OUT_OP_MEMBERS, 6, content}});
-    Result r = readPath(path);
-    EXPECT_EQ(depth < OUT_MAX_READ_DEPTH ? 0 : OUT_ERR_READ, r.status) << "depth " << depth;
-    if (r.doc) freeGenerated(r.doc);
-    remove(path.c_str());
+// Any depth the records hold is read, without recursion; a chain that claims a child the
+// section has no room for is refused.
+TEST(OutlineDamage, NestingIsBoundedBySizeNotDepth) {
+  for (uint32_t depth : {998u, 1005u, 100000u}) {
+    Bytes chain = memberHeader(1);
+    for (uint32_t g = 0; g + 1 < depth; g++) chain.raw(record(g == 0 ? 1 : 2, 1, "x", plainTail(g == 0)).b);
+    for (bool cut : {false, true}) {
+      Bytes content = chain;
+      content.raw(record(2, cut ? 1 : 0, "x", plainTail(false)).b);
+      std::string path = buildFile("deep", {{OUT_OP_MEMBERS, 6, content}});
+      Result r = readPath(path);
+      EXPECT_EQ(cut ? OUT_ERR_READ : 0, r.status) << "depth " << depth;
+      if (!cut && r.status == 0) {
+        OutlineMember *m = r.doc->root;
+        while (m->firstChild) m = m->firstChild;
+        EXPECT_EQ(depth + 1, m->generation);
+      }
+      if (r.doc) freeGenerated(r.doc);
+      remove(path.c_str());
+    }
   }
 }
 

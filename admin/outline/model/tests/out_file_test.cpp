@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -75,6 +76,36 @@ TEST(OutlineFile, WriteReadWriteGivesTheSameBytes) {
     remove(first.c_str());
     remove(second.c_str());
   }
+}
+
+// Whatever depth the editor builds is written and read back: a chain of 1,200 generations.
+TEST(OutlineFile, DeepChainRoundTrips) {
+  GenOptions opt;
+  opt.attributes = false;
+  opt.members = 20;
+  OutlineDocument *doc = generateOutline(opt);
+  OutlineMember *m = doc->root->firstChild;
+  const uint32_t top = m->generation;
+  for (uint32_t g = 0; g < 1200; g++) m = addTestMember(m, ("Deep" + std::to_string(g)).c_str());
+  m->generation = 0;  // set again by the walk below
+  for (OutlineMember *d = doc->root; d; d = outWalkSubtree(d, doc->root))
+    if (d->parent) d->generation = d->parent->generation + 1;
+  ASSERT_EQ(top + 1200, m->generation);
+  const std::string path = scratchPath("deep-chain");
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
+  ReadBack back(path);
+  ASSERT_EQ(0, back.status);
+  EXPECT_EQ(countMembers(doc->root), countMembers(back.doc->root));
+  OutlineMember *deepest = nullptr;
+  for (OutlineMember *d = back.doc->root; d; d = outWalkSubtree(d, back.doc->root))
+    if (d->name && strcmp(d->name, "Deep1199") == 0) deepest = d;
+  ASSERT_NE(nullptr, deepest);
+  EXPECT_EQ(top + 1200, deepest->generation);
+  uint32_t chain = 0;
+  for (OutlineMember *d = deepest; d && d->name && strncmp(d->name, "Deep", 4) == 0; d = d->parent) chain++;
+  EXPECT_EQ(1200u, chain);
+  freeGenerated(doc);
+  remove(path.c_str());
 }
 
 TEST(OutlineFile, RootCommentAndAttributeDataSurviveARoundTrip) {

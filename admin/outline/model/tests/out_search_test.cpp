@@ -240,6 +240,29 @@ TEST(OutSearchReplace, ReplaceAllOverNames) {
   }
 }
 
+// The duplicate checks of a run see the names the run has already given: "C1" is free again
+// once renamed, and the "1" it became is taken.
+TEST(OutSearchReplace, ReplaceAllChecksAgainstTheNamesItGave) {
+  SearchFixture f;
+  f.options(1, 0, 0, 0);
+  outSetText(&f["Jan"]->name, "C1");
+  outSetText(&f["Feb"]->name, "CC1");
+  EXPECT_EQ(outReplaceAll(&f.st, "C", "", OUT_FR_MATCHCASE), 2u);
+  EXPECT_EQ(f.names(), "Outline,Year,Q1,1,C1,Q2,Apr,Product,P1,P2,P21,P22,Market,East,West");
+  EXPECT_EQ(SearchFixture::dialogCalls(), "!110");
+  // Aliases the same way: the alias given first is taken for the second.
+  SearchFixture g;
+  g.options(0, 1, 0, 0);
+  g.st.allTables = 0;
+  outResetSearch(g.doc, &g.st);
+  outSetMemberAlias(g["East"], 0, "Kx");
+  outSetMemberAlias(g["West"], 0, "Ky");
+  EXPECT_EQ(outReplaceAll(&g.st, "K", "Orient", OUT_FR_MATCHCASE), 2u);
+  EXPECT_EQ(outReplaceAll(&g.st, "Orientx", "Orienty", OUT_FR_WHOLEWORD), 0u);
+  EXPECT_STREQ(g["East"]->aliases[0].alias, "Orientx");
+  EXPECT_EQ(nullptr, g.doc->nameIndex);
+}
+
 TEST(OutSearchReplace, EveryKindOfTextIsCheckedAndLogged) {
   SearchFixture f;
   f.options(1, 1, 1, 1);

@@ -333,7 +333,12 @@ TEST(SortNames, NumbersAndDates) {
   } dates[] = {{"1-1-1970", 0, true},   {"2-29-2000", 0, true},  {"2-29-1900", 0, false},
                {"13-1-2000", 0, false}, {"2-30-2000", 0, false}, {"1-1-1969", 0, false},
                {"4-31-2000", 0, false}, {"31-12-1999", 1, true}, {"12-31-1999", 1, false},
-               {"1-1-2000", 2, false},  {"1-1-2106", 0, true},   {"1-1-2107", 0, false}};
+               {"1-1-2000", 2, false},  {"1-1-2106", 0, true},   {"1-1-2107", 0, false},
+               // Three integers as "%d" reads them, separated by hyphens and nothing else.
+               {"1/1/2000", 0, false},  {"1-1/2000", 0, false},  {"01-01-02000", 0, true},
+               {"+1-1-2000", 0, true},  {" 1- 1- 2000", 0, true}, {"1 -1-2000", 0, false},
+               {"1-1-2000x", 0, false}, {"1-1-", 0, false},      {"-1-1-2000", 0, false},
+               {"1-1-0", 0, false},     {"99999999999-1-2000", 0, false}, {"", 0, false}};
   for (const Date &d : dates) {
     uint32_t seconds = 0;
     EXPECT_EQ(d.valid, outParseDate(d.name, d.order, &seconds) != 0) << d.name;

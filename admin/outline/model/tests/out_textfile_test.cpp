@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "out_testgen.h"
+#include "out_aliastable.h"
+#include "out_edit.h"
 #include "out_textfile.h"
 #include "out_verify.h"
 #include "out_walk.h"
@@ -384,6 +386,69 @@ TEST(AliasImport, TargetChoice) {
       EXPECT_STREQ("Fresh", f.doc->aliasTables.names[3]);
     }
   }
+}
+
+// The table-name rule, and the import's use of it: a header name it refuses is asked for as
+// a missing one is, and a refused name typed in the dialog ends the import with message 112.
+TEST(AliasImport, TableNamesFollowTheTableNameRule) {
+  const struct {
+    const char *name;
+    int valid;
+  } names[] = {{"Sales", 1},        {"Two words", 1},    {"\x93\xFA\x96\x7B", 1}, {"", 0},
+               {"   ", 0},          {"Trailing ", 0},    {" Leading", 0},         {"Tab\tName", 0},
+               {"Quo\"te", 0},      {"Cut\x93", 0},      {"\x81\x40Wide", 0},     {"Wide\x81\x40", 0}};
+  for (const auto &n : names) EXPECT_EQ(n.valid, outIsValidAliasTableName(n.name) ? 1 : 0) << n.name;
+  EXPECT_EQ(1, outIsValidAliasTableName(std::string(30, 'n').c_str()));
+  EXPECT_EQ(0, outIsValidAliasTableName(std::string(31, 'n').c_str()));
+
+  for (const auto &n : names) {
+    if (n.valid) continue;
+    SCOPED_TRACE(n.name);
+    // From the file: asked for; the dialog's good name makes the table.
+    AliasFixture f;
+    FakeUi ui;
+    ui.tableAnswer = 0;
+    ui.tableName = "Fresh";
+    EXPECT_EQ(0, importText(f.doc, std::string("$ALT_NAME  '") + n.name + "'\r\nJan  NewJan\r\n$END\r\n", ui));
+    EXPECT_EQ(std::vector<std::string>{"ask table "}, ui.events);
+    ASSERT_EQ(4u, f.doc->aliasTables.count);
+    EXPECT_STREQ("Fresh", f.doc->aliasTables.names[3]);
+    // From the dialog: refused, nothing changes.
+    AliasFixture g;
+    FakeUi typed;
+    typed.tableAnswer = 0;
+    typed.tableName = n.name;
+    EXPECT_EQ(0, importText(g.doc, "$ALT_NAME  ''\r\nJan  NewJan\r\n$END\r\n", typed));
+    if (*n.name) {
+      EXPECT_EQ((std::vector<std::string>{"ask table ", "112"}), typed.events);
+    }
+    EXPECT_EQ(3u, g.doc->aliasTables.count);
+    // Created or renamed by the table commands: the same rule, message 112.
+    uint32_t message = 0;
+    EXPECT_NE(0, outCreateAliasTable(g.doc, n.name, 0, &message));
+    EXPECT_EQ(112u, message);
+    EXPECT_NE(0, outRenameAliasTable(g.doc, 1, n.name, &message));
+    EXPECT_EQ(112u, message);
+  }
+}
+
+// An import cannot be undone, and it leaves nothing earlier to undo: Ctrl+Z after it changes
+// nothing, so the tables stay as the import left them.
+TEST(AliasImport, UndoCannotReachPastAnImport) {
+  AliasFixture f;
+  uint32_t message = 0;
+  ASSERT_EQ(0, outCreateAliasTable(f.doc, "T1", 0, &message));
+  ASSERT_EQ(4u, f.doc->aliasTables.count);
+  FakeUi ui;
+  EXPECT_EQ(0, importText(f.doc, "$ALT_NAME  'Imported'\r\nJan  NewJan\r\n$END\r\n", ui));
+  ASSERT_EQ(5u, f.doc->aliasTables.count);
+  EXPECT_EQ(OUT_UNDO_NONE, f.doc->undo.kind);
+  outUndo(f.doc);
+  EXPECT_EQ(5u, f.doc->aliasTables.count);
+  EXPECT_STREQ("T1", f.doc->aliasTables.names[3]);
+  EXPECT_STREQ("Imported", f.doc->aliasTables.names[4]);
+  EXPECT_STREQ("NewJan", f["Jan"]->aliases[4].alias);
+  EXPECT_EQ(nullptr, f["Jan"]->aliases[3].alias);
 }
 
 TEST(AliasImport, NewTableWhenTenExistShows116) {

@@ -68,6 +68,11 @@ TEST(OutlineNames, ValidMemberNames) {
       {"a@=_+-{}().|\\',<", 1},
       {">a", 1},
       {"\x83\x5C" "a", 1},  // a trail byte that looks like "\" is no "\"
+      // Well-formed code page 932 only: no double-byte character cut, no control character.
+      {"Sales\x83", 0},
+      {"\x83", 0},
+      {"Sa\x83\x7Fles", 0},
+      {"Sa\x7Fles", 0},
   };
   for (const auto &row : rows) {
     EXPECT_EQ(row.valid, outIsValidMemberName(row.name.c_str()) ? 1 : 0) << row.name;

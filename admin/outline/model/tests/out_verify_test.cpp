@@ -200,6 +200,9 @@ TEST(OutlineVerify, EachCheckFlagsItsMembers) {
       {"date leaf that is no date",
        {"dim Product standard", ".Cola attr=01-02-2000", "dim Launch attribute:date", ".01-02-2000", ".02-03-2001"},
        [](Described &d) { d.rename("02-03-2001", "02-30-2001"); }, "02-30-2001=0x200", 1},
+      {"date leaf written with slashes",
+       {"dim Product standard", ".Cola attr=01-02-2000", "dim Launch attribute:date", ".01-02-2000", ".02-03-2001"},
+       [](Described &d) { d.rename("02-03-2001", "2/3/2001"); }, "2/3/2001=0x200", 1},
       {"invalid attribute name", kAttributes, [](Described &d) { d.rename("Blue", "Blue "); }, "Blue =0x1000", 1},
       {"attribute name of a generation", with(kAttributes, {"gen 2 Shades"}),
        [](Described &d) { d.rename("Blue", "SHADES"); }, "SHADES=0x2000", 1},
@@ -233,9 +236,18 @@ TEST(OutlineVerify, EachCheckFlagsItsMembers) {
   }
 }
 
-// The Part's edge cases, one outline each.
+// Case rules, shared members and their stored members, aliases against names, the longest
+// double-byte name, the reserved names and texts that are empty: one small outline each.
 TEST(OutlineVerify, EdgeCases) {
   const Row rows[] = {
+      // Empty texts (read from a file) go through the ordering keys of the duplicate checks.
+      {"empty names and aliases", {"dim Market standard", ".East", ".West", ".North"},
+       [](Described &d) {
+         outSetText(&d("East")->name, "");
+         outSetText(&d("West")->name, "");
+         outSetMemberAlias(d("North"), 0, "");
+       },
+       "=0x103 =0x103 North=0x108", 1},
       {"A and a ignoring case", {"dim Market standard", ".A", ".a"}, nullptr, "A=0x2 a=0x2", 1},
       {"A and a by case", {"case 1", "dim Market standard", ".A", ".a"}, nullptr, "", 0},
       {"shared A without stored A", {"dim Market standard", ".G", "..A share=3"}, nullptr, "A=0x800", 1},
