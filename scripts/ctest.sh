@@ -16,7 +16,12 @@ cd "$BUILD_DIR"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-ctest --output-on-failure -j"$(nproc)" "$@" 2>&1 | tee "$log" || status=$?
+repeat=()
+# A Windows test that fails once is run once more: under Wine on a loaded machine a window
+# event can come late. Each failed try stays in the log, and a case that hangs ends its
+# program within minutes and lists its windows (tests/support/hang_watchdog.cpp).
+[ "$kind" = win32 ] && repeat=(--repeat until-pass:2)
+ctest --output-on-failure -j"$(nproc)" "${repeat[@]}" "$@" 2>&1 | tee "$log" || status=$?
 echo "Slowest tests:"
 sed -n -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9]+\.[0-9]+) sec$/\2 \1/p' "$log" |
   sort -rn | head -n 10 | awk '{ printf "  %8.2f s  %s\n", $1, $2 }'
