@@ -321,10 +321,28 @@ int clbWrapMembers(ClbTokenArena* arena, void* user, ClbMemberTest isMember, Clb
   char* const open = words + 8;
   char* const close = words + 10;
   size_t slab = 64;
+  // Scripts name the same members again and again: the answers for recent names are kept in a
+  // small table keyed by the text, so most names are asked of the member test once.
+  struct Answer {
+    const char* text;
+    int member;
+  };
+  const unsigned kAnswers = 1024;
+  Answer* answers = static_cast<Answer*>(clbArenaTake(arena, kAnswers * sizeof(Answer)));
+  if (!answers) return CLB_TS_NOMEMORY;
+  memset(answers, 0, kAnswers * sizeof(Answer));
+  auto isWrapped = [&](const char* text) {
+    if (!isMember) return false;
+    uint32_t h = 2166136261u;
+    for (const char* c = text; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
+    Answer& a = answers[h % kAnswers];
+    if (!a.text || strcmp(a.text, text) != 0) a = Answer{text, isMember(text, user) ? 1 : 0};
+    return a.member != 0;
+  };
   ClbToken** slot = list;
   while (*slot) {
     ClbToken* token = *slot;
-    if (token->kind != CLB_TK_NAME || !isMember || !isMember(token->text, user)) {
+    if (token->kind != CLB_TK_NAME || !isWrapped(token->text)) {
       slot = &token->next;
       continue;
     }
