@@ -23,6 +23,9 @@ struct Call {
   std::vector<ClbNode*> args;
   Call(ClbEditorState* s, ClbCheck* c, ClbNode* f, const ClbFunctionEntry& e)
       : state(s), check(c), function(f), entry(e) {
+    size_t n = 0;
+    for (ClbNode* a = f->child; a; a = a->next) ++n;
+    args.reserve(n);
     for (ClbNode* a = f->child; a; a = a->next) args.push_back(a);
     if (args.size() == 1 && args[0]->type == EMPTYPARM) args.clear();
   }

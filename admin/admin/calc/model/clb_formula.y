@@ -33,6 +33,12 @@ static void clbFormulaerror(ClbParse*, const char*) {}
 %token EXCEPT 282 DIM 283 MBR 284 CROSSDIM 285 TO 286 LOOP 287 ENDLOOP 288 FIX 289 ENDFIX 290
 %token IF 291 ELSE 292 ELSEIF 293 ENDIF 294 GEN 323 TOLOCALRATE 327
 
+/* Binding of the left-associative operators inside an operand chain (weakest first). */
+%left OR
+%left AND
+%left '+' '-'
+%left MULOP
+
 %expect 1
 %start formula
 

@@ -1,13 +1,26 @@
 // The calc-function table, the member-set and financial lists, the keyword arguments, and
 // the FUNCTION node check with its look-up among the server's user-defined functions.
+#include <cstdint>
 #include <cstring>
 
 #include "clb_errors.h"
 #include "clb_sem.h"
 #include "gc_chars.h"
 
+namespace {
+inline unsigned char clbFoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+}  // namespace
+
 bool clbSameWord(const char* a, const char* b) {
-  return a != nullptr && b != nullptr && gcCompareText(a, b, true) == 0;
+  if (a == nullptr || b == nullptr) return false;
+  // Single-byte ASCII characters compare by their folded bytes; from the first byte that is not
+  // ASCII on, the locale's rule decides (it folds full-width letters too).
+  for (size_t i = 0;; ++i) {
+    const unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if ((ca | cb) & 0x80) return gcCompareText(a + i, b + i, true) == 0;
+    if (clbFoldAscii(ca) != clbFoldAscii(cb)) return false;
+    if (ca == 0) return true;
+  }
 }
 
 namespace {
@@ -156,13 +169,48 @@ const ClbFunctionEntry clbFunctionTable[CLB_FUNCTION_COUNT] = {
     {"@CORRELATION", clbRuleSkipNumeric, {3, 3, 94, 0, 0}},
 };
 
+namespace {
+
+// The function table by name, built once. Every name in it is ASCII, so a name holding any other
+// byte is none of them, and an ASCII name is one when its bytes match with letters folded.
+class ClbFunctionIndex {
+ public:
+  ClbFunctionIndex() {
+    for (const ClbFunctionEntry& entry : clbFunctionTable) {
+      unsigned i = hash(entry.name) % kSlots;
+      while (slots_[i] && !clbSameWord(slots_[i]->name, entry.name)) i = (i + 1) % kSlots;
+      if (!slots_[i]) slots_[i] = &entry;  // the first of two equal names is the one found
+    }
+  }
+  const ClbFunctionEntry* find(const char* name) const {
+    const unsigned h = hash(name);
+    if (h == kNotAscii) return nullptr;
+    for (unsigned i = h % kSlots; slots_[i]; i = (i + 1) % kSlots)
+      if (clbSameWord(slots_[i]->name, name)) return slots_[i];
+    return nullptr;
+  }
+
+ private:
+  static const unsigned kSlots = 512;
+  static const unsigned kNotAscii = 0xFFFFFFFFu;
+  static unsigned hash(const char* name) {
+    uint32_t h = 2166136261u;
+    for (const char* c = name; *c; ++c) {
+      const unsigned char b = static_cast<unsigned char>(*c);
+      if (b & 0x80) return kNotAscii;
+      h = (h ^ clbFoldAscii(b)) * 16777619u;
+    }
+    return h == kNotAscii ? 0 : h;
+  }
+  const ClbFunctionEntry* slots_[kSlots] = {};
+};
+
+}  // namespace
+
 const ClbFunctionEntry* clbFindFunction(const char* name) {
   if (name == nullptr || name[0] != '@' || name[1] == '\0') return nullptr;
-  // Every entry starts with "@": its next letter rules out most of them before a full comparison.
-  const unsigned letter = gcFoldLower(static_cast<unsigned char>(name[1]));
-  for (const ClbFunctionEntry& entry : clbFunctionTable)
-    if (gcFoldLower(static_cast<unsigned char>(entry.name[1])) == letter && clbSameWord(entry.name, name)) return &entry;
-  return nullptr;
+  static const ClbFunctionIndex index;
+  return index.find(name);
 }
 
 namespace {

@@ -308,18 +308,6 @@ int clbLex(ClbLexer& lex, ClbTokenValue* value) {
   return scan.next();
 }
 
-void clbLexMarkToken(ClbLexer& lex) {
-  lex.tokenLine = lex.line;
-  lex.tokenPosition = clbLexPosition(lex);
-}
-
-uint32_t clbLexPosition(const ClbLexer& lex) {
-  size_t pos = lex.offset;
-  if (pos < lex.length)
-    while (pos > 0 && lex.text[pos] == '\n') --pos;
-  return static_cast<uint32_t>(pos);
-}
-
 static const char* const kCodeNames[] = {
     "ID", "FUNCTION", "FLOAT", "MISSING", "INTEGER", "MULOP", "EQOP", "RELOP", "ARRAY", "VAR",
     "AND", "OR", "NOT", "SET", "AGG", "ASSIGN", "CALC", "CCONV", "CLEARBLOCK", "CLEARDATA",

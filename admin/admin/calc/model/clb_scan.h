@@ -33,11 +33,20 @@ void clbLexSetInput(ClbLexer& lex, const char* text, size_t length);
 void clbLexSetErrorTarget(ClbLexer& lex, ClbEditorState* state);
 // Next token code (a ClbTok code or a single character), 0 at the end of the text.
 int clbLex(ClbLexer& lex, ClbTokenValue* value);
-void clbLexMarkToken(ClbLexer& lex);
 inline uint32_t clbLexTokenLine(const ClbLexer& lex) { return lex.tokenLine; }
 inline uint32_t clbLexTokenPosition(const ClbLexer& lex) { return lex.tokenPosition; }
 inline uint32_t clbLexLine(const ClbLexer& lex) { return lex.line; }
-uint32_t clbLexPosition(const ClbLexer& lex);
+// The scanner's place, moved back over line feeds it stands on (inside the text).
+inline uint32_t clbLexPosition(const ClbLexer& lex) {
+  size_t pos = lex.offset;
+  if (pos < lex.length)
+    while (pos > 0 && lex.text[pos] == '\n') --pos;
+  return static_cast<uint32_t>(pos);
+}
+inline void clbLexMarkToken(ClbLexer& lex) {
+  lex.tokenLine = lex.line;
+  lex.tokenPosition = clbLexPosition(lex);
+}
 
 // Code page 932: a lead byte takes the next byte as its trail byte when that byte is one.
 inline bool clbIsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }

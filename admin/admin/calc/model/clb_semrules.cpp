@@ -175,6 +175,8 @@ void clbCheckCurrencyName(ClbEditorState* state, ClbCheck* check, ClbNode* node)
 
 void clbCheckCrossDimensional(ClbEditorState* state, ClbCheck* check, ClbNode* node) {
   if (node->parent && node->parent->type == CROSSDIM) return;
+  // A lone name is no chain: nothing to gather.
+  if (!node->child || (node->child->type != CROSSDIM && !node->child->next)) return;
   // A chain m1->m2->...->mk nests to the left: its names come as mk, ..., m3, then m1, m2.
   std::vector<const ClbNode*> names;
   bool currencyNames = false;

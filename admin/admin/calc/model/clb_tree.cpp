@@ -13,7 +13,7 @@ struct ClbTree::Chunk {
 };
 
 static const size_t kChunkSize = 64 * 1024;
-static const size_t kAlign = alignof(ClbNode) > alignof(max_align_t) ? alignof(ClbNode) : alignof(max_align_t);
+static const size_t kAlign = ClbTree::kAlign;
 
 ClbTree::~ClbTree() { release(); }
 
@@ -36,8 +36,7 @@ void ClbTree::reset(const Mark& m) {
   left_ = m.left;
 }
 
-void* ClbTree::allocate(size_t size) {
-  size = (size + kAlign - 1) & ~(kAlign - 1);
+void* ClbTree::allocateSlowly(size_t size) {
   if (size > budget) throw ClbOutOfMemory();
   if (budget != SIZE_MAX) budget -= size;
   if (size > left_) {
@@ -61,17 +60,6 @@ void* ClbTree::allocate(size_t size) {
   cursor_ += size;
   left_ -= size;
   return p;
-}
-
-ClbNode* clbNewNode(ClbTree& tree, uint32_t type, char* text, uint32_t op, uint32_t line, uint32_t position) {
-  ClbNode* node = static_cast<ClbNode*>(tree.allocate(sizeof(ClbNode)));
-  node->type = type;
-  node->text = text;
-  node->op = op;
-  node->line = line;
-  node->position = position;
-  node->child = node->next = node->parent = nullptr;
-  return node;
 }
 
 char* clbCopyTokenText(ClbTree& tree, const char* text, size_t length) {

@@ -30,7 +30,14 @@ class ClbTree {
   ~ClbTree();
   ClbTree(const ClbTree&) = delete;
   ClbTree& operator=(const ClbTree&) = delete;
-  void* allocate(size_t size);
+  void* allocate(size_t size) {
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    if (size > left_ || budget != SIZE_MAX) return allocateSlowly(size);
+    void* p = cursor_;
+    cursor_ += size;
+    left_ -= size;
+    return p;
+  }
   void release();
   // A place in the tree's memory; going back to it reuses everything allocated since.
   struct Mark {
@@ -42,8 +49,11 @@ class ClbTree {
   void reset(const Mark& m);
   // Test hook: allocations fail after this many more bytes (SIZE_MAX: never).
   size_t budget = SIZE_MAX;
+  static const size_t kAlign = alignof(ClbNode) > alignof(max_align_t) ? alignof(ClbNode) : alignof(max_align_t);
 
  private:
+  // An allocation that needs a new chunk or counts against the test budget; size is aligned.
+  void* allocateSlowly(size_t size);
   struct Chunk;
   Chunk* chunks_ = nullptr;   // in allocation order
   Chunk* current_ = nullptr;
@@ -51,7 +61,16 @@ class ClbTree {
   size_t left_ = 0;
 };
 
-ClbNode* clbNewNode(ClbTree& tree, uint32_t type, char* text, uint32_t op, uint32_t line, uint32_t position);
+inline ClbNode* clbNewNode(ClbTree& tree, uint32_t type, char* text, uint32_t op, uint32_t line, uint32_t position) {
+  ClbNode* node = static_cast<ClbNode*>(tree.allocate(sizeof(ClbNode)));
+  node->type = type;
+  node->op = op;
+  node->line = line;
+  node->position = position;
+  node->text = text;
+  node->child = node->next = node->parent = nullptr;
+  return node;
+}
 // A copy of a token's text owned by the tree; null for an empty text.
 char* clbCopyTokenText(ClbTree& tree, const char* text, size_t length);
 ClbNode* clbReverseList(ClbNode* first);

@@ -52,14 +52,26 @@ inline bool isIdentStart(const char* p) { return (classOf(p) & kIdentStart) != 0
 inline bool isIdentChar(const char* p) { return (classOf(p) & kIdentChar) != 0; }
 inline bool isSpace(const char* p) { return (kClasses.of[static_cast<unsigned char>(*p)] & kSpace) != 0; }
 
+struct Keyword {
+  const char* text;
+  size_t length;
+};
+struct KeywordTable {
+  Keyword of[sizeof kKeywords / sizeof kKeywords[0]];
+  KeywordTable() : of() {
+    for (size_t i = 0; i < sizeof kKeywords / sizeof kKeywords[0]; ++i) of[i] = {kKeywords[i], strlen(kKeywords[i])};
+  }
+};
+const KeywordTable kKeywordTable;
+
 // The keywords are ASCII, so folding ASCII letters is the whole of the case rule for them.
 bool isKeyword(const char* text, size_t length) {
   if (length < 2 || length > 11) return false;
-  for (const char* k : kKeywords) {
-    if (strlen(k) != length) continue;
+  for (const Keyword& k : kKeywordTable.of) {
+    if (k.length != length) continue;
     size_t i = 0;
     while (i < length) {
-      unsigned char a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(k[i]);
+      unsigned char a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(k.text[i]);
       if (a >= 'a' && a <= 'z') a = static_cast<unsigned char>(a - 'a' + 'A');
       if (a != b) break;
       ++i;
@@ -69,33 +81,61 @@ bool isKeyword(const char* text, size_t length) {
   return false;
 }
 
-// Appends tokens to the list under construction.
+// Appends tokens to the list under construction. Token records and their texts come from
+// slabs taken from the arena, sized from the length of text still to cut, so the heap is asked
+// once per many thousand tokens rather than once per chunk's worth of small requests.
 struct Builder {
   ClbTokenArena* arena;
   ClbToken* head = nullptr;
   ClbToken* tail = nullptr;
+  ClbToken* nodes = nullptr;  // free token records of the current slab
+  size_t nodesLeft = 0;
+  char* texts = nullptr;  // free bytes of the current text slab
+  size_t textsLeft = 0;
 
-  ClbToken* make(const char* text, size_t length, uint32_t line, uint32_t kind) {
-    auto* token = static_cast<ClbToken*>(clbArenaTake(arena, sizeof(ClbToken)));
-    char* copy = token ? static_cast<char*>(clbArenaTake(arena, length + 1)) : nullptr;
-    if (!copy) return nullptr;
-    memcpy(copy, text, length);
-    copy[length] = '\0';
-    token->text = copy;
+  // Room for count more records; false without memory.
+  bool reserveNodes(size_t count) {
+    if (count > SIZE_MAX / sizeof(ClbToken)) return false;
+    nodes = static_cast<ClbToken*>(clbArenaTake(arena, count * sizeof(ClbToken)));
+    nodesLeft = nodes ? count : 0;
+    return nodes != nullptr;
+  }
+  bool reserveTexts(size_t bytes) {
+    texts = static_cast<char*>(clbArenaTake(arena, bytes));
+    textsLeft = texts ? bytes : 0;
+    return texts != nullptr;
+  }
+  // A record for the token, its text already placed; rest is the length of the text not yet
+  // cut (it bounds the records still to come: every token holds a byte at least).
+  ClbToken* node(char* text, uint32_t line, uint32_t kind, size_t rest) {
+    if (!nodesLeft && !reserveNodes(rest / 2 + 16)) return nullptr;
+    ClbToken* token = nodes++;
+    --nodesLeft;
+    token->text = text;
     token->line = line;
     token->kind = kind;
     token->next = nullptr;
     return token;
   }
-  bool add(const char* text, size_t length, uint32_t line, uint32_t kind) {
-    ClbToken* token = make(text, length, line, kind);
-    if (!token) return false;
+  // A copy of length bytes with its terminating zero; rest as for node.
+  char* copy(const char* text, size_t length, size_t rest) {
+    if (textsLeft < length + 1) {
+      // Every token left takes its bytes and one zero, so twice the rest always suffices.
+      if (rest > (SIZE_MAX - 2) / 2 || !reserveTexts(2 * rest + 2)) return nullptr;
+    }
+    char* out = texts;
+    memcpy(out, text, length);
+    out[length] = '\0';
+    texts += length + 1;
+    textsLeft -= length + 1;
+    return out;
+  }
+  void append(ClbToken* token) {
     if (tail)
       tail->next = token;
     else
       head = token;
     tail = token;
-    return true;
   }
 };
 
@@ -214,9 +254,14 @@ int clbTokenize(ClbTokenArena* arena, const char* text, uint32_t lineOffset, Clb
   const char* p = text;
   while (p && *p && isSpace(p)) ++p;
   if (!p || !*p) return CLB_TS_EMPTY;
+  const size_t length = strlen(text);
   Builder list{arena};
+  // Most scripts need about one and a half times their length for the token texts and a token
+  // per three bytes; what does not fit takes further slabs.
+  if (!list.reserveTexts(length + length / 2 + 64) || !list.reserveNodes(length / 3 + 16)) return CLB_TS_NOMEMORY;
   uint32_t line = lineOffset + 1;
   p = text;
+  const char* const textEnd = text + length;
   while (*p) {
     const char* start = p;
     uint32_t kind;
@@ -245,16 +290,21 @@ int clbTokenize(ClbTokenArena* arena, const char* text, uint32_t lineOffset, Clb
       kind = CLB_TK_COMMENT;
     } else if (p[0] == '/' && p[1] == '/') {
       const char* end = strchr(p, '\n');
-      p = end ? end : p + strlen(p);
+      p = end ? end : textEnd;
       kind = CLB_TK_COMMENT;
     } else {
       p = scanOther(p);
       kind = CLB_TK_OPERATOR;
     }
-    if (!list.add(start, static_cast<size_t>(p - start), line, kind)) return CLB_TS_NOMEMORY;
-    if (kind == CLB_TK_NAME && *start != '"' && (*start == '@' || isKeyword(start, static_cast<size_t>(p - start))))
-      list.tail->kind = CLB_TK_KEYWORD;
-    line += countLines(start, p);
+    const size_t size = static_cast<size_t>(p - start), rest = static_cast<size_t>(textEnd - start);
+    if (kind == CLB_TK_NAME && *start != '"' && (*start == '@' || isKeyword(start, size))) kind = CLB_TK_KEYWORD;
+    char* copy = list.copy(start, size, rest);
+    ClbToken* token = copy ? list.node(copy, line, kind, rest) : nullptr;
+    if (!token) return CLB_TS_NOMEMORY;
+    list.append(token);
+    // Only white space, comments, quoted names and other-character runs can hold line feeds.
+    const bool plainWord = kind == CLB_TK_NUMBER || ((kind == CLB_TK_NAME || kind == CLB_TK_KEYWORD) && *start != '"');
+    if (!plainWord) line += countLines(start, p);
   }
   *out = list.head;
   return 0;
@@ -264,17 +314,46 @@ int clbWrapMembers(ClbTokenArena* arena, void* user, ClbMemberTest isMember, Clb
   if (!list) return CLB_TS_NOMEMORY;
   if (!arena) return CLB_TS_NOARENA;
   Builder wrap{arena};
+  // The wrappers' texts are the same for every member: one copy each serves them all.
+  char* const words = static_cast<char*>(clbArenaTake(arena, 12));
+  if (!words) return CLB_TS_NOMEMORY;
+  memcpy(words, "@MEMBER\0(\0)", 12);
+  char* const open = words + 8;
+  char* const close = words + 10;
+  size_t slab = 64;
+  // Scripts name the same members again and again: the answers for recent names are kept in a
+  // small table keyed by the text, so most names are asked of the member test once.
+  struct Answer {
+    const char* text;
+    int member;
+  };
+  const unsigned kAnswers = 1024;
+  Answer* answers = static_cast<Answer*>(clbArenaTake(arena, kAnswers * sizeof(Answer)));
+  if (!answers) return CLB_TS_NOMEMORY;
+  memset(answers, 0, kAnswers * sizeof(Answer));
+  auto isWrapped = [&](const char* text) {
+    if (!isMember) return false;
+    uint32_t h = 2166136261u;
+    for (const char* c = text; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
+    Answer& a = answers[h % kAnswers];
+    if (!a.text || strcmp(a.text, text) != 0) a = Answer{text, isMember(text, user) ? 1 : 0};
+    return a.member != 0;
+  };
   ClbToken** slot = list;
   while (*slot) {
     ClbToken* token = *slot;
-    if (token->kind != CLB_TK_NAME || !isMember || !isMember(token->text, user)) {
+    if (token->kind != CLB_TK_NAME || !isWrapped(token->text)) {
       slot = &token->next;
       continue;
     }
-    ClbToken* parts[4] = {wrap.make("@MEMBER", 7, token->line, CLB_TK_KEYWORD),
-                          wrap.make("(", 1, token->line, CLB_TK_KEYWORD), token,
-                          wrap.make(")", 1, token->line, CLB_TK_KEYWORD)};
-    if (!parts[0] || !parts[1] || !parts[3]) return CLB_TS_NOMEMORY;
+    // Three records per member, from slabs that grow with the members found so far.
+    if (wrap.nodesLeft < 3) {
+      if (!wrap.reserveNodes(3 * slab)) return CLB_TS_NOMEMORY;
+      if (slab < 65536) slab *= 2;
+    }
+    ClbToken* parts[4] = {wrap.node(words, token->line, CLB_TK_KEYWORD, 0),
+                          wrap.node(open, token->line, CLB_TK_KEYWORD, 0), token,
+                          wrap.node(close, token->line, CLB_TK_KEYWORD, 0)};
     ClbToken* after = token->next;
     for (int i = 0; i < 3; ++i) parts[i]->next = parts[i + 1];
     parts[3]->next = after;
@@ -293,11 +372,8 @@ int clbJoinTokens(ClbTokenArena* arena, const ClbToken* list, char** out) {
   char* text = static_cast<char*>(clbArenaTake(arena, total + 2));
   if (!text) return CLB_TS_NOMEMORY;
   char* at = text;
-  for (const ClbToken* t = list; t; t = t->next) {
-    size_t n = strlen(t->text);
-    memcpy(at, t->text, n);
-    at += n;
-  }
+  for (const ClbToken* t = list; t; t = t->next)
+    for (const char* from = t->text; *from;) *at++ = *from++;
   *at = '\0';
   *out = text;
   return 0;

@@ -122,7 +122,9 @@ void benchCalls() {
 
 }  // namespace
 
-int main() {
+// "bench_calc parse" measures only the parse of the generated scripts (for profiling).
+int main(int argc, char** argv) {
+  const bool parseOnly = argc > 1 && std::string(argv[1]) == "parse";
   for (size_t megabytes : {1u, 10u}) {
     std::string text = generate(megabytes << 20);
     double mb = text.size() / 1048576.0;
@@ -144,6 +146,7 @@ int main() {
     printf("calc script %5.1f MB, %zu tokens: parse %7.1f MB/s, scanner alone %7.1f MB/s, parse/scan time %.2f%s\n",
            mb, tokens, mb / parse, mb / scan, parse / scan, clean ? "" : "  (check reported errors)");
   }
+  if (parseOnly) return 0;
   benchChecked();
   benchCalls();
   return 0;

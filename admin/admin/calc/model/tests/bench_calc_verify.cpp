@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "calc_test_outline.h"
@@ -52,23 +53,79 @@ double verifyOnce(const std::string& text, void* members, bool buildIndex) {
   return status ? -1.0 : s;
 }
 
-void tokenizing(void* members, const char* how, size_t bytes) {
+// A heap for the arena over one block taken and touched up front: a run over it measures the
+// tokenizer's own work without the operating system's cost of handing out fresh pages.
+struct TouchedPool {
+  char* base = nullptr;
+  size_t size = 0, used = 0;
+} g_pool;
+void* poolAlloc(size_t n) {
+  n = (n + 15) & ~static_cast<size_t>(15);
+  if (n > g_pool.size - g_pool.used) return nullptr;
+  void* p = g_pool.base + g_pool.used;
+  g_pool.used += n;
+  return p;
+}
+void poolFree(void*) {}
+
+struct Timing {
+  int status;
+  double tokenize, wrap, join;
+  double total() const { return tokenize + wrap + join; }
+};
+
+Timing tokenizeWrapJoin(const std::string& text, void* members, bool pooled) {
+  auto start = std::chrono::steady_clock::now();
+  ClbTokenArena* arena = nullptr;
+  clbMakeTokenArena(nullptr, &arena, pooled ? poolAlloc : nullptr, pooled ? poolFree : nullptr);
+  ClbToken* list = nullptr;
+  char* joined = nullptr;
+  int status = arena ? clbTokenize(arena, text.c_str(), 0, &list) : CLB_TS_NOMEMORY;
+  auto tokenized = std::chrono::steady_clock::now();
+  if (!status) status = clbWrapMembers(arena, members, clbIsIndexedMember, &list);
+  auto wrapped = std::chrono::steady_clock::now();
+  if (!status) status = clbJoinTokens(arena, list, &joined);
+  if (!status && strlen(joined) < text.size()) status = -1;
+  auto end = std::chrono::steady_clock::now();
+  clbFreeTokenArena(arena);
+  return {status, seconds(tokenized - start), seconds(wrapped - tokenized), seconds(end - wrapped)};
+}
+
+std::string scriptOf(size_t bytes) {
   std::string text;
   for (size_t i = 0; text.size() < bytes; ++i)
     text += "M" + std::to_string(i % 100000) + " = Sales->Actual * 1.05 + @SUM(Jan, Feb); /* c */ \"Q\"\n";
-  auto start = std::chrono::steady_clock::now();
-  ClbTokenArena* arena = nullptr;
-  clbMakeTokenArena(nullptr, &arena);
-  ClbToken* list = nullptr;
-  char* joined = nullptr;
-  int status = clbTokenize(arena, text.c_str(), 0, &list);
-  if (!status) status = clbWrapMembers(arena, members, clbIsIndexedMember, &list);
-  if (!status) status = clbJoinTokens(arena, list, &joined);
-  double s = seconds(std::chrono::steady_clock::now() - start);
-  printf("tokenize, wrap and join %.0f MB (%s): status %d, %.3f s, %.1f MB/s (goal 50 MB/s)\n", bytes / 1e6, how,
-         status, s, bytes / 1e6 / s);
-  clbFreeTokenArena(arena);
-  if (status) exit(1);
+  return text;
+}
+
+void report(const char* what, size_t bytes, const Timing& t) {
+  printf("tokenize, wrap and join %.2f MB (%s): status %d, %.3f s, %.1f MB/s (goal 50 MB/s); tokenize %.3f s, wrap "
+         "%.3f s, join %.3f s\n",
+         bytes / 1e6, what, t.status, t.total(), bytes / 1e6 / t.total(), t.tokenize, t.wrap, t.join);
+  if (t.status) exit(1);
+}
+
+void tokenizing(void* members, const char* how, size_t bytes) {
+  std::string text = scriptOf(bytes);
+  report(how, bytes, tokenizeWrapJoin(text, members, false));
+}
+
+// The same text over memory the arena used before: a first run touches the pool, the second is
+// measured.
+void tokenizingTouched(void* members, size_t bytes) {
+  std::string text = scriptOf(bytes);
+  g_pool.size = bytes * 40 + (64u << 20);
+  g_pool.base = static_cast<char*>(malloc(g_pool.size));
+  if (!g_pool.base) {
+    printf("no memory for the touched pool\n");
+    exit(1);
+  }
+  Timing first = tokenizeWrapJoin(text, members, true);
+  if (first.status) report("touched pool, first run", bytes, first);
+  g_pool.used = 0;
+  report("name index, memory touched before", bytes, tokenizeWrapJoin(text, members, true));
+  free(g_pool.base);
+  g_pool = TouchedPool{};
 }
 
 }  // namespace
@@ -84,6 +141,7 @@ int main() {
     return 1;
   }
   tokenizing(&g_members, "name index", 10000000);
+  tokenizingTouched(&g_members, 10000000);
   tokenizing(&g_walked, "tree walk", 20000);
   // What the editor does for one verification: the index built, then the text wrapped.
   std::string formula;

@@ -234,6 +234,27 @@ TEST(CalcSemantic, FunctionTable) {
   }
   EXPECT_EQ(nullptr, clbFindFunction("@SUMS"));
   EXPECT_EQ(nullptr, clbFindFunction("SUM"));
+  // Names with bytes beyond ASCII (a full-width letter, a double-byte character) name none.
+  for (const char* none : {"@SU", "@", "@\x82\x72UM", "@SUM\x82\x60", "@S\x83\x55M"})
+    EXPECT_EQ(nullptr, clbFindFunction(none)) << none;
+}
+
+TEST(CalcSemantic, SameWordFoldsLettersButNotTrailBytes) {
+  struct Row {
+    const char* a;
+    const char* b;
+    bool same;
+  } rows[] = {
+      {"@SUM", "@sum", true},
+      {"@SUM", "@SUMS", false},
+      {"", "", true},
+      {"\x82\x60" "b", "\x82\x81" "B", true},   // full-width A and a fold like ASCII letters
+      {"A", "\x82\x60", false},             // an ASCII letter is not its full-width form
+      {"x\x83\x41", "X\x83\x61", false},  // trail bytes are not letters
+      {"x\x83\x41", "X\x83\x41", true},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.same, clbSameWord(r.a, r.b)) << r.a << " / " << r.b;
+  EXPECT_FALSE(clbSameWord(nullptr, "a"));
 }
 
 }  // namespace

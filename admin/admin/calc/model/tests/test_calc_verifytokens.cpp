@@ -127,6 +127,25 @@ TEST(CalcVerifyTokens, WrapsOnlyMemberNames) {
   g_members.clear();
 }
 
+// A name written again is asked of the member test once; names that differ are each asked.
+int g_asked = 0;
+int countingMember(const char* name, void*) {
+  ++g_asked;
+  return name[0] == 'S' ? 1 : 0;
+}
+
+TEST(CalcVerifyTokens, RepeatedNamesAskTheMemberTestOnce) {
+  Arena a;
+  ClbToken* list = nullptr;
+  ASSERT_EQ(0, clbTokenize(a.arena, "Sales = Sales + Cost * Cost; \"Sales\" = Sale + Sales;", 0, &list));
+  g_asked = 0;
+  ASSERT_EQ(0, clbWrapMembers(a.arena, nullptr, countingMember, &list));
+  char* joined = nullptr;
+  ASSERT_EQ(0, clbJoinTokens(a.arena, list, &joined));
+  EXPECT_STREQ("@MEMBER(Sales) = @MEMBER(Sales) + Cost * Cost; \"Sales\" = @MEMBER(Sale) + @MEMBER(Sales);", joined);
+  EXPECT_EQ(4, g_asked);  // Sales, Cost, "Sales", Sale
+}
+
 TEST(CalcVerifyTokens, LinesCountFromTheOffset) {
   Arena a;
   ClbToken* list = nullptr;
