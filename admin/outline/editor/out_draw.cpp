@@ -146,6 +146,28 @@ void updateRanges(HWND draw, OutlineDocument *doc) {
   SetScrollInfo(draw, SB_HORZ, &hi, TRUE);
 }
 
+// The window's state and what it holds: edit box, bitmaps, font, page and print options.
+void freeEditorState(OutlineDocument *doc) {
+  OutlineEditorState *s = doc->editor;
+  if (!s) return;
+  if (s->editBox) DestroyWindow(s->editBox);
+  for (HBITMAP &b : s->bitmaps)
+    if (b) DeleteObject(b);
+  if (s->font && s->font != static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) DeleteObject(s->font);
+  outFreeDisplay(&s->display);
+  outFree(s->printOptions);
+  outFree(s);
+  doc->editor = nullptr;
+}
+
+// A creation that cannot finish hands the document back to its caller as it came: the
+// window lets go of it before it is destroyed.
+LRESULT abandonCreate(HWND draw, OutlineDocument *doc) {
+  SetWindowLongPtrA(draw, 0, 0);
+  freeEditorState(doc);
+  return -1;
+}
+
 LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
   auto *doc = static_cast<OutlineDocument *>(create->lpCreateParams);
   if (!doc) return -1;
@@ -183,7 +205,7 @@ LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
   BITMAP bm = {};
   if (s->bitmaps[0] && GetObjectA(s->bitmaps[0], sizeof bm, &bm)) s->bitmapWidth = bm.bmWidth;
   // Room for a page of a screen-high window now, so that painting does not allocate.
-  if (outBuildPage(&s->display, nullptr, 128) != OUT_OK) return -1;
+  if (outBuildPage(&s->display, nullptr, 128) != OUT_OK) return abandonCreate(draw, doc);
   s->editBox = CreateWindowExA(0, "edit", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 50, 300, 22, draw,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(OUT_EDITBOX_ID)), create->hInstance, nullptr);
   if (s->editBox) {
@@ -193,7 +215,7 @@ LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
         SetWindowLongPtrA(s->editBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(outInPlaceEditProc)));
   }
   s->printOptions = static_cast<PrintOptions *>(outAlloc(sizeof(PrintOptions)));
-  if (!s->printOptions) return -1;
+  if (!s->printOptions) return abandonCreate(draw, doc);
   outInitPrintOptions(s->printOptions, draw);
   outSetUndoRecord(doc, OUT_UNDO_NONE, nullptr);
   return 0;
@@ -896,16 +918,7 @@ void outFreeEditorDocument(HWND draw, OutlineDocument *doc, int freeAll) {
   outFreeChangeLog(doc);
   if (draw) outSetUndoRecord(doc, OUT_UNDO_NONE, nullptr);
   if (!freeAll) return;
-  if (OutlineEditorState *s = doc->editor) {
-    if (s->editBox) DestroyWindow(s->editBox);
-    for (HBITMAP &b : s->bitmaps)
-      if (b) DeleteObject(b);
-    if (s->font && s->font != static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) DeleteObject(s->font);
-    outFreeDisplay(&s->display);
-    outFree(s->printOptions);
-    outFree(s);
-    doc->editor = nullptr;
-  }
+  freeEditorState(doc);
   if (doc->menu) DestroyMenu(static_cast<HMENU>(doc->menu));
   doc->menu = nullptr;
   if (doc->resourceLibrary) FreeLibrary(static_cast<HMODULE>(doc->resourceLibrary));
