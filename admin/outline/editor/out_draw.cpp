@@ -87,6 +87,35 @@ int textWidth(HDC dc, const std::string &text) {
   return width;
 }
 
+// Widths of texts in the DC's font from each character's advance, asked of GDI once per
+// character: measuring every row of a large outline with one call per piece took seconds
+// under Wine. Row texts are drawn without kerning, so the sum is the drawn width.
+class CharWidths {
+ public:
+  explicit CharWidths(HDC dc) : dc_(dc), widths_(65536, -1) {}
+  int of(const std::string &text) {
+    int width = 0;
+    for (size_t at = 0; at < text.size();) {
+      const unsigned char lead = (unsigned char)text[at];
+      const size_t n = gcIsLead(lead) && at + 1 < text.size() ? 2 : 1;
+      const unsigned code = n == 2 ? (lead << 8) | (unsigned char)text[at + 1] : lead;
+      int &known = widths_[code];
+      if (known < 0) {
+        SIZE size = {0, 0};
+        GetTextExtentPoint32A(dc_, text.c_str() + at, (int)n, &size);
+        known = size.cx;
+      }
+      width += known;
+      at += n;
+    }
+    return width;
+  }
+
+ private:
+  HDC dc_;
+  std::vector<int> widths_;
+};
+
 // Draws text at (x, y) with the DC's colours; returns the x after it.
 int drawPieces(HDC dc, int x, int y, const std::string &text) {
   for (size_t at = 0, end; at < text.size(); at = end) {
@@ -110,10 +139,11 @@ int computeWidestRow(HWND draw, OutlineDocument *doc) {
   OutlineRowGeometry g = geometryOf(s);
   g.horizontalPos = 0;
   const OutlineRowStrings strings = rowStrings(doc);
+  CharWidths widths(dc);
   int widest = 0;
   for (OutlineMember *m = doc->root; m; m = outWalkSubtree(m, doc->root)) {
     long pixels = 0;
-    for (const OutlineRowPiece &p : outBuildRowText(doc, m, strings)) pixels += textWidth(dc, p.text);
+    for (const OutlineRowPiece &p : outBuildRowText(doc, m, strings)) pixels += widths.of(p.text);
     const long sum = ((long)outRowTextX(m, g) + pixels + s->indentWidth - 1) / s->indentWidth + 1;
     if (sum > 32767) {
       widest = 32767;
