@@ -140,10 +140,12 @@ int computeWidestRow(HWND draw, OutlineDocument *doc) {
   g.horizontalPos = 0;
   const OutlineRowStrings strings = rowStrings(doc);
   CharWidths widths(dc);
+  std::vector<OutlineRowPiece> pieces;
   int widest = 0;
   for (OutlineMember *m = doc->root; m; m = outWalkSubtree(m, doc->root)) {
     long pixels = 0;
-    for (const OutlineRowPiece &p : outBuildRowText(doc, m, strings)) pixels += widths.of(p.text);
+    outBuildRowTextInto(doc, m, strings, pieces);
+    for (const OutlineRowPiece &p : pieces) pixels += widths.of(p.text);
     const long sum = ((long)outRowTextX(m, g) + pixels + s->indentWidth - 1) / s->indentWidth + 1;
     if (sum > 32767) {
       widest = 32767;
