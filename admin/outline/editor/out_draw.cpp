@@ -87,6 +87,35 @@ int textWidth(HDC dc, const std::string &text) {
   return width;
 }
 
+// Widths of texts in the DC's font from each character's advance, asked of GDI once per
+// character: measuring every row of a large outline with one call per piece took seconds
+// under Wine. Row texts are drawn without kerning, so the sum is the drawn width.
+class CharWidths {
+ public:
+  explicit CharWidths(HDC dc) : dc_(dc), widths_(65536, -1) {}
+  int of(const std::string &text) {
+    int width = 0;
+    for (size_t at = 0; at < text.size();) {
+      const unsigned char lead = (unsigned char)text[at];
+      const size_t n = gcIsLead(lead) && at + 1 < text.size() ? 2 : 1;
+      const unsigned code = n == 2 ? (lead << 8) | (unsigned char)text[at + 1] : lead;
+      int &known = widths_[code];
+      if (known < 0) {
+        SIZE size = {0, 0};
+        GetTextExtentPoint32A(dc_, text.c_str() + at, (int)n, &size);
+        known = size.cx;
+      }
+      width += known;
+      at += n;
+    }
+    return width;
+  }
+
+ private:
+  HDC dc_;
+  std::vector<int> widths_;
+};
+
 // Draws text at (x, y) with the DC's colours; returns the x after it.
 int drawPieces(HDC dc, int x, int y, const std::string &text) {
   for (size_t at = 0, end; at < text.size(); at = end) {
@@ -110,10 +139,13 @@ int computeWidestRow(HWND draw, OutlineDocument *doc) {
   OutlineRowGeometry g = geometryOf(s);
   g.horizontalPos = 0;
   const OutlineRowStrings strings = rowStrings(doc);
+  CharWidths widths(dc);
+  std::vector<OutlineRowPiece> pieces;
   int widest = 0;
   for (OutlineMember *m = doc->root; m; m = outWalkSubtree(m, doc->root)) {
     long pixels = 0;
-    for (const OutlineRowPiece &p : outBuildRowText(doc, m, strings)) pixels += textWidth(dc, p.text);
+    outBuildRowTextInto(doc, m, strings, pieces);
+    for (const OutlineRowPiece &p : pieces) pixels += widths.of(p.text);
     const long sum = ((long)outRowTextX(m, g) + pixels + s->indentWidth - 1) / s->indentWidth + 1;
     if (sum > 32767) {
       widest = 32767;
@@ -144,6 +176,28 @@ void updateRanges(HWND draw, OutlineDocument *doc) {
   if (s->horizontalPos < 0) s->horizontalPos = 0;
   SCROLLINFO hi = {sizeof hi, SIF_RANGE | SIF_PAGE | SIF_POS, 0, s->horizontalMax, (UINT)(hPage + 1), s->horizontalPos, 0};
   SetScrollInfo(draw, SB_HORZ, &hi, TRUE);
+}
+
+// The window's state and what it holds: edit box, bitmaps, font, page and print options.
+void freeEditorState(OutlineDocument *doc) {
+  OutlineEditorState *s = doc->editor;
+  if (!s) return;
+  if (s->editBox) DestroyWindow(s->editBox);
+  for (HBITMAP &b : s->bitmaps)
+    if (b) DeleteObject(b);
+  if (s->font && s->font != static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) DeleteObject(s->font);
+  outFreeDisplay(&s->display);
+  outFree(s->printOptions);
+  outFree(s);
+  doc->editor = nullptr;
+}
+
+// A creation that cannot finish hands the document back to its caller as it came: the
+// window lets go of it before it is destroyed.
+LRESULT abandonCreate(HWND draw, OutlineDocument *doc) {
+  SetWindowLongPtrA(draw, 0, 0);
+  freeEditorState(doc);
+  return -1;
 }
 
 LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
@@ -183,7 +237,7 @@ LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
   BITMAP bm = {};
   if (s->bitmaps[0] && GetObjectA(s->bitmaps[0], sizeof bm, &bm)) s->bitmapWidth = bm.bmWidth;
   // Room for a page of a screen-high window now, so that painting does not allocate.
-  if (outBuildPage(&s->display, nullptr, 128) != OUT_OK) return -1;
+  if (outBuildPage(&s->display, nullptr, 128) != OUT_OK) return abandonCreate(draw, doc);
   s->editBox = CreateWindowExA(0, "edit", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 50, 300, 22, draw,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(OUT_EDITBOX_ID)), create->hInstance, nullptr);
   if (s->editBox) {
@@ -193,7 +247,7 @@ LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
         SetWindowLongPtrA(s->editBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(outInPlaceEditProc)));
   }
   s->printOptions = static_cast<PrintOptions *>(outAlloc(sizeof(PrintOptions)));
-  if (!s->printOptions) return -1;
+  if (!s->printOptions) return abandonCreate(draw, doc);
   outInitPrintOptions(s->printOptions, draw);
   outSetUndoRecord(doc, OUT_UNDO_NONE, nullptr);
   return 0;
@@ -896,16 +950,7 @@ void outFreeEditorDocument(HWND draw, OutlineDocument *doc, int freeAll) {
   outFreeChangeLog(doc);
   if (draw) outSetUndoRecord(doc, OUT_UNDO_NONE, nullptr);
   if (!freeAll) return;
-  if (OutlineEditorState *s = doc->editor) {
-    if (s->editBox) DestroyWindow(s->editBox);
-    for (HBITMAP &b : s->bitmaps)
-      if (b) DeleteObject(b);
-    if (s->font && s->font != static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) DeleteObject(s->font);
-    outFreeDisplay(&s->display);
-    outFree(s->printOptions);
-    outFree(s);
-    doc->editor = nullptr;
-  }
+  freeEditorState(doc);
   if (doc->menu) DestroyMenu(static_cast<HMENU>(doc->menu));
   doc->menu = nullptr;
   if (doc->resourceLibrary) FreeLibrary(static_cast<HMODULE>(doc->resourceLibrary));

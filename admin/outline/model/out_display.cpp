@@ -216,10 +216,21 @@ void outFreeDisplay(OutlineDisplay *d) {
 
 namespace {
 
+// Pieces written over those of the row before, so that their texts keep their room.
 struct RowText {
-  std::vector<OutlineRowPiece> pieces;
+  std::vector<OutlineRowPiece> &pieces;
+  size_t used = 0;
+  explicit RowText(std::vector<OutlineRowPiece> &into) : pieces(into) {}
+  ~RowText() { pieces.resize(used); }
+  std::string &next(uint32_t colour, bool isName) {
+    if (used == pieces.size()) pieces.push_back({std::string(), 0, false});
+    OutlineRowPiece &p = pieces[used++];
+    p.colour = colour;
+    p.isName = isName;
+    return p.text;
+  }
   void add(const std::string &text, uint32_t colour) {
-    if (!text.empty()) pieces.push_back({text, colour, false});
+    if (!text.empty()) next(colour, false) = text;
   }
 };
 
@@ -289,10 +300,17 @@ std::string propertiesText(OutlineDocument *doc, OutlineMember *m, const Outline
 
 std::vector<OutlineRowPiece> outBuildRowText(OutlineDocument *doc, OutlineMember *m,
                                              const OutlineRowStrings &s) {
-  RowText row;
-  if (!doc || !m || hidden(m) || !m->name || !m->name[0]) return row.pieces;
+  std::vector<OutlineRowPiece> pieces;
+  outBuildRowTextInto(doc, m, s, pieces);
+  return pieces;
+}
+
+void outBuildRowTextInto(OutlineDocument *doc, OutlineMember *m, const OutlineRowStrings &s,
+                         std::vector<OutlineRowPiece> &pieces) {
+  RowText row(pieces);
+  if (!doc || !m || hidden(m) || !m->name || !m->name[0]) return;
   const uint32_t *view = doc->viewOptions;
-  row.pieces.push_back({m->name, 0, true});
+  row.next(0, true) = m->name;
   const uint32_t table = doc->aliasTables.currentTable;
   if (m->generation == 1 && view[OUT_VIEW_ALIASES] && table < doc->aliasTables.count &&
       doc->aliasTables.names && doc->aliasTables.names[table] && doc->aliasTables.names[table][0])
@@ -321,7 +339,12 @@ std::vector<OutlineRowPiece> outBuildRowText(OutlineDocument *doc, OutlineMember
     row.add(kConsolidation[m->consolidation - 1], OUT_COLOUR_BLUE);
   if (view[OUT_VIEW_ALIASES] && table < OUT_MAX_ALIAS_TABLES) {
     const char *alias = m->aliases[table].alias;
-    if (alias) row.add(std::string(doc->aliasLabel) + alias + ")", OUT_COLOUR_GREEN);
+    if (alias) {
+      std::string &text = row.next(OUT_COLOUR_GREEN, false);
+      text = doc->aliasLabel;
+      text += alias;
+      text += ")";
+    }
   }
   if (view[OUT_VIEW_PROPERTIES] && m->dimensionType != OUT_DIM_ATTRIBUTE)
     row.add(propertiesText(doc, m, s), OUT_COLOUR_GREEN);
@@ -348,7 +371,6 @@ std::vector<OutlineRowPiece> outBuildRowText(OutlineDocument *doc, OutlineMember
         row.add(std::string(" {") + buffer + " }", OUT_COLOUR_GREEN);
     }
   }
-  return row.pieces;
 }
 
 // ---- tree lines ----

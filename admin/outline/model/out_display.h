@@ -101,6 +101,10 @@ struct OutlineRowStrings {
 // role 4 or without a name.
 std::vector<OutlineRowPiece> outBuildRowText(OutlineDocument *doc, OutlineMember *member,
                                              const OutlineRowStrings &strings);
+// The same into pieces that keep their room from one row to the next: a walk over every row
+// allocates only where a row outgrows those before it.
+void outBuildRowTextInto(OutlineDocument *doc, OutlineMember *member, const OutlineRowStrings &strings,
+                         std::vector<OutlineRowPiece> &pieces);
 
 // Tree lines of a row, as segments from (x1, y1) to (x2, y2) in client pixels.
 struct OutlineRowGeometry {

@@ -43,6 +43,13 @@ struct DimensionRef {
 struct OutlineNameIndex;
 OutlineNameIndex *outBuildNameIndex(OutlineMember *root, uint32_t aliasTableCount);
 void outFreeNameIndex(OutlineNameIndex *index);
+// A partial index: only the names and aliases that hold part (compared without regard to
+// case), so it is small when few texts do. It answers questions about texts holding part
+// from its tables and any other question by walking the tree. Null or empty part: the
+// whole index.
+OutlineNameIndex *outBuildNameIndexHolding(OutlineMember *root, uint32_t aliasTableCount, const char *part);
+// Whether the index answers questions about text from its tables (a whole index: always).
+int outIndexAnswers(const OutlineNameIndex *index, const char *text);
 OutlineMember *outIndexFindByName(const OutlineNameIndex *index, const char *name,
                                   int caseSensitive);
 OutlineMember *outIndexFindByAlias(const OutlineNameIndex *index, const char *name,

@@ -138,6 +138,59 @@ OutlineMember *probe(const Table &t, const char *name, Match match) {
   return 0;
 }
 
+// Whether text holds part, compared character by character without regard to case: every
+// text equal to one holding part under either case rule holds it too.
+bool holdsPart(const char *text, const char *part) {
+  if (!part || !*part) return true;
+  for (const char *p = text; *p; p += gcCharLen(p)) {
+    const char *a = p, *b = part;
+    while (*b && *a && gcCompareChar(a, b, true) == 0) {
+      a += gcCharLen(a);
+      b += gcCharLen(b);
+    }
+    if (!*b) return true;
+  }
+  return false;
+}
+
+// The entries of a partial index, gathered by one walk before the tables are sized.
+struct Gathered {
+  OutlineMember *member;
+  const char *text;
+};
+
+class Gatherer {
+ public:
+  explicit Gatherer(const char *part) : part_(part) {}
+  Gatherer(const Gatherer &) = delete;
+  Gatherer &operator=(const Gatherer &) = delete;
+  ~Gatherer() { outFree(items_); }
+  bool add(OutlineMember *member, const char *text) {
+    if (!holdsPart(text, part_)) return true;
+    if (count_ == capacity_) {
+      const size_t capacity = capacity_ ? capacity_ * 2 : 256;
+      Gathered *items = (Gathered *)outAlloc(capacity * sizeof(Gathered));
+      if (!items) return false;
+      if (count_) memcpy(items, items_, count_ * sizeof(Gathered));
+      outFree(items_);
+      items_ = items;
+      capacity_ = capacity;
+    }
+    items_[count_++] = Gathered{member, text};
+    return true;
+  }
+  size_t count() const { return count_; }
+  void insertAll(Table &t) const {
+    Inserter in;
+    for (size_t i = 0; i < count_; i++) in.add(t, items_[i].member, items_[i].text);
+  }
+
+ private:
+  const char *part_;
+  Gathered *items_ = 0;
+  size_t count_ = 0, capacity_ = 0;
+};
+
 }  // namespace
 
 struct OutlineNameIndex {
@@ -145,7 +198,39 @@ struct OutlineNameIndex {
   Table names;
   Table aliases;
   uint32_t aliasTableCount;
+  char *part;  // a partial index: only texts holding it (null: every text)
 };
+
+namespace {
+
+// Questions a partial index cannot answer are answered by walking the tree: every member
+// whose name (or alias in the index's tables) equals text without regard to case.
+template <class Visit>
+OutlineMember *walkNames(const OutlineNameIndex *index, const char *text, Visit visit) {
+  const OutlineMember *stop = index->root->parent;
+  for (OutlineMember *m = index->root; m; m = outWalkChain(m, stop))
+    if (m->name && gcCompareText(m->name, text, true) == 0 && visit(m)) return m;
+  return 0;
+}
+
+template <class Visit>
+OutlineMember *walkAliases(const OutlineNameIndex *index, const char *text, Visit visit) {
+  const OutlineMember *stop = index->root->parent;
+  for (OutlineMember *m = index->root; m; m = outWalkChain(m, stop))
+    for (uint32_t t = 0; t < index->aliasTableCount; t++) {
+      const OutlineAliasSlot &slot = m->aliases[t];
+      bool equal = slot.alias && gcCompareText(slot.alias, text, true) == 0;
+      for (const CombinationAlias *c = slot.combinations; c && !equal; c = c->next)
+        equal = c->alias && gcCompareText(c->alias, text, true) == 0;
+      if (equal) {
+        if (visit(m)) return m;
+        break;
+      }
+    }
+  return 0;
+}
+
+}  // namespace
 
 OutlineNameIndex *outBuildNameIndex(OutlineMember *root, uint32_t aliasTableCount) {
   if (!root) return 0;
@@ -180,16 +265,53 @@ OutlineNameIndex *outBuildNameIndex(OutlineMember *root, uint32_t aliasTableCoun
   return index;
 }
 
+// One walk reads every text but keeps only those holding part, so the tables stay small:
+// on a large outline, the fresh memory a whole index touches costs more than the walk.
+OutlineNameIndex *outBuildNameIndexHolding(OutlineMember *root, uint32_t aliasTableCount, const char *part) {
+  if (!part || !*part) return outBuildNameIndex(root, aliasTableCount);
+  if (!root) return 0;
+  if (aliasTableCount > OUT_MAX_ALIAS_TABLES) aliasTableCount = OUT_MAX_ALIAS_TABLES;
+  const OutlineMember *stop = root->parent;
+  Gatherer names(part), aliases(part);
+  for (OutlineMember *m = root; m; m = outWalkChain(m, stop)) {
+    if (m->name && !names.add(m, m->name)) return 0;
+    for (uint32_t t = 0; t < aliasTableCount; t++) {
+      const OutlineAliasSlot &slot = m->aliases[t];
+      if (slot.alias && !aliases.add(m, slot.alias)) return 0;
+      for (CombinationAlias *c = slot.combinations; c; c = c->next)
+        if (c->alias && !aliases.add(m, c->alias)) return 0;
+    }
+  }
+  OutlineNameIndex *index = (OutlineNameIndex *)outAlloc(sizeof(OutlineNameIndex));
+  if (!index) return 0;
+  index->root = root;
+  index->aliasTableCount = aliasTableCount;
+  index->part = outStrDup(part);
+  if (!index->part || !initTable(index->names, names.count()) || !initTable(index->aliases, aliases.count())) {
+    outFreeNameIndex(index);
+    return 0;
+  }
+  names.insertAll(index->names);
+  aliases.insertAll(index->aliases);
+  return index;
+}
+
+int outIndexAnswers(const OutlineNameIndex *index, const char *text) {
+  return index && text && holdsPart(text, index->part);
+}
+
 void outFreeNameIndex(OutlineNameIndex *index) {
   if (!index) return;
   outFree(index->names.members);
   outFree(index->aliases.members);
+  outFree(index->part);
   outFree(index);
 }
 
 OutlineMember *outIndexFindByName(const OutlineNameIndex *index, const char *name,
                                   int caseSensitive) {
   if (!index) return 0;
+  if (name && !outIndexAnswers(index, name)) return outFindMemberByName(index->root, name, caseSensitive);
   return probe(index->names, name, [&](const OutlineMember *m) {
     return outCompareNames(m->name, name, caseSensitive) == 0;
   });
@@ -201,7 +323,7 @@ OutlineMember *outIndexFindByName(const OutlineNameIndex *index, const char *nam
 OutlineMember *outIndexFindByAlias(const OutlineNameIndex *index, const char *name,
                                    int caseSensitive, uint32_t aliasTableCount) {
   if (!index || !aliasTableCount) return 0;
-  if (aliasTableCount > index->aliasTableCount)
+  if (aliasTableCount > index->aliasTableCount || (name && !outIndexAnswers(index, name)))
     return outFindMemberByAlias(index->root, name, caseSensitive, aliasTableCount);
   return probe(index->aliases, name, [&](const OutlineMember *m) {
     for (uint32_t t = 0; t < aliasTableCount; t++) {
@@ -241,11 +363,15 @@ uint32_t outIndexAliasTables(const OutlineNameIndex *index) { return index ? ind
 OutlineMember *outIndexVisitNames(const OutlineNameIndex *index, const char *text, OutIndexVisit visit,
                                   void *context) {
   if (!index || !visit) return 0;
+  if (text && !outIndexAnswers(index, text))
+    return walkNames(index, text, [&](const OutlineMember *m) { return visit(m, context) != 0; });
   return probe(index->names, text, [&](const OutlineMember *m) { return visit(m, context) != 0; });
 }
 
 OutlineMember *outIndexVisitAliases(const OutlineNameIndex *index, const char *text, OutIndexVisit visit,
                                     void *context) {
   if (!index || !visit) return 0;
+  if (text && !outIndexAnswers(index, text))
+    return walkAliases(index, text, [&](const OutlineMember *m) { return visit(m, context) != 0; });
   return probe(index->aliases, text, [&](const OutlineMember *m) { return visit(m, context) != 0; });
 }

@@ -439,9 +439,10 @@ uint32_t outReplaceAll(OutlineSearchState *st, const char *text, const char *rep
   st->textCursor = OUT_TEXT_NONE;
   uint32_t replaced = 0;
   bool refused = false, logged = false;
-  // One index answers every duplicate check of the run: linear in members and matches.
+  // One index answers every duplicate check of the run: linear in members and matches. Every
+  // text checked holds the replacement, so the index keeps only texts that do.
   const bool checksNames = st->searchNames || st->searchAliases;
-  if (checksNames) outBeginNameBatch(doc);
+  if (checksNames) outBeginNameBatchHolding(doc, replacement);
   for (OutlineMember *m = doc->root; (m = outSearch(doc->root, st->text, m, flags, 1, 0, st));) {
     if (m == doc->root) continue;  // the root keeps its name; the search goes on past the match
     std::string old = m->name ? m->name : "";

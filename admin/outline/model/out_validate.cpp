@@ -90,11 +90,14 @@ int takesAlias(const OutlineMember *m, void *context) {
   return aliasTakenBy(m, *static_cast<const AliasQuestion *>(context));
 }
 
-// The index that answers for first's tree: the open batch's when it covers the tables asked
-// about, else one built for the question (*owned, freed by the caller); null on no memory.
-OutlineNameIndex *indexFor(OutlineDocument *doc, OutlineMember *first, uint32_t tables, OutlineNameIndex **owned) {
+// The index that answers for first's tree: the open batch's when it covers the tables and
+// the text asked about, else one built for the question (*owned, freed by the caller); null
+// on no memory.
+OutlineNameIndex *indexFor(OutlineDocument *doc, OutlineMember *first, uint32_t tables, const char *text,
+                           OutlineNameIndex **owned) {
   *owned = 0;
-  if (doc && first == doc->root && doc->nameIndex && outIndexAliasTables(doc->nameIndex) >= tables)
+  if (doc && first == doc->root && doc->nameIndex && outIndexAliasTables(doc->nameIndex) >= tables &&
+      outIndexAnswers(doc->nameIndex, text))
     return doc->nameIndex;
   return *owned = outBuildNameIndex(first, tables);
 }
@@ -105,7 +108,7 @@ int outIsNameInUse(OutlineDocument *doc, OutlineMember *first, OutlineMember *me
   if (!first || !name) return 0;
   NameQuestion q = {member, name, doc ? (int)doc->caseSensitive : 0, tableCount(doc)};
   OutlineNameIndex *owned;
-  OutlineNameIndex *index = indexFor(doc, first, q.tables, &owned);
+  OutlineNameIndex *index = indexFor(doc, first, q.tables, name, &owned);
   if (!index) return nameInUseByWalk(doc, first, member, name);
   const int used = outIndexVisitNames(index, name, otherHasName, &q) || outIndexVisitAliases(index, name, otherHasName, &q);
   outFreeNameIndex(owned);
@@ -117,16 +120,19 @@ int outIsAliasInUse(OutlineDocument *doc, OutlineMember *first, OutlineMember *m
   if (!first || !alias || table >= OUT_MAX_ALIAS_TABLES) return 0;
   AliasQuestion q = {member, table, isOwnAlias, entry, alias, doc ? (int)doc->caseSensitive : 0};
   OutlineNameIndex *owned;
-  OutlineNameIndex *index = indexFor(doc, first, table + 1, &owned);
+  OutlineNameIndex *index = indexFor(doc, first, table + 1, alias, &owned);
   if (!index) return aliasInUseByWalk(first, q);
   const int used = outIndexVisitNames(index, alias, takesAlias, &q) || outIndexVisitAliases(index, alias, takesAlias, &q);
   outFreeNameIndex(owned);
   return used;
 }
 
-int outBeginNameBatch(OutlineDocument *doc) {
+int outBeginNameBatch(OutlineDocument *doc) { return outBeginNameBatchHolding(doc, 0); }
+
+int outBeginNameBatchHolding(OutlineDocument *doc, const char *part) {
   if (!doc) return OUT_ERR_ARGUMENT;
-  if (doc->nameBatchDepth++ == 0 && doc->root) doc->nameIndex = outBuildNameIndex(doc->root, tableCount(doc));
+  if (doc->nameBatchDepth++ == 0 && doc->root)
+    doc->nameIndex = outBuildNameIndexHolding(doc->root, tableCount(doc), part);
   return OUT_OK;
 }
 

@@ -128,6 +128,10 @@ int outIsAliasInUse(OutlineDocument *doc, OutlineMember *first, OutlineMember *m
 // forgetting a member before its name or aliases change and noting it after (a new
 // subtree is noted once placed). Batches nest; the index goes with the outermost end.
 int outBeginNameBatch(OutlineDocument *doc);
+// A batch whose questions are all about texts holding part (Replace All asks only about
+// texts holding the replacement): its index keeps only such texts, so it is built without
+// the memory of a whole index. Other questions are answered as outside a batch.
+int outBeginNameBatchHolding(OutlineDocument *doc, const char *part);
 void outEndNameBatch(OutlineDocument *doc);
 void outNameBatchForget(OutlineDocument *doc, OutlineMember *member);
 void outNameBatchNote(OutlineDocument *doc, OutlineMember *member);

@@ -12,7 +12,11 @@ struct ClbTree::Chunk {
   size_t size;
 };
 
-static const size_t kChunkSize = 64 * 1024;
+// Each check takes a chunk and gives it back. A block of 64 KB made the Windows heap under
+// Wine give its pages back to the system and take them again on every check of a large
+// process (a map call and a flush of every processor's address cache each time: 12 s
+// instead of 1 s for 150,000 formulas); chunks of 16 KB stay in the heap.
+static const size_t kChunkSize = 16 * 1024;
 static const size_t kAlign = ClbTree::kAlign;
 
 ClbTree::~ClbTree() { release(); }

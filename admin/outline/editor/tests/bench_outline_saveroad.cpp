@@ -200,6 +200,27 @@ class OutlineSaveRoadBench : public outtest::OutlineOnStore {
 
   AdmTransferApi savedTransfer_;
 
+  // The browser's open in its steps: the log-in and the object list, the Open command (the
+  // copy to a temporary file, the read, the window and its first paint) and the messages
+  // left after it.
+  HWND openTimed() {
+    HWND browser = timed("  log in", [&] { return logIn(); });
+    if (!browser) return nullptr;
+    HWND objects = timed("  browse", [&] {
+      activate(browser);
+      browse(browser, "Sample", "Basic");
+      return GetDlgItem(browser, ADM_FOLDER_OBJECTS);
+    });
+    LRESULT at = SendMessageA(objects, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Basic"));
+    if (at < 0) return nullptr;
+    SendMessageA(objects, LB_SETCURSEL, at, 0);
+    timed("  command", [&] { SendMessageA(browser, WM_COMMAND, ADM_FOLDER_OPEN, 0); });
+    timed("  settle", [&] { settle(); });
+    for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+      if (qortest::ClassOf(w) == OUT_MDI_CLASS) return w;
+    return nullptr;
+  }
+
   void run(uint32_t members, uint32_t records) {
     g_phases.clear();
     // The store's small outline grows a dimension Product: one parent with members children,
@@ -247,7 +268,7 @@ class OutlineSaveRoadBench : public outtest::OutlineOnStore {
     DeleteFileA(plain.c_str());
 
     wrapRoad();
-    HWND editor = timed("open", [&] { return openFromBrowser(); });
+    HWND editor = timed("open", [&] { return openTimed(); });
     ASSERT_TRUE(editor) << "the browser opened the outline";
     doc = outGetEditorDocument(editor);
     ASSERT_TRUE(doc);
@@ -289,7 +310,7 @@ class OutlineSaveRoadBench : public outtest::OutlineOnStore {
     if (flagged) std::printf("  verification flagged %u members\n", flagged);
     std::printf("  plain read %7.3f s (cpu %7.3f), plain write %7.3f s (cpu %7.3f)\n", plainRead, plainReadCpu,
                 plainWrite, plainWriteCpu);
-    for (const char *phase : {"open", "fetch", "read", "edit", "save", "verify", "check", "number", "write", "send",
+    for (const char *phase : {"open", "  log in", "  browse", "  command", "  settle", "fetch", "read", "edit", "save", "verify", "check", "number", "write", "send",
                               "restructure", "log release", "refresh"}) {
       const Timing &p = g_phases[phase];
       std::printf("  %-12s %7.3f s (cpu %7.3f, %d calls)\n", phase, p.wall, p.cpu, p.calls);

@@ -707,21 +707,30 @@ TEST_F(OutlineDraw, CommentToggleRemeasuresTheHorizontalRange) {
   if (doc_->viewOptions[OUT_VIEW_COMMENTS] != was) outToggleViewOption(draw_, toggle);
 }
 
-// A draw window that cannot allocate its state is not created, and leaves the document alone.
+// A draw window that cannot allocate what it needs is not created, and leaves the document
+// alone: its caller still owns it.
 TEST_F(OutlineDraw, DrawWindowWithoutMemoryIsNotCreated) {
   WNDCLASSEXA wc = {};
   wc.cbSize = sizeof wc;
   ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), OUT_DRAW_CLASS, &wc)) << "the class is registered";
-  OutlineDocument *fresh = outNewOutlineDocument();
-  ASSERT_TRUE(fresh);
-  outPoolFailAfter(0);
-  HWND draw = CreateWindowExA(0, OUT_DRAW_CLASS, "", WS_CHILD, 0, 0, 10, 10, editor_, nullptr,
-                              GetModuleHandleA(nullptr), fresh);
-  outPoolFailAfter(-1);
-  EXPECT_EQ(nullptr, draw);
-  if (draw) DestroyWindow(draw);
-  EXPECT_EQ(nullptr, fresh->editor);
-  outFreeOutlineDocument(fresh);
+  // Each allocation of the creation fails in turn, until one creation goes through.
+  for (long fail = 0;; fail++) {
+    SCOPED_TRACE(fail);
+    OutlineDocument *fresh = outNewOutlineDocument();
+    ASSERT_TRUE(fresh);
+    outPoolFailAfter(fail);
+    HWND draw = CreateWindowExA(0, OUT_DRAW_CLASS, "", WS_CHILD, 0, 0, 10, 10, editor_, nullptr,
+                                GetModuleHandleA(nullptr), fresh);
+    outPoolFailAfter(-1);
+    if (draw) {
+      EXPECT_GT(fail, 0) << "the first allocation failed, yet the window was made";
+      DestroyWindow(draw);  // the window owns the document it was made with
+      break;
+    }
+    EXPECT_EQ(nullptr, fresh->editor);
+    outFreeOutlineDocument(fresh);
+    ASSERT_LT(fail, 100);
+  }
 }
 
 // The open box keeps to its member's row when the window scrolls sideways.

@@ -19,6 +19,7 @@
 #include "out_store_editor.h"
 #include "out_testgen.h"
 #include "out_uda.h"
+#include "out_walk.h"
 #include "out_win_test.h"
 #include "resources/wembrick_ids.h"
 
@@ -360,6 +361,49 @@ TEST_F(MemberSheet, AddedMembersAreLoggedOnceUnderTheirFinalNameOrRemovedByCance
   EXPECT_EQ(1u, outCountSelection(doc_));
   EXPECT_EQ("Boston", std::string(member("East")->firstChild->name));
   EXPECT_STREQ("kept", member("East")->comment) << "what was committed before the add stays";
+}
+
+// Cancel of an add frees the new member and repaints before it selects the member above: the
+// paint in between must find no selection entry naming the freed member.
+namespace stale {
+WNDPROC g_drawProc;
+OutlineDocument *g_doc;
+int g_paints, g_staleEntries;
+
+bool inTree(const OutlineMember *member) {
+  for (OutlineMember *m = g_doc->root; m; m = outWalkSubtree(m, g_doc->root))
+    if (m == member) return true;
+  return false;
+}
+
+LRESULT CALLBACK checkingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    g_paints++;
+    for (MemberRef *e = g_doc->selection; e; e = e->next)
+      if (!inTree(e->member)) g_staleEntries++;
+  }
+  return CallWindowProcA(g_drawProc, wnd, msg, wp, lp);
+}
+}  // namespace stale
+
+TEST_F(MemberSheet, CancelOfAnAddLeavesNoSelectionEntryForTheFreedMember) {
+  for (int button : {OUT_SHEET_ADD_CHILD, OUT_SHEET_ADD_SIBLING}) {
+    SCOPED_TRACE(button);
+    select({member("East")});
+    stale::g_doc = doc_;
+    stale::g_paints = stale::g_staleEntries = 0;
+    run([&] {
+      press(button);
+      type(OUT_MI_NAME, "Gone");
+      stale::g_drawProc = (WNDPROC)SetWindowLongPtrA(draw_, GWLP_WNDPROC, (LONG_PTR)stale::checkingProc);
+      press(IDCANCEL);
+      SetWindowLongPtrA(draw_, GWLP_WNDPROC, (LONG_PTR)stale::g_drawProc);
+    });
+    EXPECT_GT(stale::g_paints, 0) << "the draw window repainted during Cancel";
+    EXPECT_EQ(0, stale::g_staleEntries);
+    EXPECT_EQ(1u, outCountSelection(doc_));
+    EXPECT_EQ(nullptr, outFindMemberByName(doc_->root, "Gone", 0));
+  }
 }
 
 // What is typed for A is written to A alone, through a move, an add or OK, from the member

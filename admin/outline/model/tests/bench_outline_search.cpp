@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <initializer_list>
+#include <vector>
 
 #include "out_edit.h"
 #include "out_search.h"
@@ -21,10 +22,30 @@ struct Clock {
   double seconds() const { return double(std::clock() - start) / CLOCKS_PER_SEC; }
 };
 
-// 10 dimensions of 10 parents each, the members spread evenly below them; every
-// (members / hits)-th member has the formula "Base * Rate;" and the UDA "Rated".
-// textHits: every (members / textHits)-th member's name, and its alias in the default
-// table, hold "Rate" (0: none do).
+// Members made in the walk's order, as the file reader makes them (and as the pool hands
+// slots back after a freed tree); with g_scattered, in the order of their numbers instead,
+// so that neighbours in the walk lie far apart in memory.
+bool g_scattered = false;
+
+OutlineMember *makeMember(uint32_t i, uint32_t members, uint32_t every, uint32_t textHits) {
+  char name[32];
+  OutlineMember *m = outNewMember(4);
+  const bool named = textHits && i % (members / textHits) == 0;
+  snprintf(name, sizeof name, named ? "M%uRate" : "M%u", i);
+  m->name = outStrDup(name);
+  snprintf(name, sizeof name, named ? "A%uRate" : "A%u", i);
+  if (textHits) outSetMemberAlias(m, 0, name);
+  if (i % every == every / 2) {
+    m->formula = outStrDup("Base * Rate;");
+    outAppendNameEntry(&m->udaList, "Rated", 0);
+  }
+  return m;
+}
+
+// 10 dimensions of 10 parents each, member i the child of parent i % 100, the higher numbers
+// first; every (members / hits)-th member has the formula "Base * Rate;" and the UDA "Rated".
+// textHits: every (members / textHits)-th member's name, and its alias in the default table,
+// hold "Rate" (0: none do).
 OutlineDocument *build(uint32_t members, uint32_t hits, uint32_t textHits = 0) {
   outUseRecordingEditorHooks();
   outUseRecordingSearchHooks();
@@ -50,18 +71,22 @@ OutlineDocument *build(uint32_t members, uint32_t hits, uint32_t textHits = 0) {
     }
   }
   const uint32_t every = members / hits;
-  for (uint32_t i = 0; i < members; i++) {
-    OutlineMember *m = outNewMember(4);
-    const bool named = textHits && i % (members / textHits) == 0;
-    snprintf(name, sizeof name, named ? "M%uRate" : "M%u", i);
-    m->name = outStrDup(name);
-    snprintf(name, sizeof name, named ? "A%uRate" : "A%u", i);
-    if (textHits) outSetMemberAlias(m, 0, name);
-    if (i % every == every / 2) {
-      m->formula = outStrDup("Base * Rate;");
-      outAppendNameEntry(&m->udaList, "Rated", 0);
-    }
-    outAddFirstChild(parents[i % 100], m);
+  if (g_scattered) {
+    for (uint32_t i = 0; i < members; i++) outAddFirstChild(parents[i % 100], makeMember(i, members, every, textHits));
+  } else {
+    for (int d = 0; d < 10; d++)
+      for (int p = 9; p >= 0; p--) {
+        const uint32_t k = (uint32_t)(d * 10 + p);
+        if (k >= members) continue;
+        OutlineMember *last = 0;
+        for (uint32_t i = k + (members - 1 - k) / 100 * 100;; i -= 100) {
+          OutlineMember *m = makeMember(i, members, every, textHits);
+          if (last) outInsertAfter(last, m);
+          else outAddFirstChild(parents[k], m);
+          last = m;
+          if (i < 100) break;
+        }
+      }
   }
   doc->changeTracking = 1;
   return doc;
@@ -125,12 +150,28 @@ void run(uint32_t members) {
 
 }  // namespace
 
-int main() {
-  run(100000);
-  run(1000000);
+// Arguments pick parts (formulas, names, aliases) and sizes (10^5, 10^6); none runs all.
+// "scattered" lays the members out apart from the walk's order.
+int main(int argc, char **argv) {
+  bool formulas = argc < 2, names = argc < 2, aliases = argc < 2, small = true, large = true;
+  for (int i = 1; i < argc; i++) {
+    formulas = formulas || !strcmp(argv[i], "formulas");
+    names = names || !strcmp(argv[i], "names");
+    aliases = aliases || !strcmp(argv[i], "aliases");
+    if (!strcmp(argv[i], "1e5")) large = false;
+    if (!strcmp(argv[i], "1e6")) small = false;
+    if (!strcmp(argv[i], "scattered")) g_scattered = true;
+  }
+  if (!formulas && !names && !aliases) formulas = names = aliases = true;
+  std::vector<uint32_t> sizes;
+  if (small) sizes.push_back(100000);
+  if (large) sizes.push_back(1000000);
+  if (formulas)
+    for (uint32_t members : sizes) run(members);
   bool measured = true;
-  for (uint32_t members : {100000u, 1000000u})
+  for (uint32_t members : sizes)
     for (uint32_t hits : {1000u, 10000u})
-      for (bool aliases : {false, true}) measured = runTexts(members, hits, aliases) && measured;
+      for (bool alias : {false, true})
+        if (alias ? aliases : names) measured = runTexts(members, hits, alias) && measured;
   return measured ? 0 : 1;
 }

@@ -301,8 +301,12 @@ TEST(OutlineLookup, IndexAndWalkAgreeOnGeneratedOutlines) {
       const uint32_t t = (uint32_t)(i % opt.aliasTables);
       if (from->aliases[0].alias) outSetMemberAlias(to, t, from->aliases[0].alias);
     }
+    // Whole indexes and partial ones: a partial index answers texts holding its part from
+    // its tables and the others by walking, the same either way.
+    for (const char *part : {(const char *)0, "e", "M1"})
     for (uint32_t built : {opt.aliasTables, 1u}) {
-      OutlineNameIndex *index = outBuildNameIndex(root, built);
+      SCOPED_TRACE(part ? part : "whole");
+      OutlineNameIndex *index = part ? outBuildNameIndexHolding(root, built, part) : outBuildNameIndex(root, built);
       ASSERT_TRUE(index);
       std::vector<std::string> probes = {"no such member", ""};
       for (size_t k = 0; k < all.size(); k += 3) {
@@ -325,6 +329,27 @@ TEST(OutlineLookup, IndexAndWalkAgreeOnGeneratedOutlines) {
                       outIndexFindByAlias(index, p.c_str(), cs, n))
                 << seed << " " << p << " " << n;
         }
+      // The visits the in-use questions make reach the same first member.
+      static uint32_t tables;
+      tables = built;
+      OutIndexVisit sameName = [](const OutlineMember *m, void *text) {
+        return outCompareNames(m->name, (const char *)text, 0) == 0 ? 1 : 0;
+      };
+      OutIndexVisit sameAlias = [](const OutlineMember *m, void *text) {
+        for (uint32_t t = 0; t < tables; t++) {
+          const OutlineAliasSlot &slot = m->aliases[t];
+          if (slot.alias && outCompareNames(slot.alias, (const char *)text, 0) == 0) return 1;
+          for (const CombinationAlias *c = slot.combinations; c; c = c->next)
+            if (c->alias && outCompareNames(c->alias, (const char *)text, 0) == 0) return 1;
+        }
+        return 0;
+      };
+      for (const std::string &p : probes) {
+        void *text = (void *)p.c_str();
+        ASSERT_EQ(outFindMemberByName(root, p.c_str(), 0), outIndexVisitNames(index, p.c_str(), sameName, text)) << p;
+        ASSERT_EQ(outFindMemberByAlias(root, p.c_str(), 0, built), outIndexVisitAliases(index, p.c_str(), sameAlias, text))
+            << p;
+      }
       outFreeNameIndex(index);
     }
     freeGenerated(doc);
