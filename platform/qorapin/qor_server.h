@@ -168,14 +168,19 @@ class StoreLock {
 // steps are recorded in change.txt, new files written beside the old ones, the steps carried
 // out and the record deleted; any failure undoes the steps done. A change.txt found when the lock is next taken
 // belongs to a client that died mid-way and is rolled back. Paths are relative to the folder.
+struct CachedServer;
 class StoreChange {
  public:
   explicit StoreChange(const std::string &dir) : dir_(dir) {}
   void file(const std::string &path, const std::string &data);  // write or replace
   void remove(const std::string &path);                         // a file or a folder
   void move(const std::string &from, const std::string &to);    // a file or a folder
+  // Stores the server's security and locks: the record files whose text differs from what
+  // the folder holds (all of them when all is set or the folder was not read by this process).
+  void records(const ServerData &data, bool all = false);
   bool commit();
  private:
+  void remember();  // the committed records become what later calls of this process read
   struct Step {
     char kind;  // F file, M move, R remove (a move aside, deleted after the commit)
     std::string from, to, data;
@@ -185,6 +190,7 @@ class StoreChange {
   std::string dir_;
   std::vector<Step> steps_;
   int count_ = 0;
+  std::shared_ptr<CachedServer> records_;
 };
 bool rollBackChange(const std::string &dir);
 // Deletes the folder once the current store lock is let go (a committed change's removal).
@@ -200,7 +206,10 @@ bool removeTree(const std::string &path);
 bool copyTree(const std::string &from, const std::string &to);
 
 std::string serverDir(const std::string &server);  // with trailing backslash
+// Reads the folder's security and locks; a process keeps what it read or wrote last, and reads
+// the files again only when another client (or a hand) changed them.
 bool loadServer(const std::string &dir, ServerData &data);
+void forgetServer(const std::string &dir);
 bool saveSecurity(const std::string &dir, const ServerData &data);
 bool saveLocks(const std::string &dir, const ServerData &data);
 // The texts of users.txt, access.txt and locks.txt, for a change that stores them with more.

@@ -436,8 +436,7 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
       change.move(fromRel + "\\" + app + ".log", fromRel + "\\" + name + ".log");
     change.move(fromRel, toRel);
     renameInSecurity(scope, app, db, name);
-    change.file("access.txt", accessText(scope.call.data));
-    change.file("locks.txt", locksText(scope.call.data));
+    change.records(scope.call.data);
     if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be renamed");
   }
   logApp(scope, db.empty() ? name : app, placeName(app, db) + " renamed to " + name);
@@ -481,8 +480,7 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
     // must not inherit them.
     StoreChange change(scope.call.dir);
     change.remove(storePath(scope, dir));
-    change.file("access.txt", accessText(d));
-    change.file("locks.txt", locksText(d));
+    change.records(d);
     if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be deleted");
     appendLog(serverLogPath(scope.context->server), "User " + scope.context->user + " deleted " + placeName(app, db));
   }
@@ -551,7 +549,7 @@ QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const 
     scope.call.data.locks.erase(scope.call.data.locks.begin() + (l - scope.call.data.locks.data()));
     StoreChange change(scope.call.dir);
     change.file(storePath(scope, path), data);
-    change.file("locks.txt", locksText(scope.call.data));
+    change.records(scope.call.data);
     ok = change.commit();
   } else {
     ok = writeFileAtomic(path, data);
@@ -602,7 +600,7 @@ QORSTS renameObject(QORHCTX context, uint32_t type, const char *application, con
     l->object = name;
     StoreChange change(scope.call.dir);
     change.move(storePath(scope, from), storePath(scope, to));
-    change.file("locks.txt", locksText(scope.call.data));
+    change.records(scope.call.data);
     ok = change.commit();
   } else {
     ok = MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
@@ -625,7 +623,7 @@ QORSTS deleteObject(QORHCTX context, uint32_t type, const char *application, con
     scope.call.data.locks.erase(scope.call.data.locks.begin() + (l - scope.call.data.locks.data()));
     StoreChange change(scope.call.dir);
     change.remove(storePath(scope, path));
-    change.file("locks.txt", locksText(scope.call.data));
+    change.records(scope.call.data);
     ok = change.commit();
   } else {
     ok = DeleteFileA(path.c_str()) != 0;

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <cstring>
 #include <ctime>
@@ -440,6 +441,12 @@ const char kDone[] = "DONE";
 }  // namespace
 
 bool StoreChange::commit() {
+  // A change of the record files gets a new tag, so other clients know to read them again.
+  if (records_) {
+    std::string gen = newUserId();
+    if (gen.empty()) return false;
+    file("gen.txt", gen + "\n");
+  }
   // The record comes first, so that whatever a failure or a killed process leaves behind,
   // staged files included, is found and undone. Each replaced file's aside carries a name of
   // this change's own, so a roll-back never takes another change's left-over for its own.
@@ -480,6 +487,7 @@ bool StoreChange::commit() {
   if (ok) ok = step() && writeFileAtomic(dir_ + "change.txt", done);
   if (!ok) {
     rollBackChange(dir_);
+    forgetServer(dir_);
     return false;
   }
   // Test aid: the client dies after the commit, before its clean-up.
@@ -487,6 +495,7 @@ bool StoreChange::commit() {
   rollBackChange(dir_);
   for (const Step &s : steps_)
     if (s.kind == 'R') removeAfterUnlock(dir_ + s.to);
+  remember();
   return true;
 }
 
@@ -643,9 +652,83 @@ bool parseServer(const std::string &dir, ServerData &data, bool encoded) {
 
 }  // namespace
 
+namespace {
+
+// What identifies the record files' contents: the tag every change writes to gen.txt and the
+// size and time of each file, so that a file replaced by hand is read again too.
+struct Stamp {
+  std::string gen;
+  uint64_t files[4][2] = {};
+  bool operator==(const Stamp &o) const { return gen == o.gen && memcmp(files, o.files, sizeof files) == 0; }
+};
+
+Stamp stampOf(const std::string &dir) {
+  Stamp s;
+  readFile(dir + "gen.txt", s.gen);
+  static const char *const names[] = {"users.txt", "access.txt", "locks.txt", kFormatFile};
+  for (int i = 0; i < 4; ++i) {
+    WIN32_FILE_ATTRIBUTE_DATA fa;
+    if (!GetFileAttributesExA((dir + names[i]).c_str(), GetFileExInfoStandard, &fa)) continue;
+    s.files[i][0] = ((uint64_t)fa.nFileSizeHigh << 32) | fa.nFileSizeLow;
+    s.files[i][1] = ((uint64_t)fa.ftLastWriteTime.dwHighDateTime << 32) | fa.ftLastWriteTime.dwLowDateTime;
+  }
+  return s;
+}
+
+// The last security read or written of each server folder in this process, with the texts
+// of its record files: a call reads the files again only when another client changed them,
+// and a change writes only the files whose text changed.
+}  // namespace
+
+struct CachedServer {
+  Stamp stamp;
+  ServerData data;
+  std::string users, access, locks;
+};
+
+namespace {
+
+std::string cacheKey(const std::string &dir) {
+  std::string key = dir;
+  for (char &c : key) c = (char)toupper((unsigned char)c);
+  return key;
+}
+
+std::map<std::string, CachedServer> &cache() {
+  static std::map<std::string, CachedServer> servers;
+  return servers;
+}
+
+// The cached security of a folder when it still is what the files hold.
+CachedServer *cachedServer(const std::string &dir) {
+  auto it = cache().find(cacheKey(dir));
+  if (it == cache().end()) return nullptr;
+  if (it->second.stamp.gen.empty() || !(it->second.stamp == stampOf(dir))) {
+    cache().erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+}  // namespace
+
+void forgetServer(const std::string &dir) { cache().erase(cacheKey(dir)); }
+
+void StoreChange::remember() {
+  if (!records_) return;
+  records_->stamp = stampOf(dir_);
+  cache()[cacheKey(dir_)] = std::move(*records_);
+  records_.reset();
+}
+
 bool loadServer(const std::string &dir, ServerData &data) {
+  if (CachedServer *c = cachedServer(dir)) {
+    data = c->data;
+    return true;
+  }
   data = ServerData();
-  bool encoded = fileExists(dir + kFormatFile);
+  Stamp before = stampOf(dir);
+  bool encoded = before.files[3][1] != 0;
   if (!parseServer(dir, data, encoded)) return false;
   // Every principal gets an identity, so that no session ever follows a name.
   bool missingIds = false;
@@ -655,12 +738,22 @@ bool loadServer(const std::string &dir, ServerData &data) {
       missingIds = true;
       if (u.id.empty()) return false;
     }
-  if (encoded && !missingIds) return true;
+  if (encoded && !missingIds) {
+    // Kept only when nothing changed while the files were read (a change of another client
+    // under a lock this one does not hold, such as a hand-made edit).
+    if (!before.gen.empty() && before == stampOf(dir)) {
+      CachedServer &c = cache()[cacheKey(dir)];
+      c.stamp = before;
+      c.data = data;
+      c.users = usersText(data);
+      c.access = accessText(data);
+      c.locks = locksText(data);
+    }
+    return true;
+  }
   // An earlier store: converted all or nothing, under the caller's lock.
   StoreChange change(dir);
-  change.file("users.txt", usersText(data));
-  change.file("access.txt", accessText(data));
-  change.file("locks.txt", locksText(data));
+  change.records(data, true);
   change.file(kFormatFile, kFormat);
   return change.commit();
 }
@@ -711,16 +804,24 @@ std::string locksText(const ServerData &data) {
 
 bool saveSecurity(const std::string &dir, const ServerData &data) {
   StoreChange change(dir);
-  change.file("users.txt", usersText(data));
-  change.file("access.txt", accessText(data));
+  change.records(data);
   if (!fileExists(dir + kFormatFile)) change.file(kFormatFile, kFormat);
   return change.commit();
 }
 
-bool saveLocks(const std::string &dir, const ServerData &data) {
-  StoreChange change(dir);
-  change.file("locks.txt", locksText(data));
-  return change.commit();
+bool saveLocks(const std::string &dir, const ServerData &data) { return saveSecurity(dir, data); }
+
+void StoreChange::records(const ServerData &data, bool all) {
+  CachedServer *c = all ? nullptr : cachedServer(dir_);
+  records_ = std::make_shared<CachedServer>();
+  CachedServer &n = *records_;
+  n.data = data;
+  n.users = usersText(data);
+  n.access = accessText(data);
+  n.locks = locksText(data);
+  if (!c || c->users != n.users) file("users.txt", n.users);
+  if (!c || c->access != n.access) file("access.txt", n.access);
+  if (!c || c->locks != n.locks) file("locks.txt", n.locks);
 }
 
 std::string newUserId() {
@@ -862,9 +963,7 @@ QORSTS createServer(const std::string &server, std::string *notice) {
   ServerData data;
   data.users.push_back(admin);
   StoreChange change(dir);
-  change.file("locks.txt", locksText(data));
-  change.file("access.txt", accessText(data));
-  change.file("users.txt", usersText(data));
+  change.records(data, true);
   change.file(kFormatFile, kFormat);
   if (!change.commit()) return QOR_STS_STORE;
   appendLog(serverLogPath(server), "Server " + server + " created with supervisor " + admin.name);
