@@ -134,9 +134,29 @@ struct Lock {
   uint32_t type = 0;
   std::string application, database, object, user;
 };
+// The users and groups of a server, shared between copies until one of them is changed: a
+// call reads a large server's users without copying them, and only a change pays the copy.
+class UserList {
+ public:
+  typedef std::vector<User>::const_iterator const_iterator;
+  const_iterator begin() const { return list_->begin(); }
+  const_iterator end() const { return list_->end(); }
+  size_t size() const { return list_->size(); }
+  bool empty() const { return list_->empty(); }
+  const User &operator[](size_t i) const { return (*list_)[i]; }
+  // The list to change, made this holder's own first.
+  std::vector<User> &edit() {
+    if (list_.use_count() > 1) list_ = std::make_shared<std::vector<User>>(*list_);
+    return *list_;
+  }
+  void push_back(const User &u) { edit().push_back(u); }
+ private:
+  std::shared_ptr<std::vector<User>> list_ = std::make_shared<std::vector<User>>();
+};
+
 // Security and locks of one server: users.txt, access.txt and locks.txt of its folder.
 struct ServerData {
-  std::vector<User> users;
+  UserList users;
   std::vector<AppAccess> appAccess;
   std::vector<DbAccess> dbAccess;
   std::vector<Lock> locks;
@@ -173,6 +193,7 @@ class StoreChange {
  public:
   explicit StoreChange(const std::string &dir) : dir_(dir) {}
   void file(const std::string &path, const std::string &data);  // write or replace
+  void append(const std::string &path, const std::string &data);  // add at the end
   void remove(const std::string &path);                         // a file or a folder
   void move(const std::string &from, const std::string &to);    // a file or a folder
   // Stores the server's security and locks: the record files whose text differs from what
@@ -182,7 +203,7 @@ class StoreChange {
  private:
   void remember();  // the committed records become what later calls of this process read
   struct Step {
-    char kind;  // F file, M move, R remove (a move aside, deleted after the commit)
+    char kind;  // F file, A append, M move, R remove (a move aside, deleted after the commit)
     std::string from, to, data;
     bool existed = false;
   };
@@ -220,7 +241,8 @@ std::string newUserId();
 // Server settings: "key=value" lines of settings.txt in the server folder ("" when absent).
 std::string serverSetting(const std::string &dir, const std::string &key);
 bool saveServerSetting(const std::string &dir, const std::string &key, const std::string &value);
-User *findUser(ServerData &data, const std::string &name);
+const User *findUser(const ServerData &data, const std::string &name);
+User *editUser(ServerData &data, const std::string &name);  // the user to change
 
 // Fields of the store's record files: bytes that could end a field, a list item or a line
 // (and "%") are written as %XX, so no byte of a name acts as a separator.

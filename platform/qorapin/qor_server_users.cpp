@@ -38,7 +38,7 @@ QORSTS needAdministrator(Admin &a, const std::string &what) {
 
 // The principal must exist; *found receives it.
 QORSTS findPrincipal(Admin &a, const std::string &name, User **found) {
-  *found = findUser(a.call.data, name);
+  *found = editUser(a.call.data, name);
   if (*found) return 0;
   std::string why = checkUserName(name);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
@@ -209,7 +209,7 @@ QORSTS deletePrincipal(QORHCTX context, const char *name) {
   if (QORSTS st = mayTakeOver(a, *u, "delete")) return st;
   std::string gone = u->name, what = u->kind == 2 ? "Group " : "User ";
   ServerData &d = a.call.data;
-  eraseIf(d.users, [&](const User &x) { return sameName(x.name, gone); });
+  eraseIf(d.users.edit(), [&](const User &x) { return sameName(x.name, gone); });
   eraseIf(d.appAccess, [&](const AppAccess &x) { return sameName(x.user, gone); });
   eraseIf(d.dbAccess, [&](const DbAccess &x) { return sameName(x.user, gone); });
   eraseIf(d.members, [&](const Member &x) { return sameName(x.user, gone) || sameName(x.group, gone); });
