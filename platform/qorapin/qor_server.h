@@ -225,6 +225,22 @@ bool readFile(const std::string &path, std::string &data);
 bool writeFileAtomic(const std::string &path, const std::string &data);
 bool removeTree(const std::string &path);
 bool copyTree(const std::string &from, const std::string &to);
+// The files and folders below a folder (paths relative to it, sorted), with each file's size
+// and time of last write: two lists taken apart are equal when nothing changed between.
+struct TreeFile {
+  std::string path;
+  bool folder = false;
+  uint64_t size = 0, time = 0;
+  bool operator==(const TreeFile &o) const {
+    return path == o.path && folder == o.folder && size == o.size && time == o.time;
+  }
+};
+std::vector<TreeFile> listTree(const std::string &dir);  // dir with a trailing backslash
+// Brings the copy in folder to (holding the files of list have) to the files of list want
+// of folder from: copies what is new or changed, removes what is gone. A file that vanished
+// from the source meanwhile is skipped.
+bool syncTree(const std::string &from, const std::string &to, const std::vector<TreeFile> &want,
+              const std::vector<TreeFile> &have);
 
 std::string serverDir(const std::string &server);  // with trailing backslash
 // Reads the folder's security and locks; a process keeps what it read or wrote last, and reads

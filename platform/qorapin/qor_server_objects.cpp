@@ -326,9 +326,12 @@ QORSTS createDatabase(QORHCTX context, const char *application, const char *data
   return 0;
 }
 
-// A copy reads its source under the source's lock into a folder of its own beside the
-// target (".~cp" and a tag), lets the source go, and under the target's lock renames it into
-// place: the copy is a consistent picture of the source, and a failed one leaves nothing.
+// A copy lists its source under the source's lock, lets it go and copies the files into a
+// folder of its own beside the target (".~cp" and a tag), then takes the lock again and lists
+// the source once more: when nothing changed, the copy is the source as it stands then;
+// otherwise what changed is copied again, a few times at most. Under the target's lock the
+// folder is renamed into place. Other clients change the source while it is copied, and a
+// failed copy leaves nothing.
 struct Staged {
   std::string temp;
   ~Staged() {
@@ -336,13 +339,33 @@ struct Staged {
   }
 };
 
+const int kCopyRounds = 4;
+
 QORSTS stageCopy(Scope &from, const std::string &source, const std::string &targetRoot, Staged &staged) {
   std::string tag = newUserId();
+  if (tag.empty()) return fail(from.instance, QOR_STS_STORE, "The copy cannot be made");
   staged.temp = targetRoot + "~" + tag.substr(0, 8) + ".~cp";
   CreateDirectoryA(targetRoot.c_str(), nullptr);
-  if (tag.empty() || !copyTree(source.substr(0, source.size() - 1), staged.temp) || failurePoint("store:copy"))
-    return fail(from.instance, QOR_STS_STORE, "The copy cannot be made");
-  return 0;
+  std::string lockDir = from.local() ? from.root : from.call.dir;
+  std::vector<TreeFile> seen = listTree(source), copied;
+  from.call.lock.reset();
+  if (!CreateDirectoryA(staged.temp.c_str(), nullptr)) return fail(from.instance, QOR_STS_STORE, "The copy cannot be made");
+  // Test aid: the copy waits this long with the source's lock let go.
+  if (long ms = failureNumber("store:copy-wait")) Sleep((DWORD)ms);
+  for (int round = 1;; ++round) {
+    if (!syncTree(source, staged.temp + "\\", seen, copied) || failurePoint("store:copy"))
+      return fail(from.instance, QOR_STS_STORE, "The copy cannot be made");
+    copied.swap(seen);
+    StoreLock again(lockDir);
+    if (!again.held())
+      return fail(from.instance, again.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE,
+                  "The source of the copy cannot be locked again; try again");
+    if (!dirExists(source)) return fail(from.instance, QOR_STS_STORE, "The source of the copy was deleted meanwhile");
+    seen = listTree(source);
+    if (seen == copied) return 0;
+    if (round == kCopyRounds)
+      return fail(from.instance, QOR_STS_SERVER_BUSY, "The source of the copy kept changing; try again");
+  }
 }
 
 QORSTS placeCopy(Scope &target, Staged &staged, const std::string &to, const std::string &what) {

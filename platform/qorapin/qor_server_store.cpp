@@ -6,6 +6,7 @@
 
 #include <bcrypt.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -636,6 +637,63 @@ bool copyTree(const std::string &from, const std::string &to) {
   } while (ok && FindNextFileA(f, &fd));
   FindClose(f);
   return ok;
+}
+
+namespace {
+
+void listInto(const std::string &dir, const std::string &rel, std::vector<TreeFile> &out) {
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((dir + rel + "*").c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> folders;
+  do {
+    std::string name = fd.cFileName;
+    if (name == "." || name == "..") continue;
+    TreeFile t;
+    t.path = rel + name;
+    t.folder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!t.folder) {
+      t.size = ((uint64_t)fd.nFileSizeHigh << 32) | fd.nFileSizeLow;
+      t.time = ((uint64_t)fd.ftLastWriteTime.dwHighDateTime << 32) | fd.ftLastWriteTime.dwLowDateTime;
+    } else {
+      folders.push_back(t.path + "\\");
+    }
+    out.push_back(t);
+  } while (FindNextFileA(f, &fd));
+  FindClose(f);
+  for (const std::string &sub : folders) listInto(dir, sub, out);
+}
+
+}  // namespace
+
+std::vector<TreeFile> listTree(const std::string &dir) {
+  std::vector<TreeFile> out;
+  listInto(dir, "", out);
+  std::sort(out.begin(), out.end(), [](const TreeFile &a, const TreeFile &b) { return a.path < b.path; });
+  return out;
+}
+
+bool syncTree(const std::string &from, const std::string &to, const std::vector<TreeFile> &want,
+              const std::vector<TreeFile> &have) {
+  std::map<std::string, const TreeFile *> had;
+  for (const TreeFile &t : have) had[t.path] = &t;
+  if (!CreateDirectoryA(to.c_str(), nullptr) && !dirExists(to)) return false;
+  for (const TreeFile &t : want) {  // sorted: a folder comes before what it holds
+    auto it = had.find(t.path);
+    const TreeFile *old = it == had.end() ? nullptr : it->second;
+    if (old) had.erase(it);
+    if (old && *old == t) continue;
+    std::string target = to + t.path;
+    if (old && old->folder != t.folder) removeAny(target);
+    if (t.folder) {
+      if (!CreateDirectoryA(target.c_str(), nullptr) && !dirExists(target)) return false;
+    } else if (!CopyFileA((from + t.path).c_str(), target.c_str(), FALSE) && exists(from + t.path)) {
+      return false;  // a file gone meanwhile shows in the next look at the source
+    }
+  }
+  // What the source no longer holds, deepest first.
+  for (auto it = had.rbegin(); it != had.rend(); ++it) removeAny(to + it->first);
+  return true;
 }
 
 std::string serverDir(const std::string &server) { return storeRoot() + server + "\\"; }
