@@ -329,13 +329,16 @@ bool isAdministrator(uint16_t access);
 // Some active user is still a supervisor: every change of users and groups keeps one.
 bool hasSupervisor(const ServerData &data);
 
+// The most entries a list hands out: its count is 16 bits wide. A test aid (failure point
+// "list:limit=N") lowers it, so that a test reaches it without 65,536 entries.
+size_t listLimit();
 // Hands entries out as one block from the allocation callback (none when empty).
 template <typename Entry>
 QORSTS handOut(QORHINST inst, const std::vector<Entry> &entries, uint16_t *count, Entry **list) {
   *count = 0;
   *list = nullptr;
   if (entries.empty()) return 0;
-  if (entries.size() > 0xFFFF) return fail(inst, QOR_STS_MEMORY, "The list is too long");
+  if (entries.size() > listLimit()) return fail(inst, QOR_STS_MEMORY, "The list is too long");
   Entry *block = (Entry *)allocBlock(inst, entries.size() * sizeof(Entry));
   if (!block) return fail(inst, QOR_STS_MEMORY, "Out of memory");
   memcpy(block, entries.data(), entries.size() * sizeof(Entry));

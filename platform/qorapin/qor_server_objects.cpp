@@ -191,6 +191,7 @@ QORSTS listApplications(QORHCTX context, uint16_t *count, QORAPPNAME **list) {
     names.push_back(app);
   }
   if (names.empty()) return 0;
+  if (names.size() > listLimit()) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
   QORAPPNAME *block = (QORAPPNAME *)allocBlock(scope.instance, names.size() * sizeof(QORAPPNAME));
   if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
   for (size_t i = 0; i < names.size(); ++i) copyBounded(block[i].name, sizeof block[i].name, names[i]);
@@ -218,7 +219,7 @@ QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, 
           (!currencyOnly || serverSetting(placeDir(scope, a, db), "dbtype") == "1"))
         names.push_back({a, db});
   if (names.empty()) return 0;
-  if (names.size() > 0xFFFF) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
+  if (names.size() > listLimit()) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
   QORDBNAME *block = (QORDBNAME *)allocBlock(scope.instance, names.size() * sizeof(QORDBNAME));
   if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
   for (size_t i = 0; i < names.size(); ++i) {
@@ -273,12 +274,12 @@ QORSTS listObjects(QORHCTX context, uint32_t type, const char *application, cons
       if (!checkObjectName(name).empty()) continue;
       entries.emplace_back();
       fillInfo(scope, entries.back(), type, app, db, name, dir + file);
-    } while (FindNextFileA(f, &fd) && entries.size() <= 0xFFFF);
+    } while (FindNextFileA(f, &fd) && entries.size() <= listLimit());
     FindClose(f);
   }
   // The count is 16 bits wide: a longer list is refused, never cut.
-  if (entries.size() > 0xFFFF)
-    return fail(scope.instance, QOR_STS_MEMORY, "More than 65,535 objects of this type in " + placeName(app, db) +
+  if (entries.size() > listLimit())
+    return fail(scope.instance, QOR_STS_MEMORY, "More than " + std::to_string(listLimit()) + " objects of this type in " + placeName(app, db) +
                                                     ": the list cannot be handed out");
   if (entries.empty()) return 0;
   QOROBJINFO *block = (QOROBJINFO *)allocBlock(scope.instance, entries.size() * sizeof(QOROBJINFO));

@@ -741,3 +741,44 @@ TEST(ServerSeed, ObjectTextTakesLineEndsAndBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lists count their entries in 16 bits: one entry past the limit is refused with a message,
+// never cut. A test aid lowers the limit, so that no test needs 65,536 objects.
+TEST(ServerLists, AListLongerThanItsCountCanHoldIsRefusedNotCut) {
+  qortest::Store store("server ALPHA\nuser admin 0xFFFF sup3r-secret\nuser ann 0 ann-pw\napp Big\ndb Big Db\n"
+                       "objects Big Db 2048 O 5\n");
+  qortest::Library lib;
+  QORHCTX ctx = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", nullptr, &ctx));
+  struct Row {
+    long limit;  // 0: the real one
+    QORSTS objects, users;
+    uint16_t objectCount, userCount;
+  } rows[] = {{0, 0, 0, 5, 2}, {5, 0, 0, 5, 2}, {4, QOR_STS_MEMORY, 0, 0, 2}, {1, QOR_STS_MEMORY, QOR_STS_MEMORY, 0, 0}};
+  for (const Row &r : rows) {
+    QorTestFailCall("list:limit", r.limit);
+    messages().clear();
+    uint16_t count = 99;
+    QOROBJINFO *objects = nullptr;
+    EXPECT_EQ(r.objects, QorListObjects(ctx, QOR_OBJ_TXT, "Big", "Db", &count, &objects)) << r.limit;
+    EXPECT_EQ(r.objectCount, count) << r.limit;
+    EXPECT_EQ(r.objects != 0, objects == nullptr) << r.limit;
+    if (r.objects) {
+      ASSERT_FALSE(messages().empty()) << r.limit;
+      EXPECT_EQ(4, messages().back().level);
+      EXPECT_NE(std::string::npos, messages().back().text.find("cannot be handed out")) << messages().back().text;
+    }
+    QorFree(lib.inst, objects);
+    QORUSERINFO *users = nullptr;
+    EXPECT_EQ(r.users, QorListUsers(ctx, nullptr, nullptr, &count, &users)) << r.limit;
+    EXPECT_EQ(r.userCount, count) << r.limit;
+    QorFree(lib.inst, users);
+  }
+  QorTestFailCall("list:limit", 0);
+  QorLogout(ctx);
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
+
+}  // namespace
