@@ -134,24 +134,58 @@ struct Lock {
   uint32_t type = 0;
   std::string application, database, object, user;
 };
-// The users and groups of a server, shared between copies until one of them is changed: a
-// call reads a large server's users without copying them, and only a change pays the copy.
+// The users and groups of a server, shared between copies until one of them is changed, and
+// each user shared on its own: a call reads a large server's users without copying them, and
+// a change copies the pointers and the users it changes, not every user.
 class UserList {
+  typedef std::vector<std::shared_ptr<User>> Items;
+
  public:
-  typedef std::vector<User>::const_iterator const_iterator;
-  const_iterator begin() const { return list_->begin(); }
-  const_iterator end() const { return list_->end(); }
+  class const_iterator {
+   public:
+    explicit const_iterator(Items::const_iterator it) : it_(it) {}
+    const User &operator*() const { return **it_; }
+    const User *operator->() const { return it_->get(); }
+    const_iterator &operator++() {
+      ++it_;
+      return *this;
+    }
+    bool operator==(const const_iterator &o) const { return it_ == o.it_; }
+    bool operator!=(const const_iterator &o) const { return it_ != o.it_; }
+   private:
+    Items::const_iterator it_;
+  };
+  const_iterator begin() const { return const_iterator(list_->begin()); }
+  const_iterator end() const { return const_iterator(list_->end()); }
   size_t size() const { return list_->size(); }
   bool empty() const { return list_->empty(); }
-  const User &operator[](size_t i) const { return (*list_)[i]; }
-  // The list to change, made this holder's own first.
-  std::vector<User> &edit() {
-    if (list_.use_count() > 1) list_ = std::make_shared<std::vector<User>>(*list_);
+  const User &operator[](size_t i) const { return *(*list_)[i]; }
+  // The same user record in both lists (so unchanged).
+  bool shares(size_t i, const UserList &other, size_t j) const { return (*list_)[i] == (*other.list_)[j]; }
+  // The i-th user to change, made this list's own first.
+  User &edit(size_t i) {
+    std::shared_ptr<User> &u = items()[i];
+    if (u.use_count() > 1) u = std::make_shared<User>(*u);
+    return *u;
+  }
+  void push_back(const User &u) { items().push_back(std::make_shared<User>(u)); }
+  void reserve(size_t n) { items().reserve(n); }
+  template <typename Pred>
+  void eraseIf(Pred pred) {
+    Items &all = items();
+    Items kept;
+    kept.reserve(all.size());
+    for (std::shared_ptr<User> &u : all)
+      if (!pred(static_cast<const User &>(*u))) kept.push_back(u);
+    all.swap(kept);
+  }
+
+ private:
+  Items &items() {
+    if (list_.use_count() > 1) list_ = std::make_shared<Items>(*list_);
     return *list_;
   }
-  void push_back(const User &u) { edit().push_back(u); }
- private:
-  std::shared_ptr<std::vector<User>> list_ = std::make_shared<std::vector<User>>();
+  std::shared_ptr<Items> list_ = std::make_shared<Items>();
 };
 
 // Security and locks of one server: users.txt, access.txt and locks.txt of its folder.

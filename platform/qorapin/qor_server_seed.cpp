@@ -148,7 +148,7 @@ struct Seeder {
       if (!hashPassword(f[3], u)) return false;
       long count = strtol(f[1].c_str(), nullptr, 10);
       if (count < 0 || count > 1000000) return false;
-      data.users.edit().reserve(data.users.size() + (size_t)count);
+      data.users.reserve(data.users.size() + (size_t)count);
       for (long i = 0; i < count; ++i) {
         u.name = f[0] + std::to_string(i);
         u.id = newUserId();

@@ -767,13 +767,15 @@ bool parseServer(const std::string &dir, ServerData &data, bool encoded) {
   };
   if (!readFile(dir + "users.txt", text)) return false;
   {
-    std::vector<User> &users = data.users.edit();
+    std::vector<User> users;
     for (const std::string &line : lines(text)) {
       std::vector<std::string> f = fields(line);
       if (f.size() < 6) continue;
       users.push_back(parseUser(f));
     }
     if (encoded && readFile(dir + "users.log", text) && !text.empty()) applyUsersLog(text, users);
+    data.users.reserve(users.size());
+    for (const User &u : users) data.users.push_back(u);
   }
   if (readFile(dir + "access.txt", text)) {
     for (const std::string &line : lines(text)) {
@@ -894,8 +896,9 @@ bool loadServer(const std::string &dir, ServerData &data) {
   if (!parseServer(dir, data, encoded)) return false;
   // Every principal gets an identity, so that no session ever follows a name.
   bool missingIds = false;
-  for (User &u : data.users.edit())
-    if (u.id.empty()) {
+  for (size_t i = 0; i < data.users.size(); ++i)
+    if (data.users[i].id.empty()) {
+      User &u = data.users.edit(i);
       u.id = newUserId();
       missingIds = true;
       if (u.id.empty()) return false;
@@ -943,7 +946,7 @@ std::string usersLogRecords(const UserList &before, const UserList &after) {
   size_t i = 0, j = 0;
   while (i < before.size() && j < after.size()) {
     if (before[i].id == after[j].id) {
-      if (!sameUser(before[i], after[j])) log += "U|" + userLine(after[j]);
+      if (!before.shares(i, after, j) && !sameUser(before[i], after[j])) log += "U|" + userLine(after[j]);
       ++i;
       ++j;
     } else {
@@ -1054,9 +1057,8 @@ const User *findUser(const ServerData &data, const std::string &name) {
 }
 
 User *editUser(ServerData &data, const std::string &name) {
-  if (!findUser(data, name)) return nullptr;
-  for (User &u : data.users.edit())
-    if (sameName(u.name, name)) return &u;
+  for (size_t i = 0; i < data.users.size(); ++i)
+    if (sameName(data.users[i].name, name)) return &data.users.edit(i);
   return nullptr;
 }
 

@@ -209,7 +209,7 @@ QORSTS deletePrincipal(QORHCTX context, const char *name) {
   if (QORSTS st = mayTakeOver(a, *u, "delete")) return st;
   std::string gone = u->name, what = u->kind == 2 ? "Group " : "User ";
   ServerData &d = a.call.data;
-  eraseIf(d.users.edit(), [&](const User &x) { return sameName(x.name, gone); });
+  d.users.eraseIf([&](const User &x) { return sameName(x.name, gone); });
   eraseIf(d.appAccess, [&](const AppAccess &x) { return sameName(x.user, gone); });
   eraseIf(d.dbAccess, [&](const DbAccess &x) { return sameName(x.user, gone); });
   eraseIf(d.members, [&](const Member &x) { return sameName(x.user, gone) || sameName(x.group, gone); });
