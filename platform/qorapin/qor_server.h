@@ -257,6 +257,9 @@ bool dirExists(const std::string &path);
 bool readFile(const std::string &path, std::string &data);
 // Writes beside the file and replaces it only when the whole write succeeded.
 bool writeFileAtomic(const std::string &path, const std::string &data);
+// The same, staged in another folder of the volume (a small one): a folder of many files is
+// searched for the final name only, which matters where a lookup reads the whole folder.
+bool writeFileThrough(const std::string &path, const std::string &stageDir, const std::string &data);
 bool removeTree(const std::string &path);
 bool copyTree(const std::string &from, const std::string &to);
 // The files and folders below a folder (paths relative to it, sorted), with each file's size

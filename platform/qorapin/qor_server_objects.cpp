@@ -576,7 +576,7 @@ QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const 
     change.records(scope.call.data);
     ok = change.commit();
   } else {
-    ok = writeFileAtomic(path, data);
+    ok = scope.local() ? writeFileAtomic(path, data) : writeFileThrough(path, scope.call.dir, data);
   }
   if (!ok) return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be stored");
   logApp(scope, app, "stored " + placeName(app, db) + ":" + obj + "." + objectExtension(type));

@@ -425,6 +425,16 @@ bool writeFileAtomic(const std::string &path, const std::string &data) {
   return ok;
 }
 
+bool writeFileThrough(const std::string &path, const std::string &stageDir, const std::string &data) {
+  std::string tag = newUserId();
+  if (tag.empty()) return false;
+  std::string temp = stageDir + "~" + tag.substr(0, 8) + ".new";
+  bool ok = writeWhole(temp, data) && !failurePoint("store:replace") &&
+            MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileA(temp.c_str());
+  return ok;
+}
+
 // ----- changes that span files -----
 
 void StoreChange::file(const std::string &path, const std::string &data) {
