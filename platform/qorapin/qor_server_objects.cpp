@@ -279,8 +279,9 @@ QORSTS listObjects(QORHCTX context, uint32_t type, const char *application, cons
   }
   // The count is 16 bits wide: a longer list is refused, never cut.
   if (entries.size() > listLimit())
-    return fail(scope.instance, QOR_STS_MEMORY, "More than " + std::to_string(listLimit()) + " objects of this type in " + placeName(app, db) +
-                                                    ": the list cannot be handed out");
+    return fail(scope.instance, QOR_STS_MEMORY,
+                "More than " + std::to_string(listLimit()) + " objects of this type in " + placeName(app, db) +
+                    ": the list cannot be handed out");
   if (entries.empty()) return 0;
   QOROBJINFO *block = (QOROBJINFO *)allocBlock(scope.instance, entries.size() * sizeof(QOROBJINFO));
   if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
