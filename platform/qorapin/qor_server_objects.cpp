@@ -231,8 +231,10 @@ QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, 
   return 0;
 }
 
+// The time stamp comes from the listing's own record when there is one (written), else from
+// the file.
 void fillInfo(Scope &scope, QOROBJINFO &e, uint32_t type, const std::string &app, const std::string &db,
-              const std::string &name, const std::string &path) {
+              const std::string &name, const std::string &path, const FILETIME *written = nullptr) {
   memset(&e, 0, sizeof e);
   copyBounded(e.name, sizeof e.name, name);
   e.type = type;
@@ -241,10 +243,11 @@ void fillInfo(Scope &scope, QOROBJINFO &e, uint32_t type, const std::string &app
     copyBounded(e.user, sizeof e.user, l->user);
   }
   WIN32_FILE_ATTRIBUTE_DATA fa;
-  if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &fa)) {
+  if (!written && GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &fa)) written = &fa.ftLastWriteTime;
+  if (written) {
     ULARGE_INTEGER t;
-    t.LowPart = fa.ftLastWriteTime.dwLowDateTime;
-    t.HighPart = fa.ftLastWriteTime.dwHighDateTime;
+    t.LowPart = written->dwLowDateTime;
+    t.HighPart = written->dwHighDateTime;
     e.timeStamp = (uint32_t)(t.QuadPart / 10000000ULL - 11644473600ULL);
   }
 }
@@ -273,7 +276,7 @@ QORSTS listObjects(QORHCTX context, uint32_t type, const char *application, cons
       std::string name = file.substr(0, file.size() - ext.size());
       if (!checkObjectName(name).empty()) continue;
       entries.emplace_back();
-      fillInfo(scope, entries.back(), type, app, db, name, dir + file);
+      fillInfo(scope, entries.back(), type, app, db, name, dir + file, &fd.ftLastWriteTime);
     } while (FindNextFileA(f, &fd) && entries.size() <= listLimit());
     FindClose(f);
   }
