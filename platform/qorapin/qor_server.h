@@ -134,9 +134,63 @@ struct Lock {
   uint32_t type = 0;
   std::string application, database, object, user;
 };
+// The users and groups of a server, shared between copies until one of them is changed, and
+// each user shared on its own: a call reads a large server's users without copying them, and
+// a change copies the pointers and the users it changes, not every user.
+class UserList {
+  typedef std::vector<std::shared_ptr<User>> Items;
+
+ public:
+  class const_iterator {
+   public:
+    explicit const_iterator(Items::const_iterator it) : it_(it) {}
+    const User &operator*() const { return **it_; }
+    const User *operator->() const { return it_->get(); }
+    const_iterator &operator++() {
+      ++it_;
+      return *this;
+    }
+    bool operator==(const const_iterator &o) const { return it_ == o.it_; }
+    bool operator!=(const const_iterator &o) const { return it_ != o.it_; }
+   private:
+    Items::const_iterator it_;
+  };
+  const_iterator begin() const { return const_iterator(list_->begin()); }
+  const_iterator end() const { return const_iterator(list_->end()); }
+  size_t size() const { return list_->size(); }
+  bool empty() const { return list_->empty(); }
+  const User &operator[](size_t i) const { return *(*list_)[i]; }
+  // The same user record in both lists (so unchanged).
+  bool shares(size_t i, const UserList &other, size_t j) const { return (*list_)[i] == (*other.list_)[j]; }
+  // The i-th user to change, made this list's own first.
+  User &edit(size_t i) {
+    std::shared_ptr<User> &u = items()[i];
+    if (u.use_count() > 1) u = std::make_shared<User>(*u);
+    return *u;
+  }
+  void push_back(const User &u) { items().push_back(std::make_shared<User>(u)); }
+  void reserve(size_t n) { items().reserve(n); }
+  template <typename Pred>
+  void eraseIf(Pred pred) {
+    Items &all = items();
+    Items kept;
+    kept.reserve(all.size());
+    for (std::shared_ptr<User> &u : all)
+      if (!pred(static_cast<const User &>(*u))) kept.push_back(u);
+    all.swap(kept);
+  }
+
+ private:
+  Items &items() {
+    if (list_.use_count() > 1) list_ = std::make_shared<Items>(*list_);
+    return *list_;
+  }
+  std::shared_ptr<Items> list_ = std::make_shared<Items>();
+};
+
 // Security and locks of one server: users.txt, access.txt and locks.txt of its folder.
 struct ServerData {
-  std::vector<User> users;
+  UserList users;
   std::vector<AppAccess> appAccess;
   std::vector<DbAccess> dbAccess;
   std::vector<Lock> locks;
@@ -168,16 +222,22 @@ class StoreLock {
 // steps are recorded in change.txt, new files written beside the old ones, the steps carried
 // out and the record deleted; any failure undoes the steps done. A change.txt found when the lock is next taken
 // belongs to a client that died mid-way and is rolled back. Paths are relative to the folder.
+struct CachedServer;
 class StoreChange {
  public:
   explicit StoreChange(const std::string &dir) : dir_(dir) {}
   void file(const std::string &path, const std::string &data);  // write or replace
+  void append(const std::string &path, const std::string &data);  // add at the end
   void remove(const std::string &path);                         // a file or a folder
   void move(const std::string &from, const std::string &to);    // a file or a folder
+  // Stores the server's security and locks: the record files whose text differs from what
+  // the folder holds (all of them when all is set or the folder was not read by this process).
+  void records(const ServerData &data, bool all = false);
   bool commit();
  private:
+  void remember();  // the committed records become what later calls of this process read
   struct Step {
-    char kind;  // F file, M move, R remove (a move aside, deleted after the commit)
+    char kind;  // F file, A append, M move, R remove (a move aside, deleted after the commit)
     std::string from, to, data;
     bool existed = false;
   };
@@ -185,6 +245,7 @@ class StoreChange {
   std::string dir_;
   std::vector<Step> steps_;
   int count_ = 0;
+  std::shared_ptr<CachedServer> records_;
 };
 bool rollBackChange(const std::string &dir);
 // Deletes the folder once the current store lock is let go (a committed change's removal).
@@ -196,11 +257,33 @@ bool dirExists(const std::string &path);
 bool readFile(const std::string &path, std::string &data);
 // Writes beside the file and replaces it only when the whole write succeeded.
 bool writeFileAtomic(const std::string &path, const std::string &data);
+// The same, staged in another folder of the volume (a small one): a folder of many files is
+// searched for the final name only, which matters where a lookup reads the whole folder.
+bool writeFileThrough(const std::string &path, const std::string &stageDir, const std::string &data);
 bool removeTree(const std::string &path);
 bool copyTree(const std::string &from, const std::string &to);
+// The files and folders below a folder (paths relative to it, sorted), with each file's size
+// and time of last write: two lists taken apart are equal when nothing changed between.
+struct TreeFile {
+  std::string path;
+  bool folder = false;
+  uint64_t size = 0, time = 0;
+  bool operator==(const TreeFile &o) const {
+    return path == o.path && folder == o.folder && size == o.size && time == o.time;
+  }
+};
+std::vector<TreeFile> listTree(const std::string &dir);  // dir with a trailing backslash
+// Brings the copy in folder to (holding the files of list have) to the files of list want
+// of folder from: copies what is new or changed, removes what is gone. A file that vanished
+// from the source meanwhile is skipped.
+bool syncTree(const std::string &from, const std::string &to, const std::vector<TreeFile> &want,
+              const std::vector<TreeFile> &have);
 
 std::string serverDir(const std::string &server);  // with trailing backslash
+// Reads the folder's security and locks; a process keeps what it read or wrote last, and reads
+// the files again only when another client (or a hand) changed them.
 bool loadServer(const std::string &dir, ServerData &data);
+void forgetServer(const std::string &dir);
 bool saveSecurity(const std::string &dir, const ServerData &data);
 bool saveLocks(const std::string &dir, const ServerData &data);
 // The texts of users.txt, access.txt and locks.txt, for a change that stores them with more.
@@ -211,7 +294,8 @@ std::string newUserId();
 // Server settings: "key=value" lines of settings.txt in the server folder ("" when absent).
 std::string serverSetting(const std::string &dir, const std::string &key);
 bool saveServerSetting(const std::string &dir, const std::string &key, const std::string &value);
-User *findUser(ServerData &data, const std::string &name);
+const User *findUser(const ServerData &data, const std::string &name);
+User *editUser(ServerData &data, const std::string &name);  // the user to change
 
 // Fields of the store's record files: bytes that could end a field, a list item or a line
 // (and "%") are written as %XX, so no byte of a name acts as a separator.
@@ -282,13 +366,16 @@ bool isAdministrator(uint16_t access);
 // Some active user is still a supervisor: every change of users and groups keeps one.
 bool hasSupervisor(const ServerData &data);
 
+// The most entries a list hands out: its count is 16 bits wide. A test aid (failure point
+// "list:limit=N") lowers it, so that a test reaches it without 65,536 entries.
+size_t listLimit();
 // Hands entries out as one block from the allocation callback (none when empty).
 template <typename Entry>
 QORSTS handOut(QORHINST inst, const std::vector<Entry> &entries, uint16_t *count, Entry **list) {
   *count = 0;
   *list = nullptr;
   if (entries.empty()) return 0;
-  if (entries.size() > 0xFFFF) return fail(inst, QOR_STS_MEMORY, "The list is too long");
+  if (entries.size() > listLimit()) return fail(inst, QOR_STS_MEMORY, "The list is too long");
   Entry *block = (Entry *)allocBlock(inst, entries.size() * sizeof(Entry));
   if (!block) return fail(inst, QOR_STS_MEMORY, "Out of memory");
   memcpy(block, entries.data(), entries.size() * sizeof(Entry));

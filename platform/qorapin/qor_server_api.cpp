@@ -217,6 +217,11 @@ bool failurePoint(const char *point) {
   return g_failures.count(point) != 0;
 }
 
+size_t listLimit() {
+  long n = failureNumber("list:limit");
+  return n > 0 && n < 0xFFFF ? (size_t)n : 0xFFFF;
+}
+
 long failureNumber(const char *point) {
   loadFailuresFromEnvironment();
   auto it = g_failures.find(point);

@@ -63,9 +63,23 @@ uint16_t dbAccessOf(const ServerData &data, const std::string &user, const std::
 
 bool isAdministrator(uint16_t access) { return access == QOR_ACCESS_SUPERVISOR || (access & 0x1000) != 0; }
 
+// One pass over the users and one over the members, so that every change of a large
+// server's users does not cost the square of their number.
 bool hasSupervisor(const ServerData &data) {
-  for (const User &u : data.users)
-    if (u.kind == 1 && !u.inactive && isSupervisor(data, u.name)) return true;
+  auto active = [&](const std::string &name) {
+    for (const User &u : data.users)
+      if (sameName(u.name, name)) return u.kind == 1 && !u.inactive;
+    return false;
+  };
+  std::vector<const std::string *> groups;  // the supervisors' groups
+  for (const User &u : data.users) {
+    if (u.access != QOR_ACCESS_SUPERVISOR) continue;
+    if (u.kind == 1 && !u.inactive) return true;
+    if (u.kind != 1) groups.push_back(&u.name);
+  }
+  for (const Member &m : data.members)
+    for (const std::string *g : groups)
+      if (sameName(m.group, *g) && active(m.user)) return true;
   return false;
 }
 
@@ -116,9 +130,9 @@ QORSTS storeUnreadable(QORHINST instance, const StoreLock &lock, const std::stri
 
 // The session's principal: found by the identity it logged in with, so a rename elsewhere
 // is followed and a deleted-and-re-created namesake is not taken for it.
-User *sessionUser(ServerData &data, Context &context) {
+const User *sessionUser(const ServerData &data, Context &context) {
   if (context.userId.empty()) return findUser(data, context.user);
-  for (User &u : data.users)
+  for (const User &u : data.users)
     if (u.id == context.userId) return &u;
   return nullptr;
 }
@@ -134,7 +148,7 @@ QORSTS openServerCall(QORHCTX context, ServerCall &call) {
   call.lock.reset(new StoreLock(call.dir));
   if (!call.lock->held() || !loadServer(call.dir, call.data))
     return storeUnreadable(call.context->instance, *call.lock, call.context->server);
-  User *u = sessionUser(call.data, *call.context);
+  const User *u = sessionUser(call.data, *call.context);
   if (!u || u->kind != 1 || u->inactive) {
     QORHINST instance = call.context->instance;
     std::string text = "The session of user " + call.context->user + " has ended: the user " +
@@ -227,7 +241,7 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
     StoreLock lock(dir);
     if (!lock.held() || !loadServer(dir, data)) return storeUnreadable(instance, lock, server);
   }
-  User *u = findUser(data, user);
+  const User *u = findUser(data, user);
   bool known = u && u->kind == 1;
   if (!known) spendLikeAPasswordCheck(password);
   if (!known || !checkUserPassword(password, *u)) {

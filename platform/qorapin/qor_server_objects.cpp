@@ -191,6 +191,7 @@ QORSTS listApplications(QORHCTX context, uint16_t *count, QORAPPNAME **list) {
     names.push_back(app);
   }
   if (names.empty()) return 0;
+  if (names.size() > listLimit()) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
   QORAPPNAME *block = (QORAPPNAME *)allocBlock(scope.instance, names.size() * sizeof(QORAPPNAME));
   if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
   for (size_t i = 0; i < names.size(); ++i) copyBounded(block[i].name, sizeof block[i].name, names[i]);
@@ -218,7 +219,7 @@ QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, 
           (!currencyOnly || serverSetting(placeDir(scope, a, db), "dbtype") == "1"))
         names.push_back({a, db});
   if (names.empty()) return 0;
-  if (names.size() > 0xFFFF) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
+  if (names.size() > listLimit()) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
   QORDBNAME *block = (QORDBNAME *)allocBlock(scope.instance, names.size() * sizeof(QORDBNAME));
   if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
   for (size_t i = 0; i < names.size(); ++i) {
@@ -230,8 +231,10 @@ QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, 
   return 0;
 }
 
+// The time stamp comes from the listing's own record when there is one (written), else from
+// the file.
 void fillInfo(Scope &scope, QOROBJINFO &e, uint32_t type, const std::string &app, const std::string &db,
-              const std::string &name, const std::string &path) {
+              const std::string &name, const std::string &path, const FILETIME *written = nullptr) {
   memset(&e, 0, sizeof e);
   copyBounded(e.name, sizeof e.name, name);
   e.type = type;
@@ -240,10 +243,11 @@ void fillInfo(Scope &scope, QOROBJINFO &e, uint32_t type, const std::string &app
     copyBounded(e.user, sizeof e.user, l->user);
   }
   WIN32_FILE_ATTRIBUTE_DATA fa;
-  if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &fa)) {
+  if (!written && GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &fa)) written = &fa.ftLastWriteTime;
+  if (written) {
     ULARGE_INTEGER t;
-    t.LowPart = fa.ftLastWriteTime.dwLowDateTime;
-    t.HighPart = fa.ftLastWriteTime.dwHighDateTime;
+    t.LowPart = written->dwLowDateTime;
+    t.HighPart = written->dwHighDateTime;
     e.timeStamp = (uint32_t)(t.QuadPart / 10000000ULL - 11644473600ULL);
   }
 }
@@ -272,14 +276,15 @@ QORSTS listObjects(QORHCTX context, uint32_t type, const char *application, cons
       std::string name = file.substr(0, file.size() - ext.size());
       if (!checkObjectName(name).empty()) continue;
       entries.emplace_back();
-      fillInfo(scope, entries.back(), type, app, db, name, dir + file);
-    } while (FindNextFileA(f, &fd) && entries.size() <= 0xFFFF);
+      fillInfo(scope, entries.back(), type, app, db, name, dir + file, &fd.ftLastWriteTime);
+    } while (FindNextFileA(f, &fd) && entries.size() <= listLimit());
     FindClose(f);
   }
   // The count is 16 bits wide: a longer list is refused, never cut.
-  if (entries.size() > 0xFFFF)
-    return fail(scope.instance, QOR_STS_MEMORY, "More than 65,535 objects of this type in " + placeName(app, db) +
-                                                    ": the list cannot be handed out");
+  if (entries.size() > listLimit())
+    return fail(scope.instance, QOR_STS_MEMORY,
+                "More than " + std::to_string(listLimit()) + " objects of this type in " + placeName(app, db) +
+                    ": the list cannot be handed out");
   if (entries.empty()) return 0;
   QOROBJINFO *block = (QOROBJINFO *)allocBlock(scope.instance, entries.size() * sizeof(QOROBJINFO));
   if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
@@ -326,9 +331,12 @@ QORSTS createDatabase(QORHCTX context, const char *application, const char *data
   return 0;
 }
 
-// A copy reads its source under the source's lock into a folder of its own beside the
-// target (".~cp" and a tag), lets the source go, and under the target's lock renames it into
-// place: the copy is a consistent picture of the source, and a failed one leaves nothing.
+// A copy lists its source under the source's lock, lets it go and copies the files into a
+// folder of its own beside the target (".~cp" and a tag), then takes the lock again and lists
+// the source once more: when nothing changed, the copy is the source as it stands then;
+// otherwise what changed is copied again, a few times at most. Under the target's lock the
+// folder is renamed into place. Other clients change the source while it is copied, and a
+// failed copy leaves nothing.
 struct Staged {
   std::string temp;
   ~Staged() {
@@ -336,13 +344,33 @@ struct Staged {
   }
 };
 
+const int kCopyRounds = 4;
+
 QORSTS stageCopy(Scope &from, const std::string &source, const std::string &targetRoot, Staged &staged) {
   std::string tag = newUserId();
+  if (tag.empty()) return fail(from.instance, QOR_STS_STORE, "The copy cannot be made");
   staged.temp = targetRoot + "~" + tag.substr(0, 8) + ".~cp";
   CreateDirectoryA(targetRoot.c_str(), nullptr);
-  if (tag.empty() || !copyTree(source.substr(0, source.size() - 1), staged.temp) || failurePoint("store:copy"))
-    return fail(from.instance, QOR_STS_STORE, "The copy cannot be made");
-  return 0;
+  std::string lockDir = from.local() ? from.root : from.call.dir;
+  std::vector<TreeFile> seen = listTree(source), copied;
+  from.call.lock.reset();
+  if (!CreateDirectoryA(staged.temp.c_str(), nullptr)) return fail(from.instance, QOR_STS_STORE, "The copy cannot be made");
+  // Test aid: the copy waits this long with the source's lock let go.
+  if (long ms = failureNumber("store:copy-wait")) Sleep((DWORD)ms);
+  for (int round = 1;; ++round) {
+    if (!syncTree(source, staged.temp + "\\", seen, copied) || failurePoint("store:copy"))
+      return fail(from.instance, QOR_STS_STORE, "The copy cannot be made");
+    copied.swap(seen);
+    StoreLock again(lockDir);
+    if (!again.held())
+      return fail(from.instance, again.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE,
+                  "The source of the copy cannot be locked again; try again");
+    if (!dirExists(source)) return fail(from.instance, QOR_STS_STORE, "The source of the copy was deleted meanwhile");
+    seen = listTree(source);
+    if (seen == copied) return 0;
+    if (round == kCopyRounds)
+      return fail(from.instance, QOR_STS_SERVER_BUSY, "The source of the copy kept changing; try again");
+  }
 }
 
 QORSTS placeCopy(Scope &target, Staged &staged, const std::string &to, const std::string &what) {
@@ -436,8 +464,7 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
       change.move(fromRel + "\\" + app + ".log", fromRel + "\\" + name + ".log");
     change.move(fromRel, toRel);
     renameInSecurity(scope, app, db, name);
-    change.file("access.txt", accessText(scope.call.data));
-    change.file("locks.txt", locksText(scope.call.data));
+    change.records(scope.call.data);
     if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be renamed");
   }
   logApp(scope, db.empty() ? name : app, placeName(app, db) + " renamed to " + name);
@@ -481,8 +508,7 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
     // must not inherit them.
     StoreChange change(scope.call.dir);
     change.remove(storePath(scope, dir));
-    change.file("access.txt", accessText(d));
-    change.file("locks.txt", locksText(d));
+    change.records(d);
     if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be deleted");
     appendLog(serverLogPath(scope.context->server), "User " + scope.context->user + " deleted " + placeName(app, db));
   }
@@ -551,10 +577,10 @@ QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const 
     scope.call.data.locks.erase(scope.call.data.locks.begin() + (l - scope.call.data.locks.data()));
     StoreChange change(scope.call.dir);
     change.file(storePath(scope, path), data);
-    change.file("locks.txt", locksText(scope.call.data));
+    change.records(scope.call.data);
     ok = change.commit();
   } else {
-    ok = writeFileAtomic(path, data);
+    ok = scope.local() ? writeFileAtomic(path, data) : writeFileThrough(path, scope.call.dir, data);
   }
   if (!ok) return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be stored");
   logApp(scope, app, "stored " + placeName(app, db) + ":" + obj + "." + objectExtension(type));
@@ -602,7 +628,7 @@ QORSTS renameObject(QORHCTX context, uint32_t type, const char *application, con
     l->object = name;
     StoreChange change(scope.call.dir);
     change.move(storePath(scope, from), storePath(scope, to));
-    change.file("locks.txt", locksText(scope.call.data));
+    change.records(scope.call.data);
     ok = change.commit();
   } else {
     ok = MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
@@ -625,7 +651,7 @@ QORSTS deleteObject(QORHCTX context, uint32_t type, const char *application, con
     scope.call.data.locks.erase(scope.call.data.locks.begin() + (l - scope.call.data.locks.data()));
     StoreChange change(scope.call.dir);
     change.remove(storePath(scope, path));
-    change.file("locks.txt", locksText(scope.call.data));
+    change.records(scope.call.data);
     ok = change.commit();
   } else {
     ok = DeleteFileA(path.c_str()) != 0;

@@ -1,11 +1,14 @@
 // Test aid: seeds server stores from a fixture description, one statement a line:
 //   server NAME                       starts (and empties) a server folder
 //   user NAME ACCESS PASSWORD [inactive]  ACCESS as a number (0xFFFF supervisor)
+//   users PREFIX COUNT ACCESS PASSWORD  COUNT users PREFIX0, PREFIX1 ... sharing one hash
 //   group NAME ACCESS [MEMBER...]     a group and the users in it (users named before it)
 //   app APP            db APP DB
 //   appaccess USER APP ACCESS         dbaccess USER APP DB ACCESS
 //   object APP DB TYPE NAME TEXT...   DB "-" for the application level; "\n" in TEXT is a
 //                                     line end, "\xHH" one byte (a prepared binary file)
+//   objects APP DB TYPE PREFIX COUNT  COUNT small objects PREFIX0, PREFIX1 ... written
+//                                     straight into their folder (large stores for benchmarks)
 //   lock APP DB TYPE NAME USER
 //   calclist USER APP DB ALL [SCRIPT...]  ALL 1: every calc script
 //   filter APP DB NAME
@@ -139,6 +142,37 @@ struct Seeder {
       data.users.push_back(u);
       return true;
     }
+    if (word == "users" && f.size() == 4) {
+      User u;
+      u.access = (uint16_t)strtoul(f[2].c_str(), nullptr, 0);
+      if (!hashPassword(f[3], u)) return false;
+      long count = strtol(f[1].c_str(), nullptr, 10);
+      if (count < 0 || count > 1000000) return false;
+      data.users.reserve(data.users.size() + (size_t)count);
+      for (long i = 0; i < count; ++i) {
+        u.name = f[0] + std::to_string(i);
+        u.id = newUserId();
+        if (u.id.empty()) return false;
+        data.users.push_back(u);
+      }
+      return true;
+    }
+    if (word == "objects" && f.size() == 5) {
+      uint32_t type = (uint32_t)strtoul(f[2].c_str(), nullptr, 0);
+      long count = strtol(f[4].c_str(), nullptr, 10);
+      if (count < 0 || count > 1000000) return false;
+      std::string folder = place(dir, f[0], f[1]), ext = "." + objectExtension(type);
+      for (long i = 0; i < count; ++i) {
+        std::string name = f[3] + std::to_string(i);
+        HANDLE h = CreateFileA((folder + name + ext).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        DWORD put = 0;
+        BOOL ok = WriteFile(h, name.data(), (DWORD)name.size(), &put, nullptr);
+        CloseHandle(h);
+        if (!ok) return false;
+      }
+      return true;
+    }
     if (word == "group" && f.size() >= 2) {
       User g;
       g.name = f[0];
@@ -148,7 +182,7 @@ struct Seeder {
       if (findUser(data, g.name)) return false;
       data.users.push_back(g);
       for (size_t i = 2; i < f.size(); ++i) {
-        User *m = findUser(data, f[i]);
+        const User *m = findUser(data, f[i]);
         if (!m || m->kind != 1) return false;
         data.members.push_back({m->name, g.name});
       }

@@ -6,8 +6,10 @@
 
 #include <bcrypt.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <cstring>
 #include <ctime>
@@ -323,7 +325,26 @@ StoreLock::~StoreLock() {
   for (const std::string &path : doomed) removeTree(path);
 }
 
-bool sameName(const std::string &a, const std::string &b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
+// ASCII letters match either case; a double-byte character matches only itself (its trail
+// byte may look like a letter), so two different Japanese names never count as one. Names
+// of different lengths differ at once, which keeps the scans of large servers cheap.
+bool sameName(const std::string &a, const std::string &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
+    if (x == y) {
+      if (admIsLeadByte(x) && i + 1 < a.size()) {
+        if (a[i + 1] != b[i + 1]) return false;
+        ++i;
+      }
+      continue;
+    }
+    if (x >= 'a' && x <= 'z') x = (unsigned char)(x - 32);
+    if (y >= 'a' && y <= 'z') y = (unsigned char)(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
 
 bool fileExists(const std::string &path) {
   DWORD a = GetFileAttributesA(path.c_str());
@@ -367,6 +388,18 @@ bool writeWhole(const std::string &path, const std::string &data) {
 
 bool exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// Adds the data at the end of the file (made when absent) and puts it on disk.
+bool appendWhole(const std::string &path, const std::string &data) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER zero = {};
+  DWORD put = 0;
+  bool ok = SetFilePointerEx(h, zero, nullptr, FILE_END) && !failurePoint("store:write") &&
+            WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr) && put == data.size() && FlushFileBuffers(h);
+  CloseHandle(h);
+  return ok;
+}
+
 bool moveAside(const std::string &from, const std::string &to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
@@ -392,11 +425,29 @@ bool writeFileAtomic(const std::string &path, const std::string &data) {
   return ok;
 }
 
+bool writeFileThrough(const std::string &path, const std::string &stageDir, const std::string &data) {
+  std::string tag = newUserId();
+  if (tag.empty()) return false;
+  std::string temp = stageDir + "~" + tag.substr(0, 8) + ".new";
+  bool ok = writeWhole(temp, data) && !failurePoint("store:replace") &&
+            MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileA(temp.c_str());
+  return ok;
+}
+
 // ----- changes that span files -----
 
 void StoreChange::file(const std::string &path, const std::string &data) {
   Step s;
   s.kind = 'F';
+  s.to = path;
+  s.data = data;
+  steps_.push_back(s);
+}
+
+void StoreChange::append(const std::string &path, const std::string &data) {
+  Step s;
+  s.kind = 'A';
   s.to = path;
   s.data = data;
   steps_.push_back(s);
@@ -440,6 +491,12 @@ const char kDone[] = "DONE";
 }  // namespace
 
 bool StoreChange::commit() {
+  // A change of the record files gets a new tag, so other clients know to read them again.
+  if (records_) {
+    std::string gen = newUserId();
+    if (gen.empty()) return false;
+    file("gen.txt", gen + "\n");
+  }
   // The record comes first, so that whatever a failure or a killed process leaves behind,
   // staged files included, is found and undone. Each replaced file's aside carries a name of
   // this change's own, so a roll-back never takes another change's left-over for its own.
@@ -453,6 +510,12 @@ bool StoreChange::commit() {
       s.existed = fileExists(dir_ + s.to);
       s.from = s.to + ".~old" + tag;
       intent += std::string("F|") + encodeField(s.to) + "|" + (s.existed ? "1" : "0") + "|" + encodeField(s.from) + "\n";
+    } else if (s.kind == 'A') {
+      // The length the file had: a roll-back cuts it back to that (or removes a new file).
+      WIN32_FILE_ATTRIBUTE_DATA fa;
+      s.existed = GetFileAttributesExA((dir_ + s.to).c_str(), GetFileExInfoStandard, &fa) != 0;
+      s.from = s.existed ? std::to_string(((uint64_t)fa.nFileSizeHigh << 32) | fa.nFileSizeLow) : "-";
+      intent += "A|" + encodeField(s.to) + "|" + s.from + "\n";
     } else {
       if (s.kind == 'R') removeAny(dir_ + s.to);
       if (!exists(dir_ + s.from) || (!sameName(s.from, s.to) && exists(dir_ + s.to))) return false;
@@ -469,6 +532,8 @@ bool StoreChange::commit() {
       std::string path = dir_ + s.to;
       ok = (!s.existed || moveAside(path, dir_ + s.from)) && !failurePoint("store:replace") &&
            moveAside(path + ".new", path);
+    } else if (s.kind == 'A') {
+      ok = appendWhole(dir_ + s.to, s.data);
     } else {
       ok = moveAside(dir_ + s.from, dir_ + s.to);
     }
@@ -480,6 +545,7 @@ bool StoreChange::commit() {
   if (ok) ok = step() && writeFileAtomic(dir_ + "change.txt", done);
   if (!ok) {
     rollBackChange(dir_);
+    forgetServer(dir_);
     return false;
   }
   // Test aid: the client dies after the commit, before its clean-up.
@@ -487,6 +553,7 @@ bool StoreChange::commit() {
   rollBackChange(dir_);
   for (const Step &s : steps_)
     if (s.kind == 'R') removeAfterUnlock(dir_ + s.to);
+  remember();
   return true;
 }
 
@@ -509,7 +576,20 @@ bool rollBackChange(const std::string &dir) {
   for (size_t i = steps.size(); i-- > 0;) {
     const std::vector<std::string> &f = steps[i];
     if (f.size() < 3) continue;
-    if (f[0] == "F") {
+    if (f[0] == "A") {
+      std::string path = dir + f[1];
+      if (f[2] == "-") {
+        removeAny(path);
+      } else {
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        LARGE_INTEGER at;
+        at.QuadPart = (LONGLONG)_strtoui64(f[2].c_str(), nullptr, 10);
+        bool cut = h != INVALID_HANDLE_VALUE && SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h) &&
+                   FlushFileBuffers(h);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        ok = cut && ok;
+      }
+    } else if (f[0] == "F") {
       std::string path = dir + f[1];
       // Records of earlier versions name no aside: theirs was the file's name with ".~old".
       std::string own = dir + (f.size() >= 4 && !f[3].empty() ? f[3] : f[1] + ".~old");
@@ -569,14 +649,123 @@ bool copyTree(const std::string &from, const std::string &to) {
   return ok;
 }
 
+namespace {
+
+void listInto(const std::string &dir, const std::string &rel, std::vector<TreeFile> &out) {
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((dir + rel + "*").c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> folders;
+  do {
+    std::string name = fd.cFileName;
+    if (name == "." || name == "..") continue;
+    TreeFile t;
+    t.path = rel + name;
+    t.folder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!t.folder) {
+      t.size = ((uint64_t)fd.nFileSizeHigh << 32) | fd.nFileSizeLow;
+      t.time = ((uint64_t)fd.ftLastWriteTime.dwHighDateTime << 32) | fd.ftLastWriteTime.dwLowDateTime;
+    } else {
+      folders.push_back(t.path + "\\");
+    }
+    out.push_back(t);
+  } while (FindNextFileA(f, &fd));
+  FindClose(f);
+  for (const std::string &sub : folders) listInto(dir, sub, out);
+}
+
+}  // namespace
+
+std::vector<TreeFile> listTree(const std::string &dir) {
+  std::vector<TreeFile> out;
+  listInto(dir, "", out);
+  std::sort(out.begin(), out.end(), [](const TreeFile &a, const TreeFile &b) { return a.path < b.path; });
+  return out;
+}
+
+bool syncTree(const std::string &from, const std::string &to, const std::vector<TreeFile> &want,
+              const std::vector<TreeFile> &have) {
+  std::map<std::string, const TreeFile *> had;
+  for (const TreeFile &t : have) had[t.path] = &t;
+  if (!CreateDirectoryA(to.c_str(), nullptr) && !dirExists(to)) return false;
+  for (const TreeFile &t : want) {  // sorted: a folder comes before what it holds
+    auto it = had.find(t.path);
+    const TreeFile *old = it == had.end() ? nullptr : it->second;
+    if (old) had.erase(it);
+    if (old && *old == t) continue;
+    std::string target = to + t.path;
+    if (old && old->folder != t.folder) removeAny(target);
+    if (t.folder) {
+      if (!CreateDirectoryA(target.c_str(), nullptr) && !dirExists(target)) return false;
+    } else if (!CopyFileA((from + t.path).c_str(), target.c_str(), FALSE) && exists(from + t.path)) {
+      return false;  // a file gone meanwhile shows in the next look at the source
+    }
+  }
+  // What the source no longer holds, deepest first.
+  for (auto it = had.rbegin(); it != had.rend(); ++it) removeAny(to + it->first);
+  return true;
+}
+
 std::string serverDir(const std::string &server) { return storeRoot() + server + "\\"; }
 
 namespace {
 
 // Record files of this format mark their folder with format.txt; a folder without it holds
-// files of the earlier, unencoded format, converted at first open.
+// files of the earlier, unencoded format, converted at first open. Format 3 adds users.log,
+// the changes of users since users.txt was last written whole; a folder of format 2 has
+// none and is marked 3 at first open.
 const char kFormatFile[] = "format.txt";
-const char kFormat[] = "2\n";
+const char kFormat[] = "3\n";
+// users.txt is written whole while it is small, or when the log has grown past half of it;
+// otherwise a change of users appends its records to users.log.
+const size_t kUsersWholeBelow = 64 * 1024;
+
+User parseUser(const std::vector<std::string> &f) {
+  User u;
+  u.name = f[0];
+  u.kind = number(f[1]);
+  u.access = number(f[2]);
+  u.iterations = (uint32_t)strtoul(f[3].c_str(), nullptr, 10);
+  u.salt = f[4];
+  u.hash = f[5];
+  if (f.size() >= 8) {
+    u.inactive = f[6] == "1";
+    u.passwordFlag = f[7] == "1";
+  }
+  if (f.size() >= 9) u.id = f[8];
+  return u;
+}
+
+// Replays users.log over the users of users.txt: "U|record" adds the user or replaces the
+// one of its identity, "X|identity" removes it.
+void applyUsersLog(const std::string &text, std::vector<User> &users) {
+  std::map<std::string, size_t> at;
+  for (size_t i = 0; i < users.size(); ++i) at[users[i].id] = i;
+  std::vector<bool> gone(users.size(), false);
+  for (const std::string &line : lines(text)) {
+    std::vector<std::string> f = decodedFields(line);
+    if (f.size() >= 10 && f[0] == "U") {
+      User u = parseUser(std::vector<std::string>(f.begin() + 1, f.end()));
+      if (u.id.empty()) continue;
+      auto it = at.find(u.id);
+      if (it != at.end() && !gone[it->second]) {
+        users[it->second] = u;
+      } else {
+        at[u.id] = users.size();
+        users.push_back(u);
+        gone.push_back(false);
+      }
+    } else if (f.size() == 2 && f[0] == "X") {
+      auto it = at.find(f[1]);
+      if (it != at.end()) gone[it->second] = true;
+    }
+  }
+  std::vector<User> kept;
+  kept.reserve(users.size());
+  for (size_t i = 0; i < users.size(); ++i)
+    if (!gone[i]) kept.push_back(std::move(users[i]));
+  users.swap(kept);
+}
 
 bool parseServer(const std::string &dir, ServerData &data, bool encoded) {
   std::string text;
@@ -588,23 +777,15 @@ bool parseServer(const std::string &dir, ServerData &data, bool encoded) {
   };
   if (!readFile(dir + "users.txt", text)) return false;
   {
+    std::vector<User> users;
     for (const std::string &line : lines(text)) {
       std::vector<std::string> f = fields(line);
       if (f.size() < 6) continue;
-      User u;
-      u.name = f[0];
-      u.kind = number(f[1]);
-      u.access = number(f[2]);
-      u.iterations = (uint32_t)strtoul(f[3].c_str(), nullptr, 10);
-      u.salt = f[4];
-      u.hash = f[5];
-      if (f.size() >= 8) {
-        u.inactive = f[6] == "1";
-        u.passwordFlag = f[7] == "1";
-      }
-      if (f.size() >= 9) u.id = f[8];
-      data.users.push_back(u);
+      users.push_back(parseUser(f));
     }
+    if (encoded && readFile(dir + "users.log", text) && !text.empty()) applyUsersLog(text, users);
+    data.users.reserve(users.size());
+    for (const User &u : users) data.users.push_back(u);
   }
   if (readFile(dir + "access.txt", text)) {
     for (const std::string &line : lines(text)) {
@@ -643,37 +824,155 @@ bool parseServer(const std::string &dir, ServerData &data, bool encoded) {
 
 }  // namespace
 
+namespace {
+
+// What identifies the record files' contents: the tag every change writes to gen.txt and the
+// size and time of each file, so that a file replaced by hand is read again too.
+struct Stamp {
+  std::string gen;
+  uint64_t files[5][2] = {};
+  bool operator==(const Stamp &o) const { return gen == o.gen && memcmp(files, o.files, sizeof files) == 0; }
+};
+
+Stamp stampOf(const std::string &dir) {
+  Stamp s;
+  readFile(dir + "gen.txt", s.gen);
+  static const char *const names[] = {"users.txt", "access.txt", "locks.txt", kFormatFile, "users.log"};
+  for (int i = 0; i < 5; ++i) {
+    WIN32_FILE_ATTRIBUTE_DATA fa;
+    if (!GetFileAttributesExA((dir + names[i]).c_str(), GetFileExInfoStandard, &fa)) continue;
+    s.files[i][0] = ((uint64_t)fa.nFileSizeHigh << 32) | fa.nFileSizeLow;
+    s.files[i][1] = ((uint64_t)fa.ftLastWriteTime.dwHighDateTime << 32) | fa.ftLastWriteTime.dwLowDateTime;
+  }
+  return s;
+}
+
+// The last security read or written of each server folder in this process, with the texts
+// of its record files: a call reads the files again only when another client changed them,
+// and a change writes only the files whose text changed.
+}  // namespace
+
+struct CachedServer {
+  Stamp stamp;
+  ServerData data;
+  std::string access, locks;
+};
+
+namespace {
+
+std::string cacheKey(const std::string &dir) {
+  std::string key = dir;
+  for (char &c : key) c = (char)toupper((unsigned char)c);
+  return key;
+}
+
+std::map<std::string, CachedServer> &cache() {
+  static std::map<std::string, CachedServer> servers;
+  return servers;
+}
+
+// The cached security of a folder when it still is what the files hold.
+CachedServer *cachedServer(const std::string &dir) {
+  auto it = cache().find(cacheKey(dir));
+  if (it == cache().end()) return nullptr;
+  if (it->second.stamp.gen.empty() || !(it->second.stamp == stampOf(dir))) {
+    cache().erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+}  // namespace
+
+void forgetServer(const std::string &dir) { cache().erase(cacheKey(dir)); }
+
+void StoreChange::remember() {
+  if (!records_) return;
+  records_->stamp = stampOf(dir_);
+  cache()[cacheKey(dir_)] = std::move(*records_);
+  records_.reset();
+}
+
 bool loadServer(const std::string &dir, ServerData &data) {
+  if (CachedServer *c = cachedServer(dir)) {
+    data = c->data;
+    return true;
+  }
   data = ServerData();
-  bool encoded = fileExists(dir + kFormatFile);
+  Stamp before = stampOf(dir);
+  bool encoded = before.files[3][1] != 0;
+  std::string format;
+  bool current = encoded && readFile(dir + kFormatFile, format) && format == kFormat;
   if (!parseServer(dir, data, encoded)) return false;
   // Every principal gets an identity, so that no session ever follows a name.
   bool missingIds = false;
-  for (User &u : data.users)
-    if (u.id.empty()) {
+  for (size_t i = 0; i < data.users.size(); ++i)
+    if (data.users[i].id.empty()) {
+      User &u = data.users.edit(i);
       u.id = newUserId();
       missingIds = true;
       if (u.id.empty()) return false;
     }
-  if (encoded && !missingIds) return true;
+  if (current && !missingIds) {
+    // Kept only when nothing changed while the files were read (a change of another client
+    // under a lock this one does not hold, such as a hand-made edit).
+    if (!before.gen.empty() && before == stampOf(dir)) {
+      CachedServer &c = cache()[cacheKey(dir)];
+      c.stamp = before;
+      c.data = data;
+      c.access = accessText(data);
+      c.locks = locksText(data);
+    }
+    return true;
+  }
   // An earlier store: converted all or nothing, under the caller's lock.
   StoreChange change(dir);
-  change.file("users.txt", usersText(data));
-  change.file("access.txt", accessText(data));
-  change.file("locks.txt", locksText(data));
+  change.records(data, true);
   change.file(kFormatFile, kFormat);
   return change.commit();
 }
 
+namespace {
+
+std::string userLine(const User &u) {
+  char num[16];
+  snprintf(num, sizeof num, "0x%04X", u.access);
+  return encodeField(u.name) + "|" + std::to_string(u.kind) + "|" + num + "|" + std::to_string(u.iterations) + "|" +
+         encodeField(u.salt) + "|" + encodeField(u.hash) + "|" + (u.inactive ? "1" : "0") + "|" +
+         (u.passwordFlag ? "1" : "0") + "|" + encodeField(u.id) + "\n";
+}
+
+bool sameUser(const User &a, const User &b) {
+  return a.name == b.name && a.kind == b.kind && a.access == b.access && a.iterations == b.iterations &&
+         a.salt == b.salt && a.hash == b.hash && a.inactive == b.inactive && a.passwordFlag == b.passwordFlag &&
+         a.id == b.id;
+}
+
+// The records that turn the users before into the users after, as users.log holds them.
+// A change keeps the order of the users it leaves and adds new ones at the end; whatever it
+// did, replaying the records gives the users after.
+std::string usersLogRecords(const UserList &before, const UserList &after) {
+  std::string log;
+  size_t i = 0, j = 0;
+  while (i < before.size() && j < after.size()) {
+    if (before[i].id == after[j].id) {
+      if (!before.shares(i, after, j) && !sameUser(before[i], after[j])) log += "U|" + userLine(after[j]);
+      ++i;
+      ++j;
+    } else {
+      log += "X|" + encodeField(before[i++].id) + "\n";
+    }
+  }
+  for (; i < before.size(); ++i) log += "X|" + encodeField(before[i].id) + "\n";
+  for (; j < after.size(); ++j) log += "U|" + userLine(after[j]);
+  return log;
+}
+
+}  // namespace
+
 std::string usersText(const ServerData &data) {
   std::string users;
-  char num[16];
-  for (const User &u : data.users) {
-    snprintf(num, sizeof num, "0x%04X", u.access);
-    users += encodeField(u.name) + "|" + std::to_string(u.kind) + "|" + num + "|" + std::to_string(u.iterations) +
-             "|" + encodeField(u.salt) + "|" + encodeField(u.hash) + "|" + (u.inactive ? "1" : "0") + "|" +
-             (u.passwordFlag ? "1" : "0") + "|" + encodeField(u.id) + "\n";
-  }
+  for (const User &u : data.users) users += userLine(u);
   return users;
 }
 
@@ -711,16 +1010,30 @@ std::string locksText(const ServerData &data) {
 
 bool saveSecurity(const std::string &dir, const ServerData &data) {
   StoreChange change(dir);
-  change.file("users.txt", usersText(data));
-  change.file("access.txt", accessText(data));
+  change.records(data);
   if (!fileExists(dir + kFormatFile)) change.file(kFormatFile, kFormat);
   return change.commit();
 }
 
-bool saveLocks(const std::string &dir, const ServerData &data) {
-  StoreChange change(dir);
-  change.file("locks.txt", locksText(data));
-  return change.commit();
+bool saveLocks(const std::string &dir, const ServerData &data) { return saveSecurity(dir, data); }
+
+void StoreChange::records(const ServerData &data, bool all) {
+  CachedServer *c = all ? nullptr : cachedServer(dir_);
+  records_ = std::make_shared<CachedServer>();
+  CachedServer &n = *records_;
+  n.data = data;
+  n.access = accessText(data);
+  n.locks = locksText(data);
+  uint64_t base = c ? c->stamp.files[0][0] : 0, logged = c ? c->stamp.files[4][0] : 0;
+  std::string log = c ? usersLogRecords(c->data.users, data.users) : std::string();
+  if (!c || (!log.empty() && (base < kUsersWholeBelow || logged + log.size() > base / 2))) {
+    file("users.txt", usersText(data));
+    if (!c || logged) file("users.log", std::string());
+  } else if (!log.empty()) {
+    append("users.log", log);
+  }
+  if (!c || c->access != n.access) file("access.txt", n.access);
+  if (!c || c->locks != n.locks) file("locks.txt", n.locks);
 }
 
 std::string newUserId() {
@@ -747,9 +1060,15 @@ bool saveServerSetting(const std::string &dir, const std::string &key, const std
   return writeFileAtomic(dir + "settings.txt", out + key + "=" + value + "\n");
 }
 
-User *findUser(ServerData &data, const std::string &name) {
-  for (User &u : data.users)
+const User *findUser(const ServerData &data, const std::string &name) {
+  for (const User &u : data.users)
     if (sameName(u.name, name)) return &u;
+  return nullptr;
+}
+
+User *editUser(ServerData &data, const std::string &name) {
+  for (size_t i = 0; i < data.users.size(); ++i)
+    if (sameName(data.users[i].name, name)) return &data.users.edit(i);
   return nullptr;
 }
 
@@ -862,9 +1181,7 @@ QORSTS createServer(const std::string &server, std::string *notice) {
   ServerData data;
   data.users.push_back(admin);
   StoreChange change(dir);
-  change.file("locks.txt", locksText(data));
-  change.file("access.txt", accessText(data));
-  change.file("users.txt", usersText(data));
+  change.records(data, true);
   change.file(kFormatFile, kFormat);
   if (!change.commit()) return QOR_STS_STORE;
   appendLog(serverLogPath(server), "Server " + server + " created with supervisor " + admin.name);

@@ -38,7 +38,7 @@ QORSTS needAdministrator(Admin &a, const std::string &what) {
 
 // The principal must exist; *found receives it.
 QORSTS findPrincipal(Admin &a, const std::string &name, User **found) {
-  *found = findUser(a.call.data, name);
+  *found = editUser(a.call.data, name);
   if (*found) return 0;
   std::string why = checkUserName(name);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
@@ -89,13 +89,11 @@ QORSTS checkNewName(Admin &a, const std::string &name, const User *renamed) {
 }
 
 // Stores the changed security unless it would leave no supervisor who can log in.
-QORSTS commit(Admin &a, const std::string &logText, bool locksToo = false) {
+QORSTS commit(Admin &a, const std::string &logText) {
   if (a.hadSupervisor && !hasSupervisor(a.call.data))
     return fail(a.inst, QOR_STS_LAST_SUPERVISOR, "The server would be left without an active supervisor");
   StoreChange change(a.call.dir);
-  change.file("users.txt", usersText(a.call.data));
-  change.file("access.txt", accessText(a.call.data));
-  if (locksToo) change.file("locks.txt", locksText(a.call.data));
+  change.records(a.call.data);
   if (!change.commit())
     return fail(a.inst, QOR_STS_STORE, "The users and groups of server " + a.call.context->server + " cannot be stored");
   appendLog(serverLogPath(a.call.context->server), logText + " by " + a.self);
@@ -211,13 +209,13 @@ QORSTS deletePrincipal(QORHCTX context, const char *name) {
   if (QORSTS st = mayTakeOver(a, *u, "delete")) return st;
   std::string gone = u->name, what = u->kind == 2 ? "Group " : "User ";
   ServerData &d = a.call.data;
-  eraseIf(d.users, [&](const User &x) { return sameName(x.name, gone); });
+  d.users.eraseIf([&](const User &x) { return sameName(x.name, gone); });
   eraseIf(d.appAccess, [&](const AppAccess &x) { return sameName(x.user, gone); });
   eraseIf(d.dbAccess, [&](const DbAccess &x) { return sameName(x.user, gone); });
   eraseIf(d.members, [&](const Member &x) { return sameName(x.user, gone) || sameName(x.group, gone); });
   eraseIf(d.calcLists, [&](const CalcList &x) { return sameName(x.user, gone); });
   eraseIf(d.locks, [&](const Lock &x) { return sameName(x.user, gone); });
-  return commit(a, what + gone + " deleted", true);
+  return commit(a, what + gone + " deleted");
 }
 
 QORSTS renamePrincipal(QORHCTX context, const char *name, const char *newName) {
@@ -239,7 +237,7 @@ QORSTS renamePrincipal(QORHCTX context, const char *name, const char *newName) {
   }
   for (Lock &x : d.locks) if (sameName(x.user, from)) x.user = to;
   for (CalcList &x : d.calcLists) if (sameName(x.user, from)) x.user = to;
-  if (QORSTS st = commit(a, std::string(u->kind == 2 ? "Group " : "User ") + from + " renamed to " + to, true)) return st;
+  if (QORSTS st = commit(a, std::string(u->kind == 2 ? "Group " : "User ") + from + " renamed to " + to)) return st;
   renameContextUser(a.call.context->server, from, to);
   return 0;
 }

@@ -1,12 +1,14 @@
 // How the embedded server's costs grow with its store: put, rename, list, get and create
-// user in a small server (100 objects, 10 users) and in a large one (10^5 objects in one
-// database, 10^4 users), then copy and delete of the large database. Prints each cost and
-// the ratio large/small; exits non-zero when a call fails, so that nothing unmeasured
-// passes for a figure.
+// user in a small server (100 objects, 10 users) and in a large one (by default 10^5 objects
+// in one database and 10^4 users; "bench_qorapin_scale OBJECTS USERS" sets other sizes),
+// then copy and delete of the large database. The stores are seeded in bulk. Prints each
+// cost and the ratio large/small; exits non-zero when a call fails, so that nothing
+// unmeasured passes for a figure.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,7 @@ void check(QORSTS st, const char *what) {
 }
 
 struct Costs {
-  double put = 0, rename = 0, list = 0, get = 0, createUser = 0;
+  double put = 0, replace = 0, rename = 0, list = 0, listBig = 0, get = 0, createUser = 0;
 };
 
 // Median milliseconds of n runs of one call.
@@ -62,11 +64,23 @@ Costs measure(QORHINST inst, QORHCTX ctx, const std::string &root, const char *t
     check(QorPutObject(ctx, QOR_OBJ_TXT, "Big", "Db", ("P" + std::string(tag) + std::to_string(i)).c_str(),
                        local.c_str(), 0), "put");
   });
+  c.replace = median(n, [&](int i) {
+    check(QorPutObject(ctx, QOR_OBJ_TXT, "Big", "Db", ("P" + std::string(tag) + std::to_string(i)).c_str(),
+                       local.c_str(), 0), "put again");
+  });
   c.rename = median(n, [&](int i) {
     check(QorRenameObject(ctx, QOR_OBJ_TXT, "Big", "Db", ("P" + std::string(tag) + std::to_string(i)).c_str(),
                           ("R" + std::string(tag) + std::to_string(i)).c_str()), "rename");
   });
-  c.list = median(3, [&](int) {
+  // The database's few calc scripts, beside its many text objects.
+  c.list = median(n, [&](int) {
+    uint16_t count = 0;
+    QOROBJINFO *list = nullptr;
+    check(QorListObjects(ctx, QOR_OBJ_CALC, "Big", "Db", &count, &list), "list");
+    if (count != 10) check(QOR_STS_STORE, "list count");
+    QorFree(inst, list);
+  });
+  c.listBig = median(3, [&](int) {
     uint16_t count = 0;
     QOROBJINFO *list = nullptr;
     // A store past 65,535 objects of the type answers that the list cannot be handed out.
@@ -84,19 +98,27 @@ Costs measure(QORHINST inst, QORHCTX ctx, const std::string &root, const char *t
   return c;
 }
 
-// A server of users users and objects objects in database Big Db.
-bool makeServer(const std::string &root, const char *server, int users, int objects) {
-  std::string fixture = std::string("server ") + server + "\nuser admin 0xFFFF bench-pw\napp Big\ndb Big Db\n";
-  for (int i = 0; i < users; ++i) fixture += "user u" + std::to_string(i) + " 0 user-pw\n";
-  if (QorTestSeedStore(nullptr, fixture.c_str()) != 0) return false;
-  std::string dir = root + "server\\" + server + "\\app\\Big\\Db\\";
-  for (int i = 0; i < objects; ++i) writeFile(dir + "O" + std::to_string(i) + ".TXT", "object " + std::to_string(i));
-  return true;
+// A server of users users and objects text objects (and 10 calc scripts) in database Big Db.
+bool makeServer(const char *server, long users, long objects) {
+  std::string fixture = std::string("server ") + server + "\nuser admin 0xFFFF bench-pw\napp Big\ndb Big Db\n" +
+                        "users u " + std::to_string(users) + " 0 user-pw\n" + "objects Big Db " +
+                        std::to_string(QOR_OBJ_TXT) + " O " + std::to_string(objects) + "\n" + "objects Big Db " +
+                        std::to_string(QOR_OBJ_CALC) + " C 10\n";
+  double t = now();
+  bool ok = QorTestSeedStore(nullptr, fixture.c_str()) == 0;
+  printf("seeding %s (%ld objects, %ld users): %.1f s\n", server, objects, users, now() - t);
+  return ok;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  long objects = argc > 1 ? strtol(argv[1], nullptr, 10) : 100000;
+  long users = argc > 2 ? strtol(argv[2], nullptr, 10) : 10000;
+  if (objects < 100 || users < 10) {
+    fprintf(stderr, "usage: bench_qorapin_scale [OBJECTS >= 100] [USERS >= 10]\n");
+    return 2;
+  }
   char cwd[MAX_PATH];
   GetCurrentDirectoryA(sizeof cwd, cwd);
   std::string root = std::string(cwd) + "\\qorscale\\";
@@ -105,7 +127,7 @@ int main() {
   SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
   // The hash's own cost is not what grows with the store.
   SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");
-  if (!makeServer(root, "SMALL", 10, 100) || !makeServer(root, "LARGE", 10000, 100000)) {
+  if (!makeServer("SMALL", 10, 100) || !makeServer("LARGE", users, objects)) {
     fprintf(stderr, "the stores cannot be seeded\n");
     return 1;
   }
@@ -123,8 +145,10 @@ int main() {
     const char *what;
     double start, end;
   } rows[] = {{"put", a.put, b.put},
+              {"put again", a.replace, b.replace},
               {"rename", a.rename, b.rename},
               {"list", a.list, b.list},
+              {"list all", a.listBig, b.listBig},
               {"get", a.get, b.get},
               {"create user", a.createUser, b.createUser}};
   printf("%-12s %12s %12s %8s\n", "call", "small ms", "large ms", "ratio");
@@ -132,10 +156,10 @@ int main() {
 
   double t = now();
   check(QorCopyDatabase(large, large, "Big", "Big", "Db", "Copy"), "copy database");
-  printf("copy database of 100000 objects: %.3f s\n", now() - t);
+  printf("copy database of %ld objects: %.3f s\n", objects + 10, now() - t);
   t = now();
   check(QorDeleteDatabase(large, "Big", "Copy"), "delete database");
-  printf("delete database of 100000 objects: %.3f s\n", now() - t);
+  printf("delete database of %ld objects: %.3f s\n", objects + 10, now() - t);
   QorLogout(small);
   QorLogout(large);
   QorTerm(inst);

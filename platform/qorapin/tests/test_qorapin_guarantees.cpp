@@ -427,6 +427,41 @@ TEST(Callbacks, ALogInIsNotHeldUpByClientsChangingPasswords) {
   for (PROCESS_INFORMATION &pi : children) EXPECT_EQ(0u, finishChild(pi));
 }
 
+// Runs only in a child started below: copies Sample Interim, waiting inside the copy.
+TEST(CopyChild, CopiesADatabase) {
+  if (role() != "copier") GTEST_SKIP();
+  qortest::Library lib;
+  QORHCTX admin = logIn(lib.inst, "admin");
+  EXPECT_EQ(0, QorCopyDatabase(admin, admin, "Sample", "Sample", "Interim", "Copy"));
+}
+
+// A copy does not hold its source's lock while it copies: a put into the source meanwhile is
+// answered at once (with a short bound on waiting), and the copy holds what that put stored.
+TEST(StoreChanges, ACopyLetsOthersChangeItsSourceAndTakesTheirChange) {
+  qortest::Store store(kStore);
+  std::string apps = store.store + "ALPHA\\app\\";
+  PROCESS_INFORMATION child =
+      startChild("CopyChild.*", {{"QORTEST_ROLE", "copier"}, {"QORAPIN_FAIL", "store:copy-wait=4000"}});
+  bool staging = false;
+  for (int i = 0; i < 400 && !staging; ++i) {
+    WIN32_FIND_DATAA fd;
+    HANDLE f = FindFirstFileA((apps + "*.~cp").c_str(), &fd);
+    staging = f != INVALID_HANDLE_VALUE;
+    if (staging) FindClose(f);
+    else Sleep(50);
+  }
+  ASSERT_TRUE(staging) << "the copy started";
+  qortest::Library lib;
+  std::string local = store.root + "rep.tmp";
+  qortest::writeText(local, "stored while copied");
+  SetEnvironmentVariableA("QORAPIN_LOCK_WAIT_MS", "500");
+  EXPECT_EQ(0, QorPutObject(logIn(lib.inst, "admin"), 4, "Sample", "Interim", "Rep", local.c_str(), 0));
+  SetEnvironmentVariableA("QORAPIN_LOCK_WAIT_MS", nullptr);
+  EXPECT_EQ(0u, finishChild(child));
+  EXPECT_EQ("stored while copied", qortest::readText(apps + "Sample\\Copy\\Rep.REP"));
+  EXPECT_EQ("stored while copied", qortest::readText(apps + "Sample\\Interim\\Rep.REP"));
+}
+
 // ----- callbacks and waits -----
 
 const char kBlockingEvent[] = "qortest-callback-blocks";

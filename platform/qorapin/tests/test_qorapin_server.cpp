@@ -741,3 +741,97 @@ TEST(ServerSeed, ObjectTextTakesLineEndsAndBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lists count their entries in 16 bits: one entry past the limit is refused with a message,
+// never cut. A test aid lowers the limit, so that no test needs 65,536 objects.
+TEST(ServerLists, AListLongerThanItsCountCanHoldIsRefusedNotCut) {
+  qortest::Store store("server ALPHA\nuser admin 0xFFFF sup3r-secret\nuser ann 0 ann-pw\napp Big\ndb Big Db\n"
+                       "objects Big Db 2048 O 5\n");
+  qortest::Library lib;
+  QORHCTX ctx = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", nullptr, &ctx));
+  struct Row {
+    long limit;  // 0: the real one
+    QORSTS objects, users;
+    uint16_t objectCount, userCount;
+  } rows[] = {{0, 0, 0, 5, 2}, {5, 0, 0, 5, 2}, {4, QOR_STS_MEMORY, 0, 0, 2}, {1, QOR_STS_MEMORY, QOR_STS_MEMORY, 0, 0}};
+  for (const Row &r : rows) {
+    QorTestFailCall("list:limit", r.limit);
+    messages().clear();
+    uint16_t count = 99;
+    QOROBJINFO *objects = nullptr;
+    EXPECT_EQ(r.objects, QorListObjects(ctx, QOR_OBJ_TXT, "Big", "Db", &count, &objects)) << r.limit;
+    EXPECT_EQ(r.objectCount, count) << r.limit;
+    EXPECT_EQ(r.objects != 0, objects == nullptr) << r.limit;
+    if (r.objects) {
+      ASSERT_FALSE(messages().empty()) << r.limit;
+      EXPECT_EQ(4, messages().back().level);
+      EXPECT_NE(std::string::npos, messages().back().text.find("cannot be handed out")) << messages().back().text;
+    }
+    QorFree(lib.inst, objects);
+    QORUSERINFO *users = nullptr;
+    EXPECT_EQ(r.users, QorListUsers(ctx, nullptr, nullptr, &count, &users)) << r.limit;
+    EXPECT_EQ(r.userCount, count) << r.limit;
+    QorFree(lib.inst, users);
+  }
+  QorTestFailCall("list:limit", 0);
+  QorLogout(ctx);
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
+
+}  // namespace
+
+namespace {
+
+QORSTS tryLogIn(QORHINST inst, const char *user, const char *password) {
+  QORHCTX ctx = 0;
+  QORSTS st = QorLogin(inst, "ALPHA", user, password, nullptr, &ctx);
+  if (st == 0) QorLogout(ctx);
+  return st;
+}
+
+// A large server's user changes go to users.log instead of rewriting users.txt; another
+// client reads them back (the kept copy is let go when gen.txt changes), and a change that
+// fails at any step leaves the log as it was.
+TEST(LargeServer, UserChangesGoToTheLogAndAreReadBack) {
+  qortest::Store store("server ALPHA\nuser admin 0xFFFF sup3r-secret\nusers u 600 0 u-pw\n");
+  std::string dir = store.store + "ALPHA\\";
+  qortest::Library lib;
+  QORHCTX admin = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", nullptr, &admin));
+  std::string users = qortest::readText(dir + "users.txt");
+  ASSERT_GT(users.size(), 64u * 1024) << "large enough for the log";
+  EXPECT_EQ(0, QorCreateUser(admin, "newbie", "newbie-pw"));
+  EXPECT_EQ(0, QorRenameUser(admin, "u1", "renamed"));
+  EXPECT_EQ(0, QorDeleteUser(admin, "u2"));
+  EXPECT_EQ(0, QorSetPassword(admin, "u3", "changed-pw"));
+  EXPECT_EQ(users, qortest::readText(dir + "users.txt")) << "not rewritten";
+  std::string log = qortest::readText(dir + "users.log");
+  EXPECT_NE(std::string::npos, log.find("U|newbie|")) << log;
+  for (int step = 1; step <= 6; ++step) {
+    QorTestFailCall("store:step", step);
+    QORSTS st = QorCreateUser(admin, "failed", "failed-pw");
+    QorTestFailCall("store:step", 0);
+    if (st == 0) {
+      EXPECT_EQ(0, QorDeleteUser(admin, "failed"));
+      log = qortest::readText(dir + "users.log");
+      continue;
+    }
+    EXPECT_EQ(QOR_STS_STORE, st) << step;
+    EXPECT_EQ(log, qortest::readText(dir + "users.log")) << "cut back after a failure at step " << step;
+  }
+  // As another client sees the store after a change of its own.
+  qortest::writeText(dir + "gen.txt", "by another client\n");
+  struct Row {
+    const char *user, *password;
+    QORSTS status;
+  } rows[] = {{"newbie", "newbie-pw", 0},         {"renamed", "u-pw", 0}, {"u1", "u-pw", QOR_STS_LOGIN},
+              {"u2", "u-pw", QOR_STS_LOGIN},      {"u3", "changed-pw", 0}, {"u4", "u-pw", 0},
+              {"failed", "failed-pw", QOR_STS_LOGIN}};
+  for (const Row &r : rows) EXPECT_EQ(r.status, tryLogIn(lib.inst, r.user, r.password)) << r.user;
+  QorLogout(admin);
+}
+
+}  // namespace
