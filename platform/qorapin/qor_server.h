@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qorapin.h"
@@ -340,6 +341,20 @@ void setReportOutput(Context &context, const std::string &text);
 QORSTS checkQueryObjectName(QORHINST instance, uint32_t type, const std::string &name);
 // An object whose lock is recorded while its file is gone from the store (QOR_STS_NO_OBJECT2).
 QORSTS missingFile(QORHINST instance, const std::string &name);
+
+// ----- The outline object of each database (qor_server_dboutline.cpp) -----
+
+// The database's own outline object in its folder (trailing backslash): <database>.OTL.
+std::string databaseOutlinePath(const std::string &databaseDir, const std::string &database);
+// The bytes of a new database's outline: its root named after the database, no dimensions;
+// a currency outline for a currency database.
+bool newDatabaseOutline(const std::string &database, bool currency, std::string &data);
+// The bytes of the outline object at path with its root renamed to the database (a copy or
+// rename of the database); text that is no outline comes back as it is.
+bool renamedDatabaseOutline(const std::string &path, const std::string &database, std::string &data);
+// Gives each listed database of a server scope that lacks its outline object a new one, all
+// in one store change (databases of stores made before every database had one).
+QORSTS giveDatabasesOutlines(Scope &scope, const std::vector<std::pair<std::string, std::string>> &databases);
 
 // ----- Custom-defined functions (qor_server_functions.cpp) -----
 
