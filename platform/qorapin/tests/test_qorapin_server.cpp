@@ -92,7 +92,11 @@ TEST_F(ServerTest, FirstStartMakesARandomSupervisorPasswordAndSaysWhere) {
   EXPECT_EQ(QOR_STS_LOGIN, QorLogin(lib.inst, "FRESH", "admin", "guess", nullptr, &ctx));
   std::string file = store.store + "FRESH\\FIRST_PASSWORD.TXT";
   bool told = false;
-  for (const qortest::Message &m : messages()) told = told || (m.level >= 4 && m.text.find(file) != std::string::npos);
+  // Information (level 3 under a number the console shows), not an error, in the console's
+  // language: the tests run under code page 932.
+  for (const qortest::Message &m : messages())
+    told = told || (m.level == 3 && m.number == QOR_MSG_LEVEL3_C && m.text.find(file) != std::string::npos &&
+                    m.text.find("first supervisor") == std::string::npos);
   EXPECT_TRUE(told) << "the user is told where to read the password";
   std::string text = qortest::readText(file);
   size_t at = text.find("password ");
