@@ -349,9 +349,6 @@ std::string databaseOutlinePath(const std::string &databaseDir, const std::strin
 // The bytes of a new database's outline: its root named after the database, no dimensions;
 // a currency outline for a currency database.
 bool newDatabaseOutline(const std::string &database, bool currency, std::string &data);
-// The bytes of the outline object at path with its root renamed to the database (a copy or
-// rename of the database); text that is no outline comes back as it is.
-bool renamedDatabaseOutline(const std::string &path, const std::string &database, std::string &data);
 // Gives each listed database of a server scope that lacks its outline object a new one, all
 // in one store change (databases of stores made before every database had one).
 QORSTS giveDatabasesOutlines(Scope &scope, const std::vector<std::pair<std::string, std::string>> &databases);

@@ -1,7 +1,7 @@
 // The outline object every database carries, named as the database: made with the database
-// (the root named after it and no dimensions, what the outline editor writes for a new
-// outline), carried and renamed with the database's copies and renames, and given to
-// databases of older stores the first time they are listed.
+// (the root alone, no dimensions, what the outline editor writes for a new outline; the file
+// keeps no name for the root, which readers name after the database), renamed with the
+// database, and given to databases of older stores the first time they are listed.
 #include "qor_server.h"
 
 #if defined(QORAPIN_WITH_OUTLINE)
@@ -44,27 +44,6 @@ bool newDatabaseOutline(const std::string &database, bool currency, std::string 
   (void)currency;
   data.clear();
   return false;
-#endif
-}
-
-bool renamedDatabaseOutline(const std::string &path, const std::string &database, std::string &data) {
-  if (!readFile(path, data)) return false;
-#if defined(QORAPIN_WITH_OUTLINE)
-  OutlineDocument *doc = nullptr;
-  OutlineMember *root = nullptr;
-  uint32_t caseFlag = 0, tables = 0;
-  // Text that is no outline (an old currency database's empty object) moves as it is.
-  if (data.empty() || outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, nullptr, 1) != 0) return true;
-  bool ok = root && outSetText(&root->name, database.c_str()) == 0;
-  std::string renamed;
-  if (ok) ok = writtenBytes(doc, root, renamed);
-  outFreeMemberTree(root, doc->aliasTables.count);
-  outFreeOutlineDocument(doc);
-  if (ok) data.swap(renamed);
-  return ok;
-#else
-  (void)database;
-  return true;
 #endif
 }
 

@@ -359,12 +359,11 @@ QORSTS placeCopy(Scope &target, Staged &staged, const std::string &to, const std
   return 0;
 }
 
-// The copy's outline object takes the new database's name, and so does its root.
+// The copy's outline object takes the new database's name.
 QORSTS renameStagedOutline(Scope &target, const Staged &staged, const std::string &db, const std::string &name) {
   std::string from = databaseOutlinePath(staged.temp + "\\", db), to = databaseOutlinePath(staged.temp + "\\", name);
-  std::string data;
-  if (!fileExists(from)) return 0;
-  if (!renamedDatabaseOutline(from, name, data) || !DeleteFileA(from.c_str()) || !writeFileAtomic(to, data))
+  if (db == name || !fileExists(from)) return 0;
+  if (!MoveFileExA(from.c_str(), to.c_str(), 0))
     return fail(target.instance, QOR_STS_STORE, "The outline of the copy cannot be stored");
   return 0;
 }
@@ -432,20 +431,16 @@ void renameInSecurity(Scope &scope, const std::string &app, const std::string &d
     if (sameName(f.application, app) && (db.empty() || sameName(f.database, db))) (db.empty() ? f.application : f.database) = name;
 }
 
-// A renamed database's outline object takes the new name, its root too, and so does a lock
-// on it; the steps go before the folder's move.
-QORSTS renameDatabaseOutline(Scope &scope, StoreChange &change, const std::string &app, const std::string &dbDir,
-                             const std::string &db, const std::string &name) {
-  std::string from = databaseOutlinePath(dbDir + "\\", db), data;
-  if (!fileExists(from)) return 0;
-  if (!renamedDatabaseOutline(from, name, data))
-    return fail(scope.instance, QOR_STS_STORE, "The outline of " + db + " cannot be renamed");
-  change.file(storePath(scope, databaseOutlinePath(dbDir + "\\", name)), data);
-  if (!sameName(db, name)) change.remove(storePath(scope, from));
+// A renamed database's outline object takes the new name, and so does a lock on it; the
+// step goes before the folder's move.
+void renameDatabaseOutline(Scope &scope, StoreChange &change, const std::string &app, const std::string &dbDir,
+                           const std::string &db, const std::string &name) {
+  std::string from = databaseOutlinePath(dbDir + "\\", db);
+  if (db == name || !fileExists(from)) return;
+  change.move(storePath(scope, from), storePath(scope, databaseOutlinePath(dbDir + "\\", name)));
   for (Lock &l : scope.call.data.locks)
     if (l.type == QOR_OBJ_OUTLINE && sameName(l.application, app) && sameName(l.database, db) && sameName(l.object, db))
       l.object = name;
-  return 0;
 }
 
 QORSTS renamePlace(QORHCTX context, const char *application, const char *database, const char *newName) {
@@ -468,8 +463,7 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
     std::string fromRel = storePath(scope, from), toRel = storePath(scope, to);
     if (db.empty() && fileExists(from + "\\" + app + ".log") && !sameName(app, name))
       change.move(fromRel + "\\" + app + ".log", fromRel + "\\" + name + ".log");
-    if (!db.empty())
-      if (QORSTS st = renameDatabaseOutline(scope, change, app, from, db, name)) return st;
+    if (!db.empty()) renameDatabaseOutline(scope, change, app, from, db, name);
     change.move(fromRel, toRel);
     renameInSecurity(scope, app, db, name);
     change.file("access.txt", accessText(scope.call.data));

@@ -43,8 +43,8 @@ class NewDatabaseOutline : public outtest::OutlineOnStore {
   // The names in the browser's object list (outlines are what it shows first).
   static Strings browserObjects(HWND browser) { return items(GetDlgItem(browser, ADM_FOLDER_OBJECTS), false); }
 
-  // The server's outline object of the database: its root's name and its dimensions, "(none)"
-  // when it cannot be fetched or read.
+  // The dimensions of the server's outline object of the database ("" for the root alone),
+  // "(none)" when it cannot be fetched; the file keeps no name for the root.
   std::string serverOutline(const char *application, const char *database) {
     std::string bytes = storeContent(QOR_OBJ_OUTLINE, application, database, database);
     if (bytes == "(none)") return bytes;
@@ -59,8 +59,8 @@ class NewDatabaseOutline : public outtest::OutlineOnStore {
     int sts = outReadOutlineFile(&doc, path.c_str(), &top, &caseFlag, &tables, nullptr, 0);
     DeleteFileA(path.c_str());
     if (sts != 0 || !top) return "(unreadable " + std::to_string(sts) + ")";
-    std::string text = top->name ? top->name : "";
-    for (OutlineMember *m = top->firstChild; m; m = m->nextSibling) text += std::string(" ") + m->name;
+    std::string text;
+    for (OutlineMember *m = top->firstChild; m; m = m->nextSibling) text += (text.empty() ? "" : " ") + std::string(m->name);
     outFreeMemberTree(top, doc->aliasTables.count);
     outFreeOutlineDocument(doc);
     return text;
@@ -93,7 +93,7 @@ TEST_F(NewDatabaseOutline, IsListedOpensWithItsRootTakesADimensionAndFollowsCopy
 
   // The new database's outline object is named as the database, in the store and the browser.
   EXPECT_EQ(Strings{"Plan"}, storeObjects(QOR_OBJ_OUTLINE, "Sales", "Plan"));
-  EXPECT_EQ("Plan", serverOutline("Sales", "Plan")) << "the root alone";
+  EXPECT_EQ("", serverOutline("Sales", "Plan")) << "the root alone";
   browse(browser, "Sales", "Plan");
   Strings listed = browserObjects(browser);
   ASSERT_EQ(1u, listed.size());
@@ -106,6 +106,8 @@ TEST_F(NewDatabaseOutline, IsListedOpensWithItsRootTakesADimensionAndFollowsCopy
   ASSERT_TRUE(doc && doc->root);
   EXPECT_EQ(1u, doc->changeTracking) << "read from the server's file, not made up as a new outline";
   EXPECT_EQ(nullptr, doc->root->firstChild);
+  const std::string root = doc->root->name;
+  EXPECT_TRUE(root.size() > 4 && root.compare(root.size() - 4, 4, "Plan") == 0) << "named after the database: " << root;
   EXPECT_EQ("admin", storeLockOwner(QOR_OBJ_OUTLINE, "Sales", "Plan", "Plan")) << "opened with its lock";
 
   // A dimension with a member, File > Save: the server's outline holds it.
@@ -127,13 +129,13 @@ TEST_F(NewDatabaseOutline, IsListedOpensWithItsRootTakesADimensionAndFollowsCopy
     settle();
   }
   EXPECT_EQ(0u, outGetModified(editor)) << "saved";
-  EXPECT_EQ("Plan Measures", serverOutline("Sales", "Plan"));
+  EXPECT_EQ("Measures", serverOutline("Sales", "Plan"));
   SendMessageA(editor, WM_CLOSE, 0, 0);
   settle();
   EXPECT_EQ("-", storeLockOwner(QOR_OBJ_OUTLINE, "Sales", "Plan", "Plan")) << "closing let the lock go";
 
   // Database > Copy and Database > Rename from the menus: the outline goes along and takes
-  // the new name, its root too.
+  // the new name.
   browse(browser, "Sales", "Plan");
   nameDialog(203, IDC_COPY_NEWDB, "Copy", "Sales");
   browse(browser, "Sales", "Plan");
@@ -142,7 +144,7 @@ TEST_F(NewDatabaseOutline, IsListedOpensWithItsRootTakesADimensionAndFollowsCopy
   struct Row {
     const char *database;
     std::string outline;
-  } rows[] = {{"Copy", "Copy Measures"}, {"Budget", "Budget Measures"}};
+  } rows[] = {{"Copy", "Measures"}, {"Budget", "Measures"}};
   for (const Row &r : rows) {
     SCOPED_TRACE(r.database);
     EXPECT_EQ(Strings{r.database}, storeObjects(QOR_OBJ_OUTLINE, "Sales", r.database));
