@@ -10,7 +10,6 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "qorapin.h"
@@ -349,9 +348,10 @@ std::string databaseOutlinePath(const std::string &databaseDir, const std::strin
 // The bytes of a new database's outline: its root named after the database, no dimensions;
 // a currency outline for a currency database.
 bool newDatabaseOutline(const std::string &database, bool currency, std::string &data);
-// Gives each listed database of a server scope that lacks its outline object a new one, all
-// in one store change (databases of stores made before every database had one).
-QORSTS giveDatabasesOutlines(Scope &scope, const std::vector<std::pair<std::string, std::string>> &databases);
+// A store made before every database had its outline object: each database lacking one is
+// given one, in one store change with the server setting "outlines" that marks the store
+// done (a database whose outline is deleted later stays without).
+QORSTS giveDatabasesOutlines(Scope &scope);
 
 // ----- Custom-defined functions (qor_server_functions.cpp) -----
 

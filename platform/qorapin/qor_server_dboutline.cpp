@@ -1,7 +1,8 @@
 // The outline object every database carries, named as the database: made with the database
 // (the root alone, no dimensions, what the outline editor writes for a new outline; the file
 // keeps no name for the root, which readers name after the database), renamed with the
-// database, and given to databases of older stores the first time they are listed.
+// database, and given to the databases of an older store the first time its databases are
+// listed.
 #include "qor_server.h"
 
 #if defined(QORAPIN_WITH_OUTLINE)
@@ -26,6 +27,9 @@ bool writtenBytes(OutlineDocument *doc, OutlineMember *root, std::string &data) 
 
 }  // namespace
 
+// The server setting that marks a store whose every database has been given its outline.
+const char kOutlinesSetting[] = "outlines";
+
 std::string databaseOutlinePath(const std::string &databaseDir, const std::string &database) {
   return databaseDir + database + "." + objectExtension(QOR_OBJ_OUTLINE);
 }
@@ -47,20 +51,33 @@ bool newDatabaseOutline(const std::string &database, bool currency, std::string 
 #endif
 }
 
-QORSTS giveDatabasesOutlines(Scope &scope, const std::vector<std::pair<std::string, std::string>> &databases) {
-  if (scope.local()) return 0;
+QORSTS giveDatabasesOutlines(Scope &scope) {
+  if (scope.local() || serverSetting(scope.call.dir, kOutlinesSetting) == "1") return 0;
   StoreChange change(scope.call.dir);
-  bool any = false;
-  for (const auto &place : databases) {
-    std::string dir = placeDir(scope, place.first, place.second);
-    std::string path = databaseOutlinePath(dir, place.second), data;
-    if (fileExists(path)) continue;
-    if (!newDatabaseOutline(place.second, serverSetting(dir, "dbtype") == "1", data))
-      return fail(scope.instance, QOR_STS_STORE, "The outline of " + place.first + ":" + place.second + " cannot be made");
-    change.file(storePath(scope, path), data);
-    any = true;
+  for (const std::string &app : listDirs(scope.root)) {
+    for (const std::string &db : listDirs(placeDir(scope, app, ""))) {
+      std::string dir = placeDir(scope, app, db);
+      std::string path = databaseOutlinePath(dir, db), data;
+      if (fileExists(path)) continue;
+      if (!newDatabaseOutline(db, serverSetting(dir, "dbtype") == "1", data))
+        return fail(scope.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be made");
+      change.file(storePath(scope, path), data);
+    }
   }
-  if (any && !change.commit()) return fail(scope.instance, QOR_STS_STORE, "The databases' outlines cannot be stored");
+  // The mark goes with the outlines: a database whose outline is deleted later stays without.
+  const std::string mark = std::string(kOutlinesSetting) + "=";
+  std::string settings, kept;
+  readFile(scope.call.dir + "settings.txt", settings);
+  for (size_t at = 0; at < settings.size();) {
+    size_t end = settings.find('\n', at);
+    std::string line = settings.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? settings.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.compare(0, mark.size(), mark) != 0)
+      kept += line + "\n";
+  }
+  change.file("settings.txt", kept + mark + "1\n");
+  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, "The databases' outlines cannot be stored");
   return 0;
 }
 

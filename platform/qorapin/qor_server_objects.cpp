@@ -210,6 +210,7 @@ QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, 
   if (application && app.empty()) return 0;
   if (application)
     if (QORSTS st = checkPlace(scope, app, "")) return st;
+  if (QORSTS st = giveDatabasesOutlines(scope)) return st;
   std::vector<std::string> apps = application ? std::vector<std::string>(1, app) : listDirs(scope.root);
   std::vector<std::pair<std::string, std::string>> names;
   for (const std::string &a : apps)
@@ -217,7 +218,6 @@ QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, 
       if ((scope.local() || (dbAccessOf(scope.call.data, scope.context->user, a, db) & 0x0111)) &&
           (!currencyOnly || serverSetting(placeDir(scope, a, db), "dbtype") == "1"))
         names.push_back({a, db});
-  if (QORSTS st = giveDatabasesOutlines(scope, names)) return st;
   if (names.empty()) return 0;
   if (names.size() > 0xFFFF) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
   QORDBNAME *block = (QORDBNAME *)allocBlock(scope.instance, names.size() * sizeof(QORDBNAME));
@@ -261,7 +261,7 @@ QORSTS listObjects(QORHCTX context, uint32_t type, const char *application, cons
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
   if (type == QOR_OBJ_OUTLINE && !db.empty())
-    if (QORSTS st = giveDatabasesOutlines(scope, {{app, db}})) return st;
+    if (QORSTS st = giveDatabasesOutlines(scope)) return st;
   std::string dir = placeDir(scope, app, db), ext = "." + objectExtension(type);
   std::vector<QOROBJINFO> entries;
   WIN32_FIND_DATAA fd;

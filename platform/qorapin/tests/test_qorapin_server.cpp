@@ -765,7 +765,7 @@ std::string outlineShape(const std::string &path) {
 
 // Every database has its outline object, named as the database: made with it (a currency
 // outline for a currency database), given to an older store's databases when they are first
-// listed (all or nothing), renamed with the database together with a lock on it.
+// listed (all or nothing, once), renamed with the database together with a lock on it.
 TEST_F(ServerTest, EveryDatabaseHasItsOutlineObject) {
   ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(),
                                 "server GAMMA\nuser ann 0xFFFF ann-pw\napp A\ndb A Old\ndb A Rates\ndbtype A Rates 1\n"));
@@ -808,6 +808,11 @@ TEST_F(ServerTest, EveryDatabaseHasItsOutlineObject) {
   EXPECT_STREQ("ann", info->user);
   QorFree(lib.inst, info);
   EXPECT_EQ(0, QorUnlockObject(ann, QOR_OBJ_OUTLINE, "A", "Newer", "Newer"));
+
+  // The store is marked done: an outline deleted on purpose does not come back.
+  ASSERT_EQ(0, QorDeleteObject(ann, QOR_OBJ_OUTLINE, "A", "Old", "Old"));
+  EXPECT_EQ(0, listDatabases());
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(outline("Old").c_str()));
   EXPECT_EQ(0, qortest::liveBlocks());
 }
 
