@@ -74,7 +74,11 @@ function(qor_add_gtest name)
   math(EXPR last "${T_SHARDS} - 1")
   foreach(i RANGE ${last})
     math(EXPR n "${i} + 1")
-    add_test(NAME ${name}.${n} COMMAND ${name} --gtest_color=no)
+    # Each part runs in a folder of its own: parts run side by side, and a case may leave
+    # files under fixed names in its working folder.
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}.${n})
+    file(MAKE_DIRECTORY ${dir})
+    add_test(NAME ${name}.${n} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY ${dir})
     set_tests_properties(${name}.${n} PROPERTIES TIMEOUT 900 COST ${cost}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
   endforeach()

@@ -1,6 +1,5 @@
 #include "console_harness.h"
 
-#include <mutex>
 
 FakeAnswers ConsoleHarness::answers;
 const char* ConsoleHarness::kDialogLib = "test_tollrick.dll";
@@ -60,22 +59,9 @@ BOOL WINAPI FakeWinHelp(HWND, const char* file, UINT command, ULONG_PTR data) {
 }
 BOOL WINAPI FakeSetMessageQueue(int) { return ConsoleHarness::answers.queueFails ? FALSE : TRUE; }
 
-// The resource libraries under three names, so the unloading order can be told apart.
-void CopyResourceLibs() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string dir(path);
-    dir = dir.substr(0, dir.find_last_of('\\') + 1);
-    for (const char* name : {ConsoleHarness::kDialogLib, ConsoleHarness::kMessageLib, ConsoleHarness::kSecurityLib})
-      CopyFileA((dir + "test_console_res.dll").c_str(), (dir + name).c_str(), FALSE);
-  });
-}
 }  // namespace
 
 void ConsoleHarness::Install(const FakeAnswers& a) {
-  CopyResourceLibs();
   answers = a;
   AdmPlatform& p = admPlatform();
   p = AdmPlatform();
