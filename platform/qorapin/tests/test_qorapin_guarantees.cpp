@@ -701,13 +701,20 @@ TEST(LogIn, UnknownUsersCostWhatWrongPasswordsCost) {
   qortest::Library lib;
   SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "200000");
   ASSERT_EQ(0, QorSetPassword(logIn(lib.inst, "admin"), "carl", "carl-pw"));
-  QORSTS st = -1;
-  double wrong = attempt(lib.inst, "carl", "not-it", &st);
-  EXPECT_EQ(QOR_STS_LOGIN, st);
-  double unknown = attempt(lib.inst, "nobody", "not-it", &st);
-  EXPECT_EQ(QOR_STS_LOGIN, st);
-  double group = attempt(lib.inst, "readers", "not-it", &st);
-  EXPECT_EQ(QOR_STS_LOGIN, st);
+  // The quickest of three tries of each: a busy machine only ever adds time. Three failures in
+  // a row stay below the count that slows a name down.
+  auto quickest = [&](const char *user) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      QORSTS st = -1;
+      best = std::min(best, attempt(lib.inst, user, "not-it", &st));
+      EXPECT_EQ(QOR_STS_LOGIN, st) << user;
+    }
+    return best;
+  };
+  double wrong = quickest("carl");
+  double unknown = quickest("nobody");
+  double group = quickest("readers");
   SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");
   EXPECT_GT(unknown, wrong * 0.5) << wrong << " s for a wrong password";
   EXPECT_GT(group, wrong * 0.5) << wrong << " s for a wrong password";
