@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "rqd_query.h"
 #include "rqd_queryfile.h"
 
 // The tree item an object belongs to, kept as an opaque handle.
@@ -31,11 +32,6 @@ class CRQDFiltHeader : public CRQDTreeItemOwner {
  public:
   virtual CRQDFiltHeader* Clone() const { return new CRQDFiltHeader(*this); }
   char m_rankDimension[81] = {};
-};
-// The worksheet's report-script collector.
-class CRQDQuery {
- public:
-  void CopyFrom(const CRQDQuery&) {}
 };
 
 // An attribute dimension of a base dimension; its members arrive with the find dialog.
