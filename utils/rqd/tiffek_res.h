@@ -29,6 +29,18 @@
 #define IDS_RQD_BASE_LABEL 345
 #define IDS_RQD_MESSAGE_FIRST 1000
 
+// Why a report script was not built: the format (item kind, text) and the item kinds.
+#define IDS_RQD_SCRIPT_REFUSED 2000
+#define IDS_RQD_ITEM_DIMENSION 2001
+#define IDS_RQD_ITEM_MEMBER 2002
+#define IDS_RQD_ITEM_ALIAS_TABLE 2003
+#define IDS_RQD_ITEM_GENERATION 2004
+#define IDS_RQD_ITEM_LEVEL 2005
+#define IDS_RQD_ITEM_SORT_DIMENSION 2006
+#define IDS_RQD_ITEM_RANKING_DIMENSION 2007
+#define IDS_RQD_ITEM_FILTER_VALUE 2008
+#define IDS_RQD_ITEM_RESTRICTION_VALUE 2009
+
 // The message form and its check list.
 #define IDD_RQD_MESSAGES 209
 #define IDC_RQD_MESSAGE_LIST 246
