@@ -153,6 +153,10 @@ class CRQDWorksheetNode : public CRQDNode {
   // The script in a shareable global block (text, zero, one spare zero) for the host; none
   // when it is empty or refused. A copy goes to the file RQDTEMPFILE names, when set.
   HGLOBAL BuildScript();
+  // Writes the script beside the saved query: as the report-script object of the same
+  // name on the server, or as the ".rep" file beside a local query. 0, or the failure's
+  // status after its message (a refused or empty script writes nothing and gives 0).
+  int SaveReportScript();
 
   QueryLocation m_location = {};
   QueryLocation m_previousLocation = {};

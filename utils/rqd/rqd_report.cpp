@@ -6,7 +6,9 @@
 #include <string>
 
 #include "rqd_frame.h"
+#include "rqd_designer.h"
 #include "rqd_node.h"
+#include "rqd_queryfile.h"
 #include "rqd_tree.h"
 #include "tiffek_res.h"
 
@@ -64,6 +66,65 @@ void CopyToVariableFile(const char* variable, const std::string& text) {
   DWORD written = 0;
   WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   CloseHandle(file);
+}
+
+// Writes the whole text to a new or truncated file; whether every byte went.
+bool WriteWholeFile(const char* name, const std::string& text, DWORD disposition) {
+  HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+  ok = CloseHandle(file) && ok;
+  return ok;
+}
+
+std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+// The script as the report-script object of the query's name: information first; an
+// object that exists is locked (refused under another user's lock), one that does not is
+// simply put. The put releases the lock; when it fails, a lock taken here is released.
+QORSTS PutReportObject(const QueryLocation& at, const char* file) {
+  QORHCTX context = static_cast<QORHCTX>(at.context);
+  const std::string application = FieldText(at.application, sizeof at.application);
+  const std::string database = FieldText(at.database, sizeof at.database);
+  const std::string object = FieldText(at.name, sizeof at.name);
+  QOROBJINFO* info = nullptr;
+  QORSTS status = QorGetObjectInfo(context, RQD_OBJECT_REPORT, application.c_str(), database.c_str(), object.c_str(), &info);
+  bool wasLocked = status == 0 && info && info->locked;
+  if (info) QorFree(g_rqdDesigner ? static_cast<QORHINST>(g_rqdDesigner->m_hQorInst) : 0, info);
+  bool tookLock = false;
+  if (status == 0) {
+    status = QorLockObject(context, RQD_OBJECT_REPORT, application.c_str(), database.c_str(), object.c_str());
+    tookLock = status == 0 && !wasLocked;
+  } else if (status == 1053014 || status == 1030212) {
+    status = 0;  // no such object yet
+  }
+  if (status != 0) return status;
+  status = QorPutObject(context, RQD_OBJECT_REPORT, application.c_str(), database.c_str(), object.c_str(), file, 1);
+  if (status != 0 && tookLock)
+    QorUnlockObject(context, RQD_OBJECT_REPORT, application.c_str(), database.c_str(), object.c_str());
+  return status;
+}
+
+// The ".rep" beside a local query: written whole to a new file in the same folder, which
+// then replaces the old script, so a failed write leaves the old one as it was.
+int WriteLocalReport(const std::string& target, const std::string& text) {
+  std::string partial = target + ".new";
+  if (!WriteWholeFile(partial.c_str(), text, CREATE_ALWAYS)) {
+    DeleteFileA(partial.c_str());
+    return 2;
+  }
+  if (!MoveFileExA(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileA(partial.c_str());
+    return 2;
+  }
+  return 0;
+}
+
+void ShowNotWritten(const std::string& name) {
+  std::string message = static_cast<const char*>(rqdString(IDS_RQD_SCRIPT_NOT_WRITTEN));
+  message += name;
+  g_rqdReportMessage(message.c_str(), MB_OK | MB_ICONSTOP);
 }
 
 }  // namespace
@@ -184,4 +245,26 @@ HGLOBAL CRQDWorksheetNode::BuildScript() {
   }
   CopyToVariableFile("RQDTEMPFILE", text);
   return block;
+}
+
+int CRQDWorksheetNode::SaveReportScript() {
+  if (!CollectScript() || m_query.m_script.empty()) return 0;
+  const std::string& text = m_query.m_script;
+  const QueryLocation& at = m_location;
+  const bool onServer = at.application[0] || at.database[0];
+  if (!onServer) {
+    std::string target = rqdReportFileName(FieldText(at.name, sizeof at.name));
+    int status = WriteLocalReport(target, text);
+    if (status != 0) ShowNotWritten(target);
+    return status;
+  }
+  char temp[RQD_TEMP_NAME_SIZE];
+  if (!MakeTempFileName(temp)) {
+    g_rqdReportMessage(rqdString(IDS_RQD_SCRIPT_NOT_MADE), MB_OK | MB_ICONSTOP);
+    return 3;
+  }
+  int status = WriteWholeFile(temp, text, TRUNCATE_EXISTING) ? static_cast<int>(PutReportObject(at, temp)) : 2;
+  DeleteFileA(temp);
+  if (status != 0) ShowNotWritten(FieldText(at.name, sizeof at.name));
+  return status;
 }

@@ -29,6 +29,9 @@
 #define IDS_RQD_BASE_LABEL 345
 #define IDS_RQD_MESSAGE_FIRST 1000
 
+#define IDS_RQD_SCRIPT_NOT_MADE 347
+#define IDS_RQD_SCRIPT_NOT_WRITTEN 349
+
 // Why a report script was not built: the format (item kind, text) and the item kinds.
 #define IDS_RQD_SCRIPT_REFUSED 2000
 #define IDS_RQD_ITEM_DIMENSION 2001

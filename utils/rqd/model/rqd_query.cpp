@@ -334,3 +334,11 @@ void rqdDimensionTail(CRQDQuery& query, const RqdDimensionLines& d) {
   if (!d.aliasTable.empty()) query.AddMemberLine(d.location, "<OUTALTRESET");
   if (d.suppressShared) query.AddMemberLine(d.location, "<SUPSHAREOFF");
 }
+
+std::string rqdReportFileName(const std::string& queryFile) {
+  size_t start = queryFile.find_last_of("\\/:");
+  start = start == std::string::npos ? 0 : start + 1;
+  size_t dot = queryFile.rfind('.');
+  std::string base = dot != std::string::npos && dot >= start ? queryFile.substr(0, dot) : queryFile;
+  return base + ".rep";
+}

@@ -146,4 +146,8 @@ bool rqdDimensionHead(CRQDQuery& query, const RqdDimensionLines& dimension);
 // The lines after the rule lines; call only when the head said rule lines follow.
 void rqdDimensionTail(CRQDQuery& query, const RqdDimensionLines& dimension);
 
+// The report script's file beside a local query: the query's file name with its extension
+// (from the last "." of the file name, never of a folder) replaced by ".rep".
+std::string rqdReportFileName(const std::string& queryFile);
+
 #endif

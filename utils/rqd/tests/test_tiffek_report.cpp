@@ -14,6 +14,8 @@
 #include "rqd_frame.h"
 #include "rqd_module.h"
 #include "rqd_node.h"
+#include "rqd_queryfile.h"
+#include "test_qorapin_support.h"
 #include "rqd_tree.h"
 #include "tiffek_res.h"
 
@@ -286,6 +288,207 @@ TEST(RqdReportSetup, ReadFromTheReportKey) {
   RegCloseKey(key);
   RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QorTest\\ReportSetup");
   EXPECT_EQ("", rqdReportSetup(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Files in a folder whose names match the pattern.
+int CountFiles(const std::string& folder, const char* pattern) {
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((folder + "\\" + pattern).c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  int n = 0;
+  do ++n;
+  while (FindNextFileA(find, &found));
+  FindClose(find);
+  return n;
+}
+
+std::string EnvText(const char* name) {
+  char value[1024];
+  DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
+  return n && n < sizeof value ? std::string(value, n) : std::string();
+}
+
+TEST(RqdTempNames, ClaimedWithinTheFolderAndTheBuffer) {
+  qortest::Store store;
+  std::string temp = store.root + "\\tmp";
+  CreateDirectoryA(temp.c_str(), nullptr);
+  std::string savedTemp = EnvText("TEMP");
+  SetEnvironmentVariableA("TEMP", (temp + "\\").c_str());
+  // 10^4 names, every one new and its file made at once.
+  std::vector<std::string> names;
+  char buffer[RQD_TEMP_NAME_SIZE];
+  for (int i = 0; i < 10000; ++i) {
+    ASSERT_NE(nullptr, MakeTempFileName(buffer)) << i;
+    names.push_back(buffer);
+  }
+  EXPECT_EQ(10000, CountFiles(temp, "QOR*.TMP"));
+  EXPECT_EQ(temp + "\\QOR", names[0].substr(0, temp.size() + 4));
+  for (const std::string& n : names) DeleteFileA(n.c_str());
+
+  // A folder whose names cannot fit the buffer gives none rather than a cut one.
+  std::string deep = temp + "\\" + std::string(240 - temp.size(), 'd');
+  SetEnvironmentVariableA("TEMP", deep.c_str());
+  EXPECT_EQ(nullptr, MakeTempFileName(buffer));
+
+  // Without TEMP: the client folder below the root, made when missing.
+  SetEnvironmentVariableA("TEMP", nullptr);
+  std::string savedRoot = EnvText("VAREZIVAD");
+  SetEnvironmentVariableA("VAREZIVAD", (store.root + "\\").c_str());
+  ASSERT_NE(nullptr, MakeTempFileName(buffer));
+  EXPECT_EQ(store.root + "\\client\\QOR", std::string(buffer).substr(0, store.root.size() + 11));
+  DeleteFileA(buffer);
+  SetEnvironmentVariableA("VAREZIVAD", nullptr);
+  EXPECT_EQ(nullptr, MakeTempFileName(buffer));
+
+  SetEnvironmentVariableA("TEMP", savedTemp.empty() ? nullptr : savedTemp.c_str());
+  SetEnvironmentVariableA("VAREZIVAD", savedRoot.empty() ? nullptr : savedRoot.c_str());
+}
+
+TEST(RqdTempNames, ClientFolderFailsRatherThanCuts) {
+  std::string savedRoot = EnvText("VAREZIVAD");
+  char buffer[256];
+  struct Row {
+    std::string root;
+    size_t size;
+    int want;
+  } rows[] = {
+      {"C:\\r", 7, 1},                       // below 8
+      {"", 256, 1},                          // unset
+      {"C:\\" + std::string(246, 'r'), 256, 1},  // 249 characters and "\client" do not fit
+      {"C:\\" + std::string(246, 'r') + "\\", 256, 1},
+      {"C:\\" + std::string(245, 'r'), 256, 0},  // 248 + 7 + the zero: exactly full
+  };
+  for (const Row& r : rows) {
+    SetEnvironmentVariableA("VAREZIVAD", r.root.empty() ? nullptr : r.root.c_str());
+    memset(buffer, 'x', sizeof buffer);
+    int got = GetClientFolder(buffer, r.size);
+    if (r.want == 0) {
+      // The folder may not be creatable here; the name is what counts.
+      EXPECT_EQ(r.root + "\\client", std::string(buffer)) << r.root.size();
+    } else {
+      EXPECT_EQ(1, got) << r.root.size();
+    }
+  }
+  EXPECT_EQ(1, GetClientFolder(nullptr, 256));
+  SetEnvironmentVariableA("VAREZIVAD", savedRoot.empty() ? nullptr : savedRoot.c_str());
+}
+
+TEST_F(RqdReport, SavedBesideALocalQuery) {
+  qortest::Store store;
+  std::string folder = store.root + "\\a.b";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  Rule(Dimension("Item", RQD_LOCATION_ROW), 1, 4, "Widgets");
+  strcpy(sheet->m_location.name, (folder + "\\query").c_str());
+  ASSERT_EQ(0, sheet->SaveReportScript());
+  std::string script = sheet->m_query.m_script;
+  EXPECT_EQ(script, ReadFile(folder + "\\query.rep"));
+  // Replaced whole, and nothing else left in the folder.
+  qortest::writeText(folder + "\\sales.rep", "old");
+  strcpy(sheet->m_location.name, (folder + "\\sales.vkt").c_str());
+  ASSERT_EQ(0, sheet->SaveReportScript());
+  EXPECT_EQ(script, ReadFile(folder + "\\sales.rep"));
+  EXPECT_EQ(2, CountFiles(folder, "*"  ) - 2);  // "." and ".." besides the two scripts
+  EXPECT_TRUE(g_messages.empty());
+
+  // A folder that is not there: the message names the file.
+  std::string missing = store.root + "\\none\\q.vkt";
+  strcpy(sheet->m_location.name, missing.c_str());
+  EXPECT_EQ(2, sheet->SaveReportScript());
+  ASSERT_EQ(1u, g_messages.size());
+  EXPECT_NE(std::string::npos, g_messages[0].find(store.root + "\\none\\q.rep"));
+}
+
+// On the embedded server: the report-script object of the query's name.
+class RqdReportServer : public RqdReport {
+ public:
+  void SetUp() override {
+    RqdReport::SetUp();
+    uint16_t access = 0;
+    ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", &access, &ctx));
+    Rule(Dimension("Item", RQD_LOCATION_ROW), 1, 4, "Widgets");
+    sheet->m_location.context = static_cast<uint32_t>(ctx);
+    sheet->m_location.objectType = RQD_OBJECT_QUERY;
+    strcpy(sheet->m_location.application, "Sample");
+    strcpy(sheet->m_location.database, "Basic");
+    temp = store.root + "\\tmp";
+    CreateDirectoryA(temp.c_str(), nullptr);
+    savedTemp = EnvText("TEMP");
+    SetEnvironmentVariableA("TEMP", temp.c_str());
+  }
+  void TearDown() override {
+    QorTestFailCall(nullptr, 0);
+    if (ctx) QorLogout(ctx);
+    SetEnvironmentVariableA("TEMP", savedTemp.empty() ? nullptr : savedTemp.c_str());
+    RqdReport::TearDown();
+  }
+  std::string Stored(const char* name) {
+    std::string file = temp + "\\read.txt";
+    if (QorGetObject(ctx, RQD_OBJECT_REPORT, "Sample", "Basic", name, file.c_str(), 0) != 0) return "(none)";
+    std::string text = ReadFile(file);
+    DeleteFileA(file.c_str());
+    return text;
+  }
+  bool Locked(const char* name) {
+    QOROBJINFO* info = nullptr;
+    bool locked = QorGetObjectInfo(ctx, RQD_OBJECT_REPORT, "Sample", "Basic", name, &info) == 0 && info->locked;
+    if (info) QorFree(lib.inst, info);
+    return locked;
+  }
+
+  qortest::Store store;
+  qortest::Library lib;
+  QORHCTX ctx = 0;
+  std::string temp, savedTemp;
+};
+
+TEST_F(RqdReportServer, CreatedReplacedAndNoLockOrTemporaryFileLeft) {
+  strcpy(sheet->m_location.name, "Fresh");
+  ASSERT_EQ(0, sheet->SaveReportScript());
+  EXPECT_EQ(sheet->m_query.m_script, Stored("Fresh"));
+  strcpy(sheet->m_location.name, "Members");
+  ASSERT_EQ(0, sheet->SaveReportScript());
+  EXPECT_EQ(sheet->m_query.m_script, Stored("Members"));
+  EXPECT_FALSE(Locked("Members"));
+  EXPECT_EQ(0, CountFiles(temp, "QOR*.TMP"));
+  EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(RqdReportServer, RefusedUnderAnotherUsersLock) {
+  QORHCTX ann = 0;
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "ann", "ann-pw", &access, &ann));
+  ASSERT_EQ(0, QorLockObject(ann, RQD_OBJECT_REPORT, "Sample", "Basic", "Members"));
+  strcpy(sheet->m_location.name, "Members");
+  std::string before = Stored("Members");
+  EXPECT_NE(0, sheet->SaveReportScript());
+  ASSERT_EQ(1u, g_messages.size());
+  EXPECT_NE(std::string::npos, g_messages[0].find(std::string(rqdString(IDS_RQD_SCRIPT_NOT_WRITTEN)) + "Members"));
+  EXPECT_EQ(before, Stored("Members"));
+  EXPECT_NE(std::string::npos, before.find("<MEMBERS>"));
+  EXPECT_EQ(0, CountFiles(temp, "QOR*.TMP"));
+  QorUnlockObject(ann, RQD_OBJECT_REPORT, "Sample", "Basic", "Members");
+  QorLogout(ann);
+}
+
+TEST_F(RqdReportServer, AFailedPutLeavesNoLock) {
+  strcpy(sheet->m_location.name, "Members");
+  QorTestFailCall("QorPutObject", 1051001);
+  EXPECT_EQ(1051001, sheet->SaveReportScript());
+  QorTestFailCall(nullptr, 0);
+  EXPECT_FALSE(Locked("Members"));
+  EXPECT_EQ(1u, g_messages.size());
+  EXPECT_EQ(0, CountFiles(temp, "QOR*.TMP"));
 }
 
 }  // namespace

@@ -367,4 +367,20 @@ TEST(RqdScriptRefusal, TextAndNumberRules) {
   }
 }
 
+TEST(RqdScript, ReportFileNameReplacesOnlyTheFileExtension) {
+  struct Row {
+    const char* query;
+    const char* want;
+  } rows[] = {
+      {"C:\\q\\sales.vkt", "C:\\q\\sales.rep"},
+      {"x.y\\q", "x.y\\q.rep"},            // the dot of a folder stays
+      {"C:\\a.b\\query", "C:\\a.b\\query.rep"},
+      {"C:\\a.b/q.x.vkt", "C:\\a.b/q.x.rep"},
+      {"q.", "q.rep"},
+      {"q", "q.rep"},
+      {"C:q.vkt", "C:q.rep"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.want, rqdReportFileName(r.query)) << r.query;
+}
+
 }  // namespace
