@@ -14,10 +14,10 @@
 namespace {
 
 // Seconds for one whole build and print of a query with the given number of rules; the
-// fastest of three runs.
+// fastest of seven runs (the machine may be busy).
 double Generate(int rules, size_t* bytes) {
   double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < 7; ++run) {
     auto start = std::chrono::steady_clock::now();
     CRQDQuery q;
     q.Reset();
