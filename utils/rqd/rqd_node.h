@@ -154,8 +154,9 @@ class CRQDWorksheetNode : public CRQDNode {
   // when it is empty or refused. A copy goes to the file RQDTEMPFILE names, when set.
   HGLOBAL BuildScript();
   // Writes the script beside the saved query: as the report-script object of the same
-  // name on the server, or as the ".rep" file beside a local query. 0, or the failure's
-  // status after its message (a refused or empty script writes nothing and gives 0).
+  // name on the server, or as the ".rep" file beside a local query. 0, 1 when the script
+  // was refused, or the failure's status (2 a file, 3 no temporary name, else the client
+  // library's); each failure after its message.
   int SaveReportScript();
 
   QueryLocation m_location = {};

@@ -248,7 +248,8 @@ HGLOBAL CRQDWorksheetNode::BuildScript() {
 }
 
 int CRQDWorksheetNode::SaveReportScript() {
-  if (!CollectScript() || m_query.m_script.empty()) return 0;
+  if (!CollectScript()) return 1;
+  if (m_query.m_script.empty()) return 0;
   const std::string& text = m_query.m_script;
   const QueryLocation& at = m_location;
   const bool onServer = at.application[0] || at.database[0];

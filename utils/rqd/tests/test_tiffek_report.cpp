@@ -251,7 +251,9 @@ TEST_F(RqdReport, RefusalNamesTheItemAndHandsNothingOver) {
     SetUp();
     r.make(this);
     EXPECT_EQ(nullptr, sheet->BuildScript()) << r.what;
-    ASSERT_EQ(1u, g_messages.size()) << r.what;
+    EXPECT_EQ(1, sheet->SaveReportScript()) << r.what;  // nothing written, the same message
+    ASSERT_EQ(2u, g_messages.size()) << r.what;
+    EXPECT_EQ(g_messages[0], g_messages[1]) << r.what;
     std::string label = static_cast<const char*>(rqdString(r.label));
     ASSERT_FALSE(label.empty());
     EXPECT_NE(std::string::npos, g_messages[0].find(label)) << r.what;
