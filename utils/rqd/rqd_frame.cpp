@@ -55,12 +55,6 @@ RQDFrameEntries g_entries = {
     rqdNoContextMenu,        rqdWinHelp,          rqdCaptionFontHeight,
 };
 
-CString rqdString(UINT id) {
-  char text[256];
-  int n = LoadStringA(fwModuleHandle(), id, text, sizeof text);
-  return CString(n > 0 ? text : "");
-}
-
 // A stored pane size, or fallback when missing or not a number; kept within the pane's
 // minimum and the client size.
 int rqdPaneSize(HKEY key, const char* name, int fallback, int minimum, int client) {
@@ -75,6 +69,12 @@ int rqdPaneSize(HKEY key, const char* name, int fallback, int minimum, int clien
 }
 
 }  // namespace
+
+CString rqdString(UINT id) {
+  char text[256];
+  int n = LoadStringA(fwGetResourceHandle(), id, text, sizeof text);
+  return CString(n > 0 ? text : "");
+}
 
 extern "C" __declspec(dllexport) RQDFrameEntries* RQDFrameEntryPoints() { return &g_entries; }
 

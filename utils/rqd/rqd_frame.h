@@ -140,6 +140,8 @@ class CRQDFrame : public CFrameWnd {
 // The registry key of the view's frame, or of the composer's frame when the view is not in
 // one; null when there is none.
 HKEY ComposerRegistryKey(CWnd* view);
+// A string of the composer's resources; empty when missing.
+CString rqdString(UINT id);
 
 // Set while a menu loop or a size/move loop of the frame runs.
 extern BOOL g_rqdInModalLoop;

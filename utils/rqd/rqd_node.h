@@ -147,6 +147,17 @@ class CRQDWorksheetNode : public CRQDNode {
   BOOL RefreshContext(CRQDSpreadSheetNode* spreadsheet, BOOL forceLogin);
   const char* GetDisplayName() const { return m_displayName; }
   void UpdateTitle();
+  // Collects the query under this sheet and prints its report script into m_query: false,
+  // after a message naming the item, when a name or value would have become a command.
+  BOOL CollectScript();
+  // The script in a shareable global block (text, zero, one spare zero) for the host; none
+  // when it is empty or refused. A copy goes to the file RQDTEMPFILE names, when set.
+  HGLOBAL BuildScript();
+  // Writes the script beside the saved query: as the report-script object of the same
+  // name on the server, or as the ".rep" file beside a local query. 0, 1 when the script
+  // was refused, or the failure's status (2 a file, 3 no temporary name, else the client
+  // library's); each failure after its message.
+  int SaveReportScript();
 
   QueryLocation m_location = {};
   QueryLocation m_previousLocation = {};
@@ -198,6 +209,8 @@ class CRQDDimItemNode : public CRQDNode {
   // only while it is empty; blocks go back to the composer's client-library instance.
   void LoadOutlineInfo(QOROTLHANDLE outline);
   void LoadOutlineInfo(QOROTLHANDLE outline, QORHINST instance);
+  // The dimension's layout name and, under rules, its member lines.
+  void GenerateScript(CRQDQuery& query);
 
   // Owned; they arrive with the find-member dialog.
   std::vector<CAttributeDimension*> m_attributeDimensions;
@@ -223,6 +236,8 @@ class CRQDRuleNode : public CRQDNode {
   void CopyFrom(const CRQDNode* other) override;
   void* SyncObject() override;
   void SetRule(CRQDRule* rule, bool owns) { m_rule.Set(rule, owns); }
+  // Adds the rule's member line, its member filters joined by OR; nothing without a rule.
+  void GenerateScript(long location, CRQDQuery& query, CRQDDimItemNode* item);
 
   RqdModelRef<CRQDRule> m_rule;
 };
@@ -238,6 +253,8 @@ class CRQDSubsetNode : public CRQDNode {
   BOOL Demote() { return DemoteItem(); }
   BOOL Promote() { return PromoteItem(); }
   void SetSubset(CRQDSubset* subset, bool owns) { m_subset.Set(subset, owns); }
+  // This filter's fragment with those of the filters below it; empty when its own is.
+  std::string GetFragment(CRQDDimItemNode* item, CRQDQuery& query);
 
   RqdModelRef<CRQDSubset> m_subset;
 };
@@ -267,6 +284,8 @@ class CRQDSortNode : public CRQDNode {
   void CopyFrom(const CRQDNode* other) override;
   void Activate(CHelpView* help, CPropertyView* property) override;
   void SetRankDimension(const char* name);
+  // Names the sort dimension and adds each sort item in tree order.
+  void GenerateScript(CRQDQuery& query);
 
   CString m_sortDimension;
 };
@@ -295,6 +314,8 @@ class CRQDFiltHeaderNode : public CRQDNode {
   void CopyFrom(const CRQDNode* other) override;
   void Activate(CHelpView* help, CPropertyView* property) override;
   void SetHeader(CRQDFiltHeader* header, bool owns) { m_header.Set(header, owns); }
+  // The ranking's restrictions, then the data restrictions of the filters below.
+  void GenerateScript(CRQDQuery& query);
 
   RqdModelRef<CRQDFiltHeader> m_header;
 };
@@ -311,8 +332,16 @@ class CRQDFilterNode : public CRQDNode {
   BOOL Demote() { return DemoteItem(); }
   BOOL Promote() { return PromoteItem(); }
   void SetFilter(CRQDFilter* filter, bool owns) { m_filter.Set(filter, owns); }
+  // The restriction's fragment behind its connector when it has a previous sibling.
+  std::string GetFragment(CRQDQuery& query);
 
   RqdModelRef<CRQDFilter> m_filter;
 };
+
+// The "Setup" value under the composer's report settings (subkey "Report" of key, made
+// when missing); empty when absent, empty, not a string or unreadable.
+std::string rqdReportSetup(HKEY key);
+// Where the composer's report messages go; tests put a recorder here.
+extern int (*g_rqdReportMessage)(const char* text, UINT type);
 
 #endif

@@ -26,11 +26,8 @@ enum RqdNodeKind {
   RQD_NODE_KINDS
 };
 
-// Layout places, named by the string ids of their names.
-#define RQD_LOCATION_PAGE 114
-#define RQD_LOCATION_ROW 115
-#define RQD_LOCATION_COLUMN 116
-#define RQD_LOCATION_AVAILABLE 117
+// Layout places (RQD_LOCATION_*) come with the report-script printer.
+#include "rqd_query.h"
 
 // Context-menu commands.
 #define RQD_CMD_NEW_WORKBOOK 32771

@@ -3,6 +3,7 @@
 #ifndef RQD_QUERYFILE_H
 #define RQD_QUERYFILE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #pragma pack(push, 1)
@@ -22,5 +23,16 @@ static_assert(sizeof(QueryLocation) == 313, "a query location is 313 bytes in fi
 #define RQD_OBJECT_QUERY 0x10000000u
 #define RQD_OBJECT_OLD_QUERY 0x10000u
 #define RQD_OBJECT_REPORT 4u
+
+// Bytes of a temporary name's buffer.
+#define RQD_TEMP_NAME_SIZE 256
+
+// The Windows build's file helpers of query files.
+// A free "QOR%.5d.TMP" name in TEMP (or the client folder), its empty file already made so
+// no one else takes it; buffer of RQD_TEMP_NAME_SIZE. Null when there is none.
+char* MakeTempFileName(char* buffer);
+// The client folder below the installation root, made when missing: 0, or 1 when there is
+// no root or it does not fit the buffer whole.
+int GetClientFolder(char* buffer, size_t size);
 
 #endif

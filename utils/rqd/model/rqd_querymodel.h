@@ -5,7 +5,9 @@
 #define RQD_QUERYMODEL_H
 
 #include <cstdint>
+#include <string>
 
+#include "rqd_query.h"
 #include "rqd_queryfile.h"
 
 // The tree item an object belongs to, kept as an opaque handle.
@@ -15,27 +17,94 @@ class CRQDTreeItemOwner {
   void* m_treeItem = nullptr;
 };
 
+// One member selection rule of a dimension.
 class CRQDRule : public CRQDTreeItemOwner {
  public:
-  virtual CRQDRule* Clone() const { return new CRQDRule(*this); }
+  // A copy is not shown in the member form's rules tree until it puts it there.
+  virtual CRQDRule* Clone() const {
+    CRQDRule* copy = new CRQDRule(*this);
+    copy->m_rulesTreeItem = 0;
+    return copy;
+  }
+  // The rule's line as the script printer needs it.
+  RqdRuleLine ScriptRule() const { return {static_cast<int>(m_kind), static_cast<int>(m_relation), m_name, m_latest}; }
+
+  uint32_t m_rulesTreeItem = 0;
+  std::string m_display;
+  std::string m_latest;       // kind 4: the latest period
+  uint32_t m_relation = 0;    // RQD_RELATION_* bits
+  uint32_t m_kind = RQD_RULE_MEMBER;
+  std::string m_name;         // member, generation, level or period-to-date member
 };
+
+// One member filter (subset) of a rule.
 class CRQDSubset : public CRQDTreeItemOwner {
  public:
-  virtual CRQDSubset* Clone() const { return new CRQDSubset(*this); }
+  virtual CRQDSubset* Clone() const {
+    CRQDSubset* copy = new CRQDSubset(*this);
+    copy->m_rulesTreeItem = 0;
+    return copy;
+  }
+  // The condition's script fragment for a dimension; the methods' fragments arrive with
+  // the member-filter form, until then a filter selects nothing of its own.
+  virtual std::string GetFragment(const std::string& /*dimension*/) const { return std::string(); }
+
+  std::string m_attributeDimension;
+  std::string m_dimension;
+  std::string m_ruleMember;
+  uint32_t m_rulesTreeItem = 0;
+  std::string m_display;
+  uint32_t m_method = 0;
+  uint32_t m_operator = 0;
+  uint32_t m_ruleKind = RQD_RULE_MEMBER;
+  std::string m_value;
+  uint16_t m_dateFormat = 0;
 };
+
+// One data restriction.
 class CRQDFilter : public CRQDTreeItemOwner {
  public:
   virtual CRQDFilter* Clone() const { return new CRQDFilter(*this); }
+  // The restriction's script fragment; the texts arrive with the data-filtering form.
+  virtual std::string GetFragment() const { return std::string(); }
+
+  std::string m_display;
+  uint32_t m_listItem = 0;
+  std::string m_columnLabel;
+  uint32_t m_operator = 0;
+  std::string m_value;          // kind 0: a number; kind 1: the compared column's label
+  uint32_t m_kind = 2;          // 0 a value, 1 another column, 2 #Missing
+  uint32_t m_column = 1;
+  uint32_t m_comparedColumn = 1;
+  uint32_t m_connector = 0;     // 0 AND, 1 OR with the restrictions before it
 };
+
+// A worksheet's ranking.
 class CRQDFiltHeader : public CRQDTreeItemOwner {
  public:
-  virtual CRQDFiltHeader* Clone() const { return new CRQDFiltHeader(*this); }
-  char m_rankDimension[81] = {};
-};
-// The worksheet's report-script collector.
-class CRQDQuery {
- public:
-  void CopyFrom(const CRQDQuery&) {}
+  virtual CRQDFiltHeader* Clone() const {
+    CRQDFiltHeader* copy = new CRQDFiltHeader(*this);
+    copy->m_words[0] = copy->m_words[1] = 0;
+    return copy;
+  }
+  // Adds the top and bottom restrictions of the ranking; their texts arrive with the
+  // data-filtering form, until then a ranking adds nothing.
+  virtual void AddRestrictions(CRQDQuery& /*query*/) const {}
+  // The layout changed under the ranking: nothing ranked any more.
+  void ClearRanking() {
+    m_mode = m_topOn = m_topCount = m_bottomOn = m_bottomCount = m_column = 0;
+  }
+
+  std::string m_display;
+  uint32_t m_words[2] = {};
+  std::string m_columnLabel;
+  uint32_t m_mode = 0;  // 0 none, 1 top, 2 bottom, 3 both
+  uint32_t m_topOn = 0;
+  uint32_t m_topCount = 0;
+  uint32_t m_bottomOn = 0;
+  uint32_t m_bottomCount = 0;
+  char m_rankDimension[81] = {};  // the row dimension ranked
+  uint32_t m_column = 0;
 };
 
 // An attribute dimension of a base dimension; its members arrive with the find dialog.

@@ -1,0 +1,56 @@
+// Query files: the temporary names and the client folder every query-file operation uses.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "rqd_queryfile.h"
+
+int GetClientFolder(char* buffer, size_t size) {
+  if (!buffer || size < 8) return 1;
+  char root[1024];
+  DWORD n = GetEnvironmentVariableA("VAREZIVAD", root, sizeof root);
+  if (n == 0 || n >= sizeof root) return 1;
+  size_t length = n;
+  if (root[length - 1] == '\\') --length;
+  static const char kClient[] = "\\client";
+  // No cut root: the folder would be another one.
+  if (length + sizeof kClient > size) return 1;
+  memcpy(buffer, root, length);
+  memcpy(buffer + length, kClient, sizeof kClient);
+  if (!CreateDirectoryA(buffer, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    DWORD attributes = GetFileAttributesA(buffer);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
+  }
+  return 0;
+}
+
+// Each name is claimed by creating its file exclusively, so two processes never share one;
+// the search starts after the last name this process took, so a folder of many old files
+// is not probed from the start each time.
+char* MakeTempFileName(char* buffer) {
+  if (!buffer) return nullptr;
+  buffer[0] = '\0';
+  char folder[RQD_TEMP_NAME_SIZE];
+  DWORD n = GetEnvironmentVariableA("TEMP", folder, sizeof folder);
+  if (n >= sizeof folder) return nullptr;
+  if (n == 0 && GetClientFolder(folder, sizeof folder) != 0) return nullptr;
+  size_t length = strlen(folder);
+  if (length && folder[length - 1] == '\\') folder[--length] = '\0';
+  static unsigned next = 0;
+  for (unsigned i = 0; i < 99999; ++i) {
+    unsigned number = (next + i) % 99999;
+    int written = snprintf(buffer, RQD_TEMP_NAME_SIZE, "%s\\QOR%.5u.TMP", folder, number);
+    if (written < 0 || written >= RQD_TEMP_NAME_SIZE) break;
+    HANDLE file = CreateFileA(buffer, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      next = number + 1;
+      return buffer;
+    }
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && error != ERROR_ACCESS_DENIED) break;
+  }
+  buffer[0] = '\0';
+  return nullptr;
+}
