@@ -738,12 +738,7 @@ QORSTS setActive(QORHCTX context, const char *application, const char *database,
   scope.context->database = db;
   if (access) *access = granted;
   // Activating a database loads it.
-  if (!scope.local()) {
-    std::string dir = placeDir(scope, app, db);
-    std::string loadState = serverSetting(dir, "loadstate");
-    if (!loadState.empty() && loadState != "2") saveServerSetting(dir, "loadstate", "2");
-  }
-  return 0;
+  return loadForActivation(scope, app, db);
 }
 
 }  // namespace
