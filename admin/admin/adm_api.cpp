@@ -49,7 +49,9 @@ QORSTS QORAPI admApiMessageCallback(void* context, int32_t number, int32_t level
   }
   char caption[99] = "";
   LoadStringA(g_hMessageLib, captionId, caption, sizeof caption);
-  MessageBoxA(nullptr, text ? text : "", caption, MB_ICONHAND | MB_TASKMODAL);
+  // Level 3 is the server's information: shown with the information icon, the rest as errors.
+  UINT icon = (level & 0xFFFF) == 3 ? MB_ICONINFORMATION : MB_ICONHAND;
+  MessageBoxA(nullptr, text ? text : "", caption, icon | MB_TASKMODAL);
   return 0;
 }
 

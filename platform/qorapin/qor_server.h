@@ -432,6 +432,18 @@ QORSTS checkQueryObjectName(QORHINST instance, uint32_t type, const std::string 
 // An object whose lock is recorded while its file is gone from the store (QOR_STS_NO_OBJECT2).
 QORSTS missingFile(QORHINST instance, const std::string &name);
 
+// ----- The outline object of each database (qor_server_dboutline.cpp) -----
+
+// The database's own outline object in its folder (trailing backslash): <database>.OTL.
+std::string databaseOutlinePath(const std::string &databaseDir, const std::string &database);
+// The bytes of a new database's outline: its root named after the database, no dimensions;
+// a currency outline for a currency database.
+bool newDatabaseOutline(const std::string &database, bool currency, std::string &data);
+// A store made before every database had its outline object: each database lacking one is
+// given one, in one store change with the server setting "outlines" that marks the store
+// done (a database whose outline is deleted later stays without).
+QORSTS giveDatabasesOutlines(Scope &scope);
+
 // ----- Custom-defined functions (qor_server_functions.cpp) -----
 
 // Adds a function to functions.txt of a server folder; application "-" for the server's own.

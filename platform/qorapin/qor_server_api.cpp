@@ -1,6 +1,7 @@
 // Library set-up: instances, contexts, message and memory callbacks, the journal of calls
 // and injected failures.
 #include "qor_server.h"
+#include "qor_messages.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -164,7 +165,8 @@ void removeContext(QORHCTX context) {
 void report(QORHINST instance, int32_t number, int level, const std::string &text) {
   {
     std::lock_guard<std::recursive_mutex> guard(libraryLock());
-    threadMessages().pending.push_back({instance, number, level, text});
+    // The library composes its texts in English; the console reads them in its own language.
+    threadMessages().pending.push_back({instance, number, level, localizeMessage(text, consoleIsJapanese())});
   }
   deliverMessages();
 }

@@ -234,7 +234,8 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
     if (!sameName(server, defaultServer())) return fail(instance, QOR_STS_NO_SERVER, "There is no server " + server);
     std::string notice;
     if (QORSTS st = createServer(server, &notice)) return fail(instance, st, "Server " + server + " cannot be created");
-    if (!notice.empty()) report(instance, QOR_MSG_LEVEL3_C, 4, notice);
+    // Where the first password is: information, shown at level 3 under its own number.
+    if (!notice.empty()) report(instance, QOR_MSG_LEVEL3_C, 3, notice);
   }
   ServerData data;
   {

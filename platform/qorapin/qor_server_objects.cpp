@@ -211,6 +211,7 @@ QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, 
   if (application && app.empty()) return 0;
   if (application)
     if (QORSTS st = checkPlace(scope, app, "")) return st;
+  if (QORSTS st = giveDatabasesOutlines(scope)) return st;
   std::vector<std::string> apps = application ? std::vector<std::string>(1, app) : listDirs(scope.root);
   std::vector<std::pair<std::string, std::string>> names;
   for (const std::string &a : apps)
@@ -263,6 +264,8 @@ QORSTS listObjects(QORHCTX context, uint32_t type, const char *application, cons
   if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown object type " + std::to_string(type));
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
+  if (type == QOR_OBJ_OUTLINE && !db.empty())
+    if (QORSTS st = giveDatabasesOutlines(scope)) return st;
   std::string dir = placeDir(scope, app, db), ext = "." + objectExtension(type);
   std::vector<QOROBJINFO> entries;
   WIN32_FIND_DATAA fd;
@@ -319,11 +322,15 @@ QORSTS createDatabase(QORHCTX context, const char *application, const char *data
   if (type > 1) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown database type");
   if (QORSTS st = mayDesign(scope, app, "")) return st;
   if (dirExists(placeDir(scope, app, db))) return fail(scope.instance, QOR_STS_EXISTS, "Database " + placeName(app, db) + " already exists");
+  // Every database starts with its outline object, named as the database: the root alone
+  // (a currency database's is a currency outline, which its editor locks and fills).
+  std::string outline;
+  if (!newDatabaseOutline(db, type == 1, outline))
+    return fail(scope.instance, QOR_STS_STORE, "The outline of " + placeName(app, db) + " cannot be made");
   if (!CreateDirectoryA(placeDir(scope, app, db).c_str(), nullptr))
     return fail(scope.instance, QOR_STS_STORE, "Database " + placeName(app, db) + " cannot be created");
-  // A currency database starts with its empty outline, which its editor locks and fills.
-  if (type == 1 && (!saveServerSetting(placeDir(scope, app, db), "dbtype", "1") ||
-                    !writeFileAtomic(objectPath(scope, QOR_OBJ_OUTLINE, app, db, db), ""))) {
+  if ((type == 1 && !saveServerSetting(placeDir(scope, app, db), "dbtype", "1")) ||
+      !writeFileAtomic(objectPath(scope, QOR_OBJ_OUTLINE, app, db, db), outline)) {
     removeTree(placeDir(scope, app, db).substr(0, placeDir(scope, app, db).size() - 1));
     return fail(scope.instance, QOR_STS_STORE, "Database " + placeName(app, db) + " cannot be created");
   }
@@ -380,6 +387,15 @@ QORSTS placeCopy(Scope &target, Staged &staged, const std::string &to, const std
   return 0;
 }
 
+// The copy's outline object takes the new database's name.
+QORSTS renameStagedOutline(Scope &target, const Staged &staged, const std::string &db, const std::string &name) {
+  std::string from = databaseOutlinePath(staged.temp + "\\", db), to = databaseOutlinePath(staged.temp + "\\", name);
+  if (db == name || !fileExists(from)) return 0;
+  if (!MoveFileExA(from.c_str(), to.c_str(), 0))
+    return fail(target.instance, QOR_STS_STORE, "The outline of the copy cannot be stored");
+  return 0;
+}
+
 QORSTS copyApplication(QORHCTX source, QORHCTX target, const char *application, const char *newName) {
   Scope from;
   if (QORSTS st = openScope(source, from)) return st;
@@ -422,6 +438,7 @@ QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, con
   if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
   if (QORSTS st = mayDesign(to, tapp, "")) return st;
   if (dirExists(placeDir(to, tapp, name))) return fail(to.instance, QOR_STS_EXISTS, "Database " + placeName(tapp, name) + " already exists");
+  if (QORSTS st = renameStagedOutline(to, staged, db, name)) return st;
   if (QORSTS st = placeCopy(to, staged, placeDir(to, tapp, name), "Database " + placeName(app, db))) return st;
   logApp(to, tapp, "database " + name + " copied from " + placeName(app, db));
   return 0;
@@ -440,6 +457,18 @@ void renameInSecurity(Scope &scope, const std::string &app, const std::string &d
     if (sameName(c.application, app) && (db.empty() || sameName(c.database, db))) (db.empty() ? c.application : c.database) = name;
   for (Filter &f : d.filters)
     if (sameName(f.application, app) && (db.empty() || sameName(f.database, db))) (db.empty() ? f.application : f.database) = name;
+}
+
+// A renamed database's outline object takes the new name, and so does a lock on it; the
+// step goes before the folder's move.
+void renameDatabaseOutline(Scope &scope, StoreChange &change, const std::string &app, const std::string &dbDir,
+                           const std::string &db, const std::string &name) {
+  std::string from = databaseOutlinePath(dbDir + "\\", db);
+  if (db == name || !fileExists(from)) return;
+  change.move(storePath(scope, from), storePath(scope, databaseOutlinePath(dbDir + "\\", name)));
+  for (Lock &l : scope.call.data.locks)
+    if (l.type == QOR_OBJ_OUTLINE && sameName(l.application, app) && sameName(l.database, db) && sameName(l.object, db))
+      l.object = name;
 }
 
 QORSTS renamePlace(QORHCTX context, const char *application, const char *database, const char *newName) {
@@ -462,6 +491,7 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
     std::string fromRel = storePath(scope, from), toRel = storePath(scope, to);
     if (db.empty() && fileExists(from + "\\" + app + ".log") && !sameName(app, name))
       change.move(fromRel + "\\" + app + ".log", fromRel + "\\" + name + ".log");
+    if (!db.empty()) renameDatabaseOutline(scope, change, app, from, db, name);
     change.move(fromRel, toRel);
     renameInSecurity(scope, app, db, name);
     change.records(scope.call.data);

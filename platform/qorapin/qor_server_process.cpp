@@ -4,8 +4,8 @@
 // Report writer subset: the script is read as words. "{PAGELENGTH n}" sets the page length
 // (a form feed follows every n output lines); "<MEMBERS>" emits one line per member of the
 // active database, indented by one blank per generation below the dimensions, from its
-// outline object (named like the database), or when that cannot be read from its
-// structure-text object (one member a line, leading blanks kept); a text in double quotes
+// outline object (named like the database), or when that cannot be read or holds no member,
+// from its structure-text object (one member a line, leading blanks kept); a text in double quotes
 // is emitted as one line; "!" ends a report. Everything else is ignored, and named in one
 // level-3 message.
 #include "qor_server.h"
@@ -145,7 +145,8 @@ void addMembers(const OutlineMember *first, size_t depth, std::vector<std::strin
   }
 }
 
-// The members of the database's outline object; false when there is none it can read.
+// The members of the database's outline object; false when there is none it can read or it
+// holds the root alone (a new database's), so that a structure text still serves.
 bool outlineMembers(const std::string &path, std::vector<std::string> &out) {
   if (!fileExists(path)) return false;
   OutlineDocument *doc = nullptr;
@@ -157,7 +158,7 @@ bool outlineMembers(const std::string &path, std::vector<std::string> &out) {
   outFreeMemberTree(root, aliasTables);
   outFreeOutlineDocument(doc);
   outFreeAliasNameBlock(aliasNames);
-  return true;
+  return !out.empty();
 }
 #endif
 

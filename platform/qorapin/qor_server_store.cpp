@@ -1,6 +1,7 @@
 // The embedded server's store: one folder per server name, text files for security and
 // locks, atomic replacement of every file, name rules and salted password hashes.
 #include "qor_server.h"
+#include "qor_messages.h"
 
 #include "adm_text.h"
 
@@ -1175,7 +1176,7 @@ QORSTS createServer(const std::string &server, std::string *notice) {
     bool ok = writeFileAtomic(file, text);
     SecureZeroMemory(&text[0], text.size());
     if (!ok) return QOR_STS_STORE;
-    if (notice) *notice = "The first supervisor password of server " + server + " is in " + file;
+    if (notice) *notice = messageText(Msg::FirstPassword, {server, file}, false);
   }
   SecureZeroMemory(&password[0], password.size());
   ServerData data;

@@ -102,7 +102,8 @@ std::string unwrap(const std::string &text) {
 }
 
 #if defined(QORAPIN_WITH_CALC)
-// A stored outline read for one verification; empty when the database has none it can read.
+// A stored outline read for one verification; empty when the database has none it can read
+// or only the root of a new database's outline, which names no member to check against yet.
 struct StoredOutline {
   OutlineDocument *document = nullptr;
   OutlineMember *root = nullptr;
@@ -113,6 +114,13 @@ struct StoredOutline {
         outReadOutlineFile(&document, path.c_str(), &root, &caseFlag, &aliasTables, &aliasNames, 0) != 0) {
       document = nullptr;
       root = nullptr;
+    } else if (root && !root->firstChild) {
+      outFreeMemberTree(root, aliasTables);
+      outFreeOutlineDocument(document);
+      if (aliasNames) outFreeAliasNameBlock(aliasNames);
+      document = nullptr;
+      root = nullptr;
+      aliasNames = nullptr;
     }
   }
   ~StoredOutline() {

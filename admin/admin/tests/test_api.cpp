@@ -24,7 +24,12 @@ TEST(ConsoleApiCallbacks, MessageBoxByLevelAndNumber) {
   for (const CallbackRow& row : rows) {
     SCOPED_TRACE(testing::Message() << row.number << " level " << row.level);
     qortest::DialogWatcher watcher;
-    watcher.ThenPress(IDOK);
+    HICON icon = nullptr;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      for (HWND c = GetWindow(seen.hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (HICON h = reinterpret_cast<HICON>(SendMessageA(c, STM_GETICON, 0, 0))) icon = h;
+      qortest::ClickButton(seen.hwnd, IDOK);
+    });
     EXPECT_EQ(admApiMessageCallback(&g_admMessageContext, row.number, row.level, "log", kServerText), 0);
     auto seen = watcher.Seen();
     if (!row.caption) {
@@ -34,6 +39,8 @@ TEST(ConsoleApiCallbacks, MessageBoxByLevelAndNumber) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].caption, LoadTestString(row.caption));
     EXPECT_EQ(seen[0].text, kServerText);
+    // The server's information (level 3) carries the information icon, its errors the stop sign.
+    EXPECT_EQ(icon, LoadIcon(nullptr, row.level == 3 ? IDI_INFORMATION : IDI_HAND));
   }
 }
 

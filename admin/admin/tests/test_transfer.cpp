@@ -16,6 +16,11 @@
 namespace {
 using namespace objtest;
 
+// The client library's messages under code page 932: "処理はｴﾗｰで終了しました｡" and
+// "ｵﾌﾞｼﾞｪｸﾄ Held は admin がﾛｯｸしています｡".
+const char kOperationFailed[] = "\x8f\x88\x97\x9d\x82\xcd\xb4\xd7\xb0\x82\xc5\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb5\x82\xbd\xa1";
+const char kHeldByAdmin[] = "\xb5\xcc\xde\xbc\xde\xaa\xb8\xc4 Held \x82\xcd admin \x82\xaa\xdb\xaf\xb8\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7\xa1";
+
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
@@ -624,7 +629,8 @@ TEST_F(OutlineSave, WithoutAProgressDialogTheSaveStillWaitsForTheRestructure) {
     g_hDialogLib = dialogs;
     Strings expected;
     if (!row.answers.empty()) expected.push_back(message(IDS_OUTLINE_LOCK));
-    if (row.failProcess) expected.push_back("The operation ended with an error");  // the library's own
+    // The library's own text, in the console's language (the tests run under code page 932).
+    if (row.failProcess) expected.push_back(kOperationFailed);
     EXPECT_EQ(expected, boxes);
     EXPECT_EQ(row.calls, g_outline.calls);
     EXPECT_EQ(row.flags, GetWindowLongPtrA(editor, ADM_WL_FLAGS));
@@ -791,7 +797,7 @@ TEST_F(CopyAcross, CopiesOntoAnotherServerAndLeavesTargetsHeldElsewhereAlone) {
        "CALC BETA BUDGET;", "-"},
       {"unlocked: locked for the copy by its user there, then released", "Budget", nullptr, {}, "dora", "CALC ALL;",
        "-"},
-      {"locked by another user: the library says so", "Held", nullptr, {"Object Held is locked by admin"}, "admin",
+      {"locked by another user: the library says so", "Held", nullptr, {kHeldByAdmin}, "admin",
        "CALC BETA HELD;", "admin"},
   };
   // Chosen once: every copy, and the refresh after it, keeps the browser on its object.

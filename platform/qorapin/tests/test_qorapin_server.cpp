@@ -92,7 +92,11 @@ TEST_F(ServerTest, FirstStartMakesARandomSupervisorPasswordAndSaysWhere) {
   EXPECT_EQ(QOR_STS_LOGIN, QorLogin(lib.inst, "FRESH", "admin", "guess", nullptr, &ctx));
   std::string file = store.store + "FRESH\\FIRST_PASSWORD.TXT";
   bool told = false;
-  for (const qortest::Message &m : messages()) told = told || (m.level >= 4 && m.text.find(file) != std::string::npos);
+  // Information (level 3 under a number the console shows), not an error, in the console's
+  // language: the tests run under code page 932.
+  for (const qortest::Message &m : messages())
+    told = told || (m.level == 3 && m.number == QOR_MSG_LEVEL3_C && m.text.find(file) != std::string::npos &&
+                    m.text.find("first supervisor") == std::string::npos);
   EXPECT_TRUE(told) << "the user is told where to read the password";
   std::string text = qortest::readText(file);
   size_t at = text.find("password ");
@@ -835,3 +839,76 @@ TEST(LargeServer, UserChangesGoToTheLogAndAreReadBack) {
 }
 
 }  // namespace
+
+#if defined(QORTEST_WITH_OUTLINE)
+#include "out_file.h"
+
+namespace {
+
+// The outline type of an outline file and whether its root stands alone; "unreadable" else.
+std::string outlineShape(const std::string &path) {
+  OutlineDocument *doc = nullptr;
+  OutlineMember *root = nullptr;
+  uint32_t caseFlag = 0, tables = 0;
+  if (outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, nullptr, 0) != 0) return "unreadable";
+  std::string shape = "type " + std::to_string(doc->outlineType) + (root->firstChild ? " with members" : " root alone");
+  outFreeMemberTree(root, doc->aliasTables.count);
+  outFreeOutlineDocument(doc);
+  return shape;
+}
+
+// Every database has its outline object, named as the database: made with it (a currency
+// outline for a currency database), given to an older store's databases when they are first
+// listed (all or nothing, once), renamed with the database together with a lock on it.
+TEST_F(ServerTest, EveryDatabaseHasItsOutlineObject) {
+  ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(),
+                                "server GAMMA\nuser ann 0xFFFF ann-pw\napp A\ndb A Old\ndb A Rates\ndbtype A Rates 1\n"));
+  QORHCTX ann = login("ann", "ann-pw", "GAMMA");
+  auto outline = [&](const char *db) { return objectFile("GAMMA", std::string("A\\") + db, std::string(db) + ".OTL"); };
+  auto listDatabases = [&]() {
+    uint16_t count = 0;
+    QORDBNAME *list = nullptr;
+    QORSTS st = QorListDatabases(ann, "A", &count, &list);
+    if (list) QorFree(lib.inst, list);
+    return st;
+  };
+  ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(outline("Old").c_str())) << "a store made before outlines";
+
+  // A failed step of the change leaves both databases without: the listing fails whole.
+  ASSERT_EQ(0, QorTestFailCall("store:step", 2));
+  EXPECT_EQ(QOR_STS_STORE, listDatabases());
+  QorTestFailCall(nullptr, 0);
+  for (const char *db : {"Old", "Rates"})
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(outline(db).c_str())) << db;
+
+  EXPECT_EQ(0, listDatabases());
+  ASSERT_EQ(0, QorCreateDatabase(ann, "A", "New", 0));
+  ASSERT_EQ(0, QorCreateDatabase(ann, "A", "Cur", 1));
+  struct Row {
+    const char *database;
+    std::string shape;
+  } rows[] = {{"Old", "type 0 root alone"}, {"Rates", "type 1 root alone"}, {"New", "type 0 root alone"},
+              {"Cur", "type 1 root alone"}};
+  for (const Row &r : rows) EXPECT_EQ(r.shape, outlineShape(outline(r.database))) << r.database;
+
+  // The owner's lock on the outline follows the rename; the old name is gone.
+  ASSERT_EQ(0, QorLockObject(ann, QOR_OBJ_OUTLINE, "A", "New", "New"));
+  ASSERT_EQ(0, QorRenameDatabase(ann, "A", "New", "Newer"));
+  EXPECT_EQ("type 0 root alone", outlineShape(outline("Newer")));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(objectFile("GAMMA", "A\\Newer", "New.OTL").c_str()));
+  QOROBJINFO *info = nullptr;
+  ASSERT_EQ(0, QorGetObjectInfo(ann, QOR_OBJ_OUTLINE, "A", "Newer", "Newer", &info));
+  EXPECT_EQ(1, info->locked);
+  EXPECT_STREQ("ann", info->user);
+  QorFree(lib.inst, info);
+  EXPECT_EQ(0, QorUnlockObject(ann, QOR_OBJ_OUTLINE, "A", "Newer", "Newer"));
+
+  // The store is marked done: an outline deleted on purpose does not come back.
+  ASSERT_EQ(0, QorDeleteObject(ann, QOR_OBJ_OUTLINE, "A", "Old", "Old"));
+  EXPECT_EQ(0, listDatabases());
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(outline("Old").c_str()));
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
+
+}  // namespace
+#endif
