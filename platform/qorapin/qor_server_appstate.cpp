@@ -96,7 +96,7 @@ QORSTS loadApplication(QORHCTX context, const char *application, bool load) {
   const std::string &user = scope.context->user;
   // Loading needs some access in the application (checkPlace), unloading its full rights.
   if (!load && !(appAccessOf(scope.call.data, user, app) & 0x0200))
-    return fail(scope.instance, QOR_STS_ACCESS, "User " + user + " may not unload application " + app);
+    return fail(scope.instance, QOR_STS_ACCESS, "User " + user + " may not unload " + app);
   std::vector<std::string> dirs(1, placeDir(scope, app, ""));
   if (!load)
     for (const std::string &db : listDirs(dirs[0])) dirs.push_back(placeDir(scope, app, db));
@@ -113,9 +113,10 @@ QORSTS loadDatabase(QORHCTX context, const char *application, const char *databa
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   const std::string &user = scope.context->user;
   uint16_t access = dbAccessOf(scope.call.data, user, app, db);
-  if (load ? access == 0 : !(access & 0x0020))
-    return fail(scope.instance, QOR_STS_ACCESS,
-                "User " + user + " may not " + (load ? "load " : "unload ") + app + ":" + db);
+  if (load && access == 0)
+    return fail(scope.instance, QOR_STS_ACCESS, "User " + user + " has no access to " + app + ":" + db);
+  if (!load && !(access & 0x0020))
+    return fail(scope.instance, QOR_STS_ACCESS, "User " + user + " may not unload " + app + ":" + db);
   std::vector<std::string> dirs(1, placeDir(scope, app, db));
   if (load) dirs.push_back(placeDir(scope, app, ""));
   if (QORSTS st = storeStates(scope, dirs, load ? "2" : "0", "The state of database " + app + ":" + db)) return st;
