@@ -27,12 +27,6 @@ const UINT kYarlCommand = 244;
 const int kProgressPhaseCreate = 11;
 enum : LPARAM { kCopyApplication = 1, kCopyDatabase = 2, kRenameApplication = 3, kRenameDatabase = 4 };
 
-HWND activeBrowser() {
-  HWND child = admActiveChild();
-  AdmObjectRecord* record = admGetRecord(child);
-  return record && record->kind == ADM_KIND_FOLDER && admFolderData(child) ? child : nullptr;
-}
-
 QORHCTX contextOf(HWND browser) {
   AdmFolderData* data = admFolderData(browser);
   return data ? data->context : 0;
@@ -220,7 +214,7 @@ void fillTargetApplications(HWND dlg, QORHCTX context, const char* current) {
 BOOL onInitCopy(HWND dlg, LPARAM kind) {
   admCenterWindow(dlg);
   SetWindowLongPtrA(dlg, DWLP_USER, kind);
-  HWND browser = activeBrowser();
+  HWND browser = admSelectedBrowser(false, 0);
   if (!browser) {
     EndDialog(dlg, 2);
     return TRUE;
@@ -295,7 +289,7 @@ INT_PTR onCopyCommand(HWND dlg, int id, int code) {
     case IDC_COPY_NEWAPP:
     case IDC_COPY_NEWDB: return nameFieldCommand(dlg, id, code);
     case IDOK:
-      if (HWND browser = activeBrowser()) {
+      if (HWND browser = admSelectedBrowser(false, 0)) {
         if (kindOf(dlg) == kCopyDatabase)
           onCopyDatabaseOk(dlg, browser);
         else
@@ -316,7 +310,7 @@ BOOL onInitRename(HWND dlg, LPARAM kind) {
   admCenterWindow(dlg);
   SetWindowLongPtrA(dlg, DWLP_USER, kind);
   limitName(dlg, IDC_RENAME_NEWNAME);
-  HWND browser = activeBrowser();
+  HWND browser = admSelectedBrowser(false, 0);
   if (!browser) return TRUE;
   AdmObjectRecord* record = admGetRecord(browser);
   SetDlgItemTextA(dlg, IDC_RENAME_SERVER, record->onServer ? record->server : message(IDS_CLIENT_LABEL).c_str());
@@ -330,7 +324,7 @@ BOOL onInitRename(HWND dlg, LPARAM kind) {
 }
 
 void onRenameOk(HWND dlg) {
-  HWND browser = activeBrowser();
+  HWND browser = admSelectedBrowser(false, 0);
   if (!browser) return;
   const bool database = kindOf(dlg) == kRenameDatabase;
   char name[9];
@@ -499,7 +493,7 @@ INT_PTR CALLBACK admRenameDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 int admDeleteApplication(HWND owner) {
   admTraceCall("admDeleteApplication");
-  HWND browser = activeBrowser();
+  HWND browser = admSelectedBrowser(false, 0);
   if (!browser) return 0;
   AdmObjectRecord* record = admGetRecord(browser);
   char application[9];
@@ -527,7 +521,7 @@ int admDeleteApplication(HWND owner) {
 
 int admDeleteDatabase(HWND owner) {
   admTraceCall("admDeleteDatabase");
-  HWND browser = activeBrowser();
+  HWND browser = admSelectedBrowser(false, 0);
   if (!browser) return 0;
   AdmObjectRecord* record = admGetRecord(browser);
   char application[9], database[9];

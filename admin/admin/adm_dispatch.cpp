@@ -167,9 +167,7 @@ int admDispatchCommand(HWND frame, WPARAM wp, LPARAM lp) {
 }
 
 void admSubstitutionVariables(HWND frame) {
-  AdmConnection* connection = g_connectionList;
-  if (!connection) return;
-  if (connection->next && secChooseServer(frame, &connection) != 0) return;
+  AdmConnection* connection = admChooseConnection(frame);
   if (!connection) return;
   AdmObjectRecord* record = admGetRecord(admActiveChild());
   if (!record || record->kind != ADM_KIND_FOLDER || !record->onServer) return;

@@ -80,6 +80,9 @@ void admMacroManager(HWND frame);
 void admFunctionManager(HWND frame);
 // 0 when a server was chosen (stored through chosen), non-zero when cancelled.
 int secChooseServer(HWND owner, AdmConnection** chosen);
+// The connection a server-wide command works on: the only one, or the one the user chooses;
+// null without connections or when the choice was cancelled.
+AdmConnection* admChooseConnection(HWND owner);
 void admLoadDroppedFile(HWND frame, HDROP drop);
 
 class CSubstVarsDlg {

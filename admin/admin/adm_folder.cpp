@@ -7,6 +7,7 @@
 #include "adm_connect.h"
 #include "adm_entry.h"
 #include "adm_folder_cmds.h"
+#include "adm_main.h"
 #include "adm_platform.h"
 #include "morvath_ids.h"
 
@@ -348,6 +349,15 @@ bool readState(HWND wnd, AdmFolderState* out) {
 
 AdmFolderData* admFolderData(HWND browser) {
   return browser ? reinterpret_cast<AdmFolderData*>(GetWindowLongPtrA(browser, ADM_WL_STATE)) : nullptr;
+}
+
+HWND admSelectedBrowser(bool onServer, int need) {
+  HWND child = admActiveChild();
+  if (!child || !IsWindow(child)) return nullptr;
+  AdmObjectRecord* record = admGetRecord(child);
+  if (!record || record->kind != ADM_KIND_FOLDER || (onServer && !record->onServer)) return nullptr;
+  if ((need >= 1 && !record->application[0]) || (need >= 2 && !record->database[0])) return nullptr;
+  return admFolderData(child) ? child : nullptr;
 }
 
 unsigned admFolderTypeBit(unsigned typeIndex) {

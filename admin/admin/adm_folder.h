@@ -82,6 +82,10 @@ void admFolderGetMenu(HWND child, HMENU* out);
 void admFolderInstall();
 
 AdmFolderData* admFolderData(HWND browser);
+// The active MDI child when it is a browser window with folder data whose selection fits a
+// command: onServer asks for a server's browser (not the client folder); need 1 asks for a
+// selected application, 2 for an application and a database. Null when anything is missing.
+HWND admSelectedBrowser(bool onServer, int need);
 // Type bit of a type index: 1 -> 1, 2 -> 2, 3 -> 4, 4 -> 8, others 0.
 unsigned admFolderTypeBit(unsigned typeIndex);
 void admFolderSelectType(HWND browser, unsigned typeIndex);

@@ -17,21 +17,6 @@ const DWORD kHelpServerLogDate = 0xC0CC;
 const DWORD kHelpApplicationLogDate = 0xC061;
 
 // The active server browser on a server with an application selected, else null.
-HWND applicationBrowser() {
-  HWND child = admActiveChild();
-  AdmObjectRecord* record = admGetRecord(child);
-  if (!record || record->kind != ADM_KIND_FOLDER || !record->onServer || !record->application[0]) return nullptr;
-  return admFolderData(child) ? child : nullptr;
-}
-
-// The connection a server command works on: the only one, or the one the user chooses.
-AdmConnection* chooseConnection(HWND owner) {
-  AdmConnection* connection = g_connectionList;
-  if (!connection) return nullptr;
-  if (admCountConnections() > 1 && secChooseServer(owner, &connection) != 0) return nullptr;
-  return connection;
-}
-
 // The date the user chose, or false when the dialog was cancelled.
 bool askLogDate(HWND owner, uint32_t mode, uint32_t* date) {
   AdmLogDateRequest request = {0, mode};
@@ -160,7 +145,7 @@ INT_PTR CALLBACK admLogDateDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 int admViewServerLog(HWND frame) {
   admTraceCall("admViewServerLog");
-  AdmConnection* connection = chooseConnection(frame);
+  AdmConnection* connection = admChooseConnection(frame);
   if (!connection) return 1;
   uint32_t date = 0;
   if (!askLogDate(frame, 1, &date)) return 1;
@@ -172,7 +157,7 @@ int admViewServerLog(HWND frame) {
 
 int admViewApplicationLog(HWND frame) {
   admTraceCall("admViewApplicationLog");
-  HWND browser = applicationBrowser();
+  HWND browser = admSelectedBrowser(true, 1);
   if (!browser) return 1;
   AdmObjectRecord* browsed = admGetRecord(browser);
   QORHCTX context = admFolderData(browser)->context;
@@ -192,14 +177,14 @@ int admDeleteServerLog(HWND frame) {
   if (!g_connectionList) return 1;
   HWND child = admActiveChild();
   HWND owner = child && IsWindow(child) ? child : frame;
-  AdmConnection* connection = chooseConnection(owner);
+  AdmConnection* connection = admChooseConnection(owner);
   if (!connection || !confirmDelete(owner)) return 1;
   return deleteLog(connection->context, nullptr);
 }
 
 int admDeleteApplicationLog(HWND) {
   admTraceCall("admDeleteApplicationLog");
-  HWND browser = applicationBrowser();
+  HWND browser = admSelectedBrowser(true, 1);
   if (!browser) return 1;
   char application[9];
   lstrcpynA(application, admGetRecord(browser)->application, sizeof application);

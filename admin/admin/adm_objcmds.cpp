@@ -17,12 +17,6 @@ namespace {
 const DWORD kHelpRename = 49248;
 
 // The active browser window with its state, or null.
-HWND activeBrowser() {
-  HWND child = admActiveChild();
-  AdmObjectRecord* record = admGetRecord(child);
-  return record && record->kind == ADM_KIND_FOLDER && admFolderData(child) ? child : nullptr;
-}
-
 HWND browserOf(HWND dlg) { return reinterpret_cast<HWND>(GetWindowLongPtrA(dlg, DWLP_USER)); }
 
 void setLabel(HWND dlg, int id, const char* text, int emptyId) {
@@ -36,7 +30,7 @@ void setLabel(HWND dlg, int id, const char* text, int emptyId) {
 
 BOOL onInitRename(HWND dlg) {
   admCenterWindow(dlg);
-  HWND browser = activeBrowser();
+  HWND browser = admSelectedBrowser(false, 0);
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(browser));
   admLimitDlgText(dlg, IDC_OBJREN_NEWNAME, 8);
   if (!browser) return TRUE;
@@ -96,7 +90,7 @@ INT_PTR CALLBACK admRenameObjectDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp
 
 int admDeleteObject(HWND owner) {
   admTraceCall("admDeleteObject");
-  HWND browser = activeBrowser();
+  HWND browser = admSelectedBrowser(false, 0);
   if (!browser) return 0;
   AdmObjectRecord* record = admGetRecord(browser);
   AdmFolderData* data = admFolderData(browser);

@@ -313,6 +313,14 @@ const MessageEntry kEntries[] = {
     {Msg::PlaceExists, "PlaceExists",
      "%1 already exists",
      "%1 \x82\xcd\x82\xb7\x82\xc5\x82\xc9\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb7\xa1"},
+    // ﾕｰｻﾞ %1 には %2 をｱﾝﾛｰﾄﾞする権限がありません｡
+    {Msg::MayNotUnload, "MayNotUnload",
+     "User %1 may not unload %2",
+     "\xd5\xb0\xbb\xde %1 \x82\xc9\x82\xcd %2 \x82\xf0\xb1\xdd\xdb\xb0\xc4\xde\x82\xb7\x82\xe9\x8c\xa0\x8c\xc0\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1"},
+    // ﾃﾞｰﾀﾍﾞｰｽ %1 はﾛｰﾄﾞされていません｡
+    {Msg::NotLoaded, "NotLoaded",
+     "Database %1 is not loaded",
+     "\xc3\xde\xb0\xc0\xcd\xde\xb0\xbd %1 \x82\xcd\xdb\xb0\xc4\xde\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\xa1"},
 };
 static_assert(sizeof kEntries / sizeof kEntries[0] == static_cast<size_t>(Msg::Count), "one entry per message");
 

@@ -85,6 +85,8 @@ enum class Msg : int {
   PlaceNotRenamed,
   PlaceNotCopied,
   PlaceExists,
+  MayNotUnload,
+  NotLoaded,
   Count
 };
 

@@ -405,6 +405,10 @@ QORSTS openScope(QORHCTX context, Scope &scope);
 // The restructure's part of the store: reads the put outline of the active database with
 // its change log, stamps its header and stores it without the log (qor_server_dbinfo.cpp).
 QORSTS takeRestructureOutline(Scope &scope, uint16_t option);
+// Activating a database loads it and its application (qor_server_appstate.cpp).
+QORSTS loadForActivation(Scope &scope, const std::string &application, const std::string &database);
+// 0 when the context's active database and its application are loaded; otherwise reports.
+QORSTS activeLoaded(Scope &scope);
 // 0 when the scope's user may read (or design) at that level; otherwise reports and fails.
 QORSTS mayRead(Scope &scope, const std::string &application, const std::string &database);
 QORSTS mayDesign(Scope &scope, const std::string &application, const std::string &database);

@@ -764,15 +764,11 @@ QORSTS setActive(QORHCTX context, const char *application, const char *database,
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   uint16_t granted = scope.local() ? 0xFFFF : dbAccessOf(scope.call.data, scope.context->user, app, db);
   if (!(granted & 0x0011)) return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " has no access to " + placeName(app, db));
+  // Activating a database loads it (and its application); a failed load activates nothing.
+  if (QORSTS st = loadForActivation(scope, app, db)) return st;
   scope.context->application = app;
   scope.context->database = db;
   if (access) *access = granted;
-  // Activating a database loads it.
-  if (!scope.local()) {
-    std::string dir = placeDir(scope, app, db);
-    std::string loadState = serverSetting(dir, "loadstate");
-    if (!loadState.empty() && loadState != "2") saveServerSetting(dir, "loadstate", "2");
-  }
   return 0;
 }
 

@@ -28,6 +28,7 @@ QORSTS activeScope(QORHCTX context, Scope &scope, uint16_t needed) {
   if (QORSTS st = openScope(context, scope)) return st;
   if (scope.context->database.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, "No active database");
   if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (QORSTS st = activeLoaded(scope)) return st;
   uint16_t access = dbAccessOf(scope.call.data, scope.context->user, scope.context->application, scope.context->database);
   if ((access & needed) != needed)
     return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " lacks the access this operation needs");

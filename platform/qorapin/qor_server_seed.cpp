@@ -18,6 +18,8 @@
 //   datastatus APP DB N               the database's data status (0 no data, the default)
 //   loadstate APP DB N                the database's load state (2 loaded, the default; an
 //                                     activation loads it)
+//   appstate APP N                    the application's load state (2 loaded, the default)
+//   version M.m.p                     the version the server reports (6.5.0 the default)
 //   function APP NAME TEXT...         a custom-defined function; APP "-" for the server's own
 //   outline APP DB NAME               an outline object written with the outline writer from
 //                                     the description on the lines up to "end" (the
@@ -259,6 +261,11 @@ struct Seeder {
     if (word == "loadstate" && f.size() == 3)
       return f[2].find_first_not_of("0123456789") == std::string::npos &&
              saveServerSetting(place(dir, f[0], f[1]), "loadstate", f[2]);
+    if (word == "appstate" && f.size() == 2)
+      return f[1].find_first_not_of("0123456789") == std::string::npos &&
+             saveServerSetting(place(dir, f[0], "-"), "loadstate", f[1]);
+    if (word == "version" && f.size() == 1)
+      return f[0].find_first_not_of("0123456789.") == std::string::npos && saveServerSetting(dir, "version", f[0]);
     if (word == "dbtype" && f.size() == 3)
       return (f[2] == "0" || f[2] == "1") && saveServerSetting(place(dir, f[0], f[1]), "dbtype", f[2]);
     if (word == "currency" && f.size() == 3)

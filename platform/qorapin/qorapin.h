@@ -208,6 +208,7 @@ typedef struct QORSTORAGETYPES {
 #define QOR_STS_LAST_SUPERVISOR 1051023 /* the change would leave the server without supervisor */
 #define QOR_STS_UNREACHABLE 1042012  /* the server cannot be reached (1040002..1042021: network) */
 #define QOR_STS_SERVER_BUSY 1051024  /* another client kept the server's store locked too long */
+#define QOR_STS_NOT_LOADED 1051025   /* the database (or its application) is not loaded */
 #define QOR_STS_NO_OBJECT 1053014    /* no such object */
 #define QOR_STS_NO_OBJECT2 1030212   /* no such object: its lock is recorded, its file gone */
 #define QOR_STS_CANNOT_CANCEL 1013111
@@ -498,6 +499,33 @@ QORFUNC(QORSTS) QorUnlockObject(QORHCTX context, uint32_t type, const char *appl
 QORFUNC(QORSTS) QorGetLocalPath(QORHCTX context, uint32_t type, const char *application,
                                 const char *database, const char *object, uint16_t create,
                                 char **path);
+/* Application information: 52 bytes, then one 9-byte name per database of the
+ * application. The embedded server fills the name, the load status (0 and 3 not loaded,
+ * 2 loaded; 1 and 3 only when set so) and the database names; the other fields read as 0. */
+#pragma pack(push, 1)
+typedef struct QORAPPINFO {
+  char name[9];                 /* 0 */
+  uint8_t reserved9[31];
+  uint16_t status;              /* 40 */
+  uint16_t count42;             /* 42 */
+  uint32_t startTime;           /* 44 */
+  uint16_t databaseCount;       /* 48 */
+  uint16_t mode;                /* 50: 3 one mode, anything else the other */
+  char databases[1][9];         /* 52: databaseCount names */
+} QORAPPINFO;
+#pragma pack(pop)
+/* *info: one QORAPPINFO for QorFree; needs some access in the application. */
+QORFUNC(QORSTS) QorGetApplicationInfo(QORHCTX context, const char *application, QORAPPINFO **info);
+/* Loading needs some access to the application (database); unloading needs its full rights
+ * (0x0200 on the application, 0x0020 on the database). A database load loads its application;
+ * an application unload unloads its databases. A context whose active database is unloaded
+ * gets QOR_STS_NOT_LOADED from every call on it until QorSetActive loads it again. */
+QORFUNC(QORSTS) QorLoadApplication(QORHCTX context, const char *application);
+QORFUNC(QORSTS) QorUnloadApplication(QORHCTX context, const char *application);
+QORFUNC(QORSTS) QorLoadDatabase(QORHCTX context, const char *application, const char *database);
+QORFUNC(QORSTS) QorUnloadDatabase(QORHCTX context, const char *application, const char *database);
+/* The server's version (6.5.0 unless its store says otherwise); 6.5.0 on the local context. */
+QORFUNC(QORSTS) QorGetVersion(QORHCTX context, uint16_t *major, uint16_t *minor, uint16_t *patch);
 /* Makes the database the context's active database; *access receives the user's access. */
 QORFUNC(QORSTS) QorSetActive(QORHCTX context, const char *application, const char *database,
                              uint16_t *access);

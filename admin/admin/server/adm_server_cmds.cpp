@@ -1,29 +1,27 @@
-// Administration and security commands as the console reaches them. Each one records its
-// call until its dialog lands; none reports a result to the dispatcher.
+// Administration and security commands as the console reaches them. The application and
+// database commands find their target in the active server browser window and do nothing
+// when the selection does not fit; the dialogs of later commands record their call until
+// they land. None reports a result to the dispatcher.
+#include "adm_server_cmds.h"
+
+#include <cstdio>
+#include <string>
+
+#include "adm_connect.h"
+#include "adm_editor.h"
 #include "adm_entry.h"
+#include "adm_folder.h"
 #include "adm_platform.h"
+#include "adm_progress.h"
+#include "morvath_ids.h"
+#include "morvath_progress_ids.h"
+#include "morvath_server_ids.h"
 
 #define ADM_COMMAND_ENTRY(name) \
   void name(HWND) { admTraceCall(#name); }
 
-ADM_COMMAND_ENTRY(admUnlockObject)
 ADM_COMMAND_ENTRY(admServerInfo)
-ADM_COMMAND_ENTRY(admServerSettings)
 ADM_COMMAND_ENTRY(admDatabaseSettings)
-ADM_COMMAND_ENTRY(admDatabaseInfo)
-ADM_COMMAND_ENTRY(admDataLoad)
-ADM_COMMAND_ENTRY(admLoadUnloadDatabase)
-ADM_COMMAND_ENTRY(admExportDatabase)
-ADM_COMMAND_ENTRY(admSetActiveAlias)
-ADM_COMMAND_ENTRY(admCalculate)
-ADM_COMMAND_ENTRY(admArchiveDatabase)
-ADM_COMMAND_ENTRY(admRestoreDatabase)
-ADM_COMMAND_ENTRY(admDefaultCalc)
-ADM_COMMAND_ENTRY(admDatabaseNote)
-ADM_COMMAND_ENTRY(admLinkedObjects)
-ADM_COMMAND_ENTRY(admApplicationSettings)
-ADM_COMMAND_ENTRY(admLoadUnloadApplication)
-ADM_COMMAND_ENTRY(admApplicationInfo)
 ADM_COMMAND_ENTRY(admLocationAliases)
 ADM_COMMAND_ENTRY(secUsersGroups)
 ADM_COMMAND_ENTRY(secApplicationAccess)
@@ -35,7 +33,192 @@ ADM_COMMAND_ENTRY(secLocks)
 ADM_COMMAND_ENTRY(admMacroManager)
 ADM_COMMAND_ENTRY(admFunctionManager)
 
-void admClearData(HWND, WPARAM command) { admTraceCall("admClearData %u", unsigned(LOWORD(command))); }
+AdmServerCmdsApi& admServerCmdsApi() {
+  static AdmServerCmdsApi api;
+  static bool bound = false;
+  if (!bound) {
+    bound = true;
+    HMODULE lib = admClientLibrary();
+    admBindCall(lib, api.QorGetApplicationInfo, "QorGetApplicationInfo");
+    admBindCall(lib, api.QorLoadApplication, "QorLoadApplication");
+    admBindCall(lib, api.QorUnloadApplication, "QorUnloadApplication");
+    admBindCall(lib, api.QorGetDatabaseInfo, "QorGetDatabaseInfo");
+    admBindCall(lib, api.QorLoadDatabase, "QorLoadDatabase");
+    admBindCall(lib, api.QorUnloadDatabase, "QorUnloadDatabase");
+    admBindCall(lib, api.QorGetDatabaseState, "QorGetDatabaseState");
+    admBindCall(lib, api.QorUnlockObject, "QorUnlockObject");
+    admBindCall(lib, api.QorFree, "QorFree");
+  }
+  return api;
+}
+
+namespace {
+
+QORHCTX contextOf(HWND browser) { return admFolderData(browser)->context; }
+
+std::string loadText(int id) {
+  char text[512] = "";
+  LoadStringA(g_hMessageLib, id, text, sizeof text);
+  return text;
+}
+
+// The question of a string whose format takes the names as arguments; a name never becomes
+// part of the format.
+std::string question(int id, const char* first, const char* second = "") {
+  std::string format = loadText(id);
+  char text[768] = "";
+  snprintf(text, sizeof text, format.c_str(), first, second);
+  return text;
+}
+
+bool ask(HWND frame, int textId, int captionId, const char* first, const char* second, UINT extra = 0) {
+  std::string text = question(textId, first, second), caption = loadText(captionId);
+  return MessageBoxA(frame, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | extra) == IDYES;
+}
+
+void freeRecord(void* record) {
+  AdmServerCmdsApi& api = admServerCmdsApi();
+  if (record && api.QorFree) api.QorFree(g_hApiInstance, record);
+}
+
+// A call under the progress dialog in the given phase.
+template <typename Call>
+QORSTS underProgress(HWND frame, int phase, Call call) {
+  HWND dlg = admCreateProgressDialog(frame);
+  admSetProgressPhase(dlg, phase);
+  QORSTS st = call();
+  admCloseProgressDialog(frame, dlg);
+  return st;
+}
+
+// The dialogs of later commands: recorded with the selection they received.
+void traceDialog(const char* entry, HWND browser) {
+  AdmObjectRecord* r = admGetRecord(browser);
+  admTraceCall("%s %s %s", entry, r->application, r->database);
+}
+
+}  // namespace
+
+AdmConnection* admChooseConnection(HWND owner) {
+  AdmConnection* connection = g_connectionList;
+  if (!connection) return nullptr;
+  if (admCountConnections() > 1 && secChooseServer(owner, &connection) != 0) return nullptr;
+  return connection;
+}
+
+void admLoadUnloadApplication(HWND frame) {
+  HWND browser = admSelectedBrowser(true, 1);
+  if (!browser) return;
+  AdmServerCmdsApi& api = admServerCmdsApi();
+  AdmObjectRecord* r = admGetRecord(browser);
+  QORHCTX context = contextOf(browser);
+  QORAPPINFO* info = nullptr;
+  if (!api.QorGetApplicationInfo ||
+      admUnderWaitCursor([&] { return api.QorGetApplicationInfo(context, r->application, &info); }) != 0 || !info) {
+    freeRecord(info);
+    return;
+  }
+  const bool load = info->status == 0 || info->status == 3;
+  if (ask(frame, load ? IDS_LOAD_APP_QUESTION : IDS_UNLOAD_APP_QUESTION,
+          load ? IDS_LOAD_APP_CAPTION : IDS_UNLOAD_APP_CAPTION, r->application, "")) {
+    auto call = load ? api.QorLoadApplication : api.QorUnloadApplication;
+    QORSTS st = underProgress(frame, load ? 11 : 12, [&]() -> QORSTS {
+      return call ? admUnderWaitCursor([&] { return call(context, r->application); }) : QOR_STS_NOT_DONE;
+    });
+    if (st == 0 && load) admRefreshFolder(browser);
+  }
+  freeRecord(info);
+}
+
+void admLoadUnloadDatabase(HWND frame) {
+  HWND browser = admSelectedBrowser(true, 2);
+  if (!browser) return;
+  AdmServerCmdsApi& api = admServerCmdsApi();
+  AdmObjectRecord* r = admGetRecord(browser);
+  QORHCTX context = contextOf(browser);
+  QORDBINFO* info = nullptr;
+  if (!api.QorGetDatabaseInfo ||
+      admUnderWaitCursor([&] { return api.QorGetDatabaseInfo(context, r->application, r->database, &info); }) != 0 ||
+      !info) {
+    freeRecord(info);
+    return;
+  }
+  const bool load = info->status == 0 || info->status == 3;
+  if (ask(frame, load ? IDS_LOAD_DB_QUESTION : IDS_UNLOAD_DB_QUESTION,
+          load ? IDS_LOAD_DB_CAPTION : IDS_UNLOAD_DB_CAPTION, r->database, r->application)) {
+    auto call = load ? api.QorLoadDatabase : api.QorUnloadDatabase;
+    QORSTS st = underProgress(frame, load ? 13 : 14, [&]() -> QORSTS {
+      return call ? admUnderWaitCursor([&] { return call(context, r->application, r->database); })
+                  : QOR_STS_NOT_DONE;
+    });
+    if (st == 0 && load) admRefreshFolder(browser);
+  }
+  freeRecord(info);
+}
+
+void admUnlockObject(HWND) {
+  HWND browser = admSelectedBrowser(true, 1);
+  if (!browser) return;
+  AdmServerCmdsApi& api = admServerCmdsApi();
+  AdmObjectRecord* r = admGetRecord(browser);
+  AdmFolderData* data = admFolderData(browser);
+  unsigned type = admFolderTypeBit(data->typeIndex);
+  if (api.QorUnlockObject)
+    admUnderWaitCursor([&] { return api.QorUnlockObject(data->context, type, r->application, r->database, r->object); });
+}
+
+void admDatabaseInfo(HWND) {
+  HWND browser = admSelectedBrowser(true, 2);
+  if (!browser) return;
+  AdmServerCmdsApi& api = admServerCmdsApi();
+  AdmObjectRecord* r = admGetRecord(browser);
+  QORDBSTATE* state = nullptr;
+  QORSTS st = api.QorGetDatabaseState ? admUnderWaitCursor([&] {
+    return api.QorGetDatabaseState(contextOf(browser), r->application, r->database, &state);
+  }) : QOR_STS_NOT_DONE;
+  // The state only proves access.
+  freeRecord(state);
+  if (st == 0) traceDialog("admDatabaseInfo", browser);
+}
+
+void admServerSettings(HWND frame) {
+  AdmConnection* connection = admChooseConnection(frame);
+  if (!connection) return;
+  if (connection->access != 0xFFFF) {
+    admMessageBox(frame, g_hMessageLib, IDS_SVRSETTINGS_NO_ACCESS, IDS_SVRSETTINGS_NO_ACCESS_CAPTION,
+                  MB_ICONEXCLAMATION);
+    return;
+  }
+  admTraceCall("admServerSettings %s", connection->server);
+}
+
+// The commands whose dialogs come later: each checks its selection first.
+#define ADM_DATABASE_ENTRY(name) \
+  void name(HWND) {                                                  \
+    if (HWND browser = admSelectedBrowser(true, 2)) traceDialog(#name, browser); \
+  }
+#define ADM_APPLICATION_ENTRY(name) \
+  void name(HWND) {                                                  \
+    if (HWND browser = admSelectedBrowser(true, 1)) traceDialog(#name, browser); \
+  }
+ADM_DATABASE_ENTRY(admDataLoad)
+ADM_DATABASE_ENTRY(admExportDatabase)
+ADM_DATABASE_ENTRY(admSetActiveAlias)
+ADM_DATABASE_ENTRY(admCalculate)
+ADM_DATABASE_ENTRY(admArchiveDatabase)
+ADM_DATABASE_ENTRY(admRestoreDatabase)
+ADM_DATABASE_ENTRY(admDefaultCalc)
+ADM_DATABASE_ENTRY(admDatabaseNote)
+ADM_DATABASE_ENTRY(admLinkedObjects)
+ADM_APPLICATION_ENTRY(admApplicationSettings)
+ADM_APPLICATION_ENTRY(admApplicationInfo)
+
+void admClearData(HWND, WPARAM command) {
+  if (HWND browser = admSelectedBrowser(true, 2)) {
+    AdmObjectRecord* r = admGetRecord(browser);
+    admTraceCall("admClearData %u %s %s", unsigned(LOWORD(command)), r->application, r->database);
+  }
+}
 
 INT_PTR CALLBACK admAboutDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
@@ -67,8 +250,9 @@ void OnChooseOk(HWND dlg) {
   auto** chosen = reinterpret_cast<AdmConnection**>(GetWindowLongPtrA(dlg, DWLP_USER));
   HWND list = GetDlgItem(dlg, kServerList);
   LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
-  *chosen = at == LB_ERR ? nullptr
-                         : reinterpret_cast<AdmConnection*>(SendMessageA(list, LB_GETITEMDATA, at, 0));
+  // Without a selection the dialog stays open: its callers rely on a connection.
+  if (at == LB_ERR) return;
+  *chosen = reinterpret_cast<AdmConnection*>(SendMessageA(list, LB_GETITEMDATA, at, 0));
   EndDialog(dlg, 0);
 }
 
@@ -91,7 +275,7 @@ INT_PTR CALLBACK ChooseServerDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }
 }  // namespace
 
-// 0 with the chosen connection (null when the list had no selection), non-zero when cancelled.
+// 0 with the chosen connection, non-zero when cancelled.
 int secChooseServer(HWND owner, AdmConnection** chosen) {
   INT_PTR result = DialogBoxParamA(g_hSecurityLib, "SEC_WHICHSERVER", owner, ChooseServerDlgProc,
                                    reinterpret_cast<LPARAM>(chosen));

@@ -40,21 +40,17 @@ TEST(ConsoleDispatch, EveryCommandReachesItsHandler) {
       {4, "admOpenReportEditor 4 1 srv1 Sample Basic"}, {5, "datOpenEditor 6 1 srv1 Sample Basic"},
       {6, "admOpenCommand 1"}, {7, "admSaveDocument 0"}, {8, "admSaveDocument 1"},
       {10, "admCopyObject"}, {11, "admRenameObjectDlgProc 0"}, {12, "admDeleteObject"},
-      {13, "admUnlockObject"}, {14, "admOpenOutline 0"}, {15, "admExportObjectText 0 0"},
+      {14, "admOpenOutline 0"}, {15, "admExportObjectText 0 0"},
       {17, "admPrintSetup"}, {30, "admLogin (null) (null)"}, {32, "admServerInfo"},
-      {33, "admServerSettings"}, {34, "admViewServerLog"}, {35, "admDeleteServerLog"},
+      {34, "admViewServerLog"}, {35, "admDeleteServerLog"},
+      // The application and database commands (and 33) look at the browser's folder data and
+      // the connections first: their rows are in the server commands' selection table.
       {37, "WinHelp pelwick.hlp 3 0"}, {39, "WinHelp pelwick.hlp 1 49160"},
       {40, "admShowHtmlDoc 49162"}, {41, "admShowHtmlDoc 49163"}, {42, "admShowHtmlDoc 49164"},
       {43, "admAboutDlgProc"}, {48, "admShowHtmlDoc 49167"}, {49, "admShowHtmlDoc 49166"},
       {202, "admDatabaseSettings"}, {203, "admCopyDlgProc 2"}, {204, "admRenameDlgProc 4"},
-      {205, "admDeleteDatabase"}, {206, "admDatabaseInfo"}, {207, "admClearData 207"},
-      {208, "admClearData 208"}, {209, "admClearData 209"}, {210, "admDataLoad"},
-      {211, "admLoadUnloadDatabase"}, {212, "admExportDatabase"}, {213, "admSetActiveAlias"},
-      {214, "admCalculate"}, {215, "admArchiveDatabase"}, {216, "admRestoreDatabase"},
-      {217, "admDefaultCalc"}, {218, "admDatabaseNote"}, {219, "admLinkedObjects"},
-      {222, "admApplicationSettings"}, {223, "admCopyDlgProc 1"}, {224, "admRenameDlgProc 3"},
-      {225, "admDeleteApplication"}, {226, "admLoadUnloadApplication"},
-      {227, "admApplicationInfo"}, {228, "admViewApplicationLog"},
+      {205, "admDeleteDatabase"}, {223, "admCopyDlgProc 1"}, {224, "admRenameDlgProc 3"},
+      {225, "admDeleteApplication"}, {228, "admViewApplicationLog"},
       {229, "admDeleteApplicationLog"}, {230, "admShowPartitionManager"},
       {231, "admReplicateData 1"}, {232, "admReplicateData 0"}, {233, "admOtlSync"},
       {234, "admLocationAliases"}, {240, "secUsersGroups"}, {241, "secApplicationAccess"},
@@ -432,7 +428,8 @@ TEST(ConsoleServerChooser, ReturnsThePickedConnectionOrCancel) {
       {"first is preselected", -2, IDOK, 0, 0},
       {"second picked", 1, IDOK, 0, 1},
       {"double click acts as OK", 1, 0, 0, 1},
-      {"no selection", -1, IDOK, 0, -1},
+      // OK without a selection keeps the dialog open; only the Cancel that follows ends it.
+      {"no selection", -1, IDOK, 1, -2},
       {"cancel", 1, IDCANCEL, 1, -2},
   };
   for (const ChooserRow& row : rows) {
@@ -443,13 +440,17 @@ TEST(ConsoleServerChooser, ReturnsThePickedConnectionOrCancel) {
       if (row.pick != -2) SendMessageA(list, LB_SETCURSEL, row.pick, 0);
       if (row.button) qortest::ClickButton(d.hwnd, row.button);
       else SendMessageA(d.hwnd, WM_COMMAND, MAKEWPARAM(101, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+      if (row.pick == -1) {
+        EXPECT_TRUE(IsWindow(d.hwnd));
+        if (IsWindow(d.hwnd)) qortest::ClickButton(d.hwnd, IDCANCEL);
+      }
     });
     AdmConnection* chosen = reinterpret_cast<AdmConnection*>(1);
     EXPECT_EQ(secChooseServer(g_hwndFrame, &chosen), row.result);
     if (row.chosen >= 0) {
       EXPECT_EQ(chosen, &connections[row.chosen]);
-    } else if (row.chosen == -1) {
-      EXPECT_EQ(chosen, nullptr);
+    } else {
+      EXPECT_EQ(chosen, reinterpret_cast<AdmConnection*>(1)) << "a cancel leaves the connection alone";
     }
   }
   g_connectionList = saved;

@@ -1,0 +1,345 @@
+// The application and database commands from the console's menus, over the real client
+// library and a seeded store: which selection each command acts on, the load and unload
+// questions with what they change on the server, unlock's type bits, the database
+// information's access check and the server settings' connection and access checks.
+#include <functional>
+
+#include "adm_entry.h"
+#include "adm_progress.h"
+#include "adm_server_cmds.h"
+#include "morvath_server_ids.h"
+#include "objects_fixture.h"
+
+namespace {
+using namespace objtest;
+
+const char kFixture[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+user ann 0 ann-pw
+user dee 0 dee-pw
+app Sample
+db Sample Basic
+db Sample Interim
+app Demo
+db Demo Main
+appaccess ann Sample 0x0200
+dbaccess dee Sample Basic 0x0111
+appstate Demo 3
+loadstate Demo Main 3
+object Sample Basic 1 Basic x
+object Sample Basic 2 CalcAll CALC ALL;
+object Sample Basic 4 Report {}
+object Sample Basic 8 Rules x
+lock Sample Basic 1 Basic ann
+lock Sample Basic 2 CalcAll ann
+lock Sample Basic 4 Report ann
+lock Sample Basic 8 Rules ann
+server BETA
+user admin 0xFFFF sup3r-secret
+)";
+
+Strings g_traces;
+void onTrace(const char* call) { g_traces.push_back(call); }
+
+struct Api {
+  decltype(&::QorTestGetJournal) journal;
+  decltype(&::QorTestClearJournal) clearJournal;
+  decltype(&::QorGetApplicationInfo) appInfo;
+  decltype(&::QorGetDatabaseInfo) dbInfo;
+};
+const Api& api() {
+  static Api a;
+  static bool bound = false;
+  if (!bound) {
+    bound = true;
+    HMODULE m = LoadLibraryA("QORAPIN.dll");
+    bindCall(m, a.journal, "QorTestGetJournal");
+    bindCall(m, a.clearJournal, "QorTestClearJournal");
+    bindCall(m, a.appInfo, "QorGetApplicationInfo");
+    bindCall(m, a.dbInfo, "QorGetDatabaseInfo");
+  }
+  return a;
+}
+
+// The library calls made since the journal was last cleared, without their statuses' zeros.
+Strings journalCalls() {
+  uint32_t needed = 0;
+  api().journal(nullptr, 0, &needed);
+  std::string text(needed + 1, '\0');
+  api().journal(&text[0], needed + 1, &needed);
+  Strings out;
+  size_t at = 0;
+  while (at < text.size() && text[at]) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;
+    out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+bool contains(const Strings& lines, const std::string& prefix) {
+  for (const std::string& l : lines)
+    if (l.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+class ServerCommands : public ConsoleOnStore {
+ protected:
+  const char* fixture() const override { return kFixture; }
+  void SetUp() override {
+    ConsoleOnStore::SetUp();
+    if (HasFatalFailure()) return;
+    g_traces.clear();
+    admSetTraceHook(onTrace);
+  }
+
+  // Runs a command answering each dialog with answer (default: No to a question, else
+  // Cancel); gives back what was seen. The journal and traces start empty.
+  std::vector<qortest::SeenDialog> run(int id, int answer = IDNO) {
+    qortest::DialogWatcher watcher;
+    for (int i = 0; i < 4; ++i)
+      watcher.Then([answer](const qortest::SeenDialog& seen) {
+        showNow(seen.hwnd);
+        if (GetDlgItem(seen.hwnd, answer)) qortest::ClickButton(seen.hwnd, answer);
+        else qortest::ClickButton(seen.hwnd, GetDlgItem(seen.hwnd, IDOK) ? IDOK : IDCANCEL);
+      });
+    g_traces.clear();
+    api().clearJournal();
+    qortest::SendCommand(g_hwndFrame, id);
+    settle();
+    return watcher.Seen();
+  }
+
+  int appStatus(const char* app) {
+    QORAPPINFO* info = nullptr;
+    if (api().appInfo(adminContext(), app, &info)) return -1;
+    int status = info->status;
+    lib().free(g_hApiInstance, info);
+    return status;
+  }
+  int dbStatus(const char* app, const char* db) {
+    QORDBINFO* info = nullptr;
+    if (api().dbInfo(adminContext(), app, db, &info)) return -1;
+    int status = info->status;
+    lib().free(g_hApiInstance, info);
+    return status;
+  }
+};
+
+// Each command acts (asks the server, asks the user, or opens its dialog) only on a selection
+// that fits it: never on the client folder, the application-level commands with an application
+// selected, the database commands only with a database too, nothing without folder data.
+TEST_F(ServerCommands, EachCommandActsOnlyOnAFittingSelection) {
+  HWND browser = logIn();
+  ASSERT_NE(nullptr, browser);
+  struct Command {
+    int id;
+    int need;  // 1 an application, 2 and a database
+  } commands[] = {{13, 1},  {206, 2}, {207, 2}, {208, 2}, {209, 2}, {210, 2}, {211, 2},
+                  {212, 2}, {213, 2}, {214, 2}, {215, 2}, {216, 2}, {217, 2}, {218, 2},
+                  {219, 2}, {222, 1}, {226, 1}, {227, 1}};
+  struct Selection {
+    const char* what;
+    std::function<void()> make;
+    int level;  // what the selection offers: 0 nothing fits
+  } selections[] = {
+      {"client folder", [&] { activate(local_); }, 0},
+      {"application", [&] { activate(browser); browse(browser, "Sample", ""); }, 1},
+      {"application and database", [&] { activate(browser); browse(browser, "Sample", "Basic"); }, 2},
+      {"no folder data",
+       [&] {
+         activate(browser);
+         browse(browser, "Sample", "Basic");
+         SetWindowLongPtrA(browser, ADM_WL_STATE, 0);
+       },
+       0},
+  };
+  AdmFolderData* data = admFolderData(browser);
+  for (const Selection& s : selections) {
+    s.make();
+    for (const Command& c : commands) {
+      SCOPED_TRACE(std::string(s.what) + " / " + std::to_string(c.id));
+      std::vector<qortest::SeenDialog> seen = run(c.id);
+      Strings calls = journalCalls();
+      bool acted = !seen.empty() || !g_traces.empty() || !calls.empty();
+      EXPECT_EQ(s.level >= c.need, acted) << (calls.empty() ? "" : calls[0]);
+    }
+    SetWindowLongPtrA(browser, ADM_WL_STATE, reinterpret_cast<LONG_PTR>(data));
+  }
+}
+
+// Load and unload: the question follows the status (0 and 3 offer a load), No changes
+// nothing, a load refreshes the browser and an unload does not, a failed load neither; an
+// application unload takes its databases along and a database load its application.
+TEST_F(ServerCommands, LoadAndUnloadAskByStatusAndChangeOnlyOnYes) {
+  HWND browser = logIn();
+  ASSERT_NE(nullptr, browser);
+  activate(browser);
+  struct Row {
+    const char* what;
+    int id;
+    const char *app, *db;
+    int answer;
+    const char* failing;  // a call made to fail, or null
+    int caption;
+    Strings calls;  // the server calls of the command itself, in order
+    bool refreshed;
+    int appAfter, dbAfter;  // statuses afterwards (of db, or of the application's first database)
+  } rows[] = {
+      {"status 3 offers a load; No", 226, "Demo", "", IDNO, nullptr, IDS_LOAD_APP_CAPTION,
+       {"QorGetApplicationInfo 0"}, false, 3, 3},
+      {"load the application", 226, "Demo", "", IDYES, nullptr, IDS_LOAD_APP_CAPTION,
+       {"QorGetApplicationInfo 0", "QorLoadApplication 0"}, true, 2, 3},
+      {"a failed load refreshes nothing", 211, "Demo", "Main", IDYES, "QorLoadDatabase", IDS_LOAD_DB_CAPTION,
+       {"QorGetDatabaseInfo 0", "QorLoadDatabase 1051017"}, false, 2, 3},
+      {"load the database", 211, "Demo", "Main", IDYES, nullptr, IDS_LOAD_DB_CAPTION,
+       {"QorGetDatabaseInfo 0", "QorLoadDatabase 0"}, true, 2, 2},
+      {"loaded offers an unload; No", 211, "Demo", "Main", IDNO, nullptr, IDS_UNLOAD_DB_CAPTION,
+       {"QorGetDatabaseInfo 0"}, false, 2, 2},
+      {"unload the application and its databases", 226, "Demo", "", IDYES, nullptr, IDS_UNLOAD_APP_CAPTION,
+       {"QorGetApplicationInfo 0", "QorUnloadApplication 0"}, false, 0, 0},
+      {"a database load loads its application", 211, "Demo", "Main", IDYES, nullptr, IDS_LOAD_DB_CAPTION,
+       {"QorGetDatabaseInfo 0", "QorLoadDatabase 0"}, true, 2, 2},
+      {"unload the database", 211, "Demo", "Main", IDYES, nullptr, IDS_UNLOAD_DB_CAPTION,
+       {"QorGetDatabaseInfo 0", "QorUnloadDatabase 0"}, false, 2, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    browse(browser, r.app, r.db);
+    if (r.failing) lib().failCall(r.failing, QOR_STS_STORE);
+    std::vector<qortest::SeenDialog> seen = run(r.id, r.answer);
+    lib().failCall(nullptr, 0);
+    Strings calls = journalCalls();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(message(r.caption), seen[0].caption);
+    EXPECT_NE(std::string::npos, seen[0].text.find(r.id == 211 ? r.db : r.app)) << seen[0].text;
+    Strings own;
+    for (const std::string& c : calls)
+      if (c.find("load") != std::string::npos || c.find("Load") != std::string::npos || c.find("Info ") != std::string::npos)
+        own.push_back(c);
+    EXPECT_EQ(r.calls, own);
+    EXPECT_EQ(r.refreshed, contains(calls, "QorListApplications")) << "refresh";
+    Quiet quiet;
+    EXPECT_EQ(r.appAfter, appStatus(r.app));
+    EXPECT_EQ(r.dbAfter, dbStatus(r.app, "Main"));
+  }
+}
+
+// A name with format characters reaches the question as it stands.
+decltype(AdmServerCmdsApi::QorGetDatabaseInfo) g_realDbInfo = nullptr;
+QORSTS QORAPI InfoOfBasic(QORHCTX context, const char* application, const char*, QORDBINFO** info) {
+  return g_realDbInfo(context, application, "Basic", info);
+}
+
+TEST_F(ServerCommands, NamesAreArgumentsOfTheQuestion) {
+  HWND browser = logIn();
+  ASSERT_NE(nullptr, browser);
+  activate(browser);
+  browse(browser, "Sample", "Basic");
+  AdmServerCmdsApi& cmds = admServerCmdsApi();
+  g_realDbInfo = cmds.QorGetDatabaseInfo;
+  cmds.QorGetDatabaseInfo = InfoOfBasic;
+  lstrcpynA(admGetRecord(browser)->database, "%s%n%x", 9);
+  std::vector<qortest::SeenDialog> seen = run(211, IDNO);
+  cmds.QorGetDatabaseInfo = g_realDbInfo;
+  ASSERT_EQ(1u, seen.size());
+  EXPECT_NE(std::string::npos, seen[0].text.find("%s%n%x (")) << seen[0].text;
+  EXPECT_NE(std::string::npos, seen[0].text.find("Sample")) << seen[0].text;
+}
+
+// Unlock maps the browser's object type 1-4 to the bits 1, 2, 4 and 8 (others to 0): a
+// supervisor removes another user's lock of every type; a type without a bit unlocks nothing.
+TEST_F(ServerCommands, UnlockUsesTheTypeBitOfTheSelectedType) {
+  HWND browser = logIn();
+  ASSERT_NE(nullptr, browser);
+  activate(browser);
+  browse(browser, "Sample", "Basic");
+  struct Row {
+    unsigned typeIndex;
+    const char* object;
+    uint32_t type;  // where the lock lies
+    const char* after;
+  } rows[] = {{5, "Basic", 1, "ann"}, {1, "Basic", 1, "-"}, {2, "CalcAll", 2, "-"}, {3, "Report", 4, "-"},
+              {4, "Rules", 8, "-"}};
+  AdmObjectRecord* record = admGetRecord(browser);
+  AdmFolderData* data = admFolderData(browser);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typeIndex);
+    unsigned saved = data->typeIndex;
+    data->typeIndex = r.typeIndex;
+    lstrcpynA(record->object, r.object, sizeof record->object);
+    run(13, IDOK);
+    data->typeIndex = saved;
+    Strings calls = journalCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(0u, calls[0].find("QorUnlockObject"));
+    EXPECT_EQ(r.after, storeLockOwner(r.type, "Sample", "Basic", r.object));
+  }
+}
+
+// Another user's lock stays when a user without the rights to remove it asks; the server says why.
+TEST_F(ServerCommands, UnlockOfAnotherUsersLockIsRefused) {
+  HWND browser = logIn("dee", "dee-pw");
+  ASSERT_NE(nullptr, browser);
+  activate(browser);
+  browse(browser, "Sample", "Basic");
+  AdmObjectRecord* record = admGetRecord(browser);
+  admFolderData(browser)->typeIndex = 2;
+  lstrcpynA(record->object, "CalcAll", sizeof record->object);
+  std::vector<qortest::SeenDialog> seen = run(13, IDOK);
+  ASSERT_EQ(1u, seen.size()) << "the server's refusal";
+  EXPECT_TRUE(seen[0].messageBox);
+  EXPECT_EQ("ann", storeLockOwner(2, "Sample", "Basic", "CalcAll"));
+}
+
+// 206 opens its dialog only after the server confirmed read access to the database.
+TEST_F(ServerCommands, DatabaseInformationNeedsReadAccess) {
+  HWND browser = logIn("dee", "dee-pw");
+  ASSERT_NE(nullptr, browser);
+  activate(browser);
+  browse(browser, "Sample", "Basic");
+  run(206, IDOK);
+  EXPECT_EQ(Strings{"admDatabaseInfo Sample Basic"}, g_traces);
+  lstrcpynA(admGetRecord(browser)->database, "Interim", 9);
+  std::vector<qortest::SeenDialog> seen = run(206, IDOK);
+  EXPECT_TRUE(g_traces.empty()) << "no dialog without access";
+  ASSERT_EQ(1u, seen.size());
+  EXPECT_TRUE(seen[0].messageBox) << "the server's refusal";
+}
+
+// Server settings: nothing without a connection; one connection goes straight on; with two
+// the chooser asks (and its cancel ends the command); a user who is not a supervisor gets 325.
+TEST_F(ServerCommands, ServerSettingsPicksAConnectionAndNeedsASupervisor) {
+  run(33);
+  EXPECT_TRUE(g_traces.empty());
+  ASSERT_NE(nullptr, logIn("dee", "dee-pw"));
+  std::vector<qortest::SeenDialog> seen = run(33, IDOK);
+  ASSERT_EQ(1u, seen.size());
+  EXPECT_EQ(message(IDS_SVRSETTINGS_NO_ACCESS), seen[0].text);
+  EXPECT_TRUE(g_traces.empty());
+  // A second connection, a supervisor's on BETA.
+  uint16_t access = 0;
+  QORHCTX beta = 0;
+  ASSERT_EQ(0, lib().login(g_hApiInstance, "BETA", "admin", "sup3r-secret", &access, &beta));
+  ASSERT_EQ(0, admRegisterConnection(beta, g_hwndFrame, "BETA", "admin", "sup3r-secret", FALSE));
+  settle();
+  for (const char* server : {"BETA", ""}) {
+    SCOPED_TRACE(server);
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& d) {
+      showNow(d.hwnd);
+      if (!server[0]) return qortest::ClickButton(d.hwnd, IDCANCEL);
+      choose(d.hwnd, 101, server, false);
+      qortest::ClickButton(d.hwnd, IDOK);
+    });
+    g_traces.clear();
+    qortest::SendCommand(g_hwndFrame, 33);
+    settle();
+    ASSERT_EQ(1u, watcher.Seen().size()) << "the chooser";
+    EXPECT_EQ(server[0] ? Strings{"admServerSettings BETA"} : Strings{}, g_traces);
+  }
+}
+
+}  // namespace
