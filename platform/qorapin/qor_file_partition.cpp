@@ -320,7 +320,50 @@ void freeRecord(PartitionDefRecord *rec, QorPartBlocks &blocks) {
   }
 }
 
+// The magic, version and key kind.
+QorPartStatus readHead(Reader &r, uint32_t *keyKind) {
+  std::string magic;
+  uint32_t version, reserved;
+  if (!r.take(&magic, sizeof kMagic)) return QOR_PART_TRUNCATED;
+  if (memcmp(magic.data(), kMagic, sizeof kMagic) != 0) return QOR_PART_MAGIC;
+  if (!r.u16(&version) || !r.u8(keyKind) || !r.u8(&reserved)) return QOR_PART_TRUNCATED;
+  if (version != kVersion || (*keyKind != QOR_PART_KEY_STORE && *keyKind != QOR_PART_KEY_USER))
+    return QOR_PART_MAGIC;
+  return QOR_PART_OK;
+}
+
+QorPartStatus readOwner(Reader &r, PartitionDefContext *head) {
+  QorPartStatus st;
+  if ((st = r.fixed(head->ownerServer, sizeof head->ownerServer)) != QOR_PART_OK ||
+      (st = r.fixed(head->ownerApplication, sizeof head->ownerApplication)) != QOR_PART_OK ||
+      (st = r.fixed(head->ownerDatabase, sizeof head->ownerDatabase)) != QOR_PART_OK)
+    return st;
+  return QOR_PART_OK;
+}
+
+// Blocks for reading the header only: it allocates nothing.
+class NoBlocks : public QorPartBlocks {
+ public:
+  void *alloc(uint32_t) override { return nullptr; }
+  void release(void *) override {}
+};
+
 }  // namespace
+
+QorPartStatus qorPartReadOwner(const unsigned char *data, size_t size, PartitionDefContext *ctx) {
+  NoBlocks none;
+  Reader r(data, size, none);
+  uint32_t keyKind;
+  PartitionDefContext head;
+  memset(&head, 0, sizeof head);
+  QorPartStatus st = readHead(r, &keyKind);
+  if (st == QOR_PART_OK) st = readOwner(r, &head);
+  if (st != QOR_PART_OK) return st;
+  memcpy(ctx->ownerServer, head.ownerServer, sizeof head.ownerServer);
+  memcpy(ctx->ownerApplication, head.ownerApplication, sizeof head.ownerApplication);
+  memcpy(ctx->ownerDatabase, head.ownerDatabase, sizeof head.ownerDatabase);
+  return QOR_PART_OK;
+}
 
 QorPartStatus qorPartEncode(const PartitionDefContext &ctx, QorPartKey key, QorPartCipher &cipher,
                             std::string *out) {
@@ -351,20 +394,13 @@ QorPartStatus qorPartDecode(const unsigned char *data, size_t size, QorPartCiphe
   ctx->recordCount = 0;
   ctx->records = nullptr;
   Reader r(data, size, blocks);
-  std::string magic;
-  uint32_t version, keyKind, reserved;
-  if (!r.take(&magic, sizeof kMagic)) return QOR_PART_TRUNCATED;
-  if (memcmp(magic.data(), kMagic, sizeof kMagic) != 0) return QOR_PART_MAGIC;
-  if (!r.u16(&version) || !r.u8(&keyKind) || !r.u8(&reserved)) return QOR_PART_TRUNCATED;
-  if (version != kVersion || (keyKind != QOR_PART_KEY_STORE && keyKind != QOR_PART_KEY_USER))
-    return QOR_PART_MAGIC;
+  uint32_t keyKind;
+  QorPartStatus head0 = readHead(r, &keyKind);
+  if (head0 != QOR_PART_OK) return head0;
   PartitionDefContext head;
   memset(&head, 0, sizeof head);
-  QorPartStatus st;
-  if ((st = r.fixed(head.ownerServer, sizeof head.ownerServer)) != QOR_PART_OK ||
-      (st = r.fixed(head.ownerApplication, sizeof head.ownerApplication)) != QOR_PART_OK ||
-      (st = r.fixed(head.ownerDatabase, sizeof head.ownerDatabase)) != QOR_PART_OK)
-    return st;
+  QorPartStatus st = readOwner(r, &head);
+  if (st != QOR_PART_OK) return st;
   uint32_t count;
   if (!r.u16(&count)) return QOR_PART_TRUNCATED;
   void *records;

@@ -75,6 +75,9 @@ QorPartStatus qorPartEncode(const PartitionDefContext &ctx, QorPartKey key, QorP
 QorPartStatus qorPartDecode(const unsigned char *data, size_t size, QorPartCipher &cipher,
                             QorPartBlocks &blocks, PartitionDefContext *ctx, QorPartKey *key);
 
+// Reads only a file's owner names into ctx (its records untouched).
+QorPartStatus qorPartReadOwner(const unsigned char *data, size_t size, PartitionDefContext *ctx);
+
 // Frees ctx's record array and every block its records point to, tolerating null pointers
 // and null elements; passwords are zeroed first. ctx then holds no records.
 void qorPartFreeRecords(PartitionDefContext *ctx, QorPartBlocks &blocks);

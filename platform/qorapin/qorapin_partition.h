@@ -126,6 +126,36 @@ typedef struct PartitionFileOwner {
 } PartitionFileOwner;
 #pragma pack(pop)
 
+/* A definition file opened or created for reading and writing; 0 is never a handle. */
+typedef uint32_t QORHPARTFILE;
+
+/* The definition file is damaged, or not one this library wrote. */
+#define QOR_STS_PARTITION_FILE 1051090
+/* No such definition file handle. */
+#define QOR_STS_PARTITION_HANDLE 1051091
+
+/* Definition files. Their records' passwords are sealed on disk: with the store's key in a
+ * database's files, with the Windows user's key in a client file (owner "_client_" in all
+ * three names); one that does not open reads as empty. In memory they are clear text.
+ *
+ * Creates (or empties) the file for the owner and opens it; *defCtx is a fresh context
+ * naming the owner, without records. Every later write of the handle names this owner. */
+QORFUNC(QORSTS) QorPartitionNewDefFile(QORHCTX context, const char *fileName, const PartitionFileOwner *owner,
+                                       QORHPARTFILE *file, PartitionDefContext **defCtx);
+/* Opens an existing file; *defCtx is a fresh context without records (null on failure). */
+QORFUNC(QORSTS) QorPartitionOpenDefFile(QORHCTX context, const char *fileName, QORHPARTFILE *file,
+                                        PartitionDefContext **defCtx);
+/* Reads the file's owner and records into defCtx, freeing the records it held. A damaged
+ * file leaves defCtx without records. */
+QORFUNC(QORSTS) QorPartitionReadDefFile(QORHCTX context, QORHPARTFILE file, PartitionDefContext *defCtx);
+/* Writes defCtx's records, with every block they point to, over the file: written beside it
+ * and put in its place only when complete. */
+QORFUNC(QORSTS) QorPartitionWriteDefFile(QORHCTX context, QORHPARTFILE file, const PartitionDefContext *defCtx);
+QORFUNC(QORSTS) QorPartitionCloseDefFile(QORHCTX context, QORHPARTFILE file);
+/* Frees the context with its record array and every block the records point to (null
+ * pointers and null elements allowed); passwords are zeroed first. A null context is allowed. */
+QORFUNC(QORSTS) QorPartitionFreeDefCtx(QORHCTX context, PartitionDefContext *defCtx);
+
 #ifdef __cplusplus
 }
 
