@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,93 @@ TEST(QorPartitionFiles, FailuresOfEachCall) {
   QorPartitionFreeDefCtx(f.lib.local, ctx);
   QorPartitionCloseDefFile(f.lib.local, h);
   EXPECT_EQ(before, f.blocks());
+}
+
+}  // namespace
+
+namespace {
+
+// The partition object of ALPHA's Sample Basic, named like its database, through the object
+// calls as its designer ann sees it in each state.
+TEST(QorPartitionObject, EveryCallInEveryLockState) {
+  qortest::Store store;
+  qortest::Library lib;
+  const uint32_t kType = QOR_OBJ_PARTITION;
+  uint16_t access = 0;
+  QORHCTX admin = 0, ann = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", &access, &admin));
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "ann", "ann-pw", &access, &ann));
+  std::string file = store.root + "part.def", fetched = store.root + "fetched.def";
+  PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
+  QORHPARTFILE h = 0;
+  PartitionDefContext *ctx = nullptr;
+  ASSERT_EQ(0, QorPartitionNewDefFile(lib.local, file.c_str(), &owner, &h, &ctx));
+  QorPartitionFreeDefCtx(lib.local, ctx);
+  QorPartitionCloseDefFile(lib.local, h);
+
+  enum State { kAbsent, kPresent, kMine, kOthers };
+  auto setUp = [&](State s) {
+    QorUnlockObject(admin, kType, "Sample", "Basic", "Basic");
+    QorUnlockObject(ann, kType, "Sample", "Basic", "Basic");
+    QorDeleteObject(admin, kType, "Sample", "Basic", "Basic");
+    if (s == kAbsent) return;
+    ASSERT_EQ(0, QorPutObject(admin, kType, "Sample", "Basic", "Basic", file.c_str(), 0));
+    if (s == kMine) {
+      ASSERT_EQ(0, QorLockObject(ann, kType, "Sample", "Basic", "Basic"));
+    }
+    if (s == kOthers) {
+      ASSERT_EQ(0, QorLockObject(admin, kType, "Sample", "Basic", "Basic"));
+    }
+  };
+  auto info = [&]() {
+    QOROBJINFO *i = nullptr;
+    QORSTS st = QorGetObjectInfo(ann, kType, "Sample", "Basic", "Basic", &i);
+    if (i) QorFree(lib.inst, i);
+    return st;
+  };
+  struct Op {
+    const char *what;
+    std::function<QORSTS()> call;
+    QORSTS absent, present, mine, others;
+  } ops[] = {
+      {"info", info, QOR_STS_NO_OBJECT, 0, 0, 0},
+      {"get", [&] { return QorGetObject(ann, kType, "Sample", "Basic", "Basic", fetched.c_str(), 0); },
+       QOR_STS_NO_OBJECT, 0, 0, 0},
+      {"get and lock", [&] { return QorGetObject(ann, kType, "Sample", "Basic", "Basic", fetched.c_str(), 1); },
+       QOR_STS_NO_OBJECT, 0, 0, QOR_STS_LOCKED},
+      {"put", [&] { return QorPutObject(ann, kType, "Sample", "Basic", "Basic", file.c_str(), 0); }, 0, 0, 0,
+       QOR_STS_LOCKED},
+      {"put and unlock", [&] { return QorPutObject(ann, kType, "Sample", "Basic", "Basic", file.c_str(), 1); }, 0,
+       0, 0, QOR_STS_LOCKED},
+      {"lock", [&] { return QorLockObject(ann, kType, "Sample", "Basic", "Basic"); }, QOR_STS_NO_OBJECT, 0, 0,
+       QOR_STS_LOCKED},
+      {"unlock", [&] { return QorUnlockObject(ann, kType, "Sample", "Basic", "Basic"); }, 0, 0, 0, QOR_STS_LOCKED},
+  };
+  const char *stateNames[] = {"absent", "present", "locked by ann", "locked by admin"};
+  for (const Op &op : ops) {
+    QORSTS expected[] = {op.absent, op.present, op.mine, op.others};
+    for (int s = kAbsent; s <= kOthers; ++s) {
+      setUp((State)s);
+      EXPECT_EQ(expected[s], op.call()) << op.what << ", " << stateNames[s];
+    }
+  }
+  // The object is a file of the database's folder with the type's own extension.
+  setUp(kPresent);
+  EXPECT_FALSE(qortest::readText(store.store + "ALPHA\\app\\Sample\\Basic\\Basic.PAR").empty());
+  // A missing object is silent from info, and a reader may look but not change it.
+  setUp(kAbsent);
+  qortest::messages().clear();
+  EXPECT_EQ(QOR_STS_NO_OBJECT, info());
+  for (const qortest::Message &m : qortest::messages()) EXPECT_LT(m.level, 4) << m.text;
+  setUp(kPresent);
+  QORHCTX bob = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "bob", "bob-pw", &access, &bob));
+  EXPECT_EQ(0, QorGetObject(bob, kType, "Sample", "Basic", "Basic", fetched.c_str(), 0));
+  EXPECT_EQ(QOR_STS_ACCESS, QorPutObject(bob, kType, "Sample", "Basic", "Basic", file.c_str(), 0));
+  EXPECT_EQ(QOR_STS_ACCESS, QorLockObject(bob, kType, "Sample", "Basic", "Basic"));
+  QorLogout(admin);
+  QorLogout(ann);
+  QorLogout(bob);
 }
 
 }  // namespace
