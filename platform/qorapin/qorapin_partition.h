@@ -156,6 +156,24 @@ QORFUNC(QORSTS) QorPartitionCloseDefFile(QORHCTX context, QORHPARTFILE file);
  * pointers and null elements allowed); passwords are zeroed first. A null context is allowed. */
 QORFUNC(QORSTS) QorPartitionFreeDefCtx(QORHCTX context, PartitionDefContext *defCtx);
 
+/* Makes the stored partition object of the context's active database (type
+ * QOR_OBJ_PARTITION, named like the database) its active definitions, all or nothing.
+ * Designer access; QOR_STS_NO_OBJECT when there is no object, QOR_STS_PARTITION_FILE when
+ * it is damaged. */
+QORFUNC(QORSTS) QorPartitionReplaceDefFile(QORHCTX context);
+/* The activated partitions of the context's active database whose type is among the
+ * query's type bits and whose data role among its role bits: count entries in one block for
+ * QorFree (none when empty). listKind 3 and 2 both list every activated partition (2 is the
+ * outline synchronisation's list); any other value is refused. Read access. */
+QORFUNC(QORSTS) QorPartitionGetList(QORHCTX context, const PartitionListQuery *query, uint16_t *count,
+                                    PartitionListEntry **list);
+
+/* The context's active application and database: two blocks for QorFree, empty texts when
+ * none is active; *access (may be null) the user's access to it, 0 when none is active. */
+QORFUNC(QORSTS) QorGetActive(QORHCTX context, char **application, char **database, uint16_t *access);
+/* Leaves the context without an active database. */
+QORFUNC(QORSTS) QorClearActive(QORHCTX context);
+
 #ifdef __cplusplus
 }
 

@@ -359,3 +359,147 @@ TEST(QorPartitionObject, EveryCallInEveryLockState) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file below a folder, concatenated.
+std::string allBytes(const std::string &dir) {
+  std::string out;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do {
+    std::string name = fd.cFileName;
+    if (name == "." || name == "..") continue;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      out += allBytes(dir + name + "\\");
+    else
+      out += qortest::readText(dir + name);
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return out;
+}
+
+TEST(QorPartitionActivation, ListsByTypeAndRoleFromTheActivatedFile) {
+  Files f;
+  uint16_t access = 0;
+  QORHCTX ann = 0, bob = 0;
+  ASSERT_EQ(0, QorLogin(f.lib.inst, "ALPHA", "ann", "ann-pw", &access, &ann));
+  ASSERT_EQ(0, QorLogin(f.lib.inst, "ALPHA", "bob", "bob-pw", &access, &bob));
+  std::string file = f.path("basic.def");
+  PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
+  QORHPARTFILE h = 0;
+  PartitionDefContext *ctx = nullptr;
+  ASSERT_EQ(0, QorPartitionNewDefFile(f.lib.local, file.c_str(), &owner, &h, &ctx));
+  uint16_t n = 0;
+  ctx->records = f.records(&n);
+  ctx->recordCount = n;
+  ASSERT_EQ(0, QorPartitionWriteDefFile(f.lib.local, h, ctx));
+  QorPartitionFreeDefCtx(f.lib.local, ctx);
+  QorPartitionCloseDefFile(f.lib.local, h);
+
+  ASSERT_EQ(0, QorSetActive(ann, "Sample", "Basic", &access));
+  PartitionListQuery all = {7, 3, 3};
+  uint16_t count = 99;
+  PartitionListEntry *list = nullptr;
+  EXPECT_EQ(0, QorPartitionGetList(ann, &all, &count, &list)) << "nothing activated yet";
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(QOR_STS_NO_OBJECT, QorPartitionReplaceDefFile(ann));
+  ASSERT_EQ(0, QorPutObject(ann, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", file.c_str(), 1));
+  // Stored is not yet active.
+  EXPECT_EQ(0, QorPartitionGetList(ann, &all, &count, &list));
+  EXPECT_EQ(0, count);
+  ASSERT_EQ(0, QorPartitionReplaceDefFile(ann));
+
+  struct Row {
+    uint16_t types, roles, kind;
+    uint16_t expected;
+  } rows[] = {
+      {7, 3, 3, 6},  // every partition
+      {7, 3, 2, 6},  // the outline synchronisation's list: the same
+      {1, 3, 3, 2},  // replicated
+      {2, 1, 3, 1},  // linked, Basic the source
+      {4, 2, 3, 1},  // transparent, Basic the target
+      {5, 1, 3, 2},  // replicated or transparent, source
+      {0, 3, 3, 0},  // no type
+      {7, 0, 3, 0},  // no role
+  };
+  for (const Row &row : rows) {
+    PartitionListQuery q = {row.types, row.roles, row.kind};
+    ASSERT_EQ(0, QorPartitionGetList(bob, &q, &count, &list)) << row.types << "/" << row.roles;
+    EXPECT_EQ(row.expected, count) << row.types << "/" << row.roles << "/" << row.kind;
+    for (uint16_t i = 0; i < count; ++i) {
+      EXPECT_TRUE(list[i].partitionType & row.types);
+      EXPECT_TRUE(list[i].dataRole & row.roles);
+      EXPECT_STREQ("BETA", list[i].partnerServer);
+      EXPECT_EQ(0u, list[i].outlineTime + list[i].sourceDataTime + list[i].targetDataTime);
+    }
+    if (list) QorFree(f.lib.inst, list);
+    list = nullptr;
+  }
+  PartitionListQuery badKind = {7, 3, 1};
+  EXPECT_EQ(QOR_STS_ARGUMENT, QorPartitionGetList(ann, &badKind, &count, &list));
+
+  // A reader lists but may not activate; no password is in clear anywhere in the store.
+  ASSERT_EQ(0, QorSetActive(bob, "Sample", "Basic", &access));
+  EXPECT_EQ(QOR_STS_ACCESS, QorPartitionReplaceDefFile(bob));
+  std::string stored = allBytes(f.store.store);
+  EXPECT_NE(std::string::npos, stored.find("partuser"));
+  EXPECT_EQ(std::string::npos, stored.find("pw-secret"));
+  EXPECT_EQ(std::string::npos, stored.find("link-secret"));
+
+  // The activated definitions go with their database when it is renamed.
+  QORHCTX admin = 0;
+  ASSERT_EQ(0, QorLogin(f.lib.inst, "ALPHA", "admin", "sup3r-secret", &access, &admin));
+  QorClearActive(ann);
+  QorClearActive(bob);
+  ASSERT_EQ(0, QorRenameDatabase(admin, "Sample", "Basic", "Renamed"));
+  ASSERT_EQ(0, QorSetActive(ann, "Sample", "Renamed", &access));
+  EXPECT_EQ(0, QorPartitionGetList(ann, &all, &count, &list));
+  EXPECT_EQ(6, count);
+  if (list) QorFree(f.lib.inst, list);
+  QorLogout(admin);
+  QorLogout(ann);
+  QorLogout(bob);
+}
+
+TEST(QorPartitionActivation, ActiveNamesAfterSetAndClear) {
+  Files f;
+  uint16_t access = 0;
+  QORHCTX bob = 0;
+  ASSERT_EQ(0, QorLogin(f.lib.inst, "ALPHA", "bob", "bob-pw", &access, &bob));
+  struct Row {
+    const char *what;
+    QORHCTX ctx;
+    bool set, clear;
+    const char *app, *db;
+    uint16_t access;
+  } rows[] = {
+      {"nothing active", bob, false, false, "", "", 0},
+      {"after set", bob, true, false, "Sample", "Basic", 0x0111},
+      {"after clear", bob, true, true, "", "", 0},
+  };
+  for (const Row &row : rows) {
+    if (row.set) ASSERT_EQ(0, QorSetActive(row.ctx, "Sample", "Basic", &access)) << row.what;
+    if (row.clear) ASSERT_EQ(0, QorClearActive(row.ctx)) << row.what;
+    char *app = nullptr, *db = nullptr;
+    uint16_t granted = 0xAAAA;
+    ASSERT_EQ(0, QorGetActive(row.ctx, &app, &db, &granted)) << row.what;
+    EXPECT_STREQ(row.app, app) << row.what;
+    EXPECT_STREQ(row.db, db) << row.what;
+    EXPECT_EQ(row.access, granted & 0x0111) << row.what;
+    QorFree(f.lib.inst, app);
+    QorFree(f.lib.inst, db);
+  }
+  PartitionListQuery all = {7, 3, 3};
+  uint16_t count = 0;
+  PartitionListEntry *list = nullptr;
+  EXPECT_EQ(QOR_STS_NO_ACTIVE, QorPartitionGetList(bob, &all, &count, &list));
+  char *app = nullptr, *db = nullptr;
+  EXPECT_EQ(QOR_STS_CONTEXT, QorGetActive(0, &app, &db, nullptr));
+  QorLogout(bob);
+  QorLogout(bob);
+  EXPECT_EQ(QOR_STS_CONTEXT, QorClearActive(bob));
+}
+
+}  // namespace
