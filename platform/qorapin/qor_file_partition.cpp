@@ -22,8 +22,14 @@ class Writer {
  public:
   explicit Writer(std::string *out) : out_(out) {}
   void u8(uint32_t v) { out_->push_back((char)(v & 0xFF)); }
-  void u16(uint32_t v) { u8(v); u8(v >> 8); }
-  void u32(uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
+  void u16(uint32_t v) {
+    char b[2] = {(char)(v & 0xFF), (char)((v >> 8) & 0xFF)};
+    out_->append(b, 2);
+  }
+  void u32(uint32_t v) {
+    char b[4] = {(char)(v & 0xFF), (char)((v >> 8) & 0xFF), (char)((v >> 16) & 0xFF), (char)(v >> 24)};
+    out_->append(b, 4);
+  }
   void bytes(const void *p, size_t n) { out_->append((const char *)p, n); }
   // A fixed text field: its text up to the NUL, then zeros. False when there is no NUL.
   bool fixed(const char *field, size_t width) {

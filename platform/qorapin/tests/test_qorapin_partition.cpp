@@ -480,8 +480,12 @@ TEST(QorPartitionActivation, ActiveNamesAfterSetAndClear) {
       {"after clear", bob, true, true, "", "", 0},
   };
   for (const Row &row : rows) {
-    if (row.set) ASSERT_EQ(0, QorSetActive(row.ctx, "Sample", "Basic", &access)) << row.what;
-    if (row.clear) ASSERT_EQ(0, QorClearActive(row.ctx)) << row.what;
+    if (row.set) {
+      ASSERT_EQ(0, QorSetActive(row.ctx, "Sample", "Basic", &access)) << row.what;
+    }
+    if (row.clear) {
+      ASSERT_EQ(0, QorClearActive(row.ctx)) << row.what;
+    }
     char *app = nullptr, *db = nullptr;
     uint16_t granted = 0xAAAA;
     ASSERT_EQ(0, QorGetActive(row.ctx, &app, &db, &granted)) << row.what;
