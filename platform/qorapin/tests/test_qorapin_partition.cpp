@@ -424,6 +424,8 @@ TEST(QorPartitionActivation, ListsByTypeAndRoleFromTheActivatedFile) {
       {0, 3, 3, 0},  // no type
       {7, 0, 3, 0},  // no role
   };
+  // The reader bob lists.
+  ASSERT_EQ(0, QorSetActive(bob, "Sample", "Basic", &access));
   for (const Row &row : rows) {
     PartitionListQuery q = {row.types, row.roles, row.kind};
     ASSERT_EQ(0, QorPartitionGetList(bob, &q, &count, &list)) << row.types << "/" << row.roles;
@@ -441,7 +443,6 @@ TEST(QorPartitionActivation, ListsByTypeAndRoleFromTheActivatedFile) {
   EXPECT_EQ(QOR_STS_ARGUMENT, QorPartitionGetList(ann, &badKind, &count, &list));
 
   // A reader lists but may not activate; no password is in clear anywhere in the store.
-  ASSERT_EQ(0, QorSetActive(bob, "Sample", "Basic", &access));
   EXPECT_EQ(QOR_STS_ACCESS, QorPartitionReplaceDefFile(bob));
   std::string stored = allBytes(f.store.store);
   EXPECT_NE(std::string::npos, stored.find("partuser"));
