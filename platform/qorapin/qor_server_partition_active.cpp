@@ -10,8 +10,6 @@ namespace {
 // that no object name (at most 8 bytes) can take.
 const char kActiveFile[] = "partitions.act";
 
-std::string str(const char *s) { return s ? s : ""; }
-
 // A server scope with an active database: its names in app and db.
 QORSTS activeScope(QORHCTX context, Scope &scope, std::string &app, std::string &db) {
   if (QORSTS st = openScope(context, scope)) return st;
