@@ -42,6 +42,7 @@ std::string objectExtension(uint32_t type) {
     case 0x800: return "TXT";
     case 0x8000: return "WK4";
     case 0x10000: return "WIZ";
+    case 0x100000: return "PAR";
     case 0x10000000: return "VKT";
   }
   char text[16];

@@ -901,4 +901,7 @@ QORFUNC(QORSTS) qORFreeMbrUnknown(void* hCtx, QORMBRUNKNOWN* list);
 }
 #endif
 
+/* Partition definition records and calls. */
+#include "qorapin_partition.h"
+
 #endif /* QORAPIN_H */

@@ -1,0 +1,225 @@
+// Partition definition files: open and new files, reading and writing definition contexts,
+// and freeing them with every block their records point to.
+#include <map>
+
+#include "qor_server.h"
+#include "qor_server_partition.h"
+
+namespace qor {
+namespace {
+
+// An open definition file: its path and the owner every write names.
+struct DefFile {
+  QORHINST instance = 0;
+  std::string path;
+  char owner[3][31] = {};
+};
+
+std::map<QORHPARTFILE, DefFile> &defFiles() {
+  static std::map<QORHPARTFILE, DefFile> files;
+  return files;
+}
+QORHPARTFILE g_nextDefFile = 1;
+
+// Blocks of the caller's instance, zeroed, recorded like every block handed out.
+class InstanceBlocks : public QorPartBlocks {
+ public:
+  explicit InstanceBlocks(QORHINST instance) : instance_(instance) {}
+  void *alloc(uint32_t size) override {
+    void *block = allocBlock(instance_, size);
+    if (block) memset(block, 0, size);
+    return block;
+  }
+  void release(void *block) override {
+    if (block) freeBlock(instance_, block);
+  }
+
+ private:
+  QORHINST instance_;
+};
+
+// The context's instance; QOR_STS_CONTEXT for an unknown context.
+QORSTS contextInstance(QORHCTX context, QORHINST *instance) {
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  *instance = c->instance;
+  return 0;
+}
+
+bool isClientOwner(const char owner[3][31]) {
+  for (int i = 0; i < 3; ++i)
+    if (strcmp(owner[i], QOR_PARTITION_CLIENT_OWNER) != 0) return false;
+  return true;
+}
+
+QORSTS freshContext(QORHINST inst, const DefFile &file, PartitionDefContext **defCtx) {
+  PartitionDefContext *ctx = (PartitionDefContext *)allocBlock(inst, sizeof(PartitionDefContext));
+  if (!ctx) return fail(inst, QOR_STS_MEMORY, "Out of memory");
+  memset(ctx, 0, sizeof *ctx);
+  copyField(ctx->ownerServer, sizeof ctx->ownerServer, file.owner[0]);
+  copyField(ctx->ownerApplication, sizeof ctx->ownerApplication, file.owner[1]);
+  copyField(ctx->ownerDatabase, sizeof ctx->ownerDatabase, file.owner[2]);
+  *defCtx = ctx;
+  return 0;
+}
+
+QORSTS encodeFor(QORHINST inst, const DefFile &file, const PartitionDefContext &records, std::string *bytes) {
+  PartitionDefContext head = records;
+  memcpy(head.ownerServer, file.owner[0], sizeof head.ownerServer);
+  memcpy(head.ownerApplication, file.owner[1], sizeof head.ownerApplication);
+  memcpy(head.ownerDatabase, file.owner[2], sizeof head.ownerDatabase);
+  QorPartKey key = isClientOwner(file.owner) ? QOR_PART_KEY_USER : QOR_PART_KEY_STORE;
+  std::unique_ptr<QorPartCipher> cipher = partitionCipher(key);
+  if (!cipher) return fail(inst, QOR_STS_STORE, "The store's key for partition passwords cannot be read");
+  QorPartStatus st = qorPartEncode(head, key, *cipher, bytes);
+  if (st == QOR_PART_SEAL) return fail(inst, QOR_STS_STORE, "A partition password cannot be sealed");
+  if (st != QOR_PART_OK)
+    return fail(inst, QOR_STS_ARGUMENT, "A partition definition record's counts, pointers or texts disagree");
+  return 0;
+}
+
+QORSTS newDefFile(QORHCTX context, const char *fileName, const PartitionFileOwner *owner, QORHPARTFILE *file,
+                  PartitionDefContext **defCtx) {
+  if (defCtx) *defCtx = nullptr;
+  if (file) *file = 0;
+  QORHINST inst;
+  if (QORSTS st = contextInstance(context, &inst)) return st;
+  if (!fileName || !*fileName || !owner || !owner->server || !owner->application || !owner->database || !file ||
+      !defCtx)
+    return fail(inst, QOR_STS_ARGUMENT, "A definition file needs a name, an owner and places for its handle");
+  DefFile f;
+  f.instance = inst;
+  f.path = fileName;
+  const char *names[3] = {owner->server, owner->application, owner->database};
+  const size_t widths[3] = {31, 9, 9};
+  for (int i = 0; i < 3; ++i) {
+    if (strlen(names[i]) >= widths[i]) return fail(inst, QOR_STS_NAME, std::string("The owner name ") + names[i] + " is too long");
+    copyField(f.owner[i], sizeof f.owner[i], names[i]);
+  }
+  PartitionDefContext empty;
+  memset(&empty, 0, sizeof empty);
+  std::string bytes;
+  if (QORSTS st = encodeFor(inst, f, empty, &bytes)) return st;
+  if (!writeFileAtomic(f.path, bytes)) return fail(inst, QOR_STS_FILE, "The file " + f.path + " cannot be written");
+  if (QORSTS st = freshContext(inst, f, defCtx)) return st;
+  *file = g_nextDefFile++;
+  defFiles()[*file] = f;
+  return 0;
+}
+
+QORSTS openDefFile(QORHCTX context, const char *fileName, QORHPARTFILE *file, PartitionDefContext **defCtx) {
+  if (defCtx) *defCtx = nullptr;
+  if (file) *file = 0;
+  QORHINST inst;
+  if (QORSTS st = contextInstance(context, &inst)) return st;
+  if (!fileName || !*fileName || !file || !defCtx)
+    return fail(inst, QOR_STS_ARGUMENT, "A definition file needs a name and places for its handle");
+  DefFile f;
+  f.instance = inst;
+  f.path = fileName;
+  std::string bytes;
+  if (!readFile(f.path, bytes)) return fail(inst, QOR_STS_FILE, "The file " + f.path + " cannot be read");
+  PartitionDefContext head;
+  memset(&head, 0, sizeof head);
+  if (qorPartReadOwner((const unsigned char *)bytes.data(), bytes.size(), &head) != QOR_PART_OK)
+    return fail(inst, QOR_STS_PARTITION_FILE, "The file " + f.path + " is not a partition definition file");
+  memcpy(f.owner[0], head.ownerServer, 31);
+  memcpy(f.owner[1], head.ownerApplication, 9);
+  memcpy(f.owner[2], head.ownerDatabase, 9);
+  if (QORSTS st = freshContext(inst, f, defCtx)) return st;
+  *file = g_nextDefFile++;
+  defFiles()[*file] = f;
+  return 0;
+}
+
+QORSTS findDefFile(QORHCTX context, QORHPARTFILE file, QORHINST *inst, DefFile **found) {
+  if (QORSTS st = contextInstance(context, inst)) return st;
+  auto it = defFiles().find(file);
+  if (it == defFiles().end() || it->second.instance != *inst)
+    return fail(*inst, QOR_STS_PARTITION_HANDLE, "No such definition file is open");
+  *found = &it->second;
+  return 0;
+}
+
+QORSTS readDefFile(QORHCTX context, QORHPARTFILE file, PartitionDefContext *defCtx) {
+  QORHINST inst;
+  DefFile *f;
+  if (QORSTS st = findDefFile(context, file, &inst, &f)) return st;
+  if (!defCtx) return fail(inst, QOR_STS_ARGUMENT, "No definition context");
+  InstanceBlocks blocks(inst);
+  qorPartFreeRecords(defCtx, blocks);
+  std::string bytes;
+  if (!readFile(f->path, bytes)) return fail(inst, QOR_STS_FILE, "The file " + f->path + " cannot be read");
+  // The key kind is the file's: open it with each in turn only as the file says.
+  PartitionDefContext head;
+  memset(&head, 0, sizeof head);
+  if (qorPartReadOwner((const unsigned char *)bytes.data(), bytes.size(), &head) != QOR_PART_OK || bytes.size() < 7)
+    return fail(inst, QOR_STS_PARTITION_FILE, "The file " + f->path + " is not a partition definition file");
+  QorPartKey key = (QorPartKey)(unsigned char)bytes[6];
+  std::unique_ptr<QorPartCipher> cipher = partitionCipher(key);
+  if (!cipher) return fail(inst, QOR_STS_STORE, "The store's key for partition passwords cannot be read");
+  QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, defCtx, nullptr);
+  if (st == QOR_PART_MEMORY) return fail(inst, QOR_STS_MEMORY, "Out of memory");
+  if (st != QOR_PART_OK) return fail(inst, QOR_STS_PARTITION_FILE, "The partition definition file " + f->path + " is damaged");
+  return 0;
+}
+
+QORSTS writeDefFile(QORHCTX context, QORHPARTFILE file, const PartitionDefContext *defCtx) {
+  QORHINST inst;
+  DefFile *f;
+  if (QORSTS st = findDefFile(context, file, &inst, &f)) return st;
+  if (!defCtx) return fail(inst, QOR_STS_ARGUMENT, "No definition context");
+  std::string bytes;
+  if (QORSTS st = encodeFor(inst, *f, *defCtx, &bytes)) return st;
+  if (!writeFileAtomic(f->path, bytes)) return fail(inst, QOR_STS_FILE, "The file " + f->path + " cannot be written");
+  return 0;
+}
+
+QORSTS closeDefFile(QORHCTX context, QORHPARTFILE file) {
+  QORHINST inst;
+  DefFile *f;
+  if (QORSTS st = findDefFile(context, file, &inst, &f)) return st;
+  defFiles().erase(file);
+  return 0;
+}
+
+QORSTS freeDefCtx(QORHCTX context, PartitionDefContext *defCtx) {
+  QORHINST inst;
+  if (QORSTS st = contextInstance(context, &inst)) return st;
+  if (!defCtx) return 0;
+  InstanceBlocks blocks(inst);
+  qorPartFreeRecords(defCtx, blocks);
+  return freeBlock(inst, defCtx);
+}
+
+}  // namespace
+}  // namespace qor
+
+using namespace qor;
+
+// QorPartitionNewDefFile
+QORFUNC(QORSTS) QorPartitionNewDefFile(QORHCTX context, const char *fileName, const PartitionFileOwner *owner,
+                                       QORHPARTFILE *file, PartitionDefContext **defCtx) {
+  QOR_RUN("QorPartitionNewDefFile", newDefFile(context, fileName, owner, file, defCtx));
+}
+// QorPartitionOpenDefFile
+QORFUNC(QORSTS) QorPartitionOpenDefFile(QORHCTX context, const char *fileName, QORHPARTFILE *file,
+                                        PartitionDefContext **defCtx) {
+  QOR_RUN("QorPartitionOpenDefFile", openDefFile(context, fileName, file, defCtx));
+}
+// QorPartitionReadDefFile
+QORFUNC(QORSTS) QorPartitionReadDefFile(QORHCTX context, QORHPARTFILE file, PartitionDefContext *defCtx) {
+  QOR_RUN("QorPartitionReadDefFile", readDefFile(context, file, defCtx));
+}
+// QorPartitionWriteDefFile
+QORFUNC(QORSTS) QorPartitionWriteDefFile(QORHCTX context, QORHPARTFILE file, const PartitionDefContext *defCtx) {
+  QOR_RUN("QorPartitionWriteDefFile", writeDefFile(context, file, defCtx));
+}
+// QorPartitionCloseDefFile
+QORFUNC(QORSTS) QorPartitionCloseDefFile(QORHCTX context, QORHPARTFILE file) {
+  QOR_RUN("QorPartitionCloseDefFile", closeDefFile(context, file));
+}
+// QorPartitionFreeDefCtx
+QORFUNC(QORSTS) QorPartitionFreeDefCtx(QORHCTX context, PartitionDefContext *defCtx) {
+  QOR_RUN("QorPartitionFreeDefCtx", freeDefCtx(context, defCtx));
+}

@@ -1,0 +1,157 @@
+// Activated partition definitions of a server's databases and the lists read from them, and
+// the active database of a context.
+#include "qor_server.h"
+#include "qor_server_partition.h"
+
+namespace qor {
+namespace {
+
+// The active definitions of a database: a definition file beside its objects, under a name
+// that no object name (at most 8 bytes) can take.
+const char kActiveFile[] = "partitions.act";
+
+// A server scope with an active database: its names in app and db.
+QORSTS activeScope(QORHCTX context, Scope &scope, std::string &app, std::string &db) {
+  if (QORSTS st = openScope(context, scope)) return st;
+  if (scope.local()) return fail(scope.instance, QOR_STS_ARGUMENT, "Partitions are defined on servers only");
+  app = scope.context->application;
+  db = scope.context->database;
+  if (db.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, "No database is active");
+  return checkPlace(scope, app, db);
+}
+
+// Reads a definition file of the store into blocks of the heap; a damaged one fails.
+class HeapBlocks : public QorPartBlocks {
+ public:
+  void *alloc(uint32_t size) override { return calloc(1, size); }
+  void release(void *block) override { free(block); }
+};
+
+QORSTS readStored(Scope &scope, const std::string &path, const std::string &bytes, PartitionDefContext *ctx,
+                  HeapBlocks &blocks) {
+  std::unique_ptr<QorPartCipher> cipher = partitionCipher(QOR_PART_KEY_STORE);
+  if (!cipher) return fail(scope.instance, QOR_STS_STORE, "The store's key for partition passwords cannot be read");
+  QorPartKey key = QOR_PART_KEY_STORE;
+  memset(ctx, 0, sizeof *ctx);
+  QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, ctx, &key);
+  if (st == QOR_PART_MEMORY) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (st != QOR_PART_OK || key != QOR_PART_KEY_STORE)
+    return fail(scope.instance, QOR_STS_PARTITION_FILE, "The partition definition file " + path + " is damaged");
+  return 0;
+}
+
+QORSTS replaceDefFile(QORHCTX context) {
+  Scope scope;
+  std::string app, db;
+  if (QORSTS st = activeScope(context, scope, app, db)) return st;
+  if (QORSTS st = mayDesign(scope, app, db)) return st;
+  std::string object = placeDir(scope, app, db) + db + "." + objectExtension(QOR_OBJ_PARTITION);
+  std::string bytes;
+  if (!readFile(object, bytes)) {
+    report(scope.instance, QOR_STS_NO_OBJECT, 4, "The database " + app + "." + db + " has no partition object");
+    return QOR_STS_NO_OBJECT;
+  }
+  // Only a file that reads whole becomes the active definitions.
+  HeapBlocks blocks;
+  PartitionDefContext ctx;
+  QORSTS st = readStored(scope, db, bytes, &ctx, blocks);
+  qorPartFreeRecords(&ctx, blocks);
+  if (st) return st;
+  StoreChange change(scope.call.dir);
+  change.file(storePath(scope, placeDir(scope, app, db) + kActiveFile), bytes);
+  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, "The partition definitions of " + db + " cannot be activated");
+  appendLog(appLogPath(scope.context->server, app), "User " + scope.context->user + ": partition definitions of " + db + " activated");
+  return 0;
+}
+
+QORSTS getList(QORHCTX context, const PartitionListQuery *query, uint16_t *count, PartitionListEntry **list) {
+  if (count) *count = 0;
+  if (list) *list = nullptr;
+  Scope scope;
+  std::string app, db;
+  if (QORSTS st = activeScope(context, scope, app, db)) return st;
+  if (!query || !count || !list) return fail(scope.instance, QOR_STS_ARGUMENT, "A partition list needs a query and places for it");
+  PartitionListQuery q = *query;
+  if (q.listKind != 2 && q.listKind != 3)
+    return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown partition list kind " + std::to_string(q.listKind));
+  if (QORSTS st = mayRead(scope, app, db)) return st;
+  std::string bytes;
+  if (!readFile(placeDir(scope, app, db) + kActiveFile, bytes)) return 0;  // nothing activated yet
+  HeapBlocks blocks;
+  PartitionDefContext ctx;
+  if (QORSTS st = readStored(scope, db, bytes, &ctx, blocks)) return st;
+  std::vector<PartitionListEntry> entries;
+  for (uint16_t i = 0; i < ctx.recordCount; ++i) {
+    const PartitionDefRecord &r = ctx.records[i];
+    if (!(r.partitionType & q.typeBits) || !(r.dataRole & q.roleBits)) continue;
+    PartitionListEntry e;
+    memset(&e, 0, sizeof e);
+    e.partitionType = r.partitionType;
+    e.dataRole = r.dataRole;
+    e.outlineRole = r.outlineRole;
+    memcpy(e.partnerServer, r.partnerServer, sizeof e.partnerServer);
+    memcpy(e.partnerApplication, r.partnerApplication, sizeof e.partnerApplication);
+    memcpy(e.partnerDatabase, r.partnerDatabase, sizeof e.partnerDatabase);
+    entries.push_back(e);
+  }
+  qorPartFreeRecords(&ctx, blocks);
+  return handOut(scope.instance, entries, count, list);
+}
+
+QORSTS getActive(QORHCTX context, char **application, char **database, uint16_t *access) {
+  if (application) *application = nullptr;
+  if (database) *database = nullptr;
+  if (access) *access = 0;
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  if (!application || !database) return fail(c->instance, QOR_STS_ARGUMENT, "No places for the active names");
+  uint16_t granted = 0;
+  if (!c->local) {
+    ServerCall call;
+    if (QORSTS st = openServerCall(context, call)) return st;
+    if (!c->database.empty()) granted = dbAccessOf(call.data, c->user, c->application, c->database);
+  } else if (!c->database.empty()) {
+    granted = 0xFFFF;
+  }
+  char *a = (char *)allocBlock(c->instance, c->application.size() + 1);
+  char *d = a ? (char *)allocBlock(c->instance, c->database.size() + 1) : nullptr;
+  if (!d) {
+    if (a) freeBlock(c->instance, a);
+    return fail(c->instance, QOR_STS_MEMORY, "Out of memory");
+  }
+  memcpy(a, c->application.c_str(), c->application.size() + 1);
+  memcpy(d, c->database.c_str(), c->database.size() + 1);
+  *application = a;
+  *database = d;
+  if (access) *access = granted;
+  return 0;
+}
+
+QORSTS clearActive(QORHCTX context) {
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  c->application.clear();
+  c->database.clear();
+  return 0;
+}
+
+}  // namespace
+}  // namespace qor
+
+using namespace qor;
+
+// QorPartitionReplaceDefFile
+QORFUNC(QORSTS) QorPartitionReplaceDefFile(QORHCTX context) {
+  QOR_RUN("QorPartitionReplaceDefFile", replaceDefFile(context));
+}
+// QorPartitionGetList
+QORFUNC(QORSTS) QorPartitionGetList(QORHCTX context, const PartitionListQuery *query, uint16_t *count,
+                                    PartitionListEntry **list) {
+  QOR_RUN("QorPartitionGetList", getList(context, query, count, list));
+}
+// QorGetActive
+QORFUNC(QORSTS) QorGetActive(QORHCTX context, char **application, char **database, uint16_t *access) {
+  QOR_RUN("QorGetActive", getActive(context, application, database, access));
+}
+// QorClearActive
+QORFUNC(QORSTS) QorClearActive(QORHCTX context) { QOR_RUN("QorClearActive", clearActive(context)); }

@@ -1,0 +1,137 @@
+// The ciphers of partition definition files' passwords: AES-GCM under the store's key for a
+// database's files and their local copies, the Windows user's data protection for client
+// files.
+#include <windows.h>
+#include <bcrypt.h>
+#include <wincrypt.h>
+
+#include "qor_server.h"
+#include "qor_server_partition.h"
+
+namespace qor {
+namespace {
+
+const ULONG kKeyBytes = 32, kNonceBytes = 12, kTagBytes = 16;
+// Bound into every sealed password, so a blob of another kind of field never opens as one.
+const char kPurpose[] = "partition password";
+
+void wipe(std::string &s) {
+  if (!s.empty()) SecureZeroMemory(&s[0], s.size());
+}
+
+// The store's key: 32 random bytes in partition.key at the store's root, made by the first
+// process that needs it (a rename that fails when another process made it first).
+bool storeKey(std::string *key) {
+  std::string path = storeRoot() + "partition.key";
+  if (readFile(path, *key) && key->size() == kKeyBytes) return true;
+  unsigned char bytes[kKeyBytes];
+  if (BCryptGenRandom(nullptr, bytes, kKeyBytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return false;
+  std::string fresh((const char *)bytes, kKeyBytes);
+  SecureZeroMemory(bytes, sizeof bytes);
+  std::string staged = path + "." + std::to_string(GetCurrentProcessId()) + ".new";
+  bool written = writeFileAtomic(staged, fresh);
+  wipe(fresh);
+  if (!written) return false;
+  if (!MoveFileExA(staged.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) DeleteFileA(staged.c_str());
+  return readFile(path, *key) && key->size() == kKeyBytes;
+}
+
+class StoreCipher : public QorPartCipher {
+ public:
+  StoreCipher() {
+    std::string key;
+    if (!storeKey(&key)) return;
+    if (BCryptOpenAlgorithmProvider(&alg_, BCRYPT_AES_ALGORITHM, nullptr, 0) == 0 &&
+        BCryptSetProperty(alg_, BCRYPT_CHAINING_MODE, (PUCHAR)BCRYPT_CHAIN_MODE_GCM,
+                          sizeof(BCRYPT_CHAIN_MODE_GCM), 0) == 0)
+      BCryptGenerateSymmetricKey(alg_, &key_, nullptr, 0, (PUCHAR)key.data(), kKeyBytes, 0);
+    wipe(key);
+  }
+  ~StoreCipher() override {
+    if (key_) BCryptDestroyKey(key_);
+    if (alg_) BCryptCloseAlgorithmProvider(alg_, 0);
+  }
+  bool ready() const { return key_ != nullptr; }
+
+  // nonce, cipher text, tag
+  bool seal(const std::string &clear, std::string *blob) override {
+    if (!key_ || clear.empty()) return false;
+    std::string out(kNonceBytes + clear.size() + kTagBytes, '\0');
+    PUCHAR nonce = (PUCHAR)&out[0], body = nonce + kNonceBytes, tag = body + clear.size();
+    if (BCryptGenRandom(nullptr, nonce, kNonceBytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return false;
+    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
+    BCRYPT_INIT_AUTH_MODE_INFO(info);
+    info.pbNonce = nonce;
+    info.cbNonce = kNonceBytes;
+    info.pbTag = tag;
+    info.cbTag = kTagBytes;
+    info.pbAuthData = (PUCHAR)kPurpose;
+    info.cbAuthData = sizeof kPurpose - 1;
+    ULONG done = 0;
+    if (BCryptEncrypt(key_, (PUCHAR)clear.data(), (ULONG)clear.size(), &info, nullptr, 0, body,
+                      (ULONG)clear.size(), &done, 0) != 0 || done != clear.size())
+      return false;
+    blob->swap(out);
+    return true;
+  }
+  bool open(const std::string &blob, std::string *clear) override {
+    if (!key_ || blob.size() <= kNonceBytes + kTagBytes) return false;
+    size_t n = blob.size() - kNonceBytes - kTagBytes;
+    std::string nonce = blob.substr(0, kNonceBytes), tag = blob.substr(kNonceBytes + n);
+    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
+    BCRYPT_INIT_AUTH_MODE_INFO(info);
+    info.pbNonce = (PUCHAR)&nonce[0];
+    info.cbNonce = kNonceBytes;
+    info.pbTag = (PUCHAR)&tag[0];
+    info.cbTag = kTagBytes;
+    info.pbAuthData = (PUCHAR)kPurpose;
+    info.cbAuthData = sizeof kPurpose - 1;
+    std::string out(n, '\0');
+    ULONG done = 0;
+    if (BCryptDecrypt(key_, (PUCHAR)blob.data() + kNonceBytes, (ULONG)n, &info, nullptr, 0, (PUCHAR)&out[0],
+                      (ULONG)n, &done, 0) != 0 || done != n) {
+      wipe(out);
+      return false;
+    }
+    clear->swap(out);
+    return true;
+  }
+
+ private:
+  BCRYPT_ALG_HANDLE alg_ = nullptr;
+  BCRYPT_KEY_HANDLE key_ = nullptr;
+};
+
+class UserCipher : public QorPartCipher {
+ public:
+  bool seal(const std::string &clear, std::string *blob) override {
+    DATA_BLOB in = {(DWORD)clear.size(), (BYTE *)clear.data()}, out = {0, nullptr};
+    DATA_BLOB purpose = {sizeof kPurpose - 1, (BYTE *)kPurpose};
+    if (!CryptProtectData(&in, nullptr, &purpose, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+      return false;
+    blob->assign((const char *)out.pbData, out.cbData);
+    LocalFree(out.pbData);
+    return true;
+  }
+  bool open(const std::string &blob, std::string *clear) override {
+    DATA_BLOB in = {(DWORD)blob.size(), (BYTE *)blob.data()}, out = {0, nullptr};
+    DATA_BLOB purpose = {sizeof kPurpose - 1, (BYTE *)kPurpose};
+    if (!CryptUnprotectData(&in, nullptr, &purpose, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+      return false;
+    clear->assign((const char *)out.pbData, out.cbData);
+    SecureZeroMemory(out.pbData, out.cbData);
+    LocalFree(out.pbData);
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<QorPartCipher> partitionCipher(QorPartKey key) {
+  if (key == QOR_PART_KEY_USER) return std::unique_ptr<QorPartCipher>(new UserCipher());
+  std::unique_ptr<StoreCipher> store(new StoreCipher());
+  if (!store->ready()) return nullptr;
+  return std::unique_ptr<QorPartCipher>(store.release());
+}
+
+}  // namespace qor

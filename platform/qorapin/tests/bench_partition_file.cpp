@@ -1,0 +1,75 @@
+// Benchmark of the partition definition file format: writes and reads a file of 500
+// partitions with 20 areas and 1,000 member mappings each (three runs, min/median/max).
+// Goal: each under 100 ms. Exits non-zero when a run fails.
+#include <stdio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "partition_file_support.h"
+
+namespace {
+
+double ms(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+void print(const char *what, std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  printf("%-8s min %.1f ms, median %.1f ms, max %.1f ms\n", what, v[0], v[1], v[2]);
+}
+
+// The heap, as the library's allocator would be, without the tests' bookkeeping.
+class HeapBlocks : public QorPartBlocks {
+ public:
+  void *alloc(uint32_t size) override { return calloc(1, size ? size : 1); }
+  void release(void *block) override { free(block); }
+};
+
+}  // namespace
+
+int main() {
+  std::vector<SampleRecord> records(500);
+  for (size_t i = 0; i < records.size(); ++i) {
+    SampleRecord &r = records[i];
+    r.server = "BETA";
+    r.application = "Sample";
+    r.database = "Db" + std::to_string(i % 1000);
+    r.user = "partuser";
+    r.password = "password-" + std::to_string(i);
+    r.hasDescription = true;
+    r.description = "Partition " + std::to_string(i);
+    r.type = (uint16_t)(1u << (i % 3));
+    r.dataRole = (uint16_t)(1 + i % 2);
+    for (int a = 0; a < 20; ++a) r.areas.push_back("@IDESCENDANTS(\"Market" + std::to_string(a) + "\")");
+    for (int m = 0; m < 1000; ++m) r.maps.push_back({"Source" + std::to_string(m), "Target" + std::to_string(m)});
+  }
+  const char *owner[3] = {"ALPHA", "Sample", "Basic"};
+  HeapBlocks blocks;
+  PartitionDefContext ctx = sampleContext(blocks, owner, records);
+  KeyedCipher cipher(7);
+  std::vector<double> writes, reads;
+  std::string bytes;
+  for (int run = 0; run < 3; ++run) {
+    bytes.clear();
+    auto t = std::chrono::steady_clock::now();
+    if (qorPartEncode(ctx, QOR_PART_KEY_STORE, cipher, &bytes) != QOR_PART_OK) return 1;
+    writes.push_back(ms(t));
+    PartitionDefContext back;
+    memset(&back, 0, sizeof back);
+    t = std::chrono::steady_clock::now();
+    if (qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), cipher, blocks, &back, nullptr) !=
+        QOR_PART_OK)
+      return 1;
+    reads.push_back(ms(t));
+    if (back.recordCount != 500) return 1;
+    qorPartFreeRecords(&back, blocks);
+  }
+  printf("file of 500 partitions: %zu bytes\n", bytes.size());
+  print("write", writes);
+  print("read", reads);
+  qorPartFreeRecords(&ctx, blocks);
+  return 0;
+}

@@ -1,0 +1,302 @@
+// The partition definition file format: round trips, sealed passwords, crafted files and
+// failures part way, with every block accounted for.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include "partition_file_support.h"
+
+namespace {
+
+const char *kOwner[3] = {"ALPHA", "Sample", "Basic"};
+
+SampleRecord fullRecord(uint16_t type, uint16_t role) {
+  SampleRecord r;
+  r.server = "BETA";
+  r.application = "Sample";
+  r.database = "Target";
+  r.user = "partuser";
+  r.password = "s3cret-pw";
+  r.hasDescription = true;
+  r.description = "Sales by region\r\nsecond line";
+  r.areas = {"@IDESCENDANTS(\"Market\")", "\"Jan\",\"Feb\"", ""};
+  r.type = type;
+  r.dataRole = role;
+  r.outlineRole = (uint16_t)(3 - role);
+  r.maps = {{"East", "Eastern"}, {"", "West"}, {"Actual", ""}};
+  r.hasAreaMaps = true;
+  r.areaMaps = {{{"Jan", "January"}}, {}, {{"A", "B"}, {"C", "D"}}};
+  r.replicationValue = 77;
+  r.replicationFlag = 1;
+  r.targetUpdatable = type == 1 ? 1 : 0;
+  if (type == 2) {
+    r.linkUser = "linker";
+    r.linkPassword = "link-pw-123";
+  }
+  r.retainedState = 0x12345678;
+  r.outlineState = 9;
+  return r;
+}
+
+std::string encode(const PartitionDefContext &ctx, QorPartCipher &cipher) {
+  std::string out;
+  EXPECT_EQ(QOR_PART_OK, qorPartEncode(ctx, QOR_PART_KEY_STORE, cipher, &out));
+  return out;
+}
+
+QorPartStatus decode(const std::string &bytes, QorPartCipher &cipher, CountingBlocks &blocks,
+                     PartitionDefContext *ctx) {
+  memset(ctx, 0, sizeof *ctx);
+  return qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), cipher, blocks, ctx, nullptr);
+}
+
+// Writes the round-trip files as the fuzzer's seeds when QOR_PART_WRITE_SEEDS names a folder.
+void writeSeed(const std::string &name, const std::string &bytes) {
+  const char *dir = getenv("QOR_PART_WRITE_SEEDS");
+  if (!dir) return;
+  FILE *f = fopen((std::string(dir) + "/" + name).c_str(), "wb");
+  if (!f) return;
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+TEST(PartitionFile, RoundTripsEveryTypeRoleAndShape) {
+  struct Row {
+    const char *what;
+    std::vector<SampleRecord> records;
+  };
+  SampleRecord bare;  // no areas, no mappings, no note, no log-in
+  bare.server = "S";
+  bare.application = "A";
+  bare.database = "D";
+  SampleRecord noAreaMaps = fullRecord(4, 1);
+  noAreaMaps.hasAreaMaps = false;
+  SampleRecord longest = fullRecord(2, 2);
+  longest.server = std::string(30, 's');
+  longest.application = std::string(8, 'a');
+  longest.user = std::string(30, 'u');
+  longest.password = std::string(100, 'p');
+  longest.linkPassword = std::string(100, 'q');
+  longest.description = std::string(70000, 'n');
+  std::vector<Row> rows = {
+      {"no records", {}},
+      {"replicated source", {fullRecord(1, 1)}},
+      {"replicated target", {fullRecord(1, 2)}},
+      {"linked source", {fullRecord(2, 1)}},
+      {"linked target", {fullRecord(2, 2)}},
+      {"transparent source", {fullRecord(4, 1)}},
+      {"transparent target", {fullRecord(4, 2)}},
+      {"bare record", {bare}},
+      {"areas without area mappings", {noAreaMaps}},
+      {"fields at their limits", {longest}},
+      {"three records, two the same", {fullRecord(1, 1), fullRecord(4, 2), fullRecord(1, 1)}},
+  };
+  KeyedCipher cipher(7);
+  int n = 0;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    CountingBlocks blocks;
+    PartitionDefContext in = sampleContext(blocks, kOwner, row.records);
+    std::string bytes = encode(in, cipher);
+    writeSeed("roundtrip" + std::to_string(n++), bytes);
+    PartitionDefContext out;
+    ASSERT_EQ(QOR_PART_OK, decode(bytes, cipher, blocks, &out));
+    EXPECT_EQ("", contextDifference(in, out));
+    // What was read writes the same bytes again.
+    EXPECT_EQ(bytes, encode(out, cipher));
+    qorPartFreeRecords(&in, blocks);
+    qorPartFreeRecords(&out, blocks);
+    EXPECT_TRUE(blocks.live.empty()) << blocks.live.size() << " blocks left";
+  }
+}
+
+TEST(PartitionFile, PasswordsAreSealedAndOpenEmptyUnderAnotherKey) {
+  CountingBlocks blocks;
+  std::vector<SampleRecord> recs = {fullRecord(2, 1)};
+  PartitionDefContext in = sampleContext(blocks, kOwner, recs);
+  KeyedCipher mine(7), other(8);
+  std::string bytes = encode(in, mine);
+  EXPECT_EQ(std::string::npos, bytes.find("s3cret-pw"));
+  EXPECT_EQ(std::string::npos, bytes.find("link-pw-123"));
+
+  PartitionDefContext out;
+  ASSERT_EQ(QOR_PART_OK, decode(bytes, other, blocks, &out));
+  EXPECT_STREQ("", out.records[0].password);
+  EXPECT_STREQ("", out.records[0].linkPassword);
+  EXPECT_STREQ("partuser", out.records[0].user);
+  EXPECT_STREQ("linker", out.records[0].linkUser);
+  // Everything but the passwords is intact.
+  strcpy(in.records[0].password, "");
+  strcpy(in.records[0].linkPassword, "");
+  EXPECT_EQ("", contextDifference(in, out));
+  qorPartFreeRecords(&in, blocks);
+  qorPartFreeRecords(&out, blocks);
+  EXPECT_TRUE(blocks.live.empty());
+}
+
+TEST(PartitionFile, FreeToleratesNullsLeftByAFailedExchange) {
+  CountingBlocks blocks;
+  std::vector<SampleRecord> recs = {fullRecord(2, 1), fullRecord(4, 2)};
+  PartitionDefContext ctx = sampleContext(blocks, kOwner, recs);
+  // Holes a failed exchange leaves: null elements and null arrays under counts.
+  PartitionShape shape = ctx.records[0].shape;
+  blocks.release(shape.areas[1]);
+  shape.areas[1] = nullptr;
+  MemberMapBlock maps = ctx.records[1].memberMaps;
+  blocks.release(maps.targetNames[0]);
+  maps.targetNames[0] = nullptr;
+  qorPartFreeRecords(&ctx, blocks);
+  EXPECT_TRUE(blocks.live.empty());
+  EXPECT_EQ(nullptr, ctx.records);
+  EXPECT_EQ(0, ctx.recordCount);
+  PartitionDefContext empty;
+  memset(&empty, 0, sizeof empty);
+  qorPartFreeRecords(&empty, blocks);
+}
+
+// Offsets into the file of one record made by fullRecord: the header is 4+2+1+1+49+2.
+const size_t kHeader = 59;
+
+TEST(PartitionFile, CraftedFilesAreRefusedWithoutLeaks) {
+  KeyedCipher cipher(7);
+  CountingBlocks made;
+  std::vector<SampleRecord> recs = {fullRecord(4, 1)};
+  PartitionDefContext in = sampleContext(made, kOwner, recs);
+  const std::string good = encode(in, cipher);
+  qorPartFreeRecords(&in, made);
+
+  auto patched = [&](size_t at, const std::string &bytes) {
+    std::string s = good;
+    s.replace(at, bytes.size(), bytes);
+    return s;
+  };
+  std::string manyRecords = good.substr(0, kHeader - 2) + std::string("\xFF\xFF", 2) + std::string(400, 'x');
+  // The member-map count follows the fixed fields, the sealed password, the description,
+  // the areas and the three words; found by writing a record without areas or a note.
+  SampleRecord plain;
+  plain.server = "S";
+  plain.application = "A";
+  plain.database = "D";
+  std::vector<SampleRecord> plainRecs = {plain};
+  PartitionDefContext p = sampleContext(made, kOwner, plainRecs);
+  const std::string plainBytes = encode(p, cipher);
+  qorPartFreeRecords(&p, made);
+  const size_t mapCount = kHeader + 80 + 2 + 1 + 2 + 6;
+  std::string hugeMaps = plainBytes;
+  hugeMaps.replace(mapCount, 4, std::string("\x00\x00\x00\x80", 4));
+  std::string textWithNul = plainBytes;
+  textWithNul.insert(mapCount, std::string("\x01\x00\x00\x00" "\x02\x00\x00\x00" "a\0" "\x01\x00\x00\x00" "b", 15));
+  textWithNul.erase(mapCount + 15, 4);
+
+  struct Row {
+    const char *what;
+    std::string bytes;
+    QorPartStatus expected;
+  } rows[] = {
+      {"empty", "", QOR_PART_TRUNCATED},
+      {"bad magic", patched(0, "QPDX"), QOR_PART_MAGIC},
+      {"unknown version", patched(4, std::string("\x02\x00", 2)), QOR_PART_MAGIC},
+      {"unknown key kind", patched(6, std::string("\x09", 1)), QOR_PART_MAGIC},
+      {"owner server without NUL", patched(8, std::string(31, 'S')), QOR_PART_TEXT},
+      {"partner database without NUL", patched(kHeader + 40, std::string(9, 'D')), QOR_PART_TEXT},
+      {"65535 records in a short file", manyRecords, QOR_PART_COUNT},
+      {"member-map count 2^31", hugeMaps, QOR_PART_COUNT},
+      {"member name with a NUL inside", textWithNul, QOR_PART_TEXT},
+      {"a byte after the last record", good + "x", QOR_PART_TRAILING},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    CountingBlocks blocks;
+    PartitionDefContext out;
+    EXPECT_EQ(row.expected, decode(row.bytes, cipher, blocks, &out));
+    EXPECT_EQ(nullptr, out.records);
+    EXPECT_TRUE(blocks.live.empty());
+    // Never more than the file itself could justify.
+    EXPECT_LT(blocks.made, 200);
+  }
+  // Every truncation of a good file is refused, and leaves nothing.
+  for (size_t n = 0; n < good.size(); ++n) {
+    CountingBlocks blocks;
+    PartitionDefContext out;
+    EXPECT_NE(QOR_PART_OK, decode(good.substr(0, n), cipher, blocks, &out)) << "length " << n;
+    EXPECT_TRUE(blocks.live.empty()) << "length " << n;
+  }
+}
+
+TEST(PartitionFile, AllocationFailingAnywhereLeavesNothing) {
+  KeyedCipher cipher(7);
+  CountingBlocks made;
+  std::vector<SampleRecord> recs = {fullRecord(1, 1), fullRecord(2, 2)};
+  PartitionDefContext in = sampleContext(made, kOwner, recs);
+  const std::string bytes = encode(in, cipher);
+  qorPartFreeRecords(&in, made);
+  CountingBlocks all;
+  PartitionDefContext out;
+  ASSERT_EQ(QOR_PART_OK, decode(bytes, cipher, all, &out));
+  qorPartFreeRecords(&out, all);
+  for (long k = 0; k < all.made; ++k) {
+    CountingBlocks blocks;
+    blocks.failAt = k;
+    EXPECT_EQ(QOR_PART_MEMORY, decode(bytes, cipher, blocks, &out)) << "allocation " << k;
+    EXPECT_TRUE(blocks.live.empty()) << "allocation " << k;
+  }
+}
+
+TEST(PartitionFile, WriterRefusesRecordsThatDisagreeWithTheirCounts) {
+  KeyedCipher cipher(7);
+  struct Row {
+    const char *what;
+    void (*spoil)(PartitionDefContext &, CountingBlocks &);
+    QorPartStatus expected;
+  } rows[] = {
+      {"records null under a count",
+       [](PartitionDefContext &c, CountingBlocks &b) {
+         qorPartFreeRecords(&c, b);
+         c.recordCount = 1;
+       },
+       QOR_PART_RECORD},
+      {"area text null",
+       [](PartitionDefContext &c, CountingBlocks &b) {
+         PartitionShape s = c.records[0].shape;
+         b.release(s.areas[0]);
+         s.areas[0] = nullptr;
+       },
+       QOR_PART_RECORD},
+      {"member-map arrays null under a count",
+       [](PartitionDefContext &c, CountingBlocks &) {
+         MemberMapBlock m = c.records[0].memberMaps;
+         m.count += 5;
+         m.sourceNames = nullptr;
+         c.records[0].memberMaps = m;
+       },
+       QOR_PART_RECORD},
+      {"user without NUL", [](PartitionDefContext &c, CountingBlocks &) { memset(c.records[0].user, 'u', 31); },
+       QOR_PART_TEXT},
+      {"password without NUL",
+       [](PartitionDefContext &c, CountingBlocks &) { memset(c.records[0].password, 'p', 101); },
+       QOR_PART_TEXT},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    CountingBlocks blocks;
+    std::vector<SampleRecord> recs = {fullRecord(4, 1)};
+    PartitionDefContext ctx = sampleContext(blocks, kOwner, recs);
+    // Keep what the spoiling drops so that it can be freed.
+    MemberMapBlock keep = ctx.records[0].memberMaps;
+    row.spoil(ctx, blocks);
+    std::string out = "prefix";
+    EXPECT_EQ(row.expected, qorPartEncode(ctx, QOR_PART_KEY_STORE, cipher, &out));
+    EXPECT_EQ("prefix", out) << "nothing is appended on failure";
+    if (ctx.records) {
+      ctx.records[0].memberMaps = keep;
+      memset(ctx.records[0].user, 0, 31);
+      memset(ctx.records[0].password, 0, 101);
+    }
+    ctx.recordCount = ctx.records ? 1 : 0;
+    qorPartFreeRecords(&ctx, blocks);
+    EXPECT_TRUE(blocks.live.empty());
+  }
+}
+
+}  // namespace

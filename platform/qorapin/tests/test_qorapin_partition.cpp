@@ -1,0 +1,510 @@
+// Partition definition files through the library: round trips of database and client files
+// with every block returned, passwords sealed on disk, the owner a new file was made for,
+// and the failures of each call.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qorapin.h"
+#include "test_qorapin_support.h"
+
+namespace {
+
+struct Files {
+  qortest::Store store;
+  qortest::Library lib;
+  std::string path(const char *name) { return store.root + name; }
+
+  char *text(const std::string &s) {
+    void *p = nullptr;
+    EXPECT_EQ(0, QorAlloc(lib.inst, (uint32_t)s.size() + 1, &p));
+    memcpy(p, s.c_str(), s.size() + 1);
+    return (char *)p;
+  }
+  char **texts(const std::vector<std::string> &v) {
+    void *p = nullptr;
+    EXPECT_EQ(0, QorAlloc(lib.inst, (uint32_t)(v.size() * sizeof(char *)), &p));
+    char **a = (char **)p;
+    for (size_t i = 0; i < v.size(); ++i) a[i] = text(v[i]);
+    return a;
+  }
+  MemberMapBlock maps(const std::vector<std::string> &from, const std::vector<std::string> &to) {
+    MemberMapBlock m = {(uint32_t)from.size(), texts(from), texts(to)};
+    return m;
+  }
+  // One record of every type and role, each with areas, mappings, area mappings, a note and
+  // log-ins, built from library blocks as the console builds them.
+  PartitionDefRecord *records(uint16_t *count) {
+    const uint16_t types[3] = {1, 2, 4};
+    *count = 6;
+    void *p = nullptr;
+    EXPECT_EQ(0, QorAlloc(lib.inst, 6 * sizeof(PartitionDefRecord), &p));
+    memset(p, 0, 6 * sizeof(PartitionDefRecord));
+    PartitionDefRecord *r = (PartitionDefRecord *)p;
+    for (int i = 0; i < 6; ++i) {
+      std::string n = std::to_string(i);
+      strcpy(r[i].partnerServer, "BETA");
+      strcpy(r[i].partnerApplication, "Sample");
+      strcpy(r[i].partnerDatabase, ("Db" + n).c_str());
+      strcpy(r[i].user, "partuser");
+      strcpy(r[i].password, ("pw-secret-" + n).c_str());
+      r[i].description = text("note " + n);
+      PartitionShape shape = {2, texts({"\"Jan\"", "@CHILDREN(\"Qtr" + n + "\")"})};
+      r[i].shape = shape;
+      r[i].partitionType = types[i / 2];
+      r[i].dataRole = (uint16_t)(1 + i % 2);
+      r[i].outlineRole = (uint16_t)(2 - i % 2);
+      r[i].memberMaps = maps({"East", "West"}, {"Eastern", ""});
+      void *am = nullptr;
+      EXPECT_EQ(0, QorAlloc(lib.inst, 2 * sizeof(MemberMapBlock), &am));
+      MemberMapBlock *areaMaps = (MemberMapBlock *)am;
+      areaMaps[0] = maps({"Jan"}, {"January"});
+      MemberMapBlock none = {0, nullptr, nullptr};
+      areaMaps[1] = none;
+      r[i].areaMemberMaps = areaMaps;
+      r[i].replicationFlag = 1;
+      r[i].targetUpdatable = (uint8_t)(i == 0);
+      strcpy(r[i].linkUser, "linker");
+      strcpy(r[i].linkPassword, ("link-secret-" + n).c_str());
+      r[i].retainedState = 100 + i;
+      r[i].outlineState = 200 + i;
+    }
+    return r;
+  }
+  uint32_t blocks() {
+    uint32_t n = 0;
+    QorTestCountBlocks(lib.inst, &n);
+    return n;
+  }
+};
+
+std::string recordText(const PartitionDefRecord &r) {
+  PartitionShape s = r.shape;
+  MemberMapBlock m = r.memberMaps;
+  MemberMapBlock *am = r.areaMemberMaps;
+  std::string t = std::string(r.partnerServer) + "|" + r.partnerApplication + "|" + r.partnerDatabase + "|" +
+                  r.user + "|" + r.password + "|" + (r.description ? r.description : "(none)") + "|";
+  for (uint16_t i = 0; i < s.areaCount; ++i) t += std::string(s.areas[i]) + ";";
+  t += "|" + std::to_string(r.partitionType) + std::to_string(r.dataRole) + std::to_string(r.outlineRole) + "|";
+  for (uint32_t k = 0; k < m.count; ++k) t += std::string(m.sourceNames[k]) + ">" + m.targetNames[k] + ";";
+  for (uint16_t i = 0; am && i < s.areaCount; ++i) {
+    t += "[";
+    for (uint32_t k = 0; k < am[i].count; ++k) t += std::string(am[i].sourceNames[k]) + ">" + am[i].targetNames[k];
+    t += "]";
+  }
+  t += "|" + std::to_string(r.replicationValue) + "," + std::to_string(r.replicationFlag) + "," +
+       std::to_string(r.targetUpdatable) + "|" + r.linkUser + "|" + r.linkPassword + "|" +
+       std::to_string(r.retainedState) + "," + std::to_string(r.outlineState);
+  return t;
+}
+
+TEST(QorPartitionFiles, DatabaseAndClientFilesRoundTripWithEveryBlockReturned) {
+  Files f;
+  struct Row {
+    const char *what, *file, *owner;
+  } rows[] = {
+      {"a database's file", "ALPHA.TMP", "ALPHA"},
+      {"a client file", "client.def", QOR_PARTITION_CLIENT_OWNER},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    uint32_t before = f.blocks();
+    PartitionFileOwner owner = {row.owner, strcmp(row.owner, "ALPHA") ? row.owner : "Sample",
+                                strcmp(row.owner, "ALPHA") ? row.owner : "Basic"};
+    QORHPARTFILE h = 0;
+    PartitionDefContext *ctx = nullptr;
+    ASSERT_EQ(0, QorPartitionNewDefFile(f.lib.local, f.path(row.file).c_str(), &owner, &h, &ctx));
+    ASSERT_NE(nullptr, ctx);
+    EXPECT_STREQ(owner.server, ctx->ownerServer);
+    EXPECT_EQ(0, ctx->recordCount);
+    uint16_t count = 0;
+    ctx->records = f.records(&count);
+    ctx->recordCount = count;
+    std::vector<std::string> written;
+    for (uint16_t i = 0; i < count; ++i) written.push_back(recordText(ctx->records[i]));
+    ASSERT_EQ(0, QorPartitionWriteDefFile(f.lib.local, h, ctx));
+    EXPECT_EQ(0, QorPartitionFreeDefCtx(f.lib.local, ctx));
+    EXPECT_EQ(0, QorPartitionCloseDefFile(f.lib.local, h));
+    EXPECT_EQ(before, f.blocks());
+
+    // No password is on the disk in clear.
+    std::string bytes = qortest::readText(f.path(row.file));
+    for (const char *secret : {"pw-secret-", "link-secret-"})
+      EXPECT_EQ(std::string::npos, bytes.find(secret)) << secret;
+
+    ASSERT_EQ(0, QorPartitionOpenDefFile(f.lib.local, f.path(row.file).c_str(), &h, &ctx));
+    ASSERT_EQ(0, QorPartitionReadDefFile(f.lib.local, h, ctx));
+    EXPECT_EQ(0, QorPartitionCloseDefFile(f.lib.local, h));
+    EXPECT_STREQ(owner.database, ctx->ownerDatabase);
+    ASSERT_EQ(count, ctx->recordCount);
+    for (uint16_t i = 0; i < count; ++i) EXPECT_EQ(written[i], recordText(ctx->records[i])) << "record " << i;
+    // Reading again over what was read frees it first.
+    PartitionDefContext *second = nullptr;
+    ASSERT_EQ(0, QorPartitionOpenDefFile(f.lib.local, f.path(row.file).c_str(), &h, &second));
+    EXPECT_EQ(0, QorPartitionFreeDefCtx(f.lib.local, second));
+    EXPECT_EQ(0, QorPartitionReadDefFile(f.lib.local, h, ctx));
+    EXPECT_EQ(count, ctx->recordCount);
+    EXPECT_EQ(0, QorPartitionCloseDefFile(f.lib.local, h));
+    EXPECT_EQ(0, QorPartitionFreeDefCtx(f.lib.local, ctx));
+    EXPECT_EQ(before, f.blocks());
+  }
+  // The store's own key exists, and a journal never names a password.
+  EXPECT_EQ(32u, qortest::readText(f.store.store + "partition.key").size());
+  EXPECT_EQ(std::string::npos, qortest::journal().find("secret"));
+}
+
+TEST(QorPartitionFiles, PasswordsThatDoNotOpenReadAsEmpty) {
+  Files f;
+  for (const char *owner : {"ALPHA", QOR_PARTITION_CLIENT_OWNER}) {
+    SCOPED_TRACE(owner);
+    std::string path = f.path("sealed.def");
+    PartitionFileOwner o = {owner, owner, owner};
+    if (strcmp(owner, "ALPHA") == 0) o = {"ALPHA", "Sample", "Basic"};
+    QORHPARTFILE h = 0;
+    PartitionDefContext *ctx = nullptr;
+    ASSERT_EQ(0, QorPartitionNewDefFile(f.lib.local, path.c_str(), &o, &h, &ctx));
+    uint16_t count = 0;
+    ctx->records = f.records(&count);
+    ctx->recordCount = 1;
+    // Only the first record is written; the rest are freed with the context all the same.
+    ASSERT_EQ(0, QorPartitionWriteDefFile(f.lib.local, h, ctx));
+    ctx->recordCount = count;
+    QorPartitionFreeDefCtx(f.lib.local, ctx);
+    QorPartitionCloseDefFile(f.lib.local, h);
+
+    // Another key sealed it: every byte of the first sealed password is changed, as a file
+    // sealed for another Windows user or with another store's key reads here.
+    std::string bytes = qortest::readText(path);
+    size_t at = 59 + 80;  // the header, then the record's names and user
+    uint32_t n = (uint8_t)bytes[at] | ((uint8_t)bytes[at + 1] << 8);
+    ASSERT_GT(n, 0u);
+    for (uint32_t k = 0; k < n; ++k) bytes[at + 2 + k] = (char)(bytes[at + 2 + k] ^ 0x55);
+    qortest::writeText(path, bytes);
+
+    ASSERT_EQ(0, QorPartitionOpenDefFile(f.lib.local, path.c_str(), &h, &ctx));
+    ASSERT_EQ(0, QorPartitionReadDefFile(f.lib.local, h, ctx));
+    ASSERT_EQ(1, ctx->recordCount);
+    EXPECT_STREQ("", ctx->records[0].password);
+    EXPECT_STREQ("partuser", ctx->records[0].user);
+    EXPECT_STREQ("link-secret-0", ctx->records[0].linkPassword);
+    QorPartitionFreeDefCtx(f.lib.local, ctx);
+    QorPartitionCloseDefFile(f.lib.local, h);
+  }
+}
+
+TEST(QorPartitionFiles, ANewFileKeepsItsOwnerThroughLaterWrites) {
+  Files f;
+  std::string path = f.path("owner.def");
+  PartitionFileOwner o = {"ALPHA", "Sample", "Basic"};
+  QORHPARTFILE h = 0;
+  PartitionDefContext *fresh = nullptr;
+  ASSERT_EQ(0, QorPartitionNewDefFile(f.lib.local, path.c_str(), &o, &h, &fresh));
+  // The console frees the fresh context and writes one of its own through the handle.
+  QorPartitionFreeDefCtx(f.lib.local, fresh);
+  PartitionDefContext other;
+  memset(&other, 0, sizeof other);
+  strcpy(other.ownerServer, "ELSEWHERE");
+  ASSERT_EQ(0, QorPartitionWriteDefFile(f.lib.local, h, &other));
+  QorPartitionCloseDefFile(f.lib.local, h);
+  PartitionDefContext *ctx = nullptr;
+  ASSERT_EQ(0, QorPartitionOpenDefFile(f.lib.local, path.c_str(), &h, &ctx));
+  EXPECT_STREQ("ALPHA", ctx->ownerServer);
+  EXPECT_STREQ("Basic", ctx->ownerDatabase);
+  QorPartitionFreeDefCtx(f.lib.local, ctx);
+  QorPartitionCloseDefFile(f.lib.local, h);
+}
+
+TEST(QorPartitionFiles, FailuresOfEachCall) {
+  Files f;
+  uint32_t before = f.blocks();
+  std::string good = f.path("good.def"), junk = f.path("junk.def"), missing = f.path("missing.def");
+  qortest::writeText(junk, "QPDF not really");
+  PartitionFileOwner o = {"ALPHA", "Sample", "Basic"};
+  PartitionFileOwner longOwner = {"ALPHA", "Application", "Basic"};
+  QORHPARTFILE h = 0;
+  PartitionDefContext *ctx = nullptr;
+  ASSERT_EQ(0, QorPartitionNewDefFile(f.lib.local, good.c_str(), &o, &h, &ctx));
+  QorPartitionFreeDefCtx(f.lib.local, ctx);
+  QorPartitionCloseDefFile(f.lib.local, h);
+
+  struct Row {
+    const char *what;
+    QORSTS status;
+    QORSTS expected;
+  };
+  PartitionDefContext local;
+  memset(&local, 0, sizeof local);
+  std::vector<Row> rows = {
+      {"open a missing file", QorPartitionOpenDefFile(f.lib.local, missing.c_str(), &h, &ctx), QOR_STS_FILE},
+      {"open a file of something else", QorPartitionOpenDefFile(f.lib.local, junk.c_str(), &h, &ctx),
+       QOR_STS_PARTITION_FILE},
+      {"new file without an owner", QorPartitionNewDefFile(f.lib.local, good.c_str(), nullptr, &h, &ctx),
+       QOR_STS_ARGUMENT},
+      {"owner name too long", QorPartitionNewDefFile(f.lib.local, good.c_str(), &longOwner, &h, &ctx), QOR_STS_NAME},
+      {"context 0", QorPartitionOpenDefFile(0, good.c_str(), &h, &ctx), QOR_STS_CONTEXT},
+      {"read through no handle", QorPartitionReadDefFile(f.lib.local, 999, &local), QOR_STS_PARTITION_HANDLE},
+      {"write through no handle", QorPartitionWriteDefFile(f.lib.local, 999, &local), QOR_STS_PARTITION_HANDLE},
+      {"close no handle", QorPartitionCloseDefFile(f.lib.local, 999), QOR_STS_PARTITION_HANDLE},
+      {"free no context", QorPartitionFreeDefCtx(f.lib.local, nullptr), 0},
+  };
+  for (const Row &row : rows) EXPECT_EQ(row.expected, row.status) << row.what;
+  EXPECT_EQ(nullptr, ctx);
+
+  // A file damaged after it was opened: the read fails and leaves no records.
+  ASSERT_EQ(0, QorPartitionOpenDefFile(f.lib.local, good.c_str(), &h, &ctx));
+  std::string bytes = qortest::readText(good);
+  qortest::writeText(good, bytes + "extra");
+  EXPECT_EQ(QOR_STS_PARTITION_FILE, QorPartitionReadDefFile(f.lib.local, h, ctx));
+  EXPECT_EQ(nullptr, ctx->records);
+  // A record whose counts disagree with its arrays is not written, and the file stays.
+  PartitionDefContext bad;
+  memset(&bad, 0, sizeof bad);
+  bad.recordCount = 2;
+  EXPECT_EQ(QOR_STS_ARGUMENT, QorPartitionWriteDefFile(f.lib.local, h, &bad));
+  EXPECT_EQ(bytes + "extra", qortest::readText(good));
+  QorPartitionFreeDefCtx(f.lib.local, ctx);
+  QorPartitionCloseDefFile(f.lib.local, h);
+  EXPECT_EQ(before, f.blocks());
+}
+
+}  // namespace
+
+namespace {
+
+// The partition object of ALPHA's Sample Basic, named like its database, through the object
+// calls as its designer ann sees it in each state.
+TEST(QorPartitionObject, EveryCallInEveryLockState) {
+  qortest::Store store;
+  qortest::Library lib;
+  const uint32_t kType = QOR_OBJ_PARTITION;
+  uint16_t access = 0;
+  QORHCTX admin = 0, ann = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", &access, &admin));
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "ann", "ann-pw", &access, &ann));
+  std::string file = store.root + "part.def", fetched = store.root + "fetched.def";
+  PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
+  QORHPARTFILE h = 0;
+  PartitionDefContext *ctx = nullptr;
+  ASSERT_EQ(0, QorPartitionNewDefFile(lib.local, file.c_str(), &owner, &h, &ctx));
+  QorPartitionFreeDefCtx(lib.local, ctx);
+  QorPartitionCloseDefFile(lib.local, h);
+
+  enum State { kAbsent, kPresent, kMine, kOthers };
+  auto setUp = [&](State s) {
+    QorUnlockObject(admin, kType, "Sample", "Basic", "Basic");
+    QorUnlockObject(ann, kType, "Sample", "Basic", "Basic");
+    QorDeleteObject(admin, kType, "Sample", "Basic", "Basic");
+    if (s == kAbsent) return;
+    ASSERT_EQ(0, QorPutObject(admin, kType, "Sample", "Basic", "Basic", file.c_str(), 0));
+    if (s == kMine) {
+      ASSERT_EQ(0, QorLockObject(ann, kType, "Sample", "Basic", "Basic"));
+    }
+    if (s == kOthers) {
+      ASSERT_EQ(0, QorLockObject(admin, kType, "Sample", "Basic", "Basic"));
+    }
+  };
+  auto info = [&]() {
+    QOROBJINFO *i = nullptr;
+    QORSTS st = QorGetObjectInfo(ann, kType, "Sample", "Basic", "Basic", &i);
+    if (i) QorFree(lib.inst, i);
+    return st;
+  };
+  struct Op {
+    const char *what;
+    std::function<QORSTS()> call;
+    QORSTS absent, present, mine, others;
+  } ops[] = {
+      {"info", info, QOR_STS_NO_OBJECT, 0, 0, 0},
+      {"get", [&] { return QorGetObject(ann, kType, "Sample", "Basic", "Basic", fetched.c_str(), 0); },
+       QOR_STS_NO_OBJECT, 0, 0, 0},
+      {"get and lock", [&] { return QorGetObject(ann, kType, "Sample", "Basic", "Basic", fetched.c_str(), 1); },
+       QOR_STS_NO_OBJECT, 0, 0, QOR_STS_LOCKED},
+      {"put", [&] { return QorPutObject(ann, kType, "Sample", "Basic", "Basic", file.c_str(), 0); }, 0, 0, 0,
+       QOR_STS_LOCKED},
+      {"put and unlock", [&] { return QorPutObject(ann, kType, "Sample", "Basic", "Basic", file.c_str(), 1); }, 0,
+       0, 0, QOR_STS_LOCKED},
+      {"lock", [&] { return QorLockObject(ann, kType, "Sample", "Basic", "Basic"); }, QOR_STS_NO_OBJECT, 0, 0,
+       QOR_STS_LOCKED},
+      {"unlock", [&] { return QorUnlockObject(ann, kType, "Sample", "Basic", "Basic"); }, 0, 0, 0, QOR_STS_LOCKED},
+  };
+  const char *stateNames[] = {"absent", "present", "locked by ann", "locked by admin"};
+  for (const Op &op : ops) {
+    QORSTS expected[] = {op.absent, op.present, op.mine, op.others};
+    for (int s = kAbsent; s <= kOthers; ++s) {
+      setUp((State)s);
+      EXPECT_EQ(expected[s], op.call()) << op.what << ", " << stateNames[s];
+    }
+  }
+  // The object is a file of the database's folder with the type's own extension.
+  setUp(kPresent);
+  EXPECT_FALSE(qortest::readText(store.store + "ALPHA\\app\\Sample\\Basic\\Basic.PAR").empty());
+  // A missing object is silent from info, and a reader may look but not change it.
+  setUp(kAbsent);
+  qortest::messages().clear();
+  EXPECT_EQ(QOR_STS_NO_OBJECT, info());
+  for (const qortest::Message &m : qortest::messages()) EXPECT_LT(m.level, 4) << m.text;
+  setUp(kPresent);
+  QORHCTX bob = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "bob", "bob-pw", &access, &bob));
+  EXPECT_EQ(0, QorGetObject(bob, kType, "Sample", "Basic", "Basic", fetched.c_str(), 0));
+  EXPECT_EQ(QOR_STS_ACCESS, QorPutObject(bob, kType, "Sample", "Basic", "Basic", file.c_str(), 0));
+  EXPECT_EQ(QOR_STS_ACCESS, QorLockObject(bob, kType, "Sample", "Basic", "Basic"));
+  QorLogout(admin);
+  QorLogout(ann);
+  QorLogout(bob);
+}
+
+}  // namespace
+
+namespace {
+
+// Every file below a folder, concatenated.
+std::string allBytes(const std::string &dir) {
+  std::string out;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do {
+    std::string name = fd.cFileName;
+    if (name == "." || name == "..") continue;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      out += allBytes(dir + name + "\\");
+    else
+      out += qortest::readText(dir + name);
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return out;
+}
+
+TEST(QorPartitionActivation, ListsByTypeAndRoleFromTheActivatedFile) {
+  Files f;
+  uint16_t access = 0;
+  QORHCTX ann = 0, bob = 0;
+  ASSERT_EQ(0, QorLogin(f.lib.inst, "ALPHA", "ann", "ann-pw", &access, &ann));
+  ASSERT_EQ(0, QorLogin(f.lib.inst, "ALPHA", "bob", "bob-pw", &access, &bob));
+  std::string file = f.path("basic.def");
+  PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
+  QORHPARTFILE h = 0;
+  PartitionDefContext *ctx = nullptr;
+  ASSERT_EQ(0, QorPartitionNewDefFile(f.lib.local, file.c_str(), &owner, &h, &ctx));
+  uint16_t n = 0;
+  ctx->records = f.records(&n);
+  ctx->recordCount = n;
+  ASSERT_EQ(0, QorPartitionWriteDefFile(f.lib.local, h, ctx));
+  QorPartitionFreeDefCtx(f.lib.local, ctx);
+  QorPartitionCloseDefFile(f.lib.local, h);
+
+  ASSERT_EQ(0, QorSetActive(ann, "Sample", "Basic", &access));
+  PartitionListQuery all = {7, 3, 3};
+  uint16_t count = 99;
+  PartitionListEntry *list = nullptr;
+  EXPECT_EQ(0, QorPartitionGetList(ann, &all, &count, &list)) << "nothing activated yet";
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(QOR_STS_NO_OBJECT, QorPartitionReplaceDefFile(ann));
+  ASSERT_EQ(0, QorPutObject(ann, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", file.c_str(), 1));
+  // Stored is not yet active.
+  EXPECT_EQ(0, QorPartitionGetList(ann, &all, &count, &list));
+  EXPECT_EQ(0, count);
+  ASSERT_EQ(0, QorPartitionReplaceDefFile(ann));
+
+  struct Row {
+    uint16_t types, roles, kind;
+    uint16_t expected;
+  } rows[] = {
+      {7, 3, 3, 6},  // every partition
+      {7, 3, 2, 6},  // the outline synchronisation's list: the same
+      {1, 3, 3, 2},  // replicated
+      {2, 1, 3, 1},  // linked, Basic the source
+      {4, 2, 3, 1},  // transparent, Basic the target
+      {5, 1, 3, 2},  // replicated or transparent, source
+      {0, 3, 3, 0},  // no type
+      {7, 0, 3, 0},  // no role
+  };
+  // The reader bob lists.
+  ASSERT_EQ(0, QorSetActive(bob, "Sample", "Basic", &access));
+  for (const Row &row : rows) {
+    PartitionListQuery q = {row.types, row.roles, row.kind};
+    ASSERT_EQ(0, QorPartitionGetList(bob, &q, &count, &list)) << row.types << "/" << row.roles;
+    EXPECT_EQ(row.expected, count) << row.types << "/" << row.roles << "/" << row.kind;
+    for (uint16_t i = 0; i < count; ++i) {
+      EXPECT_TRUE(list[i].partitionType & row.types);
+      EXPECT_TRUE(list[i].dataRole & row.roles);
+      EXPECT_STREQ("BETA", list[i].partnerServer);
+      EXPECT_EQ(0u, list[i].outlineTime + list[i].sourceDataTime + list[i].targetDataTime);
+    }
+    if (list) QorFree(f.lib.inst, list);
+    list = nullptr;
+  }
+  PartitionListQuery badKind = {7, 3, 1};
+  EXPECT_EQ(QOR_STS_ARGUMENT, QorPartitionGetList(ann, &badKind, &count, &list));
+
+  // A reader lists but may not activate; no password is in clear anywhere in the store.
+  EXPECT_EQ(QOR_STS_ACCESS, QorPartitionReplaceDefFile(bob));
+  std::string stored = allBytes(f.store.store);
+  EXPECT_NE(std::string::npos, stored.find("partuser"));
+  EXPECT_EQ(std::string::npos, stored.find("pw-secret"));
+  EXPECT_EQ(std::string::npos, stored.find("link-secret"));
+
+  // The activated definitions go with their database when it is renamed.
+  QORHCTX admin = 0;
+  ASSERT_EQ(0, QorLogin(f.lib.inst, "ALPHA", "admin", "sup3r-secret", &access, &admin));
+  QorClearActive(ann);
+  QorClearActive(bob);
+  ASSERT_EQ(0, QorRenameDatabase(admin, "Sample", "Basic", "Renamed"));
+  ASSERT_EQ(0, QorSetActive(ann, "Sample", "Renamed", &access));
+  EXPECT_EQ(0, QorPartitionGetList(ann, &all, &count, &list));
+  EXPECT_EQ(6, count);
+  if (list) QorFree(f.lib.inst, list);
+  QorLogout(admin);
+  QorLogout(ann);
+  QorLogout(bob);
+}
+
+TEST(QorPartitionActivation, ActiveNamesAfterSetAndClear) {
+  Files f;
+  uint16_t access = 0;
+  QORHCTX bob = 0;
+  ASSERT_EQ(0, QorLogin(f.lib.inst, "ALPHA", "bob", "bob-pw", &access, &bob));
+  struct Row {
+    const char *what;
+    QORHCTX ctx;
+    bool set, clear;
+    const char *app, *db;
+    uint16_t access;
+  } rows[] = {
+      {"nothing active", bob, false, false, "", "", 0},
+      {"after set", bob, true, false, "Sample", "Basic", 0x0111},
+      {"after clear", bob, true, true, "", "", 0},
+  };
+  for (const Row &row : rows) {
+    if (row.set) {
+      ASSERT_EQ(0, QorSetActive(row.ctx, "Sample", "Basic", &access)) << row.what;
+    }
+    if (row.clear) {
+      ASSERT_EQ(0, QorClearActive(row.ctx)) << row.what;
+    }
+    char *app = nullptr, *db = nullptr;
+    uint16_t granted = 0xAAAA;
+    ASSERT_EQ(0, QorGetActive(row.ctx, &app, &db, &granted)) << row.what;
+    EXPECT_STREQ(row.app, app) << row.what;
+    EXPECT_STREQ(row.db, db) << row.what;
+    EXPECT_EQ(row.access, granted & 0x0111) << row.what;
+    QorFree(f.lib.inst, app);
+    QorFree(f.lib.inst, db);
+  }
+  PartitionListQuery all = {7, 3, 3};
+  uint16_t count = 0;
+  PartitionListEntry *list = nullptr;
+  EXPECT_EQ(QOR_STS_NO_ACTIVE, QorPartitionGetList(bob, &all, &count, &list));
+  char *app = nullptr, *db = nullptr;
+  EXPECT_EQ(QOR_STS_CONTEXT, QorGetActive(0, &app, &db, nullptr));
+  QorLogout(bob);
+  QorLogout(bob);
+  EXPECT_EQ(QOR_STS_CONTEXT, QorClearActive(bob));
+}
+
+}  // namespace
