@@ -161,6 +161,13 @@ bool UnderFrameOrClient(HWND hwnd) {
 }  // namespace
 
 BOOL CAdminApp::PreTranslateMessage(MSG* msg) {
+  // The outline editor's rename box lies under the MDI client too, but its keys are text:
+  // Enter ends the rename and the arrows move the caret, so no accelerator may take them.
+  if (outIsInPlaceEdit(msg->hwnd)) {
+    TranslateMessage(msg);
+    DispatchMessageA(msg);
+    return TRUE;
+  }
   if (g_hwndMDIClient && UnderFrameOrClient(msg->hwnd)) {
     if (TranslateMDISysAccel(g_hwndMDIClient, msg)) return TRUE;
     if (g_hAccel && (TranslateAcceleratorA(msg->hwnd, g_hAccel, msg) ||
@@ -168,11 +175,6 @@ BOOL CAdminApp::PreTranslateMessage(MSG* msg) {
       return TRUE;
   }
   if (dlgIsModelessMessage(msg)) return TRUE;
-  if (outIsInPlaceEdit(msg->hwnd)) {
-    TranslateMessage(msg);
-    DispatchMessageA(msg);
-    return TRUE;
-  }
   return CWinApp::PreTranslateMessage(msg);
 }
 

@@ -1,11 +1,15 @@
-# Scene "firstsession": the README's "A first session", steps 1 to 6, from the console's
+# Scene "firstsession": the README's "A first session", all nine steps, from the console's
 # menus, on a server that does not exist yet and without QORADMINPASSWORD, as a new user
 # starts: first-session-password.png (the first log-in makes the server and says where its
 # first password is: information), first-session-login.png (logged in with that password),
 # first-session-application.png (File > New > Application "Sales"), first-session-database.png
 # (File > New > Database "Plan"), first-session-browser.png (the new database's outline in the
 # browser), first-session-outline.png (the outline opened: its root alone),
-# first-session-dimension.png (Edit > Add child: the new dimension's name typed in place).
+# first-session-dimension.png (Edit > Add child: the new dimension's name typed in place),
+# first-session-confirm.png (Enter: the editor asks before it adds), first-session-members.png
+# (Measures with Sales and Cost), first-session-calc.png (a new calc script checked),
+# first-session-log.png (the application log: the creations, the saved outline and the
+# restructure that File > Save started).
 shots_fresh_root
 shots_start_console QORADMINPASSWORD=
 dialog=ログイン
@@ -68,12 +72,59 @@ draw=$(shots_wait qORMDIOutline - 102)
 shots_settle 1
 shots_shoot first-session-outline.png
 
-# The root selected, Edit > Add child opens the name box of a new dimension; its name typed.
-# (Under Wine, Enter sent by xdotool does not commit the box yet, so the scene stops here:
-# saving, the calc script and the log are left to the README's steps.)
+# The root selected, Edit > Add child opens the name box of a new dimension. Enter ends the
+# name, the editor asks before it adds the member, then opens the box of its next sibling;
+# Esc closes that box.
+name_member() {
+  shots_type "$1"
+  shots_settle 0.3
+  [ -z "${2:-}" ] || shots_shoot "$2"
+  shots_keys Return
+  shots_wait '#32770' '追加の確認' >/dev/null
+  shots_settle 0.3
+  [ -z "${3:-}" ] || shots_shoot "$3"
+  shots_keys Return
+  shots_wait_gone '#32770' '追加の確認'
+  shots_settle 0.5
+}
+# Rows are 16 pixels apart: the root, then Measures.
 shots_click "$draw" 40 8
 shots_keys F10 e h
 shots_settle 0.5
-shots_type Measures
+name_member Measures first-session-dimension.png first-session-confirm.png
+shots_keys Escape
+shots_click "$draw" 70 24
+shots_keys F10 e h
 shots_settle 0.5
-shots_shoot first-session-dimension.png
+name_member Sales
+name_member Cost
+shots_keys Escape
+shots_settle 0.5
+shots_shoot first-session-members.png
+
+# File > Save: the outline goes to the server, which restructures the database.
+shots_keys F10 f s
+shots_settle 2
+
+# File > New > Calc script: a calc editor on Sales:Plan; Check > Syntax check puts its
+# result in the message pane.
+shots_keys F10 f n c
+shots_wait qORMDICalcbld - 101 >/dev/null
+shots_settle 0.5
+shots_type 'CALC ALL;'
+shots_keys F10 c s
+shots_settle 1.5
+shots_shoot first-session-calc.png
+
+# Back to the server browser through the Window menu's list of windows (1 is the client
+# side), then Application > View log: the log of Sales.
+shots_keys F10 w 2
+shots_settle 0.5
+shots_keys F10 a v
+shots_wait '#32770' 'ﾛｸﾞの表示' 101 >/dev/null
+shots_settle 0.3
+shots_keys Return
+shots_wait_gone '#32770' 'ﾛｸﾞの表示'
+shots_wait qorMDILog 'localhost:Sales' 101 >/dev/null
+shots_settle 0.5
+shots_shoot first-session-log.png

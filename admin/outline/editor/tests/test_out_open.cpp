@@ -390,6 +390,43 @@ TEST_F(OutlineOpen, InPlaceEditBox) {
   EXPECT_FALSE(IsWindow(editor));
 }
 
+// The console's message loop hands the rename box its keys before any accelerator: Enter,
+// which opens a member's properties in the outline, ends the rename instead, and the arrows
+// move the caret.
+TEST_F(OutlineOpen, RenameBoxKeysPassTheAccelerators) {
+  int code = -1;
+  HWND editor = open(makeFile(kOutline), &code);
+  ASSERT_EQ(0, code);
+  OutlineDocument *d = doc(editor);
+  HWND box = d->editor->editBox;
+  ASSERT_TRUE(box);
+  d->editMode = 3;
+  SetWindowTextA(box, "Year");
+  ShowWindow(box, SW_SHOW);
+  SetFocus(box);
+  HACCEL saved = g_hAccel;
+  g_hAccel = LoadAcceleratorsA(static_cast<HINSTANCE>(d->resourceLibrary), "OUTLINEACCELERATORS");
+  ASSERT_TRUE(g_hAccel);
+  auto key = [&](WPARAM vk) {
+    MSG m = {box, WM_KEYDOWN, vk, static_cast<LPARAM>(1 | (MapVirtualKeyA(static_cast<UINT>(vk), 0) << 16)), 0, {0, 0}};
+    EXPECT_TRUE(app_.PreTranslateMessage(&m));
+    settle();
+  };
+  SendMessageA(box, EM_SETSEL, 4, 4);
+  key(VK_LEFT);
+  DWORD from = 0, to = 0;
+  SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(3u, from) << "the left arrow moved the caret in the box";
+  {
+    qortest::DialogWatcher watcher;
+    key(VK_RETURN);
+    EXPECT_TRUE(watcher.Seen().empty()) << "no properties sheet opened";
+  }
+  EXPECT_EQ(0u, d->editMode) << "Enter ended the rename";
+  g_hAccel = saved;
+  close(editor);
+}
+
 // The undo item follows the undo record: greyed when there is nothing to undo, named after
 // the last operation, greyed again once a restructure has taken the change log.
 TEST_F(OutlineOpen, UndoItemFollowsTheUndoRecord) {
