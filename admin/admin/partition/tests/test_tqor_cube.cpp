@@ -1,0 +1,1 @@
+// The database object against the embedded server.
