@@ -44,7 +44,7 @@ int main() {
     connections[s].next = s + 1 < kServers ? &connections[s + 1] : nullptr;
   }
   AdmConnection* head = &connections[0];
-  QORHINST instance = reinterpret_cast<QORHINST>(1);
+  QORHINST instance = 1;
   TQorConsole& console = tqorConsole();
   console.connections = &head;
   console.apiInstance = &instance;

@@ -14,6 +14,8 @@
 #include "tqor_env.h"
 #include "tqor_test_support.h"
 
+using objtest::settle;
+using objtest::showNow;
 using tqortest::Boxes;
 
 namespace {
@@ -229,7 +231,8 @@ TEST_F(CubeOnStore, LockHeldBeforeIsNotReleased) {
   ASSERT_EQ(1, basic->NewRgnObj(nullptr, FALSE));
   EXPECT_EQ(1, basic->RemoveFileLink(10));
   QORHCTX other = adminContext();
-  auto lock = reinterpret_cast<LockFn>(GetProcAddress(LoadLibraryA("QORAPIN.dll"), "QorLockObject"));
+  LockFn lock = nullptr;
+  objtest::bindCall(LoadLibraryA("QORAPIN.dll"), lock, "QorLockObject");
   ASSERT_EQ(0, lock(other, kPartition, "Sample", "Basic", "Basic"));
   EXPECT_EQ(1, basic->LockRgnObj());
   EXPECT_EQ(0u, basic->HoldsLock());

@@ -34,7 +34,7 @@ struct StandIn {
   std::vector<std::unique_ptr<AdmConnection>> owned;
   std::map<QORHCTX, Names> databases;
   std::vector<std::string> calls;
-  QORHINST instance = reinterpret_cast<QORHINST>(0x5150);
+  QORHINST instance = 0x5150;
   int registerAnswer = 0;
   // Scripted log-ins: each fills the buffers and answers a context, or cancels with 0.
   std::vector<std::function<QORHCTX(char* server, char* user, char* app, char* db)>> logins;
