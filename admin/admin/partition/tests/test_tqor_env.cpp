@@ -289,6 +289,27 @@ TEST_F(EnvTest, NameLists) {
   EXPECT_EQ(0, apps.GetSize());
 }
 
+TEST_F(EnvTest, InitReadsTheGridFontFromTheMessageLibrary) {
+  static HINSTANCE self = GetModuleHandleA(nullptr);
+  tqorConsole().messageLib = &self;
+  ASSERT_EQ(1, g_qorEnv.Init());
+  const LOGFONTA* f = g_qorEnv.GetFont();
+  EXPECT_EQ(-12, f->lfHeight);
+  EXPECT_EQ(700, f->lfWeight);
+  EXPECT_EQ(0, f->lfWidth);
+  EXPECT_EQ(128, f->lfCharSet);
+  EXPECT_EQ(0, f->lfOutPrecision) << "a missing string reads as 0";
+  EXPECT_EQ(2, f->lfClipPrecision);
+  EXPECT_EQ(1, f->lfQuality);
+  EXPECT_EQ(49, f->lfPitchAndFamily);
+  EXPECT_EQ(tqortest::Cp932("ＭＳ ゴシック"), std::string(f->lfFaceName));
+  // Without a message library the description is all zero.
+  tqorConsole().messageLib = nullptr;
+  g_qorEnv.Init();
+  EXPECT_EQ(0, g_qorEnv.GetFont()->lfHeight);
+  EXPECT_EQ("", std::string(g_qorEnv.GetFont()->lfFaceName));
+}
+
 TEST_F(EnvTest, NamesMatchKinds) {
   struct Row {
     const char* a;
