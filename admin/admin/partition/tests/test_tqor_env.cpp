@@ -19,117 +19,25 @@
 #include "tqor_api.h"
 #include "tqor_cube.h"
 #include "tqor_env.h"
+#include "tqor_console_double.h"
 #include "tqor_test_support.h"
 
 using tqortest::Boxes;
 
 namespace {
 
-using Names = std::vector<std::pair<std::string, std::string>>;
-
-// The console side: its connection list, the databases each context lists, and its
-// registration of a new connection (an older one to the same server logged out first).
-struct StandIn {
-  AdmConnection* head = nullptr;
-  std::vector<std::unique_ptr<AdmConnection>> owned;
-  std::map<QORHCTX, Names> databases;
-  std::vector<std::string> calls;
-  QORHINST instance = 0x5150;
-  int registerAnswer = 0;
-  // Scripted log-ins: each fills the buffers and answers a context, or cancels with 0.
-  std::vector<std::function<QORHCTX(char* server, char* user, char* app, char* db)>> logins;
-  int refreshes = 0;
-};
-StandIn* g_in = nullptr;
-
-QORSTS QORAPI fakeList(QORHCTX context, const char*, uint16_t* count, QORDBNAME** list) {
-  auto it = g_in->databases.find(context);
-  if (it == g_in->databases.end()) return QOR_STS_CONTEXT;
-  *count = static_cast<uint16_t>(it->second.size());
-  *list = static_cast<QORDBNAME*>(calloc(it->second.size() + 1, sizeof(QORDBNAME)));
-  for (size_t i = 0; i < it->second.size(); ++i) {
-    strncpy((*list)[i].application, it->second[i].first.c_str(), 8);
-    strncpy((*list)[i].database, it->second[i].second.c_str(), 8);
-  }
-  return 0;
-}
-QORSTS QORAPI fakeFree(QORHINST, void* block) {
-  free(block);
-  return 0;
-}
-QORSTS QORAPI fakeAutoLogin(QORHINST, char* server, char* user, char* password, char* app, char* db, uint16_t option,
-                            uint16_t*, QORHCTX* context) {
-  g_in->calls.push_back("QorAutoLogin " + std::string(server) + ":" + app + ":" + db + " " + std::to_string(option));
-  (void)password;
-  if (g_in->logins.empty()) return QOR_STS_CANCELLED;
-  auto login = g_in->logins.front();
-  g_in->logins.erase(g_in->logins.begin());
-  *context = login(server, user, app, db);
-  return *context ? 0 : QOR_STS_CANCELLED;
-}
-QORSTS QORAPI fakeLogout(QORHCTX context) {
-  g_in->calls.push_back("QorLogout " + std::to_string(context));
-  return 0;
-}
-
-AdmConnection* addConnection(const char* server, QORHCTX context, const char* user) {
-  auto c = std::make_unique<AdmConnection>();
-  memset(c.get(), 0, sizeof(AdmConnection));
-  strncpy(c->server, server, 30);
-  strncpy(c->user, user, 30);
-  c->context = context;
-  AdmConnection** at = &g_in->head;
-  while (*at) at = &(*at)->next;
-  *at = c.get();
-  g_in->owned.push_back(std::move(c));
-  admNotifyServerLogin(*at);
-  return *at;
-}
-
-void removeConnection(const char* server) {
-  for (AdmConnection** at = &g_in->head; *at; at = &(*at)->next) {
-    if (_stricmp((*at)->server, server) != 0) continue;
-    AdmConnection* gone = *at;
-    *at = gone->next;
-    admNotifyServerLogout(gone->server);
-    return;
-  }
-}
-
-int fakeRegister(QORHCTX context, HWND, const char* server, const char* user, const char*, BOOL minimized) {
-  g_in->calls.push_back("register " + std::string(server) + " " + std::to_string(context) + " " +
-                        std::to_string(minimized));
-  if (g_in->registerAnswer != 0 && g_in->registerAnswer != 8) return g_in->registerAnswer;
-  removeConnection(server);
-  addConnection(server, context, user);
-  return g_in->registerAnswer;
-}
+using namespace tqortest;
 
 class EnvTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_in = &in_;
-    savedApi_ = tqorApi();
-    savedConsole_ = tqorConsole();
-    TQorApi& api = tqorApi();
-    api.QorListDatabases = fakeList;
-    api.QorFree = fakeFree;
-    api.QorAutoLogin = fakeAutoLogin;
-    api.QorLogout = fakeLogout;
-    TQorConsole& console = tqorConsole();
-    console.connections = &in_.head;
-    console.apiInstance = &in_.instance;
-    console.registerConnection = fakeRegister;
-    g_tqorRefreshHook = [] { ++g_in->refreshes; };
+    double_ = std::make_unique<ConsoleDouble>(&in_);
     g_qorEnv.CleanUpApp();
     g_qorEnv.Init();
   }
   void TearDown() override {
     g_qorEnv.CleanUpApp();
-    g_tqorRefreshHook = nullptr;
-    tqorApi() = savedApi_;
-    tqorConsole() = savedConsole_;
-    g_in = nullptr;
+    double_.reset();
   }
 
   // Two servers: ALPHA (context 11) and BETA (22), both logged in.
@@ -155,8 +63,7 @@ class EnvTest : public ::testing::Test {
   }
 
   StandIn in_;
-  TQorApi savedApi_;
-  TQorConsole savedConsole_;
+  std::unique_ptr<ConsoleDouble> double_;
 };
 
 using Strings = std::vector<std::string>;
@@ -412,6 +319,14 @@ TEST_F(EnvTest, ConnectAsksAgainAfterAnotherDatabase) {
   in_.logins.push_back([](char*, char*, char*, char*) { return QORHCTX(72); });
   EXPECT_EQ(1, other->Connect());
   EXPECT_EQ(72u, other->GetContext());
+}
+
+// Waiting for the server goes through the console's progress dialog and wait.
+TEST_F(EnvTest, WaitForServerUsesTheConsolesWait) {
+  twoServers();
+  in_.calls.clear();
+  EXPECT_EQ(1, g_qorEnv.GetDatabase("ALPHA", "Sample", "Basic", 0)->WaitForServer(17));
+  EXPECT_EQ((Strings{"progress", "wait 11 17"}), in_.calls);
 }
 
 }  // namespace
