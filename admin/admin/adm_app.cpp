@@ -7,6 +7,7 @@
 #include "adm_platform.h"
 #include "morvath_ids.h"
 #include "tollrick_ids.h"
+#include "tqor_env.h"
 
 namespace {
 const char kInstallCaption[] = "Stavrola Qorvane Installation Error";

@@ -116,13 +116,9 @@ void clbSetWindowTitle(HWND editor, AdmObjectRecord* target);
 int clbGetMenuPosition(HWND unused, int code);
 void clbGetEditorMenu(HWND child, HMENU* out);
 
-// Partition module: one environment object for the process.
-class TQorEnv {
- public:
-  // 0 ends the console's start-up.
-  int Init();
-  void CleanUpApp();
-};
+// Partition module: one environment object for the process (tqor_env.h); its Init answers 0
+// to end the console's start-up.
+class TQorEnv;
 extern TQorEnv g_qorEnv;
 void RegisterOctoGridClass();
 void admNotifyServerLogin(AdmConnection* connection);
@@ -136,7 +132,7 @@ void admNotifyApplicationRenamed(uint32_t context, const char* oldName, const ch
 void admShowPartitionManager();
 void admReplicateData(HWND frame, int direction);
 void admOtlSync(HWND frame);
-// What the partition module's Init answers until it exists (tests change it).
+// What the partition module's Init answers after its work (tests make start-up fail with 0).
 extern int g_qorEnvInitResult;
 
 // Outline editor.

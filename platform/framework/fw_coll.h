@@ -184,6 +184,82 @@ class CObList : public CFwList<CObject*> {
   explicit CObList(int blockSize = 10) : CFwList<CObject*>(blockSize) {}
 };
 
+// A list of strings walked by position; each node owns its string. Find compares exactly.
+class CStringList : public CObject {
+  DECLARE_DYNAMIC(CStringList)
+ public:
+  explicit CStringList(int blockSize = 10) { (void)blockSize; }
+  ~CStringList() override { RemoveAll(); }
+  CStringList(const CStringList&) = delete;
+  CStringList& operator=(const CStringList&) = delete;
+
+  int GetCount() const { return m_nCount; }
+  int GetSize() const { return m_nCount; }
+  BOOL IsEmpty() const { return m_nCount == 0; }
+
+  CString& GetHead() { return m_pNodeHead->data; }
+  const CString& GetHead() const { return m_pNodeHead->data; }
+  CString& GetTail() { return m_pNodeTail->data; }
+  const CString& GetTail() const { return m_pNodeTail->data; }
+  // Both take the string off a non-empty list and return it.
+  CString RemoveHead();
+  CString RemoveTail();
+
+  POSITION AddHead(const char* value) { return InsertBefore(nullptr, value); }
+  POSITION AddTail(const char* value) { return InsertAfter(nullptr, value); }
+  void RemoveAll();
+
+  POSITION GetHeadPosition() const { return Pos(m_pNodeHead); }
+  POSITION GetTailPosition() const { return Pos(m_pNodeTail); }
+  CString& GetNext(POSITION& pos) {
+    Node* node = At(pos);
+    pos = Pos(node->next);
+    return node->data;
+  }
+  const CString& GetNext(POSITION& pos) const {
+    Node* node = At(pos);
+    pos = Pos(node->next);
+    return node->data;
+  }
+  CString& GetPrev(POSITION& pos) {
+    Node* node = At(pos);
+    pos = Pos(node->prev);
+    return node->data;
+  }
+  const CString& GetPrev(POSITION& pos) const {
+    Node* node = At(pos);
+    pos = Pos(node->prev);
+    return node->data;
+  }
+  CString& GetAt(POSITION pos) { return At(pos)->data; }
+  const CString& GetAt(POSITION pos) const { return At(pos)->data; }
+  void SetAt(POSITION pos, const char* value) { At(pos)->data = value; }
+  void RemoveAt(POSITION pos);
+
+  // A null position inserts at the head (before) or the tail (after).
+  POSITION InsertBefore(POSITION pos, const char* value);
+  POSITION InsertAfter(POSITION pos, const char* value);
+
+  // The first string equal to value, byte for byte, after startAfter (from the head when
+  // null), or null.
+  POSITION Find(const char* value, POSITION startAfter = nullptr) const;
+  POSITION FindIndex(int index) const;
+
+ private:
+  struct Node {
+    Node* next;
+    Node* prev;
+    CString data;
+  };
+  static POSITION Pos(Node* node) { return reinterpret_cast<POSITION>(node); }
+  static Node* At(POSITION pos) { return reinterpret_cast<Node*>(pos); }
+  POSITION Link(Node* prev, Node* next, const char* value);
+
+  Node* m_pNodeHead = nullptr;
+  Node* m_pNodeTail = nullptr;
+  int m_nCount = 0;
+};
+
 // The array behind CObArray, CPtrArray, CDWordArray, CUIntArray and CStringArray.
 template <class T>
 class CFwArray : public CObject {

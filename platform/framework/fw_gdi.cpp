@@ -47,9 +47,11 @@ BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, i
   return m_hObject != nullptr;
 }
 
-BOOL CBitmap::LoadBitmap(UINT id) {
+BOOL CBitmap::LoadBitmap(UINT id) { return LoadBitmap(fwGetResourceHandle(), id); }
+
+BOOL CBitmap::LoadBitmap(HINSTANCE module, UINT id) {
   DeleteObject();
-  m_hObject = ::LoadBitmapA(fwGetResourceHandle(), MAKEINTRESOURCEA(id));
+  m_hObject = ::LoadBitmapA(module, MAKEINTRESOURCEA(id));
   return m_hObject != nullptr;
 }
 

@@ -36,6 +36,8 @@ class CBitmap {
 
   // From the resource library.
   BOOL LoadBitmap(UINT id);
+  // The same from the given module.
+  BOOL LoadBitmap(HINSTANCE module, UINT id);
   BOOL CreateCompatibleBitmap(HDC dc, int cx, int cy);
   BOOL DeleteObject();
   operator HBITMAP() const { return m_hObject; }

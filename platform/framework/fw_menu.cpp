@@ -10,9 +10,11 @@ CMenu& CMenu::operator=(CMenu&& other) noexcept {
   return *this;
 }
 
-BOOL CMenu::LoadMenu(UINT id) {
+BOOL CMenu::LoadMenu(UINT id) { return LoadMenu(fwGetResourceHandle(), id); }
+
+BOOL CMenu::LoadMenu(HINSTANCE module, UINT id) {
   DestroyMenu();
-  m_hMenu = ::LoadMenuA(fwGetResourceHandle(), MAKEINTRESOURCEA(id));
+  m_hMenu = ::LoadMenuA(module, MAKEINTRESOURCEA(id));
   m_bOwned = m_hMenu != nullptr;
   return m_bOwned;
 }

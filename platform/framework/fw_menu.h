@@ -15,6 +15,8 @@ class CMenu {
   CMenu& operator=(const CMenu&) = delete;
 
   BOOL LoadMenu(UINT id);
+  // The same from the given module.
+  BOOL LoadMenu(HINSTANCE module, UINT id);
   BOOL CreatePopupMenu();
   // Borrows a menu handle; the object never destroys it.
   BOOL Attach(HMENU menu);

@@ -65,6 +65,8 @@ class CString {
   void FormatV(const char* format, va_list args);
   // Reads string resource id from the resource module; FALSE (and empty) when missing.
   BOOL LoadString(UINT id);
+  // The same from the given module (an HINSTANCE), for code whose strings live elsewhere.
+  BOOL LoadString(void* module, UINT id);
 
   // Room for at least minLength characters plus the terminator; ReleaseBuffer takes the
   // length back (up to the first zero when -1).

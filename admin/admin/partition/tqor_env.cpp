@@ -1,50 +1,78 @@
-// The partition module's entry points as the console reaches them; until the module lands
-// each records its call with its arguments, in order.
+// The partition module's entry points as the console reaches them: its environment's
+// start-up and clean-up, and the notifications of connections, applications and databases.
 #include "adm_entry.h"
 #include "adm_platform.h"
+#include "tqor_env.h"
 
-TQorEnv g_qorEnv;
 int g_qorEnvInitResult = 1;
+void (*g_tqorRefreshHook)() = nullptr;
+TQorEnv g_qorEnv;
 
 int TQorEnv::Init() {
   admTraceCall("TQorEnv::Init");
+  InitState();
   return g_qorEnvInitResult;
 }
 
-void TQorEnv::CleanUpApp() { admTraceCall("TQorEnv::CleanUpApp"); }
+void TQorEnv::CleanUpApp() {
+  admTraceCall("TQorEnv::CleanUpApp");
+  // The Partition Manager, the wizard and the outline synchronisation editor close here
+  // once they exist.
+  DeleteAll();
+}
 
 void RegisterOctoGridClass() { admTraceCall("RegisterOctoGridClass"); }
 
 void admNotifyServerLogin(AdmConnection* connection) {
   admTraceCall("admNotifyServerLogin %s", connection ? connection->server : "");
+  if (!connection) return;
+  g_qorEnv.AttachServer(connection);
+  admRefreshPartitionManager();
 }
 
-void admNotifyServerLogout(const char* server) { admTraceCall("admNotifyServerLogout %s", server); }
+void admNotifyServerLogout(const char* server) {
+  admTraceCall("admNotifyServerLogout %s", server);
+  if (!server) return;
+  g_qorEnv.OnServerLogout(server);
+  admRefreshPartitionManager();
+}
 
 void admNotifyDatabaseCreated(uint32_t context, const char* application, const char* database) {
   admTraceCall("admNotifyDatabaseCreated %u %s %s", unsigned(context), application, database);
+  if (application && database) g_qorEnv.OnDatabaseCreated(context, application, database);
 }
 
 void admNotifyDatabaseDeleted(uint32_t context, const char* application, const char* database) {
   admTraceCall("admNotifyDatabaseDeleted %u %s %s", unsigned(context), application, database);
+  if (application && database) g_qorEnv.OnDatabaseDeleted(context, application, database);
 }
 
 void admNotifyDatabaseRenamed(uint32_t context, const char* application, const char* oldName,
                               const char* newName) {
   admTraceCall("admNotifyDatabaseRenamed %u %s %s %s", unsigned(context), application, oldName,
                newName);
+  if (application && oldName && newName) g_qorEnv.OnDatabaseRenamed(context, application, oldName, newName);
 }
 
 void admNotifyApplicationDeleted(uint32_t context, const char* application) {
   admTraceCall("admNotifyApplicationDeleted %u %s", unsigned(context), application);
+  if (application) g_qorEnv.OnApplicationDeleted(context, application);
 }
 
 void admNotifyApplicationRenamed(uint32_t context, const char* oldName, const char* newName) {
   admTraceCall("admNotifyApplicationRenamed %u %s %s", unsigned(context), oldName, newName);
+  if (oldName && newName) g_qorEnv.OnApplicationRenamed(context, oldName, newName);
 }
+
 
 void admShowPartitionManager() { admTraceCall("admShowPartitionManager"); }
 
 void admReplicateData(HWND, int direction) { admTraceCall("admReplicateData %d", direction); }
 
 void admOtlSync(HWND) { admTraceCall("admOtlSync"); }
+
+void admRefreshPartitionManager() {
+  // FillLists, UpdateMenu and UpdateSelectionInfo of the Partition Manager window, once it
+  // exists.
+  if (g_tqorRefreshHook) g_tqorRefreshHook();
+}

@@ -127,3 +127,39 @@ TEST(Arrays, EndsGrowthAndRemovalRanges) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::string> Strings(const CStringList& list) {
+  std::vector<std::string> out, back;
+  for (POSITION pos = list.GetHeadPosition(); pos;) out.push_back(static_cast<const char*>(list.GetNext(pos)));
+  for (POSITION pos = list.GetTailPosition(); pos;) back.insert(back.begin(), static_cast<const char*>(list.GetPrev(pos)));
+  EXPECT_EQ(out, back) << "links disagree";
+  EXPECT_EQ(static_cast<int>(out.size()), list.GetCount());
+  return out;
+}
+}  // namespace
+
+// The list owns copies of its strings: changing the caller's text afterwards changes nothing,
+// and Find compares byte for byte (letter case counts).
+TEST(StringLists, OwnsCopiesAndFindsExactly) {
+  CStringList list;
+  char text[8] = "SRV";
+  list.AddTail(text);
+  text[0] = 's';
+  list.AddTail(text);
+  list.AddHead("first");
+  EXPECT_EQ(Strings(list), (std::vector<std::string>{"first", "SRV", "sRV"}));
+  EXPECT_EQ(list.Find("SRV"), list.FindIndex(1));
+  EXPECT_EQ(list.Find("srv"), nullptr);
+  EXPECT_EQ(list.Find("sRV", list.FindIndex(2)), nullptr) << "search starts after the position";
+  list.InsertAfter(list.FindIndex(0), "between");
+  list.RemoveAt(list.FindIndex(2));
+  EXPECT_EQ(Strings(list), (std::vector<std::string>{"first", "between", "sRV"}));
+  EXPECT_EQ(std::string(list.RemoveTail()), "sRV");
+  EXPECT_EQ(std::string(list.RemoveHead()), "first");
+  list.RemoveAll();
+  EXPECT_TRUE(list.IsEmpty());
+  EXPECT_EQ(list.GetHeadPosition(), nullptr);
+  list.AddTail("again");
+  EXPECT_EQ(Strings(list), (std::vector<std::string>{"again"}));
+}

@@ -1,0 +1,40 @@
+// The client-library calls of the partition module, bound to QORAPIN.dll on first use; a
+// test may replace any of them.
+#ifndef TQOR_API_H
+#define TQOR_API_H
+
+#include "qorapin.h"
+
+struct TQorApi {
+  // Application and database are buffers too: the log-in dialog writes back what was chosen.
+  QORSTS(QORAPI* QorAutoLogin)(QORHINST, char*, char*, char*, char*, char*, uint16_t, uint16_t*, QORHCTX*) = nullptr;
+  QORSTS(QORAPI* QorLogout)(QORHCTX) = nullptr;
+  QORSTS(QORAPI* QorListDatabases)(QORHCTX, const char*, uint16_t*, QORDBNAME**) = nullptr;
+  QORSTS(QORAPI* QorGetDatabaseAccess)(QORHCTX, const char*, const char*, const char*, uint16_t*,
+                                       QORDBACCESS**) = nullptr;
+  QORSTS(QORAPI* QorGetApplicationInfo)(QORHCTX, const char*, QORAPPINFO**) = nullptr;
+  QORSTS(QORAPI* QorGetActive)(QORHCTX, char**, char**, uint16_t*) = nullptr;
+  QORSTS(QORAPI* QorSetActive)(QORHCTX, const char*, const char*, uint16_t*) = nullptr;
+  QORSTS(QORAPI* QorClearActive)(QORHCTX) = nullptr;
+  QORSTS(QORAPI* QorGetObjectInfo)(QORHCTX, uint32_t, const char*, const char*, const char*, QOROBJINFO**) = nullptr;
+  QORSTS(QORAPI* QorGetObject)(QORHCTX, uint32_t, const char*, const char*, const char*, const char*,
+                               uint16_t) = nullptr;
+  QORSTS(QORAPI* QorPutObject)(QORHCTX, uint32_t, const char*, const char*, const char*, const char*,
+                               uint16_t) = nullptr;
+  QORSTS(QORAPI* QorLockObject)(QORHCTX, uint32_t, const char*, const char*, const char*) = nullptr;
+  QORSTS(QORAPI* QorUnlockObject)(QORHCTX, uint32_t, const char*, const char*, const char*) = nullptr;
+  QORSTS(QORAPI* QorAlloc)(QORHINST, uint32_t, void**) = nullptr;
+  QORSTS(QORAPI* QorFree)(QORHINST, void*) = nullptr;
+  QORSTS(QORAPI* QorPartitionNewDefFile)(QORHCTX, const char*, const PartitionFileOwner*, QORHPARTFILE*,
+                                         PartitionDefContext**) = nullptr;
+  QORSTS(QORAPI* QorPartitionCloseDefFile)(QORHCTX, QORHPARTFILE) = nullptr;
+  QORSTS(QORAPI* QorPartitionFreeDefCtx)(QORHCTX, PartitionDefContext*) = nullptr;
+  QORSTS(QORAPI* QorPartitionReplaceDefFile)(QORHCTX) = nullptr;
+  QORSTS(QORAPI* QorPartitionGetList)(QORHCTX, const PartitionListQuery*, uint16_t*, PartitionListEntry**) = nullptr;
+};
+
+TQorApi& tqorApi();
+// A copy of the bound table, for tests that restore it.
+TQorApi tqorBoundApi();
+
+#endif
