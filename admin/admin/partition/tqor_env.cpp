@@ -2,6 +2,7 @@
 // each records its call with its arguments, in order.
 #include "adm_entry.h"
 #include "adm_platform.h"
+#include "ox_basegrid.h"
 
 TQorEnv g_qorEnv;
 int g_qorEnvInitResult = 1;
@@ -13,7 +14,11 @@ int TQorEnv::Init() {
 
 void TQorEnv::CleanUpApp() { admTraceCall("TQorEnv::CleanUpApp"); }
 
-void RegisterOctoGridClass() { admTraceCall("RegisterOctoGridClass"); }
+// The partition grid's window class, once for the console's module.
+void RegisterOctoGridClass() {
+  admTraceCall("RegisterOctoGridClass");
+  COXBaseGrid::RegisterWindowClass(fwModuleHandle());
+}
 
 void admNotifyServerLogin(AdmConnection* connection) {
   admTraceCall("admNotifyServerLogin %s", connection ? connection->server : "");

@@ -530,10 +530,10 @@ COXCellRange OxGridModel::ButtonUp(bool ctrlOnly) {
   }
   COXCellRange toggled;
   if (dragRange.IsValid()) {
-    if (!(ctrlOnly && multipleSelection)) ClearSelection();
-    ToggleRange(dragRange);
     toggled = dragRange;
     dragRange = COXCellRange();
+    if (!(ctrlOnly && multipleSelection)) SinkClear();
+    SinkToggle(toggled);
   }
   dragMode = kOxDragIdle;
   sizingIndex = -1;
@@ -562,7 +562,7 @@ bool OxGridModel::MoveByArrow(OxArrow key, bool shift) {
     anchorColumn = clickedColumn = column;
     cellClicked = true;
     shiftExtending = false;
-    ClearSelection();
+    SinkClear();
   } else if (!shiftExtending) {
     anchorRow = currentRow;
     anchorColumn = currentColumn;
@@ -571,11 +571,11 @@ bool OxGridModel::MoveByArrow(OxArrow key, bool shift) {
   const bool anchorInFixedColumn = anchorColumn >= 0 && anchorColumn < m_fixedColumns;
   const bool anchorInFixedRow = anchorRow >= 0 && anchorRow < m_fixedRows;
   if (anchorInFixedColumn || selectionMode == 1)
-    ToggleRange(COXCellRange(row, 0, row, GetColumnCount() - 1));
+    SinkToggle(COXCellRange(row, 0, row, GetColumnCount() - 1));
   else if (anchorInFixedRow)
-    ToggleRange(COXCellRange(0, column, GetRowCount() - 1, column));
+    SinkToggle(COXCellRange(0, column, GetRowCount() - 1, column));
   else
-    ToggleCell(row, column);
+    SinkToggle(COXCellRange::Cell(row, column));
   currentRow = row;
   currentColumn = column;
   return true;
@@ -588,5 +588,5 @@ void OxGridModel::HomeKey() {
   r.bottom = std::min(r.bottom, GetRowCount() - 1);
   r.right = std::min(r.right, GetColumnCount() - 1);
   dragRange = r;
-  if (!r.IsValid()) ClearSelection();
+  if (!r.IsValid()) SinkClear();
 }

@@ -74,6 +74,17 @@ struct OxScroll {
   int vertical = 0, horizontal = 0;
 };
 
+// Where mouse and keyboard selection clear and toggle: the window, which invalidates what
+// changes and may add to what a toggle does. Without one the model changes its own list.
+class OxSelectionSink {
+ public:
+  virtual void Clear() = 0;
+  virtual void Toggle(const COXCellRange& range) = 0;
+
+ protected:
+  ~OxSelectionSink() = default;
+};
+
 class OxGridModel {
  public:
   OxGridModel(int rows, int columns, int fixedRows, int fixedColumns, unsigned defaultRowHeight,
@@ -170,6 +181,7 @@ class OxGridModel {
   bool cellClicked = false;
   // The column (row) being resized in drag modes 6 and 7.
   int sizingIndex = -1;
+  OxSelectionSink* sink = nullptr;
 
   // Changes the mode; a change clears the selection.
   void SetSelectionMode(int mode);
@@ -203,6 +215,8 @@ class OxGridModel {
     return (static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32) | static_cast<uint32_t>(column);
   }
   void ClampDragRange();
+  void SinkClear() { sink ? sink->Clear() : ClearSelection(); }
+  void SinkToggle(const COXCellRange& r) { sink ? sink->Toggle(r) : ToggleRange(r); }
 
   int m_fixedRows, m_fixedColumns;
   unsigned m_defaultRowHeight, m_defaultColumnWidth;
