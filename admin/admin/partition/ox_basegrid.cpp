@@ -220,6 +220,10 @@ void COXBaseGrid::ToggleCell(int row, int column) {
 void COXBaseGrid::ToggleRange(const COXCellRange& range) {
   if (range.bottom < 0 || range.right < 0) return;
   const COXCellRange visible = m_hWnd ? GetVisibleRange() : COXCellRange();
+  const int top = std::max(range.top, 0), left = std::max(range.left, 0);
+  if (range.bottom >= top && range.right >= left)
+    m_model.ReserveSelection(static_cast<size_t>(m_model.GetSelectionCount()) +
+                             static_cast<size_t>(range.bottom - top + 1) * (range.right - left + 1));
   const COXCellRange* outer = m_batchVisible;
   m_batchVisible = &visible;
   for (int row = std::max(range.top, 0); row <= range.bottom; ++row)
@@ -234,8 +238,8 @@ void COXBaseGrid::ClearSelection() {
     // One rectangle over the selected cells that are in view.
     const COXCellRange visible = GetVisibleRange();
     COXCellRange shown;
-    for (const COXCellRange& cell : m_model.Selection()) {
-      const COXCellRange in = cell.Intersect(visible);
+    for (const OxCell& cell : m_model.Selection()) {
+      const COXCellRange in = COXCellRange::Cell(cell.row, cell.column).Intersect(visible);
       if (in.IsValid()) shown = shown.IsValid() ? shown.Union(in) : in;
     }
     if (shown.IsValid()) InvalidateRangeIn(shown, FALSE, visible, Scroll());
@@ -245,7 +249,6 @@ void COXBaseGrid::ClearSelection() {
 
 BOOL COXBaseGrid::GetSelectedCells(CUIntArray* columns, CUIntArray* rows) {
   if (!columns || !rows || m_model.selectionMode == 1) return FALSE;
-  if (m_model.CorruptEntries() > 0) fwMessageBox("COXBaseGrid::GetSelectedCells: cell list is corrupted!");
   std::vector<unsigned> c, r;
   m_model.GetSelectedCells(&c, &r);
   columns->SetSize(static_cast<int>(c.size()));
@@ -259,7 +262,6 @@ BOOL COXBaseGrid::GetSelectedCells(CUIntArray* columns, CUIntArray* rows) {
 
 BOOL COXBaseGrid::GetSelectedRows(CUIntArray* rows) {
   if (!rows) return FALSE;
-  if (m_model.CorruptEntries() > 0) fwMessageBox("COXBaseGrid::GetSelectedCells: cell list is corrupted!");
   std::vector<unsigned> r;
   m_model.GetSelectedRows(&r);
   rows->SetSize(static_cast<int>(r.size()));
@@ -364,8 +366,8 @@ LRESULT COXBaseGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SIZE: OnSize(LOWORD(lParam), HIWORD(lParam)); return 0;
-    case WM_VSCROLL: OnVScroll(LOWORD(wParam)); return 0;
-    case WM_HSCROLL: OnHScroll(LOWORD(wParam)); return 0;
+    case WM_VSCROLL: OnVScroll(LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_HSCROLL: OnHScroll(LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), CPoint(lParam)); return 0;
     case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), CPoint(lParam)); return 0;
     case WM_LBUTTONUP:
@@ -568,7 +570,11 @@ int COXBaseGrid::DrawRows(CDC* dc, const RECT& rect, int firstRow) {
 
 // ---- scrolling ----
 
-int COXBaseGrid::ThumbPosition(int bar) const {
+// The message carries 16 bits of the thumb's position; a longer range reads all of it.
+int COXBaseGrid::ThumbPosition(int bar, int thumb) const {
+  int minimum = 0, maximum = 0;
+  ::GetScrollRange(m_hWnd, bar, &minimum, &maximum);
+  if (maximum <= 0xFFFF) return thumb;
   SCROLLINFO info = {};
   info.cbSize = sizeof info;
   info.fMask = SIF_TRACKPOS;
@@ -576,7 +582,7 @@ int COXBaseGrid::ThumbPosition(int bar) const {
   return info.nTrackPos;
 }
 
-void COXBaseGrid::OnVScroll(int code) {
+void COXBaseGrid::OnVScroll(int code, int thumb) {
   const BOOL endBefore = AreLastRowsVisible();
   const OxScroll scroll = Scroll();
   const int position = scroll.vertical;
@@ -620,7 +626,7 @@ void COXBaseGrid::OnVScroll(int code) {
       break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-      SetScrollPos(SB_VERT, ThumbPosition(SB_VERT));
+      SetScrollPos(SB_VERT, ThumbPosition(SB_VERT, thumb));
       InvalidateRect(&bodyRect, FALSE);
       break;
     case SB_TOP:
@@ -639,7 +645,7 @@ void COXBaseGrid::OnVScroll(int code) {
   if (!endBefore && AreLastRowsVisible()) OnScrolledToEnd();
 }
 
-void COXBaseGrid::OnHScroll(int code) {
+void COXBaseGrid::OnHScroll(int code, int thumb) {
   const OxScroll scroll = Scroll();
   const int position = scroll.horizontal;
   int minimum = 0, maximum = 0;
@@ -682,7 +688,7 @@ void COXBaseGrid::OnHScroll(int code) {
       break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-      SetScrollPos(SB_HORZ, ThumbPosition(SB_HORZ));
+      SetScrollPos(SB_HORZ, ThumbPosition(SB_HORZ, thumb));
       InvalidateRect(&bodyRect, FALSE);
       break;
     case SB_LEFT:

@@ -137,8 +137,8 @@ class COXBaseGrid : public CWnd, private OxSelectionSink {
   void OnPaint();
   void PaintTo(HDC target, const RECT& clip);
   void OnSize(int width, int height);
-  void OnVScroll(int code);
-  void OnHScroll(int code);
+  void OnVScroll(int code, int thumb);
+  void OnHScroll(int code, int thumb);
   void OnLButtonDown(UINT flags, CPoint point);
   void OnMouseMove(UINT flags, CPoint point);
   void OnLButtonUp(UINT flags, CPoint point);
@@ -146,7 +146,7 @@ class COXBaseGrid : public CWnd, private OxSelectionSink {
   void OnKeyDown(UINT key);
   void FinishSizing(CPoint point);
   void InvertBar(int position);
-  int ThumbPosition(int bar) const;
+  int ThumbPosition(int bar, int thumb) const;
   void FillRect(CDC* dc, const OxRect& r, COLORREF colour);
 
   COLORREF m_textColour = RGB(0, 0, 0);

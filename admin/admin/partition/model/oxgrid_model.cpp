@@ -324,54 +324,37 @@ int OxGridModel::PageRightPosition(int clientWidth, int clientHeight, const OxSc
 
 bool OxGridModel::IsCellSelected(int row, int column) const {
   if (row < 0 || column < 0) return false;
-  return m_selected.count(Key(row, column)) != 0;
+  return m_selection.Contains(row, column);
 }
 
 bool OxGridModel::ToggleCell(int row, int column, bool* removed) {
+  bool wasThere = false;
   if (removed) *removed = false;
   if (row < 0 || column < 0) return false;
-  const uint64_t key = Key(row, column);
-  auto found = m_selected.find(key);
-  if (found != m_selected.end()) {
-    m_selection.erase(found->second);
-    m_selected.erase(found);
-    if (removed) *removed = true;
-    return true;
-  }
-  m_selection.push_back(COXCellRange::Cell(row, column));
-  m_selected.emplace(key, std::prev(m_selection.end()));
+  m_selection.Toggle(row, column, &wasThere);
+  if (removed) *removed = wasThere;
   return true;
 }
 
 void OxGridModel::ToggleRange(const COXCellRange& range) {
   const int top = std::max(range.top, 0), left = std::max(range.left, 0);
-  if (range.bottom < 0 || range.right < 0) return;
+  if (range.bottom < top || range.right < left) return;
+  ReserveSelection(m_selection.Count() + static_cast<size_t>(range.bottom - top + 1) * (range.right - left + 1));
   for (int row = top; row <= range.bottom; ++row)
     for (int column = left; column <= range.right; ++column) ToggleCell(row, column);
 }
 
-void OxGridModel::ClearSelection() {
-  m_selection.clear();
-  m_selected.clear();
-}
-
-int OxGridModel::CorruptEntries() const {
-  int bad = 0;
-  for (const COXCellRange& cell : m_selection)
-    if (!cell.IsSingleCell()) ++bad;
-  return bad;
-}
+void OxGridModel::ClearSelection() { m_selection.Clear(); }
 
 bool OxGridModel::GetSelectedCells(std::vector<unsigned>* columns, std::vector<unsigned>* rows) const {
   if (!columns || !rows || selectionMode == 1) return false;
-  columns->assign(m_selection.size(), 0);
-  rows->assign(m_selection.size(), 0);
-  size_t i = 0;
-  for (const COXCellRange& cell : m_selection) {
-    if (!cell.IsSingleCell()) continue;
-    (*columns)[i] = static_cast<unsigned>(cell.left);
-    (*rows)[i] = static_cast<unsigned>(cell.top);
-    ++i;
+  columns->clear();
+  rows->clear();
+  columns->reserve(m_selection.Count());
+  rows->reserve(m_selection.Count());
+  for (const OxCell& cell : m_selection) {
+    columns->push_back(static_cast<unsigned>(cell.column));
+    rows->push_back(static_cast<unsigned>(cell.row));
   }
   return true;
 }
@@ -383,13 +366,13 @@ bool OxGridModel::GetSelectedRows(std::vector<unsigned>* rows) const {
     rows->clear();
     return true;
   }
-  rows->assign(m_selection.size() / bodyColumns, 0);
+  rows->assign(m_selection.Count() / bodyColumns, 0);
+  // Cells per row, with rows in order of first appearance.
+  std::vector<int> counts(GetRowCount(), 0);
   std::vector<int> order;
-  std::unordered_map<int, int> counts;
-  counts.reserve(m_selection.size() / bodyColumns + 1);
-  for (const COXCellRange& cell : m_selection) {
-    if (!cell.IsSingleCell()) continue;
-    if (counts[cell.top]++ == 0) order.push_back(cell.top);
+  for (const OxCell& cell : m_selection) {
+    if (cell.row >= GetRowCount()) continue;
+    if (counts[cell.row]++ == 0) order.push_back(cell.row);
   }
   size_t written = 0;
   for (int row : order)

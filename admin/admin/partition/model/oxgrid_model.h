@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
-#include <unordered_map>
 #include <vector>
+
+#include "oxgrid_cells.h"
 
 // A rectangle of cells: top row, left column, bottom row, right column; -1 is unset.
 struct COXCellRange {
@@ -155,16 +155,16 @@ class OxGridModel {
   // ToggleCell over the range row by row.
   void ToggleRange(const COXCellRange& range);
   void ClearSelection();
-  int GetSelectionCount() const { return static_cast<int>(m_selection.size()); }
-  const std::list<COXCellRange>& Selection() const { return m_selection; }
+  int GetSelectionCount() const { return static_cast<int>(m_selection.Count()); }
+  // Room for n selected cells, before a large toggle.
+  void ReserveSelection(size_t n) { m_selection.Reserve(n); }
+  const OxCellList& Selection() const { return m_selection; }
   // Columns and rows of the selected cells in list order; false in row mode.
   bool GetSelectedCells(std::vector<unsigned>* columns, std::vector<unsigned>* rows) const;
   // Rows with at least one selected cell per body column, in order of first appearance,
   // in an array of (entries ÷ body columns) slots that ends in zeros when header cells were
   // selected too. Empty when every column is fixed.
   bool GetSelectedRows(std::vector<unsigned>* rows) const;
-  // How many list entries were not valid single cells (skipped by the two readers above).
-  int CorruptEntries() const;
 
   // ---- mouse and keyboard selection ----
   int selectionMode = 0;  // 0 cells, 1 whole rows
@@ -211,9 +211,6 @@ class OxGridModel {
   void Rebuild(std::vector<int64_t>* sums, const std::vector<unsigned>& sizes, size_t* dirty) const;
   const std::vector<int64_t>& RowSums() const;
   const std::vector<int64_t>& ColumnSums() const;
-  static uint64_t Key(int row, int column) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32) | static_cast<uint32_t>(column);
-  }
   void ClampDragRange();
   void SinkClear() { sink ? sink->Clear() : ClearSelection(); }
   void SinkToggle(const COXCellRange& r) { sink ? sink->Toggle(r) : ToggleRange(r); }
@@ -225,8 +222,7 @@ class OxGridModel {
   // index whose size changed.
   mutable std::vector<int64_t> m_rowSums, m_columnSums;
   mutable size_t m_rowDirty = 0, m_columnDirty = 0;
-  std::list<COXCellRange> m_selection;
-  std::unordered_map<uint64_t, std::list<COXCellRange>::iterator> m_selected;
+  OxCellList m_selection;
 };
 
 #endif

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ using Cells = std::vector<std::pair<int, int>>;
 
 Cells SelectionOf(const OxGridModel& m) {
   Cells cells;
-  for (const COXCellRange& c : m.Selection()) cells.emplace_back(c.top, c.left);
+  for (const OxCell& c : m.Selection()) cells.emplace_back(c.row, c.column);
   return cells;
 }
 
@@ -46,6 +48,39 @@ TEST(OxCellRange, UnionNormaliseAndValidity) {
   EXPECT_FALSE(COXCellRange(0, -1, 0, 3).IsValid());
   EXPECT_TRUE(COXCellRange::Cell(2, 3).IsSingleCell());
   EXPECT_FALSE(COXCellRange(1, 1, 5, 5).Intersect(COXCellRange(6, 0, 9, 9)).IsValid());
+}
+
+// The selection list against a plain ordered list: random toggles over a small area (many
+// removals, hash collisions and compactions) keep the same entries in the same order.
+TEST(OxCellList, MatchesAnOrderedListThroughRandomToggles) {
+  std::mt19937 random(93);
+  OxCellList list;
+  std::vector<std::pair<int, int>> reference;
+  for (int step = 0; step < 20000; ++step) {
+    const int row = static_cast<int>(random() % 60), column = static_cast<int>(random() % 7);
+    bool removed = false;
+    list.Toggle(row, column, &removed);
+    auto at = std::find(reference.begin(), reference.end(), std::make_pair(row, column));
+    ASSERT_EQ(removed, at != reference.end()) << "step " << step;
+    if (at != reference.end())
+      reference.erase(at);
+    else
+      reference.emplace_back(row, column);
+    if (step % 997 == 0) {
+      Cells got;
+      for (const OxCell& c : list) got.emplace_back(c.row, c.column);
+      ASSERT_EQ(got, reference) << "step " << step;
+      for (int r = 0; r < 60; ++r)
+        for (int c = 0; c < 7; ++c)
+          ASSERT_EQ(list.Contains(r, c),
+                    std::find(reference.begin(), reference.end(), std::make_pair(r, c)) != reference.end());
+    }
+    if (step == 15000) {
+      list.Clear();
+      reference.clear();
+    }
+  }
+  EXPECT_EQ(list.Count(), reference.size());
 }
 
 // Widths 10, 20, 30, 40, 50 with one fixed column; heights alike with one fixed row.
@@ -404,7 +439,6 @@ TEST(OxGridSelection, ListKeepsOrderThroughTogglesAndCountChanges) {
   m.ToggleCell(1, 1);
   EXPECT_FALSE(m.ToggleCell(-1, 2));
   EXPECT_EQ(SelectionOf(m), (Cells{{3, 3}, {2, 2}, {1, 1}}));
-  EXPECT_EQ(m.CorruptEntries(), 0);
   m.dragRange = COXCellRange(2, 1, 5, 4);
   m.SetRowCount(3);  // shrinking clears the selection and clamps the drag range
   EXPECT_EQ(m.GetSelectionCount(), 0);
