@@ -52,6 +52,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   grid.SetSelectionText(GetSysColor(COLOR_HIGHLIGHTTEXT), FALSE);
   grid.SetColumnWidth(0, 40);
   for (int c = 1; c < grid.GetColumnCount(); ++c) grid.SetColumnWidth(c, 100);
+  for (int r = 0; r < grid.GetRowCount(); ++r) grid.SetRowHeight(r, 20);
   grid.RecalcScrollBars();
   for (int i = 0; i < 5; ++i) grid.SendMessage(WM_VSCROLL, SB_LINEDOWN);
   grid.Invalidate();
