@@ -376,7 +376,7 @@ LRESULT COXBaseGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<UINT>(wParam), CPoint(lParam)); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam)); return 0;
+    case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam), lParam); return 0;
     case WM_ERASEBKGND: return m_doubleBuffer ? 1 : Default(message, wParam, lParam);
   }
   return CWnd::WindowProc(message, wParam, lParam);
@@ -643,7 +643,7 @@ void COXBaseGrid::OnLButtonDblClk(UINT, CPoint point) {
 
 // ---- keyboard ----
 
-void COXBaseGrid::OnKeyDown(UINT key) {
+void COXBaseGrid::OnKeyDown(UINT key, LPARAM keyData) {
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   switch (key) {
     case VK_PRIOR:
@@ -667,7 +667,8 @@ void COXBaseGrid::OnKeyDown(UINT key) {
       Invalidate();
       return;
     case 'C':
-      if (GetKeyState(VK_CONTROL) < 0) CopyToClipboard();
+      if (GetKeyState(VK_CONTROL) >= 0) break;
+      CopyToClipboard();
       return;
   }
   OxArrow arrow;
@@ -677,7 +678,7 @@ void COXBaseGrid::OnKeyDown(UINT key) {
     case VK_UP: arrow = kOxUp; bar = WM_VSCROLL; code = SB_LINEUP; break;
     case VK_RIGHT: arrow = kOxRight; bar = WM_HSCROLL; code = SB_LINERIGHT; break;
     case VK_DOWN: arrow = kOxDown; bar = WM_VSCROLL; code = SB_LINEDOWN; break;
-    default: Default(WM_KEYDOWN, key, 0); return;
+    default: Default(WM_KEYDOWN, key, keyData); return;
   }
   if (!m_model.MoveByArrow(arrow, shift)) return;
   if (!IsCellVisible(m_model.currentRow, m_model.currentColumn)) PostMessage(bar, code, 0);

@@ -143,7 +143,7 @@ class COXBaseGrid : public CWnd, private OxSelectionSink {
   void OnMouseMove(UINT flags, CPoint point);
   void OnLButtonUp(UINT flags, CPoint point);
   void OnLButtonDblClk(UINT flags, CPoint point);
-  void OnKeyDown(UINT key);
+  void OnKeyDown(UINT key, LPARAM keyData);
   void FinishSizing(CPoint point);
   void InvertBar(int position);
   int ThumbPosition(int bar, int thumb) const;
