@@ -8,7 +8,6 @@
 
 #include "fw_coll.h"
 #include "fw_object.h"
-#include "fw_rect.h"
 #include "fw_string.h"
 
 // Frame style bit: the frame adds the document name to its title (kept for callers; the
@@ -65,45 +64,6 @@ class CWnd : public CObject {
   void SetRedraw(BOOL redraw = TRUE) { ::SendMessageA(m_hWnd, WM_SETREDRAW, redraw, 0); }
   // Sends the message to every child, and with deep to their children in turn.
   void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE);
-
-  // Thin calls on the window: geometry, invalidation, scroll bars, capture and messages.
-  void GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
-  void GetWindowRect(RECT* rect) const { ::GetWindowRect(m_hWnd, rect); }
-  void ClientToScreen(RECT* rect) const {
-    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(rect), 2);
-  }
-  DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
-  int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
-  CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
-  HWND GetParentHwnd() const { return ::GetParent(m_hWnd); }
-  BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
-  void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
-  void InvalidateRect(const RECT* rect, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, rect, erase); }
-  void ScrollWindow(int dx, int dy, const RECT* scroll = nullptr, const RECT* clip = nullptr) {
-    ::ScrollWindow(m_hWnd, dx, dy, scroll, clip);
-  }
-  int GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
-  int SetScrollPos(int bar, int pos, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, bar, pos, redraw); }
-  void GetScrollRange(int bar, int* minPos, int* maxPos) const {
-    ::GetScrollRange(m_hWnd, bar, minPos, maxPos);
-  }
-  void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE) {
-    ::SetScrollRange(m_hWnd, bar, minPos, maxPos, redraw);
-  }
-  HWND SetCapture() { return ::SetCapture(m_hWnd); }
-  HWND SetFocus() { return ::SetFocus(m_hWnd); }
-  BOOL LockWindowUpdate() { return ::LockWindowUpdate(m_hWnd); }
-  static void UnlockWindowUpdate() { ::LockWindowUpdate(nullptr); }
-  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return ::PostMessageA(m_hWnd, message, wParam, lParam);
-  }
-  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return ::SendMessageA(m_hWnd, message, wParam, lParam);
-  }
-  HDC GetDC() { return ::GetDC(m_hWnd); }
-  int ReleaseDC(HDC dc) { return ::ReleaseDC(m_hWnd, dc); }
-  // The default handling of the message being processed: the window's own procedure.
-  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) { return DefWindowProc(message, wParam, lParam); }
 
   // The window procedure of every class this framework registers.
   static LRESULT CALLBACK StdWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -239,8 +199,6 @@ BOOL fwRegisterWndClass(const char* className, UINT style, HCURSOR cursor, HBRUS
 // A message box of the application: owned by its active window, captioned with its name.
 int fwMessageBox(const char* text, UINT type = MB_OK);
 int fwMessageBox(UINT stringId, UINT type = MB_OK);
-// One of the system's standard cursors (IDC_ARROW, IDC_SIZEWE, IDC_SIZENS, …).
-inline HCURSOR fwLoadStandardCursor(const char* id) { return ::LoadCursorA(nullptr, id); }
 
 #include "fw_ctrl.h"
 #include "fw_dialog.h"

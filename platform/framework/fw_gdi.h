@@ -26,29 +26,6 @@ class CFont {
   HFONT m_hObject = nullptr;
 };
 
-// A solid brush owning its handle.
-class CBrush {
- public:
-  CBrush() = default;
-  explicit CBrush(COLORREF colour) { CreateSolidBrush(colour); }
-  ~CBrush() { DeleteObject(); }
-  CBrush(const CBrush&) = delete;
-  CBrush& operator=(const CBrush&) = delete;
-  BOOL CreateSolidBrush(COLORREF colour) {
-    DeleteObject();
-    m_hObject = ::CreateSolidBrush(colour);
-    return m_hObject != nullptr;
-  }
-  BOOL DeleteObject() {
-    if (!m_hObject) return FALSE;
-    const BOOL deleted = ::DeleteObject(m_hObject);
-    m_hObject = nullptr;
-    return deleted;
-  }
-  operator HBRUSH() const { return m_hObject; }
-  HBRUSH m_hObject = nullptr;
-};
-
 // A bitmap owning its handle.
 class CBitmap {
  public:
@@ -95,62 +72,7 @@ class CDC {
   COLORREF SetBkColor(COLORREF colour) { return ::SetBkColor(m_hDC, colour); }
   int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
 
-  HGDIOBJ SelectStockObject(int object) { return ::SelectObject(m_hDC, ::GetStockObject(object)); }
-  int SaveDC() { return ::SaveDC(m_hDC); }
-  BOOL RestoreDC(int saved) { return ::RestoreDC(m_hDC, saved); }
-  POINT MoveTo(int x, int y) {
-    POINT old = {0, 0};
-    ::MoveToEx(m_hDC, x, y, &old);
-    return old;
-  }
-  BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
-  BOOL PatBlt(int x, int y, int cx, int cy, DWORD rop) { return ::PatBlt(m_hDC, x, y, cx, cy, rop); }
-  BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, UINT count) {
-    return ::ExtTextOutA(m_hDC, x, y, options, rect, text, count, nullptr);
-  }
-  BOOL GetTextMetrics(TEXTMETRICA* metrics) const { return ::GetTextMetricsA(m_hDC, metrics); }
-  COLORREF GetTextColor() const { return ::GetTextColor(m_hDC); }
-  COLORREF GetBkColor() const { return ::GetBkColor(m_hDC); }
-  int GetClipBox(RECT* rect) const { return ::GetClipBox(m_hDC, rect); }
-  int IntersectClipRect(const RECT& r) { return ::IntersectClipRect(m_hDC, r.left, r.top, r.right, r.bottom); }
-  int SetMapMode(int mode) { return ::SetMapMode(m_hDC, mode); }
-  SIZE SetWindowExt(int cx, int cy) {
-    SIZE old = {0, 0};
-    ::SetWindowExtEx(m_hDC, cx, cy, &old);
-    return old;
-  }
-  SIZE SetViewportExt(int cx, int cy) {
-    SIZE old = {0, 0};
-    ::SetViewportExtEx(m_hDC, cx, cy, &old);
-    return old;
-  }
-  POINT SetViewportOrg(int x, int y) {
-    POINT old = {0, 0};
-    ::SetViewportOrgEx(m_hDC, x, y, &old);
-    return old;
-  }
-  POINT SetBrushOrg(int x, int y) {
-    POINT old = {0, 0};
-    ::SetBrushOrgEx(m_hDC, x, y, &old);
-    return old;
-  }
-  // Wraps a context the caller keeps (a printer's, or one handed to a paint routine).
-  BOOL Attach(HDC dc) {
-    if (m_hDC || !dc) return FALSE;
-    m_hDC = dc;
-    return TRUE;
-  }
-  HDC Detach() {
-    HDC dc = m_hDC;
-    m_hDC = nullptr;
-    m_bMemory = FALSE;
-    return dc;
-  }
-  // A context drawing for a printer: set by whoever made it.
-  BOOL IsPrinting() const { return m_bPrinting; }
-
   HDC m_hDC = nullptr;
-  BOOL m_bPrinting = FALSE;
 
  protected:
   BOOL m_bMemory = FALSE;

@@ -165,7 +165,7 @@ void CSplitterWnd::ShowTracker() {
   for (const RECT* r : {m_trackRow >= 0 ? &m_rowTracker : nullptr, m_trackCol >= 0 ? &m_colTracker : nullptr})
     if (r) PatBlt(dc, r->left, r->top, r->right - r->left, r->bottom - r->top, PATINVERT);
   ::SelectObject(dc, old);
-  ::ReleaseDC(m_hWnd, dc);
+  ReleaseDC(m_hWnd, dc);
   ::DeleteObject(brush);
   ::DeleteObject(bits);
   m_trackerShown = !m_trackerShown;
@@ -181,7 +181,7 @@ void CSplitterWnd::OnLButtonDown(POINT pt) {
   if (col >= 0) m_colTracker = GetColumnBarRect(col);
   m_trackOffset = POINT{col >= 0 ? pt.x - m_colTracker.left : 0, row >= 0 ? pt.y - m_rowTracker.top : 0};
   m_bTracking = TRUE;
-  ::SetCapture(m_hWnd);
+  SetCapture(m_hWnd);
   ::SetFocus(m_hWnd);
   ShowTracker();
 }

@@ -109,8 +109,8 @@ void CScrollView::ScrollToPosition(POINT pt) {
   if (pt.x == m_position.x && pt.y == m_position.y) return;
   ::ScrollWindow(m_hWnd, m_position.x - pt.x, m_position.y - pt.y, nullptr, nullptr);
   m_position = pt;
-  ::SetScrollPos(m_hWnd, SB_HORZ, pt.x, TRUE);
-  ::SetScrollPos(m_hWnd, SB_VERT, pt.y, TRUE);
+  SetScrollPos(m_hWnd, SB_HORZ, pt.x, TRUE);
+  SetScrollPos(m_hWnd, SB_VERT, pt.y, TRUE);
 }
 
 void CScrollView::UpdateBars() {

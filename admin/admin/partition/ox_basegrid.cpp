@@ -525,9 +525,9 @@ void COXBaseGrid::InvertBar(int position) {
   if (position < 0) return;
   CClientDC dc(m_hWnd);
   if (m_model.dragMode == kOxDragColumnSize)
-    dc.PatBlt(position, 0, 2, m_client.Height(), DSTINVERT);
+    ::PatBlt(dc, position, 0, 2, m_client.Height(), DSTINVERT);
   else
-    dc.PatBlt(0, position, m_client.Width(), 2, DSTINVERT);
+    ::PatBlt(dc, 0, position, m_client.Width(), 2, DSTINVERT);
 }
 
 void COXBaseGrid::OnLButtonDown(UINT flags, CPoint point) {

@@ -7,6 +7,7 @@
 #define QOR_OX_BASEGRID_H
 
 #include "framework.h"
+#include "fw_rect.h"
 #include "oxgrid_model.h"
 
 // Window class of the grid controls the dialog templates place.
@@ -84,6 +85,16 @@ class COXBaseGrid : public CWnd, private OxSelectionSink {
   // returns how many.
   virtual int DrawRows(CDC* dc, const RECT& rect, int firstRow);
 
+  // Thin calls on the grid's window.
+  void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
+  void InvalidateRect(const RECT* rect, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, rect, erase); }
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return ::SendMessageA(m_hWnd, message, wParam, lParam);
+  }
+  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return ::PostMessageA(m_hWnd, message, wParam, lParam);
+  }
+
   // Horizontal and vertical scrolling: the dialogs that scroll sideways set the first.
   BOOL m_bHorzScroll = TRUE;
   BOOL m_bVertScroll = TRUE;
@@ -113,6 +124,21 @@ class COXBaseGrid : public CWnd, private OxSelectionSink {
   int Margin() const { return m_margin; }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) { return DefWindowProc(message, wParam, lParam); }
+  void GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
+  void GetWindowRect(RECT* rect) const { ::GetWindowRect(m_hWnd, rect); }
+  void ClientToScreen(RECT* rect) const { ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(rect), 2); }
+  DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
+  int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+  BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+  void ScrollWindow(int dx, int dy, const RECT* scroll, const RECT* clip) { ::ScrollWindow(m_hWnd, dx, dy, scroll, clip); }
+  void GetScrollRange(int bar, int* minimum, int* maximum) const { ::GetScrollRange(m_hWnd, bar, minimum, maximum); }
+  void SetScrollRange(int bar, int minimum, int maximum, BOOL redraw) { ::SetScrollRange(m_hWnd, bar, minimum, maximum, redraw); }
+  int SetScrollPos(int bar, int position, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, bar, position, redraw); }
+  void SetCapture() { ::SetCapture(m_hWnd); }
+  void SetFocus() { ::SetFocus(m_hWnd); }
+  void LockWindowUpdate() { ::LockWindowUpdate(m_hWnd); }
+  static void UnlockWindowUpdate() { ::LockWindowUpdate(nullptr); }
   // The procedure of the "OCTOGRID" windows the grid subclasses.
   WNDPROC* GetSuperWndProcAddr() override;
 

@@ -9,6 +9,13 @@ namespace {
 
 RECT ToRect(const OxRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
+// A device context the caller owns, wrapped for the drawing code.
+class BorrowedDC : public CDC {
+ public:
+  explicit BorrowedDC(HDC dc) { m_hDC = dc; }
+  ~BorrowedDC() override { m_hDC = nullptr; }
+};
+
 }  // namespace
 
 // ---- painting ----
@@ -16,10 +23,11 @@ RECT ToRect(const OxRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 void COXBaseGrid::PrepareDC(CDC* dc) {
   m_savedFont = dc->SelectObject(m_font.m_hObject);
   m_savedTextColour = dc->SetTextColor(m_textColour);
-  if (dc->IsPrinting()) {
-    dc->SetMapMode(MM_ANISOTROPIC);
-    dc->SetWindowExt(96, 96);
-    dc->SetViewportExt(dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(LOGPIXELSY));
+  // A printer: screen pixels become 1/96 inch.
+  if (dc->GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER) {
+    ::SetMapMode(*dc, MM_ANISOTROPIC);
+    ::SetWindowExtEx(*dc, 96, 96, nullptr);
+    ::SetViewportExtEx(*dc, dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(LOGPIXELSY), nullptr);
   }
 }
 
@@ -32,38 +40,34 @@ void COXBaseGrid::RestoreDC(CDC* dc) {
 void COXBaseGrid::OnPaint() {
   CPaintDC dc(m_hWnd);
   RECT clip = {};
-  dc.GetClipBox(&clip);
+  ::GetClipBox(dc, &clip);
   PaintTo(dc, clip);
 }
 
 // Paints the client area into target; clip is the part the target needs.
 void COXBaseGrid::PaintTo(HDC target, const RECT& clip) {
-  CDC screen;
-  screen.Attach(target);
+  BorrowedDC screen(target);
   if (!m_doubleBuffer) {
     PrepareDC(&screen);
     DrawGrid(&screen, m_client);
     RestoreDC(&screen);
-    screen.Detach();
     return;
   }
   CDC memory;
   CBitmap bitmap;
   if (!memory.CreateCompatibleDC(target) ||
-      !bitmap.CreateCompatibleBitmap(target, std::max<LONG>(m_client.Width(), 1), std::max<LONG>(m_client.Height(), 1))) {
-    screen.Detach();
+      !bitmap.CreateCompatibleBitmap(target, std::max<LONG>(m_client.Width(), 1), std::max<LONG>(m_client.Height(), 1)))
     return;
-  }
   HGDIOBJ oldBitmap = memory.SelectObject(bitmap);
   PrepareDC(&memory);
-  memory.SetViewportOrg(0, 0);
-  memory.SetBrushOrg(0, 0);
+  ::SetViewportOrgEx(memory, 0, 0, nullptr);
+  ::SetBrushOrgEx(memory, 0, 0, nullptr);
   RECT box = {}, meet = {};
-  memory.GetClipBox(&box);
+  ::GetClipBox(memory, &box);
   if (IntersectRect(&meet, &box, &m_client)) {
-    memory.IntersectClipRect(m_client);
+    ::IntersectClipRect(memory, m_client.left, m_client.top, m_client.right, m_client.bottom);
     const COLORREF old = memory.SetBkColor(m_background);
-    memory.ExtTextOut(0, 0, ETO_OPAQUE, &m_client, "", 0);
+    ::ExtTextOutA(memory, 0, 0, ETO_OPAQUE, &m_client, "", 0, nullptr);
     memory.SetBkColor(old);
     DrawGrid(&memory, m_client);
     screen.BitBlt(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, memory,
@@ -71,7 +75,6 @@ void COXBaseGrid::PaintTo(HDC target, const RECT& clip) {
   }
   RestoreDC(&memory);
   memory.SelectObject(oldBitmap);
-  screen.Detach();
 }
 
 void COXBaseGrid::FillRect(CDC* dc, const OxRect& r, COLORREF colour) {
@@ -115,30 +118,30 @@ void COXBaseGrid::DrawGrid(CDC* dc, const RECT& rect) {
   }
 
   // 5. Grid lines with the current pen.
-  dc->MoveTo(0, 0);
-  dc->LineTo(width, 0);
-  dc->LineTo(width, height);
-  dc->LineTo(0, height);
-  dc->LineTo(0, 0);
+  ::MoveToEx(*dc, 0, 0, nullptr);
+  ::LineTo(*dc, width, 0);
+  ::LineTo(*dc, width, height);
+  ::LineTo(*dc, 0, height);
+  ::LineTo(*dc, 0, 0);
   for (int c = 0; c < fixedColumns; ++c) {
     const int x = m_model.ColumnLeft(c, scroll) + static_cast<int>(GetColumnWidth(c));
-    dc->MoveTo(x, 0);
-    dc->LineTo(x, height);
+    ::MoveToEx(*dc, x, 0, nullptr);
+    ::LineTo(*dc, x, height);
   }
   for (int c = body.left; body.IsValid() && c <= body.right; ++c) {
     const int x = m_model.ColumnLeft(c, scroll) + static_cast<int>(GetColumnWidth(c));
-    dc->MoveTo(x, 0);
-    dc->LineTo(x, m_bodyGridLines ? height : fixedHeight);
+    ::MoveToEx(*dc, x, 0, nullptr);
+    ::LineTo(*dc, x, m_bodyGridLines ? height : fixedHeight);
   }
   for (int r = 0; r < fixedRows; ++r) {
     const int y = m_model.RowTop(r, scroll) + static_cast<int>(GetRowHeight(r));
-    dc->MoveTo(0, y);
-    dc->LineTo(width, y);
+    ::MoveToEx(*dc, 0, y, nullptr);
+    ::LineTo(*dc, width, y);
   }
   for (int r = body.top; body.IsValid() && r <= body.bottom; ++r) {
     const int y = m_model.RowTop(r, scroll) + static_cast<int>(GetRowHeight(r));
-    dc->MoveTo(0, y);
-    dc->LineTo(m_bodyGridLines ? width : fixedWidth, y);
+    ::MoveToEx(*dc, 0, y, nullptr);
+    ::LineTo(*dc, m_bodyGridLines ? width : fixedWidth, y);
   }
 
   // 6. Header cells look raised: a white line along the top and down the left.
@@ -149,13 +152,13 @@ void COXBaseGrid::DrawGrid(CDC* dc, const RECT& rect) {
     for (int c = 0; c < fixedColumns; ++c) headers.emplace_back(r, c);
   for (int r = 0; r < fixedRows; ++r)
     for (int c = body.left; body.IsValid() && c <= body.right; ++c) headers.emplace_back(r, c);
-  HGDIOBJ oldPen = dc->SelectStockObject(WHITE_PEN);
+  HGDIOBJ oldPen = dc->SelectObject(::GetStockObject(WHITE_PEN));
   for (const auto& h : headers) {
     const OxRect cell = m_model.GetCellRect(h.first, h.second, scroll);
-    dc->MoveTo(cell.left + 1, cell.top + 1);
-    dc->LineTo(cell.right - 1, cell.top + 1);
-    dc->MoveTo(cell.left + 1, cell.top + 1);
-    dc->LineTo(cell.left + 1, cell.bottom - 1);
+    ::MoveToEx(*dc, cell.left + 1, cell.top + 1, nullptr);
+    ::LineTo(*dc, cell.right - 1, cell.top + 1);
+    ::MoveToEx(*dc, cell.left + 1, cell.top + 1, nullptr);
+    ::LineTo(*dc, cell.left + 1, cell.bottom - 1);
   }
   dc->SelectObject(oldPen);
 
