@@ -126,6 +126,22 @@ void PressKey(HWND wnd, UINT vk) {
   PostMessageA(wnd, WM_KEYUP, vk, 1 | (scan << 16) | (3u << 30));
 }
 
+void PostMouse(HWND wnd, UINT message, int x, int y, WPARAM flags) {
+  PostMessageA(wnd, message, flags, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+void PostClick(HWND wnd, int x, int y, WPARAM keys) {
+  PostMouse(wnd, WM_LBUTTONDOWN, x, y, keys | MK_LBUTTON);
+  PostMouse(wnd, WM_LBUTTONUP, x, y, keys);
+}
+
+void SetKeyHeld(UINT vk, bool held) {
+  BYTE state[256] = {};
+  GetKeyboardState(state);
+  state[vk & 0xFF] = held ? 0x80 : 0;
+  SetKeyboardState(state);
+}
+
 void ClickButton(HWND dialog, int id) {
   HWND button = GetDlgItem(dialog, id);
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));

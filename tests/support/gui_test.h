@@ -42,6 +42,13 @@ void PostCommand(HWND wnd, int id, int notify = 0, HWND control = nullptr);
 void PressKey(HWND wnd, UINT vk);
 // Presses a push button of a dialog the way a click does (BN_CLICKED to its parent).
 void ClickButton(HWND dialog, int id);
+// Mouse input through the thread's queue: a mouse message at a client point with its key
+// and button flags (MK_…), and a left click (button down with MK_LBUTTON, then up).
+void PostMouse(HWND wnd, UINT message, int x, int y, WPARAM flags = 0);
+void PostClick(HWND wnd, int x, int y, WPARAM keys = 0);
+// Marks a key as held or released in this thread's keyboard state, as GetKeyState sees it
+// while posted keys are handled.
+void SetKeyHeld(UINT vk, bool held);
 
 // What the dialog watcher saw of one dialog or message box.
 struct SeenDialog {

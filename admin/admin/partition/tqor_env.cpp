@@ -3,6 +3,7 @@
 #include "adm_entry.h"
 #include "adm_platform.h"
 #include "tqor_env.h"
+#include "ox_basegrid.h"
 
 int g_qorEnvInitResult = 1;
 void (*g_tqorRefreshHook)() = nullptr;
@@ -21,7 +22,11 @@ void TQorEnv::CleanUpApp() {
   DeleteAll();
 }
 
-void RegisterOctoGridClass() { admTraceCall("RegisterOctoGridClass"); }
+// The partition grid's window class, once for the console's module.
+void RegisterOctoGridClass() {
+  admTraceCall("RegisterOctoGridClass");
+  COXBaseGrid::RegisterWindowClass(fwModuleHandle());
+}
 
 void admNotifyServerLogin(AdmConnection* connection) {
   admTraceCall("admNotifyServerLogin %s", connection ? connection->server : "");
