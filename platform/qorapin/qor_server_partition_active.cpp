@@ -62,11 +62,39 @@ QORSTS activeScope(QORHCTX context, Scope &scope, std::string &app, std::string 
   return checkPlace(scope, app, db);
 }
 
-// Reads a definition file of the store into blocks of the heap; a damaged one fails.
+// Blocks of a definition file that the library reads for itself (activation, lists): carved
+// from large chunks and let go together, as a file of 500 partitions holds a million texts.
+// Passwords are zeroed by qorPartFreeRecords before the chunks go.
 class HeapBlocks : public QorPartBlocks {
  public:
-  void *alloc(uint32_t size) override { return calloc(1, size); }
-  void release(void *block) override { free(block); }
+  ~HeapBlocks() override {
+    for (char *c : chunks_) free(c);
+  }
+  void *alloc(uint32_t size) override {
+    size_t need = ((size_t)size + 7) & ~(size_t)7;
+    if (need == 0) need = 8;
+    if (need > kChunk / 4) {
+      char *own = (char *)calloc(1, need);
+      if (own) chunks_.push_back(own);
+      return own;
+    }
+    if (used_ + need > kChunk || chunks_.empty() || !current_) {
+      current_ = (char *)calloc(1, kChunk);
+      if (!current_) return nullptr;
+      chunks_.push_back(current_);
+      used_ = 0;
+    }
+    void *p = current_ + used_;
+    used_ += need;
+    return p;
+  }
+  void release(void *) override {}
+
+ private:
+  static const size_t kChunk = 1 << 20;
+  std::vector<char *> chunks_;
+  char *current_ = nullptr;
+  size_t used_ = 0;
 };
 
 QORSTS readStored(Scope &scope, const std::string &path, const std::string &bytes, PartitionDefContext *ctx,
