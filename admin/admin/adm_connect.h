@@ -37,7 +37,7 @@ extern AdmConnection* g_currentConnection;
 // The client-library calls of the connection code, bound to QORAPIN.dll on first use; a
 // test may replace any of them.
 struct AdmConnectApi {
-  QORSTS(QORAPI* QorAutoLogin)(QORHINST, char*, char*, char*, const char*, const char*, uint16_t,
+  QORSTS(QORAPI* QorAutoLogin)(QORHINST, char*, char*, char*, char*, char*, uint16_t,
                                uint16_t*, QORHCTX*) = nullptr;
   QORSTS(QORAPI* QorGetUser)(QORHCTX, const char*, QORUSERINFO**) = nullptr;
   QORSTS(QORAPI* QorLogout)(QORHCTX) = nullptr;

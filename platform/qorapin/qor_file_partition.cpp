@@ -373,8 +373,11 @@ QorPartStatus qorPartReadOwner(const unsigned char *data, size_t size, Partition
 
 QorPartStatus qorPartEncode(const PartitionDefContext &ctx, QorPartKey key, QorPartCipher &cipher,
                             std::string *out) {
-  std::string data;
-  Writer w(&data);
+  // Written straight after what *out holds, and cut back to it on failure: a file of
+  // thousands of mappings is copied once, not twice.
+  const size_t start = out->size();
+  Writer w(out);
+  QorPartStatus st = QOR_PART_OK;
   w.bytes(kMagic, sizeof kMagic);
   w.u16(kVersion);
   w.u8(key);
@@ -382,17 +385,14 @@ QorPartStatus qorPartEncode(const PartitionDefContext &ctx, QorPartKey key, QorP
   if (!w.fixed(ctx.ownerServer, sizeof ctx.ownerServer) ||
       !w.fixed(ctx.ownerApplication, sizeof ctx.ownerApplication) ||
       !w.fixed(ctx.ownerDatabase, sizeof ctx.ownerDatabase))
-    return QOR_PART_TEXT;
+    st = QOR_PART_TEXT;
   uint16_t count = ctx.recordCount;
   const PartitionDefRecord *records = ctx.records;
-  if (count && !records) return QOR_PART_RECORD;
-  w.u16(count);
-  for (uint16_t i = 0; i < count; ++i) {
-    QorPartStatus st = writeRecord(w, records[i], cipher);
-    if (st != QOR_PART_OK) return st;
-  }
-  out->append(data);
-  return QOR_PART_OK;
+  if (st == QOR_PART_OK && count && !records) st = QOR_PART_RECORD;
+  if (st == QOR_PART_OK) w.u16(count);
+  for (uint16_t i = 0; i < count && st == QOR_PART_OK; ++i) st = writeRecord(w, records[i], cipher);
+  if (st != QOR_PART_OK) out->resize(start);
+  return st;
 }
 
 QorPartStatus qorPartDecode(const unsigned char *data, size_t size, QorPartCipher &cipher,

@@ -270,11 +270,23 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
 
 // ----- the log-in dialog -----
 
-enum { kServerEdit = 101, kUserEdit = 102, kPasswordEdit = 103, kNoteText = 104 };
+enum {
+  kServerEdit = 101,
+  kUserEdit = 102,
+  kPasswordEdit = 103,
+  kNoteText = 104,
+  kApplicationEdit = 105,
+  kDatabaseEdit = 106,
+};
+
+// The longest texts the dialog writes back, in bytes, each buffer holding one byte more.
+const size_t kServerMax = 30, kUserMax = 30, kPasswordMax = 99, kNameMax = 8;
 
 struct LoginDialog {
   QORHINST instance;
   char *server, *user, *password;  // caller's buffers: 31, 31 and 100 bytes at least
+  char *application, *database;    // caller's buffers of 9 bytes at least, or null: not asked
+  bool namesFixed;                 // option 2: the application and database are shown, not changed
   uint16_t access;
   QORHCTX context;
 };
@@ -286,23 +298,61 @@ void copyBounded(char *to, size_t size, const char *from) {
   to[n] = 0;
 }
 
+// The caller's text, at most max bytes, for an edit field.
+void prefill(HWND dlg, int id, const char *from, size_t max) {
+  char text[128];
+  copyBounded(text, max + 1 < sizeof text ? max + 1 : sizeof text, from ? from : "");
+  SetDlgItemTextA(dlg, id, text);
+  SecureZeroMemory(text, sizeof text);
+}
+
 INT_PTR onLoginInit(HWND dlg, LoginDialog *d) {
   SetWindowLongPtrA(dlg, DWLP_USER, (LONG_PTR)d);
-  SendDlgItemMessageA(dlg, kServerEdit, EM_LIMITTEXT, 30, 0);
-  SendDlgItemMessageA(dlg, kUserEdit, EM_LIMITTEXT, 30, 0);
-  SendDlgItemMessageA(dlg, kPasswordEdit, EM_LIMITTEXT, 99, 0);
-  char text[31];
-  copyBounded(text, sizeof text, d->server);
-  SetDlgItemTextA(dlg, kServerEdit, text[0] ? text : defaultServer().c_str());
-  copyBounded(text, sizeof text, d->user);
-  SetDlgItemTextA(dlg, kUserEdit, text);
+  SendDlgItemMessageA(dlg, kServerEdit, EM_LIMITTEXT, kServerMax, 0);
+  SendDlgItemMessageA(dlg, kUserEdit, EM_LIMITTEXT, kUserMax, 0);
+  SendDlgItemMessageA(dlg, kPasswordEdit, EM_LIMITTEXT, kPasswordMax, 0);
+  SendDlgItemMessageA(dlg, kApplicationEdit, EM_LIMITTEXT, kNameMax, 0);
+  SendDlgItemMessageA(dlg, kDatabaseEdit, EM_LIMITTEXT, kNameMax, 0);
+  prefill(dlg, kServerEdit, d->server[0] ? d->server : defaultServer().c_str(), kServerMax);
+  prefill(dlg, kUserEdit, d->user, kUserMax);
+  prefill(dlg, kPasswordEdit, d->password, kPasswordMax);
+  if (d->application) prefill(dlg, kApplicationEdit, d->application, kNameMax);
+  if (d->database) prefill(dlg, kDatabaseEdit, d->database, kNameMax);
+  for (int id : {kApplicationEdit, kDatabaseEdit}) {
+    HWND edit = GetDlgItem(dlg, id);
+    if (!edit) continue;
+    bool asked = id == kApplicationEdit ? d->application != nullptr : d->database != nullptr;
+    SendMessageA(edit, EM_SETREADONLY, !asked || d->namesFixed, 0);
+  }
   SetFocus(GetDlgItem(dlg, d->user[0] ? kPasswordEdit : kUserEdit));
   return FALSE;
 }
 
+void showNote(HWND dlg, const wchar_t *note, int focus) {
+  SetDlgItemTextW(dlg, kNoteText, note);
+  SetFocus(GetDlgItem(dlg, focus));
+}
+
+// The application or database the user chose, into name (kNameMax + 1 bytes); false when the
+// field holds more than a name can, which is never cut.
+bool chosenName(HWND dlg, int id, char *name) {
+  char text[256] = "";
+  UINT n = GetDlgItemTextA(dlg, id, text, sizeof text);
+  if (n > kNameMax) return false;
+  memcpy(name, text, n + 1);
+  return true;
+}
+
 // OK tries the log-in; the dialog stays open on failure (the message went to the callback).
 INT_PTR onLoginOk(HWND dlg, LoginDialog *d) {
-  char server[31] = "", user[31] = "", password[100] = "";
+  char application[kNameMax + 1] = "", database[kNameMax + 1] = "";
+  bool askNames = !d->namesFixed && (d->application || d->database);
+  if (askNames && ((d->application && !chosenName(dlg, kApplicationEdit, application)) ||
+                   (d->database && !chosenName(dlg, kDatabaseEdit, database)))) {
+    showNote(dlg, L"アプリケーション名とデータベース名は 8 バイトまでです。", kApplicationEdit);
+    return TRUE;
+  }
+  char server[kServerMax + 1] = "", user[kUserMax + 1] = "", password[kPasswordMax + 1] = "";
   GetDlgItemTextA(dlg, kServerEdit, server, sizeof server);
   GetDlgItemTextA(dlg, kUserEdit, user, sizeof user);
   GetDlgItemTextA(dlg, kPasswordEdit, password, sizeof password);
@@ -312,15 +362,16 @@ INT_PTR onLoginOk(HWND dlg, LoginDialog *d) {
     memcpy(d->server, server, strlen(server) + 1);
     memcpy(d->user, user, strlen(user) + 1);
     memcpy(d->password, password, strlen(password) + 1);
+    if (askNames && d->application) memcpy(d->application, application, strlen(application) + 1);
+    if (askNames && d->database) memcpy(d->database, database, strlen(database) + 1);
     SecureZeroMemory(password, sizeof password);
     EndDialog(dlg, IDOK);
     return TRUE;
   }
   SecureZeroMemory(password, sizeof password);
   SetDlgItemTextA(dlg, kPasswordEdit, "");
-  SetDlgItemTextW(dlg, kNoteText, st == QOR_STS_LOGIN ? L"ユーザー名またはパスワードが違います。"
-                                                      : L"ログインできませんでした。");
-  SetFocus(GetDlgItem(dlg, kPasswordEdit));
+  showNote(dlg, st == QOR_STS_LOGIN ? L"ユーザー名またはパスワードが違います。" : L"ログインできませんでした。",
+           kPasswordEdit);
   return TRUE;
 }
 
@@ -354,12 +405,12 @@ class TemplateWriter {
     ++count_;
   }
   void setCount() { bytes_[countAt_] = count_; }
-  void header(const wchar_t *title) {
+  void header(const wchar_t *title, short height) {
     dword(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
     dword(0);
     countAt_ = bytes_.size();
     word(0);
-    word(0); word(0); word(210); word(104);
+    word(0); word(0); word(210); word(height);
     word(0); word(0);
     text(title);
     word(9);
@@ -373,24 +424,33 @@ class TemplateWriter {
 };
 
 
-const DLGTEMPLATE *loginTemplate() {
-  static TemplateWriter t;
-  static bool built = false;
-  if (!built) {
-    built = true;
-    t.header(L"サーバーへのログイン");
-    t.item(SS_LEFT, 8, 10, 56, 10, 0xFFFF, 0x0082, L"サーバー(&S):");
-    t.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 68, 8, 134, 13, kServerEdit, 0x0081, L"");
-    t.item(SS_LEFT, 8, 28, 56, 10, 0xFFFF, 0x0082, L"ユーザー(&U):");
-    t.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 68, 26, 134, 13, kUserEdit, 0x0081, L"");
-    t.item(SS_LEFT, 8, 46, 56, 10, 0xFFFF, 0x0082, L"パスワード(&P):");
-    t.item(ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | WS_TABSTOP, 68, 44, 134, 13, kPasswordEdit, 0x0081, L"");
-    t.item(SS_LEFT, 8, 64, 194, 10, kNoteText, 0x0082, L"");
-    t.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 96, 82, 50, 14, IDOK, 0x0080, L"OK");
-    t.item(BS_PUSHBUTTON | WS_TABSTOP, 152, 82, 50, 14, IDCANCEL, 0x0080, L"キャンセル");
-    t.setCount();
+// The log-in dialog; with names, it also shows the application and database.
+const DLGTEMPLATE *loginTemplate(bool names) {
+  static TemplateWriter t[2];
+  static bool built[2] = {false, false};
+  TemplateWriter &w = t[names];
+  if (!built[names]) {
+    built[names] = true;
+    short extra = names ? 36 : 0;
+    w.header(L"サーバーへのログイン", (short)(104 + extra));
+    w.item(SS_LEFT, 8, 10, 56, 10, 0xFFFF, 0x0082, L"サーバー(&S):");
+    w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 68, 8, 134, 13, kServerEdit, 0x0081, L"");
+    w.item(SS_LEFT, 8, 28, 56, 10, 0xFFFF, 0x0082, L"ユーザー(&U):");
+    w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 68, 26, 134, 13, kUserEdit, 0x0081, L"");
+    w.item(SS_LEFT, 8, 46, 56, 10, 0xFFFF, 0x0082, L"パスワード(&P):");
+    w.item(ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | WS_TABSTOP, 68, 44, 134, 13, kPasswordEdit, 0x0081, L"");
+    if (names) {
+      w.item(SS_LEFT, 8, 64, 56, 10, 0xFFFF, 0x0082, L"アプリケーション(&A):");
+      w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 68, 62, 134, 13, kApplicationEdit, 0x0081, L"");
+      w.item(SS_LEFT, 8, 82, 56, 10, 0xFFFF, 0x0082, L"データベース(&D):");
+      w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 68, 80, 134, 13, kDatabaseEdit, 0x0081, L"");
+    }
+    w.item(SS_LEFT, 8, (short)(64 + extra), 194, 10, kNoteText, 0x0082, L"");
+    w.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 96, (short)(82 + extra), 50, 14, IDOK, 0x0080, L"OK");
+    w.item(BS_PUSHBUTTON | WS_TABSTOP, 152, (short)(82 + extra), 50, 14, IDCANCEL, 0x0080, L"キャンセル");
+    w.setCount();
   }
-  return (const DLGTEMPLATE *)t.data();
+  return (const DLGTEMPLATE *)w.data();
 }
 
 HWND ownerWindow() {
@@ -398,22 +458,25 @@ HWND ownerWindow() {
   return active && IsWindow(active) ? active : nullptr;
 }
 
-QORSTS autoLogin(QORHINST instance, char *server, char *user, char *password, const char *application,
-                 const char *database, uint16_t *access, QORHCTX *context) {
+// Option 0: the application and database (when their buffers are given) may be chosen in
+// the dialog and are written back; option 2: they are shown as the caller gave them and left
+// as they are. Other options are refused.
+QORSTS autoLogin(QORHINST instance, char *server, char *user, char *password, char *application, char *database,
+                 uint16_t option, uint16_t *access, QORHCTX *context) {
   if (!server || !user || !password || !context) return QOR_STS_ARGUMENT;
   *context = 0;
   if (!findInstance(instance)) return QOR_STS_NOT_INIT;
-  LoginDialog d = {instance, server, user, password, 0, 0};
+  if (option != 0 && option != 2) return fail(instance, QOR_STS_ARGUMENT, "Unknown log-in option " + std::to_string(option));
+  LoginDialog d = {instance, server, user, password, application, database, option == 2, 0, 0};
   HINSTANCE module = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      (LPCSTR)&loginDlgProc, &module);
-  INT_PTR r = DialogBoxIndirectParamA(module, loginTemplate(), ownerWindow(), loginDlgProc, (LPARAM)&d);
+  INT_PTR r = DialogBoxIndirectParamA(module, loginTemplate(application || database), ownerWindow(), loginDlgProc,
+                                      (LPARAM)&d);
   if (r == -1) return fail(instance, QOR_STS_MEMORY, "The log-in dialog cannot be shown (" + std::to_string(GetLastError()) + ")");
   if (r != IDOK) return QOR_STS_CANCELLED;
   *context = d.context;
   if (access) *access = d.access;
-  (void)application;
-  (void)database;
   return 0;
 }
 
@@ -435,10 +498,9 @@ QORFUNC(QORSTS) QorLogin(QORHINST instance, const char *server, const char *user
                                                              : QOR_STS_ARGUMENT);
 }
 
-QORFUNC(QORSTS) QorAutoLogin(QORHINST instance, char *server, char *user, char *password, const char *application,
-                             const char *database, uint16_t option, uint16_t *access, QORHCTX *context) {
-  (void)option;
-  QOR_RUN("QorAutoLogin", autoLogin(instance, server, user, password, application, database, access, context));
+QORFUNC(QORSTS) QorAutoLogin(QORHINST instance, char *server, char *user, char *password, char *application,
+                             char *database, uint16_t option, uint16_t *access, QORHCTX *context) {
+  QOR_RUN("QorAutoLogin", autoLogin(instance, server, user, password, application, database, option, access, context));
 }
 
 QORFUNC(QORSTS) QorLogout(QORHCTX context) { QOR_RUN("QorLogout", logout(context)); }

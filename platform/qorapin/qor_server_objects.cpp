@@ -460,16 +460,20 @@ void renameInSecurity(Scope &scope, const std::string &app, const std::string &d
     if (sameName(f.application, app) && (db.empty() || sameName(f.database, db))) (db.empty() ? f.application : f.database) = name;
 }
 
-// A renamed database's outline object takes the new name, and so does a lock on it; the
-// step goes before the folder's move.
-void renameDatabaseOutline(Scope &scope, StoreChange &change, const std::string &app, const std::string &dbDir,
+// A renamed database's outline and partition objects, named like it, take the new name, and
+// so do locks on them; the steps go before the folder's move.
+void renameDatabaseObjects(Scope &scope, StoreChange &change, const std::string &app, const std::string &dbDir,
                            const std::string &db, const std::string &name) {
-  std::string from = databaseOutlinePath(dbDir + "\\", db);
-  if (db == name || !fileExists(from)) return;
-  change.move(storePath(scope, from), storePath(scope, databaseOutlinePath(dbDir + "\\", name)));
-  for (Lock &l : scope.call.data.locks)
-    if (l.type == QOR_OBJ_OUTLINE && sameName(l.application, app) && sameName(l.database, db) && sameName(l.object, db))
-      l.object = name;
+  if (db == name) return;
+  for (uint32_t type : {(uint32_t)QOR_OBJ_OUTLINE, (uint32_t)QOR_OBJ_PARTITION}) {
+    std::string ext = "." + objectExtension(type);
+    std::string from = dbDir + "\\" + db + ext;
+    if (!fileExists(from)) continue;
+    change.move(storePath(scope, from), storePath(scope, dbDir + "\\" + name + ext));
+    for (Lock &l : scope.call.data.locks)
+      if (l.type == type && sameName(l.application, app) && sameName(l.database, db) && sameName(l.object, db))
+        l.object = name;
+  }
 }
 
 QORSTS renamePlace(QORHCTX context, const char *application, const char *database, const char *newName) {
@@ -492,7 +496,7 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
     std::string fromRel = storePath(scope, from), toRel = storePath(scope, to);
     if (db.empty() && fileExists(from + "\\" + app + ".log") && !sameName(app, name))
       change.move(fromRel + "\\" + app + ".log", fromRel + "\\" + name + ".log");
-    if (!db.empty()) renameDatabaseOutline(scope, change, app, from, db, name);
+    if (!db.empty()) renameDatabaseObjects(scope, change, app, from, db, name);
     change.move(fromRel, toRel);
     renameInSecurity(scope, app, db, name);
     change.records(scope.call.data);

@@ -12,12 +12,14 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace qor {
 namespace {
 
-std::map<void *, QORHINST> &blocks() {
-  static std::map<void *, QORHINST> live;
+// Hashed: a definition file read whole hands out a million blocks.
+std::unordered_map<void *, QORHINST> &blocks() {
+  static std::unordered_map<void *, QORHINST> live;
   return live;
 }
 

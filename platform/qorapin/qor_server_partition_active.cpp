@@ -4,11 +4,53 @@
 #include "qor_server_partition.h"
 
 namespace qor {
+
+const char kPartitionActiveFile[] = "partitions.act";
+const char kPartitionTimesFile[] = "partitions.tim";
+
+std::string partitionTimesText(const std::vector<PartitionTimes> &times) {
+  std::string text;
+  for (const PartitionTimes &t : times)
+    text += std::to_string(t.type) + "|" + std::to_string(t.dataRole) + "|" + encodeField(t.server) + "|" +
+            encodeField(t.application) + "|" + encodeField(t.database) + "|" + std::to_string(t.outline) + "|" +
+            std::to_string(t.targetData) + "|" + std::to_string(t.sourceData) + "\n";
+  return text;
+}
+
+std::vector<PartitionTimes> readPartitionTimes(const std::string &text) {
+  std::vector<PartitionTimes> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::vector<std::string> f;
+    size_t at = start;
+    while (true) {
+      size_t bar = text.find('|', at);
+      if (bar == std::string::npos || bar > end) bar = end;
+      f.push_back(text.substr(at, bar - at));
+      if (bar == end) break;
+      at = bar + 1;
+    }
+    start = end + 1;
+    if (f.size() != 8) continue;
+    PartitionTimes t;
+    t.type = (uint16_t)strtoul(f[0].c_str(), nullptr, 10);
+    t.dataRole = (uint16_t)strtoul(f[1].c_str(), nullptr, 10);
+    t.server = decodeField(f[2]);
+    t.application = decodeField(f[3]);
+    t.database = decodeField(f[4]);
+    t.outline = (uint32_t)strtoul(f[5].c_str(), nullptr, 10);
+    t.targetData = (uint32_t)strtoul(f[6].c_str(), nullptr, 10);
+    t.sourceData = (uint32_t)strtoul(f[7].c_str(), nullptr, 10);
+    out.push_back(t);
+  }
+  return out;
+}
+
 namespace {
 
-// The active definitions of a database: a definition file beside its objects, under a name
-// that no object name (at most 8 bytes) can take.
-const char kActiveFile[] = "partitions.act";
+const char *const kActiveFile = kPartitionActiveFile;
 
 // A server scope with an active database: its names in app and db.
 QORSTS activeScope(QORHCTX context, Scope &scope, std::string &app, std::string &db) {
@@ -20,11 +62,39 @@ QORSTS activeScope(QORHCTX context, Scope &scope, std::string &app, std::string 
   return checkPlace(scope, app, db);
 }
 
-// Reads a definition file of the store into blocks of the heap; a damaged one fails.
+// Blocks of a definition file that the library reads for itself (activation, lists): carved
+// from large chunks and let go together, as a file of 500 partitions holds a million texts.
+// Passwords are zeroed by qorPartFreeRecords before the chunks go.
 class HeapBlocks : public QorPartBlocks {
  public:
-  void *alloc(uint32_t size) override { return calloc(1, size); }
-  void release(void *block) override { free(block); }
+  ~HeapBlocks() override {
+    for (char *c : chunks_) free(c);
+  }
+  void *alloc(uint32_t size) override {
+    size_t need = ((size_t)size + 7) & ~(size_t)7;
+    if (need == 0) need = 8;
+    if (need > kChunk / 4) {
+      char *own = (char *)calloc(1, need);
+      if (own) chunks_.push_back(own);
+      return own;
+    }
+    if (used_ + need > kChunk || chunks_.empty() || !current_) {
+      current_ = (char *)calloc(1, kChunk);
+      if (!current_) return nullptr;
+      chunks_.push_back(current_);
+      used_ = 0;
+    }
+    void *p = current_ + used_;
+    used_ += need;
+    return p;
+  }
+  void release(void *) override {}
+
+ private:
+  static const size_t kChunk = 1 << 20;
+  std::vector<char *> chunks_;
+  char *current_ = nullptr;
+  size_t used_ = 0;
 };
 
 QORSTS readStored(Scope &scope, const std::string &path, const std::string &bytes, PartitionDefContext *ctx,
@@ -80,6 +150,9 @@ QORSTS getList(QORHCTX context, const PartitionListQuery *query, uint16_t *count
   HeapBlocks blocks;
   PartitionDefContext ctx;
   if (QORSTS st = readStored(scope, db, bytes, &ctx, blocks)) return st;
+  std::string timesText;
+  std::vector<PartitionTimes> times;
+  if (readFile(placeDir(scope, app, db) + kPartitionTimesFile, timesText)) times = readPartitionTimes(timesText);
   std::vector<PartitionListEntry> entries;
   for (uint16_t i = 0; i < ctx.recordCount; ++i) {
     const PartitionDefRecord &r = ctx.records[i];
@@ -92,6 +165,15 @@ QORSTS getList(QORHCTX context, const PartitionListQuery *query, uint16_t *count
     memcpy(e.partnerServer, r.partnerServer, sizeof e.partnerServer);
     memcpy(e.partnerApplication, r.partnerApplication, sizeof e.partnerApplication);
     memcpy(e.partnerDatabase, r.partnerDatabase, sizeof e.partnerDatabase);
+    for (const PartitionTimes &t : times) {
+      if (t.type != r.partitionType || t.dataRole != r.dataRole || !sameName(t.server, r.partnerServer) ||
+          !sameName(t.application, r.partnerApplication) || !sameName(t.database, r.partnerDatabase))
+        continue;
+      e.outlineTime = t.outline;
+      e.targetDataTime = t.targetData;
+      e.sourceDataTime = t.sourceData;
+      break;
+    }
     entries.push_back(e);
   }
   qorPartFreeRecords(&ctx, blocks);

@@ -21,8 +21,8 @@ void wipe(std::string &s) {
 
 // The store's key: 32 random bytes in partition.key at the store's root, made by the first
 // process that needs it (a rename that fails when another process made it first).
-bool storeKey(std::string *key) {
-  std::string path = storeRoot() + "partition.key";
+bool storeKey(const std::string &root, std::string *key) {
+  std::string path = root + "partition.key";
   if (readFile(path, *key) && key->size() == kKeyBytes) return true;
   unsigned char bytes[kKeyBytes];
   if (BCryptGenRandom(nullptr, bytes, kKeyBytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return false;
@@ -38,9 +38,9 @@ bool storeKey(std::string *key) {
 
 class StoreCipher : public QorPartCipher {
  public:
-  StoreCipher() {
+  explicit StoreCipher(const std::string &root) {
     std::string key;
-    if (!storeKey(&key)) return;
+    if (!storeKey(root, &key)) return;
     if (BCryptOpenAlgorithmProvider(&alg_, BCRYPT_AES_ALGORITHM, nullptr, 0) == 0 &&
         BCryptSetProperty(alg_, BCRYPT_CHAINING_MODE, (PUCHAR)BCRYPT_CHAIN_MODE_GCM,
                           sizeof(BCRYPT_CHAIN_MODE_GCM), 0) == 0)
@@ -127,9 +127,11 @@ class UserCipher : public QorPartCipher {
 
 }  // namespace
 
-std::unique_ptr<QorPartCipher> partitionCipher(QorPartKey key) {
+std::unique_ptr<QorPartCipher> partitionCipher(QorPartKey key) { return partitionCipher(key, storeRoot()); }
+
+std::unique_ptr<QorPartCipher> partitionCipher(QorPartKey key, const std::string &root) {
   if (key == QOR_PART_KEY_USER) return std::unique_ptr<QorPartCipher>(new UserCipher());
-  std::unique_ptr<StoreCipher> store(new StoreCipher());
+  std::unique_ptr<StoreCipher> store(new StoreCipher(root));
   if (!store->ready()) return nullptr;
   return std::unique_ptr<QorPartCipher>(store.release());
 }

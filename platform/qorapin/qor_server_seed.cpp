@@ -31,12 +31,31 @@
 //                                     and password it takes ("-" none), column names
 //                                     separated by commas
 //   sqlrow NAME VALUES                a record of the source, values separated by commas
+//   partition APP DB TYPE ROLE SERVER PAPP PDB  one partition of database APP DB (TYPE 1
+//                                     replicated, 2 linked, 4 transparent; ROLE 1 the source, 2
+//                                     the target) with the partner SERVER PAPP PDB; on the
+//                                     lines up to "end", any of:
+//       login USER PASSWORD             the log-in to the partner
+//       note TEXT...                    the database's note on the partition
+//       area TEXT...                    one area, in order
+//       map SOURCE TARGET               a member mapping ("-" an empty name)
+//       areamap N SOURCE TARGET         a member mapping of area N (from 0)
+//       outlinerole N                   (the data role unless given)
+//       replication VALUE FLAG UPDATABLE  (0 1 0 unless given)
+//       link USER PASSWORD              the linked kind's default source log-in
+//       states RETAINED OUTLINE         the retained and outline states
+//       times OUTLINE TARGETDATA SOURCEDATA  update times, seconds since 1970
+//                                     The database's partition object holds every partition
+//                                     seeded for it so far, its passwords sealed with the
+//                                     store's key, and it is activated as it is.
 // Blank lines and lines starting with "#" are skipped.
 #include "qor_server.h"
+#include "qor_server_partition.h"
 
 // Only the test build of the library seeds stores: the shipped one has no such export.
 #ifdef QORAPIN_TEST_EXPORTS
 
+#include <map>
 #include <sstream>
 
 using namespace qor;
@@ -94,9 +113,121 @@ std::string place(const std::string &dir, const std::string &app, const std::str
   return dir + "app\\" + app + "\\" + (db == "-" ? "" : db + "\\");
 }
 
+// One seeded partition record, as plain values.
+struct SeedPartition {
+  std::string app, db;
+  PartitionTimes times;  // the partner's names, type and data role too
+  uint16_t outlineRole = 0;
+  std::string user, password, linkUser, linkPassword;
+  bool hasNote = false;
+  std::string note;
+  std::vector<std::string> areas;
+  std::vector<std::pair<std::string, std::string>> maps;
+  std::map<size_t, std::vector<std::pair<std::string, std::string>>> areaMaps;
+  uint32_t replicationValue = 0, retainedState = 0, outlineState = 0;
+  uint8_t replicationFlag = 1, targetUpdatable = 0;
+};
+
+class HeapBlocks : public QorPartBlocks {
+ public:
+  void *alloc(uint32_t size) override { return calloc(1, size ? size : 1); }
+  void release(void *block) override { free(block); }
+};
+
+char *heapText(QorPartBlocks &b, const std::string &s) {
+  char *p = (char *)b.alloc((uint32_t)s.size() + 1);
+  if (p) memcpy(p, s.c_str(), s.size() + 1);
+  return p;
+}
+
+MemberMapBlock heapMaps(QorPartBlocks &b, const std::vector<std::pair<std::string, std::string>> &v) {
+  MemberMapBlock m = {(uint32_t)v.size(), nullptr, nullptr};
+  if (v.empty()) return m;
+  m.sourceNames = (char **)b.alloc((uint32_t)(v.size() * sizeof(char *)));
+  m.targetNames = (char **)b.alloc((uint32_t)(v.size() * sizeof(char *)));
+  for (size_t k = 0; k < v.size(); ++k) {
+    m.sourceNames[k] = heapText(b, v[k].first);
+    m.targetNames[k] = heapText(b, v[k].second);
+  }
+  return m;
+}
+
+bool fits(const std::string &text, size_t width) { return text.size() < width; }
+
+// The partition object, activated definitions and times of one database, its passwords
+// sealed with the store's key.
+bool writePartitions(const std::string &root, const std::string &folder, const std::string &server,
+                     const std::vector<SeedPartition> &parts) {
+  HeapBlocks b;
+  PartitionDefContext ctx;
+  memset(&ctx, 0, sizeof ctx);
+  if (!fits(server, 31) || !fits(parts[0].app, 9) || !fits(parts[0].db, 9)) return false;
+  strcpy(ctx.ownerServer, server.c_str());
+  strcpy(ctx.ownerApplication, parts[0].app.c_str());
+  strcpy(ctx.ownerDatabase, parts[0].db.c_str());
+  ctx.recordCount = (uint16_t)parts.size();
+  ctx.records = (PartitionDefRecord *)b.alloc((uint32_t)(parts.size() * sizeof(PartitionDefRecord)));
+  std::vector<PartitionTimes> times;
+  bool ok = true;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const SeedPartition &p = parts[i];
+    PartitionDefRecord &r = ctx.records[i];
+    ok = ok && fits(p.times.server, 31) && fits(p.times.application, 9) && fits(p.times.database, 9) &&
+         fits(p.user, 31) && fits(p.password, 101) && fits(p.linkUser, 31) && fits(p.linkPassword, 101);
+    if (!ok) break;
+    strcpy(r.partnerServer, p.times.server.c_str());
+    strcpy(r.partnerApplication, p.times.application.c_str());
+    strcpy(r.partnerDatabase, p.times.database.c_str());
+    strcpy(r.user, p.user.c_str());
+    strcpy(r.password, p.password.c_str());
+    r.description = p.hasNote ? heapText(b, p.note) : nullptr;
+    PartitionShape shape = {(uint16_t)p.areas.size(), nullptr};
+    if (!p.areas.empty()) {
+      shape.areas = (char **)b.alloc((uint32_t)(p.areas.size() * sizeof(char *)));
+      for (size_t a = 0; a < p.areas.size(); ++a) shape.areas[a] = heapText(b, p.areas[a]);
+    }
+    r.shape = shape;
+    r.partitionType = p.times.type;
+    r.dataRole = p.times.dataRole;
+    r.outlineRole = p.outlineRole ? p.outlineRole : p.times.dataRole;
+    r.memberMaps = heapMaps(b, p.maps);
+    if (!p.areaMaps.empty()) {
+      ok = p.areaMaps.rbegin()->first < p.areas.size();
+      if (!ok) break;
+      MemberMapBlock *am = (MemberMapBlock *)b.alloc((uint32_t)(p.areas.size() * sizeof(MemberMapBlock)));
+      for (size_t a = 0; a < p.areas.size(); ++a) {
+        auto it = p.areaMaps.find(a);
+        MemberMapBlock none = {0, nullptr, nullptr};
+        am[a] = it == p.areaMaps.end() ? none : heapMaps(b, it->second);
+      }
+      r.areaMemberMaps = am;
+    }
+    r.replicationValue = p.replicationValue;
+    r.replicationFlag = p.replicationFlag;
+    r.targetUpdatable = p.targetUpdatable;
+    strcpy(r.linkUser, p.linkUser.c_str());
+    strcpy(r.linkPassword, p.linkPassword.c_str());
+    r.retainedState = p.retainedState;
+    r.outlineState = p.outlineState;
+    times.push_back(p.times);
+  }
+  std::string bytes;
+  std::unique_ptr<QorPartCipher> cipher = ok ? partitionCipher(QOR_PART_KEY_STORE, root) : nullptr;
+  ok = cipher && qorPartEncode(ctx, QOR_PART_KEY_STORE, *cipher, &bytes) == QOR_PART_OK;
+  qorPartFreeRecords(&ctx, b);
+  return ok && writeFileAtomic(folder + parts[0].db + "." + objectExtension(QOR_OBJ_PARTITION), bytes) &&
+         writeFileAtomic(folder + kPartitionActiveFile, bytes) &&
+         writeFileAtomic(folder + kPartitionTimesFile, partitionTimesText(times));
+}
+
+std::string nameOrEmpty(const std::string &word) { return word == "-" ? "" : word; }
+
 struct Seeder {
-  std::string root, dir;
+  std::string root, dir, serverName;
   ServerData data;
+  bool inPartition = false;
+  SeedPartition partition;
+  std::map<std::string, std::vector<SeedPartition>> partitions;  // by database folder
   bool inOutline = false;
   std::string outlinePath, outlineDatabase;
   std::vector<std::string> outlineLines;
@@ -110,6 +241,44 @@ struct Seeder {
     }
     inOutline = false;
     return seedOutline(outlinePath, outlineDatabase, outlineLines, nullptr);
+  }
+
+  // A line of a partition's description, or its "end".
+  bool partitionLine(const std::string &line) {
+    std::istringstream in(line);
+    std::string word, w;
+    in >> word;
+    std::vector<std::string> f;
+    while (in >> w) f.push_back(w);
+    SeedPartition &p = partition;
+    auto rest = [&]() {
+      size_t at = line.find(word) + word.size();
+      return at < line.size() ? line.substr(at + 1) : std::string();
+    };
+    auto number = [](const std::string &t) { return (uint32_t)strtoul(t.c_str(), nullptr, 0); };
+    if (word.empty() || word[0] == '#') return true;
+    if (word == "end" && f.empty()) {
+      inPartition = false;
+      std::string folder = place(dir, p.app, p.db);
+      std::vector<SeedPartition> &list = partitions[folder];
+      list.push_back(p);
+      return writePartitions(root, folder, serverName, list);
+    }
+    if (word == "login" && f.size() == 2) p.user = nameOrEmpty(f[0]), p.password = nameOrEmpty(f[1]);
+    else if (word == "link" && f.size() == 2) p.linkUser = nameOrEmpty(f[0]), p.linkPassword = nameOrEmpty(f[1]);
+    else if (word == "note") p.hasNote = true, p.note = toCodePage932(rest());
+    else if (word == "area" && !f.empty()) p.areas.push_back(toCodePage932(rest()));
+    else if (word == "map" && f.size() == 2) p.maps.push_back({nameOrEmpty(f[0]), nameOrEmpty(f[1])});
+    else if (word == "areamap" && f.size() == 3) p.areaMaps[number(f[0])].push_back({nameOrEmpty(f[1]), nameOrEmpty(f[2])});
+    else if (word == "outlinerole" && f.size() == 1) p.outlineRole = (uint16_t)number(f[0]);
+    else if (word == "replication" && f.size() == 3)
+      p.replicationValue = number(f[0]), p.replicationFlag = (uint8_t)number(f[1]), p.targetUpdatable = (uint8_t)number(f[2]);
+    else if (word == "states" && f.size() == 2) p.retainedState = number(f[0]), p.outlineState = number(f[1]);
+    else if (word == "times" && f.size() == 3)
+      p.times.outline = number(f[0]), p.times.targetData = number(f[1]), p.times.sourceData = number(f[2]);
+    else
+      return false;
+    return true;
   }
 
   bool flush() {
@@ -128,6 +297,8 @@ struct Seeder {
     if (word == "server" && f.size() == 1) {
       if (!flush()) return false;
       dir = root + f[0] + "\\";
+      serverName = f[0];
+      partitions.clear();
       removeTree(root + f[0]);
       data = ServerData();
       CreateDirectoryA(root.c_str(), nullptr);
@@ -276,6 +447,18 @@ struct Seeder {
       std::string path = f[0] == "-" ? dir + "server.log" : dir + "app\\" + f[0] + "\\" + f[0] + ".log";
       return appendLine(path, toCodePage932(text));
     }
+    if (word == "partition" && f.size() == 7 && f[1] != "-") {
+      partition = SeedPartition();
+      partition.app = f[0];
+      partition.db = f[1];
+      partition.times.type = (uint16_t)strtoul(f[2].c_str(), nullptr, 10);
+      partition.times.dataRole = (uint16_t)strtoul(f[3].c_str(), nullptr, 10);
+      partition.times.server = f[4];
+      partition.times.application = f[5];
+      partition.times.database = f[6];
+      inPartition = true;
+      return (f[2] == "1" || f[2] == "2" || f[2] == "4") && (f[3] == "1" || f[3] == "2");
+    }
     if (word == "lock" && f.size() == 5) {
       data.locks.push_back({(uint32_t)strtoul(f[2].c_str(), nullptr, 0), f[0], f[1] == "-" ? "" : f[1], f[3], f[4]});
       return true;
@@ -297,11 +480,16 @@ QORSTS seed(const char *root, const char *fixture) {
       if (!s.outlineLine(line)) return QOR_STS_ARGUMENT;
       continue;
     }
+    if (s.inPartition) {
+      size_t start = line.find_first_not_of(" \t");
+      if (start != std::string::npos && !s.partitionLine(line.substr(start))) return QOR_STS_ARGUMENT;
+      continue;
+    }
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos) continue;
     if (!s.statement(line.substr(start))) return QOR_STS_ARGUMENT;
   }
-  if (s.inOutline) return QOR_STS_ARGUMENT;
+  if (s.inOutline || s.inPartition) return QOR_STS_ARGUMENT;
   return s.flush() ? 0 : QOR_STS_STORE;
 }
 

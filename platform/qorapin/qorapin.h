@@ -232,11 +232,14 @@ QORFUNC(QORSTS) QorAlloc(QORHINST instance, uint32_t size, void **block);
 QORFUNC(QORSTS) QorFree(QORHINST instance, void *block);
 
 /* Log-in. QorAutoLogin shows the library's log-in dialog, prefilled from the buffers
- * (server and user at least 31 bytes, password at least 100); on success they receive
- * what was typed (at most 30, 30 and 99 characters). Cancel: QOR_STS_CANCELLED. The
- * server named by the setting QORSERVER (default "localhost") is created on first use. */
+ * (server and user at least 31 bytes, password at least 100; application and database at
+ * least 9, or null: not asked); on success they receive what was typed (at most 30, 30, 99,
+ * 8 and 8 bytes). option 0: the application and database may be chosen in the dialog and
+ * are written back; option 2: they are shown as given and left unchanged; other options are
+ * refused (QOR_STS_ARGUMENT). Cancel: QOR_STS_CANCELLED. The server named by the setting
+ * QORSERVER (default "localhost") is created on first use. */
 QORFUNC(QORSTS) QorAutoLogin(QORHINST instance, char *server, char *user, char *password,
-                             const char *application, const char *database, uint16_t option,
+                             char *application, char *database, uint16_t option,
                              uint16_t *access, QORHCTX *context);
 /* Logs in without a dialog. */
 QORFUNC(QORSTS) QorLogin(QORHINST instance, const char *server, const char *user,

@@ -140,6 +140,105 @@ TEST_F(ConsoleLoginTest, DialogNeverWritesPastTheCallersBuffers) {
   QorLogout(ctx);
 }
 
+// The partition module's log-in: 256-byte buffers for all five names. Option 0 lets the
+// user choose the application and database; option 2 shows them as given and leaves them.
+TEST_F(ConsoleLoginTest, ApplicationAndDatabaseByOption) {
+  struct Row {
+    const char* what;
+    uint16_t option;
+    bool names;                       // application and database buffers given
+    const char *typedApp, *typedDb;   // typed into the dialog (null: left as prefilled)
+    QORSTS expected;
+    const char *app, *db;             // the buffers afterwards
+    bool readOnly;
+  } rows[] = {
+      {"option 0 chooses", 0, true, "Zeta", "Z1", 0, "Zeta", "Z1", false},
+      {"option 0 keeps the prefill", 0, true, nullptr, nullptr, 0, "Sample", "Basic", false},
+      {"option 2 shows the caller's names", 2, true, "Zeta", "Z1", 0, "Sample", "Basic", true},
+      {"option 0 without name buffers", 0, false, nullptr, nullptr, 0, "", "", false},
+  };
+  for (const Row& r : rows) {
+    char server[256] = "ALPHA", user[256] = "ann", password[256] = "ann-pw";
+    char app[256] = "Sample", db[256] = "Basic";
+    std::string typedApp = r.typedApp ? r.typedApp : "", typedDb = r.typedDb ? r.typedDb : "";
+    bool typeNames = r.typedApp != nullptr, names = r.names;
+    std::string seenServer, seenPassword, seenApp, seenDb;
+    bool appReadOnly = false, hasNameFields = false;
+    watcher.Then([&](const qortest::SeenDialog& d) {
+      seenServer = qortest::GetText(GetDlgItem(d.hwnd, 101));
+      seenPassword = qortest::GetText(GetDlgItem(d.hwnd, 103));
+      HWND appEdit = GetDlgItem(d.hwnd, 105);
+      hasNameFields = appEdit != nullptr;
+      if (appEdit) {
+        seenApp = qortest::GetText(appEdit);
+        seenDb = qortest::GetText(GetDlgItem(d.hwnd, 106));
+        appReadOnly = (GetWindowLongA(appEdit, GWL_STYLE) & ES_READONLY) != 0;
+      }
+      if (typeNames) {
+        SetDlgItemTextA(d.hwnd, 105, typedApp.c_str());
+        SetDlgItemTextA(d.hwnd, 106, typedDb.c_str());
+      }
+      qortest::ClickButton(d.hwnd, IDOK);
+    });
+    QORHCTX ctx = 0;
+    QORSTS st = QorAutoLogin(lib.inst, server, user, password, names ? app : nullptr, names ? db : nullptr,
+                             r.option, nullptr, &ctx);
+    EXPECT_EQ(r.expected, st) << r.what;
+    EXPECT_EQ("ALPHA", seenServer) << r.what;
+    EXPECT_EQ("ann-pw", seenPassword) << r.what << ": all five are prefilled";
+    EXPECT_EQ(names, hasNameFields) << r.what;
+    if (names) {
+      EXPECT_EQ("Sample", seenApp) << r.what;
+      EXPECT_EQ("Basic", seenDb) << r.what;
+      EXPECT_EQ(r.readOnly, appReadOnly) << r.what;
+      EXPECT_STREQ(r.app, app) << r.what;
+      EXPECT_STREQ(r.db, db) << r.what;
+    }
+    if (ctx) QorLogout(ctx);
+  }
+  char server[31] = "ALPHA", user[31] = "ann", password[100] = "";
+  QORHCTX ctx = 0;
+  EXPECT_EQ(QOR_STS_ARGUMENT, QorAutoLogin(lib.inst, server, user, password, nullptr, nullptr, 1, nullptr, &ctx))
+      << "unknown option";
+  EXPECT_EQ(0u, ctx);
+}
+
+// A name longer than its field is refused in the dialog, never cut; nothing past a buffer of
+// the smallest size is written.
+TEST_F(ConsoleLoginTest, ChosenNamesStayWithinTheirFields) {
+  struct Guarded {
+    char server[31], user[31], password[100];
+    char app[9];
+    char guard1[8];
+    char db[9];
+    char guard2[8];
+  } b;
+  memset(&b, '#', sizeof b);
+  strcpy(b.server, "ALPHA");
+  strcpy(b.user, "ann");
+  strcpy(b.password, "ann-pw");
+  b.app[0] = b.db[0] = 0;
+  bool stayedOpen = false;
+  watcher.Then([&](const qortest::SeenDialog& d) {
+    SetDlgItemTextA(d.hwnd, 105, "Application");
+    SetDlgItemTextA(d.hwnd, 106, "Z1");
+    qortest::ClickButton(d.hwnd, IDOK);
+    qortest::PumpMessages(100);
+    stayedOpen = IsWindow(d.hwnd) && !qortest::GetText(GetDlgItem(d.hwnd, 104)).empty();
+    SetDlgItemTextA(d.hwnd, 105, "Zeta1234");
+    SetDlgItemTextA(d.hwnd, 106, "Database");
+    qortest::ClickButton(d.hwnd, IDOK);
+  });
+  QORHCTX ctx = 0;
+  ASSERT_EQ(0, QorAutoLogin(lib.inst, b.server, b.user, b.password, b.app, b.db, 0, nullptr, &ctx));
+  EXPECT_TRUE(stayedOpen) << "nine bytes are refused with a note";
+  EXPECT_STREQ("Zeta1234", b.app);
+  EXPECT_STREQ("Database", b.db);
+  for (char g : b.guard1) EXPECT_EQ('#', g);
+  for (char g : b.guard2) EXPECT_EQ('#', g);
+  QorLogout(ctx);
+}
+
 TEST_F(ConsoleLoginTest, ReLogInToAServerReplacesItsConnection) {
   type("ALPHA", "ann", "ann-pw");
   ASSERT_EQ(0, admLogin(nullptr, nullptr, nullptr));

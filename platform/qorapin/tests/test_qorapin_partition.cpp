@@ -508,3 +508,314 @@ TEST(QorPartitionActivation, ActiveNamesAfterSetAndClear) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two servers whose partitions were seeded on both sides, stored and activated.
+const char kTwoServers[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+user ann 0 ann-pw
+user rita 0 rita-pw
+app Sample
+db Sample Basic
+db Sample Interim
+appaccess ann Sample 0x0377
+dbaccess rita Sample Basic 0x0001
+partition Sample Basic 1 1 BETA Other Db1
+  login admin beta-secret
+  note to BETA's Db1
+  area "Jan", "Sales"
+  area "Feb"
+  map East Eastern
+  map West -
+  areamap 1 Feb February
+  outlinerole 2
+  replication 7 1 1
+  states 11 12
+  times 100 200 300
+end
+partition Sample Basic 2 2 BETA Other Db1
+  login admin beta-secret
+  link linker link-secret
+end
+partition Sample Interim 4 1 BETA Other Db1
+end
+server BETA
+user admin 0xFFFF beta-secret
+app Other
+db Other Db1
+partition Other Db1 1 2 ALPHA Sample Basic
+  login admin sup3r-secret
+  times 100 200 300
+end
+partition Other Db1 2 1 ALPHA Sample Basic
+end
+partition Other Db1 4 2 ALPHA Sample Interim
+end
+)";
+
+struct TwoServers {
+  qortest::Store store{kTwoServers};
+  qortest::Library lib;
+  QORHCTX alpha = 0, beta = 0;
+  TwoServers() {
+    uint16_t access = 0;
+    EXPECT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", &access, &alpha));
+    EXPECT_EQ(0, QorLogin(lib.inst, "BETA", "admin", "beta-secret", &access, &beta));
+  }
+  ~TwoServers() {
+    QorLogout(alpha);
+    QorLogout(beta);
+  }
+  // The list of a database as "type/role/outline role partner times" lines.
+  std::vector<std::string> list(QORHCTX ctx, const char *app, const char *db, uint16_t types, uint16_t roles,
+                                QORSTS *status = nullptr) {
+    std::vector<std::string> out;
+    uint16_t access = 0;
+    QORSTS st = QorSetActive(ctx, app, db, &access);
+    PartitionListQuery q = {types, roles, 3};
+    uint16_t count = 0;
+    PartitionListEntry *entries = nullptr;
+    if (st == 0) st = QorPartitionGetList(ctx, &q, &count, &entries);
+    if (status) *status = st;
+    for (uint16_t i = 0; i < count; ++i) {
+      const PartitionListEntry &e = entries[i];
+      out.push_back(std::to_string(e.partitionType) + "/" + std::to_string(e.dataRole) + "/" +
+                    std::to_string(e.outlineRole) + " " + e.partnerServer + "." + e.partnerApplication + "." +
+                    e.partnerDatabase + " " + std::to_string(e.outlineTime) + "," +
+                    std::to_string(e.targetDataTime) + "," + std::to_string(e.sourceDataTime));
+    }
+    if (entries) QorFree(lib.inst, entries);
+    return out;
+  }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST(QorPartitionSeeded, ListsOnBothServersByTypeAndRole) {
+  TwoServers s;
+  struct Row {
+    bool alpha;
+    const char *app, *db;
+    uint16_t types, roles;
+    Lines expected;
+  } rows[] = {
+      {true, "Sample", "Basic", 7, 3, {"1/1/2 BETA.Other.Db1 100,200,300", "2/2/2 BETA.Other.Db1 0,0,0"}},
+      {true, "Sample", "Basic", 1, 3, {"1/1/2 BETA.Other.Db1 100,200,300"}},
+      {true, "Sample", "Basic", 7, 2, {"2/2/2 BETA.Other.Db1 0,0,0"}},
+      {true, "Sample", "Interim", 7, 3, {"4/1/1 BETA.Other.Db1 0,0,0"}},
+      {true, "Sample", "Interim", 4, 2, {}},
+      {false, "Other", "Db1", 7, 3,
+       {"1/2/2 ALPHA.Sample.Basic 100,200,300", "2/1/1 ALPHA.Sample.Basic 0,0,0", "4/2/2 ALPHA.Sample.Interim 0,0,0"}},
+      {false, "Other", "Db1", 6, 1, {"2/1/1 ALPHA.Sample.Basic 0,0,0"}},
+  };
+  for (const Row &r : rows) {
+    QORSTS st = -1;
+    EXPECT_EQ(r.expected, s.list(r.alpha ? s.alpha : s.beta, r.app, r.db, r.types, r.roles, &st))
+        << r.app << "." << r.db << " " << r.types << "/" << r.roles;
+    EXPECT_EQ(0, st);
+  }
+  // A reader lists; nothing is activated by a reader.
+  uint16_t access = 0;
+  QORHCTX rita = 0;
+  ASSERT_EQ(0, QorLogin(s.lib.inst, "ALPHA", "rita", "rita-pw", &access, &rita));
+  EXPECT_EQ(2u, s.list(rita, "Sample", "Basic", 7, 3).size());
+  EXPECT_EQ(QOR_STS_ACCESS, QorPartitionReplaceDefFile(rita));
+  QorLogout(rita);
+}
+
+// Every field the seed gives reaches the stored object; no password is in clear on disk.
+TEST(QorPartitionSeeded, TheStoredObjectHoldsEveryFieldSealed) {
+  TwoServers s;
+  std::string copy = s.store.root + "basic.def";
+  ASSERT_EQ(0, QorGetObject(s.alpha, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", copy.c_str(), 0));
+  QORHPARTFILE h = 0;
+  PartitionDefContext *ctx = nullptr;
+  ASSERT_EQ(0, QorPartitionOpenDefFile(s.lib.local, copy.c_str(), &h, &ctx));
+  ASSERT_EQ(0, QorPartitionReadDefFile(s.lib.local, h, ctx));
+  EXPECT_STREQ("ALPHA", ctx->ownerServer);
+  EXPECT_STREQ("Basic", ctx->ownerDatabase);
+  ASSERT_EQ(2, ctx->recordCount);
+  EXPECT_EQ("BETA|Other|Db1|admin|beta-secret|to BETA's Db1|\"Jan\", \"Sales\";\"Feb\";|112|East>Eastern;West>;"
+            "[][Feb>February]|7,1,1|||11,12",
+            recordText(ctx->records[0]));
+  EXPECT_EQ("BETA|Other|Db1|admin|beta-secret|(none)||222||0,1,0|linker|link-secret|0,0", recordText(ctx->records[1]));
+  QorPartitionFreeDefCtx(s.lib.local, ctx);
+  QorPartitionCloseDefFile(s.lib.local, h);
+  std::string stored = allBytes(s.store.store);
+  EXPECT_NE(std::string::npos, stored.find("linker"));
+  EXPECT_EQ(std::string::npos, stored.find("beta-secret"));
+  EXPECT_EQ(std::string::npos, stored.find("link-secret"));
+}
+
+// A database's activated definitions and times go with it when it is renamed; deleted, they
+// go with it, and a new database of that name starts without any. The partner's side still
+// names the old database: a dangling definition, for the console to repair.
+TEST(QorPartitionSeeded, ListsAfterRenameAndDelete) {
+  TwoServers s;
+  ASSERT_EQ(0, QorClearActive(s.beta));
+  ASSERT_EQ(0, QorRenameDatabase(s.beta, "Other", "Db1", "Db2"));
+  EXPECT_EQ((Lines{"1/2/2 ALPHA.Sample.Basic 100,200,300", "2/1/1 ALPHA.Sample.Basic 0,0,0",
+                   "4/2/2 ALPHA.Sample.Interim 0,0,0"}),
+            s.list(s.beta, "Other", "Db2", 7, 3));
+  // The partition object, named like its database, took the new name too.
+  EXPECT_EQ(0, QorPartitionReplaceDefFile(s.beta));
+  EXPECT_EQ(3u, s.list(s.beta, "Other", "Db2", 7, 3).size());
+  EXPECT_EQ((Lines{"1/1/2 BETA.Other.Db1 100,200,300", "2/2/2 BETA.Other.Db1 0,0,0"}),
+            s.list(s.alpha, "Sample", "Basic", 7, 3));
+
+  ASSERT_EQ(0, QorClearActive(s.alpha));
+  ASSERT_EQ(0, QorDeleteDatabase(s.alpha, "Sample", "Interim"));
+  EXPECT_EQ(Lines{"4/2/2 ALPHA.Sample.Interim 0,0,0"}, s.list(s.beta, "Other", "Db2", 4, 3));
+  ASSERT_EQ(0, QorCreateDatabase(s.alpha, "Sample", "Interim", 0));
+  QORSTS st = -1;
+  EXPECT_EQ(Lines{}, s.list(s.alpha, "Sample", "Interim", 7, 3, &st));
+  EXPECT_EQ(0, st);
+  EXPECT_EQ(QOR_STS_NO_OBJECT, QorPartitionReplaceDefFile(s.alpha));
+}
+
+}  // namespace
+
+namespace {
+
+// A definition file of ALPHA's Basic with one transparent partition to BETA's Db1, put as the
+// database's partition object (not activated).
+void storeOneRecord(TwoServers &s, const std::string &file) {
+  PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
+  QORHPARTFILE h = 0;
+  PartitionDefContext *ctx = nullptr;
+  ASSERT_EQ(0, QorPartitionNewDefFile(s.lib.local, file.c_str(), &owner, &h, &ctx));
+  void *p = nullptr;
+  ASSERT_EQ(0, QorAlloc(s.lib.inst, sizeof(PartitionDefRecord), &p));
+  memset(p, 0, sizeof(PartitionDefRecord));
+  PartitionDefRecord *r = (PartitionDefRecord *)p;
+  strcpy(r->partnerServer, "BETA");
+  strcpy(r->partnerApplication, "Other");
+  strcpy(r->partnerDatabase, "Db1");
+  r->partitionType = 4;
+  r->dataRole = r->outlineRole = 1;
+  ctx->records = r;
+  ctx->recordCount = 1;
+  ASSERT_EQ(0, QorPartitionWriteDefFile(s.lib.local, h, ctx));
+  QorPartitionFreeDefCtx(s.lib.local, ctx);
+  QorPartitionCloseDefFile(s.lib.local, h);
+  ASSERT_EQ(0, QorPutObject(s.alpha, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", file.c_str(), 0));
+}
+
+// A failure at any step of an activation leaves the definitions active before it, whole;
+// the activation that meets no failure replaces them.
+TEST(QorPartitionFailures, AnActivationIsAllOrNothing) {
+  TwoServers s;
+  storeOneRecord(s, s.store.root + "one.def");
+  const Lines before = {"1/1/2 BETA.Other.Db1 100,200,300", "2/2/2 BETA.Other.Db1 0,0,0"};
+  const Lines after = {"4/1/1 BETA.Other.Db1 0,0,0"};
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(s.alpha, "Sample", "Basic", &access));
+  for (const char *point : {"store:write", "store:replace"}) {
+    QorTestFailCall(point, 1);
+    QORSTS st = QorPartitionReplaceDefFile(s.alpha);
+    QorTestFailCall(point, 0);
+    EXPECT_EQ(QOR_STS_STORE, st) << point;
+    EXPECT_EQ(before, s.list(s.alpha, "Sample", "Basic", 7, 3)) << point;
+  }
+  int failed = 0;
+  for (int step = 1; step <= 10; ++step) {
+    QorTestFailCall("store:step", step);
+    QORSTS st = QorPartitionReplaceDefFile(s.alpha);
+    QorTestFailCall("store:step", 0);
+    if (st == 0) break;
+    ++failed;
+    EXPECT_EQ(QOR_STS_STORE, st) << "step " << step;
+    EXPECT_EQ(before, s.list(s.alpha, "Sample", "Basic", 7, 3)) << "step " << step;
+  }
+  EXPECT_GE(failed, 3) << "the record, the staged file and its move each fail";
+  EXPECT_EQ(after, s.list(s.alpha, "Sample", "Basic", 7, 3)) << "times of partitions no longer defined are not listed";
+}
+
+// A definition file whose write fails stays as it was; so does one made anew over it.
+TEST(QorPartitionFailures, AFailedWriteLeavesTheFile) {
+  TwoServers s;
+  std::string file = s.store.root + "one.def";
+  storeOneRecord(s, file);
+  const std::string bytes = qortest::readText(file);
+  for (const char *point : {"store:write", "store:replace"}) {
+    QORHPARTFILE h = 0;
+    PartitionDefContext *ctx = nullptr;
+    ASSERT_EQ(0, QorPartitionOpenDefFile(s.lib.local, file.c_str(), &h, &ctx));
+    ASSERT_EQ(0, QorPartitionReadDefFile(s.lib.local, h, ctx));
+    strcpy(ctx->records[0].partnerDatabase, "Db9");
+    QorTestFailCall(point, 1);
+    EXPECT_EQ(QOR_STS_FILE, QorPartitionWriteDefFile(s.lib.local, h, ctx)) << point;
+    QorTestFailCall(point, 0);
+    QorPartitionFreeDefCtx(s.lib.local, ctx);
+    QorPartitionCloseDefFile(s.lib.local, h);
+    EXPECT_EQ(bytes, qortest::readText(file)) << point;
+
+    PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
+    ctx = nullptr;
+    QorTestFailCall(point, 1);
+    EXPECT_NE(0, QorPartitionNewDefFile(s.lib.local, file.c_str(), &owner, &h, &ctx)) << point;
+    QorTestFailCall(point, 0);
+    EXPECT_EQ(nullptr, ctx) << point;
+    EXPECT_EQ(bytes, qortest::readText(file)) << point;
+  }
+}
+
+// Each call fails by name with the status injected, and changes nothing.
+TEST(QorPartitionFailures, EveryCallFailsByName) {
+  TwoServers s;
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(s.alpha, "Sample", "Basic", &access));
+  std::string file = s.store.root + "named.def";
+  PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
+  PartitionListQuery all = {7, 3, 3};
+  uint32_t blocks = 0;
+  QorTestCountBlocks(s.lib.inst, &blocks);
+  struct Row {
+    const char *call;
+    std::function<QORSTS()> run;
+  } rows[] = {
+      {"QorPartitionNewDefFile",
+       [&] {
+         QORHPARTFILE h = 0;
+         PartitionDefContext *c = nullptr;
+         return QorPartitionNewDefFile(s.lib.local, file.c_str(), &owner, &h, &c);
+       }},
+      {"QorPartitionOpenDefFile",
+       [&] {
+         QORHPARTFILE h = 0;
+         PartitionDefContext *c = nullptr;
+         return QorPartitionOpenDefFile(s.lib.local, file.c_str(), &h, &c);
+       }},
+      {"QorPartitionReadDefFile", [&] { return QorPartitionReadDefFile(s.lib.local, 1, nullptr); }},
+      {"QorPartitionWriteDefFile", [&] { return QorPartitionWriteDefFile(s.lib.local, 1, nullptr); }},
+      {"QorPartitionCloseDefFile", [&] { return QorPartitionCloseDefFile(s.lib.local, 1); }},
+      {"QorPartitionFreeDefCtx", [&] { return QorPartitionFreeDefCtx(s.lib.local, nullptr); }},
+      {"QorPartitionReplaceDefFile", [&] { return QorPartitionReplaceDefFile(s.alpha); }},
+      {"QorPartitionGetList",
+       [&] {
+         uint16_t n = 0;
+         PartitionListEntry *l = nullptr;
+         return QorPartitionGetList(s.alpha, &all, &n, &l);
+       }},
+      {"QorGetActive",
+       [&] {
+         char *a = nullptr, *d = nullptr;
+         return QorGetActive(s.alpha, &a, &d, nullptr);
+       }},
+      {"QorClearActive", [&] { return QorClearActive(s.alpha); }},
+  };
+  for (const Row &r : rows) {
+    QorTestFailCall(r.call, 1051002);
+    EXPECT_EQ(1051002, r.run()) << r.call;
+    QorTestFailCall(r.call, 0);
+  }
+  uint32_t after = 0;
+  QorTestCountBlocks(s.lib.inst, &after);
+  EXPECT_EQ(blocks, after);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(file.c_str()));
+  EXPECT_EQ(2u, s.list(s.alpha, "Sample", "Basic", 7, 3).size()) << "still active, nothing replaced";
+}
+
+}  // namespace

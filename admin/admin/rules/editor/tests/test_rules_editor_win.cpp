@@ -805,7 +805,7 @@ TEST_F(SqlChooser, OkStoresTheChoiceAndNeedsADatabase) {
 }
 
 // The log-in dialog of the client library, answered for server BETA.
-QORSTS QORAPI logInToBeta(QORHINST instance, char* server, char* user, char* password, const char*, const char*,
+QORSTS QORAPI logInToBeta(QORHINST instance, char* server, char* user, char* password, char*, char*,
                           uint16_t, uint16_t* access, QORHCTX* context) {
   strcpy(server, "BETA");
   strcpy(user, "admin");
