@@ -127,10 +127,10 @@ void CRQDNode::OnDelete(CWnd*) {
 
 void CRQDNode::OnReorder(CWnd*) {
   if (!m_treeView || !m_treeItem) return;
-  CTreeCtrl& tree = m_treeView->GetTreeCtrl();
-  HTREEITEM parent = tree.GetParentItem(m_treeItem);
+  CRQDTreeView* tree = m_treeView;
+  HTREEITEM parent = tree->Next(m_treeItem, TVGN_PARENT);
   int key = 0;
-  for (HTREEITEM i = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i))
+  for (HTREEITEM i = tree->Next(parent, parent ? TVGN_CHILD : TVGN_ROOT); i; i = tree->Next(i, TVGN_NEXT))
     if (CRQDNode* node = NodeOf(i)) node->m_orderKey = key++;
   if (g_rqdFormSteps.queryChanged) g_rqdFormSteps.queryChanged(m_treeView, this, IsInColumnDimension());
 }
