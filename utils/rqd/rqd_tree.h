@@ -171,6 +171,28 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   // (the subset freed). The item text of a rule, member filter or restriction anew.
   HTREEITEM AddSubset(HTREEITEM parent, CRQDSubset* subset, HTREEITEM after = TVI_LAST);
   void RefreshText(CRQDNode* node);
+  // A rule under the selection's dimension item (or the given one): a page dimension keeps
+  // one rule only; a latest-period rule without its member takes the dimension's first
+  // period-to-date member. The tree owns the rule from here; 1, or 0 (the rule freed).
+  int AddRule(CRQDRule* rule);
+  int AddRuleTo(CRQDDimItemNode* item, CRQDRule* rule);
+  // A sort rule under the selection's sort node, a restriction under its ranking header.
+  HTREEITEM AddSortItem(long column, const char* label, long direction);
+  HTREEITEM AddRestriction(CRQDFilter* filter);
+  void SetSuppressShared(HTREEITEM item, BOOL flag);
+  void SetAliasTable(HTREEITEM item, const char* name);
+  // The change is passed on, then the object's item goes with its subtree.
+  void DeleteRule(CRQDRule* rule);
+  void DeleteSubset(CRQDSubset* subset);
+  // The sheet's outline into the caller's handle, a context asked for afresh when the held
+  // one no longer works: 1 when there is an outline to use, else 0.
+  int OpenOutline(unsigned long* outline, HTREEITEM item = nullptr);
+  CRQDDimItemNode* SelectedDimensionItem();
+  // The rule of the item (or above it) with its dimension as a column into the query, for
+  // the member preview.
+  void AddRuleToQuery(HTREEITEM item, CRQDQuery& query);
+  // The dimension's name lists from the sheet's outline before a member filter is added.
+  void EnsureDimensionData(HTREEITEM item);
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   // The window's setup once its frame has made it (the view is attached after creation):
@@ -187,6 +209,9 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   void OnDeleteKey();
   CRQDWorksheetNode* SelectedWorksheet();
   CRQDSpreadSheetNode* SelectedSpreadsheet();
+  // The child of the selection's worksheet of that kind.
+  CRQDNode* SheetChild(RqdNodeKind kind);
+  void DeleteObjectItem(void* item, RqdNodeKind kind);
   void SelectActiveSheet(CRQDSpreadSheetNode* spreadsheet, BOOL selectBook);
   void RenameSheetNode(CRQDWorksheetNode* sheet, const char* name);
   // A worksheet of `book` closes: the save question without Cancel, its query closed.

@@ -530,6 +530,146 @@ void CRQDTreeView::RefreshText(CRQDNode* node) {
   if (GetTreeCtrl().GetItemRect(node->m_treeItem, &r, FALSE)) ::InvalidateRect(m_hWnd, &r, TRUE);
 }
 
+CRQDDimItemNode* CRQDTreeView::SelectedDimensionItem() {
+  CRQDNode* node = SelectedNode();
+  return node ? static_cast<CRQDDimItemNode*>(node->Ancestor(RQD_NODE_DIMITEM)) : nullptr;
+}
+
+CRQDNode* CRQDTreeView::SheetChild(RqdNodeKind kind) {
+  CRQDWorksheetNode* sheet = SelectedWorksheet();
+  for (HTREEITEM i = sheet ? Next(sheet->m_treeItem, TVGN_CHILD) : nullptr; i; i = Next(i, TVGN_NEXT)) {
+    CRQDNode* node = NodeOf(i);
+    if (node && node->Kind() == kind) return node;
+  }
+  return nullptr;
+}
+
+int CRQDTreeView::AddRule(CRQDRule* rule) { return AddRuleTo(SelectedDimensionItem(), rule); }
+
+int CRQDTreeView::AddRuleTo(CRQDDimItemNode* item, CRQDRule* rule) {
+  if (!item || !rule) {
+    delete rule;
+    return 0;
+  }
+  if (item->m_location == RQD_LOCATION_PAGE) DeleteChildren(item->m_treeItem, RQD_NODE_DIMITEM);
+  if (rule->m_kind == RQD_RULE_LATEST && rule->m_latest.empty() && !item->m_periodToDate.empty())
+    rule->m_latest = item->m_periodToDate.front();
+  CRQDRuleNode* node = new CRQDRuleNode;
+  node->SetRule(rule, true);
+  node->m_name = rule->m_display.c_str();
+  if (!InsertNode(node, item->m_treeItem, TVI_LAST)) return 0;
+  GetTreeCtrl().Expand(item->m_treeItem, TVE_EXPAND);
+  g_rqdFormSteps.queryChanged(this, node, node->IsInColumnDimension());
+  return 1;
+}
+
+HTREEITEM CRQDTreeView::AddSortItem(long column, const char* label, long direction) {
+  CRQDNode* sort = SheetChild(RQD_NODE_SORT);
+  if (!sort) return nullptr;
+  CRQDSortItemNode* node = new CRQDSortItemNode;
+  node->m_column = column;
+  node->m_columnLabel = label ? label : "";
+  node->m_direction = direction;
+  node->UpdateDisplay();
+  node->m_name = node->m_display;
+  HTREEITEM item = InsertNode(node, sort->m_treeItem, TVI_LAST);
+  if (!item) return nullptr;
+  GetTreeCtrl().Expand(sort->m_treeItem, TVE_EXPAND);
+  g_rqdFormSteps.queryChanged(this, node, FALSE);
+  return item;
+}
+
+HTREEITEM CRQDTreeView::AddRestriction(CRQDFilter* filter) {
+  CRQDNode* header = SheetChild(RQD_NODE_FILTHEADER);
+  if (!header || !filter) {
+    delete filter;
+    return nullptr;
+  }
+  CRQDFilterNode* node = new CRQDFilterNode;
+  node->SetFilter(filter, true);
+  node->m_name = filter->m_display.c_str();
+  HTREEITEM item = InsertNode(node, header->m_treeItem, TVI_LAST);
+  if (!item) return nullptr;
+  GetTreeCtrl().Expand(header->m_treeItem, TVE_EXPAND);
+  g_rqdFormSteps.queryChanged(this, node, FALSE);
+  return item;
+}
+
+void CRQDTreeView::SetSuppressShared(HTREEITEM item, BOOL flag) {
+  CRQDNode* node = NodeOf(item);
+  if (node && node->Kind() == RQD_NODE_DIMITEM) static_cast<CRQDDimItemNode*>(node)->m_suppressShared = flag;
+}
+
+void CRQDTreeView::SetAliasTable(HTREEITEM item, const char* name) {
+  CRQDNode* node = NodeOf(item);
+  if (node && node->Kind() == RQD_NODE_DIMITEM) static_cast<CRQDDimItemNode*>(node)->m_aliasTable = name ? name : "";
+}
+
+// The object names its item; only an item of this tree holding a node of that kind goes.
+void CRQDTreeView::DeleteObjectItem(void* item, RqdNodeKind kind) {
+  HTREEITEM handle = static_cast<HTREEITEM>(item);
+  CRQDNode* node = handle ? NodeOf(handle) : nullptr;
+  if (!node || node->Kind() != kind || node->m_treeItem != handle) return;
+  g_rqdFormSteps.queryChanged(this, node, node->IsInColumnDimension());
+  DeleteNodeItem(handle);
+}
+
+void CRQDTreeView::DeleteRule(CRQDRule* rule) {
+  if (rule) DeleteObjectItem(rule->m_treeItem, RQD_NODE_RULE);
+}
+
+void CRQDTreeView::DeleteSubset(CRQDSubset* subset) {
+  if (subset) DeleteObjectItem(subset->m_treeItem, RQD_NODE_SUBSET);
+}
+
+int CRQDTreeView::OpenOutline(unsigned long* outline, HTREEITEM item) {
+  CRQDNode* node = item ? NodeOf(item) : SelectedNode();
+  CRQDWorksheetNode* sheet = node ? static_cast<CRQDWorksheetNode*>(node->Ancestor(RQD_NODE_WORKSHEET)) : nullptr;
+  if (!sheet || !outline) return 0;
+  long context = 0, handle = 0;
+  sheet->m_sheet.GetContext(&context);
+  if (*outline && context) return 1;
+  HRESULT status = S_OK;
+  if (*outline == 0) {
+    status = sheet->m_sheet.GetOutline(&handle);
+    *outline = static_cast<unsigned long>(handle);
+    if (status == RQD_OUTLINE_STS_SERVER) return 0;
+    sheet->m_sheet.GetContext(&context);
+    if (handle && context) return 1;
+  }
+  CRQDSpreadSheetNode* spreadsheet = static_cast<CRQDSpreadSheetNode*>(sheet->Ancestor(RQD_NODE_SPREADSHEET));
+  if (!sheet->RefreshContext(spreadsheet, status == RQD_OUTLINE_STS_OTHER)) return 0;
+  status = sheet->m_sheet.GetOutline(&handle);
+  *outline = static_cast<unsigned long>(handle);
+  return status == RQD_OUTLINE_STS_SERVER ? 0 : 1;
+}
+
+void CRQDTreeView::AddRuleToQuery(HTREEITEM item, CRQDQuery& query) {
+  CRQDNode* node = NodeOf(item);
+  CRQDRuleNode* rule = node ? static_cast<CRQDRuleNode*>(node->Ancestor(RQD_NODE_RULE)) : nullptr;
+  CRQDDimItemNode* dimension = rule ? static_cast<CRQDDimItemNode*>(rule->Ancestor(RQD_NODE_DIMITEM)) : nullptr;
+  if (!rule || !dimension) return;
+  RqdDimensionLines lines;
+  lines.location = RQD_LOCATION_COLUMN;
+  lines.name = static_cast<const char*>(dimension->m_name);
+  lines.aliasTable = static_cast<const char*>(dimension->m_aliasTable);
+  lines.suppressShared = dimension->m_suppressShared != FALSE;
+  lines.hasChildren = true;
+  if (!rqdDimensionHead(query, lines)) return;
+  rule->GenerateScript(RQD_LOCATION_COLUMN, query, dimension);
+  rqdDimensionTail(query, lines);
+}
+
+void CRQDTreeView::EnsureDimensionData(HTREEITEM item) {
+  CRQDNode* node = NodeOf(item);
+  CRQDDimItemNode* dimension = node ? static_cast<CRQDDimItemNode*>(node->Ancestor(RQD_NODE_DIMITEM)) : nullptr;
+  CRQDWorksheetNode* sheet = node ? static_cast<CRQDWorksheetNode*>(node->Ancestor(RQD_NODE_WORKSHEET)) : nullptr;
+  if (!dimension || !sheet) return;
+  long outline = 0;
+  if (sheet->m_sheet.GetOutline(&outline) == RQD_OUTLINE_STS_SERVER) return;
+  dimension->LoadOutlineInfo(static_cast<QOROTLHANDLE>(outline));
+}
+
 // ---- context menu, help and the Delete key
 
 void CRQDTreeView::ShowContextMenuAt(POINT at) {

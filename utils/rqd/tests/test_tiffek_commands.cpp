@@ -694,4 +694,71 @@ TEST_F(RqdCommands, HelpIdsByKindAndOffTheItems) {
   }
 }
 
+// ---- what the forms call
+
+TEST_F(RqdCommands, FormsAddAndRemoveRulesSortRulesAndRestrictions) {
+  CRQDDimItemNode* market = Dimension("Market", RQD_LOCATION_PAGE);
+  CRQDDimItemNode* year = Dimension("Year", RQD_LOCATION_ROW);
+  year->m_periodToDate = {"Q-T-D", "Y-T-D"};
+  auto rule = [](const char* name, uint32_t kind = RQD_RULE_MEMBER) {
+    CRQDRule* r = new CRQDRule;
+    r->m_kind = kind;
+    r->m_name = name;
+    r->m_display = name;
+    return r;
+  };
+  // A page dimension holds one rule: the new one replaces the old.
+  tree->GetTreeCtrl().SelectItem(market->m_treeItem);
+  EXPECT_EQ(1, tree->AddRule(rule("East")));
+  EXPECT_EQ(1, tree->AddRule(rule("West")));
+  EXPECT_EQ("West", Children(market));
+  // Other places keep every rule; a latest-period rule gets the first period-to-date member.
+  CRQDRule* latest = rule("Latest", RQD_RULE_LATEST);
+  EXPECT_EQ(1, tree->AddRuleTo(year, rule("Qtr1")));
+  EXPECT_EQ(1, tree->AddRuleTo(year, latest));
+  EXPECT_EQ("Qtr1 Latest", Children(year));
+  EXPECT_EQ("Q-T-D", latest->m_latest);
+  EXPECT_EQ(0, tree->AddRuleTo(nullptr, rule("Nowhere")));
+  EXPECT_TRUE(sheet->m_modified);
+
+  // The member preview's query: the rule as a column of its own.
+  CRQDQuery query;
+  tree->AddRuleToQuery(FindItem(year->m_treeItem, "Qtr1"), query);
+  query.GenerateScript("");
+  EXPECT_NE(std::string::npos, query.m_script.find("<COLUMN(\"Year\")")) << query.m_script;
+  EXPECT_NE(std::string::npos, query.m_script.find("\"Qtr1\"")) << query.m_script;
+  EXPECT_EQ(std::string::npos, query.m_script.find("Latest")) << query.m_script;
+
+  // Removing by the rule object: only an item of this tree holding that rule goes.
+  tree->DeleteRule(latest);
+  EXPECT_EQ("Qtr1", Children(year));
+  CRQDRule stray;
+  stray.m_treeItem = market->m_treeItem;  // a dimension item, not a rule's
+  tree->DeleteRule(&stray);
+  EXPECT_EQ("West", Children(market));
+
+  tree->GetTreeCtrl().SelectItem(year->m_treeItem);
+  ASSERT_NE(nullptr, tree->AddSortItem(2, "Qtr2", 2));
+  ASSERT_NE(nullptr, tree->AddSortItem(1, "Qtr1", 1));
+  // In order, each shown by its display text (the direction words are the composer
+  // module's strings, which this test program is not).
+  EXPECT_EQ(", Qtr2 , Qtr1", Children(sort));
+  CRQDSortItemNode* second = static_cast<CRQDSortItemNode*>(tree->NodeOf(FindItem(sort->m_treeItem, ", Qtr1")));
+  ASSERT_NE(nullptr, second);
+  EXPECT_EQ(1, second->m_column);
+  EXPECT_EQ(1, second->m_direction);
+  CRQDFilter* restriction = new CRQDFilter;
+  restriction->m_display = "Sales > 10";
+  ASSERT_NE(nullptr, tree->AddRestriction(restriction));
+  EXPECT_EQ("Sales > 10", Children(ranking));
+  tree->SetSuppressShared(year->m_treeItem, TRUE);
+  tree->SetAliasTable(year->m_treeItem, "Default");
+  EXPECT_TRUE(year->m_suppressShared);
+  EXPECT_EQ("Default", std::string(year->m_aliasTable));
+  // Outside a worksheet there is no sort node or header to add to.
+  tree->GetTreeCtrl().SelectItem(book->m_treeItem);
+  EXPECT_EQ(nullptr, tree->AddSortItem(1, "x", 1));
+  EXPECT_EQ(nullptr, tree->AddRestriction(new CRQDFilter));
+}
+
 }  // namespace
