@@ -521,6 +521,9 @@ LRESULT CRQDTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_HELP:
       return OnHelp(reinterpret_cast<HELPINFO*>(lParam));
+    case WM_NOTIFY:
+      if (reinterpret_cast<NMHDR*>(lParam)->hwndFrom != m_hWnd) return OnFormNotify(reinterpret_cast<NMHDR*>(lParam));
+      break;
     case WM_KEYUP:
       if (wParam == VK_DELETE) OnDeleteKey();
       break;

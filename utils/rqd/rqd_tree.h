@@ -65,6 +65,28 @@ struct RqdFormSteps {
 };
 extern RqdFormSteps g_rqdFormSteps;
 
+// The notifications forms send the tree (WM_NOTIFY to its window): code 3, the query
+// changed; code 6, whether the sheet has sort rules or restrictions (the item, or null for
+// the selection; the tree answers in the two words).
+#define RQD_NOTIFY_QUERY_CHANGED 3
+#define RQD_NOTIFY_HAS_RESTRICTIONS 6
+#pragma pack(push, 1)
+struct RQDQueryChangedBlock {
+  NMHDR hdr;
+  uint32_t modified;
+  uint32_t columns;
+  uint32_t rows;
+};
+struct RQDRestrictionsBlock {
+  NMHDR hdr;
+  HTREEITEM item;
+  uint32_t hasSortRules;
+  uint32_t hasRestrictions;
+};
+#pragma pack(pop)
+static_assert(sizeof(void*) != 4 || (sizeof(RQDQueryChangedBlock) == 24 && sizeof(RQDRestrictionsBlock) == 24),
+              "codes 3 and 6 are 24-byte blocks on 32-bit Windows");
+
 // The tree's message boxes (text, MB_ type) and the context menu's tracking; tests record.
 extern int (*g_rqdTreeMessage)(const char* text, UINT type);
 // Sets the worksheet above `node` modified; what queryChanged does until the query
@@ -165,6 +187,14 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   DWORD HelpIdAt(POINT at);
   // The frame the tree sits in; null outside one.
   CWnd* FrameWindow();
+
+  // The query of the node's sheet changed: its modified flag is set as given, and a change
+  // of the columns or rows drops every sort rule and restriction and clears the ranking.
+  void NotifyQueryChanged(CRQDNode* node, BOOL modified, BOOL columns, BOOL rows);
+  // Whether the sheet of the item (the selection for null) has sort rules, and whether it
+  // has restrictions (a restriction, or the ranking's top or bottom count switched on).
+  void HasRestrictions(HTREEITEM item, BOOL* sortRules, BOOL* restrictions);
+  LRESULT OnFormNotify(NMHDR* hdr);
 
   // The forms' operations: a member filter under a rule or filter item (after `after`),
   // learning its dimension, rule member, date format and rule kind; the new item or null

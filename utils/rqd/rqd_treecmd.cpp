@@ -36,9 +36,8 @@ std::string rqdFormat(UINT id, const char* text) {
 
 int (*g_rqdTreeMessage)(const char* text, UINT type) = rqdTreeMessageBox;
 
-void rqdMarkModified(CRQDTreeView*, CRQDNode* node, BOOL) {
-  if (CRQDNode* sheet = node ? node->Ancestor(RQD_NODE_WORKSHEET) : nullptr)
-    static_cast<CRQDWorksheetNode*>(sheet)->m_modified = TRUE;
+void rqdMarkModified(CRQDTreeView* tree, CRQDNode* node, BOOL columns) {
+  if (tree) tree->NotifyQueryChanged(node, TRUE, columns, FALSE);
 }
 
 RqdFormSteps g_rqdFormSteps = {rqdNoTreeStep,      rqdNoTreeStep,    rqdNoTreeStep,         rqdMarkModified,
@@ -94,6 +93,57 @@ BOOL CRQDTreeView::AskSaveQueries() {
   for (CRQDWorksheetNode* sheet : sheets)
     if (!AskSaveQuery(sheet, TRUE)) return FALSE;
   return TRUE;
+}
+
+// ---- what changes in the query propagates
+
+void CRQDTreeView::NotifyQueryChanged(CRQDNode* node, BOOL modified, BOOL columns, BOOL rows) {
+  CRQDWorksheetNode* sheet = node ? static_cast<CRQDWorksheetNode*>(node->Ancestor(RQD_NODE_WORKSHEET)) : nullptr;
+  if (!sheet) return;
+  sheet->m_modified = modified;
+  if (!columns && !rows) return;
+  // The columns the sort rules and restrictions count may be others now.
+  HoldRedraw();
+  for (HTREEITEM i = Next(sheet->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT)) {
+    CRQDNode* child = NodeOf(i);
+    if (!child || (child->Kind() != RQD_NODE_SORT && child->Kind() != RQD_NODE_FILTHEADER)) continue;
+    while (HTREEITEM item = Next(i, TVGN_CHILD)) DeleteNodeItem(item);
+    if (child->Kind() != RQD_NODE_FILTHEADER) continue;
+    CRQDFiltHeader* header = static_cast<CRQDFiltHeaderNode*>(child)->m_header.Get();
+    if (header) header->ClearRanking();
+  }
+  ReleaseRedraw();
+}
+
+void CRQDTreeView::HasRestrictions(HTREEITEM item, BOOL* sortRules, BOOL* restrictions) {
+  *sortRules = *restrictions = FALSE;
+  CRQDNode* node = item ? NodeOf(item) : SelectedNode();
+  CRQDNode* sheet = node ? node->Ancestor(RQD_NODE_WORKSHEET) : nullptr;
+  for (HTREEITEM i = sheet ? Next(sheet->m_treeItem, TVGN_CHILD) : nullptr; i; i = Next(i, TVGN_NEXT)) {
+    CRQDNode* child = NodeOf(i);
+    if (!child) continue;
+    if (child->Kind() == RQD_NODE_SORT) *sortRules = Next(i, TVGN_CHILD) != nullptr;
+    if (child->Kind() != RQD_NODE_FILTHEADER) continue;
+    const CRQDFiltHeader* header = static_cast<CRQDFiltHeaderNode*>(child)->m_header.Get();
+    *restrictions = Next(i, TVGN_CHILD) != nullptr || (header && (header->m_topOn || header->m_bottomOn));
+  }
+}
+
+// Only blocks of the codes' own kinds are read; an item not of this tree is not taken.
+LRESULT CRQDTreeView::OnFormNotify(NMHDR* hdr) {
+  if (hdr->code == RQD_NOTIFY_HAS_RESTRICTIONS) {
+    RQDRestrictionsBlock* block = reinterpret_cast<RQDRestrictionsBlock*>(hdr);
+    BOOL sorts = FALSE, restrictions = FALSE;
+    HasRestrictions(block->item && NodeOf(block->item) ? block->item : nullptr, &sorts, &restrictions);
+    block->hasSortRules = sorts ? 1 : 0;
+    block->hasRestrictions = restrictions ? 1 : 0;
+    return sorts || restrictions;
+  }
+  if (hdr->code == RQD_NOTIFY_QUERY_CHANGED) {
+    const RQDQueryChangedBlock* block = reinterpret_cast<const RQDQueryChangedBlock*>(hdr);
+    NotifyQueryChanged(SelectedNode(), block->modified != 0, block->columns != 0, block->rows != 0);
+  }
+  return 0;
 }
 
 // ---- the checks before Apply Query

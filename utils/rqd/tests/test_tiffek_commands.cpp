@@ -761,4 +761,56 @@ TEST_F(RqdCommands, FormsAddAndRemoveRulesSortRulesAndRestrictions) {
   EXPECT_EQ(nullptr, tree->AddRestriction(new CRQDFilter));
 }
 
+// ---- the query changed
+
+// Code 6 tells a form whether the sheet has sort rules or restrictions; a change of a
+// column dimension's rules drops them all and clears the ranking, a row reorder does not.
+TEST_F(RqdCommands, ColumnChangesDropSortRulesAndRestrictions) {
+  CRQDDimItemNode* year = Dimension("Year", RQD_LOCATION_COLUMN);
+  CRQDDimItemNode* product = Dimension("Product", RQD_LOCATION_ROW);
+  for (const char* r : {"C1", "C2"}) Rule(year, r);
+  for (const char* r : {"P1", "P2"}) Rule(product, r);
+  auto ask = [&](CRQDNode* at) {
+    RQDRestrictionsBlock block = {};
+    block.hdr.code = RQD_NOTIFY_HAS_RESTRICTIONS;
+    block.item = at ? at->m_treeItem : nullptr;
+    SendMessageA(tree->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&block));
+    return std::to_string(block.hasSortRules) + std::to_string(block.hasRestrictions);
+  };
+  EXPECT_EQ("00", ask(year));
+  ranking->m_header.Get()->m_topOn = 1;
+  ranking->m_header.Get()->m_topCount = 10;
+  EXPECT_EQ("01", ask(year)) << "a switched-on ranking is a restriction";
+  ranking->m_header.Get()->m_topOn = 0;
+  Insert(new CRQDSortItemNode, sort, "S1");
+  EXPECT_EQ("10", ask(year));
+  Filter("F1");
+  tree->GetTreeCtrl().SelectItem(product->m_treeItem);
+  EXPECT_EQ("11", ask(nullptr)) << "the selection's sheet";
+  EXPECT_EQ("00", ask(other)) << "another sheet";
+
+  ranking->m_header.Get()->m_bottomOn = 1;
+  Command("P1", RQD_CMD_RULE_DOWN);
+  EXPECT_EQ("S1", Children(sort)) << "rows reordered: sort rules stay";
+  Command("C1", RQD_CMD_RULE_DOWN);
+  EXPECT_EQ("", Children(sort));
+  EXPECT_EQ("", Children(ranking));
+  EXPECT_EQ(0u, ranking->m_header.Get()->m_bottomOn);
+  EXPECT_EQ("00", ask(year));
+
+  // Code 3 from a form: unchanged columns and rows only set the flag.
+  Insert(new CRQDSortItemNode, sort, "S2");
+  tree->GetTreeCtrl().SelectItem(year->m_treeItem);
+  RQDQueryChangedBlock changed = {};
+  changed.hdr.code = RQD_NOTIFY_QUERY_CHANGED;
+  SendMessageA(tree->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&changed));
+  EXPECT_FALSE(sheet->m_modified);
+  EXPECT_EQ("S2", Children(sort));
+  changed.modified = 1;
+  changed.rows = 1;
+  SendMessageA(tree->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&changed));
+  EXPECT_TRUE(sheet->m_modified);
+  EXPECT_EQ("", Children(sort));
+}
+
 }  // namespace
