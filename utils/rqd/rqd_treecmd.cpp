@@ -24,6 +24,13 @@ BOOL rqdNoNewSortRule(CRQDTreeView*, CRQDNode*) { return FALSE; }
 BOOL rqdNoNewRestriction(CRQDTreeView*, CRQDNode*, BOOL) { return FALSE; }
 void rqdNoMoveDimension(CRQDTreeView*, CRQDNode*, long) {}
 
+// Items by their nodes' order keys (an item without a node counts as key 0).
+int CALLBACK rqdCompareOrderKeys(LPARAM a, LPARAM b, LPARAM) {
+  const int ka = a ? reinterpret_cast<CRQDNode*>(a)->m_orderKey : 0;
+  const int kb = b ? reinterpret_cast<CRQDNode*>(b)->m_orderKey : 0;
+  return ka < kb ? -1 : ka > kb ? 1 : 0;
+}
+
 // One of the composer's strings with one text put in for its %s.
 std::string rqdFormat(UINT id, const char* text) {
   CString format = rqdString(id);
@@ -197,11 +204,7 @@ void CRQDTreeView::ReorderByKey(CRQDNode* node, HTREEITEM after) {
   HTREEITEM parent = Next(node->m_treeItem, TVGN_PARENT);
   TVSORTCB sort = {};
   sort.hParent = parent ? parent : TVI_ROOT;
-  sort.lpfnCompare = [](LPARAM a, LPARAM b, LPARAM) -> int {
-    const int ka = a ? reinterpret_cast<CRQDNode*>(a)->m_orderKey : 0;
-    const int kb = b ? reinterpret_cast<CRQDNode*>(b)->m_orderKey : 0;
-    return ka < kb ? -1 : ka > kb ? 1 : 0;
-  };
+  sort.lpfnCompare = rqdCompareOrderKeys;
   Control(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
 }
 
