@@ -10,7 +10,8 @@ shots_register_composer
 shots_forget_composer
 
 # Waits for the host's context menu, saves the frame with the menu over it as NAME.png, and
-# closes the menu with Escape so that the host's steps go on.
+# closes the menu with a click into the frame's lower right corner, away from the menu, so
+# that the host's steps go on.
 shot_menu() {
   local name=$1 fx fy fw fh mx my mw mh
   shots_wait '#32768' - >/dev/null || return 1
@@ -22,8 +23,9 @@ shot_menu() {
   [ $((my + mh)) -gt "$bottom" ] && bottom=$((my + mh))
   import -window root -crop "$((right - left))x$((bottom - top))+${left}+${top}" +repage "$SHOTS_OUT/$name.png"
   echo "$SHOTS_OUT/$name.png"
-  shots_keys Escape
-  shots_wait_gone '#32768' -
+  shots_click "$fx $fy $fw $fh" $((fw - 30)) $((fh - 30))
+  # The host's next menu may come up at once: no waiting for "no menu" here.
+  sleep 1
 }
 
 shots_start_host composermenus.steps "Sheet host" 20 20
