@@ -37,8 +37,9 @@ void rqdNoFrameCall(CRQDFrame*) {}
 void rqdInsertRootNodes(CRQDFrame* frame, const char* messages, const char* help) {
   if (CRQDTreeView* tree = frame->TreeView()) tree->InsertRootNodes(messages, help);
 }
-BOOL rqdNoSaveQuestion(CRQDFrame*) { return TRUE; }
-void rqdNoContextMenu(CRQDFrame*, POINT) {}
+BOOL rqdTrackMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
+  return TrackPopupMenu(menu, flags, x, y, 0, owner, nullptr);
+}
 BOOL rqdWinHelp(HWND wnd, const char* file, UINT command, ULONG_PTR data) {
   return WinHelpA(wnd, file, command, data);
 }
@@ -51,8 +52,8 @@ int rqdCaptionFontHeight() {
 
 RQDFrameEntries g_entries = {
     rqdCreateMessageManager, rqdSaveMessageFlags, rqdSaveOnExitMessage, rqdDeleteMessageManager,
-    rqdCreateForms,          rqdInsertRootNodes,  rqdNoFrameCall,       rqdNoSaveQuestion,
-    rqdNoContextMenu,        rqdWinHelp,          rqdCaptionFontHeight,
+    rqdCreateForms,          rqdInsertRootNodes,  rqdNoFrameCall,       rqdAskSaveQueries,
+    rqdTreeContextMenu,      rqdWinHelp,          rqdCaptionFontHeight, rqdTrackMenu,
 };
 
 // A stored pane size, or fallback when missing or not a number; kept within the pane's
@@ -210,6 +211,8 @@ void CRQDFrame::SizePanes() {
                                            TVS_LINESATROOT | TVS_SHOWSELALWAYS);
     ::ShowWindow(tree, SW_SHOW);
     m_treeView->OnFrameCreated();
+    // The context menus are tracked with the frame as owner; their commands are the tree's.
+    SetCommandTarget(m_treeView);
   }
 }
 

@@ -57,6 +57,8 @@ struct RQDFrameEntries {
   // Platform seams: WinHelp and the caption font height of the non-client metrics.
   BOOL (*winHelp)(HWND wnd, const char* file, UINT command, ULONG_PTR data);
   int (*captionFontHeight)();
+  // The context menu's tracking (TrackPopupMenu's arguments).
+  BOOL (*trackMenu)(HMENU menu, UINT flags, int x, int y, HWND owner);
 };
 extern "C" __declspec(dllexport) RQDFrameEntries* RQDFrameEntryPoints();
 

@@ -5,6 +5,7 @@
 
 #include "rqd_frame.h"
 #include "rqd_nodemodel.h"
+#include "rqd_tree.h"
 #include "rqd_views.h"
 #include "tiffek_res.h"
 
@@ -115,14 +116,18 @@ int AskConfirmation(CWnd* view, UINT id, int defaultAnswer, UINT word, UINT type
   return manager ? manager->Ask(id, defaultAnswer, word, type, helpId) : defaultAnswer;
 }
 
-// The tree answers code 6 with whether the worksheet has restrictions or sort rules;
-// without an answer there are none to lose.
+// The tree answers code 6 with whether the worksheet has sort rules or restrictions;
+// without either there is nothing to lose and nothing is asked.
 int ConfirmLoseRestrictions(CWnd* view) {
   HWND top = view && view->m_hWnd ? GetAncestor(view->m_hWnd, GA_ROOT) : nullptr;
   CRQDFrame* frame = dynamic_cast<CRQDFrame*>(CWnd::FromHandle(top));
   HWND tree = frame ? frame->NavigationTree() : nullptr;
-  NMHDR hdr = {view ? view->m_hWnd : nullptr, 0, 6};
-  if (!tree || !SendMessageA(tree, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&hdr))) return IDYES;
+  RQDRestrictionsBlock block = {};
+  block.hdr.hwndFrom = view ? view->m_hWnd : nullptr;
+  block.hdr.code = RQD_NOTIFY_HAS_RESTRICTIONS;
+  if (!tree) return IDYES;
+  SendMessageA(tree, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&block));
+  if (!block.hasSortRules && !block.hasRestrictions) return IDYES;
   return AskConfirmation(view, RQD_MESSAGE_LOSE_RESTRICTIONS, IDYES, 0, MB_YESNO, -1);
 }
 

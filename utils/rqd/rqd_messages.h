@@ -24,6 +24,10 @@ class CRQDMessage {
 #define RQD_MESSAGES_SUBKEY "ConfirmationMessages"
 #define RQD_MESSAGE_SAVE_ON_EXIT 8
 #define RQD_MESSAGE_LOSE_RESTRICTIONS 7
+#define RQD_MESSAGE_DELETE_SUBSET 3
+#define RQD_MESSAGE_DELETE_RULE 4
+#define RQD_MESSAGE_DELETE_RESTRICTION 5
+#define RQD_MESSAGE_DELETE_SORT 6
 
 class CRQDMessageManager {
  public:

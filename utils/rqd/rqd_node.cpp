@@ -6,6 +6,7 @@
 #include "gc_chars.h"
 #include "rqd_designer.h"
 #include "rqd_frame.h"
+#include "rqd_messages.h"
 #include "rqd_tree.h"
 #include "rqd_views.h"
 #include "tiffek_res.h"
@@ -114,22 +115,24 @@ void CRQDNode::ShowContextMenu(POINT at) {
     UpdateMenu(popup);
     HWND owner = GetAncestor(m_treeView->m_hWnd, GA_ROOT);
     g_rqdInModalLoop = TRUE;
-    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr);
+    RQDFrameEntryPoints()->trackMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, owner);
     g_rqdInModalLoop = FALSE;
   }
   DestroyMenu(menu);
 }
 
-// The change notifications to the tree arrive with the query-structure services.
-void CRQDNode::OnDelete(CWnd*) {}
+void CRQDNode::OnDelete(CWnd*) {
+  if (m_treeView && g_rqdFormSteps.queryChanged) g_rqdFormSteps.queryChanged(m_treeView, this, IsInColumnDimension());
+}
 
 void CRQDNode::OnReorder(CWnd*) {
   if (!m_treeView || !m_treeItem) return;
-  CTreeCtrl& tree = m_treeView->GetTreeCtrl();
-  HTREEITEM parent = tree.GetParentItem(m_treeItem);
+  CRQDTreeView* tree = m_treeView;
+  HTREEITEM parent = tree->Next(m_treeItem, TVGN_PARENT);
   int key = 0;
-  for (HTREEITEM i = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i))
+  for (HTREEITEM i = tree->Next(parent, parent ? TVGN_CHILD : TVGN_ROOT); i; i = tree->Next(i, TVGN_NEXT))
     if (CRQDNode* node = NodeOf(i)) node->m_orderKey = key++;
+  if (g_rqdFormSteps.queryChanged) g_rqdFormSteps.queryChanged(m_treeView, this, IsInColumnDimension());
 }
 
 namespace {
@@ -174,7 +177,7 @@ void rqdReleaseItems(CRQDTreeView* view, HTREEITEM item) {
 
 // The copy goes in and the old items go out with drawing held, so the tree is laid out once
 // however large the subtree.
-BOOL CRQDNode::MoveItem(HTREEITEM parent, HTREEITEM after) {
+BOOL CRQDNode::MoveItem(HTREEITEM parent, HTREEITEM after, BOOL select) {
   if (!m_treeView || !m_treeItem) return FALSE;
   CRQDTreeView* view = m_treeView;
   CTreeCtrl& tree = view->GetTreeCtrl();
@@ -186,7 +189,7 @@ BOOL CRQDNode::MoveItem(HTREEITEM parent, HTREEITEM after) {
     // Hidden first, the old items leave without the control laying out the rest per item.
     tree.Expand(old, TVE_COLLAPSE);
     tree.DeleteItem(old);
-    tree.SelectItem(moved);
+    if (select) tree.SelectItem(moved);
   }
   view->ReleaseRedraw();
   return moved != nullptr;
@@ -377,6 +380,36 @@ void CRQDSpreadSheetNode::RequestDisconnect(const char* sheet) {
   m_source->RequestDisconnect(name);
 }
 
+void CRQDSpreadSheetNode::RequestRetrieve(const char* sheet, BOOL forceLogin) {
+  if (!m_source || !sheet || strlen(sheet) > 255) return;
+  char name[256] = {};
+  strcpy(name, sheet);
+  m_source->RequestRetrieve(name, forceLogin ? 1 : 0);
+}
+
+void CRQDSpreadSheetNode::RequestApplyQuery2(const char* sheet, HGLOBAL script) {
+  if (!m_source || !sheet || strlen(sheet) > 255 || !script) return;
+  char name[256] = {};
+  strcpy(name, sheet);
+  m_source->RequestApplyQuery2(name, reinterpret_cast<LONG_PTR>(script));
+}
+
+// The location's texts as NUL-terminated copies: the record's fields may fill their size.
+void CRQDSpreadSheetNode::CallQuerySave(const char* sheet, const QueryLocation& at) {
+  if (!m_source || !sheet || strlen(sheet) > 255) return;
+  ISSGridSource2* source2 = nullptr;
+  if (FAILED(m_source->QueryInterface(IID_ISSGridSource2, reinterpret_cast<void**>(&source2))) || !source2) return;
+  char name[256] = {};
+  strcpy(name, sheet);
+  std::string server(at.server, strnlen(at.server, sizeof at.server));
+  std::string application(at.application, strnlen(at.application, sizeof at.application));
+  std::string database(at.database, strnlen(at.database, sizeof at.database));
+  std::string object(at.name, strnlen(at.name, sizeof at.name));
+  source2->CallQuerySave(name, static_cast<long>(at.objectType), &server[0], &application[0], &database[0],
+                         &object[0]);
+  source2->Release();
+}
+
 // ---- workbook and worksheet
 
 CRQDWorkbookNode::CRQDWorkbookNode() { SetupKind(RQD_NODE_WORKBOOK); }
@@ -523,6 +556,23 @@ void* CRQDRuleNode::SyncObject() {
   if (m_rule.Get()) m_rule.Get()->m_treeItem = m_treeItem;
   return m_rule.Get();
 }
+
+namespace {
+
+// A confirmation message of the frame's manager: TRUE on Yes, or when it is switched off.
+BOOL rqdConfirm(CRQDTreeView* tree, UINT id) { return AskConfirmation(tree, id, IDYES, 0, MB_YESNO, -1) == IDYES; }
+
+}  // namespace
+
+// A column dimension's rules make the columns the sort rules and restrictions count.
+BOOL CRQDRuleNode::ConfirmMove() { return !IsInColumnDimension() || rqdConfirm(m_treeView, RQD_MESSAGE_LOSE_RESTRICTIONS); }
+BOOL CRQDRuleNode::ConfirmDelete() { return rqdConfirm(m_treeView, RQD_MESSAGE_DELETE_RULE); }
+BOOL CRQDSubsetNode::ConfirmMove() {
+  return !IsInColumnDimension() || rqdConfirm(m_treeView, RQD_MESSAGE_LOSE_RESTRICTIONS);
+}
+BOOL CRQDSubsetNode::ConfirmDelete() { return rqdConfirm(m_treeView, RQD_MESSAGE_DELETE_SUBSET); }
+BOOL CRQDSortItemNode::ConfirmDelete() { return rqdConfirm(m_treeView, RQD_MESSAGE_DELETE_SORT); }
+BOOL CRQDFilterNode::ConfirmDelete() { return rqdConfirm(m_treeView, RQD_MESSAGE_DELETE_RESTRICTION); }
 
 CRQDSubsetNode::CRQDSubsetNode() { SetupKind(RQD_NODE_SUBSET); }
 

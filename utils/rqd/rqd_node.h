@@ -73,7 +73,7 @@ class CRQDNode : public CObject {
   RqdMenuContext MenuContext() const;
   // Moves this node's item, with the items below it, under `parent` after `after`; the
   // nodes go with their items and the moved item is selected. False when nothing moved.
-  BOOL MoveItem(HTREEITEM parent, HTREEITEM after);
+  BOOL MoveItem(HTREEITEM parent, HTREEITEM after, BOOL select = TRUE);
 
   int m_imageIndex = -1;
   int m_orderKey = 0;
@@ -115,6 +115,11 @@ class CRQDSpreadSheetNode : public CRQDNode {
   BOOL RequestSheetContext(const char* sheet, BOOL forceLogin, unsigned long* context);
   void RequestConnect(const char* sheet);
   void RequestDisconnect(const char* sheet);
+  void RequestRetrieve(const char* sheet, BOOL forceLogin);
+  // Hands the host a report script; the host frees the block.
+  void RequestApplyQuery2(const char* sheet, HGLOBAL script);
+  // Tells the host of a Save Query, when its source answers ISSGridSource2.
+  void CallQuerySave(const char* sheet, const QueryLocation& at);
 
   ISSGridSource* m_source = nullptr;
   unsigned long m_hQorInst = 0;
@@ -233,6 +238,8 @@ class CRQDRuleNode : public CRQDNode {
   CRQDRuleNode();
   RqdNodeKind Kind() const override { return RQD_NODE_RULE; }
   BOOL CanDelete() override { return TRUE; }
+  BOOL ConfirmMove() override;
+  BOOL ConfirmDelete() override;
   void CopyFrom(const CRQDNode* other) override;
   void* SyncObject() override;
   void SetRule(CRQDRule* rule, bool owns) { m_rule.Set(rule, owns); }
@@ -248,6 +255,8 @@ class CRQDSubsetNode : public CRQDNode {
   CRQDSubsetNode();
   RqdNodeKind Kind() const override { return RQD_NODE_SUBSET; }
   BOOL CanDelete() override { return TRUE; }
+  BOOL ConfirmMove() override;
+  BOOL ConfirmDelete() override;
   void CopyFrom(const CRQDNode* other) override;
   void* SyncObject() override;
   BOOL Demote() { return DemoteItem(); }
@@ -296,6 +305,7 @@ class CRQDSortItemNode : public CRQDNode {
   CRQDSortItemNode();
   RqdNodeKind Kind() const override { return RQD_NODE_SORTITEM; }
   BOOL CanDelete() override { return TRUE; }
+  BOOL ConfirmDelete() override;
   void CopyFrom(const CRQDNode* other) override;
   void Activate(CHelpView* help, CPropertyView* property) override;
   void UpdateDisplay();
@@ -326,6 +336,7 @@ class CRQDFilterNode : public CRQDNode {
   CRQDFilterNode();
   RqdNodeKind Kind() const override { return RQD_NODE_FILTER; }
   BOOL CanDelete() override { return TRUE; }
+  BOOL ConfirmDelete() override;
   void CopyFrom(const CRQDNode* other) override;
   void Activate(CHelpView* help, CPropertyView* property) override;
   void* SyncObject() override;

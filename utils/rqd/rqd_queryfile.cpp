@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qorapin.h"
 #include "rqd_queryfile.h"
+#include "rqd_tree.h"
 
 int GetClientFolder(char* buffer, size_t size) {
   if (!buffer || size < 8) return 1;
@@ -54,3 +56,41 @@ char* MakeTempFileName(char* buffer) {
   buffer[0] = '\0';
   return nullptr;
 }
+
+// A query object this composer locked is unlocked while the sheet's context works; the
+// lock flag says whether it was ours.
+void rqdUnlockQuery(CRQDWorksheetNode* sheet) {
+  if (!sheet || !sheet->m_locked) return;
+  const QueryLocation& at = sheet->m_location;
+  if (at.objectType == RQD_OBJECT_QUERY) {
+    char application[sizeof at.application + 1] = {}, database[sizeof at.database + 1] = {}, object[sizeof at.name + 1] = {};
+    memcpy(application, at.application, sizeof at.application);
+    memcpy(database, at.database, sizeof at.database);
+    memcpy(object, at.name, sizeof at.name);
+    QorUnlockObject(sheet->m_sheet.m_hContext, RQD_OBJECT_QUERY, application, database, object);
+  }
+  sheet->m_locked = FALSE;
+}
+
+namespace {
+
+// Until query files are written and read, saving and opening refuse and say nothing.
+int rqdNoSave(CRQDWorksheetNode*) { return 1; }
+int rqdSaveScript(CRQDWorksheetNode* sheet) { return sheet->SaveReportScript(); }
+int rqdNoOpen(CRQDWorksheetNode*, BOOL, BOOL, const QueryLocation*) { return 1; }
+BOOL rqdNoRead(CRQDWorksheetNode*) { return FALSE; }
+
+// The query is closed: its lock released, its location and name forgotten.
+void rqdCloseQuery(CRQDWorksheetNode* sheet) {
+  rqdUnlockQuery(sheet);
+  sheet->m_previousLocation = sheet->m_location;
+  memset(&sheet->m_location, 0, sizeof sheet->m_location);
+  memcpy(sheet->m_previousDisplayName, sheet->m_displayName, sizeof sheet->m_displayName);
+  memset(sheet->m_displayName, 0, sizeof sheet->m_displayName);
+  sheet->m_modified = FALSE;
+  sheet->UpdateTitle();
+}
+
+}  // namespace
+
+RqdQueryFileCalls g_rqdQueryFiles = {rqdNoSave, rqdNoSave, rqdSaveScript, rqdCloseQuery, nullptr, rqdNoOpen, rqdNoRead};

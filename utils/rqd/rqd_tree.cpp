@@ -259,20 +259,193 @@ SSSheet* CRQDTreeView::InsertWorksheet2(const char* book, const char* sheet, lon
 }
 
 // The host logs the sheet out after this call: a query object this composer locked is
-// unlocked while the context still works, then the sheet forgets its context and outline.
+// unlocked while the context still works, then the sheet forgets its context and outline,
+// and so does the member-selection form.
 void CRQDTreeView::LogoutSheet(const char* name) {
   CRQDWorksheetNode* sheet = FindWorksheet(name);
   if (!sheet) return;
-  if (sheet->m_locked && sheet->m_location.objectType == RQD_OBJECT_QUERY) {
-    const QueryLocation& at = sheet->m_location;
-    const std::string application(at.application, strnlen(at.application, sizeof at.application));
-    const std::string database(at.database, strnlen(at.database, sizeof at.database));
-    const std::string object(at.name, strnlen(at.name, sizeof at.name));
-    QorUnlockObject(sheet->m_sheet.m_hContext, RQD_OBJECT_QUERY, application.c_str(), database.c_str(),
-                    object.c_str());
-    sheet->m_locked = FALSE;
-  }
+  rqdUnlockQuery(sheet);
   sheet->m_sheet.Logout();
+  if (g_rqdFormSteps.forgetOutline) g_rqdFormSteps.forgetOutline(this);
+}
+
+// The host closes the sheet whatever the answer: the question has no Cancel.
+void CRQDTreeView::CloseSheetQuery(CRQDWorksheetNode* sheet) {
+  AskSaveQuery(sheet, FALSE);
+  g_rqdQueryFiles.close(sheet);
+}
+
+void CRQDTreeView::CloseWorkbook(const char* name) {
+  CRQDWorkbookNode* book = FindWorkbook(name);
+  if (!book) return;
+  for (HTREEITEM i = Next(book->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT)) {
+    CRQDNode* node = NodeOf(i);
+    if (node && node->Kind() == RQD_NODE_WORKSHEET) CloseSheetQuery(static_cast<CRQDWorksheetNode*>(node));
+  }
+  DeleteNodeItem(book->m_treeItem);
+}
+
+void CRQDTreeView::CloseWorksheet(const char* name) {
+  CRQDWorksheetNode* sheet = FindWorksheet(name);
+  if (!sheet) return;
+  CloseSheetQuery(sheet);
+  DeleteNodeItem(sheet->m_treeItem);
+}
+
+// The item shows the new name with the query's display name.
+void CRQDTreeView::RenameSheetNode(CRQDWorksheetNode* sheet, const char* name) {
+  sheet->SetName(name);
+  sheet->UpdateTitle();
+}
+
+// Each sheet of the book takes the new name in place of the first occurrence of the old.
+void CRQDTreeView::RenameWorkbook(const char* oldName, const char* newName) {
+  CRQDWorkbookNode* book = FindWorkbook(oldName);
+  if (!book || !*oldName) return;
+  const std::string from(oldName);
+  book->SetName(newName);
+  for (HTREEITEM i = Next(book->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT)) {
+    CRQDNode* node = NodeOf(i);
+    if (!node || node->Kind() != RQD_NODE_WORKSHEET) continue;
+    std::string name(static_cast<const char*>(node->m_name));
+    size_t at = name.find(from);
+    if (at == std::string::npos) continue;
+    name.replace(at, from.size(), newName);
+    // A name longer than the host's names keeps its old text rather than a cut one.
+    if (name.size() <= 255) RenameSheetNode(static_cast<CRQDWorksheetNode*>(node), name.c_str());
+  }
+}
+
+void CRQDTreeView::RenameWorksheet(const char* oldName, const char* newName) {
+  if (CRQDWorksheetNode* sheet = FindWorksheet(oldName)) RenameSheetNode(sheet, newName);
+}
+
+void CRQDTreeView::RenameWorksheet2(const char* bookName, const char* newName, long position) {
+  CRQDWorkbookNode* book = FindWorkbook(bookName);
+  if (!book || position < 1) return;
+  long n = 1;
+  for (HTREEITEM i = Next(book->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT), ++n) {
+    if (n != position) continue;
+    CRQDNode* node = NodeOf(i);
+    if (node && node->Kind() == RQD_NODE_WORKSHEET) RenameSheetNode(static_cast<CRQDWorksheetNode*>(node), newName);
+    return;
+  }
+}
+
+// A move within the sheet's own book only reorders and keeps the name; any other move or
+// copy re-creates the subtree under the new book and names the sheet there.
+BOOL CRQDTreeView::MoveSheetNode(CRQDWorksheetNode* sheet, CRQDWorkbookNode* to, HTREEITEM after, const char* name,
+                                 BOOL copy) {
+  if (!copy && Next(sheet->m_treeItem, TVGN_PARENT) == to->m_treeItem) {
+    if (after != sheet->m_treeItem) ReorderByKey(sheet, after);
+    return TRUE;
+  }
+  HTREEITEM item = copy ? CopySubtree(sheet->m_treeItem, to->m_treeItem, after, FALSE)
+                        : MoveSubtree(sheet->m_treeItem, to->m_treeItem, after, TRUE);
+  CRQDWorksheetNode* moved = static_cast<CRQDWorksheetNode*>(NodeOf(item));
+  if (!moved) return FALSE;
+  RenameSheetNode(moved, name);
+  return TRUE;
+}
+
+BOOL CRQDTreeView::MoveWorksheet(const char* book, const char* name, const char* bookNew, const char* sheetNew,
+                                 const char* insertAfter, BOOL copy) {
+  CRQDWorksheetNode* sheet = FindWorksheet(name);
+  CRQDWorkbookNode* to = FindWorkbook(bookNew);
+  if (!FirstSpreadsheet() || !FindWorkbook(book) || !sheet || !to) return FALSE;
+  HTREEITEM after = TVI_FIRST;
+  if (insertAfter && *insertAfter)
+    for (HTREEITEM i = Next(to->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT)) {
+      CRQDNode* node = NodeOf(i);
+      if (node && strcmp(node->m_name, insertAfter) == 0) {
+        after = i;
+        break;
+      }
+    }
+  return MoveSheetNode(sheet, to, after, sheetNew, copy);
+}
+
+// Positions count from 1 among the book's sheets without the moving one, so a sheet moved
+// down within its book lands where the host shows it.
+BOOL CRQDTreeView::MoveWorksheet2(const char* book, const char* name, const char* bookNew, const char* sheetNew,
+                                  long position, BOOL copy) {
+  CRQDWorksheetNode* sheet = FindWorksheet(name);
+  CRQDWorkbookNode* to = FindWorkbook(bookNew);
+  if (!FirstSpreadsheet() || !FindWorkbook(book) || !sheet || !to) return FALSE;
+  HTREEITEM after = position < 0 ? TVI_LAST : TVI_FIRST;
+  if (position > 1) {
+    after = TVI_LAST;
+    long n = 1;
+    for (HTREEITEM i = Next(to->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT)) {
+      if (i == sheet->m_treeItem && !copy) continue;
+      if (n++ == position - 1) {
+        after = i;
+        break;
+      }
+    }
+  }
+  return MoveSheetNode(sheet, to, after, sheetNew, copy);
+}
+
+void CRQDTreeView::OpenQuery(const char* sheet, BOOL lock, long objType, const char* server, const char* application,
+                             const char* database, const char* name) {
+  OpenQueryFor(sheet, objType, lock, server, application, database, name, FALSE);
+}
+
+namespace {
+
+void rqdCopyField(char* field, size_t size, const char* text) {
+  memset(field, 0, size);
+  if (text) strncpy(field, text, size - 1);
+}
+
+}  // namespace
+
+void CRQDTreeView::OpenQueryFor(const char* name, long objType, BOOL lock, const char* server,
+                                const char* application, const char* database, const char* file, BOOL fromCommand) {
+  CRQDWorksheetNode* sheet = fromCommand ? SelectedWorksheet() : FindWorksheet(name);
+  if (!sheet) return;
+  if (!fromCommand) GetTreeCtrl().SelectItem(sheet->m_treeItem);
+  CRQDSpreadSheetNode* spreadsheet = static_cast<CRQDSpreadSheetNode*>(sheet->Ancestor(RQD_NODE_SPREADSHEET));
+  if (!sheet->RefreshContext(spreadsheet, TRUE)) return;
+  if (!AskSaveQuery(sheet, TRUE)) return;
+  const QueryLocation previous = sheet->m_location;
+  const BOOL wasLocked = sheet->m_locked;
+  QueryLocation at = {};
+  at.context = static_cast<uint32_t>(sheet->m_sheet.m_hContext);
+  at.objectType = static_cast<uint32_t>(objType);
+  rqdCopyField(at.server, sizeof at.server, server);
+  rqdCopyField(at.application, sizeof at.application, application);
+  rqdCopyField(at.database, sizeof at.database, database);
+  rqdCopyField(at.name, sizeof at.name, file);
+  if (g_rqdQueryFiles.open(sheet, fromCommand, lock, &at) != 0) {
+    if (g_rqdFormSteps.refreshInfo) g_rqdFormSteps.refreshInfo(this);
+    return;
+  }
+  RemoveQueryNodes(sheet);
+  // The object left behind is released when we held it and it is not the one now open.
+  const bool same = previous.objectType == sheet->m_location.objectType &&
+                    memcmp(previous.application, sheet->m_location.application, sizeof previous.application) == 0 &&
+                    memcmp(previous.database, sheet->m_location.database, sizeof previous.database) == 0 &&
+                    memcmp(previous.name, sheet->m_location.name, sizeof previous.name) == 0;
+  if (wasLocked && previous.objectType == RQD_OBJECT_QUERY && !same) {
+    const QueryLocation now = sheet->m_location;
+    const BOOL nowLocked = sheet->m_locked;
+    sheet->m_location = previous;
+    sheet->m_locked = TRUE;
+    rqdUnlockQuery(sheet);
+    sheet->m_location = now;
+    sheet->m_locked = nowLocked;
+  }
+  g_rqdQueryFiles.read(sheet);
+  for (HTREEITEM i = Next(sheet->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT)) {
+    CRQDNode* node = NodeOf(i);
+    if (node && node->Kind() == RQD_NODE_DIMENSIONS) {
+      GetTreeCtrl().SelectItem(i);
+      break;
+    }
+  }
+  if (g_rqdFormSteps.refreshInfo) g_rqdFormSteps.refreshInfo(this);
 }
 
 // Not while the tree is torn down: the panes it would show may be gone already.
@@ -342,6 +515,17 @@ LRESULT CRQDTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY:
       OnDestroy();
+      break;
+    case WM_COMMAND:
+      if (lParam == 0 && OnTreeCommand(LOWORD(wParam))) return 0;
+      break;
+    case WM_HELP:
+      return OnHelp(reinterpret_cast<HELPINFO*>(lParam));
+    case WM_NOTIFY:
+      if (reinterpret_cast<NMHDR*>(lParam)->hwndFrom != m_hWnd) return OnFormNotify(reinterpret_cast<NMHDR*>(lParam));
+      break;
+    case WM_KEYUP:
+      if (wParam == VK_DELETE) OnDeleteKey();
       break;
   }
   return CTreeView::WindowProc(message, wParam, lParam);

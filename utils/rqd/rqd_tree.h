@@ -20,6 +20,80 @@ class CRQDTreeImageManager {
 };
 
 #define RQD_TREE_HELP_ID 80001
+
+// What a save of a worksheet's query answers: done, cancelled by the user, or any other
+// value for a failure the save has not shown.
+#define RQD_SAVE_DONE 0
+#define RQD_SAVE_CANCELLED (-1)
+
+// A worksheet's query files, reached through this table so the reading and writing of
+// query files can take their place; until then the saves and the open refuse (1), closing
+// unlocks what this composer locked and forgets the location, and making a new query is
+// not offered (null). Tests put recorders here.
+struct RqdQueryFileCalls {
+  int (*save)(CRQDWorksheetNode* sheet);
+  int (*saveAs)(CRQDWorksheetNode* sheet);
+  // The report script beside a saved query.
+  int (*saveScript)(CRQDWorksheetNode* sheet);
+  void (*close)(CRQDWorksheetNode* sheet);
+  // Builds the query skeleton under the sheet and makes the query new; null until offered.
+  BOOL (*makeNew)(CRQDWorksheetNode* sheet);
+  // Chooses and fetches the query (the location dialog when asked from a command): 0 or a
+  // failure; then reads it into the tree under the sheet (FALSE when it could not).
+  int (*open)(CRQDWorksheetNode* sheet, BOOL fromCommand, BOOL lock, const QueryLocation* at);
+  BOOL (*read)(CRQDWorksheetNode* sheet);
+};
+extern RqdQueryFileCalls g_rqdQueryFiles;
+
+// The forms' steps the tree calls; each does nothing (or refuses) until its form takes it.
+struct RqdFormSteps {
+  // The member-selection form forgets the outline it holds (disconnect, log-out).
+  void (*forgetOutline)(CRQDTreeView* tree);
+  // The dimension-layout and member-selection forms let go of a sheet's query nodes.
+  void (*resetForms)(CRQDTreeView* tree);
+  // The information form shows the selection's sheet afresh.
+  void (*refreshInfo)(CRQDTreeView* tree);
+  // The query under `node` changed (the column flag: a column dimension's rules changed).
+  void (*queryChanged)(CRQDTreeView* tree, CRQDNode* node, BOOL columns);
+  // The member-selection form's rules tree repeats a level move of a member filter.
+  void (*rulesTreeMove)(CRQDTreeView* tree, CRQDNode* subset);
+  // New sort rule and new data restriction: FALSE while the query cannot take one.
+  BOOL (*newSortRule)(CRQDTreeView* tree, CRQDNode* selected);
+  BOOL (*newRestriction)(CRQDTreeView* tree, CRQDNode* selected, BOOL after);
+  // The selected dimension moves to layout place `location` (114 to 117).
+  void (*moveDimension)(CRQDTreeView* tree, CRQDNode* item, long location);
+};
+extern RqdFormSteps g_rqdFormSteps;
+
+// The notifications forms send the tree (WM_NOTIFY to its window): code 3, the query
+// changed; code 6, whether the sheet has sort rules or restrictions (the item, or null for
+// the selection; the tree answers in the two words).
+#define RQD_NOTIFY_QUERY_CHANGED 3
+#define RQD_NOTIFY_HAS_RESTRICTIONS 6
+#pragma pack(push, 1)
+struct RQDQueryChangedBlock {
+  NMHDR hdr;
+  uint32_t modified;
+  uint32_t columns;
+  uint32_t rows;
+};
+struct RQDRestrictionsBlock {
+  NMHDR hdr;
+  HTREEITEM item;
+  uint32_t hasSortRules;
+  uint32_t hasRestrictions;
+};
+#pragma pack(pop)
+static_assert(sizeof(void*) != 4 || (sizeof(RQDQueryChangedBlock) == 24 && sizeof(RQDRestrictionsBlock) == 24),
+              "codes 3 and 6 are 24-byte blocks on 32-bit Windows");
+
+// The tree's message boxes (text, MB_ type) and the context menu's tracking; tests record.
+extern int (*g_rqdTreeMessage)(const char* text, UINT type);
+// Sets the worksheet above `node` modified; what queryChanged does until the query
+// structure services take it over.
+void rqdMarkModified(CRQDTreeView* tree, CRQDNode* node, BOOL columns);
+// Unlocks the sheet's query object when this composer locked it, and clears the flag.
+void rqdUnlockQuery(CRQDWorksheetNode* sheet);
 // Posted to the tree to end a hold taken until the message loop runs.
 #define WM_RQD_RELEASE_REDRAW (WM_APP + 0x74)
 
@@ -62,6 +136,93 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   SSSheet* InsertWorksheet(const char* book, const char* before, const char* caption) override;
   SSSheet* InsertWorksheet2(const char* book, const char* sheet, long position) override;
   void LogoutSheet(const char* sheet) override;
+  void CloseWorkbook(const char* book) override;
+  void CloseWorksheet(const char* sheet) override;
+  void RenameWorkbook(const char* oldName, const char* newName) override;
+  void RenameWorksheet(const char* oldName, const char* newName) override;
+  void RenameWorksheet2(const char* book, const char* newName, long position) override;
+  BOOL MoveWorksheet(const char* book, const char* sheet, const char* bookNew, const char* sheetNew,
+                     const char* insertAfter, BOOL copy) override;
+  BOOL MoveWorksheet2(const char* book, const char* sheet, const char* bookNew, const char* sheetNew,
+                      long position, BOOL copy) override;
+  void OpenQuery(const char* sheet, BOOL lock, long objType, const char* server, const char* application,
+                 const char* database, const char* name) override;
+  // The open procedure: from a command on the selection's sheet, or for the host's sheet
+  // by name with the host's location.
+  void OpenQueryFor(const char* sheet, long objType, BOOL lock, const char* server, const char* application,
+                    const char* database, const char* name, BOOL fromCommand);
+
+  // The save question for a changed, named query: TRUE to go on. Yes saves (a save that
+  // fails or is cancelled counts as Cancel where Cancel is offered), No goes on.
+  BOOL AskSaveQuery(CRQDWorksheetNode* sheet, BOOL withCancel);
+  // Every worksheet in tree order, with Cancel; FALSE at the first Cancel.
+  BOOL AskSaveQueries();
+  // The checks before a query is applied: 213 without a row or a column dimension, 352
+  // (the header selected) for a ranking count outside 1..8000.
+  BOOL ValidateQuery(CRQDWorksheetNode* sheet);
+
+  // Re-inserts the item with its subtree under `parent` after `after` (the nodes go with
+  // their items; a copy gets copies of them), expands the parent, selects when asked.
+  // The new item, or null.
+  HTREEITEM MoveSubtree(HTREEITEM item, HTREEITEM parent, HTREEITEM after, BOOL select);
+  HTREEITEM CopySubtree(HTREEITEM item, HTREEITEM parent, HTREEITEM after, BOOL select);
+  // Deletes the item (the selection when null) when its node is of `kind` (any kind for
+  // RQD_NODE_KINDS): its OnDelete runs, then the item goes with its subtree and nodes.
+  void DeleteItems(HTREEITEM item, RqdNodeKind kind);
+  // Every descendant of the item, depth first, each through its own OnDelete.
+  void DeleteChildren(HTREEITEM item, RqdNodeKind kind);
+  // Swaps the item with its previous (up) or next sibling; FALSE when there is none.
+  BOOL SwapWithSibling(HTREEITEM item, BOOL up);
+  // Sets the node's order key behind `after` and sorts its siblings by order key.
+  void ReorderByKey(CRQDNode* node, HTREEITEM after);
+  // The query nodes under a worksheet go (forms reset first).
+  void RemoveQueryNodes(CRQDWorksheetNode* sheet);
+
+  // The menu commands of every node kind; FALSE for an id that is not one.
+  BOOL OnTreeCommand(UINT id);
+  // The context menu of the item under `at` (screen), or of the selection at its text's
+  // top-right corner for (-1, -1).
+  void ShowContextMenuAt(POINT at);
+  // The help id for a help request at `at` (screen): the node's, else 80001.
+  DWORD HelpIdAt(POINT at);
+  // The frame the tree sits in; null outside one.
+  CWnd* FrameWindow();
+
+  // The query of the node's sheet changed: its modified flag is set as given, and a change
+  // of the columns or rows drops every sort rule and restriction and clears the ranking.
+  void NotifyQueryChanged(CRQDNode* node, BOOL modified, BOOL columns, BOOL rows);
+  // Whether the sheet of the item (the selection for null) has sort rules, and whether it
+  // has restrictions (a restriction, or the ranking's top or bottom count switched on).
+  void HasRestrictions(HTREEITEM item, BOOL* sortRules, BOOL* restrictions);
+  LRESULT OnFormNotify(NMHDR* hdr);
+
+  // The forms' operations: a member filter under a rule or filter item (after `after`),
+  // learning its dimension, rule member, date format and rule kind; the new item or null
+  // (the subset freed). The item text of a rule, member filter or restriction anew.
+  HTREEITEM AddSubset(HTREEITEM parent, CRQDSubset* subset, HTREEITEM after = TVI_LAST);
+  void RefreshText(CRQDNode* node);
+  // A rule under the selection's dimension item (or the given one): a page dimension keeps
+  // one rule only; a latest-period rule without its member takes the dimension's first
+  // period-to-date member. The tree owns the rule from here; 1, or 0 (the rule freed).
+  int AddRule(CRQDRule* rule);
+  int AddRuleTo(CRQDDimItemNode* item, CRQDRule* rule);
+  // A sort rule under the selection's sort node, a restriction under its ranking header.
+  HTREEITEM AddSortItem(long column, const char* label, long direction);
+  HTREEITEM AddRestriction(CRQDFilter* filter);
+  void SetSuppressShared(HTREEITEM item, BOOL flag);
+  void SetAliasTable(HTREEITEM item, const char* name);
+  // The change is passed on, then the object's item goes with its subtree.
+  void DeleteRule(CRQDRule* rule);
+  void DeleteSubset(CRQDSubset* subset);
+  // The sheet's outline into the caller's handle, a context asked for afresh when the held
+  // one no longer works: 1 when there is an outline to use, else 0.
+  int OpenOutline(unsigned long* outline, HTREEITEM item = nullptr);
+  CRQDDimItemNode* SelectedDimensionItem();
+  // The rule of the item (or above it) with its dimension as a column into the query, for
+  // the member preview.
+  void AddRuleToQuery(HTREEITEM item, CRQDQuery& query);
+  // The dimension's name lists from the sheet's outline before a member filter is added.
+  void EnsureDimensionData(HTREEITEM item);
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   // The window's setup once its frame has made it (the view is attached after creation):
@@ -74,6 +235,31 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   void OnSelChanged(const NMTREEVIEWA* tv);
   void OnDeleteItem(const NMTREEVIEWA* tv);
   void OnDestroy();
+  BOOL OnHelp(HELPINFO* info);
+  void OnDeleteKey();
+  CRQDWorksheetNode* SelectedWorksheet();
+  CRQDSpreadSheetNode* SelectedSpreadsheet();
+  // The child of the selection's worksheet of that kind.
+  CRQDNode* SheetChild(RqdNodeKind kind);
+  void DeleteObjectItem(void* item, RqdNodeKind kind);
+  void SelectActiveSheet(CRQDSpreadSheetNode* spreadsheet, BOOL selectBook);
+  void RenameSheetNode(CRQDWorksheetNode* sheet, const char* name);
+  // A worksheet of `book` closes: the save question without Cancel, its query closed.
+  void CloseSheetQuery(CRQDWorksheetNode* sheet);
+  BOOL MoveSheetNode(CRQDWorksheetNode* sheet, CRQDWorkbookNode* to, HTREEITEM after, const char* name, BOOL copy);
+  HTREEITEM CopyItems(HTREEITEM item, HTREEITEM parent, HTREEITEM after);
+  void ApplyQuery(CRQDWorksheetNode* sheet, BOOL validate);
+  void SaveQueryCommand();
+  void ReorderCommand(RqdNodeKind kind, BOOL up, BOOL confirm);
+  void LevelMoveCommand(BOOL promote);
+  void DeleteAllCommand(RqdNodeKind parentKind);
+  void NewSubsetCommand(UINT id);
+  void NewQueryCommand();
+  void SaveAsCommand();
+  void CloseQueryCommand();
+  void ConnectCommand(BOOL connect);
+  void EachSheetOf(CRQDWorkbookNode* book, BOOL apply);
+  void DeleteCommand(RqdNodeKind kind);
   // Creates the image manager and attaches the shared list when the window has none.
   void AttachImages();
   CRQDWorksheetNode* NewWorksheet(CRQDWorkbookNode* book, const char* caption, HTREEITEM after, BOOL expand);
@@ -83,5 +269,9 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   int m_redrawHolds = 0;
   BOOL m_idleHold = FALSE;
 };
+
+// The frame's entries for the tree's context menu and the save questions on close.
+void rqdTreeContextMenu(CRQDFrame* frame, POINT at);
+BOOL rqdAskSaveQueries(CRQDFrame* frame);
 
 #endif

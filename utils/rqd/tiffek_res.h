@@ -44,6 +44,12 @@
 #define IDS_RQD_ITEM_FILTER_VALUE 2008
 #define IDS_RQD_ITEM_RESTRICTION_VALUE 2009
 
+// The navigation tree's checks and the save question.
+#define IDS_RQD_NEED_ROW_AND_COLUMN 213
+#define IDS_RQD_SAVE_CHANGES 332
+#define IDS_RQD_RANK_COUNT 352
+#define IDS_RQD_SAVE_FAILED 2010
+
 // The message form and its check list.
 #define IDD_RQD_MESSAGES 209
 #define IDC_RQD_MESSAGE_LIST 246

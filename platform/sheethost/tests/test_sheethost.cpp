@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <ole2.h>
+#include <commctrl.h>
 
 #include <fstream>
 #include <list>
@@ -158,6 +159,144 @@ TEST(SheetHostJournal, FrameShownAndHiddenAsTheStepsSay) {
   EXPECT_TRUE(IsWindow(frame));
   ASSERT_TRUE(shRunStepText(host, "display\nrelease\n", ShRunOptions(), &error));
   EXPECT_FALSE(IsWindow(frame));
+}
+
+// ---- the host's book and sheet calls followed in the composer's tree
+
+// The composer's books and sheets as "Book: sheet, sheet" lines, read from its tree.
+std::string TreeBooks() {
+  HWND frame = qortest::FindTopWindow("QORRQDFRAME");
+  HWND tree = frame ? qortest::FindChild(frame, WC_TREEVIEWA) : nullptr;
+  if (!tree) return "no tree";
+  auto text = [tree](HTREEITEM item) {
+    char buffer[300] = "";
+    TVITEMA tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = buffer;
+    tv.cchTextMax = sizeof buffer;
+    TreeView_GetItem(tree, &tv);
+    return std::string(buffer);
+  };
+  std::string out;
+  for (HTREEITEM b = TreeView_GetChild(tree, TreeView_GetRoot(tree)); b; b = TreeView_GetNextSibling(tree, b)) {
+    out += text(b) + ":";
+    for (HTREEITEM s = TreeView_GetChild(tree, b); s; s = TreeView_GetNextSibling(tree, s)) out += " " + text(s);
+    out += "\n";
+  }
+  return out;
+}
+
+// The same lines from the host's own books.
+std::string HostBooks(const ShHost& host) {
+  std::string out;
+  for (const ShBook& book : host.Books()) {
+    out += book.name + ":";
+    for (const ShSheet& sheet : book.sheets) out += " " + sheet.name;
+    out += "\n";
+  }
+  return out;
+}
+
+TEST(SheetHostJournal, BooksAndSheetsMovedRenamedAndClosedAsTheHostDoes) {
+  const char* start =
+      "create regfree\ninit\ninstance\nsource Host\nbook Book1\nsheet Book1 [Book1]S1\nsheet Book1 [Book1]S2\n"
+      "sheet Book1 [Book1]S3\nbook Book2\nsheet Book2 [Book2]T1\ndisplay\n";
+  const struct {
+    const char* what;
+    const char* steps;
+    const char* books;  // the tree's books afterwards, which are also the host's
+    const char* call;   // the call's journal line
+  } rows[] = {
+      {"move after a named sheet", "move-sheet Book1 [Book1]S1 Book1 [Book1]S1 [Book1]S2 off",
+       "Book1: [Book1]S2 [Book1]S1 [Book1]S3\nBook2: [Book2]T1\n",
+       "> MoveWorksheet(source, \"Book1\", \"[Book1]S1\", \"Book1\", \"[Book1]S1\", \"[Book1]S2\", 0) = S_OK"},
+      {"move after none goes first", "move-sheet Book1 [Book1]S3 Book1 [Book1]S3 \"\" off",
+       "Book1: [Book1]S3 [Book1]S1 [Book1]S2\nBook2: [Book2]T1\n", "\"[Book1]S3\", \"\", 0) = S_OK"},
+      {"move to another book, renamed", "move-sheet Book1 [Book1]S2 Book2 [Book2]S2 [Book2]T1 off",
+       "Book1: [Book1]S1 [Book1]S3\nBook2: [Book2]T1 [Book2]S2\n", "\"[Book2]T1\", 0) = S_OK"},
+      {"copy to another book first", "move-sheet Book1 [Book1]S1 Book2 \"[Book2]S1 (2)\" \"\" on",
+       "Book1: [Book1]S1 [Book1]S2 [Book1]S3\nBook2: [Book2]S1 (2) [Book2]T1\n", "\"\", 1) = S_OK"},
+      {"position 0 is first", "move-sheet2 Book1 [Book1]S3 Book1 [Book1]S3 0 off",
+       "Book1: [Book1]S3 [Book1]S1 [Book1]S2\nBook2: [Book2]T1\n", "\"[Book1]S3\", 0, 0) = S_OK"},
+      {"position 1 is first", "move-sheet2 Book1 [Book1]S2 Book1 [Book1]S2 1 off",
+       "Book1: [Book1]S2 [Book1]S1 [Book1]S3\nBook2: [Book2]T1\n", "\"[Book1]S2\", 1, 0) = S_OK"},
+      {"position -1 is last", "move-sheet2 Book1 [Book1]S1 Book1 [Book1]S1 -1 off",
+       "Book1: [Book1]S2 [Book1]S3 [Book1]S1\nBook2: [Book2]T1\n", "\"[Book1]S1\", -1, 0) = S_OK"},
+      {"past the end is last", "move-sheet2 Book1 [Book1]S1 Book1 [Book1]S1 99 off",
+       "Book1: [Book1]S2 [Book1]S3 [Book1]S1\nBook2: [Book2]T1\n", "\"[Book1]S1\", 99, 0) = S_OK"},
+      {"down within the book counts without its old place", "move-sheet2 Book1 [Book1]S1 Book1 [Book1]S1 2 off",
+       "Book1: [Book1]S2 [Book1]S1 [Book1]S3\nBook2: [Book2]T1\n", "\"[Book1]S1\", 2, 0) = S_OK"},
+      {"within the book the name stays", "move-sheet2 Book1 [Book1]S1 Book1 [Book1]Other 3 off",
+       "Book1: [Book1]S2 [Book1]S3 [Book1]S1\nBook2: [Book2]T1\n", "\"[Book1]Other\", 3, 0) = S_OK"},
+      {"copied to another book under the new name", "move-sheet2 Book1 [Book1]S2 Book2 [Book2]Copy 2 on",
+       "Book1: [Book1]S1 [Book1]S2 [Book1]S3\nBook2: [Book2]T1 [Book2]Copy\n", "\"[Book2]Copy\", 2, 1) = S_OK"},
+      {"rename by position", "rename-sheet2 Book1 [Book1]Second 2",
+       "Book1: [Book1]S1 [Book1]Second [Book1]S3\nBook2: [Book2]T1\n",
+       "> RenameWorksheet2(source, \"Book1\", \"[Book1]Second\", 2) = 1"},
+      {"rename a book: the first occurrence only", "sheet Book1 [Book1]Book1\nrename-book Book1 Bk",
+       "Bk: [Bk]S1 [Bk]S2 [Bk]S3 [Bk]Book1\nBook2: [Book2]T1\n", "> RenameWorkbook(source, \"Book1\", \"Bk\") = 1"},
+      {"rename a sheet", "rename-sheet Book2 [Book2]T1 [Book2]Top",
+       "Book1: [Book1]S1 [Book1]S2 [Book1]S3\nBook2: [Book2]Top\n",
+       "> RenameWorksheet(source, \"Book2\", \"[Book2]T1\", \"[Book2]Top\") = 1"},
+      {"close a sheet", "close-sheet Book1 [Book1]S2", "Book1: [Book1]S1 [Book1]S3\nBook2: [Book2]T1\n",
+       "> CloseWorksheet(source, \"Book1\", \"[Book1]S2\") = S_OK"},
+      {"close a book", "close-book Book1", "Book2: [Book2]T1\n", "> CloseWorkbook(source, \"Book1\") = S_OK"},
+      {"log a sheet out", "logout-sheet Book1 [Book1]S1",
+       "Book1: [Book1]S1 [Book1]S2 [Book1]S3\nBook2: [Book2]T1\n",
+       "> LogoutSheet(source, \"Book1\", \"[Book1]S1\") = 1"},
+      // The host's refused log-in ends the open before anything else is asked of it.
+      {"a refused context", "refuse-context on\nquery-open [Book1]S2 on 268435456 srv App Db Query",
+       "Book1: [Book1]S1 [Book1]S2 [Book1]S3\nBook2: [Book2]T1\n",
+       "> RequestQueryOpen(\"[Book1]S2\", source, 1, 268435456, \"srv\", \"App\", \"Db\", \"Query\") = S_OK\n"
+       "  < RequestSheetContext(\"[Book1]S2\", 1) = S_OK 0\n"},
+  };
+  for (const auto& r : rows) {
+    ShHost host;
+    std::string error;
+    ASSERT_TRUE(shRunStepText(host, std::string(start) + r.steps + "\n", ShRunOptions(), &error)) << error;
+    const std::string journal = Joined(host.Journal());
+    EXPECT_EQ(r.books, TreeBooks()) << r.what;
+    EXPECT_EQ(r.books, HostBooks(host)) << r.what;
+    EXPECT_NE(std::string::npos, journal.find(r.call)) << r.what << "\n" << journal;
+    EXPECT_EQ(std::string::npos, journal.find('!')) << r.what << "\n" << journal;
+    host.Release();
+  }
+}
+
+// Books and sheets the composer does not hold: moves fail, the rest answer as always and
+// change nothing.
+TEST(SheetHostJournal, MissingBooksAndSheetsChangeNothing) {
+  ShHost host;
+  std::string error;
+  ASSERT_TRUE(shRunStepText(host,
+                            "create regfree\ninit\ninstance\nsource Host\nbook Book1\nsheet Book1 [Book1]S1\n"
+                            "display\n",
+                            ShRunOptions(), &error))
+      << error;
+  ISSGridDesigner* designer = nullptr;
+  ASSERT_EQ(S_OK, host.GridDesigner()->QueryInterface(IID_ISSGridDesigner, reinterpret_cast<void**>(&designer)));
+  char book[] = "Book1", none[] = "Nothing", sheet[] = "[Book1]S1", empty[] = "";
+  const struct {
+    const char* what;
+    HRESULT got;
+    HRESULT want;
+  } rows[] = {
+      {"move from a missing book", designer->MoveWorksheet(host.Source(), none, sheet, book, sheet, empty, 0), E_FAIL},
+      {"move a missing sheet", designer->MoveWorksheet(host.Source(), book, none, book, none, empty, 0), E_FAIL},
+      {"move to a missing book", designer->MoveWorksheet2(host.Source(), book, sheet, none, sheet, 1, 1), E_FAIL},
+      {"close a missing book", designer->CloseWorkbook(host.Source(), none), S_OK},
+      {"close a missing sheet", designer->CloseWorksheet(host.Source(), book, none), S_OK},
+      {"rename a missing book", designer->RenameWorkbook(host.Source(), none, book), S_FALSE},
+      {"rename a missing sheet", designer->RenameWorksheet(host.Source(), book, none, sheet), S_FALSE},
+      {"rename past the end", designer->RenameWorksheet2(host.Source(), book, none, 2), S_FALSE},
+      {"rename at 0", designer->RenameWorksheet2(host.Source(), book, none, 0), S_FALSE},
+      {"log out a missing sheet", designer->LogoutSheet(host.Source(), book, none), S_FALSE},
+  };
+  for (const auto& r : rows) EXPECT_EQ(r.want, r.got) << r.what;
+  designer->Release();
+  EXPECT_EQ("Book1: [Book1]S1\n", TreeBooks());
+  host.Release();
 }
 
 // ---- the callbacks, called directly, against a recording composer

@@ -15,6 +15,7 @@
 #include "gui_test.h"
 #include "tiffek_test.h"
 #include "rqd_frame.h"
+#include "rqd_nodemodel.h"
 #include "sh_host.h"
 #include "sh_run.h"
 
@@ -24,6 +25,48 @@ using namespace tiffektest;
 std::vector<std::string> g_calls;
 BOOL RecAsk(CRQDFrame*) {
   g_calls.push_back("ask");
+  return TRUE;
+}
+
+// A context menu as tracked: where, its owner, and the state of each command in it.
+struct TrackedMenu {
+  int x = 0, y = 0;
+  HWND owner = nullptr;
+  UINT flags = 0;
+  std::vector<std::pair<UINT, bool>> commands;  // id, enabled
+  bool Has(UINT id) const {
+    for (const auto& c : commands)
+      if (c.first == id) return true;
+    return false;
+  }
+  bool Enabled(UINT id) const {
+    for (const auto& c : commands)
+      if (c.first == id) return c.second;
+    return false;
+  }
+};
+std::vector<TrackedMenu> g_menus;
+void ReadMenu(HMENU menu, TrackedMenu* out) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      ReadMenu(sub, out);
+      continue;
+    }
+    UINT id = GetMenuItemID(menu, i);
+    if (id != 0 && id != static_cast<UINT>(-1))
+      out->commands.emplace_back(id, !(GetMenuState(menu, i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)));
+  }
+}
+BOOL RecTrack(HMENU menu, UINT flags, int x, int y, HWND owner) {
+  TrackedMenu m;
+  m.x = x, m.y = y, m.owner = owner, m.flags = flags;
+  ReadMenu(menu, &m);
+  g_menus.push_back(m);
+  return FALSE;
+}
+std::vector<ULONG_PTR> g_help;
+BOOL RecHelp(HWND, const char*, UINT command, ULONG_PTR data) {
+  if (command == HELP_CONTEXTPOPUP) g_help.push_back(data);
   return TRUE;
 }
 
@@ -56,7 +99,11 @@ class TiffekTree : public EntryPointsSuite {
     ASSERT_NE(nullptr, entries_);
     *entries_ = saved_;
     entries_->askSaveQueries = RecAsk;
+    entries_->trackMenu = RecTrack;
+    entries_->winHelp = RecHelp;
     g_calls.clear();
+    g_menus.clear();
+    g_help.clear();
     DeleteKeyTree(HKEY_CURRENT_USER, RQD_REGISTRY_KEY);
   }
   void TearDown() override {
@@ -378,6 +425,116 @@ TEST_F(TiffekTree, LogoutSheetClearsTheSheetsContext) {
   EXPECT_EQ(0, context);
   EXPECT_EQ(S_OK, other->object->GetContext(&context));
   EXPECT_EQ(8, context);
+}
+
+// The context menu from the keyboard (Shift+F10 through the composer's hook) opens at the
+// top-right corner of the selected item's text; from the mouse on the item under it, which
+// is selected. The kind's menu comes up with the frame as owner, enabled by the host's modes.
+TEST_F(TiffekTree, ContextMenusByKeyboardAndMouse) {
+  ASSERT_NE(nullptr, Start("book Book1\nsheet Book1 [Book1]Sheet1\nbook Book2\nsheet Book2 [Book2]Sheet1\n"));
+  ASSERT_NE(nullptr, tree_);
+  HTREEITEM sheet = Find("[Book1]Sheet1");
+  TreeView_SelectItem(tree_, sheet);
+  SetForegroundWindow(frame_);
+  SetActiveWindow(frame_);
+  SetFocus(tree_);
+  qortest::PumpMessages();
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  PostMessageA(tree_, WM_KEYDOWN, VK_F10, 1);
+  qortest::PumpMessages();
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  ASSERT_EQ(1u, g_menus.size());
+  RECT text;
+  *reinterpret_cast<HTREEITEM*>(&text) = sheet;
+  ASSERT_TRUE(SendMessageA(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)));
+  POINT corner = {text.right, text.top};
+  ClientToScreen(tree_, &corner);
+  EXPECT_EQ(corner.x, g_menus[0].x);
+  EXPECT_EQ(corner.y, g_menus[0].y);
+  EXPECT_EQ(frame_, g_menus[0].owner);
+  EXPECT_TRUE(g_menus[0].flags & TPM_RIGHTBUTTON);
+  // The worksheet's menu: no query yet, so nothing to save, apply or close.
+  EXPECT_TRUE(g_menus[0].Has(RQD_CMD_DISCONNECT));
+  EXPECT_TRUE(g_menus[0].Enabled(RQD_CMD_RETRIEVE));
+  EXPECT_TRUE(g_menus[0].Enabled(RQD_CMD_OPEN));
+  EXPECT_FALSE(g_menus[0].Enabled(RQD_CMD_SAVE));
+  EXPECT_FALSE(g_menus[0].Enabled(RQD_CMD_APPLY));
+
+  // The mouse on Book2: selected, its menu at the point.
+  HTREEITEM book = Find("Book2");
+  RECT r;
+  *reinterpret_cast<HTREEITEM*>(&r) = book;
+  ASSERT_TRUE(SendMessageA(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+  POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(tree_, &at);
+  ASSERT_EQ(tree_, WindowFromPoint(at));
+  SendMessageA(frame_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree_), MAKELPARAM(at.x, at.y));
+  ASSERT_EQ(2u, g_menus.size());
+  EXPECT_EQ(book, TreeView_GetSelection(tree_));
+  EXPECT_EQ(at.x, g_menus[1].x);
+  EXPECT_EQ(at.y, g_menus[1].y);
+  EXPECT_TRUE(g_menus[1].Has(RQD_CMD_APPLY_ALL));
+  EXPECT_TRUE(g_menus[1].Enabled(RQD_CMD_NEW_WORKBOOK));
+  // Gray-menu mode grays New Workbook; design mode leaves the book's Apply All alone.
+  Run("gray-menu-mode 1\ndesign-mode 1\n");
+  SendMessageA(frame_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree_), MAKELPARAM(at.x, at.y));
+  ASSERT_EQ(3u, g_menus.size());
+  EXPECT_FALSE(g_menus[2].Enabled(RQD_CMD_NEW_WORKBOOK));
+  EXPECT_TRUE(g_menus[2].Enabled(RQD_CMD_APPLY_ALL));
+  // Below the last item there is nothing to open a menu on.
+  RECT client;
+  GetClientRect(tree_, &client);
+  POINT empty = {client.right / 2, client.bottom - 5};
+  ClientToScreen(tree_, &empty);
+  SendMessageA(frame_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree_), MAKELPARAM(empty.x, empty.y));
+  EXPECT_EQ(3u, g_menus.size());
+}
+
+// Commands of a tracked menu come to the tree through the frame: here Select Active Sheet.
+TEST_F(TiffekTree, MenuCommandsReachTheTreeThroughTheFrame) {
+  ASSERT_NE(nullptr, Start("book Book1\nsheet Book1 [Book1]Sheet1\nsheet Book1 [Book1]Sheet2\n"));
+  Run("activate [Book1]Sheet2\nselect \"" + String(176) + "Host\" Book1\ncommand 32773\n");
+  EXPECT_EQ("[Book1]Sheet2", Text(TreeView_GetSelection(tree_)));
+  std::string all;
+  for (const std::string& line : host_->Journal()) all += line + "\n";
+  EXPECT_NE(std::string::npos, all.find("< RequestActiveSheetName(256) = S_OK \"[Book1]Sheet2\"")) << all;
+}
+
+// F1 on an item gives the node's help id to the frame's help; off the items, 80001.
+TEST_F(TiffekTree, HelpByNodeThroughTheFrame) {
+  SetEnvironmentVariableA("VAREZIVAD", "C:\\qorvane");
+  ASSERT_NE(nullptr, Start("book Book1\nsheet Book1 [Book1]Sheet1\n"));
+  const struct {
+    std::string item;
+    ULONG_PTR id;
+  } rows[] = {{String(176) + "Host", 80033}, {"Book1", 80034}, {"[Book1]Sheet1", 80035}, {String(204), 80047},
+              {String(178), 80048}};
+  for (const auto& r : rows) {
+    RECT rect;
+    *reinterpret_cast<HTREEITEM*>(&rect) = Find(r.item);
+    ASSERT_TRUE(SendMessageA(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect))) << r.item;
+    HELPINFO info = {};
+    info.cbSize = sizeof info;
+    info.MousePos = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(tree_, &info.MousePos);
+    g_help.clear();
+    SendMessageA(tree_, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ((std::vector<ULONG_PTR>{r.id}), g_help) << r.item;
+  }
+  RECT client;
+  GetClientRect(tree_, &client);
+  HELPINFO info = {};
+  info.cbSize = sizeof info;
+  info.MousePos = POINT{client.right / 2, client.bottom - 5};
+  ClientToScreen(tree_, &info.MousePos);
+  g_help.clear();
+  SendMessageA(tree_, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ((std::vector<ULONG_PTR>{80001}), g_help);
+  SetEnvironmentVariableA("VAREZIVAD", nullptr);
 }
 
 }  // namespace
