@@ -359,7 +359,9 @@ QORSTS setExtUser(QORHCTX context, uint16_t kind, const char *name, const char *
                   const char *connection) {
   if (kind == 0) return setPassword(context, name, password);
   if (kind == 1) return setExternal(context, name, protocol, connection);
-  return QOR_STS_ARGUMENT;
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  return fail(c->instance, QOR_STS_ARGUMENT, "Authentication kind " + std::to_string(kind) + " is unknown");
 }
 
 QORSTS getGroupList(QORHCTX context, const char *name, uint16_t *count, QORGROUPNAME **list) {

@@ -21,7 +21,12 @@ void releaseReply(void* block) {
 // The temporary file of an outline fetch, removed whatever happens to it.
 class TempFile {
  public:
-  bool claim() { return secStateApi().makeTempFileName(path_, sizeof path_) == 1; }
+  // A name that was not claimed is not ours to delete.
+  bool claim() {
+    if (secStateApi().makeTempFileName(path_, sizeof path_) == 1) return true;
+    path_[0] = 0;
+    return false;
+  }
   const char* path() const { return path_; }
   ~TempFile() {
     if (!path_[0]) return;

@@ -144,7 +144,7 @@ TEST_F(SecurityLayer, LoadThenStoreRoundTripsAUserAndAGroup) {
   ASSERT_EQ(0, secStoreUserDbAccess(ctx, "ann", apps_));
   ASSERT_EQ(0, secStoreUserCalcLists(ctx, "ann", apps_));
   ASSERT_EQ(0, secStoreMembership(ctx, "ann", names_)) << "an empty membership: count 0";
-  EXPECT_EQ("Sample=100 Demo=377 Sample/Basic=117(EastOnly) Sample/Interim=113 Demo/Main=111 "
+  EXPECT_EQ("Demo=377 Sample=100 Demo/Main=111 Sample/Basic=117(EastOnly) Sample/Interim=113 "
             "calc0: CalcAll Rollup | groups:",
             stored("ann"));
 
@@ -177,16 +177,17 @@ TEST_F(SecurityLayer, SupervisorAdministratorAndPlainUser) {
     bool membershipRefused;
   } rows[] = {
       {"supervisor: everything goes out", "admin", "sup3r-secret", "ann", 0,
-       "Sample=377 Demo=377 Sample/Basic=113 Sample/Interim=113 Demo/Main=113 calc0: CalcAll | groups:", false},
+       "Demo=377 Sample=377 Demo/Main=113 Sample/Basic=113 Sample/Interim=113 calc0: CalcAll | groups:", false},
       {"administrator with rights on Sample: Demo stays as it was", "boss", "boss-pw", "ann", 0,
-       "Sample=377 Sample/Basic=113 Sample/Interim=113 Demo/Main=111 calc0: CalcAll | groups:", false},
+       "Sample=377 Demo/Main=111 Sample/Basic=113 Sample/Interim=113 calc0: CalcAll | groups:", false},
       {"plain user on their own access: nothing may go out", "ann", "ann-pw", "ann", 0,
-       "Sample=100 Sample/Basic=117 Demo/Main=111 calc0: CalcAll | groups: Planners", true},
+       "Sample=100 Demo/Main=111 Sample/Basic=117 calc0: CalcAll | groups: Planners", true},
       {"plain user on another's access: refused", "ann", "ann-pw", "bob", 1, "", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     TearDown();
+    admin_ = 0;
     SetUp();
     QORHCTX ctx = as(row.user, row.password);
     ASSERT_NE(0u, ctx);
@@ -305,6 +306,47 @@ TEST_F(SecurityLayer, TheOutlineFetchLeavesNoTemporaryFile) {
   }
   g_hSecurityLib = testLib;
   FreeLibrary(quillane);
+}
+
+// Two list boxes on a window; each row moves the selected entry of the first to the second.
+TEST(SecMoveListEntry, MovesTextAndDataAndSelectsTheNeighbour) {
+  struct Row {
+    const char* what;
+    Strings source;
+    int selected;  // -1 none
+    Strings sourceAfter, targetAfter;
+    std::string sourceSelection, targetSelection;  // "(none)" without
+  } rows[] = {
+      {"a middle entry: the next one is selected", {"ann", "bob", "carl"}, 1, {"ann", "carl"}, {"bob"}, "carl", "bob"},
+      {"the last entry: the new last one is selected", {"ann", "bob"}, 1, {"ann"}, {"bob"}, "ann", "bob"},
+      {"the only entry: no selection stays", {"ann"}, 0, {}, {"ann"}, "(none)", "ann"},
+      {"no selection: nothing moves", {"ann"}, -1, {"ann"}, {}, "(none)", "(none)"},
+      {"an empty entry: nothing moves", {""}, 0, {""}, {}, "", "(none)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    HWND wnd = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND from = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 90, 90, wnd, reinterpret_cast<HMENU>(101), nullptr, nullptr);
+    HWND to = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 100, 0, 90, 90, wnd, reinterpret_cast<HMENU>(102), nullptr, nullptr);
+    for (size_t i = 0; i < row.source.size(); ++i) {
+      SendMessageA(from, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.source[i].c_str()));
+      SendMessageA(from, LB_SETITEMDATA, i, 1000 + i);
+    }
+    SendMessageA(from, LB_SETCURSEL, row.selected, 0);
+    secMoveListEntry(wnd, 101, 102);
+    EXPECT_EQ(row.sourceAfter, items(from, false));
+    EXPECT_EQ(row.targetAfter, items(to, false));
+    EXPECT_EQ(row.sourceSelection, selected(from, false));
+    EXPECT_EQ(row.targetSelection, selected(to, false));
+    if (!row.targetAfter.empty()) EXPECT_EQ(1000 + row.selected, SendMessageA(to, LB_GETITEMDATA, 0, 0));
+    // Both lists are told of their change, the target first.
+    Strings posted;
+    MSG msg;
+    while (PeekMessageA(&msg, wnd, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+      posted.push_back(std::to_string(LOWORD(msg.wParam)) + ":" + std::to_string(HIWORD(msg.wParam)));
+    EXPECT_EQ(row.targetAfter.empty() ? Strings{} : Strings({"102:1", "101:1"}), posted);
+    DestroyWindow(wnd);
+  }
 }
 
 }  // namespace
