@@ -288,8 +288,11 @@ TEST_F(SecurityLayer, TheOutlineFetchLeavesNoTemporaryFile) {
     int result = secLoadStateOutline(g_hwndFrame, state);
     secStateApi() = saved;
     lib().failCall(nullptr, 0);
-    if (row.result >= 0) EXPECT_EQ(row.result, result);
-    else EXPECT_NE(0, result);
+    if (row.result >= 0) {
+      EXPECT_EQ(row.result, result);
+    } else {
+      EXPECT_NE(0, result);
+    }
     EXPECT_EQ(row.outline, state->outline != nullptr);
     EXPECT_EQ(0, filesInTemp());
     std::vector<qortest::SeenDialog> seen = watcher.Seen();
@@ -338,7 +341,9 @@ TEST(SecMoveListEntry, MovesTextAndDataAndSelectsTheNeighbour) {
     EXPECT_EQ(row.targetAfter, items(to, false));
     EXPECT_EQ(row.sourceSelection, selected(from, false));
     EXPECT_EQ(row.targetSelection, selected(to, false));
-    if (!row.targetAfter.empty()) EXPECT_EQ(1000 + row.selected, SendMessageA(to, LB_GETITEMDATA, 0, 0));
+    if (!row.targetAfter.empty()) {
+      EXPECT_EQ(1000 + row.selected, SendMessageA(to, LB_GETITEMDATA, 0, 0));
+    }
     // Both lists are told of their change, the target first.
     Strings posted;
     MSG msg;
