@@ -1,8 +1,9 @@
 // Loads and stores one principal's whole access, as the user editor does, on a generated
 // server of 10,000 principals and 1,000 applications of 10 databases: application and
 // database access with the console user's maxima, calc-script lists, membership, the working
-// copy, and the three stores. Goal: under half a second. Prints min, median and max of five
-// runs; exits non-zero when a run fails or its lists are not what the server holds.
+// copy, and the four stores. Goal: under half a second. Prints min, median and max of five
+// runs after one uncounted round; exits non-zero when a run fails or its lists are not what
+// the server holds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -66,6 +67,11 @@ int main() {
   seed();
   const SecClient c = secfake::client();
   std::vector<double> seconds;
+  // One round first, not counted: the generated server and the heap settle.
+  if (!round(c)) {
+    fprintf(stderr, "bench_sec_access: the first round failed\n");
+    return 1;
+  }
   for (int i = 0; i < kRuns; ++i) {
     secfake::server().sentCalcLists.clear();
     const auto start = std::chrono::steady_clock::now();
