@@ -5,9 +5,10 @@
 // of client-library calls (built natively for tests and benchmarks); the console's form takes
 // the context first and runs on QORAPIN, the console's connections and the wait cursor.
 //
-// Results: 0 success; 1 a store cannot allocate its array, or a load finds no console
-// connection for the context; otherwise the client library's status. A failed call has
-// already shown the server's message; the lists are left as they were.
+// Results: 0 success; 1 a store cannot allocate its array or would have to cut a name to fit
+// its slot, or a load finds no console connection for the context; otherwise the client
+// library's status. A failed call has already shown the server's message; the lists are left
+// as they were.
 #ifndef SEC_ACCESS_H
 #define SEC_ACCESS_H
 
