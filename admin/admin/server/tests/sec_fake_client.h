@@ -63,7 +63,9 @@ T* block(size_t count) {
 }
 
 // Names fill their field without terminator when they are as long as the field.
-inline void put(char* field, size_t width, const std::string& name) { strncpy(field, name.c_str(), width); }
+inline void put(char* field, size_t width, const std::string& name) {
+  memcpy(field, name.data(), name.size() < width ? name.size() : width);
+}
 
 inline std::string text(const char* p) { return p ? p : ""; }
 

@@ -105,7 +105,9 @@ TEST(SecLists, FindsIgnoreCaseByTheOneRuleAndTakeTheFirstOfEqualNames) {
     SecAppNode* app = secFindAppNode(list, row.app);
     EXPECT_EQ(row.foundApp ? std::string(row.foundApp) : "(none)", app ? std::string(app->name) : "(none)")
         << row.what;
-    if (row.foundApp && app && std::string(row.foundApp) == "Demo") EXPECT_EQ(list->next, app) << row.what;
+    if (row.foundApp && app && std::string(row.foundApp) == "Demo") {
+      EXPECT_EQ(list->next, app) << row.what;
+    }
     EXPECT_EQ(row.foundDb, secFindAppDbNode(list, row.app, row.db) != nullptr) << row.what;
   }
   SecNameNode* names = nullptr;
