@@ -105,6 +105,10 @@ struct User {
   uint8_t inactive = 0;      // an inactive user cannot log in
   uint8_t passwordFlag = 0;  // set by administrators, cleared by every password change
   std::string id;            // given at creation, kept through renames; empty in old stores
+  // External authentication: kind 1 keeps no password here, and the user cannot log in to a
+  // server without an external authority.
+  uint16_t authKind = 0;
+  std::string protocol, connection;
 };
 // The calc scripts a principal may run on a database without database rights (0x0020);
 // all: every script. A principal without an entry may run every script.

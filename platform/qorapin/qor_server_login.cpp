@@ -68,13 +68,13 @@ bool isAdministrator(uint16_t access) { return access == QOR_ACCESS_SUPERVISOR |
 bool hasSupervisor(const ServerData &data) {
   auto active = [&](const std::string &name) {
     for (const User &u : data.users)
-      if (sameName(u.name, name)) return u.kind == 1 && !u.inactive;
+      if (sameName(u.name, name)) return u.kind == 1 && !u.inactive && u.authKind == 0;
     return false;
   };
   std::vector<const std::string *> groups;  // the supervisors' groups
   for (const User &u : data.users) {
     if (u.access != QOR_ACCESS_SUPERVISOR) continue;
-    if (u.kind == 1 && !u.inactive) return true;
+    if (u.kind == 1 && !u.inactive && u.authKind == 0) return true;
     if (u.kind != 1) groups.push_back(&u.name);
   }
   for (const Member &m : data.members)
@@ -244,6 +244,12 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
   }
   const User *u = findUser(data, user);
   bool known = u && u->kind == 1;
+  if (known && u->authKind != 0) {
+    spendLikeAPasswordCheck(password);
+    appendLog(serverLogPath(server), "Log-in refused for externally authenticated user " + u->name);
+    return fail(instance, QOR_STS_LOGIN, "User " + u->name + " is authenticated externally, and server " + server +
+                                             " has no external authority to check the log-in");
+  }
   if (!known) spendLikeAPasswordCheck(password);
   if (!known || !checkUserPassword(password, *u)) {
     appendLog(serverLogPath(server), "Log-in refused for user " + user);

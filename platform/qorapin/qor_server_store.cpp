@@ -734,6 +734,11 @@ User parseUser(const std::vector<std::string> &f) {
     u.passwordFlag = f[7] == "1";
   }
   if (f.size() >= 9) u.id = f[8];
+  if (f.size() >= 12) {
+    u.authKind = number(f[9]);
+    u.protocol = f[10];
+    u.connection = f[11];
+  }
   return u;
 }
 
@@ -940,13 +945,17 @@ std::string userLine(const User &u) {
   snprintf(num, sizeof num, "0x%04X", u.access);
   return encodeField(u.name) + "|" + std::to_string(u.kind) + "|" + num + "|" + std::to_string(u.iterations) + "|" +
          encodeField(u.salt) + "|" + encodeField(u.hash) + "|" + (u.inactive ? "1" : "0") + "|" +
-         (u.passwordFlag ? "1" : "0") + "|" + encodeField(u.id) + "\n";
+         (u.passwordFlag ? "1" : "0") + "|" + encodeField(u.id) +
+         (u.authKind ? "|" + std::to_string(u.authKind) + "|" + encodeField(u.protocol) + "|" +
+                           encodeField(u.connection)
+                     : std::string()) +
+         "\n";
 }
 
 bool sameUser(const User &a, const User &b) {
   return a.name == b.name && a.kind == b.kind && a.access == b.access && a.iterations == b.iterations &&
          a.salt == b.salt && a.hash == b.hash && a.inactive == b.inactive && a.passwordFlag == b.passwordFlag &&
-         a.id == b.id;
+         a.id == b.id && a.authKind == b.authKind && a.protocol == b.protocol && a.connection == b.connection;
 }
 
 // The records that turn the users before into the users after, as users.log holds them.

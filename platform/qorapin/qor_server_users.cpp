@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "adm_text.h"
+
 using namespace qor;
 
 namespace {
@@ -141,6 +143,9 @@ QORSTS getExtUser(QORHCTX context, const char *name, QOREXTUSERINFO **info) {
   if (!rec) return fail(a.inst, QOR_STS_MEMORY, "Out of memory");
   memset(rec, 0, sizeof *rec);
   fillRecord(rec->user, *u, u->access);
+  rec->authKind = u->authKind;
+  copyField(rec->protocol, sizeof rec->protocol, u->protocol);
+  copyField(rec->connection, sizeof rec->connection, u->connection);
   *info = rec;
   return 0;
 }
@@ -186,10 +191,57 @@ QORSTS createPrincipal(QORHCTX context, uint16_t kind, const char *name, const c
   return commit(a, std::string(kind == 2 ? "Group " : "User ") + name + " created");
 }
 
-QORSTS externalNotDone(QORHCTX context) {
-  Context *c = findContext(context);
-  if (!c) return QOR_STS_CONTEXT;
-  return fail(c->instance, QOR_STS_NOT_DONE, "External authentication is not configured on server " + c->server);
+// The protocol (1 to 255 bytes) and connection text (up to 2048) of an external
+// authentication: well-formed text without control characters; "" when they are.
+std::string checkExternal(const char *protocol, const char *connection) {
+  const size_t p = strlen(protocol), c = strlen(connection);
+  if (p == 0 || p >= QOR_EXT_PROTOCOL_SIZE) return "The authentication protocol must have 1 to 255 characters";
+  if (c >= QOR_EXT_CONNECTION_SIZE) return "The authentication connection text is longer than 2048 characters";
+  if (!admTextIsValid(protocol, p) || !admTextIsValid(connection, c))
+    return "The authentication protocol and connection text may hold no control characters";
+  return std::string();
+}
+
+void makeExternal(User &u, const char *protocol, const char *connection) {
+  u.authKind = 1;
+  u.protocol = protocol;
+  u.connection = connection;
+  u.iterations = 0;
+  u.salt.clear();
+  u.hash.clear();
+}
+
+// A new user checked by an external authority: no password is kept for it.
+QORSTS createExtUser(QORHCTX context, const char *name, const char *protocol, const char *connection) {
+  if (!name || !protocol || !connection) return QOR_STS_ARGUMENT;
+  Admin a;
+  if (QORSTS st = openAdmin(context, a)) return st;
+  if (QORSTS st = needAdministrator(a, "create users")) return st;
+  if (QORSTS st = checkNewName(a, name, nullptr)) return st;
+  std::string why = checkExternal(protocol, connection);
+  if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
+  User u;
+  u.name = name;
+  u.id = newUserId();
+  makeExternal(u, protocol, connection);
+  a.call.data.users.push_back(u);
+  return commit(a, std::string("User ") + name + " created with external authentication");
+}
+
+// Switching a user to an external authority drops the password it had: like resetting a
+// password, it needs user administration and may not take over someone holding more.
+QORSTS setExternal(QORHCTX context, const char *name, const char *protocol, const char *connection) {
+  if (!name || !protocol || !connection) return QOR_STS_ARGUMENT;
+  Admin a;
+  User *u = nullptr;
+  if (QORSTS st = openAdmin(context, a)) return st;
+  if (QORSTS st = findPrincipal(a, name, &u)) return st;
+  if (u->kind != 1) return fail(a.inst, QOR_STS_ARGUMENT, "Group " + u->name + " has no authentication");
+  if (QORSTS st = mayTakeOver(a, *u, "change the authentication of")) return st;
+  std::string why = checkExternal(protocol, connection);
+  if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
+  makeExternal(*u, protocol, connection);
+  return commit(a, "User " + u->name + " set to external authentication");
 }
 
 template <typename T, typename Pred>
@@ -288,19 +340,28 @@ QORSTS setPassword(QORHCTX context, const char *name, const char *password) {
   if (u->kind != 1) return fail(a.inst, QOR_STS_ARGUMENT, "Group " + u->name + " has no password");
   const std::string &selfId = a.call.context->userId;
   bool self = selfId.empty() ? sameName(u->name, a.self) : u->id == selfId;
-  if (!self)
+  // Leaving an external authority is a change of the user's authentication, not only of a
+  // password: user administration decides it, for oneself too.
+  if (!self || u->authKind != 0)
     if (QORSTS st = mayTakeOver(a, *u, "set the password of")) return st;
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
   u->iterations = hashed.iterations;
   u->salt = hashed.salt;
   u->hash = hashed.hash;
   u->passwordFlag = 0;
+  u->authKind = 0;
+  u->protocol.clear();
+  u->connection.clear();
   return commit(a, "Password of " + u->name + " changed");
 }
 
-QORSTS setExtUser(QORHCTX context, uint16_t kind, const char *name, const char *password) {
-  if (kind != 0) return externalNotDone(context);
-  return setPassword(context, name, password);
+QORSTS setExtUser(QORHCTX context, uint16_t kind, const char *name, const char *password, const char *protocol,
+                  const char *connection) {
+  if (kind == 0) return setPassword(context, name, password);
+  if (kind == 1) return setExternal(context, name, protocol, connection);
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  return fail(c->instance, QOR_STS_ARGUMENT, "Authentication kind " + std::to_string(kind) + " is unknown");
 }
 
 QORSTS getGroupList(QORHCTX context, const char *name, uint16_t *count, QORGROUPNAME **list) {
@@ -394,8 +455,10 @@ QORFUNC(QORSTS) QorListGroups(QORHCTX context, const char *application, const ch
 QORFUNC(QORSTS) QorCreateUser(QORHCTX context, const char *name, const char *password) {
   QOR_RUN("QorCreateUser", createPrincipal(context, 1, name, password));
 }
-QORFUNC(QORSTS) QorCreateExtUser(QORHCTX context, const char *, const char *, const char *, const char *) {
-  QOR_RUN("QorCreateExtUser", externalNotDone(context));
+// The password is not kept: the external authority checks it.
+QORFUNC(QORSTS) QorCreateExtUser(QORHCTX context, const char *name, const char *, const char *protocol,
+                                 const char *connection) {
+  QOR_RUN("QorCreateExtUser", createExtUser(context, name, protocol, connection));
 }
 QORFUNC(QORSTS) QorCreateGroup(QORHCTX context, const char *name) {
   QOR_RUN("QorCreateGroup", createPrincipal(context, 2, name, nullptr));
@@ -412,9 +475,9 @@ QORFUNC(QORSTS) QorSetUser(QORHCTX context, const QORUSERINFO *record) {
 QORFUNC(QORSTS) QorSetPassword(QORHCTX context, const char *name, const char *password) {
   QOR_RUN("QorSetPassword", setPassword(context, name, password));
 }
-QORFUNC(QORSTS) QorSetExtUser(QORHCTX context, uint16_t kind, const char *name, const char *password, const char *,
-                              const char *) {
-  QOR_RUN("QorSetExtUser", setExtUser(context, kind, name, password));
+QORFUNC(QORSTS) QorSetExtUser(QORHCTX context, uint16_t kind, const char *name, const char *password,
+                              const char *protocol, const char *connection) {
+  QOR_RUN("QorSetExtUser", setExtUser(context, kind, name, password, protocol, connection));
 }
 QORFUNC(QORSTS) QorGetGroupList(QORHCTX context, const char *name, uint16_t *count, QORGROUPNAME **list) {
   QOR_RUN("QorGetGroupList", getGroupList(context, name, count, list));

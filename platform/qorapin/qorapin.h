@@ -273,8 +273,8 @@ QORFUNC(QORSTS) QorLogout(QORHCTX context);
 /* *info: a QORUSERINFO block for QorFree. The access word is the user's effective server
  * access (own word combined with the groups'); kind 2 for a group. */
 QORFUNC(QORSTS) QorGetUser(QORHCTX context, const char *userName, QORUSERINFO **info);
-/* *info: a QOREXTUSERINFO block for QorFree with the principal's own access word. No
- * password or hash is ever handed out. */
+/* *info: a QOREXTUSERINFO block for QorFree with the principal's own access word and its
+ * authentication kind, protocol and connection text. No password or hash is ever handed out. */
 QORFUNC(QORSTS) QorGetExtUser(QORHCTX context, const char *name, QOREXTUSERINFO **info);
 /* Every user (every group) as count records with their own access words, for QorFree.
  * With an application (and database) only those that hold some effective access there. */
@@ -284,7 +284,9 @@ QORFUNC(QORSTS) QorListGroups(QORHCTX context, const char *application, const ch
                               uint16_t *count, QORUSERINFO **list);
 /* A new user with access word 0 and a server-checked password (1 to 99 characters). */
 QORFUNC(QORSTS) QorCreateUser(QORHCTX context, const char *name, const char *password);
-/* External authentication is not configured on the embedded server: QOR_STS_NOT_DONE. */
+/* A new user checked by an external authority: the protocol (1 to 255 characters) and the
+ * connection text (up to 2048) are kept, the password is not. Needs 0x1000. This server has
+ * no external authority: such a user's log-in is refused with a message that says so. */
 QORFUNC(QORSTS) QorCreateExtUser(QORHCTX context, const char *name, const char *password,
                                  const char *protocol, const char *connection);
 /* A new group with access word 0 and no members. */
@@ -298,8 +300,9 @@ QORFUNC(QORSTS) QorRenameUser(QORHCTX context, const char *name, const char *new
 QORFUNC(QORSTS) QorSetUser(QORHCTX context, const QORUSERINFO *record);
 /* Sets a user's password (1 to 99 characters) and clears the password flag. */
 QORFUNC(QORSTS) QorSetPassword(QORHCTX context, const char *name, const char *password);
-/* kind 0: back to a server-checked password, as QorSetPassword. kind 1 (external):
- * QOR_STS_NOT_DONE, as QorCreateExtUser. */
+/* kind 0: back to a server-checked password, as QorSetPassword (leaving an external
+ * authority needs 0x1000, for oneself too). kind 1: external, as QorCreateExtUser; the
+ * password is dropped. Needs 0x1000, and never takes over a user holding more. */
 QORFUNC(QORSTS) QorSetExtUser(QORHCTX context, uint16_t kind, const char *name, const char *password,
                               const char *protocol, const char *connection);
 /* The groups of a user, or the members of a group: count names for QorFree. */

@@ -13,4 +13,8 @@
 /* The user lacks the access a security command needs. */
 #define IDS_SEC_NO_ACCESS        22
 
+/* The filter editor asks before it fetches the database's outline: text and caption. */
+#define IDS_SEC_OUTLINE_QUESTION 28
+#define IDS_SEC_OUTLINE_CAPTION  29
+
 #endif

@@ -1,0 +1,12 @@
+# The security layer's Windows part in qor_server_win: the console's form of the access load
+# and store, the security dialogs' state record and their shared list and outline operations.
+# The lists and the load and store themselves are portable (admin/admin/admcore_security.cmake).
+target_sources(qor_server_win PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/sec_access_win.cpp ${CMAKE_CURRENT_LIST_DIR}/sec_state.cpp)
+target_link_libraries(qor_server_win PUBLIC qor_outline)
+
+# Load and store against a seeded server in the running console, as a supervisor, an
+# administrator and a plain user; the outline fetch and its temporary file.
+qor_add_gtest(test_security_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_security_win.cpp
+  LIBS qor_console_harness qor_outline_testgen WIN32_ONLY)
+add_dependencies(test_security_win test_console_res tollrick morvath quillane qorapin)
