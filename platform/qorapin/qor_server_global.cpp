@@ -37,10 +37,10 @@ uint32_t number(const std::string &dir, const char *key, uint32_t limit) {
 }
 
 QORSTS getGlobalState(QORHCTX context, QORGLOBALSTATE **state) {
-  if (!state) return QOR_STS_ARGUMENT;
-  *state = nullptr;
+  if (state) *state = nullptr;
   Scope scope;
   if (QORSTS st = supervisorScope(context, scope)) return st;
+  if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, "No record given");
   QORGLOBALSTATE *rec = (QORGLOBALSTATE *)allocBlock(scope.instance, sizeof(QORGLOBALSTATE));
   if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
   memset(rec, 0, sizeof *rec);
@@ -74,9 +74,9 @@ std::string settingsWith(const std::string &dir, const std::vector<std::pair<std
 }
 
 QORSTS setGlobalState(QORHCTX context, const QORGLOBALSTATE *state) {
-  if (!state) return QOR_STS_ARGUMENT;
   Scope scope;
   if (QORSTS st = supervisorScope(context, scope)) return st;
+  if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, "No record given");
   if (state->idleLogoff && state->idleCheck && state->idleCheck > state->idleLogoff)
     return fail(scope.instance, QOR_STS_ARGUMENT, "The idle check interval is longer than the idle time");
   std::vector<std::pair<std::string, std::string>> values = {

@@ -29,11 +29,11 @@ std::vector<std::string> split(const std::string &line) {
 }
 
 QORSTS listLinkedObjects(QORHCTX context, uint16_t *count, QORLROINFO **list) {
-  if (!count || !list) return QOR_STS_ARGUMENT;
-  *count = 0;
-  *list = nullptr;
+  if (list) *list = nullptr;
+  if (count) *count = 0;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
+  if (!count || !list) return fail(scope.instance, QOR_STS_ARGUMENT, "No list given");
   std::string text;
   readFile(placeDir(scope, scope.context->application, scope.context->database) + "lro.txt", text);
   std::vector<QORLROINFO> entries;

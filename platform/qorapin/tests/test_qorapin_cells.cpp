@@ -27,7 +27,9 @@ const char kCells[] =
     "dim Market standard sparse\n.East\n..NY\n.West\n"
     "end\n"
     "cell S B 1 I Jan NY\ncell S B 2 I Feb NY\ncell S B 3 C Qtr1 NY\ncell S B 4 C Jan East\n"
-    "cell S B 5 I Qtr2 West\ncell S B 15 C Year Market\n";
+    "cell S B 5 I Qtr2 West\ncell S B 15 C Year Market\n"
+    "lro S B 1 ann Jan,NY Check the January figure\nlro S B 3 cal Qtr2,West http://intranet/west\n"
+    "globalstate 5 90 60 30 45\n";
 
 const char kAll[] = "Jan|NY|1|I\nJan|East|4|C\nFeb|NY|2|I\nQtr1|NY|3|C\nQtr2|West|5|I\nYear|Market|15|C\n";
 
@@ -77,7 +79,9 @@ class CellsTest : public ::testing::Test {
   // The call's status; a refusal must have sent a level-4 message first.
   QORSTS refused(QORSTS st) {
     EXPECT_FALSE(messages().empty());
-    if (!messages().empty()) EXPECT_EQ(4, messages().back().level);
+    if (!messages().empty()) {
+      EXPECT_EQ(4, messages().back().level);
+    }
     messages().clear();
     return st;
   }
@@ -182,6 +186,64 @@ TEST_F(CellsTest, ADamagedCellFileIsRefusedAndKept) {
   qortest::writeText(path("cells.dat"), altered);
   EXPECT_EQ(QOR_STS_STORE, refused(QorClearDatabase(ann)));
   EXPECT_EQ(altered, qortest::readText(path("cells.dat")));
+}
+
+// Linked objects of the active database, for readers of it only.
+TEST_F(CellsTest, LinkedObjectsOfTheActiveDatabase) {
+  QORHCTX ron = active("ron");
+  uint16_t count = 0;
+  QORLROINFO *list = nullptr;
+  ASSERT_EQ(0, QorListLinkedObjects(ron, &count, &list));
+  ASSERT_EQ(2, count);
+  EXPECT_STREQ("Jan, NY", list[0].cell);
+  EXPECT_EQ(QOR_LRO_NOTE, list[0].kind);
+  EXPECT_STREQ("ann", list[0].user);
+  EXPECT_STREQ("Check the January figure", list[0].text);
+  EXPECT_EQ(QOR_LRO_ADDRESS, list[1].kind);
+  QorFree(lib.inst, list);
+  QORHCTX sup = 0;
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "DELTA", "sup", "sup-pw", &access, &sup));
+  messages().clear();
+  EXPECT_EQ(QOR_STS_NO_ACTIVE, refused(QorListLinkedObjects(sup, &count, &list))) << "no active database";
+  EXPECT_EQ(QOR_STS_ARGUMENT, refused(QorListLinkedObjects(ron, nullptr, &list)));
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
+
+// Server-wide settings: supervisors only; the idle check may not exceed a non-zero idle time.
+TEST_F(CellsTest, ServerSettingsAreForSupervisors) {
+  QORHCTX sup = 0, ann = active("ann");
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "DELTA", "sup", "sup-pw", &access, &sup));
+  QORGLOBALSTATE *state = nullptr;
+  messages().clear();
+  EXPECT_EQ(QOR_STS_ACCESS, refused(QorGetGlobalState(ann, &state)));
+  EXPECT_EQ(nullptr, state);
+  ASSERT_EQ(0, QorGetGlobalState(sup, &state));
+  EXPECT_EQ(5, state->loginAttempts);
+  EXPECT_EQ(90u, state->idleLogoff);
+  EXPECT_EQ(60u, state->idleCheck);
+  EXPECT_EQ(30, state->passwordDays);
+  EXPECT_EQ(45, state->inactiveDays);
+  EXPECT_EQ(QOR_STS_ACCESS, refused(QorSetGlobalState(ann, state)));
+  EXPECT_EQ(QOR_STS_ARGUMENT, refused(QorGetGlobalState(sup, nullptr)));
+  EXPECT_EQ(QOR_STS_ARGUMENT, refused(QorSetGlobalState(sup, nullptr)));
+  struct Row {
+    uint32_t logoff, check;
+    QORSTS status;
+  } rows[] = {{60, 120, QOR_STS_ARGUMENT}, {0, 120, 0}, {60, 0, 0}, {120, 60, 0}};
+  for (const Row &r : rows) {
+    state->idleLogoff = r.logoff;
+    state->idleCheck = r.check;
+    EXPECT_EQ(r.status, r.status ? refused(QorSetGlobalState(sup, state)) : QorSetGlobalState(sup, state));
+  }
+  QorFree(lib.inst, state);
+  ASSERT_EQ(0, QorGetGlobalState(sup, &state));
+  EXPECT_EQ(120u, state->idleLogoff);
+  EXPECT_EQ(60u, state->idleCheck);
+  EXPECT_EQ(5, state->loginAttempts);
+  QorFree(lib.inst, state);
+  EXPECT_EQ(0, qortest::liveBlocks());
 }
 
 #if defined(QORTEST_WITH_OUTLINE)
