@@ -33,6 +33,7 @@ void admBindPlatform() {
   admBindCall(LoadLibraryA("pics32.dll"), p.picsSetDatePicture, MAKEINTRESOURCEA(281));
   admBindCall(LoadLibraryA("pics32.dll"), p.picsSetMonthNames, MAKEINTRESOURCEA(11));
   admBindCall(GetModuleHandleA("user32.dll"), p.SetMessageQueue, "SetMessageQueue");
+  admBindCall(LoadLibraryA(p.lroLib), p.lroObjectManagerByCriteria, "lroObjectManagerByCriteria");
   admBindGrid();
 }
 

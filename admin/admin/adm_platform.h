@@ -42,6 +42,10 @@ struct AdmPlatform {
   int splashSeconds = 2;
   BOOL(WINAPI* SetMessageQueue)(int) = nullptr;
 
+  // The linked-object manager of the active database of a context.
+  const char* lroLib = "QORLRON.DLL";
+  QORSTS(QORAPI* lroObjectManagerByCriteria)(QORHCTX, QORHINST) = nullptr;
+
   // The grid control of the server browser's type buttons, by ordinal.
   const char* gridLib = GRID_LIBRARY_NAME;
   GridSetBoolOptionFn gridSetBoolOption = nullptr;

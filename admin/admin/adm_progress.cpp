@@ -176,7 +176,8 @@ void admSetProgressPhase(HWND dlg, int phase) {
   char text[kTextSize] = "";
   if (phase >= 1 && phase <= kPhaseCount) LoadStringA(g_hMessageLib, kPhaseStrings[phase - 1], text, sizeof text);
   SendMessageA(dlg, ADM_PM_SET_TEXT, 0, reinterpret_cast<LPARAM>(text));
-  BOOL cancellable = phase == 1 || phase == 17 || phase == 18;
+  // Phase 7 clears data as an operation the server can stop.
+  BOOL cancellable = phase == 1 || phase == 7 || phase == 17 || phase == 18;
   SendMessageA(dlg, ADM_PM_SHOW_CANCEL, cancellable, 0);
   showNow(dlg);
 }

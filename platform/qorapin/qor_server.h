@@ -25,11 +25,20 @@ struct Instance {
   QORMESSAGEFN messageFn = nullptr;
 };
 
+// A file of a change kept until its operation completes: path relative to the server folder.
+struct PendingFile {
+  std::string path, data;
+};
+
 struct Process {
   uint16_t action = 0;       // 1 restructure, 2 calculation
   DWORD started = 0;         // GetTickCount at start
   DWORD duration = 0;        // milliseconds
   bool fails = false;
+  // What the operation stores when it completes, in one change: nothing before, so a cancel
+  // or a failure leaves the database as it was.
+  std::vector<PendingFile> result;
+  std::string resultWhat;    // what the files are, for the message when they cannot be stored
 };
 
 struct Context {
@@ -49,6 +58,8 @@ struct Context {
   std::vector<std::string> reportOutput;
   size_t reportNext = 0;
   bool reportRan = false;    // QorReport ran: an end is allowed and not needed
+  bool calcOpen = false;     // between QorBeginCalc and QorEndCalc
+  std::string calcInput;
 };
 
 // One lock for all library state; calls hold it from start to end.
@@ -407,8 +418,17 @@ struct Scope {
 };
 QORSTS openScope(QORHCTX context, Scope &scope);
 // The restructure's part of the store: reads the put outline of the active database with
-// its change log, stamps its header and stores it without the log (qor_server_dbinfo.cpp).
-QORSTS takeRestructureOutline(Scope &scope, uint16_t option);
+// its change log, stamps its header, and gives the outline without the log and the cells
+// the option keeps as files to store when the operation completes (qor_server_dbinfo.cpp).
+QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<PendingFile> &result);
+// Starts the context's asynchronous operation (1 restructure, 2 calculation) with what it
+// stores when it completes (qor_server_process.cpp).
+QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> result, const std::string &what);
+// Refuses while the context's operation runs; stores the result of one that completed
+// without being polled. Every operation settles the last before it reads the store.
+QORSTS settleProcess(Scope &scope);
+// The context's active database, loaded, with the access needed; otherwise reports.
+QORSTS activeScope(QORHCTX context, Scope &scope, uint16_t needed);
 // Activating a database loads it and its application (qor_server_appstate.cpp).
 QORSTS loadForActivation(Scope &scope, const std::string &application, const std::string &database);
 // 0 when the context's active database and its application are loaded; otherwise reports.

@@ -4,6 +4,7 @@
 #include <stddef.h>
 
 #include "qor_server.h"
+#include "qor_server_cells.h"
 
 #if defined(QORAPIN_WITH_OUTLINE)
 #include "out_file.h"
@@ -114,9 +115,10 @@ std::string logText(const OutlineDocument *doc) {
 
 namespace qor {
 
-QORSTS takeRestructureOutline(Scope &scope, uint16_t option) {
+QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<PendingFile> &result) {
   g_lastOption = option;
   g_lastLog.clear();
+  result.clear();
   const std::string app = scope.context->application, db = scope.context->database;
   std::string path = outlinePath(scope, app, db, db), data;
   if (!readFileStart(path, data, 6) || !isOutlineFile(data)) return 0;
@@ -127,17 +129,33 @@ QORSTS takeRestructureOutline(Scope &scope, uint16_t option) {
   if (outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, nullptr, 1) != 0)
     return fail(scope.instance, QOR_STS_FILE, "The outline of " + app + ":" + db + " cannot be read");
   g_lastLog = logText(doc);
+  // The cells follow the log's renames (new name first, old name second) onto the outline.
+  std::vector<CellRename> renames;
+  for (const OutlineChange *c = doc->changeHead; c; c = c->next)
+    if (c->kind == OUT_CHANGE_RENAME && c->names[0] && c->names[1]) renames.push_back({c->names[1], c->names[0]});
   outFreeChangeLog(doc);
   // Every restructure gives a new stamp, also two within the same second.
   uint32_t now = (uint32_t)time(nullptr);
   doc->header.timeStamp = now > doc->header.timeStamp ? now : doc->header.timeStamp + 1;
-  std::string temp = path + ".~rs";
+  std::string temp = path + ".~rs", outline;
   int sts = outWriteOutlineFile(doc, root, temp.c_str());
   outFreeMemberTree(root, doc->aliasTables.count);
   outFreeOutlineDocument(doc);
-  if (sts || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileA(temp.c_str());
-    return fail(scope.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be stored");
+  bool read = sts == 0 && readFile(temp, outline);
+  DeleteFileA(temp.c_str());
+  if (!read) return fail(scope.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be stored");
+  result.push_back(PendingFile{storePath(scope, path), outline});
+
+  const std::string dir = placeDir(scope, app, db);
+  if (fileExists(cellsPath(dir))) {
+    CellStore before, after;
+    CellShape shape;
+    if (QORSTS st = loadCells(scope, app, db, before)) return st;
+    if (!databaseShape(dir, db, shape))
+      return fail(scope.instance, QOR_STS_FILE, "The outline of " + app + ":" + db + " cannot be read");
+    if (!restructureCells(before, shape, renames, option, after))
+      return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown restructure option");
+    result.push_back(cellsFile(scope, app, db, after));
   }
 #endif
   return 0;

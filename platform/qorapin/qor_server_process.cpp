@@ -9,6 +9,7 @@
 // is emitted as one line; "!" ends a report. Everything else is ignored, and named in one
 // level-3 message.
 #include "qor_server.h"
+#include "qor_server_cells.h"
 
 #if defined(QORAPIN_WITH_OUTLINE)
 #include "out_file.h"
@@ -24,6 +25,10 @@ namespace {
 
 std::string str(const char *text) { return text ? text : ""; }
 
+}  // namespace
+
+namespace qor {
+
 QORSTS activeScope(QORHCTX context, Scope &scope, uint16_t needed) {
   if (QORSTS st = openScope(context, scope)) return st;
   if (scope.context->database.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, "No active database");
@@ -35,28 +40,56 @@ QORSTS activeScope(QORHCTX context, Scope &scope, uint16_t needed) {
   return 0;
 }
 
-QORSTS startProcess(Scope &scope, uint16_t action) {
+static bool running(const Process &p) { return p.action && GetTickCount() - p.started < p.duration; }
+
+// Stores what a completed operation left to store; a failed one stores nothing.
+static QORSTS complete(Scope &scope, Process &p) {
+  std::vector<PendingFile> result;
+  result.swap(p.result);
+  return p.fails ? 0 : commitFiles(scope, result, p.resultWhat);
+}
+
+QORSTS settleProcess(Scope &scope) {
   Process &p = scope.context->process;
-  if (p.action && GetTickCount() - p.started < p.duration)
-    return fail(scope.instance, QOR_STS_BUSY, "An operation is already running");
+  if (running(p)) return fail(scope.instance, QOR_STS_BUSY, "An operation is already running");
+  QORSTS st = p.action ? complete(scope, p) : 0;
+  p = Process();
+  return st;
+}
+
+QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> result, const std::string &what) {
+  if (QORSTS st = settleProcess(scope)) return st;
+  Process &p = scope.context->process;
   p.action = action;
   p.started = GetTickCount();
   p.duration = processDuration();
   p.fails = takeProcessFailure();
+  p.result = std::move(result);
+  p.resultWhat = what;
+  // An operation of no length is complete at once.
+  if (p.duration == 0)
+    if (QORSTS st = complete(scope, p)) {
+      p = Process();
+      return st;
+    }
   appendLog(appLogPath(scope.context->server, scope.context->application),
             std::string(action == 1 ? "Restructure" : "Calculation") + " of " + scope.context->database + " started");
   return 0;
 }
 
+}  // namespace qor
+
+namespace {
+
 QORSTS restructure(QORHCTX context, uint16_t option) {
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (option == 0 || option > 9) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown restructure option");
-  const Process &p = scope.context->process;
-  if (p.action && GetTickCount() - p.started < p.duration)
-    return fail(scope.instance, QOR_STS_BUSY, "An operation is already running");
-  if (QORSTS st = takeRestructureOutline(scope, option)) return st;
-  return startProcess(scope, 1);
+  if (QORSTS st = settleProcess(scope)) return st;
+  std::vector<PendingFile> result;
+  if (QORSTS st = takeRestructureOutline(scope, option, result)) return st;
+  return startProcess(scope, 1, std::move(result), "The restructured database " + scope.context->application + ":" +
+                                                       scope.context->database);
 }
 
 QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application, const char *database,
@@ -81,7 +114,7 @@ QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application,
   if (!mayRunCalc(scope.call.data, c.user, c.application, c.database, str(script)))
     return fail(scope.instance, QOR_STS_ACCESS, "User " + c.user + " may not run calc script " + str(script) + " on " +
                                                     c.application + ":" + c.database);
-  return startProcess(scope, 2);
+  return startProcess(scope, 2, {}, "");
 }
 
 QORSTS processState(QORHCTX context, QORPROCSTATE *state) {
@@ -92,11 +125,19 @@ QORSTS processState(QORHCTX context, QORPROCSTATE *state) {
   state->action = p.action;
   state->running = 0;
   if (!p.action) return 0;
-  if (GetTickCount() - p.started < p.duration) {
+  if (running(p)) {
     state->running = 1;
     return 0;
   }
   bool failed = p.fails;
+  if (!failed && !p.result.empty()) {
+    // The result goes to the store under its lock, as every change does.
+    Scope scope;
+    QORSTS st = openScope(context, scope);
+    if (st == 0) st = complete(scope, p);
+    p = Process();
+    return st;
+  }
   p = Process();
   if (failed) return fail(c->instance, QOR_STS_PROCESS, "The operation ended with an error");
   return 0;
@@ -106,8 +147,7 @@ QORSTS cancelProcess(QORHCTX context) {
   Context *c = findContext(context);
   if (!c) return QOR_STS_CONTEXT;
   Process &p = c->process;
-  if (!p.action || GetTickCount() - p.started >= p.duration)
-    return fail(c->instance, QOR_STS_CANNOT_CANCEL, "No operation to cancel");
+  if (!running(p)) return fail(c->instance, QOR_STS_CANNOT_CANCEL, "No operation to cancel");
   p = Process();
   return 0;
 }
@@ -132,6 +172,11 @@ QORSTS sendString(QORHCTX context, const char *text) {
   Context *c = findContext(context);
   if (!c) return QOR_STS_CONTEXT;
   if (!text) return QOR_STS_ARGUMENT;
+  // To whichever of a calculation and a report is open.
+  if (c->calcOpen) {
+    c->calcInput += text;
+    return 0;
+  }
   if (!c->reportOpen) return fail(c->instance, QOR_STS_NO_REPORT, "No report is being sent");
   c->reportInput += text;
   return 0;

@@ -19,6 +19,13 @@
 //   loadstate APP DB N                the database's load state (2 loaded, the default; an
 //                                     activation loads it)
 //   appstate APP N                    the application's load state (2 loaded, the default)
+//   cell APP DB VALUE I|C MEMBER...   a cell of the database (input or calculated), one
+//                                     member per dimension of its outline, in outline order
+//   lro APP DB KIND USER CELL TEXT... a linked object of the database: KIND 1 note, 2 file,
+//                                     3 address; CELL its members separated by commas
+//   globalstate N N N N N             the server-wide settings: log-in attempts, idle
+//                                     log-off and idle check (seconds), password days and
+//                                     inactive days
 //   version M.m.p                     the version the server reports (6.5.0 the default)
 //   function APP NAME TEXT...         a custom-defined function; APP "-" for the server's own
 //   outline APP DB NAME               an outline object written with the outline writer from
@@ -51,6 +58,7 @@
 // Blank lines and lines starting with "#" are skipped.
 #include "qor_server.h"
 #include "qor_server_partition.h"
+#include "qor_server_cells.h"
 
 // Only the test build of the library seeds stores: the shipped one has no such export.
 #ifdef QORAPIN_TEST_EXPORTS
@@ -59,6 +67,56 @@
 #include <sstream>
 
 using namespace qor;
+
+// Test aid: the cells of a database as text, one "member|member|value|I or C" line a cell in
+// key order; QOR_STS_STORE (no message) for a damaged file.
+QORFUNC(QORSTS) QorTestReadCells(const char *server, const char *application, const char *database, char *buffer,
+                                 uint32_t size, uint32_t *needed) {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  if (!server || !application || !database) return QOR_STS_ARGUMENT;
+  std::string dir = serverDir(server) + "app\\" + application + "\\" + database + "\\", data, text;
+  if (fileExists(cellsPath(dir))) {
+    CellStore cells;
+    if (!readFile(cellsPath(dir), data) ||
+        !decodeCells((const unsigned char *)data.data(), data.size(), cells).empty())
+      return QOR_STS_STORE;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      for (size_t d = 0; d < cells.width(); ++d) text += cells.member(i, d) + "|";
+      char value[40];
+      snprintf(value, sizeof value, "%.15g|%c\n", cells.values[i], cells.marks[i] == kCellInput ? 'I' : 'C');
+      text += value;
+    }
+  }
+  if (needed) *needed = (uint32_t)text.size() + 1;
+  if (buffer && size) {
+    size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+  }
+  return 0;
+}
+
+// The seeding statement "cell": adds one cell to a database of the store under root, its
+// members checked against the database's outline (one per dimension, in order).
+namespace {
+bool seedCell(const std::string &databaseDir, const std::string &database, const std::vector<std::string> &members,
+              double value, uint8_t mark) {
+  CellShape shape;
+  if (!databaseShape(databaseDir, database, shape) || shape.size() != members.size()) return false;
+  for (size_t d = 0; d < shape.size(); ++d)
+    if (!shape[d].members.count(members[d])) return false;
+  CellStore cells;
+  std::string data;
+  if (readFile(cellsPath(databaseDir), data)) {
+    if (!decodeCells((const unsigned char *)data.data(), data.size(), cells).empty()) return false;
+  } else {
+    for (const CellDimensionShape &d : shape) cells.dimensions.push_back(d.name);
+  }
+  if (cells.dimensions.size() != members.size() || !cells.add(members, value, mark) || !cells.sort()) return false;
+  return writeFileAtomic(cellsPath(databaseDir), encodeCells(cells));
+}
+}  // namespace
+
 
 namespace {
 
@@ -435,6 +493,31 @@ struct Seeder {
     if (word == "appstate" && f.size() == 2)
       return f[1].find_first_not_of("0123456789") == std::string::npos &&
              saveServerSetting(place(dir, f[0], "-"), "loadstate", f[1]);
+    if (word == "cell" && f.size() >= 5 && (f[3] == "I" || f[3] == "C")) {
+      char *end = nullptr;
+      double value = strtod(f[2].c_str(), &end);
+      return end && !*end && seedCell(place(dir, f[0], f[1]), f[1], std::vector<std::string>(f.begin() + 4, f.end()),
+                                      value, f[3] == "I" ? kCellInput : kCellCalculated);
+    }
+    if (word == "lro" && f.size() >= 6 && (f[2] == "1" || f[2] == "2" || f[2] == "3")) {
+      std::string cell;
+      for (char ch : f[4]) cell += ch == ',' ? std::string(", ") : std::string(1, ch);
+      size_t at = line.find(f[4], line.find(f[3], line.find(f[2], line.find(f[1], line.find(f[0]) + f[0].size()) +
+                                                                     f[1].size()) + f[2].size()) + f[3].size());
+      std::string text = toCodePage932(line.substr(at + f[4].size() + 1));
+      // The record's fields hold 255 bytes: a longer fixture is refused, never cut.
+      if (cell.size() > 255 || text.size() > 255 || f[3].size() > 30) return false;
+      return appendLine(place(dir, f[0], f[1]) + "lro.txt",
+                        linkedObjectLine((uint16_t)(f[2][0] - '0'), f[3], 1700000000u, cell, text));
+    }
+    if (word == "globalstate" && f.size() == 5) {
+      const char *keys[5] = {"global.loginAttempts", "global.idleLogoff", "global.idleCheck", "global.passwordDays",
+                             "global.inactiveDays"};
+      for (int i = 0; i < 5; ++i)
+        if (f[i].find_first_not_of("0123456789") != std::string::npos || !saveServerSetting(dir, keys[i], f[i]))
+          return false;
+      return true;
+    }
     if (word == "version" && f.size() == 1)
       return f[0].find_first_not_of("0123456789.") == std::string::npos && saveServerSetting(dir, "version", f[0]);
     if (word == "dbtype" && f.size() == 3)

@@ -530,6 +530,23 @@ QORFUNC(QORSTS) QorLoadApplication(QORHCTX context, const char *application);
 QORFUNC(QORSTS) QorUnloadApplication(QORHCTX context, const char *application);
 QORFUNC(QORSTS) QorLoadDatabase(QORHCTX context, const char *application, const char *database);
 QORFUNC(QORSTS) QorUnloadDatabase(QORHCTX context, const char *application, const char *database);
+/* The server-wide settings (64 bytes, packed): a supervisor reads and sets them; a set takes
+ * the five numbers and leaves the rest of the record as the server keeps it. */
+#pragma pack(push, 1)
+typedef struct QORGLOBALSTATE {
+  uint8_t reserved0[4];
+  uint16_t loginAttempts;  /* 4: failed log-ins before a user is made inactive (0 never) */
+  uint8_t reserved6[3];
+  uint32_t idleLogoff;     /* 9: seconds of idleness that end a session (0 never) */
+  uint32_t idleCheck;      /* 13: seconds between checks for idle sessions, not above idleLogoff */
+  uint16_t passwordDays;   /* 17: days a password stays valid (0 always) */
+  uint16_t inactiveDays;   /* 19: days without a log-in that make a user inactive (0 never) */
+  uint8_t reserved21[43];
+} QORGLOBALSTATE;
+#pragma pack(pop)
+/* *state: one record for QorFree. */
+QORFUNC(QORSTS) QorGetGlobalState(QORHCTX context, QORGLOBALSTATE **state);
+QORFUNC(QORSTS) QorSetGlobalState(QORHCTX context, const QORGLOBALSTATE *state);
 /* The server's version (6.5.0 unless its store says otherwise); 6.5.0 on the local context. */
 QORFUNC(QORSTS) QorGetVersion(QORHCTX context, uint16_t *major, uint16_t *minor, uint16_t *patch);
 /* Makes the database the context's active database; *access receives the user's access. */
@@ -574,6 +591,32 @@ QORFUNC(QORSTS) QorCalcFile(QORHCTX context, QORHCTX objectContext, const char *
                             const char *database, const char *script, uint16_t wait);
 QORFUNC(QORSTS) QorGetProcessState(QORHCTX context, QORPROCSTATE *state);
 QORFUNC(QORSTS) QorCancelProcess(QORHCTX context);
+/* Data of the active database. QorClearDatabase removes every cell at once (database design,
+ * 0x0020). A calculation (0x0004) is sent as text between QorBeginCalc and QorEndCalc
+ * (QorSendString goes to the open calculation, else the open report) and runs as an
+ * asynchronous operation; this server runs "CLEARBLOCK UPPER;" (cells with a member of a
+ * sparse dimension that has children) and "CLEARBLOCK NONINPUT;" (calculated cells) and
+ * refuses other text. An operation's result is stored when it completes: a cancelled or
+ * failed one leaves the database as it was. */
+QORFUNC(QORSTS) QorClearDatabase(QORHCTX context);
+/* A linked object of a database: what is attached to one of its cells (549 bytes, packed). */
+#define QOR_LRO_NOTE 1
+#define QOR_LRO_FILE 2
+#define QOR_LRO_ADDRESS 3
+#pragma pack(push, 1)
+typedef struct QORLROINFO {
+  char cell[256];     /* the cell's members, one per dimension, separated by ", " */
+  uint16_t kind;      /* QOR_LRO_NOTE, QOR_LRO_FILE or QOR_LRO_ADDRESS */
+  char user[31];      /* who attached it */
+  char text[256];     /* the note, the file's name or the address */
+  uint32_t updated;   /* seconds since 1970 */
+} QORLROINFO;
+#pragma pack(pop)
+/* The linked objects of the context's active database (read access, 0x0001): *list a block
+ * of *count records for QorFree (null when none). */
+QORFUNC(QORSTS) QorListLinkedObjects(QORHCTX context, uint16_t *count, QORLROINFO **list);
+QORFUNC(QORSTS) QorBeginCalc(QORHCTX context, uint16_t flag);
+QORFUNC(QORSTS) QorEndCalc(QORHCTX context);
 /* Report writer on the active database (subset in qor_server_process.cpp). QorGetString
  * hands out the output in pieces of whole lines (LF line ends, form feeds between pages) for
  * QorFree; *text NULL at the end. */
@@ -675,6 +718,10 @@ QORFUNC(QORSTS) QorTestCountBlocks(QORHINST instance, uint32_t *count);
  * "|name" for each name of the record (empty for an absent one). NUL-terminated; *needed
  * receives the full size. */
 QORFUNC(QORSTS) QorTestLastRestructure(uint16_t *option, char *log, uint32_t size, uint32_t *needed);
+/* The cells of a database of the store as text: "member|member|...|value|I" (input) or "|C"
+ * (calculated), one line a cell in key order; QOR_STS_STORE for a damaged cell file. */
+QORFUNC(QORSTS) QorTestReadCells(const char *server, const char *application, const char *database,
+                                 char *buffer, uint32_t size, uint32_t *needed);
 
 /* ===== File framing (header records, nested opcode records) ===== */
 

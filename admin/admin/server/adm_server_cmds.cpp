@@ -13,6 +13,7 @@
 #include "adm_folder.h"
 #include "adm_platform.h"
 #include "adm_progress.h"
+#include "adm_svrsettings.h"
 #include "morvath_ids.h"
 #include "morvath_progress_ids.h"
 #include "morvath_server_ids.h"
@@ -48,6 +49,11 @@ AdmServerCmdsApi& admServerCmdsApi() {
     admBindCall(lib, api.QorGetDatabaseState, "QorGetDatabaseState");
     admBindCall(lib, api.QorUnlockObject, "QorUnlockObject");
     admBindCall(lib, api.QorFree, "QorFree");
+    admBindCall(lib, api.QorSetActive, "QorSetActive");
+    admBindCall(lib, api.QorClearDatabase, "QorClearDatabase");
+    admBindCall(lib, api.QorBeginCalc, "QorBeginCalc");
+    admBindCall(lib, api.QorSendString, "QorSendString");
+    admBindCall(lib, api.QorEndCalc, "QorEndCalc");
   }
   return api;
 }
@@ -189,7 +195,24 @@ void admServerSettings(HWND frame) {
                   MB_ICONEXCLAMATION);
     return;
   }
-  admTraceCall("admServerSettings %s", connection->server);
+  AdmSvrSettingsBlock block = {connection, nullptr};
+  DialogBoxParamA(g_hDialogLib, "ADM_SVRSETTINGS", frame, admServerSettingsDlgProc, reinterpret_cast<LPARAM>(&block));
+}
+
+void admLinkedObjects(HWND frame) {
+  HWND browser = admSelectedBrowser(true, 2);
+  if (!browser) return;
+  AdmServerCmdsApi& api = admServerCmdsApi();
+  AdmPlatform& platform = admPlatform();
+  AdmObjectRecord* r = admGetRecord(browser);
+  QORHCTX context = contextOf(browser);
+  (void)frame;
+  admUnderWaitCursor([&]() -> QORSTS {
+    uint16_t access = 0;
+    if (!api.QorSetActive || api.QorSetActive(context, r->application, r->database, &access) != 0) return 1;
+    return platform.lroObjectManagerByCriteria ? platform.lroObjectManagerByCriteria(context, g_hApiInstance)
+                                               : QOR_STS_NOT_DONE;
+  });
 }
 
 // The commands whose dialogs come later: each checks its selection first.
@@ -209,15 +232,60 @@ ADM_DATABASE_ENTRY(admArchiveDatabase)
 ADM_DATABASE_ENTRY(admRestoreDatabase)
 ADM_DATABASE_ENTRY(admDefaultCalc)
 ADM_DATABASE_ENTRY(admDatabaseNote)
-ADM_DATABASE_ENTRY(admLinkedObjects)
 ADM_APPLICATION_ENTRY(admApplicationSettings)
 ADM_APPLICATION_ENTRY(admApplicationInfo)
 
-void admClearData(HWND, WPARAM command) {
-  if (HWND browser = admSelectedBrowser(true, 2)) {
-    AdmObjectRecord* r = admGetRecord(browser);
-    admTraceCall("admClearData %u %s %s", unsigned(LOWORD(command)), r->application, r->database);
-  }
+namespace {
+
+// Makes the selected database the context's active one under the progress dialog.
+bool activate(HWND frame, QORHCTX context, AdmObjectRecord* r) {
+  AdmServerCmdsApi& api = admServerCmdsApi();
+  uint16_t access = 0;
+  return underProgress(frame, 2, [&]() -> QORSTS {
+    return api.QorSetActive ? admUnderWaitCursor([&] { return api.QorSetActive(context, r->application, r->database, &access); })
+                            : QOR_STS_NOT_DONE;
+  }) == 0;
+}
+
+// A block clear sent as a calculation, then followed to its end under the progress dialog,
+// whose Cancel stops it on the server: 0 only when it completed.
+QORSTS clearBlocks(HWND frame, QORHCTX context, const char* which) {
+  AdmServerCmdsApi& api = admServerCmdsApi();
+  if (!api.QorBeginCalc || !api.QorSendString || !api.QorEndCalc) return QOR_STS_NOT_DONE;
+  std::string text = std::string("CLEARBLOCK ") + which + ";";
+  QORSTS st = admUnderWaitCursor([&] { return api.QorBeginCalc(context, 1); });
+  if (st == 0) st = admUnderWaitCursor([&] { return api.QorSendString(context, text.c_str()); });
+  if (st == 0) st = admUnderWaitCursor([&] { return api.QorEndCalc(context); });
+  if (st != 0) return st;
+  HWND dlg = admCreateProgressDialog(frame);
+  st = admWaitForServerProcess(context, dlg, 7);
+  admCloseProgressDialog(frame, dlg);
+  return st;
+}
+
+}  // namespace
+
+void admClearData(HWND frame, WPARAM command) {
+  HWND browser = admSelectedBrowser(true, 2);
+  if (!browser) return;
+  const int id = LOWORD(command);
+  const int questionId = id == 207   ? IDS_CLEAR_ALL_QUESTION
+                         : id == 208 ? IDS_CLEAR_UPPER_QUESTION
+                         : id == 209 ? IDS_CLEAR_NONINPUT_QUESTION
+                                     : 0;
+  if (!questionId) return;
+  AdmObjectRecord* r = admGetRecord(browser);
+  QORHCTX context = contextOf(browser);
+  if (!ask(frame, questionId, IDS_CLEAR_CAPTION, r->database, r->application, MB_DEFBUTTON2)) return;
+  if (!activate(frame, context, r)) return;
+  AdmServerCmdsApi& api = admServerCmdsApi();
+  QORSTS st;
+  if (id == 207)
+    st = api.QorClearDatabase ? admUnderWaitCursor([&] { return api.QorClearDatabase(context); }) : QOR_STS_NOT_DONE;
+  else
+    st = clearBlocks(frame, context, id == 208 ? "UPPER" : "NONINPUT");
+  // A cancelled or failed clear changed nothing and is not confirmed.
+  if (st == 0) admMessageBox(frame, g_hMessageLib, IDS_CLEAR_DONE, IDS_CLEAR_DONE_CAPTION, MB_ICONINFORMATION);
 }
 
 INT_PTR CALLBACK admAboutDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {

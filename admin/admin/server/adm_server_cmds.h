@@ -16,6 +16,11 @@ struct AdmServerCmdsApi {
   QORSTS(QORAPI* QorUnloadDatabase)(QORHCTX, const char*, const char*) = nullptr;
   QORSTS(QORAPI* QorGetDatabaseState)(QORHCTX, const char*, const char*, QORDBSTATE**) = nullptr;
   QORSTS(QORAPI* QorUnlockObject)(QORHCTX, uint32_t, const char*, const char*, const char*) = nullptr;
+  QORSTS(QORAPI* QorSetActive)(QORHCTX, const char*, const char*, uint16_t*) = nullptr;
+  QORSTS(QORAPI* QorClearDatabase)(QORHCTX) = nullptr;
+  QORSTS(QORAPI* QorBeginCalc)(QORHCTX, uint16_t) = nullptr;
+  QORSTS(QORAPI* QorSendString)(QORHCTX, const char*) = nullptr;
+  QORSTS(QORAPI* QorEndCalc)(QORHCTX) = nullptr;
   QORSTS(QORAPI* QorFree)(QORHINST, void*) = nullptr;
 };
 AdmServerCmdsApi& admServerCmdsApi();

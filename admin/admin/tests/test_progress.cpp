@@ -346,7 +346,7 @@ TEST_F(Progress, PhaseShowsItsTextAndCancelOnlyWhereItCanBeUsed) {
     size_t lf = text.find('\n');
     EXPECT_EQ(Text(dlg, 101), text.substr(0, lf));
     EXPECT_EQ(Text(dlg, 102), lf == std::string::npos ? "" : text.substr(lf + 1));
-    EXPECT_EQ(CancelShown(dlg), phase == 1 || phase == 17 || phase == 18);
+    EXPECT_EQ(CancelShown(dlg), phase == 1 || phase == 7 || phase == 17 || phase == 18);
   }
   admCloseProgressDialog(g_hwndFrame, dlg);
 }

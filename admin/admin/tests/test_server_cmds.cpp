@@ -2,7 +2,11 @@
 // library and a seeded store: which selection each command acts on, the load and unload
 // questions with what they change on the server, unlock's type bits, the database
 // information's access check and the server settings' connection and access checks.
+#include <commctrl.h>
+
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "adm_entry.h"
 #include "adm_progress.h"
@@ -35,9 +39,29 @@ lock Sample Basic 1 Basic ann
 lock Sample Basic 2 CalcAll ann
 lock Sample Basic 4 Report ann
 lock Sample Basic 8 Rules ann
+db Sample Cube
+outline Sample Cube Cube
+dim Year time dense
+.Qtr1
+..Jan
+..Feb
+dim Market standard sparse
+.East
+..NY
+.West
+end
+cell Sample Cube 1 I Jan NY
+cell Sample Cube 2 C Qtr1 NY
+cell Sample Cube 3 I Jan East
+cell Sample Cube 4 C Feb West
+lro Sample Cube 1 admin Jan,NY Budget checked
+lro Sample Cube 3 ann Feb,West http://intranet/west
+globalstate 5 90 60 30 45
 server BETA
 user admin 0xFFFF sup3r-secret
 )";
+
+const char kCells[] = "Jan|NY|1|I\nJan|East|3|I\nQtr1|NY|2|C\nFeb|West|4|C\n";
 
 Strings g_traces;
 void onTrace(const char* call) { g_traces.push_back(call); }
@@ -47,6 +71,9 @@ struct Api {
   decltype(&::QorTestClearJournal) clearJournal;
   decltype(&::QorGetApplicationInfo) appInfo;
   decltype(&::QorGetDatabaseInfo) dbInfo;
+  decltype(&::QorTestReadCells) readCells;
+  decltype(&::QorTestSetProcess) setProcess;
+  decltype(&::QorGetGlobalState) globalState;
 };
 const Api& api() {
   static Api a;
@@ -58,6 +85,9 @@ const Api& api() {
     bindCall(m, a.clearJournal, "QorTestClearJournal");
     bindCall(m, a.appInfo, "QorGetApplicationInfo");
     bindCall(m, a.dbInfo, "QorGetDatabaseInfo");
+    bindCall(m, a.readCells, "QorTestReadCells");
+    bindCall(m, a.setProcess, "QorTestSetProcess");
+    bindCall(m, a.globalState, "QorGetGlobalState");
   }
   return a;
 }
@@ -127,6 +157,31 @@ class ServerCommands : public ConsoleOnStore {
     return status;
   }
 };
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void writeBytes(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << data;
+}
+
+// The cells of Sample:Cube as the test aid lists them.
+std::string cubeCells() {
+  char text[1024] = "";
+  uint32_t needed = 0;
+  if (api().readCells("ALPHA", "Sample", "Cube", text, sizeof text, &needed)) return "damaged";
+  return text;
+}
+
+// The calculation texts the console sends, on their way to the library.
+Strings g_sent;
+decltype(AdmServerCmdsApi::QorSendString) g_realSend = nullptr;
+QORSTS QORAPI RecordSend(QORHCTX context, const char* text) {
+  g_sent.push_back(text);
+  return g_realSend(context, text);
+}
 
 // Each command acts (asks the server, asks the user, or opens its dialog) only on a selection
 // that fits it: never on the client folder, the application-level commands with an application
@@ -316,9 +371,8 @@ TEST_F(ServerCommands, ServerSettingsPicksAConnectionAndNeedsASupervisor) {
   EXPECT_TRUE(g_traces.empty());
   ASSERT_NE(nullptr, logIn("dee", "dee-pw"));
   std::vector<qortest::SeenDialog> seen = run(33, IDOK);
-  ASSERT_EQ(1u, seen.size());
+  ASSERT_EQ(1u, seen.size()) << "no settings dialog";
   EXPECT_EQ(message(IDS_SVRSETTINGS_NO_ACCESS), seen[0].text);
-  EXPECT_TRUE(g_traces.empty());
   // A second connection, a supervisor's on BETA.
   uint16_t access = 0;
   QORHCTX beta = 0;
@@ -337,8 +391,197 @@ TEST_F(ServerCommands, ServerSettingsPicksAConnectionAndNeedsASupervisor) {
     g_traces.clear();
     qortest::SendCommand(g_hwndFrame, 33);
     settle();
-    ASSERT_EQ(1u, watcher.Seen().size()) << "the chooser";
-    EXPECT_EQ(server[0] ? Strings{"admServerSettings BETA"} : Strings{}, g_traces);
+    std::vector<qortest::SeenDialog> seen = watcher.Seen();
+    ASSERT_EQ(server[0] ? 2u : 1u, seen.size()) << "the chooser, then the settings of the chosen server";
+    if (server[0]) {
+      EXPECT_EQ(message(IDS_SVRSET_CAPTION), seen[1].caption);
+    }
+  }
+}
+
+// Clear data: the question names database and application and defaults to No; 207 clears
+// every cell at once, 208 and 209 send exactly their block clear and wait for it under the
+// progress dialog, whose Cancel stops it; only a clear that completed is confirmed, and a
+// cancelled or failed one leaves every cell.
+TEST_F(ServerCommands, ClearDataSendsItsClearAndConfirmsOnlyOnSuccess) {
+  HWND browser = logIn();
+  ASSERT_NE(nullptr, browser);
+  activate(browser);
+  browse(browser, "Sample", "Cube");
+  const std::string cellsPath = root_ + "server\\ALPHA\\app\\Sample\\Cube\\cells.dat";
+  const std::string seeded = readBytes(cellsPath);
+  ASSERT_EQ(kCells, cubeCells());
+  struct Row {
+    const char* what;
+    int id;
+    int answer;
+    uint32_t runMs, fails;
+    bool cancel;
+    Strings calls, sent;
+    bool confirmed;
+    const char* left;
+  } rows[] = {
+      {"No changes nothing", 207, IDNO, 0, 0, false, {}, {}, false, kCells},
+      {"clear all", 207, IDYES, 0, 0, false, {"QorSetActive 0", "QorClearDatabase 0"}, {}, true, ""},
+      {"upper blocks", 208, IDYES, 0, 0, false,
+       {"QorSetActive 0", "QorBeginCalc 0", "QorSendString 0", "QorEndCalc 0"}, {"CLEARBLOCK UPPER;"}, true,
+       "Jan|NY|1|I\nQtr1|NY|2|C\nFeb|West|4|C\n"},
+      {"calculated cells", 209, IDYES, 0, 0, false,
+       {"QorSetActive 0", "QorBeginCalc 0", "QorSendString 0", "QorEndCalc 0"}, {"CLEARBLOCK NONINPUT;"}, true,
+       "Jan|NY|1|I\nJan|East|3|I\n"},
+      {"cancelled", 208, IDYES, 20000, 0, true,
+       {"QorSetActive 0", "QorBeginCalc 0", "QorSendString 0", "QorEndCalc 0", "QorCancelProcess 0"},
+       {"CLEARBLOCK UPPER;"}, false, kCells},
+      {"failed", 209, IDYES, 50, 1, false,
+       {"QorSetActive 0", "QorBeginCalc 0", "QorSendString 0", "QorEndCalc 0"}, {"CLEARBLOCK NONINPUT;"}, false,
+       kCells},
+  };
+  AdmServerCmdsApi& cmds = admServerCmdsApi();
+  g_realSend = cmds.QorSendString;
+  cmds.QorSendString = RecordSend;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    writeBytes(cellsPath, seeded);
+    api().setProcess(r.runMs, r.fails);
+    g_sent.clear();
+    bool cancelShown = false;
+    qortest::DialogWatcher watcher;
+    for (int i = 0; i < 4; ++i)
+      watcher.Then([&](const qortest::SeenDialog& d) {
+        showNow(d.hwnd);
+        if (d.messageBox) {
+          qortest::ClickButton(d.hwnd, GetDlgItem(d.hwnd, IDYES) ? r.answer : IDOK);
+        } else if (r.cancel) {
+          // The waiting dialog of the clear offers Cancel.
+          cancelShown = IsWindowVisible(GetDlgItem(d.hwnd, IDCANCEL)) != FALSE;
+          qortest::ClickButton(d.hwnd, IDCANCEL);
+        }
+      });
+    api().clearJournal();
+    qortest::SendCommand(g_hwndFrame, r.id);
+    settle();
+    api().setProcess(QOR_PROCESS_DEFAULT, 0);
+    std::vector<qortest::SeenDialog> boxes;
+    for (const qortest::SeenDialog& d : watcher.Seen())
+      if (d.messageBox) boxes.push_back(d);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(message(IDS_CLEAR_CAPTION), boxes[0].caption);
+    EXPECT_NE(std::string::npos, boxes[0].text.find("Cube (")) << boxes[0].text;
+    EXPECT_NE(std::string::npos, boxes[0].text.find("Sample")) << boxes[0].text;
+    Strings own;
+    for (const std::string& c : journalCalls())
+      if (c.find("Calc") != std::string::npos || c.find("Clear") != std::string::npos ||
+          c.find("SendString") != std::string::npos || c.find("SetActive") != std::string::npos ||
+          c.find("Cancel") != std::string::npos)
+        own.push_back(c);
+    EXPECT_EQ(r.calls, own);
+    EXPECT_EQ(r.sent, g_sent);
+    bool confirmed = false;
+    for (const qortest::SeenDialog& d : boxes) confirmed = confirmed || d.text == message(IDS_CLEAR_DONE);
+    EXPECT_EQ(r.confirmed, confirmed);
+    if (r.cancel) {
+      EXPECT_TRUE(cancelShown);
+    }
+    EXPECT_EQ(r.left, cubeCells());
+  }
+  cmds.QorSendString = g_realSend;
+}
+
+// The linked objects of the selected database, in the read-only list of the manager.
+TEST_F(ServerCommands, LinkedObjectsListTheDatabasesObjects) {
+  HWND browser = logIn();
+  ASSERT_NE(nullptr, browser);
+  activate(browser);
+  browse(browser, "Sample", "Cube");
+  ASSERT_NE(nullptr, admPlatform().lroObjectManagerByCriteria) << "QORLRON.DLL beside the program";
+  Strings rows;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& d) {
+    showNow(d.hwnd);
+    HWND list = FindWindowExA(d.hwnd, nullptr, "SysListView32", nullptr);
+    int count = list ? (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) : 0;
+    for (int i = 0; i < count; ++i) {
+      std::string row;
+      for (int c = 0; c < 4; ++c) {
+        char text[300] = "";
+        LVITEMA item = {};
+        item.iSubItem = c;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+        if (c != 1) row += std::string(c ? "|" : "") + text;
+      }
+      rows.push_back(row);
+    }
+    qortest::ClickButton(d.hwnd, IDOK);
+  });
+  api().clearJournal();
+  qortest::SendCommand(g_hwndFrame, 219);
+  settle();
+  ASSERT_EQ(1u, watcher.Seen().size());
+  EXPECT_EQ((Strings{"Jan, NY|admin|Budget checked", "Feb, West|ann|http://intranet/west"}), rows);
+  Strings calls = journalCalls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ("QorSetActive 0", calls[0]);
+  EXPECT_TRUE(contains(calls, "QorListLinkedObjects 0"));
+}
+
+// The settings dialog: the times in whole minutes (90 s shows as 1), the order of the two
+// times, numbers up to 65535, and a save that writes the record back.
+TEST_F(ServerCommands, ServerSettingsDialogShowsChecksAndSaves) {
+  ASSERT_NE(nullptr, logIn());
+  struct Row {
+    const char* what;
+    const char *logoff, *check, *days;
+    int message;  // expected refusal, 0 none
+    uint32_t idleLogoff, idleCheck;
+    uint16_t passwordDays;
+  } rows[] = {
+      {"unchanged: 90 seconds come back as 60", nullptr, nullptr, nullptr, 0, 60, 60, 30},
+      {"times in the wrong order", "1", "2", "30", IDS_SVRSET_TIME_ORDER, 60, 60, 30},
+      {"a number too large", "3", "2", "65536", IDS_SVRSET_BAD_NUMBER, 60, 60, 30},
+      {"an empty number", "3", "2", "", IDS_SVRSET_BAD_NUMBER, 60, 60, 30},
+      {"a check time of 0 whatever the first", "1", "0", "65535", 0, 60, 0, 65535},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string shown, refusal;
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& d) {
+      showNow(d.hwnd);
+      settle();
+      char text[64] = "";
+      GetDlgItemTextA(d.hwnd, 101, text, sizeof text);
+      shown = text;
+      for (int id = 102; id <= 106; ++id) {
+        GetDlgItemTextA(d.hwnd, id, text, sizeof text);
+        shown += std::string("|") + text;
+      }
+      if (r.logoff) {
+        SetDlgItemTextA(d.hwnd, 102, r.logoff);
+        SetDlgItemTextA(d.hwnd, 103, r.check);
+        SetDlgItemTextA(d.hwnd, 104, r.days);
+      }
+      qortest::ClickButton(d.hwnd, IDOK);
+      if (IsWindow(d.hwnd)) qortest::ClickButton(d.hwnd, IDCANCEL);
+    });
+    watcher.Then([&](const qortest::SeenDialog& d) {
+      refusal = d.text;
+      qortest::ClickButton(d.hwnd, IDOK);
+    });
+    qortest::SendCommand(g_hwndFrame, 33);
+    settle();
+    if (!r.logoff) {
+      EXPECT_EQ("ALPHA|1|1|30|45|5", shown);
+    }
+    EXPECT_EQ(r.message ? message(r.message) : std::string(), refusal);
+    QORGLOBALSTATE* state = nullptr;
+    ASSERT_EQ(0, api().globalState(adminContext(), &state));
+    EXPECT_EQ(r.idleLogoff, state->idleLogoff);
+    EXPECT_EQ(r.idleCheck, state->idleCheck);
+    EXPECT_EQ(r.passwordDays, state->passwordDays);
+    EXPECT_EQ(5, state->loginAttempts) << "the boxes not changed go back as they came";
+    lib().free(g_hApiInstance, state);
   }
 }
 

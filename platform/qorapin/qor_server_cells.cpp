@@ -1,0 +1,166 @@
+// The cell store of each database in the server's folder (see qor_server_cells.h), the shape
+// of its outline read with the outline reader, and the calls that clear cells:
+// QorClearDatabase at once, and a calculation of "CLEARBLOCK UPPER;" or "CLEARBLOCK
+// NONINPUT;" as an asynchronous operation whose remaining cells are stored when it completes.
+#include "qor_server_cells.h"
+
+#if defined(QORAPIN_WITH_OUTLINE)
+#include "out_file.h"
+#endif
+
+using namespace qor;
+
+namespace qor {
+
+std::string cellsPath(const std::string &databaseDir) { return databaseDir + "cells.dat"; }
+
+#if defined(QORAPIN_WITH_OUTLINE)
+namespace {
+void addShape(const OutlineMember *first, CellDimensionShape &dim) {
+  for (const OutlineMember *m = first; m; m = m->nextSibling) {
+    if (m->name) dim.members[m->name] = m->firstChild != nullptr;
+    addShape(m->firstChild, dim);
+  }
+}
+}  // namespace
+#endif
+
+bool databaseShape(const std::string &databaseDir, const std::string &database, CellShape &shape) {
+  shape.clear();
+  std::string path = databaseDir + database + "." + objectExtension(QOR_OBJ_OUTLINE), head;
+  if (!fileExists(path)) return true;
+#if defined(QORAPIN_WITH_OUTLINE)
+  if (!readFile(path, head) || head.size() < 4 || head.compare(0, 4, "QORF") != 0) return true;  // a placeholder
+  OutlineDocument *doc = nullptr;
+  OutlineMember *root = nullptr;
+  uint32_t caseFlag = 0, tables = 0;
+  char *aliasNames = nullptr;
+  if (outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, &aliasNames, 0) != 0) return false;
+  for (const OutlineMember *d = root ? root->firstChild : nullptr; d; d = d->nextSibling) {
+    if (!d->name || d->dimensionType == OUT_DIM_ATTRIBUTE) continue;
+    CellDimensionShape dim;
+    dim.name = d->name;
+    dim.sparse = d->storage == OUT_STORAGE_SPARSE;
+    dim.members[d->name] = d->firstChild != nullptr;
+    addShape(d->firstChild, dim);
+    shape.push_back(std::move(dim));
+  }
+  outFreeMemberTree(root, tables);
+  outFreeOutlineDocument(doc);
+  outFreeAliasNameBlock(aliasNames);
+#endif
+  return true;
+}
+
+QORSTS loadCells(Scope &scope, const std::string &app, const std::string &db, CellStore &cells) {
+  std::string dir = placeDir(scope, app, db), data;
+  cells = CellStore();
+  if (!fileExists(cellsPath(dir))) {
+    CellShape shape;
+    if (!databaseShape(dir, db, shape))
+      return fail(scope.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be read");
+    for (const CellDimensionShape &d : shape) cells.dimensions.push_back(d.name);
+    cells.members.resize(shape.size());
+    return 0;
+  }
+  if (!readFile(cellsPath(dir), data))
+    return fail(scope.instance, QOR_STS_STORE, "The cells of " + app + ":" + db + " cannot be read");
+  std::string why = decodeCells((const unsigned char *)data.data(), data.size(), cells);
+  if (!why.empty())
+    return fail(scope.instance, QOR_STS_STORE, "The cells of " + app + ":" + db + " are refused: " + why);
+  return 0;
+}
+
+PendingFile cellsFile(const Scope &scope, const std::string &app, const std::string &db, const CellStore &cells) {
+  return PendingFile{storePath(scope, cellsPath(placeDir(scope, app, db))), encodeCells(cells)};
+}
+
+QORSTS commitFiles(Scope &scope, const std::vector<PendingFile> &files, const std::string &what) {
+  if (files.empty()) return 0;
+  StoreChange change(scope.call.dir);
+  for (const PendingFile &f : files) change.file(f.path, f.data);
+  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, what + " cannot be stored");
+  return 0;
+}
+
+}  // namespace qor
+
+namespace {
+
+// The clears the calculation text may ask for: "CLEARBLOCK UPPER;" and "CLEARBLOCK
+// NONINPUT;", words in any case and separated by any blanks. 0 for any other text.
+int clearBlockOf(const std::string &text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char ch : text + " ") {
+    if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == ';') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (ch == ';') words.push_back(";");
+    } else {
+      word += (char)toupper((unsigned char)ch);
+    }
+  }
+  if (words.size() != 3 || words[0] != "CLEARBLOCK" || words[2] != ";") return 0;
+  return words[1] == "UPPER" ? 1 : words[1] == "NONINPUT" ? 2 : 0;
+}
+
+QORSTS clearDatabase(QORHCTX context) {
+  Scope scope;
+  if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
+  if (QORSTS st = settleProcess(scope)) return st;
+  const std::string app = scope.context->application, db = scope.context->database;
+  if (!fileExists(cellsPath(placeDir(scope, app, db)))) return 0;
+  CellStore cells;
+  if (QORSTS st = loadCells(scope, app, db, cells)) return st;
+  cells.clear();
+  if (QORSTS st = commitFiles(scope, {cellsFile(scope, app, db, cells)}, "The cells of " + app + ":" + db)) return st;
+  appendLog(appLogPath(scope.context->server, app), "Data of " + db + " cleared");
+  return 0;
+}
+
+QORSTS beginCalc(QORHCTX context, uint16_t flag) {
+  (void)flag;
+  Scope scope;
+  if (QORSTS st = activeScope(context, scope, 0x0004)) return st;
+  scope.context->calcOpen = true;
+  scope.context->calcInput.clear();
+  return 0;
+}
+
+QORSTS endCalc(QORHCTX context) {
+  Context *found = findContext(context);
+  if (!found) return QOR_STS_CONTEXT;
+  Context &c = *found;
+  if (!c.calcOpen) return fail(c.instance, QOR_STS_NO_REPORT, "No calculation is being sent");
+  c.calcOpen = false;
+  std::string text;
+  text.swap(c.calcInput);
+  Scope active;
+  if (QORSTS st = activeScope(context, active, 0x0004)) return st;
+  const int clear = clearBlockOf(text);
+  if (!clear)
+    return fail(active.instance, QOR_STS_NOT_DONE,
+                "The calculation cannot be run: " + (text.size() > 80 ? text.substr(0, 80) + "..." : text));
+  if (QORSTS st = settleProcess(active)) return st;
+  const std::string app = c.application, db = c.database;
+  std::vector<PendingFile> result;
+  if (fileExists(cellsPath(placeDir(active, app, db)))) {
+    CellStore cells;
+    CellShape shape;
+    if (QORSTS st = loadCells(active, app, db, cells)) return st;
+    if (clear == 1 && !databaseShape(placeDir(active, app, db), db, shape))
+      return fail(active.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be read");
+    if (clear == 1) clearUpperBlocks(cells, shape);
+    else clearNonInput(cells);
+    result.push_back(cellsFile(active, app, db, cells));
+  }
+  return startProcess(active, 2, std::move(result), "The cells of " + app + ":" + db);
+}
+
+}  // namespace
+
+QORFUNC(QORSTS) QorClearDatabase(QORHCTX context) { QOR_RUN("QorClearDatabase", clearDatabase(context)); }
+QORFUNC(QORSTS) QorBeginCalc(QORHCTX context, uint16_t flag) { QOR_RUN("QorBeginCalc", beginCalc(context, flag)); }
+QORFUNC(QORSTS) QorEndCalc(QORHCTX context) { QOR_RUN("QorEndCalc", endCalc(context)); }
+

@@ -1,0 +1,37 @@
+// The cell store of each database as the embedded server keeps it: one file, cells.dat, in
+// the database's folder (format in qor_cells.h), written only through a StoreChange, so a
+// write is all or nothing and travels with the other files of its change. Every data
+// operation of the server reads and writes the cells through these calls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "qor_cells.h"
+#include "qor_server.h"
+
+namespace qor {
+
+// The cell file of a database folder (trailing backslash).
+std::string cellsPath(const std::string &databaseDir);
+
+// The shape of the database's outline object (dimensions in outline order, whether each is
+// sparse, every member with whether it has children). A database without a readable outline
+// has an empty shape; false only for an outline file that exists and cannot be read.
+bool databaseShape(const std::string &databaseDir, const std::string &database, CellShape &shape);
+
+// Reads the database's cells: an absent file is an empty store with the outline's
+// dimensions. A damaged file is refused with a level-4 message (QOR_STS_STORE).
+QORSTS loadCells(Scope &scope, const std::string &application, const std::string &database, CellStore &cells);
+
+// The database's cells as a file of a later change.
+PendingFile cellsFile(const Scope &scope, const std::string &application, const std::string &database,
+                      const CellStore &cells);
+// Writes the files in one store change; reports a failure at level 4.
+QORSTS commitFiles(Scope &scope, const std::vector<PendingFile> &files, const std::string &what);
+
+// A line of a database's linked objects, lro.txt (qor_server_lro.cpp).
+std::string linkedObjectLine(uint16_t kind, const std::string &user, uint32_t updated, const std::string &cell,
+                             const std::string &text);
+
+}  // namespace qor
