@@ -175,15 +175,16 @@ int TQorCube::GetPartitionList(CPtrList* maps, PartitionListQuery query) {
   return 1;
 }
 
+QORSTS TQorCube::FetchRgnObjInfo(QOROBJINFO** info) {
+  AdmWaitCursor wait;
+  return tqorApi().QorGetObjectInfo(context_, kPartitionObject, application_, database_, database_, info);
+}
+
 int TQorCube::GetRgnObjInfo(QOROBJINFO** info) {
   *info = nullptr;
   TQorApi& api = tqorApi();
   if (!api.QorGetObjectInfo || !MakeActive()) return 0;
-  QORSTS st;
-  {
-    AdmWaitCursor wait;
-    st = api.QorGetObjectInfo(context_, kPartitionObject, application_, database_, database_, info);
-  }
+  const QORSTS st = FetchRgnObjInfo(info);
   if (st == 0 && *info) return 1;
   FreeApiBlock(*info);
   *info = nullptr;
@@ -208,11 +209,7 @@ int TQorCube::RgnObjExists(BOOL* exists) {
   if (!context_ && !Connect()) return 0;
   if (!api.QorGetObjectInfo) return 0;
   QOROBJINFO* info = nullptr;
-  QORSTS st;
-  {
-    AdmWaitCursor wait;
-    st = api.QorGetObjectInfo(context_, kPartitionObject, application_, database_, database_, &info);
-  }
+  const QORSTS st = FetchRgnObjInfo(&info);
   FreeApiBlock(info);
   if (st == 0) {
     *exists = TRUE;
@@ -229,11 +226,7 @@ int TQorCube::IsRgnObjLocked(BOOL* exists) {
   if (!context_ && !Connect()) return 0;
   if (!api.QorGetObjectInfo) return 0;
   QOROBJINFO* info = nullptr;
-  QORSTS st;
-  {
-    AdmWaitCursor wait;
-    st = api.QorGetObjectInfo(context_, kPartitionObject, application_, database_, database_, &info);
-  }
+  const QORSTS st = FetchRgnObjInfo(&info);
   if (st != 0 || !info) {
     FreeApiBlock(info);
     return 0;
@@ -252,11 +245,7 @@ bool TQorCube::LockedByLoginUser() {
   TQorApi& api = tqorApi();
   if (!context_ || !api.QorGetObjectInfo) return false;
   QOROBJINFO* info = nullptr;
-  QORSTS st;
-  {
-    AdmWaitCursor wait;
-    st = api.QorGetObjectInfo(context_, kPartitionObject, application_, database_, database_, &info);
-  }
+  const QORSTS st = FetchRgnObjInfo(&info);
   const bool mine = st == 0 && info && info->locked && IsLoginUser(fixedText(info->user, sizeof info->user));
   FreeApiBlock(info);
   return mine;

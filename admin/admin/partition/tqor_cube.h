@@ -105,6 +105,9 @@ class TQorCube : public TQorCubeBase {
   QORHCTX FileContext() const;
   // Whether the object is locked by this cube's login user right now.
   bool LockedByLoginUser();
+  // The server's record of the partition object, under the wait cursor; the caller has the
+  // call and a context.
+  QORSTS FetchRgnObjInfo(QOROBJINFO** info);
   bool IsLoginUser(const char* user) const;
   int NewLocalFile(CString* file);
   void FreeApiBlock(void* block) const;
