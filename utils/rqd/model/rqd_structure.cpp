@@ -46,9 +46,9 @@ RqdMoveAnswer rqdCanMoveDimension(const RqdMoveQuestion& q, const std::function<
   return q.afterIsSelfOrPrevious ? RQD_MOVE_REFUSED : RQD_MOVE_REORDER;
 }
 
-std::string rqdPreviewReport(const std::string& specification) {
-  if (specification.empty()) return std::string();
-  return "{SUPHEADING} {NOINDENTGEN} {TABDELIM}\r\n<PREVIEW\r\n" + specification + "\r\n!";
+std::string rqdPreviewReport(const std::string& selection) {
+  if (selection.empty()) return std::string();
+  return "{SUPHEADING} {NOINDENTGEN} {TABDELIM}\r\n<PREVIEW\r\n" + selection + "\r\n!";
 }
 
 void rqdSplitPreviewPiece(const char* piece, size_t size, std::vector<std::string>& members) {

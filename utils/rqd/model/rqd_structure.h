@@ -41,8 +41,8 @@ struct RqdMoveQuestion {
 // to go on. It is called only while `ask` is set.
 RqdMoveAnswer rqdCanMoveDimension(const RqdMoveQuestion& q, const std::function<int(unsigned)>& confirm);
 
-// The preview report for a member specification: empty for an empty one.
-std::string rqdPreviewReport(const std::string& specification);
+// The preview report for a member selection: empty for an empty one.
+std::string rqdPreviewReport(const std::string& selection);
 
 // Appends the members of one piece of preview output: per line, the text before its
 // first tab. A line without a tab, or a last line without its line feed, ends the piece.
