@@ -115,7 +115,9 @@ TEST(TQorConfirm, KindsShowButtonsAndGiveTheAnswer) {
     ASSERT_EQ(1u, boxes.shown.size()) << "kind " << r.kind;
     EXPECT_EQ(Cp932("情報!"), boxes.shown[0].caption) << "kind " << r.kind;
     EXPECT_EQ(r.style, boxes.shown[0].style) << "kind " << r.kind;
-    if (!r.text.empty()) EXPECT_EQ(r.text, boxes.shown[0].text) << "kind " << r.kind;
+    if (!r.text.empty()) {
+      EXPECT_EQ(r.text, boxes.shown[0].text) << "kind " << r.kind;
+    }
   }
 }
 

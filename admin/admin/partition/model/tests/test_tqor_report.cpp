@@ -120,7 +120,9 @@ TEST(TQorConfirmPlan, KindsSelectButtonsAndText) {
     EXPECT_EQ(r.buttons, p.buttons) << "kind " << r.kind;
     EXPECT_EQ(r.exclamation, p.exclamation) << "kind " << r.kind;
     EXPECT_EQ(r.message, p.message) << "kind " << r.kind;
-    if (r.text) EXPECT_EQ(r.text, tqorComposeConfirm(r.kind, "M %s", "SRV:App:Db")) << "kind " << r.kind;
+    if (r.text) {
+      EXPECT_EQ(r.text, tqorComposeConfirm(r.kind, "M %s", "SRV:App:Db")) << "kind " << r.kind;
+    }
   }
 }
 
