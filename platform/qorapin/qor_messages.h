@@ -87,6 +87,47 @@ enum class Msg : int {
   PlaceExists,
   MayNotUnload,
   NotLoaded,
+  CellsUnreadable,
+  CellsRefused,
+  CellsNotStored,
+  RestructuredNotStored,
+  NoCalculation,
+  CalcNotRun,
+  UnknownRestructureOption,
+  NotSupervisor,
+  NoRecord,
+  IdleCheckTooLong,
+  SettingsNotStored,
+  NoExternalAuthority,
+  UnknownLoginOption,
+  NoList,
+  PartitionKeyUnreadable,
+  PartitionPasswordNotSealed,
+  PartitionRecordInconsistent,
+  DefFileNeedsOwner,
+  OwnerNameTooLong,
+  FileNotWritten,
+  DefFileNeedsName,
+  FileUnreadable,
+  NotPartitionFile,
+  DefFileNotOpen,
+  NoDefinitionContext,
+  PartitionFileDamaged,
+  PartitionsOnServersOnly,
+  NoDatabaseActive,
+  NoPartitionObject,
+  PartitionsNotActivated,
+  PartitionListNeedsQuery,
+  UnknownPartitionListKind,
+  NoPlacesForActive,
+  ProtocolLength,
+  ConnectionTooLong,
+  AuthenticationControlCharacters,
+  GroupNoAuthentication,
+  UnknownAuthenticationKind,
+  MayNotChangeAuthentication,
+  OnlySupervisorChangesSupervisorAuthentication,
+  OnlySupervisorChangesAuthentication,
   Count
 };
 
@@ -97,9 +138,11 @@ struct MessageEntry {
   const char *japanese;  // code page 932
 };
 
-// The whole table, in the order messages are matched (the more particular first).
+// The whole table, in the order of the ids. A text matching several forms is read by the one
+// with the most literal text (the more particular).
 const MessageEntry *messageEntries(size_t *count);
-// Words that come into messages as arguments (kinds of names), in both languages.
+// Words that come into messages as arguments (kinds of names, reasons a file is refused), in
+// both languages.
 struct MessageWord {
   const char *english;
   const char *japanese;

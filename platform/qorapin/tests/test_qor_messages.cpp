@@ -83,6 +83,60 @@ TEST(QorMessages, ComposedEnglishTextsReadBackInJapanese) {
   }
 }
 
+// The texts the embedded server composes for cells, clear data, server settings, partitions,
+// linked objects and external users, built as the server builds them, come back in Japanese;
+// a text that also fits a general form ("User %1 may not change %2") takes its own.
+TEST(QorMessages, ServerTextsOfCellsPartitionsSettingsAndExternalUsersReadBackInJapanese) {
+  const std::string app = "Sample", db = "Basic", user = "admin", path = "C:\\root\\Sample\\Basic.pdf";
+  const std::string calc = "CLEARBLOCK ALL;";
+  struct Row {
+    std::string english;
+    Msg id;
+    std::vector<std::string> args;  // of the Japanese form
+  } rows[] = {
+      {"The cells of " + app + ":" + db + " cannot be read", Msg::CellsUnreadable, {"Sample:Basic"}},
+      {"The cells of " + app + ":" + db + " are refused: " + "its cells are out of order", Msg::CellsRefused,
+       // ｾﾙの順序が正しくありません｡
+       {"Sample:Basic", "\xbe\xd9\x82\xcc\x8f\x87\x8f\x98\x82\xaa\x90\xb3\x82\xb5\x82\xad\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1"}},
+      {"The cells of " + app + ":" + db + " cannot be stored", Msg::CellsNotStored, {"Sample:Basic"}},
+      {"The restructured database " + app + ":" + db + " cannot be stored", Msg::RestructuredNotStored, {"Sample:Basic"}},
+      {"The calculation cannot be run: " + calc, Msg::CalcNotRun, {calc}},
+      {"User " + user + " is not a supervisor", Msg::NotSupervisor, {user}},
+      {"User " + user + " is authenticated externally, and server " + "localhost" +
+           " has no external authority to check the log-in",
+       Msg::NoExternalAuthority, {user, "localhost"}},
+      {"Unknown log-in option " + std::to_string(7), Msg::UnknownLoginOption, {"7"}},
+      {std::string("The owner name ") + "Sample" + " is too long", Msg::OwnerNameTooLong, {"Sample"}},
+      {"The file " + path + " cannot be written", Msg::FileNotWritten, {path}},
+      {"The file " + path + " is not a partition definition file", Msg::NotPartitionFile, {path}},
+      {"The partition definition file " + path + " is damaged", Msg::PartitionFileDamaged, {path}},
+      {"The database " + app + "." + db + " has no partition object", Msg::NoPartitionObject, {"Sample.Basic"}},
+      {"The partition definitions of " + db + " cannot be activated", Msg::PartitionsNotActivated, {db}},
+      {"Unknown partition list kind " + std::to_string(9), Msg::UnknownPartitionListKind, {"9"}},
+      {"No database is active", Msg::NoDatabaseActive, {}},
+      {"No active database", Msg::NoActive, {}},
+      {"Group " + std::string("Sales") + " has no authentication", Msg::GroupNoAuthentication, {"Sales"}},
+      {"Authentication kind " + std::to_string(3) + " is unknown", Msg::UnknownAuthenticationKind, {"3"}},
+      {"User " + user + " may not " + "change the authentication of" + " " + "user" + " " + "kim",
+       Msg::MayNotChangeAuthentication, {user, "kim"}},
+      {"User " + user + " may not change Sales:Basic", Msg::MayNotChange, {user, "Sales:Basic"}},
+      {"Only a supervisor may " + std::string("change the authentication of") + " the supervisor " + "root",
+       Msg::OnlySupervisorChangesSupervisorAuthentication, {"root"}},
+      {"Only a supervisor may " + std::string("change the authentication of") + " user " + "kim" +
+           ", who holds rights that " + user + " does not",
+       Msg::OnlySupervisorChangesAuthentication, {"kim", user}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.english);
+    std::string ja = qor::localizeMessage(r.english, true);
+    EXPECT_EQ(qor::messageText(r.id, r.args, true), ja);
+    EXPECT_TRUE(admTextIsValid(ja.data(), ja.size()));
+  }
+  // A reason the cell file gives that the table does not know stays as it is, in its place.
+  EXPECT_EQ(qor::messageText(Msg::CellsRefused, {"Sample:Basic", "something new"}, true),
+            qor::localizeMessage("The cells of Sample:Basic are refused: something new", true));
+}
+
 TEST(QorMessages, KindWordsAreTranslatedAndUnknownTextsStayAsTheyAre) {
   struct Row {
     std::string english;

@@ -64,7 +64,13 @@ TEST_F(ExternalUsers, CreateReadBackSwitchToAPasswordAndBack) {
   // The store keeps it: another session reads the same.
   QORHCTX other = login("uadm", "uadm-pw");
   EXPECT_EQ("1 LDAP host=dir;port=389", ext(other, "extie"));
-  EXPECT_EQ("User extie is authenticated externally, and server ALPHA has no external authority to check the log-in",
+  // The reason in the console's language (the tests run under code page 932).
+  // ﾕｰｻﾞ extie は外部認証のﾕｰｻﾞですが､ｻｰﾊﾞ ALPHA にはﾛｸﾞｲﾝを確認する外部認証機関がありません｡
+  const std::string japanese =
+      "\xd5\xb0\xbb\xde extie \x82\xcd\x8aO\x95\x94\x94""F\x8f\xd8\x82\xcc\xd5\xb0\xbb\xde\x82\xc5\x82\xb7\x82\xaa\xa4\xbb\xb0\xca\xde ALPHA \x82\xc9\x82\xcd\xdb\xb8\xde\xb2\xdd\x82\xf0\x8am\x94""F\x82\xb7\x82\xe9\x8aO\x95\x94\x94""F\x8f\xd8\x8b@\x8a\xd6\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1";
+  EXPECT_EQ(GetACP() == 932 ? japanese
+                            : "User extie is authenticated externally, and server ALPHA has no external authority "
+                              "to check the log-in",
             tryLogin("extie", "ignored-pw"));
   EXPECT_NE("logged in", tryLogin("extie", "")) << "no password was kept";
 
