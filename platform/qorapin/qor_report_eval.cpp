@@ -9,11 +9,10 @@
 
 #include "gc_chars.h"
 #include "otl_query.h"
+#include "qor_member_walk.h"
 
 namespace {
 
-// "含む" (contains) in code page 932.
-const char kContains[] = "\x8a\xdc\x82\xde";
 const size_t kMaxToken = 1024;
 
 enum TokKind { T_END, T_QUOTED, T_COMMAND, T_WORD, T_LPAREN, T_RPAREN, T_LBRACE, T_RBRACE, T_COMMA, T_BANG };
@@ -127,24 +126,6 @@ struct Set {
   std::vector<std::string> texts;
 };
 
-struct Date {
-  int year = 0, month = 0, day = 0;
-  bool operator<(const Date &o) const {
-    return year != o.year ? year < o.year : month != o.month ? month < o.month : day < o.day;
-  }
-  bool operator==(const Date &o) const { return year == o.year && month == o.month && day == o.day; }
-};
-
-bool parseDate(const std::string &text, bool dayFirst, Date &d) {
-  int a = 0, b = 0, y = 0;
-  char tail = 0;
-  if (sscanf(text.c_str(), "%2d-%2d-%4d%c", &a, &b, &y, &tail) != 3) return false;
-  d.month = dayFirst ? b : a;
-  d.day = dayFirst ? a : b;
-  d.year = y;
-  return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31 && y >= 1 && y <= 9999;
-}
-
 bool parseNumber(const std::string &text, double &value) {
   if (text.empty()) return false;
   char *end = nullptr;
@@ -154,23 +135,7 @@ bool parseNumber(const std::string &text, double &value) {
 
 class Evaluator {
  public:
-  explicit Evaluator(const OtlOutline &o) : o_(o) {
-    uint32_t n = o.size();
-    ends_.assign(n, n);
-    dimOf_.assign(n, 0);
-    std::vector<uint32_t> open;
-    for (uint32_t p = 0; p < n; ++p) {
-      const OutlineMember *m = o.member(p);
-      while (!open.empty() && o.member(open.back())->generation >= m->generation) {
-        ends_[open.back()] = p;
-        open.pop_back();
-      }
-      open.push_back(p);
-      if (m->generation <= 2) dims_.push_back(p);
-      dimOf_[p] = dims_.empty() ? 0 : dims_.back();
-    }
-    resetReport();
-  }
+  explicit Evaluator(const OtlOutline &o) : o_(o), w_(o) { resetReport(); }
 
   void run(const char *text, size_t size) {
     Lexer lex(text, size);
@@ -493,12 +458,8 @@ class Evaluator {
     expect(T_LPAREN, "\"(\"");
     if (same(c, "DESC") || same(c, "IDESC") || same(c, "CHILD") || same(c, "ICHILD")) {
       uint32_t p = member(quoted(), line);
-      bool self = same(c, "IDESC") || same(c, "ICHILD");
-      bool all = same(c, "DESC") || same(c, "IDESC");
-      spend(ends_[p] - p);
-      if (self) s.positions.push_back(p);
-      for (uint32_t q = p + 1; q < ends_[p]; ++q)
-        if (all || o_.member(q)->parent == o_.member(p)) s.positions.push_back(q);
+      spend(w_.end(p) - p);
+      w_.descendants(p, same(c, "IDESC") || same(c, "ICHILD"), same(c, "DESC") || same(c, "IDESC"), s.positions);
     } else if (same(c, "GEN") || same(c, "LEVEL") || same(c, "LEV")) {
       uint32_t d = dimension(quoted(), line);
       expect(T_COMMA, "\",\"");
@@ -509,20 +470,14 @@ class Evaluator {
       uint32_t d = dimension(quoted(), line);
       expect(T_COMMA, "\",\"");
       std::string uda = quoted();
-      spend(ends_[d] - d);
-      for (uint32_t p = d; p < ends_[d]; ++p)
-        for (const NameEntry *e = o_.member(p)->udaList; e; e = e->next)
-          if (e->name && gcCompareText(e->name, uda.c_str(), !o_.caseSensitive()) == 0) {
-            s.positions.push_back(p);
-            break;
-          }
+      spend(w_.end(d) - d);
+      w_.withUda(d, uda.c_str(), s.positions);
     } else if (same(c, "MATCH")) {
-      uint32_t d = dimOf_[member(quoted(), line)];
+      uint32_t d = w_.dimensionOf(member(quoted(), line));
       expect(T_COMMA, "\",\"");
       std::string pattern = quoted();
-      spend(ends_[d] - d);
-      for (uint32_t p = d; p < ends_[d]; ++p)
-        if (otlPatternMatch(pattern.c_str(), o_.member(p)->name, !o_.caseSensitive())) s.positions.push_back(p);
+      spend(w_.end(d) - d);
+      w_.matching(d, pattern.c_str(), s.positions);
     } else {
       withAttr(line, s);
     }
@@ -543,18 +498,16 @@ class Evaluator {
       return;
     }
     // A generation or level name selects its members.
-    for (uint32_t d : dims_)
+    uint32_t number = 0;
+    for (uint32_t d : w_.dimensions())
       for (int levels = 0; levels < 2; ++levels)
-        for (const GenLevelName *g = levels ? o_.member(d)->levelNames : o_.member(d)->generationNames; g; g = g->next)
-          if (g->name && gcCompareText(g->name, name.c_str(), !o_.caseSensitive()) == 0)
-            return select(d, g->number, levels != 0, s);
+        if (w_.namedGenerationOrLevel(d, name.c_str(), levels != 0, number)) return select(d, number, levels != 0, s);
     Lexer::fail(line, name, "no member, generation or level of that name");
   }
 
   void genLevel(uint32_t d, const std::string &name, bool levels, int line, Set &s) {
-    for (const GenLevelName *g = levels ? o_.member(d)->levelNames : o_.member(d)->generationNames; g; g = g->next)
-      if (g->name && gcCompareText(g->name, name.c_str(), !o_.caseSensitive()) == 0)
-        return select(d, g->number, levels, s);
+    uint32_t number = 0;
+    if (w_.namedGenerationOrLevel(d, name.c_str(), levels, number)) return select(d, number, levels, s);
     char *end = nullptr;
     unsigned long n = strtoul(name.c_str(), &end, 10);
     if (name.empty() || !end || *end || n > 1000) Lexer::fail(line, name, "no generation or level of that name");
@@ -562,11 +515,8 @@ class Evaluator {
   }
 
   void select(uint32_t d, uint32_t number, bool level, Set &s) {
-    spend(ends_[d] - d);
-    for (uint32_t p = d; p < ends_[d]; ++p) {
-      const OutlineMember *m = o_.member(p);
-      if (level ? m->level == number : m->generation == number + 1) s.positions.push_back(p);
-    }
+    spend(w_.end(d) - d);
+    w_.generationOrLevel(d, number, level, s.positions);
   }
 
   void latestPeriod(const std::string &name, const std::string &latest, int line, Set &s) {
@@ -575,7 +525,7 @@ class Evaluator {
       enabled = enabled || gcCompareText(e.name, name.c_str(), true) == 0;
     if (!enabled) Lexer::fail(line, name, "no enabled dynamic-time-series member of that name");
     uint32_t p = member(latest, line);
-    const OutlineMember *d = o_.member(dimOf_[p]);
+    const OutlineMember *d = o_.member(w_.dimensionOf(p));
     if (d->dimensionType != OUT_DIM_TIME) Lexer::fail(line, latest, "the latest period is not a time member");
     s.texts.push_back(name + "(" + o_.member(p)->name + ")");
   }
@@ -585,88 +535,30 @@ class Evaluator {
     const OutlineMember *ad = o_.member(a);
     if (ad->dimensionType != OUT_DIM_ATTRIBUTE) Lexer::fail(line, ad->name, "not an attribute dimension");
     expect(T_COMMA, "\",\"");
-    std::string op = tok_.kind == T_WORD ? tok_.text : "";
-    static const char *ops[] = {"=", "!=", "<>", "<", ">", "<=", ">=", kContains, "IN"};
-    bool known = false;
-    for (const char *k : ops) known = known || same(op, k);
-    if (!known) error("expected a comparison symbol");
+    QorOutlineWalk::AttrTest test;
+    test.op = tok_.kind == T_WORD ? tok_.text : "";
+    if (!QorOutlineWalk::isComparison(test.op)) error("expected a comparison symbol");
     advance();
     expect(T_COMMA, "\",\"");
-    std::string value;
-    bool isDate = false;
-    Date date;
     int vline = tok_.line;
+    test.dayFirst = w_.outlineDayFirst();
     if (tok_.kind == T_COMMAND && same(tok_.text, "ToDate")) {
       advance();
       expect(T_LPAREN, "\"(\"");
       std::string format = quoted();
       expect(T_COMMA, "\",\"");
       vline = tok_.line;
-      value = quoted();
+      test.value = quoted();
       expect(T_RPAREN, "\")\"");
-      bool dayFirst = same(format, "dd-mm-yyyy");
-      if (!dayFirst && !same(format, "mm-dd-yyyy")) Lexer::fail(vline, format, "unknown date format");
-      if (!parseDate(value, dayFirst, date)) Lexer::fail(vline, value, "not a date");
-      isDate = true;
+      test.dayFirst = same(format, "dd-mm-yyyy");
+      if (!test.dayFirst && !same(format, "mm-dd-yyyy")) Lexer::fail(vline, format, "unknown date format");
+      if (!QorOutlineWalk::isDate(test.value, test.dayFirst)) Lexer::fail(vline, test.value, "not a date");
     } else {
-      value = quoted();
+      test.value = quoted();
     }
-    bool contains = same(op, kContains) || same(op, "IN");
-    int64_t target = -1;
-    if (contains) {
-      target = o_.find(value.c_str(), ad);
-      if (target < 0) Lexer::fail(vline, value, "no attribute member of that name");
-    }
-    uint32_t type = ad->attributeType;
-    double number = 0;
-    if (!contains && type == OUT_ATTR_NUMERIC && !parseNumber(value, number)) Lexer::fail(vline, value, "not a number");
-    if (!contains && type == OUT_ATTR_DATE && !isDate && !parseDate(value, dayFirst(), date))
-      Lexer::fail(vline, value, "not a date");
-    spend((uint64_t)o_.size() * (dims_.size() + 1));
-    for (uint32_t p = 0; p < o_.size(); ++p) {
-      const OutlineMember *m = o_.member(p);
-      if (m->generation <= 2 || o_.member(dimOf_[p])->dimensionType == OUT_DIM_ATTRIBUTE) continue;
-      QORATTRQUERY q = {};
-      q.name = m->name;
-      q.input = QOR_ATTRQ_MEMBER;
-      q.output = QOR_ATTRQ_MEMBERS;
-      q.operation = QOR_ATTRQ_ASSOCIATIONS;
-      std::vector<uint32_t> found;
-      if (o_.attributes(q, found) != 0) continue;
-      for (uint32_t v : found) {
-        if (dimOf_[v] != a) continue;
-        bool hit = contains ? (v >= (uint32_t)target && v < ends_[target]) : compare(op, type, o_.member(v)->name, number, date, value);
-        if (hit) {
-          s.positions.push_back(p);
-          break;
-        }
-      }
-    }
-  }
-
-  bool dayFirst() const { return o_.document() && o_.document()->attributeSettings.dateOrder != 0; }
-
-  bool compare(const std::string &op, uint32_t type, const char *leaf, double number, const Date &date,
-               const std::string &value) const {
-    int order;
-    if (type == OUT_ATTR_NUMERIC) {
-      double v;
-      if (!parseNumber(leaf, v)) return false;
-      order = v < number ? -1 : v > number ? 1 : 0;
-    } else if (type == OUT_ATTR_DATE) {
-      Date d;
-      if (!parseDate(leaf, dayFirst(), d)) return false;
-      order = d < date ? -1 : d == date ? 0 : 1;
-    } else {
-      order = gcCompareText(leaf, value.c_str(), !o_.caseSensitive());
-      order = order < 0 ? -1 : order > 0 ? 1 : 0;
-    }
-    if (op == "=") return order == 0;
-    if (op == "!=" || op == "<>") return order != 0;
-    if (op == "<") return order < 0;
-    if (op == ">") return order > 0;
-    if (op == "<=") return order <= 0;
-    return order >= 0;
+    spend((uint64_t)o_.size() * (w_.dimensions().size() + 1));
+    std::string reason;
+    if (!w_.withAttribute(a, test, s.positions, reason)) Lexer::fail(vline, test.value, reason);
   }
 
   // ----- output -----
@@ -692,11 +584,11 @@ class Evaluator {
     for (uint32_t p : s.positions) {
       if (supShare_ && o_.member(p)->shareOption == OUT_SHARE_SHARED) continue;
       if (++total > kQorReportMaxLines) error("the report selects too many members");
-      linesOf(dimOf_[p]).names.push_back(display(p));
+      linesOf(w_.dimensionOf(p)).names.push_back(display(p));
     }
     for (const std::string &t : s.texts) {
       uint32_t time = 0;
-      for (uint32_t d : dims_)
+      for (uint32_t d : w_.dimensions())
         if (o_.member(d)->dimensionType == OUT_DIM_TIME) time = d;
       linesOf(time).names.push_back(t);
     }
@@ -750,7 +642,7 @@ class Evaluator {
   }
 
   const OtlOutline &o_;
-  std::vector<uint32_t> ends_, dimOf_, dims_;
+  QorOutlineWalk w_;
   Lexer *lex_ = nullptr;
   Token tok_;
   int depth_ = 0;
