@@ -41,6 +41,8 @@ struct Process {
   std::string resultWhat;    // what the files are, for the message when they cannot be stored
 };
 
+struct FilterSequence;  // a filter read, store or verification under way (qor_server_filters.cpp)
+
 struct Context {
   bool used = false;
   uint32_t serial = 0;       // never repeated in the process: outline handles check it
@@ -60,6 +62,7 @@ struct Context {
   bool reportRan = false;    // QorReport ran: an end is allowed and not needed
   bool calcOpen = false;     // between QorBeginCalc and QorEndCalc
   std::string calcInput;
+  std::shared_ptr<FilterSequence> filter;  // between a filter call and its closing row call
 };
 
 // One lock for all library state; calls hold it from start to end.
@@ -128,9 +131,16 @@ struct CalcList {
   uint8_t all = 1;
   std::vector<std::string> names;
 };
-// A security filter defined on a database (its rows are not kept by this server).
+// A row of a security filter: an access level (0, 0x0111 or 0x0113) and a member
+// specification (qor_member_set.h).
+struct FilterRow {
+  uint16_t access = 0;
+  std::string text;
+};
+// A security filter defined on a database, with its rows in order.
 struct Filter {
   std::string application, database, name;
+  std::vector<FilterRow> rows;
 };
 // One user's membership of one group.
 struct Member {

@@ -11,7 +11,9 @@
 //                                     straight into their folder (large stores for benchmarks)
 //   lock APP DB TYPE NAME USER
 //   calclist USER APP DB ALL [SCRIPT...]  ALL 1: every calc script
-//   filter APP DB NAME
+//   filter APP DB NAME [ACCESS TEXT...]  a security filter; with ACCESS and TEXT, one more row of
+//                                     it (TEXT escaped as for "object"); the same filter may
+//                                     be named again for each row
 //   storagetypes FLAGS                the allowed storage types, three digits 0 or 1
 //   currency APP DB LINKED            the database's linked currency database
 //   dbtype APP DB N                   the database's type (1 a currency database)
@@ -458,8 +460,17 @@ struct Seeder {
       data.calcLists.push_back(c);
       return true;
     }
-    if (word == "filter" && f.size() == 3) {
-      data.filters.push_back({f[0], f[1], f[2]});
+    if (word == "filter" && (f.size() == 3 || f.size() >= 5)) {
+      Filter *filter = nullptr;
+      for (Filter &x : data.filters)
+        if (sameName(x.application, f[0]) && sameName(x.database, f[1]) && sameName(x.name, f[2])) filter = &x;
+      if (!filter) {
+        data.filters.push_back({f[0], f[1], f[2], {}});
+        filter = &data.filters.back();
+      }
+      if (f.size() == 3) return true;
+      size_t at = line.find(f[3], line.find(f[2], line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size()) + f[2].size());
+      filter->rows.push_back({(uint16_t)strtoul(f[3].c_str(), nullptr, 0), unescape(line.substr(at + f[3].size() + 1))});
       return true;
     }
     if (word == "storagetypes" && f.size() == 1)

@@ -800,7 +800,12 @@ bool parseServer(const std::string &dir, ServerData &data, bool encoded) {
       if (f[0] == "A" && f.size() >= 4) data.appAccess.push_back({f[1], f[2], number(f[3])});
       if (f[0] == "D" && f.size() >= 6) data.dbAccess.push_back({f[1], f[2], f[3], number(f[4]), f[5]});
       if (f[0] == "M" && f.size() >= 3) data.members.push_back({f[1], f[2]});
-      if (f[0] == "F" && f.size() >= 4) data.filters.push_back({f[1], f[2], f[3]});
+      if (f[0] == "F" && f.size() >= 4) {
+        // The filter's rows follow its name: access and specification, pair by pair.
+        Filter filter{f[1], f[2], f[3], {}};
+        for (size_t i = 4; i + 1 < f.size(); i += 2) filter.rows.push_back({(uint16_t)number(f[i]), f[i + 1]});
+        data.filters.push_back(filter);
+      }
       if (f[0] == "C" && f.size() >= 6) {
         CalcList c;
         c.user = f[1];
@@ -1000,7 +1005,14 @@ std::string accessText(const ServerData &data) {
   }
   for (const Member &m : data.members) access += "M|" + e(m.user) + "|" + e(m.group) + "\n";
   for (const Filter &f : data.filters)
-    access += "F|" + e(f.application) + "|" + e(f.database) + "|" + e(f.name) + "\n";
+  {
+    access += "F|" + e(f.application) + "|" + e(f.database) + "|" + e(f.name);
+    for (const FilterRow &r : f.rows) {
+      snprintf(num, sizeof num, "0x%04X", r.access);
+      access += std::string("|") + num + "|" + e(r.text);
+    }
+    access += "\n";
+  }
   for (const CalcList &c : data.calcLists) {
     std::string names;
     for (const std::string &n : c.names) names += (names.empty() ? "" : ",") + e(n);

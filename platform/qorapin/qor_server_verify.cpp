@@ -14,6 +14,7 @@
 #include "clb_parse.h"
 #include "clb_state.h"
 #include "out_file.h"
+#include "qor_server_stored_outline.h"
 #endif
 
 using namespace qor;
@@ -102,36 +103,6 @@ std::string unwrap(const std::string &text) {
 }
 
 #if defined(QORAPIN_WITH_CALC)
-// A stored outline read for one verification; empty when the database has none it can read
-// or only the root of a new database's outline, which names no member to check against yet.
-struct StoredOutline {
-  OutlineDocument *document = nullptr;
-  OutlineMember *root = nullptr;
-  uint32_t caseFlag = 0, aliasTables = 0;
-  char *aliasNames = nullptr;
-  explicit StoredOutline(const std::string &path) {
-    if (!fileExists(path) ||
-        outReadOutlineFile(&document, path.c_str(), &root, &caseFlag, &aliasTables, &aliasNames, 0) != 0) {
-      document = nullptr;
-      root = nullptr;
-    } else if (root && !root->firstChild) {
-      outFreeMemberTree(root, aliasTables);
-      outFreeOutlineDocument(document);
-      if (aliasNames) outFreeAliasNameBlock(aliasNames);
-      document = nullptr;
-      root = nullptr;
-      aliasNames = nullptr;
-    }
-  }
-  ~StoredOutline() {
-    if (root) outFreeMemberTree(root, aliasTables);
-    if (document) outFreeOutlineDocument(document);
-    if (aliasNames) outFreeAliasNameBlock(aliasNames);
-  }
-  StoredOutline(const StoredOutline &) = delete;
-  StoredOutline &operator=(const StoredOutline &) = delete;
-};
-
 // The server's own wording of the checker's messages; the rest are named by their number.
 size_t messageText(const ClbEditorState *, unsigned id, char *buf, size_t size) {
   static const struct {

@@ -350,6 +350,37 @@ QORFUNC(QORSTS) QorSetCalcList(QORHCTX context, const char *user, const char *ap
 QORFUNC(QORSTS) QorListFilters(QORHCTX context, const char *application, const char *database,
                                uint16_t *count, QORFILTERNAME **list);
 
+/* Filter rows. A filter's name has at most 30 bytes and is unique on its database without
+ * regard to case; each row is an access level (0, 0x0111 read, 0x0113 write) and a member
+ * specification of at most 65,536 bytes (the grammar of qor_member_set.h) checked against
+ * the database's outline. Reading, storing and verifying need database rights (0x0020) on
+ * the database, or user administration (0x1000) for reading and verifying. Each call opens a
+ * sequence on its context that its row calls continue; opening another ends it.
+ *
+ * QorGetFilter: *active 1 (the filter exists and is in force), *rowCount its rows (0xFFFF
+ * at most: QorGetFilterRow goes on to the last). QorGetFilterRow hands out the next row's
+ * text (a block for QorFree) and access, then a null text with status 0 after the last. */
+QORFUNC(QORSTS) QorGetFilter(QORHCTX context, const char *application, const char *database,
+                             const char *name, uint8_t *active, uint16_t *rowCount);
+QORFUNC(QORSTS) QorGetFilterRow(QORHCTX context, char **text, uint16_t *access);
+/* QorCreateFilter (a new name) or QorSetFilter (an existing filter, its rows replaced), with
+ * active 1 and reserved 0; then QorSetFilterRow for each row and QorSetFilterRow (null, 0)
+ * to close. Nothing is stored before the closing call, which stores the filter with all its
+ * rows in one change, or nothing (QOR_STS_FILTER_ROW) when a row was refused. */
+QORFUNC(QORSTS) QorCreateFilter(QORHCTX context, const char *application, const char *database,
+                                const char *name, uint8_t active, uint16_t reserved);
+QORFUNC(QORSTS) QorSetFilter(QORHCTX context, const char *application, const char *database,
+                             const char *name, uint8_t active, uint16_t reserved);
+QORFUNC(QORSTS) QorSetFilterRow(QORHCTX context, const char *text, uint16_t access);
+/* QorVerifyFilter, then QorVerifyFilterRow for each row and QorVerifyFilterRow (null) to close.
+ * A faulty row gets a message of level 4 naming the row and its fault and the status
+ * QOR_STS_FILTER_ROW; the closing call fails with it when any row failed. */
+QORFUNC(QORSTS) QorVerifyFilter(QORHCTX context, const char *application, const char *database);
+QORFUNC(QORSTS) QorVerifyFilterRow(QORHCTX context, const char *text);
+#define QOR_STS_NO_FILTER 1051075     /* no filter of that name on the database */
+#define QOR_STS_FILTER_ROW 1051076    /* a filter row was refused (messages of level 4 say why) */
+#define QOR_STS_NO_SEQUENCE 1051077   /* a row call without its opening call on the context */
+
 /* Application list entry: 9 bytes. */
 typedef struct QORAPPNAME {
   char name[9];

@@ -1,7 +1,7 @@
 // libFuzzer target of the member-set parser: the input is a filter row's specification,
 // parsed against the composer's fixture database. Faults are fine; crashes, hangs and
-// unbounded memory are not, and every accepted text gives sets of members of one dimension
-// each, sorted and without repeats.
+// unbounded memory are not, and every accepted text gives sets (none when a function found
+// nothing) of members of one dimension each, sorted and without repeats.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   QorMemberSets sets;
   QorMemberSetError error;
   if (qorParseMemberSets(walk, (const char *)data, size, sets, error)) {
-    if (sets.dimensions.empty()) __builtin_trap();
     for (const QorMemberSets::Dimension &d : sets.dimensions)
       for (size_t i = 0; i < d.members.size(); ++i)
         if (walk.dimensionOf(d.members[i]) != d.dimension || (i && d.members[i - 1] >= d.members[i]))

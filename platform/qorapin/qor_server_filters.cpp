@@ -1,0 +1,293 @@
+// Security filters with their rows: reading them row by row (QorGetFilter, QorGetFilterRow),
+// storing a filter with all its rows in one change at the close of its row sequence
+// (QorCreateFilter or QorSetFilter, then QorSetFilterRow), and verifying rows against the
+// database's outline (QorVerifyFilter, QorVerifyFilterRow). Each sequence belongs to its
+// context; opening another ends the one under way.
+#include "qor_server.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#if defined(QORAPIN_WITH_OUTLINE)
+#include "otl_query.h"
+#include "qor_member_set.h"
+#include "qor_member_walk.h"
+#include "qor_server_stored_outline.h"
+#endif
+
+namespace qor {
+
+struct FilterSequence {
+  enum Kind { Read, Store, Verify } kind = Read;
+  std::string application, database, name;
+  bool create = false;
+  std::vector<FilterRow> rows;  // read: the rows to hand out; store: the rows accepted
+  size_t next = 0;              // read: the next row to hand out; otherwise the rows seen
+  bool failed = false;
+#if defined(QORAPIN_WITH_OUTLINE)
+  // The outline rows are checked against (none read: an empty one, where no name is known).
+  std::unique_ptr<StoredOutline> stored;
+  std::unique_ptr<OtlOutline> outline;
+  std::unique_ptr<QorOutlineWalk> walk;
+#endif
+};
+
+}  // namespace qor
+
+using namespace qor;
+
+namespace {
+
+std::string str(const char *text) { return text ? text : ""; }
+
+std::string place(const std::string &app, const std::string &db) { return app + ":" + db; }
+
+// Opens a filter call on a database: names checked, the database there, and the caller's
+// rights: database rights (0x0020) for everything, user administration for reading.
+QORSTS openFilterCall(QORHCTX context, const std::string &app, const std::string &db, bool write, ServerCall &call) {
+  if (QORSTS st = openServerCall(context, call)) return st;
+  QORHINST inst = call.context->instance;
+  for (const std::string *n : {&app, &db}) {
+    std::string why = checkObjectName(*n);
+    if (!why.empty()) return fail(inst, QOR_STS_NAME, why);
+  }
+  if (!dirExists(call.dir + "app\\" + app)) return fail(inst, QOR_STS_NO_APP, "There is no application " + app);
+  if (!dirExists(call.dir + "app\\" + app + "\\" + db)) return fail(inst, QOR_STS_NO_DB, "There is no database " + place(app, db));
+  const std::string &self = call.context->user;
+  bool rights = (dbAccessOf(call.data, self, app, db) & 0x0020) != 0;
+  if (!rights && !(!write && isAdministrator(serverAccessOf(call.data, self))))
+    return fail(inst, QOR_STS_ACCESS, "User " + self + " may not " + (write ? "store" : "read") + " the filters of " +
+                                          place(app, db));
+  return 0;
+}
+
+Filter *findFilter(ServerData &data, const std::string &app, const std::string &db, const std::string &name) {
+  for (Filter &f : data.filters)
+    if (sameName(f.application, app) && sameName(f.database, db) && sameName(f.name, name)) return &f;
+  return nullptr;
+}
+
+// The database's outline, read once for the rows of a sequence.
+void loadOutline(const ServerCall &call, FilterSequence &s) {
+#if defined(QORAPIN_WITH_OUTLINE)
+  std::string dir = call.dir + "app\\" + s.application + "\\" + s.database + "\\";
+  s.stored.reset(new StoredOutline(databaseOutlinePath(dir, s.database)));
+  s.outline.reset(new OtlOutline(s.stored->document, s.stored->root));
+  s.walk.reset(new QorOutlineWalk(*s.outline));
+#else
+  (void)call;
+  (void)s;
+#endif
+}
+
+// Empty when the row may be stored or is sound, otherwise its fault.
+std::string rowFault(const FilterSequence &s, const char *text, uint16_t access, bool checkAccess) {
+  if (checkAccess && access != 0 && access != 0x0111 && access != 0x0113) {
+    char buf[80];
+    snprintf(buf, sizeof buf, "the access 0x%04X is not 0, 0x0111 or 0x0113", access);
+    return buf;
+  }
+#if defined(QORAPIN_WITH_OUTLINE)
+  size_t size = strlen(text);
+  QorMemberSets sets;
+  QorMemberSetError error;
+  if (!qorParseMemberSets(*s.walk, text, size, sets, error)) return error.message();
+#else
+  (void)s;
+  (void)text;
+#endif
+  return std::string();
+}
+
+Context *sequenceContext(QORHCTX context, FilterSequence::Kind kind, QORSTS &status) {
+  Context *c = findContext(context);
+  status = 0;
+  if (!c) {
+    status = QOR_STS_CONTEXT;
+    return nullptr;
+  }
+  if (!c->filter || c->filter->kind != kind) {
+    static const char *const opening[] = {"QorGetFilter", "QorCreateFilter or QorSetFilter", "QorVerifyFilter"};
+    status = fail(c->instance, QOR_STS_NO_SEQUENCE, std::string("No filter rows were asked for: call ") + opening[kind] + " first");
+    return nullptr;
+  }
+  return c;
+}
+
+QORSTS getFilter(QORHCTX context, const char *application, const char *database, const char *name, uint8_t *active,
+                 uint16_t *rowCount) {
+  if (!active || !rowCount || !name) return QOR_STS_ARGUMENT;
+  *active = 0;
+  *rowCount = 0;
+  std::string app = str(application), db = str(database);
+  ServerCall call;
+  if (QORSTS st = openFilterCall(context, app, db, false, call)) return st;
+  call.context->filter.reset();
+  Filter *f = findFilter(call.data, app, db, name);
+  if (!f) return fail(call.context->instance, QOR_STS_NO_FILTER, "There is no filter " + str(name) + " on " + place(app, db));
+  std::shared_ptr<FilterSequence> s = std::make_shared<FilterSequence>();
+  s->kind = FilterSequence::Read;
+  s->rows = f->rows;
+  call.context->filter = s;
+  *active = 1;
+  *rowCount = (uint16_t)std::min<size_t>(f->rows.size(), 0xFFFF);
+  return 0;
+}
+
+QORSTS getFilterRow(QORHCTX context, char **text, uint16_t *access) {
+  if (!text || !access) return QOR_STS_ARGUMENT;
+  *text = nullptr;
+  *access = 0;
+  QORSTS st;
+  Context *c = sequenceContext(context, FilterSequence::Read, st);
+  if (!c) return st;
+  FilterSequence &s = *c->filter;
+  if (s.next >= s.rows.size()) {
+    c->filter.reset();
+    return 0;
+  }
+  const FilterRow &r = s.rows[s.next];
+  char *block = (char *)allocBlock(c->instance, r.text.size() + 1);
+  if (!block) return fail(c->instance, QOR_STS_MEMORY, "Out of memory");
+  memcpy(block, r.text.c_str(), r.text.size() + 1);
+  *text = block;
+  *access = r.access;
+  ++s.next;
+  return 0;
+}
+
+QORSTS beginStore(QORHCTX context, const char *application, const char *database, const char *name, bool create) {
+  std::string app = str(application), db = str(database), filter = str(name);
+  ServerCall call;
+  if (QORSTS st = openFilterCall(context, app, db, true, call)) return st;
+  QORHINST inst = call.context->instance;
+  call.context->filter.reset();
+  std::string why = checkUserName(filter);
+  if (!why.empty()) return fail(inst, QOR_STS_NAME, why);
+  Filter *f = findFilter(call.data, app, db, filter);
+  if (create && f) return fail(inst, QOR_STS_EXISTS, "The filter " + f->name + " already exists on " + place(app, db));
+  if (!create && !f) return fail(inst, QOR_STS_NO_FILTER, "There is no filter " + filter + " on " + place(app, db));
+  std::shared_ptr<FilterSequence> s = std::make_shared<FilterSequence>();
+  s->kind = FilterSequence::Store;
+  s->application = app;
+  s->database = db;
+  s->name = f ? f->name : filter;
+  s->create = create;
+  loadOutline(call, *s);
+  call.context->filter = s;
+  return 0;
+}
+
+// Stores the filter of a closed store sequence, read afresh under the store's lock, in one change.
+QORSTS storeFilter(QORHCTX context, const FilterSequence &s) {
+  ServerCall call;
+  if (QORSTS st = openFilterCall(context, s.application, s.database, true, call)) return st;
+  QORHINST inst = call.context->instance;
+  Filter *f = findFilter(call.data, s.application, s.database, s.name);
+  if (s.create && f) return fail(inst, QOR_STS_EXISTS, "The filter " + f->name + " already exists on " + place(s.application, s.database));
+  if (!s.create && !f) return fail(inst, QOR_STS_NO_FILTER, "There is no filter " + s.name + " on " + place(s.application, s.database));
+  if (!f) {
+    call.data.filters.push_back({s.application, s.database, s.name, {}});
+    f = &call.data.filters.back();
+  }
+  f->rows = s.rows;
+  if (!saveSecurity(call.dir, call.data)) return fail(inst, QOR_STS_STORE, "The filter " + s.name + " cannot be stored");
+  appendLog(serverLogPath(call.context->server), "Filter " + s.name + " on " + place(s.application, s.database) + " with " +
+                                                     std::to_string(s.rows.size()) + " rows stored by " + call.context->user);
+  return 0;
+}
+
+QORSTS setFilterRow(QORHCTX context, const char *text, uint16_t access) {
+  QORSTS st;
+  Context *c = sequenceContext(context, FilterSequence::Store, st);
+  if (!c) return st;
+  if (!text) {
+    std::shared_ptr<FilterSequence> s = c->filter;
+    c->filter.reset();
+    if (s->failed) {
+      report(c->instance, QOR_STS_FILTER_ROW, 2, "The filter " + s->name + " was not stored: a row was refused");
+      return QOR_STS_FILTER_ROW;
+    }
+    return storeFilter(context, *s);
+  }
+  FilterSequence &s = *c->filter;
+  size_t row = ++s.next;
+  std::string fault = rowFault(s, text, access, true);
+  if (!fault.empty()) {
+    s.failed = true;
+    return fail(c->instance, QOR_STS_FILTER_ROW, "Row " + std::to_string(row) + " of filter " + s.name + ": " + fault);
+  }
+  s.rows.push_back({access, text});
+  return 0;
+}
+
+QORSTS verifyFilter(QORHCTX context, const char *application, const char *database) {
+  std::string app = str(application), db = str(database);
+  ServerCall call;
+  if (QORSTS st = openFilterCall(context, app, db, false, call)) return st;
+  call.context->filter.reset();
+  std::shared_ptr<FilterSequence> s = std::make_shared<FilterSequence>();
+  s->kind = FilterSequence::Verify;
+  s->application = app;
+  s->database = db;
+  loadOutline(call, *s);
+  call.context->filter = s;
+  return 0;
+}
+
+QORSTS verifyFilterRow(QORHCTX context, const char *text) {
+  QORSTS st;
+  Context *c = sequenceContext(context, FilterSequence::Verify, st);
+  if (!c) return st;
+  if (!text) {
+    bool failed = c->filter->failed;
+    c->filter.reset();
+    if (!failed) return 0;
+    report(c->instance, QOR_STS_FILTER_ROW, 2, "The filter has rows in error");
+    return QOR_STS_FILTER_ROW;
+  }
+  FilterSequence &s = *c->filter;
+  size_t row = ++s.next;
+  std::string fault = rowFault(s, text, 0, false);
+  if (fault.empty()) return 0;
+  s.failed = true;
+  return fail(c->instance, QOR_STS_FILTER_ROW, "Row " + std::to_string(row) + ": " + fault);
+}
+
+}  // namespace
+
+// Reading a filter: opens the row sequence.
+QORFUNC(QORSTS) QorGetFilter(QORHCTX context, const char *application, const char *database, const char *name,
+                             uint8_t *active, uint16_t *rowCount) {
+  QOR_RUN("QorGetFilter", getFilter(context, application, database, name, active, rowCount));
+}
+// The next row of the filter read.
+QORFUNC(QORSTS) QorGetFilterRow(QORHCTX context, char **text, uint16_t *access) {
+  QOR_RUN("QorGetFilterRow", getFilterRow(context, text, access));
+}
+// A new filter: opens the store sequence.
+QORFUNC(QORSTS) QorCreateFilter(QORHCTX context, const char *application, const char *database, const char *name,
+                                uint8_t active, uint16_t reserved) {
+  (void)active;
+  (void)reserved;
+  QOR_RUN("QorCreateFilter", beginStore(context, application, database, name, true));
+}
+// An existing filter's rows replaced: opens the store sequence.
+QORFUNC(QORSTS) QorSetFilter(QORHCTX context, const char *application, const char *database, const char *name,
+                             uint8_t active, uint16_t reserved) {
+  (void)active;
+  (void)reserved;
+  QOR_RUN("QorSetFilter", beginStore(context, application, database, name, false));
+}
+// One row to store, or (null) the close that stores them all.
+QORFUNC(QORSTS) QorSetFilterRow(QORHCTX context, const char *text, uint16_t access) {
+  QOR_RUN("QorSetFilterRow", setFilterRow(context, text, access));
+}
+// Verifying rows: opens the verification sequence.
+QORFUNC(QORSTS) QorVerifyFilter(QORHCTX context, const char *application, const char *database) {
+  QOR_RUN("QorVerifyFilter", verifyFilter(context, application, database));
+}
+// One row to verify, or (null) the close that tells whether any failed.
+QORFUNC(QORSTS) QorVerifyFilterRow(QORHCTX context, const char *text) {
+  QOR_RUN("QorVerifyFilterRow", verifyFilterRow(context, text));
+}

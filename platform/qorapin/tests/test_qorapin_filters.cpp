@@ -1,0 +1,220 @@
+// Security filters with rows on the screenshot server's fixture database (Finance Plan): rows
+// read in order, a store that commits the filter and all its rows at the close or nothing,
+// rows verified against the outline with a message per faulty row, and the rights, names and
+// sequences the calls check.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "qorapin.h"
+#include "test_qorapin_support.h"
+
+#if defined(QORTEST_WITH_FIXTURE)
+#include "otl_fixture.h"
+
+namespace {
+
+using qortest::messages;
+
+struct Row {
+  uint16_t access;
+  std::string text;
+  bool operator==(const Row &o) const { return access == o.access && text == o.text; }
+};
+
+// The fixture with a designer of Finance (dana), and a filter "big" of 60 rows on Finance Plan.
+std::string fixture() {
+  std::string text = otlFixtureText("admin-pw", "reader-pw") + "\nuser dana 0x0001 dana-pw\nappaccess dana Finance 0x0200\n";
+  for (int i = 1; i <= 60; ++i)
+    text += "filter Finance Plan big " + std::string(i % 2 ? "0x0111" : "0x0113") + " @CHILDREN(Qtr" +
+            std::to_string(1 + i % 4) + "), \"Jan\"\n";
+  return text;
+}
+
+struct Session {
+  qortest::Store store{fixture().c_str()};
+  qortest::Library lib;
+  QORHCTX login(const char *user) {
+    uint16_t access = 0;
+    QORHCTX ctx = 0;
+    std::string password = std::string(user) + "-pw";
+    EXPECT_EQ(0, QorLogin(lib.inst, "localhost", user, password.c_str(), &access, &ctx)) << user;
+    return ctx;
+  }
+  // The filter's rows, or the status of the failed call.
+  std::vector<Row> rows(QORHCTX ctx, const char *name, QORSTS *status = nullptr) {
+    std::vector<Row> out;
+    uint8_t active = 9;
+    uint16_t count = 9;
+    QORSTS st = QorGetFilter(ctx, "Finance", "Plan", name, &active, &count);
+    if (status) *status = st;
+    if (st) return out;
+    EXPECT_EQ(1, active);
+    char *text = nullptr;
+    uint16_t access = 0;
+    while ((st = QorGetFilterRow(ctx, &text, &access)) == 0 && text) {
+      out.push_back({access, text});
+      QorFree(lib.inst, text);
+    }
+    EXPECT_EQ(0, st);
+    EXPECT_EQ(count, out.size()) << "the count tells the rows";
+    return out;
+  }
+  // Opens a store (create or set), sends the rows and closes: the status of the first row
+  // refused, else the close's.
+  QORSTS put(QORHCTX ctx, bool create, const char *name, const std::vector<Row> &rows) {
+    QORSTS st = create ? QorCreateFilter(ctx, "Finance", "Plan", name, 1, 0) : QorSetFilter(ctx, "Finance", "Plan", name, 1, 0);
+    if (st) return st;
+    QORSTS first = 0;
+    for (const Row &r : rows) {
+      st = QorSetFilterRow(ctx, r.text.c_str(), r.access);
+      if (st && !first) first = st;
+    }
+    st = QorSetFilterRow(ctx, nullptr, 0);
+    return first ? first : st;
+  }
+};
+
+TEST(QorFilters, RowsAreReadInOrderAndStoredWholeAtTheClose) {
+  Session s;
+  QORHCTX admin = s.login("admin"), dana = s.login("dana");
+  std::vector<Row> big = s.rows(admin, "BIG");  // names ignore case
+  ASSERT_EQ(60u, big.size()) << "every seeded row, past the editor's 40";
+  EXPECT_EQ((Row{0x0111, "@CHILDREN(Qtr2), \"Jan\""}), big[0]);
+  EXPECT_EQ((Row{0x0113, "@CHILDREN(Qtr1), \"Jan\""}), big[59]);
+
+  // Storing the 60 rows back with one changed keeps all of them.
+  big[41].text = "@IDESCENDANTS(East)";
+  ASSERT_EQ(0, s.put(dana, false, "big", big));
+  EXPECT_EQ(big, s.rows(admin, "big"));
+
+  // A new filter is not there before the close, and is there whole after it.
+  std::vector<Row> three = {{0x0111, "\"Sales\""}, {0x0113, "@IDESCENDANTS(Colas)"}, {0, "Actual, Budget"}};
+  ASSERT_EQ(0, QorCreateFilter(dana, "Finance", "Plan", "west", 1, 0));
+  for (const Row &r : three) ASSERT_EQ(0, QorSetFilterRow(dana, r.text.c_str(), r.access));
+  QORSTS st = 0;
+  s.rows(admin, "west", &st);
+  EXPECT_EQ(QOR_STS_NO_FILTER, st) << "nothing stored before the close";
+  ASSERT_EQ(0, QorSetFilterRow(dana, nullptr, 0));
+  EXPECT_EQ(three, s.rows(admin, "West"));
+  uint16_t count = 0;
+  QORFILTERNAME *names = nullptr;
+  ASSERT_EQ(0, QorListFilters(admin, "Finance", "Plan", &count, &names));
+  ASSERT_EQ(2, count);
+  EXPECT_STREQ("west", names[1].name);
+  QorFree(s.lib.inst, names);
+
+  // A filter of no rows reads as none.
+  ASSERT_EQ(0, s.put(admin, true, "empty", {}));
+  EXPECT_TRUE(s.rows(admin, "empty").empty());
+  EXPECT_EQ(0, qortest::liveBlocks());
+  QorLogout(admin);
+  QorLogout(dana);
+}
+
+TEST(QorFilters, ARefusedRowStoresNothing) {
+  struct Case {
+    const char *what;
+    Row bad;
+    const char *message;  // what the row's message holds
+  } cases[] = {
+      {"unknown member", {0x0111, "Jan, Fab"}, "Row 2 of filter "},
+      {"access other than 0, 0x0111 and 0x0113", {0x0117, "Jan"}, "the access 0x0117 is not 0, 0x0111 or 0x0113"},
+      {"unbalanced quote", {0x0113, "\"Jan"}, "no closing quote"},
+      {"longer than 64 KB", {0x0111, std::string(65537, 'J')}, "longer than 65536 bytes"},
+  };
+  for (const Case &c : cases) {
+    Session s;
+    QORHCTX admin = s.login("admin");
+    std::vector<Row> rows = {{0x0111, "Feb"}, c.bad, {0x0113, "Mar"}};
+    std::vector<Row> before = s.rows(admin, "big");
+    messages().clear();
+    EXPECT_EQ(QOR_STS_FILTER_ROW, s.put(admin, false, "big", rows)) << c.what;
+    EXPECT_EQ(before, s.rows(admin, "big")) << c.what << ": the old rows stay";
+    EXPECT_EQ(QOR_STS_FILTER_ROW, s.put(admin, true, "fresh", rows)) << c.what;
+    QORSTS st = 0;
+    s.rows(admin, "fresh", &st);
+    EXPECT_EQ(QOR_STS_NO_FILTER, st) << c.what << ": none created";
+    bool named = false;
+    for (const qortest::Message &m : messages()) named = named || (m.level == 4 && m.text.find(c.message) != std::string::npos);
+    EXPECT_TRUE(named) << c.what;
+    QorLogout(admin);
+  }
+}
+
+TEST(QorFilters, VerificationNamesEachFaultyRowAndTheCloseFails) {
+  struct Case {
+    const char *what, *text;
+    const char *message;  // null: a sound row
+  } cases[] = {
+      {"names and functions", "\"Qtr1\", Feb, @IDESCENDANTS(Product), @UDA(Measures, Expense)", nullptr},
+      {"double-byte names", "\"\x93\x8c\x8b\x9e\", @CHILDREN(\x93\xfa\x96\x7b)", nullptr},
+      {"attributes", "@WITHATTR(Ounces, \"<\", 16), @ATTRIBUTE(Can)", nullptr},
+      {"unknown member", "Jan, Fab", "position 6 at \"Fab\": no member of that name"},
+      {"bad function", "@KIDS(Jan)", "unknown member function"},
+      {"bad arguments", "@GENMBRS(Year)", "expected \",\""},
+      {"unbalanced quotes", "\"Jan", "no closing quote"},
+      {"unknown double-byte name", "\"\x93\x8c\x8b\x9f\"", "no member of that name"},
+  };
+  Session s;
+  QORHCTX reader = s.login("reader"), admin = s.login("admin");
+  EXPECT_EQ(QOR_STS_ACCESS, QorVerifyFilter(reader, "Finance", "Plan")) << "a reader may not";
+  for (const Case &c : cases) {
+    messages().clear();
+    ASSERT_EQ(0, QorVerifyFilter(admin, "Finance", "Plan"));
+    EXPECT_EQ(0, QorVerifyFilterRow(admin, "Jan")) << c.what;
+    QORSTS row = QorVerifyFilterRow(admin, c.text);
+    QORSTS close = QorVerifyFilterRow(admin, nullptr);
+    EXPECT_EQ(c.message ? QOR_STS_FILTER_ROW : 0, row) << c.what;
+    EXPECT_EQ(c.message ? QOR_STS_FILTER_ROW : 0, close) << c.what << ": the close tells";
+    if (c.message) {
+      ASSERT_FALSE(messages().empty()) << c.what;
+      EXPECT_EQ(4, messages()[0].level) << c.what;
+      EXPECT_NE(std::string::npos, messages()[0].text.find("Row 2: ")) << c.what << ": " << messages()[0].text;
+      EXPECT_NE(std::string::npos, messages()[0].text.find(c.message)) << c.what << ": " << messages()[0].text;
+    }
+  }
+  EXPECT_EQ(QOR_STS_NO_SEQUENCE, QorVerifyFilterRow(admin, nullptr)) << "the close ended the sequence";
+  QorLogout(reader);
+  QorLogout(admin);
+}
+
+TEST(QorFilters, CallsCheckRightsNamesAndSequences) {
+  Session s;
+  QORHCTX admin = s.login("admin"), reader = s.login("reader");
+  uint8_t active = 0;
+  uint16_t count = 0;
+  char *text = nullptr;
+  struct Case {
+    const char *what;
+    QORSTS got, expected;
+  } cases[] = {
+      {"a reader may not read rows", QorGetFilter(reader, "Finance", "Plan", "big", &active, &count), QOR_STS_ACCESS},
+      {"a reader may not store", QorCreateFilter(reader, "Finance", "Plan", "mine", 1, 0), QOR_STS_ACCESS},
+      {"names are unique without regard to case", QorCreateFilter(admin, "Finance", "Plan", "BIG", 1, 0), QOR_STS_EXISTS},
+      {"31 characters", QorCreateFilter(admin, "Finance", "Plan", "abcdefghijklmnopqrstuvwxyz01234", 1, 0), QOR_STS_NAME},
+      {"an empty name", QorCreateFilter(admin, "Finance", "Plan", "", 1, 0), QOR_STS_NAME},
+      {"set needs the filter", QorSetFilter(admin, "Finance", "Plan", "none", 1, 0), QOR_STS_NO_FILTER},
+      {"no such database", QorGetFilter(admin, "Finance", "Nope", "big", &active, &count), QOR_STS_NO_DB},
+      {"a row without its opening", QorSetFilterRow(reader, "Jan", 0x0111), QOR_STS_NO_SEQUENCE},
+      {"a read row without its opening", QorGetFilterRow(reader, &text, &count), QOR_STS_NO_SEQUENCE},
+      {"the local context", QorGetFilter(s.lib.local, "Finance", "Plan", "big", &active, &count), QOR_STS_CONTEXT},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.expected, c.got) << c.what;
+  // Opening another sequence ends the one under way: its rows go nowhere.
+  ASSERT_EQ(0, QorCreateFilter(admin, "Finance", "Plan", "half", 1, 0));
+  ASSERT_EQ(0, QorSetFilterRow(admin, "Jan", 0x0111));
+  ASSERT_EQ(0, QorVerifyFilter(admin, "Finance", "Plan"));
+  EXPECT_EQ(QOR_STS_NO_SEQUENCE, QorSetFilterRow(admin, nullptr, 0));
+  QORSTS st = 0;
+  s.rows(admin, "half", &st);
+  EXPECT_EQ(QOR_STS_NO_FILTER, st);
+  QorLogout(admin);
+  QorLogout(reader);
+}
+
+}  // namespace
+#endif
