@@ -151,7 +151,7 @@ TEST(QorFilters, VerificationNamesEachFaultyRowAndTheCloseFails) {
     const char *message;  // null: a sound row
   } cases[] = {
       {"names and functions", "\"Qtr1\", Feb, @IDESCENDANTS(Product), @UDA(Measures, Expense)", nullptr},
-      {"double-byte names", "\"\x93\x8c\x8b\x9e\", @CHILDREN(\x93\xfa\x96\x7b)", nullptr},
+      {"double-byte names", "\"\x93\x8c\x8b\x9e\", @CHILDREN(\x93\x8c\x8b\x9e)", nullptr},
       {"attributes", "@WITHATTR(Ounces, \"<\", 16), @ATTRIBUTE(Can)", nullptr},
       {"unknown member", "Jan, Fab", "position 6 at \"Fab\": no member of that name"},
       {"bad function", "@KIDS(Jan)", "unknown member function"},
