@@ -19,3 +19,8 @@ add_dependencies(test_security_win test_console_res tollrick morvath quillane qo
 qor_add_gtest(test_sec_users_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_sec_users_win.cpp
   LIBS qor_console_harness WIN32_ONLY)
 add_dependencies(test_sec_users_win test_console_res tollrick morvath quillane qorapin)
+
+# The users and groups dialog with 10,000 users and 1,000 groups, and the membership of a
+# group of 5,000 members (scripts/bench.sh).
+qor_add_benchmark(bench_sec_users SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/bench_sec_users.cpp LIBS brolland_core)
+add_dependencies(bench_sec_users quillane qorapin)
