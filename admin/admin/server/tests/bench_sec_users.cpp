@@ -114,9 +114,9 @@ int main() {
     if (dlg) DestroyWindow(dlg);
     secFreeDialogState(state);
   }
-  const bool measured = report("users and groups dialog, 10,000 users and 1,000 groups", fill) &
-                        report("membership of a group of 5,000 members among 10,000 users", membership);
-  if (!measured) return 1;
+  const bool filled = report("users and groups dialog, 10,000 users and 1,000 groups", fill);
+  const bool split = report("membership of a group of 5,000 members among 10,000 users", membership);
+  if (!filled || !split) return 1;
   const bool met = *std::max_element(fill.begin(), fill.end()) < 1.0 &&
                    *std::max_element(membership.begin(), membership.end()) < 1.0;
   printf("goal (each under 1 s): %s\n", met ? "met" : "missed");
