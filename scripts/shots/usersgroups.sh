@@ -9,6 +9,8 @@ shots_seed_server users.fixture
 shots_start_console
 shots_login admin "$SHOTS_ADMIN_PASSWORD"
 shots_browser localhost >/dev/null
+# A click in the browser gives the console the keyboard.
+shots_browser_pick localhost 103 P
 shots_settle 0.3
 
 ug='ﾕｰｻﾞ/ｸﾞﾙｰﾌﾟ'
