@@ -1,8 +1,8 @@
 # Scene "usersgroups": Security > Users/Groups on users.fixture and the dialogs it opens.
 # usersgroups.png (the dialog, sato selected), user-edit.png (sato's record: a server
-# password, shown as the placeholder), membership.png (sato's groups, from the editor),
+# password, shown as the placeholder), user-groups.png (sato's groups, from the editor),
 # user-external.png (a new user set to external authentication), group-edit.png (the group
-# Planners) and rename.png (renaming suzuki). Every dialog is left with Cancel.
+# Planners) and user-rename.png (renaming suzuki). Every dialog is left with Cancel.
 shots_passwords
 shots_fresh_root
 shots_seed_server users.fixture
@@ -32,7 +32,7 @@ shots_usersgroups_dialog() {
 }
 
 shots_usersgroups_dialog alt+e 'ﾕｰｻﾞの編集' 102 user-edit.png
-shots_usersgroups_dialog alt+b 'ﾕｰｻﾞの所属ｸﾞﾙｰﾌﾟ' 104 membership.png
+shots_usersgroups_dialog alt+b 'ﾕｰｻﾞの所属ｸﾞﾙｰﾌﾟ' 104 user-groups.png
 shots_keys Escape
 shots_wait_gone '#32770' 'ﾕｰｻﾞの所属ｸﾞﾙｰﾌﾟ'
 shots_keys Escape
@@ -67,7 +67,7 @@ shots_wait '#32770' 'ﾕｰｻﾞ名の変更' 102 >/dev/null
 shots_settle 0.3
 shots_type suzuki-jiro
 shots_settle 0.3
-shots_shoot rename.png
+shots_shoot user-rename.png
 shots_keys Escape
 shots_wait_gone '#32770' 'ﾕｰｻﾞ名の変更'
 shots_keys Escape
