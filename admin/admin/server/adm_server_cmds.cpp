@@ -24,7 +24,6 @@
 ADM_COMMAND_ENTRY(admServerInfo)
 ADM_COMMAND_ENTRY(admDatabaseSettings)
 ADM_COMMAND_ENTRY(admLocationAliases)
-ADM_COMMAND_ENTRY(secUsersGroups)
 ADM_COMMAND_ENTRY(secApplicationAccess)
 ADM_COMMAND_ENTRY(secDatabaseAccess)
 ADM_COMMAND_ENTRY(secFilters)
