@@ -57,6 +57,7 @@ int TQorRegionMap::SaveToFile(const CString& fileName) {
     TQorError(3, staticClassName, methodName_, "");
     freeContext(ctx, methodName_);
     closeFile(handle);
+    DeleteFileA(fileName);
     return 0;
   }
   PartitionDefRecord* records = static_cast<PartitionDefRecord*>(block);
@@ -72,6 +73,7 @@ int TQorRegionMap::SaveToFile(const CString& fileName) {
   }
   freeContext(ctx, methodName_);
   closeFile(handle);
+  // The file was made empty for this definition: a failed save leaves none.
   if (!ok) DeleteFileA(fileName);
   return ok;
 }
