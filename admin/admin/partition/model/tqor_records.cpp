@@ -57,8 +57,10 @@ void tqorCopyField(char* field, uint32_t width, const char* text) {
 }
 
 void tqorWipe(void* memory, uint32_t size) {
-  volatile unsigned char* p = static_cast<volatile unsigned char*>(memory);
-  for (uint32_t i = 0; i < size; ++i) p[i] = 0;
+  if (!memory || !size) return;
+  memset(memory, 0, size);
+  // The block is freed next: the barrier keeps the compiler from dropping the zeroing.
+  __asm__ __volatile__("" : : "r"(memory) : "memory");
 }
 
 void DdbRegionInit(PartitionDefRecord* record, const TQorCubeBase* partner, uint16_t type, int partnerIsTarget) {

@@ -295,8 +295,10 @@ int TQorRegionMap::NeedsPasswords() const {
   CString user, password;
   for (const TQorRegion* side : {SourceRegion(), TargetRegion()})
     if (side && side->GetLogin(user, password) && password.IsEmpty()) return 1;
-  if (const TQorLinkedMap* linked = dynamic_cast<const TQorLinkedMap*>(this))
+  if (GetKind() == TQOR_KIND_LINKED) {
+    const TQorLinkedMap* linked = static_cast<const TQorLinkedMap*>(this);
     if (!linked->linkUser.IsEmpty() && linked->linkPassword.IsEmpty()) return 1;
+  }
   return 0;
 }
 
