@@ -157,6 +157,41 @@ TEST_F(RegionMapOnStore, ClientFilesRoundTripEachKind) {
   }
 }
 
+// A password sealed for another Windows user does not open: the file opens with that
+// password empty, and the definition asks for passwords to be typed again.
+TEST_F(RegionMapOnStore, APasswordThatDoesNotOpenComesBackEmpty) {
+  std::unique_ptr<TQorRegionMap> map = filledMap(TQOR_KIND_TRANSPARENT);
+  const std::string path = file("other-user.ddb");
+  ASSERT_EQ(1, map->SaveToFile(path.c_str()));
+  // The first record's sealed password: after the header (8 bytes), the owner (49), the count
+  // (2), the partner names (49) and the user (31) come its length and bytes.
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  std::string bytes(GetFileSize(h, nullptr), '\0');
+  DWORD done = 0;
+  ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &done, nullptr);
+  const size_t at = 8 + 49 + 2 + 49 + 31;
+  ASSERT_GT(bytes.size(), at + 2);
+  const size_t length = static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+  ASSERT_GT(length, 0u);
+  ASSERT_GE(bytes.size(), at + 2 + length);
+  for (size_t i = length / 2; i < length; ++i) bytes[at + 2 + i] ^= 0x55;
+  SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+  CloseHandle(h);
+
+  Boxes boxes;
+  std::unique_ptr<TQorRegionMap> back(TQorRegionMap::CreateFromFile(path.c_str()));
+  ASSERT_NE(nullptr, back);
+  CString user, password;
+  ASSERT_EQ(1, back->TargetRegion()->GetLogin(user, password));
+  EXPECT_STREQ("tgt-user", user);
+  EXPECT_STREQ("", password);
+  EXPECT_EQ(1, back->NeedsPasswords());
+  ASSERT_EQ(1, back->SourceRegion()->GetLogin(user, password));
+  EXPECT_STREQ("src-pw", password) << "the other password still opens";
+}
+
 // Definition files that define no partition: each opens with code 33 and no object.
 TEST_F(RegionMapOnStore, FilesThatDefineNoPartitionAreRefused) {
   tqormodel::Rec source, target;

@@ -75,7 +75,9 @@ TEST(TQorExchange, RecordsOfEachKindLoadBackToTheSameDefinition) {
       EXPECT_EQ(1u, static_cast<TQorReplicatedMap*>(back.get())->targetUpdatable);
       EXPECT_EQ(0u, static_cast<TQorReplicatedMap*>(back.get())->replicationFlag);
     }
-    if (kind == 3) EXPECT_STREQ("linker", static_cast<TQorLinkedMap*>(back.get())->linkUser);
+    if (kind == 3) {
+      EXPECT_STREQ("linker", static_cast<TQorLinkedMap*>(back.get())->linkUser);
+    }
     p.Free();
     back.reset();
     map.reset();
@@ -185,7 +187,9 @@ TEST(TQorExchange, AFailedAllocationFailsTheExchange) {
     tqormodel::Fill(&p.target, old);
     hooks.failAt = hooks.made + failAt;
     succeeded = map->DoDataExchange(&p.source, &p.target) == 1;
-    if (!succeeded) EXPECT_EQ(std::vector<int>{3}, hooks.codes) << failAt;
+    if (!succeeded) {
+      EXPECT_EQ(std::vector<int>{3}, hooks.codes) << failAt;
+    }
     p.Free();
     EXPECT_TRUE(hooks.live.empty()) << failAt;
   }

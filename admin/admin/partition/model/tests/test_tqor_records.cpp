@@ -165,7 +165,9 @@ TEST(TQorCache, AddDeleteAndReplaceOverCachesOfZeroOneAndMany) {
       now.pop_back();
     }
     EXPECT_EQ(expected, now) << row.what;
-    if (now.empty() && !row.appended) EXPECT_EQ(nullptr, ctx.records) << row.what;
+    if (now.empty() && !row.appended) {
+      EXPECT_EQ(nullptr, tqormodel::Val(ctx.records)) << row.what;
+    }
     FreeContext(&ctx);
     cube.SetDefCtx(nullptr);
     EXPECT_TRUE(hooks.live.empty()) << row.what;
