@@ -401,6 +401,50 @@ TEST_F(RegionMapOnStore, CopySvrObjToFileChecksTheLockHolder) {
   tqorApi().QorUnlockObject(basic->GetContext(), QOR_OBJ_PARTITION, "Sample", "Basic", "Basic");
 }
 
+struct SeenRequest {
+  uint16_t type = 0, role = 0;
+  std::string local, partner, other;
+  QORHCTX context = 0;
+} g_seen;
+QORSTS QORAPI RecordValidation(QORHCTX context, const PartitionValidateRequest* request, uint32_t* count,
+                               void** messages, const char* otherFile) {
+  g_seen.context = context;
+  g_seen.type = request->partitionType;
+  g_seen.role = request->role;
+  g_seen.local = request->localFile;
+  g_seen.partner = std::string(request->partnerServer) + ":" + request->partnerApplication + ":" +
+                   request->partnerDatabase;
+  g_seen.other = otherFile;
+  *count = 0;
+  *messages = nullptr;
+  return 0;
+}
+
+// The server's check gets this database's local file, the partner's names and the partner's
+// local file; without both local files nothing is asked.
+TEST_F(RegionMapOnStore, ValidationNamesBothLocalFiles) {
+  TQorCube* basic = cube("ALPHA:Sample:Basic");
+  TQorCube* target = cube("BETA:Sales:Target");
+  std::unique_ptr<TQorRegionMap> map(TQorRegionMap::FactoryRegionMap(basic, target, TQOR_KIND_REPLICATED));
+  tqorApi().QorPartitionValidateDefinition = RecordValidation;
+  g_seen = SeenRequest();
+  uint32_t count = 9;
+  void* messages = nullptr;
+  EXPECT_EQ(0, map->TargetRegion()->ValidateDefinition(map->SourceRegion(), 1, 2, &count, &messages));
+  EXPECT_EQ(0u, g_seen.context) << "no local files yet";
+  ASSERT_EQ(1, basic->GetRegionObject(nullptr, FALSE));
+  ASSERT_EQ(1, target->GetRegionObject(nullptr, FALSE));
+  ASSERT_EQ(1, map->TargetRegion()->ValidateDefinition(map->SourceRegion(), 1, 2, &count, &messages));
+  EXPECT_EQ(target->GetContext(), g_seen.context);
+  EXPECT_EQ(1, g_seen.type);
+  EXPECT_EQ(2, g_seen.role);
+  EXPECT_EQ(std::string(target->GetFileLink()), g_seen.local);
+  EXPECT_EQ("ALPHA:Sample:Basic", g_seen.partner);
+  EXPECT_EQ(std::string(basic->GetFileLink()), g_seen.other);
+  basic->RemoveFileLink(10);
+  target->RemoveFileLink(10);
+}
+
 // The activated partitions of a database become definitions from the server's list.
 TEST_F(RegionMapOnStore, PartitionListGivesDefinitions) {
   TQorCube* target = cube("BETA:Sales:Target");
