@@ -111,6 +111,8 @@ BOOL CRQDTreeView::AskSaveQueries() {
 
 void CRQDTreeView::NotifyQueryChanged(CRQDNode* node, BOOL modified, BOOL columns, BOOL rows) {
   CRQDWorksheetNode* sheet = node ? static_cast<CRQDWorksheetNode*>(node->Ancestor(RQD_NODE_WORKSHEET)) : nullptr;
+  // A move approved before this change was approved for a query that is no more.
+  m_approvedItem = nullptr;
   if (!sheet) return;
   sheet->m_modified = modified;
   if (!columns && !rows) return;

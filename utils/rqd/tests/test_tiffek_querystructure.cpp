@@ -597,6 +597,51 @@ TEST_F(RqdStructure, MoveNotificationsAsBlocks) {
   }
 }
 
+// A form's question before it loses the sort rules and restrictions: asked only when code 6
+// finds some, through the composer's own frame and tree.
+TEST_F(RqdStructure, LosingRestrictionsIsAskedOnlyWhenThereAreSome) {
+  CRQDFrame* composer = designer->Frame();
+  ASSERT_NE(nullptr, composer);
+  CRQDTreeView* inner = composer->TreeView();
+  ASSERT_NE(nullptr, inner);
+  CRQDWorksheetNode* s = new CRQDWorksheetNode("S");
+  inner->InsertNode(s, TVI_ROOT, TVI_LAST);
+  CRQDFiltHeaderNode* ranking = new CRQDFiltHeaderNode;
+  ranking->SetHeader(new CRQDFiltHeader, true);
+  inner->InsertNode(ranking, s->m_treeItem, TVI_LAST);
+  CRQDSortNode* sorts = new CRQDSortNode;
+  inner->InsertNode(sorts, s->m_treeItem, TVI_LAST);
+  inner->GetTreeCtrl().SelectItem(s->m_treeItem);
+  const struct {
+    const char* what;
+    bool sort, restriction, ranked;
+    int press;
+    int want;
+    size_t asked;
+  } rows[] = {
+      {"nothing to lose", false, false, false, IDNO, IDYES, 0},
+      {"a sort rule, No", true, false, false, IDNO, IDNO, 1},
+      {"a restriction, Yes", false, true, false, IDYES, IDYES, 1},
+      {"a ranking switched on, No", false, false, true, IDNO, IDNO, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    while (HTREEITEM i = inner->GetTreeCtrl().GetChildItem(sorts->m_treeItem)) inner->DeleteNodeItem(i);
+    while (HTREEITEM i = inner->GetTreeCtrl().GetChildItem(ranking->m_treeItem)) inner->DeleteNodeItem(i);
+    ranking->m_header.Get()->m_topOn = r.ranked;
+    if (r.sort) inner->InsertNode(new CRQDSortItemNode, sorts->m_treeItem, TVI_LAST);
+    if (r.restriction) {
+      CRQDFilterNode* filter = new CRQDFilterNode;
+      filter->SetFilter(new CRQDFilter, true);
+      inner->InsertNode(filter, ranking->m_treeItem, TVI_LAST);
+    }
+    qortest::DialogWatcher watcher;
+    watcher.ThenPress(r.press);
+    EXPECT_EQ(r.want, ConfirmLoseRestrictions(inner));
+    EXPECT_EQ(r.asked, watcher.Seen().size());
+  }
+}
+
 // ---- column combinations
 
 TEST_F(RqdStructure, ColumnCombinationsFromPreviewReports) {
