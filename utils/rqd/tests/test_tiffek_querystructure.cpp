@@ -600,10 +600,34 @@ TEST_F(RqdStructure, MoveNotificationsAsBlocks) {
 // A form's question before it loses the sort rules and restrictions: asked only when code 6
 // finds some, through the composer's own frame and tree.
 TEST_F(RqdStructure, LosingRestrictionsIsAskedOnlyWhenThereAreSome) {
+  // The composer frame's questions come from the library's table, as in the product.
+  RQDFrameEntries* entries = RQDFrameEntryPoints();
+  const RQDFrameEntries saved = *entries;
+  static HKEY flags = nullptr;
+  flags = key;
+  entries->createMessageManager = [](CRQDFrame*) -> void* {
+    return new CRQDMessageManager(RqdStructure::library, RQD_MESSAGES_RESOURCE, flags);
+  };
+  struct Restore {
+    RQDFrameEntries* entries;
+    RQDFrameEntries saved;
+    ~Restore() { *entries = saved; }
+  } restore{entries, saved};
+  // A designer made afresh, so its frame takes that table.
+  delete designer;
+  designer = new GridDesignerObject;
+  designer->m_hQorInst = lib.inst;
   CRQDFrame* composer = designer->Frame();
   ASSERT_NE(nullptr, composer);
   CRQDTreeView* inner = composer->TreeView();
   ASSERT_NE(nullptr, inner);
+  CRQDMessageManager* questions = static_cast<CRQDMessageManager*>(composer->MessageManager());
+  ASSERT_NE(nullptr, questions);
+  ASSERT_NE(nullptr, questions->Find(RQD_MESSAGE_LOSE_RESTRICTIONS));
+  questions->Find(RQD_MESSAGE_LOSE_RESTRICTIONS)->m_enabled = 1;
+  // The form asking is a pane beside the tree.
+  CWnd* form = composer->HelpView();
+  ASSERT_NE(nullptr, form);
   CRQDWorksheetNode* s = new CRQDWorksheetNode("S");
   inner->InsertNode(s, TVI_ROOT, TVI_LAST);
   CRQDFiltHeaderNode* ranking = new CRQDFiltHeaderNode;
@@ -637,7 +661,12 @@ TEST_F(RqdStructure, LosingRestrictionsIsAskedOnlyWhenThereAreSome) {
     }
     qortest::DialogWatcher watcher;
     watcher.ThenPress(r.press);
-    EXPECT_EQ(r.want, ConfirmLoseRestrictions(inner));
+    RQDRestrictionsBlock block = {};
+    block.hdr.code = RQD_NOTIFY_HAS_RESTRICTIONS;
+    SendMessageA(composer->NavigationTree(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&block));
+    EXPECT_EQ(r.sort, block.hasSortRules != 0);
+    EXPECT_EQ(r.restriction || r.ranked, block.hasRestrictions != 0);
+    EXPECT_EQ(r.want, ConfirmLoseRestrictions(form));
     EXPECT_EQ(r.asked, watcher.Seen().size());
   }
 }
