@@ -2,8 +2,8 @@
 # composerquery.steps). composer-newquery: New Query on a sheet of Finance Plan, the
 # dimensions laid out by type on page, rows, columns and the available list (attribute
 # dimensions with their base); composer-moveto: Scenario moved from the page to the rows
-# with Move To; composer-need-combinations: New Sort Rule once no row dimension is left,
-# the message naming the column limit in force.
+# with Move To; composer-need-combinations: New Sort Rule once both row dimensions went to
+# the page, the message naming the column limit in force.
 shots_passwords
 shots_fresh_root
 shots_seed_server
