@@ -327,8 +327,8 @@ unsigned CRQDTreeView::MaximumColumns() {
   return limit;
 }
 
-std::string CRQDTreeView::BuildPreviewReport(const std::string& specification) {
-  std::string text = rqdPreviewReport(specification);
+std::string CRQDTreeView::BuildPreviewReport(const std::string& selection) {
+  std::string text = rqdPreviewReport(selection);
   char path[MAX_PATH];
   const DWORD n = GetEnvironmentVariableA("RQDPREVIEWFILE", path, sizeof path);
   if (!text.empty() && n > 0 && n < sizeof path) {

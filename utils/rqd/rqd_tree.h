@@ -251,9 +251,9 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   int ColumnCombinations(std::vector<std::string>& combinations);
   // The names of the dimension items under `place` of the item's worksheet, in tree order.
   void PlaceDimensionNames(HTREEITEM item, long place, std::vector<std::string>& names);
-  // The preview report for a member specification (empty for an empty one); a copy goes to
+  // The preview report for a member selection (empty for an empty one); a copy goes to
   // the file RQDPREVIEWFILE names, when set.
-  static std::string BuildPreviewReport(const std::string& specification);
+  static std::string BuildPreviewReport(const std::string& selection);
   // Runs the report and appends the members it lists: 1, or 0 when the report failed.
   int RunPreviewReport(std::vector<std::string>& members, const std::string& text, unsigned long context);
   BOOL HasType7Dimension(long place);
