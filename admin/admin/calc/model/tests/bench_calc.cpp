@@ -27,14 +27,35 @@ std::string generate(size_t bytes) {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-size_t scanOnly(const std::string& text) {
+// The scanner alone; with a tree it keeps the token texts as a parse does, giving the
+// memory back now and then as a parse does after each statement.
+size_t scanOnly(const std::string& text, ClbTree* tree = nullptr) {
   ClbLexer lex;
   clbLexReset(lex);
   clbLexSetInput(lex, text.data(), text.size());
+  lex.tree = tree;
+  ClbTree::Mark start{};
+  if (tree) start = tree->mark();
   ClbTokenValue v;
   size_t tokens = 0;
-  while (clbLex(lex, &v) > 0) ++tokens;
+  while (clbLex(lex, &v) > 0)
+    if (++tokens % 64 == 0 && tree) tree->reset(start);
   return tokens;
+}
+
+void noCheck(ClbEditorState*, ClbCheck*, ClbNode*) {}
+
+// Seconds per round of fn, the best of the rounds (the machine is shared).
+template <typename Fn>
+double best(int rounds, Fn fn) {
+  double least = 1e30;
+  for (int r = 0; r < rounds; ++r) {
+    auto t0 = std::chrono::steady_clock::now();
+    fn();
+    double t = seconds(std::chrono::steady_clock::now() - t0);
+    if (t < least) least = t;
+  }
+  return least;
 }
 
 // Member references, cross-dimensional chains, FIX, SET and calls, naming members spread over
@@ -125,26 +146,37 @@ void benchCalls() {
 // "bench_calc parse" measures only the parse of the generated scripts (for profiling).
 int main(int argc, char** argv) {
   const bool parseOnly = argc > 1 && std::string(argv[1]) == "parse";
+  // Each figure is the best of its rounds; the split shows where a parse spends its time:
+  // the scanner, the scanner keeping the texts, the parser building its tree with no node
+  // checks, and the whole parse with the checker.
   for (size_t megabytes : {1u, 10u}) {
     std::string text = generate(megabytes << 20);
     double mb = text.size() / 1048576.0;
     const int rounds = megabytes == 1 ? 10 : 3;
-    auto t0 = std::chrono::steady_clock::now();
     size_t tokens = 0;
-    for (int r = 0; r < rounds; ++r) tokens = scanOnly(text);
-    double scan = seconds(std::chrono::steady_clock::now() - t0) / rounds;
+    double scan = best(rounds, [&] { tokens = scanOnly(text); });
+    double scanKeep = best(rounds, [&] {
+      ClbTree tree;
+      scanOnly(text, &tree);
+    });
     ClbEditorState state{};
     int result = 0;
-    t0 = std::chrono::steady_clock::now();
-    for (int r = 0; r < rounds; ++r) {
+    state.checkNode = noCheck;
+    double tree = best(rounds, [&] {
       clbClearErrors(&state);
       result |= clbCheckScript(&state, text.data(), text.size());
-    }
-    double parse = seconds(std::chrono::steady_clock::now() - t0) / rounds;
+    });
+    state.checkNode = nullptr;
+    double parse = best(rounds, [&] {
+      clbClearErrors(&state);
+      result |= clbCheckScript(&state, text.data(), text.size());
+    });
     bool clean = result == 0 && state.errorHead == nullptr;
     clbClearErrors(&state);
     printf("calc script %5.1f MB, %zu tokens: parse %7.1f MB/s, scanner alone %7.1f MB/s, parse/scan time %.2f%s\n",
            mb, tokens, mb / parse, mb / scan, parse / scan, clean ? "" : "  (check reported errors)");
+    printf("  split: scan %.1f ms, scan keeping texts %.1f ms, parse without node checks %.1f ms, whole parse %.1f ms\n",
+           scan * 1e3, scanKeep * 1e3, tree * 1e3, parse * 1e3);
   }
   if (parseOnly) return 0;
   benchChecked();
