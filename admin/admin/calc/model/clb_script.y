@@ -373,3 +373,9 @@ calcTerm
   | functionCall
   | '(' calcExpression ')'  { $$.node = clbAddChildren(clbHere(p, PAREN), $2.node); }
   ;
+
+constant
+  : MISSING  { $$.node = clbHere(p, MISSING); }
+  | FLOAT    { $$.node = clbHere(p, FLOAT, clbWordText($1.token)); }
+  | INTEGER  { $$.node = clbHere(p, INTEGER, clbWordText($1.token)); }
+  ;
