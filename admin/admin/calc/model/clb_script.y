@@ -248,7 +248,8 @@ dataCopyStatement
   ;
 
 memberCombination
-  : crossMember  { $$.node = clbAddChildren(clbHere(p, XMBRONLY), $1.node); }
+  : memberName   { $$.node = clbAddChildren(clbHere(p, XMBRONLY), $1.node); }
+  | crossMember  { $$.node = clbAddChildren(clbHere(p, XMBRONLY), $1.node); }
   ;
 
 setStatement
