@@ -8,8 +8,14 @@
 ClbNode* clbMemberName(ClbParse* p, ClbTokenWord name) {
   char* text = clbWordText(name);
   if (!clbWordQuoted(name) && text) {
-    if (strchr(text, '.')) clbMsg(p, 114);
-    if (!p->formula && strchr(text, '&')) clbMsg(p, 114);
+    // One pass over the name for both characters (neither is ever a trail byte).
+    bool dot = false, ampersand = false;
+    for (const char* c = text; *c; ++c) {
+      dot |= *c == '.';
+      ampersand |= *c == '&';
+    }
+    if (dot) clbMsg(p, 114);
+    if (!p->formula && ampersand) clbMsg(p, 114);
   }
   return clbHere(p, ClbTok::MBRNAME, text);
 }
@@ -112,20 +118,6 @@ void clbTopStatement(ClbParse* p, ClbNode* statement, int waitingCode, ClbTokenW
   p->tree.reset(p->statementStart);
   if (hasText)
     *waiting = reinterpret_cast<ClbTokenWord>(clbCopyTokenText(p->tree, keep, length)) | (*waiting & 1);
-}
-
-int clbNextToken(ClbParse* p, ClbTokenWord* word) {
-  clbLexMarkToken(p->lex);
-  ++p->tokensRead;
-  ClbTokenValue value;
-  int code = clbLex(p->lex, &value);
-  *word = value.text ? reinterpret_cast<ClbTokenWord>(value.text) | (value.quoted ? 1 : 0)
-                     : static_cast<ClbTokenWord>(value.op) | (value.quoted ? 1 : 0);
-  if (code <= 0) {
-    p->atEnd = true;
-    return 0;
-  }
-  return code;
 }
 
 void clbPeekEnd(ClbParse* p, bool tokenWaiting) {

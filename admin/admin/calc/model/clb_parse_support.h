@@ -66,7 +66,20 @@ void clbParseEnd(ClbParse* p, ClbNode* list);
 void clbTopStatement(ClbParse* p, ClbNode* statement, int waitingCode, ClbTokenWord* waiting);
 // Reads one token when none is waiting, so the end test knows whether text follows.
 void clbPeekEnd(ClbParse* p, bool tokenWaiting);
-int clbNextToken(ClbParse* p, ClbTokenWord* value);
+// The next token's code (0 at the end of the text) with its word.
+inline int clbNextToken(ClbParse* p, ClbTokenWord* word) {
+  clbLexMarkToken(p->lex);
+  ++p->tokensRead;
+  ClbTokenValue value;
+  int code = clbLex(p->lex, &value);
+  *word = value.text ? reinterpret_cast<ClbTokenWord>(value.text) | (value.quoted ? 1 : 0)
+                     : static_cast<ClbTokenWord>(value.op) | (value.quoted ? 1 : 0);
+  if (code <= 0) {
+    p->atEnd = true;
+    return 0;
+  }
+  return code;
+}
 
 int clbScriptparse(ClbParse* p);
 int clbFormulaparse(ClbParse* p);

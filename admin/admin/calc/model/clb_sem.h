@@ -59,6 +59,10 @@ struct ClbCheck {
   ClbOutlineView currency;
   std::vector<ClbPendingFunction> pendingFunctions;
   bool functionsFetched = false;  // the server was asked (or could not be) in this check
+  // Room the node checks reuse from node to node, so a check does not ask the heap each time.
+  std::vector<const ClbNode*> chainNames;
+  std::vector<const OutlineMember*> chainDimensions;
+  std::vector<ClbNode*> pendingNodes;
   ClbCheck() = default;
   ClbCheck(const ClbCheck&) = delete;
   ClbCheck& operator=(const ClbCheck&) = delete;

@@ -160,7 +160,7 @@ void checkFixFunction(ClbEditorState* state, ClbNode* item) {
     report(state, 60, item);
 }
 
-void checkFix(ClbEditorState* state, ClbNode* node) {
+void checkFix(ClbEditorState* state, ClbCheck* check, ClbNode* node) {
   ClbNode* list = node->child;
   if (list == nullptr || list->type != NON) return;
   if (list->child == nullptr) {
@@ -168,7 +168,8 @@ void checkFix(ClbEditorState* state, ClbNode* node) {
     return;
   }
   // AND and OR chains nest as deep as the text makes them: a stack of our own, not recursion.
-  std::vector<ClbNode*> pending(1, list->child);
+  std::vector<ClbNode*>& pending = check->pendingNodes;
+  pending.assign(1, list->child);
   while (!pending.empty()) {
     ClbNode* item = pending.back();
     pending.pop_back();
@@ -192,7 +193,7 @@ void clbCheckNode(ClbEditorState* state, ClbCheck* check, ClbNode* node) {
     case CALC: checkCalc(state, node); break;
     case AGG: checkAgg(state, check, node); break;
     case LOOP: checkLoop(state, node); break;
-    case FIX: checkFix(state, node); break;
+    case FIX: checkFix(state, check, node); break;
     case FUNCTION: clbCheckFunction(state, check, node); break;
     case DIMNAME: clbCheckDimensionName(state, check, node); break;
     case MBRONLY: clbCheckMemberOnly(state, check, node); break;

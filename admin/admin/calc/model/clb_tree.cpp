@@ -181,6 +181,7 @@ uint32_t clbNameAdd(ClbNameTable* table, const char* name, uint32_t value) {
   }
   memcpy(entry->name, name, n);
   entry->value = value;
+  table->firstBytes |= uint64_t{1} << (static_cast<unsigned char>(name[0]) & 63);
   unsigned b = clbNameHash(name);
   entry->next = table->bucket[b];
   table->bucket[b] = entry;
@@ -188,13 +189,14 @@ uint32_t clbNameAdd(ClbNameTable* table, const char* name, uint32_t value) {
 }
 
 uint32_t clbNameValue(const ClbNameTable* table, const char* name) {
-  if (name == nullptr) return 0;
+  if (name == nullptr || !(table->firstBytes >> (static_cast<unsigned char>(name[0]) & 63) & 1)) return 0;
   for (const ClbNameEntry* e = table->bucket[clbNameHash(name)]; e; e = e->next)
     if (strcmp(e->name, name) == 0) return e->value;
   return 0;
 }
 
 void clbNameFree(ClbNameTable* table) {
+  table->firstBytes = 0;
   for (unsigned b = 0; b < ClbNameTable::Buckets; ++b) {
     while (table->bucket[b]) {
       ClbNameEntry* next = table->bucket[b]->next;

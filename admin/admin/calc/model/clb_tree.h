@@ -94,6 +94,9 @@ struct ClbNameEntry;
 struct ClbNameTable {
   static const unsigned Buckets = 101;
   ClbNameEntry* bucket[Buckets] = {};
+  // Bit (b & 63) for the first byte b of every name held: most names asked for are not held,
+  // and their first byte tells so without hashing them.
+  uint64_t firstBytes = 0;
 };
 
 unsigned clbNameHash(const char* name);
