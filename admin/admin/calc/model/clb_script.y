@@ -282,25 +282,15 @@ fixList
   | fixList ',' fixExpression  { $$.node = clbPrepend($1.node, $3.node); }
   ;
 
+/* AND binds closer than OR, both to the left, by precedence: an item is an expression in one
+   reduction. */
 fixExpression
-  : fixOr
-  ;
-
-fixOr
-  : fixAnd
-  | fixOr OR fixAnd  { $$.node = clbAddChildren(clbHere(p, OR), clbConcat($1.node, $3.node)); }
-  ;
-
-fixAnd
-  : fixItem
-  | fixAnd AND fixItem  { $$.node = clbAddChildren(clbHere(p, AND), clbConcat($1.node, $3.node)); }
-  ;
-
-fixItem
   : rangeEnd
   | range
   | functionCall
   | '(' fixExpression ')'  { $$.node = clbAddChildren(clbHere(p, PAREN), $2.node); }
+  | fixExpression OR fixExpression   { $$.node = clbAddChildren(clbHere(p, OR), clbConcat($1.node, $3.node)); }
+  | fixExpression AND fixExpression  { $$.node = clbAddChildren(clbHere(p, AND), clbConcat($1.node, $3.node)); }
   ;
 
 fixBody
