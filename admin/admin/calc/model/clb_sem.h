@@ -79,6 +79,9 @@ struct ClbCheck {
 // The semantic check of one node, in pre-order: the checker every state uses unless a test
 // puts its own in checkNode.
 void clbCheckNode(ClbEditorState* state, ClbCheck* check, ClbNode* node);
+// The part of clbCheckNode for one node type; null for a type it does not look at (the walk
+// then skips such nodes).
+ClbNodeCheckFn clbNodeCheck(uint32_t type);
 // After a parse that reached its end: the calls to functions in no table, against the
 // server's user-defined functions (one fetch at most per check), 51 for those not found.
 void clbResolvePendingFunctions(ClbEditorState* state, ClbCheck* check);

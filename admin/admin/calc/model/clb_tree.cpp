@@ -130,12 +130,17 @@ bool clbWalkTree(ClbEditorState* state, ClbCheck* check, ClbNode* root) {
 
 bool clbWalkTree(ClbEditorState* state, ClbCheck* check, ClbNode* root, ClbNode** pending) {
   const ClbNodeCheckFn checkNode = state->checkNode ? state->checkNode : clbCheckNode;
+  // The checker's own walk calls only the nodes it looks at.
+  const bool byType = checkNode == clbCheckNode && check != nullptr;
   if (check) check->newWalk();
   size_t depth = 0;
   ClbNode* node = root;
   bool complete = true;
   while (node) {
-    checkNode(state, check, node);
+    if (!byType)
+      checkNode(state, check, node);
+    else if (ClbNodeCheckFn f = clbNodeCheck(node->type))
+      f(state, check, node);
     if (node->child) {
       if (node->next) {
         if (depth == CLB_WALK_STACK) {
