@@ -74,48 +74,6 @@ char* clbCopyTokenText(ClbTree& tree, const char* text, size_t length) {
   return copy;
 }
 
-ClbNode* clbReverseList(ClbNode* first) {
-  ClbNode* reversed = nullptr;
-  while (first) {
-    ClbNode* next = first->next;
-    first->next = reversed;
-    reversed = first;
-    first = next;
-  }
-  return reversed;
-}
-
-static ClbNode* clbLastOf(ClbNode* chain) {
-  while (chain->next) chain = chain->next;
-  return chain;
-}
-
-ClbNode* clbAddChildren(ClbNode* parent, ClbNode* chain) {
-  if (parent == nullptr) return nullptr;
-  for (ClbNode* c = chain; c; c = c->next) c->parent = parent;
-  if (parent->child == nullptr)
-    parent->child = chain;
-  else if (chain)
-    clbLastOf(parent->child)->next = chain;
-  return parent;
-}
-
-ClbNode* clbConcat(ClbNode* a, ClbNode* b) {
-  if (a == nullptr) return b;
-  if (b) clbLastOf(a)->next = b;
-  return a;
-}
-
-ClbNode* clbPrepend(ClbNode* list, ClbNode* item) {
-  if (item == nullptr) return list;
-  if (item->next == nullptr) {
-    item->next = list;
-    return item;
-  }
-  // An item chain keeps its order inside the reversed list.
-  return clbConcat(clbReverseList(item), list);
-}
-
 bool clbWalkTree(ClbEditorState* state, ClbCheck* check, ClbNode* root) {
   if (root == nullptr) return true;
   ClbNode** pending = static_cast<ClbNode**>(malloc(CLB_WALK_STACK * sizeof(ClbNode*)));
