@@ -17,21 +17,20 @@ shots_settle 0.3
 
 # Three data files of the database, typed by name into the chooser.
 shots_click "$(shots_wait '#32770' 'ﾃﾞｰﾀ ﾛｰﾄﾞ' 104)"
-shots_click "$(shots_wait -f '#32770' 'ﾃﾞｰﾀ ﾛｰﾄﾞ ﾌｧｲﾙの選択' 213)" 20 8
-shots_click "$(shots_wait '#32770' 'ﾃﾞｰﾀ ﾛｰﾄﾞ ﾌｧｲﾙの選択' 211)"
-shots_keys ctrl+a
+shots_wait -f '#32770' 'ｻｰﾊﾞのﾃﾞｰﾀ ﾌｧｲﾙ' 213 >/dev/null
+shots_click "$(shots_wait '#32770' 'ｻｰﾊﾞのﾃﾞｰﾀ ﾌｧｲﾙ' 211)"
+shots_keys End shift+Home
 shots_type 'East North West'
 shots_keys Return
-shots_wait_gone '#32770' 'ﾃﾞｰﾀ ﾛｰﾄﾞ ﾌｧｲﾙの選択'
+shots_wait_gone '#32770' 'ｻｰﾊﾞのﾃﾞｰﾀ ﾌｧｲﾙ'
 
 # Rules in use, the rules file chosen the same way.
 shots_click "$(shots_wait '#32770' 'ﾃﾞｰﾀ ﾛｰﾄﾞ' 115)" 6 6
 shots_click "$(shots_wait '#32770' 'ﾃﾞｰﾀ ﾛｰﾄﾞ' 116)"
-shots_click "$(shots_wait '#32770' 'ﾙｰﾙ ﾌｧｲﾙの選択' 211)"
-shots_keys ctrl+a
-shots_type 'Load'
+# (The rules chooser names its server side as the copy dialog does.)
+shots_click "$(shots_wait -f '#32770' 'ｺﾋﾟｰ先のｻｰﾊﾞ' 212)" 20 8
 shots_keys Return
-shots_wait_gone '#32770' 'ﾙｰﾙ ﾌｧｲﾙの選択'
+shots_wait_gone '#32770' 'ｺﾋﾟｰ先のｻｰﾊﾞ'
 shots_settle 0.5
 shots_shoot dataload.png
 
