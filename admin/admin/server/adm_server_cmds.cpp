@@ -223,7 +223,6 @@ void admLinkedObjects(HWND frame) {
   void name(HWND) {                                                  \
     if (HWND browser = admSelectedBrowser(true, 1)) traceDialog(#name, browser); \
   }
-ADM_DATABASE_ENTRY(admDataLoad)
 ADM_DATABASE_ENTRY(admExportDatabase)
 ADM_DATABASE_ENTRY(admSetActiveAlias)
 ADM_DATABASE_ENTRY(admCalculate)
@@ -347,12 +346,6 @@ int secChooseServer(HWND owner, AdmConnection** chosen) {
   INT_PTR result = DialogBoxParamA(g_hSecurityLib, "SEC_WHICHSERVER", owner, ChooseServerDlgProc,
                                    reinterpret_cast<LPARAM>(chosen));
   return result == 0 ? 0 : 1;
-}
-
-void admLoadDroppedFile(HWND, HDROP drop) {
-  char name[MAX_PATH] = "";
-  DragQueryFileA(drop, 0, name, sizeof name);
-  admTraceCall("admLoadDroppedFile %s", name);
 }
 
 void CSubstVarsDlg::SetNames(const char* server, const char* application, const char* database) {

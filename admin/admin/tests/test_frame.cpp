@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "adm_dataload.h"
 #include "console_harness.h"
 
 namespace {
@@ -391,6 +392,17 @@ TEST(ConsoleFrame, EditorAcceleratorsApplyOnlyToTheFrameAndItsChildren) {
   g_hAccel = nullptr;
 }
 
+// The frame hands a drop to the data load, which reads its names and releases it once.
+UINT WINAPI RecordDragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) {
+  UINT result = ::DragQueryFileA(drop, index, buffer, size);
+  if (buffer) ConsoleHarness::Add(std::string("read ") + buffer);
+  return result;
+}
+void WINAPI RecordDragFinish(HDROP drop) {
+  ConsoleHarness::Add("released");
+  ::DragFinish(drop);
+}
+
 TEST(ConsoleFrame, DroppedFileGoesToTheDataLoad) {
   ConsoleRun run;
   ASSERT_TRUE(run.started);
@@ -400,9 +412,14 @@ TEST(ConsoleFrame, DroppedFileGoesToTheDataLoad) {
   files->pFiles = sizeof(DROPFILES);
   memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), name, sizeof name);
   GlobalUnlock(drop);
+  AdmDataLoadApi saved = admDataLoadApi();
+  admDataLoadApi().DragQueryFile = RecordDragQueryFile;
+  admDataLoadApi().DragFinish = RecordDragFinish;
   ConsoleHarness::Take();
+  qortest::DialogWatcher watcher;
   SendMessageA(g_hwndFrame, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-  EXPECT_EQ(ConsoleHarness::Take(), Calls{std::string("admLoadDroppedFile ") + name});
+  admDataLoadApi() = saved;
+  EXPECT_EQ(ConsoleHarness::Take(), (Calls{std::string("read ") + name, "released"}));
 }
 }  // namespace
 
