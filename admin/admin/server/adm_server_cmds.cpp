@@ -23,7 +23,6 @@
 
 ADM_COMMAND_ENTRY(admServerInfo)
 ADM_COMMAND_ENTRY(admDatabaseSettings)
-ADM_COMMAND_ENTRY(admLocationAliases)
 ADM_COMMAND_ENTRY(secUsersGroups)
 ADM_COMMAND_ENTRY(secApplicationAccess)
 ADM_COMMAND_ENTRY(secDatabaseAccess)
@@ -354,16 +353,4 @@ void admLoadDroppedFile(HWND, HDROP drop) {
   char name[MAX_PATH] = "";
   DragQueryFileA(drop, 0, name, sizeof name);
   admTraceCall("admLoadDroppedFile %s", name);
-}
-
-void CSubstVarsDlg::SetNames(const char* server, const char* application, const char* database) {
-  lstrcpynA(server_, server ? server : "", sizeof server_);
-  lstrcpynA(application_, application ? application : "", sizeof application_);
-  lstrcpynA(database_, database ? database : "", sizeof database_);
-}
-
-INT_PTR CSubstVarsDlg::DoModal() {
-  admTraceCall("CSubstVarsDlg %u %u %s %s %s", unsigned(context_), unsigned(access_), server_,
-               application_, database_);
-  return IDCANCEL;
 }
