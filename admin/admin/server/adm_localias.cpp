@@ -67,15 +67,12 @@ void wipeString(CString& text) {
 
 void admLocationAliases(HWND frame) {
   if (!g_connectionList) return;
-  AdmConnection* chosen = admChooseConnection(frame);
-  if (!chosen) return;
   AdmObjectRecord* record = admGetRecord(admActiveChild());
   if (!record || record->kind != ADM_KIND_FOLDER || !record->onServer) return;
-  // The browser's database lives on the browser's server: its connection, not the chosen
-  // one, is the one to change it through.
+  // The browser's database lives on the browser's server: its connection is the one to
+  // change it through, whichever other servers are open.
   AdmConnection* connection = admFindConnection(record->server, nullptr);
-  if (!connection) connection = chosen;
-  if (!connection->server[0] || !record->application[0] || !record->database[0]) return;
+  if (!connection || !record->application[0] || !record->database[0]) return;
   CLocationAliasDlg dlg(CWnd::FromHandle(frame));
   dlg.context = connection->context;
   dlg.access = connection->access;

@@ -71,6 +71,12 @@ std::string fileText(const std::string& path) {
   return out;
 }
 
+// A message box over the dialog: OK, then the dialog active again is left alone.
+void boxThenBack(qortest::DialogWatcher& watcher) {
+  watcher.ThenPress(IDOK);
+  watcher.Then([](const qortest::SeenDialog&) {});
+}
+
 bool enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
 
 // The list's items, name and value joined by "=".
@@ -94,7 +100,8 @@ class SubstVarsDialogs : public ConsoleOnStore {
     watcher.Then([&](const qortest::SeenDialog& seen) {
       showNow(seen.hwnd);
       answer(seen.hwnd);
-      if (IsWindow(seen.hwnd)) PostMessageA(seen.hwnd, WM_COMMAND, IDCANCEL, 0);
+      // A dialog that ended itself is hidden until its modal loop returns.
+      if (IsWindowVisible(seen.hwnd)) PostMessageA(seen.hwnd, WM_COMMAND, IDCANCEL, 0);
     });
     qortest::SendCommand(g_hwndFrame, command);
     settle();
@@ -190,13 +197,16 @@ TEST_F(SubstVarsDialogs, OkSendsDeletionsThenCreations) {
     setText(dlg, IDC_SUBST_NAME, "Bad-Name");
     setText(dlg, IDC_SUBST_VALUE, "x");
     qortest::DialogWatcher refusal;
+    boxThenBack(refusal);
     press(dlg, IDC_SUBST_SET);
-    EXPECT_EQ(1u, refusal.Seen().size()) << "the name rule's message";
+    size_t boxes = 0;
+    for (const auto& d : refusal.Seen()) boxes += d.messageBox;
+    EXPECT_EQ(1u, boxes) << "the name rule's message";
     EXPECT_EQ("Month=Feb;Quarter=Q1;", listed(dlg, IDC_SUBST_LIST));
     press(dlg, IDOK);
-    EXPECT_FALSE(IsWindow(dlg)) << "all sent: the dialog ends";
+    EXPECT_FALSE(IsWindowVisible(dlg)) << "all sent: the dialog ends";
   });
-  EXPECT_EQ("Month=Feb;Quarter=Q1;", serverVariables("Sample", "Basic"));
+  EXPECT_EQ("Quarter=Q1;Month=Feb;", serverVariables("Sample", "Basic")) << "the deletion, then the creations";
 }
 
 // A change whose creation fails: the deletion went through, the message names the variable,
@@ -213,15 +223,16 @@ TEST_F(SubstVarsDialogs, ARetryAfterAFailedCreationSendsWhatIsLeft) {
     lib().failCall("QorCreateVariable", QOR_STS_STORE);
     {
       qortest::DialogWatcher watcher;
+      boxThenBack(watcher);
       press(dlg, IDOK);
       boxes = watcher.Seen();
     }
     lib().failCall(nullptr, 0);
-    ASSERT_TRUE(IsWindow(dlg));
+    ASSERT_TRUE(IsWindowVisible(dlg)) << "a failure keeps the dialog open";
     EXPECT_EQ("", serverVariables("Sample", "Basic")) << "deleted, not created yet";
     EXPECT_EQ("Month=Mar;", listed(dlg, IDC_SUBST_LIST));
     press(dlg, IDOK);
-    EXPECT_FALSE(IsWindow(dlg));
+    EXPECT_FALSE(IsWindowVisible(dlg));
   });
   bool named = false;
   for (const auto& b : boxes) named = named || b.text.find("Month") != std::string::npos;
@@ -256,7 +267,7 @@ TEST_F(SubstVarsDialogs, AliasesAreSentWithTheirPasswordsSealed) {
     press(dlg, IDC_ALIAS_SET);
     EXPECT_EQ("REMOTE=far.example=Demo=Main=reader;Second=near=Demo=Main=writer;", listed(dlg, IDC_ALIAS_LIST));
     press(dlg, IDOK);
-    EXPECT_FALSE(IsWindow(dlg));
+    EXPECT_FALSE(IsWindowVisible(dlg));
   });
   QORHCTX ctx = adminContext();
   uint16_t access = 0, n = 0;
