@@ -330,6 +330,20 @@ TEST(ConsoleFrame, CloseAndEndOfSessionAreRefusedWhileABackgroundOperationRuns) 
 }  // namespace
 
 namespace {
+QORSTS QORAPI ListOneApplication(QORHCTX, uint16_t* count, QORAPPNAME** list) {
+  static QORAPPNAME one = {"Sample"};
+  *count = 1;
+  *list = &one;
+  return 0;
+}
+QORSTS QORAPI ListOneDatabase(QORHCTX, const char*, uint16_t* count, QORDBNAME** list) {
+  static QORDBNAME one = {"Sample", "Basic"};
+  *count = 1;
+  *list = &one;
+  return 0;
+}
+QORSTS QORAPI FreeNothing(QORHINST, void*) { return 0; }
+
 TEST(ConsoleFrame, SubstitutionVariablesNeedAConnectionAndAServerBrowser) {
   ConsoleRun run;
   ASSERT_TRUE(run.started);
@@ -347,9 +361,12 @@ TEST(ConsoleFrame, SubstitutionVariablesNeedAConnectionAndAServerBrowser) {
   EXPECT_TRUE(ConsoleHarness::Take().empty()) << "an editor is active";
   admCloseMdiChild(editor);
   OpenProbeChild(ADM_KIND_FOLDER);
-  // The dialog opens on the browser's connection and database; no client library here.
+  // The dialog opens on the browser's connection and database; the server lists one of each.
   AdmSubstVarsApi savedApi = admSubstVarsApi();
   admSubstVarsApi() = AdmSubstVarsApi();
+  admSubstVarsApi().QorListApplications = ListOneApplication;
+  admSubstVarsApi().QorListDatabases = ListOneDatabase;
+  admSubstVarsApi().QorFree = FreeNothing;
   std::string scope;
   {
     qortest::DialogWatcher watcher;
