@@ -474,6 +474,10 @@ QORSTS giveDatabasesOutlines(Scope &scope);
 // Seeded variables (variables.txt) and verification findings (findings.txt) of a server.
 bool addVariable(const std::string &dir, const std::string &application, const std::string &database,
                  const std::string &name, const std::string &value);
+// A location alias of a database, its password sealed (aliases.txt of a server folder).
+bool addLocationAlias(const std::string &dir, const std::string &application, const std::string &database,
+                      const std::string &alias, const std::string &host, const std::string &targetApplication,
+                      const std::string &targetDatabase, const std::string &user, const std::string &password);
 bool addFinding(const std::string &dir, const std::string &level, const std::string &word, const std::string &text);
 bool addFunction(const std::string &dir, const std::string &application, const std::string &name,
                  const std::string &text);

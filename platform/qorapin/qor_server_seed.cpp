@@ -476,6 +476,8 @@ struct Seeder {
       size_t at = line.find(f[2], line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size()) + f[2].size();
       return addVariable(dir, f[0] == "-" ? "" : f[0], f[1] == "-" ? "" : f[1], f[2], line.substr(at + 1));
     }
+    if (word == "locationalias" && f.size() == 8)
+      return addLocationAlias(dir, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
     if (word == "finding" && f.size() >= 3) {
       size_t at = line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size();
       return addFinding(dir, f[0], f[1], line.substr(at + 1));
