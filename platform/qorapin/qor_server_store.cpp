@@ -506,6 +506,8 @@ bool StoreChange::commit() {
   tag = tag.substr(0, 8);
   std::string intent;
   for (Step &s : steps_) {
+    // Objects go into their kind's bucket folders, made when first needed.
+    if ((s.kind == 'F' || s.kind == 'M') && !makeParentFolders(dir_ + s.to)) return false;
     if (s.kind == 'R') s.to = s.from + ".~rm" + tag;
     if (s.kind == 'F') {
       s.existed = fileExists(dir_ + s.to);
@@ -714,9 +716,10 @@ namespace {
 // Record files of this format mark their folder with format.txt; a folder without it holds
 // files of the earlier, unencoded format, converted at first open. Format 3 adds users.log,
 // the changes of users since users.txt was last written whole; a folder of format 2 has
-// none and is marked 3 at first open.
+// none. Format 4 keeps objects in their kinds' bucket folders (qor_server_layout.cpp); an
+// earlier folder's objects are moved there at first open, in the change that marks it 4.
 const char kFormatFile[] = "format.txt";
-const char kFormat[] = "3\n";
+const char kFormat[] = "4\n";
 // users.txt is written whole while it is small, or when the log has grown past half of it;
 // otherwise a change of users appends its records to users.log.
 const size_t kUsersWholeBelow = 64 * 1024;
@@ -934,6 +937,7 @@ bool loadServer(const std::string &dir, ServerData &data) {
   // An earlier store: converted all or nothing, under the caller's lock.
   StoreChange change(dir);
   change.records(data, true);
+  if (format != kFormat) convertLayout(dir, change);
   change.file(kFormatFile, kFormat);
   return change.commit();
 }

@@ -825,14 +825,23 @@ Model stored(const std::string &serverDir, const std::string &prefix) {
     App &a = m[app];
     std::string db = serverDir + "app\\" + app + "\\D\\";
     a.hasDb = present(db);
-    WIN32_FIND_DATAA od;
-    HANDLE o = FindFirstFileA((db + "*.REP").c_str(), &od);
-    if (o == INVALID_HANDLE_VALUE) continue;
+    // Reports lie in the buckets of their kind's folder.
+    WIN32_FIND_DATAA bd;
+    HANDLE b = FindFirstFileA((db + "REP.obj\\*").c_str(), &bd);
+    if (b == INVALID_HANDLE_VALUE) continue;
     do {
-      std::string name = od.cFileName;
-      a.reports[name.substr(0, name.size() - 4)] = qortest::readText(db + name);
-    } while (FindNextFileA(o, &od));
-    FindClose(o);
+      std::string bucket = db + "REP.obj\\" + bd.cFileName + "\\";
+      if (bd.cFileName[0] == '.') continue;
+      WIN32_FIND_DATAA od;
+      HANDLE o = FindFirstFileA((bucket + "*.REP").c_str(), &od);
+      if (o == INVALID_HANDLE_VALUE) continue;
+      do {
+        std::string name = od.cFileName;
+        a.reports[name.substr(0, name.size() - 4)] = qortest::readText(bucket + name);
+      } while (FindNextFileA(o, &od));
+      FindClose(o);
+    } while (FindNextFileA(b, &bd));
+    FindClose(b);
   } while (FindNextFileA(f, &fd));
   FindClose(f);
   return m;

@@ -32,9 +32,6 @@ class ServerTest : public ::testing::Test {
     return ctx;
   }
   int lastLevel() const { return messages().empty() ? -1 : messages().back().level; }
-  std::string objectFile(const std::string &server, const std::string &place, const std::string &file) {
-    return store.store + server + "\\app\\" + place + "\\" + file;
-  }
 };
 
 TEST_F(ServerTest, LogInChecksServerUserAndPassword) {
@@ -186,7 +183,7 @@ TEST_F(ServerTest, ObjectCallsEnforceAccessNamesAndExistence) {
     EXPECT_EQ(r.expected, st) << r.what;
     EXPECT_EQ(r.level, lastLevel()) << r.what;
   }
-  EXPECT_EQ("outline of Basic", qortest::readText(objectFile("ALPHA", "Sample\\Basic", "Basic.OTL")));
+  EXPECT_EQ("outline of Basic", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic")));
   EXPECT_EQ(0, QorPutObject(ann, 1, "Sample", "Basic", "Second", local.c_str(), 0));
   EXPECT_EQ(QOR_STS_EXISTS, QorRenameObject(ann, 1, "Sample", "Basic", "Second", "BASIC"));
   EXPECT_EQ(0, qortest::liveBlocks());
@@ -220,7 +217,7 @@ TEST_F(ServerTest, ApplicationAndDatabaseCalls) {
       {"context 0", QorCreateApplication(0, "Zero"), QOR_STS_CONTEXT},
   };
   for (const Row &r : rows) EXPECT_EQ(r.expected, r.status) << r.what;
-  EXPECT_EQ("outline of Basic", qortest::readText(objectFile("ALPHA", "New", "..\\Sample\\Basic\\Basic.OTL")));
+  EXPECT_EQ("outline of Basic", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic")));
   uint16_t count = 0;
   QORDBNAME *dbs = nullptr;
   ASSERT_EQ(0, QorListDatabases(admin, "Sample", &count, &dbs));
@@ -300,16 +297,16 @@ TEST_F(ServerTest, AFailedWriteLeavesTheStoreAsItWas) {
   QORHCTX ann = login("ann", "ann-pw");
   std::string local = store.root + "big.tmp";
   qortest::writeText(local, std::string(100000, 'x'));
-  std::string before = qortest::readText(objectFile("ALPHA", "Sample\\Basic", "Basic.OTL"));
+  std::string before = qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic"));
   std::string locksBefore = qortest::readText(store.store + "ALPHA\\locks.txt");
   for (const char *point : {"store:write", "store:replace"}) {
     QorTestFailCall(point, 1);
     EXPECT_EQ(QOR_STS_STORE, QorPutObject(ann, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << point;
     EXPECT_EQ(QOR_STS_STORE, QorLockObject(ann, 1, "Sample", "Basic", "Basic")) << point;
     QorTestFailCall(point, 0);
-    EXPECT_EQ(before, qortest::readText(objectFile("ALPHA", "Sample\\Basic", "Basic.OTL"))) << point;
+    EXPECT_EQ(before, qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic"))) << point;
     EXPECT_EQ(locksBefore, qortest::readText(store.store + "ALPHA\\locks.txt")) << point;
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(objectFile("ALPHA", "Sample\\Basic", "Basic.OTL.new").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic") + ".new").c_str()));
   }
   QORHCTX admin = login("admin", "sup3r-secret");
   QorTestFailCall("store:copy", 1);
@@ -322,7 +319,7 @@ TEST_F(ServerTest, AFailedWriteLeavesTheStoreAsItWas) {
 TEST_F(ServerTest, CopiesBetweenServersAndTheClientFolder) {
   QORHCTX alpha = login("admin", "sup3r-secret"), beta = login("ann", "ann-beta", "BETA");
   EXPECT_EQ(0, QorCopyObject(alpha, beta, 1, "Sample", "Basic", "Basic", "Other", "Db1", "FromA"));
-  EXPECT_EQ("outline of Basic", qortest::readText(objectFile("BETA", "Other\\Db1", "FromA.OTL")));
+  EXPECT_EQ("outline of Basic", qortest::readText(qortest::objectPath("BETA", QOR_OBJ_OUTLINE, "Other", "Db1", "FromA")));
   QORHCTX annAlpha = login("ann", "ann-pw");
   EXPECT_EQ(QOR_STS_ACCESS, QorCopyObject(beta, annAlpha, 1, "Other", "Db1", "FromA", "Demo", "Main", "Back"))
       << "ann designs nothing in Demo";
@@ -486,7 +483,7 @@ TEST_F(ProcessTest, ReportWriterReadsTheBinaryOutline) {
   ASSERT_NE(nullptr, doc);
   std::string expected;
   outlineLines(doc->root->firstChild, 0, expected);
-  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, objectFile("ALPHA", "Sample\\Basic", "Basic.OTL").c_str()));
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic").c_str()));
   freeGenerated(doc);
   ASSERT_GT(std::count(expected.begin(), expected.end(), '\n'), 12);
   QORHCTX bob = active("bob", "bob-pw");
@@ -507,7 +504,7 @@ TEST_F(ProcessTest, ReportWriterReadsTheBinaryOutline) {
 TEST_F(ProcessTest, RestructureTakesThePutOutlinesChangeLogAndStampsItsHeader) {
   QORHCTX ann = active("ann", "ann-pw");
   QorTestSetProcess(0, 0);
-  const std::string path = objectFile("ALPHA", "Sample\\Basic", "Basic.OTL");
+  const std::string path = qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic");
   DeleteFileA(path.c_str());
   QOROUTLINEHEADER header;
   memset(&header, 0x55, sizeof header);
@@ -662,7 +659,7 @@ TEST_F(ServerTest, TwoProcessesShareOneStore) {
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
   EXPECT_EQ(0u, code) << "the child saw the lock";
-  EXPECT_EQ("from the other process", qortest::readText(objectFile("ALPHA", "Sample\\Interim", "Shared.REP")));
+  EXPECT_EQ("from the other process", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_REPORT, "Sample", "Interim", "Shared")));
 }
 
 // Runs only inside the child started above.
@@ -864,7 +861,7 @@ TEST_F(ServerTest, EveryDatabaseHasItsOutlineObject) {
   ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(),
                                 "server GAMMA\nuser ann 0xFFFF ann-pw\napp A\ndb A Old\ndb A Rates\ndbtype A Rates 1\n"));
   QORHCTX ann = login("ann", "ann-pw", "GAMMA");
-  auto outline = [&](const char *db) { return objectFile("GAMMA", std::string("A\\") + db, std::string(db) + ".OTL"); };
+  auto outline = [&](const char *db) { return qortest::objectPath("GAMMA", QOR_OBJ_OUTLINE, "A", db, db); };
   auto listDatabases = [&]() {
     uint16_t count = 0;
     QORDBNAME *list = nullptr;
@@ -895,7 +892,7 @@ TEST_F(ServerTest, EveryDatabaseHasItsOutlineObject) {
   ASSERT_EQ(0, QorLockObject(ann, QOR_OBJ_OUTLINE, "A", "New", "New"));
   ASSERT_EQ(0, QorRenameDatabase(ann, "A", "New", "Newer"));
   EXPECT_EQ("type 0 root alone", outlineShape(outline("Newer")));
-  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(objectFile("GAMMA", "A\\Newer", "New.OTL").c_str()));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(qortest::objectPath("GAMMA", QOR_OBJ_OUTLINE, "A", "Newer", "New").c_str()));
   QOROBJINFO *info = nullptr;
   ASSERT_EQ(0, QorGetObjectInfo(ann, QOR_OBJ_OUTLINE, "A", "Newer", "Newer", &info));
   EXPECT_EQ(1, info->locked);
