@@ -6,6 +6,7 @@
 
 #include "adm_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -93,14 +94,21 @@ std::string objectFile(const std::string &placeDir, uint32_t type, const std::st
   return kindFolder(placeDir, type) + bucket + file;
 }
 
-bool makeParentFolders(const std::string &path) {
+namespace {
+
+bool makeFolder(const std::string &path, int levels) {
   size_t slash = path.find_last_of('\\');
   if (slash == std::string::npos || slash == 0) return true;
   std::string parent = path.substr(0, slash);
   if (CreateDirectoryA(parent.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return true;
-  return GetLastError() == ERROR_PATH_NOT_FOUND && makeParentFolders(parent) &&
+  return GetLastError() == ERROR_PATH_NOT_FOUND && levels > 1 && makeFolder(parent, levels - 1) &&
          (CreateDirectoryA(parent.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
 }
+
+}  // namespace
+
+// The bucket and the kind's folder at most: a place that is gone is not made again.
+bool makeParentFolders(const std::string &path) { return makeFolder(path, 2); }
 
 std::vector<ObjectFile> listKind(const std::string &placeDir, uint32_t type, bool spread, size_t limit) {
   std::vector<ObjectFile> out;
@@ -127,6 +135,9 @@ std::vector<ObjectFile> listKind(const std::string &placeDir, uint32_t type, boo
   listFiles(kind, files, &buckets);
   for (const std::string &b : buckets)
     if (out.size() <= limit) take(kind + b + "\\");
+  // In name order, as a single folder lists them, letter case aside.
+  std::sort(out.begin(), out.end(),
+            [](const ObjectFile &a, const ObjectFile &b) { return _stricmp(a.name.c_str(), b.name.c_str()) < 0; });
   return out;
 }
 

@@ -835,6 +835,64 @@ TEST(LargeServer, UserChangesGoToTheLogAndAreReadBack) {
   QorLogout(admin);
 }
 
+// The grants of a large server likewise: a change appends to access.log, a failed one leaves
+// it as it was, and another client reads access.txt with the log replayed over it.
+TEST(LargeServer, GrantChangesGoToTheLogAndAreReadBack) {
+  std::string fixture = "server ALPHA\nuser admin 0xFFFF sup3r-secret\nusers u 4000 0 u-pw\napp Big\n";
+  for (int i = 0; i < 4000; ++i) fixture += "appaccess u" + std::to_string(i) + " Big 0x0100\n";
+  qortest::Store store(fixture.c_str());
+  std::string dir = store.store + "ALPHA\\";
+  qortest::Library lib;
+  QORHCTX admin = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", nullptr, &admin));
+  std::string access = qortest::readText(dir + "access.txt");
+  ASSERT_GT(access.size(), 64u * 1024) << "large enough for the log";
+  auto grant = [&](const char *user, uint16_t level) {
+    QORAPPACCESS g = {};
+    strcpy(g.user, user);
+    strcpy(g.application, "Big");
+    g.access = level;
+    return QorSetApplicationAccess(admin, 1, &g);
+  };
+  EXPECT_EQ(0, grant("u7", 0x0377));
+  EXPECT_EQ(0, grant("u8", 0x0000));
+  EXPECT_EQ(0, QorDeleteUser(admin, "u9"));
+  EXPECT_EQ(access, qortest::readText(dir + "access.txt")) << "not rewritten";
+  std::string log = qortest::readText(dir + "access.log");
+  EXPECT_NE(std::string::npos, log.find("+A|u7|Big|0x0377")) << log;
+  EXPECT_NE(std::string::npos, log.find("-A|u9|Big|0x0100")) << log;
+  for (int step = 1; step <= 6; ++step) {
+    QorTestFailCall("store:step", step);
+    QORSTS st = grant("u10", 0x0377);
+    QorTestFailCall("store:step", 0);
+    if (st == 0) {
+      EXPECT_EQ(0, grant("u10", 0x0100));
+      log = qortest::readText(dir + "access.log");
+      continue;
+    }
+    EXPECT_EQ(QOR_STS_STORE, st) << step;
+    EXPECT_EQ(log, qortest::readText(dir + "access.log")) << "cut back after a failure at step " << step;
+  }
+  // As another client sees the store after a change of its own.
+  qortest::writeText(dir + "gen.txt", "by another client\n");
+  struct Row {
+    const char *user;
+    uint16_t count, access;
+  } rows[] = {{"u7", 1, 0x0377}, {"u8", 0, 0}, {"u10", 1, 0x0100}, {"u11", 1, 0x0100}};
+  for (const Row &r : rows) {
+    uint16_t n = 0;
+    QORAPPACCESS *list = nullptr;
+    ASSERT_EQ(0, QorGetApplicationAccess(admin, r.user, "Big", &n, &list)) << r.user;
+    uint16_t level = 0;
+    for (uint16_t i = 0; i < n; ++i)
+      if (strcmp(list[i].user, r.user) == 0) level = list[i].access;
+    EXPECT_EQ(r.access, level) << r.user;
+    QorFree(lib.inst, list);
+  }
+  EXPECT_EQ(QOR_STS_LOGIN, tryLogIn(lib.inst, "u9", "u-pw"));
+  QorLogout(admin);
+}
+
 }  // namespace
 
 #if defined(QORTEST_WITH_OUTLINE)
