@@ -626,7 +626,8 @@ bool removeTree(const std::string &path) {
       if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         removeTree(full);
       } else {
-        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        // One call a file unless it is read-only: large trees go at twice the pace.
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(full.c_str());
       }
     } while (FindNextFileA(f, &fd));
@@ -687,6 +688,22 @@ std::vector<TreeFile> listTree(const std::string &dir) {
   return out;
 }
 
+namespace {
+
+// An object's file is never written in place: every change writes a new file and renames it
+// over the old one. So a copy may share it with its source through a second name (on the
+// same volume), which costs no data; logs and the place's own files are copied.
+bool linkObject(const std::string &source, const std::string &target, bool replacing) {
+  if (target.find(".obj\\") == std::string::npos || leftOver(target)) return false;
+  if (replacing) {
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(target.c_str());
+  }
+  return CreateHardLinkA(target.c_str(), source.c_str(), nullptr) != 0;
+}
+
+}  // namespace
+
 bool syncTree(const std::string &from, const std::string &to, const std::vector<TreeFile> &want,
               const std::vector<TreeFile> &have) {
   std::map<std::string, const TreeFile *> had;
@@ -701,7 +718,8 @@ bool syncTree(const std::string &from, const std::string &to, const std::vector<
     if (old && old->folder != t.folder) removeAny(target);
     if (t.folder) {
       if (!CreateDirectoryA(target.c_str(), nullptr) && !dirExists(target)) return false;
-    } else if (!CopyFileA((from + t.path).c_str(), target.c_str(), FALSE) && exists(from + t.path)) {
+    } else if (!linkObject(from + t.path, target, old != nullptr) &&
+               !CopyFileA((from + t.path).c_str(), target.c_str(), FALSE) && exists(from + t.path)) {
       return false;  // a file gone meanwhile shows in the next look at the source
     }
   }

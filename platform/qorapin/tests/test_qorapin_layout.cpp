@@ -119,4 +119,21 @@ TEST_F(LayoutTest, CopiesBetweenServerAndClientFolderTakeTheTargetsLayout) {
   EXPECT_TRUE(present(qortest::objectPath("ALPHA", QOR_OBJ_CALC, "Back", "Copy", "CalcAll")));
 }
 
+// A copy may share its objects' files with the source; a change of either after the copy
+// reaches only that one.
+TEST_F(LayoutTest, ACopyAndItsSourceChangeApart) {
+  QORHCTX admin = login("admin", "sup3r-secret");
+  ASSERT_EQ(0, QorCopyDatabase(admin, admin, "Sample", "Sample", "Basic", "Twin"));
+  std::string local = store.root + "change.tmp";
+  qortest::writeText(local, "changed in the copy");
+  ASSERT_EQ(0, QorPutObject(admin, QOR_OBJ_CALC, "Sample", "Twin", "CalcAll", local.c_str(), 0));
+  qortest::writeText(local, "changed in the source");
+  ASSERT_EQ(0, QorPutObject(admin, QOR_OBJ_REPORT, "Sample", "Basic", "Members", local.c_str(), 0));
+  EXPECT_EQ("CALC ALL;", fetch(admin, QOR_OBJ_CALC, "Sample", "Basic", "CalcAll"));
+  EXPECT_EQ("changed in the copy", fetch(admin, QOR_OBJ_CALC, "Sample", "Twin", "CalcAll"));
+  EXPECT_EQ("{PAGELENGTH 3}\r\n<MEMBERS>\r\n!", fetch(admin, QOR_OBJ_REPORT, "Sample", "Twin", "Members"));
+  ASSERT_EQ(0, QorDeleteDatabase(admin, "Sample", "Twin"));
+  EXPECT_EQ("outline of Basic", fetch(admin, QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic"));
+}
+
 }  // namespace
