@@ -690,11 +690,13 @@ std::vector<TreeFile> listTree(const std::string &dir) {
 
 namespace {
 
-// An object's file is never written in place: every change writes a new file and renames it
-// over the old one. So a copy may share it with its source through a second name (on the
-// same volume), which costs no data; logs and the place's own files are copied.
+// A server's object file is never written in place: every change writes a new file and
+// renames it over the old one. So a copy into a server store may share it with its source
+// through a second name (on the same volume), which costs no data; logs and the place's own
+// files are copied, and so is everything bound for the client folder, whose files programs
+// write in place.
 bool linkObject(const std::string &source, const std::string &target, bool replacing) {
-  if (target.find(".obj\\") == std::string::npos || leftOver(target)) return false;
+  if (target.find(".obj\\") == std::string::npos || leftOver(target) || !underStoreRoot(target)) return false;
   if (replacing) {
     SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(target.c_str());

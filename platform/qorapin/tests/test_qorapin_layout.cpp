@@ -110,7 +110,10 @@ TEST_F(LayoutTest, CopiesBetweenServerAndClientFolderTakeTheTargetsLayout) {
   char *path = nullptr;
   ASSERT_EQ(0, QorGetLocalPath(lib.local, QOR_OBJ_CALC, "Here", "Copy", "CalcAll", 0, &path));
   EXPECT_EQ("CALC ALL;", qortest::readText(path)) << "flat in the client folder: " << path;
+  // Programs write client files in place: the server's object must not change with it.
+  qortest::writeText(path, "edited here");
   QorFree(lib.inst, path);
+  EXPECT_EQ("CALC ALL;", fetch(admin, QOR_OBJ_CALC, "Sample", "Basic", "CalcAll"));
   EXPECT_EQ(std::set<std::string>{"Copy"}, names(lib.local, QOR_OBJ_OUTLINE, "Here", "Copy"));
 
   ASSERT_EQ(0, QorCopyApplication(lib.local, admin, "Here", "Back"));
