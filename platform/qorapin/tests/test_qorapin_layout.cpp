@@ -118,7 +118,8 @@ TEST_F(LayoutTest, CopiesBetweenServerAndClientFolderTakeTheTargetsLayout) {
 
   ASSERT_EQ(0, QorCopyApplication(lib.local, admin, "Here", "Back"));
   EXPECT_EQ("outline of Basic", fetch(admin, QOR_OBJ_OUTLINE, "Back", "Copy", "Copy"));
-  EXPECT_EQ("CALC ALL;", fetch(admin, QOR_OBJ_CALC, "Back", "Copy", "CalcAll"));
+  EXPECT_EQ("edited here", fetch(admin, QOR_OBJ_CALC, "Back", "Copy", "CalcAll")) << "the client's edit";
+  EXPECT_EQ("CALC ALL;", fetch(admin, QOR_OBJ_CALC, "Sample", "Basic", "CalcAll"));
   EXPECT_TRUE(present(qortest::objectPath("ALPHA", QOR_OBJ_CALC, "Back", "Copy", "CalcAll")));
 }
 
