@@ -443,6 +443,30 @@ std::string placeDir(const Scope &scope, const std::string &application, const s
 std::string storePath(const Scope &scope, const std::string &path);
 std::string objectExtension(uint32_t type);
 
+// ----- Where objects live (qor_server_layout.cpp) -----
+
+// An object's file in its application or database folder (trailing backslash). A server
+// store (spread) keeps each kind in a folder of its own ("TXT.obj": no application or
+// database name holds a dot), in one of 256 buckets by a hash of the name as names compare,
+// so no folder grows with the store; the client folder keeps its files flat.
+std::string objectFile(const std::string &placeDir, uint32_t type, const std::string &name, bool spread = true);
+std::string kindFolder(const std::string &placeDir, uint32_t type);
+unsigned objectBucket(const std::string &name);
+// Makes the missing folders above a path.
+bool makeParentFolders(const std::string &path);
+struct ObjectFile {
+  std::string name, path;
+  FILETIME written;
+};
+// The objects of one kind in a place; stops once more than limit are found.
+std::vector<ObjectFile> listKind(const std::string &placeDir, uint32_t type, bool spread, size_t limit);
+// The moves (relative to the place folder) that take its objects to the other layout.
+std::vector<std::pair<std::string, std::string>> layoutMoves(const std::string &placeDir, bool toSpread);
+// Takes a copied application's (with its databases) or database's folder to a layout.
+bool relayoutTree(const std::string &dir, bool application, bool toSpread);
+// Adds to a change the moves that take a store of flat folders to the spread layout.
+void convertLayout(const std::string &serverDir, StoreChange &change);
+
 // A test aid's named failure point inside the store, or false.
 bool failurePoint(const char *point);
 // The number a test aid gave a failure point (0 when unset).
@@ -459,7 +483,7 @@ QORSTS missingFile(QORHINST instance, const std::string &name);
 // ----- The outline object of each database (qor_server_dboutline.cpp) -----
 
 // The database's own outline object in its folder (trailing backslash): <database>.OTL.
-std::string databaseOutlinePath(const std::string &databaseDir, const std::string &database);
+std::string databaseOutlinePath(const std::string &databaseDir, const std::string &database, bool spread = true);
 // The bytes of a new database's outline: its root named after the database, no dimensions;
 // a currency outline for a currency database.
 bool newDatabaseOutline(const std::string &database, bool currency, std::string &data);

@@ -273,7 +273,8 @@ bool writePartitions(const std::string &root, const std::string &folder, const s
   std::unique_ptr<QorPartCipher> cipher = ok ? partitionCipher(QOR_PART_KEY_STORE, root) : nullptr;
   ok = cipher && qorPartEncode(ctx, QOR_PART_KEY_STORE, *cipher, &bytes) == QOR_PART_OK;
   qorPartFreeRecords(&ctx, b);
-  return ok && writeFileAtomic(folder + parts[0].db + "." + objectExtension(QOR_OBJ_PARTITION), bytes) &&
+  std::string object = objectFile(folder, QOR_OBJ_PARTITION, parts[0].db);
+  return ok && makeParentFolders(object) && writeFileAtomic(object, bytes) &&
          writeFileAtomic(folder + kPartitionActiveFile, bytes) &&
          writeFileAtomic(folder + kPartitionTimesFile, partitionTimesText(times));
 }
@@ -392,10 +393,11 @@ struct Seeder {
       uint32_t type = (uint32_t)strtoul(f[2].c_str(), nullptr, 0);
       long count = strtol(f[4].c_str(), nullptr, 10);
       if (count < 0 || count > 1000000) return false;
-      std::string folder = place(dir, f[0], f[1]), ext = "." + objectExtension(type);
+      std::string folder = place(dir, f[0], f[1]);
       for (long i = 0; i < count; ++i) {
-        std::string name = f[3] + std::to_string(i);
-        HANDLE h = CreateFileA((folder + name + ext).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        std::string name = f[3] + std::to_string(i), path = objectFile(folder, type, name);
+        if (!makeParentFolders(path)) return false;
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         if (h == INVALID_HANDLE_VALUE) return false;
         DWORD put = 0;
         BOOL ok = WriteFile(h, name.data(), (DWORD)name.size(), &put, nullptr);
@@ -446,7 +448,8 @@ struct Seeder {
       size_t at = line.find(f[3], line.find(f[2], line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size()) + f[2].size());
       std::string text = at + f[3].size() < line.size() ? line.substr(at + f[3].size() + 1) : "";
       uint32_t type = (uint32_t)strtoul(f[2].c_str(), nullptr, 0);
-      return writeFileAtomic(place(dir, f[0], f[1]) + f[3] + "." + objectExtension(type), unescape(text));
+      std::string path = objectFile(place(dir, f[0], f[1]), type, f[3]);
+      return makeParentFolders(path) && writeFileAtomic(path, unescape(text));
     }
     if (word == "calclist" && f.size() >= 4 && (f[3] == "0" || f[3] == "1")) {
       CalcList c;
@@ -467,7 +470,7 @@ struct Seeder {
              saveServerSetting(dir, "storagetypes", f[0]);
     if (word == "outline" && f.size() == 3 && f[1] != "-") {
       inOutline = true;
-      outlinePath = place(dir, f[0], f[1]) + f[2] + "." + objectExtension(QOR_OBJ_OUTLINE);
+      outlinePath = objectFile(place(dir, f[0], f[1]), QOR_OBJ_OUTLINE, f[2]);
       outlineDatabase = f[1];
       outlineLines.clear();
       return true;
@@ -583,5 +586,15 @@ QORSTS seed(const char *root, const char *fixture) {
 QORFUNC(QORSTS) QorTestSeedStore(const char *root, const char *fixture) {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
   return seed(root, fixture);
+}
+
+QORFUNC(QORSTS) QorTestObjectPath(const char *server, uint32_t type, const char *application, const char *database,
+                                  const char *object, char *buffer, uint32_t size) {
+  if (!server || !application || !object || !buffer) return QOR_STS_ARGUMENT;
+  std::string path = objectFile(place(serverDir(server), application, database && database[0] ? database : "-"),
+                                type, object);
+  if (path.size() >= size) return QOR_STS_ARGUMENT;
+  memcpy(buffer, path.c_str(), path.size() + 1);
+  return 0;
 }
 #endif

@@ -125,11 +125,10 @@ size_t messageText(const ClbEditorState *, unsigned id, char *buf, size_t size) 
 // Checks the formula as a member formula; every finding goes out as one message with its line.
 QORSTS checkFormula(Scope &s, const std::string &formula) {
   const std::string app = s.context->application, db = s.context->database;
-  const std::string ext = "." + objectExtension(QOR_OBJ_OUTLINE);
-  StoredOutline main(placeDir(s, app, db) + db + ext);
+  StoredOutline main(objectFile(placeDir(s, app, db), QOR_OBJ_OUTLINE, db, !s.local()));
   const std::string currencyDb = serverSetting(placeDir(s, app, db), "currency");
   std::unique_ptr<StoredOutline> currency;
-  if (!currencyDb.empty()) currency.reset(new StoredOutline(placeDir(s, app, currencyDb) + currencyDb + ext));
+  if (!currencyDb.empty()) currency.reset(new StoredOutline(objectFile(placeDir(s, app, currencyDb), QOR_OBJ_OUTLINE, currencyDb, !s.local())));
   ClbEditorState state{};
   state.formulaMode = 1;
   state.loadString = messageText;

@@ -720,6 +720,10 @@ QORFUNC(QORSTS) QorTestSetProcess(uint32_t milliseconds, uint32_t failNext);
  * at every call, so a script may change it between calls. */
 /* Seeds the store under root from a fixture description (see qor_server_seed.cpp). */
 QORFUNC(QORSTS) QorTestSeedStore(const char *root, const char *fixture);
+/* The full path of an object's file in a server's store (database "" for an application's
+ * object), NUL-terminated; QOR_STS_ARGUMENT when it does not fit. */
+QORFUNC(QORSTS) QorTestObjectPath(const char *server, uint32_t type, const char *application,
+                                  const char *database, const char *object, char *buffer, uint32_t size);
 /* Makes a server unreachable (non-zero) or reachable again: log-in and every call on its
  * contexts, of this library and of the outline library, give QOR_STS_UNREACHABLE. The
  * setting QORAPIN_UNREACHABLE ("ALPHA,BETA") names such servers from the first call. */
