@@ -117,7 +117,9 @@ TEST_F(VariableTest, ChangesNeedTheRightsOfTheirScope) {
       // The seeded variable of the same scope: deleting needs the same rights.
       const char *seeded = !*s.app ? "Year" : !*s.db ? "Region" : "Month";
       QorSubstVar old = record(s.app, s.db, seeded, "");
-      if (s.expected != 0) EXPECT_EQ(s.expected, QorDeleteVariable(ctx, &old)) << r.user << " " << s.app;
+      if (s.expected != 0) {
+        EXPECT_EQ(s.expected, QorDeleteVariable(ctx, &old)) << r.user << " " << s.app;
+      }
     }
   }
   QORHCTX admin = login("admin");

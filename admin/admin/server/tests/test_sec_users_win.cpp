@@ -616,7 +616,9 @@ TEST_F(UsersAndGroups, AFailureAtEachApplyStepStopsThereAndKeepsTheEditorOpen) {
         stayed = open(dlg);
         calls = changes();
       }, watcher);
-      if (s.mode == SEC_MODE_COPY_USER && failing == 0) EXPECT_STREQ("", state->name) << "a failed creation";
+      if (s.mode == SEC_MODE_COPY_USER && failing == 0) {
+        EXPECT_STREQ("", state->name) << "a failed creation";
+      }
       secFreeDialogState(state);
       EXPECT_TRUE(stayed);
       Strings expected;
