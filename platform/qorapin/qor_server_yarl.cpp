@@ -29,8 +29,8 @@ class FolderStore : public YarlStore {
   bool applicationExists(const std::string &application) override {
     return checkObjectName(application).empty() && dirExists(scope_.root + application);
   }
-  bool listSessions(std::vector<YarlSession> &) override {
-    return failed("The session list is not available on this server");
+  bool listSessions(std::vector<YarlSession> &out) override {
+    return qor::listSessions(scope_.call.dir, scope_.call.data, out) || failed("The session list cannot be read");
   }
   int64_t now() override { return (int64_t)time(nullptr); }
   std::string storeError() override { return why_; }

@@ -9,6 +9,7 @@
 
 #include "qorapin.h"
 #include "qorapin_yarl.h"
+#include "gui_test.h"
 #include "test_qorapin_support.h"
 
 namespace {
@@ -86,6 +87,77 @@ TEST_F(YarlServerTest, RightsAreThoseOfTheContextsUser) {
   EXPECT_EQ(nullptr, out);
   QorLogout(ann);
   QorLogout(bob);
+}
+
+// The session list: user, number, application and database of every session alive.
+std::vector<std::string> sessions(QORHCTX ctx) {
+  std::vector<std::string> rows;
+  QORXYARLOUTPUT *out = nullptr;
+  EXPECT_EQ(0, QorXYarlExec(ctx, "display session all", &out));
+  if (!out) return rows;
+  EXPECT_EQ(11u, out->columnCount);
+  for (uint32_t r = 0; r < out->rowCount; ++r) {
+    const QORXYARLCELL *row = out->cells + r * out->columnCount;
+    rows.push_back(std::string(row[0].text) + " " + std::to_string((long)row[1].number) + " " + row[3].text + " " +
+                   row[4].text + " " + row[10].text);
+  }
+  QorXYarlFree(out);
+  return rows;
+}
+
+TEST_F(YarlServerTest, SessionsFollowLogInActivationAndLogOut) {
+  QORHCTX admin = login("admin", "sup3r-secret");
+  QORHCTX ann = login("ann", "ann-pw");
+  QORHCTX bob = login("bob", "bob-pw");
+  ASSERT_EQ(0, QorSetActive(bob, "Sample", "Basic", nullptr));
+  EXPECT_EQ((std::vector<std::string>{"admin 1   log-in", "ann 2   log-in", "bob 3 Sample Basic log-in"}),
+            sessions(admin));
+  // Ann administers Sample: her own session and those on Sample; Bob only his own.
+  EXPECT_EQ((std::vector<std::string>{"ann 2   log-in", "bob 3 Sample Basic log-in"}), sessions(ann));
+  EXPECT_EQ((std::vector<std::string>{"bob 3 Sample Basic log-in"}), sessions(bob));
+  // A number is never given again; a deleted user's session ends with its context.
+  ASSERT_EQ(0, QorLogout(ann));
+  ann = login("ann", "ann-pw");
+  ASSERT_EQ(0, QorDeleteUser(admin, "bob"));
+  EXPECT_EQ((std::vector<std::string>{"admin 1   log-in", "ann 4   log-in"}), sessions(admin));
+  QorLogout(ann);
+  QorLogout(bob);
+  QorLogout(admin);
+}
+
+// A log-in of another program is listed while that program runs.
+TEST_F(YarlServerTest, SessionOfAnotherProgramEndsWithIt) {
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  std::string ready = store.root + "child-ready.txt";
+  SetEnvironmentVariableA("QORTEST_YARL_CHILD", ready.c_str());
+  qortest::UnshardChildren();
+  std::string command = std::string("\"") + self + "\" --gtest_filter=YarlChild.*";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  SetEnvironmentVariableA("QORTEST_YARL_CHILD", nullptr);
+  for (int i = 0; i < 600 && GetFileAttributesA(ready.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+  QORHCTX admin = login("admin", "sup3r-secret");
+  EXPECT_EQ((std::vector<std::string>{"carl 1   log-in", "admin 2   log-in"}), sessions(admin));
+  TerminateProcess(pi.hProcess, 7);
+  WaitForSingleObject(pi.hProcess, 60000);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  EXPECT_EQ((std::vector<std::string>{"admin 2   log-in"}), sessions(admin));
+  QorLogout(admin);
+}
+
+// Runs only inside the program started above: logs in and waits to be ended.
+TEST(YarlChild, LogsInAndWaits) {
+  char ready[MAX_PATH];
+  if (!GetEnvironmentVariableA("QORTEST_YARL_CHILD", ready, sizeof ready)) GTEST_SKIP();
+  qortest::Library lib;
+  QORHCTX carl = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "carl", "carl-pw", nullptr, &carl));
+  qortest::writeText(ready, "logged in");
+  Sleep(120000);
 }
 
 }  // namespace
