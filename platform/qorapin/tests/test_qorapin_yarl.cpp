@@ -112,6 +112,7 @@ TEST_F(YarlServerTest, SessionsFollowLogInActivationAndLogOut) {
   ASSERT_EQ(0, QorSetActive(bob, "Sample", "Basic", nullptr));
   EXPECT_EQ((std::vector<std::string>{"admin 1   log-in", "ann 2   log-in", "bob 3 Sample Basic log-in"}),
             sessions(admin));
+
   // Ann administers Sample: her own session and those on Sample; Bob only his own.
   EXPECT_EQ((std::vector<std::string>{"ann 2   log-in", "bob 3 Sample Basic log-in"}), sessions(ann));
   EXPECT_EQ((std::vector<std::string>{"bob 3 Sample Basic log-in"}), sessions(bob));
@@ -123,6 +124,20 @@ TEST_F(YarlServerTest, SessionsFollowLogInActivationAndLogOut) {
   QorLogout(ann);
   QorLogout(bob);
   QorLogout(admin);
+}
+
+// Sessions of other computers come from the fixture; they stay while their user does.
+TEST_F(YarlServerTest, SeededSessionsOfOtherComputersStayWhileTheirUserDoes) {
+  ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(),
+                                "server GAMMA\nuser root 0xFFFF root-pw\nuser carl 0 carl-pw\nuser dora 0 dora-pw\n"
+                                "app Demo\ndb Demo Main\nsession carl FARHOST Demo Main\nsession dora NEARHOST\n"));
+  QORHCTX root = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "GAMMA", "root", "root-pw", nullptr, &root));
+  EXPECT_EQ((std::vector<std::string>{"carl 1 Demo Main log-in", "dora 2   log-in", "root 3   log-in"}),
+            sessions(root));
+  ASSERT_EQ(0, QorDeleteUser(root, "dora"));
+  EXPECT_EQ((std::vector<std::string>{"carl 1 Demo Main log-in", "root 3   log-in"}), sessions(root));
+  QorLogout(root);
 }
 
 // A log-in of another program is listed while that program runs.
