@@ -4,6 +4,7 @@
 // application, database, time of activation, kind. A session ends at log-out, and is dropped
 // at the next listing when its process on this computer has ended or its user is gone,
 // re-created or inactive.
+#include <cstdlib>
 #include <ctime>
 
 #include "qor_server.h"

@@ -458,8 +458,9 @@ int hexDigit(char c) {
 std::string decode(const std::string &s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    int hi, lo;
-    if (s[i] == '%' && i + 2 < s.size() && (hi = hexDigit(s[i + 1])) >= 0 && (lo = hexDigit(s[i + 2])) >= 0) {
+    int hi = s[i] == '%' && i + 2 < s.size() ? hexDigit(s[i + 1]) : -1;
+    int lo = hi >= 0 ? hexDigit(s[i + 2]) : -1;
+    if (lo >= 0) {
       out += (char)(hi * 16 + lo);
       i += 2;
     } else {
