@@ -50,6 +50,7 @@ struct Context {
   std::string user;
   std::string userId;        // the principal logged in: a re-created namesake is not it
   bool ended = false;        // its user went away: every call refuses it until it is logged out
+  uint32_t session = 0;      // its entry in the server's session list (0 none)
   uint16_t access = 0;
   std::string application, database;  // the active database
   Process process;
@@ -505,6 +506,20 @@ bool addLocationAlias(const std::string &dir, const std::string &application, co
 bool addFinding(const std::string &dir, const std::string &level, const std::string &word, const std::string &text);
 bool addFunction(const std::string &dir, const std::string &application, const std::string &name,
                  const std::string &text);
+
+// ----- The session list of a server (qor_server_sessions.cpp) -----
+
+struct YarlSession;
+// A new session of this process (source empty) or, for seeding, of another computer; its
+// number, or 0 when the list cannot be written. The closing and activation take the folder's
+// lock themselves, except sessionActivated, which runs inside a call holding it.
+uint32_t openSession(const std::string &dir, const std::string &user, const std::string &userId,
+                     const std::string &kind, const std::string &source = std::string());
+void closeSession(const std::string &dir, uint32_t number);
+void sessionActivated(const std::string &dir, uint32_t number, const std::string &application,
+                      const std::string &database);
+// The sessions still alive (the list is cleaned of the others); false when it cannot be read.
+bool listSessions(const std::string &dir, const ServerData &data, std::vector<YarlSession> &out);
 
 // ----- Shared with the outline client library (qor_server_outline.cpp) -----
 

@@ -771,6 +771,7 @@ QORSTS setActive(QORHCTX context, const char *application, const char *database,
   if (QORSTS st = loadForActivation(scope, app, db)) return st;
   scope.context->application = app;
   scope.context->database = db;
+  if (!scope.local()) sessionActivated(scope.call.dir, scope.context->session, app, db);
   if (access) *access = granted;
   return 0;
 }

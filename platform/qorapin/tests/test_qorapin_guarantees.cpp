@@ -67,7 +67,7 @@ QORHCTX logIn(QORHINST inst, const char *user) {
 // ----- the store as files -----
 
 bool skipped(const std::string &name) {
-  static const char *const ignored[] = {".log", "store.lck", "logins.txt"};
+  static const char *const ignored[] = {".log", "store.lck", "logins.txt", "sessions.txt"};
   for (const char *end : ignored)
     if (name.size() >= strlen(end) && _stricmp(name.c_str() + name.size() - strlen(end), end) == 0) return true;
   return false;
@@ -94,7 +94,8 @@ void listTree(const std::string &dir, const std::string &rel, std::vector<std::s
   FindClose(f);
 }
 
-// Every file and folder of a server with its contents (logs and the lock file aside).
+// Every file and folder of a server with its contents (logs, the lock file, the failed log-in
+// counts and the session list aside).
 std::string snapshot(const std::string &serverDir) {
   std::vector<std::string> entries;
   listTree(serverDir, "", entries);
