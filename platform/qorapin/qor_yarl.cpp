@@ -320,7 +320,7 @@ void createDefinition(Parser &p, const YarlCaller &caller, YarlStore &store) {
   }
   checkName(d.name, kYarlNameLimit, d.macro ? "macro name" : "function name");
   if (d.spec.size() > kYarlSpecLimit)
-    throw Refusal{"The spec is longer than " + std::to_string(kYarlSpecLimit) + " bytes"};
+    throw Refusal{"The signature text is longer than " + std::to_string(kYarlSpecLimit) + " bytes"};
   if (!d.application.empty()) checkApplication(store, d.application);
   checkMayChange(caller, d.application);
   std::vector<YarlDefinition> all = load(store);
