@@ -1,7 +1,9 @@
 #include <cstring>
 
 #include "adm_entry.h"
+#include "adm_connect.h"
 #include "adm_platform.h"
+#include "adm_substvars.h"
 #include "morvath_ids.h"
 #include "tollrick_ids.h"
 
@@ -167,13 +169,18 @@ int admDispatchCommand(HWND frame, WPARAM wp, LPARAM lp) {
 }
 
 void admSubstitutionVariables(HWND frame) {
-  AdmConnection* connection = admChooseConnection(frame);
-  if (!connection) return;
+  if (!g_connectionList) return;
   AdmObjectRecord* record = admGetRecord(admActiveChild());
   if (!record || record->kind != ADM_KIND_FOLDER || !record->onServer) return;
-  CSubstVarsDlg dlg(frame);
-  dlg.SetContext(connection->context);
-  dlg.SetAccess(connection->access);
-  dlg.SetNames(connection->server, record->application, record->database);
+  // Application and database come from the browser, so the connection is the one to the
+  // browser's server.
+  AdmConnection* connection = admFindConnection(record->server, nullptr);
+  if (!connection) return;
+  CSubstVarsDlg dlg(CWnd::FromHandle(frame));
+  dlg.scope.context = connection->context;
+  dlg.scope.access = connection->access;
+  dlg.scope.server = connection->server;
+  dlg.scope.application = record->application;
+  dlg.scope.database = record->database;
   dlg.DoModal();
 }

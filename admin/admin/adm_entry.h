@@ -85,23 +85,6 @@ int secChooseServer(HWND owner, AdmConnection** chosen);
 AdmConnection* admChooseConnection(HWND owner);
 void admLoadDroppedFile(HWND frame, HDROP drop);
 
-class CSubstVarsDlg {
- public:
-  explicit CSubstVarsDlg(HWND parent) : parent_(parent) {}
-  void SetContext(uint32_t context) { context_ = context; }
-  void SetAccess(uint16_t access) { access_ = access; }
-  void SetNames(const char* server, const char* application, const char* database);
-  INT_PTR DoModal();
-
- private:
-  HWND parent_;
-  uint32_t context_ = 0;
-  uint16_t access_ = 0;
-  char server_[31] = "";
-  char application_[9] = "";
-  char database_[9] = "";
-};
-
 // Rules editor.
 int datOpenEditor(HWND mdiClient, AdmObjectRecord* record, HWND* outWindow);
 int datWriteRulesFile(HWND editor, AdmObjectRecord* target);

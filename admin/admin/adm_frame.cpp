@@ -173,8 +173,8 @@ void CAdminFrame::OnEnterIdle(WPARAM kind, HWND dialog) {
 }
 
 void CAdminFrame::OnDropFiles(HDROP drop) {
+  // The data load releases the drop on every path.
   admLoadDroppedFile(m_hWnd, drop);
-  DragFinish(drop);
 }
 
 void CAdminFrame::OnInitMenuPopup(WPARAM wp, LPARAM lp) {

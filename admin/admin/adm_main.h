@@ -94,6 +94,11 @@ void* memAlloc(size_t size, const char* file, int line);
 void* memRealloc(void* block, size_t size, const char* file, int line);
 int memFree(void* block, const char* file, int line);
 char* memStrDup(const char* text, const char* file, int line);
+// Test hooks: the n-th memAlloc from now on fails, once (0: none fails); the blocks memAlloc
+// gave that memFree has not taken back; a look at each block just before memFree frees it.
+void memTestFailAllocation(uint32_t n);
+long memTestLiveBlocks();
+void memTestObserveFree(void (*observer)(const void* block));
 void* memGlobalAlloc(size_t size, const char* file, int line);
 void* memGlobalRealloc(void* block, size_t size, const char* file, int line);
 int memGlobalFree(void* block, const char* file, int line);

@@ -3,9 +3,22 @@
 
 #include "adm_main.h"
 
+namespace {
+uint32_t g_failAllocation = 0;
+long g_liveBlocks = 0;
+void (*g_freeObserver)(const void* block) = nullptr;
+}  // namespace
+
+void memTestFailAllocation(uint32_t n) { g_failAllocation = n; }
+long memTestLiveBlocks() { return g_liveBlocks; }
+void memTestObserveFree(void (*observer)(const void* block)) { g_freeObserver = observer; }
+
 void* memAlloc(size_t size, const char*, int) {
   if (size == 0) return nullptr;
-  return calloc(1, size);
+  if (g_failAllocation && --g_failAllocation == 0) return nullptr;
+  void* block = calloc(1, size);
+  if (block) ++g_liveBlocks;
+  return block;
 }
 
 void* memRealloc(void* block, size_t size, const char*, int) {
@@ -14,6 +27,10 @@ void* memRealloc(void* block, size_t size, const char*, int) {
 }
 
 int memFree(void* block, const char*, int) {
+  if (block) {
+    if (g_freeObserver) g_freeObserver(block);
+    --g_liveBlocks;
+  }
   free(block);
   return 0;
 }

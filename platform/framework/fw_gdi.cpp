@@ -61,6 +61,22 @@ BOOL CBitmap::CreateCompatibleBitmap(HDC dc, int cx, int cy) {
   return m_hObject != nullptr;
 }
 
+SIZE CBitmap::SetBitmapDimension(int cx, int cy) {
+  SIZE old = {0, 0};
+  if (m_hObject) ::SetBitmapDimensionEx(m_hObject, cx, cy, &old);
+  return old;
+}
+
+SIZE CBitmap::GetBitmapDimension() const {
+  SIZE size = {0, 0};
+  if (m_hObject) ::GetBitmapDimensionEx(m_hObject, &size);
+  return size;
+}
+
+BOOL CBitmap::GetBitmap(BITMAP* info) const {
+  return m_hObject && info && ::GetObjectA(m_hObject, sizeof *info, info) == sizeof *info;
+}
+
 BOOL CBitmap::DeleteObject() {
   if (!m_hObject) return FALSE;
   const BOOL deleted = ::DeleteObject(m_hObject);

@@ -40,6 +40,12 @@ class CBitmap {
   BOOL LoadBitmap(HINSTANCE module, UINT id);
   BOOL CreateCompatibleBitmap(HDC dc, int cx, int cy);
   BOOL DeleteObject();
+  // The dimension a program keeps with the bitmap (its size in its own units); the previous
+  // one is returned. (0, 0) until set.
+  SIZE SetBitmapDimension(int cx, int cy);
+  SIZE GetBitmapDimension() const;
+  // The bitmap's header (size in pixels, depth); FALSE without a bitmap.
+  BOOL GetBitmap(BITMAP* info) const;
   operator HBITMAP() const { return m_hObject; }
 
   HBITMAP m_hObject = nullptr;

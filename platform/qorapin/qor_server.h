@@ -52,6 +52,7 @@ struct Context {
   std::string user;
   std::string userId;        // the principal logged in: a re-created namesake is not it
   bool ended = false;        // its user went away: every call refuses it until it is logged out
+  uint32_t session = 0;      // its entry in the server's session list (0 none)
   uint16_t access = 0;
   std::string application, database;  // the active database
   Process process;
@@ -453,6 +454,30 @@ std::string placeDir(const Scope &scope, const std::string &application, const s
 std::string storePath(const Scope &scope, const std::string &path);
 std::string objectExtension(uint32_t type);
 
+// ----- Where objects live (qor_server_layout.cpp) -----
+
+// An object's file in its application or database folder (trailing backslash). A server
+// store (spread) keeps each kind in a folder of its own ("TXT.obj": no application or
+// database name holds a dot), in one of 256 buckets by a hash of the name as names compare,
+// so no folder grows with the store; the client folder keeps its files flat.
+std::string objectFile(const std::string &placeDir, uint32_t type, const std::string &name, bool spread = true);
+std::string kindFolder(const std::string &placeDir, uint32_t type);
+unsigned objectBucket(const std::string &name);
+// Makes the missing folders above a path.
+bool makeParentFolders(const std::string &path);
+struct ObjectFile {
+  std::string name, path;
+  FILETIME written;
+};
+// The objects of one kind in a place; stops once more than limit are found.
+std::vector<ObjectFile> listKind(const std::string &placeDir, uint32_t type, bool spread, size_t limit);
+// The moves (relative to the place folder) that take its objects to the other layout.
+std::vector<std::pair<std::string, std::string>> layoutMoves(const std::string &placeDir, bool toSpread);
+// Takes a copied application's (with its databases) or database's folder to a layout.
+bool relayoutTree(const std::string &dir, bool application, bool toSpread);
+// Adds to a change the moves that take a store of flat folders to the spread layout.
+void convertLayout(const std::string &serverDir, StoreChange &change);
+
 // A test aid's named failure point inside the store, or false.
 bool failurePoint(const char *point);
 // The number a test aid gave a failure point (0 when unset).
@@ -469,7 +494,7 @@ QORSTS missingFile(QORHINST instance, const std::string &name);
 // ----- The outline object of each database (qor_server_dboutline.cpp) -----
 
 // The database's own outline object in its folder (trailing backslash): <database>.OTL.
-std::string databaseOutlinePath(const std::string &databaseDir, const std::string &database);
+std::string databaseOutlinePath(const std::string &databaseDir, const std::string &database, bool spread = true);
 // The bytes of a new database's outline: its root named after the database, no dimensions;
 // a currency outline for a currency database.
 bool newDatabaseOutline(const std::string &database, bool currency, std::string &data);
@@ -484,9 +509,27 @@ QORSTS giveDatabasesOutlines(Scope &scope);
 // Seeded variables (variables.txt) and verification findings (findings.txt) of a server.
 bool addVariable(const std::string &dir, const std::string &application, const std::string &database,
                  const std::string &name, const std::string &value);
+// A location alias of a database, its password sealed (aliases.txt of a server folder).
+bool addLocationAlias(const std::string &dir, const std::string &application, const std::string &database,
+                      const std::string &alias, const std::string &host, const std::string &targetApplication,
+                      const std::string &targetDatabase, const std::string &user, const std::string &password);
 bool addFinding(const std::string &dir, const std::string &level, const std::string &word, const std::string &text);
 bool addFunction(const std::string &dir, const std::string &application, const std::string &name,
                  const std::string &text);
+
+// ----- The session list of a server (qor_server_sessions.cpp) -----
+
+struct YarlSession;
+// A new session of this process (source empty) or, for seeding, of another computer; its
+// number, or 0 when the list cannot be written. The closing and activation take the folder's
+// lock themselves, except sessionActivated, which runs inside a call holding it.
+uint32_t openSession(const std::string &dir, const std::string &user, const std::string &userId,
+                     const std::string &kind, const std::string &source = std::string());
+void closeSession(const std::string &dir, uint32_t number);
+void sessionActivated(const std::string &dir, uint32_t number, const std::string &application,
+                      const std::string &database);
+// The sessions still alive (the list is cleaned of the others); false when it cannot be read.
+bool listSessions(const std::string &dir, const ServerData &data, std::vector<YarlSession> &out);
 
 // ----- Shared with the outline client library (qor_server_outline.cpp) -----
 

@@ -27,7 +27,7 @@ void addShape(const OutlineMember *first, CellDimensionShape &dim) {
 
 bool databaseShape(const std::string &databaseDir, const std::string &database, CellShape &shape) {
   shape.clear();
-  std::string path = databaseDir + database + "." + objectExtension(QOR_OBJ_OUTLINE), head;
+  std::string path = databaseOutlinePath(databaseDir, database), head;
   if (!fileExists(path)) return true;
 #if defined(QORAPIN_WITH_OUTLINE)
   if (!readFile(path, head) || head.size() < 4 || head.compare(0, 4, "QORF") != 0) return true;  // a placeholder

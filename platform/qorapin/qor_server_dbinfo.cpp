@@ -53,7 +53,7 @@ bool readFileStart(const std::string &path, std::string &data, size_t size) {
 }
 
 std::string outlinePath(const Scope &scope, const std::string &app, const std::string &db, const std::string &object) {
-  return placeDir(scope, app, db) + object + "." + objectExtension(QOR_OBJ_OUTLINE);
+  return objectFile(placeDir(scope, app, db), QOR_OBJ_OUTLINE, object, !scope.local());
 }
 
 QORSTS databaseInfo(QORHCTX context, const char *application, const char *database, QORDBINFO **info) {

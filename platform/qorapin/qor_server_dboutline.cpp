@@ -30,8 +30,8 @@ bool writtenBytes(OutlineDocument *doc, OutlineMember *root, std::string &data) 
 // The server setting that marks a store whose every database has been given its outline.
 const char kOutlinesSetting[] = "outlines";
 
-std::string databaseOutlinePath(const std::string &databaseDir, const std::string &database) {
-  return databaseDir + database + "." + objectExtension(QOR_OBJ_OUTLINE);
+std::string databaseOutlinePath(const std::string &databaseDir, const std::string &database, bool spread) {
+  return objectFile(databaseDir, QOR_OBJ_OUTLINE, database, spread);
 }
 
 bool newDatabaseOutline(const std::string &database, bool currency, std::string &data) {

@@ -29,7 +29,7 @@ QORSTS objectPath(QORHCTX context, uint32_t type, const char *application, const
   if (QORSTS st = mayRead(scope, app, db)) return st;
   std::string why = checkObjectName(name);
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
-  path = placeDir(scope, app, db) + name + "." + objectExtension(type);
+  path = objectFile(placeDir(scope, app, db), type, name);
   return 0;
 }
 

@@ -1,8 +1,8 @@
 // Custom-defined functions of a server and of its applications: functions.txt in the server
-// folder, one function a line (application or "-", name and text separated by tabs).
+// folder, one definition a line (application or "-", name and text separated by tabs, then
+// the fields of definitions made by admin-language statements; see qor_yarl.h).
 #include "qor_server.h"
-
-#include <sstream>
+#include "qor_yarl.h"
 
 using namespace qor;
 
@@ -12,18 +12,13 @@ struct Function {
   std::string application, name, text;
 };
 
+// The functions of the definitions file (macros are not listed), "-" for the server's own.
 std::vector<Function> loadFunctions(const std::string &dir) {
   std::vector<Function> out;
   std::string data;
   if (!readFile(dir + "functions.txt", data)) return out;
-  std::istringstream in(data);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t a = line.find('\t'), b = a == std::string::npos ? a : line.find('\t', a + 1);
-    if (b == std::string::npos) continue;
-    out.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
-  }
+  for (const YarlDefinition &d : yarlParseDefinitions(data))
+    if (!d.macro) out.push_back({d.application.empty() ? "-" : d.application, d.name, yarlFunctionText(d)});
   return out;
 }
 

@@ -268,6 +268,7 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
   c.user = u->name;
   c.userId = u->id;
   c.access = serverAccessOf(data, u->name);
+  c.session = openSession(dir, u->name, u->id, "log-in");
   *context = addContext(c);
   if (access) *access = c.access;
   appendLog(serverLogPath(server), "User " + u->name + " logged in");
@@ -491,6 +492,7 @@ QORSTS logout(QORHCTX context) {
   if (!c) return QOR_STS_CONTEXT;
   if (c->local) return fail(c->instance, QOR_STS_CONTEXT, "A local context is not logged in");
   appendLog(serverLogPath(c->server), "User " + c->user + " logged out");
+  closeSession(serverDir(c->server), c->session);
   removeContext(context);
   return 0;
 }

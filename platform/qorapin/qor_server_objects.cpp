@@ -145,7 +145,7 @@ bool anyLockUnder(Scope &scope, const std::string &app, const std::string &db) {
 
 std::string objectPath(const Scope &scope, uint32_t type, const std::string &app, const std::string &db,
                        const std::string &obj) {
-  return placeDir(scope, app, db) + obj + "." + objectExtension(type);
+  return objectFile(placeDir(scope, app, db), type, obj, !scope.local());
 }
 
 // Checks type, names and the place of an object call.
@@ -267,23 +267,10 @@ QORSTS listObjects(QORHCTX context, uint32_t type, const char *application, cons
   if (QORSTS st = mayRead(scope, app, db)) return st;
   if (type == QOR_OBJ_OUTLINE && !db.empty())
     if (QORSTS st = giveDatabasesOutlines(scope)) return st;
-  std::string dir = placeDir(scope, app, db), ext = "." + objectExtension(type);
-  std::vector<QOROBJINFO> entries;
-  WIN32_FIND_DATAA fd;
-  HANDLE f = FindFirstFileA((dir + "*" + ext).c_str(), &fd);
-  if (f != INVALID_HANDLE_VALUE) {
-    do {
-      std::string file = fd.cFileName;
-      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || file.size() <= ext.size() ||
-          !sameName(file.substr(file.size() - ext.size()), ext))
-        continue;
-      std::string name = file.substr(0, file.size() - ext.size());
-      if (!checkObjectName(name).empty()) continue;
-      entries.emplace_back();
-      fillInfo(scope, entries.back(), type, app, db, name, dir + file, &fd.ftLastWriteTime);
-    } while (FindNextFileA(f, &fd) && entries.size() <= listLimit());
-    FindClose(f);
-  }
+  std::vector<ObjectFile> files = listKind(placeDir(scope, app, db), type, !scope.local(), listLimit());
+  std::vector<QOROBJINFO> entries(files.size());
+  for (size_t i = 0; i < files.size(); ++i)
+    fillInfo(scope, entries[i], type, app, db, files[i].name, files[i].path, &files[i].written);
   // The count is 16 bits wide: a longer list is refused, never cut.
   if (entries.size() > listLimit())
     return fail(scope.instance, QOR_STS_MEMORY,
@@ -331,6 +318,7 @@ QORSTS createDatabase(QORHCTX context, const char *application, const char *data
   if (!CreateDirectoryA(placeDir(scope, app, db).c_str(), nullptr))
     return fail(scope.instance, QOR_STS_STORE, "Database " + placeName(app, db) + " cannot be created");
   if ((type == 1 && !saveServerSetting(placeDir(scope, app, db), "dbtype", "1")) ||
+      !makeParentFolders(objectPath(scope, QOR_OBJ_OUTLINE, app, db, db)) ||
       !writeFileAtomic(objectPath(scope, QOR_OBJ_OUTLINE, app, db, db), outline)) {
     removeTree(placeDir(scope, app, db).substr(0, placeDir(scope, app, db).size() - 1));
     return fail(scope.instance, QOR_STS_STORE, "Database " + placeName(app, db) + " cannot be created");
@@ -388,11 +376,18 @@ QORSTS placeCopy(Scope &target, Staged &staged, const std::string &to, const std
   return 0;
 }
 
+// A copy between a server and the client folder takes its objects to the target's layout.
+QORSTS relayoutCopy(Scope &source, Scope &target, const Staged &staged, bool application) {
+  if (source.local() == target.local() || relayoutTree(staged.temp + "\\", application, !target.local())) return 0;
+  return fail(target.instance, QOR_STS_STORE, "The copy cannot be stored");
+}
+
 // The copy's outline object takes the new database's name.
 QORSTS renameStagedOutline(Scope &target, const Staged &staged, const std::string &db, const std::string &name) {
-  std::string from = databaseOutlinePath(staged.temp + "\\", db), to = databaseOutlinePath(staged.temp + "\\", name);
+  std::string from = databaseOutlinePath(staged.temp + "\\", db, !target.local()),
+              to = databaseOutlinePath(staged.temp + "\\", name, !target.local());
   if (db == name || !fileExists(from)) return 0;
-  if (!MoveFileExA(from.c_str(), to.c_str(), 0))
+  if (!makeParentFolders(to) || !MoveFileExA(from.c_str(), to.c_str(), 0))
     return fail(target.instance, QOR_STS_STORE, "The outline of the copy cannot be stored");
   return 0;
 }
@@ -414,6 +409,7 @@ QORSTS copyApplication(QORHCTX source, QORHCTX target, const char *application, 
   if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
   if (!mayCreateApplications(to)) return fail(to.instance, QOR_STS_ACCESS, "User " + to.context->user + " may not create applications");
   if (dirExists(to.root + name)) return fail(to.instance, QOR_STS_EXISTS, "Application " + name + " already exists");
+  if (QORSTS st = relayoutCopy(from, to, staged, true)) return st;
   if (QORSTS st = placeCopy(to, staged, placeDir(to, name, ""), "Application " + app)) return st;
   DeleteFileA((placeDir(to, name, "") + app + ".log").c_str());
   logApp(to, name, "application copied from " + app);
@@ -439,6 +435,7 @@ QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, con
   if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
   if (QORSTS st = mayDesign(to, tapp, "")) return st;
   if (dirExists(placeDir(to, tapp, name))) return fail(to.instance, QOR_STS_EXISTS, "Database " + placeName(tapp, name) + " already exists");
+  if (QORSTS st = relayoutCopy(from, to, staged, false)) return st;
   if (QORSTS st = renameStagedOutline(to, staged, db, name)) return st;
   if (QORSTS st = placeCopy(to, staged, placeDir(to, tapp, name), "Database " + placeName(app, db))) return st;
   logApp(to, tapp, "database " + name + " copied from " + placeName(app, db));
@@ -466,10 +463,9 @@ void renameDatabaseObjects(Scope &scope, StoreChange &change, const std::string 
                            const std::string &db, const std::string &name) {
   if (db == name) return;
   for (uint32_t type : {(uint32_t)QOR_OBJ_OUTLINE, (uint32_t)QOR_OBJ_PARTITION}) {
-    std::string ext = "." + objectExtension(type);
-    std::string from = dbDir + "\\" + db + ext;
+    std::string from = objectFile(dbDir + "\\", type, db), to = objectFile(dbDir + "\\", type, name);
     if (!fileExists(from)) continue;
-    change.move(storePath(scope, from), storePath(scope, dbDir + "\\" + name + ext));
+    change.move(storePath(scope, from), storePath(scope, to));
     for (Lock &l : scope.call.data.locks)
       if (l.type == type && sameName(l.application, app) && sameName(l.database, db) && sameName(l.object, db))
         l.object = name;
@@ -615,7 +611,8 @@ QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const 
     change.records(scope.call.data);
     ok = change.commit();
   } else {
-    ok = scope.local() ? writeFileAtomic(path, data) : writeFileThrough(path, scope.call.dir, data);
+    ok = scope.local() ? writeFileAtomic(path, data)
+                       : makeParentFolders(path) && writeFileThrough(path, scope.call.dir, data);
   }
   if (!ok) return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be stored");
   logApp(scope, app, "stored " + placeName(app, db) + ":" + obj + "." + objectExtension(type));
@@ -639,7 +636,8 @@ QORSTS copyObject(QORHCTX source, QORHCTX target, uint32_t type, const char *app
   if (QORSTS st = checkObject(to, type, app, db, obj)) return st;
   if (QORSTS st = mayDesign(to, app, db)) return st;
   if (QORSTS st = notLockedByOther(to, type, app, db, obj)) return st;
-  if (!writeFileAtomic(objectPath(to, type, app, db, obj), data)) return fail(to.instance, QOR_STS_STORE, "Object " + obj + " cannot be stored");
+  std::string path = objectPath(to, type, app, db, obj);
+  if (!makeParentFolders(path) || !writeFileAtomic(path, data)) return fail(to.instance, QOR_STS_STORE, "Object " + obj + " cannot be stored");
   logApp(to, app, "copied into " + placeName(app, db) + ":" + obj);
   return 0;
 }
@@ -666,7 +664,7 @@ QORSTS renameObject(QORHCTX context, uint32_t type, const char *application, con
     change.records(scope.call.data);
     ok = change.commit();
   } else {
-    ok = MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
+    ok = makeParentFolders(to) && MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
   }
   return ok ? 0 : fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be renamed");
 }
@@ -773,6 +771,7 @@ QORSTS setActive(QORHCTX context, const char *application, const char *database,
   if (QORSTS st = loadForActivation(scope, app, db)) return st;
   scope.context->application = app;
   scope.context->database = db;
+  if (!scope.local()) sessionActivated(scope.call.dir, scope.context->session, app, db);
   if (access) *access = granted;
   return 0;
 }

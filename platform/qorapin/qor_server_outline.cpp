@@ -75,7 +75,7 @@ bool seedOutline(const std::string &path, const std::string &database, const std
                  std::string *why) {
   OutlineDocument *doc = nullptr;
   if (!otlDescribeOutline(lines, database.c_str(), &doc, why)) return false;
-  int sts = outWriteOutlineFile(doc, doc->root, path.c_str());
+  int sts = makeParentFolders(path) ? outWriteOutlineFile(doc, doc->root, path.c_str()) : -1;
   otlFreeDescribed(doc);
   if (sts && why) *why = "the outline cannot be written (" + std::to_string(sts) + ")";
   return sts == 0;
@@ -118,7 +118,7 @@ QORSTS openOutline(QORHCTX context, QORXOUTLINE **outline) {
   if (db.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, "No active database");
   if (QORSTS st = mayRead(scope, app, db)) return st;
 #if defined(QORAPIN_WITH_OUTLINE)
-  std::string path = placeDir(scope, app, db) + db + "." + objectExtension(QOR_OBJ_OUTLINE);
+  std::string path = objectFile(placeDir(scope, app, db), QOR_OBJ_OUTLINE, db);
   if (!fileExists(path)) return fail(scope.instance, QOR_STS_NO_OBJECT, "Database " + app + ":" + db + " has no outline");
   QORXOUTLINE read = {};
   uint32_t caseFlag = 0, tables = 0;

@@ -115,7 +115,7 @@ QORSTS replaceDefFile(QORHCTX context) {
   std::string app, db;
   if (QORSTS st = activeScope(context, scope, app, db)) return st;
   if (QORSTS st = mayDesign(scope, app, db)) return st;
-  std::string object = placeDir(scope, app, db) + db + "." + objectExtension(QOR_OBJ_PARTITION);
+  std::string object = objectFile(placeDir(scope, app, db), QOR_OBJ_PARTITION, db, !scope.local());
   std::string bytes;
   if (!readFile(object, bytes)) {
     report(scope.instance, QOR_STS_NO_OBJECT, 4, "The database " + app + "." + db + " has no partition object");

@@ -103,7 +103,7 @@ QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application,
     if (QORSTS st = mayRead(from, app, db)) return st;
     std::string why = checkObjectName(name);
     if (!why.empty()) return fail(from.instance, QOR_STS_NAME, why);
-    if (!readFile(placeDir(from, app, db) + name + "." + objectExtension(QOR_OBJ_CALC), data)) {
+    if (!readFile(objectFile(placeDir(from, app, db), QOR_OBJ_CALC, name, !from.local()), data)) {
       report(from.instance, QOR_STS_NO_OBJECT, 4, "Calc script " + name + " does not exist");
       return QOR_STS_NO_OBJECT;
     }
@@ -210,14 +210,14 @@ bool outlineMembers(const std::string &path, std::vector<std::string> &out) {
 std::vector<std::string> memberLines(Scope &scope) {
 #if defined(QORAPIN_WITH_OUTLINE)
   std::vector<std::string> members;
-  if (outlineMembers(placeDir(scope, scope.context->application, scope.context->database) + scope.context->database +
-                         "." + objectExtension(QOR_OBJ_OUTLINE),
+  if (outlineMembers(objectFile(placeDir(scope, scope.context->application, scope.context->database),
+                                QOR_OBJ_OUTLINE, scope.context->database, !scope.local()),
                      members))
     return members;
 #endif
   std::string text;
-  readFile(placeDir(scope, scope.context->application, scope.context->database) + scope.context->database + "." +
-               objectExtension(QOR_OBJ_STRUCT),
+  readFile(objectFile(placeDir(scope, scope.context->application, scope.context->database), QOR_OBJ_STRUCT,
+                      scope.context->database, !scope.local()),
            text);
   std::vector<std::string> out;
   std::istringstream in(text);

@@ -37,7 +37,7 @@ QORSTS readRecords(QORHCTX context, uint32_t fileType, const char *application, 
     if (QORSTS st = mayRead(scope, app, db)) return st;
     std::string why = checkObjectName(fileName);
     if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
-    path = placeDir(scope, app, db) + fileName + "." + objectExtension(fileType);
+    path = objectFile(placeDir(scope, app, db), fileType, fileName);
   }
   QORSTS st = qORReadRecordLines(path.c_str(), count, first, numberRead, texts);
   if (st == QOR_RULE_IO) return fail(scope.instance, QOR_STS_FILE, std::string("The data file ") + fileName + " cannot be read");

@@ -30,6 +30,8 @@
 //                                     inactive days
 //   version M.m.p                     the version the server reports (6.5.0 the default)
 //   function APP NAME TEXT...         a custom-defined function; APP "-" for the server's own
+//   session USER COMPUTER [APP DB]    a session of the user from another computer, with its
+//                                     active database when given
 //   outline APP DB NAME               an outline object written with the outline writer from
 //                                     the description on the lines up to "end" (the
 //                                     statements of otl_describe.h)
@@ -275,7 +277,8 @@ bool writePartitions(const std::string &root, const std::string &folder, const s
   std::unique_ptr<QorPartCipher> cipher = ok ? partitionCipher(QOR_PART_KEY_STORE, root) : nullptr;
   ok = cipher && qorPartEncode(ctx, QOR_PART_KEY_STORE, *cipher, &bytes) == QOR_PART_OK;
   qorPartFreeRecords(&ctx, b);
-  return ok && writeFileAtomic(folder + parts[0].db + "." + objectExtension(QOR_OBJ_PARTITION), bytes) &&
+  std::string object = objectFile(folder, QOR_OBJ_PARTITION, parts[0].db);
+  return ok && makeParentFolders(object) && writeFileAtomic(object, bytes) &&
          writeFileAtomic(folder + kPartitionActiveFile, bytes) &&
          writeFileAtomic(folder + kPartitionTimesFile, partitionTimesText(times));
 }
@@ -394,10 +397,11 @@ struct Seeder {
       uint32_t type = (uint32_t)strtoul(f[2].c_str(), nullptr, 0);
       long count = strtol(f[4].c_str(), nullptr, 10);
       if (count < 0 || count > 1000000) return false;
-      std::string folder = place(dir, f[0], f[1]), ext = "." + objectExtension(type);
+      std::string folder = place(dir, f[0], f[1]);
       for (long i = 0; i < count; ++i) {
-        std::string name = f[3] + std::to_string(i);
-        HANDLE h = CreateFileA((folder + name + ext).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        std::string name = f[3] + std::to_string(i), path = objectFile(folder, type, name);
+        if (!makeParentFolders(path)) return false;
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         if (h == INVALID_HANDLE_VALUE) return false;
         DWORD put = 0;
         BOOL ok = WriteFile(h, name.data(), (DWORD)name.size(), &put, nullptr);
@@ -448,7 +452,8 @@ struct Seeder {
       size_t at = line.find(f[3], line.find(f[2], line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size()) + f[2].size());
       std::string text = at + f[3].size() < line.size() ? line.substr(at + f[3].size() + 1) : "";
       uint32_t type = (uint32_t)strtoul(f[2].c_str(), nullptr, 0);
-      return writeFileAtomic(place(dir, f[0], f[1]) + f[3] + "." + objectExtension(type), unescape(text));
+      std::string path = objectFile(place(dir, f[0], f[1]), type, f[3]);
+      return makeParentFolders(path) && writeFileAtomic(path, unescape(text));
     }
     if (word == "calclist" && f.size() >= 4 && (f[3] == "0" || f[3] == "1")) {
       CalcList c;
@@ -478,7 +483,7 @@ struct Seeder {
              saveServerSetting(dir, "storagetypes", f[0]);
     if (word == "outline" && f.size() == 3 && f[1] != "-") {
       inOutline = true;
-      outlinePath = place(dir, f[0], f[1]) + f[2] + "." + objectExtension(QOR_OBJ_OUTLINE);
+      outlinePath = objectFile(place(dir, f[0], f[1]), QOR_OBJ_OUTLINE, f[2]);
       outlineDatabase = f[1];
       outlineLines.clear();
       return true;
@@ -487,6 +492,8 @@ struct Seeder {
       size_t at = line.find(f[2], line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size()) + f[2].size();
       return addVariable(dir, f[0] == "-" ? "" : f[0], f[1] == "-" ? "" : f[1], f[2], line.substr(at + 1));
     }
+    if (word == "locationalias" && f.size() == 8)
+      return addLocationAlias(dir, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
     if (word == "finding" && f.size() >= 3) {
       size_t at = line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size();
       return addFinding(dir, f[0], f[1], line.substr(at + 1));
@@ -494,6 +501,11 @@ struct Seeder {
     if (word == "function" && f.size() >= 2) {
       size_t at = line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size();
       return addFunction(dir, f[0], f[1], at < line.size() ? line.substr(at + 1) : "");
+    }
+    if (word == "session" && (f.size() == 2 || f.size() == 4)) {
+      uint32_t number = openSession(dir, f[0], "", "log-in", f[1]);
+      if (number && f.size() == 4) sessionActivated(dir, number, f[2], f[3]);
+      return number != 0;
     }
     if (word == "datastatus" && f.size() == 3)
       return f[2].find_first_not_of("0123456789") == std::string::npos &&
@@ -592,5 +604,15 @@ QORSTS seed(const char *root, const char *fixture) {
 QORFUNC(QORSTS) QorTestSeedStore(const char *root, const char *fixture) {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
   return seed(root, fixture);
+}
+
+QORFUNC(QORSTS) QorTestObjectPath(const char *server, uint32_t type, const char *application, const char *database,
+                                  const char *object, char *buffer, uint32_t size) {
+  if (!server || !application || !object || !buffer) return QOR_STS_ARGUMENT;
+  std::string path = objectFile(place(serverDir(server), application, database && database[0] ? database : "-"),
+                                type, object);
+  if (path.size() >= size) return QOR_STS_ARGUMENT;
+  memcpy(buffer, path.c_str(), path.size() + 1);
+  return 0;
 }
 #endif

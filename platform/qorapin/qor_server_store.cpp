@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <cstring>
 #include <ctime>
 #include <sstream>
@@ -506,6 +507,8 @@ bool StoreChange::commit() {
   tag = tag.substr(0, 8);
   std::string intent;
   for (Step &s : steps_) {
+    // Objects go into their kind's bucket folders, made when first needed.
+    if ((s.kind == 'F' || s.kind == 'M') && !makeParentFolders(dir_ + s.to)) return false;
     if (s.kind == 'R') s.to = s.from + ".~rm" + tag;
     if (s.kind == 'F') {
       s.existed = fileExists(dir_ + s.to);
@@ -623,7 +626,8 @@ bool removeTree(const std::string &path) {
       if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         removeTree(full);
       } else {
-        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        // One call a file unless it is read-only: large trees go at twice the pace.
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(full.c_str());
       }
     } while (FindNextFileA(f, &fd));
@@ -684,6 +688,24 @@ std::vector<TreeFile> listTree(const std::string &dir) {
   return out;
 }
 
+namespace {
+
+// A server's object file is never written in place: every change writes a new file and
+// renames it over the old one. So a copy into a server store may share it with its source
+// through a second name (on the same volume), which costs no data; logs and the place's own
+// files are copied, and so is everything bound for the client folder, whose files programs
+// write in place.
+bool linkObject(const std::string &source, const std::string &target, bool replacing) {
+  if (target.find(".obj\\") == std::string::npos || leftOver(target) || !underStoreRoot(target)) return false;
+  if (replacing) {
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(target.c_str());
+  }
+  return CreateHardLinkA(target.c_str(), source.c_str(), nullptr) != 0;
+}
+
+}  // namespace
+
 bool syncTree(const std::string &from, const std::string &to, const std::vector<TreeFile> &want,
               const std::vector<TreeFile> &have) {
   std::map<std::string, const TreeFile *> had;
@@ -698,7 +720,8 @@ bool syncTree(const std::string &from, const std::string &to, const std::vector<
     if (old && old->folder != t.folder) removeAny(target);
     if (t.folder) {
       if (!CreateDirectoryA(target.c_str(), nullptr) && !dirExists(target)) return false;
-    } else if (!CopyFileA((from + t.path).c_str(), target.c_str(), FALSE) && exists(from + t.path)) {
+    } else if (!linkObject(from + t.path, target, old != nullptr) &&
+               !CopyFileA((from + t.path).c_str(), target.c_str(), FALSE) && exists(from + t.path)) {
       return false;  // a file gone meanwhile shows in the next look at the source
     }
   }
@@ -714,11 +737,12 @@ namespace {
 // Record files of this format mark their folder with format.txt; a folder without it holds
 // files of the earlier, unencoded format, converted at first open. Format 3 adds users.log,
 // the changes of users since users.txt was last written whole; a folder of format 2 has
-// none and is marked 3 at first open.
+// none. Format 4 keeps objects in their kinds' bucket folders (qor_server_layout.cpp); an
+// earlier folder's objects are moved there at first open, in the change that marks it 4.
 const char kFormatFile[] = "format.txt";
-const char kFormat[] = "3\n";
-// users.txt is written whole while it is small, or when the log has grown past half of it;
-// otherwise a change of users appends its records to users.log.
+const char kFormat[] = "4\n";
+// users.txt (access.txt) is written whole while it is small, or when its log has grown past
+// half of it; otherwise a change appends its records to users.log (access.log).
 const size_t kUsersWholeBelow = 64 * 1024;
 
 User parseUser(const std::vector<std::string> &f) {
@@ -773,6 +797,33 @@ void applyUsersLog(const std::string &text, std::vector<User> &users) {
   users.swap(kept);
 }
 
+// Replays access.log over the lines of access.txt: "+line" adds a record, "-line" removes one
+// record of that very text.
+void applyAccessLog(const std::string &text, std::vector<std::string> &grants) {
+  std::unordered_multimap<std::string, size_t> at;
+  for (size_t i = 0; i < grants.size(); ++i) at.emplace(grants[i], i);
+  std::vector<bool> gone(grants.size(), false);
+  for (const std::string &line : lines(text)) {
+    if (line.size() < 2) continue;
+    std::string record = line.substr(1);
+    if (line[0] == '+') {
+      at.emplace(record, grants.size());
+      grants.push_back(record);
+      gone.push_back(false);
+    } else if (line[0] == '-') {
+      auto it = at.find(record);
+      if (it == at.end()) continue;
+      gone[it->second] = true;
+      at.erase(it);
+    }
+  }
+  std::vector<std::string> kept;
+  kept.reserve(grants.size());
+  for (size_t i = 0; i < grants.size(); ++i)
+    if (!gone[i]) kept.push_back(std::move(grants[i]));
+  grants.swap(kept);
+}
+
 bool parseServer(const std::string &dir, ServerData &data, bool encoded) {
   std::string text;
   auto fields = [&](const std::string &line) {
@@ -794,7 +845,9 @@ bool parseServer(const std::string &dir, ServerData &data, bool encoded) {
     for (const User &u : users) data.users.push_back(u);
   }
   if (readFile(dir + "access.txt", text)) {
-    for (const std::string &line : lines(text)) {
+    std::vector<std::string> grants = lines(text);
+    if (encoded && readFile(dir + "access.log", text) && !text.empty()) applyAccessLog(text, grants);
+    for (const std::string &line : grants) {
       // A calc list's names are a list of their own: split before decoding.
       std::vector<std::string> raw = splitFields(line), f = fields(line);
       if (f[0] == "A" && f.size() >= 4) data.appAccess.push_back({f[1], f[2], number(f[3])});
@@ -841,15 +894,15 @@ namespace {
 // size and time of each file, so that a file replaced by hand is read again too.
 struct Stamp {
   std::string gen;
-  uint64_t files[5][2] = {};
+  uint64_t files[6][2] = {};
   bool operator==(const Stamp &o) const { return gen == o.gen && memcmp(files, o.files, sizeof files) == 0; }
 };
 
 Stamp stampOf(const std::string &dir) {
   Stamp s;
   readFile(dir + "gen.txt", s.gen);
-  static const char *const names[] = {"users.txt", "access.txt", "locks.txt", kFormatFile, "users.log"};
-  for (int i = 0; i < 5; ++i) {
+  static const char *const names[] = {"users.txt", "access.txt", "locks.txt", kFormatFile, "users.log", "access.log"};
+  for (int i = 0; i < 6; ++i) {
     WIN32_FILE_ATTRIBUTE_DATA fa;
     if (!GetFileAttributesExA((dir + names[i]).c_str(), GetFileExInfoStandard, &fa)) continue;
     s.files[i][0] = ((uint64_t)fa.nFileSizeHigh << 32) | fa.nFileSizeLow;
@@ -939,6 +992,7 @@ bool loadServer(const std::string &dir, ServerData &data) {
   // An earlier store: converted all or nothing, under the caller's lock.
   StoreChange change(dir);
   change.records(data, true);
+  if (format != kFormat) convertLayout(dir, change);
   change.file(kFormatFile, kFormat);
   return change.commit();
 }
@@ -983,6 +1037,20 @@ std::string usersLogRecords(const UserList &before, const UserList &after) {
   return log;
 }
 
+// The records that turn the access lines before into those after, as access.log holds them:
+// each line gone once is removed once, each new one added.
+std::string accessLogRecords(const std::string &before, const std::string &after) {
+  std::unordered_map<std::string, long> count;
+  std::vector<std::string> was = lines(before), now = lines(after);
+  for (const std::string &l : was) ++count[l];
+  std::string log;
+  for (const std::string &l : now)
+    if (--count[l] < 0) log += "+" + l + "\n";
+  for (auto &c : count)
+    for (long i = 0; i < c.second; ++i) log += "-" + c.first + "\n";
+  return log;
+}
+
 }  // namespace
 
 std::string usersText(const ServerData &data) {
@@ -1004,8 +1072,7 @@ std::string accessText(const ServerData &data) {
     access += "D|" + e(d.user) + "|" + e(d.application) + "|" + e(d.database) + "|" + num + "|" + e(d.filter) + "\n";
   }
   for (const Member &m : data.members) access += "M|" + e(m.user) + "|" + e(m.group) + "\n";
-  for (const Filter &f : data.filters)
-  {
+  for (const Filter &f : data.filters) {
     access += "F|" + e(f.application) + "|" + e(f.database) + "|" + e(f.name);
     for (const FilterRow &r : f.rows) {
       snprintf(num, sizeof num, "0x%04X", r.access);
@@ -1054,7 +1121,16 @@ void StoreChange::records(const ServerData &data, bool all) {
   } else if (!log.empty()) {
     append("users.log", log);
   }
-  if (!c || c->access != n.access) file("access.txt", n.access);
+  if (!c || c->access != n.access) {
+    uint64_t accessBase = c ? c->stamp.files[1][0] : 0, accessLogged = c ? c->stamp.files[5][0] : 0;
+    std::string records = c ? accessLogRecords(c->access, n.access) : std::string();
+    if (!c || accessBase < kUsersWholeBelow || accessLogged + records.size() > accessBase / 2) {
+      file("access.txt", n.access);
+      if (!c || accessLogged) file("access.log", std::string());
+    } else {
+      append("access.log", records);
+    }
+  }
   if (!c || c->locks != n.locks) file("locks.txt", n.locks);
 }
 

@@ -1,5 +1,4 @@
-// Substitution variables of a server (variables.txt: application or "-", database or "-",
-// name and value separated by tabs) and the formula verification: the formula, with the member
+// The formula verification: the formula, with the member
 // wrappers the editor put around outline names taken off, is parsed and checked by the calc
 // language's checker against the database's stored outline (and its linked currency
 // database's), each finding sent as a message naming its line. A test may add findings of its
@@ -41,51 +40,6 @@ std::vector<std::vector<std::string>> loadLines(const std::string &path, size_t 
     if (f.size() == fields) out.push_back(f);
   }
   return out;
-}
-
-void copyField(char *to, size_t size, const std::string &from) {
-  memset(to, 0, size);
-  memcpy(to, from.data(), from.size() < size - 1 ? from.size() : size - 1);
-}
-
-QORSTS listVariables(QORHCTX context, const QorSubstVar *scope, uint32_t *count, QorSubstVar **list) {
-  if (!scope || !count || !list) return QOR_STS_ARGUMENT;
-  *count = 0;
-  *list = nullptr;
-  Scope s;
-  if (QORSTS st = openScope(context, s)) return st;
-  if (s.local()) return 0;
-  std::string application(scope->application, strnlen(scope->application, sizeof scope->application));
-  std::string database(scope->database, strnlen(scope->database, sizeof scope->database));
-  // Like its sibling listings: a scope the user cannot read is refused, and only variables
-  // of applications and databases the user may read are listed.
-  if (!application.empty()) {
-    if (QORSTS st = checkPlace(s, application, database)) return st;
-    if (QORSTS st = mayRead(s, application, database)) return st;
-  }
-  const ServerData &d = s.call.data;
-  const std::string &user = s.context->user;
-  std::vector<std::vector<std::string>> found;
-  for (auto &v : loadLines(s.call.dir + "variables.txt", 4)) {
-    bool applies = (v[0].empty() || (!application.empty() && sameName(v[0], application))) &&
-                   (v[1].empty() || (!database.empty() && sameName(v[1], database)));
-    bool readable = v[0].empty() || (v[1].empty() ? anyAccessIn(d, user, v[0])
-                                                  : (dbAccessOf(d, user, v[0], v[1]) & 0x0001) != 0);
-    if (applies && readable) found.push_back(v);
-  }
-  if (found.empty()) return 0;
-  auto *block = (QorSubstVar *)allocBlock(s.instance, found.size() * sizeof(QorSubstVar));
-  if (!block) return fail(s.instance, QOR_STS_MEMORY, "Out of memory");
-  for (size_t i = 0; i < found.size(); ++i) {
-    copyField(block[i].server, sizeof block[i].server, s.context->server);
-    copyField(block[i].application, sizeof block[i].application, found[i][0]);
-    copyField(block[i].database, sizeof block[i].database, found[i][1]);
-    copyField(block[i].name, sizeof block[i].name, found[i][2]);
-    copyField(block[i].value, sizeof block[i].value, found[i][3]);
-  }
-  *count = (uint32_t)found.size();
-  *list = block;
-  return 0;
 }
 
 // The text without its "@MEMBER(" name ")" wrappers.
@@ -142,11 +96,10 @@ size_t messageText(const ClbEditorState *, unsigned id, char *buf, size_t size) 
 // Checks the formula as a member formula; every finding goes out as one message with its line.
 QORSTS checkFormula(Scope &s, const std::string &formula) {
   const std::string app = s.context->application, db = s.context->database;
-  const std::string ext = "." + objectExtension(QOR_OBJ_OUTLINE);
-  StoredOutline main(placeDir(s, app, db) + db + ext);
+  StoredOutline main(objectFile(placeDir(s, app, db), QOR_OBJ_OUTLINE, db, !s.local()));
   const std::string currencyDb = serverSetting(placeDir(s, app, db), "currency");
   std::unique_ptr<StoredOutline> currency;
-  if (!currencyDb.empty()) currency.reset(new StoredOutline(placeDir(s, app, currencyDb) + currencyDb + ext));
+  if (!currencyDb.empty()) currency.reset(new StoredOutline(objectFile(placeDir(s, app, currencyDb), QOR_OBJ_OUTLINE, currencyDb, !s.local())));
   ClbEditorState state{};
   state.formulaMode = 1;
   state.loadString = messageText;
@@ -195,26 +148,12 @@ QORSTS verifyFormula(QORHCTX context, const char *text) {
 
 }  // namespace
 
-static_assert(sizeof(QorSubstVar) == 386, "a substitution variable is 386 bytes");
-
-bool qor::addVariable(const std::string &dir, const std::string &application, const std::string &database,
-                      const std::string &name, const std::string &value) {
-  std::string data;
-  readFile(dir + "variables.txt", data);
-  data += application + "\t" + database + "\t" + name + "\t" + value + "\r\n";
-  return writeFileAtomic(dir + "variables.txt", data);
-}
-
 bool qor::addFinding(const std::string &dir, const std::string &level, const std::string &word,
                      const std::string &text) {
   std::string data;
   readFile(dir + "findings.txt", data);
   data += level + "\t" + word + "\t" + text + "\r\n";
   return writeFileAtomic(dir + "findings.txt", data);
-}
-
-QORFUNC(QORSTS) QorListVariables(QORHCTX context, const QorSubstVar *scope, uint32_t *count, QorSubstVar **list) {
-  QOR_RUN("QorListVariables", listVariables(context, scope, count, list));
 }
 
 QORFUNC(QORSTS) QorVerifyFormula(QORHCTX context, const char *text) {

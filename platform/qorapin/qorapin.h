@@ -609,6 +609,29 @@ typedef struct QorSubstVar {
 /* The variables that apply to the scope (its server's, its application's when given, its
  * database's when given too): *list a block of *count records for QorFree. */
 QORFUNC(QORSTS) QorListVariables(QORHCTX context, const QorSubstVar *scope, uint32_t *count, QorSubstVar **list);
+/* Creates or deletes the variable of the record's scope (its server field, when given, must be
+ * the context's server). A server variable needs a supervisor, an application's 0x0200 on the
+ * application, a database's 0x0020 on the database. The name is letters, digits and "_", at
+ * most 80 bytes; the value at most 255 bytes without control characters. A name the scope
+ * already holds (letter case ignored) is refused with QOR_STS_EXISTS, so a change is a delete
+ * followed by a create; a delete of a missing name gives QOR_STS_NO_OBJECT. */
+QORFUNC(QORSTS) QorCreateVariable(QORHCTX context, const QorSubstVar *variable);
+QORFUNC(QORSTS) QorDeleteVariable(QORHCTX context, const QorSubstVar *variable);
+
+/* Location aliases of the context's active database: each names a database elsewhere (host,
+ * application, database) and the log-in that reaches it. The list needs read access and hands
+ * out five blocks for QorFree (alias names, hosts, applications, databases, users), each
+ * *count string pointers followed by their texts (all null when *count is 0); passwords are
+ * never handed out. Create and delete need database rights (0x0020). Alias, host and user at
+ * most 30 bytes, application and database 8, password 100; the alias is letters, digits and
+ * "_"; a taken alias (letter case ignored) gives QOR_STS_EXISTS, a missing one
+ * QOR_STS_NO_OBJECT. Passwords are kept encrypted for the server's account. */
+QORFUNC(QORSTS) QorGetLocationAliasList(QORHCTX context, uint16_t *count, char ***aliases, char ***hosts,
+                                        char ***applications, char ***databases, char ***users);
+QORFUNC(QORSTS) QorCreateLocationAlias(QORHCTX context, const char *alias, const char *host,
+                                       const char *application, const char *database, const char *user,
+                                       const char *password);
+QORFUNC(QORSTS) QorDeleteLocationAlias(QORHCTX context, const char *alias);
 #define QOR_STS_VERIFY 1012001 /* the formula has errors (sent as messages of level 4) */
 /* Verifies a member formula against the outline of the context's active database; every
  * finding is sent as a message, nothing on success. */
@@ -728,6 +751,10 @@ QORFUNC(QORSTS) QorTestSetProcess(uint32_t milliseconds, uint32_t failNext);
  * at every call, so a script may change it between calls. */
 /* Seeds the store under root from a fixture description (see qor_server_seed.cpp). */
 QORFUNC(QORSTS) QorTestSeedStore(const char *root, const char *fixture);
+/* The full path of an object's file in a server's store (database "" for an application's
+ * object), NUL-terminated; QOR_STS_ARGUMENT when it does not fit. */
+QORFUNC(QORSTS) QorTestObjectPath(const char *server, uint32_t type, const char *application,
+                                  const char *database, const char *object, char *buffer, uint32_t size);
 /* Makes a server unreachable (non-zero) or reachable again: log-in and every call on its
  * contexts, of this library and of the outline library, give QOR_STS_UNREACHABLE. The
  * setting QORAPIN_UNREACHABLE ("ALPHA,BETA") names such servers from the first call. */

@@ -17,4 +17,87 @@
 #define IDS_SEC_OUTLINE_QUESTION 28
 #define IDS_SEC_OUTLINE_CAPTION  29
 
+/* Users and groups of a server: user list 111, group list 112, server name 113; buttons new,
+   edit, copy, delete and rename for users (101-105) and for groups (106-110); Close (2). */
+#define QUILLANE_DLG_USERGROUP   "SEC_USERGROUP"
+#define IDC_UG_NEWUSER           101
+#define IDC_UG_EDITUSER          102
+#define IDC_UG_COPYUSER          103
+#define IDC_UG_DELETEUSER        104
+#define IDC_UG_RENAMEUSER        105
+#define IDC_UG_NEWGROUP          106
+#define IDC_UG_EDITGROUP         107
+#define IDC_UG_COPYGROUP         108
+#define IDC_UG_DELETEGROUP       109
+#define IDC_UG_RENAMEGROUP       110
+#define IDC_UG_USERS             111
+#define IDC_UG_GROUPS            112
+#define IDC_UG_SERVER            113
+
+/* Rename of a user or a group: current name 101, new name 102 (30 bytes). */
+#define QUILLANE_DLG_RENAMEUSER  "SEC_RENAMEUSER"
+#define QUILLANE_DLG_RENAMEGROUP "SEC_RENAMEGROUP"
+#define IDC_RENAME_CURRENT       101
+#define IDC_RENAME_NEW           102
+
+/* The user and group editor. The group template leaves out the password and
+   authentication controls (102-104, 143-146). */
+#define QUILLANE_DLG_EDITUSER    "SEC_NEWEDITUSER"
+#define QUILLANE_DLG_EDITGROUP   "SEC_NEWEDITGROUP"
+#define IDC_EU_NAME              101
+#define IDC_EU_PASSWORD          102
+#define IDC_EU_CONFIRM           103
+#define IDC_EU_PASSWORDFLAG      104
+#define IDC_EU_INACTIVE          105
+#define IDC_EU_SUPERVISOR        106
+#define IDC_EU_BYRIGHTS          107
+#define IDC_EU_USERSRIGHT        108
+#define IDC_EU_EXTRARIGHT        109
+#define IDC_EU_MEMBERSHIP        110
+#define IDC_EU_APPACCESS         111
+#define IDC_EU_SERVER            112
+#define IDC_EU_PROTOCOL          143
+#define IDC_EU_CONNECTION        144
+#define IDC_EU_SERVERPASSWORD    145
+#define IDC_EU_EXTERNAL          146
+
+/* Group membership: server 101, principal 102, candidates 103, members 104; 105 moves a
+   member back to the candidates, 106 a candidate to the members. */
+#define QUILLANE_DLG_MEMBERSUSER  "SEC_GROUPMEMBERSUSER"
+#define QUILLANE_DLG_MEMBERSGROUP "SEC_GROUPMEMBERSGROUP"
+#define IDC_MEM_SERVER           101
+#define IDC_MEM_PRINCIPAL        102
+#define IDC_MEM_CANDIDATES       103
+#define IDC_MEM_MEMBERS          104
+#define IDC_MEM_REMOVE           105
+#define IDC_MEM_ADD              106
+
+/* The help button of every security dialog. */
+#define IDC_SEC_HELP             998
+
+/* The editor's refusals. */
+#define IDS_SEC_EMPTY_NAME        1
+#define IDS_SEC_EMPTY_PASSWORD    2
+#define IDS_SEC_EMPTY_CONFIRM     3
+#define IDS_SEC_PASSWORD_MISMATCH 4
+#define IDS_SEC_NO_PROTOCOL       147
+/* A name longer than 30 bytes or not well-formed text (editor and rename). */
+#define IDS_SEC_BAD_NAME          180
+
+/* The delete questions: a format with one %s for the name, and a caption. */
+#define IDS_SEC_DELETE_USER       5
+#define IDS_SEC_DELETE_USER_CAPTION 6
+#define IDS_SEC_DELETE_GROUP      7
+#define IDS_SEC_DELETE_GROUP_CAPTION 8
+/* Rename with an empty new name. */
+#define IDS_SEC_EMPTY_NEW_NAME    9
+
+/* The editor's titles: new user, edit user, new group, edit group, copy user, copy group. */
+#define IDS_SEC_TITLE_NEW_USER    10
+#define IDS_SEC_TITLE_EDIT_USER   11
+#define IDS_SEC_TITLE_NEW_GROUP   12
+#define IDS_SEC_TITLE_EDIT_GROUP  13
+#define IDS_SEC_TITLE_COPY_USER   14
+#define IDS_SEC_TITLE_COPY_GROUP  15
+
 #endif

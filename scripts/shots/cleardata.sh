@@ -1,10 +1,12 @@
 # Scene "cleardata": the data commands of the database menu and the server settings on a
 # server with data (cells.fixture). svrsettings.png (Server > Settings), clear-question.png
 # (Database > Clear data > Upper blocks), clear-progress.png (the clear running, with
-# Cancel; cancelled after the picture), linked-objects.png (Database > Linked objects).
+# Cancel; cancelled after the picture), linked-objects.png (Database > Linked objects),
+# svrsettings-choose.png (Server > Settings once a second server is connected: which one).
 shots_passwords
 shots_fresh_root
 shots_seed_server cells.fixture
+shots_seed_server second.fixture
 shots_start_console QORAPIN_PROCESS_MS=30000
 shots_login admin "$SHOTS_ADMIN_PASSWORD"
 shots_browser localhost >/dev/null
@@ -40,3 +42,16 @@ shots_settle 0.5
 shots_shoot linked-objects.png
 shots_keys Return
 shots_wait_gone '#32770' 'ﾘﾝｸ ｵﾌﾞｼﾞｪｸﾄ'
+
+# A second connection: the settings first ask which server.
+shots_settle 0.3
+shots_login_at east admin "$SHOTS_ADMIN_PASSWORD"
+shots_browser east >/dev/null
+shots_browser_pick east 103 P
+shots_settle 0.5
+shots_keys F10 s s
+shots_wait '#32770' 'ｻｰﾊﾞの選択' >/dev/null
+shots_settle 0.5
+shots_shoot svrsettings-choose.png
+shots_keys Escape
+shots_wait_gone '#32770' 'ｻｰﾊﾞの選択'

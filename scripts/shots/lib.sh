@@ -159,6 +159,24 @@ shots_login() {
   shots_wait_gone '#32770' 'ログイン'
 }
 
+# Logs in to another server through the same dialog. The dialog fills the server and user
+# fields from the last log-in; each field is reached by its Alt+letter, which selects its text.
+# The menu is reached with F10: a browser window's own Alt+letters take Alt+S.
+shots_login_at() {
+  local server=$1 user=$2 password=$3
+  shots_keys F10 s c
+  shots_wait '#32770' 'ログイン' 102 >/dev/null || return 1
+  shots_keys alt+s
+  shots_type "$server"
+  shots_keys alt+u
+  shots_type "$user"
+  shots_keys alt+p
+  shots_type "$password"
+  shots_settle
+  shots_keys Return
+  shots_wait_gone '#32770' 'ログイン'
+}
+
 # ----- the server browser -----
 
 # Waits for the browser window whose title holds TITLE, with its lists filled; prints its

@@ -26,3 +26,18 @@ sleep 0.5
 read -r x y w h <<< "$(shots_peek - "OCTOGRID host")"
 import -window root -crop "${w}x${h}+${x}+${y}" +repage "$SHOTS_OUT/octogrid.png"
 echo "$SHOTS_OUT/octogrid.png"
+
+# octogrid-cells.png: the notifying grid with cells (octogridhost.exe cells): Japanese
+# partition names wrapped in their cells, right-aligned times, centred states and the kind
+# and check-box pictures; the second row selected by a click.
+shots_stop_console
+(cd "$BUILD_DIR/bin" && exec "$QOR_WINE" ./octogridhost.exe cells) &
+shots_console_pid=$!
+shots_wait - "OCTOGRID cells" >/dev/null
+grid=$(shots_wait - "OCTOGRID cells" 1001)
+sleep 1
+shots_click "$grid" 120 $((2 + 20 + 52 + 10))
+sleep 0.5
+read -r x y w h <<< "$(shots_peek - "OCTOGRID cells")"
+import -window root -crop "${w}x${h}+${x}+${y}" +repage "$SHOTS_OUT/octogrid-cells.png"
+echo "$SHOTS_OUT/octogrid-cells.png"

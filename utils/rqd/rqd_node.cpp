@@ -31,7 +31,7 @@ namespace {
 
 CString rqdNodeString(UINT id) {
   char text[256];
-  int n = LoadStringA(fwModuleHandle(), id, text, sizeof text);
+  int n = LoadStringA(fwGetResourceHandle(), id, text, sizeof text);
   return CString(n > 0 ? text : "");
 }
 
@@ -536,6 +536,8 @@ void CRQDDimItemNode::CopyFrom(const CRQDNode* other) {
     m_location = o->m_location;
     m_dateFormat = o->m_dateFormat;
     m_dimensionType = o->m_dimensionType;
+    m_attributeType = o->m_attributeType;
+    m_baseDimension = o->m_baseDimension;
     m_spare = o->m_spare;
   }
 }

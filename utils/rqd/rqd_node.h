@@ -152,6 +152,9 @@ class CRQDWorksheetNode : public CRQDNode {
   BOOL RefreshContext(CRQDSpreadSheetNode* spreadsheet, BOOL forceLogin);
   const char* GetDisplayName() const { return m_displayName; }
   void UpdateTitle();
+  // Names a new, unsaved query: string 219 and the next number of the counter every sheet
+  // shares (from 1, never reset); not modified; the title follows.
+  void NewQuery();
   // Collects the query under this sheet and prints its report script into m_query: false,
   // after a message naming the item, when a name or value would have become a command.
   BOOL CollectScript();
@@ -229,6 +232,10 @@ class CRQDDimItemNode : public CRQDNode {
   long m_location = RQD_LOCATION_AVAILABLE;
   unsigned short m_dateFormat = 0;
   unsigned short m_dimensionType = 0;
+  // An attribute dimension's (type 6) attribute type and base dimension, from the
+  // dimension information.
+  unsigned short m_attributeType = 0;
+  CString m_baseDimension;
   CString m_spare;
 };
 

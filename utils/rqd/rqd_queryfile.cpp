@@ -7,6 +7,7 @@
 #include "qorapin.h"
 #include "rqd_queryfile.h"
 #include "rqd_tree.h"
+#include "tiffek_res.h"
 
 int GetClientFolder(char* buffer, size_t size) {
   if (!buffer || size < 8) return 1;
@@ -91,6 +92,25 @@ void rqdCloseQuery(CRQDWorksheetNode* sheet) {
   sheet->UpdateTitle();
 }
 
+// The skeleton with the database's dimensions laid out, then the query's new name.
+BOOL rqdMakeNewQuery(CRQDWorksheetNode* sheet) {
+  if (!sheet->m_treeView || !sheet->m_treeItem) return FALSE;
+  sheet->m_treeView->BuildQuerySkeleton(sheet, sheet->m_treeItem);
+  sheet->NewQuery();
+  return TRUE;
+}
+
+// New queries are numbered across every sheet of the process.
+unsigned g_rqdNewQueryNumber = 0;
+
 }  // namespace
 
-RqdQueryFileCalls g_rqdQueryFiles = {rqdNoSave, rqdNoSave, rqdSaveScript, rqdCloseQuery, nullptr, rqdNoOpen, rqdNoRead};
+void CRQDWorksheetNode::NewQuery() {
+  m_modified = FALSE;
+  snprintf(m_displayName, sizeof m_displayName, "%s%u", static_cast<const char*>(rqdString(IDS_RQD_NEW_QUERY)),
+           ++g_rqdNewQueryNumber);
+  UpdateTitle();
+}
+
+RqdQueryFileCalls g_rqdQueryFiles = {rqdNoSave,       rqdNoSave, rqdSaveScript, rqdCloseQuery,
+                                     rqdMakeNewQuery, rqdNoOpen, rqdNoRead};

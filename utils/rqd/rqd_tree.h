@@ -3,6 +3,8 @@
 #ifndef RQD_TREE_H
 #define RQD_TREE_H
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "framework.h"
@@ -62,15 +64,44 @@ struct RqdFormSteps {
   BOOL (*newRestriction)(CRQDTreeView* tree, CRQDNode* selected, BOOL after);
   // The selected dimension moves to layout place `location` (114 to 117).
   void (*moveDimension)(CRQDTreeView* tree, CRQDNode* item, long location);
+  // The dimension-layout form: a page, row or column dimension's tile added at the end, and
+  // a moved dimension's tile taken away and added again at `index` among its place's.
+  void (*layoutAdd)(CRQDTreeView* tree, CRQDDimItemNode* item);
+  void (*layoutReplace)(CRQDTreeView* tree, CRQDDimItemNode* item, int index);
+  // The sorting and restriction-tree forms let go of the sort rules and restrictions.
+  void (*sortReset)(CRQDTreeView* tree);
+  void (*restrictionsReset)(CRQDTreeView* tree);
 };
 extern RqdFormSteps g_rqdFormSteps;
 
 // The notifications forms send the tree (WM_NOTIFY to its window): code 3, the query
 // changed; code 6, whether the sheet has sort rules or restrictions (the item, or null for
 // the selection; the tree answers in the two words).
+#define RQD_NOTIFY_MOVE_DIMENSION 2
 #define RQD_NOTIFY_QUERY_CHANGED 3
 #define RQD_NOTIFY_HAS_RESTRICTIONS 6
+#define RQD_NOTIFY_MAY_MOVE 7
 #pragma pack(push, 1)
+// Code 2, move a dimension: the place (114 to 117), the dimension's item (replaced by the
+// new item, or null when nothing moved), the position within the place (-1 last; counted
+// from 1, or from 0 when `fromZero` is 1; 0 is first either way). The name is the sender's.
+struct RQDMoveDimensionBlock {
+  NMHDR hdr;
+  char name[81];
+  uint32_t place;
+  HTREEITEM item;
+  uint32_t position;
+  uint32_t fromZero;
+};
+// Code 7, may this dimension move: the tree answers 0 to 3 as CanMoveDimension does.
+struct RQDMayMoveBlock {
+  NMHDR hdr;
+  char name[81];
+  HTREEITEM item;
+  uint32_t from;
+  uint32_t to;
+  uint32_t answer;
+};
 struct RQDQueryChangedBlock {
   NMHDR hdr;
   uint32_t modified;
@@ -86,6 +117,11 @@ struct RQDRestrictionsBlock {
 #pragma pack(pop)
 static_assert(sizeof(void*) != 4 || (sizeof(RQDQueryChangedBlock) == 24 && sizeof(RQDRestrictionsBlock) == 24),
               "codes 3 and 6 are 24-byte blocks on 32-bit Windows");
+static_assert(sizeof(void*) != 4 || (sizeof(RQDMoveDimensionBlock) == 109 && sizeof(RQDMayMoveBlock) == 109 &&
+                                     offsetof(RQDMoveDimensionBlock, place) == 93 &&
+                                     offsetof(RQDMoveDimensionBlock, fromZero) == 105 &&
+                                     offsetof(RQDMayMoveBlock, item) == 93 && offsetof(RQDMayMoveBlock, answer) == 105),
+              "codes 2 and 7 are 109-byte blocks on 32-bit Windows");
 
 // The tree's message boxes (text, MB_ type) and the context menu's tracking; tests record.
 extern int (*g_rqdTreeMessage)(const char* text, UINT type);
@@ -196,6 +232,39 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   void HasRestrictions(HTREEITEM item, BOOL* sortRules, BOOL* restrictions);
   LRESULT OnFormNotify(NMHDR* hdr);
 
+  // ---- query structure services
+  // A new query's skeleton under the sheet: the dimensions node with its four places and
+  // the database's dimensions on them, the data-restriction header and the sort node.
+  void BuildQuerySkeleton(CRQDWorksheetNode* sheet, HTREEITEM sheetItem);
+  // The database's dimensions laid out by type under the four headers (nothing when the
+  // sheet has no outline to give).
+  void PlaceDimensions(HTREEITEM page, HTREEITEM rows, HTREEITEM columns, HTREEITEM available,
+                       unsigned long context);
+  // 0 refused, 1 reorder, 2 move and drop the rules, 3 move and keep them. `after` null
+  // asks about a reorder without a place (a reorder is then allowed).
+  int CanMoveDimension(HTREEITEM item, HTREEITEM after, long from, long to, BOOL ask);
+  // Moves a dimension item to place `to` after `after` (TVI_LAST or null: at the end); the
+  // new item, or null when refused.
+  HTREEITEM MoveDimension(HTREEITEM item, HTREEITEM after, long to, BOOL updateForm, BOOL select);
+  // The column member combinations of the selected worksheet: 1, or 0 when a preview
+  // report failed (the list then empty). A list past "MaximumColumns" is empty.
+  int ColumnCombinations(std::vector<std::string>& combinations);
+  // The names of the dimension items under `place` of the item's worksheet, in tree order.
+  void PlaceDimensionNames(HTREEITEM item, long place, std::vector<std::string>& names);
+  // The preview report for a member selection (empty for an empty one); a copy goes to
+  // the file RQDPREVIEWFILE names, when set.
+  static std::string BuildPreviewReport(const std::string& selection);
+  // Runs the report and appends the members it lists: 1, or 0 when the report failed.
+  int RunPreviewReport(std::vector<std::string>& members, const std::string& text, unsigned long context);
+  BOOL HasType7Dimension(long place);
+  std::string FirstType6DimensionName();
+  BOOL IsRuleOfType7Dimension(const CRQDRule* rule);
+  // "MaximumColumns" as in force; the value is written back.
+  unsigned MaximumColumns();
+  // New Sort Rule and New Data Restriction: a row dimension and 1 to the limit column
+  // combinations, else string 333 with the limit in force.
+  BOOL CheckSortAndRestrictionPreconditions();
+
   // The forms' operations: a member filter under a rule or filter item (after `after`),
   // learning its dimension, rule member, date format and rule kind; the new item or null
   // (the subset freed). The item text of a rule, member filter or restriction anew.
@@ -264,7 +333,23 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   void AttachImages();
   CRQDWorksheetNode* NewWorksheet(CRQDWorkbookNode* book, const char* caption, HTREEITEM after, BOOL expand);
 
+  // The dimensions node of the item's worksheet and its header for a place.
+  CRQDNode* DimensionsNodeOf(CRQDNode* node);
+  CRQDDimHeaderNode* HeaderOf(CRQDNode* dimensions, long place);
+  // The dimension item of this tree behind `item`, found by walking the worksheets' places;
+  // null for an item that is none (a block's item is never handed to the control unchecked).
+  CRQDDimItemNode* FindDimensionItem(HTREEITEM item);
+  CRQDDimItemNode* AddDimensionItem(HTREEITEM header, const char* name, long place, unsigned short type,
+                                    const char* base);
+  LRESULT OnMoveDimensionNotify(RQDMoveDimensionBlock* block);
+  LRESULT OnMayMoveNotify(RQDMayMoveBlock* block);
+
   CRQDTreeImageManager* m_images = nullptr;
+  // A move code 7 approved: the code 2 that follows for the same item and place does not ask
+  // the same questions again.
+  HTREEITEM m_approvedItem = nullptr;
+  long m_approvedPlace = 0;
+  int m_approvedAnswer = 0;
   BOOL m_destroying = FALSE;
   int m_redrawHolds = 0;
   BOOL m_idleHold = FALSE;

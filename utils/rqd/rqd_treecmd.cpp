@@ -22,7 +22,11 @@ void rqdNoTreeStep(CRQDTreeView*) {}
 void rqdNoRulesTreeMove(CRQDTreeView*, CRQDNode*) {}
 BOOL rqdNoNewSortRule(CRQDTreeView*, CRQDNode*) { return FALSE; }
 BOOL rqdNoNewRestriction(CRQDTreeView*, CRQDNode*, BOOL) { return FALSE; }
-void rqdNoMoveDimension(CRQDTreeView*, CRQDNode*, long) {}
+void rqdMoveDimensionTo(CRQDTreeView* tree, CRQDNode* item, long location) {
+  if (tree && item) tree->MoveDimension(item->m_treeItem, TVI_LAST, location, TRUE, TRUE);
+}
+void rqdNoLayoutAdd(CRQDTreeView*, CRQDDimItemNode*) {}
+void rqdNoLayoutReplace(CRQDTreeView*, CRQDDimItemNode*, int) {}
 
 // Items by their nodes' order keys (an item without a node counts as key 0).
 int CALLBACK rqdCompareOrderKeys(LPARAM a, LPARAM b, LPARAM) {
@@ -47,8 +51,9 @@ void rqdMarkModified(CRQDTreeView* tree, CRQDNode* node, BOOL columns) {
   if (tree) tree->NotifyQueryChanged(node, TRUE, columns, FALSE);
 }
 
-RqdFormSteps g_rqdFormSteps = {rqdNoTreeStep,      rqdNoTreeStep,    rqdNoTreeStep,         rqdMarkModified,
-                               rqdNoRulesTreeMove, rqdNoNewSortRule, rqdNoNewRestriction,   rqdNoMoveDimension};
+RqdFormSteps g_rqdFormSteps = {rqdNoTreeStep,      rqdNoTreeStep,    rqdNoTreeStep,       rqdMarkModified,
+                               rqdNoRulesTreeMove, rqdNoNewSortRule, rqdNoNewRestriction, rqdMoveDimensionTo,
+                               rqdNoLayoutAdd,     rqdNoLayoutReplace, rqdNoTreeStep,     rqdNoTreeStep};
 
 // ---- finding what a command works on
 
@@ -106,10 +111,14 @@ BOOL CRQDTreeView::AskSaveQueries() {
 
 void CRQDTreeView::NotifyQueryChanged(CRQDNode* node, BOOL modified, BOOL columns, BOOL rows) {
   CRQDWorksheetNode* sheet = node ? static_cast<CRQDWorksheetNode*>(node->Ancestor(RQD_NODE_WORKSHEET)) : nullptr;
+  // A move approved before this change was approved for a query that is no more.
+  m_approvedItem = nullptr;
   if (!sheet) return;
   sheet->m_modified = modified;
   if (!columns && !rows) return;
   // The columns the sort rules and restrictions count may be others now.
+  if (g_rqdFormSteps.sortReset) g_rqdFormSteps.sortReset(this);
+  if (g_rqdFormSteps.restrictionsReset) g_rqdFormSteps.restrictionsReset(this);
   HoldRedraw();
   for (HTREEITEM i = Next(sheet->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT)) {
     CRQDNode* child = NodeOf(i);
@@ -146,6 +155,8 @@ LRESULT CRQDTreeView::OnFormNotify(NMHDR* hdr) {
     block->hasRestrictions = restrictions ? 1 : 0;
     return sorts || restrictions;
   }
+  if (hdr->code == RQD_NOTIFY_MOVE_DIMENSION) return OnMoveDimensionNotify(reinterpret_cast<RQDMoveDimensionBlock*>(hdr));
+  if (hdr->code == RQD_NOTIFY_MAY_MOVE) return OnMayMoveNotify(reinterpret_cast<RQDMayMoveBlock*>(hdr));
   if (hdr->code == RQD_NOTIFY_QUERY_CHANGED) {
     const RQDQueryChangedBlock* block = reinterpret_cast<const RQDQueryChangedBlock*>(hdr);
     NotifyQueryChanged(SelectedNode(), block->modified != 0, block->columns != 0, block->rows != 0);
@@ -459,9 +470,11 @@ BOOL CRQDTreeView::OnTreeCommand(UINT id) {
     case RQD_CMD_FILTER_DELETE: DeleteCommand(RQD_NODE_FILTER); return TRUE;
     case RQD_CMD_SORT_DELETE_ALL: DeleteAllCommand(RQD_NODE_SORT); return TRUE;
     case RQD_CMD_FILTER_DELETE_ALL: DeleteAllCommand(RQD_NODE_FILTHEADER); return TRUE;
-    case RQD_CMD_NEW_SORT: if (node) g_rqdFormSteps.newSortRule(this, node); return TRUE;
+    case RQD_CMD_NEW_SORT:
+      if (node && CheckSortAndRestrictionPreconditions()) g_rqdFormSteps.newSortRule(this, node);
+      return TRUE;
     case RQD_CMD_NEW_FILTER_HEADER: case RQD_CMD_NEW_FILTER:
-      if (node) g_rqdFormSteps.newRestriction(this, node, FALSE);
+      if (node && CheckSortAndRestrictionPreconditions()) g_rqdFormSteps.newRestriction(this, node, FALSE);
       return TRUE;
     case RQD_CMD_INSERT_FILTER:
       if (node && node->Kind() == RQD_NODE_FILTER) g_rqdFormSteps.newRestriction(this, node, TRUE);

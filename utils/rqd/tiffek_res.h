@@ -49,6 +49,10 @@
 #define IDS_RQD_SAVE_CHANGES 332
 #define IDS_RQD_RANK_COUNT 352
 #define IDS_RQD_SAVE_FAILED 2010
+// A new query's name before its number, and what sorting and data filtering need (the
+// limit in force for its %u).
+#define IDS_RQD_NEW_QUERY 219
+#define IDS_RQD_NEED_COMBINATIONS 333
 
 // The message form and its check list.
 #define IDD_RQD_MESSAGES 209

@@ -106,22 +106,44 @@ void COXBaseGrid::SetFixedColumnCount(int fixed) {
   if (m_hWnd) RecalcScrollBars();
 }
 
+// Every column (row) in turn, as AutoSizeColumn (AutoSizeRow) sizes one, on one device
+// context and with one scroll-bar update at the end.
 void COXBaseGrid::AutoSizeColumns() {
-  for (int c = 0; c < GetColumnCount(); ++c) AutoSizeColumn(c);
+  if (!m_hWnd) return;
+  CClientDC dc(m_hWnd);
+  PrepareDC(&dc);
+  for (int c = 0; c < GetColumnCount(); ++c) SetColumnWidth(c, WidestIn(c, &dc));
+  RestoreDC(&dc);
+  RecalcScrollBars();
 }
 
 void COXBaseGrid::AutoSizeRows() {
-  for (int r = 0; r < GetRowCount(); ++r) AutoSizeRow(r);
+  if (!m_hWnd) return;
+  CClientDC dc(m_hWnd);
+  PrepareDC(&dc);
+  for (int r = 0; r < GetRowCount(); ++r) SetRowHeight(r, TallestIn(r, &dc));
+  RestoreDC(&dc);
+  RecalcScrollBars();
+}
+
+UINT COXBaseGrid::WidestIn(int column, CDC* dc) {
+  LONG widest = 0;
+  for (int r = 0; r < GetRowCount(); ++r) widest = std::max(widest, GetCellExtent(r, column, dc).cx);
+  return static_cast<UINT>(widest + 2 * m_margin);
+}
+
+UINT COXBaseGrid::TallestIn(int row, CDC* dc) {
+  LONG tallest = 0;
+  for (int c = 0; c < GetColumnCount(); ++c) tallest = std::max(tallest, GetCellExtent(row, c, dc).cy);
+  return static_cast<UINT>(tallest + 2 * m_margin);
 }
 
 void COXBaseGrid::AutoSizeColumn(int column) {
   if (!m_hWnd) return;
   CClientDC dc(m_hWnd);
   PrepareDC(&dc);
-  LONG widest = 0;
-  for (int r = 0; r < GetRowCount(); ++r) widest = std::max(widest, GetCellExtent(r, column, &dc).cx);
+  SetColumnWidth(column, WidestIn(column, &dc));
   RestoreDC(&dc);
-  SetColumnWidth(column, static_cast<UINT>(widest + 2 * m_margin));
   RecalcScrollBars();
 }
 
@@ -129,10 +151,8 @@ void COXBaseGrid::AutoSizeRow(int row) {
   if (!m_hWnd) return;
   CClientDC dc(m_hWnd);
   PrepareDC(&dc);
-  LONG tallest = 0;
-  for (int c = 0; c < GetColumnCount(); ++c) tallest = std::max(tallest, GetCellExtent(row, c, &dc).cy);
+  SetRowHeight(row, TallestIn(row, &dc));
   RestoreDC(&dc);
-  SetRowHeight(row, static_cast<UINT>(tallest + 2 * m_margin));
   RecalcScrollBars();
 }
 

@@ -158,6 +158,10 @@ class COXBaseGrid : public CWnd, private OxSelectionSink {
   void InvalidateRangeIn(const COXCellRange& range, BOOL withHeaders, const COXCellRange& visible,
                          const OxScroll& scroll);
   void InvalidateOxRect(const OxRect& r, BOOL erase);
+  // The auto-sized width of a column and height of a row: the largest cell extent plus two
+  // margins.
+  UINT WidestIn(int column, CDC* dc);
+  UINT TallestIn(int row, CDC* dc);
   void NotifyParent(int code);
 
   void OnPaint();

@@ -3,6 +3,13 @@
 #include "adm_platform.h"
 #include "tqor_console.h"
 
+#include <cstring>
+
+#include "tqor_cube.h"
+#include "tqor_env.h"
+#include "tqor_error.h"
+#include "tqor_hooks.h"
+
 namespace {
 
 void bind(TQorApi& api) {
@@ -23,11 +30,38 @@ void bind(TQorApi& api) {
   admBindCall(lib, api.QorAlloc, "QorAlloc");
   admBindCall(lib, api.QorFree, "QorFree");
   admBindCall(lib, api.QorPartitionNewDefFile, "QorPartitionNewDefFile");
+  admBindCall(lib, api.QorPartitionOpenDefFile, "QorPartitionOpenDefFile");
+  admBindCall(lib, api.QorPartitionReadDefFile, "QorPartitionReadDefFile");
+  admBindCall(lib, api.QorPartitionWriteDefFile, "QorPartitionWriteDefFile");
   admBindCall(lib, api.QorPartitionCloseDefFile, "QorPartitionCloseDefFile");
   admBindCall(lib, api.QorPartitionFreeDefCtx, "QorPartitionFreeDefCtx");
   admBindCall(lib, api.QorPartitionReplaceDefFile, "QorPartitionReplaceDefFile");
   admBindCall(lib, api.QorPartitionGetList, "QorPartitionGetList");
+  admBindCall(lib, api.QorPartitionValidateDefinition, "QorPartitionValidateDefinition");
 }
+
+void* apiAlloc(uint32_t size) {
+  TQorApi& api = tqorApi();
+  void* block = nullptr;
+  if (!api.QorAlloc || api.QorAlloc(*tqorConsole().apiInstance, size, &block) != 0) return nullptr;
+  if (block) memset(block, 0, size);
+  return block;
+}
+
+int apiRelease(void* block) {
+  TQorApi& api = tqorApi();
+  return api.QorFree && api.QorFree(*tqorConsole().apiInstance, block) == 0 ? 1 : 0;
+}
+
+void report(int code, const char* className, const char* methodName, const char* detail) {
+  TQorError(code, className, methodName, detail);
+}
+
+TQorCubeBase* findDatabase(const char* server, const char* application, const char* database) {
+  return g_qorEnv.GetDatabase(server, application, database, 0);
+}
+
+void trace(const char* call) { admTraceCall("%s", call); }
 
 }  // namespace
 
@@ -46,6 +80,8 @@ TQorApi tqorBoundApi() {
   bind(api);
   return api;
 }
+
+void tqorInstallModelHooks() { tqorModelHooks() = {apiAlloc, apiRelease, report, findDatabase, trace}; }
 
 TQorConsole& tqorConsole() {
   static TQorConsole console;

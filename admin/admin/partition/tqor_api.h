@@ -27,14 +27,25 @@ struct TQorApi {
   QORSTS(QORAPI* QorFree)(QORHINST, void*) = nullptr;
   QORSTS(QORAPI* QorPartitionNewDefFile)(QORHCTX, const char*, const PartitionFileOwner*, QORHPARTFILE*,
                                          PartitionDefContext**) = nullptr;
+  QORSTS(QORAPI* QorPartitionOpenDefFile)(QORHCTX, const char*, QORHPARTFILE*, PartitionDefContext**) = nullptr;
+  QORSTS(QORAPI* QorPartitionReadDefFile)(QORHCTX, QORHPARTFILE, PartitionDefContext*) = nullptr;
+  QORSTS(QORAPI* QorPartitionWriteDefFile)(QORHCTX, QORHPARTFILE, const PartitionDefContext*) = nullptr;
   QORSTS(QORAPI* QorPartitionCloseDefFile)(QORHCTX, QORHPARTFILE) = nullptr;
   QORSTS(QORAPI* QorPartitionFreeDefCtx)(QORHCTX, PartitionDefContext*) = nullptr;
   QORSTS(QORAPI* QorPartitionReplaceDefFile)(QORHCTX) = nullptr;
   QORSTS(QORAPI* QorPartitionGetList)(QORHCTX, const PartitionListQuery*, uint16_t*, PartitionListEntry**) = nullptr;
+  // This database's context, the request, out message count and records (one block for
+  // QorFree), the other database's local definition file. Null while the library has none.
+  QORSTS(QORAPI* QorPartitionValidateDefinition)(QORHCTX, const PartitionValidateRequest*, uint32_t*, void**,
+                                                 const char*) = nullptr;
 };
 
 TQorApi& tqorApi();
 // A copy of the bound table, for tests that restore it.
 TQorApi tqorBoundApi();
+
+// Gives the module's portable code (tqor_hooks.h) the client library's allocator, the error
+// reporter and the environment's databases. Runs when the environment is made.
+void tqorInstallModelHooks();
 
 #endif

@@ -9,6 +9,7 @@
 #include "tqor_console.h"
 #include "tqor_env.h"
 #include "tqor_error.h"
+#include "tqor_regionmap.h"
 #include "tqor_report.h"
 
 // The client library's records as the module reads them.
@@ -17,8 +18,6 @@ static_assert(offsetof(QOROBJINFO, locked) == 35 && offsetof(QOROBJINFO, user) =
 static_assert(offsetof(QORDBACCESS, maxAccess) == 51, "access mask of a database access record");
 static_assert(offsetof(QORAPPINFO, status) == 40, "load state of an application");
 static_assert(sizeof(QORDBNAME) == 18, "database list entry");
-
-const char* const TQorCube::className = "TQorCube";
 
 namespace {
 
@@ -37,18 +36,12 @@ TQorLogin::~TQorLogin() {
 }
 
 TQorCube::TQorCube(QORHCTX context, const CString& server, const CString& application, const CString& database)
-    : context_(context), server_(server), application_(application), database_(database) {}
+    : TQorCubeBase(context, server, application, database) {}
 
 TQorCube::~TQorCube() {
   delete login_;
   if (defCtx_) TQorError(44, className, "~TQorCube()", GetPath());
   if (!fileLink_.IsEmpty()) DeleteFileA(fileLink_);
-}
-
-CString TQorCube::GetPath() const {
-  return tqorJoinPath(static_cast<const char*>(server_), static_cast<const char*>(application_),
-                      static_cast<const char*>(database_))
-      .c_str();
 }
 
 int TQorCube::IsOnServer(const CString& server) const { return NamesMatch(server_, server, TQOR_NAME_SERVER); }
@@ -164,11 +157,12 @@ int TQorCube::GetPartitionList(CPtrList* maps, PartitionListQuery query) {
     return 0;
   }
   for (uint16_t i = 0; i < count && list; ++i) {
-    TQorRegionMap* map = CreateFromListEntry(this, &list[i]);
+    TQorRegionMap* map = TQorRegionMap::CreateFromListEntry(this, &list[i]);
     if (!map) {
       FreeApiBlock(list);
       return 0;
     }
+    map->SetFromServerList(1);
     maps->AddTail(map);
   }
   FreeApiBlock(list);

@@ -12,6 +12,7 @@
 #include "fw_coll.h"
 #include "fw_string.h"
 #include "qorapin.h"
+#include "tqor_cube_base.h"
 
 class TQorRegionMap;
 
@@ -28,11 +29,6 @@ class TQorLogin {
   CString password_;
 };
 
-class TQorCubeBase {
- public:
-  virtual ~TQorCubeBase() = default;
-};
-
 class TQorCube : public TQorCubeBase {
  public:
   TQorCube(QORHCTX context, const CString& server, const CString& application, const CString& database);
@@ -40,29 +36,14 @@ class TQorCube : public TQorCubeBase {
   TQorCube(const TQorCube&) = delete;
   TQorCube& operator=(const TQorCube&) = delete;
 
-  static const char* const className;
+  // Every database of the program is a TQorCube.
+  static TQorCube* From(TQorCubeBase* cube) { return static_cast<TQorCube*>(cube); }
 
-  CString GetServerName() const { return server_; }
-  CString GetApplicationName() const { return application_; }
-  CString GetDatabaseName() const { return database_; }
-  // "server:application:database", the path the module's messages and lists show.
-  CString GetPath() const;
-  QORHCTX GetContext() const { return context_; }
   int IsOnServer(const CString& server) const;
   // Context 0 and two empty texts disconnect the cube.
   void SetLogin(QORHCTX context, const CString& user, const CString& password);
   const TQorLogin* GetLogin() const { return login_; }
-  void SetApplicationName(const CString& name) { application_ = name; }
-  void SetDatabaseName(const CString& name) { database_ = name; }
-
-  // Holders: regions of loaded definitions and the Partition Manager's current database.
-  void AddRef() { ++refCount_; }
-  void Release() {
-    if (refCount_) --refCount_;
-  }
-  uint32_t GetRefCount() const { return refCount_; }
-  uint32_t IsStale() const { return stale_; }
-  void SetStale(uint32_t stale) { stale_ = stale; }
+  const TQorLogin* GetLoginRecord() const { return login_; }
 
   // Log-in until this database is connected: 1 connected, 0 when the user gave up.
   int Connect();
@@ -93,11 +74,22 @@ class TQorCube : public TQorCubeBase {
   int RemoveFileLink(int mode);
   int CloseDefFile();
 
+  // The definition cache: the local copy (fileLink) read into defCtx, written back to it or
+  // to another file, stored on the server, and freed.
+  int LoadRegionCache();
+  int DiscardData();
+  // Writes the cache into a new definition file: file, which then becomes the local copy,
+  // or the local copy itself when file is null.
+  int WrtRgnObjToDisk(CString* file);
+  // Writes a copy of the cache to a file of the user's; the local copy stays what it was,
+  // so removing the copy never touches the user's file.
+  int SaveRegionData(const CString& file);
+  // Writes the cache over the local copy and stores it as the partition object.
+  int FlushRegionObject();
+
   CString GetFileLink() const { return fileLink_; }
   uint32_t HoldsLock() const { return holdsLock_; }
   uint32_t GetDefFile() const { return defFile_; }
-  PartitionDefContext* GetDefCtx() const { return defCtx_; }
-  void SetDefCtx(PartitionDefContext* defCtx) { defCtx_ = defCtx; }
   // The fatal path: releases the lock this console took and deletes the local copy.
   void ReleaseForExit();
 
@@ -112,20 +104,14 @@ class TQorCube : public TQorCubeBase {
   int NewLocalFile(CString* file);
   void FreeApiBlock(void* block) const;
 
-  uint32_t refCount_ = 0;
-  uint32_t stale_ = 0;
-  QORHCTX context_ = 0;
+  // Writes defCtx into a new definition file named file for this database; handle is left
+  // open in *handle (0 on failure).
+  int WriteDefFile(const CString& file, QORHPARTFILE* handle);
+
   TQorLogin* login_ = nullptr;
-  CString server_;
-  CString application_;
-  CString database_;
   CString fileLink_;
   uint32_t defFile_ = 0;
   uint32_t holdsLock_ = 0;
-  PartitionDefContext* defCtx_ = nullptr;
 };
-
-// Turns one entry of a partition list into a region map of this cube; null when it cannot.
-TQorRegionMap* CreateFromListEntry(TQorCube* cube, const PartitionListEntry* entry);
 
 #endif

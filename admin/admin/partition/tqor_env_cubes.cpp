@@ -36,6 +36,7 @@ int NamesMatch(const CString& a, const CString& b, int kind) {
 }
 
 TQorEnv::TQorEnv() {
+  tqorInstallModelHooks();
   memset(&font_, 0, sizeof font_);
   InitState();
 }

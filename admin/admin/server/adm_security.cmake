@@ -2,7 +2,10 @@
 # and store, the security dialogs' state record and their shared list and outline operations.
 # The lists and the load and store themselves are portable (admin/admin/admcore_security.cmake).
 target_sources(qor_server_win PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/sec_access_win.cpp ${CMAKE_CURRENT_LIST_DIR}/sec_state.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/sec_access_win.cpp ${CMAKE_CURRENT_LIST_DIR}/sec_state.cpp
+  # The users and groups dialog with its rename dialog, the user and group editor, membership.
+  ${CMAKE_CURRENT_LIST_DIR}/sec_usergroup.cpp ${CMAKE_CURRENT_LIST_DIR}/sec_edituser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sec_membership.cpp)
 target_link_libraries(qor_server_win PUBLIC qor_outline)
 
 # Load and store against a seeded server in the running console, as a supervisor, an
@@ -10,3 +13,14 @@ target_link_libraries(qor_server_win PUBLIC qor_outline)
 qor_add_gtest(test_security_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_security_win.cpp
   LIBS qor_console_harness qor_outline_testgen WIN32_ONLY)
 add_dependencies(test_security_win test_console_res tollrick morvath quillane qorapin)
+
+# The users and groups dialogs, the editor and membership driven in the running console as a
+# supervisor, an administrator and a plain user, with failures injected at each apply step.
+qor_add_gtest(test_sec_users_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_sec_users_win.cpp
+  LIBS qor_console_harness WIN32_ONLY)
+add_dependencies(test_sec_users_win test_console_res tollrick morvath quillane qorapin)
+
+# The users and groups dialog with 10,000 users and 1,000 groups, and the membership of a
+# group of 5,000 members (scripts/bench.sh).
+qor_add_benchmark(bench_sec_users SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/bench_sec_users.cpp LIBS brolland_core)
+add_dependencies(bench_sec_users quillane qorapin)

@@ -23,8 +23,6 @@
 
 ADM_COMMAND_ENTRY(admServerInfo)
 ADM_COMMAND_ENTRY(admDatabaseSettings)
-ADM_COMMAND_ENTRY(admLocationAliases)
-ADM_COMMAND_ENTRY(secUsersGroups)
 ADM_COMMAND_ENTRY(secApplicationAccess)
 ADM_COMMAND_ENTRY(secDatabaseAccess)
 ADM_COMMAND_ENTRY(secFilters)
@@ -224,7 +222,6 @@ void admLinkedObjects(HWND frame) {
   void name(HWND) {                                                  \
     if (HWND browser = admSelectedBrowser(true, 1)) traceDialog(#name, browser); \
   }
-ADM_DATABASE_ENTRY(admDataLoad)
 ADM_DATABASE_ENTRY(admExportDatabase)
 ADM_DATABASE_ENTRY(admSetActiveAlias)
 ADM_DATABASE_ENTRY(admCalculate)
@@ -348,22 +345,4 @@ int secChooseServer(HWND owner, AdmConnection** chosen) {
   INT_PTR result = DialogBoxParamA(g_hSecurityLib, "SEC_WHICHSERVER", owner, ChooseServerDlgProc,
                                    reinterpret_cast<LPARAM>(chosen));
   return result == 0 ? 0 : 1;
-}
-
-void admLoadDroppedFile(HWND, HDROP drop) {
-  char name[MAX_PATH] = "";
-  DragQueryFileA(drop, 0, name, sizeof name);
-  admTraceCall("admLoadDroppedFile %s", name);
-}
-
-void CSubstVarsDlg::SetNames(const char* server, const char* application, const char* database) {
-  lstrcpynA(server_, server ? server : "", sizeof server_);
-  lstrcpynA(application_, application ? application : "", sizeof application_);
-  lstrcpynA(database_, database ? database : "", sizeof database_);
-}
-
-INT_PTR CSubstVarsDlg::DoModal() {
-  admTraceCall("CSubstVarsDlg %u %u %s %s %s", unsigned(context_), unsigned(access_), server_,
-               application_, database_);
-  return IDCANCEL;
 }

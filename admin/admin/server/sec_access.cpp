@@ -38,25 +38,11 @@ class Reply {
   const SecClient& c_;
 };
 
-// A key under which two names are the same exactly when gcCompareText, ignoring case, finds
-// them equal: every character folded to lower case, at its own width.
-std::string foldKey(const char* name) {
-  std::string key;
-  for (const char* p = name; *p;) {
-    const int length = gcCharLen(p);
-    const unsigned int code = gcFoldLower(gcCharCode(p));
-    if (length == 2) key += static_cast<char>(code >> 8);
-    key += static_cast<char>(code & 0xFF);
-    p += length;
-  }
-  return key;
-}
-
 // The key of a reply field as the node made from it holds the name: cut to fit the node.
 std::string fieldKey(const char* field, size_t width) {
   char name[32];
   secCopyName(name, width < sizeof name ? width : sizeof name, field, width);
-  return foldKey(name);
+  return secNameKey(name);
 }
 
 // The first application node of each name, and the first database node of each application
@@ -65,14 +51,14 @@ class ListIndex {
  public:
   explicit ListIndex(SecAppNode* list) {
     for (SecAppNode* app = list; app; app = app->next) {
-      const std::string appKey = foldKey(app->name);
+      const std::string appKey = secNameKey(app->name);
       apps_.emplace(appKey, app);
       for (SecDbNode* db = app->databases; db; db = db->next)
-        dbs_.emplace(appKey + '\0' + foldKey(db->name), db);
+        dbs_.emplace(appKey + '\0' + secNameKey(db->name), db);
     }
   }
   explicit ListIndex(SecDbNode* list) {
-    for (SecDbNode* db = list; db; db = db->next) dbs_.emplace(std::string(1, '\0') + foldKey(db->name), db);
+    for (SecDbNode* db = list; db; db = db->next) dbs_.emplace(std::string(1, '\0') + secNameKey(db->name), db);
   }
   SecAppNode* app(const char* field) const {
     auto at = apps_.find(fieldKey(field, 9));

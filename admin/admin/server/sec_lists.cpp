@@ -234,3 +234,16 @@ int secFreeNameList(SecNameNode* list) {
   }
   return 0;
 }
+
+// Every character folded to lower case, at its own width.
+std::string secNameKey(const char* name) {
+  std::string key;
+  for (const char* p = name; *p;) {
+    const int length = gcCharLen(p);
+    const unsigned int code = gcFoldLower(gcCharCode(p));
+    if (length == 2) key += static_cast<char>(code >> 8);
+    key += static_cast<char>(code & 0xFF);
+    p += length;
+  }
+  return key;
+}

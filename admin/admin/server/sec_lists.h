@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Server-level access word.
 enum : uint16_t {
@@ -109,6 +110,10 @@ int secFreeAppList(SecAppNode* list);
 int secFreeDbList(SecDbNode* list);
 int secFreeCalcList(SecCalcNode* list);
 int secFreeNameList(SecNameNode* list);
+
+// A key under which two names are the same exactly when the lists' finds, ignoring case, find
+// them equal; for hashed indexes of names.
+std::string secNameKey(const char* name);
 
 // Copies a name out of a fixed field of a server reply into a buffer of size bytes: never
 // reads past the field, never cuts a double-byte character, always terminates.

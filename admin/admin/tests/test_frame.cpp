@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "adm_dataload.h"
+#include "adm_substvars.h"
 #include "console_harness.h"
 
 namespace {
@@ -44,7 +46,8 @@ TEST(ConsoleDispatch, EveryCommandReachesItsHandler) {
       {17, "admPrintSetup"}, {30, "admLogin (null) (null)"}, {32, "admServerInfo"},
       {34, "admViewServerLog"}, {35, "admDeleteServerLog"},
       // The application and database commands (and 33) look at the browser's folder data and
-      // the connections first: their rows are in the server commands' selection table.
+      // the connections first: their rows are in the server commands' selection table (234
+      // in the location-alias dialog's tests).
       {37, "WinHelp pelwick.hlp 3 0"}, {39, "WinHelp pelwick.hlp 1 49160"},
       {40, "admShowHtmlDoc 49162"}, {41, "admShowHtmlDoc 49163"}, {42, "admShowHtmlDoc 49164"},
       {43, "admAboutDlgProc"}, {48, "admShowHtmlDoc 49167"}, {49, "admShowHtmlDoc 49166"},
@@ -53,7 +56,7 @@ TEST(ConsoleDispatch, EveryCommandReachesItsHandler) {
       {225, "admDeleteApplication"}, {228, "admViewApplicationLog"},
       {229, "admDeleteApplicationLog"}, {230, "admShowPartitionManager"},
       {231, "admReplicateData 1"}, {232, "admReplicateData 0"}, {233, "admOtlSync"},
-      {234, "admLocationAliases"}, {240, "secUsersGroups"}, {241, "secApplicationAccess"},
+      {240, "secUsersGroups"}, {241, "secApplicationAccess"},
       {242, "secDatabaseAccess"}, {243, "secFilters"}, {244, "admSessions"},
       {245, "secInactiveUsers"}, {246, "secLocks"}, {32775, "admMacroManager"},
       {32776, "admFunctionManager"},
@@ -328,6 +331,20 @@ TEST(ConsoleFrame, CloseAndEndOfSessionAreRefusedWhileABackgroundOperationRuns) 
 }  // namespace
 
 namespace {
+QORSTS QORAPI ListOneApplication(QORHCTX, uint16_t* count, QORAPPNAME** list) {
+  static QORAPPNAME one = {"Sample"};
+  *count = 1;
+  *list = &one;
+  return 0;
+}
+QORSTS QORAPI ListOneDatabase(QORHCTX, const char*, uint16_t* count, QORDBNAME** list) {
+  static QORDBNAME one = {"Sample", "Basic"};
+  *count = 1;
+  *list = &one;
+  return 0;
+}
+QORSTS QORAPI FreeNothing(QORHINST, void*) { return 0; }
+
 TEST(ConsoleFrame, SubstitutionVariablesNeedAConnectionAndAServerBrowser) {
   ConsoleRun run;
   ASSERT_TRUE(run.started);
@@ -345,8 +362,27 @@ TEST(ConsoleFrame, SubstitutionVariablesNeedAConnectionAndAServerBrowser) {
   EXPECT_TRUE(ConsoleHarness::Take().empty()) << "an editor is active";
   admCloseMdiChild(editor);
   OpenProbeChild(ADM_KIND_FOLDER);
-  admDispatchCommand(g_hwndFrame, 36, 0);
-  EXPECT_EQ(ConsoleHarness::Take(), Calls{"CSubstVarsDlg 12 65535 srv1 Sample Basic"});
+  // The dialog opens on the browser's connection and database; the server lists one of each.
+  AdmSubstVarsApi savedApi = admSubstVarsApi();
+  admSubstVarsApi() = AdmSubstVarsApi();
+  admSubstVarsApi().QorListApplications = ListOneApplication;
+  admSubstVarsApi().QorListDatabases = ListOneDatabase;
+  admSubstVarsApi().QorFree = FreeNothing;
+  std::string scope;
+  {
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      CSubstVarsDlg* dlg = dynamic_cast<CSubstVarsDlg*>(CWnd::FromHandle(seen.hwnd));
+      if (dlg)
+        scope = std::to_string(dlg->scope.context) + " " + std::to_string(dlg->scope.access) + " " +
+                static_cast<const char*>(dlg->scope.server) + " " + static_cast<const char*>(dlg->scope.application) +
+                " " + static_cast<const char*>(dlg->scope.database);
+      PostMessageA(seen.hwnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    admDispatchCommand(g_hwndFrame, 36, 0);
+  }
+  admSubstVarsApi() = savedApi;
+  EXPECT_EQ("12 65535 srv1 Sample Basic", scope);
   g_connectionList = saved;
 }
 
@@ -391,6 +427,17 @@ TEST(ConsoleFrame, EditorAcceleratorsApplyOnlyToTheFrameAndItsChildren) {
   g_hAccel = nullptr;
 }
 
+// The frame hands a drop to the data load, which reads its names and releases it once.
+UINT WINAPI RecordDragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) {
+  UINT result = ::DragQueryFileA(drop, index, buffer, size);
+  if (buffer) ConsoleHarness::Add(std::string("read ") + buffer);
+  return result;
+}
+void WINAPI RecordDragFinish(HDROP drop) {
+  ConsoleHarness::Add("released");
+  ::DragFinish(drop);
+}
+
 TEST(ConsoleFrame, DroppedFileGoesToTheDataLoad) {
   ConsoleRun run;
   ASSERT_TRUE(run.started);
@@ -400,9 +447,14 @@ TEST(ConsoleFrame, DroppedFileGoesToTheDataLoad) {
   files->pFiles = sizeof(DROPFILES);
   memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), name, sizeof name);
   GlobalUnlock(drop);
+  AdmDataLoadApi saved = admDataLoadApi();
+  admDataLoadApi().DragQueryFile = RecordDragQueryFile;
+  admDataLoadApi().DragFinish = RecordDragFinish;
   ConsoleHarness::Take();
+  qortest::DialogWatcher watcher;
   SendMessageA(g_hwndFrame, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-  EXPECT_EQ(ConsoleHarness::Take(), Calls{std::string("admLoadDroppedFile ") + name});
+  admDataLoadApi() = saved;
+  EXPECT_EQ(ConsoleHarness::Take(), (Calls{std::string("read ") + name, "released"}));
 }
 }  // namespace
 

@@ -133,7 +133,7 @@ class ServerCommands : public ConsoleOnStore {
       watcher.Then([answer](const qortest::SeenDialog& seen) {
         showNow(seen.hwnd);
         if (GetDlgItem(seen.hwnd, answer)) qortest::ClickButton(seen.hwnd, answer);
-        else qortest::ClickButton(seen.hwnd, GetDlgItem(seen.hwnd, IDOK) ? IDOK : IDCANCEL);
+        else qortest::ClickButton(seen.hwnd, GetDlgItem(seen.hwnd, IDCANCEL) || !GetDlgItem(seen.hwnd, IDOK) ? IDCANCEL : IDOK);
       });
     g_traces.clear();
     api().clearJournal();

@@ -32,10 +32,9 @@ int main() {
   CreateDirectoryA(root.c_str(), nullptr);
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
-  if (QorTestSeedStore(nullptr, "server BENCH\nuser admin 0xFFFF bench-pw\napp Big\ndb Big Db\n") != 0) return 1;
   const int kObjects = 10000;
-  std::string dir = root + "server\\BENCH\\app\\Big\\Db\\";
-  for (int i = 0; i < kObjects; ++i) writeFile(dir + "O" + std::to_string(i) + ".TXT", "object " + std::to_string(i));
+  if (QorTestSeedStore(nullptr, "server BENCH\nuser admin 0xFFFF bench-pw\napp Big\ndb Big Db\nobjects Big Db 0x800 O 10000\n") != 0)
+    return 1;
 
   QORINIT init = {};
   init.version = QOR_API_VERSION;

@@ -138,7 +138,7 @@ TEST_F(CellsTest, ClearsNeedTheirRightsAndALoadedDatabase) {
 
 TEST_F(CellsTest, CancelledFailedOrUnstoredOperationsKeepTheCells) {
   QORHCTX ann = active("ann");
-  const std::string outline = qortest::readText(path("B.OTL"));
+  const std::string outline = qortest::readText(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B"));
   // Cancelled while it runs.
   QorTestSetProcess(10000, 0);
   ASSERT_EQ(0, calc(ann, "CLEARBLOCK UPPER;"));
@@ -149,7 +149,7 @@ TEST_F(CellsTest, CancelledFailedOrUnstoredOperationsKeepTheCells) {
   ASSERT_EQ(0, qORRestructure(ann, 0, 2));
   EXPECT_EQ(0, QorCancelProcess(ann));
   EXPECT_EQ(kAll, cells()) << "a cancelled restructure keeps the cells";
-  EXPECT_EQ(outline, qortest::readText(path("B.OTL"))) << "and the outline";
+  EXPECT_EQ(outline, qortest::readText(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B"))) << "and the outline";
   // Failed at its end.
   QorTestSetProcess(20, 1);
   ASSERT_EQ(0, calc(ann, "CLEARBLOCK NONINPUT;"));
@@ -163,7 +163,7 @@ TEST_F(CellsTest, CancelledFailedOrUnstoredOperationsKeepTheCells) {
   EXPECT_EQ(QOR_STS_STORE, refused(pollToEnd(ann)));
   QorTestFailCall("store:step", 0);
   EXPECT_EQ(kAll, cells());
-  EXPECT_EQ(outline, qortest::readText(path("B.OTL")));
+  EXPECT_EQ(outline, qortest::readText(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")));
   // Completed: stored at its end.
   ASSERT_EQ(0, qORRestructure(ann, 0, 2));
   EXPECT_EQ(kAll, cells());
@@ -271,7 +271,7 @@ TEST_F(CellsTest, RestructureCarriesCellsByOption) {
     OutlineMember *january = doc->root->firstChild->firstChild->firstChild;
     ASSERT_STREQ("January", january->name);
     ASSERT_EQ(0, outLogRenameMember(doc, january, "Jan"));
-    ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path("B.OTL").c_str()));
+    ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B").c_str()));
     otlFreeDescribed(doc);
     QORHCTX ann = active("ann");
     ASSERT_EQ(0, qORRestructure(ann, 0, row.option));

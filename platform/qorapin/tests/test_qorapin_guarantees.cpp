@@ -67,7 +67,7 @@ QORHCTX logIn(QORHINST inst, const char *user) {
 // ----- the store as files -----
 
 bool skipped(const std::string &name) {
-  static const char *const ignored[] = {".log", "store.lck", "logins.txt"};
+  static const char *const ignored[] = {".log", "store.lck", "logins.txt", "sessions.txt"};
   for (const char *end : ignored)
     if (name.size() >= strlen(end) && _stricmp(name.c_str() + name.size() - strlen(end), end) == 0) return true;
   return false;
@@ -81,7 +81,11 @@ void listTree(const std::string &dir, const std::string &rel, std::vector<std::s
     std::string name = fd.cFileName;
     if (name == "." || name == ".." || skipped(name)) continue;
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      out.push_back(rel + name + "\\");
+      // The folders of object kinds and their buckets hold state only through their files:
+      // one left empty by an undone change is no change.
+      bool objectFolder = rel.find(".obj\\") != std::string::npos ||
+                          (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".obj") == 0);
+      if (!objectFolder) out.push_back(rel + name + "\\");
       listTree(dir + name + "\\", rel + name + "\\", out);
     } else {
       out.push_back(rel + name + "=" + qortest::readText(dir + name));
@@ -90,7 +94,8 @@ void listTree(const std::string &dir, const std::string &rel, std::vector<std::s
   FindClose(f);
 }
 
-// Every file and folder of a server with its contents (logs and the lock file aside).
+// Every file and folder of a server with its contents (logs, the lock file, the failed log-in
+// counts and the session list aside).
 std::string snapshot(const std::string &serverDir) {
   std::vector<std::string> entries;
   listTree(serverDir, "", entries);
@@ -148,15 +153,16 @@ std::vector<std::string> consistencyProblems(const std::string &dir) {
     if (a[0] == "F" && (a.size() < 4 || !present(place(a[1], a[2])))) problems.push_back(what);
     if (a[0] == "C" && (a.size() < 6 || !known(a[1]) || !present(place(a[2], a[3])))) problems.push_back(what);
   }
-  static const char *const ext[] = {"OTL", "CSC", "REP", "RUL"};
+  // The server's own name ends its folder.
+  std::string server = dir.substr(0, dir.size() - 1);
+  server = server.substr(server.find_last_of('\\') + 1);
   for (const auto &l : records(dir + "locks.txt")) {
     if (l.size() < 5) {
       problems.push_back("short lock line");
       continue;
     }
     unsigned long type = strtoul(l[0].c_str(), nullptr, 0);
-    int bit = type == 1 ? 0 : type == 2 ? 1 : type == 4 ? 2 : 3;
-    std::string file = place(l[1], l[2]) + "\\" + l[3] + "." + ext[bit];
+    std::string file = qortest::objectPath(server.c_str(), (uint32_t)type, l[1], l[2], l[3]);
     if (!known(l[4]) || !present(file)) problems.push_back("lock of " + l[3] + " by " + l[4]);
   }
   for (const char *name : {"change.txt", "users.txt.new", "access.txt.new", "locks.txt.new"})
@@ -300,7 +306,7 @@ TEST(StoreChanges, AFailedDeletionLeavesNoGrantForALaterNamesake) {
   EXPECT_EQ(QOR_STS_STORE, QorDeleteApplication(admin, "Extra"));
   QorTestFailCall("store:replace", 0);
   std::string dir = store.store + "ALPHA\\";
-  EXPECT_TRUE(present(dir + "app\\Extra\\Ex1\\Ex1.OTL")) << "nothing was deleted";
+  EXPECT_TRUE(present(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Extra", "Ex1", "Ex1"))) << "nothing was deleted";
   EXPECT_NE(std::string::npos, qortest::readText(dir + "access.txt").find("carl|Extra"));
   ASSERT_EQ(0, QorDeleteApplication(admin, "Extra"));
   EXPECT_EQ(std::string::npos, qortest::readText(dir + "access.txt").find("Extra"));
@@ -458,8 +464,8 @@ TEST(StoreChanges, ACopyLetsOthersChangeItsSourceAndTakesTheirChange) {
   EXPECT_EQ(0, QorPutObject(logIn(lib.inst, "admin"), 4, "Sample", "Interim", "Rep", local.c_str(), 0));
   SetEnvironmentVariableA("QORAPIN_LOCK_WAIT_MS", nullptr);
   EXPECT_EQ(0u, finishChild(child));
-  EXPECT_EQ("stored while copied", qortest::readText(apps + "Sample\\Copy\\Rep.REP"));
-  EXPECT_EQ("stored while copied", qortest::readText(apps + "Sample\\Interim\\Rep.REP"));
+  EXPECT_EQ("stored while copied", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_REPORT, "Sample", "Copy", "Rep")));
+  EXPECT_EQ("stored while copied", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_REPORT, "Sample", "Interim", "Rep")));
 }
 
 // ----- callbacks and waits -----
@@ -825,14 +831,23 @@ Model stored(const std::string &serverDir, const std::string &prefix) {
     App &a = m[app];
     std::string db = serverDir + "app\\" + app + "\\D\\";
     a.hasDb = present(db);
-    WIN32_FIND_DATAA od;
-    HANDLE o = FindFirstFileA((db + "*.REP").c_str(), &od);
-    if (o == INVALID_HANDLE_VALUE) continue;
+    // Reports lie in the buckets of their kind's folder.
+    WIN32_FIND_DATAA bd;
+    HANDLE b = FindFirstFileA((db + "REP.obj\\*").c_str(), &bd);
+    if (b == INVALID_HANDLE_VALUE) continue;
     do {
-      std::string name = od.cFileName;
-      a.reports[name.substr(0, name.size() - 4)] = qortest::readText(db + name);
-    } while (FindNextFileA(o, &od));
-    FindClose(o);
+      std::string bucket = db + "REP.obj\\" + bd.cFileName + "\\";
+      if (bd.cFileName[0] == '.') continue;
+      WIN32_FIND_DATAA od;
+      HANDLE o = FindFirstFileA((bucket + "*.REP").c_str(), &od);
+      if (o == INVALID_HANDLE_VALUE) continue;
+      do {
+        std::string name = od.cFileName;
+        a.reports[name.substr(0, name.size() - 4)] = qortest::readText(bucket + name);
+      } while (FindNextFileA(o, &od));
+      FindClose(o);
+    } while (FindNextFileA(b, &bd));
+    FindClose(b);
   } while (FindNextFileA(f, &fd));
   FindClose(f);
   return m;

@@ -341,7 +341,7 @@ TEST(QorPartitionObject, EveryCallInEveryLockState) {
   }
   // The object is a file of the database's folder with the type's own extension.
   setUp(kPresent);
-  EXPECT_FALSE(qortest::readText(store.store + "ALPHA\\app\\Sample\\Basic\\Basic.PAR").empty());
+  EXPECT_FALSE(qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_PARTITION, "Sample", "Basic", "Basic")).empty());
   // A missing object is silent from info, and a reader may look but not change it.
   setUp(kAbsent);
   qortest::messages().clear();

@@ -296,7 +296,7 @@ TEST(QorComposer, QueryObjectsAndTheirLocks) {
 
   // A lock whose file went from the store: 1030212, which the composer reads as "missing".
   ASSERT_EQ(0, QorLockObject(dana, kQuery, "Finance", "Plan", "Q1"));
-  ASSERT_TRUE(DeleteFileA((s.store.store + "localhost\\app\\Finance\\Plan\\Q1.VKT").c_str()));
+  ASSERT_TRUE(DeleteFileA(qortest::objectPath("localhost", QOR_OBJ_QUERY, "Finance", "Plan", "Q1").c_str()));
   QOROBJINFO *info = nullptr;
   EXPECT_EQ(QOR_STS_NO_OBJECT2, QorGetObjectInfo(admin, kQuery, "Finance", "Plan", "Q1", &info));
   EXPECT_EQ(nullptr, info);

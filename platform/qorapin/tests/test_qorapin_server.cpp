@@ -32,9 +32,6 @@ class ServerTest : public ::testing::Test {
     return ctx;
   }
   int lastLevel() const { return messages().empty() ? -1 : messages().back().level; }
-  std::string objectFile(const std::string &server, const std::string &place, const std::string &file) {
-    return store.store + server + "\\app\\" + place + "\\" + file;
-  }
 };
 
 TEST_F(ServerTest, LogInChecksServerUserAndPassword) {
@@ -186,7 +183,7 @@ TEST_F(ServerTest, ObjectCallsEnforceAccessNamesAndExistence) {
     EXPECT_EQ(r.expected, st) << r.what;
     EXPECT_EQ(r.level, lastLevel()) << r.what;
   }
-  EXPECT_EQ("outline of Basic", qortest::readText(objectFile("ALPHA", "Sample\\Basic", "Basic.OTL")));
+  EXPECT_EQ("outline of Basic", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic")));
   EXPECT_EQ(0, QorPutObject(ann, 1, "Sample", "Basic", "Second", local.c_str(), 0));
   EXPECT_EQ(QOR_STS_EXISTS, QorRenameObject(ann, 1, "Sample", "Basic", "Second", "BASIC"));
   EXPECT_EQ(0, qortest::liveBlocks());
@@ -220,7 +217,7 @@ TEST_F(ServerTest, ApplicationAndDatabaseCalls) {
       {"context 0", QorCreateApplication(0, "Zero"), QOR_STS_CONTEXT},
   };
   for (const Row &r : rows) EXPECT_EQ(r.expected, r.status) << r.what;
-  EXPECT_EQ("outline of Basic", qortest::readText(objectFile("ALPHA", "New", "..\\Sample\\Basic\\Basic.OTL")));
+  EXPECT_EQ("outline of Basic", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic")));
   uint16_t count = 0;
   QORDBNAME *dbs = nullptr;
   ASSERT_EQ(0, QorListDatabases(admin, "Sample", &count, &dbs));
@@ -300,16 +297,16 @@ TEST_F(ServerTest, AFailedWriteLeavesTheStoreAsItWas) {
   QORHCTX ann = login("ann", "ann-pw");
   std::string local = store.root + "big.tmp";
   qortest::writeText(local, std::string(100000, 'x'));
-  std::string before = qortest::readText(objectFile("ALPHA", "Sample\\Basic", "Basic.OTL"));
+  std::string before = qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic"));
   std::string locksBefore = qortest::readText(store.store + "ALPHA\\locks.txt");
   for (const char *point : {"store:write", "store:replace"}) {
     QorTestFailCall(point, 1);
     EXPECT_EQ(QOR_STS_STORE, QorPutObject(ann, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << point;
     EXPECT_EQ(QOR_STS_STORE, QorLockObject(ann, 1, "Sample", "Basic", "Basic")) << point;
     QorTestFailCall(point, 0);
-    EXPECT_EQ(before, qortest::readText(objectFile("ALPHA", "Sample\\Basic", "Basic.OTL"))) << point;
+    EXPECT_EQ(before, qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic"))) << point;
     EXPECT_EQ(locksBefore, qortest::readText(store.store + "ALPHA\\locks.txt")) << point;
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(objectFile("ALPHA", "Sample\\Basic", "Basic.OTL.new").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic") + ".new").c_str()));
   }
   QORHCTX admin = login("admin", "sup3r-secret");
   QorTestFailCall("store:copy", 1);
@@ -322,7 +319,7 @@ TEST_F(ServerTest, AFailedWriteLeavesTheStoreAsItWas) {
 TEST_F(ServerTest, CopiesBetweenServersAndTheClientFolder) {
   QORHCTX alpha = login("admin", "sup3r-secret"), beta = login("ann", "ann-beta", "BETA");
   EXPECT_EQ(0, QorCopyObject(alpha, beta, 1, "Sample", "Basic", "Basic", "Other", "Db1", "FromA"));
-  EXPECT_EQ("outline of Basic", qortest::readText(objectFile("BETA", "Other\\Db1", "FromA.OTL")));
+  EXPECT_EQ("outline of Basic", qortest::readText(qortest::objectPath("BETA", QOR_OBJ_OUTLINE, "Other", "Db1", "FromA")));
   QORHCTX annAlpha = login("ann", "ann-pw");
   EXPECT_EQ(QOR_STS_ACCESS, QorCopyObject(beta, annAlpha, 1, "Other", "Db1", "FromA", "Demo", "Main", "Back"))
       << "ann designs nothing in Demo";
@@ -486,7 +483,7 @@ TEST_F(ProcessTest, ReportWriterReadsTheBinaryOutline) {
   ASSERT_NE(nullptr, doc);
   std::string expected;
   outlineLines(doc->root->firstChild, 0, expected);
-  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, objectFile("ALPHA", "Sample\\Basic", "Basic.OTL").c_str()));
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic").c_str()));
   freeGenerated(doc);
   ASSERT_GT(std::count(expected.begin(), expected.end(), '\n'), 12);
   QORHCTX bob = active("bob", "bob-pw");
@@ -507,7 +504,7 @@ TEST_F(ProcessTest, ReportWriterReadsTheBinaryOutline) {
 TEST_F(ProcessTest, RestructureTakesThePutOutlinesChangeLogAndStampsItsHeader) {
   QORHCTX ann = active("ann", "ann-pw");
   QorTestSetProcess(0, 0);
-  const std::string path = objectFile("ALPHA", "Sample\\Basic", "Basic.OTL");
+  const std::string path = qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic");
   DeleteFileA(path.c_str());
   QOROUTLINEHEADER header;
   memset(&header, 0x55, sizeof header);
@@ -662,7 +659,7 @@ TEST_F(ServerTest, TwoProcessesShareOneStore) {
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
   EXPECT_EQ(0u, code) << "the child saw the lock";
-  EXPECT_EQ("from the other process", qortest::readText(objectFile("ALPHA", "Sample\\Interim", "Shared.REP")));
+  EXPECT_EQ("from the other process", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_REPORT, "Sample", "Interim", "Shared")));
 }
 
 // Runs only inside the child started above.
@@ -838,6 +835,64 @@ TEST(LargeServer, UserChangesGoToTheLogAndAreReadBack) {
   QorLogout(admin);
 }
 
+// The grants of a large server likewise: a change appends to access.log, a failed one leaves
+// it as it was, and another client reads access.txt with the log replayed over it.
+TEST(LargeServer, GrantChangesGoToTheLogAndAreReadBack) {
+  std::string fixture = "server ALPHA\nuser admin 0xFFFF sup3r-secret\nusers u 4000 0 u-pw\napp Big\n";
+  for (int i = 0; i < 4000; ++i) fixture += "appaccess u" + std::to_string(i) + " Big 0x0100\n";
+  qortest::Store store(fixture.c_str());
+  std::string dir = store.store + "ALPHA\\";
+  qortest::Library lib;
+  QORHCTX admin = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", nullptr, &admin));
+  std::string access = qortest::readText(dir + "access.txt");
+  ASSERT_GT(access.size(), 64u * 1024) << "large enough for the log";
+  auto grant = [&](const char *user, uint16_t level) {
+    QORAPPACCESS g = {};
+    strcpy(g.user, user);
+    strcpy(g.application, "Big");
+    g.access = level;
+    return QorSetApplicationAccess(admin, 1, &g);
+  };
+  EXPECT_EQ(0, grant("u7", 0x0377));
+  EXPECT_EQ(0, grant("u8", 0x0000));
+  EXPECT_EQ(0, QorDeleteUser(admin, "u9"));
+  EXPECT_EQ(access, qortest::readText(dir + "access.txt")) << "not rewritten";
+  std::string log = qortest::readText(dir + "access.log");
+  EXPECT_NE(std::string::npos, log.find("+A|u7|Big|0x0377")) << log;
+  EXPECT_NE(std::string::npos, log.find("-A|u9|Big|0x0100")) << log;
+  for (int step = 1; step <= 6; ++step) {
+    QorTestFailCall("store:step", step);
+    QORSTS st = grant("u10", 0x0377);
+    QorTestFailCall("store:step", 0);
+    if (st == 0) {
+      EXPECT_EQ(0, grant("u10", 0x0100));
+      log = qortest::readText(dir + "access.log");
+      continue;
+    }
+    EXPECT_EQ(QOR_STS_STORE, st) << step;
+    EXPECT_EQ(log, qortest::readText(dir + "access.log")) << "cut back after a failure at step " << step;
+  }
+  // As another client sees the store after a change of its own.
+  qortest::writeText(dir + "gen.txt", "by another client\n");
+  struct Row {
+    const char *user;
+    uint16_t count, access;
+  } rows[] = {{"u7", 1, 0x0377}, {"u8", 0, 0}, {"u10", 1, 0x0100}, {"u11", 1, 0x0100}};
+  for (const Row &r : rows) {
+    uint16_t n = 0;
+    QORAPPACCESS *list = nullptr;
+    ASSERT_EQ(0, QorGetApplicationAccess(admin, r.user, "Big", &n, &list)) << r.user;
+    uint16_t level = 0;
+    for (uint16_t i = 0; i < n; ++i)
+      if (strcmp(list[i].user, r.user) == 0) level = list[i].access;
+    EXPECT_EQ(r.access, level) << r.user;
+    QorFree(lib.inst, list);
+  }
+  EXPECT_EQ(QOR_STS_LOGIN, tryLogIn(lib.inst, "u9", "u-pw"));
+  QorLogout(admin);
+}
+
 }  // namespace
 
 #if defined(QORTEST_WITH_OUTLINE)
@@ -864,7 +919,7 @@ TEST_F(ServerTest, EveryDatabaseHasItsOutlineObject) {
   ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(),
                                 "server GAMMA\nuser ann 0xFFFF ann-pw\napp A\ndb A Old\ndb A Rates\ndbtype A Rates 1\n"));
   QORHCTX ann = login("ann", "ann-pw", "GAMMA");
-  auto outline = [&](const char *db) { return objectFile("GAMMA", std::string("A\\") + db, std::string(db) + ".OTL"); };
+  auto outline = [&](const char *db) { return qortest::objectPath("GAMMA", QOR_OBJ_OUTLINE, "A", db, db); };
   auto listDatabases = [&]() {
     uint16_t count = 0;
     QORDBNAME *list = nullptr;
@@ -895,7 +950,7 @@ TEST_F(ServerTest, EveryDatabaseHasItsOutlineObject) {
   ASSERT_EQ(0, QorLockObject(ann, QOR_OBJ_OUTLINE, "A", "New", "New"));
   ASSERT_EQ(0, QorRenameDatabase(ann, "A", "New", "Newer"));
   EXPECT_EQ("type 0 root alone", outlineShape(outline("Newer")));
-  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(objectFile("GAMMA", "A\\Newer", "New.OTL").c_str()));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(qortest::objectPath("GAMMA", QOR_OBJ_OUTLINE, "A", "Newer", "New").c_str()));
   QOROBJINFO *info = nullptr;
   ASSERT_EQ(0, QorGetObjectInfo(ann, QOR_OBJ_OUTLINE, "A", "Newer", "Newer", &info));
   EXPECT_EQ(1, info->locked);

@@ -133,6 +133,14 @@ std::string readText(const std::string &path) {
   return s.str();
 }
 
+std::string objectPath(const char *server, uint32_t type, const std::string &application, const std::string &database,
+                       const std::string &object) {
+  char path[MAX_PATH * 2];
+  if (QorTestObjectPath(server, type, application.c_str(), database.c_str(), object.c_str(), path, sizeof path))
+    return std::string();
+  return path;
+}
+
 void writeText(const std::string &path, const std::string &text) {
   std::ofstream out(path, std::ios::binary);
   out << text;

@@ -42,6 +42,9 @@ class Store {
 };
 
 std::string readText(const std::string &path);
+// Where the store keeps an object's file (database "" for an application's object).
+std::string objectPath(const char *server, uint32_t type, const std::string &application, const std::string &database,
+                       const std::string &object);
 void writeText(const std::string &path, const std::string &text);
 
 }  // namespace qortest

@@ -357,7 +357,7 @@ TEST(QorOtlSeed, TheOutlineStatementWritesAnOutlineObjectOrRefuses) {
   };
   for (const Row &row : rows) {
     EXPECT_EQ(row.status, QorTestSeedStore(store.store.c_str(), row.fixture.c_str())) << row.what;
-    DWORD attributes = GetFileAttributesA((store.store + "S\\app\\A\\B\\B.OTL").c_str());
+    DWORD attributes = GetFileAttributesA(qortest::objectPath("S", QOR_OBJ_OUTLINE, "A", "B", "B").c_str());
     EXPECT_EQ(row.status == 0, attributes != INVALID_FILE_ATTRIBUTES) << row.what;
   }
 }

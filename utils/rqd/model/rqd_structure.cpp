@@ -65,6 +65,32 @@ void rqdSplitPreviewPiece(const char* piece, size_t size, std::vector<std::strin
   }
 }
 
+void RqdPreviewReader::Piece(const char* piece, size_t size) {
+  if (!piece) return;
+  std::string text;
+  text.reserve(m_tail.size() + size);
+  text.swap(m_tail);
+  text.append(piece, size);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) {
+      m_tail.assign(text, at, std::string::npos);  // read on with the next piece
+      return;
+    }
+    size_t tab = text.find('\t', at);
+    if (tab == std::string::npos || tab > end) return;  // a line without a tab ends the piece
+    m_members.emplace_back(text, at, tab - at);
+    at = end + 1;
+  }
+}
+
+void RqdPreviewReader::End() {
+  size_t tab = m_tail.find('\t');
+  if (tab != std::string::npos) m_members.emplace_back(m_tail, 0, tab);
+  m_tail.clear();
+}
+
 bool rqdCombineColumns(std::vector<std::string>& combinations, const std::vector<std::string>& members, bool first,
                        size_t limit) {
   if (first) {

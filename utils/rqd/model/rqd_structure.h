@@ -49,6 +49,21 @@ std::string rqdPreviewReport(const std::string& selection);
 // Reads exactly `size` bytes, whatever their line ends.
 void rqdSplitPreviewPiece(const char* piece, size_t size, std::vector<std::string>& members);
 
+// The members of a whole preview output read piece by piece. Within a piece the rule above
+// holds, but a last line without its line feed is a line the server split between pieces:
+// it is kept and read with the start of the next piece, so no member is cut in two. At the
+// end of the output a kept line counts when it has its tab.
+class RqdPreviewReader {
+ public:
+  explicit RqdPreviewReader(std::vector<std::string>& members) : m_members(members) {}
+  void Piece(const char* piece, size_t size);
+  void End();
+
+ private:
+  std::vector<std::string>& m_members;
+  std::string m_tail;
+};
+
 // Column combinations so far, combined with one more dimension's members: every earlier
 // combination followed by ", " and each member, the earlier one varying slowest (the
 // first dimension gives its members). False, with the list emptied, as soon as the count

@@ -740,10 +740,11 @@ TEST_F(RqdCommands, FormsAddAndRemoveRulesSortRulesAndRestrictions) {
   tree->GetTreeCtrl().SelectItem(year->m_treeItem);
   ASSERT_NE(nullptr, tree->AddSortItem(2, "Qtr2", 2));
   ASSERT_NE(nullptr, tree->AddSortItem(1, "Qtr1", 1));
-  // In order, each shown by its display text (the direction words are the composer
-  // module's strings, which this test program is not).
-  EXPECT_EQ(", Qtr2 , Qtr1", Children(sort));
-  CRQDSortItemNode* second = static_cast<CRQDSortItemNode*>(tree->NodeOf(FindItem(sort->m_treeItem, ", Qtr1")));
+  // In order, each shown by its display text (the direction word, then the column).
+  const std::string descending = Loaded(IDS_RQD_DESCENDING), ascending = Loaded(IDS_RQD_ASCENDING);
+  EXPECT_EQ(descending + ", Qtr2 " + ascending + ", Qtr1", Children(sort));
+  CRQDSortItemNode* second =
+      static_cast<CRQDSortItemNode*>(tree->NodeOf(FindItem(sort->m_treeItem, ascending + ", Qtr1")));
   ASSERT_NE(nullptr, second);
   EXPECT_EQ(1, second->m_column);
   EXPECT_EQ(1, second->m_direction);

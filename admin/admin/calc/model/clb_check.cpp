@@ -5,12 +5,19 @@
 #include "clb_parse.h"
 #include "clb_parse_support.h"
 
-ClbNode* clbMemberName(ClbParse* p, ClbTokenText name) {
-  if (!name.quoted && name.s) {
-    if (strchr(name.s, '.')) clbMsg(p, 114);
-    if (!p->formula && strchr(name.s, '&')) clbMsg(p, 114);
+ClbNode* clbMemberName(ClbParse* p, ClbTokenWord name) {
+  char* text = clbWordText(name);
+  if (!clbWordQuoted(name) && text) {
+    // One pass over the name for both characters (neither is ever a trail byte).
+    bool dot = false, ampersand = false;
+    for (const char* c = text; *c; ++c) {
+      dot |= *c == '.';
+      ampersand |= *c == '&';
+    }
+    if (dot) clbMsg(p, 114);
+    if (!p->formula && ampersand) clbMsg(p, 114);
   }
-  return clbHere(p, ClbTok::MBRNAME, name.s);
+  return clbHere(p, ClbTok::MBRNAME, text);
 }
 
 ClbParse::~ClbParse() {
@@ -99,38 +106,24 @@ void clbParseEnd(ClbParse* p, ClbNode* list) {
   clbJoinSemanticFindings(p);
 }
 
-void clbTopStatement(ClbParse* p, ClbNode* statement, ClbTokenText* waiting) {
+void clbTopStatement(ClbParse* p, ClbNode* statement, int waitingCode, ClbTokenWord* waiting) {
   clbSemanticWalk(p, statement);
   char keep[CLB_TOKEN_LIMIT + 1];
   size_t length = 0;
-  if (waiting && waiting->s) {
-    length = strlen(waiting->s);
-    memcpy(keep, waiting->s, length + 1);
+  const bool hasText = clbTokenHasText(waitingCode) && clbWordText(*waiting);
+  if (hasText) {
+    length = strlen(clbWordText(*waiting));
+    memcpy(keep, clbWordText(*waiting), length + 1);
   }
   p->tree.reset(p->statementStart);
-  if (waiting && waiting->s) waiting->s = clbCopyTokenText(p->tree, keep, length);
-}
-
-int clbNextToken(ClbParse* p, ClbTokenText* text, uint32_t* op) {
-  clbLexMarkToken(p->lex);
-  ++p->tokensRead;
-  ClbTokenValue value;
-  int code = clbLex(p->lex, &value);
-  text->s = value.text;
-  text->quoted = value.quoted;
-  *op = value.op;
-  if (code <= 0) {
-    p->atEnd = true;
-    return 0;
-  }
-  return code;
+  if (hasText)
+    *waiting = reinterpret_cast<ClbTokenWord>(clbCopyTokenText(p->tree, keep, length)) | (*waiting & 1);
 }
 
 void clbPeekEnd(ClbParse* p, bool tokenWaiting) {
   if (tokenWaiting || p->atEnd) return;
-  ClbTokenText text;
-  uint32_t op;
-  clbNextToken(p, &text, &op);
+  ClbTokenWord word;
+  clbNextToken(p, &word);
 }
 
 static bool clbEndsWithSeparator(char c) { return c == '\n' || c == ';' || c == ' ' || c == '\r' || c == '\t'; }

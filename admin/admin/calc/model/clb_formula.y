@@ -9,10 +9,10 @@
 
 %code requires {
 #include "clb_parse_support.h"
-struct ClbValue {
+// What a rule built, or a token's word.
+union ClbValue {
   ClbNode* node;
-  ClbTokenText text;
-  uint32_t op;
+  ClbTokenWord token;
 };
 }
 
@@ -21,8 +21,7 @@ using namespace ClbTok;
 #define YYINITDEPTH (static_cast<YYPTRDIFF_T>(CLB_PARSER_STACK) + 1)
 #define YYMAXDEPTH (static_cast<YYPTRDIFF_T>(CLB_PARSER_STACK) + 1)
 static int clbFormulalex(ClbValue* value, ClbParse* p) {
-  value->node = nullptr;
-  return clbNextToken(p, &value->text, &value->op);
+  return clbNextToken(p, &value->token);
 }
 static void clbFormulaerror(ClbParse*, const char*) {}
 }

@@ -9,10 +9,10 @@
 
 %code requires {
 #include "clb_parse_support.h"
-struct ClbValue {
+// What a rule built, or a token's word.
+union ClbValue {
   ClbNode* node;
-  ClbTokenText text;
-  uint32_t op;
+  ClbTokenWord token;
 };
 }
 
@@ -21,8 +21,7 @@ using namespace ClbTok;
 #define YYINITDEPTH (static_cast<YYPTRDIFF_T>(CLB_PARSER_STACK) + 1)
 #define YYMAXDEPTH (static_cast<YYPTRDIFF_T>(CLB_PARSER_STACK) + 1)
 static int clbScriptlex(ClbValue* value, ClbParse* p) {
-  value->node = nullptr;
-  return clbNextToken(p, &value->text, &value->op);
+  return clbNextToken(p, &value->token);
 }
 static void clbScripterror(ClbParse*, const char*) {}
 }
@@ -58,8 +57,8 @@ script
 
 /* Each top-level statement is checked as soon as it is complete; its nodes are then reused. */
 topList
-  : statement          { clbTopStatement(p, $1.node, yychar > 0 ? &yylval.text : nullptr); }
-  | topList statement  { clbTopStatement(p, $2.node, yychar > 0 ? &yylval.text : nullptr); }
+  : statement          { clbTopStatement(p, $1.node, yychar, &yylval.token); }
+  | topList statement  { clbTopStatement(p, $2.node, yychar, &yylval.token); }
   ;
 
 statementList
@@ -108,7 +107,7 @@ varItem
   ;
 
 name
-  : ID  { $$.node = clbHere(p, ID, $1.text.s); }
+  : ID  { $$.node = clbHere(p, ID, clbWordText($1.token)); }
   ;
 
 arrayDeclaration
@@ -140,7 +139,7 @@ constantList
   ;
 
 dimensionName
-  : ID  { $$.node = clbHere(p, DIMNAME, $1.text.s); }
+  : ID  { $$.node = clbHere(p, DIMNAME, clbWordText($1.token)); }
   ;
 
 dimensionList
@@ -163,7 +162,7 @@ calcStatement
   ;
 
 calcTarget
-  : ID  { $$.node = clbHere(p, ID, $1.text.s); }
+  : ID  { $$.node = clbHere(p, ID, clbWordText($1.token)); }
   | calcAll
   | dimensionSet
   ;
@@ -218,7 +217,7 @@ rateMembers
   ;
 
 rateMember
-  : ID  { $$.node = clbHere(p, CURMBRNAME, $1.text.s); }
+  : ID  { $$.node = clbHere(p, CURMBRNAME, clbWordText($1.token)); }
   ;
 
 clearBlockStatement
@@ -249,12 +248,13 @@ dataCopyStatement
   ;
 
 memberCombination
-  : crossMember  { $$.node = clbAddChildren(clbHere(p, XMBRONLY), $1.node); }
+  : memberName   { $$.node = clbAddChildren(clbHere(p, XMBRONLY), $1.node); }
+  | crossMember  { $$.node = clbAddChildren(clbHere(p, XMBRONLY), $1.node); }
   ;
 
 setStatement
   : SET name name ';'     { $$.node = clbAddChildren(clbHere(p, SET), clbConcat($2.node, $3.node)); }
-  | SET name INTEGER ';'  { $$.node = clbAddChildren(clbHere(p, SET), clbConcat($2.node, clbHere(p, INTEGER, $3.text.s))); }
+  | SET name INTEGER ';'  { $$.node = clbAddChildren(clbHere(p, SET), clbConcat($2.node, clbHere(p, INTEGER, clbWordText($3.token)))); }
   | SET name ALL ';'      { $$.node = clbAddChildren(clbHere(p, SET), clbConcat($2.node, clbHere(p, ALL))); }
   | SET name name error   { $$.node = clbAddChildren(clbHere(p, SET), clbConcat($2.node, $3.node)); clbMsg(p, 20); }
   | SET error             { $$.node = clbHere(p, SET); clbMsg(p, 14); }
@@ -282,25 +282,15 @@ fixList
   | fixList ',' fixExpression  { $$.node = clbPrepend($1.node, $3.node); }
   ;
 
+/* AND binds closer than OR, both to the left, by precedence: an item is an expression in one
+   reduction. */
 fixExpression
-  : fixOr
-  ;
-
-fixOr
-  : fixAnd
-  | fixOr OR fixAnd  { $$.node = clbAddChildren(clbHere(p, OR), clbConcat($1.node, $3.node)); }
-  ;
-
-fixAnd
-  : fixItem
-  | fixAnd AND fixItem  { $$.node = clbAddChildren(clbHere(p, AND), clbConcat($1.node, $3.node)); }
-  ;
-
-fixItem
   : rangeEnd
   | range
   | functionCall
   | '(' fixExpression ')'  { $$.node = clbAddChildren(clbHere(p, PAREN), $2.node); }
+  | fixExpression OR fixExpression   { $$.node = clbAddChildren(clbHere(p, OR), clbConcat($1.node, $3.node)); }
+  | fixExpression AND fixExpression  { $$.node = clbAddChildren(clbHere(p, AND), clbConcat($1.node, $3.node)); }
   ;
 
 fixBody
@@ -373,4 +363,10 @@ calcTerm
   : memberReference
   | functionCall
   | '(' calcExpression ')'  { $$.node = clbAddChildren(clbHere(p, PAREN), $2.node); }
+  ;
+
+constant
+  : MISSING  { $$.node = clbHere(p, MISSING); }
+  | FLOAT    { $$.node = clbHere(p, FLOAT, clbWordText($1.token)); }
+  | INTEGER  { $$.node = clbHere(p, INTEGER, clbWordText($1.token)); }
   ;

@@ -59,6 +59,10 @@ struct ClbCheck {
   ClbOutlineView currency;
   std::vector<ClbPendingFunction> pendingFunctions;
   bool functionsFetched = false;  // the server was asked (or could not be) in this check
+  // Room the node checks reuse from node to node, so a check does not ask the heap each time.
+  std::vector<const ClbNode*> chainNames;
+  std::vector<const OutlineMember*> chainDimensions;
+  std::vector<ClbNode*> pendingNodes;
   ClbCheck() = default;
   ClbCheck(const ClbCheck&) = delete;
   ClbCheck& operator=(const ClbCheck&) = delete;
@@ -75,6 +79,9 @@ struct ClbCheck {
 // The semantic check of one node, in pre-order: the checker every state uses unless a test
 // puts its own in checkNode.
 void clbCheckNode(ClbEditorState* state, ClbCheck* check, ClbNode* node);
+// The part of clbCheckNode for one node type; null for a type it does not look at (the walk
+// then skips such nodes).
+ClbNodeCheckFn clbNodeCheck(uint32_t type);
 // After a parse that reached its end: the calls to functions in no table, against the
 // server's user-defined functions (one fetch at most per check), 51 for those not found.
 void clbResolvePendingFunctions(ClbEditorState* state, ClbCheck* check);

@@ -160,7 +160,7 @@ void checkFixFunction(ClbEditorState* state, ClbNode* item) {
     report(state, 60, item);
 }
 
-void checkFix(ClbEditorState* state, ClbNode* node) {
+void checkFix(ClbEditorState* state, ClbCheck* check, ClbNode* node) {
   ClbNode* list = node->child;
   if (list == nullptr || list->type != NON) return;
   if (list->child == nullptr) {
@@ -168,7 +168,8 @@ void checkFix(ClbEditorState* state, ClbNode* node) {
     return;
   }
   // AND and OR chains nest as deep as the text makes them: a stack of our own, not recursion.
-  std::vector<ClbNode*> pending(1, list->child);
+  std::vector<ClbNode*>& pending = check->pendingNodes;
+  pending.assign(1, list->child);
   while (!pending.empty()) {
     ClbNode* item = pending.back();
     pending.pop_back();
@@ -183,27 +184,43 @@ void checkFix(ClbEditorState* state, ClbNode* node) {
 
 }  // namespace
 
+namespace {
+
+// The check of each node type, indexed from the first code; null where a type has none.
+struct NodeChecks {
+  ClbNodeCheckFn fn[ClbTok::Last - ClbTok::First + 1] = {};
+  constexpr void set(unsigned type, ClbNodeCheckFn f) { fn[type - ClbTok::First] = f; }
+  constexpr NodeChecks() {
+    set(VAR, checkVar);
+    set(ARRAY, checkArray);
+    set(SET, [](ClbEditorState* s, ClbCheck*, ClbNode* n) { checkSet(s, n); });
+    set(CALC, [](ClbEditorState* s, ClbCheck*, ClbNode* n) { checkCalc(s, n); });
+    set(AGG, checkAgg);
+    set(LOOP, [](ClbEditorState* s, ClbCheck*, ClbNode* n) { checkLoop(s, n); });
+    set(FIX, checkFix);
+    set(FUNCTION, clbCheckFunction);
+    set(DIMNAME, clbCheckDimensionName);
+    set(MBRONLY, clbCheckMemberOnly);
+    set(XMBRONLY, clbCheckMemberCombination);
+    set(VARORXMBR, clbCheckMemberReference);
+    set(MBRNAME, clbCheckAssignmentTarget);
+    set(CURMBRNAME, clbCheckCurrencyName);
+    set(CROSSDIM, clbCheckCrossDimensional);
+    set(CCONV, clbCheckCurrencyConversion);
+    set(LEVELRANGE, clbCheckRange);
+    set(GENRANGE, clbCheckRange);
+    // MBR sets have none: duplicates are not reported.
+  }
+};
+constexpr NodeChecks kNodeChecks;
+
+}  // namespace
+
+ClbNodeCheckFn clbNodeCheck(uint32_t type) {
+  return type >= ClbTok::First && type <= ClbTok::Last ? kNodeChecks.fn[type - ClbTok::First] : nullptr;
+}
+
 void clbCheckNode(ClbEditorState* state, ClbCheck* check, ClbNode* node) {
   if (state == nullptr || check == nullptr || node == nullptr) return;
-  switch (node->type) {
-    case VAR: checkVar(state, check, node); break;
-    case ARRAY: checkArray(state, check, node); break;
-    case SET: checkSet(state, node); break;
-    case CALC: checkCalc(state, node); break;
-    case AGG: checkAgg(state, check, node); break;
-    case LOOP: checkLoop(state, node); break;
-    case FIX: checkFix(state, node); break;
-    case FUNCTION: clbCheckFunction(state, check, node); break;
-    case DIMNAME: clbCheckDimensionName(state, check, node); break;
-    case MBRONLY: clbCheckMemberOnly(state, check, node); break;
-    case XMBRONLY: clbCheckMemberCombination(state, check, node); break;
-    case VARORXMBR: clbCheckMemberReference(state, check, node); break;
-    case MBRNAME: clbCheckAssignmentTarget(state, check, node); break;
-    case CURMBRNAME: clbCheckCurrencyName(state, check, node); break;
-    case CROSSDIM: clbCheckCrossDimensional(state, check, node); break;
-    case CCONV: clbCheckCurrencyConversion(state, check, node); break;
-    case LEVELRANGE:
-    case GENRANGE: clbCheckRange(state, check, node); break;
-    default: break;  // MBR sets: duplicates are not reported
-  }
+  if (ClbNodeCheckFn f = clbNodeCheck(node->type)) f(state, check, node);
 }

@@ -177,8 +177,10 @@ void clbCheckCrossDimensional(ClbEditorState* state, ClbCheck* check, ClbNode* n
   if (node->parent && node->parent->type == CROSSDIM) return;
   // A lone name is no chain: nothing to gather.
   if (!node->child || (node->child->type != CROSSDIM && !node->child->next)) return;
+  if (!check->outline.present() && !check->currency.present()) return;
   // A chain m1->m2->...->mk nests to the left: its names come as mk, ..., m3, then m1, m2.
-  std::vector<const ClbNode*> names;
+  std::vector<const ClbNode*>& names = check->chainNames;
+  names.clear();
   bool currencyNames = false;
   auto take = [&](const ClbNode* c) {
     if ((c->type == MBRNAME || c->type == CURMBRNAME) && c->text && names.size() < CLB_CROSSDIM_NAMES) {
@@ -198,7 +200,8 @@ void clbCheckCrossDimensional(ClbEditorState* state, ClbCheck* check, ClbNode* n
   }
   ClbOutlineView& tree = currencyNames ? check->currency : check->outline;
   if (names.size() < 2 || !tree.present()) return;
-  std::vector<const OutlineMember*> dimensions(names.size());
+  std::vector<const OutlineMember*>& dimensions = check->chainDimensions;
+  dimensions.assign(names.size(), nullptr);
   for (size_t i = 0; i < names.size(); ++i) {
     dimensions[i] = tree.dimensionOf(names[i]->text);
     if (dimensions[i] == nullptr && !currencyNames) report(state, 40, names[i]);

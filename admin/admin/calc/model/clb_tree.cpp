@@ -74,48 +74,6 @@ char* clbCopyTokenText(ClbTree& tree, const char* text, size_t length) {
   return copy;
 }
 
-ClbNode* clbReverseList(ClbNode* first) {
-  ClbNode* reversed = nullptr;
-  while (first) {
-    ClbNode* next = first->next;
-    first->next = reversed;
-    reversed = first;
-    first = next;
-  }
-  return reversed;
-}
-
-static ClbNode* clbLastOf(ClbNode* chain) {
-  while (chain->next) chain = chain->next;
-  return chain;
-}
-
-ClbNode* clbAddChildren(ClbNode* parent, ClbNode* chain) {
-  if (parent == nullptr) return nullptr;
-  for (ClbNode* c = chain; c; c = c->next) c->parent = parent;
-  if (parent->child == nullptr)
-    parent->child = chain;
-  else if (chain)
-    clbLastOf(parent->child)->next = chain;
-  return parent;
-}
-
-ClbNode* clbConcat(ClbNode* a, ClbNode* b) {
-  if (a == nullptr) return b;
-  if (b) clbLastOf(a)->next = b;
-  return a;
-}
-
-ClbNode* clbPrepend(ClbNode* list, ClbNode* item) {
-  if (item == nullptr) return list;
-  if (item->next == nullptr) {
-    item->next = list;
-    return item;
-  }
-  // An item chain keeps its order inside the reversed list.
-  return clbConcat(clbReverseList(item), list);
-}
-
 bool clbWalkTree(ClbEditorState* state, ClbCheck* check, ClbNode* root) {
   if (root == nullptr) return true;
   ClbNode** pending = static_cast<ClbNode**>(malloc(CLB_WALK_STACK * sizeof(ClbNode*)));
@@ -130,12 +88,17 @@ bool clbWalkTree(ClbEditorState* state, ClbCheck* check, ClbNode* root) {
 
 bool clbWalkTree(ClbEditorState* state, ClbCheck* check, ClbNode* root, ClbNode** pending) {
   const ClbNodeCheckFn checkNode = state->checkNode ? state->checkNode : clbCheckNode;
+  // The checker's own walk calls only the nodes it looks at.
+  const bool byType = checkNode == clbCheckNode && check != nullptr;
   if (check) check->newWalk();
   size_t depth = 0;
   ClbNode* node = root;
   bool complete = true;
   while (node) {
-    checkNode(state, check, node);
+    if (!byType)
+      checkNode(state, check, node);
+    else if (ClbNodeCheckFn f = clbNodeCheck(node->type))
+      f(state, check, node);
     if (node->child) {
       if (node->next) {
         if (depth == CLB_WALK_STACK) {
@@ -181,6 +144,7 @@ uint32_t clbNameAdd(ClbNameTable* table, const char* name, uint32_t value) {
   }
   memcpy(entry->name, name, n);
   entry->value = value;
+  table->firstBytes |= uint64_t{1} << (static_cast<unsigned char>(name[0]) & 63);
   unsigned b = clbNameHash(name);
   entry->next = table->bucket[b];
   table->bucket[b] = entry;
@@ -188,13 +152,14 @@ uint32_t clbNameAdd(ClbNameTable* table, const char* name, uint32_t value) {
 }
 
 uint32_t clbNameValue(const ClbNameTable* table, const char* name) {
-  if (name == nullptr) return 0;
+  if (name == nullptr || !(table->firstBytes >> (static_cast<unsigned char>(name[0]) & 63) & 1)) return 0;
   for (const ClbNameEntry* e = table->bucket[clbNameHash(name)]; e; e = e->next)
     if (strcmp(e->name, name) == 0) return e->value;
   return 0;
 }
 
 void clbNameFree(ClbNameTable* table) {
+  table->firstBytes = 0;
   for (unsigned b = 0; b < ClbNameTable::Buckets; ++b) {
     while (table->bucket[b]) {
       ClbNameEntry* next = table->bucket[b]->next;

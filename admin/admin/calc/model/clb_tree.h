@@ -73,13 +73,51 @@ inline ClbNode* clbNewNode(ClbTree& tree, uint32_t type, char* text, uint32_t op
 }
 // A copy of a token's text owned by the tree; null for an empty text.
 char* clbCopyTokenText(ClbTree& tree, const char* text, size_t length);
-ClbNode* clbReverseList(ClbNode* first);
+// The list operations every rule of the parsers calls; inline, since a parse makes millions.
+inline ClbNode* clbReverseList(ClbNode* first) {
+  ClbNode* reversed = nullptr;
+  while (first) {
+    ClbNode* next = first->next;
+    first->next = reversed;
+    reversed = first;
+    first = next;
+  }
+  return reversed;
+}
+
+inline ClbNode* clbLastOf(ClbNode* chain) {
+  while (chain->next) chain = chain->next;
+  return chain;
+}
+
 // Appends a sibling chain to the parent's children; returns the parent.
-ClbNode* clbAddChildren(ClbNode* parent, ClbNode* chain);
+inline ClbNode* clbAddChildren(ClbNode* parent, ClbNode* chain) {
+  if (parent == nullptr) return nullptr;
+  for (ClbNode* c = chain; c; c = c->next) c->parent = parent;
+  if (parent->child == nullptr)
+    parent->child = chain;
+  else if (chain)
+    clbLastOf(parent->child)->next = chain;
+  return parent;
+}
+
 // b's chain after a's chain; either may be null.
-ClbNode* clbConcat(ClbNode* a, ClbNode* b);
+inline ClbNode* clbConcat(ClbNode* a, ClbNode* b) {
+  if (a == nullptr) return b;
+  if (b) clbLastOf(a)->next = b;
+  return a;
+}
+
 // Puts an item chain in front of a list that is built in reverse.
-ClbNode* clbPrepend(ClbNode* list, ClbNode* item);
+inline ClbNode* clbPrepend(ClbNode* list, ClbNode* item) {
+  if (item == nullptr) return list;
+  if (item->next == nullptr) {
+    item->next = list;
+    return item;
+  }
+  // An item chain keeps its order inside the reversed list.
+  return clbConcat(clbReverseList(item), list);
+}
 
 const size_t CLB_WALK_STACK = 5000;
 
@@ -94,6 +132,9 @@ struct ClbNameEntry;
 struct ClbNameTable {
   static const unsigned Buckets = 101;
   ClbNameEntry* bucket[Buckets] = {};
+  // Bit (b & 63) for the first byte b of every name held: most names asked for are not held,
+  // and their first byte tells so without hashing them.
+  uint64_t firstBytes = 0;
 };
 
 unsigned clbNameHash(const char* name);

@@ -109,6 +109,11 @@ TEST(SecLists, FindsIgnoreCaseByTheOneRuleAndTakeTheFirstOfEqualNames) {
       EXPECT_EQ(list->next, app) << row.what;
     }
     EXPECT_EQ(row.foundDb, secFindAppDbNode(list, row.app, row.db) != nullptr) << row.what;
+    // The hashed indexes' key agrees with the finds.
+    if (row.app) {
+      EXPECT_EQ(row.foundApp != nullptr, secNameKey(row.app) == secNameKey(row.foundApp ? row.foundApp : "Sample"))
+          << row.what;
+    }
   }
   SecNameNode* names = nullptr;
   secAppendNameNode(&names, secNewNameNode("Planners"));

@@ -1,5 +1,7 @@
 // The preview output splitter over any bytes: never reads past the piece, and every member
-// it returns lies within it before a tab.
+// it returns lies within it before a tab. The piece reader, fed the same bytes cut into
+// pieces at the first byte's choice, gives members without tabs or line feeds and never more
+// bytes than it was given.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& m : members) {
     if (m.find('\n') != std::string::npos || m.find('\t') != std::string::npos) __builtin_trap();
     used += m.size() + 2;
+  }
+  if (used > size) __builtin_trap();
+
+  std::vector<std::string> read;
+  RqdPreviewReader reader(read);
+  const size_t step = size ? 1 + data[0] % 17 : 1;
+  for (size_t at = 0; at < size; at += step) reader.Piece(piece.data() + at, size - at < step ? size - at : step);
+  reader.End();
+  used = 0;
+  for (const std::string& m : read) {
+    if (m.find('\n') != std::string::npos || m.find('\t') != std::string::npos) __builtin_trap();
+    used += m.size() + 1;
   }
   if (used > size) __builtin_trap();
   return 0;

@@ -109,6 +109,30 @@ TEST(RqdStructure, PreviewReportAndItsOutput) {
   EXPECT_EQ((std::vector<std::string>{"Jan"}), got);
 }
 
+// A whole output read piece by piece: lines split between pieces are read whole.
+TEST(RqdStructure, PreviewOutputReadAcrossPieces) {
+  const struct {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"whole lines", {"a1\t1\n", "a2\t2\n"}, {"a1", "a2"}},
+      {"a line split mid-member", {"a1\t1\na", "2\t2\n"}, {"a1", "a2"}},
+      {"split before the tab and before the line feed", {"a", "1", "\t#Missing", "\r", "\na2\t", "x\r\n"}, {"a1", "a2"}},
+      {"a line without a tab ends its piece only", {"a1\t1\nno tab\na9\t9\n", "a2\t2\n"}, {"a1", "a2"}},
+      {"an unended last line with its tab counts", {"a1\t1\na2\t2"}, {"a1", "a2"}},
+      {"an unended last line without a tab does not", {"a1\t1\na2"}, {"a1"}},
+      {"empty pieces", {"", "a1\t1\n", ""}, {"a1"}},
+  };
+  for (const auto& r : rows) {
+    std::vector<std::string> got;
+    RqdPreviewReader reader(got);
+    for (const std::string& p : r.pieces) reader.Piece(p.data(), p.size());
+    reader.End();
+    EXPECT_EQ(r.want, got) << r.what;
+  }
+}
+
 TEST(RqdStructure, ColumnCombinationsAndTheLimit) {
   const std::vector<std::string> a = {"a1", "a2", "a3"}, b = {"b1", "b2", "b3", "b4"};
   std::vector<std::string> c;

@@ -1,6 +1,7 @@
 // Parses generated scripts of 1 MB and 10 MB; prints MB/s of the whole check and of the scanner alone.
 // Then checks a 1 MB script of member references against outlines of 10^4 and 10^5 members,
 // and scripts of 1 MB and 10 MB dense in function calls (lists of up to 10,000 members).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -27,14 +28,30 @@ std::string generate(size_t bytes) {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-size_t scanOnly(const std::string& text) {
+// The scanner alone; with a tree it keeps the token texts as a parse does, giving the
+// memory back now and then as a parse does after each statement.
+size_t scanOnly(const std::string& text, ClbTree* tree = nullptr) {
   ClbLexer lex;
   clbLexReset(lex);
   clbLexSetInput(lex, text.data(), text.size());
+  lex.tree = tree;
+  ClbTree::Mark start{};
+  if (tree) start = tree->mark();
   ClbTokenValue v;
   size_t tokens = 0;
-  while (clbLex(lex, &v) > 0) ++tokens;
+  while (clbLex(lex, &v) > 0)
+    if (++tokens % 64 == 0 && tree) tree->reset(start);
   return tokens;
+}
+
+void noCheck(ClbEditorState*, ClbCheck*, ClbNode*) {}
+
+// Seconds of one call of fn.
+template <typename Fn>
+double timed(Fn fn) {
+  auto t0 = std::chrono::steady_clock::now();
+  fn();
+  return seconds(std::chrono::steady_clock::now() - t0);
 }
 
 // Member references, cross-dimensional chains, FIX, SET and calls, naming members spread over
@@ -125,26 +142,43 @@ void benchCalls() {
 // "bench_calc parse" measures only the parse of the generated scripts (for profiling).
 int main(int argc, char** argv) {
   const bool parseOnly = argc > 1 && std::string(argv[1]) == "parse";
+  // Each figure is the best of its rounds, and the rounds take turns, so a machine shared with
+  // other work slows all four alike; the split shows where a parse spends its time: the
+  // scanner, the scanner keeping the texts, the parser building its tree with no node checks,
+  // and the whole parse with the checker.
   for (size_t megabytes : {1u, 10u}) {
     std::string text = generate(megabytes << 20);
     double mb = text.size() / 1048576.0;
-    const int rounds = megabytes == 1 ? 10 : 3;
-    auto t0 = std::chrono::steady_clock::now();
+    const int rounds = megabytes == 1 ? 10 : 5;
     size_t tokens = 0;
-    for (int r = 0; r < rounds; ++r) tokens = scanOnly(text);
-    double scan = seconds(std::chrono::steady_clock::now() - t0) / rounds;
+    double scan = 1e30, scanKeep = 1e30, tree = 1e30, parse = 1e30;
     ClbEditorState state{};
     int result = 0;
-    t0 = std::chrono::steady_clock::now();
     for (int r = 0; r < rounds; ++r) {
-      clbClearErrors(&state);
-      result |= clbCheckScript(&state, text.data(), text.size());
+      scan = std::min(scan, timed([&] { tokens = scanOnly(text); }));
+      scanKeep = std::min(scanKeep, timed([&] {
+        ClbTree keep;
+        scanOnly(text, &keep);
+      }));
+      state.checkNode = noCheck;
+      tree = std::min(tree, timed([&] {
+        clbClearErrors(&state);
+        result |= clbCheckScript(&state, text.data(), text.size());
+      }));
+      state.checkNode = nullptr;
+      parse = std::min(parse, timed([&] {
+        clbClearErrors(&state);
+        result |= clbCheckScript(&state, text.data(), text.size());
+      }));
     }
-    double parse = seconds(std::chrono::steady_clock::now() - t0) / rounds;
     bool clean = result == 0 && state.errorHead == nullptr;
     clbClearErrors(&state);
     printf("calc script %5.1f MB, %zu tokens: parse %7.1f MB/s, scanner alone %7.1f MB/s, parse/scan time %.2f%s\n",
            mb, tokens, mb / parse, mb / scan, parse / scan, clean ? "" : "  (check reported errors)");
+    printf("  split: scan %.1f ms, scan keeping texts %.1f ms, parse without node checks %.1f ms, whole parse %.1f ms\n",
+           scan * 1e3, scanKeep * 1e3, tree * 1e3, parse * 1e3);
+    // A script the parse refuses measures nothing.
+    if (!clean) return 1;
   }
   if (parseOnly) return 0;
   benchChecked();

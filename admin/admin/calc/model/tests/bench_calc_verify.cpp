@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "calc_test_outline.h"
 #include "clb_substvars.h"
@@ -68,6 +71,28 @@ void* poolAlloc(size_t n) {
 }
 void poolFree(void*) {}
 
+// malloc and free, counting the bytes the arena takes.
+size_t g_taken = 0;
+void* countingAlloc(size_t n) {
+  g_taken += n;
+  return malloc(n);
+}
+
+// Seconds a plain memset takes to write bytes of fresh pages: what the operating system charges
+// for handing out that much memory, whoever writes it.
+double freshPages(size_t bytes) {
+  char* block = static_cast<char*>(malloc(bytes));
+  if (!block) return -1.0;
+  auto start = std::chrono::steady_clock::now();
+  memset(block, 1, bytes);
+  double s = seconds(std::chrono::steady_clock::now() - start);
+  // Read back, so the writes cannot be left out.
+  unsigned sum = 0;
+  for (size_t i = 0; i < bytes; i += 4096) sum += static_cast<unsigned char>(block[i]);
+  free(block);
+  return sum ? s : -1.0;
+}
+
 struct Timing {
   int status;
   double tokenize, wrap, join;
@@ -77,7 +102,8 @@ struct Timing {
 Timing tokenizeWrapJoin(const std::string& text, void* members, bool pooled) {
   auto start = std::chrono::steady_clock::now();
   ClbTokenArena* arena = nullptr;
-  clbMakeTokenArena(nullptr, &arena, pooled ? poolAlloc : nullptr, pooled ? poolFree : nullptr);
+  g_taken = 0;
+  clbMakeTokenArena(nullptr, &arena, pooled ? poolAlloc : countingAlloc, pooled ? poolFree : free);
   ClbToken* list = nullptr;
   char* joined = nullptr;
   int status = arena ? clbTokenize(arena, text.c_str(), 0, &list) : CLB_TS_NOMEMORY;
@@ -110,6 +136,35 @@ void tokenizing(void* members, const char* how, size_t bytes) {
   report(how, bytes, tokenizeWrapJoin(text, members, false));
 }
 
+// Pages the process was handed since it started (0 where the system does not say).
+size_t pagesFaulted() {
+#ifndef _WIN32
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) == 0) return static_cast<size_t>(usage.ru_minflt);
+#endif
+  return 0;
+}
+
+// The run over fresh memory, then a memset over as many fresh pages as that run touched (as
+// many as it took from the heap where the system does not count them): the bound this machine
+// sets on the run, whatever the tokenizer does.
+void tokenizingFresh(void* members, size_t bytes) {
+  std::string text = scriptOf(bytes);
+  const size_t before = pagesFaulted();
+  Timing t = tokenizeWrapJoin(text, members, false);
+  const size_t faulted = pagesFaulted() - before;
+  report("name index", bytes, t);
+  const size_t fresh = faulted ? faulted * 4096 : g_taken;
+  double pages = freshPages(fresh);
+  if (pages <= 0) {
+    printf("fresh pages could not be measured\n");
+    exit(1);
+  }
+  printf("  fresh pages: the run took %.1f MB from the heap and touched %.1f MB of fresh pages; a memset over as "
+         "many fresh pages takes %.3f s (%.1f ms per MB), which alone holds a run over fresh memory to %.1f MB/s\n",
+         g_taken / 1e6, fresh / 1e6, pages, pages * 1e3 / (fresh / 1e6), bytes / 1e6 / pages);
+}
+
 // The same text over memory the arena used before: a first run touches the pool, the second is
 // measured.
 void tokenizingTouched(void* members, size_t bytes) {
@@ -140,7 +195,7 @@ int main() {
     printf("the name index could not be built\n");
     return 1;
   }
-  tokenizing(&g_members, "name index", 10000000);
+  tokenizingFresh(&g_members, 10000000);
   tokenizingTouched(&g_members, 10000000);
   tokenizing(&g_walked, "tree walk", 20000);
   // What the editor does for one verification: the index built, then the text wrapped.

@@ -179,6 +179,13 @@ TEST(CalcScript, ErrorFormsGiveTheirMessageAndPlace) {
        "ASSIGN(VARORXMBR(MBRNAME:x) EXP(PLUS(PLUS(PLUS(VARORXMBR(MBRNAME:a.b) VARORXMBR(MBRNAME:&v)) "
        "VARORXMBR(MBRNAME:c.d)) VARORXMBR(MBRNAME:&e))))", {{114, 1, 3}, {114, 1, 9}}},
       {"x = a.&b;", 0, "ASSIGN(VARORXMBR(MBRNAME:x) EXP(VARORXMBR(MBRNAME:a.&b)))", {{114, 1, 3}, {114, 1, 3}}},
+      // A statement that ends in an error is checked, and its memory given back, with the next
+      // statement's first token already read: that token's text and quotes outlive it.
+      {"x = a\n\"b.c\" = 2; y = b\nd.e = 3; z = c\n\"\" = 4;", 0,
+       "ASSIGN(VARORXMBR(MBRNAME:x) EXP(VARORXMBR(MBRNAME:a))) ASSIGN(VARORXMBR(MBRNAME:b.c) EXP(INTEGER:2)) "
+       "ASSIGN(VARORXMBR(MBRNAME:y) EXP(VARORXMBR(MBRNAME:b))) ASSIGN(VARORXMBR(MBRNAME:d.e) EXP(INTEGER:3)) "
+       "ASSIGN(VARORXMBR(MBRNAME:z) EXP(VARORXMBR(MBRNAME:c))) ASSIGN(VARORXMBR(MBRNAME) EXP(INTEGER:4))",
+       {{20, 1, 4}, {20, 2, 21}, {114, 2, 21}, {20, 3, 36}}},
       // Chained comparisons, a doubled minus and a bare sum are syntax errors.
       {"x = a < b < c;", 0, "ASSIGN(VARORXMBR(MBRNAME:x) EXP(RELOP/LT(VARORXMBR(MBRNAME:a) VARORXMBR(MBRNAME:b))))",
        {{20, 1, 9}, {22, 1, 9}}},

@@ -100,6 +100,14 @@ TEST(CalcNames, DeclaredNames) {
   EXPECT_EQ(1u, clbNameAdd(&table, "var1", 1));  // case counts
   EXPECT_EQ(1u, clbNameValue(&table, "Var1"));
   EXPECT_EQ(0u, clbNameValue(&table, "VAR1"));
+  // A name not held whose first byte falls on a held name's filter bit ('V' and 0x96 share
+  // theirs), double-byte and empty names.
+  EXPECT_EQ(0u, clbNameValue(&table, "\x96\x40r1"));
+  EXPECT_EQ(2u, clbNameAdd(&table, "\x96\x40r1", 2));
+  EXPECT_EQ(2u, clbNameValue(&table, "\x96\x40r1"));
+  EXPECT_EQ(0u, clbNameValue(&table, ""));
+  EXPECT_EQ(3u, clbNameAdd(&table, "", 3));
+  EXPECT_EQ(3u, clbNameValue(&table, ""));
   // Many names sharing buckets stay apart.
   for (int i = 0; i < 500; ++i) EXPECT_EQ(7u, clbNameAdd(&table, ("n" + std::to_string(i)).c_str(), 7));
   for (int i = 0; i < 500; ++i) EXPECT_EQ(7u, clbNameValue(&table, ("n" + std::to_string(i)).c_str()));

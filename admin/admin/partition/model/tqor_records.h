@@ -1,0 +1,42 @@
+// The client library's partition definition records in memory: making, copying and freeing
+// a record and the blocks it owns (description, area texts, member-map name lists, the area
+// member-map array). Every block comes from and goes back to the client library's allocator
+// (tqor_hooks.h). Allocation failures report code 3, refused frees code 4.
+//
+// A record may hold null elements under its counts (a failed exchange leaves them) and a
+// null array under a non-zero count; every operation here tolerates both.
+#ifndef TQOR_RECORDS_H
+#define TQOR_RECORDS_H
+
+#include <cstdint>
+
+#include "qorapin.h"
+
+class TQorCubeBase;
+
+// The whole record zero, the partner's names, the type; dataRole and outlineRole 1 when the
+// partner is the target (this database is the source), else 2; replicationFlag 1.
+void DdbRegionInit(PartitionDefRecord* record, const TQorCubeBase* partner, uint16_t type, int partnerIsTarget);
+// Frees the description, the shape and the type block's mappings; the record's fixed fields
+// stay (the password is wiped).
+void DdbRegionFree(PartitionDefRecord* record);
+void DdbShapeFree(PartitionShape* shape);
+// The partition's member mappings and the area member-map array of areaCount blocks.
+void DdbTypeFree(PartitionDefRecord* record, uint16_t areaCount);
+void DdbMbrMapFree(MemberMapBlock* block);
+// Deep copies, all or nothing: on a failed allocation everything made is freed, the
+// destination is left empty (zero blocks) and the result is 0.
+int DdbRegionDup(PartitionDefRecord* destination, const PartitionDefRecord* source);
+int DdbMbrMapDup(MemberMapBlock* destination, const MemberMapBlock* source);
+
+// A new block holding text (length bytes and a NUL); null when the allocation failed.
+char* tqorDupBlockText(const char* text, uint32_t length);
+// Frees a block, reporting code 4 with className and methodName when the allocator refuses.
+void tqorFreeBlock(void* block, const char* className, const char* methodName);
+// Copies text into a fixed field of width bytes: at most width - 1 bytes, never cutting a
+// double-byte character, NUL-terminated, zero after the text.
+void tqorCopyField(char* field, uint32_t width, const char* text);
+// Zeroes memory the compiler may not skip (passwords before their block is freed).
+void tqorWipe(void* memory, uint32_t size);
+
+#endif

@@ -1,0 +1,254 @@
+#include "ox_cellgrid.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "gc_chars.h"
+
+namespace {
+
+// Measures with a device context: one call for all the widths of a text.
+class DCMeasurer : public OxTextMeasurer {
+ public:
+  explicit DCMeasurer(HDC dc) : m_dc(dc) {}
+
+  void PrefixWidths(const char* text, size_t length, std::vector<int>* widths) override {
+    widths->assign(length, 0);
+    if (length == 0) return;
+    SIZE total = {0, 0};
+    const int n = static_cast<int>(length);
+    // The ANSI call gives one entry per byte, both bytes of a double-byte character holding
+    // the width up to its end. Anything else is measured character by character.
+    if (::GetTextExtentExPointA(m_dc, text, n, 0, nullptr, widths->data(), &total) &&
+        (*widths)[length - 1] == total.cx)
+      return;
+    int sum = 0;
+    for (size_t i = 0; i < length;) {
+      const size_t charLength = static_cast<size_t>(gcCharLen(text + i));
+      SIZE size = {0, 0};
+      ::GetTextExtentPoint32A(m_dc, text + i, static_cast<int>(charLength), &size);
+      sum += size.cx;
+      for (size_t j = i; j < i + charLength; ++j) (*widths)[j] = sum;
+      i += charLength;
+    }
+  }
+
+  OxSize LineExtent(const char* text, size_t length) override {
+    OxSize result;
+    if (length == 0) {
+      TEXTMETRICA tm = {};
+      ::GetTextMetricsA(m_dc, &tm);
+      result.cy = tm.tmHeight;
+      return result;
+    }
+    SIZE size = {0, 0};
+    ::GetTextExtentPoint32A(m_dc, text, static_cast<int>(length), &size);
+    result.cx = size.cx;
+    result.cy = size.cy;
+    return result;
+  }
+
+ private:
+  HDC m_dc;
+};
+
+bool JapaneseBreaks() {
+  char value[64];
+  const DWORD n = ::GetEnvironmentVariableA("QORLANG", value, sizeof value);
+  return n > 0 && n < sizeof value && OxIsJapaneseLocale(value);
+}
+
+void ReportOutOfMemory() { fwMessageBox("Error: Out of memory!"); }
+
+}  // namespace
+
+// ---- text cells ----
+
+COXTextCell::COXTextCell(const char* text) : COXCell(OXCELL_KIND_TEXT) { SetText(text); }
+
+void COXTextCell::SetText(const char* text) {
+  m_text = text ? text : "";
+  m_scratch = m_text;
+}
+
+void COXTextCell::Draw(CDC* dc, int x, int y) {
+  ::TextOutA(*dc, x, y, m_text.c_str(), static_cast<int>(m_text.size()));
+}
+
+OxWrapResult COXTextCell::Wrap(CDC* dc, int width) {
+  DCMeasurer measurer(*dc);
+  return OxWrapText(m_text.c_str(), &m_scratch, width, JapaneseBreaks(), &measurer);
+}
+
+void COXTextCell::DrawClipped(CDC* dc, int x, int y, int width, int height) {
+  RECT rect = {x, y, x + width, y + height};
+  const OxWrapResult r = Wrap(dc, width);
+  ::DrawTextA(*dc, r.output.c_str(), static_cast<int>(r.output.size()), &rect, DT_NOPREFIX);
+}
+
+CSize COXTextCell::GetExtent(CDC* dc) {
+  DCMeasurer measurer(*dc);
+  const OxSize size = OxTextExtent(m_scratch, &measurer);
+  return CSize(size.cx, size.cy);
+}
+
+void COXRightTextCell::DrawClipped(CDC* dc, int x, int y, int width, int height) {
+  RECT rect = {x, y, x + width, y + height};
+  ::DrawTextA(*dc, m_text.c_str(), -1, &rect, DT_RIGHT);
+}
+
+void COXCenteredTextCell::DrawClipped(CDC* dc, int x, int y, int width, int height) {
+  RECT rect = {x, y, x + width, y + height};
+  ::DrawTextA(*dc, m_text.c_str(), -1, &rect, DT_CENTER);
+}
+
+// ---- picture cells ----
+
+COXBitmapCell::COXBitmapCell(UINT bitmapId, DWORD alignment, HINSTANCE module)
+    : COXCell(OXCELL_KIND_BITMAP), m_alignment(alignment) {
+  if (!m_bitmap.LoadBitmap(module ? module : fwModuleHandle(), bitmapId)) return;
+  BITMAP info = {};
+  if (m_bitmap.GetBitmap(&info)) m_bitmap.SetBitmapDimension(info.bmWidth, info.bmHeight);
+}
+
+CSize COXBitmapCell::GetExtent(CDC*) { return CSize(m_bitmap.GetBitmapDimension()); }
+
+// Copies width × height of the picture from its top-left corner to (x, y).
+void COXBitmapCell::Blit(CDC* dc, int x, int y, int width, int height) {
+  if (!IsLoaded() || width <= 0 || height <= 0) return;
+  CDC memory;
+  if (!memory.CreateCompatibleDC(*dc)) return;
+  HGDIOBJ old = memory.SelectObject(m_bitmap);
+  dc->BitBlt(x, y, width, height, memory, 0, 0, SRCCOPY);
+  memory.SelectObject(old);
+}
+
+void COXBitmapCell::Draw(CDC* dc, int x, int y) {
+  const SIZE size = m_bitmap.GetBitmapDimension();
+  Blit(dc, x, y, size.cx, size.cy);
+}
+
+// Below the picture a taller cell keeps its background: only the picture's own rows are
+// copied.
+void COXBitmapCell::DrawClipped(CDC* dc, int x, int y, int width, int height) {
+  const SIZE size = m_bitmap.GetBitmapDimension();
+  const int copied = std::min<int>(size.cx, width);
+  if (size.cx < width) {
+    if (m_alignment == OXCELL_ALIGN_CENTER) x += (width - size.cx) / 2;
+    if (m_alignment == OXCELL_ALIGN_RIGHT) x += width - size.cx;
+  }
+  Blit(dc, x, y, copied, std::min<int>(size.cy, height));
+}
+
+// ---- the grid ----
+
+COXCellGrid::COXCellGrid(int rows, int columns, int fixedRows, int fixedColumns)
+    : COXBaseGrid(rows, columns, fixedRows, fixedColumns),
+      m_store(GetRowCount(), GetColumnCount(), &ReportOutOfMemory) {}
+
+void COXCellGrid::SetRowCount(int rows) {
+  COXBaseGrid::SetRowCount(rows);
+  m_store.SetRowCount(GetRowCount());
+}
+
+void COXCellGrid::SetColumnCount(int columns) {
+  COXBaseGrid::SetColumnCount(columns);
+  m_store.SetColumnCount(GetColumnCount());
+}
+
+BOOL COXCellGrid::SetCell(int row, int column, COXCell* cell, BOOL redraw) {
+  const BOOL stored = m_store.SetCell(row, column, cell);
+  if (redraw && m_hWnd) Invalidate();
+  return stored;
+}
+
+BOOL COXCellGrid::SetCellText(int row, int column, const char* text, BOOL redraw) {
+  return SetCell(row, column, new (std::nothrow) COXTextCell(text), redraw);
+}
+
+BOOL COXCellGrid::SetCenteredText(int row, int column, const char* text, BOOL redraw) {
+  return SetCell(row, column, new (std::nothrow) COXCenteredTextCell(text), redraw);
+}
+
+BOOL COXCellGrid::SetRightAlignedText(int row, int column, const char* text, BOOL redraw) {
+  return SetCell(row, column, new (std::nothrow) COXRightTextCell(text), redraw);
+}
+
+BOOL COXCellGrid::SetCurrentCell(int row, int column) {
+  m_model.currentRow = row;
+  m_model.currentColumn = column;
+  return TRUE;
+}
+
+void COXCellGrid::ClearBodyCells() {
+  for (int r = GetFixedRowCount(); r < GetRowCount(); ++r)
+    for (int c = GetFixedColumnCount(); c < GetColumnCount(); ++c) m_store.SetCell(r, c, nullptr);
+}
+
+CString COXCellGrid::GetCellText(int row, int column) {
+  const COXCell* cell = GetCell(row, column);
+  if (!cell || cell->GetKind() != OXCELL_KIND_TEXT) return CString("");
+  return CString(static_cast<const COXTextCell*>(cell)->GetText());
+}
+
+void COXCellGrid::SetCellString(int row, int column, const char* text) {
+  COXCell* cell = GetCell(row, column);
+  if (cell && cell->GetKind() == OXCELL_KIND_TEXT)
+    static_cast<COXTextCell*>(cell)->SetText(text);
+  else
+    SetCellText(row, column, text, FALSE);
+}
+
+void COXCellGrid::DrawCell(int row, int column, CDC* dc, int x, int y) {
+  COXCell* cell = GetCell(row, column);
+  if (!cell) return;
+  if (m_clippedDrawing)
+    cell->DrawClipped(dc, x, y, static_cast<int>(GetColumnWidth(column)) - 2 * m_margin,
+                      static_cast<int>(GetRowHeight(row)) - 2 * m_margin);
+  else
+    cell->Draw(dc, x, y);
+}
+
+CSize COXCellGrid::GetCellExtent(int row, int column, CDC* dc) {
+  COXCell* cell = GetCell(row, column);
+  return cell ? cell->GetExtent(dc) : CSize(0, 0);
+}
+
+// ---- the clipboard ----
+
+std::string COXCellGrid::GetClipboardText() {
+  std::vector<int> rows, columns;
+  const COXCellRange& drag = m_model.dragRange;
+  if (drag.IsValid()) {
+    rows = OxCopyLines(GetFixedRowCount(), drag.top, drag.bottom, m_copyHeaders != FALSE);
+    columns = OxCopyLines(GetFixedColumnCount(), drag.left, drag.right, m_copyHeaders != FALSE);
+  } else {
+    OxCopyLinesOfSelection(m_model.Selection(), GetFixedRowCount(), GetFixedColumnCount(),
+                           m_copyHeaders != FALSE, &rows, &columns);
+  }
+  rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return r >= GetRowCount(); }), rows.end());
+  columns.erase(std::remove_if(columns.begin(), columns.end(), [this](int c) { return c >= GetColumnCount(); }),
+                columns.end());
+  return OxClipboardText(rows, columns, [this](int r, int c) { return std::string(GetCellText(r, c)); });
+}
+
+BOOL COXCellGrid::CopyToClipboard() {
+  const std::string text = GetClipboardText();
+  CSharedFile file(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, 4096);
+  if (!file.Write(text.c_str(), static_cast<UINT>(text.size() + 1))) return FALSE;
+  HGLOBAL memory = file.Detach();
+  if (!memory) return FALSE;
+  if (!::OpenClipboard(m_hWnd)) {
+    ::GlobalFree(memory);
+    return FALSE;
+  }
+  if (!::EmptyClipboard()) {
+    ::CloseClipboard();
+    ::GlobalFree(memory);
+    return FALSE;
+  }
+  if (!::SetClipboardData(CF_TEXT, memory)) ::GlobalFree(memory);
+  ::CloseClipboard();
+  return TRUE;
+}

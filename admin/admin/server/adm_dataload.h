@@ -1,0 +1,64 @@
+// The data-load dialog "ADM_DLOADMAIN": the request it fills, the rows of its file list, the
+// opening by command and by dropped files, and the seam through which it hands an accepted
+// request to the run.
+#ifndef ADM_DATALOAD_H
+#define ADM_DATALOAD_H
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+
+// One data-load or dimension-build request; allocated zero-filled by the opener, the
+// dialog's creation parameter, freed by admFreeDataLoadRequest after the dialog returns.
+struct AdmDataLoadRequest {
+  char server[31];
+  char application[9];
+  char database[9];
+  uint32_t fileCount;   // slots of fileNames
+  char** fileNames;     // dropped names (NULL slots skipped); NULL when opened by command
+  uint32_t goOnWithoutAsking;
+  uint32_t buildDimensions;
+  uint32_t loadData;
+  uint32_t abortOnError;
+  uint32_t sqlSource;
+  char* sqlUser;        // heap copies, wiped before they are freed; NULL when empty
+  char* sqlPassword;
+  uint32_t useRules;
+  char rulesServer[31];  // empty for a client file
+  char rulesApplication[9];
+  char rulesDatabase[9];
+  char rulesFile[256];  // object name or client path
+  uint32_t rulesType;
+  char errorFile[256];  // empty: no error file
+};
+
+// One row of the file list (the row's item data); loadResult and buildResult are the run's
+// outcome: 0 done, 1 done with errors, 2 not done.
+struct AdmDataLoadFile {
+  char server[31];  // empty for a client file
+  char application[9];
+  char database[9];
+  char name[256];   // object name or the client file's full path
+  uint32_t type;
+  uint32_t loadResult;
+  uint32_t buildResult;
+};
+
+// WM_DROPFILES of the frame: opens the dialog on the dropped names; releases the drop.
+void admLoadDroppedFile(HWND frame, HDROP drop);
+INT_PTR CALLBACK admDataLoadDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+// Frees the names, the SQL log-in (wiped first) and the record; NULL is ignored.
+void admFreeDataLoadRequest(AdmDataLoadRequest* request);
+// Runs an accepted request on the rows of fileList; 0 closes the dialog.
+int admRunDataLoad(HWND fileList, AdmDataLoadRequest* request);
+
+// What the dialog calls outside itself; a test may replace any entry.
+struct AdmDataLoadApi {
+  UINT(WINAPI* DragQueryFile)(HDROP, UINT, LPSTR, UINT) = ::DragQueryFileA;
+  void(WINAPI* DragFinish)(HDROP) = ::DragFinish;
+  int (*run)(HWND fileList, AdmDataLoadRequest* request) = admRunDataLoad;
+};
+AdmDataLoadApi& admDataLoadApi();
+
+#endif

@@ -1,0 +1,30 @@
+/* Templates, controls and strings of the substitution-variables and location-alias dialogs in
+ * the console's own resources; only #define lines (the resource compiler reads it too). */
+#define IDD_SUBSTVARS            103
+#define IDD_LOCATIONALIAS        146
+#define IDS_ALL_APPLICATIONS     7
+#define IDS_ALL_DATABASES        8
+#define IDS_SUBST_NOT_SENT       2160
+#define IDS_SUBST_LOST           2161
+#define IDS_SUBST_CAPTION        2162
+#define IDS_ALIAS_LOST           2163
+#define IDS_ALIAS_CAPTION        2164
+#define IDC_SUBST_SERVER         1001
+#define IDC_SUBST_APPLICATION    1002
+#define IDC_SUBST_DATABASE       1003
+#define IDC_SUBST_NAME           1005
+#define IDC_SUBST_VALUE          1006
+#define IDC_SUBST_SET            1008
+#define IDC_SUBST_DELETE         1009
+#define IDC_SUBST_LIST           1010
+#define IDC_SUBST_HELP           1000
+#define IDC_ALIAS_ALIAS          1182
+#define IDC_ALIAS_LIST           1183
+#define IDC_ALIAS_SERVER         1184
+#define IDC_ALIAS_APPLICATION    1185
+#define IDC_ALIAS_DATABASE       1186
+#define IDC_ALIAS_USER           1187
+#define IDC_ALIAS_PASSWORD       1188
+#define IDC_ALIAS_SET            1008
+#define IDC_ALIAS_DELETE         1009
+#define IDC_ALIAS_HELP           1000

@@ -1,0 +1,116 @@
+// Admin-language statements on the embedded server: the interpreter over the server folder's
+// definitions file, run for our admin-language libraries through QorXYarlExec.
+#include <ctime>
+#include <set>
+
+#include "qor_server.h"
+#include "qor_yarl.h"
+#include "qorapin_yarl.h"
+
+using namespace qor;
+
+namespace {
+
+// The server folder seen by the interpreter, for one call holding the folder's lock.
+class FolderStore : public YarlStore {
+ public:
+  explicit FolderStore(Scope &scope) : scope_(scope) {}
+  bool loadDefinitions(std::vector<YarlDefinition> &out) override {
+    std::string data;
+    if (fileExists(path()) && !readFile(path(), data)) return failed("The definitions file cannot be read");
+    out = yarlParseDefinitions(data);
+    return true;
+  }
+  bool saveDefinitions(const std::vector<YarlDefinition> &all) override {
+    if (failurePoint("yarl:save") || !writeFileAtomic(path(), yarlDefinitionsText(all)))
+      return failed("The definitions file cannot be written");
+    return true;
+  }
+  bool applicationExists(const std::string &application) override {
+    return checkObjectName(application).empty() && dirExists(scope_.root + application);
+  }
+  bool listSessions(std::vector<YarlSession> &out) override {
+    return qor::listSessions(scope_.call.dir, scope_.call.data, out) || failed("The session list cannot be read");
+  }
+  int64_t now() override { return (int64_t)time(nullptr); }
+  std::string storeError() override { return why_; }
+
+ private:
+  std::string path() const { return scope_.call.dir + "functions.txt"; }
+  bool failed(const std::string &why) {
+    why_ = why;
+    return false;
+  }
+  Scope &scope_;
+  std::string why_ = "The server's store cannot be read or written";
+};
+
+// The output handed out: the record the caller reads first, then what its pointers reach.
+struct Holder {
+  QORXYARLOUTPUT out;
+  std::vector<QORXYARLCOLUMN> columns;
+  std::vector<QORXYARLCELL> cells;
+  std::vector<std::string> texts;
+  std::vector<std::string> messages;
+  std::vector<const char *> messagePointers;
+};
+std::set<Holder *> g_holders;
+
+Holder *hold(const YarlResult &r) {
+  std::unique_ptr<Holder> h(new Holder());
+  for (const YarlColumn &c : r.columns) {
+    QORXYARLCOLUMN col = {};
+    copyField(col.name, sizeof col.name - 1, c.name);
+    col.type = c.type;
+    h->columns.push_back(col);
+  }
+  h->texts.reserve(r.rows.size() * r.columns.size());
+  for (const std::vector<YarlValue> &row : r.rows)
+    for (const YarlValue &v : row) h->texts.push_back(v.text);
+  size_t i = 0;
+  for (const std::vector<YarlValue> &row : r.rows)
+    for (const YarlValue &v : row) h->cells.push_back({v.number, v.flag ? 1u : 0u, h->texts[i++].c_str()});
+  h->messages = r.messages;
+  for (const std::string &m : h->messages) h->messagePointers.push_back(m.c_str());
+  h->out.columnCount = (uint32_t)r.columns.size();
+  h->out.rowCount = (uint32_t)r.rows.size();
+  h->out.columns = h->columns.data();
+  h->out.cells = h->cells.data();
+  h->out.messageCount = (uint32_t)h->messages.size();
+  h->out.messages = h->messagePointers.data();
+  g_holders.insert(h.get());
+  return h.release();
+}
+
+QORSTS exec(QORHCTX context, const char *statement, QORXYARLOUTPUT **output) {
+  if (!statement || !output) return QOR_STS_ARGUMENT;
+  *output = nullptr;
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "Statements need a server context");
+  YarlCaller caller;
+  caller.user = scope.context->user;
+  caller.supervisor = isSupervisor(scope.call.data, caller.user);
+  const ServerData &data = scope.call.data;
+  caller.administers = [&data, &caller](const std::string &application) {
+    return (appAccessOf(data, caller.user, application) & 0x0200) != 0;
+  };
+  FolderStore store(scope);
+  YarlResult r = yarlExecute(statement, caller, store);
+  *output = &hold(r)->out;
+  return r.ok ? 0 : QOR_STS_ARGUMENT;
+}
+
+}  // namespace
+
+QORFUNC(QORSTS) QorXYarlExec(QORHCTX context, const char *statement, QORXYARLOUTPUT **output) {
+  QOR_RUN("QorXYarlExec", exec(context, statement, output));
+}
+
+QORFUNC(QORSTS) QorXYarlFree(QORXYARLOUTPUT *output) {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  Holder *h = reinterpret_cast<Holder *>(output);
+  if (!output || !g_holders.erase(h)) return QOR_STS_ARGUMENT;
+  delete h;
+  return 0;
+}

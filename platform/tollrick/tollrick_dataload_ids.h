@@ -1,0 +1,26 @@
+/* The data-load dialog in tollrick.dll; only #define lines. */
+#define TOLLRICK_DLG_DATALOAD      "ADM_DLOADMAIN"
+#define IDC_DLOAD_SERVER           101
+#define IDC_DLOAD_APPLICATION      102
+#define IDC_DLOAD_DATABASE         103
+#define IDC_DLOAD_ADD              104
+#define IDC_DLOAD_REMOVE           105
+#define IDC_DLOAD_FILES            106
+#define IDC_DLOAD_FILES_LABEL      107
+#define IDC_DLOAD_CONNECT          109
+#define IDC_DLOAD_ASK_GO_ON        110
+#define IDC_DLOAD_BUILD            111
+#define IDC_DLOAD_LOAD             112
+#define IDC_DLOAD_SQL              113
+#define IDC_DLOAD_DATA_FILES       114
+#define IDC_DLOAD_USE_RULES        115
+#define IDC_DLOAD_CHOOSE_RULES     116
+#define IDC_DLOAD_RULES_NAME       117
+#define IDC_DLOAD_ERROR_FILE       118
+#define IDC_DLOAD_ERROR_LABEL      119
+#define IDC_DLOAD_SQL_USER         120
+#define IDC_DLOAD_SQL_PASSWORD     121
+#define IDC_DLOAD_SQL_USER_LABEL   122
+#define IDC_DLOAD_SQL_PASSWORD_LABEL 123
+#define IDC_DLOAD_ABORT_ON_ERROR   124
+#define IDC_DLOAD_HELP             998
