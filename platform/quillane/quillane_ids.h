@@ -100,4 +100,33 @@
 #define IDS_SEC_TITLE_COPY_USER   14
 #define IDS_SEC_TITLE_COPY_GROUP  15
 
+/* The filter editor: server 105, application 106, database 107, filter name 108 (30 bytes),
+   the rows' grid 104, the member functions 103, the outline's dimensions 109 and the members
+   of the chosen one 110; delete row 101, verify 102, OK (verify and store), Cancel, Help. */
+#define QUILLANE_DLG_DEFFILTER    "SEC_DEFFILTER"
+#define IDC_DF_DELETEROW          101
+#define IDC_DF_VERIFY             102
+#define IDC_DF_FUNCTIONS          103
+#define IDC_DF_GRID               104
+#define IDC_DF_SERVER             105
+#define IDC_DF_APPLICATION        106
+#define IDC_DF_DATABASE           107
+#define IDC_DF_NAME               108
+#define IDC_DF_DIMENSIONS         109
+#define IDC_DF_MEMBERS            110
+/* Its notices: no name; a row with members but no access; a row with an access but no
+   members; no complete row; the verification's success (text and caption). */
+#define IDS_SEC_FILTER_NO_NAME    18
+#define IDS_SEC_FILTER_NO_ACCESS  19
+#define IDS_SEC_FILTER_NO_MEMBERS 20
+#define IDS_SEC_FILTER_NO_ROWS    21
+#define IDS_SEC_FILTER_VERIFIED   26
+#define IDS_SEC_FILTER_VERIFIED_CAPTION 27
+/* The grid's headers and the access levels of a row: read, write and none. */
+#define IDS_SEC_FILTER_ACCESS_HEADER  32
+#define IDS_SEC_FILTER_MEMBERS_HEADER 33
+#define IDS_SEC_FILTER_READ       34
+#define IDS_SEC_FILTER_WRITE      35
+#define IDS_SEC_FILTER_NONE       36
+
 #endif
