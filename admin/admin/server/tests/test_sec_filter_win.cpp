@@ -43,9 +43,11 @@ outline Sample Basic Basic
   .\x93\x8c\x8b\x9e
 end
 )";
+  // Sixty different rows: two members of ten each.
+  const char* const members[] = {"Sales", "Cost", "Year", "Qtr1", "Jan", "Feb", "Qtr2", "Apr", "East", "West"};
   for (int i = 1; i <= 60; ++i)
-    text += "filter Sample Basic Big " + std::string(i % 2 ? "0x0111" : "0x0113") + " \"Row" + std::to_string(i) +
-            "\", \"Jan\"\n";
+    text += "filter Sample Basic Big " + std::string(i % 2 ? "0x0111" : "0x0113") + " \"" + members[i % 10] +
+            "\", \"" + members[i / 10] + "\"\n";
   return text;
 }
 
@@ -86,6 +88,12 @@ class FilterEditor : public ConsoleOnStore {
     savedLib_ = g_hSecurityLib;
     g_hSecurityLib = quillane_;
     savedApi_ = secFilterApi();
+    // The harness stands in for the member-list library's start; the real one registers the
+    // class the editor's template names.
+    auto init = reinterpret_cast<int (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("qormbrn.dll"), "mlbInitialize")));
+    ASSERT_NE(nullptr, init);
+    ASSERT_EQ(1, init());
     logIn();
     connection_ = admFindConnectionByServer("ALPHA");
     ASSERT_NE(nullptr, connection_);
@@ -111,7 +119,7 @@ class FilterEditor : public ConsoleOnStore {
     return m;
   }
   static QORSTS QORAPI Record(void*, int32_t, int32_t level, const char*, const char* text) {
-    if (level >= 4) serverMessages().push_back(text ? text : "");
+    if ((level & 0xFFFF) >= 4) serverMessages().push_back(text ? text : "");
     return 1;
   }
 
@@ -138,7 +146,9 @@ class FilterEditor : public ConsoleOnStore {
       drive(seen.hwnd);
       if (IsWindow(seen.hwnd) && IsWindowVisible(seen.hwnd)) press(seen.hwnd, IDCANCEL);
     });
-    return secRunFilterEditor(g_hwndFrame, s);
+    const INT_PTR result = secRunFilterEditor(g_hwndFrame, s);
+    EXPECT_NE(-1, result) << "the editor did not open";
+    return result;
   }
 
   static void press(HWND dlg, int id) {
@@ -499,11 +509,11 @@ TEST_F(FilterEditor, EveryRowOfALargeFilterIsKeptAndOtherAccessesBecomeNone) {
   INT_PTR result = run(s, [&](HWND dlg) {
     EXPECT_EQ(70, secFilterRowCount(grid(dlg)));
     EXPECT_EQ(before, shown(dlg));
-    put(dlg, 2, 60, "\"Row60\", \"Feb\"");
+    put(dlg, 2, 60, "@IDESCENDANTS(Qtr2)");
     press(dlg, IDOK);
   }, watcher);
   EXPECT_EQ(1, result);
-  before[59].text = "\"Row60\", \"Feb\"";
+  before[59].text = "@IDESCENDANTS(Qtr2)";
   EXPECT_EQ(before, stored("Big"));
 
   SecDialogState* legacy = state(SEC_MODE_EDIT_FILTER, "Legacy", false);
