@@ -73,6 +73,11 @@ QORSTS QORAPI SwapSecondRow(QORHCTX context, const char* text, uint16_t access) 
   return g_realSetRow(context, ++g_rowsSent == 2 ? "\"Nowhere\"" : text, access);
 }
 
+// A closing call that fails though every row was taken (the server commits nothing).
+QORSTS QORAPI RefuseClose(QORHCTX context, const char* text, uint16_t access) {
+  return text ? g_realSetRow(context, text, access) : QOR_STS_FILTER_ROW;
+}
+
 class FilterEditor : public ConsoleOnStore {
  protected:
   const char* fixture() const override {
@@ -461,6 +466,26 @@ TEST_F(FilterEditor, ARowRefusedInTheStoreLeavesTheFilterAsItWas) {
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(c.before, stored(c.name));
   }
+}
+
+// A store whose closing call fails is no success: the editor stays open.
+TEST_F(FilterEditor, AFailedCloseOfTheStoreKeepsTheEditorOpen) {
+  g_realSetRow = savedApi_.QorSetFilterRow;
+  secFilterApi().QorSetFilterRow = RefuseClose;
+  SecDialogState* s = state(SEC_MODE_NEW_FILTER, "", false);
+  qortest::DialogWatcher watcher;
+  bool stillOpen = false;
+  INT_PTR result = run(s, [&](HWND dlg) {
+    SetDlgItemTextA(dlg, IDC_DF_NAME, "Closed");
+    put(dlg, 1, 1, sec(IDS_SEC_FILTER_READ));
+    put(dlg, 2, 1, "\"West\"");
+    press(dlg, IDOK);
+    stillOpen = IsWindowVisible(dlg) != FALSE;
+  }, watcher);
+  secFilterApi() = savedApi_;
+  EXPECT_EQ(2, result);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(Rows({{0, "(none)"}}), stored("Closed"));
 }
 
 // A row's copy that cannot be made stops the verification or the store with the
