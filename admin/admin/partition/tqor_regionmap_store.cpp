@@ -239,8 +239,15 @@ int TQorRegionMap::Commit(int resetOutlineState, TQorRegionMap* previous) {
   TQorCube* ds = TQorCube::From(GetRegionCube(1));
   TQorCube* dt = TQorCube::From(GetRegionCube(0));
   if (!s || !t || !ds || !dt) return 0;
+  // A database of the edited definition that leaves it may hold the editor's lock as well.
+  TQorRegion* ps = previous ? previous->SourceRegion() : nullptr;
+  TQorRegion* pt = previous ? previous->TargetRegion() : nullptr;
+  TQorCube* es = ps ? ps->GetCube() : nullptr;
+  TQorCube* et = pt ? pt->GetCube() : nullptr;
+  const bool esLeaves = es && es != ds && es != dt;
+  const bool etLeaves = et && et != ds && et != dt;
   auto fail = [&]() {
-    releaseDatabases({s, t});
+    releaseDatabases({s, t, esLeaves ? ps : nullptr, etLeaves ? pt : nullptr});
     return 0;
   };
   const uint16_t type = GetPartitionType();
@@ -275,19 +282,8 @@ int TQorRegionMap::Commit(int resetOutlineState, TQorRegionMap* previous) {
 
   Carried carriedSource, carriedTarget;  // for Ds and for Dt
   if (previous) {
-    TQorRegion* ps = previous->SourceRegion();
-    TQorRegion* pt = previous->TargetRegion();
-    TQorCube* es = ps ? ps->GetCube() : nullptr;
-    TQorCube* et = pt ? pt->GetCube() : nullptr;
     if (!es || !et) return fail();
     const uint16_t previousType = previous->GetPartitionType();
-    const bool esLeaves = es != ds && es != dt;
-    const bool etLeaves = et != ds && et != dt;
-    auto failRemoval = [&]() {
-      if (esLeaves) releaseDatabases({ps});
-      if (etLeaves) releaseDatabases({pt});
-      return fail();
-    };
 
     // The previous definition's records, from the databases that stay (their caches are
     // read already) and from those that leave (fetched locked here).
@@ -304,13 +300,12 @@ int TQorRegionMap::Commit(int resetOutlineState, TQorRegionMap* previous) {
       int added = 0;
       if (h.leaves) {
         BOOL exists = FALSE;
-        if (!h.cube->RgnObjExists(&exists) || !exists || !h.side->CopySvrObjToFile(nullptr, 1))
-          return failRemoval();
+        if (!h.cube->RgnObjExists(&exists) || !exists || !h.side->CopySvrObjToFile(nullptr, 1)) return fail();
         record = h.side->GetRegionRecord(h.partner, previousType, h.isSource, &added);
       } else if (!h.cube->GetRegion(h.partnerCube, previousType, &record, h.isSource, &added)) {
         record = nullptr;
       }
-      if (!record || added) return failRemoval();
+      if (!record || added) return fail();
       if (h.leaves) continue;
       // The values go to the record of the database that carried them; the outline state
       // only when the database keeps its outline role.
@@ -323,23 +318,17 @@ int TQorRegionMap::Commit(int resetOutlineState, TQorRegionMap* previous) {
       carried.retainedState = record->retainedState;
       carried.outlineState = keepsRole ? record->outlineState : 0;
     }
-    if (!es->DeleteRegionData(previous, 1) || !et->DeleteRegionData(previous, 0)) return failRemoval();
+    if (!es->DeleteRegionData(previous, 1) || !et->DeleteRegionData(previous, 0)) return fail();
 
     // A database that leaves the definition stores and activates its object without it. A
     // put that fails stops the commit: the definition would dangle on that server.
     for (const Half& h : halves) {
       if (!h.leaves) continue;
-      if (!h.cube->FlushRegionObject()) {
-        if (esLeaves) releaseDatabases({ps});
-        if (etLeaves) releaseDatabases({pt});
-        return fail();
-      }
+      if (!h.cube->FlushRegionObject()) return fail();
       h.side->FlushRegionData(nullptr);
       h.cube->RemoveFileLink(11);
       if (!h.cube->RestructRegion()) {
         TQorError(22, kClass, methodName_, h.cube->GetPath());
-        if (esLeaves) releaseDatabases({ps});
-        if (etLeaves) releaseDatabases({pt});
         return fail();
       }
     }
