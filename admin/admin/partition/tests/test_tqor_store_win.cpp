@@ -352,6 +352,8 @@ TEST_F(StoreOnTwoServers, AnotherUsersLockStopsTheCommit) {
     EXPECT_EQ(0, map->Commit(0, nullptr));
     ASSERT_EQ(1u, boxes.shown.size());
     EXPECT_EQ(lockedByOther, boxes.shown[0].text);
+    const DbState held2 = state(row.locked);
+    EXPECT_TRUE(held2.locked && held2.holder == "ann") << "the other user's lock stays";
     savedApi_.QorUnlockObject(ann, QOR_OBJ_PARTITION, held->GetApplicationName(), held->GetDatabaseName(),
                               held->GetDatabaseName());
     EXPECT_EQ(before, states());
@@ -444,6 +446,26 @@ TEST_F(StoreOnTwoServers, EditedDefinitionsCarryTheirStates) {
   }
 }
 
+// A lock the console's user holds from another session is not this console's: a commit that
+// fails releases the lock it took itself and leaves that one.
+TEST_F(StoreOnTwoServers, AFailedCommitKeepsTheUsersLockFromElsewhere) {
+  QORHCTX elsewhere = other("ALPHA", "admin", "sup3r-secret");
+  ASSERT_EQ(0, savedApi_.QorLockObject(elsewhere, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+  std::unique_ptr<TQorRegionMap> map(
+      TQorRegionMap::FactoryRegionMap(cube(kBasic), cube(kTarget), TQOR_KIND_TRANSPARENT));
+  tqormodel::FillMap(map.get());
+  // The fetch again under the locks fails: Target is locked by then.
+  g_inject.name = "get";
+  g_inject.at = 2;
+  Boxes boxes;
+  EXPECT_EQ(0, map->Commit(0, nullptr));
+  EXPECT_EQ(1, g_inject.seen["lock"]);
+  EXPECT_TRUE(state(kBasic).locked) << "the lock from the other session";
+  EXPECT_FALSE(state(kTarget).locked) << "the lock this commit took";
+  expectAllReleased();
+  savedApi_.QorUnlockObject(elsewhere, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic");
+}
+
 // Another user stores a definition into the source's object after this console fetched it
 // and before it locked it: the commit keeps it.
 TEST_F(StoreOnTwoServers, AnotherUsersCommitBetweenFetchAndLockIsKept) {
@@ -516,6 +538,9 @@ TEST_F(StoreOnTwoServers, FailuresAtEveryServerCallLeaveNothingHeld) {
           EXPECT_EQ(before.at(s.first).records, s.second.records) << s.first;
           EXPECT_EQ(before.at(s.first).active, s.second.active) << s.first;
         }
+      }
+      if (std::string(call) == "put") {
+        EXPECT_FALSE(boxes.shown.empty()) << "a failed put is reported";
       }
       if (std::string(call) == "activate") {
         ASSERT_FALSE(boxes.shown.empty());
