@@ -38,6 +38,7 @@ void bind(TQorApi& api) {
   admBindCall(lib, api.QorPartitionReplaceDefFile, "QorPartitionReplaceDefFile");
   admBindCall(lib, api.QorPartitionGetList, "QorPartitionGetList");
   admBindCall(lib, api.QorPartitionValidateDefinition, "QorPartitionValidateDefinition");
+  admBindCall(lib, api.QorPartitionPurgeOtlChangeFile, "QorPartitionPurgeOtlChangeFile");
 }
 
 void* apiAlloc(uint32_t size) {
@@ -81,7 +82,10 @@ TQorApi tqorBoundApi() {
   return api;
 }
 
-void tqorInstallModelHooks() { tqorModelHooks() = {apiAlloc, apiRelease, report, findDatabase, trace}; }
+void tqorInstallModelHooks() {
+  tqorModelHooks() = {apiAlloc, apiRelease, report, findDatabase, trace, nullptr, nullptr};
+  tqorInstallStoreHooks();
+}
 
 TQorConsole& tqorConsole() {
   static TQorConsole console;

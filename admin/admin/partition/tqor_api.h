@@ -38,6 +38,9 @@ struct TQorApi {
   // QorFree), the other database's local definition file. Null while the library has none.
   QORSTS(QORAPI* QorPartitionValidateDefinition)(QORHCTX, const PartitionValidateRequest*, uint32_t*, void**,
                                                  const char*) = nullptr;
+  // This database's context, the partition and partner, the outline time up to which the
+  // recorded changes go.
+  QORSTS(QORAPI* QorPartitionPurgeOtlChangeFile)(QORHCTX, const PartitionPurgeRequest*, uint32_t) = nullptr;
 };
 
 TQorApi& tqorApi();
@@ -47,5 +50,7 @@ TQorApi tqorBoundApi();
 // Gives the module's portable code (tqor_hooks.h) the client library's allocator, the error
 // reporter and the environment's databases. Runs when the environment is made.
 void tqorInstallModelHooks();
+// The definition's load and synchronisation times on the servers (tqor_regionmap_store.cpp).
+void tqorInstallStoreHooks();
 
 #endif

@@ -15,7 +15,7 @@ void noTrace(const char*) {}
 
 }  // namespace
 
-TQorModelHooks tqorDefaultModelHooks() { return {heapAlloc, heapRelease, noReport, noDatabase, noTrace}; }
+TQorModelHooks tqorDefaultModelHooks() { return {heapAlloc, heapRelease, noReport, noDatabase, noTrace, nullptr, nullptr}; }
 
 TQorModelHooks& tqorModelHooks() {
   static TQorModelHooks hooks = tqorDefaultModelHooks();

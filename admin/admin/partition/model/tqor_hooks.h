@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class TQorCubeBase;
+class TQorRegionMap;
 
 struct TQorModelHooks {
   // A zeroed block of size bytes, or null.
@@ -19,6 +20,11 @@ struct TQorModelHooks {
   // The database of these names, found or made; null when there is none.
   TQorCubeBase* (*findDatabase)(const char* server, const char* application, const char* database);
   void (*trace)(const char* call);
+  // The server side of a definition's load and of its synchronisation times; null where there
+  // is no server (the call is traced and fails).
+  int (*loadFromServer)(TQorRegionMap* map, int sourceLock, int targetLock, int create, int* created);
+  int (*syncStatus)(TQorRegionMap* map, uint32_t* sourceDataTime, uint32_t* targetDataTime,
+                    uint32_t* sourceOutlineTime, uint32_t* targetOutlineTime, int* sourceFound, int* targetFound);
 };
 
 TQorModelHooks& tqorModelHooks();

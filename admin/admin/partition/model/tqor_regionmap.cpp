@@ -254,16 +254,19 @@ int TQorRegionMap::GetSyncStatus(uint32_t* sourceDataTime, uint32_t* targetDataT
                                  uint32_t* targetOutlineTime, int* sourceFound, int* targetFound) {
   *sourceDataTime = *targetDataTime = *sourceOutlineTime = *targetOutlineTime = 0;
   *sourceFound = *targetFound = 0;
-  tqorModelHooks().trace("TQorRegionMap::GetSyncStatus");
+  const TQorModelHooks& hooks = tqorModelHooks();
+  if (hooks.syncStatus)
+    return hooks.syncStatus(this, sourceDataTime, targetDataTime, sourceOutlineTime, targetOutlineTime, sourceFound,
+                            targetFound);
+  hooks.trace("TQorRegionMap::GetSyncStatus");
   return 0;
 }
 
 int TQorRegionMap::LoadFromServer(int sourceLock, int targetLock, int create, int* created) {
-  (void)sourceLock;
-  (void)targetLock;
-  (void)create;
   *created = 0;
-  tqorModelHooks().trace("TQorRegionMap::LoadFromServer");
+  const TQorModelHooks& hooks = tqorModelHooks();
+  if (hooks.loadFromServer) return hooks.loadFromServer(this, sourceLock, targetLock, create, created);
+  hooks.trace("TQorRegionMap::LoadFromServer");
   return 0;
 }
 

@@ -197,6 +197,30 @@ class TQorRegionMap : public TQorMap {
   // memory).
   static TQorRegionMap* CreateFromContext(const PartitionDefContext* context, const char* clientOwner, int* code);
 
+  // The definition on its two servers (tqor_regionmap_store.cpp, the program's).
+  // Fetches both partition objects into local files (null: a temporary file), creating a
+  // missing one when create is set; on failure neither side keeps a copy or a lock of this
+  // console.
+  int CopySvrObjsToFiles(CString* sourceFile, CString* targetFile, int sourceLock, int targetLock, int create);
+  // The two records of this partition in the two caches, added when missing.
+  int GetRecords(PartitionDefRecord** source, PartitionDefRecord** target, int fetch);
+  // Frees both caches; the local copies and locks stay.
+  int DiscardRegionData();
+  // The load behind LoadFromServer: a definition held by one side only opens the repair path.
+  int LoadBothServers(int sourceLock, int targetLock, int create, int* created);
+  // Both databases reachable and the user allowed to change their partitions.
+  int PreDeleteCheck();
+  // 1 when no other user locks either partition object; a flag is set (never cleared) for an
+  // object nobody locks.
+  int PreCommitCheck(int* sourceUnlocked, int* targetUnlocked);
+  // Stores and activates the definition on both servers, replacing previous (the definition
+  // the user edited) when given.
+  int Commit(int resetOutlineState, TQorRegionMap* previous);
+  int SyncStatusFromLists(uint32_t* sourceDataTime, uint32_t* targetDataTime, uint32_t* sourceOutlineTime,
+                          uint32_t* targetOutlineTime, int* sourceFound, int* targetFound);
+  // Purges the recorded outline changes up to the purge point (0: nothing) on both databases.
+  int PurgeOtlChg(uint32_t purgePoint);
+
   // The steps of DoDataExchange; each 0 when memory ran out.
   int DoRegionExchange(PartitionDefRecord* record, const TQorRegion* side);
   int DoDescExchange(char** description, const TQorRegion* side);

@@ -31,7 +31,12 @@ class Hooks {
  public:
   Hooks() : saved_(tqorModelHooks()) {
     current() = this;
-    tqorModelHooks() = {Alloc, Release, Report, Find, Trace};
+    TQorModelHooks& hooks = tqorModelHooks();
+    hooks.alloc = Alloc;
+    hooks.release = Release;
+    hooks.report = Report;
+    hooks.findDatabase = Find;
+    hooks.trace = Trace;
   }
   ~Hooks() {
     tqorModelHooks() = saved_;
