@@ -370,7 +370,7 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   BOOL DropRestriction(CRQDNode* dragged, CRQDNode* onto);
   BOOL DropSubset(CRQDNode* dragged, CRQDNode* onto, DROPEFFECT effect);
   // The member filters from `item` down take the dimension and rule they now sit under.
-  void LearnRule(HTREEITEM item);
+  void LearnRule(HTREEITEM item, CRQDRuleNode* rule, CRQDDimItemNode* dimension);
 
   CRQDTreeImageManager* m_images = nullptr;
   COleDropTarget* m_dropTarget = nullptr;

@@ -218,26 +218,29 @@ BOOL CRQDTreeView::DropSubset(CRQDNode* dragged, CRQDNode* onto, DROPEFFECT effe
   HTREEITEM parent = under ? onto->m_treeItem : Next(onto->m_treeItem, TVGN_PARENT);
   HTREEITEM after = under ? TVI_FIRST : onto->m_treeItem;
   if (!MoveSubtree(dragged->m_treeItem, parent, after, TRUE)) return FALSE;
-  LearnRule(dragged->m_treeItem);
-  if (CRQDNode* rule = dragged->Ancestor(RQD_NODE_RULE)) GetTreeCtrl().Expand(rule->m_treeItem, TVE_EXPAND);
+  CRQDRuleNode* rule = static_cast<CRQDRuleNode*>(dragged->Ancestor(RQD_NODE_RULE));
+  LearnRule(dragged->m_treeItem, rule, static_cast<CRQDDimItemNode*>(dragged->Ancestor(RQD_NODE_DIMITEM)));
+  if (rule && !(GetTreeCtrl().GetItemState(rule->m_treeItem, TVIS_EXPANDED) & TVIS_EXPANDED))
+    GetTreeCtrl().Expand(rule->m_treeItem, TVE_EXPAND);
   if (g_rqdFormSteps.rulesTreeMove) g_rqdFormSteps.rulesTreeMove(this, dragged);
   if (g_rqdFormSteps.queryChanged) g_rqdFormSteps.queryChanged(this, dragged, dragged->IsInColumnDimension());
   return TRUE;
 }
 
-void CRQDTreeView::LearnRule(HTREEITEM item) {
+// The rule and dimension are found once: a chain of filters is walked once, not per level.
+void CRQDTreeView::LearnRule(HTREEITEM item, CRQDRuleNode* rule, CRQDDimItemNode* dimension) {
   CRQDNode* node = NodeOf(item);
   if (!node || node->Kind() != RQD_NODE_SUBSET) return;
-  CRQDSubset* subset = static_cast<CRQDSubsetNode*>(node)->m_subset.Get();
-  CRQDDimItemNode* dimension = static_cast<CRQDDimItemNode*>(node->Ancestor(RQD_NODE_DIMITEM));
-  CRQDRuleNode* rule = static_cast<CRQDRuleNode*>(node->Ancestor(RQD_NODE_RULE));
-  if (subset && dimension) {
-    subset->m_dimension = static_cast<const char*>(dimension->m_name);
-    subset->m_dateFormat = dimension->m_dateFormat;
+  if (CRQDSubset* subset = static_cast<CRQDSubsetNode*>(node)->m_subset.Get()) {
+    if (dimension) {
+      subset->m_dimension = static_cast<const char*>(dimension->m_name);
+      subset->m_dateFormat = dimension->m_dateFormat;
+    }
+    if (rule && rule->m_rule.Get()) {
+      subset->m_ruleMember = rule->m_rule.Get()->m_name;
+      subset->m_ruleKind = rule->m_rule.Get()->m_kind;
+    }
   }
-  if (subset && rule && rule->m_rule.Get()) {
-    subset->m_ruleMember = rule->m_rule.Get()->m_name;
-    subset->m_ruleKind = rule->m_rule.Get()->m_kind;
-  }
-  for (HTREEITEM child = Next(item, TVGN_CHILD); child; child = Next(child, TVGN_NEXT)) LearnRule(child);
+  for (HTREEITEM child = Next(item, TVGN_CHILD); child; child = Next(child, TVGN_NEXT))
+    LearnRule(child, rule, dimension);
 }
