@@ -38,9 +38,12 @@ RqdNodeKind KindOf(UINT format) {
 
 }  // namespace
 
+// Without OLE on the thread there is nothing to register with, and no target is kept.
 void CRQDTreeView::RegisterDropTarget() {
   if (!m_dropTarget) m_dropTarget = new CRQDTreeDropTarget(this);
-  m_dropTarget->Register(this);
+  if (m_dropTarget->Register(this)) return;
+  delete m_dropTarget;
+  m_dropTarget = nullptr;
 }
 
 void CRQDTreeView::RevokeDropTarget() {
