@@ -589,7 +589,7 @@ class OutlineStoreFixture : public ::testing::Test {
   void SetUp() override {
     char cwd[MAX_PATH];
     GetCurrentDirectoryA(sizeof cwd, cwd);
-    root_ = std::string(cwd) + "\\sheethost-drag-root\\";
+    root_ = std::string(cwd) + "\\sheethost-root-drag\\";
     qortest::RemoveTree(root_.substr(0, root_.size() - 1));
     CreateDirectoryA(root_.c_str(), nullptr);
     SetEnvironmentVariableA("VAREZIVAD", root_.c_str());
