@@ -88,6 +88,9 @@ class CTreeCtrl : public CWnd {
   BOOL Expand(HTREEITEM item, UINT code) { return TreeView_Expand(m_hWnd, item, code); }
   BOOL SelectItem(HTREEITEM item) { return TreeView_SelectItem(m_hWnd, item); }
   BOOL EnsureVisible(HTREEITEM item) { return TreeView_EnsureVisible(m_hWnd, item); }
+  // The drop highlight on the item, or off for null.
+  BOOL SelectDropTarget(HTREEITEM item) { return TreeView_SelectDropTarget(m_hWnd, item); }
+  HTREEITEM GetDropHilightItem() const { return TreeView_GetDropHilight(m_hWnd); }
   HTREEITEM HitTest(POINT pt, UINT* flags = nullptr) const;
   BOOL SortChildrenCB(const TVSORTCB* sort) { return TreeView_SortChildrenCB(m_hWnd, sort, 0); }
   HIMAGELIST SetImageList(HIMAGELIST images, int kind) { return TreeView_SetImageList(m_hWnd, images, kind); }

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+
 #include <memory>
 
 #include "gui_test.h"
@@ -65,24 +67,126 @@ std::string ItemText(HWND tree, HTREEITEM item) {
   return text;
 }
 
-void SelectPath(RunState& run, const ShStep& step) {
-  HWND tree = ComposerTree();
-  if (!tree) return run.host.Note("! line " + std::to_string(step.line) + ": no navigation tree");
+// The item at the end of a path of captions from the tree's roots, each level expanded on
+// the way; null when a caption is not found.
+HTREEITEM FindPath(HWND tree, const std::vector<std::string>& captions) {
   HTREEITEM item = TreeView_GetRoot(tree);
   HTREEITEM found = nullptr;
-  for (size_t i = 0; i < step.args.size(); ++i) {
-    while (item && ItemText(tree, item) != step.args[i]) item = TreeView_GetNextSibling(tree, item);
-    if (!item) break;
+  for (size_t i = 0; i < captions.size(); ++i) {
+    while (item && ItemText(tree, item) != captions[i]) item = TreeView_GetNextSibling(tree, item);
+    if (!item) return nullptr;
     found = item;
-    if (i + 1 < step.args.size()) {
+    if (i + 1 < captions.size()) {
       TreeView_Expand(tree, item, TVE_EXPAND);
       item = TreeView_GetChild(tree, item);
     }
   }
-  if (!item) return run.host.Note("! line " + std::to_string(step.line) + ": no tree item");
+  return found;
+}
+
+void SelectPath(RunState& run, const ShStep& step) {
+  HWND tree = ComposerTree();
+  if (!tree) return run.host.Note("! line " + std::to_string(step.line) + ": no navigation tree");
+  HTREEITEM found = FindPath(tree, step.args);
+  if (!found) return run.host.Note("! line " + std::to_string(step.line) + ": no tree item");
   TreeView_SelectItem(tree, found);
   SetFocus(tree);
   run.host.Note("select \"" + ItemText(tree, found) + "\"");
+}
+
+// A visible control of the composer with that id (a control of the form on show).
+HWND VisibleControl(HWND frame, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search = {id, nullptr};
+  EnumChildWindows(
+      frame,
+      [](HWND child, LPARAM lp) -> BOOL {
+        Search* s = reinterpret_cast<Search*>(lp);
+        if (GetDlgCtrlID(child) != s->id || !IsWindowVisible(child)) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The screen point a drag names: "tree" and a path of captions (the middle of the item's
+// text), or "control" and an id of the visible form (its middle). False when there is none.
+bool DragPoint(const std::vector<std::string>& words, POINT* at) {
+  if (words.size() < 2) return false;
+  HWND frame = ComposerFrame();
+  if (words[0] == "tree") {
+    HWND tree = ComposerTree();
+    HTREEITEM item = tree ? FindPath(tree, std::vector<std::string>(words.begin() + 1, words.end())) : nullptr;
+    if (!item) return false;
+    TreeView_EnsureVisible(tree, item);
+    RECT r;
+    if (!TreeView_GetItemRect(tree, item, &r, TRUE)) return false;
+    *at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return ClientToScreen(tree, at) != FALSE;
+  }
+  HWND control = words[0] == "control" && words.size() == 2 && frame
+                     ? VisibleControl(frame, static_cast<int>(Number(words[1])))
+                     : nullptr;
+  RECT r;
+  if (!control || !GetWindowRect(control, &r)) return false;
+  *at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  return true;
+}
+
+// Presses the left button on one point and releases it on another with the real pointer
+// (xdotool on the X display), so that the composer's drag runs through the system's own drag
+// loop; the host keeps its messages flowing meanwhile.
+void Drag(RunState& run, const ShStep& step) {
+  const std::string where = "! line " + std::to_string(step.line) + ": ";
+  size_t split = 0;
+  while (split < step.args.size() && step.args[split] != "to") ++split;
+  POINT from, to;
+  if (split >= step.args.size() ||
+      !DragPoint(std::vector<std::string>(step.args.begin(), step.args.begin() + split), &from) ||
+      !DragPoint(std::vector<std::string>(step.args.begin() + split + 1, step.args.end()), &to))
+    return run.host.Note(where + "no such drag points");
+  char tool[MAX_PATH] = "/usr/bin/xdotool";
+  GetEnvironmentVariableA("QORHOST_XDOTOOL", tool, sizeof tool);
+  // The tool is a program of the X side: its end shows as a file holding its status, which
+  // the host reads through the drive that maps the root folder.
+  const std::string marker =
+      "/tmp/qorhost-drag-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+  std::string windowsMarker = "Z:" + marker;
+  for (char& c : windowsMarker)
+    if (c == '/') c = '\\';
+  char command[1024];
+  snprintf(command, sizeof command,
+           "/bin/sh -c \"%s mousemove --sync %ld %ld sleep 0.2 mousedown 1 sleep 0.2 mousemove %ld %ld sleep 0.2 "
+           "mousemove %ld %ld sleep 0.3 mousemove %ld %ld sleep 0.3 mouseup 1; echo $? > %s\"",
+           tool, from.x, from.y, from.x + 8, from.y + 8, to.x, to.y, to.x + 1, to.y, marker.c_str());
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return run.host.Note(where + "no pointer tool");
+  if (pi.hThread) CloseHandle(pi.hThread);
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  const bool ended = qortest::WaitFor(
+      [&] { return GetFileAttributesA(windowsMarker.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15000);
+  char status[16] = "";
+  if (ended) {
+    qortest::PumpMessages(100);
+    HANDLE file = CreateFileA(windowsMarker.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    DWORD n = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+      ReadFile(file, status, sizeof status - 1, &n, nullptr);
+      CloseHandle(file);
+    }
+    DeleteFileA(windowsMarker.c_str());
+  }
+  qortest::PumpMessages(200);
+  if (!ended || status[0] != '0') return run.host.Note(where + "the pointer tool failed");
+  run.host.Note("drag " + std::to_string(from.x) + "," + std::to_string(from.y) + " to " + std::to_string(to.x) +
+                "," + std::to_string(to.y));
 }
 
 void Command(RunState& run, const ShStep& step) {
@@ -256,6 +360,7 @@ void RunStep(RunState& run, const ShStep& step) {
   else if (v == "context-menu") ContextMenu(run, step);
   else if (v == "frame-size") FrameSize(run, step);
   else if (v == "drag-bar") DragBar(run, step);
+  else if (v == "drag") Drag(run, step);
   else if (v == "close-frame") CloseFrame(run, step);
   else if (v == "box" || v == "dialog") QueueAnswer(run, step);
   else if (v == "shot") TakeShot(run, Arg(step, 0));

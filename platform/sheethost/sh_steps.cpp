@@ -55,6 +55,7 @@ const VerbRule kVerbs[] = {
     {"context-menu", 0, 0, {}},
     {"frame-size", 2, 2, {kNumber, kNumber}},
     {"drag-bar", 2, 2, {kText, kNumber}},
+    {"drag", 5, -1, {kText}},
     {"close-frame", 0, 0, {}},
     {"box", 3, -1, {kText}},
     {"dialog", 3, -1, {kText}},

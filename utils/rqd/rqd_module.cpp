@@ -1,12 +1,10 @@
 // The composer library: its application object (start and end), the COM exports and the
 // class table.
 #include "rqd_designer.h"
+#include "rqd_dragdrop.h"
 #include "fw_view.h"
 #include "rqd_module.h"
 #include "tiffek_res.h"
-
-UINT g_rqdCfDimension, g_rqdCfNavtreeItem, g_rqdCfRuleName, g_rqdCfRule, g_rqdCfSubset,
-    g_rqdCfFilter, g_rqdCfSortItem;
 
 namespace {
 
@@ -42,13 +40,7 @@ BOOL CRQDApp::InitInstance() {
                           LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
                           LoadIconA(m_hInstance, MAKEINTRESOURCEA(IDI_RQD_FRAME))))
     return FALSE;
-  g_rqdCfDimension = RegisterClipboardFormatA("VKT_Dimension");
-  g_rqdCfNavtreeItem = RegisterClipboardFormatA("VKT_Navtree_Item");
-  g_rqdCfRuleName = RegisterClipboardFormatA("VKT_Rule_Name");
-  g_rqdCfRule = RegisterClipboardFormatA("VKT_Rule");
-  g_rqdCfSubset = RegisterClipboardFormatA("VKT_Subset");
-  g_rqdCfFilter = RegisterClipboardFormatA("VKT_Filter");
-  g_rqdCfSortItem = RegisterClipboardFormatA("VKT_SortItem");
+  RegisterComposerClipboardFormats();
   LoadAppName(IDS_RQD_APPNAME);
   return TRUE;
 }

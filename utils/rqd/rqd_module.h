@@ -6,7 +6,7 @@
 
 CkModule& rqdModule();
 
-// The composer's private clipboard formats, registered by name at start.
+// The composer's private clipboard formats (rqd_dragdrop.h).
 extern UINT g_rqdCfDimension, g_rqdCfNavtreeItem, g_rqdCfRuleName, g_rqdCfRule, g_rqdCfSubset,
     g_rqdCfFilter, g_rqdCfSortItem;
 

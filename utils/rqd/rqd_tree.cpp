@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qorapin.h"
+#include "rqd_dragdrop.h"
 #include "rqd_queryfile.h"
 #include "rqd_views.h"
 
@@ -67,6 +68,7 @@ void CRQDTreeView::AttachImages() {
 void CRQDTreeView::OnFrameCreated() {
   AttachImages();
   SetWindowContextHelpId(m_hWnd, RQD_TREE_HELP_ID);
+  RegisterDropTarget();
   ::SetFocus(m_hWnd);
 }
 
@@ -463,6 +465,7 @@ void CRQDTreeView::OnSelChanged(const NMTREEVIEWA* tv) {
 
 // The tree owns the nodes: an item that goes takes its node.
 void CRQDTreeView::OnDeleteItem(const NMTREEVIEWA* tv) {
+  rqdDragItemGone(tv->itemOld.hItem);
   CRQDNode* node = reinterpret_cast<CRQDNode*>(tv->itemOld.lParam);
   delete node;
 }
@@ -471,6 +474,7 @@ void CRQDTreeView::OnDeleteItem(const NMTREEVIEWA* tv) {
 // that a parent already being destroyed might not pass on.
 void CRQDTreeView::OnDestroy() {
   m_destroying = TRUE;
+  RevokeDropTarget();
   CTreeCtrl& tree = GetTreeCtrl();
   std::vector<HTREEITEM> pending;
   for (HTREEITEM i = Next(nullptr, TVGN_ROOT); i; i = Next(i, TVGN_NEXT)) pending.push_back(i);
@@ -495,6 +499,10 @@ BOOL CRQDTreeView::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* r
   switch (hdr->code) {
     case TVN_SELCHANGEDA:
       OnSelChanged(reinterpret_cast<const NMTREEVIEWA*>(lParam));
+      *result = 0;
+      return TRUE;
+    case TVN_BEGINDRAGA:
+      OnBeginDrag(reinterpret_cast<const NMTREEVIEWA*>(lParam));
       *result = 0;
       return TRUE;
     case TVN_DELETEITEMA:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework.h"
+#include "fw_ole.h"
 #include "rqd_frame.h"
 #include "rqd_node.h"
 
@@ -293,9 +294,20 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   // The dimension's name lists from the sheet's outline before a member filter is added.
   void EnsureDimensionData(HTREEITEM item);
 
+  // ---- drag and drop
+  // The composer's drag of the item by its node's kind (a dimension, rule, member filter,
+  // restriction or sort rule): its block built and recorded as the drag in progress. The
+  // data source to run the drag with, or null for a kind that is not dragged.
+  COleDataSource* StartItemDrag(HTREEITEM item);
+  // The drop target's steps at a point of the client area: the effect a drop there would
+  // have, with the item drop-highlighted when it is a move; the highlight cleared; the drop.
+  DROPEFFECT DragOverAt(COleDataObject* data, CPoint point);
+  void DragLeft();
+  BOOL DropAt(COleDataObject* data, DROPEFFECT effect, CPoint point);
+
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   // The window's setup once its frame has made it (the view is attached after creation):
-  // the image list with bitmap 217 first, the help id, the focus.
+  // the image list with bitmap 217 first, the help id, the drop target, the focus.
   void OnFrameCreated();
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -344,7 +356,24 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   LRESULT OnMoveDimensionNotify(RQDMoveDimensionBlock* block);
   LRESULT OnMayMoveNotify(RQDMayMoveBlock* block);
 
+  // Drag and drop (rqd_treedrag.cpp).
+  void RegisterDropTarget();
+  void RevokeDropTarget();
+  void OnBeginDrag(const NMTREEVIEWA* tv);
+  HTREEITEM ItemAtPoint(CPoint point);
+  // What dropping `data` on `target` would do: move, with the format and the two nodes, or
+  // none when the data is not the composer's drag in progress or the drop rules refuse.
+  DROPEFFECT PlanDrop(COleDataObject* data, HTREEITEM target, UINT* format, CRQDNode** dragged, CRQDNode** onto);
+  BOOL DropDimension(CRQDDimItemNode* dragged, CRQDNode* onto);
+  BOOL DropRule(CRQDNode* dragged, CRQDNode* onto);
+  BOOL DropSortItem(CRQDNode* dragged, CRQDNode* onto);
+  BOOL DropRestriction(CRQDNode* dragged, CRQDNode* onto);
+  BOOL DropSubset(CRQDNode* dragged, CRQDNode* onto, DROPEFFECT effect);
+  // The member filters from `item` down take the dimension and rule they now sit under.
+  void LearnRule(HTREEITEM item, CRQDRuleNode* rule, CRQDDimItemNode* dimension);
+
   CRQDTreeImageManager* m_images = nullptr;
+  COleDropTarget* m_dropTarget = nullptr;
   // A move code 7 approved: the code 2 that follows for the same item and place does not ask
   // the same questions again.
   HTREEITEM m_approvedItem = nullptr;

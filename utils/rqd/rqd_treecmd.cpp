@@ -587,7 +587,7 @@ void CRQDTreeView::RefreshText(CRQDNode* node) {
   else if (node->Kind() == RQD_NODE_SUBSET && static_cast<CRQDSubsetNode*>(node)->m_subset.Get())
     text = static_cast<CRQDSubsetNode*>(node)->m_subset.Get()->m_display;
   else if (node->Kind() == RQD_NODE_FILTER && static_cast<CRQDFilterNode*>(node)->m_filter.Get())
-    text = static_cast<CRQDFilterNode*>(node)->m_filter.Get()->m_display;
+    text = static_cast<CRQDFilterNode*>(node)->m_filter.Get()->GetDisplayText(node->IsFirst() != FALSE);
   else
     return;
   node->m_name = text.c_str();

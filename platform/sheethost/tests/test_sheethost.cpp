@@ -545,6 +545,113 @@ TEST_F(StoreFixture, AWrongPasswordGivesNoContext) {
   EXPECT_EQ(0u, host.FindSheet("[B]S")->context);
 }
 
+// ---- a drag with the real pointer
+
+// The texts of an item's children, each with its own children in brackets.
+std::string TreeChildren(HWND tree, HTREEITEM item) {
+  std::string out;
+  for (HTREEITEM i = TreeView_GetChild(tree, item); i; i = TreeView_GetNextSibling(tree, i)) {
+    char text[260] = "";
+    TVITEMA tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = i;
+    tv.pszText = text;
+    tv.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+    out += (out.empty() ? "" : " ") + std::string(text);
+  }
+  return out;
+}
+
+// The captions from the root to the item, each quoted for a step line.
+std::string QuotedPath(HWND tree, HTREEITEM item) {
+  std::vector<std::string> captions;
+  for (HTREEITEM i = item; i; i = TreeView_GetParent(tree, i)) {
+    char text[260] = "";
+    TVITEMA tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = i;
+    tv.pszText = text;
+    tv.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+    std::string quoted = "\"";
+    for (const char* c = text; *c; ++c) quoted += *c == '"' ? std::string("\"\"") : std::string(1, *c);
+    captions.insert(captions.begin(), quoted + "\"");
+  }
+  std::string out;
+  for (const std::string& c : captions) out += " " + c;
+  return out;
+}
+
+// A store whose database has an outline: New Query lays its dimensions out.
+class OutlineStoreFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    root_ = std::string(cwd) + "\\sheethost-root-drag\\";
+    qortest::RemoveTree(root_.substr(0, root_.size() - 1));
+    CreateDirectoryA(root_.c_str(), nullptr);
+    SetEnvironmentVariableA("VAREZIVAD", root_.c_str());
+    SetEnvironmentVariableA("QORSTORE", (root_ + "server\\").c_str());
+    SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");
+    ASSERT_EQ(0, QorTestSeedStore((root_ + "server\\").c_str(),
+                                  "server localhost\nuser ann 0 ann-pw\napp Finance\ndb Finance Plan\n"
+                                  "appaccess ann Finance 0x0377\ndbaccess ann Finance Plan 0x0377\n"
+                                  "outline Finance Plan Plan\n"
+                                  "  dim Year time dense\n  .Qtr1\n"
+                                  "  dim Measures accounts dense\n  .Sales\n"
+                                  "  dim Market standard sparse\n  .East\n"
+                                  "  dim Scenario standard sparse\n  .Actual\n"
+                                  "end\n"));
+  }
+  std::string root_;
+};
+
+// The smoke test of the drag step: the real pointer presses on a page dimension and lets go
+// on the rows' place, through the system's drag loop; the dimension becomes the rows' first.
+TEST_F(OutlineStoreFixture, ADimensionDraggedFromThePageToTheRowsWithTheMouse) {
+  ShHost host;
+  std::string error;
+  ASSERT_TRUE(shRunStepText(host,
+                            "create regfree\ninit\ninstance\nsource Host\nlogin localhost ann ann-pw\n"
+                            "book Book1\nsheet Book1 [Book1]Sheet1 Finance Plan\ndisplay\nframe-size 700 560\n",
+                            ShRunOptions(), &error))
+      << error;
+  HWND frame = qortest::FindTopWindow("QORRQDFRAME");
+  ASSERT_NE(nullptr, frame);
+  HWND tree = qortest::FindChild(frame, WC_TREEVIEWA);
+  ASSERT_NE(nullptr, tree);
+  // New Query on the sheet (the spreadsheet's first book's first sheet).
+  HTREEITEM spreadsheet = TreeView_GetRoot(tree);
+  TreeView_Expand(tree, spreadsheet, TVE_EXPAND);
+  HTREEITEM book = TreeView_GetChild(tree, spreadsheet);
+  TreeView_Expand(tree, book, TVE_EXPAND);
+  ASSERT_TRUE(shRunStepText(host, "select" + QuotedPath(tree, TreeView_GetChild(tree, book)) + "\ncommand 32776\n",
+                            ShRunOptions(), &error))
+      << error;
+  HTREEITEM dimensions = TreeView_GetChild(tree, TreeView_GetChild(tree, book));
+  ASSERT_NE(nullptr, dimensions);
+  HTREEITEM page = TreeView_GetChild(tree, dimensions);
+  HTREEITEM rows = TreeView_GetNextSibling(tree, page);
+  ASSERT_NE(nullptr, rows);
+  ASSERT_EQ("Market Scenario", TreeChildren(tree, page)) << Joined(host.Journal());
+  ASSERT_EQ("Measures", TreeChildren(tree, rows));
+  HTREEITEM scenario = TreeView_GetNextSibling(tree, TreeView_GetChild(tree, page));
+
+  SetForegroundWindow(frame);
+  qortest::PumpMessages(100);
+  ASSERT_TRUE(shRunStepText(host, "drag tree" + QuotedPath(tree, scenario) + " to tree" + QuotedPath(tree, rows) + "\n",
+                            ShRunOptions(), &error))
+      << error;
+  EXPECT_EQ("Scenario Measures", TreeChildren(tree, rows)) << Joined(host.Journal());
+  EXPECT_EQ("Market", TreeChildren(tree, page));
+  const std::string journal = Joined(host.Journal());
+  EXPECT_NE(std::string::npos, journal.find("\ndrag ")) << journal;
+  EXPECT_EQ(std::string::npos, journal.find("! line")) << journal;
+  host.Release();
+}
+
 // ---- the host's window, driven through its menu commands
 
 std::vector<std::string> ListRows(HWND list) {

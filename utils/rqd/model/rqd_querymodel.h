@@ -67,6 +67,8 @@ class CRQDFilter : public CRQDTreeItemOwner {
   virtual CRQDFilter* Clone() const { return new CRQDFilter(*this); }
   // The restriction's script fragment; the texts arrive with the data-filtering form.
   virtual std::string GetFragment() const { return std::string(); }
+  // The tree's text: the first restriction names no AND/OR; the texts arrive with the form.
+  virtual std::string GetDisplayText(bool /*first*/) const { return m_display; }
 
   std::string m_display;
   uint32_t m_listItem = 0;
