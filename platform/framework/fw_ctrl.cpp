@@ -1,4 +1,5 @@
 #include "framework.h"
+#include "fw_richedit.h"
 
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)

@@ -5,8 +5,6 @@
 
 // Included by framework.h after CWnd.
 
-#include <richedit.h>
-
 #define FW_CONTROL_SLOT                   \
  public:                                  \
   WNDPROC* GetSuperWndProcAddr() override { \
@@ -75,31 +73,6 @@ class CTabCtrl : public CWnd {
   // Owner-drawn tabs: WM_DRAWITEM reflected from the parent.
   virtual void DrawItem(DRAWITEMSTRUCT*) {}
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-};
-
-// A rich-edit control (the class RICHED32.DLL registers): streaming in, background, selection.
-class CRichEditCtrl : public CWnd {
-  DECLARE_DYNAMIC(CRichEditCtrl)
-  FW_CONTROL_SLOT
- public:
-  long StreamIn(int format, EDITSTREAM& stream) {
-    return static_cast<long>(::SendMessageA(m_hWnd, EM_STREAMIN, static_cast<WPARAM>(format), reinterpret_cast<LPARAM>(&stream)));
-  }
-  // The previous background colour; sysColor TRUE goes back to the window colour.
-  COLORREF SetBackgroundColor(BOOL sysColor, COLORREF colour) {
-    return static_cast<COLORREF>(::SendMessageA(m_hWnd, EM_SETBKGNDCOLOR, static_cast<WPARAM>(sysColor), static_cast<LPARAM>(colour)));
-  }
-  void SetSel(long start, long end) {
-    CHARRANGE range = {start, end};
-    ::SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-  }
-  void GetSel(long& start, long& end) const {
-    CHARRANGE range = {0, 0};
-    ::SendMessageA(m_hWnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
-    start = range.cpMin;
-    end = range.cpMax;
-  }
-  int GetTextLength() const { return static_cast<int>(::GetWindowTextLengthA(m_hWnd)); }
 };
 
 // CTreeCtrl is with the tree view (fw_view.h).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework.h"
+#include "fw_richedit.h"
 
 // The composer splitter: its own minimum size, widening of window positions, sharing of
 // space and clamping of the tracker (rqd_layout.h holds the arithmetic).

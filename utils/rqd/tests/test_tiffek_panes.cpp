@@ -202,6 +202,24 @@ TEST_F(RqdPanes, FormsMadeOnceAndTheSummaryShown) {
   EXPECT_EQ(100, property->GetTotalSize().cy);
 }
 
+// However small the frame is made, the property pane keeps room for the largest form.
+TEST_F(RqdPanes, FrameNeverSmallerThanTheForms) {
+  SIZE forms = {};
+  ASSERT_TRUE(property->FormSize(&forms));
+  for (SIZE asked : {SIZE{40, 40}, SIZE{300, 200}, SIZE{2000, 60}}) {
+    SetWindowPos(frame->m_hWnd, nullptr, 0, 0, asked.cx, asked.cy, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client;
+    GetClientRect(property->m_hWnd, &client);
+    EXPECT_GE(client.right, forms.cx) << asked.cx << "x" << asked.cy;
+    EXPECT_GE(client.bottom, forms.cy) << asked.cx << "x" << asked.cy;
+    // The visible form fills the pane.
+    RECT form;
+    GetWindowRect(property->VisibleForm()->m_hWnd, &form);
+    EXPECT_EQ(client.right, form.right - form.left);
+    EXPECT_EQ(client.bottom, form.bottom - form.top);
+  }
+}
+
 // Counts WM_SHOWWINDOW on this thread's windows while a test step runs.
 int g_shows = 0;
 LRESULT CALLBACK CountShows(int code, WPARAM wp, LPARAM lp) {
@@ -476,7 +494,8 @@ TEST_F(RqdPanes, PreviewListsEveryMemberWithTheServersCount) {
   CMemberPreviewDialog dialog(frame);
   dialog.m_total = 1234;
   std::vector<std::string> names = {"East", "West", "\x93\x8c\x8b\x9e"};
-  for (int i = 0; i < 40000; ++i) names.push_back("Member" + std::to_string(i));
+  // More text than an edit control takes by default.
+  for (int i = 0; i < 4000; ++i) names.push_back("Member" + std::to_string(i));
   dialog.SetMembers(names);
   std::string members, count;
   qortest::DialogWatcher watcher;
@@ -491,7 +510,7 @@ TEST_F(RqdPanes, PreviewListsEveryMemberWithTheServersCount) {
   EXPECT_EQ(want, count);
   ASSERT_GT(members.size(), 20u);
   EXPECT_EQ("East\r\nWest\r\n\x93\x8c\x8b\x9e\r\nMember0\r\n", members.substr(0, 27));
-  EXPECT_EQ("Member39999\r\n", members.substr(members.size() - 13));
+  EXPECT_EQ("Member3999\r\n", members.substr(members.size() - 12));
   EXPECT_EQ(names.size(), dialog.m_lines);
 }
 
