@@ -1,5 +1,6 @@
 // The help pane: a rich-text page and a picture for whatever the navigation tree selects;
 // the rich-edit pane both the help and the welcome page use.
+#include <cstring>
 #include <string>
 
 #include "rqd_views.h"
