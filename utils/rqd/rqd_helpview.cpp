@@ -37,6 +37,13 @@ DWORD CALLBACK rqdStreamCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, L
 
 int (*g_rqdPaletteSize)() = rqdDisplayPaletteSize;
 
+// The rich-edit class the help and welcome templates name; the library's start loads it, a
+// process that holds the views without the library (a test) gets it here, once.
+void rqdEnsureRichEdit() {
+  static HMODULE library = GetModuleHandleA("RICHED32.DLL") ? nullptr : LoadLibraryA("RICHED32.DLL");
+  (void)library;
+}
+
 UINT rqdPictureFor(UINT picture, int paletteSize) {
   UINT id = picture == 0 || picture == static_cast<UINT>(-1) ? RQD_HELP_DEFAULT_PICTURE : picture;
   if (paletteSize >= 1 && paletteSize <= 256 && id % 2 == 0) ++id;
@@ -95,6 +102,7 @@ void RqdFill::Fit(int cx, int cy) const {
 
 // The page fills the pane beside the picture.
 BOOL CHelpView::CreateChildWindow(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  rqdEnsureRichEdit();
   if (!CFormView::CreateChildWindow(style, rect, parent, id)) return FALSE;
   if (m_text.Attach(RQD_HELP_TEXT, this)) m_fill.Attach(m_text.m_hWnd, this);
   return TRUE;

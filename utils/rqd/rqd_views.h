@@ -40,6 +40,9 @@ struct RqdFill {
   void Fit(int cx, int cy) const;
 };
 
+// Loads the rich-edit control's library when the process has not.
+void rqdEnsureRichEdit();
+
 // Streams a rich-text page of the composer's resources (type "RQD_RTF_TEXT") into the
 // control as RTF; an absent page streams an empty text.
 void rqdStreamPage(CRichEditCtrl& control, const char* resource);

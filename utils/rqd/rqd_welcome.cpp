@@ -6,6 +6,7 @@ IMPLEMENT_DYNCREATE(CWelcomeView, CFormView)
 
 // The page fills the form but for the template's margins, and follows its size.
 BOOL CWelcomeView::CreateChildWindow(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  rqdEnsureRichEdit();
   if (!CFormView::CreateChildWindow(style, rect, parent, id)) return FALSE;
   RECT client;
   ::GetClientRect(m_hWnd, &client);
