@@ -151,6 +151,7 @@ int CRQDFrame::OnCreate(CREATESTRUCT* cs) {
   g_entries.insertRootNodes(this, rqdString(IDS_RQD_MESSAGES_NODE), rqdString(IDS_RQD_HELP_NODE));
   HelpFile();
   MessageManager();
+  InitialUpdateFrame();
   return 0;
 }
 

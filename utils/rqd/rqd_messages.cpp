@@ -293,19 +293,7 @@ int rqdSaveOnExitMessage(void* manager) {
 
 void rqdDeleteMessageManager(void* manager) { delete static_cast<CRQDMessageManager*>(manager); }
 
-// The forms built so far; the others join with their editors and leave their slots empty.
+// The property pane makes its forms.
 void rqdCreateForms(CRQDFrame* frame) {
-  CPropertyView* property = frame->PropertyView();
-  if (!property) return;
-  RECT client;
-  ::GetClientRect(property->m_hWnd, &client);
-  CMessageView* messages = new CMessageView;
-  if (!messages->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, property, 100)) {
-    delete messages;
-    return;
-  }
-  ::ShowWindow(messages->m_hWnd, SW_HIDE);
-  property->SetForm(4, messages);
-  messages->InitMessages();
-  property->ShowForm(0);
+  if (CPropertyView* property = frame->PropertyView()) property->CreateForms();
 }

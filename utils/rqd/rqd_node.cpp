@@ -7,6 +7,7 @@
 #include "rqd_designer.h"
 #include "rqd_frame.h"
 #include "rqd_messages.h"
+#include "rqd_panes.h"
 #include "rqd_tree.h"
 #include "rqd_views.h"
 #include "tiffek_res.h"
@@ -319,6 +320,16 @@ int CRQDNode::GetImageIndex() {
 
 // ---- spreadsheet
 
+namespace {
+
+// Spreadsheet and books show the welcome page afresh each time they are selected.
+void rqdShowWelcome(CPropertyView* property, HTREEITEM item) {
+  CWelcomeView* welcome = property ? static_cast<CWelcomeView*>(property->GetForm(RQD_FORM_WELCOME)) : nullptr;
+  if (welcome && welcome->m_hWnd) welcome->ShowWelcome(item);
+}
+
+}  // namespace
+
 CRQDSpreadSheetNode::CRQDSpreadSheetNode() { SetupKind(RQD_NODE_SPREADSHEET); }
 CRQDSpreadSheetNode::CRQDSpreadSheetNode(const char* name) : CRQDNode(name) { SetupKind(RQD_NODE_SPREADSHEET); }
 
@@ -332,6 +343,7 @@ void CRQDSpreadSheetNode::CopyFrom(const CRQDNode* other) {
 
 void CRQDSpreadSheetNode::Activate(CHelpView* help, CPropertyView* property) {
   ShowFormAndHelp(RQD_FORM_WELCOME, help, property);
+  rqdShowWelcome(property, m_treeItem);
 }
 
 void CRQDSpreadSheetNode::CreateWorkbook() {
@@ -417,6 +429,7 @@ CRQDWorkbookNode::CRQDWorkbookNode(const char* name) : CRQDNode(name) { SetupKin
 
 void CRQDWorkbookNode::Activate(CHelpView* help, CPropertyView* property) {
   ShowFormAndHelp(RQD_FORM_WELCOME, help, property);
+  rqdShowWelcome(property, m_treeItem);
 }
 
 unsigned long CRQDWorkbookNode::GetContext() { return m_book.m_hContext; }
@@ -447,6 +460,8 @@ void CRQDWorksheetNode::CopyFrom(const CRQDNode* other) {
 
 void CRQDWorksheetNode::Activate(CHelpView* help, CPropertyView* property) {
   ShowFormAndHelp(RQD_FORM_INFO, help, property);
+  CInfoView* info = property ? static_cast<CInfoView*>(property->GetForm(RQD_FORM_INFO)) : nullptr;
+  if (info && info->m_hWnd) info->ShowQuery(m_treeItem);
 }
 
 unsigned long CRQDWorksheetNode::GetContext() { return m_sheet.m_hContext; }

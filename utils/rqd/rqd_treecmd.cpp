@@ -8,6 +8,7 @@
 
 #include "rqd_designer.h"
 #include "rqd_messages.h"
+#include "rqd_panes.h"
 #include "rqd_tree.h"
 #include "rqd_views.h"
 #include "tiffek_res.h"
@@ -51,7 +52,7 @@ void rqdMarkModified(CRQDTreeView* tree, CRQDNode* node, BOOL columns) {
   if (tree) tree->NotifyQueryChanged(node, TRUE, columns, FALSE);
 }
 
-RqdFormSteps g_rqdFormSteps = {rqdNoTreeStep,      rqdNoTreeStep,    rqdNoTreeStep,       rqdMarkModified,
+RqdFormSteps g_rqdFormSteps = {rqdNoTreeStep,      rqdNoTreeStep,    rqdRefreshInfo,      rqdMarkModified,
                                rqdNoRulesTreeMove, rqdNoNewSortRule, rqdNoNewRestriction, rqdMoveDimensionTo,
                                rqdNoLayoutAdd,     rqdNoLayoutReplace, rqdNoTreeStep,     rqdNoTreeStep};
 

@@ -2,9 +2,11 @@
 #include "rqd_views.h"
 
 #include "rqd_layout.h"
+#include "rqd_messages.h"
+#include "rqd_node.h"
+#include "rqd_panes.h"
 
-IMPLEMENT_DYNCREATE(CHelpView, CView)
-IMPLEMENT_DYNCREATE(CPropertyView, CView)
+IMPLEMENT_DYNCREATE(CPropertyView, CScrollView)
 
 namespace {
 
@@ -84,9 +86,14 @@ LRESULT CRQDSplitter::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CSplitterWnd::WindowProc(message, wParam, lParam);
 }
 
-void CHelpView::OnDraw(CDC* dc) { rqdFillWindow(dc, m_hWnd); }
+// ---- property pane
 
 void CPropertyView::OnDraw(CDC* dc) { rqdFillWindow(dc, m_hWnd); }
+
+void CPropertyView::OnInitialUpdate() {
+  SetScrollSizes(MM_TEXT, SIZE{100, 100});
+  m_size = SIZE{0, 0};
+}
 
 BOOL CPropertyView::FormSize(SIZE* size) const {
   bool any = false;
@@ -102,6 +109,51 @@ BOOL CPropertyView::FormSize(SIZE* size) const {
   return any;
 }
 
+namespace {
+
+// The forms in their order of creation, by index; a form whose editor has not landed has
+// no class yet. The flag: the form is told the pane's size.
+struct RqdFormClass {
+  int index;
+  const CRuntimeClass* runtime;
+  bool toldSize;
+};
+
+}  // namespace
+
+void CPropertyView::CreateForms() {
+  const RqdFormClass classes[] = {
+      {RQD_FORM_SUMMARY, RUNTIME_CLASS(CSummaryView), false},
+      {RQD_FORM_LAYOUT, nullptr, true},
+      {RQD_FORM_MEMBERS, nullptr, false},
+      {RQD_FORM_SUBSET, nullptr, true},
+      {RQD_FORM_MESSAGES, RUNTIME_CLASS(CMessageView), false},
+      {RQD_FORM_SORT, nullptr, true},
+      {RQD_FORM_RESTRICTIONS, nullptr, true},
+      {RQD_FORM_FILTERING, nullptr, true},
+      {RQD_FORM_WELCOME, RUNTIME_CLASS(CWelcomeView), true},
+      {RQD_FORM_INFO, RUNTIME_CLASS(CInfoView), false},
+  };
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  m_size = SIZE{client.right, client.bottom};
+  for (const RqdFormClass& c : classes) {
+    if (!c.runtime || m_forms[c.index]) continue;
+    CFormView* form = static_cast<CFormView*>(c.runtime->CreateObject());
+    if (!form) continue;
+    if (!form->CreateChildWindow(WS_CHILD | WS_VISIBLE, client, this, 100)) {
+      // A form whose window was never made is no view yet: it does not delete itself.
+      delete form;
+      continue;
+    }
+    ::ShowWindow(form->m_hWnd, SW_HIDE);
+    if (c.toldSize && c.index == RQD_FORM_WELCOME) static_cast<CWelcomeView*>(form)->SetSize(client.right, client.bottom);
+    m_forms[c.index] = form;
+  }
+  if (CMessageView* messages = static_cast<CMessageView*>(m_forms[RQD_FORM_MESSAGES])) messages->InitMessages();
+  ShowForm(RQD_FORM_SUMMARY);
+}
+
 void CPropertyView::SetForm(int index, CFormView* form) {
   if (index >= 0 && index < kForms && index != 8) m_forms[index] = form;
 }
@@ -111,36 +163,49 @@ CFormView* CPropertyView::GetForm(int index) const {
 }
 
 void CPropertyView::ShowForm(int index) {
-  CFormView* shown = GetForm(index);
+  if (index < 0 || index >= kForms || index == 8) return;
+  CFormView* shown = m_forms[index];
+  if (shown && shown->m_hWnd && ::IsWindowVisible(shown->m_hWnd)) return;
+  // Shown first, then the others hidden, so the pane never goes blank between them.
+  if (shown && shown->m_hWnd) ::ShowWindow(shown->m_hWnd, SW_SHOW);
   for (CFormView* form : m_forms)
-    if (form && form->m_hWnd) ::ShowWindow(form->m_hWnd, form == shown ? SW_SHOW : SW_HIDE);
+    if (form && form != shown && form->m_hWnd) ::ShowWindow(form->m_hWnd, SW_HIDE);
 }
 
 CFormView* CPropertyView::VisibleForm() const {
-  for (CFormView* form : m_forms)
+  static const int order[10] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10};
+  for (int i : order) {
+    CFormView* form = m_forms[i];
     if (form && form->m_hWnd && ::IsWindowVisible(form->m_hWnd)) return form;
+  }
   return nullptr;
 }
 
-// The forms fill the pane.
-void CPropertyView::OnSize() {
-  RECT client;
-  ::GetClientRect(m_hWnd, &client);
+// Every form follows the pane's size, keeping its top-left corner (they fill the pane, so
+// each grows or shrinks by the pane's change).
+void CPropertyView::OnSize(UINT type, int cx, int cy) {
+  if (type == SIZE_MINIMIZED) return;
+  m_size = SIZE{cx, cy};
   for (CFormView* form : m_forms)
-    if (form && form->m_hWnd) ::MoveWindow(form->m_hWnd, 0, 0, client.right, client.bottom, TRUE);
+    if (form && form->m_hWnd)
+      ::SetWindowPos(form->m_hWnd, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The view directory: slots 4 to 13 are the forms in the order summary, member selection,
 // subset, dimension layout, messages, sorting, restrictions, filtering, welcome, information.
 LRESULT CPropertyView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NOTIFY) {
-    NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
-    if (!hdr || hdr->code != 1) return 0;
-    void** slots = reinterpret_cast<void**>(reinterpret_cast<char*>(hdr) + sizeof(NMHDR));
-    static const int order[10] = {0, 2, 3, 1, 4, 5, 6, 7, 9, 10};
-    for (int i = 0; i < 10; ++i) slots[3 + i] = GetForm(order[i]);
-    return 1;
+  switch (message) {
+    case WM_NOTIFY: {
+      NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
+      if (!hdr || hdr->code != 1) break;
+      void** slots = reinterpret_cast<void**>(reinterpret_cast<char*>(hdr) + sizeof(NMHDR));
+      static const int order[10] = {0, 2, 3, 1, 4, 5, 6, 7, 9, 10};
+      for (int i = 0; i < 10; ++i) slots[3 + i] = GetForm(order[i]);
+      return 1;
+    }
+    case WM_SIZE:
+      OnSize(static_cast<UINT>(wParam), static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      break;
   }
-  if (message == WM_SIZE) OnSize();
-  return CView::WindowProc(message, wParam, lParam);
+  return CScrollView::WindowProc(message, wParam, lParam);
 }
