@@ -526,6 +526,8 @@ struct YarlSession;
 uint32_t openSession(const std::string &dir, const std::string &user, const std::string &userId,
                      const std::string &kind, const std::string &source = std::string());
 void closeSession(const std::string &dir, uint32_t number);
+// Gives an entry of the list another kind; false when it is not there or cannot be written.
+bool setSessionKind(const std::string &dir, uint32_t number, const std::string &kind);
 void sessionActivated(const std::string &dir, uint32_t number, const std::string &application,
                       const std::string &database);
 // The sessions still alive (the list is cleaned of the others); false when it cannot be read.

@@ -134,6 +134,19 @@ void closeSession(const std::string &dir, uint32_t number) {
     }
 }
 
+bool setSessionKind(const std::string &dir, uint32_t number, const std::string &kind) {
+  StoreLock lock(dir);
+  uint32_t next;
+  std::vector<Entry> all;
+  if (!number || !lock.held() || !load(dir, next, all)) return false;
+  for (Entry &e : all)
+    if (e.s.number == number) {
+      e.s.kind = kind;
+      return save(dir, next, all);
+    }
+  return false;
+}
+
 void sessionActivated(const std::string &dir, uint32_t number, const std::string &application,
                       const std::string &database) {
   if (!number) return;
