@@ -15,7 +15,7 @@ add_dependencies(test_yarl_win ss32d25)
 # A 10,000-row session list fetched and written into a grid, through both back ends
 # (scripts/bench.sh).
 qor_add_benchmark(bench_yarl
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/bench_yarl.cpp ${CMAKE_SOURCE_DIR}/platform/qorapin/tests/test_qorapin_support.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/bench_yarl.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/test_yarl_win.rc
   LIBS brolland_core qoryarl libyarl qorapin qor_testsupport)
 target_include_directories(bench_yarl PRIVATE ${CMAKE_SOURCE_DIR}/platform/qorapin/tests)
 add_dependencies(bench_yarl ss32d25)

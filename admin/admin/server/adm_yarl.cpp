@@ -154,9 +154,10 @@ BOOL TYarLSession::FillGrid(TSpread* grid, CFont* rowFont, BOOL withHeader, int 
   for (DWORD r = 0; r < rowCount; ++r) {
     const int row = static_cast<int>(r) + 1;
     grid->SetRowCount(row);
+    // The lock covers the whole row: it is set once, with the row's last cell.
     for (int c = 0; c < columns; ++c) {
       GetCellText(static_cast<DWORD>(c), r, text);
-      grid->SetCellText(c + 1, row, text, TRUE);
+      grid->SetCellText(c + 1, row, text, c == columns - 1);
     }
     if (rowFont) grid->SetRowFont(rowFont, row);
   }

@@ -42,6 +42,7 @@ int main() {
   CreateDirectoryA(root.c_str(), nullptr);
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
+  SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");  // the log-ins are not measured
   if (QorTestSeedStore((root + "server\\").c_str(), kFixture) != 0) {
     fprintf(stderr, "the store cannot be seeded\n");
     return 1;
@@ -74,6 +75,7 @@ int main() {
       fprintf(stderr, "no admin-language session on %s\n", server);
       return 1;
     }
+    session->SetShowMessages(FALSE);  // a failure is printed, never waits for a click
     std::vector<double> fetch, fill;
     for (int run = 0; run < 3; ++run) {
       TSpread grid;
@@ -83,7 +85,8 @@ int main() {
       }
       double start = Now();
       if (!session->Query(IDS_YARL_DISPLAY_SESSION) || session->GetRowCount() != 10001) {
-        fprintf(stderr, "%s: the list has %lu rows, not 10001\n", server, (unsigned long)session->GetRowCount());
+        fprintf(stderr, "%s: the list has %lu rows, not 10001 %s\n", server, (unsigned long)session->GetRowCount(),
+                static_cast<const char*>(session->messages));
         ++failures;
         break;
       }
