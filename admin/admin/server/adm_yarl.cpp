@@ -176,7 +176,7 @@ void TYarLSession::ShowMessages() {
 }
 
 WORD TYarLSession::VersionCode(QORHCTX ctx) {
-  admBindCall(admClientLibrary(), g_calls.QorGetVersion, "QorGetVersion");
+  if (!g_calls.QorGetVersion) admBindCall(admClientLibrary(), g_calls.QorGetVersion, "QorGetVersion");
   uint16_t major = 0, minor = 0, patch = 0;
   if (!g_calls.QorGetVersion || g_calls.QorGetVersion(ctx, &major, &minor, &patch) != 0) return 0;
   return static_cast<WORD>((major * 10 + minor) * 10);
