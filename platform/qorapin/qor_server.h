@@ -525,7 +525,11 @@ struct YarlSession;
 // lock themselves, except sessionActivated, which runs inside a call holding it.
 uint32_t openSession(const std::string &dir, const std::string &user, const std::string &userId,
                      const std::string &kind, const std::string &source = std::string());
+// count sessions of the user from another computer at once (seeding large lists).
+bool openSessions(const std::string &dir, const std::string &user, const std::string &source, uint32_t count);
 void closeSession(const std::string &dir, uint32_t number);
+// Gives an entry of the list another kind; false when it is not there or cannot be written.
+bool setSessionKind(const std::string &dir, uint32_t number, const std::string &kind);
 void sessionActivated(const std::string &dir, uint32_t number, const std::string &application,
                       const std::string &database);
 // The sessions still alive (the list is cleaned of the others); false when it cannot be read.

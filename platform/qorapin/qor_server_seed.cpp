@@ -32,6 +32,7 @@
 //   function APP NAME TEXT...         a custom-defined function; APP "-" for the server's own
 //   session USER COMPUTER [APP DB]    a session of the user from another computer, with its
 //                                     active database when given
+//   sessions USER COMPUTER COUNT      COUNT such sessions at once (large lists)
 //   outline APP DB NAME               an outline object written with the outline writer from
 //                                     the description on the lines up to "end" (the
 //                                     statements of otl_describe.h)
@@ -502,6 +503,9 @@ struct Seeder {
       size_t at = line.find(f[1], line.find(f[0]) + f[0].size()) + f[1].size();
       return addFunction(dir, f[0], f[1], at < line.size() ? line.substr(at + 1) : "");
     }
+    if (word == "sessions" && f.size() == 3)
+      return f[2].find_first_not_of("0123456789") == std::string::npos && !f[2].empty() && f[2].size() < 7 &&
+             openSessions(dir, f[0], f[1], (uint32_t)strtoul(f[2].c_str(), nullptr, 10));
     if (word == "session" && (f.size() == 2 || f.size() == 4)) {
       uint32_t number = openSession(dir, f[0], "", "log-in", f[1]);
       if (number && f.size() == 4) sessionActivated(dir, number, f[2], f[3]);

@@ -120,6 +120,24 @@ uint32_t openSession(const std::string &dir, const std::string &user, const std:
   return save(dir, next + 1, all) ? next : 0;
 }
 
+bool openSessions(const std::string &dir, const std::string &user, const std::string &source, uint32_t count) {
+  StoreLock lock(dir);
+  uint32_t next;
+  std::vector<Entry> all;
+  if (!lock.held() || !load(dir, next, all)) return false;
+  int64_t now = (int64_t)time(nullptr);
+  for (uint32_t i = 0; i < count; ++i) {
+    Entry e;
+    e.s.number = next++;
+    e.s.user = user;
+    e.s.kind = "log-in";
+    e.s.loginTime = now;
+    e.s.source = source;
+    all.push_back(e);
+  }
+  return save(dir, next, all);
+}
+
 void closeSession(const std::string &dir, uint32_t number) {
   if (!number) return;
   StoreLock lock(dir);
@@ -132,6 +150,19 @@ void closeSession(const std::string &dir, uint32_t number) {
       save(dir, next, all);
       return;
     }
+}
+
+bool setSessionKind(const std::string &dir, uint32_t number, const std::string &kind) {
+  StoreLock lock(dir);
+  uint32_t next;
+  std::vector<Entry> all;
+  if (!number || !lock.held() || !load(dir, next, all)) return false;
+  for (Entry &e : all)
+    if (e.s.number == number) {
+      e.s.kind = kind;
+      return save(dir, next, all);
+    }
+  return false;
 }
 
 void sessionActivated(const std::string &dir, uint32_t number, const std::string &application,

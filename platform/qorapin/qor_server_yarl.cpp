@@ -11,6 +11,9 @@ using namespace qor;
 
 namespace {
 
+// The kind the session list shows for a session of the admin-language libraries.
+const char kAdminSession[] = "admin-language";
+
 // The server folder seen by the interpreter, for one call holding the folder's lock.
 class FolderStore : public YarlStore {
  public:
@@ -97,11 +100,44 @@ QORSTS exec(QORHCTX context, const char *statement, QORXYARLOUTPUT **output) {
   };
   FolderStore store(scope);
   YarlResult r = yarlExecute(statement, caller, store);
+  // The server closes every failure's messages with the statement's outcome.
+  if (!r.ok) r.messages.push_back("The statement was not carried out");
   *output = &hold(r)->out;
   return r.ok ? 0 : QOR_STS_ARGUMENT;
 }
 
+QORSTS begin(QORHCTX context, uint32_t own, uint32_t *number) {
+  if (!number) return QOR_STS_ARGUMENT;
+  *number = 0;
+  Context *c = findContext(context);
+  if (!c || c->local) return QOR_STS_CONTEXT;
+  if (c->ended) return fail(c->instance, QOR_STS_CONTEXT, "User " + c->user + " is no longer logged in");
+  std::string dir = serverDir(c->server);
+  if (own) {
+    if (!c->session || !setSessionKind(dir, c->session, kAdminSession))
+      return fail(c->instance, QOR_STS_STORE, "The session list cannot be written");
+    *number = c->session;
+    return 0;
+  }
+  *number = openSession(dir, c->user, c->userId, kAdminSession);
+  return *number ? 0 : fail(c->instance, QOR_STS_STORE, "The session list cannot be written");
+}
+
+QORSTS end(QORHCTX context, uint32_t number) {
+  Context *c = findContext(context);
+  if (!c || c->local) return QOR_STS_CONTEXT;
+  if (!number || number == c->session) return QOR_STS_ARGUMENT;
+  closeSession(serverDir(c->server), number);
+  return 0;
+}
+
 }  // namespace
+
+QORFUNC(QORSTS) QorXYarlBegin(QORHCTX context, uint32_t own, uint32_t *number) {
+  QOR_RUN("QorXYarlBegin", begin(context, own, number));
+}
+
+QORFUNC(QORSTS) QorXYarlEnd(QORHCTX context, uint32_t number) { QOR_RUN("QorXYarlEnd", end(context, number)); }
 
 QORFUNC(QORSTS) QorXYarlExec(QORHCTX context, const char *statement, QORXYARLOUTPUT **output) {
   QOR_RUN("QorXYarlExec", exec(context, statement, output));

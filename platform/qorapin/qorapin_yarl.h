@@ -39,6 +39,14 @@ typedef struct QORXYARLOUTPUT {
 QORFUNC(QORSTS) QorXYarlExec(QORHCTX context, const char *statement, QORXYARLOUTPUT **output);
 QORFUNC(QORSTS) QorXYarlFree(QORXYARLOUTPUT *output);
 
+/* The admin-language session of a context in the server's session list. own non-zero: the
+ * context is the library's own log-in, and its entry becomes an admin-language session;
+ * otherwise a new admin-language entry of the context's user is opened beside the context's
+ * own (ended by QorXYarlEnd, or when this process ends). *number receives the server's
+ * session number. */
+QORFUNC(QORSTS) QorXYarlBegin(QORHCTX context, uint32_t own, uint32_t *number);
+QORFUNC(QORSTS) QorXYarlEnd(QORHCTX context, uint32_t number);
+
 #ifdef __cplusplus
 }
 #endif

@@ -65,6 +65,11 @@ void TSpread::SetColumnCount(int n) {
   columnTextCount = n;
 }
 
+void TSpread::SetRowCount(int n) {
+  const TSpreadCalls& c = calls(m_hWnd);
+  if (c.setRowCount) c.setRowCount(m_hWnd, n);
+}
+
 BOOL TSpread::SetCellText(int column, int row, const char* text, BYTE lock) {
   const TSpreadCalls& c = calls(m_hWnd);
   if (c.getRowCount && c.setRowCount && c.getRowCount(m_hWnd) < row) {

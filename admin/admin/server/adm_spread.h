@@ -37,6 +37,8 @@ class TSpread : public CWnd {
 
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetColumnCount(int n);
+  // Sets the number of rows (0 empties the grid).
+  void SetRowCount(int n);
   BOOL SetCellText(int column, int row, const char* text, BYTE lock);
   int AddRow(BYTE lock);
   BOOL DeleteRow(int row);
