@@ -30,6 +30,7 @@ const TSpreadCalls& calls(HWND grid) {
   bind(c.setColumnWidth, GRID_ORD_SETCOLUMNWIDTH);
   bind(c.getColumnWidth, GRID_ORD_GETCOLUMNWIDTH);
   bind(c.getClientRect, GRID_ORD_GETCLIENTRECT);
+  bind(c.setBoolOption, GRID_ORD_SETBOOLOPTION);
   bind(c.setCellText, GRID_ORD_SETCELLTEXT);
   return c;
 }
@@ -90,6 +91,11 @@ int TSpread::AddRow(BYTE lock) {
   return row;
 }
 
+void TSpread::SetRowCount(int rows) {
+  const TSpreadCalls& c = calls(m_hWnd);
+  if (c.setRowCount) c.setRowCount(m_hWnd, rows);
+}
+
 BOOL TSpread::DeleteRow(int row) {
   const TSpreadCalls& c = calls(m_hWnd);
   const BOOL deleted = c.deleteRow ? c.deleteRow(m_hWnd, row) : FALSE;
@@ -122,6 +128,11 @@ BOOL TSpread::SetRowFont(CFont* rowFont, int row) {
   for (int column = 0; column <= columns; ++column)
     result = c.setFont(m_hWnd, columnNumber(column), row, handleOf(rowFont), FALSE);
   return result;
+}
+
+BOOL TSpread::SetBoolOption(int option, BOOL value) {
+  const TSpreadCalls& c = calls(m_hWnd);
+  return c.setBoolOption ? c.setBoolOption(m_hWnd, option, value) : FALSE;
 }
 
 void TSpread::FitColumnsToText() {
