@@ -7,6 +7,7 @@
 
 #include "qor_server.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -264,6 +265,14 @@ QORSTS sysCfg(QORHCTX context, QORSYSCFG **record) {
   return 0;
 }
 
+// Folders in name order, case ignored, so that the list reads the same on every file system.
+std::vector<std::string> sortedDirs(const std::string &dir) {
+  std::vector<std::string> names = listDirs(dir);
+  std::sort(names.begin(), names.end(),
+            [](const std::string &a, const std::string &b) { return _stricmp(a.c_str(), b.c_str()) < 0; });
+  return names;
+}
+
 uint16_t loadState(const std::string &dir) {
   std::string state = serverSetting(dir, "loadstate");
   return state.empty() ? 2 : (uint16_t)strtoul(state.c_str(), nullptr, 10);
@@ -280,7 +289,7 @@ QORSTS databaseStatus(QORHCTX context, const char *application, const char *data
   const ServerData &data = scope.call.data;
   const std::string &user = scope.context->user;
   std::vector<QORDBSTATUSENTRY> entries;
-  for (const std::string &app : listDirs(scope.root)) {
+  for (const std::string &app : sortedDirs(scope.root)) {
     if (!wantApp.empty() && !sameName(app, wantApp)) continue;
     // An application the user may not see does not exist for them.
     if (!anyAccessIn(data, user, app)) continue;
@@ -291,7 +300,7 @@ QORSTS databaseStatus(QORHCTX context, const char *application, const char *data
     putText(e.application, sizeof e.application, app);
     e.applicationStatus = appState;
     bool any = false;
-    for (const std::string &db : listDirs(appDir)) {
+    for (const std::string &db : sortedDirs(appDir)) {
       if (!wantDb.empty() && !sameName(db, wantDb)) continue;
       if (!dbAccessOf(data, user, app, db)) continue;
       putText(e.database, sizeof e.database, db);

@@ -462,6 +462,11 @@ LRESULT CAdmSISheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     RefreshAll();
     return 0;
   }
+  // Button 2 refreshes, so the window's Close must not turn into it.
+  if ((message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) || message == WM_CLOSE) {
+    EndDialog(IDCANCEL);
+    return 0;
+  }
   return CPropertySheet::WindowProc(message, wParam, lParam);
 }
 

@@ -306,6 +306,14 @@ TEST_F(ServerInfo, RefreshRereadsAndKeepsTheSheetOpen) {
   });
   EXPECT_TRUE(open);
   EXPECT_EQ(2, StandIn::osCalls) << "read when opened and on refresh";
+  // The window's Close closes the sheet (button 2 does not).
+  bool closed = false;
+  runSheet([&](HWND sheet) {
+    SendMessageA(sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
+    settle();
+    closed = !IsWindow(sheet);
+  });
+  EXPECT_TRUE(closed);
   EXPECT_EQ("26:03:04", elapsed) << "days counted in the hours";
   EXPECT_EQ(1u, seen.size());
 }
