@@ -66,8 +66,10 @@ void setUpGrid(TSpread& grid, CWnd* page, UINT id, DWORD style, const int* heade
 }
 
 // Rows of name and value, locked, from row 1.
-void fillPairs(TSpread& grid, const AdmSIPairs& pairs) {
+void fillPairs(TSpread& grid, const AdmSIPairs& pairs, CFont& font) {
   grid.SetRowCount(0);
+  grid.SetRowCount(static_cast<int>(pairs.size()));
+  grid.SetRowFont(&font, GRID_ALL);
   int row = 0;
   for (const auto& p : pairs) {
     ++row;
@@ -207,9 +209,14 @@ void CAdmSIApplications::Fill() {
   char statusTexts[5][80];
   for (unsigned s = 0; s < 5; ++s) admSIStatusText(s, statusTexts[s], sizeof statusTexts[s]);
   auto statusText = [&](unsigned status) { return statusTexts[admSIStatusIndex(status) < 0 ? 4 : status]; };
+  const std::vector<AdmSIStatusRow> rows = admSIReadDatabaseStatus(list, count);
   SendMessageA(grid.m_hWnd, WM_SETREDRAW, FALSE, 0);
+  // All rows at once with the page's font, each font call covering every row: a font
+  // call per row costs the grid a row-height fit each time.
+  grid.SetRowCount(static_cast<int>(rows.size()));
+  grid.SetRowFont(&dialogFont, GRID_ALL);
   int row = 0;
-  for (const AdmSIStatusRow& r : admSIReadDatabaseStatus(list, count)) {
+  for (const AdmSIStatusRow& r : rows) {
     ++row;
     grid.SetCellText(1, row, r.application.c_str(), 1);
     grid.SetCellText(2, row, statusText(r.applicationStatus), 1);
@@ -269,9 +276,9 @@ void CAdmSIConfig::Fill() {
     setText(m_hWnd, IDC_SI_CFG_SERVER, view.server);
     setText(m_hWnd, IDC_SI_ELAPSED, elapsedSince(view.startTime));
     setText(m_hWnd, IDC_SI_CFG_VERSION, view.version);
-    fillPairs(itemsGrid, view.items);
+    fillPairs(itemsGrid, view.items, dialogFont);
   }
-  if (admSIReadConfigValues(values, blockSize(values), pairs)) fillPairs(valuesGrid, pairs);
+  if (admSIReadConfigValues(values, blockSize(values), pairs)) fillPairs(valuesGrid, pairs, dialogFont);
   freeBlock(cfg);
   freeBlock(values);
 }

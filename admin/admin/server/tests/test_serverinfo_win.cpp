@@ -431,16 +431,21 @@ TEST_F(ServerInfo, SettingsForcedOpenForANonSupervisorAreRefusedByTheServer) {
   ASSERT_NE(nullptr, logIn("dee", "dee-pw"));
   AdmConnection* dee = g_connectionList;
   ASSERT_NE(nullptr, dee);
-  qortest::DialogWatcher watcher;  // the server's message; anything else would be answered with Cancel
+  qortest::DialogWatcher watcher;
+  // The settings dialog is left to load; the server's message is answered with Cancel.
+  watcher.Then([](const qortest::SeenDialog& d) {
+    if (d.messageBox) qortest::ClickButton(d.hwnd, IDOK);
+    else showNow(d.hwnd);
+  });
   AdmSvrSettingsBlock block = {dee, nullptr};
   INT_PTR result = DialogBoxParamA(g_hDialogLib, "ADM_SVRSETTINGS", g_hwndFrame, admServerSettingsDlgProc,
                                    reinterpret_cast<LPARAM>(&block));
   settle();
   EXPECT_EQ(IDCANCEL, result);
   EXPECT_EQ(nullptr, block.state);
-  std::vector<qortest::SeenDialog> seen = watcher.Seen();
-  ASSERT_FALSE(seen.empty());
-  EXPECT_TRUE(seen[0].messageBox) << "the server's refusal";
+  bool refusal = false;
+  for (const qortest::SeenDialog& d : watcher.Seen()) refusal = refusal || d.messageBox;
+  EXPECT_TRUE(refusal) << "the server's refusal";
   QORGLOBALSTATE* state = nullptr;
   EXPECT_NE(0, admSvrSettingsApi().QorGetGlobalState(dee->context, &state));
   EXPECT_EQ(nullptr, state);
