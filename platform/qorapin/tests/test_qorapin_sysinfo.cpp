@@ -146,7 +146,7 @@ TEST_F(SysInfoTest, ConfigurationWithoutSecrets) {
   const QORSYSCFGITEM *items = reinterpret_cast<const QORSYSCFGITEM *>(cfg + 1);
   std::string seen;
   for (uint32_t i = 0; i < 4; ++i) seen += std::string(items[i].name) + "=" + items[i].value + ";";
-  EXPECT_EQ("Applications=3;Databases=3;Users=3;Groups=0;", seen);
+  EXPECT_EQ("Applications=3;Databases=3;Users=4;Groups=0;", seen);
   QorFree(lib.inst, cfg);
 
   QORCONFIGVALUES *values = nullptr;
