@@ -183,10 +183,15 @@ void CPropertySheet::EnableOK(BOOL enable) {
   if (ok) ::EnableWindow(ok, enable);
 }
 
-LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND && LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
+BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM) {
+  if (LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
     OnHelp();
-    return 0;
+    return TRUE;
   }
+  return FALSE;
+}
+
+LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && OnCommand(wParam, lParam)) return 0;
   return CWnd::WindowProc(message, wParam, lParam);
 }

@@ -68,6 +68,9 @@ class CPropertySheet : public CWnd {
   virtual BOOL OnInitDialog() { return TRUE; }
   // The Help button (command 9); nothing by default.
   virtual void OnHelp() {}
+  // A command reaching the sheet (its buttons among them): TRUE when handled, so that the
+  // property-sheet control does not act on it. The base hands Help to OnHelp.
+  virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 
   WNDPROC* GetSuperWndProcAddr() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -1014,5 +1014,7 @@ QORFUNC(QORSTS) qORFreeMbrUnknown(void* hCtx, QORMBRUNKNOWN* list);
 
 /* Partition definition records and calls. */
 #include "qorapin_partition.h"
+/* Server information records and calls. */
+#include "qorapin_sysinfo.h"
 
 #endif /* QORAPIN_H */

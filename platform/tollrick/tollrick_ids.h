@@ -32,10 +32,8 @@
 #define TOLLRICK_DLG_DBSELECT "ADM_DBSELECT"
 
 /* Controls of "ABOUT_DLG". */
-#define IDC_ABOUT_ICON     101
-#define IDC_ABOUT_PRODUCT  102
-#define IDC_ABOUT_VERSION  103
-#define IDC_ABOUT_COPYRIGHT 104
+#define IDC_ABOUT_PICTURE  102
+#define IDC_ABOUT_TEXT     103
 
 /* Controls of "ADM_LOGOUT". */
 #define IDC_LOGOUT_SERVER  101

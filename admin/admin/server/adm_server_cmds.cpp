@@ -21,7 +21,6 @@
 #define ADM_COMMAND_ENTRY(name) \
   void name(HWND) { admTraceCall(#name); }
 
-ADM_COMMAND_ENTRY(admServerInfo)
 ADM_COMMAND_ENTRY(admDatabaseSettings)
 ADM_COMMAND_ENTRY(secApplicationAccess)
 ADM_COMMAND_ENTRY(secDatabaseAccess)
@@ -283,16 +282,6 @@ void admClearData(HWND frame, WPARAM command) {
     st = clearBlocks(frame, context, id == 208 ? "UPPER" : "NONINPUT");
   // A cancelled or failed clear changed nothing and is not confirmed.
   if (st == 0) admMessageBox(frame, g_hMessageLib, IDS_CLEAR_DONE, IDS_CLEAR_DONE_CAPTION, MB_ICONINFORMATION);
-}
-
-INT_PTR CALLBACK admAboutDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
-  switch (msg) {
-    case WM_INITDIALOG: admTraceCall("admAboutDlgProc"); return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(dlg, LOWORD(wp));
-      return TRUE;
-  }
-  return FALSE;
 }
 
 namespace {

@@ -30,6 +30,7 @@ const TSpreadCalls& calls(HWND grid) {
   bind(c.setColumnWidth, GRID_ORD_SETCOLUMNWIDTH);
   bind(c.getColumnWidth, GRID_ORD_GETCOLUMNWIDTH);
   bind(c.getClientRect, GRID_ORD_GETCLIENTRECT);
+  bind(c.setBoolOption, GRID_ORD_SETBOOLOPTION);
   bind(c.setCellText, GRID_ORD_SETCELLTEXT);
   return c;
 }
@@ -127,6 +128,11 @@ BOOL TSpread::SetRowFont(CFont* rowFont, int row) {
   for (int column = 0; column <= columns; ++column)
     result = c.setFont(m_hWnd, columnNumber(column), row, handleOf(rowFont), FALSE);
   return result;
+}
+
+BOOL TSpread::SetBoolOption(int option, BOOL value) {
+  const TSpreadCalls& c = calls(m_hWnd);
+  return c.setBoolOption ? c.setBoolOption(m_hWnd, option, value) : FALSE;
 }
 
 void TSpread::FitColumnsToText() {

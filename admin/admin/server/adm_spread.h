@@ -25,6 +25,7 @@ struct TSpreadCalls {
   GridSetSizeFn setColumnWidth = nullptr;
   GridGetSizeFn getColumnWidth = nullptr;
   GridGetClientRectFn getClientRect = nullptr;
+  GridSetBoolOptionFn setBoolOption = nullptr;
 };
 TSpreadCalls& tspreadCalls();
 
@@ -37,13 +38,15 @@ class TSpread : public CWnd {
 
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetColumnCount(int n);
-  // Sets the number of rows (0 empties the grid).
+  // Sets the number of rows (0 empties the grid; the header row stays).
   void SetRowCount(int n);
   BOOL SetCellText(int column, int row, const char* text, BYTE lock);
   int AddRow(BYTE lock);
   BOOL DeleteRow(int row);
   LRESULT SetFont(CFont* font);
   BOOL SetRowFont(CFont* font, int row);
+  // One of the grid's on/off options (GRID_OPT_*).
+  BOOL SetBoolOption(int option, BOOL value);
   void FitColumnsToText();
   void SpreadColumns();
 
