@@ -76,7 +76,7 @@ void pick(HWND dlg, const Pick &p) {
   ASSERT_NE(nullptr, item) << p.member;
   SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
   SendDlgItemMessageA(dlg, MSL_IDC_RELATION, CB_SETCURSEL, p.relation, 0);
-  qortest::ClickButton(dlg, MSL_IDC_ADD);
+  qortest::SendCommand(dlg, MSL_IDC_ADD, BN_CLICKED, GetDlgItem(dlg, MSL_IDC_ADD));
 }
 
 struct Session {
