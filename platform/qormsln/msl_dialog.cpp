@@ -2,6 +2,7 @@
 // through the outline library as branches open, the relation to take a member with, and the
 // list of what is chosen. OK hands the list back; the keep button, Cancel and closing leave
 // the caller's text as it was.
+#include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
