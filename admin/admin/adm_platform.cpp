@@ -34,6 +34,16 @@ void admBindPlatform() {
   admBindCall(LoadLibraryA("pics32.dll"), p.picsSetMonthNames, MAKEINTRESOURCEA(11));
   admBindCall(GetModuleHandleA("user32.dll"), p.SetMessageQueue, "SetMessageQueue");
   admBindCall(LoadLibraryA(p.lroLib), p.lroObjectManagerByCriteria, "lroObjectManagerByCriteria");
+  HMODULE msl = LoadLibraryA(p.mslLib);
+  admBindCall(msl, p.mslCreate, "mslCreate");
+  admBindCall(msl, p.mslSetSavePrompt, "mslSetSavePrompt");
+  admBindCall(msl, p.mslSetNot, "mslSetNot");
+  admBindCall(msl, p.mslSetMultipleSelect, "mslSetMultipleSelect");
+  admBindCall(msl, p.mslDisplayDialog, "mslDisplayDialog");
+  admBindCall(msl, p.mslGetNumDimensions, "mslGetNumDimensions");
+  admBindCall(msl, p.mslGetDimension, "mslGetDimension");
+  admBindCall(msl, p.mslGetCalcScriptFromDim, "mslGetCalcScriptFromDim");
+  admBindCall(msl, p.mslDestroy, "mslDestroy");
   admBindGrid();
 }
 

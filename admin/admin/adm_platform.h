@@ -46,6 +46,18 @@ struct AdmPlatform {
   const char* lroLib = "QORLRON.DLL";
   QORSTS(QORAPI* lroObjectManagerByCriteria)(QORHCTX, QORHINST) = nullptr;
 
+  // The member-selection dialog of partition areas and mappings (handles are 32-bit).
+  const char* mslLib = "QORMSLN.DLL";
+  QORSTS(QORAPI* mslCreate)(QORHINST, QORHCTX, uint32_t*) = nullptr;
+  QORSTS(QORAPI* mslSetSavePrompt)(uint32_t, uint16_t) = nullptr;
+  QORSTS(QORAPI* mslSetNot)(uint32_t, uint16_t) = nullptr;
+  QORSTS(QORAPI* mslSetMultipleSelect)(uint32_t, uint16_t) = nullptr;
+  QORSTS(QORAPI* mslDisplayDialog)(uint32_t, HWND, uint16_t, uint16_t*) = nullptr;
+  QORSTS(QORAPI* mslGetNumDimensions)(uint32_t, uint16_t*) = nullptr;
+  QORSTS(QORAPI* mslGetDimension)(uint32_t, uint16_t, void*) = nullptr;  // an 84-byte buffer
+  QORSTS(QORAPI* mslGetCalcScriptFromDim)(uint32_t, const void*, char**) = nullptr;
+  QORSTS(QORAPI* mslDestroy)(uint32_t) = nullptr;
+
   // The grid control of the server browser's type buttons, by ordinal.
   const char* gridLib = GRID_LIBRARY_NAME;
   GridSetBoolOptionFn gridSetBoolOption = nullptr;

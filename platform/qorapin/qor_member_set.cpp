@@ -109,18 +109,24 @@ const char *const kFunctions[] = {
 
 class Parser {
  public:
-  Parser(const QorOutlineWalk &w, const char *text, size_t size) : w_(w), o_(w.outline()), lex_(text, size) {}
+  Parser(const QorOutlineWalk &w, const char *text, size_t size, const QorMemberSetOptions &options)
+      : w_(w), o_(w.outline()), lex_(text, size), options_(options) {}
 
   void run(QorMemberSets &sets) {
     advance();
     if (tok_.kind == T_END) fail(tok_.at, "", "the specification is empty");
     for (;;) {
       std::vector<uint32_t> found;
+      named_ = kNone;
       item(found);
+      if (found.empty() && named_ != kNone && options_.keepEmptyDimensions) {
+        if (!sets.of(named_)) sets.dimensions.push_back(QorMemberSets::Dimension{named_, {}});
+      }
       add(sets, found);
       if (tok_.kind == T_END) break;
       if (tok_.kind != T_COMMA) fail(tok_.at, tok_.text, "expected \",\" between members");
       advance();
+      if (options_.trailingSeparator && tok_.kind == T_END) break;
     }
     for (QorMemberSets::Dimension &d : sets.dimensions) {
       std::sort(d.members.begin(), d.members.end());
@@ -149,11 +155,13 @@ class Parser {
   uint32_t member(const Token &t) {
     int64_t p = o_.find(t.text.c_str());
     if (p < 0) fail(t.at, t.text, "no member of that name");
+    if (named_ == kNone) named_ = w_.dimensionOf((uint32_t)p);
     return (uint32_t)p;
   }
   uint32_t dimension(const Token &t) {
     const OutlineMember *d = o_.findDimension(t.text.c_str());
     if (!d) fail(t.at, t.text, "no dimension of that name");
+    if (named_ == kNone) named_ = (uint32_t)o_.positionOf(d);
     return (uint32_t)o_.positionOf(d);
   }
   uint32_t number(const Token &t, uint32_t least, const char *what) {
@@ -330,6 +338,9 @@ class Parser {
   const QorOutlineWalk &w_;
   const OtlOutline &o_;
   Lexer lex_;
+  QorMemberSetOptions options_;
+  static const uint32_t kNone = 0xFFFFFFFFu;
+  uint32_t named_ = kNone;  // the dimension of the current item's first member or dimension
   Token tok_;
   uint64_t work_ = 0;
 };
@@ -348,7 +359,7 @@ const std::vector<uint32_t> *QorMemberSets::of(uint32_t dimension) const {
 }
 
 bool qorParseMemberSets(const QorOutlineWalk &walk, const char *text, size_t size, QorMemberSets &sets,
-                        QorMemberSetError &error) {
+                        QorMemberSetError &error, const QorMemberSetOptions &options) {
   sets = QorMemberSets();
   error = QorMemberSetError();
   if (!text) size = 0;
@@ -358,7 +369,7 @@ bool qorParseMemberSets(const QorOutlineWalk &walk, const char *text, size_t siz
     return false;
   }
   try {
-    Parser p(walk, text ? text : "", size);
+    Parser p(walk, text ? text : "", size, options);
     p.run(sets);
     return true;
   } catch (const Failure &f) {

@@ -4,7 +4,7 @@
 //
 // Grammar (function names ignore case; member names follow the outline's case rule; blanks,
 // tabs and line ends between tokens are ignored):
-//   spec      := item { "," item }
+//   spec      := item { "," item } [ "," ]   (the last "," for areas only)
 //   item      := name | function
 //   name      := quoted | plain
 //   quoted    := '"' { any character but '"' and line ends } '"'
@@ -71,9 +71,17 @@ struct QorMemberSets {
   const std::vector<uint32_t> *of(uint32_t dimension) const;
 };
 
+// How a text is read. Partition areas take both: the member-selection dialog ends each
+// dimension's members with ", ", and a function that finds nothing (@CHILDREN of a leaf)
+// still names its dimension, so that the area covers no cells rather than all of them.
+struct QorMemberSetOptions {
+  bool trailingSeparator = false;    // a "," may end the text
+  bool keepEmptyDimensions = false;  // an item that selects nothing keeps its dimension, empty
+};
+
 // Parses the text and selects its members. On failure sets is left empty and error names the
 // first fault.
 bool qorParseMemberSets(const QorOutlineWalk &walk, const char *text, size_t size, QorMemberSets &sets,
-                        QorMemberSetError &error);
+                        QorMemberSetError &error, const QorMemberSetOptions &options = QorMemberSetOptions());
 
 #endif

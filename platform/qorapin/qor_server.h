@@ -417,6 +417,13 @@ void copyField(char *to, size_t size, const std::string &from);
 std::string namespaceRoot(const Context &context);
 std::vector<std::string> listDirs(const std::string &dir);
 
+// A log-in stored with a partition, checked at its server like a log-in there: one password
+// derivation at the store's count, a failure counted toward the name's slow-down. data
+// receives the server's records when it can be read.
+enum class StoredLoginResult { Good, NoServer, Store, Refused, Inactive };
+StoredLoginResult checkStoredLogin(const std::string &server, const std::string &user, const std::string &password,
+                                   ServerData &data);
+
 // ----- Namespaces (qor_server_objects.cpp) -----
 
 // What a call works on: a server store (locked, security read) or the client folder.

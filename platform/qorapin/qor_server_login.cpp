@@ -275,6 +275,36 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
   return 0;
 }
 
+}  // namespace
+
+namespace qor {
+
+StoredLoginResult checkStoredLogin(const std::string &server, const std::string &user, const std::string &password,
+                                   ServerData &data) {
+  if (serverUnreachable(server)) return StoredLoginResult::NoServer;
+  std::string dir = serverDir(server);
+  if (checkServerName(server) != "" || !serverExists(dir)) return StoredLoginResult::NoServer;
+  {
+    StoreLock lock(dir);
+    if (!lock.held() || !loadServer(dir, data)) return StoredLoginResult::Store;
+  }
+  const User *u = findUser(data, user);
+  bool known = u && u->kind == 1 && u->authKind == 0;
+  if (!known) spendLikeAPasswordCheck(password);
+  if (!known || !checkUserPassword(password, *u)) {
+    appendLog(serverLogPath(server), "Partition log-in refused for user " + user);
+    uint32_t failures = countFailedLogin(dir, user, true);
+    if (failures >= kFreeFailures) Sleep(failedLoginDelay(failures));
+    return StoredLoginResult::Refused;
+  }
+  countFailedLogin(dir, u->name, false);
+  return u->inactive ? StoredLoginResult::Inactive : StoredLoginResult::Good;
+}
+
+}  // namespace qor
+
+namespace {
+
 // ----- the log-in dialog -----
 
 enum {

@@ -118,6 +118,15 @@ typedef struct PartitionPurgeRequest {
   const char *partnerDatabase; /* 12 */
 } PartitionPurgeRequest;
 
+/* One finding of a definition's validation (347 bytes). */
+typedef struct PartitionValidateMessage {
+  uint16_t category;           /*  0: QOR_PARTITION_CHECK_* */
+  uint32_t row;                /*  2: the area or mapping concerned, from 1; 0 for none */
+  uint32_t secondRow;          /*  6: the other area of an overlap; 0 for none */
+  uint8_t reserved[81];        /* 10: zero */
+  char text[256];              /* 91: code page 932, NUL-terminated */
+} PartitionValidateMessage;
+
 /* The owner a new definition file is written for (12 bytes). */
 typedef struct PartitionFileOwner {
   const char *server;
@@ -126,6 +135,24 @@ typedef struct PartitionFileOwner {
 } PartitionFileOwner;
 #pragma pack(pop)
 
+/* Categories of validation findings, each about the side whose database was validated.
+ *   1 the partner database cannot be used: its server or database is missing, or the log-in
+ *     stored for it fails there (checked like any log-in at that server, failed ones slowing
+ *     down further tries of the name) or holds no read access to it;
+ *   2 a member mapping names, on this side, a member this database's outline lacks (row:
+ *     the mapping);
+ *   3 an area of this side does not parse or names members the outline lacks (row: area);
+ *   4 two areas of this side share cells (row and second row: the two areas);
+ *   5 the two definition files disagree: the partition is missing from one, or their areas
+ *     or member mappings differ in number or names;
+ *   6 an area covers different numbers of cells on the two sides (row: the area). */
+#define QOR_PARTITION_CHECK_PARTNER 1u
+#define QOR_PARTITION_CHECK_MAPPING 2u
+#define QOR_PARTITION_CHECK_AREA 3u
+#define QOR_PARTITION_CHECK_OVERLAP 4u
+#define QOR_PARTITION_CHECK_FILES 5u
+#define QOR_PARTITION_CHECK_CELLS 6u
+
 /* A definition file opened or created for reading and writing; 0 is never a handle. */
 typedef uint32_t QORHPARTFILE;
 
@@ -133,6 +160,8 @@ typedef uint32_t QORHPARTFILE;
 #define QOR_STS_PARTITION_FILE 1051090
 /* No such definition file handle. */
 #define QOR_STS_PARTITION_HANDLE 1051091
+/* An area text that does not parse or names unknown members. */
+#define QOR_STS_PARTITION_AREA 1051092
 
 /* Definition files. Their records' passwords are sealed on disk: with the store's key in a
  * database's files, with the Windows user's key in a client file (owner "_client_" in all
@@ -167,6 +196,19 @@ QORFUNC(QORSTS) QorPartitionReplaceDefFile(QORHCTX context);
  * outline synchronisation's list); any other value is refused. Read access. */
 QORFUNC(QORSTS) QorPartitionGetList(QORHCTX context, const PartitionListQuery *query, uint16_t *count,
                                     PartitionListEntry **list);
+
+/* The number of cells the area text covers in the context's active database (qor_area.h:
+ * member-set text, the dimensions it does not name with all their stored members). A text
+ * that does not parse or names unknown members fails with QOR_STS_PARTITION_AREA and a
+ * message naming its position. Read access. */
+QORFUNC(QORSTS) QorPartitionGetAreaCellCount(QORHCTX context, const char *area, double *cells);
+/* Checks this side of a partition (the context's active database, its local definition file
+ * in the request) against the partner's local definition file: *count findings in one block
+ * for QorFree at *messages (none when the definition is sound). Designer access on the
+ * active database. A file that does not read, or a request without names, fails the call. */
+QORFUNC(QORSTS) QorPartitionValidateDefinition(QORHCTX context, const PartitionValidateRequest *request,
+                                               uint32_t *count, PartitionValidateMessage **messages,
+                                               const char *partnerFile);
 
 /* The context's active application and database: two blocks for QorFree, empty texts when
  * none is active; *access (may be null) the user's access to it, 0 when none is active. */
@@ -212,6 +254,9 @@ QOR_PARTITION_AT(PartitionValidateRequest, partitionType, 6);
 QOR_PARTITION_AT(PartitionValidateRequest, role, 8);
 QOR_PARTITION_AT(PartitionValidateRequest, partnerServer, 10);
 QOR_PARTITION_AT(PartitionValidateRequest, partnerDatabase, 18);
+QOR_PARTITION_AT(PartitionValidateMessage, row, 2);
+QOR_PARTITION_AT(PartitionValidateMessage, secondRow, 6);
+QOR_PARTITION_AT(PartitionValidateMessage, text, 91);
 QOR_PARTITION_AT(PartitionPurgeRequest, partnerServer, 4);
 QOR_PARTITION_AT(PartitionPurgeRequest, partnerDatabase, 12);
 #undef QOR_PARTITION_AT
@@ -219,7 +264,7 @@ static_assert(sizeof(void *) != 4 ||
                   (sizeof(PartitionShape) == 6 && sizeof(MemberMapBlock) == 12 &&
                    sizeof(PartitionDefRecord) == 359 && sizeof(PartitionDefContext) == 90 &&
                    sizeof(PartitionListEntry) == 69 && sizeof(PartitionListQuery) == 6 &&
-                   sizeof(PartitionValidateRequest) == 22 &&
+                   sizeof(PartitionValidateRequest) == 22 && sizeof(PartitionValidateMessage) == 347 &&
                    sizeof(PartitionPurgeRequest) == 16 && sizeof(PartitionFileOwner) == 12),
               "partition record sizes");
 #endif

@@ -34,8 +34,8 @@ struct TQorApi {
   QORSTS(QORAPI* QorPartitionFreeDefCtx)(QORHCTX, PartitionDefContext*) = nullptr;
   QORSTS(QORAPI* QorPartitionReplaceDefFile)(QORHCTX) = nullptr;
   QORSTS(QORAPI* QorPartitionGetList)(QORHCTX, const PartitionListQuery*, uint16_t*, PartitionListEntry**) = nullptr;
-  // This database's context, the request, out message count and records (one block for
-  // QorFree), the other database's local definition file. Null while the library has none.
+  // This database's context, the request, out message count and 347-byte records
+  // (PartitionValidateMessage, one block for QorFree), the other database's local file.
   QORSTS(QORAPI* QorPartitionValidateDefinition)(QORHCTX, const PartitionValidateRequest*, uint32_t*, void**,
                                                  const char*) = nullptr;
   // This database's context, the partition and partner, the outline time up to which the

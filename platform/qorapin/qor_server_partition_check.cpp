@@ -1,0 +1,247 @@
+// Partition areas and validation on the embedded server: the cells an area text covers in
+// the active database (QorPartitionGetAreaCellCount), and the checks of one side of a
+// definition against its partner's local definition file (QorPartitionValidateDefinition).
+// The partner may live on another server of the store; its stored log-in is checked there
+// like any log-in.
+#include <string.h>
+
+#include "qor_server.h"
+#include "qor_server_partition.h"
+
+#if defined(QORAPIN_WITH_OUTLINE)
+#include "otl_query.h"
+#include "qor_area.h"
+#include "qor_member_walk.h"
+#include "qor_partition_check.h"
+#include "qor_server_stored_outline.h"
+#endif
+
+namespace qor {
+namespace {
+
+// A server scope with an active database: its names in app and db.
+QORSTS partitionScope(QORHCTX context, Scope &scope, std::string &app, std::string &db) {
+  if (QORSTS st = openScope(context, scope)) return st;
+  if (scope.local()) return fail(scope.instance, QOR_STS_ARGUMENT, "Partitions are defined on servers only");
+  app = scope.context->application;
+  db = scope.context->database;
+  if (db.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, "No database is active");
+  return checkPlace(scope, app, db);
+}
+
+#if defined(QORAPIN_WITH_OUTLINE)
+
+// A database's outline read for one call, with the walk the area parser needs.
+struct ReadOutline {
+  explicit ReadOutline(const std::string &path)
+      : stored(path), outline(stored.document, stored.root), walk(outline) {}
+  StoredOutline stored;
+  OtlOutline outline;
+  QorOutlineWalk walk;
+};
+
+// Blocks of a definition file read for a check, let go together.
+class CheckBlocks : public QorPartBlocks {
+ public:
+  ~CheckBlocks() override {
+    for (void *b : blocks_) free(b);
+  }
+  void *alloc(uint32_t size) override {
+    void *b = calloc(1, size ? size : 1);
+    if (b) blocks_.push_back(b);
+    return b;
+  }
+  void release(void *) override {}
+
+ private:
+  std::vector<void *> blocks_;
+};
+
+// A local definition file read whole; its passwords are zeroed when it goes.
+struct DefinitionFile {
+  PartitionDefContext ctx;
+  CheckBlocks blocks;
+  DefinitionFile() { memset(&ctx, 0, sizeof ctx); }
+  ~DefinitionFile() { qorPartFreeRecords(&ctx, blocks); }
+  // The record of the partition with the partner, type and data role given.
+  const PartitionDefRecord *find(const std::string &server, const std::string &app, const std::string &db,
+                                 uint16_t type, uint16_t role) const {
+    for (uint16_t i = 0; i < ctx.recordCount; ++i) {
+      const PartitionDefRecord &r = ctx.records[i];
+      if (r.partitionType == type && r.dataRole == role &&
+          sameName(fieldText(r.partnerServer, sizeof r.partnerServer), server) &&
+          sameName(fieldText(r.partnerApplication, sizeof r.partnerApplication), app) &&
+          sameName(fieldText(r.partnerDatabase, sizeof r.partnerDatabase), db))
+        return &r;
+    }
+    return nullptr;
+  }
+  bool ownedBy(const std::string &server, const std::string &app, const std::string &db) const {
+    return sameName(fieldText(ctx.ownerServer, sizeof ctx.ownerServer), server) &&
+           sameName(fieldText(ctx.ownerApplication, sizeof ctx.ownerApplication), app) &&
+           sameName(fieldText(ctx.ownerDatabase, sizeof ctx.ownerDatabase), db);
+  }
+};
+
+QORSTS readDefinition(QORHINST inst, const std::string &path, DefinitionFile &file) {
+  std::string bytes;
+  if (!readFile(path, bytes)) return fail(inst, QOR_STS_FILE, "The file " + path + " cannot be read");
+  if (bytes.size() < 7) return fail(inst, QOR_STS_PARTITION_FILE, "The file " + path + " is not a partition definition file");
+  std::unique_ptr<QorPartCipher> cipher = partitionCipher((QorPartKey)(unsigned char)bytes[6]);
+  if (!cipher) return fail(inst, QOR_STS_STORE, "The store's key for partition passwords cannot be read");
+  QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, file.blocks, &file.ctx, nullptr);
+  if (st == QOR_PART_MEMORY) return fail(inst, QOR_STS_MEMORY, "Out of memory");
+  if (st != QOR_PART_OK) return fail(inst, QOR_STS_PARTITION_FILE, "The partition definition file " + path + " is damaged");
+  return 0;
+}
+
+// Category 1: whether the partner database can be used with the log-in stored for it. On
+// success the partner's outline is read into theirs.
+void checkPartner(const PartitionDefRecord &mine, const std::string &server, const std::string &app,
+                  const std::string &db, std::unique_ptr<ReadOutline> &theirs, std::vector<QorPartFinding> &out) {
+  using namespace qorpartmsg;
+  std::string path = qorPartName((server + ":" + app + ":" + db).c_str());
+  auto refuse = [&](const char *why) {
+    QorPartFinding f = qorPartFinding(QOR_PARTITION_CHECK_PARTNER, 0, 0, kPartnerUnusable, path.c_str());
+    f.text = qorPartFinding(0, 0, 0, "%s%s", f.text.c_str(), why).text;
+    out.push_back(f);
+  };
+  if (!checkServerName(server).empty()) return refuse(kNoServer);
+  if (!checkObjectName(app).empty() || !checkObjectName(db).empty()) return refuse(kNoDatabase);
+  std::string user = fieldText(mine.user, sizeof mine.user);
+  if (user.empty()) return refuse(kNoLogin);
+  ServerData data;
+  switch (checkStoredLogin(server, user, fieldText(mine.password, sizeof mine.password), data)) {
+    case StoredLoginResult::NoServer: return refuse(kNoServer);
+    case StoredLoginResult::Store: return refuse(kStore);
+    case StoredLoginResult::Refused: return refuse(kBadLogin);
+    case StoredLoginResult::Inactive: return refuse(kRefusedLogin);
+    case StoredLoginResult::Good: break;
+  }
+  std::string dir = serverDir(server);
+  std::string place = dir + "app\\" + app + "\\" + db + "\\";
+  // Whether the database exists is told only to a log-in that holds something in it.
+  if (!dirExists(place) || !(dbAccessOf(data, user, app, db) & 0x0001))
+    return refuse(dirExists(place) ? kNoAccess : kNoDatabase);
+  StoreLock lock(dir);
+  if (!lock.held()) return refuse(kStore);
+  theirs.reset(new ReadOutline(databaseOutlinePath(place, db)));
+}
+
+QORSTS handFindings(QORHINST inst, const std::vector<QorPartFinding> &findings, uint32_t *count,
+                    PartitionValidateMessage **messages) {
+  if (findings.empty()) return 0;
+  PartitionValidateMessage *block =
+      (PartitionValidateMessage *)allocBlock(inst, findings.size() * sizeof(PartitionValidateMessage));
+  if (!block) return fail(inst, QOR_STS_MEMORY, "Out of memory");
+  memset(block, 0, findings.size() * sizeof(PartitionValidateMessage));
+  for (size_t i = 0; i < findings.size(); ++i) {
+    block[i].category = findings[i].category;
+    block[i].row = findings[i].row;
+    block[i].secondRow = findings[i].secondRow;
+    copyField(block[i].text, sizeof block[i].text, findings[i].text);
+  }
+  *count = (uint32_t)findings.size();
+  *messages = block;
+  return 0;
+}
+
+#endif  // QORAPIN_WITH_OUTLINE
+
+QORSTS areaCellCount(QORHCTX context, const char *area, double *cells) {
+  if (cells) *cells = 0;
+  Scope scope;
+  std::string app, db;
+  if (QORSTS st = partitionScope(context, scope, app, db)) return st;
+  if (!area || !cells) return fail(scope.instance, QOR_STS_ARGUMENT, "A cell count needs an area and a place for it");
+  if (QORSTS st = mayRead(scope, app, db)) return st;
+#if defined(QORAPIN_WITH_OUTLINE)
+  ReadOutline outline(databaseOutlinePath(placeDir(scope, app, db), db));
+  QorArea parsed;
+  QorMemberSetError error;
+  if (!qorParseArea(outline.walk, area, strnlen(area, kQorMemberSetMaxText + 1), parsed, error))
+    return fail(scope.instance, QOR_STS_PARTITION_AREA, "The area of " + app + ":" + db + " cannot be used: " + error.message());
+  *cells = parsed.cells;
+  return 0;
+#else
+  return fail(scope.instance, QOR_STS_NOT_DONE, "Areas need the outline reader");
+#endif
+}
+
+QORSTS validateDefinition(QORHCTX context, const PartitionValidateRequest *request, uint32_t *count,
+                          PartitionValidateMessage **messages, const char *partnerFile) {
+  if (count) *count = 0;
+  if (messages) *messages = nullptr;
+#if defined(QORAPIN_WITH_OUTLINE)
+  using namespace qorpartmsg;
+  QORHINST inst;
+  std::string server, app, db;
+  DefinitionFile mineFile, theirFile;
+  std::unique_ptr<ReadOutline> mine;
+  {
+    Scope scope;
+    if (QORSTS st = partitionScope(context, scope, app, db)) return st;
+    inst = scope.instance;
+    if (!request || !count || !messages || !request->localFile || !partnerFile || !request->partnerServer ||
+        !request->partnerApplication || !request->partnerDatabase)
+      return fail(inst, QOR_STS_ARGUMENT, "A validation needs both local files, the partner's names and places for the findings");
+    if (request->role != QOR_PARTITION_ROLE_SOURCE && request->role != QOR_PARTITION_ROLE_TARGET)
+      return fail(inst, QOR_STS_ARGUMENT, "Unknown partition role " + std::to_string(request->role));
+    if (QORSTS st = mayDesign(scope, app, db)) return st;
+    server = scope.context->server;
+    if (QORSTS st = readDefinition(inst, request->localFile, mineFile)) return st;
+    if (QORSTS st = readDefinition(inst, partnerFile, theirFile)) return st;
+    mine.reset(new ReadOutline(databaseOutlinePath(placeDir(scope, app, db), db)));
+  }  // the store of this server is let go before the partner's is read
+
+  const std::string pServer = request->partnerServer, pApp = request->partnerApplication, pDb = request->partnerDatabase;
+  const uint16_t role = request->role, type = request->partitionType;
+  std::vector<QorPartFinding> findings;
+  auto disagree = [&](const char *what) {
+    findings.push_back(qorPartFinding(QOR_PARTITION_CHECK_FILES, 0, 0, "%s%s", kFilesDisagree, what));
+  };
+  const PartitionDefRecord *myRecord = mineFile.find(pServer, pApp, pDb, type, role);
+  if (!myRecord) {
+    disagree(kMissingHere);
+    return handFindings(inst, findings, count, messages);
+  }
+  std::unique_ptr<ReadOutline> theirs;
+  checkPartner(*myRecord, pServer, pApp, pDb, theirs, findings);
+  const PartitionDefRecord *theirRecord = nullptr;
+  if (!theirFile.ownedBy(pServer, pApp, pDb)) {
+    disagree(kOtherOwner);
+  } else {
+    theirRecord = theirFile.find(server, app, db, type, role == QOR_PARTITION_ROLE_SOURCE ? 2 : 1);
+    if (!theirRecord) disagree(kMissingThere);
+  }
+  QorPartCheckInput in;
+  in.mine = myRecord;
+  in.theirs = theirRecord;
+  in.role = role;
+  in.myOutline = &mine->walk;
+  in.theirOutline = theirs ? &theirs->walk : nullptr;
+  qorPartCheck(in, findings);
+  return handFindings(inst, findings, count, messages);
+#else
+  (void)request;
+  (void)partnerFile;
+  Context *c = findContext(context);
+  return c ? fail(c->instance, QOR_STS_NOT_DONE, "Validation needs the outline reader") : QOR_STS_CONTEXT;
+#endif
+}
+
+}  // namespace
+}  // namespace qor
+
+using namespace qor;
+
+// QorPartitionGetAreaCellCount
+QORFUNC(QORSTS) QorPartitionGetAreaCellCount(QORHCTX context, const char *area, double *cells) {
+  QOR_RUN("QorPartitionGetAreaCellCount", areaCellCount(context, area, cells));
+}
+// QorPartitionValidateDefinition
+QORFUNC(QORSTS) QorPartitionValidateDefinition(QORHCTX context, const PartitionValidateRequest *request,
+                                               uint32_t *count, PartitionValidateMessage **messages,
+                                               const char *partnerFile) {
+  QOR_RUN("QorPartitionValidateDefinition", validateDefinition(context, request, count, messages, partnerFile));
+}
