@@ -15,62 +15,110 @@ using qor::CellStore;
 
 namespace {
 
+// The cells' keys in an open-addressing table of cell indices, hashed over the key's member
+// numbers: a lookup compares against the keys in the store, so no key is copied.
+class KeyIndex {
+ public:
+  KeyIndex(const CellStore& cells) : cells_(cells) { grow(cells.size() * 2 + 64); }
+  // The cell of key, or -1.
+  int64_t find(const uint32_t* key) const {
+    for (size_t at = hash(key) & mask_;; at = (at + 1) & mask_) {
+      int64_t i = slots_[at];
+      if (i < 0) return -1;
+      if (memcmp(&cells_.keys[static_cast<size_t>(i) * width()], key, width() * 4) == 0) return i;
+    }
+  }
+  // Records cell i, whose key is in the store and in no other cell.
+  void add(size_t i) {
+    if ((count_ + 1) * 2 > slots_.size()) grow(slots_.size() * 2);
+    place(i);
+    count_++;
+  }
+
+ private:
+  size_t width() const { return cells_.width(); }
+  size_t hash(const uint32_t* key) const {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t d = 0; d < width(); ++d) h = (h ^ key[d]) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  void place(size_t i) {
+    size_t at = hash(&cells_.keys[i * width()]) & mask_;
+    while (slots_[at] >= 0) at = (at + 1) & mask_;
+    slots_[at] = static_cast<int64_t>(i);
+  }
+  void grow(size_t wanted) {
+    size_t n = 64;
+    while (n < wanted) n *= 2;
+    slots_.assign(n, -1);
+    mask_ = n - 1;
+    for (size_t i = 0; i < count_; ++i) place(i);
+  }
+  const CellStore& cells_;
+  std::vector<int64_t> slots_;
+  size_t mask_ = 0, count_ = 0;
+};
+
 struct Load {
   const CellShape& shape;
   CellStore& cells;
   size_t width;
-  std::unordered_map<std::string, size_t> dimensionOf;               // dimension name -> index
-  std::unordered_map<std::string, size_t> memberDimension;           // member name -> its dimension
-  std::vector<std::unordered_map<std::string, uint32_t>> memberNumber;  // per dimension: name -> table slot
-  std::unordered_map<std::string, size_t> cellOf;                    // key bytes -> cell index
+  std::unordered_map<std::string, size_t> dimensionOf;      // dimension name -> index
+  std::unordered_map<std::string, size_t> memberDimension;  // member name -> its dimension
+  // Per dimension: each member of the outline with its slot in the cells' member table
+  // (-1 while no cell names it). A name absent here is no member of the dimension.
+  std::vector<std::unordered_map<std::string, int64_t>> memberSlot;
+  KeyIndex index;
+  std::vector<uint32_t> key;
 
-  Load(const CellShape& s, CellStore& c) : shape(s), cells(c), width(s.size()) {}
+  Load(const CellShape& s, CellStore& c) : shape(s), cells(c), width(s.size()), index(c) {}
 
   bool prepare() {
     if (cells.width() != width) return false;
     for (size_t d = 0; d < width; ++d)
       if (cells.dimensions[d] != shape[d].name) return false;
     if (cells.members.size() != width) cells.members.resize(width);
-    memberNumber.resize(width);
+    memberSlot.resize(width);
+    key.resize(width);
     for (size_t d = 0; d < width; ++d) {
       dimensionOf.emplace(shape[d].name, d);
-      for (const auto& m : shape[d].members) memberDimension.emplace(m.first, d);
-      for (uint32_t i = 0; i < cells.members[d].size(); ++i) memberNumber[d].emplace(cells.members[d][i], i);
+      memberSlot[d].reserve(shape[d].members.size());
+      for (const auto& m : shape[d].members) {
+        memberDimension.emplace(m.first, d);
+        memberSlot[d].emplace(m.first, -1);
+      }
+      for (size_t i = 0; i < cells.members[d].size(); ++i) {
+        auto it = memberSlot[d].find(cells.members[d][i]);
+        if (it != memberSlot[d].end() && it->second < 0) it->second = static_cast<int64_t>(i);
+      }
     }
-    cellOf.reserve(cells.size() * 2);
-    for (size_t i = 0; i < cells.size(); ++i)
-      cellOf.emplace(std::string(reinterpret_cast<const char*>(&cells.keys[i * width]), width * 4), i);
+    for (size_t i = 0; i < cells.size(); ++i) index.add(i);
     return true;
   }
 
-  bool isMember(size_t d, const std::string& name) const { return shape[d].members.count(name) != 0; }
+  bool isMember(size_t d, const std::string& name) const { return memberSlot[d].count(name) != 0; }
 
   uint32_t number(size_t d, const std::string& name) {
-    auto it = memberNumber[d].find(name);
-    if (it != memberNumber[d].end()) return it->second;
-    uint32_t n = static_cast<uint32_t>(cells.members[d].size());
-    cells.members[d].push_back(name);
-    memberNumber[d].emplace(name, n);
-    return n;
+    int64_t& slot = memberSlot[d][name];
+    if (slot < 0) {
+      slot = static_cast<int64_t>(cells.members[d].size());
+      cells.members[d].push_back(name);
+    }
+    return static_cast<uint32_t>(slot);
   }
 
   void put(const std::vector<const std::string*>& names, double value) {
-    std::string key(width * 4, '\0');
-    for (size_t d = 0; d < width; ++d) {
-      uint32_t n = number(d, *names[d]);
-      memcpy(&key[d * 4], &n, 4);
-    }
-    auto found = cellOf.find(key);
-    if (found != cellOf.end()) {
-      cells.values[found->second] = value;
-      cells.marks[found->second] = qor::kCellInput;
+    for (size_t d = 0; d < width; ++d) key[d] = number(d, *names[d]);
+    int64_t found = index.find(key.data());
+    if (found >= 0) {
+      cells.values[static_cast<size_t>(found)] = value;
+      cells.marks[static_cast<size_t>(found)] = qor::kCellInput;
       return;
     }
-    cellOf.emplace(key, cells.size());
-    cells.keys.insert(cells.keys.end(), reinterpret_cast<const uint32_t*>(key.data()),
-                      reinterpret_cast<const uint32_t*>(key.data()) + width);
+    cells.keys.insert(cells.keys.end(), key.begin(), key.end());
     cells.values.push_back(value);
     cells.marks.push_back(qor::kCellInput);
+    index.add(cells.size() - 1);
   }
 };
 

@@ -192,6 +192,7 @@ struct Failure {
   uint32_t type;
   const char* failCall;  // injected failure, or nullptr
   QORSTS status;
+  const char* rulesBytes = nullptr;  // a rules file of these bytes, or none
 };
 
 TEST_F(ImportTest, EveryFailureLeavesTheCellsAsTheyWere) {
@@ -200,6 +201,9 @@ TEST_F(ImportTest, EveryFailureLeavesTheCellsAsTheyWere) {
       {"a file that cannot be read", "wri", nullptr, QOR_OBJ_TXT, nullptr, QOR_STS_DIMBUILD_DATA},
       {"a reader", "ron", "Jan", QOR_OBJ_TXT, nullptr, QOR_STS_ACCESS},
       {"a store that cannot be written", "wri", "Jan", QOR_OBJ_TXT, "store:step", QOR_STS_STORE},
+      {"a rules file cut short", "wri", "Jan", QOR_OBJ_TXT, nullptr, QOR_STS_DIMBUILD_RULES, "QORF\x84\x03\x01"},
+      {"a rules file of another kind", "wri", "Jan", QOR_OBJ_TXT, nullptr, QOR_STS_DIMBUILD_RULES,
+       "Year,Market,Data\r\nnot a rules file\r\n"},
   };
   const std::string before = cells();
   for (const Failure& c : cases) {
@@ -208,8 +212,11 @@ TEST_F(ImportTest, EveryFailureLeavesTheCellsAsTheyWere) {
     std::string missing = file("missing.txt");
     QOROBJDEF data = c.dataName ? serverObject(ctx, c.dataName, c.type) : clientFile(missing, c.type);
     if (c.failCall) QorTestFailCall(c.failCall, 1);
+    std::string rulesPath = file("damaged.rul");
+    if (c.rulesBytes) qortest::writeText(rulesPath, c.rulesBytes);
+    QOROBJDEF rulesDef = clientFile(rulesPath, QOR_OBJ_RULES);
     QORMBRERR* errors = nullptr;
-    EXPECT_EQ(c.status, QorImport(ctx, nullptr, &data, &errors, nullptr, 0));
+    EXPECT_EQ(c.status, QorImport(ctx, c.rulesBytes ? &rulesDef : nullptr, &data, &errors, nullptr, 0));
     QorTestFailCall(nullptr, 0);
     EXPECT_EQ(errors, nullptr);
     refusedAtLevel4();

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "adm_dataload.h"
+#include "adm_text.h"
 #include "dat_model.h"
 #include "morvath_dataload_ids.h"
 #include "objects_fixture.h"
@@ -312,6 +313,72 @@ TEST_F(DataLoadRun, SqlWithBothStagesActivatesOnceAndHandsTheLogInToEach) {
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.back(), message(IDS_DLOAD_SQL_FAILED));
   for (const std::string& t : texts) EXPECT_EQ(t.find("xyzzy"), std::string::npos);
+}
+
+// An error file just under 2 GB (sparse) that the build lengthens past it still counts as
+// grown: sizes are compared in 64 bits.
+TEST_F(DataLoadRun, AnErrorFileGrowingPastTwoGigabytesCountsAsErrors) {
+  const std::string errorFile = client_ + "load.err";
+  HANDLE h = CreateFileA(errorFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD ignored = 0;
+  DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+  LARGE_INTEGER size;
+  size.QuadPart = 0x7FFFFFF0LL;
+  ASSERT_TRUE(SetFilePointerEx(h, size, nullptr, FILE_BEGIN));
+  ASSERT_TRUE(SetEndOfFile(h));
+  CloseHandle(h);
+  addFile("taken");
+  RunRow row = kRuns[7];
+  AdmDataLoadRequest q = request(row);
+  q.loadData = 0;
+  qortest::DialogWatcher watcher;
+  EXPECT_EQ(admRunDataLoad(list_, &q), 0);
+  EXPECT_EQ(files_.back()->buildResult, 1u);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExA(errorFile.c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeHigh, 0u);
+  EXPECT_GT(data.nFileSizeLow, 0x80000000u);
+  DeleteFileA(errorFile.c_str());
+}
+
+// The go-on question takes a file's display name as its argument, cut at a whole character
+// to 255 bytes: format marks in the name are shown as they are.
+TEST_F(DataLoadRun, TheQuestionNamesTheFileAsABoundedArgument) {
+  auto* bad = new AdmDataLoadFile();
+  lstrcpyA(bad->server, "ALPHA");
+  lstrcpyA(bad->application, "Sample");
+  lstrcpyA(bad->database, "Basic");
+  std::string name = "%s%n%p";
+  for (int i = 0; i < 124; ++i) name += "\x83\x66";  // a double-byte character, 248 bytes in all
+  lstrcpyA(bad->name, name.c_str());
+  bad->type = QOR_OBJ_TXT;
+  files_.push_back(bad);
+  SendMessageA(list_, LB_SETITEMDATA, SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("bad")),
+               reinterpret_cast<LPARAM>(bad));
+  addFile("good");
+  RunRow row = kRuns[0];
+  AdmDataLoadRequest q = request(row);
+  const std::string full = "Sample:Basic:" + name;
+  const std::string cut = full.substr(0, admTextFit(full.c_str(), full.size(), 255));
+  ASSERT_LT(cut.size(), full.size());
+  ASSERT_EQ(cut.size() % 2, 1u);  // "Sample:Basic:%s%n%p" is 19 bytes: the cut keeps whole characters
+  std::string question;
+  qortest::DialogWatcher watcher;
+  std::function<void(const qortest::SeenDialog&)> each = [&](const qortest::SeenDialog& d) {
+    if (d.messageBox && d.text.find("Sample:Basic:") != std::string::npos) {
+      question = d.text;
+      qortest::ClickButton(d.hwnd, IDNO);
+    } else {
+      qortest::ClickButton(d.hwnd, d.messageBox ? IDOK : IDCANCEL);
+    }
+    watcher.Then(each);
+  };
+  watcher.Then(each);
+  EXPECT_EQ(admRunDataLoad(list_, &q), 0);
+  EXPECT_NE(question.find(cut), std::string::npos) << question;
+  EXPECT_EQ(question.find(full), std::string::npos);
+  EXPECT_EQ(files_.back()->loadResult, 2u);
 }
 
 }  // namespace
