@@ -6,6 +6,9 @@
 #include <stdio.h>
 
 #include <ctime>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -18,9 +21,24 @@ namespace {
 
 int ruleContext;
 
+// Processor time of the process: the machine is shared, and wall time would count the
+// others' work. (The C library's clock() gives wall time on Windows.)
+double processSeconds() {
+#ifdef _WIN32
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  auto seconds = [](const FILETIME& t) {
+    return double((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+#else
+  return double(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
+
 struct Clock {
-  std::clock_t start = std::clock();
-  double seconds() const { return double(std::clock() - start) / CLOCKS_PER_SEC; }
+  double start = processSeconds();
+  double seconds() const { return processSeconds() - start; }
 };
 
 // Four dimensions of 12, 10, 100 and 1,000 members: 1.2 * 10^6 cells to choose from.
