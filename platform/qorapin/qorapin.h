@@ -992,8 +992,8 @@ typedef struct QORMBRUNKNOWN {
  * server objects through a server context or client files through the local context (a
  * data file's name then being its path). The subset built: delimited or fixed-width text
  * data (type QOR_OBJ_TXT; spreadsheets and SQL, type 0x4000, give QOR_STS_DIMBUILD_SOURCE),
- * generation and parent-child references (level and duplicate references give
- * QOR_STS_DIMBUILD_METHOD, other field types are ignored). Every new member is logged as
+ * generation, level (method 5) and parent-child references (duplicate references and
+ * other methods give QOR_STS_DIMBUILD_METHOD, other field types are ignored). Every new member is logged as
  * an added member after the change records the file holds. Children whose parent never appears in
  * the outline come back in *unknowns, in record order and once each; records that cannot
  * be placed (a name taken elsewhere, a generation missing, a dimension not in the outline,
