@@ -25,7 +25,7 @@ enum : uint32_t {
   T_DUPGENALIAS = 10, T_DUPLEVALIAS = 11,
 };
 // Dimension build methods.
-enum : uint32_t { M_GEN = 1, M_PARENT_CHILD = 6 };
+enum : uint32_t { M_GEN = 1, M_LEVEL = 5, M_PARENT_CHILD = 6 };
 
 struct Reference {
   uint32_t type, number;
@@ -64,7 +64,9 @@ class Build {
   void reject(uint32_t record, const std::string& reason);
   bool validName(uint32_t record, const std::string& name);
   OutlineMember* add(OutlineMember* parent, const std::string& name);
-  bool placeGenerations(uint32_t record, OutlineMember* dim, std::vector<Reference>& refs);
+  bool placeGenerations(uint32_t record, OutlineMember* dim, std::vector<Reference>& refs,
+                        const char* kind = "Generation");
+  bool placeLevels(uint32_t record, OutlineMember* dim, std::vector<Reference>& refs);
   bool placeChild(uint32_t record, OutlineMember* dim, const std::string& parent,
                   const std::string& child);
   void placeWaiting(OutlineMember* dim, const std::string& parentName);
@@ -116,6 +118,7 @@ bool Build::isBuildField(const DatField* f) const {
 uint32_t Build::methodOf(const char* dimension, uint32_t fieldType) const {
   DatDimension* d = datFindDimension(rules_->dimensions, dimension, caseSensitive_);
   if (d && d->buildMethod) return d->buildMethod;
+  if (fieldType == T_LEVEL) return M_LEVEL;
   return fieldType == T_PARENT || fieldType == T_CHILD ? M_PARENT_CHILD : M_GEN;
 }
 
@@ -124,15 +127,15 @@ QORSTS Build::checkMethods() {
     const DatField* f = rules_->fields[i];
     if (!isBuildField(f)) continue;
     switch (f->buildType) {
-      case T_LEVEL: case T_DUPLEVEL: case T_DUPGEN: case T_DUPGENALIAS: case T_DUPLEVALIAS:
+      case T_DUPLEVEL: case T_DUPGEN: case T_DUPGENALIAS: case T_DUPLEVALIAS:
         return QOR_STS_DIMBUILD_METHOD;
-      case T_GEN: case T_PARENT: case T_CHILD: break;
+      case T_GEN: case T_LEVEL: case T_PARENT: case T_CHILD: break;
       default: continue;  // aliases, properties, formulas, UDAs: outside the subset, ignored
     }
     uint32_t m = methodOf(f->buildDimension, f->buildType);
-    if (m != M_GEN && m != M_PARENT_CHILD) return QOR_STS_DIMBUILD_METHOD;
-    bool genField = f->buildType == T_GEN;
-    if (genField != (m == M_GEN)) return QOR_STS_DIMBUILD_METHOD;
+    if (m != M_GEN && m != M_LEVEL && m != M_PARENT_CHILD) return QOR_STS_DIMBUILD_METHOD;
+    uint32_t wanted = f->buildType == T_GEN ? M_GEN : f->buildType == T_LEVEL ? M_LEVEL : M_PARENT_CHILD;
+    if (m != wanted) return QOR_STS_DIMBUILD_METHOD;
   }
   return 0;
 }
@@ -211,7 +214,8 @@ OutlineMember* Build::add(OutlineMember* parent, const std::string& name) {
 }
 
 // Generation references: gen 2 under the dimension, each next one under the one before.
-bool Build::placeGenerations(uint32_t record, OutlineMember* dim, std::vector<Reference>& refs) {
+bool Build::placeGenerations(uint32_t record, OutlineMember* dim, std::vector<Reference>& refs,
+                             const char* kind) {
   uint32_t highest = 0;
   for (const Reference& r : refs)
     if (!r.value.empty() && r.number > highest) highest = r.number;
@@ -221,7 +225,7 @@ bool Build::placeGenerations(uint32_t record, OutlineMember* dim, std::vector<Re
     for (const Reference& r : refs)
       if (r.number == g && !r.value.empty()) ref = &r;
     if (!ref) {
-      reject(record, "Generation " + std::to_string(g) + " missing in dimension " + dim->name);
+      reject(record, std::string(kind) + " " + std::to_string(g) + " missing in dimension " + dim->name);
       return false;
     }
     if (!validName(record, ref->value)) return false;
@@ -237,6 +241,34 @@ bool Build::placeGenerations(uint32_t record, OutlineMember* dim, std::vector<Re
     parent = m;
   }
   return true;
+}
+
+// Level references: level 0 is the record's leaf, each higher level its parent, and the
+// highest level given sits under the dimension. They are placed top down as generations.
+bool Build::placeLevels(uint32_t record, OutlineMember* dim, std::vector<Reference>& refs) {
+  uint32_t highest = 0;
+  bool any = false;
+  for (const Reference& r : refs)
+    if (!r.value.empty()) {
+      any = true;
+      if (r.number > highest) highest = r.number;
+    }
+  if (!any) {
+    reject(record, std::string("No level in dimension ") + dim->name);
+    return false;
+  }
+  for (uint32_t level = 0; level <= highest; ++level) {
+    bool found = false;
+    for (const Reference& r : refs) found = found || (r.number == level && !r.value.empty());
+    if (!found) {
+      reject(record, "Level " + std::to_string(level) + " missing in dimension " + dim->name);
+      return false;
+    }
+  }
+  std::vector<Reference> asGenerations;
+  for (const Reference& r : refs)
+    if (!r.value.empty()) asGenerations.push_back(Reference{T_GEN, highest - r.number + 2, r.value});
+  return placeGenerations(record, dim, asGenerations, "Level");
 }
 
 bool Build::placeChild(uint32_t record, OutlineMember* dim, const std::string& parentName,
@@ -305,8 +337,8 @@ bool Build::splitRecord(uint32_t record, std::vector<DimensionRefs>& out) {
   for (QORTOKEN* t = tokens; t; t = t->next, ++i) {
     if (i >= rules_->fieldCount || i >= rules_->fieldCapacity) break;
     const DatField* f = rules_->fields[i];
-    if (!isBuildField(f) || (f->buildType != T_GEN && f->buildType != T_PARENT &&
-                             f->buildType != T_CHILD))
+    if (!isBuildField(f) || (f->buildType != T_GEN && f->buildType != T_LEVEL &&
+                             f->buildType != T_PARENT && f->buildType != T_CHILD))
       continue;
     char* ruled = datApplyFieldRules(rules_, t->text ? t->text : "", f);
     std::string value = ruled ? ruled : "";
@@ -346,8 +378,13 @@ QORSTS Build::run(uint32_t count) {
         reject(r, std::string("Attribute dimension ") + g.name + " is not built here");
         break;
       }
-      if (methodOf(g.name, g.refs.front().type) == M_GEN) {
+      const uint32_t method = methodOf(g.name, g.refs.front().type);
+      if (method == M_GEN) {
         if (!placeGenerations(r, dim, g.refs)) break;
+        continue;
+      }
+      if (method == M_LEVEL) {
+        if (!placeLevels(r, dim, g.refs)) break;
         continue;
       }
       std::string parent, child;

@@ -438,7 +438,18 @@ QORSTS openScope(QORHCTX context, Scope &scope);
 // The restructure's part of the store: reads the put outline of the active database with
 // its change log, stamps its header, and gives the outline without the log and the cells
 // the option keeps as files to store when the operation completes (qor_server_dbinfo.cpp).
-QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<PendingFile> &result);
+// The outline is read from fromPath when given (a built outline not yet stored) and stored
+// in the database's place.
+QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<PendingFile> &result,
+                              const std::string &fromPath = std::string());
+// The file behind a rules or data object: a server object through the context of its server,
+// a client file (the name is its path) through the local context (qor_server_dimbuild.cpp).
+QORSTS dataObjectPath(QORHCTX context, uint32_t type, const char *application, const char *database,
+                      const char *name, std::string &path);
+// The rows of the scope's server's simulated SQL source that a request of twelve slots
+// names (see qORReadSQLRecords); journals only the connection and query slots, never the
+// log-in (qor_server_records.cpp).
+QORSTS readSqlRows(Scope &scope, const char *const *request, std::vector<std::string> &rows);
 // Starts the context's asynchronous operation (1 restructure, 2 calculation) with what it
 // stores when it completes (qor_server_process.cpp).
 QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> result, const std::string &what);

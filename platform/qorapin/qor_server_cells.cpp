@@ -26,8 +26,12 @@ void addShape(const OutlineMember *first, CellDimensionShape &dim) {
 #endif
 
 bool databaseShape(const std::string &databaseDir, const std::string &database, CellShape &shape) {
+  return outlineShape(databaseOutlinePath(databaseDir, database), shape);
+}
+
+bool outlineShape(const std::string &path, CellShape &shape) {
   shape.clear();
-  std::string path = databaseOutlinePath(databaseDir, database), head;
+  std::string head;
   if (!fileExists(path)) return true;
 #if defined(QORAPIN_WITH_OUTLINE)
   if (!readFile(path, head) || head.size() < 4 || head.compare(0, 4, "QORF") != 0) return true;  // a placeholder

@@ -19,6 +19,8 @@ std::string cellsPath(const std::string &databaseDir);
 // sparse, every member with whether it has children). A database without a readable outline
 // has an empty shape; false only for an outline file that exists and cannot be read.
 bool databaseShape(const std::string &databaseDir, const std::string &database, CellShape &shape);
+// The same for an outline file at path.
+bool outlineShape(const std::string &path, CellShape &shape);
 
 // Reads the database's cells: an absent file is an empty store with the outline's
 // dimensions. A damaged file is refused with a level-4 message (QOR_STS_STORE).

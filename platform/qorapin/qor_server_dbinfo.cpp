@@ -115,18 +115,20 @@ std::string logText(const OutlineDocument *doc) {
 
 namespace qor {
 
-QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<PendingFile> &result) {
+QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<PendingFile> &result,
+                              const std::string &fromPath) {
   g_lastOption = option;
   g_lastLog.clear();
   result.clear();
   const std::string app = scope.context->application, db = scope.context->database;
   std::string path = outlinePath(scope, app, db, db), data;
-  if (!readFileStart(path, data, 6) || !isOutlineFile(data)) return 0;
+  const std::string source = fromPath.empty() ? path : fromPath;
+  if (!readFileStart(source, data, 6) || !isOutlineFile(data)) return 0;
 #if defined(QORAPIN_WITH_OUTLINE)
   OutlineDocument *doc = nullptr;
   OutlineMember *root = nullptr;
   uint32_t caseFlag = 0, tables = 0;
-  if (outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, nullptr, 1) != 0)
+  if (outReadOutlineFile(&doc, source.c_str(), &root, &caseFlag, &tables, nullptr, 1) != 0)
     return fail(scope.instance, QOR_STS_FILE, "The outline of " + app + ":" + db + " cannot be read");
   g_lastLog = logText(doc);
   // The cells follow the log's renames (new name first, old name second) onto the outline.
@@ -151,7 +153,7 @@ QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<Pending
     CellStore before, after;
     CellShape shape;
     if (QORSTS st = loadCells(scope, app, db, before)) return st;
-    if (!databaseShape(dir, db, shape))
+    if (!(fromPath.empty() ? databaseShape(dir, db, shape) : outlineShape(fromPath, shape)))
       return fail(scope.instance, QOR_STS_FILE, "The outline of " + app + ":" + db + " cannot be read");
     if (!restructureCells(before, shape, renames, option, after))
       return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown restructure option");

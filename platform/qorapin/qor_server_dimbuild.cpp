@@ -16,9 +16,12 @@ namespace {
 
 std::string str(const char *text) { return text ? text : ""; }
 
-// The file behind a rules or data object: the name itself through the local context.
-QORSTS objectPath(QORHCTX context, uint32_t type, const char *application, const char *database,
-                  const char *name, std::string &path) {
+}  // namespace
+
+namespace qor {
+
+QORSTS dataObjectPath(QORHCTX context, uint32_t type, const char *application, const char *database,
+                      const char *name, std::string &path) {
   if (!name || !name[0]) return QOR_STS_ARGUMENT;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
@@ -33,6 +36,10 @@ QORSTS objectPath(QORHCTX context, uint32_t type, const char *application, const
   return 0;
 }
 
+}  // namespace qor
+
+namespace {
+
 QORSTS scan(QORHINST, const char *outlinePath, QORHCTX rulesContext, const char *rulesApplication,
             const char *rulesDatabase, const char *rulesName, QORHCTX dataContext, uint32_t dataType,
             const char *dataApplication, const char *dataDatabase, const char *dataFile,
@@ -41,9 +48,9 @@ QORSTS scan(QORHINST, const char *outlinePath, QORHCTX rulesContext, const char 
   if (!outlinePath || !outlinePath[0]) return QOR_STS_ARGUMENT;
   if (dataType != QOR_OBJ_TXT) return QOR_STS_DIMBUILD_SOURCE;
   std::string rulesPath, dataPath;
-  if (QORSTS st = objectPath(rulesContext, QOR_OBJ_RULES, rulesApplication, rulesDatabase, rulesName, rulesPath))
+  if (QORSTS st = dataObjectPath(rulesContext, QOR_OBJ_RULES, rulesApplication, rulesDatabase, rulesName, rulesPath))
     return st;
-  if (QORSTS st = objectPath(dataContext, QOR_OBJ_TXT, dataApplication, dataDatabase, dataFile, dataPath))
+  if (QORSTS st = dataObjectPath(dataContext, QOR_OBJ_TXT, dataApplication, dataDatabase, dataFile, dataPath))
     return st;
 #ifdef QORAPIN_WITH_DIMBUILD
   QORSTS st = qorDimBuildFiles(outlinePath, rulesPath.c_str(), dataPath.c_str(), errorFile, unknowns, nullptr);

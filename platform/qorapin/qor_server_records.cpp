@@ -115,6 +115,25 @@ QORSTS listSources(QORHCTX context, uint16_t kind, uint8_t **list, uint16_t *cou
   return 0;
 }
 
+// The source's table once the request's log-in is checked against it. The connection and
+// query texts are journaled as the request brought them (tests read the journal); the
+// log-in slots never are.
+QORSTS openTable(Scope &scope, const char *const *request, SqlTable &t) {
+  if (!request || !request[0]) return QOR_STS_ARGUMENT;
+  static const char *const kSlots = "SUPACB-DGEF-";
+  std::string seen = "~sqlrequest";
+  for (int i = 3; i < 11; ++i)
+    if (request[i]) seen += std::string(" ") + kSlots[i] + "=" + request[i];
+  leave(seen.c_str(), 0);
+  std::string why = confineName(request[0], QOR_SQL_SOURCE_SIZE - 3, "SQL data source");
+  if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
+  if (scope.local() || !loadTable(scope.call.dir + "sql_" + request[0] + ".txt", t))
+    return fail(scope.instance, QOR_STS_ARGUMENT, std::string("No SQL data source ") + request[0]);
+  if (((t.flags & 1) && str(request[1]) != t.user) || ((t.flags & 2) && str(request[2]) != t.password))
+    return fail(scope.instance, QOR_STS_ARGUMENT, "The SQL user name or password is wrong");
+  return 0;
+}
+
 QORSTS readSql(QORHCTX context, uint16_t count, uint32_t first, const char *const *request, uint16_t *columnCount,
                QORSQLCOLUMN **columns, uint16_t *numberRead, char ***texts) {
   if (!request || !columnCount || !columns || !numberRead || !texts || !request[0]) return QOR_STS_ARGUMENT;
@@ -123,19 +142,8 @@ QORSTS readSql(QORHCTX context, uint16_t count, uint32_t first, const char *cons
   *texts = nullptr;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  // The connection and query texts as the request brought them (tests read the journal).
-  static const char *const kSlots = "SUPACB-DGEF-";
-  std::string seen = "~sqlrequest";
-  for (int i = 3; i < 11; ++i)
-    if (request[i]) seen += std::string(" ") + kSlots[i] + "=" + request[i];
-  leave(seen.c_str(), 0);
-  std::string why = confineName(request[0], QOR_SQL_SOURCE_SIZE - 3, "SQL data source");
-  if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   SqlTable t;
-  if (scope.local() || !loadTable(scope.call.dir + "sql_" + request[0] + ".txt", t))
-    return fail(scope.instance, QOR_STS_ARGUMENT, std::string("No SQL data source ") + request[0]);
-  if (((t.flags & 1) && str(request[1]) != t.user) || ((t.flags & 2) && str(request[2]) != t.password))
-    return fail(scope.instance, QOR_STS_ARGUMENT, "The SQL user name or password is wrong");
+  if (QORSTS st = openTable(scope, request, t)) return st;
   std::vector<QORSQLCOLUMN> names(t.columns.size());
   for (size_t i = 0; i < t.columns.size(); ++i) copyField(names[i].name, sizeof names[i].name, t.columns[i]);
   std::vector<std::string> rows;
@@ -154,6 +162,13 @@ QORSTS readSql(QORHCTX context, uint16_t count, uint32_t first, const char *cons
 }
 
 }  // namespace
+
+QORSTS qor::readSqlRows(Scope &scope, const char *const *request, std::vector<std::string> &rows) {
+  SqlTable t;
+  if (QORSTS st = openTable(scope, request, t)) return st;
+  rows.swap(t.rows);
+  return 0;
+}
 
 QORFUNC(QORSTS) qORReadRecords(QORHCTX context, uint32_t fileType, const char *application, const char *database,
                                const char *fileName, uint32_t count, uint32_t firstRecord, uint32_t *numberRead,

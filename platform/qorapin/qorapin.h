@@ -992,8 +992,8 @@ typedef struct QORMBRUNKNOWN {
  * server objects through a server context or client files through the local context (a
  * data file's name then being its path). The subset built: delimited or fixed-width text
  * data (type QOR_OBJ_TXT; spreadsheets and SQL, type 0x4000, give QOR_STS_DIMBUILD_SOURCE),
- * generation and parent-child references (level and duplicate references give
- * QOR_STS_DIMBUILD_METHOD, other field types are ignored). Every new member is logged as
+ * generation, level (method 5) and parent-child references (duplicate references and
+ * other methods give QOR_STS_DIMBUILD_METHOD, other field types are ignored). Every new member is logged as
  * an added member after the change records the file holds. Children whose parent never appears in
  * the outline come back in *unknowns, in record order and once each; records that cannot
  * be placed (a name taken elsewhere, a generation missing, a dimension not in the outline,
@@ -1007,6 +1007,62 @@ QORFUNC(QORSTS) qORScanObject(QORHINST instance, const char* outlinePath, QORHCT
                               const char* errorFile, const char* user, const char* password);
 /* Frees a list of unknown members; none is allowed. */
 QORFUNC(QORSTS) qORFreeMbrUnknown(void* hCtx, QORMBRUNKNOWN* list);
+
+/* ===== Data load and dimension build into the active database ===== */
+
+/* An object handed to the load and the build: a server object (application, database and
+ * name, through the context of its server), a client file (its path as the name, through the
+ * local context) or an SQL source (type QOR_OBJ_SQL, the three texts NULL; the source and its
+ * query are the rules' SQL definition). 20 bytes on i686. */
+#define QOR_OBJ_SQL 0x4000u
+typedef struct QOROBJDEF {
+  QORHCTX context;
+  uint32_t objectType;
+  char* application;
+  char* database;
+  char* fileName;
+} QOROBJDEF;
+/* The log-in of an SQL source: user name and password. It is handed to the simulated
+ * source only, never journaled, traced or put into a message. */
+typedef struct QORSQLLOGIN {
+  char* user;
+  char* password;
+} QORSQLLOGIN;
+/* One record a load refused: the record's number in the source (0 for the rules' header
+ * text), why, and the record. Entries and texts malloc'd; freed with QorFreeMbrErr. */
+typedef struct QORMBRERR {
+  struct QORMBRERR* next;
+  uint32_t record;
+  char* reason;
+  char* text;
+} QORMBRERR;
+
+#define QOR_STS_IMPORT_ABORTED 1051066 /* a refused record stopped a load with abort on error */
+
+/* Loads a data source into the cells of the context's active database (write access
+ * 0x0002). Text data files (QOR_OBJ_TXT) and SQL sources are read; spreadsheets are refused
+ * with a level-4 message and QOR_STS_DIMBUILD_SOURCE. rules may be NULL: a record is then
+ * one member per dimension in outline order and the value (qor_import.h has the record
+ * rules). Refused records come back in *memberErrors (NULL when none). With rules and
+ * abortOnError the first refused record stops the load with QOR_STS_IMPORT_ABORTED and the
+ * records before it are kept. The cells are stored in one change: a source or rules file
+ * that cannot be read, or a store that cannot be written, leaves them as they were. */
+QORFUNC(QORSTS) QorImport(QORHCTX context, const QOROBJDEF* rules, const QOROBJDEF* data,
+                          QORMBRERR** memberErrors, const QORSQLLOGIN* sqlLogin, uint16_t abortOnError);
+/* Builds dimensions of the context's active database from a data source through rules
+ * (database design access 0x0020), as qORScanObject builds an outline file, with level
+ * references (method 5) too; the outline then restructures with every cell kept, the
+ * outline and the cells stored in one change. Records that cannot be placed are appended
+ * to the local errorFile (not touched when none was refused; "" or NULL: none). */
+QORFUNC(QORSTS) QorBuildDimension(QORHCTX context, const QOROBJDEF* rules, const QOROBJDEF* data,
+                                  const QORSQLLOGIN* sqlLogin, const char* errorFile);
+/* Writes a member-error list to a local file in code page 932 text: for each entry a line
+ * "\\ reason" and then the record, every line ending in CR LF. append 1 adds to an existing
+ * file, 0 replaces it. QOR_STS_FILE when the file cannot be written (a folder, read-only). */
+QORFUNC(QORSTS) qORWriteMbrErr(QORHCTX localContext, const char* errorFile, const QORMBRERR* list,
+                               uint16_t append);
+/* Frees a member-error list; none is allowed. */
+QORFUNC(QORSTS) QorFreeMbrErr(QORHCTX context, QORMBRERR* list);
 
 #ifdef __cplusplus
 }

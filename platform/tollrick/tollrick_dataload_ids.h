@@ -24,3 +24,10 @@
 #define IDC_DLOAD_SQL_PASSWORD_LABEL 123
 #define IDC_DLOAD_ABORT_ON_ERROR   124
 #define IDC_DLOAD_HELP             998
+/* The completion lists of a run (one layout, two captions). */
+#define TOLLRICK_DLG_LOADCOMPLETE  "ADM_DLOADCOMPLETE"
+#define TOLLRICK_DLG_BUILDCOMPLETE "ADM_DIMBLDCOMPLETE"
+#define IDC_LDCOMPLETE_DONE        101
+#define IDC_LDCOMPLETE_ERRORS      102
+#define IDC_LDCOMPLETE_NOT_DONE    103
+#define IDC_LDCOMPLETE_HELP        998

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "qorapin.h"
+
 // One data-load or dimension-build request; allocated zero-filled by the opener, the
 // dialog's creation parameter, freed by admFreeDataLoadRequest after the dialog returns.
 struct AdmDataLoadRequest {
@@ -50,8 +52,46 @@ void admLoadDroppedFile(HWND frame, HDROP drop);
 INT_PTR CALLBACK admDataLoadDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 // Frees the names, the SQL log-in (wiped first) and the record; NULL is ignored.
 void admFreeDataLoadRequest(AdmDataLoadRequest* request);
-// Runs an accepted request on the rows of fileList; 0 closes the dialog.
+// Runs an accepted request on the rows of fileList: makes the database active, builds
+// dimensions and loads data file by file (or from the SQL source), writes refused records
+// to the error file, asks after a failing file whether to go on and shows the completion
+// lists. A client-library status; 0 closes the dialog.
 int admRunDataLoad(HWND fileList, AdmDataLoadRequest* request);
+
+// The rules object or a data source as the client library takes it; the run builds it on
+// the stack with heap copies (memStrDup) of its three texts, NULL for an SQL source.
+typedef QOROBJDEF AdmObjectDef;
+enum : uint32_t { ADM_SQL_SOURCE_TYPE = QOR_OBJ_SQL };
+
+// One file's dimension build; *progress is created when none. buildResult (may be NULL):
+// 2 failed, 1 the error file grew, 0 done. Frees data's copies. The build's status.
+QORSTS admBuildDimensionFile(HWND dialog, HWND* progress, AdmDataLoadRequest* request, AdmObjectDef* rules,
+                             AdmObjectDef* data, QORSQLLOGIN* sqlLogin, uint32_t* buildResult);
+// One source's data load; refused records go to the request's error file. loadResult (may
+// be NULL): 0 done, 1 done with errors, 2 not done. *noErrorFile is set when records were
+// refused and no error file receives them. Frees data's copies. The load's status, or that
+// of writing the refused records.
+QORSTS admImportDataFile(HWND dialog, HWND* progress, AdmDataLoadRequest* request, AdmObjectDef* rules,
+                         AdmObjectDef* data, QORSQLLOGIN* sqlLogin, QORHCTX context, uint32_t* loadResult,
+                         bool* noErrorFile = nullptr);
+// The completion lists "ADM_DLOADCOMPLETE" and "ADM_DIMBLDCOMPLETE": nothing when the list
+// has no rows.
+void admShowDataLoadComplete(HWND owner, HWND fileList);
+void admShowDimBuildComplete(HWND owner, HWND fileList);
+INT_PTR CALLBACK admLoadCompleteDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+
+// The client-library calls of the run, bound to QORAPIN.dll on first use; a test may
+// replace any entry.
+struct AdmDataLoadRunApi {
+  QORSTS(QORAPI* QorSetActive)(QORHCTX, const char*, const char*, uint16_t*) = nullptr;
+  QORSTS(QORAPI* QorBuildDimension)(QORHCTX, const QOROBJDEF*, const QOROBJDEF*, const QORSQLLOGIN*,
+                                    const char*) = nullptr;
+  QORSTS(QORAPI* QorImport)(QORHCTX, const QOROBJDEF*, const QOROBJDEF*, QORMBRERR**, const QORSQLLOGIN*,
+                            uint16_t) = nullptr;
+  QORSTS(QORAPI* qORWriteMbrErr)(QORHCTX, const char*, const QORMBRERR*, uint16_t) = nullptr;
+  QORSTS(QORAPI* QorFreeMbrErr)(QORHCTX, QORMBRERR*) = nullptr;
+};
+AdmDataLoadRunApi& admDataLoadRunApi();
 
 // What the dialog calls outside itself; a test may replace any entry.
 struct AdmDataLoadApi {

@@ -1,5 +1,5 @@
 // The two ways into the data-load dialog, the command of a database's menu and files dropped
-// on the frame, the release of its request, and the run's stand-in until the run lands.
+// on the frame, and the release of its request.
 #include <cstring>
 
 #include "adm_connect.h"
@@ -113,13 +113,4 @@ void admDataLoad(HWND frame) {
   lstrcpynA(request->database, record->database, sizeof request->database);
   runDialog(frame, request);
   admFreeDataLoadRequest(request);
-}
-
-// Until the run is built the request is recorded (never its SQL log-in) and the dialog stays
-// open with a word to the user.
-int admRunDataLoad(HWND fileList, AdmDataLoadRequest* request) {
-  admTraceCall("admRunDataLoad %s %s %s rows=%d", request->server, request->application, request->database,
-               static_cast<int>(SendMessageA(fileList, LB_GETCOUNT, 0, 0)));
-  admMessageBox(GetParent(fileList), g_hMessageLib, IDS_DLOAD_RUN_PENDING, 0, MB_ICONINFORMATION);
-  return 1;
 }

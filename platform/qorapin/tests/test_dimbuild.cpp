@@ -93,6 +93,7 @@ struct BuildCase {
 
 const FieldSpec kGen2{1, 2, "Product"}, kGen3{1, 3, "Product"};
 const FieldSpec kParent{8, 0, "Product"}, kChild{9, 0, "Product"};
+const FieldSpec kLevel0{6, 0, "Product"}, kLevel1{6, 1, "Product"};
 const char* const kBefore = "Product/100 100/100-10 Market/East ";
 
 const BuildCase kCases[] = {
@@ -126,11 +127,19 @@ const BuildCase kCases[] = {
     {"names are matched without regard to case", {{1, 2, "product"}, kGen3}, 0, nullptr,
      {"100,100-10", "100,100-11"}, 0, 1, 0, "",
      "Product/100 100/100-10 100/100-11 Market/East "},
-    {"level references are outside the subset", {{6, 1, "Product"}}, 0, nullptr, {"x"},
+    {"level references place the highest level under the dimension and level 0 below",
+     {kLevel0, kLevel1}, 0, nullptr, {"300-10,300", "100-20,100", "300-20,300"}, 0, 4, 0, "",
+     "Product/100 100/100-10 100/100-20 Product/300 300/300-10 300/300-20 Market/East "},
+    {"a level left empty below a filled one is rejected, a leaf taken elsewhere too",
+     {kLevel0, kLevel1}, 5, "Product", {",400", "100-10,500"}, 0, 1, 2, "",
+     "Product/100 100/100-10 Product/500 Market/East "},
+    {"duplicate level references are outside the subset", {{7, 1, "Product"}}, 0, nullptr, {"x"},
      QOR_STS_DIMBUILD_METHOD, 0, 0, "", kBefore},
-    {"a dimension built by levels is refused before anything changes",
+    {"generation fields in a dimension built by levels are refused before anything changes",
      {kGen2, {1, 2, "Market"}}, 5, "Market", {"200,West"}, QOR_STS_DIMBUILD_METHOD, 0, 0, "",
      kBefore},
+    {"a build method outside generation, level and parent-child is refused",
+     {kGen2}, 3, "Product", {"200"}, QOR_STS_DIMBUILD_METHOD, 0, 0, "", kBefore},
     {"generation fields in a parent-child dimension are refused", {kGen2}, 6, "Product",
      {"200"}, QOR_STS_DIMBUILD_METHOD, 0, 0, "", kBefore},
 };

@@ -319,19 +319,16 @@ TEST_F(DataLoad, OkFillsTheRequestAndARunOfZeroClosesTheDialog) {
   EXPECT_EQ(g_run.sqlSource, 0u);
   EXPECT_EQ(g_run.rows, Strings{kText});
 
-  // A run that does not finish keeps the dialog open; until the run is built, the stand-in
-  // says so and records no log-in.
+  // A run that does not finish keeps the dialog open: here the database cannot be made
+  // active, so no file is touched and no completion list is shown.
   admDataLoadApi() = saved_;
-  Strings traces;
-  static Strings* sink = &traces;
-  admSetTraceHook([](const char* call) { sink->push_back(call); });
+  lib().failCall("QorSetActive", QOR_STS_NO_DB);
   result = openWith({kText}, [&](HWND dlg) {
-    EXPECT_EQ(pressOk(dlg), message(IDS_DLOAD_RUN_PENDING));
+    pressOk(dlg);
     EXPECT_TRUE(IsWindow(dlg));
   });
-  admSetTraceHook(nullptr);
+  lib().failCall(nullptr, 0);
   EXPECT_EQ(result, 2);
-  EXPECT_EQ(traces, Strings{"admRunDataLoad ALPHA Sample Basic rows=1"});
 }
 
 struct ErrorFileRow {

@@ -1,0 +1,384 @@
+// The data-load run in the running console on a seeded server: a table of runs (files,
+// stages, rules, abort on error, the go-on question and files that fail) with each row's
+// load and build result, the completion lists and the questions asked; cells and members
+// read back from the store; the SQL source with its log-in; the error file.
+#include <fstream>
+#include <functional>
+
+#include "adm_dataload.h"
+#include "adm_text.h"
+#include "dat_model.h"
+#include "morvath_dataload_ids.h"
+#include "objects_fixture.h"
+#include "tollrick_dataload_ids.h"
+
+namespace {
+using namespace objtest;
+
+const char kFixture[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+app Sample
+db Sample Basic
+outline Sample Basic Basic
+dim Year time dense
+.Qtr1
+.Qtr2
+dim Market standard sparse
+.East
+..NY
+.West
+end
+cell Sample Basic 5 I Qtr1 NY
+sqlsource Src 3 loader s3cret-pw A,B,C,D
+sqlrow Src Qtr2,West,Denver,6
+)";
+
+// Calls of the run as they reach the library, forwarded to it.
+struct Seen {
+  int setActive = 0;
+  Strings logins;  // "call user/password" of each build and import that got a log-in
+};
+Seen g_seen;
+AdmDataLoadRunApi g_real;
+
+QORSTS QORAPI recordSetActive(QORHCTX c, const char* a, const char* d, uint16_t* access) {
+  ++g_seen.setActive;
+  return g_real.QorSetActive(c, a, d, access);
+}
+QORSTS QORAPI recordBuild(QORHCTX c, const QOROBJDEF* r, const QOROBJDEF* d, const QORSQLLOGIN* l, const char* e) {
+  if (l) g_seen.logins.push_back(std::string("build ") + l->user + "/" + l->password);
+  return g_real.QorBuildDimension(c, r, d, l, e);
+}
+QORSTS QORAPI recordImport(QORHCTX c, const QOROBJDEF* r, const QOROBJDEF* d, QORMBRERR** m, const QORSQLLOGIN* l,
+                           uint16_t abort) {
+  if (l) g_seen.logins.push_back(std::string("import ") + l->user + "/" + l->password);
+  return g_real.QorImport(c, r, d, m, l, abort);
+}
+
+int ruleContext;
+
+// Rules for both stages over records "year,parent,member,value": the parent and the member
+// build Market by parent-child references; the year, the member and the value load.
+void writeRules(const std::string& path, bool sql) {
+  DatEditorState* s = datNewEditorState(&ruleContext);
+  s->delimiter = sql ? '\t' : ',';
+  datAddFields(s, 4);
+  datFieldAt(s, 1)->dataLoadName = datStrDup("Year");
+  DatField* parent = datFieldAt(s, 2);
+  parent->ignoreDataLoad = 1;
+  parent->buildType = 8;
+  parent->buildDimension = datStrDup("Market");
+  DatField* member = datFieldAt(s, 3);
+  member->dataLoadName = datStrDup("Market");
+  member->buildType = 9;
+  member->buildDimension = datStrDup("Market");
+  datFieldAt(s, 4)->dataField = 1;
+  if (sql) {
+    s->sourceIsSql = 1;
+    s->sqlSourceName = datStrDup("Src");
+    s->sqlSourceFlags = 3;
+  }
+  datWriteRulesModel(s, path.c_str());
+  datFreeEditorState(s);
+}
+
+struct RunRow {
+  const char* what;
+  Strings files;  // client files: good, grow (a new member), bad (a refused record), gone (missing)
+  bool build, load, rules, abortOnError, ask;
+  Strings answers;  // "yes"/"no" to each go-on question in turn
+  std::vector<uint32_t> loadResults, buildResults;
+  // Completion lists "done|errors|not done", names joined by commas; "" when not shown.
+  const char* loadLists;
+  const char* buildLists;
+  int questions;
+  bool unwrittenSaid;  // the run said refused records reach no error file
+};
+
+const RunRow kRuns[] = {
+    {"three files, the first fails, No marks the others not done", {"gone", "good", "grow"}, false, true, true, false,
+     true, {"no"}, {2, 2, 2}, {0, 0, 0}, "||gone,good,grow", "", 1, false},
+    {"Yes goes on with the next file", {"gone", "good"}, false, true, true, false, true, {"yes"}, {2, 0}, {0, 0},
+     "good||gone", "", 1, false},
+    {"a failing last file never asks", {"good", "gone"}, false, true, true, false, true, {}, {0, 2}, {0, 0},
+     "good||gone", "", 0, false},
+    {"with the question off nothing asks", {"gone", "good"}, false, true, true, false, false, {}, {2, 0}, {0, 0},
+     "good||gone", "", 0, false},
+    {"abort on error lists a failing file as done with errors", {"bad", "good"}, false, true, true, true, false, {},
+     {1, 0}, {0, 0}, "good|bad|", "", 0, false},
+    {"with rules refused records go to the error file: done with errors", {"bad"}, false, true, true, false, false, {},
+     {1}, {0}, "|bad|", "", 0, false},
+    {"without rules refused records count as errors and are said once", {"plainbad", "plainbad"}, false, true, false,
+     false, false, {}, {1, 1}, {0, 0}, "|plainbad,plainbad|", "", 0, true},
+    {"a build that grows the error file is done with errors, then the load", {"grow", "taken"}, true, true, true,
+     false, false, {}, {0, 0}, {0, 1}, "grow,taken||", "grow|taken|", 0, false},
+};
+
+class DataLoadRun : public ConsoleOnStore {
+ protected:
+  const char* fixture() const override { return kFixture; }
+  void SetUp() override {
+    ConsoleOnStore::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(nullptr, logIn());
+    saved_ = admDataLoadRunApi();
+    g_real = saved_;
+    admDataLoadRunApi().QorSetActive = recordSetActive;
+    admDataLoadRunApi().QorBuildDimension = recordBuild;
+    admDataLoadRunApi().QorImport = recordImport;
+    g_seen = Seen();
+    client_ = root_ + "client\\";
+    write("good", "Qtr1,-,NY,7\r\n");
+    write("grow", "Qtr2,East,Boston,3\r\n");
+    write("bad", "Qtr1,-,Nowhere,1\r\nQtr2,-,West,2\r\n");
+    write("taken", "Qtr2,West,NY,4\r\n");
+    write("plainbad", "Qtr1 Nowhere 1\r\n");
+    writeRules(client_ + "load.rul", false);
+    owner_ = CreateWindowExA(0, "STATIC", "run", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, g_hwndFrame, nullptr,
+                             nullptr, nullptr);
+    list_ = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 200, 100, owner_, nullptr, nullptr, nullptr);
+  }
+  void TearDown() override {
+    admDataLoadRunApi() = saved_;
+    for (AdmDataLoadFile* f : files_) delete f;
+    if (IsWindow(owner_)) DestroyWindow(owner_);
+    ConsoleOnStore::TearDown();
+  }
+  void write(const char* name, const char* text) {
+    std::ofstream(client_ + name + ".txt", std::ios::binary) << text;
+  }
+  // A row of the list for a client file.
+  void addFile(const std::string& name) {
+    auto* f = new AdmDataLoadFile();
+    lstrcpyA(f->name, (client_ + name + ".txt").c_str());
+    f->type = QOR_OBJ_TXT;
+    files_.push_back(f);
+    LRESULT at = SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f->name));
+    SendMessageA(list_, LB_SETITEMDATA, at, reinterpret_cast<LPARAM>(f));
+  }
+  AdmDataLoadRequest request(const RunRow& r) {
+    AdmDataLoadRequest q = {};
+    lstrcpyA(q.server, "ALPHA");
+    lstrcpyA(q.application, "Sample");
+    lstrcpyA(q.database, "Basic");
+    q.buildDimensions = r.build;
+    q.loadData = r.load;
+    q.useRules = r.rules;
+    q.abortOnError = r.abortOnError;
+    q.goOnWithoutAsking = !r.ask;
+    if (r.rules) {
+      lstrcpyA(q.rulesFile, (client_ + "load.rul").c_str());
+      q.rulesType = QOR_OBJ_RULES;
+      lstrcpyA(q.errorFile, (client_ + "load.err").c_str());
+    }
+    return q;
+  }
+  // The base names in the three lists of a completion dialog, "done|errors|not done".
+  std::string lists(HWND dlg) {
+    std::string out;
+    for (int id = IDC_LDCOMPLETE_DONE; id <= IDC_LDCOMPLETE_NOT_DONE; ++id) {
+      if (id != IDC_LDCOMPLETE_DONE) out += "|";
+      Strings rows = items(GetDlgItem(dlg, id), false);
+      for (size_t i = 0; i < rows.size(); ++i) {
+        std::string base = rows[i].substr(rows[i].rfind('\\') + 1);
+        out += (i ? "," : "") + base.substr(0, base.size() - 4);
+      }
+    }
+    return out;
+  }
+  std::string cells() {
+    static auto read = reinterpret_cast<decltype(&::QorTestReadCells)>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("QORAPIN.dll"), "QorTestReadCells")));
+    char text[4096] = "";
+    uint32_t needed = 0;
+    if (!read || read("ALPHA", "Sample", "Basic", text, sizeof text, &needed)) return "unreadable";
+    return text;
+  }
+
+  std::string client_;
+  HWND owner_ = nullptr, list_ = nullptr;
+  std::vector<AdmDataLoadFile*> files_;
+  AdmDataLoadRunApi saved_;
+};
+
+TEST_F(DataLoadRun, TableOfRunsGivesResultsListsAndQuestions) {
+  for (const RunRow& r : kRuns) {
+    SCOPED_TRACE(r.what);
+    SendMessageA(list_, LB_RESETCONTENT, 0, 0);
+    DeleteFileA((client_ + "load.err").c_str());
+    for (const std::string& f : r.files) addFile(f);
+    AdmDataLoadRequest q = request(r);
+    std::string loadLists, buildLists;
+    int questions = 0;
+    bool unwritten = false;
+    size_t answer = 0;
+    qortest::DialogWatcher watcher;
+    const std::string format = message(IDS_DLOAD_GO_ON);
+    const std::string questionEnd = format.substr(format.find("%s") + 2);
+    bool buildShown = false;
+    std::function<void(const qortest::SeenDialog&)> handle = [&](const qortest::SeenDialog& d) {
+      if (d.messageBox && d.text == message(IDS_DLOAD_REJECTS_UNWRITTEN)) {
+        unwritten = true;
+        qortest::ClickButton(d.hwnd, IDOK);
+      } else if (d.messageBox && d.text.find(questionEnd) != std::string::npos) {
+        ++questions;
+        bool yes = answer < r.answers.size() && r.answers[answer++] == "yes";
+        qortest::ClickButton(d.hwnd, yes ? IDYES : IDNO);
+      } else if (d.messageBox) {
+        qortest::ClickButton(d.hwnd, IDOK);  // the server's word on a failing file
+      } else if (r.build && !buildShown) {
+        buildShown = true;  // the build's list comes first
+        buildLists = lists(d.hwnd);
+        qortest::ClickButton(d.hwnd, IDCANCEL);
+      } else {
+        loadLists = lists(d.hwnd);
+        qortest::ClickButton(d.hwnd, IDCANCEL);
+      }
+      watcher.Then(handle);
+    };
+    watcher.Then(handle);
+    const int status = admRunDataLoad(list_, &q);
+    EXPECT_EQ(status, 0);
+    std::vector<uint32_t> load, build;
+    for (size_t i = 0; i < r.files.size(); ++i) {
+      load.push_back(files_[files_.size() - r.files.size() + i]->loadResult);
+      build.push_back(files_[files_.size() - r.files.size() + i]->buildResult);
+    }
+    EXPECT_EQ(load, r.loadResults);
+    EXPECT_EQ(build, r.buildResults);
+    EXPECT_EQ(loadLists, r.loadLists);
+    EXPECT_EQ(buildLists, r.buildLists);
+    EXPECT_EQ(questions, r.questions);
+    EXPECT_EQ(unwritten, r.unwrittenSaid);
+    EXPECT_EQ(g_seen.setActive, 1);
+    g_seen = Seen();
+  }
+}
+
+TEST_F(DataLoadRun, LoadedCellsEqualTheFileAndABuildKeepsThemAndGrowsTheErrorFile) {
+  const RunRow& both = kRuns[7];
+  addFile("grow");
+  addFile("good");
+  AdmDataLoadRequest q = request(both);
+  const std::string errorFile = client_ + "load.err";
+  std::ofstream(errorFile, std::ios::binary) << "earlier\r\n";
+  qortest::DialogWatcher watcher;
+  EXPECT_EQ(admRunDataLoad(list_, &q), 0);
+  EXPECT_EQ(cells(), "Qtr1|NY|7|I\nQtr2|Boston|3|I\n");
+  // A build of a record whose member is taken under another parent lengthens the error file.
+  SendMessageA(list_, LB_RESETCONTENT, 0, 0);
+  addFile("taken");
+  q.loadData = 0;
+  EXPECT_EQ(admRunDataLoad(list_, &q), 0);
+  EXPECT_EQ(files_.back()->buildResult, 1u);
+  std::ifstream in(errorFile, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("earlier\r\n", 0), 0u);
+  EXPECT_NE(text.find("Qtr2,West,NY,4"), std::string::npos);
+  EXPECT_EQ(cells(), "Qtr1|NY|7|I\nQtr2|Boston|3|I\n");
+}
+
+TEST_F(DataLoadRun, SqlWithBothStagesActivatesOnceAndHandsTheLogInToEach) {
+  writeRules(client_ + "load.rul", true);
+  RunRow row = kRuns[7];
+  AdmDataLoadRequest q = request(row);
+  q.sqlSource = 1;
+  q.sqlUser = const_cast<char*>("loader");
+  q.sqlPassword = const_cast<char*>("s3cret-pw");
+  std::string said;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& d) {
+    said = d.text;
+    qortest::ClickButton(d.hwnd, IDOK);
+  });
+  EXPECT_EQ(admRunDataLoad(list_, &q), 0);
+  EXPECT_EQ(g_seen.setActive, 1);
+  EXPECT_EQ(g_seen.logins, (Strings{"build loader/s3cret-pw", "import loader/s3cret-pw"}));
+  EXPECT_EQ(said, message(IDS_DLOAD_SQL_DONE));
+  EXPECT_NE(cells().find("Qtr2|Denver|6|I"), std::string::npos) << cells();
+  // A wrong password fails the build; the load is not tried and the failure is said.
+  g_seen = Seen();
+  q.sqlPassword = const_cast<char*>("xyzzy");
+  Strings texts;
+  qortest::DialogWatcher again;
+  std::function<void(const qortest::SeenDialog&)> each = [&](const qortest::SeenDialog& d) {
+    texts.push_back(d.text);
+    qortest::ClickButton(d.hwnd, IDOK);
+    again.Then(each);
+  };
+  again.Then(each);
+  EXPECT_NE(admRunDataLoad(list_, &q), 0);
+  EXPECT_EQ(g_seen.logins, Strings{"build loader/xyzzy"});
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), message(IDS_DLOAD_SQL_FAILED));
+  for (const std::string& t : texts) EXPECT_EQ(t.find("xyzzy"), std::string::npos);
+}
+
+// An error file just under 2 GB (sparse) that the build lengthens past it still counts as
+// grown: sizes are compared in 64 bits.
+TEST_F(DataLoadRun, AnErrorFileGrowingPastTwoGigabytesCountsAsErrors) {
+  const std::string errorFile = client_ + "load.err";
+  HANDLE h = CreateFileA(errorFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD ignored = 0;
+  DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+  LARGE_INTEGER size;
+  size.QuadPart = 0x7FFFFFF0LL;
+  ASSERT_TRUE(SetFilePointerEx(h, size, nullptr, FILE_BEGIN));
+  ASSERT_TRUE(SetEndOfFile(h));
+  CloseHandle(h);
+  addFile("taken");
+  RunRow row = kRuns[7];
+  AdmDataLoadRequest q = request(row);
+  q.loadData = 0;
+  qortest::DialogWatcher watcher;
+  EXPECT_EQ(admRunDataLoad(list_, &q), 0);
+  EXPECT_EQ(files_.back()->buildResult, 1u);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExA(errorFile.c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeHigh, 0u);
+  EXPECT_GT(data.nFileSizeLow, 0x80000000u);
+  DeleteFileA(errorFile.c_str());
+}
+
+// The go-on question takes a file's display name as its argument, cut at a whole character
+// to 255 bytes: format marks in the name are shown as they are.
+TEST_F(DataLoadRun, TheQuestionNamesTheFileAsABoundedArgument) {
+  auto* bad = new AdmDataLoadFile();
+  lstrcpyA(bad->server, "ALPHA");
+  lstrcpyA(bad->application, "Sample");
+  lstrcpyA(bad->database, "Basic");
+  std::string name = "%s%n%p";
+  for (int i = 0; i < 124; ++i) name += "\x83\x66";  // a double-byte character, 248 bytes in all
+  lstrcpyA(bad->name, name.c_str());
+  bad->type = QOR_OBJ_TXT;
+  files_.push_back(bad);
+  SendMessageA(list_, LB_SETITEMDATA, SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("bad")),
+               reinterpret_cast<LPARAM>(bad));
+  addFile("good");
+  RunRow row = kRuns[0];
+  AdmDataLoadRequest q = request(row);
+  const std::string full = "Sample:Basic:" + name;
+  const std::string cut = full.substr(0, admTextFit(full.c_str(), full.size(), 255));
+  ASSERT_LT(cut.size(), full.size());
+  ASSERT_EQ(cut.size() % 2, 1u);  // "Sample:Basic:%s%n%p" is 19 bytes: the cut keeps whole characters
+  std::string question;
+  qortest::DialogWatcher watcher;
+  std::function<void(const qortest::SeenDialog&)> each = [&](const qortest::SeenDialog& d) {
+    if (d.messageBox && d.text.find("Sample:Basic:") != std::string::npos) {
+      question = d.text;
+      qortest::ClickButton(d.hwnd, IDNO);
+    } else {
+      qortest::ClickButton(d.hwnd, d.messageBox ? IDOK : IDCANCEL);
+    }
+    watcher.Then(each);
+  };
+  watcher.Then(each);
+  EXPECT_EQ(admRunDataLoad(list_, &q), 0);
+  EXPECT_NE(question.find(cut), std::string::npos) << question;
+  EXPECT_EQ(question.find(full), std::string::npos);
+  EXPECT_EQ(files_.back()->loadResult, 2u);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// The data load and the dimension build of the active database: the rules and the data
+// source read first (each through the context of its own server, or from the client
+// folder), the SQL source simulated from the rules' SQL definition, then the portable load
+// (qor_import.h) or build (qor_dimbuild.h) and one store change for what they give.
+// Spreadsheet sources are refused: the embedded server reads no spreadsheet format.
+#include "qor_server.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <memory>
+
+#include "qor_server_cells.h"
+
+#ifdef QORAPIN_WITH_DIMBUILD
+#include "dat_model.h"
+#include "out_file.h"
+#include "out_model.h"
+#include "qor_dimbuild.h"
+#include "qor_import.h"
+#endif
+
+using namespace qor;
+
+namespace {
+
+std::string str(const char *text) { return text ? text : ""; }
+
+// Reports through the context's instance before any scope of the call is open.
+QORSTS refuse(QORHCTX context, QORSTS status, const std::string &text) {
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  return fail(scope.instance, status, text);
+}
+
+std::string objectText(const QOROBJDEF *object) {
+  if (str(object->application).empty() && str(object->database).empty())
+    return str(object->fileName);
+  return str(object->application) + ":" + str(object->database) + ":" + str(object->fileName);
+}
+
+#ifdef QORAPIN_WITH_DIMBUILD
+
+struct RulesFree {
+  void operator()(DatEditorState *s) const { datFreeEditorState(s); }
+};
+
+// What a load or a build reads before it opens the active database: the rules and, for a
+// text file, its record lines.
+struct Inputs {
+  std::unique_ptr<DatEditorState, RulesFree> rules;
+  bool sql = false;
+  std::vector<std::string> sqlRows;
+  char **lines = nullptr;
+  uint32_t count = 0;
+  ~Inputs() { qORFreeRecordLines(lines, count); }
+  // The records as the engines take them.
+  std::vector<char *> records() {
+    std::vector<char *> out;
+    if (sql) {
+      out.reserve(sqlRows.size());
+      for (std::string &r : sqlRows) out.push_back(&r[0]);
+    } else {
+      out.assign(lines, lines + count);
+    }
+    return out;
+  }
+};
+
+QORSTS readInputs(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data, Inputs &in) {
+  if (data->objectType != QOR_OBJ_TXT && data->objectType != QOR_OBJ_SQL)
+    return refuse(context, QOR_STS_DIMBUILD_SOURCE,
+                  "The data source " + objectText(data) + " is a spreadsheet; only text data files and SQL sources load");
+  in.sql = data->objectType == QOR_OBJ_SQL;
+  if (in.sql && !rules) return refuse(context, QOR_STS_ARGUMENT, "An SQL source loads only through rules");
+  if (rules) {
+    std::string path;
+    if (QORSTS st = dataObjectPath(rules->context, QOR_OBJ_RULES, rules->application, rules->database,
+                                   rules->fileName, path))
+      return st;
+    static int ruleContext;  // the rule calls ask only for a context that is not null
+    in.rules.reset(datNewEditorState(&ruleContext));
+    if (!in.rules) return refuse(context, QOR_STS_MEMORY, "Out of memory");
+    if (datReadRulesFile(in.rules.get(), path.c_str()))
+      return refuse(context, QOR_STS_DIMBUILD_RULES, "The rules file " + objectText(rules) + " cannot be read");
+    if (in.sql && (!in.rules->sqlSourceName || !in.rules->sqlSourceName[0]))
+      return refuse(context, QOR_STS_DIMBUILD_RULES, "The rules file " + objectText(rules) + " names no SQL source");
+  }
+  if (in.sql) return 0;
+  std::string path;
+  if (QORSTS st = dataObjectPath(data->context, QOR_OBJ_TXT, data->application, data->database, data->fileName, path))
+    return st;
+  QORSTS st = qORReadRecordLines(path.c_str(), 0xFFFFFFFFu, 1, &in.count, &in.lines);
+  if (st == QOR_RULE_IO)
+    return refuse(context, QOR_STS_DIMBUILD_DATA, "The data file " + objectText(data) + " cannot be read");
+  if (st) return refuse(context, QOR_STS_MEMORY, "Out of memory");
+  return 0;
+}
+
+// The SQL source's rows, through the request the rules define and the log-in handed in.
+QORSTS readSql(Scope &scope, Inputs &in, const QORSQLLOGIN *login) {
+  if (!in.sql) return 0;
+  DatEditorState *r = in.rules.get();
+  const char *const *t = r->sqlTexts;
+  const char *c = t[(r->sqlSourceFlags & DAT_SQL_NEEDS_C) ? DAT_SQL_C : DAT_SQL_C2];
+  const char *request[12];
+  datBuildSqlRequest(request, r->sqlSourceName, r->sqlSourceFlags, login ? login->user : nullptr,
+                     login ? login->password : nullptr, t[DAT_SQL_A], c, t[DAT_SQL_B], t[DAT_SQL_D], t[DAT_SQL_E],
+                     t[DAT_SQL_G], t[DAT_SQL_F]);
+  return readSqlRows(scope, request, in.sqlRows);
+}
+
+// The refused records as the caller's list, in record order.
+QORSTS handOutRejects(Scope &scope, const std::vector<QorImportReject> &rejects, QORMBRERR **out) {
+  QORMBRERR **tail = out;
+  for (const QorImportReject &r : rejects) {
+    QORMBRERR *e = static_cast<QORMBRERR *>(calloc(1, sizeof(QORMBRERR)));
+    char *reason = static_cast<char *>(malloc(r.reason.size() + 1));
+    char *text = static_cast<char *>(malloc(r.text.size() + 1));
+    if (!e || !reason || !text) {
+      free(e);
+      free(reason);
+      free(text);
+      QorFreeMbrErr(0, *out);
+      *out = nullptr;
+      return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+    }
+    memcpy(reason, r.reason.c_str(), r.reason.size() + 1);
+    memcpy(text, r.text.c_str(), r.text.size() + 1);
+    e->record = r.record;
+    e->reason = reason;
+    e->text = text;
+    *tail = e;
+    tail = &e->next;
+  }
+  return 0;
+}
+
+QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data, QORMBRERR **memberErrors,
+                  const QORSQLLOGIN *login, uint16_t abortOnError) {
+  if (!data || !memberErrors) return QOR_STS_ARGUMENT;
+  *memberErrors = nullptr;
+  Inputs in;
+  if (QORSTS st = readInputs(context, rules, data, in)) return st;
+  Scope scope;
+  if (QORSTS st = activeScope(context, scope, 0x0002)) return st;
+  if (QORSTS st = settleProcess(scope)) return st;
+  if (QORSTS st = readSql(scope, in, login)) return st;
+  const std::string app = scope.context->application, db = scope.context->database;
+  CellShape shape;
+  if (!databaseShape(placeDir(scope, app, db), db, shape))
+    return fail(scope.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be read");
+  if (shape.empty()) return fail(scope.instance, QOR_STS_DIMBUILD_OUTLINE, app + ":" + db + " has no dimensions to load into");
+  CellStore cells;
+  if (QORSTS st = loadCells(scope, app, db, cells)) return st;
+  std::vector<QorImportReject> rejects;
+  QorImportStats stats{};
+  std::vector<char *> records = in.records();
+  QORSTS st = qorImportRecords(shape, in.rules.get(), records.data(), (uint32_t)records.size(),
+                               rules && abortOnError, cells, &rejects, &stats);
+  if (st && st != QOR_STS_IMPORT_ABORTED) {
+    if (st == QOR_STS_DIMBUILD_OUTLINE)
+      return fail(scope.instance, st, "The cells of " + app + ":" + db + " do not follow its outline");
+    return fail(scope.instance, st, "The data of " + app + ":" + db + " cannot be loaded");
+  }
+  if (stats.cells)
+    if (QORSTS stored = commitFiles(scope, {cellsFile(scope, app, db, cells)}, "The cells of " + app + ":" + db))
+      return stored;
+  appendLog(appLogPath(scope.context->server, app), "Data of " + db + " loaded: " + std::to_string(stats.records) +
+                                                      " records, " + std::to_string(stats.rejected) + " refused");
+  if (QORSTS handed = handOutRejects(scope, rejects, memberErrors)) return handed;
+  if (st) {
+    const QorImportReject &r = rejects.back();
+    return fail(scope.instance, st,
+                "The load stopped at record " + std::to_string(r.record) + ": " + r.reason);
+  }
+  return 0;
+}
+
+// Children whose parent never came are refused records of the build as well.
+void appendUnknowns(QORMBRUNKNOWN *unknowns, std::string &errors) {
+  for (; unknowns; unknowns = unknowns->next) {
+    errors += "\\\\ The parent of ";
+    errors += unknowns->name;
+    errors += " is not in the outline\r\n";
+    errors += unknowns->name;
+    errors += "\r\n";
+  }
+}
+
+struct OutlineFree {
+  void operator()(OutlineDocument *doc) const {
+    outFreeMemberTree(doc->root, doc->aliasTables.count);
+    doc->root = nullptr;
+    outFreeOutlineDocument(doc);
+  }
+};
+
+QORSTS buildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data, const QORSQLLOGIN *login,
+                      const char *errorFile) {
+  if (!rules || !data) return QOR_STS_ARGUMENT;
+  Inputs in;
+  if (QORSTS st = readInputs(context, rules, data, in)) return st;
+  Scope scope;
+  if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
+  if (QORSTS st = settleProcess(scope)) return st;
+  if (QORSTS st = readSql(scope, in, login)) return st;
+  const std::string app = scope.context->application, db = scope.context->database;
+  const std::string path = databaseOutlinePath(placeDir(scope, app, db), db);
+  std::unique_ptr<OutlineDocument, OutlineFree> doc(outNewOutlineDocument());
+  if (!doc) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (outReadOutlineBody(doc.get(), path.c_str(), 1) || !doc->root)
+    return fail(scope.instance, QOR_STS_DIMBUILD_OUTLINE, "The outline of " + app + ":" + db + " cannot be read");
+  doc->changeTracking = 1;
+  std::vector<char *> records = in.records();
+  QORMBRUNKNOWN *unknowns = nullptr;
+  std::string errors;
+  QorDimBuildStats stats{};
+  QORSTS st = qorDimBuildRecords(doc.get(), in.rules.get(), records.data(), (uint32_t)records.size(), &unknowns,
+                                 &errors, &stats);
+  appendUnknowns(unknowns, errors);
+  qorDimBuildFreeUnknowns(unknowns);
+  if (st == QOR_STS_DIMBUILD_METHOD)
+    return fail(scope.instance, st,
+                "The rules build a dimension by a method other than generation, level or parent-child references");
+  if (st) return fail(scope.instance, st, "The dimensions of " + app + ":" + db + " cannot be built");
+  if (stats.added) {
+    // The built outline goes through the restructure (cells kept) and is stored with them.
+    const std::string built = path + ".~db";
+    if (outWriteOutlineFile(doc.get(), doc->root, built.c_str())) {
+      DeleteFileA(built.c_str());
+      return fail(scope.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be written");
+    }
+    std::vector<PendingFile> result;
+    st = takeRestructureOutline(scope, 1, result, built);
+    DeleteFileA(built.c_str());
+    if (st) return st;
+    if (QORSTS stored = commitFiles(scope, result, "The outline of " + app + ":" + db)) return stored;
+  }
+  appendLog(appLogPath(scope.context->server, app), "Dimensions of " + db + " built: " + std::to_string(stats.added) +
+                                                      " members added");
+  if (!errors.empty() && errorFile && errorFile[0]) {
+    FILE *f = fopen(errorFile, "ab");
+    bool written = f && fwrite(errors.data(), 1, errors.size(), f) == errors.size();
+    if (f && fclose(f)) written = false;
+    if (!written)
+      return fail(scope.instance, QOR_STS_DIMBUILD_ERRFILE, std::string("The error file ") + errorFile +
+                                                                " cannot be written");
+  }
+  return 0;
+}
+
+#else
+QORSTS importData(QORHCTX, const QOROBJDEF *, const QOROBJDEF *, QORMBRERR **, const QORSQLLOGIN *, uint16_t) {
+  return QOR_STS_NOT_DONE;
+}
+QORSTS buildDimension(QORHCTX, const QOROBJDEF *, const QOROBJDEF *, const QORSQLLOGIN *, const char *) {
+  return QOR_STS_NOT_DONE;
+}
+#endif
+
+QORSTS writeMemberErrors(QORHCTX localContext, const char *errorFile, const QORMBRERR *list, uint16_t append) {
+  if (!errorFile || !errorFile[0]) return QOR_STS_ARGUMENT;
+  Scope scope;
+  if (QORSTS st = openScope(localContext, scope)) return st;
+  std::string text;
+  for (; list; list = list->next) {
+    text += "\\\\ ";
+    text += str(list->reason);
+    text += "\r\n";
+    text += str(list->text);
+    text += "\r\n";
+  }
+  FILE *f = fopen(errorFile, append ? "ab" : "wb");
+  bool written = f && fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (f && fclose(f)) written = false;
+  if (!written) return fail(scope.instance, QOR_STS_FILE, std::string("The error file ") + errorFile + " cannot be written");
+  return 0;
+}
+
+}  // namespace
+
+// The SQL log-in is handed on to the simulated source only: the journal keeps the call's
+// name and status, and no message names the user or the password.
+QORFUNC(QORSTS) QorImport(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data, QORMBRERR **memberErrors,
+                          const QORSQLLOGIN *sqlLogin, uint16_t abortOnError) {
+  QOR_RUN("QorImport", importData(context, rules, data, memberErrors, sqlLogin, abortOnError));
+}
+
+QORFUNC(QORSTS) QorBuildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data,
+                                  const QORSQLLOGIN *sqlLogin, const char *errorFile) {
+  QOR_RUN("QorBuildDimension", buildDimension(context, rules, data, sqlLogin, errorFile));
+}
+
+QORFUNC(QORSTS) qORWriteMbrErr(QORHCTX localContext, const char *errorFile, const QORMBRERR *list, uint16_t append) {
+  QOR_RUN("qORWriteMbrErr", writeMemberErrors(localContext, errorFile, list, append));
+}
+
+QORFUNC(QORSTS) QorFreeMbrErr(QORHCTX, QORMBRERR *list) {
+  while (list) {
+    QORMBRERR *next = list->next;
+    free(list->reason);
+    free(list->text);
+    free(list);
+    list = next;
+  }
+  return 0;
+}

@@ -1,0 +1,283 @@
+// The data load and the dimension build in the embedded server: cells read back equal the
+// file, refused records come back and are written, abort on error keeps the records before
+// the bad one, a build adds members and keeps the cells, and every failure leaves the
+// database as it was. The SQL log-in reaches the simulated source and nothing else.
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "qorapin.h"
+#include "test_qorapin_support.h"
+
+#if defined(QORTEST_WITH_OUTLINE)
+#include "dat_model.h"
+#include "out_file.h"
+#include "out_model.h"
+
+using qortest::messages;
+
+namespace {
+
+// Year dense, Market sparse; ann designs, wri may write data, ron reads. One SQL source with
+// a log-in, whose rows are parent-child pairs of Market and then loadable records.
+const char kLoad[] =
+    "server DELTA\nuser sup 0xFFFF sup-pw\nuser ann 0 ann-pw\nuser wri 0 wri-pw\nuser ron 0 ron-pw\n"
+    "app S\ndb S B\ndbaccess ann S B 0x0137\ndbaccess wri S B 0x0113\ndbaccess ron S B 0x0111\n"
+    "outline S B B\n"
+    "dim Year time dense\n.Qtr1\n.Qtr2\n"
+    "dim Market standard sparse\n.East\n..NY\n.West\n"
+    "end\n"
+    "cell S B 5 I Qtr1 NY\n"
+    "object S B 0x800 Jan Qtr1 NY 7\\nQtr2 \"West\" 8\\nQtr2 Boston 9\\nQtr1 East x\\n\n"
+    "object S B 0x100 Sheet whatever\n"
+    "sqlsource Src 3 loader s3cret-pw A,B\n"
+    "sqlrow Src West,Denver\nsqlrow Src East,Boston\n"
+    "sqlsource Vals 3 loader s3cret-pw A,B,C\nsqlrow Vals Qtr2,Denver,6\n";
+
+int ruleContext;
+
+struct Field {
+  uint32_t buildType;  // 0: none; 6 LEVEL, 8 PARENT, 9 CHILD
+  uint32_t buildNumber;
+  const char* loadName;  // nullptr: the data field
+};
+
+class ImportTest : public ::testing::Test {
+ protected:
+  qortest::Store store{"server DELTA\n"};
+  qortest::Library lib;
+  std::list<std::string> paths_;
+
+  void SetUp() override {
+    ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(), kLoad));
+    messages().clear();
+  }
+  void TearDown() override { QorTestFailCall(nullptr, 0); }
+
+  QORHCTX active(const char* user) {
+    QORHCTX ctx = 0;
+    uint16_t access = 0;
+    std::string pw = std::string(user) + "-pw";
+    EXPECT_EQ(0, QorLogin(lib.inst, "DELTA", user, pw.c_str(), &access, &ctx)) << user;
+    EXPECT_EQ(0, QorSetActive(ctx, "S", "B", &access));
+    return ctx;
+  }
+  std::string cells() {
+    char text[4096] = "";
+    uint32_t needed = 0;
+    if (QorTestReadCells("DELTA", "S", "B", text, sizeof text, &needed)) return "damaged";
+    return text;
+  }
+  std::string outline() { return qortest::readText(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")); }
+  std::string file(const char* name) { return store.root + name; }
+
+  // A rules file in the client folder: comma-delimited fields building Market or naming
+  // the load's dimensions; sqlSource names the SQL source of the rules.
+  // Each call writes a file of its own; the path lives as long as the test.
+  const std::string& rules(const std::vector<Field>& fields, const char* sqlSource = nullptr, uint32_t method = 0) {
+    DatEditorState* s = datNewEditorState(&ruleContext);
+    s->delimiter = sqlSource ? '\t' : ',';  // an SQL source's values are tab-separated
+    datAddFields(s, static_cast<uint32_t>(fields.size()));
+    for (uint32_t i = 0; i < fields.size(); ++i) {
+      DatField* f = datFieldAt(s, i + 1);
+      if (fields[i].buildType) {
+        f->buildType = fields[i].buildType;
+        f->buildNumber = fields[i].buildNumber;
+        f->buildDimension = datStrDup("Market");
+      }
+      if (fields[i].loadName) f->dataLoadName = datStrDup(fields[i].loadName);
+      else if (!fields[i].buildType) f->dataField = 1;
+    }
+    if (method) {
+      DatDimension* d = datNewDimension("Market");
+      d->buildMethod = method;
+      datAppendDimension(&s->dimensions, d);
+      s->dimensionCount = 1;
+    }
+    if (sqlSource) {
+      s->sourceIsSql = 1;
+      s->sqlSourceName = datStrDup(sqlSource);
+      s->sqlSourceFlags = 3;
+    }
+    paths_.push_back(file(("load" + std::to_string(paths_.size()) + ".rul").c_str()));
+    EXPECT_EQ(0, datWriteRulesModel(s, paths_.back().c_str()));
+    datFreeEditorState(s);
+    return paths_.back();
+  }
+  QOROBJDEF clientFile(const std::string& path, uint32_t type) {
+    return QOROBJDEF{lib.local, type, nullptr, nullptr, const_cast<char*>(path.c_str())};
+  }
+  QOROBJDEF serverObject(QORHCTX ctx, const char* name, uint32_t type) {
+    return QOROBJDEF{ctx, type, const_cast<char*>("S"), const_cast<char*>("B"), const_cast<char*>(name)};
+  }
+  // The last message is a level-4 refusal naming no secret.
+  void refusedAtLevel4() {
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(4, messages().back().level);
+    EXPECT_EQ(messages().back().text.find("s3cret"), std::string::npos);
+    messages().clear();
+  }
+};
+
+std::string members(const OutlineMember* m) {
+  std::string s;
+  for (; m; m = m->nextSibling) {
+    if (m->generation > 2) s += std::string(m->parent->name) + "/" + m->name + " ";
+    s += members(m->firstChild);
+  }
+  return s;
+}
+
+std::string outlineMembers(const std::string& path) {
+  OutlineDocument* doc = nullptr;
+  OutlineMember* root = nullptr;
+  uint32_t caseFlag = 0, tables = 0;
+  if (outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, nullptr, 0) != 0) return "unreadable";
+  std::string s = members(root);
+  outFreeMemberTree(root, tables);
+  outFreeOutlineDocument(doc);
+  return s;
+}
+
+TEST_F(ImportTest, WithoutRulesCellsEqualTheFileAndRefusedRecordsAreListedAndWritten) {
+  QORHCTX wri = active("wri");
+  QOROBJDEF data = serverObject(wri, "Jan", QOR_OBJ_TXT);
+  QORMBRERR* errors = nullptr;
+  ASSERT_EQ(0, QorImport(wri, nullptr, &data, &errors, nullptr, 1));
+  EXPECT_EQ("Qtr1|NY|7|I\nQtr2|West|8|I\n", cells());
+  ASSERT_NE(errors, nullptr);
+  std::vector<uint32_t> numbers;
+  for (QORMBRERR* e = errors; e; e = e->next) numbers.push_back(e->record);
+  EXPECT_EQ(numbers, (std::vector<uint32_t>{3, 4}));
+  // Written twice, appended the second time.
+  std::string errorFile = file("load.err");
+  ASSERT_EQ(0, qORWriteMbrErr(lib.local, errorFile.c_str(), errors, 0));
+  const std::string once = qortest::readText(errorFile);
+  EXPECT_EQ(once,
+            "\\\\ Member Boston is not in dimension Market\r\nQtr2 Boston 9\r\n"
+            "\\\\ The value x is no number\r\nQtr1 East x\r\n");
+  ASSERT_EQ(0, qORWriteMbrErr(lib.local, errorFile.c_str(), errors, 1));
+  EXPECT_EQ(qortest::readText(errorFile), once + once);
+  // A folder is no error file.
+  EXPECT_EQ(QOR_STS_FILE, qORWriteMbrErr(lib.local, store.root.c_str(), errors, 1));
+  refusedAtLevel4();
+  QorFreeMbrErr(wri, errors);
+}
+
+TEST_F(ImportTest, RulesMapFieldsAndAbortOnErrorKeepsTheRecordsBefore) {
+  QORHCTX wri = active("wri");
+  std::string data = file("load.txt");
+  qortest::writeText(data, "Qtr2,East,1\r\nQtr2,NY,2\r\nQtr2,Nowhere,3\r\nQtr1,West,4\r\n");
+  QOROBJDEF rulesDef = clientFile(rules({{0, 0, "Year"}, {0, 0, "Market"}, {0, 0, nullptr}}), QOR_OBJ_RULES);
+  QOROBJDEF dataDef = clientFile(data, QOR_OBJ_TXT);
+  QORMBRERR* errors = nullptr;
+  EXPECT_EQ(QOR_STS_IMPORT_ABORTED, QorImport(wri, &rulesDef, &dataDef, &errors, nullptr, 1));
+  refusedAtLevel4();
+  EXPECT_EQ("Qtr1|NY|5|I\nQtr2|NY|2|I\nQtr2|East|1|I\n", cells());
+  ASSERT_NE(errors, nullptr);
+  EXPECT_EQ(errors->record, 3u);
+  QorFreeMbrErr(wri, errors);
+  // Without abort the record after the bad one loads too.
+  ASSERT_EQ(0, QorImport(wri, &rulesDef, &dataDef, &errors, nullptr, 0));
+  EXPECT_EQ("Qtr1|NY|5|I\nQtr1|West|4|I\nQtr2|NY|2|I\nQtr2|East|1|I\n", cells());
+  QorFreeMbrErr(wri, errors);
+}
+
+struct Failure {
+  const char* what;
+  const char* user;
+  const char* dataName;  // server object; nullptr: a client file that does not exist
+  uint32_t type;
+  const char* failCall;  // injected failure, or nullptr
+  QORSTS status;
+  const char* rulesBytes = nullptr;  // a rules file of these bytes, or none
+};
+
+TEST_F(ImportTest, EveryFailureLeavesTheCellsAsTheyWere) {
+  const Failure cases[] = {
+      {"a spreadsheet", "wri", "Sheet", QOR_OBJ_XLS, nullptr, QOR_STS_DIMBUILD_SOURCE},
+      {"a file that cannot be read", "wri", nullptr, QOR_OBJ_TXT, nullptr, QOR_STS_DIMBUILD_DATA},
+      {"a reader", "ron", "Jan", QOR_OBJ_TXT, nullptr, QOR_STS_ACCESS},
+      {"a store that cannot be written", "wri", "Jan", QOR_OBJ_TXT, "store:step", QOR_STS_STORE},
+      {"a rules file cut short", "wri", "Jan", QOR_OBJ_TXT, nullptr, QOR_STS_DIMBUILD_RULES, "QORF\x84\x03\x01"},
+      {"a rules file of another kind", "wri", "Jan", QOR_OBJ_TXT, nullptr, QOR_STS_DIMBUILD_RULES,
+       "Year,Market,Data\r\nnot a rules file\r\n"},
+  };
+  const std::string before = cells();
+  for (const Failure& c : cases) {
+    SCOPED_TRACE(c.what);
+    QORHCTX ctx = active(c.user);
+    std::string missing = file("missing.txt");
+    QOROBJDEF data = c.dataName ? serverObject(ctx, c.dataName, c.type) : clientFile(missing, c.type);
+    if (c.failCall) QorTestFailCall(c.failCall, 1);
+    std::string rulesPath = file("damaged.rul");
+    if (c.rulesBytes) qortest::writeText(rulesPath, c.rulesBytes);
+    QOROBJDEF rulesDef = clientFile(rulesPath, QOR_OBJ_RULES);
+    QORMBRERR* errors = nullptr;
+    EXPECT_EQ(c.status, QorImport(ctx, c.rulesBytes ? &rulesDef : nullptr, &data, &errors, nullptr, 0));
+    QorTestFailCall(nullptr, 0);
+    EXPECT_EQ(errors, nullptr);
+    refusedAtLevel4();
+    EXPECT_EQ(before, cells());
+  }
+}
+
+TEST_F(ImportTest, BuildAddsMembersKeepsCellsAndAppendsRejects) {
+  QORHCTX ann = active("ann");
+  std::string data = file("build.txt"), errorFile = file("build.err");
+  qortest::writeText(data, "East,Boston\r\nWest,NY\r\nBoston,Back Bay\r\n");
+  qortest::writeText(errorFile, "earlier\r\n");
+  QOROBJDEF rulesDef = clientFile(rules({{8, 0, nullptr}, {9, 0, nullptr}}), QOR_OBJ_RULES);
+  QOROBJDEF dataDef = clientFile(data, QOR_OBJ_TXT);
+  ASSERT_EQ(0, QorBuildDimension(ann, &rulesDef, &dataDef, nullptr, errorFile.c_str()));
+  EXPECT_EQ("Year/Qtr1 Year/Qtr2 Market/East East/NY East/Boston Boston/Back Bay Market/West ",
+            outlineMembers(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")));
+  EXPECT_EQ("Qtr1|NY|5|I\n", cells());
+  EXPECT_EQ(qortest::readText(errorFile),
+            "earlier\r\n\\\\ Member NY exists elsewhere in the outline\r\nWest,NY\r\n");
+  // Level references: level 0 under level 1 under the dimension.
+  qortest::writeText(data, "Denver,Mountain\r\n");
+  QOROBJDEF levels = clientFile(rules({{6, 0, nullptr}, {6, 1, nullptr}}, nullptr, 5), QOR_OBJ_RULES);
+  ASSERT_EQ(0, QorBuildDimension(ann, &levels, &dataDef, nullptr, ""));
+  EXPECT_NE(outlineMembers(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")).find("Market/Mountain Mountain/Denver "),
+            std::string::npos);
+  // A method outside the subset and a writer without design access change nothing.
+  const std::string built = outline();
+  QOROBJDEF other = clientFile(rules({{8, 0, nullptr}, {9, 0, nullptr}}, nullptr, 3), QOR_OBJ_RULES);
+  EXPECT_EQ(QOR_STS_DIMBUILD_METHOD, QorBuildDimension(ann, &other, &dataDef, nullptr, ""));
+  refusedAtLevel4();
+  QORHCTX wri = active("wri");
+  EXPECT_EQ(QOR_STS_ACCESS, QorBuildDimension(wri, &rulesDef, &dataDef, nullptr, ""));
+  refusedAtLevel4();
+  EXPECT_EQ(built, outline());
+}
+
+TEST_F(ImportTest, TheSqlLogInReachesTheSourceOnlyAndNeverTheJournalOrAMessage) {
+  QORHCTX ann = active("ann");
+  QOROBJDEF rulesDef = clientFile(rules({{8, 0, nullptr}, {9, 0, nullptr}}, "Src"), QOR_OBJ_RULES);
+  QOROBJDEF sql{ann, QOR_OBJ_SQL, nullptr, nullptr, nullptr};
+  QORSQLLOGIN wrong{const_cast<char*>("loader"), const_cast<char*>("s3cret-wrong")};
+  QORSQLLOGIN right{const_cast<char*>("loader"), const_cast<char*>("s3cret-pw")};
+  QorTestClearJournal();
+  EXPECT_NE(0, QorBuildDimension(ann, &rulesDef, &sql, &wrong, ""));
+  refusedAtLevel4();
+  ASSERT_EQ(0, QorBuildDimension(ann, &rulesDef, &sql, &right, ""));
+  EXPECT_EQ("Year/Qtr1 Year/Qtr2 Market/East East/NY East/Boston Market/West West/Denver ",
+            outlineMembers(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")));
+  // Another source loads the new member's data.
+  QOROBJDEF loadRules = clientFile(rules({{0, 0, "Year"}, {0, 0, "Market"}, {0, 0, nullptr}}, "Vals"), QOR_OBJ_RULES);
+  QORMBRERR* errors = nullptr;
+  ASSERT_EQ(0, QorImport(ann, &loadRules, &sql, &errors, &right, 0));
+  EXPECT_EQ(errors, nullptr);
+  EXPECT_NE(cells().find("Qtr2|Denver|6|I"), std::string::npos) << cells();
+  const std::string journal = qortest::journal();
+  EXPECT_NE(journal.find("QorImport 0"), std::string::npos);
+  EXPECT_EQ(journal.find("s3cret"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("loader"), std::string::npos) << journal;
+  for (const qortest::Message& m : messages()) EXPECT_EQ(m.text.find("s3cret"), std::string::npos);
+}
+
+}  // namespace
+#endif
