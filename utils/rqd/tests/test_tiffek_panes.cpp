@@ -569,6 +569,50 @@ TEST_F(RqdPanes, PreviewListsEveryMemberWithTheServersCount) {
   EXPECT_GE(extent, widest);
 }
 
+// The rows in view are drawn from the names: text on the first row, the selection colour on a
+// selected row, nothing past the last name.
+TEST_F(RqdPanes, PreviewDrawsTheRowsInView) {
+  CMemberPreviewDialog dialog(frame);
+  dialog.m_total = 3;
+  dialog.SetMembers({"East", "West", "\x93\x8c\x8b\x9e"});
+  int inked[4] = {}, highlighted[4] = {};
+  int rowHeight = 0;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& seen) {
+    HWND list = GetDlgItem(seen.hwnd, IDC_RQD_PREVIEW_MEMBERS);
+    SendMessageA(list, LB_SETSEL, TRUE, 1);
+    rowHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT client;
+    GetClientRect(list, &client);
+    HDC screen = GetDC(list);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    FillRect(memory, &client, GetSysColorBrush(COLOR_WINDOW));
+    SendMessageA(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    const COLORREF window = GetSysColor(COLOR_WINDOW), highlight = GetSysColor(COLOR_HIGHLIGHT);
+    for (int row = 0; row < 4; ++row)
+      for (int y = row * rowHeight; y < (row + 1) * rowHeight && y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+          const COLORREF pixel = GetPixel(memory, x, y);
+          if (pixel == highlight) ++highlighted[row];
+          else if (pixel != window) ++inked[row];
+        }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(list, screen);
+    qortest::ClickButton(seen.hwnd, IDOK);
+  });
+  dialog.DoModal();
+  ASSERT_GT(rowHeight, 0);
+  EXPECT_GT(inked[0], 10);
+  EXPECT_EQ(0, highlighted[0]);
+  EXPECT_GT(highlighted[1], 10);
+  EXPECT_GT(inked[2], 10);
+  EXPECT_EQ(0, inked[3] + highlighted[3]);
+}
+
 // Ctrl+C copies exactly the selected names; a plain C, or no selection, leaves the clipboard.
 TEST_F(RqdPanes, PreviewCopiesTheSelectedNames) {
   struct Case {
