@@ -433,6 +433,14 @@ TEST_F(DataLoad, SqlLogInIsTakenAtEachOkAndWipedBeforeItIsFreed) {
   EXPECT_EQ(g_run.calls, 3);
 }
 
+// Connect's log-in dialog, answered with the second server's administrator.
+QORSTS WINAPI loginToBeta(QORHINST instance, char* server, char* user, char*, char*, char*, uint16_t,
+                          uint16_t* access, QORHCTX* context) {
+  lstrcpyA(server, "BETA");
+  lstrcpyA(user, "admin");
+  return lib().login(instance, "BETA", "admin", "sup3r-secret", access, context);
+}
+
 // The boxes cascade: the request's names are preselected where they exist, a change of
 // server lists its applications and a change of application its databases; Connect adds a
 // server and selects it.
@@ -452,12 +460,7 @@ TEST_F(DataLoad, ServerApplicationAndDatabaseCascade) {
 
     AdmConnectApi& connect = admConnectApi();
     auto savedLogin = connect.QorAutoLogin;
-    connect.QorAutoLogin = [](QORHINST instance, char* server, char* user, char*, char*, char*, uint16_t,
-                              uint16_t* access, QORHCTX* context) -> QORSTS {
-      lstrcpyA(server, "BETA");
-      lstrcpyA(user, "admin");
-      return lib().login(instance, "BETA", "admin", "sup3r-secret", access, context);
-    };
+    connect.QorAutoLogin = loginToBeta;
     qortest::ClickButton(dlg, IDC_DLOAD_CONNECT);
     settle();
     connect.QorAutoLogin = savedLogin;
