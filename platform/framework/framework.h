@@ -204,7 +204,6 @@ int fwMessageBox(UINT stringId, UINT type = MB_OK);
 #include "fw_dialog.h"
 #include "fw_propsheet.h"
 #include "fw_file.h"
-#include "fw_filedlg.h"
 #include "fw_gdi.h"
 #include "fw_imagelist.h"
 #include "fw_menu.h"

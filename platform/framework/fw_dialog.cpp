@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "framework.h"
+#include "fw_res.h"
 
 namespace {
 

@@ -6,8 +6,6 @@
 
 // Included by framework.h after CWnd.
 
-#include "fw_res.h"
-
 // One exchange run: the direction, the dialog, and the control a failure focuses.
 class CDataExchange {
  public:
@@ -32,11 +30,8 @@ void DDX_Check(CDataExchange* dx, int id, int& value);
 void DDX_Text(CDataExchange* dx, int id, CString& value);
 // A number in an edit; a text that is no number fails the exchange.
 void DDX_Text(CDataExchange* dx, int id, int& value);
-// Limits the edit just exchanged; on saving, a text of more bytes fails after the length
-// message (FW_IDS_MAX_CHARS of the resource module, else the framework's own text).
+// Limits the edit just exchanged; on saving, a longer text fails.
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);
-// The length message for a limit.
-CString fwMaxCharsMessage(int maxChars);
 // The selected item of a combo box, -1 for none.
 void DDX_CBIndex(CDataExchange* dx, int id, int& index);
 // The selected item of a single-selection list box, -1 for none.

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "framework.h"
+#include "fw_filedlg.h"
 
 BOOL(WINAPI* CFileDialog::s_getOpenFileName)(OPENFILENAMEA*) = ::GetOpenFileNameA;
 BOOL(WINAPI* CFileDialog::s_getSaveFileName)(OPENFILENAMEA*) = ::GetSaveFileNameA;

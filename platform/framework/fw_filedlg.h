@@ -1,5 +1,6 @@
 // The common open and save dialogs: a filter of "text|pattern|...||" (bars become the NULs
-// the dialog expects), the chosen path and its parts read back afterwards.
+// the dialog expects), the chosen path and its parts read back afterwards. Included by the
+// code that uses it, not by framework.h.
 #ifndef QOR_FW_FILEDLG_H
 #define QOR_FW_FILEDLG_H
 
@@ -7,6 +8,8 @@
 #include <commdlg.h>
 
 #include <string>
+
+#include "framework.h"
 
 // Bytes of the path buffer: longer than MAX_PATH, so a long choice comes back whole and the
 // caller can refuse it rather than get it cut.

@@ -5,6 +5,8 @@
 #define RQD_QUERYDIALOG_H
 
 #include "framework.h"
+#include "fw_filedlg.h"
+#include "fw_res.h"
 #include "qorapin.h"
 #include "rqd_queryfile.h"
 

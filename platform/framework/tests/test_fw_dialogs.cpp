@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "framework.h"
+#include "fw_filedlg.h"
+#include "fw_res.h"
 #include "fwdlg_res.h"
 #include "gui_test.h"
 

@@ -130,7 +130,7 @@ class QueryDialog : public ::testing::Test {
                UINT clientSide = 0) {
     seen.clear();
     focus = 0;
-    CQueryObjectDialog shown(&location, mode, &lock, "Sample", "Basic", "ALPHA", "admin",
+    CQueryObjectDialog shown(&location, mode, &lock, "Sample", "Basic", server.c_str(), "admin",
                              serverContext ? static_cast<UINT>(ctx) : 0, fileName, frame, clientSide);
     CQueryObjectDialog* dialog = &shown;
     qortest::DialogWatcher watcher;
@@ -163,6 +163,7 @@ class QueryDialog : public ::testing::Test {
   qortest::Library lib;
   QORHCTX ctx = 0;
   CFrameWnd* frame = nullptr;
+  std::string server = "ALPHA";  // the connection's server name
   QueryLocation start{}, location{};
   UINT lock = 1;
   char fileName[RQD_QUERY_NAME_SIZE] = "";
@@ -475,6 +476,41 @@ TEST_F(QueryDialog, CaptionsAndHelpTopicsFollowTheMode) {
     EXPECT_EQ(std::string(rqdString(c.caption)), caption);
     EXPECT_EQ((std::vector<std::string>{std::to_string(HELP_CONTEXT) + " " + std::to_string(c.topic)}), g_help);
   }
+}
+
+// A server name that would not fit the location's 31 bytes is refused with the length
+// message (when the dialog reads its values back at the start, and on OK), never cut into
+// the location.
+TEST_F(QueryDialog, AServerNameOver30BytesIsRefused) {
+  std::vector<qortest::SeenDialog> shown;
+  INT_PTR result = 0;
+  {
+    qortest::DialogWatcher watcher;
+    watcher.ThenPress(IDOK);
+    CQueryObjectDialog dialog(&location, 1, &lock, "Sample", "Basic", std::string(31, 'S').c_str(), "admin",
+                              static_cast<UINT>(ctx), fileName, frame, 0);
+    dialog.m_instance = lib.inst;
+    watcher.Then([&](const qortest::SeenDialog& d) {
+      ::SetDlgItemTextA(d.hwnd, IDC_RQD_QL_NAME, "Alpha");
+      Send(d.hwnd, IDOK);
+      EXPECT_FALSE(dialog.Ended());
+      Send(d.hwnd, IDCANCEL);
+    });
+    watcher.ThenPress(IDOK);
+    result = dialog.DoModal();
+    shown = watcher.Seen();
+    EXPECT_EQ(0u, watcher.Pending());
+  }
+  EXPECT_EQ(IDCANCEL, result);
+  ASSERT_EQ(3u, shown.size());
+  for (size_t i : {0u, 2u}) { EXPECT_EQ(std::string(fwMaxCharsMessage(30)), shown[i].text); }
+  EXPECT_TRUE(Untouched());
+  server = std::string(30, 'S');
+  EXPECT_EQ(IDOK, Show(1, [&](HWND d) {
+    ::SetDlgItemTextA(d, IDC_RQD_QL_NAME, "Alpha");
+    Send(d, IDOK);
+  }));
+  EXPECT_EQ(server, Field(location.server, sizeof location.server));
 }
 
 // The save dialog offers the location's own name and selects it in the list.
