@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "framework.h"
+#include "fw_res.h"
 
 namespace {
 
@@ -98,13 +99,29 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
   value = static_cast<int>(number);
 }
 
+// The resource module's text at FW_IDS_MAX_CHARS, or the framework's own when it has none;
+// a text is a format only when its one conversion is the limit's %d.
+CString fwMaxCharsMessage(int maxChars) {
+  CString format;
+  const bool loaded = format.LoadString(FW_IDS_MAX_CHARS);
+  const int at = format.Find('%');
+  // "%d 文字以内で入力してください。" in code page 932.
+  if (!loaded || at < 0 || format.Find("%d") != at || format.Find('%', at + 1) >= 0)
+    format = "%d \x95\xb6\x8e\x9a\x88\xc8\x93\xe0\x82\xc5\x93\xfc\x97\xcd\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x42";
+  CString text;
+  text.Format(format, maxChars);
+  return text;
+}
+
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
   if (dx->m_bFailed || !dx->m_hWndLastControl) return;
   if (!dx->m_bSaveAndValidate) {
     ::SendMessageA(dx->m_hWndLastControl, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
     return;
   }
-  if (value.GetLength() > maxChars) dx->Fail();
+  if (value.GetLength() <= maxChars) return;
+  fwMessageBox(fwMaxCharsMessage(maxChars), MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
 }
 
 void DDX_CBIndex(CDataExchange* dx, int id, int& index) {

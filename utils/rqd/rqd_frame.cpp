@@ -119,14 +119,18 @@ void* CRQDFrame::MessageManager() {
 
 // The help file below the folder the environment names; none, rather than a cut path, when
 // the variable is unset or longer than the buffer.
+CString rqdHelpFilePath() {
+  char folder[1024];
+  DWORD n = GetEnvironmentVariableA(rqdString(IDS_RQD_HELP_VARIABLE), folder, sizeof folder);
+  if (n == 0 || n >= sizeof folder) return CString();
+  return CString(folder) + rqdString(IDS_RQD_HELP_FILE);
+}
+
 const char* CRQDFrame::HelpFile() {
   if (m_helpFile.IsEmpty()) {
-    char folder[1024];
-    DWORD n = GetEnvironmentVariableA(rqdString(IDS_RQD_HELP_VARIABLE), folder, sizeof folder);
-    if (n > 0 && n < sizeof folder) {
-      m_helpFile = CString(folder) + rqdString(IDS_RQD_HELP_FILE);
+    m_helpFile = rqdHelpFilePath();
+    if (!m_helpFile.IsEmpty())
       if (CWinApp* app = fwGetApp()) app->SetHelpFilePath(m_helpFile);
-    }
   }
   return m_helpFile;
 }

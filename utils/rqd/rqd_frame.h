@@ -144,6 +144,9 @@ class CRQDFrame : public CFrameWnd {
 HKEY ComposerRegistryKey(CWnd* view);
 // A string of the composer's resources; empty when missing.
 CString rqdString(UINT id);
+// The composer's help file below the folder the environment names; empty, rather than a cut
+// path, when the variable is unset or too long.
+CString rqdHelpFilePath();
 
 // Set while a menu loop or a size/move loop of the frame runs.
 extern BOOL g_rqdInModalLoop;

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "framework.h"
+#include "fw_filedlg.h"
+#include "fw_res.h"
 #include "fwdlg_res.h"
 #include "gui_test.h"
 
@@ -309,6 +312,116 @@ TEST(FrameworkKinds, SheetsAndPagesKnowTheirKindAndPagesAreCreatedByName) {
   EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CDialog)));
   EXPECT_FALSE(made->IsKindOf(RUNTIME_CLASS(CPropertySheet)));
   delete made;
+}
+
+// The length message names the limit; without a text of its own the framework shows its
+// Japanese one.
+TEST(DataExchange, ALengthFailureShowsTheLimitedLengthBeforeFocusing) {
+  TExchange dialog;
+  std::vector<qortest::SeenDialog> seen;
+  {
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& d) {
+      SetDlgItemTextA(d.hwnd, IDC_FWDLG_TEXT, "abcdef");
+      SetDlgItemTextA(d.hwnd, IDC_FWDLG_NUMBER, "1");
+      EXPECT_FALSE(dialog.UpdateData(TRUE));
+      EXPECT_EQ(GetDlgItem(d.hwnd, IDC_FWDLG_TEXT), GetFocus());
+      ::EndDialog(d.hwnd, IDCANCEL);
+    });
+    watcher.ThenPress(IDOK);
+    dialog.DoModal();
+    seen = watcher.Seen();
+  }
+  ASSERT_EQ(2u, seen.size());
+  EXPECT_TRUE(seen[1].messageBox);
+  EXPECT_EQ(std::string(fwMaxCharsMessage(5)), seen[1].text);
+  EXPECT_EQ(0u, seen[1].text.find("5 \x95\xb6\x8e\x9a"));
+}
+
+// What the common dialog was handed, and the path it answers with.
+struct FileCall {
+  bool open = false;
+  std::vector<std::string> filter;
+  DWORD flags = 0;
+  bool defaultExt = false;
+  DWORD maxFile = 0;
+};
+FileCall g_fileCall;
+std::string g_fileAnswer;
+BOOL g_fileChosen = TRUE;
+
+BOOL record(OPENFILENAMEA* ofn, bool open) {
+  g_fileCall = FileCall();
+  g_fileCall.open = open;
+  for (const char* p = ofn->lpstrFilter; p && *p; p += strlen(p) + 1) g_fileCall.filter.push_back(p);
+  g_fileCall.flags = ofn->Flags;
+  g_fileCall.defaultExt = ofn->lpstrDefExt != nullptr;
+  g_fileCall.maxFile = ofn->nMaxFile;
+  if (g_fileChosen) lstrcpynA(ofn->lpstrFile, g_fileAnswer.c_str(), static_cast<int>(ofn->nMaxFile));
+  return g_fileChosen;
+}
+BOOL WINAPI FakeOpen(OPENFILENAMEA* ofn) { return record(ofn, true); }
+BOOL WINAPI FakeSave(OPENFILENAMEA* ofn) { return record(ofn, false); }
+
+struct FileDialogTest : ::testing::Test {
+  void SetUp() override {
+    CFileDialog::s_getOpenFileName = FakeOpen;
+    CFileDialog::s_getSaveFileName = FakeSave;
+    g_fileChosen = TRUE;
+  }
+  void TearDown() override {
+    CFileDialog::s_getOpenFileName = ::GetOpenFileNameA;
+    CFileDialog::s_getSaveFileName = ::GetSaveFileNameA;
+  }
+};
+
+TEST_F(FileDialogTest, BarsBecomeTheFilterListAndTheModeChoosesTheCall) {
+  g_fileAnswer = "C:\\q\\x.vkt";
+  CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "A(*.a)|*.a|All(*.*)|*.*||");
+  ASSERT_EQ(IDOK, open.DoModal());
+  EXPECT_TRUE(g_fileCall.open);
+  EXPECT_EQ((std::vector<std::string>{"A(*.a)", "*.a", "All(*.*)", "*.*"}), g_fileCall.filter);
+  EXPECT_TRUE((g_fileCall.flags & OFN_FILEMUSTEXIST) && (g_fileCall.flags & OFN_HIDEREADONLY));
+  EXPECT_FALSE(g_fileCall.defaultExt);
+  // A filter without the closing bars ends its list all the same.
+  CFileDialog save(FALSE, nullptr, nullptr, 0, "B|*.b");
+  ASSERT_EQ(IDOK, save.DoModal());
+  EXPECT_FALSE(g_fileCall.open);
+  EXPECT_EQ((std::vector<std::string>{"B", "*.b"}), g_fileCall.filter);
+  g_fileChosen = FALSE;
+  CFileDialog cancelled(TRUE);
+  EXPECT_EQ(IDCANCEL, cancelled.DoModal());
+}
+
+TEST_F(FileDialogTest, TheExtensionIsTheFileNamesOwnAndALongPathComesBackWhole) {
+  struct Case {
+    const char* path;
+    const char* name;
+    const char* ext;
+  } cases[] = {
+      {"C:\\q\\x", "x", ""},                  // none
+      {"C:\\q\\x.", "x.", ""},                // a point and nothing after it
+      {"C:\\q\\x.txt", "x.txt", "txt"},
+      {"C:\\q\\x.WIZ", "x.WIZ", "WIZ"},       // case kept
+      {"C:\\a.b\\x", "x", ""},                // a point in a folder is no extension
+      {"C:\\q\\x.old.vkt", "x.old.vkt", "vkt"},
+      // A double-byte name whose trail byte is a backslash (0x5c) stays one name.
+      {"C:\\q\\\x95\x5c.vkt", "\x95\x5c.vkt", "vkt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    g_fileAnswer = c.path;
+    CFileDialog dialog(TRUE);
+    ASSERT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ(std::string(c.path), std::string(dialog.GetPathName()));
+    if (GetACP() == 932) { EXPECT_EQ(std::string(c.name), std::string(dialog.GetFileName())); }
+    EXPECT_EQ(std::string(c.ext), std::string(dialog.GetFileExt()));
+  }
+  g_fileAnswer = "C:\\" + std::string(400, 'a') + ".vkt";
+  CFileDialog dialog(FALSE);
+  ASSERT_EQ(IDOK, dialog.DoModal());
+  EXPECT_GT(g_fileCall.maxFile, 405u);
+  EXPECT_EQ(g_fileAnswer, std::string(dialog.GetPathName()));
 }
 
 }  // namespace
