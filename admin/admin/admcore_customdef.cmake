@@ -7,3 +7,6 @@ target_include_directories(qor_admcore PUBLIC ${CUSTOMDEF_DIR})
 
 qor_add_gtest(test_customdef_text SOURCES ${CUSTOMDEF_DIR}/tests/test_customdef_text.cpp
   LIBS qor_admcore qor_yarl)
+
+# The global entry of 10,000 definitions over 50 applications (scripts/bench.sh).
+qor_add_benchmark(bench_customdef SOURCES ${CUSTOMDEF_DIR}/tests/bench_customdef.cpp LIBS qor_admcore qor_yarl)
