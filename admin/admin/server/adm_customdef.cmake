@@ -9,3 +9,10 @@ qor_add_gtest(test_customdef_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_cu
   LIBS qor_console_harness WIN32_ONLY)
 target_include_directories(test_customdef_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/admin/partition)
 add_dependencies(test_customdef_win test_console_res tollrick morvath qorapin ss32d25 qoryarl libyarl)
+
+# The function manager's global entry over a listing of 10,000 definitions, into the grid
+# (scripts/bench.sh).
+qor_add_benchmark(bench_customdef_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/bench_customdef_win.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/test_customdef.rc LIBS brolland_core)
+target_include_directories(bench_customdef_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/admin/partition)
+add_dependencies(bench_customdef_win tollrick morvath qorapin ss32d25)

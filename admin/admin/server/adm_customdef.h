@@ -71,7 +71,7 @@ class CCustomDefManagerDlg : public CDialog {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The pooled session of the chosen connection; null when none can be had.
-  TYarLSession* Session();
+  virtual TYarLSession* Session();
   // Runs a listing statement and gives its rows as texts; false when it failed.
   bool QueryRows(const std::string& statement, std::vector<std::vector<std::string>>& rows);
   // Appends a grid row for the record (stored at the row's index); -1 when the grid did not grow.

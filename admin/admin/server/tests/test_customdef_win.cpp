@@ -267,7 +267,7 @@ TEST_F(CustomDefs, MissingApplicationsFallBackAndLostConnectionsClose) {
     std::vector<qortest::SeenDialog> seen = watcher_.Seen();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(std::string(str(IDS_CD_CONTEXT_LOST)), seen.back().text);
-    EXPECT_EQ(0u, dlg.ItemCount());
+    EXPECT_EQ(0, dlg.ItemCount());
   }
 }
 
