@@ -28,8 +28,6 @@ ADM_COMMAND_ENTRY(secFilters)
 ADM_COMMAND_ENTRY(admSessions)
 ADM_COMMAND_ENTRY(secInactiveUsers)
 ADM_COMMAND_ENTRY(secLocks)
-ADM_COMMAND_ENTRY(admMacroManager)
-ADM_COMMAND_ENTRY(admFunctionManager)
 
 AdmServerCmdsApi& admServerCmdsApi() {
   static AdmServerCmdsApi api;
@@ -51,6 +49,8 @@ AdmServerCmdsApi& admServerCmdsApi() {
     admBindCall(lib, api.QorBeginCalc, "QorBeginCalc");
     admBindCall(lib, api.QorSendString, "QorSendString");
     admBindCall(lib, api.QorEndCalc, "QorEndCalc");
+    admBindCall(lib, api.QorValidateHCtx, "QorValidateHCtx");
+    admBindCall(lib, api.QorListApplications, "QorListApplications");
   }
   return api;
 }
@@ -102,6 +102,14 @@ void traceDialog(const char* entry, HWND browser) {
 
 }  // namespace
 
+QORSTS admLoadApplicationUnderProgress(HWND owner, QORHCTX context, const char* application) {
+  AdmServerCmdsApi& api = admServerCmdsApi();
+  return underProgress(owner, 11, [&]() -> QORSTS {
+    return api.QorLoadApplication ? admUnderWaitCursor([&] { return api.QorLoadApplication(context, application); })
+                                  : QOR_STS_NOT_DONE;
+  });
+}
+
 AdmConnection* admChooseConnection(HWND owner) {
   AdmConnection* connection = g_connectionList;
   if (!connection) return nullptr;
@@ -124,10 +132,12 @@ void admLoadUnloadApplication(HWND frame) {
   const bool load = info->status == 0 || info->status == 3;
   if (ask(frame, load ? IDS_LOAD_APP_QUESTION : IDS_UNLOAD_APP_QUESTION,
           load ? IDS_LOAD_APP_CAPTION : IDS_UNLOAD_APP_CAPTION, r->application, "")) {
-    auto call = load ? api.QorLoadApplication : api.QorUnloadApplication;
-    QORSTS st = underProgress(frame, load ? 11 : 12, [&]() -> QORSTS {
-      return call ? admUnderWaitCursor([&] { return call(context, r->application); }) : QOR_STS_NOT_DONE;
-    });
+    QORSTS st = load ? admLoadApplicationUnderProgress(frame, context, r->application)
+                     : underProgress(frame, 12, [&]() -> QORSTS {
+                         auto call = api.QorUnloadApplication;
+                         return call ? admUnderWaitCursor([&] { return call(context, r->application); })
+                                     : QOR_STS_NOT_DONE;
+                       });
     if (st == 0 && load) admRefreshFolder(browser);
   }
   freeRecord(info);

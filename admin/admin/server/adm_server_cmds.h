@@ -22,7 +22,13 @@ struct AdmServerCmdsApi {
   QORSTS(QORAPI* QorSendString)(QORHCTX, const char*) = nullptr;
   QORSTS(QORAPI* QorEndCalc)(QORHCTX) = nullptr;
   QORSTS(QORAPI* QorFree)(QORHINST, void*) = nullptr;
+  QORSTS(QORAPI* QorValidateHCtx)(QORHCTX) = nullptr;
+  QORSTS(QORAPI* QorListApplications)(QORHCTX, uint16_t*, QORAPPNAME**) = nullptr;
 };
 AdmServerCmdsApi& admServerCmdsApi();
+
+// Loads the application under the progress dialog over owner, as the load command does; the
+// client library's status (0 loaded).
+QORSTS admLoadApplicationUnderProgress(HWND owner, QORHCTX context, const char* application);
 
 #endif

@@ -58,8 +58,9 @@ TEST(ConsoleDispatch, EveryCommandReachesItsHandler) {
       {231, "admReplicateData 1"}, {232, "admReplicateData 0"}, {233, "admOtlSync"},
       {240, "secUsersGroups"}, {241, "secApplicationAccess"},
       {242, "secDatabaseAccess"}, {243, "secFilters"}, {244, "admSessions"},
-      {245, "secInactiveUsers"}, {246, "secLocks"}, {32775, "admMacroManager"},
-      {32776, "admFunctionManager"},
+      {245, "secInactiveUsers"}, {246, "secLocks"},
+      // 32775 and 32776 open the custom definition managers only over a connected server
+      // browser: their cases are in the managers' tests.
   };
   OpenProbeChild(ADM_KIND_FOLDER);
   ConsoleHarness::Take();
