@@ -1,0 +1,407 @@
+// The Partition Manager's document on two servers of the embedded store: the lists of one
+// database split by side and narrowed by type, moving along a partition, the log-in and
+// access checks that keep the previous database, the deletion of a definition on both
+// servers with what it leaves held, and the text of server time stamps.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adm_platform.h"
+#include "objects_fixture.h"
+#include "tqor_api.h"
+#include "tqor_cube.h"
+#include "tqor_env.h"
+#include "tqor_ids.h"
+#include "tqor_mcubebrowser.h"
+#include "tqor_regionmap.h"
+#include "tqor_test_support.h"
+
+using objtest::settle;
+using tqortest::Boxes;
+
+namespace {
+
+// Basic receives from Other (transparent) and gives to Target (replicated) and Fresh
+// (linked). Far is a server the console is not connected to.
+const char kFixture[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+app Sample
+db Sample Basic
+db Sample Interim
+partition Sample Basic 1 1 BETA Sales Target
+  login admin beta-pw
+  area "Qtr1"
+end
+partition Sample Basic 4 2 BETA Sales Other
+  login admin beta-pw
+  area "Qtr2"
+end
+partition Sample Basic 2 1 BETA Sales Fresh
+  login admin beta-pw
+  area "Qtr3"
+end
+server BETA
+user admin 0xFFFF beta-pw
+app Sales
+db Sales Target
+db Sales Other
+db Sales Fresh
+partition Sales Target 1 2 ALPHA Sample Basic
+  login admin sup3r-secret
+  area "Qtr1"
+end
+partition Sales Other 4 1 ALPHA Sample Basic
+  login admin sup3r-secret
+  area "Qtr2"
+end
+partition Sales Fresh 2 2 ALPHA Sample Basic
+  login admin sup3r-secret
+  area "Qtr3"
+end
+server FAR
+user admin 0xFFFF far-pw
+app Away
+db Away Home
+)";
+
+const char kBasic[] = "ALPHA:Sample:Basic";
+const char kTarget[] = "BETA:Sales:Target";
+const char kOther[] = "BETA:Sales:Other";
+const char kFresh[] = "BETA:Sales:Fresh";
+
+QORSTS QORAPI KeepMessage(void*, int32_t, int32_t, const char*, const char*) { return 1; }
+
+std::vector<std::string>& traces() {
+  static std::vector<std::string> t;
+  return t;
+}
+void onTrace(const char* call) { traces().push_back(call); }
+
+TQorApi g_real;
+int g_listCalls = 0;
+std::map<std::string, int> g_failAt;  // call name -> the call number (from 0) that fails
+std::map<std::string, int> g_seen;
+bool fails(const char* call) {
+  const int n = g_seen[call]++;
+  auto it = g_failAt.find(call);
+  return it != g_failAt.end() && it->second == n;
+}
+
+QORSTS QORAPI ListCall(QORHCTX c, const PartitionListQuery* q, uint16_t* n, PartitionListEntry** l) {
+  ++g_listCalls;
+  return g_real.QorPartitionGetList(c, q, n, l);
+}
+QORSTS QORAPI ActivateCall(QORHCTX c) { return fails("activate") ? 1 : g_real.QorPartitionReplaceDefFile(c); }
+QORSTS QORAPI ReaderAccess(QORHCTX, const char*, const char*, const char*, uint16_t* count, QORDBACCESS** records) {
+  void* block = nullptr;
+  g_real.QorAlloc(g_hApiInstance, sizeof(QORDBACCESS), &block);
+  memset(block, 0, sizeof(QORDBACCESS));
+  static_cast<QORDBACCESS*>(block)->maxAccess = 0x0008;
+  *count = 1;
+  *records = static_cast<QORDBACCESS*>(block);
+  return 0;
+}
+int g_logins = 0;
+QORSTS QORAPI CancelLogin(QORHINST, char*, char*, char*, char*, char*, uint16_t, uint16_t*, QORHCTX*) {
+  ++g_logins;
+  return 1;
+}
+
+class DocumentOnTwoServers : public objtest::ConsoleOnStore {
+ protected:
+  const char* fixture() const override { return kFixture; }
+
+  void SetUp() override {
+    ConsoleOnStore::SetUp();
+    if (HasFatalFailure()) return;
+    std::string temp = root_ + "temp";
+    CreateDirectoryA(temp.c_str(), nullptr);
+    SetEnvironmentVariableA("TEMP", temp.c_str());
+    previousHook_ = admSetApiMessageHook(KeepMessage);
+    savedApi_ = tqorApi();
+    g_real = savedApi_;
+    g_listCalls = 0;
+    g_failAt.clear();
+    g_seen.clear();
+    g_logins = 0;
+    TQorApi& api = tqorApi();
+    api.QorPartitionGetList = ListCall;
+    api.QorPartitionReplaceDefFile = ActivateCall;
+    logIn();
+    uint16_t access = 0;
+    QORHCTX beta = 0;
+    ASSERT_EQ(0, objtest::lib().login(g_hApiInstance, "BETA", "admin", "beta-pw", &access, &beta));
+    ASSERT_EQ(0, admRegisterConnection(beta, g_hwndFrame, "BETA", "admin", "beta-pw", FALSE));
+    settle();
+    traces().clear();
+    admSetTraceHook(onTrace);
+  }
+
+  void TearDown() override {
+    doc_.reset();
+    tqorApi() = savedApi_;
+    admSetApiMessageHook(previousHook_);
+    ConsoleOnStore::TearDown();
+    SetEnvironmentVariableA("TEMP", nullptr);
+  }
+
+  // The document on Basic with its lists loaded.
+  TQorMCubeBrowser& open() {
+    doc_.reset(new TQorMCubeBrowser("ALPHA", "Sample", "Basic"));
+    EXPECT_EQ(1, doc_->IsValid());
+    EXPECT_EQ(1, doc_->SetCurrentDatabase(doc_->GetCurrent(), 1));
+    return *doc_;
+  }
+
+  static std::string path(TQorCube* cube) { return cube ? std::string(cube->GetPath()) : "(none)"; }
+
+  // The partner paths of a list, the other side of each definition from the current database.
+  static std::vector<std::string> partners(TQorMCubeBrowser& doc, bool sources) {
+    std::vector<std::string> out;
+    for (int i = 0;; ++i) {
+      TQorRegionMap* map = sources ? doc.GetSourceAt(i) : doc.GetTargetAt(i);
+      if (!map) break;
+      out.push_back(path(TQorCube::From(map->GetRegionCube(sources ? 1 : 0))));
+    }
+    return out;
+  }
+
+  // The partitions a server has activated for a database, as "type role partner".
+  std::vector<std::string> active(const char* dbPath) {
+    TQorRegion side(GetCubeFromPath(dbPath));
+    uint16_t count = 0;
+    PartitionListEntry* entries = nullptr;
+    std::vector<std::string> out;
+    if (side.FetchShRgnInfo(7, 3, &count, &entries)) {
+      for (uint16_t i = 0; i < count; ++i)
+        out.push_back(std::to_string(entries[i].partitionType) + " " + std::to_string(entries[i].dataRole) + " " +
+                      entries[i].partnerServer + ":" + entries[i].partnerApplication + ":" +
+                      entries[i].partnerDatabase);
+      savedApi_.QorFree(g_hApiInstance, entries);
+    }
+    return out;
+  }
+
+  static void expectReleased(const char* dbPath) {
+    TQorCube* c = GetCubeFromPath(dbPath);
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(nullptr, c->GetDefCtx()) << dbPath;
+    EXPECT_TRUE(c->GetFileLink().IsEmpty()) << dbPath;
+    EXPECT_EQ(0u, c->HoldsLock()) << dbPath;
+  }
+
+  std::unique_ptr<TQorMCubeBrowser> doc_;
+  QORMESSAGEFN previousHook_ = nullptr;
+  TQorApi savedApi_;
+};
+
+using Paths = std::vector<std::string>;
+
+TEST_F(DocumentOnTwoServers, ListsSplitBySideAndNarrowByType) {
+  TQorMCubeBrowser& doc = open();
+  EXPECT_EQ(kBasic, path(doc.GetCurrent()));
+  EXPECT_EQ(Paths{kOther}, partners(doc, true));
+  EXPECT_EQ((Paths{kTarget, kFresh}), partners(doc, false));
+
+  struct Row {
+    uint16_t filter;
+    Paths sources;
+    Paths targets;
+    int queries;
+  } rows[] = {
+      {7, {kOther}, {kTarget, kFresh}, 1},
+      {1, {}, {kTarget}, 1},
+      {2, {}, {kFresh}, 1},
+      {4, {kOther}, {}, 1},
+      {0, {}, {}, 0},  // nothing to list: no server query, and still a success
+  };
+  for (const Row& r : rows) {
+    doc.ClearTypeFilter(7);
+    doc.SetTypeFilter(r.filter);
+    g_listCalls = 0;
+    EXPECT_EQ(1, doc.SetCurrentDatabase(doc.GetCurrent(), 1)) << r.filter;
+    EXPECT_EQ(r.sources, partners(doc, true)) << r.filter;
+    EXPECT_EQ(r.targets, partners(doc, false)) << r.filter;
+    EXPECT_EQ(r.queries, g_listCalls) << r.filter;
+  }
+  EXPECT_EQ(1u, doc.GetCurrent()->GetRefCount()) << "with empty lists only the document holds it";
+  g_listCalls = 0;
+  EXPECT_EQ(1, doc.SetCurrentDatabase(doc.GetCurrent(), 0));
+  EXPECT_EQ(0, g_listCalls) << "the current database without force asks nothing";
+}
+
+TEST_F(DocumentOnTwoServers, IndexesOutsideTheListsFindNothing) {
+  TQorMCubeBrowser& doc = open();
+  for (int index : {-1, -2, 1, 100}) {
+    EXPECT_EQ(nullptr, doc.GetSourceAt(index)) << index;
+    EXPECT_EQ(nullptr, doc.DetachSourceAt(index)) << index;
+    EXPECT_EQ(0, doc.GoToSource(index)) << index;
+    EXPECT_EQ(0, doc.DeleteShRgn(index, 1)) << index;
+  }
+  EXPECT_EQ(nullptr, doc.GetTargetAt(2));
+  EXPECT_EQ(nullptr, doc.GetTargetAt(-1));
+  std::unique_ptr<TQorRegionMap> detached(doc.DetachTargetAt(0));
+  ASSERT_NE(nullptr, detached);
+  EXPECT_EQ(Paths{kFresh}, partners(doc, false));
+  EXPECT_EQ(kBasic, path(doc.GetCurrent()));
+}
+
+TEST_F(DocumentOnTwoServers, GoingAlongAPartitionMovesTheHold) {
+  TQorMCubeBrowser& doc = open();
+  TQorCube* basic = doc.GetCurrent();
+  ASSERT_EQ(1, doc.GoToTarget(0));
+  EXPECT_EQ(kTarget, path(doc.GetCurrent()));
+  EXPECT_EQ(Paths{kBasic}, partners(doc, true));
+  EXPECT_TRUE(partners(doc, false).empty());
+  ASSERT_EQ(1, doc.GoToSource(0));
+  EXPECT_EQ(kBasic, path(doc.GetCurrent()));
+  doc_.reset();
+  EXPECT_EQ(0u, basic->GetRefCount()) << "nothing holds a database after the document";
+  EXPECT_EQ(0u, GetCubeFromPath(kTarget)->GetRefCount());
+}
+
+// A log-in the user cancels and an access below database designer keep the previous
+// database and its lists.
+TEST_F(DocumentOnTwoServers, RefusedDatabaseKeepsThePreviousOne) {
+  TQorMCubeBrowser& doc = open();
+  {
+    tqorApi().QorAutoLogin = CancelLogin;
+    Boxes boxes;
+    TQorCube* far = GetCubeFromPath("FAR:Away:Home");
+    ASSERT_NE(nullptr, far);
+    EXPECT_EQ(0, doc.SetCurrentDatabase(far, 0));
+    EXPECT_EQ(1, g_logins);
+    EXPECT_TRUE(boxes.shown.empty());
+    tqorApi().QorAutoLogin = savedApi_.QorAutoLogin;
+  }
+  {
+    tqorApi().QorGetDatabaseAccess = ReaderAccess;
+    Boxes boxes;
+    EXPECT_EQ(0, doc.SetCurrentDatabase(GetCubeFromPath(kTarget), 0));
+    tqorApi().QorGetDatabaseAccess = savedApi_.QorGetDatabaseAccess;
+    ASSERT_EQ(1u, boxes.shown.size());
+    EXPECT_EQ(std::string(static_cast<const char*>(tqorLoadString(IDS_TQOR_NEED_DESIGNER))), boxes.shown[0].text);
+  }
+  EXPECT_EQ(kBasic, path(doc.GetCurrent()));
+  EXPECT_EQ(Paths{kOther}, partners(doc, true));
+  EXPECT_EQ((Paths{kTarget, kFresh}), partners(doc, false));
+}
+
+TEST_F(DocumentOnTwoServers, DeleteChangesBothServersAndReleasesEverything) {
+  TQorMCubeBrowser& doc = open();
+  Boxes boxes;
+  ASSERT_EQ(1, doc.DeleteShRgn(0, 0));  // Basic -> Target
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(Paths{kFresh}, partners(doc, false));
+  EXPECT_EQ((Paths{"4 2 BETA:Sales:Other", "2 1 BETA:Sales:Fresh"}), active(kBasic));
+  EXPECT_TRUE(active(kTarget).empty());
+  expectReleased(kBasic);
+  expectReleased(kTarget);
+}
+
+// An activation that fails on either server is named, and still leaves no cache, local copy
+// or lock behind.
+TEST_F(DocumentOnTwoServers, FailedActivationIsReportedAndReleased) {
+  struct Row {
+    int failAt;
+    UINT message;
+  } rows[] = {{0, IDS_TQOR_ACTIVATE_SOURCE}, {1, IDS_TQOR_ACTIVATE_TARGET}};
+  for (const Row& r : rows) {
+    TQorMCubeBrowser& doc = open();
+    g_seen.clear();
+    g_failAt = {{"activate", r.failAt}};
+    Boxes boxes;
+    EXPECT_EQ(0, doc.DeleteShRgn(1, 0)) << r.failAt;  // Basic -> Fresh
+    g_failAt.clear();
+    ASSERT_EQ(1u, boxes.shown.size()) << r.failAt;
+    EXPECT_NE(std::string::npos, boxes.shown[0].text.find(static_cast<const char*>(tqorLoadString(r.message))))
+        << boxes.shown[0].text;
+    EXPECT_EQ((Paths{kTarget, kFresh}), partners(doc, false)) << "the definition stays listed";
+    expectReleased(kBasic);
+    expectReleased(kFresh);
+  }
+}
+
+// A definition whose other half is missing opens the dangling-reference question naming
+// that database and changes nothing on either server.
+TEST_F(DocumentOnTwoServers, DanglingDefinitionChangesNothing) {
+  TQorMCubeBrowser& doc = open();
+  TQorRegionMap* map = doc.GetTargetAt(0);
+  ASSERT_NE(nullptr, map);
+  TQorCube* target = GetCubeFromPath(kTarget);
+  ASSERT_EQ(1, target->GetRegionObject(nullptr, TRUE));
+  ASSERT_EQ(1, target->LoadRegionCache());
+  ASSERT_EQ(1, target->DeleteRegionData(map, 0));
+  ASSERT_EQ(1, target->FlushRegionObject());
+  target->DiscardData();
+  target->RemoveFileLink(11);
+  const Paths basicBefore = active(kBasic);
+
+  traces().clear();
+  Boxes boxes;
+  EXPECT_EQ(0, doc.DeleteShRgn(0, 0));
+  EXPECT_EQ((std::vector<std::string>{"TQorDanglingRefDialog BETA:Sales:Target 1"}), traces());
+  EXPECT_EQ(basicBefore, active(kBasic));
+  EXPECT_EQ((Paths{kTarget, kFresh}), partners(doc, false));
+  expectReleased(kBasic);
+  expectReleased(kTarget);
+}
+
+// The time texts with the installed locale and client libraries, QORLANG set and unset; local
+// time is UTC here.
+TEST(TQorMCubeBrowserTime, FormatsWithAndWithoutTheJapaneseLocale) {
+  AdmPlatform saved = admPlatform();
+  admPlatform().GCTimeToString = reinterpret_cast<decltype(saved.GCTimeToString)>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("globlc32.dll"), "GCTimeToString")));
+  admPlatform().qORGetLocale = reinterpret_cast<decltype(saved.qORGetLocale)>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("QORAPIN.dll"), "qORGetLocale")));
+  ASSERT_NE(nullptr, admPlatform().GCTimeToString);
+  ASSERT_NE(nullptr, admPlatform().qORGetLocale);
+  _putenv("TZ=UTC0");
+  _tzset();
+  static HINSTANCE self = GetModuleHandleA(nullptr);
+  HINSTANCE* savedModule = tqorConsole().programModule;
+  tqorConsole().programModule = &self;
+
+  struct Row {
+    uint32_t time;
+    const char* lang;
+    const char* utf8;
+  } rows[] = {
+      {0, nullptr, "禁止"},
+      {0, "Japanese_Japan.MS932@binary", "禁止"},
+      {1, nullptr, "Thu Jan  1 00:00:01 1970 "},
+      {0x7FFFFFFFu, nullptr, "Tue Jan 19 03:14:07 2038 "},
+      {0x80000000u, nullptr, "Tue Jan 19 03:14:08 2038 "},
+      {0xFFFFFFFFu, nullptr, "Sun Feb  7 06:28:15 2106 "},
+      {1, "Japanese_Japan.MS932@binary", "1970年1月1日 00:00:01"},
+      {0x7FFFFFFFu, "Japanese_Japan.MS932@binary", "2038年1月19日 03:14:07"},
+      {0x80000000u, "Japanese_Japan.MS932@binary", "2038年1月19日 03:14:08"},
+      {0xFFFFFFFFu, "Japanese_Japan.MS932@binary", "2106年2月7日 06:28:15"},
+      {1, "Japanese_Japan.MS932", "Thu Jan  1 00:00:01 1970 "},
+  };
+  for (const Row& r : rows) {
+    SetEnvironmentVariableA("QORLANG", r.lang);
+    _putenv(r.lang ? (std::string("QORLANG=") + r.lang).c_str() : "QORLANG=");
+    CString text = "stale";
+    EXPECT_EQ(1, TQorMCubeBrowser::FormatTime(r.time, text));
+    EXPECT_EQ(tqortest::Cp932(r.utf8), std::string(static_cast<const char*>(text))) << r.time << " " << (r.lang ? r.lang : "-");
+  }
+  _putenv("QORLANG=");
+  admPlatform().GCTimeToString = nullptr;
+  _putenv("QORLANG=Japanese_Japan.MS932@binary");
+  CString text;
+  TQorMCubeBrowser::FormatTime(5, text);
+  EXPECT_EQ(tqortest::Cp932("不明"), std::string(static_cast<const char*>(text))) << "no formatter";
+  _putenv("QORLANG=");
+  tqorConsole().programModule = savedModule;
+  admPlatform() = saved;
+}
+
+}  // namespace
