@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -308,23 +311,27 @@ TEST_F(DocumentOnTwoServers, DeleteChangesBothServersAndReleasesEverything) {
 // An activation that fails on either server is named, and still leaves no cache, local copy
 // or lock behind.
 TEST_F(DocumentOnTwoServers, FailedActivationIsReportedAndReleased) {
+  // Each row deletes another definition of Basic: a failed activation leaves the written
+  // objects behind, so the next row could not delete the same one again.
   struct Row {
-    int failAt;
+    int failAt;  // the activation that fails: 0 the source's, 1 the target's
+    int index;
+    const char* partner;
     UINT message;
-  } rows[] = {{0, IDS_TQOR_ACTIVATE_SOURCE}, {1, IDS_TQOR_ACTIVATE_TARGET}};
+  } rows[] = {{0, 1, kFresh, IDS_TQOR_ACTIVATE_SOURCE}, {1, 0, kTarget, IDS_TQOR_ACTIVATE_TARGET}};
   for (const Row& r : rows) {
     TQorMCubeBrowser& doc = open();
     g_seen.clear();
     g_failAt = {{"activate", r.failAt}};
     Boxes boxes;
-    EXPECT_EQ(0, doc.DeleteShRgn(1, 0)) << r.failAt;  // Basic -> Fresh
+    EXPECT_EQ(0, doc.DeleteShRgn(r.index, 0)) << r.partner;
     g_failAt.clear();
-    ASSERT_EQ(1u, boxes.shown.size()) << r.failAt;
+    ASSERT_EQ(1u, boxes.shown.size()) << r.partner;
     EXPECT_NE(std::string::npos, boxes.shown[0].text.find(static_cast<const char*>(tqorLoadString(r.message))))
         << boxes.shown[0].text;
     EXPECT_EQ((Paths{kTarget, kFresh}), partners(doc, false)) << "the definition stays listed";
     expectReleased(kBasic);
-    expectReleased(kFresh);
+    expectReleased(r.partner);
   }
 }
 
