@@ -276,9 +276,9 @@ TEST_F(DocumentOnTwoServers, RefusedDatabaseKeepsThePreviousOne) {
   {
     tqorApi().QorAutoLogin = CancelLogin;
     Boxes boxes;
-    TQorCube* far = GetCubeFromPath("FAR:Away:Home");
-    ASSERT_NE(nullptr, far);
-    EXPECT_EQ(0, doc.SetCurrentDatabase(far, 0));
+    TQorCube* away = GetCubeFromPath("FAR:Away:Home");
+    ASSERT_NE(nullptr, away);
+    EXPECT_EQ(0, doc.SetCurrentDatabase(away, 0));
     EXPECT_EQ(1, g_logins);
     EXPECT_TRUE(boxes.shown.empty());
     tqorApi().QorAutoLogin = savedApi_.QorAutoLogin;
