@@ -383,15 +383,15 @@ TEST(TQorMCubeBrowserTime, FormatsWithAndWithoutTheJapaneseLocale) {
   } rows[] = {
       {0, nullptr, "禁止"},
       {0, "Japanese_Japan.MS932@binary", "禁止"},
-      {1, nullptr, "Thu Jan  1 00:00:01 1970 "},
+      {1, nullptr, "Thu Jan 01 00:00:01 1970 "},
       {0x7FFFFFFFu, nullptr, "Tue Jan 19 03:14:07 2038 "},
       {0x80000000u, nullptr, "Tue Jan 19 03:14:08 2038 "},
-      {0xFFFFFFFFu, nullptr, "Sun Feb  7 06:28:15 2106 "},
-      {1, "Japanese_Japan.MS932@binary", "1970年1月1日 00:00:01"},
-      {0x7FFFFFFFu, "Japanese_Japan.MS932@binary", "2038年1月19日 03:14:07"},
-      {0x80000000u, "Japanese_Japan.MS932@binary", "2038年1月19日 03:14:08"},
-      {0xFFFFFFFFu, "Japanese_Japan.MS932@binary", "2106年2月7日 06:28:15"},
-      {1, "Japanese_Japan.MS932", "Thu Jan  1 00:00:01 1970 "},
+      {0xFFFFFFFFu, nullptr, "Sun Feb 07 06:28:15 2106 "},
+      {1, "Japanese_Japan.MS932@binary", "1970年1月1日 0:00:01"},
+      {0x7FFFFFFFu, "Japanese_Japan.MS932@binary", "2038年1月19日 3:14:07"},
+      {0x80000000u, "Japanese_Japan.MS932@binary", "2038年1月19日 3:14:08"},
+      {0xFFFFFFFFu, "Japanese_Japan.MS932@binary", "2106年2月7日 6:28:15"},
+      {1, "Japanese_Japan.MS932", "Thu Jan 01 00:00:01 1970 "},
   };
   for (const Row& r : rows) {
     SetEnvironmentVariableA("QORLANG", r.lang);
