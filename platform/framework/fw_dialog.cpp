@@ -167,7 +167,45 @@ INT_PTR CDialog::DoModal() {
                          reinterpret_cast<LPARAM>(this));
 }
 
+BOOL CDialog::Create(UINT templateId, CWnd* parent) {
+  m_nIDTemplate = templateId;
+  m_pParentWnd = parent;
+  m_bModeless = TRUE;
+  HINSTANCE module = m_hTemplateModule ? m_hTemplateModule : fwGetResourceHandle();
+  HWND hwnd = CreateDialogParamA(module, MAKEINTRESOURCEA(m_nIDTemplate), parent ? parent->m_hWnd : nullptr,
+                                 DialogProc, reinterpret_cast<LPARAM>(this));
+  return hwnd != nullptr && m_hWnd == hwnd;
+}
+
+void CDialog::EndDialog(int result) {
+  if (m_bModeless)
+    ::DestroyWindow(m_hWnd);
+  else
+    ::EndDialog(m_hWnd, result);
+}
+
+HBRUSH CDialog::OnCtlColor(HDC, HWND, UINT) { return nullptr; }
+
+// The kind of control a colour message asks about.
+static int ctlColorKind(UINT message) {
+  switch (message) {
+    case WM_CTLCOLORMSGBOX: return CTLCOLOR_MSGBOX;
+    case WM_CTLCOLOREDIT: return CTLCOLOR_EDIT;
+    case WM_CTLCOLORLISTBOX: return CTLCOLOR_LISTBOX;
+    case WM_CTLCOLORBTN: return CTLCOLOR_BTN;
+    case WM_CTLCOLORDLG: return CTLCOLOR_DLG;
+    case WM_CTLCOLORSCROLLBAR: return CTLCOLOR_SCROLLBAR;
+    case WM_CTLCOLORSTATIC: return CTLCOLOR_STATIC;
+  }
+  return -1;
+}
+
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const int kind = ctlColorKind(message);
+  if (kind >= 0) {
+    HBRUSH brush = OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), static_cast<UINT>(kind));
+    if (brush) return reinterpret_cast<LRESULT>(brush);
+  }
   if (message == WM_COMMAND && lParam && HIWORD(wParam) == BN_CLICKED) {
     switch (LOWORD(wParam)) {
       case IDOK: OnOK(); return 0;
@@ -179,4 +217,32 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return CWnd::WindowProc(message, wParam, lParam);
+}
+
+CFileDialog::CFileDialog(BOOL open, const char* defaultExtension, const char* fileName, DWORD flags,
+                         const char* filter, CWnd* parent)
+    : m_ofn(), m_pfnShow(open ? ::GetOpenFileNameA : ::GetSaveFileNameA) {
+  m_ofn.lStructSize = sizeof m_ofn;
+  m_ofn.hwndOwner = parent ? parent->m_hWnd : nullptr;
+  m_ofn.Flags = flags | OFN_EXPLORER | OFN_ENABLESIZING;
+  if (filter) {
+    // "a|b|c|d||" becomes "a\0b\0c\0d\0\0".
+    m_filter = filter;
+    for (char& ch : m_filter)
+      if (ch == '|') ch = '\0';
+    m_filter.push_back('\0');
+    m_ofn.lpstrFilter = m_filter.c_str();
+  }
+  if (defaultExtension && *defaultExtension) {
+    m_defaultExtension = defaultExtension;
+    m_ofn.lpstrDefExt = m_defaultExtension;
+  }
+  if (fileName) lstrcpynA(m_file, fileName, sizeof m_file);
+  m_ofn.lpstrFile = m_file;
+  m_ofn.nMaxFile = sizeof m_file;
+}
+
+INT_PTR CFileDialog::DoModal() {
+  if (m_ofn.hwndOwner == nullptr) m_ofn.hwndOwner = ::GetActiveWindow();
+  return m_pfnShow && m_pfnShow(&m_ofn) ? IDOK : IDCANCEL;
 }

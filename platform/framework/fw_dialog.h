@@ -6,6 +6,10 @@
 
 // Included by framework.h after CWnd.
 
+#include <commdlg.h>
+
+#include <string>
+
 // One exchange run: the direction, the dialog, and the control a failure focuses.
 class CDataExchange {
  public:
@@ -46,7 +50,11 @@ class CDialog : public CWnd {
       : m_nIDTemplate(templateId), m_pParentWnd(parent), m_hTemplateModule(module) {}
 
   virtual INT_PTR DoModal();
-  void EndDialog(int result) { ::EndDialog(m_hWnd, result); }
+  // Modeless: the window of the template (its menu, when the template names one, comes from
+  // the same module); FALSE when it cannot be made. EndDialog then destroys the window.
+  BOOL Create(UINT templateId, CWnd* parent = nullptr);
+  BOOL IsModeless() const { return m_bModeless; }
+  void EndDialog(int result);
   // TRUE: members to controls is FALSE, controls to members TRUE; FALSE when a check failed.
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
   HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
@@ -55,6 +63,9 @@ class CDialog : public CWnd {
   virtual void OnOK();
   virtual void OnCancel();
   virtual void DoDataExchange(CDataExchange*) {}
+  // The brush of a control's background (kind CTLCOLOR_EDIT, CTLCOLOR_STATIC, ...), its
+  // colours set in dc; null leaves the control to the window's default.
+  virtual HBRUSH OnCtlColor(HDC dc, HWND control, UINT kind);
 
   WNDPROC* GetSuperWndProcAddr() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -69,8 +80,35 @@ class CDialog : public CWnd {
   // Subclasses the dialog window and hands WM_INITDIALOG to OnInitDialog.
   BOOL AttachDialog(HWND hwnd);
 
+  BOOL m_bModeless = FALSE;
+
  private:
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+// The common file-open or file-save dialog. The filter's parts are separated by '|' and the
+// list ends in "||"; m_ofn may be changed (initial folder, flags) before DoModal. The dialog
+// itself is shown through m_pfnShow, which a caller may point elsewhere (tests answer it).
+class CFileDialog {
+ public:
+  CFileDialog(BOOL open, const char* defaultExtension = nullptr, const char* fileName = nullptr,
+              DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
+              CWnd* parent = nullptr);
+  virtual ~CFileDialog() = default;
+  CFileDialog(const CFileDialog&) = delete;
+  CFileDialog& operator=(const CFileDialog&) = delete;
+
+  // IDOK or IDCANCEL.
+  virtual INT_PTR DoModal();
+  CString GetPathName() const { return CString(m_file); }
+
+  OPENFILENAMEA m_ofn;
+  BOOL(WINAPI* m_pfnShow)(OPENFILENAMEA*);
+
+ private:
+  std::string m_filter;
+  CString m_defaultExtension;
+  char m_file[MAX_PATH] = "";
 };
 
 #endif
