@@ -72,8 +72,15 @@ int TQorRegionGrid::AddRegionRow(TQorRegionMap* map) {
   CString partner;
   map->GetRegionPath(partner, sourceColumn == 2 ? 0 : 1);
   SetCellText(row, 2, partner, FALSE);
-  SetCell(row, 1, new COXBitmapCell(kindBitmap(map->GetKind()), OXCELL_ALIGN_CENTER, programModule()), FALSE);
+  SetCell(row, 1, new COXBitmapCell(KindPicture(map->GetKind()), OXCELL_ALIGN_CENTER), FALSE);
   return 1;
+}
+
+HBITMAP TQorRegionGrid::KindPicture(int kind) {
+  const UINT id = kindBitmap(kind);
+  CBitmap& picture = pictures_[id - IDB_TQOR_KIND_TRANSPARENT];
+  if (!picture.m_hObject) picture.LoadBitmap(programModule(), id);
+  return picture;
 }
 
 int TQorRegionGrid::GetSelectedIndexes(CUIntArray* indexes) {
@@ -216,13 +223,17 @@ BOOL TQorBrowserView::SelectPath(const CString& path) {
 }
 
 void TQorBrowserView::FillLists() {
+  databaseBox_.SetRedraw(FALSE);
   databaseBox_.ResetContent();
   if (CPtrList* cubes = doc_.GetCubes()) {
+    ::SendMessageA(databaseBox_.m_hWnd, CB_INITSTORAGE, static_cast<WPARAM>(cubes->GetCount()),
+                   static_cast<LPARAM>(cubes->GetCount()) * 32);
     for (POSITION pos = cubes->GetHeadPosition(); pos;) {
       TQorCube* cube = static_cast<TQorCube*>(cubes->GetNext(pos));
       if (cube && cube->GetContext()) databaseBox_.AddString(cube->GetPath());
     }
   }
+  databaseBox_.SetRedraw(TRUE);
   TQorCube* current = doc_.GetCurrent();
   if (current) {
     if (!current->GetContext()) {

@@ -34,6 +34,11 @@ class TQorRegionGrid : public COXNotifyGrid {
   uint32_t sourceColumn;
   uint32_t targetColumn;
   uint32_t typeColumn = 1;
+
+ private:
+  // The kind's picture, loaded once for all rows of the grid.
+  HBITMAP KindPicture(int kind);
+  CBitmap pictures_[4];
 };
 
 class TQorBrowserView : public CDialog {

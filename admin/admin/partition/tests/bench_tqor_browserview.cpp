@@ -122,7 +122,7 @@ int main() {
     fprintf(stderr, "the environment knows %d databases, not %d\n", g_qorEnv.Cubes().GetCount(), kServers * kDatabases);
     return 2;
   }
-  std::vector<double> runs;
+  std::vector<double> runs, loads, fills;
   for (int run = 0; run < 5; ++run) {
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
@@ -140,12 +140,25 @@ int main() {
       return 2;
     }
     runs.push_back(1000.0 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
+    // Its parts: the document's load, and the redisplay alone.
+    LARGE_INTEGER a, b, c;
+    QueryPerformanceCounter(&a);
+    view->Document().SetCurrentDatabase(view->Document().GetCurrent(), 1);
+    QueryPerformanceCounter(&b);
+    view->FillLists();
+    QueryPerformanceCounter(&c);
+    loads.push_back(1000.0 * double(b.QuadPart - a.QuadPart) / double(frequency.QuadPart));
+    fills.push_back(1000.0 * double(c.QuadPart - b.QuadPart) / double(frequency.QuadPart));
     ::DestroyWindow(view->m_hWnd);
   }
   std::sort(runs.begin(), runs.end());
+  std::sort(loads.begin(), loads.end());
+  std::sort(fills.begin(), fills.end());
   printf("Partition Manager opened on %d partitions, %d servers x %d databases: min %.1f ms, median %.1f ms, "
          "max %.1f ms (goal < 1000 ms)\n",
          kPartitions, kServers, kDatabases, runs.front(), runs[runs.size() / 2], runs.back());
+  printf("  of which the document's load: median %.1f ms; the redisplay (FillLists): median %.1f ms\n",
+         loads[loads.size() / 2], fills[fills.size() / 2]);
   g_qorEnv.CleanUpApp();
   return 0;
 }

@@ -142,6 +142,7 @@ TEST_F(ManagerOnTwoServers, OpensOnTheBrowsersDatabaseAndRaisesTheSameWindowAgai
     COXCell* cell = view->RightGrid().GetCell(row, 1);
     ASSERT_NE(nullptr, cell);
     EXPECT_EQ(OXCELL_KIND_BITMAP, cell->GetKind());
+    EXPECT_TRUE(static_cast<COXBitmapCell*>(cell)->IsLoaded());
   }
 
   ShowWindow(hwnd, SW_MINIMIZE);
