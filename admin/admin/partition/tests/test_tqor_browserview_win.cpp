@@ -382,4 +382,66 @@ TEST_F(ManagerOnTwoServers, NotificationsRedisplayWithoutReloading) {
   EXPECT_TRUE(IsWindow(view->m_hWnd));
 }
 
+// Releasing a lock another user holds is the server's decision: a supervisor may, a
+// designer may not, and the refusal is reported naming the database.
+TEST_F(ManagerOnTwoServers, UnlockOfAnotherUsersLockIsTheServersDecision) {
+  TQorBrowserView* view = openManager();
+  ASSERT_NE(nullptr, view);
+  uint16_t access = 0;
+  QORHCTX keeper = 0, admin = 0;
+  ASSERT_EQ(0, objtest::lib().login(g_hApiInstance, "ALPHA", "keeper", "keeper-pw", &access, &keeper));
+  ASSERT_EQ(0, objtest::lib().login(g_hApiInstance, "ALPHA", "admin", "sup3r-secret", &access, &admin));
+  TQorCube* basic = GetCubeFromPath(kBasic);
+  ASSERT_NE(nullptr, basic);
+  const QORHCTX consoleContext = basic->GetContext();
+  struct Row {
+    const char* what;
+    QORHCTX locker;
+    bool consoleAsKeeper;  // the console's session on Basic is keeper's
+    const char* ownerAfter;
+    size_t boxes;
+  } rows[] = {
+      {"the supervisor releases keeper's lock", keeper, false, "-", 0},
+      {"keeper may not release the supervisor's lock", admin, true, "admin", 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Boxes boxes;
+    ASSERT_EQ(0, g_real.QorLockObject(r.locker, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+    if (r.consoleAsKeeper) basic->SetLogin(keeper, "keeper", "");
+    command(ID_TQOR_UNLOCK);
+    if (r.consoleAsKeeper) basic->SetLogin(consoleContext, "admin", "");
+    EXPECT_EQ(r.ownerAfter, storeLockOwner(QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+    ASSERT_EQ(r.boxes, boxes.shown.size());
+    if (r.boxes) {
+      EXPECT_NE(std::string::npos, boxes.shown[0].text.find(kBasic));
+    }
+  }
+}
+
+// The definition cannot be loaded whole: no client file is written, and the copies and locks
+// the load took are gone.
+QORSTS QORAPI FailSecondFetch(QORHCTX c, uint32_t type, const char* a, const char* d, const char* o, const char* f,
+                              uint16_t lock) {
+  if (fails("fetch")) return 1;
+  return g_real.QorGetObject(c, type, a, d, o, f, lock);
+}
+
+TEST_F(ManagerOnTwoServers, SaveToClientWritesNothingWhenTheLoadFails) {
+  Boxes boxes;
+  TQorBrowserView* view = openManager();
+  ASSERT_NE(nullptr, view);
+  g_savePath = root_ + "client\\incomplete.txt";
+  admObjectsApi().GetSaveFileName = AnswerSave;
+  g_failAt["fetch"] = 1;
+  tqorApi().QorGetObject = FailSecondFetch;
+  clickRow(view->RightGrid(), 1);
+  command(ID_TQOR_SAVE_CLIENT);
+  tqorApi().QorGetObject = savedApi_.QorGetObject;
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(g_savePath.c_str()));
+  expectReleased(kBasic);
+  expectReleased(kTarget);
+  EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+}
+
 }  // namespace

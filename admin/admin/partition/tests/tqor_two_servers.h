@@ -35,9 +35,12 @@ using objtest::settle;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
+user keeper 0x0137 keeper-pw
 app Sample
 db Sample Basic
 db Sample Interim
+appaccess keeper Sample 0x0137
+dbaccess keeper Sample Basic 0x0137
 partition Sample Basic 1 1 BETA Sales Target
   login admin beta-pw
   area "Qtr1"
