@@ -7,9 +7,16 @@
 #include <cstdint>
 #include <string>
 
+// The client library's calling convention (its calls are __stdcall on 32-bit Windows).
+#if defined(_WIN32)
+#define TQOR_CLIENT_CALL __stdcall
+#else
+#define TQOR_CLIENT_CALL
+#endif
+
 struct TQorTimeCalls {
   // The client library's locale for the locale library's formatters (null: not bound).
-  void* (*getLocale)(unsigned long* locale) = nullptr;
+  void*(TQOR_CLIENT_CALL* getLocale)(unsigned long* locale) = nullptr;
   // The locale library's formatter of seven struct tm fields; bytes written or -1.
   int (*timeToString)(void* locale, const int* fields, char* out, int outSize, const char* format,
                       int reserved1, int reserved2) = nullptr;

@@ -34,7 +34,7 @@ class TQorFormatTime : public ::testing::Test {
   static std::vector<void*> locales;
   static int localeToken;
 
-  static void* GetLocale(unsigned long* id) {
+  static void* TQOR_CLIENT_CALL GetLocale(unsigned long* id) {
     *id = 932;
     return &localeToken;
   }
