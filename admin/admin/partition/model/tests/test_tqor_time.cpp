@@ -66,6 +66,14 @@ std::vector<int> TQorFormatTime::fields;
 std::vector<void*> TQorFormatTime::locales;
 int TQorFormatTime::localeToken = 0;
 
+// The C library's form: the Windows library writes a one-digit day with a leading zero,
+// the others with a leading blank.
+#if defined(_WIN32)
+#define TQOR_DAY(d) "0" #d
+#else
+#define TQOR_DAY(d) " " #d
+#endif
+
 TEST_F(TQorFormatTime, CTimeFormOverTheEdgesOf32BitTime) {
   struct Row {
     uint32_t time;
@@ -75,13 +83,13 @@ TEST_F(TQorFormatTime, CTimeFormOverTheEdgesOf32BitTime) {
   } rows[] = {
       {0, nullptr, TQOR_TIME_NONE, ""},
       {0, kTQorJapaneseLang, TQOR_TIME_NONE, ""},
-      {1, nullptr, TQOR_TIME_TEXT, "Thu Jan  1 00:00:01 1970 "},
+      {1, nullptr, TQOR_TIME_TEXT, "Thu Jan " TQOR_DAY(1) " 00:00:01 1970 "},
       {0x7FFFFFFFu, nullptr, TQOR_TIME_TEXT, "Tue Jan 19 03:14:07 2038 "},
       {0x80000000u, nullptr, TQOR_TIME_TEXT, "Tue Jan 19 03:14:08 2038 "},
-      {0xFFFFFFFFu, nullptr, TQOR_TIME_TEXT, "Sun Feb  7 06:28:15 2106 "},
+      {0xFFFFFFFFu, nullptr, TQOR_TIME_TEXT, "Sun Feb " TQOR_DAY(7) " 06:28:15 2106 "},
       // Only the exact value selects the locale library.
-      {1, "japanese_japan.ms932@binary", TQOR_TIME_TEXT, "Thu Jan  1 00:00:01 1970 "},
-      {1, "", TQOR_TIME_TEXT, "Thu Jan  1 00:00:01 1970 "},
+      {1, "japanese_japan.ms932@binary", TQOR_TIME_TEXT, "Thu Jan " TQOR_DAY(1) " 00:00:01 1970 "},
+      {1, "", TQOR_TIME_TEXT, "Thu Jan " TQOR_DAY(1) " 00:00:01 1970 "},
   };
   for (const Row& r : rows) {
     std::string text = "stale";
