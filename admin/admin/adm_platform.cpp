@@ -16,8 +16,10 @@ void admBindPlatform() {
   HMODULE locale = LoadLibraryA("globlc32.dll");
   admBindCall(locale, p.GCInit, "GCInit");
   admBindCall(locale, p.GCTerm, "GCTerm");
+  admBindCall(locale, p.GCTimeToString, "GCTimeToString");
   HMODULE api = LoadLibraryA("qorapin.dll");
   admBindCall(api, p.qORSetLocale, "qORSetLocale");
+  admBindCall(api, p.qORGetLocale, "qORGetLocale");
   admBindCall(api, p.QorInit, "QorInit");
   admBindCall(api, p.QorTerm, "QorTerm");
   admBindCall(api, p.QorCreateLocalContext, "QorCreateLocalContext");

@@ -22,6 +22,9 @@ struct AdmPlatform {
   int (*GCInit)(const char* localeFolder, long, long, long, long) = nullptr;
   int (*GCTerm)(long) = nullptr;
   QORSTS(QORAPI* qORSetLocale)(void) = nullptr;
+  void*(QORAPI* qORGetLocale)(unsigned long* locale) = nullptr;
+  // Seven struct tm fields in a strftime-like format; bytes written or -1.
+  int (*GCTimeToString)(void* locale, const int* fields, char* out, int outSize, const char* format, int, int) = nullptr;
   QORSTS(QORAPI* QorInit)(const QORINIT* init, QORHINST* instance) = nullptr;
   QORSTS(QORAPI* QorTerm)(QORHINST instance) = nullptr;
   QORSTS(QORAPI* QorCreateLocalContext)(QORHINST, const char*, const char*, QORHCTX*) = nullptr;

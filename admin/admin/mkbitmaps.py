@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the server browser's object-type button pictures (30 x 30, 16 colours) into a folder:
-an outline tree, a calc "=", a report page and a rules ruler, each released and pressed."""
+"""Draws the program's pictures into a folder: the server browser's object-type buttons (30 x 30,
+16 colours: an outline tree, a calc "=", a report page and a rules ruler, each released and
+pressed), and the Partition Manager's pictures: one per partition kind (16 x 16), the two
+pictures beside its lists (32 x 32) and its icon (32 x 32)."""
 import struct
 import sys
 from pathlib import Path
@@ -19,12 +21,13 @@ GREY, RED, LIME, YELLOW, BLUE, FUCHSIA, AQUA, WHITE = range(8, 16)
 
 
 class Canvas:
-    def __init__(self, fill=SILVER):
-        self.px = [[fill] * SIZE for _ in range(SIZE)]
+    def __init__(self, fill=SILVER, size=SIZE):
+        self.size = size
+        self.px = [[fill] * size for _ in range(size)]
 
     def rect(self, x0, y0, x1, y1, c):
-        for y in range(max(0, y0), min(SIZE, y1)):
-            for x in range(max(0, x0), min(SIZE, x1)):
+        for y in range(max(0, y0), min(self.size, y1)):
+            for x in range(max(0, x0), min(self.size, x1)):
                 self.px[y][x] = c
 
     def frame(self, x0, y0, x1, y1, c):
@@ -79,19 +82,111 @@ def button(draw, pressed):
     return cv
 
 
-def write_bitmap(cv, path):
-    row = ((SIZE * 4 + 31) // 32) * 4
+def dib_pixels(cv):
+    size = cv.size
+    row = ((size * 4 + 31) // 32) * 4
     pixels = bytearray()
-    for y in range(SIZE - 1, -1, -1):
+    for y in range(size - 1, -1, -1):
         line = bytearray(row)
-        for x in range(SIZE):
+        for x in range(size):
             line[x // 2] |= cv.px[y][x] << (0 if x % 2 else 4)
         pixels += line
-    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
-    offset = 14 + 40 + len(palette)
+    return bytes(pixels)
+
+
+PALETTE_BYTES = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+
+
+def write_bitmap(cv, path):
+    pixels = dib_pixels(cv)
+    offset = 14 + 40 + len(PALETTE_BYTES)
     header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 4, 0, len(pixels), 2835, 2835, 16, 0)
-    path.write_bytes(header + info + palette + bytes(pixels))
+    info = struct.pack("<IiiHHIIiiII", 40, cv.size, cv.size, 1, 4, 0, len(pixels), 2835, 2835, 16, 0)
+    path.write_bytes(header + info + PALETTE_BYTES + pixels)
+
+
+def write_icon(cv, path, transparent=None):
+    """One 16-colour image; pixels of the transparent colour are left out by the mask."""
+    size = cv.size
+    pixels = dib_pixels(cv)
+    mask_row = ((size + 31) // 32) * 4
+    mask = bytearray()
+    for y in range(size - 1, -1, -1):
+        line = bytearray(mask_row)
+        for x in range(size):
+            if cv.px[y][x] == transparent:
+                line[x // 8] |= 0x80 >> (x % 8)
+        mask += line
+    info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0, len(pixels) + len(mask), 0, 0, 16, 0)
+    image = info + PALETTE_BYTES + pixels + bytes(mask)
+    header = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(image), 6 + 16)
+    path.write_bytes(header + entry + image)
+
+
+# The Partition Manager's pictures.
+def cube(cv, x, y, n, face, c):
+    """A small database drum: a filled box with a darker top rim."""
+    cv.rect(x, y, x + n, y + n, face)
+    cv.frame(x, y, x + n, y + n, BLACK)
+    cv.rect(x + 1, y + 1, x + n - 1, y + 3, c)
+
+
+def arrow_right(cv, x0, x1, y, c):
+    cv.rect(x0, y, x1, y + 2, c)
+    for i in range(4):
+        cv.rect(x1 - 4 + i, y - 3 + i, x1 - 3 + i, y + 5 - i, c)
+
+
+def kind_picture(kind):
+    """Transparent: a see-through frame; replicated: two stacked copies; linked: a chain;
+    unknown: a question mark."""
+    cv = Canvas(WHITE, 16)
+    if kind == "transparent":
+        cv.frame(1, 2, 11, 12, NAVY)
+        cv.frame(5, 5, 15, 15, BLUE)
+        cv.rect(5, 5, 11, 6, NAVY)
+    elif kind == "replicated":
+        cube(cv, 1, 1, 9, TEAL, GREEN)
+        cube(cv, 6, 6, 9, AQUA, TEAL)
+    elif kind == "linked":
+        cv.frame(1, 4, 9, 11, MAROON)
+        cv.frame(2, 5, 8, 10, MAROON)
+        cv.frame(7, 5, 15, 12, RED)
+        cv.frame(8, 6, 14, 11, RED)
+    else:
+        cv.rect(5, 2, 11, 4, GREY)
+        cv.rect(10, 3, 12, 8, GREY)
+        cv.rect(7, 7, 11, 9, GREY)
+        cv.rect(7, 9, 9, 11, GREY)
+        cv.rect(7, 12, 9, 14, GREY)
+    return cv
+
+
+def side_picture(towards):
+    """Beside the lists: data flowing into the database (sources) or out of it (targets)."""
+    cv = Canvas(SILVER, 32)
+    if towards:
+        cube(cv, 1, 3, 10, YELLOW, OLIVE)
+        arrow_right(cv, 12, 21, 10, NAVY)
+        cube(cv, 21, 18, 10, AQUA, TEAL)
+    else:
+        cube(cv, 1, 18, 10, AQUA, TEAL)
+        arrow_right(cv, 12, 21, 20, NAVY)
+        cube(cv, 21, 3, 10, YELLOW, OLIVE)
+    return cv
+
+
+def manager_icon():
+    cv = Canvas(FUCHSIA, 32)
+    cube(cv, 1, 2, 12, YELLOW, OLIVE)
+    cube(cv, 19, 2, 12, YELLOW, OLIVE)
+    cube(cv, 10, 18, 12, AQUA, TEAL)
+    cv.rect(7, 14, 9, 24, NAVY)
+    cv.rect(7, 23, 10, 25, NAVY)
+    cv.rect(24, 14, 26, 24, NAVY)
+    cv.rect(22, 23, 26, 25, NAVY)
+    return cv
 
 
 def main():
@@ -100,6 +195,11 @@ def main():
     for name, draw in (("fsout", tree), ("fscalc", equals), ("fsrep", page), ("fsrule", ruler)):
         write_bitmap(button(draw, False), out / f"{name}up.bmp")
         write_bitmap(button(draw, True), out / f"{name}down.bmp")
+    for kind in ("transparent", "replicated", "linked", "unknown"):
+        write_bitmap(kind_picture(kind), out / f"pkind_{kind}.bmp")
+    write_bitmap(side_picture(True), out / "srcdrawu.bmp")
+    write_bitmap(side_picture(False), out / "tgtdrawu.bmp")
+    write_icon(manager_icon(), out / "partmgr.ico", transparent=FUCHSIA)
 
 
 if __name__ == "__main__":

@@ -50,6 +50,38 @@ class CComboBox : public CWnd {
   int SetCurSel(int index) { return static_cast<int>(::SendMessageA(m_hWnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0)); }
   int AddString(const char* text) { return static_cast<int>(::SendMessageA(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
   void ResetContent() { ::SendMessageA(m_hWnd, CB_RESETCONTENT, 0, 0); }
+  // The item that equals text (without regard to case), searching after start (-1: from the
+  // top); CB_ERR when none.
+  int FindStringExact(int start, const char* text) const {
+    return static_cast<int>(::SendMessageA(m_hWnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
+  }
+  // Selects the first item that starts with text, searching after start; CB_ERR (and the
+  // selection unchanged) when none.
+  int SelectString(int start, const char* text) {
+    return static_cast<int>(::SendMessageA(m_hWnd, CB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
+  }
+  void GetLBText(int index, CString& text) const;
+};
+
+// A button drawn with bitmaps named by its caption: caption + "U" (up, required), "D"
+// (pressed), "F" (focused) and "X" (disabled); a missing optional picture falls back to the
+// up picture. The button's control must be owner-drawn.
+class CBitmapButton : public CButton {
+  DECLARE_DYNAMIC(CBitmapButton)
+ public:
+  CBitmapButton() = default;
+  ~CBitmapButton() override;
+  // Subclasses the parent's control id and loads the bitmaps from module (the framework's
+  // resource module when null); FALSE when the control or the up picture is missing.
+  BOOL AutoLoad(UINT id, CWnd* parent, HINSTANCE module = nullptr);
+  BOOL LoadBitmaps(const char* up, const char* down, const char* focus, const char* disabled, HINSTANCE module);
+  // Sizes the button to the up picture.
+  void SizeToContent();
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ private:
+  void FreeBitmaps();
+  HBITMAP m_bitmaps[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 class CTabCtrl : public CWnd {

@@ -184,7 +184,45 @@ INT_PTR CDialog::DoModal() {
                          reinterpret_cast<LPARAM>(this));
 }
 
+BOOL CDialog::Create(UINT templateId, CWnd* parent) {
+  m_nIDTemplate = templateId;
+  m_pParentWnd = parent;
+  m_bModeless = TRUE;
+  HINSTANCE module = m_hTemplateModule ? m_hTemplateModule : fwGetResourceHandle();
+  HWND hwnd = CreateDialogParamA(module, MAKEINTRESOURCEA(m_nIDTemplate), parent ? parent->m_hWnd : nullptr,
+                                 DialogProc, reinterpret_cast<LPARAM>(this));
+  return hwnd != nullptr && m_hWnd == hwnd;
+}
+
+void CDialog::EndDialog(int result) {
+  if (m_bModeless)
+    ::DestroyWindow(m_hWnd);
+  else
+    ::EndDialog(m_hWnd, result);
+}
+
+HBRUSH CDialog::OnCtlColor(HDC, HWND, UINT) { return nullptr; }
+
+// The kind of control a colour message asks about.
+static int ctlColorKind(UINT message) {
+  switch (message) {
+    case WM_CTLCOLORMSGBOX: return CTLCOLOR_MSGBOX;
+    case WM_CTLCOLOREDIT: return CTLCOLOR_EDIT;
+    case WM_CTLCOLORLISTBOX: return CTLCOLOR_LISTBOX;
+    case WM_CTLCOLORBTN: return CTLCOLOR_BTN;
+    case WM_CTLCOLORDLG: return CTLCOLOR_DLG;
+    case WM_CTLCOLORSCROLLBAR: return CTLCOLOR_SCROLLBAR;
+    case WM_CTLCOLORSTATIC: return CTLCOLOR_STATIC;
+  }
+  return -1;
+}
+
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const int kind = ctlColorKind(message);
+  if (kind >= 0) {
+    HBRUSH brush = OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), static_cast<UINT>(kind));
+    if (brush) return reinterpret_cast<LRESULT>(brush);
+  }
   if (message == WM_COMMAND && lParam && HIWORD(wParam) == BN_CLICKED) {
     switch (LOWORD(wParam)) {
       case IDOK: OnOK(); return 0;

@@ -46,7 +46,11 @@ class CDialog : public CWnd {
       : m_nIDTemplate(templateId), m_pParentWnd(parent), m_hTemplateModule(module) {}
 
   virtual INT_PTR DoModal();
-  void EndDialog(int result) { ::EndDialog(m_hWnd, result); }
+  // Modeless: the window of the template (its menu, when the template names one, comes from
+  // the same module); FALSE when it cannot be made. EndDialog then destroys the window.
+  BOOL Create(UINT templateId, CWnd* parent = nullptr);
+  BOOL IsModeless() const { return m_bModeless; }
+  void EndDialog(int result);
   // TRUE: members to controls is FALSE, controls to members TRUE; FALSE when a check failed.
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
   HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
@@ -55,6 +59,9 @@ class CDialog : public CWnd {
   virtual void OnOK();
   virtual void OnCancel();
   virtual void DoDataExchange(CDataExchange*) {}
+  // The brush of a control's background (kind CTLCOLOR_EDIT, CTLCOLOR_STATIC, ...), its
+  // colours set in dc; null leaves the control to the window's default.
+  virtual HBRUSH OnCtlColor(HDC dc, HWND control, UINT kind);
 
   WNDPROC* GetSuperWndProcAddr() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -68,6 +75,8 @@ class CDialog : public CWnd {
  protected:
   // Subclasses the dialog window and hands WM_INITDIALOG to OnInitDialog.
   BOOL AttachDialog(HWND hwnd);
+
+  BOOL m_bModeless = FALSE;
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

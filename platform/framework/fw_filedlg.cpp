@@ -45,7 +45,9 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
 
 INT_PTR CFileDialog::DoModal() {
   if (!m_ofn.hwndOwner) m_ofn.hwndOwner = ::GetActiveWindow();
-  const BOOL chosen = m_bOpenFileDialog ? s_getOpenFileName(&m_ofn) : s_getSaveFileName(&m_ofn);
+  const BOOL chosen = m_pfnShow               ? m_pfnShow(&m_ofn)
+                      : m_bOpenFileDialog ? s_getOpenFileName(&m_ofn)
+                                          : s_getSaveFileName(&m_ofn);
   m_fileName[sizeof m_fileName - 1] = '\0';
   return chosen ? IDOK : IDCANCEL;
 }

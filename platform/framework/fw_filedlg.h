@@ -34,6 +34,8 @@ class CFileDialog {
 
   OPENFILENAMEA m_ofn;
   BOOL m_bOpenFileDialog;
+  // When set, the dialog is shown through this call instead (a caller's own seam).
+  BOOL(WINAPI* m_pfnShow)(OPENFILENAMEA*) = nullptr;
 
   // The common dialog calls; tests put answering stand-ins here.
   static BOOL(WINAPI* s_getOpenFileName)(OPENFILENAMEA*);

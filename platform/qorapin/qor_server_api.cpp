@@ -359,6 +359,11 @@ static QORSTS doAlloc(QORHINST instance, uint32_t size, void **block) {
 // The locale of this library follows the process: nothing to set up.
 QORFUNC(QORSTS) qORSetLocale(void) { QOR_RUN("qORSetLocale", 0); }
 
+QORFUNC(void *) qORGetLocale(unsigned long *locale) {
+  if (locale) *locale = 932;
+  return nullptr;
+}
+
 QORFUNC(QORSTS) QorInit(const QORINIT *init, QORHINST *instance) {
   QOR_RUN("QorInit", doInit(init, instance));
 }

@@ -222,6 +222,9 @@ typedef struct QORSTORAGETYPES {
 
 /* Set-up */
 QORFUNC(QORSTS) qORSetLocale(void); /* 0 or 10: success */
+/* The locale that the locale library's formatters take for this library's texts; *locale gets
+   its code page. This library follows the process locale: the result is NULL. */
+QORFUNC(void *) qORGetLocale(unsigned long *locale);
 QORFUNC(QORSTS) QorInit(const QORINIT *init, QORHINST *instance);
 QORFUNC(QORSTS) QorTerm(QORHINST instance);
 QORFUNC(QORSTS) QorCreateLocalContext(QORHINST instance, const char *user,

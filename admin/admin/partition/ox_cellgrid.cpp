@@ -112,27 +112,35 @@ COXBitmapCell::COXBitmapCell(UINT bitmapId, DWORD alignment, HINSTANCE module)
   if (m_bitmap.GetBitmap(&info)) m_bitmap.SetBitmapDimension(info.bmWidth, info.bmHeight);
 }
 
-CSize COXBitmapCell::GetExtent(CDC*) { return CSize(m_bitmap.GetBitmapDimension()); }
+COXBitmapCell::COXBitmapCell(HBITMAP shared, DWORD alignment)
+    : COXCell(OXCELL_KIND_BITMAP), m_alignment(alignment), m_shared(shared) {
+  BITMAP info = {};
+  if (shared && ::GetObjectA(shared, sizeof info, &info)) m_sharedSize = {info.bmWidth, info.bmHeight};
+}
+
+SIZE COXBitmapCell::Size() const { return m_shared ? m_sharedSize : m_bitmap.GetBitmapDimension(); }
+
+CSize COXBitmapCell::GetExtent(CDC*) { return CSize(Size()); }
 
 // Copies width × height of the picture from its top-left corner to (x, y).
 void COXBitmapCell::Blit(CDC* dc, int x, int y, int width, int height) {
   if (!IsLoaded() || width <= 0 || height <= 0) return;
   CDC memory;
   if (!memory.CreateCompatibleDC(*dc)) return;
-  HGDIOBJ old = memory.SelectObject(m_bitmap);
+  HGDIOBJ old = memory.SelectObject(Picture());
   dc->BitBlt(x, y, width, height, memory, 0, 0, SRCCOPY);
   memory.SelectObject(old);
 }
 
 void COXBitmapCell::Draw(CDC* dc, int x, int y) {
-  const SIZE size = m_bitmap.GetBitmapDimension();
+  const SIZE size = Size();
   Blit(dc, x, y, size.cx, size.cy);
 }
 
 // Below the picture a taller cell keeps its background: only the picture's own rows are
 // copied.
 void COXBitmapCell::DrawClipped(CDC* dc, int x, int y, int width, int height) {
-  const SIZE size = m_bitmap.GetBitmapDimension();
+  const SIZE size = Size();
   const int copied = std::min<int>(size.cx, width);
   if (size.cx < width) {
     if (m_alignment == OXCELL_ALIGN_CENTER) x += (width - size.cx) / 2;

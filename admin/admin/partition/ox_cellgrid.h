@@ -80,6 +80,9 @@ class COXCenteredTextCell : public COXTextCell {
 class COXBitmapCell : public COXCell {
  public:
   COXBitmapCell(UINT bitmapId, DWORD alignment = 0, HINSTANCE module = nullptr);
+  // A picture the caller loaded once for many cells and keeps until the cells are gone
+  // (a grid of a thousand rows then loads it once, not a thousand times).
+  COXBitmapCell(HBITMAP shared, DWORD alignment);
 
   void Draw(CDC* dc, int x, int y) override;
   void DrawClipped(CDC* dc, int x, int y, int width, int height) override;
@@ -90,13 +93,17 @@ class COXBitmapCell : public COXCell {
     m_alignment = alignment;
     return TRUE;
   }
-  BOOL IsLoaded() const { return m_bitmap.m_hObject != nullptr; }
+  BOOL IsLoaded() const { return Picture() != nullptr; }
 
  private:
   void Blit(CDC* dc, int x, int y, int width, int height);
+  HBITMAP Picture() const { return m_shared ? m_shared : m_bitmap.m_hObject; }
+  SIZE Size() const;
 
   CBitmap m_bitmap;
   DWORD m_alignment;
+  HBITMAP m_shared = nullptr;
+  SIZE m_sharedSize = {0, 0};
 };
 
 typedef OxCellRow<COXCell> COXCellRow;

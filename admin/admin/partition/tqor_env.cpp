@@ -17,8 +17,9 @@ int TQorEnv::Init() {
 
 void TQorEnv::CleanUpApp() {
   admTraceCall("TQorEnv::CleanUpApp");
-  // The Partition Manager, the wizard and the outline synchronisation editor close here
-  // once they exist.
+  // The Partition Manager closes here; the wizard and the outline synchronisation editor
+  // will once they exist.
+  tqorClosePartitionManager();
   DeleteAll();
 }
 
@@ -70,14 +71,7 @@ void admNotifyApplicationRenamed(uint32_t context, const char* oldName, const ch
 }
 
 
-void admShowPartitionManager() { admTraceCall("admShowPartitionManager"); }
-
 void admReplicateData(HWND, int direction) { admTraceCall("admReplicateData %d", direction); }
 
 void admOtlSync(HWND) { admTraceCall("admOtlSync"); }
 
-void admRefreshPartitionManager() {
-  // FillLists, UpdateMenu and UpdateSelectionInfo of the Partition Manager window, once it
-  // exists.
-  if (g_tqorRefreshHook) g_tqorRefreshHook();
-}

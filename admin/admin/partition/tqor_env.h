@@ -103,8 +103,11 @@ TQorCube* GetCubeFromPath(const CString& path);
 // What Init answers the console after its work (tests make start-up fail with 0).
 extern int g_qorEnvInitResult;
 
-// The Partition Manager window's refresh; a stand-in until the window exists (tests count it).
+// The Partition Manager window's redisplay when it is open (tqor_browserview.cpp); the hook
+// lets tests count the calls.
 extern void (*g_tqorRefreshHook)();
 void admRefreshPartitionManager();
+// Takes the window off the modeless-dialog list and destroys it, when it is open.
+void tqorClosePartitionManager();
 
 #endif

@@ -19,4 +19,11 @@
 #define IDC_FWDLG_LIST 1010
 #define IDC_FWDLG_PAGE_EDIT 1020
 
+// The modeless dialog with a menu and a bitmap button.
+#define IDD_FWDLG_MODELESS 304
+#define IDM_FWDLG_MODELESS 305
+#define IDM_FWDLG_ITEM 40001
+#define IDC_FWDLG_PICTURE 1021
+#define IDC_FWDLG_EDIT 1022
+
 #endif

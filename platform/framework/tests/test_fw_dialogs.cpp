@@ -424,4 +424,132 @@ TEST_F(FileDialogTest, TheExtensionIsTheFileNamesOwnAndALongPathComesBackWhole) 
   EXPECT_EQ(g_fileAnswer, std::string(dialog.GetPathName()));
 }
 
+// A modeless dialog with a menu: its menu commands reach the object, colour messages ask it,
+// a bitmap button takes its picture from its caption, and the object deletes itself once its
+// window is gone.
+class TModeless : public CDialog {
+ public:
+  explicit TModeless(int* alive) : CDialog(IDD_FWDLG_MODELESS, nullptr, fwModuleHandle()), m_alive(alive) {
+    ++*m_alive;
+  }
+  ~TModeless() override { --*m_alive; }
+  BOOL OnInitDialog() override {
+    m_loaded = m_picture.AutoLoad(IDC_FWDLG_PICTURE, this, fwModuleHandle());
+    m_picture.SizeToContent();
+    return CDialog::OnInitDialog();
+  }
+  HBRUSH OnCtlColor(HDC dc, HWND control, UINT kind) override {
+    m_kinds.push_back(static_cast<int>(kind));
+    if (kind != CTLCOLOR_EDIT) return CDialog::OnCtlColor(dc, control, kind);
+    ::SetBkColor(dc, RGB(0, 255, 0));
+    return m_brush;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDM_FWDLG_ITEM) {
+      ++m_items;
+      return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+  }
+  void PostNcDestroy() override { delete this; }
+
+  CBitmapButton m_picture;
+  BOOL m_loaded = FALSE;
+  int m_items = 0;
+  std::vector<int> m_kinds;
+  HBRUSH m_brush = ::CreateSolidBrush(RGB(0, 255, 0));
+  int* m_alive;
+};
+
+TEST(ModelessDialog, MenuCommandsColoursAndPictureThenDeletesItself) {
+  int alive = 0;
+  TModeless* dialog = new TModeless(&alive);
+  ASSERT_TRUE(dialog->Create(IDD_FWDLG_MODELESS));
+  HWND hwnd = dialog->m_hWnd;
+  EXPECT_TRUE(dialog->IsModeless());
+  EXPECT_TRUE(dialog->m_loaded);
+  RECT picture = {};
+  ::GetWindowRect(dialog->GetDlgItem(IDC_FWDLG_PICTURE), &picture);
+  EXPECT_EQ(12, picture.right - picture.left) << "sized to its picture";
+  EXPECT_EQ(8, picture.bottom - picture.top);
+
+  HMENU menu = ::GetMenu(hwnd);
+  ASSERT_NE(nullptr, menu) << "the template's menu";
+  ::SendMessageA(hwnd, WM_COMMAND, IDM_FWDLG_ITEM, 0);
+  EXPECT_EQ(1, dialog->m_items);
+
+  HDC dc = ::GetDC(hwnd);
+  const LRESULT edit = ::SendMessageA(hwnd, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                                      reinterpret_cast<LPARAM>(dialog->GetDlgItem(IDC_FWDLG_EDIT)));
+  EXPECT_EQ(reinterpret_cast<LRESULT>(dialog->m_brush), edit);
+  EXPECT_EQ(RGB(0, 255, 0), ::GetBkColor(dc));
+  const LRESULT box = ::SendMessageA(hwnd, WM_CTLCOLORMSGBOX, reinterpret_cast<WPARAM>(dc), 0);
+  EXPECT_NE(reinterpret_cast<LRESULT>(dialog->m_brush), box) << "other kinds keep the default";
+  ::ReleaseDC(hwnd, dc);
+  EXPECT_NE(dialog->m_kinds.end(), std::find(dialog->m_kinds.begin(), dialog->m_kinds.end(), CTLCOLOR_MSGBOX));
+
+  dialog->EndDialog(IDOK);
+  EXPECT_FALSE(::IsWindow(hwnd)) << "ending a modeless dialog destroys its window";
+  EXPECT_EQ(0, alive);
+}
+
+TEST(ComboBoxWrapper, ExactSearchAndSelectionByText) {
+  TExchange dialog;
+  withDialog(dialog, [&](HWND) {
+    CComboBox combo;
+    ASSERT_TRUE(combo.SubclassDlgItem(IDC_FWDLG_COMBO, &dialog));
+    combo.ResetContent();
+    for (const char* item : {"srv:app:db", "srv:app:db2", "SRV:APP:DBX"}) combo.AddString(item);
+    struct Case {
+      const char* text;
+      int exact;    // FindStringExact from the top
+      int selects;  // SelectString from the top (prefix)
+    } cases[] = {
+        {"srv:app:db", 0, 0},
+        {"SRV:APP:DB2", 1, 1},  // without regard to case
+        {"srv:app:d", CB_ERR, 0},
+        {"none", CB_ERR, CB_ERR},
+    };
+    for (const Case& c : cases) {
+      combo.SetCurSel(2);
+      EXPECT_EQ(c.exact, combo.FindStringExact(-1, c.text)) << c.text;
+      EXPECT_EQ(c.selects, combo.SelectString(-1, c.text)) << c.text;
+      EXPECT_EQ(c.selects == CB_ERR ? 2 : c.selects, combo.GetCurSel()) << c.text << ": a miss keeps the selection";
+    }
+    CString text;
+    combo.GetLBText(1, text);
+    EXPECT_EQ(std::string("srv:app:db2"), std::string(text));
+    combo.UnsubclassWindow();
+  });
+}
+
+OPENFILENAMEA g_seenOfn;
+std::string g_seenFilter;
+BOOL WINAPI AnswerFileDialog(OPENFILENAMEA* ofn) {
+  g_seenOfn = *ofn;
+  g_seenFilter.clear();
+  for (const char* p = ofn->lpstrFilter; p && *p; p += strlen(p) + 1) g_seenFilter += std::string(p) + "|";
+  lstrcpynA(ofn->lpstrFile, "C:\\client\\part.txt", static_cast<int>(ofn->nMaxFile));
+  return TRUE;
+}
+BOOL WINAPI CancelFileDialog(OPENFILENAMEA*) { return FALSE; }
+
+TEST(FileDialog, FilterFolderAndAnswerGoThroughTheSeam) {
+  CFileDialog save(FALSE, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Texts (*.txt)|*.txt|All Files (*.*)|*.*||");
+  save.m_ofn.lpstrInitialDir = "C:\\client";
+  save.m_pfnShow = AnswerFileDialog;
+  ASSERT_EQ(IDOK, save.DoModal());
+  EXPECT_EQ("Texts (*.txt)|*.txt|All Files (*.*)|*.*|", g_seenFilter);
+  EXPECT_STREQ("C:\\client", g_seenOfn.lpstrInitialDir);
+  EXPECT_STREQ("txt", g_seenOfn.lpstrDefExt);
+  EXPECT_TRUE(g_seenOfn.Flags & OFN_OVERWRITEPROMPT);
+  EXPECT_EQ(std::string("C:\\client\\part.txt"), std::string(save.GetPathName()));
+
+  CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "All Files (*.*)|*.*||");
+  EXPECT_EQ(nullptr, open.m_ofn.lpstrDefExt);
+  open.m_pfnShow = CancelFileDialog;
+  EXPECT_EQ(IDCANCEL, open.DoModal());
+  EXPECT_TRUE(open.GetPathName().IsEmpty());
+}
+
 }  // namespace
