@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "rqd_memberselect.h"
 #include "rqd_query.h"
 #include "rqd_queryfile.h"
 
@@ -28,6 +29,11 @@ class CRQDRule : public CRQDTreeItemOwner {
   }
   // The rule's line as the script printer needs it.
   RqdRuleLine ScriptRule() const { return {static_cast<int>(m_kind), static_cast<int>(m_relation), m_name, m_latest}; }
+  // The text the rules tree shows, kept in m_display.
+  const std::string& GetDisplayText(const RqdRuleWords& words) {
+    m_display = rqdRuleDisplayText(m_kind, m_relation, m_name, m_latest, words);
+    return m_display;
+  }
 
   uint32_t m_rulesTreeItem = 0;
   std::string m_display;
