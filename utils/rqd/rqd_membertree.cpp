@@ -241,8 +241,8 @@ void CMemberSelectTree::ChooseAliasTable(int index) {
 }
 
 void CMemberSelectTree::UpdateAliasMenu(HMENU menu) const {
-  for (UINT id = RQD_CMD_ALIAS_FIRST; id <= RQD_CMD_ALIAS_LAST; ++id) {
-    const size_t index = id - RQD_CMD_ALIAS_FIRST;
+  for (UINT id = RQD_MSL_ALIAS_FIRST; id <= RQD_MSL_ALIAS_LAST; ++id) {
+    const size_t index = id - RQD_MSL_ALIAS_FIRST;
     if (index >= m_aliasTables.size()) {
       RemoveMenu(menu, id, MF_BYCOMMAND);
       continue;
@@ -250,7 +250,7 @@ void CMemberSelectTree::UpdateAliasMenu(HMENU menu) const {
     ModifyMenuA(menu, id, MF_BYCOMMAND | MF_STRING, id, m_aliasTables[index]);
     CheckMenuItem(menu, id, MF_BYCOMMAND | (static_cast<int>(index) == m_aliasIndex ? MF_CHECKED : MF_UNCHECKED));
   }
-  CheckMenuItem(menu, RQD_CMD_ALIAS_NONE, MF_BYCOMMAND | (m_aliasIndex < 0 ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(menu, RQD_MSL_ALIAS_NONE, MF_BYCOMMAND | (m_aliasIndex < 0 ? MF_CHECKED : MF_UNCHECKED));
 }
 
 BOOL CMemberSelectTree::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {

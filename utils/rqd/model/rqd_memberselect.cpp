@@ -73,11 +73,11 @@ std::vector<std::string> rqdFindLoadChain(const std::vector<std::string>& ancest
 
 uint32_t rqdRelationOfCommand(uint32_t id) {
   switch (id) {
-    case RQD_CMD_RELATION_MEMBER: return RQD_RELATION_SELF;
-    case RQD_CMD_RELATION_CHILDREN: return RQD_RELATION_CHILDREN;
-    case RQD_CMD_RELATION_DESCENDANTS: return RQD_RELATION_DESCENDANTS;
-    case RQD_CMD_RELATION_CHILDREN_MEMBER: return RQD_RELATION_CHILDREN | RQD_RELATION_SELF;
-    case RQD_CMD_RELATION_DESCENDANTS_MEMBER: return RQD_RELATION_DESCENDANTS | RQD_RELATION_SELF;
+    case RQD_MSL_RELATION_MEMBER: return RQD_RELATION_SELF;
+    case RQD_MSL_RELATION_CHILDREN: return RQD_RELATION_CHILDREN;
+    case RQD_MSL_RELATION_DESCENDANTS: return RQD_RELATION_DESCENDANTS;
+    case RQD_MSL_RELATION_CHILDREN_MEMBER: return RQD_RELATION_CHILDREN | RQD_RELATION_SELF;
+    case RQD_MSL_RELATION_DESCENDANTS_MEMBER: return RQD_RELATION_DESCENDANTS | RQD_RELATION_SELF;
     default: return 0;
   }
 }
@@ -94,23 +94,23 @@ RqdMenuItemState rqdMemberMenuState(uint32_t id, const RqdMemberMenuContext& c) 
   const bool page = c.location == RQD_LOCATION_PAGE;
   const bool replacing = page && c.rulesTreeHasItems;
   switch (id) {
-    case RQD_CMD_ADD_RULE: return menuItem(!replacing, c.hasSelection);
-    case RQD_CMD_REPLACE_RULE: return menuItem(replacing, c.hasSelection);
-    case RQD_CMD_VIEW_NAME: return menuItem(true, true, c.viewMode == 1);
-    case RQD_CMD_VIEW_GENERATION: return menuItem(true, !page, c.viewMode == 2);
-    case RQD_CMD_VIEW_LEVEL: return menuItem(true, !page, c.viewMode == 3);
-    case RQD_CMD_VIEW_TIME: return menuItem(true, c.dimensionType == 3, c.viewMode == 4);
-    case RQD_CMD_MEMBER_INFO: return menuItem(true, c.viewMode == 1 && c.hasSelection);
-    case RQD_CMD_FIND: return menuItem(true, c.viewMode == 1);
-    case RQD_CMD_SUPPRESS_SHARED:
+    case RQD_MSL_ADD_RULE: return menuItem(!replacing, c.hasSelection);
+    case RQD_MSL_REPLACE_RULE: return menuItem(replacing, c.hasSelection);
+    case RQD_MSL_VIEW_NAME: return menuItem(true, true, c.viewMode == 1);
+    case RQD_MSL_VIEW_GENERATION: return menuItem(true, !page, c.viewMode == 2);
+    case RQD_MSL_VIEW_LEVEL: return menuItem(true, !page, c.viewMode == 3);
+    case RQD_MSL_VIEW_TIME: return menuItem(true, c.dimensionType == 3, c.viewMode == 4);
+    case RQD_MSL_MEMBER_INFO: return menuItem(true, c.viewMode == 1 && c.hasSelection);
+    case RQD_MSL_FIND: return menuItem(true, c.viewMode == 1);
+    case RQD_MSL_SUPPRESS_SHARED:
       return menuItem(true, c.viewMode == 2 || c.viewMode == 3, c.suppressShared);
-    case RQD_CMD_EXPAND:
-    case RQD_CMD_EXPAND_ALL: return menuItem(true, c.hasSelection && c.selectionHasChildren);
-    case RQD_CMD_ALIAS_NONE: return menuItem(true, true, c.aliasIndex < 0);
+    case RQD_MSL_EXPAND:
+    case RQD_MSL_EXPAND_ALL: return menuItem(true, c.hasSelection && c.selectionHasChildren);
+    case RQD_MSL_ALIAS_NONE: return menuItem(true, true, c.aliasIndex < 0);
     default: break;
   }
-  if (id >= RQD_CMD_ALIAS_FIRST && id <= RQD_CMD_ALIAS_LAST) {
-    const int index = static_cast<int>(id - RQD_CMD_ALIAS_FIRST);
+  if (id >= RQD_MSL_ALIAS_FIRST && id <= RQD_MSL_ALIAS_LAST) {
+    const int index = static_cast<int>(id - RQD_MSL_ALIAS_FIRST);
     return menuItem(index < c.aliasCount, true, index == c.aliasIndex);
   }
   return menuItem(true, false);
@@ -123,14 +123,14 @@ RqdMenuItemState rqdRulesMenuState(uint32_t id, const RqdRulesMenuContext& c) {
   if (const uint32_t relation = rqdRelationOfCommand(id))
     return menuItem(true, rule && c.ruleKind == RQD_RULE_MEMBER && !page, rule && c.ruleRelation == relation);
   switch (id) {
-    case RQD_CMD_NEW_FILTER: return menuItem(rule && c.ruleKind != RQD_RULE_LATEST, !page);
-    case RQD_CMD_NEW_FILTER_AND:
-    case RQD_CMD_NEW_FILTER_OR:
-    case RQD_CMD_DELETE_FILTER: return menuItem(filter, true);
-    case RQD_CMD_LATEST: return menuItem(true, rule && c.ruleKind == RQD_RULE_LATEST);
-    case RQD_CMD_PREVIEW: return menuItem(true, true);
-    case RQD_CMD_DELETE_RULE: return menuItem(rule, true);
-    case RQD_CMD_DELETE_ALL: return menuItem(true, c.treeHasItems && !page);
+    case RQD_MSL_NEW_FILTER: return menuItem(rule && c.ruleKind != RQD_RULE_LATEST, !page);
+    case RQD_MSL_NEW_FILTER_AND:
+    case RQD_MSL_NEW_FILTER_OR:
+    case RQD_MSL_DELETE_FILTER: return menuItem(filter, true);
+    case RQD_MSL_LATEST: return menuItem(true, rule && c.ruleKind == RQD_RULE_LATEST);
+    case RQD_MSL_PREVIEW: return menuItem(true, true);
+    case RQD_MSL_DELETE_RULE: return menuItem(rule, true);
+    case RQD_MSL_DELETE_ALL: return menuItem(true, c.treeHasItems && !page);
     default: return menuItem(true, false);
   }
 }

@@ -236,12 +236,12 @@ TEST_F(MemberTreeTest, AliasMenuFollowsTheOutlinesTables) {
   HMENU menu = GetSubMenu(bar, 0);
   tree.UpdateAliasMenu(menu);
   char text[64] = "";
-  EXPECT_GT(GetMenuStringA(menu, RQD_CMD_ALIAS_FIRST, text, sizeof text, MF_BYCOMMAND), 0);
+  EXPECT_GT(GetMenuStringA(menu, RQD_MSL_ALIAS_FIRST, text, sizeof text, MF_BYCOMMAND), 0);
   EXPECT_STREQ("Default", text);
-  EXPECT_EQ(static_cast<UINT>(MF_CHECKED), GetMenuState(menu, RQD_CMD_ALIAS_FIRST + 1, MF_BYCOMMAND) & MF_CHECKED);
-  EXPECT_EQ(0u, GetMenuState(menu, RQD_CMD_ALIAS_NONE, MF_BYCOMMAND) & MF_CHECKED);
-  EXPECT_NE(static_cast<UINT>(-1), GetMenuState(menu, RQD_CMD_ALIAS_FIRST + 2, MF_BYCOMMAND));
-  for (UINT id = RQD_CMD_ALIAS_FIRST + 3; id <= RQD_CMD_ALIAS_LAST; ++id) {
+  EXPECT_EQ(static_cast<UINT>(MF_CHECKED), GetMenuState(menu, RQD_MSL_ALIAS_FIRST + 1, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_EQ(0u, GetMenuState(menu, RQD_MSL_ALIAS_NONE, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_NE(static_cast<UINT>(-1), GetMenuState(menu, RQD_MSL_ALIAS_FIRST + 2, MF_BYCOMMAND));
+  for (UINT id = RQD_MSL_ALIAS_FIRST + 3; id <= RQD_MSL_ALIAS_LAST; ++id) {
     EXPECT_EQ(static_cast<UINT>(-1), GetMenuState(menu, id, MF_BYCOMMAND)) << id;
   }
   DestroyMenu(bar);

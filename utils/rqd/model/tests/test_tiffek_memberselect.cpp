@@ -101,13 +101,13 @@ TEST(MemberSelectMenus, MemberTree) {
     uint32_t id;
     bool present, enabled, checked;
   } cases[] = {
-      {&column, RQD_CMD_ADD_RULE, true, true, false},      {&column, RQD_CMD_REPLACE_RULE, false, false, false},
-      {&page, RQD_CMD_ADD_RULE, false, false, false},      {&page, RQD_CMD_REPLACE_RULE, true, true, false},
-      {&column, RQD_CMD_VIEW_NAME, true, true, true},      {&page, RQD_CMD_VIEW_GENERATION, true, false, false},
-      {&column, RQD_CMD_VIEW_LEVEL, true, true, false},    {&column, RQD_CMD_VIEW_TIME, true, false, false},
-      {&column, RQD_CMD_ALIAS_NONE, true, true, false},    {&column, RQD_CMD_ALIAS_FIRST + 1, true, true, true},
-      {&column, RQD_CMD_ALIAS_FIRST + 2, false, false, false}, {&column, RQD_CMD_FIND, true, true, false},
-      {&column, RQD_CMD_SUPPRESS_SHARED, true, false, false}, {&column, RQD_CMD_EXPAND, true, false, false},
+      {&column, RQD_MSL_ADD_RULE, true, true, false},      {&column, RQD_MSL_REPLACE_RULE, false, false, false},
+      {&page, RQD_MSL_ADD_RULE, false, false, false},      {&page, RQD_MSL_REPLACE_RULE, true, true, false},
+      {&column, RQD_MSL_VIEW_NAME, true, true, true},      {&page, RQD_MSL_VIEW_GENERATION, true, false, false},
+      {&column, RQD_MSL_VIEW_LEVEL, true, true, false},    {&column, RQD_MSL_VIEW_TIME, true, false, false},
+      {&column, RQD_MSL_ALIAS_NONE, true, true, false},    {&column, RQD_MSL_ALIAS_FIRST + 1, true, true, true},
+      {&column, RQD_MSL_ALIAS_FIRST + 2, false, false, false}, {&column, RQD_MSL_FIND, true, true, false},
+      {&column, RQD_MSL_SUPPRESS_SHARED, true, false, false}, {&column, RQD_MSL_EXPAND, true, false, false},
   };
   for (const Case& c : cases) {
     const RqdMenuItemState s = rqdMemberMenuState(c.id, *c.context);
@@ -121,11 +121,11 @@ TEST(MemberSelectMenus, MemberTree) {
   time.viewMode = 2;
   time.suppressShared = true;
   time.hasSelection = false;
-  EXPECT_TRUE(rqdMemberMenuState(RQD_CMD_VIEW_TIME, time).enabled);
-  EXPECT_TRUE(rqdMemberMenuState(RQD_CMD_SUPPRESS_SHARED, time).checked);
-  EXPECT_FALSE(rqdMemberMenuState(RQD_CMD_ADD_RULE, time).enabled);
-  EXPECT_FALSE(rqdMemberMenuState(RQD_CMD_FIND, time).enabled);
-  EXPECT_TRUE(rqdMemberMenuState(RQD_CMD_MEMBER_INFO, column).enabled);
+  EXPECT_TRUE(rqdMemberMenuState(RQD_MSL_VIEW_TIME, time).enabled);
+  EXPECT_TRUE(rqdMemberMenuState(RQD_MSL_SUPPRESS_SHARED, time).checked);
+  EXPECT_FALSE(rqdMemberMenuState(RQD_MSL_ADD_RULE, time).enabled);
+  EXPECT_FALSE(rqdMemberMenuState(RQD_MSL_FIND, time).enabled);
+  EXPECT_TRUE(rqdMemberMenuState(RQD_MSL_MEMBER_INFO, column).enabled);
 }
 
 TEST(MemberSelectMenus, RulesTree) {
@@ -146,24 +146,24 @@ TEST(MemberSelectMenus, RulesTree) {
     uint32_t id;
     bool present, enabled, checked;
   } cases[] = {
-      {&rule, RQD_CMD_NEW_FILTER, true, true, false},
-      {&pageRule, RQD_CMD_NEW_FILTER, true, false, false},
-      {&latest, RQD_CMD_NEW_FILTER, false, false, false},
-      {&filter, RQD_CMD_NEW_FILTER, false, false, false},
-      {&rule, RQD_CMD_NEW_FILTER_AND, false, false, false},
-      {&filter, RQD_CMD_NEW_FILTER_OR, true, true, false},
-      {&rule, RQD_CMD_LATEST, true, false, false},
-      {&latest, RQD_CMD_LATEST, true, true, false},
-      {&filter, RQD_CMD_PREVIEW, true, true, false},
-      {&rule, RQD_CMD_DELETE_RULE, true, true, false},
-      {&filter, RQD_CMD_DELETE_RULE, false, false, false},
-      {&filter, RQD_CMD_DELETE_FILTER, true, true, false},
-      {&rule, RQD_CMD_DELETE_ALL, true, true, false},
-      {&pageRule, RQD_CMD_DELETE_ALL, true, false, false},
-      {&rule, RQD_CMD_RELATION_CHILDREN_MEMBER, true, true, true},
-      {&rule, RQD_CMD_RELATION_CHILDREN, true, true, false},
-      {&pageRule, RQD_CMD_RELATION_CHILDREN_MEMBER, true, false, true},
-      {&latest, RQD_CMD_RELATION_MEMBER, true, false, false},
+      {&rule, RQD_MSL_NEW_FILTER, true, true, false},
+      {&pageRule, RQD_MSL_NEW_FILTER, true, false, false},
+      {&latest, RQD_MSL_NEW_FILTER, false, false, false},
+      {&filter, RQD_MSL_NEW_FILTER, false, false, false},
+      {&rule, RQD_MSL_NEW_FILTER_AND, false, false, false},
+      {&filter, RQD_MSL_NEW_FILTER_OR, true, true, false},
+      {&rule, RQD_MSL_LATEST, true, false, false},
+      {&latest, RQD_MSL_LATEST, true, true, false},
+      {&filter, RQD_MSL_PREVIEW, true, true, false},
+      {&rule, RQD_MSL_DELETE_RULE, true, true, false},
+      {&filter, RQD_MSL_DELETE_RULE, false, false, false},
+      {&filter, RQD_MSL_DELETE_FILTER, true, true, false},
+      {&rule, RQD_MSL_DELETE_ALL, true, true, false},
+      {&pageRule, RQD_MSL_DELETE_ALL, true, false, false},
+      {&rule, RQD_MSL_RELATION_CHILDREN_MEMBER, true, true, true},
+      {&rule, RQD_MSL_RELATION_CHILDREN, true, true, false},
+      {&pageRule, RQD_MSL_RELATION_CHILDREN_MEMBER, true, false, true},
+      {&latest, RQD_MSL_RELATION_MEMBER, true, false, false},
   };
   for (const Case& c : cases) {
     const RqdMenuItemState s = rqdRulesMenuState(c.id, *c.context);
