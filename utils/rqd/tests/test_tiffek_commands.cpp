@@ -17,6 +17,7 @@
 #include "rqd_messages.h"
 #include "rqd_module.h"
 #include "rqd_node.h"
+#include "rqd_latestperiod.h"
 #include "rqd_rulestree.h"
 #include "rqd_tree.h"
 #include "tiffek_res.h"
@@ -884,4 +885,37 @@ TEST_F(RqdCommands, RulesTreeMirrorsTheDimensionsRulesAndFilters) {
   EXPECT_EQ(nullptr, r->m_rule.Get()->m_rulesTreeItem);
   EXPECT_EQ(nullptr, a->m_subset.Get()->m_rulesTreeItem);
   rules.DestroyWindow();
+}
+
+TEST_F(RqdCommands, LatestPeriodDialogOffersTheCandidates) {
+  struct Case {
+    std::vector<std::string> candidates;
+    int pick;    // -1: keep the first entry selected
+    int button;  // IDOK or IDCANCEL
+    const char* latest;
+    INT_PTR result;
+  } cases[] = {
+      {{"Jan", "Feb", "Mar"}, -1, IDOK, "Jan", IDOK},
+      {{"Jan", "Feb", "Mar"}, 2, IDOK, "Mar", IDOK},
+      {{"Jan", "Feb", "Mar"}, 1, IDCANCEL, "", IDCANCEL},
+      {{}, -1, IDOK, "", IDOK},
+  };
+  for (const Case& c : cases) {
+    qortest::DialogWatcher watcher;
+    std::string caption;
+    LRESULT selected = -2;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      caption = seen.caption;
+      HWND combo = GetDlgItem(seen.hwnd, IDC_RQD_LATEST_PERIOD);
+      selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+      if (c.pick >= 0) SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(c.pick), 0);
+      qortest::ClickButton(seen.hwnd, c.button);
+    });
+    CLatestPeriodDialog dialog(frame);
+    dialog.m_candidates = c.candidates;
+    EXPECT_EQ(c.result, dialog.DoModal());
+    EXPECT_EQ(c.latest, dialog.m_latest);
+    EXPECT_EQ("\x8d\xc5\x90\x56\x8a\xfa\x8a\xd4\x82\xcc\x91\x49\x91\xf0", caption);  // 最新期間の選択
+    EXPECT_EQ(c.candidates.empty() ? CB_ERR : 0, selected);
+  }
 }
