@@ -1,7 +1,7 @@
 // The rules tree: rebuilt from the navigation tree, and kept in step with it item by item.
 #include "rqd_rulestree.h"
 
-#include <algorithm>
+#include <map>
 #include <vector>
 
 #include "rqd_node.h"
@@ -50,6 +50,7 @@ void CRulesTree::InsertChildren(CRQDTreeView* navigation, HTREEITEM from, HTREEI
 
 void CRulesTree::Rebuild(CRQDTreeView* navigation, HTREEITEM dimensionItem, long location) {
   m_location = location;
+  m_dimensionItem = dimensionItem;
   SetRedraw(FALSE);
   DeleteAllItems();
   if (navigation && dimensionItem) InsertChildren(navigation, dimensionItem, TVI_ROOT);
@@ -146,23 +147,36 @@ HTREEITEM CRulesTree::RuleItemOf(HTREEITEM item) const {
 }
 
 namespace {
-int CALLBACK compareByOrder(LPARAM a, LPARAM b, LPARAM navigation) {
-  CRQDTreeView* nav = reinterpret_cast<CRQDTreeView*>(navigation);
-  auto keyOf = [nav](LPARAM data) -> int {
-    CRQDTreeItemOwner* object = reinterpret_cast<CRQDTreeItemOwner*>(data);
-    CRQDNode* node = object ? nav->NodeOf(static_cast<HTREEITEM>(object->m_treeItem)) : nullptr;
-    return node ? node->m_orderKey : 0;
+
+// The order keys of the rule and filter nodes under a navigation item, by their objects.
+void collectKeys(CRQDTreeView* navigation, HTREEITEM from, std::map<CRQDTreeItemOwner*, int>& keys) {
+  CTreeCtrl& nav = navigation->GetTreeCtrl();
+  for (HTREEITEM child = nav.GetChildItem(from); child; child = nav.GetNextSiblingItem(child)) {
+    CRQDNode* node = navigation->NodeOf(child);
+    if (CRQDTreeItemOwner* object = objectOfNode(node)) keys[object] = node->m_orderKey;
+    collectKeys(navigation, child, keys);
+  }
+}
+
+int CALLBACK compareByOrder(LPARAM a, LPARAM b, LPARAM data) {
+  const std::map<CRQDTreeItemOwner*, int>& keys = *reinterpret_cast<const std::map<CRQDTreeItemOwner*, int>*>(data);
+  auto keyOf = [&keys](LPARAM object) {
+    auto found = keys.find(reinterpret_cast<CRQDTreeItemOwner*>(object));
+    return found == keys.end() ? 0 : found->second;
   };
   const int ka = keyOf(a), kb = keyOf(b);
   return ka < kb ? -1 : ka > kb ? 1 : 0;
 }
+
 }  // namespace
 
 void CRulesTree::SortByOrder(CRQDTreeView* navigation, HTREEITEM parent) {
-  if (!navigation) return;
+  if (!navigation || !m_dimensionItem) return;
+  std::map<CRQDTreeItemOwner*, int> keys;
+  collectKeys(navigation, m_dimensionItem, keys);
   TVSORTCB sort = {};
   sort.hParent = parent ? parent : TVI_ROOT;
   sort.lpfnCompare = compareByOrder;
-  sort.lParam = reinterpret_cast<LPARAM>(navigation);
+  sort.lParam = reinterpret_cast<LPARAM>(&keys);
   SortChildrenCB(&sort);
 }

@@ -37,6 +37,8 @@ class CRulesTree : public CTreeCtrl {
   HTREEITEM RuleItemOf(HTREEITEM item) const;
 
   long m_location = 114;
+  // The navigation tree's dimension item the tree mirrors.
+  HTREEITEM m_dimensionItem = nullptr;
 
  private:
   void InsertChildren(CRQDTreeView* navigation, HTREEITEM from, HTREEITEM to);

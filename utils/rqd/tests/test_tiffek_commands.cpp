@@ -839,6 +839,8 @@ TEST_F(RqdCommands, RulesTreeMirrorsTheDimensionsRulesAndFilters) {
   Subset(r, "B");
   CRQDRuleNode* s = Rule(product, "S");
   Rule(Dimension("Market", RQD_LOCATION_ROW), "Other");
+  r->m_orderKey = 10;
+  s->m_orderKey = 20;
 
   CRulesTree rules;
   RECT rect = {0, 0, 200, 200};
