@@ -9,6 +9,7 @@
 #include "otl_fixture.h"
 #include "qorapin.h"
 #include "qorotln.h"
+#include "rqd_memberpreview.h"
 #include "rqd_membertree.h"
 #include "rqd_memberselect.h"
 #include "rqd_module.h"
@@ -246,6 +247,37 @@ TEST_F(MemberTreeTest, AliasMenuFollowsTheOutlinesTables) {
   }
   DestroyMenu(bar);
   FreeLibrary(library);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemberPreviewRun, RowsFromTheServerAndFailuresSilent) {
+  Session s;
+  const std::string text = rqdMemberPreviewText("<ROW(\"Year\")\r\n<CHILD(\"Qtr2\")");
+  EXPECT_EQ(0u, text.find("{SUPHEADING} {NOINDENTGEN} {TABDELIM}\r\n<PREVIEW\r\n"));
+  EXPECT_TRUE(rqdMemberPreviewText("").empty());
+  const uint32_t before = s.blocks();
+  {
+    RqdMemberPreviewScan scan(2);
+    EXPECT_TRUE(rqdRunMemberPreview(s.ctx, s.lib.inst, text, scan));
+    EXPECT_EQ((std::vector<std::string>{"Apr", "May"}), scan.Names());
+    EXPECT_EQ(3u, scan.Lines());
+    EXPECT_TRUE(scan.Truncated());
+  }
+  for (const char* call : {"QorReport", "QorGetString"}) {
+    QorTestFailCall(call, QOR_STS_ARGUMENT);
+    RqdMemberPreviewScan scan(10);
+    EXPECT_FALSE(rqdRunMemberPreview(s.ctx, s.lib.inst, text, scan)) << call;
+    EXPECT_TRUE(scan.Names().empty()) << call;
+    QorTestFailCall(nullptr, 0);
+  }
+  // The context takes the next report: the failed ones were ended.
+  RqdMemberPreviewScan again(10);
+  EXPECT_TRUE(rqdRunMemberPreview(s.ctx, s.lib.inst, text, again));
+  EXPECT_EQ(3u, again.Lines());
+  EXPECT_EQ(before, s.blocks());
 }
 
 }  // namespace
