@@ -21,12 +21,6 @@ void setItemOf(CRQDTreeItemOwner* object, HTREEITEM item) {
   if (CRQDSubset* subset = dynamic_cast<CRQDSubset*>(object)) subset->m_rulesTreeItem = item;
 }
 
-void* itemOf(CRQDTreeItemOwner* object) {
-  if (CRQDRule* rule = dynamic_cast<CRQDRule*>(object)) return rule->m_rulesTreeItem;
-  if (CRQDSubset* subset = dynamic_cast<CRQDSubset*>(object)) return subset->m_rulesTreeItem;
-  return nullptr;
-}
-
 }  // namespace
 
 void CRulesTree::InsertChildren(CRQDTreeView* navigation, HTREEITEM from, HTREEITEM to) {
@@ -74,8 +68,24 @@ HTREEITEM CRulesTree::AddSubsetItem(HTREEITEM parent, CRQDSubset* subset) {
   return item;
 }
 
+HTREEITEM CRulesTree::FindBelow(HTREEITEM first, const CRQDTreeItemOwner* object) const {
+  for (HTREEITEM item = first; item; item = GetNextSiblingItem(item)) {
+    if (ObjectOf(item) == object) return item;
+    if (HTREEITEM found = FindBelow(GetChildItem(item), object)) return found;
+  }
+  return nullptr;
+}
+
+// The object's own record of its item is a hint only: an object shown once and not since
+// keeps a handle the control has let go, so the item is looked up by its data.
+HTREEITEM CRulesTree::ItemOf(const CRQDTreeItemOwner* object) const {
+  if (!object || !m_hWnd) return nullptr;
+  return FindBelow(GetRootItem(), object);
+}
+
 void CRulesTree::RemoveItem(CRQDTreeItemOwner* object) {
-  HTREEITEM item = static_cast<HTREEITEM>(itemOf(object));
+  HTREEITEM item = ItemOf(object);
+  setItemOf(object, nullptr);
   if (!item) return;
   // The objects below lose their items with it.
   std::vector<HTREEITEM> below = {item};
@@ -137,7 +147,7 @@ BOOL CRulesTree::MoveUp(HTREEITEM item) {
 }
 
 void CRulesTree::SelectRule(CRQDRule* rule) {
-  if (rule && rule->m_rulesTreeItem) SelectItem(static_cast<HTREEITEM>(rule->m_rulesTreeItem));
+  if (HTREEITEM item = ItemOf(rule)) SelectItem(item);
 }
 
 HTREEITEM CRulesTree::RuleItemOf(HTREEITEM item) const {

@@ -33,6 +33,8 @@ class CRulesTree : public CTreeCtrl {
   }
   CRQDRule* RuleOf(HTREEITEM item) const { return dynamic_cast<CRQDRule*>(ObjectOf(item)); }
   CRQDSubset* SubsetOf(HTREEITEM item) const { return dynamic_cast<CRQDSubset*>(ObjectOf(item)); }
+  // The item showing the object, found by its data; null when it is not shown.
+  HTREEITEM ItemOf(const CRQDTreeItemOwner* object) const;
   // The rule of the item or of its nearest ancestor holding one.
   HTREEITEM RuleItemOf(HTREEITEM item) const;
 
@@ -43,6 +45,7 @@ class CRulesTree : public CTreeCtrl {
  private:
   void InsertChildren(CRQDTreeView* navigation, HTREEITEM from, HTREEITEM to);
   HTREEITEM CopyItem(HTREEITEM item, HTREEITEM parent, HTREEITEM after);
+  HTREEITEM FindBelow(HTREEITEM first, const CRQDTreeItemOwner* object) const;
 };
 
 #endif
