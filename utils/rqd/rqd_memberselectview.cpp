@@ -206,8 +206,7 @@ BOOL CMemberSelectView::AddSelectedAsRule() {
 // ---- rules
 
 bool CMemberSelectView::ConfirmColumns() {
-  return m_location != RQD_LOCATION_COLUMN ||
-         AskConfirmation(m_navigation, RQD_MESSAGE_LOSE_RESTRICTIONS, IDYES, 0, MB_YESNO, -1) == IDYES;
+  return m_location != RQD_LOCATION_COLUMN || ConfirmLoseRestrictions(this) == IDYES;
 }
 
 void CMemberSelectView::NotifyChanged() {
