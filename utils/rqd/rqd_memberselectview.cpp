@@ -150,6 +150,9 @@ void CMemberSelectView::LoadMemberTree(unsigned viewMode) {
   const CString alias = m_members.m_aliasTable;
   m_members.Initialise(m_outline, item, viewMode, m_location, m_members.m_suppressShared, alias, rqdFormInstance());
   m_viewMode = m_members.m_viewMode;
+  // The menu's commands work on the selection: the dimension's first member starts selected.
+  if (!m_members.GetSelectedItem())
+    if (HTREEITEM first = m_members.GetRootItem()) m_members.SelectItem(first);
 }
 
 void CMemberSelectView::ForgetOutline() {
