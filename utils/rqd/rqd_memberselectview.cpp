@@ -583,7 +583,7 @@ LRESULT CMemberSelectView::OnNotify(NMHDR* header) {
 // The member tree keeps its corner and takes the whole change; the rules tree and its label
 // move down by the change in height, the rules tree widening with the form.
 void CMemberSelectView::OnSize(UINT type, int cx, int cy) {
-  if (type == SIZE_MINIMIZED || !m_attached) return;
+  if (type == SIZE_MINIMIZED) return;
   if (m_lastSize.cx || m_lastSize.cy) {
     const int dx = cx - m_lastSize.cx, dy = cy - m_lastSize.cy;
     auto place = [this](HWND control, int moveY, int growX, int growY) {
@@ -595,9 +595,10 @@ void CMemberSelectView::OnSize(UINT type, int cx, int cy) {
       ::SetWindowPos(control, nullptr, r.left, r.top + moveY, w > 0 ? w : 0, h > 0 ? h : 0,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    place(m_members.m_hWnd, 0, dx, dy);
+    // The controls by id: they follow the form from its first size, attached or not.
+    place(::GetDlgItem(m_hWnd, IDC_RQD_MEMBER_TREE), 0, dx, dy);
     place(::GetDlgItem(m_hWnd, IDC_RQD_RULES_LABEL), dy, 0, 0);
-    place(m_rules.m_hWnd, dy, dx, 0);
+    place(::GetDlgItem(m_hWnd, IDC_RQD_RULES_TREE), dy, dx, 0);
   }
   m_lastSize = SIZE{cx, cy};
 }
