@@ -6,6 +6,7 @@
 #include "gc_chars.h"
 #include "rqd_designer.h"
 #include "rqd_frame.h"
+#include "rqd_memberselectview.h"
 #include "rqd_messages.h"
 #include "rqd_panes.h"
 #include "rqd_tree.h"
@@ -564,9 +565,11 @@ void CRQDDimItemNode::CopyFrom(const CRQDNode* other) {
   }
 }
 
-// The member-selection form joins later; until then both places show their form slot.
+// An available dimension shows the layout form; a placed one the member-selection form,
+// initialised for it.
 void CRQDDimItemNode::Activate(CHelpView* help, CPropertyView* property) {
   ShowFormAndHelp(m_location == RQD_LOCATION_AVAILABLE ? RQD_FORM_LAYOUT : RQD_FORM_MEMBERS, help, property);
+  if (m_location != RQD_LOCATION_AVAILABLE) rqdInitMemberForm(this, property);
 }
 
 CRQDRuleNode::CRQDRuleNode() { SetupKind(RQD_NODE_RULE); }
@@ -574,6 +577,47 @@ CRQDRuleNode::CRQDRuleNode() { SetupKind(RQD_NODE_RULE); }
 void CRQDRuleNode::CopyFrom(const CRQDNode* other) {
   CRQDNode::CopyFrom(other);
   if (const CRQDRuleNode* o = rqdSameClass<CRQDRuleNode>(this, other)) m_rule.CopyFrom(o->m_rule);
+}
+
+void CRQDRuleNode::Activate(CHelpView* help, CPropertyView* property) {
+  ShowFormAndHelp(RQD_FORM_MEMBERS, help, property);
+  CRQDDimItemNode* item = static_cast<CRQDDimItemNode*>(Ancestor(RQD_NODE_DIMITEM));
+  CMemberSelectView* form =
+      property ? dynamic_cast<CMemberSelectView*>(property->GetForm(RQD_FORM_MEMBERS)) : nullptr;
+  if (form && rqdInitMemberForm(item, property)) form->SelectRule(m_rule.Get());
+}
+
+// The member-selection form's rules tree follows deletions and reorders of rules and filters.
+void CRQDRuleNode::OnDelete(CWnd* frame) {
+  if (CMemberSelectView* form = rqdMemberForm(m_treeView)) form->NodeDeleted(this);
+  CRQDNode::OnDelete(frame);
+}
+
+void CRQDRuleNode::OnReorder(CWnd* frame) {
+  CRQDNode::OnReorder(frame);
+  if (CMemberSelectView* form = rqdMemberForm(m_treeView)) form->NodeReordered(this);
+}
+
+void CRQDSubsetNode::OnDelete(CWnd* frame) {
+  if (CMemberSelectView* form = rqdMemberForm(m_treeView)) form->NodeDeleted(this);
+  CRQDNode::OnDelete(frame);
+}
+
+BOOL CRQDSubsetNode::Demote() {
+  if (!DemoteItem()) return FALSE;
+  rqdMemberFormSubsetMoved(m_treeView, this);
+  return TRUE;
+}
+
+BOOL CRQDSubsetNode::Promote() {
+  if (!PromoteItem()) return FALSE;
+  rqdMemberFormSubsetMoved(m_treeView, this);
+  return TRUE;
+}
+
+void CRQDSubsetNode::OnReorder(CWnd* frame) {
+  CRQDNode::OnReorder(frame);
+  if (CMemberSelectView* form = rqdMemberForm(m_treeView)) form->NodeReordered(this);
 }
 
 void* CRQDRuleNode::SyncObject() {

@@ -249,6 +249,9 @@ class CRQDRuleNode : public CRQDNode {
   BOOL ConfirmDelete() override;
   void CopyFrom(const CRQDNode* other) override;
   void* SyncObject() override;
+  void Activate(CHelpView* help, CPropertyView* property) override;
+  void OnDelete(CWnd* frame) override;
+  void OnReorder(CWnd* frame) override;
   void SetRule(CRQDRule* rule, bool owns) { m_rule.Set(rule, owns); }
   // Adds the rule's member line, its member filters joined by OR; nothing without a rule.
   void GenerateScript(long location, CRQDQuery& query, CRQDDimItemNode* item);
@@ -266,8 +269,11 @@ class CRQDSubsetNode : public CRQDNode {
   BOOL ConfirmDelete() override;
   void CopyFrom(const CRQDNode* other) override;
   void* SyncObject() override;
-  BOOL Demote() { return DemoteItem(); }
-  BOOL Promote() { return PromoteItem(); }
+  void OnDelete(CWnd* frame) override;
+  void OnReorder(CWnd* frame) override;
+  // The level moves carry the filter's subtree; the member-selection form follows.
+  BOOL Demote();
+  BOOL Promote();
   void SetSubset(CRQDSubset* subset, bool owns) { m_subset.Set(subset, owns); }
   // This filter's fragment with those of the filters below it; empty when its own is.
   std::string GetFragment(CRQDDimItemNode* item, CRQDQuery& query);

@@ -7,6 +7,7 @@
 
 #include "qorapin.h"
 #include "rqd_dragdrop.h"
+#include "rqd_memberselectview.h"
 #include "rqd_queryfile.h"
 #include "rqd_views.h"
 
@@ -526,6 +527,9 @@ LRESULT CRQDTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_COMMAND:
       if (lParam == 0 && OnTreeCommand(LOWORD(wParam))) return 0;
+      // The frame's commands the tree does not take go to the member-selection form on show.
+      if (CMemberSelectView* form = lParam == 0 ? rqdMemberForm(this) : nullptr)
+        if (form->m_hWnd && ::IsWindowVisible(form->m_hWnd) && form->OnMenuCommand(LOWORD(wParam))) return 0;
       break;
     case WM_HELP:
       return OnHelp(reinterpret_cast<HELPINFO*>(lParam));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rqd_designer.h"
+#include "rqd_memberselectview.h"
 #include "rqd_messages.h"
 #include "rqd_panes.h"
 #include "rqd_tree.h"
@@ -20,7 +21,6 @@ int rqdTreeMessageBox(const char* text, UINT type) {
 }
 
 void rqdNoTreeStep(CRQDTreeView*) {}
-void rqdNoRulesTreeMove(CRQDTreeView*, CRQDNode*) {}
 BOOL rqdNoNewSortRule(CRQDTreeView*, CRQDNode*) { return FALSE; }
 BOOL rqdNoNewRestriction(CRQDTreeView*, CRQDNode*, BOOL) { return FALSE; }
 void rqdMoveDimensionTo(CRQDTreeView* tree, CRQDNode* item, long location) {
@@ -52,8 +52,8 @@ void rqdMarkModified(CRQDTreeView* tree, CRQDNode* node, BOOL columns) {
   if (tree) tree->NotifyQueryChanged(node, TRUE, columns, FALSE);
 }
 
-RqdFormSteps g_rqdFormSteps = {rqdNoTreeStep,      rqdNoTreeStep,    rqdRefreshInfo,      rqdMarkModified,
-                               rqdNoRulesTreeMove, rqdNoNewSortRule, rqdNoNewRestriction, rqdMoveDimensionTo,
+RqdFormSteps g_rqdFormSteps = {rqdMemberFormForgetOutline, rqdMemberFormReset, rqdRefreshInfo, rqdMarkModified,
+                               rqdMemberFormSubsetMoved, rqdNoNewSortRule, rqdNoNewRestriction, rqdMoveDimensionTo,
                                rqdNoLayoutAdd,     rqdNoLayoutReplace, rqdNoTreeStep,     rqdNoTreeStep};
 
 // ---- finding what a command works on
@@ -682,6 +682,7 @@ void CRQDTreeView::DeleteObjectItem(void* item, RqdNodeKind kind) {
   HTREEITEM handle = static_cast<HTREEITEM>(item);
   CRQDNode* node = handle ? NodeOf(handle) : nullptr;
   if (!node || node->Kind() != kind || node->m_treeItem != handle) return;
+  if (CMemberSelectView* form = rqdMemberForm(this)) form->NodeDeleted(node);
   g_rqdFormSteps.queryChanged(this, node, node->IsInColumnDimension());
   DeleteNodeItem(handle);
 }

@@ -2,6 +2,7 @@
 #include "rqd_views.h"
 
 #include "rqd_layout.h"
+#include "rqd_memberselectview.h"
 #include "rqd_messages.h"
 #include "rqd_node.h"
 #include "rqd_panes.h"
@@ -125,7 +126,7 @@ void CPropertyView::CreateForms() {
   const RqdFormClass classes[] = {
       {RQD_FORM_SUMMARY, RUNTIME_CLASS(CSummaryView), false},
       {RQD_FORM_LAYOUT, nullptr, true},
-      {RQD_FORM_MEMBERS, nullptr, false},
+      {RQD_FORM_MEMBERS, RUNTIME_CLASS(CMemberSelectView), false},
       {RQD_FORM_SUBSET, nullptr, true},
       {RQD_FORM_MESSAGES, RUNTIME_CLASS(CMessageView), false},
       {RQD_FORM_SORT, nullptr, true},

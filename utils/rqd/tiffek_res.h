@@ -125,5 +125,23 @@
 #define IDS_RQD_QL_OPEN_FILTER 344
 #define IDH_RQD_QL_OPEN 80055
 #define IDH_RQD_QL_SAVE 80056
+// The member-selection form: the member tree, its label and the rules tree; the tree menus;
+// the latest-period dialog; the relation words of a rule's text and the preview's limit.
+#define IDD_RQD_MEMBER_SELECT 206
+#define IDC_RQD_MEMBER_TREE 211
+#define IDC_RQD_RULES_TREE 212
+#define IDC_RQD_RULES_LABEL 432
+#define IDM_RQD_MEMBER_TREE 207
+#define IDM_RQD_RULES_TREE 208
+#define IDD_RQD_LATEST_PERIOD 256
+#define IDC_RQD_LATEST_PERIOD 250
+#define IDS_RQD_RULE_CHILDREN 153
+#define IDS_RQD_RULE_CHILDREN_MEMBER 154
+#define IDS_RQD_RULE_DESCENDANTS 155
+#define IDS_RQD_RULE_DESCENDANTS_MEMBER 156
+#define IDS_RQD_RULE_SEPARATOR 157
+#define IDS_RQD_PREVIEW_LIMIT 216
+#define RQD_HELP_MEMBER_TREE 80007
+#define RQD_HELP_RULES_TREE 80008
 
 #endif

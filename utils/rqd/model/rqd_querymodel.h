@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "rqd_memberselect.h"
 #include "rqd_query.h"
 #include "rqd_queryfile.h"
 
@@ -23,13 +24,18 @@ class CRQDRule : public CRQDTreeItemOwner {
   // A copy is not shown in the member form's rules tree until it puts it there.
   virtual CRQDRule* Clone() const {
     CRQDRule* copy = new CRQDRule(*this);
-    copy->m_rulesTreeItem = 0;
+    copy->m_rulesTreeItem = nullptr;
     return copy;
   }
   // The rule's line as the script printer needs it.
   RqdRuleLine ScriptRule() const { return {static_cast<int>(m_kind), static_cast<int>(m_relation), m_name, m_latest}; }
+  // The text the rules tree shows, kept in m_display.
+  const std::string& GetDisplayText(const RqdRuleWords& words) {
+    m_display = rqdRuleDisplayText(m_kind, m_relation, m_name, m_latest, words);
+    return m_display;
+  }
 
-  uint32_t m_rulesTreeItem = 0;
+  void* m_rulesTreeItem = nullptr;  // the rules tree's item (a tree handle), null when not shown
   std::string m_display;
   std::string m_latest;       // kind 4: the latest period
   uint32_t m_relation = 0;    // RQD_RELATION_* bits
@@ -42,7 +48,7 @@ class CRQDSubset : public CRQDTreeItemOwner {
  public:
   virtual CRQDSubset* Clone() const {
     CRQDSubset* copy = new CRQDSubset(*this);
-    copy->m_rulesTreeItem = 0;
+    copy->m_rulesTreeItem = nullptr;
     return copy;
   }
   // The condition's script fragment for a dimension; the methods' fragments arrive with
@@ -52,7 +58,7 @@ class CRQDSubset : public CRQDTreeItemOwner {
   std::string m_attributeDimension;
   std::string m_dimension;
   std::string m_ruleMember;
-  uint32_t m_rulesTreeItem = 0;
+  void* m_rulesTreeItem = nullptr;  // the rules tree's item (a tree handle), null when not shown
   std::string m_display;
   uint32_t m_method = 0;
   uint32_t m_operator = 0;

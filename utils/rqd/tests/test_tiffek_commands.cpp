@@ -17,6 +17,8 @@
 #include "rqd_messages.h"
 #include "rqd_module.h"
 #include "rqd_node.h"
+#include "rqd_latestperiod.h"
+#include "rqd_rulestree.h"
 #include "rqd_tree.h"
 #include "tiffek_res.h"
 
@@ -815,3 +817,107 @@ TEST_F(RqdCommands, ColumnChangesDropSortRulesAndRestrictions) {
 }
 
 }  // namespace
+
+// ---- the member-selection form's rules tree
+
+// The texts of a rules-tree item's children (the roots for null), nested ones in brackets.
+std::string Mirror(CRulesTree& rules, HTREEITEM item) {
+  std::string out;
+  for (HTREEITEM i = item ? rules.GetChildItem(item) : rules.GetRootItem(); i; i = rules.GetNextSiblingItem(i)) {
+    if (!out.empty()) out += " ";
+    out += std::string(rules.GetItemText(i));
+    if (rules.GetChildItem(i)) out += "[" + Mirror(rules, i) + "]";
+  }
+  return out;
+}
+
+TEST_F(RqdCommands, RulesTreeMirrorsTheDimensionsRulesAndFilters) {
+  CRQDDimItemNode* product = Dimension("Product", RQD_LOCATION_ROW);
+  CRQDRuleNode* r = Rule(product, "R");
+  CRQDSubsetNode* a = Subset(r, "A");
+  Subset(a, "A1");
+  Subset(r, "B");
+  CRQDRuleNode* s = Rule(product, "S");
+  Rule(Dimension("Market", RQD_LOCATION_ROW), "Other");
+  r->m_orderKey = 10;
+  s->m_orderKey = 20;
+
+  CRulesTree rules;
+  RECT rect = {0, 0, 200, 200};
+  ASSERT_TRUE(rules.Create(WS_VISIBLE | TVS_HASBUTTONS, rect, frame, 212));
+  rules.Rebuild(tree, product->m_treeItem, RQD_LOCATION_ROW);
+  EXPECT_EQ(RQD_LOCATION_ROW, rules.m_location);
+  EXPECT_EQ("R[A[A1] B] S", Mirror(rules, nullptr));
+  // Every object knows its item, and every item its object.
+  HTREEITEM rItem = static_cast<HTREEITEM>(r->m_rule.Get()->m_rulesTreeItem);
+  ASSERT_NE(nullptr, rItem);
+  EXPECT_EQ(r->m_rule.Get(), rules.RuleOf(rItem));
+  HTREEITEM aItem = static_cast<HTREEITEM>(a->m_subset.Get()->m_rulesTreeItem);
+  ASSERT_NE(nullptr, aItem);
+  EXPECT_EQ(a->m_subset.Get(), rules.SubsetOf(aItem));
+  EXPECT_EQ(rItem, rules.RuleItemOf(rules.GetChildItem(aItem)));
+  EXPECT_TRUE(rules.GetItemState(rItem, TVIS_EXPANDED) & TVIS_EXPANDED);
+
+  // Moves carry the subtree and keep the objects' items current.
+  EXPECT_TRUE(rules.MoveDown(aItem));
+  EXPECT_EQ("R[B A[A1]] S", Mirror(rules, nullptr));
+  aItem = static_cast<HTREEITEM>(a->m_subset.Get()->m_rulesTreeItem);
+  EXPECT_EQ(aItem, rules.GetSelectedItem());
+  EXPECT_EQ(a->m_subset.Get(), rules.SubsetOf(aItem));
+  EXPECT_FALSE(rules.MoveDown(aItem));
+  EXPECT_TRUE(rules.MoveUp(aItem));
+  EXPECT_TRUE(rules.MoveUp(static_cast<HTREEITEM>(s->m_rule.Get()->m_rulesTreeItem)));
+  EXPECT_EQ("S R[A[A1] B]", Mirror(rules, nullptr));
+  EXPECT_FALSE(rules.MoveUp(rules.GetRootItem()));
+
+  // Sorting puts the roots back in the navigation tree's order.
+  rules.SortByOrder(tree, nullptr);
+  EXPECT_EQ("R[A[A1] B] S", Mirror(rules, nullptr));
+
+  // A new filter goes last under its parent; removing forgets the items below too.
+  CRQDSubset extra;
+  extra.m_display = "C";
+  HTREEITEM cItem = rules.AddSubsetItem(static_cast<HTREEITEM>(r->m_rule.Get()->m_rulesTreeItem), &extra);
+  EXPECT_EQ(cItem, extra.m_rulesTreeItem);
+  EXPECT_EQ("R[A[A1] B C] S", Mirror(rules, nullptr));
+  rules.RemoveItem(&extra);
+  EXPECT_EQ(nullptr, extra.m_rulesTreeItem);
+  rules.RemoveItem(r->m_rule.Get());
+  EXPECT_EQ("S", Mirror(rules, nullptr));
+  EXPECT_EQ(nullptr, r->m_rule.Get()->m_rulesTreeItem);
+  EXPECT_EQ(nullptr, a->m_subset.Get()->m_rulesTreeItem);
+  rules.DestroyWindow();
+}
+
+TEST_F(RqdCommands, LatestPeriodDialogOffersTheCandidates) {
+  struct Case {
+    std::vector<std::string> candidates;
+    int pick;    // -1: keep the first entry selected
+    int button;  // IDOK or IDCANCEL
+    const char* latest;
+    INT_PTR result;
+  } cases[] = {
+      {{"Jan", "Feb", "Mar"}, -1, IDOK, "Jan", IDOK},
+      {{"Jan", "Feb", "Mar"}, 2, IDOK, "Mar", IDOK},
+      {{"Jan", "Feb", "Mar"}, 1, IDCANCEL, "", IDCANCEL},
+      {{}, -1, IDOK, "", IDOK},
+  };
+  for (const Case& c : cases) {
+    qortest::DialogWatcher watcher;
+    std::string caption;
+    LRESULT selected = -2;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      caption = seen.caption;
+      HWND combo = GetDlgItem(seen.hwnd, IDC_RQD_LATEST_PERIOD);
+      selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+      if (c.pick >= 0) SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(c.pick), 0);
+      qortest::ClickButton(seen.hwnd, c.button);
+    });
+    CLatestPeriodDialog dialog(frame);
+    dialog.m_candidates = c.candidates;
+    EXPECT_EQ(c.result, dialog.DoModal());
+    EXPECT_EQ(c.latest, dialog.m_latest);
+    EXPECT_EQ("\x8d\xc5\x90\x56\x8a\xfa\x8a\xd4\x82\xcc\x91\x49\x91\xf0", caption);  // 最新期間の選択
+    EXPECT_EQ(c.candidates.empty() ? CB_ERR : 0, selected);
+  }
+}

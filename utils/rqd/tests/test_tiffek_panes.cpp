@@ -189,7 +189,11 @@ TEST_F(RqdPanes, FormsMadeOnceAndTheSummaryShown) {
   const struct {
     int index;
     const char* kind;
-  } made[] = {{0, "CSummaryView"}, {4, "CMessageView"}, {9, "CWelcomeView"}, {10, "CInfoView"}};
+  } made[] = {{0, "CSummaryView"},
+              {2, "CMemberSelectView"},
+              {4, "CMessageView"},
+              {9, "CWelcomeView"},
+              {10, "CInfoView"}};
   for (const auto& m : made) {
     CFormView* form = property->GetForm(m.index);
     ASSERT_NE(nullptr, form) << m.kind;
@@ -197,7 +201,7 @@ TEST_F(RqdPanes, FormsMadeOnceAndTheSummaryShown) {
     EXPECT_EQ(100, GetDlgCtrlID(form->m_hWnd)) << m.kind;
     EXPECT_EQ(property->m_hWnd, GetParent(form->m_hWnd)) << m.kind;
   }
-  for (int index : {1, 2, 3, 5, 6, 7, 8}) EXPECT_EQ(nullptr, property->GetForm(index)) << index;
+  for (int index : {1, 3, 5, 6, 7, 8}) EXPECT_EQ(nullptr, property->GetForm(index)) << index;
   EXPECT_EQ(0, VisibleIndex());
   EXPECT_EQ(100, property->GetTotalSize().cx);
   EXPECT_EQ(100, property->GetTotalSize().cy);
@@ -279,7 +283,7 @@ TEST_F(RqdPanes, EachNodeKindShowsItsPageAndPicture) {
       {"book", book, 137, 278, RQD_FORM_WELCOME},
       {"sheet", sheet, 138, 266, RQD_FORM_INFO},
       {"dimensions", dimensions, 139, 266, -1},
-      {"row dimension", item, 143, 270, -1},
+      {"row dimension", item, 143, 270, RQD_FORM_MEMBERS},
       {"ranking", ranking, 148, 264, -1},
       {"sort rules", sorts, 150, 274, -1},
       {"messages", messages, 151, 272, RQD_FORM_MESSAGES},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "rqd_memberselect.h"
 #include "rqd_structure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,5 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     used += m.size() + 1;
   }
   if (used > size) __builtin_trap();
+
+  // The member preview's scanner over the same pieces: names hold no tab or line feed, never
+  // more than its maximum are kept, and every line it counts had a tab of its own.
+  const size_t maximum = size ? data[size - 1] % 8 : 0;
+  RqdMemberPreviewScan preview(maximum);
+  size_t tabs = 0;
+  for (size_t at = 0; at < size; at += step) preview.Piece(piece.data() + at, size - at < step ? size - at : step);
+  for (size_t i = 0; i < size; ++i) tabs += data[i] == '\t';
+  if (preview.Names().size() > maximum || preview.Lines() > tabs) __builtin_trap();
+  for (const std::string& m : preview.Names()) {
+    if (m.find('\n') != std::string::npos || m.find('\t') != std::string::npos) __builtin_trap();
+  }
   return 0;
 }
