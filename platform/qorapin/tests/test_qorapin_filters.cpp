@@ -239,7 +239,7 @@ struct Assigned {
   }
   ~Assigned() { QorLogout(admin); }
   // Every filter named by a database access record, as "principal@db=filter", in the
-  // server's order.
+  // server's order (users, then groups).
   std::string records() {
     std::string out;
     for (const char *db : {"Plan", "Actual"}) {
@@ -277,7 +277,7 @@ struct Assigned {
   }
 };
 
-const char kBefore[] = "ann@Plan=big planners@Plan=big cy@Plan=East ann@Actual=big";
+const char kBefore[] = "ann@Plan=big cy@Plan=East planners@Plan=big ann@Actual=big";
 
 TEST(QorFilterAdmin, CopyRenameAndDeleteKeepTheAssignmentsTrue) {
   struct Case {
@@ -303,10 +303,10 @@ TEST(QorFilterAdmin, CopyRenameAndDeleteKeepTheAssignmentsTrue) {
        QOR_STS_NO_FILTER, kBefore, "big East", "big"},
       {"rename carries the assignments",
        [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "BIG", "wide"); }, 0,
-       "ann@Plan=wide planners@Plan=wide cy@Plan=East ann@Actual=big", "wide East", "big"},
+       "ann@Plan=wide cy@Plan=East planners@Plan=wide ann@Actual=big", "wide East", "big"},
       {"rename to the same name in other letter case",
        [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "East", "EAST"); }, 0,
-       "ann@Plan=big planners@Plan=big cy@Plan=EAST ann@Actual=big", "big EAST", "big"},
+       "ann@Plan=big cy@Plan=EAST planners@Plan=big ann@Actual=big", "big EAST", "big"},
       {"rename to an empty name", [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "big", ""); },
        QOR_STS_NAME, kBefore, "big East", "big"},
       {"rename onto an existing filter",
