@@ -1,4 +1,4 @@
-// Member specifications parsed into member sets (see qor_member_set.h for the grammar).
+// Member-set texts parsed into member sets (see qor_member_set.h for the grammar).
 #include "qor_member_set.h"
 
 #include <stdlib.h>
@@ -114,7 +114,7 @@ class Parser {
 
   void run(QorMemberSets &sets) {
     advance();
-    if (tok_.kind == T_END) fail(tok_.at, "", "the specification is empty");
+    if (tok_.kind == T_END) fail(tok_.at, "", "the member set is empty");
     for (;;) {
       std::vector<uint32_t> found;
       named_ = kNone;
@@ -149,7 +149,7 @@ class Parser {
   }
   void spend(uint64_t visits) {
     work_ += visits;
-    if (work_ > kQorMemberSetMaxWork) error("the specification needs too much work");
+    if (work_ > kQorMemberSetMaxWork) error("the member set needs too much work");
   }
 
   uint32_t member(const Token &t) {
@@ -365,7 +365,7 @@ bool qorParseMemberSets(const QorOutlineWalk &walk, const char *text, size_t siz
   if (!text) size = 0;
   if (size > kQorMemberSetMaxText) {
     error.position = kQorMemberSetMaxText + 1;
-    error.reason = "the specification is longer than 65536 bytes";
+    error.reason = "the member set is longer than 65536 bytes";
     return false;
   }
   try {

@@ -1,4 +1,4 @@
-// Member specifications: the text of a security filter's row (and of a partition's area),
+// Member-set texts: the text of a security filter's row (and of a partition's area),
 // parsed and checked against a read outline into one set of members per dimension.
 // Portable: outline and text in, positions out.
 //
@@ -47,7 +47,7 @@
 
 class QorOutlineWalk;
 
-// Bounds on hostile texts: the size of one specification and the member visits of all its
+// Bounds on hostile texts: the size of one member-set text and the member visits of all its
 // selections.
 constexpr size_t kQorMemberSetMaxText = 65536;
 constexpr uint64_t kQorMemberSetMaxWork = 50000000u;

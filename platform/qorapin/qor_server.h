@@ -133,7 +133,7 @@ struct CalcList {
   std::vector<std::string> names;
 };
 // A row of a security filter: an access level (0, 0x0111 or 0x0113) and a member
-// specification (qor_member_set.h).
+// member-set text (qor_member_set.h).
 struct FilterRow {
   uint16_t access = 0;
   std::string text;

@@ -854,7 +854,7 @@ bool parseServer(const std::string &dir, ServerData &data, bool encoded) {
       if (f[0] == "D" && f.size() >= 6) data.dbAccess.push_back({f[1], f[2], f[3], number(f[4]), f[5]});
       if (f[0] == "M" && f.size() >= 3) data.members.push_back({f[1], f[2]});
       if (f[0] == "F" && f.size() >= 4) {
-        // The filter's rows follow its name: access and specification, pair by pair.
+        // The filter's rows follow its name: access and member-set text, pair by pair.
         Filter filter{f[1], f[2], f[3], {}};
         for (size_t i = 4; i + 1 < f.size(); i += 2) filter.rows.push_back({(uint16_t)number(f[i]), f[i + 1]});
         data.filters.push_back(filter);

@@ -352,7 +352,7 @@ QORFUNC(QORSTS) QorListFilters(QORHCTX context, const char *application, const c
 
 /* Filter rows. A filter's name has at most 30 bytes and is unique on its database without
  * regard to case; each row is an access level (0, 0x0111 read, 0x0113 write) and a member
- * specification of at most 65,536 bytes (the grammar of qor_member_set.h) checked against
+ * member-set text of at most 65,536 bytes (the grammar of qor_member_set.h) checked against
  * the database's outline. Reading, storing and verifying need database rights (0x0020) on
  * the database, or user administration (0x1000) for reading and verifying. Each call opens a
  * sequence on its context that its row calls continue; opening another ends it.

@@ -95,20 +95,21 @@ void SelectPath(RunState& run, const ShStep& step) {
 }
 
 // A visible control of the composer with that id (a control of the form on show).
+struct ControlSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindVisibleControl(HWND child, LPARAM lp) {
+  ControlSearch* s = reinterpret_cast<ControlSearch*>(lp);
+  if (GetDlgCtrlID(child) != s->id || !IsWindowVisible(child)) return TRUE;
+  s->found = child;
+  return FALSE;
+}
+
 HWND VisibleControl(HWND frame, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search = {id, nullptr};
-  EnumChildWindows(
-      frame,
-      [](HWND child, LPARAM lp) -> BOOL {
-        Search* s = reinterpret_cast<Search*>(lp);
-        if (GetDlgCtrlID(child) != s->id || !IsWindowVisible(child)) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ControlSearch search = {id, nullptr};
+  EnumChildWindows(frame, FindVisibleControl, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

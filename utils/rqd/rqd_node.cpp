@@ -140,7 +140,11 @@ namespace {
 
 // Copies an item and the items below it under `parent`; each node is told its new item.
 // Reads and inserts go straight to the control: a subtree can hold thousands of items.
-HTREEITEM rqdCopyItems(CRQDTreeView* view, HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
+// Below the top every expanded item goes in already expanded: no expand call per level. The
+// top goes in collapsed, so its items are inserted hidden and laid out once when the caller
+// expands it (`*topExpanded` says whether the original was).
+HTREEITEM rqdCopyItems(CRQDTreeView* view, HTREEITEM item, HTREEITEM parent, HTREEITEM after,
+                       bool* topExpanded = nullptr) {
   char text[1024] = {};
   TVINSERTSTRUCTA insert = {};
   insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
@@ -152,14 +156,15 @@ HTREEITEM rqdCopyItems(CRQDTreeView* view, HTREEITEM item, HTREEITEM parent, HTR
   const bool expanded = (insert.item.state & TVIS_EXPANDED) != 0;
   insert.hParent = parent;
   insert.hInsertAfter = after;
-  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  if (topExpanded) *topExpanded = expanded;
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
+  insert.item.state = expanded && !topExpanded ? TVIS_EXPANDED : 0;
   insert.item.hItem = nullptr;
   HTREEITEM copy = reinterpret_cast<HTREEITEM>(view->Control(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
   if (!copy) return nullptr;
   if (CRQDNode* node = reinterpret_cast<CRQDNode*>(insert.item.lParam)) node->SetTreeItem(copy);
   for (HTREEITEM child = view->Next(item, TVGN_CHILD); child; child = view->Next(child, TVGN_NEXT))
     rqdCopyItems(view, child, copy, TVI_LAST);
-  if (expanded) view->Control(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(copy));
   return copy;
 }
 
@@ -184,8 +189,10 @@ BOOL CRQDNode::MoveItem(HTREEITEM parent, HTREEITEM after, BOOL select) {
   CTreeCtrl& tree = view->GetTreeCtrl();
   HTREEITEM old = m_treeItem;
   view->HoldRedraw();
-  HTREEITEM moved = rqdCopyItems(view, old, parent, after);
+  bool expanded = false;
+  HTREEITEM moved = rqdCopyItems(view, old, parent, after, &expanded);
   if (moved) {
+    if (expanded) tree.Expand(moved, TVE_EXPAND);
     rqdReleaseItems(view, old);
     // Hidden first, the old items leave without the control laying out the rest per item.
     tree.Expand(old, TVE_COLLAPSE);

@@ -67,25 +67,34 @@ class CInfoView : public CFormView {
 // The information form shows the selection's sheet afresh (the tree's refresh step).
 void rqdRefreshInfo(CRQDTreeView* tree);
 
-// The members a rule returns, as text, with the count the server gave.
+// The members a rule returns, one a row of an owner-drawn list that holds no data of its own
+// (only the rows in view are drawn, so the dialog stands at once for any number of names),
+// with the count the server gave. Ctrl+C copies the selected names, one a line.
 class CMemberPreviewDialog : public CDialog {
  public:
   explicit CMemberPreviewDialog(CWnd* parent = nullptr) : CDialog(RQD_PREVIEW_DIALOG, parent) {}
-  // Every name followed by a line break; the count text from the total.
+  // The names to show; the count text from the total.
   void SetMembers(const std::vector<std::string>& names);
+  // The selected names, each followed by a line break, in list order.
+  std::string SelectedText() const;
+  // Puts SelectedText on the clipboard; false when nothing is selected or the clipboard is busy.
+  bool CopySelection() const;
   // The members to collect: "Preview\MaximumMembers" under the composer's key (the subkey
   // made when missing), 1000 when unreadable or below 1, capped to what the text can hold.
   static UINT MaximumMembers(HKEY composerKey);
   static UINT MaximumMembers(CWnd* view);
   BOOL OnInitDialog() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   unsigned long m_total = 0;
   size_t m_lines = 0;
-  std::string m_text;
+  std::vector<std::string> m_names;
   CString m_count;
 
  private:
   void Fill();
+  void OnDrawItem(const DRAWITEMSTRUCT& item) const;
+  LRESULT OnVKeyToItem(WPARAM wParam);
 };
 
 #endif

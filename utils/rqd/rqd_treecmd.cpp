@@ -235,9 +235,14 @@ BOOL CRQDTreeView::SwapWithSibling(HTREEITEM item, BOOL up) {
 
 HTREEITEM CRQDTreeView::MoveSubtree(HTREEITEM item, HTREEITEM parent, HTREEITEM after, BOOL select) {
   CRQDNode* node = NodeOf(item);
-  if (!node || !node->MoveItem(parent, after, select)) return nullptr;
-  if (parent && parent != TVI_ROOT) GetTreeCtrl().Expand(parent, TVE_EXPAND);
-  return node->m_treeItem;
+  if (!node) return nullptr;
+  HoldRedraw();
+  const BOOL moved = node->MoveItem(parent, after, FALSE);
+  if (moved && parent && parent != TVI_ROOT && !(GetTreeCtrl().GetItemState(parent, TVIS_EXPANDED) & TVIS_EXPANDED))
+    GetTreeCtrl().Expand(parent, TVE_EXPAND);
+  if (moved && select) GetTreeCtrl().SelectItem(node->m_treeItem);
+  ReleaseRedraw();
+  return moved ? node->m_treeItem : nullptr;
 }
 
 // Each copied node is a new one of the same class with the original's fields; a sheet's

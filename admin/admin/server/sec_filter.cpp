@@ -36,14 +36,14 @@ QORHCTX contextOf(const SecDialogState* state) { return state->connection ? stat
 
 void notice(HWND dlg, int id) { admMessageBox(dlg, g_hSecurityLib, id, 0, MB_ICONEXCLAMATION); }
 
-// A row's member specification copied into a heap block for the client library, with the
+// A row's member-set text copied into a heap block for the client library, with the
 // access its row grants.
 struct RowCopy {
   char* text;
   uint16_t access;
 };
 
-// The copies of every row that has a member specification, freed with the list.
+// The copies of every row that has a member-set text, freed with the list.
 class RowCopies {
  public:
   RowCopies() = default;

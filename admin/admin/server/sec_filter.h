@@ -1,4 +1,4 @@
-// The filter editor: a security filter's rows (an access level and a member specification
+// The filter editor: a security filter's rows (an access level and a member-set text
 // each) in a grid, a list of member functions and a browser over the database's outline that
 // insert text at the caret of the edited cell, the editor's own row checks, the server's
 // verification, and the store of the filter with all its rows.
@@ -13,7 +13,7 @@
 // The grid keeps at least this many rows; an existing filter of more rows gets room for all
 // of them and this many spare rows below.
 enum { SEC_FILTER_MIN_ROWS = 40, SEC_FILTER_SPARE_ROWS = 10 };
-// Most bytes of a member specification typed into one cell.
+// Most bytes of a member-set text typed into one cell.
 enum { SEC_FILTER_SPEC_MAX = 500 };
 // The database access a row grants: read or write; every other value is stored as 0.
 enum : uint16_t { SEC_FILTER_READ = 0x0111, SEC_FILTER_WRITE = 0x0113 };

@@ -10,7 +10,7 @@
 #include "sec_state.h"
 #include "ss32d25.h"
 
-// Column 1 holds the row's access, column 2 its member specification.
+// Column 1 holds the row's access, column 2 its member-set text.
 enum { SEC_FILTER_ACCESS_COLUMN = 1, SEC_FILTER_SPEC_COLUMN = 2 };
 
 struct SecFilterGridCalls {

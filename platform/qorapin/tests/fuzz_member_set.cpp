@@ -1,4 +1,4 @@
-// libFuzzer target of the member-set parser: the input is a filter row's specification,
+// libFuzzer target of the member-set parser: the input is a filter row's member-set text,
 // parsed against the composer's fixture database. Faults are fine; crashes, hangs and
 // unbounded memory are not, and every accepted text gives sets (none when a function found
 // nothing) of members of one dimension each, sorted and without repeats. A ten-minute run

@@ -104,8 +104,8 @@ TEST_F(Area, FaultyTextsFailWithTheirPosition) {
   struct Row {
     std::string text, expected;
   } rows[] = {
-      {"", "1: the specification is empty"},
-      {" \t\r\n", "5: the specification is empty"},
+      {"", "1: the member set is empty"},
+      {" \t\r\n", "5: the member set is empty"},
       {",", "1: expected a member or a member function"},
       {"Jan,,", "5: expected a member or a member function"},
       {"Jam, ", "1: no member of that name"},

@@ -100,8 +100,8 @@ TEST_F(MemberSet, FaultsNameTheirPositionAndReason) {
   struct Row {
     std::string text, expected;
   } rows[] = {
-      {"", "ERROR 1: the specification is empty"},
-      {"  \r\n", "ERROR 5: the specification is empty"},
+      {"", "ERROR 1: the member set is empty"},
+      {"  \r\n", "ERROR 5: the member set is empty"},
       {"Jam", "ERROR 1: no member of that name"},
       {"Jan, Fab", "ERROR 6: no member of that name"},
       {"Jan Feb", "ERROR 5: expected \",\" between members"},
@@ -138,7 +138,7 @@ TEST_F(MemberSet, TextsOfMoreThan64KBAreRefusedWhole) {
   while (text.back() == ' ' || text.back() == ',') text.pop_back();
   EXPECT_EQ("Year: Jan", parse(text.substr(0, text.rfind(','))));
   std::string longer = text + std::string(kQorMemberSetMaxText + 1 - text.size(), ' ');
-  EXPECT_EQ("ERROR 65537: the specification is longer than 65536 bytes", parse(longer));
+  EXPECT_EQ("ERROR 65537: the member set is longer than 65536 bytes", parse(longer));
   QorMemberSets sets;
   QorMemberSetError error;
   EXPECT_FALSE(qorParseMemberSets(*walk_, "Jan, Fab", 8, sets, error));

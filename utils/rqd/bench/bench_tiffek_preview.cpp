@@ -1,5 +1,5 @@
 // The member preview at size: the dialog filled through SetMembers with 10^3, 10^4 and 10^5
-// names, timed from the call until the dialog stands with the names in its text and the
+// names, timed from the call until the dialog stands with a row for every name and the
 // count set. Prints the time of each size and the time per name; the goal under Wine is
 // linear growth and 10^5 names shown in under a second. Exits non-zero when the dialog
 // could not be made or did not show every name.
@@ -28,15 +28,15 @@ std::string BinPath(const char* name) {
   return p.substr(0, p.find_last_of("\\/") + 1) + name;
 }
 
-// Closes itself once it stands: the time is taken when the names are in its text.
+// Closes itself once it stands: the time is taken when every name has its row.
 class TimedPreview : public CMemberPreviewDialog {
  public:
   std::chrono::steady_clock::time_point shown;
-  int length = 0;
+  int rows = 0;
   BOOL OnInitDialog() override {
     CMemberPreviewDialog::OnInitDialog();
     shown = std::chrono::steady_clock::now();
-    length = GetWindowTextLengthA(GetDlgItem(IDC_PREVIEW_MEMBERS_ID));
+    rows = static_cast<int>(SendMessageA(GetDlgItem(IDC_PREVIEW_MEMBERS_ID), LB_GETCOUNT, 0, 0));
     EndDialog(IDOK);
     return TRUE;
   }
@@ -59,17 +59,15 @@ int main() {
   for (int n : {1000, 10000, 100000}) {
     std::vector<std::string> names;
     names.reserve(n);
-    size_t bytes = 0;
     for (int i = 0; i < n; ++i) {
       names.push_back("Member " + std::to_string(i) + " of the preview");
-      bytes += names.back().size() + 2;
     }
     TimedPreview dialog;
     dialog.m_total = static_cast<unsigned long>(n);
     const auto start = std::chrono::steady_clock::now();
     dialog.SetMembers(names);
-    if (dialog.DoModal() != IDOK || dialog.length < static_cast<int>(bytes) / 2) {
-      fprintf(stderr, "%d names: the preview did not show them (%d characters)\n", n, dialog.length);
+    if (dialog.DoModal() != IDOK || dialog.rows != n) {
+      fprintf(stderr, "%d names: the preview did not show them (%d rows)\n", n, dialog.rows);
       ++failed;
       continue;
     }

@@ -44,10 +44,8 @@ RqdInfoTexts rqdInfoTexts(const RqdInfoState& state, const RqdInfoWords& words);
 // bytes) to the number of names the preview collects: 1000 when missing, of another type,
 // 0 or negative as a signed number; never more than RQD_PREVIEW_MEMBER_CAP.
 #define RQD_PREVIEW_MEMBERS_DEFAULT 1000u
-// The preview's edit control is given room for RQD_PREVIEW_TEXT_LIMIT bytes: the cap's
-// names at their longest (80 bytes) with their line breaks, so every collected name shows.
+// The cap bounds the names the preview keeps in memory and lists.
 #define RQD_PREVIEW_MEMBER_CAP 200000u
-#define RQD_PREVIEW_TEXT_LIMIT (RQD_PREVIEW_MEMBER_CAP * 82u)
 uint32_t rqdPreviewMaximum(bool found, uint32_t value);
 
 #endif

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -490,28 +491,162 @@ TEST_F(RqdPanes, MaximumMembersFromTheRegistry) {
   RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QorTest\\ComposerPanes");
 }
 
+// The clipboard's text, or "" when it holds none.
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
+      text = bytes;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void SetClipboardText(const std::string& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  SetClipboardData(CF_TEXT, block);
+  CloseClipboard();
+}
+
+// A key pressed on the list, with Ctrl held or not, handled before this returns.
+void KeyOnList(HWND list, UINT vk, bool control) {
+  qortest::SetKeyHeld(VK_CONTROL, control);
+  SendMessageA(list, WM_KEYDOWN, vk, 1 | (MapVirtualKeyA(vk, 0) << 16));
+  SendMessageA(list, WM_KEYUP, vk, 1 | (MapVirtualKeyA(vk, 0) << 16) | (3u << 30));
+  qortest::SetKeyHeld(VK_CONTROL, false);
+}
+
 TEST_F(RqdPanes, PreviewListsEveryMemberWithTheServersCount) {
   CMemberPreviewDialog dialog(frame);
   dialog.m_total = 1234;
   std::vector<std::string> names = {"East", "West", "\x93\x8c\x8b\x9e"};
-  // More text than an edit control takes by default.
+  // More names than an edit control's default text would hold.
   for (int i = 0; i < 4000; ++i) names.push_back("Member" + std::to_string(i));
   dialog.SetMembers(names);
-  std::string members, count;
+  std::string copied, count;
+  LRESULT rows = 0, top = -1, extent = 0;
+  int widest = 0;
   qortest::DialogWatcher watcher;
   watcher.Then([&](const qortest::SeenDialog& seen) {
-    members = TextOf(GetDlgItem(seen.hwnd, IDC_RQD_PREVIEW_MEMBERS));
+    HWND list = GetDlgItem(seen.hwnd, IDC_RQD_PREVIEW_MEMBERS);
+    rows = SendMessageA(list, LB_GETCOUNT, 0, 0);
     count = TextOf(GetDlgItem(seen.hwnd, IDC_RQD_PREVIEW_COUNT));
+    // Every name is copied by selecting all and pressing Ctrl+C.
+    SetClipboardText("before");
+    SendMessageA(list, LB_SETSEL, TRUE, -1);
+    KeyOnList(list, 'C', true);
+    copied = ClipboardText();
+    // The list scrolls to its last row and sideways to its widest name.
+    SendMessageA(list, LB_SETTOPINDEX, rows - 1, 0);
+    top = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+    extent = SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0);
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, "Member3999", 10, &size);
+    widest = size.cx;
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
     qortest::ClickButton(seen.hwnd, IDOK);
   });
   dialog.DoModal();
   char want[256];
   snprintf(want, sizeof want, Loaded(IDS_RQD_PREVIEW_COUNT).c_str(), 1234L);
   EXPECT_EQ(want, count);
-  ASSERT_GT(members.size(), 20u);
-  EXPECT_EQ("East\r\nWest\r\n\x93\x8c\x8b\x9e\r\nMember0\r\n", members.substr(0, 27));
-  EXPECT_EQ("Member3999\r\n", members.substr(members.size() - 12));
+  EXPECT_EQ(static_cast<LRESULT>(names.size()), rows);
+  ASSERT_GT(copied.size(), 27u);
+  EXPECT_EQ("East\r\nWest\r\n\x93\x8c\x8b\x9e\r\nMember0\r\n", copied.substr(0, 27));
+  EXPECT_EQ("Member3999\r\n", copied.substr(copied.size() - 12));
   EXPECT_EQ(names.size(), dialog.m_lines);
+  EXPECT_GT(top, 3900);
+  EXPECT_GE(extent, widest);
+}
+
+// The rows in view are drawn from the names: text on the first row, the selection colour on a
+// selected row, nothing past the last name.
+TEST_F(RqdPanes, PreviewDrawsTheRowsInView) {
+  CMemberPreviewDialog dialog(frame);
+  dialog.m_total = 3;
+  dialog.SetMembers({"East", "West", "\x93\x8c\x8b\x9e"});
+  int inked[4] = {}, highlighted[4] = {};
+  int rowHeight = 0;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& seen) {
+    HWND list = GetDlgItem(seen.hwnd, IDC_RQD_PREVIEW_MEMBERS);
+    SendMessageA(list, LB_SETSEL, TRUE, 1);
+    rowHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT client;
+    GetClientRect(list, &client);
+    HDC screen = GetDC(list);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    FillRect(memory, &client, GetSysColorBrush(COLOR_WINDOW));
+    SendMessageA(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    const COLORREF window = GetSysColor(COLOR_WINDOW), highlight = GetSysColor(COLOR_HIGHLIGHT);
+    for (int row = 0; row < 4; ++row)
+      for (int y = row * rowHeight; y < (row + 1) * rowHeight && y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+          const COLORREF pixel = GetPixel(memory, x, y);
+          if (pixel == highlight) ++highlighted[row];
+          else if (pixel != window) ++inked[row];
+        }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(list, screen);
+    qortest::ClickButton(seen.hwnd, IDOK);
+  });
+  dialog.DoModal();
+  ASSERT_GT(rowHeight, 0);
+  EXPECT_GT(inked[0], 10);
+  EXPECT_EQ(0, highlighted[0]);
+  EXPECT_GT(highlighted[1], 10);
+  EXPECT_GT(inked[2], 10);
+  EXPECT_EQ(0, inked[3] + highlighted[3]);
+}
+
+// Ctrl+C copies exactly the selected names; a plain C, or no selection, leaves the clipboard.
+TEST_F(RqdPanes, PreviewCopiesTheSelectedNames) {
+  struct Case {
+    std::vector<int> selected;
+    bool control;
+    const char* clipboard;
+  } cases[] = {
+      {{1, 3}, true, "West\r\nMember0\r\n"},
+      {{0}, true, "East\r\n"},
+      {{2, 4}, true, "\x93\x8c\x8b\x9e\r\nMember1\r\n"},
+      {{}, true, "before"},
+      {{1, 3}, false, "before"},
+  };
+  for (const Case& c : cases) {
+    CMemberPreviewDialog dialog(frame);
+    dialog.m_total = 5;
+    dialog.SetMembers({"East", "West", "\x93\x8c\x8b\x9e", "Member0", "Member1"});
+    std::string copied, selectedText;
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      HWND list = GetDlgItem(seen.hwnd, IDC_RQD_PREVIEW_MEMBERS);
+      SetClipboardText("before");
+      for (int row : c.selected) SendMessageA(list, LB_SETSEL, TRUE, row);
+      selectedText = dialog.SelectedText();
+      KeyOnList(list, 'C', c.control);
+      copied = ClipboardText();
+      qortest::ClickButton(seen.hwnd, IDOK);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(c.clipboard, copied) << c.selected.size() << " selected, control " << c.control;
+    if (c.control) {
+      EXPECT_EQ(c.selected.empty() ? "" : c.clipboard, selectedText);
+    }
+  }
 }
 
 }  // namespace

@@ -81,7 +81,16 @@ class RqdReport : public ::testing::Test {
     for (long location : {RQD_LOCATION_PAGE, RQD_LOCATION_COLUMN, RQD_LOCATION_ROW, RQD_LOCATION_AVAILABLE})
       headers.push_back(Insert(new CRQDDimHeaderNode(location), dimensions));
   }
-  void TearDown() override { ::DestroyWindow(frame->m_hWnd); }
+  // The frame takes the tree and every node with it, so no pointer to them is kept: a row
+  // that sets the fixture up again must find only the new tree's headers.
+  void TearDown() override {
+    ::DestroyWindow(frame->m_hWnd);
+    frame = nullptr;
+    tree = nullptr;
+    sheet = nullptr;
+    dimensions = nullptr;
+    headers.clear();
+  }
 
   template <class T>
   T* Insert(T* node, CRQDNode* parent) {

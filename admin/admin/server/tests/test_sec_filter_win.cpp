@@ -343,7 +343,7 @@ TEST_F(FilterEditor, RowChecksNameTheFirstFaultAndPlaceTheCell) {
   struct Case {
     const char* what;
     const char* name;
-    std::vector<std::pair<std::string, std::string>> rows;  // access, specification
+    std::vector<std::pair<std::string, std::string>> rows;  // access, member-set text
     int notice;
     std::pair<int, int> cell;  // the active cell afterwards; (0, 0): not looked at
   } cases[] = {
