@@ -217,6 +217,8 @@ typedef struct QORSTORAGETYPES {
 #define QOR_MSG_LEVEL3_A 1150019
 #define QOR_MSG_LEVEL3_B 1150020
 #define QOR_MSG_LEVEL3_C 1051029
+/* Level 3 after a load or a clear: cells the user's security filters kept from being written. */
+#define QOR_MSG_CELLS_REFUSED 1051078
 /* Level 3 after QorEndReport: the words the report writer subset did not act on. */
 #define QOR_MSG_REPORT_IGNORED 1051061
 
