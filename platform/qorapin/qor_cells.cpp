@@ -1,6 +1,8 @@
 // The cell store's file, its restructure and its clears (see qor_cells.h).
 #include "qor_cells.h"
 
+#include "qor_cell_access.h"
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -99,6 +101,13 @@ size_t keepCells(CellStore &s, Keep keep) {
   s.values.resize(to);
   s.marks.resize(to);
   return n - to;
+}
+
+// A cell a clear would remove goes only when the user may write it; a refused one is counted.
+bool mayClear(const CellStore &s, size_t i, const CellAccess *access, size_t *refused) {
+  if (!access || access->mayWrite(s, i)) return true;
+  if (refused) ++*refused;
+  return false;
 }
 
 }  // namespace
@@ -298,7 +307,8 @@ bool restructureCells(const CellStore &from, const CellShape &to, const std::vec
   return true;
 }
 
-size_t clearUpperBlocks(CellStore &s, const CellShape &shape) {
+size_t clearUpperBlocks(CellStore &s, const CellShape &shape, const CellAccess *access, size_t *refused) {
+  if (refused) *refused = 0;
   const size_t w = s.width();
   // Per dimension and member number: does the member make its cell an upper-block cell?
   std::vector<std::vector<uint8_t>> upper(w);
@@ -315,13 +325,14 @@ size_t clearUpperBlocks(CellStore &s, const CellShape &shape) {
   }
   return keepCells(s, [&](size_t i) {
     for (size_t d = 0; d < w; ++d)
-      if (upper[d][s.keys[i * w + d]]) return false;
+      if (upper[d][s.keys[i * w + d]]) return !mayClear(s, i, access, refused);
     return true;
   });
 }
 
-size_t clearNonInput(CellStore &s) {
-  return keepCells(s, [&](size_t i) { return s.marks[i] == kCellInput; });
+size_t clearNonInput(CellStore &s, const CellAccess *access, size_t *refused) {
+  if (refused) *refused = 0;
+  return keepCells(s, [&](size_t i) { return s.marks[i] == kCellInput || !mayClear(s, i, access, refused); });
 }
 
 }  // namespace qor

@@ -67,9 +67,13 @@ std::string decodeCells(const unsigned char *data, size_t size, CellStore &store
 bool restructureCells(const CellStore &from, const CellShape &to, const std::vector<CellRename> &renames,
                       uint16_t option, CellStore &out);
 
+class CellAccess;
+
 // "CLEARBLOCK UPPER": removes every cell with a member of a sparse dimension that has
 // children. "CLEARBLOCK NONINPUT": removes every calculated cell. Both return the count gone.
-size_t clearUpperBlocks(CellStore &store, const CellShape &shape);
-size_t clearNonInput(CellStore &store);
+// With access (bound to the store) a cell the user may not write stays, counted in *refused.
+size_t clearUpperBlocks(CellStore &store, const CellShape &shape, const CellAccess *access = nullptr,
+                        size_t *refused = nullptr);
+size_t clearNonInput(CellStore &store, const CellAccess *access = nullptr, size_t *refused = nullptr);
 
 }  // namespace qor

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "dat_model.h"
+#include "qor_cell_access.h"
 
 using qor::CellShape;
 using qor::CellStore;
@@ -70,6 +71,8 @@ struct Load {
   std::vector<std::unordered_map<std::string, int64_t>> memberSlot;
   KeyIndex index;
   std::vector<uint32_t> key;
+  const qor::CellAccess* access = nullptr;  // bound to the shape's dimensions; null: every cell
+  uint32_t refused = 0;
 
   Load(const CellShape& s, CellStore& c) : shape(s), cells(c), width(s.size()), index(c) {}
 
@@ -107,18 +110,24 @@ struct Load {
     return static_cast<uint32_t>(slot);
   }
 
-  void put(const std::vector<const std::string*>& names, double value) {
+  // Writes the cell unless the user may not write it (then counted in refused).
+  bool put(const std::vector<const std::string*>& names, double value) {
+    if (access && access->restricted() && !qor::CellAccess::writes(access->levelOf(names.data()))) {
+      refused++;
+      return false;
+    }
     for (size_t d = 0; d < width; ++d) key[d] = number(d, *names[d]);
     int64_t found = index.find(key.data());
     if (found >= 0) {
       cells.values[static_cast<size_t>(found)] = value;
       cells.marks[static_cast<size_t>(found)] = qor::kCellInput;
-      return;
+      return true;
     }
     cells.keys.insert(cells.keys.end(), key.begin(), key.end());
     cells.values.push_back(value);
     cells.marks.push_back(qor::kCellInput);
     index.add(cells.size() - 1);
+    return true;
   }
 };
 
@@ -306,10 +315,7 @@ class Importer {
       }
     }
     for (size_t k = 0; k < keys.size(); ++k)
-      if (write[k]) {
-        load_.put(keys[k], numbers[k]);
-        written_++;
-      }
+      if (write[k] && load_.put(keys[k], numbers[k])) written_++;
     return true;
   }
 
@@ -320,8 +326,7 @@ class Importer {
       why = "The value " + valueText + " is no number";
       return false;
     }
-    load_.put(names, value);
-    written_++;
+    if (load_.put(names, value)) written_++;
     return true;
   }
 
@@ -343,13 +348,17 @@ class Importer {
 
 QORSTS qorImportRecords(const CellShape& shape, DatEditorState* rules, char** records, uint32_t count,
                         bool abortOnError, CellStore& cells, std::vector<QorImportReject>* rejects,
-                        QorImportStats* stats) {
+                        QorImportStats* stats, qor::CellAccess* access) {
   if (stats) *stats = QorImportStats{};
   if (count && !records) return QOR_STS_ARGUMENT;
   if (shape.empty()) return QOR_STS_DIMBUILD_OUTLINE;
   CellStore work = cells;
   Load load(shape, work);
   if (!load.prepare()) return QOR_STS_DIMBUILD_OUTLINE;
+  if (access && access->restricted()) {
+    access->bind(work.dimensions);
+    load.access = access;
+  }
   Importer importer(load, rules);
   QorImportStats counted{};
   std::string why;
@@ -372,6 +381,7 @@ QORSTS qorImportRecords(const CellShape& shape, DatEditorState* rules, char** re
     }
   }
   counted.cells = importer.written_;
+  counted.refused = load.refused;
   if (!work.sort()) return QOR_STS_STORE;  // the key index keeps keys unique: never taken
   cells = std::move(work);
   if (stats) *stats = counted;

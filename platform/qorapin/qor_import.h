@@ -23,6 +23,9 @@
 #include "qorapin.h"
 
 struct DatEditorState;
+namespace qor {
+class CellAccess;
+}
 
 struct QorImportReject {
   uint32_t record;     // 1-based number of the record in the source
@@ -34,6 +37,7 @@ struct QorImportStats {
   uint32_t records;  // data records read (header records left out)
   uint32_t cells;    // cells written (new or replaced)
   uint32_t rejected; // records refused
+  uint32_t refused;  // cells the user may not write, left as they were
 };
 
 // Loads the records into cells, whose dimensions must be the shape's in the same order
@@ -41,10 +45,12 @@ struct QorImportStats {
 // dimension lacks, leaving a dimension without a member, or holding a value that is no
 // number is refused whole and listed in *rejects. With abortOnError (and rules) the first
 // refused record stops the load with QOR_STS_IMPORT_ABORTED; the cells of the records
-// before it stay in cells. The cells come back in key order. 0 or a QOR_STS_* status.
+// before it stay in cells. The cells come back in key order. With access, a cell the user
+// may not write is skipped and counted in stats->refused; the access is bound to the cells'
+// dimensions here. 0 or a QOR_STS_* status.
 QORSTS qorImportRecords(const qor::CellShape& shape, DatEditorState* rules, char** records, uint32_t count,
                         bool abortOnError, qor::CellStore& cells, std::vector<QorImportReject>* rejects,
-                        QorImportStats* stats);
+                        QorImportStats* stats, qor::CellAccess* access = nullptr);
 
 // The member-error file's text for rejects: for each, a line "\\ reason", then the record,
 // each line ending in CR LF (the layout the dimension build's error file uses).

@@ -311,6 +311,8 @@ std::string serverDir(const std::string &server);  // with trailing backslash
 bool loadServer(const std::string &dir, ServerData &data);
 void forgetServer(const std::string &dir);
 bool saveSecurity(const std::string &dir, const ServerData &data);
+// A filter of that name (letter case ignored) is defined on app:db.
+bool filterExists(const ServerData &data, const std::string &app, const std::string &db, const std::string &name);
 bool saveLocks(const std::string &dir, const ServerData &data);
 // The texts of users.txt, access.txt and locks.txt, for a change that stores them with more.
 std::string usersText(const ServerData &data);

@@ -215,6 +215,8 @@ QORSTS setDatabaseAccess(QORHCTX context, uint16_t count, const QORDBACCESS *lis
     if (!validDbLevel(r.access)) return fail(a.inst, QOR_STS_ARGUMENT, "Unknown database access level");
     std::string why = filter.empty() ? std::string() : checkUserName(filter);
     if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
+    if (!filter.empty() && !filterExists(a.call.data, app, db, filter))
+      return fail(a.inst, QOR_STS_NO_FILTER, "There is no filter " + filter + " on " + app + ":" + db);
     grants.push_back({p->name, app, db, r.access, filter});
   }
   ServerData &d = a.call.data;

@@ -155,8 +155,13 @@ QORSTS endCalc(QORHCTX context) {
     if (QORSTS st = loadCells(active, app, db, cells)) return st;
     if (clear == 1 && !databaseShape(placeDir(active, app, db), db, shape))
       return fail(active.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be read");
-    if (clear == 1) clearUpperBlocks(cells, shape);
-    else clearNonInput(cells);
+    CellAccess access;
+    if (QORSTS st = cellAccessOf(active, app, db, access)) return st;
+    access.bind(cells.dimensions);
+    size_t refused = 0;
+    if (clear == 1) clearUpperBlocks(cells, shape, &access, &refused);
+    else clearNonInput(cells, &access, &refused);
+    reportRefusedCells(active, refused, "the clear of " + app + ":" + db);
     result.push_back(cellsFile(active, app, db, cells));
   }
   return startProcess(active, 2, std::move(result), "The cells of " + app + ":" + db);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qor_cell_access.h"
 #include "qor_cells.h"
 #include "qor_server.h"
 
@@ -31,6 +32,12 @@ PendingFile cellsFile(const Scope &scope, const std::string &application, const 
                       const CellStore &cells);
 // Writes the files in one store change; reports a failure at level 4.
 QORSTS commitFiles(Scope &scope, const std::vector<PendingFile> &files, const std::string &what);
+
+// The cell check for the scope's user on app:db (qor_server_cell_access.cpp): every read and
+// write of the database's cells asks it. Bind it to the cells' dimensions before use.
+QORSTS cellAccessOf(Scope &scope, const std::string &application, const std::string &database, CellAccess &access);
+// The level-3 message counting the cells of what (a load, a clear) the check refused.
+void reportRefusedCells(Scope &scope, size_t refused, const std::string &what);
 
 // A line of a database's linked objects, lro.txt (qor_server_lro.cpp).
 std::string linkedObjectLine(uint16_t kind, const std::string &user, uint32_t updated, const std::string &cell,

@@ -254,7 +254,182 @@ QORSTS verifyFilterRow(QORHCTX context, const char *text) {
   return fail(c->instance, QOR_STS_FILTER_ROW, "Row " + std::to_string(row) + ": " + fault);
 }
 
+// The database access records of app:db that name the filter.
+bool assignedTo(const DbAccess &g, const std::string &app, const std::string &db, const std::string &name) {
+  return sameName(g.application, app) && sameName(g.database, db) && !g.filter.empty() && sameName(g.filter, name);
+}
+
+// Drops records left with neither a level nor a filter.
+void dropEmptyGrants(ServerData &d) {
+  std::vector<DbAccess> kept;
+  for (const DbAccess &g : d.dbAccess)
+    if (g.access || !g.filter.empty()) kept.push_back(g);
+  d.dbAccess.swap(kept);
+}
+
+QORSTS storeFilters(ServerCall &call, const std::string &what) {
+  if (!saveSecurity(call.dir, call.data)) return fail(call.context->instance, QOR_STS_STORE, what + " cannot be stored");
+  appendLog(serverLogPath(call.context->server), what + " by " + call.context->user);
+  return 0;
+}
+
+QORSTS deleteFilter(QORHCTX context, const char *application, const char *database, const char *name) {
+  std::string app = str(application), db = str(database), filter = str(name);
+  ServerCall call;
+  if (QORSTS st = openFilterCall(context, app, db, true, call)) return st;
+  Filter *f = findFilter(call.data, app, db, filter);
+  if (!f) return fail(call.context->instance, QOR_STS_NO_FILTER, "There is no filter " + filter + " on " + place(app, db));
+  filter = f->name;
+  call.data.filters.erase(call.data.filters.begin() + (f - call.data.filters.data()));
+  for (DbAccess &g : call.data.dbAccess)
+    if (assignedTo(g, app, db, filter)) g.filter.clear();
+  dropEmptyGrants(call.data);
+  return storeFilters(call, "Filter " + filter + " on " + place(app, db) + " deleted");
+}
+
+QORSTS renameFilter(QORHCTX context, const char *application, const char *database, const char *from, const char *to) {
+  std::string app = str(application), db = str(database), old = str(from), name = str(to);
+  ServerCall call;
+  if (QORSTS st = openFilterCall(context, app, db, true, call)) return st;
+  QORHINST inst = call.context->instance;
+  std::string why = checkUserName(name);
+  if (!why.empty()) return fail(inst, QOR_STS_NAME, why);
+  Filter *f = findFilter(call.data, app, db, old);
+  if (!f) return fail(inst, QOR_STS_NO_FILTER, "There is no filter " + old + " on " + place(app, db));
+  Filter *taken = findFilter(call.data, app, db, name);
+  if (taken && taken != f) return fail(inst, QOR_STS_EXISTS, "The filter " + taken->name + " already exists on " + place(app, db));
+  old = f->name;
+  f->name = name;
+  for (DbAccess &g : call.data.dbAccess)
+    if (assignedTo(g, app, db, old)) g.filter = name;
+  return storeFilters(call, "Filter " + old + " on " + place(app, db) + " renamed to " + name);
+}
+
+// Copies a filter's rows within a database or to another database of the same server. An
+// existing target keeps its name and assignments and takes the source's rows; the source's
+// assignments stay with the source.
+QORSTS copyFilter(QORHCTX source, QORHCTX target, const char *sourceApp, const char *targetApp, const char *sourceDb,
+                  const char *targetDb, const char *sourceName, const char *targetName) {
+  std::string app = str(sourceApp), db = str(sourceDb), toApp = str(targetApp), toDb = str(targetDb);
+  std::string name = str(sourceName), toName = str(targetName);
+  Context *s = findContext(source), *t = findContext(target);
+  if (!s || !t) return QOR_STS_CONTEXT;
+  if (s != t && (s->local || t->local || !sameName(s->server, t->server) || !sameName(s->user, t->user)))
+    return fail(s->instance, QOR_STS_ARGUMENT, "A filter is copied only between databases of one server and log-in");
+  ServerCall call;
+  if (QORSTS st = openFilterCall(source, app, db, true, call)) return st;
+  QORHINST inst = call.context->instance;
+  ServerCall check;  // the target's names and rights, on the same server
+  call.lock.reset();
+  if (QORSTS st = openFilterCall(target, toApp, toDb, true, check)) return st;
+  std::string why = checkUserName(toName);
+  if (!why.empty()) return fail(inst, QOR_STS_NAME, why);
+  ServerData &d = check.data;
+  if (!(dbAccessOf(d, check.context->user, app, db) & 0x0020))
+    return fail(inst, QOR_STS_ACCESS, "User " + check.context->user + " may not read the filters of " + place(app, db));
+  const Filter *from = findFilter(d, app, db, name);
+  if (!from) return fail(inst, QOR_STS_NO_FILTER, "There is no filter " + name + " on " + place(app, db));
+  std::vector<FilterRow> rows = from->rows;
+  name = from->name;
+  Filter *to = findFilter(d, toApp, toDb, toName);
+  if (to == from) return 0;
+  if (!to) {
+    d.filters.push_back({toApp, toDb, toName, {}});
+    to = &d.filters.back();
+  }
+  to->rows = rows;
+  return storeFilters(check, "Filter " + name + " on " + place(app, db) + " copied to " + to->name + " on " + place(toApp, toDb));
+}
+
+QORSTS getFilterList(QORHCTX context, const char *application, const char *database, const char *name, uint16_t *count,
+                     QORFILTERNAME **list) {
+  if (!count || !list) return QOR_STS_ARGUMENT;
+  *count = 0;
+  *list = nullptr;
+  std::string app = str(application), db = str(database), filter = str(name);
+  ServerCall call;
+  if (QORSTS st = openFilterCall(context, app, db, true, call)) return st;
+  const Filter *f = findFilter(call.data, app, db, filter);
+  if (!f) return fail(call.context->instance, QOR_STS_NO_FILTER, "There is no filter " + filter + " on " + place(app, db));
+  std::vector<QORFILTERNAME> entries;
+  for (const DbAccess &g : call.data.dbAccess) {
+    if (!assignedTo(g, app, db, f->name)) continue;
+    entries.emplace_back();
+    copyField(entries.back().name, sizeof entries.back().name, g.user);
+  }
+  return handOut(call.context->instance, entries, count, list);
+}
+
+// Replaces the users and groups assigned to a filter: those named get it (in place of any
+// other filter of the database), those left out lose it.
+QORSTS setFilterList(QORHCTX context, const char *application, const char *database, const char *name, uint16_t count,
+                     const QORFILTERNAME *list) {
+  if (count && !list) return QOR_STS_ARGUMENT;
+  std::string app = str(application), db = str(database), filter = str(name);
+  ServerCall call;
+  if (QORSTS st = openFilterCall(context, app, db, true, call)) return st;
+  QORHINST inst = call.context->instance;
+  ServerData &d = call.data;
+  const Filter *f = findFilter(d, app, db, filter);
+  if (!f) return fail(inst, QOR_STS_NO_FILTER, "There is no filter " + filter + " on " + place(app, db));
+  filter = f->name;
+  std::vector<std::string> names;
+  for (uint16_t i = 0; i < count; ++i) {
+    std::string n = fieldText(list[i].name, sizeof list[i].name);
+    const User *u = findUser(d, n);
+    if (!u) return fail(inst, QOR_STS_NO_USER, "There is no user or group " + n);
+    names.push_back(u->name);
+  }
+  for (DbAccess &g : d.dbAccess)
+    if (assignedTo(g, app, db, filter)) g.filter.clear();
+  for (const std::string &n : names) {
+    DbAccess *own = nullptr;
+    for (DbAccess &g : d.dbAccess)
+      if (sameName(g.user, n) && sameName(g.application, app) && sameName(g.database, db)) own = &g;
+    if (own) {
+      own->filter = filter;
+    } else {
+      d.dbAccess.push_back({n, app, db, 0, filter});
+    }
+  }
+  dropEmptyGrants(d);
+  return storeFilters(call, "Users and groups of filter " + filter + " on " + place(app, db) + " (" +
+                                std::to_string(names.size()) + ") stored");
+}
+
 }  // namespace
+
+namespace qor {
+
+bool filterExists(const ServerData &data, const std::string &app, const std::string &db, const std::string &name) {
+  for (const Filter &f : data.filters)
+    if (sameName(f.application, app) && sameName(f.database, db) && sameName(f.name, name)) return true;
+  return false;
+}
+
+}  // namespace qor
+
+QORFUNC(QORSTS) QorDeleteFilter(QORHCTX context, const char *application, const char *database, const char *name) {
+  QOR_RUN("QorDeleteFilter", deleteFilter(context, application, database, name));
+}
+QORFUNC(QORSTS) QorRenameFilter(QORHCTX context, const char *application, const char *database, const char *oldName,
+                                const char *newName) {
+  QOR_RUN("QorRenameFilter", renameFilter(context, application, database, oldName, newName));
+}
+QORFUNC(QORSTS) QorCopyFilter(QORHCTX sourceContext, QORHCTX targetContext, const char *sourceApplication,
+                              const char *targetApplication, const char *sourceDatabase, const char *targetDatabase,
+                              const char *sourceName, const char *targetName) {
+  QOR_RUN("QorCopyFilter", copyFilter(sourceContext, targetContext, sourceApplication, targetApplication, sourceDatabase,
+                                      targetDatabase, sourceName, targetName));
+}
+QORFUNC(QORSTS) QorGetFilterList(QORHCTX context, const char *application, const char *database, const char *name,
+                                 uint16_t *count, QORFILTERNAME **list) {
+  QOR_RUN("QorGetFilterList", getFilterList(context, application, database, name, count, list));
+}
+QORFUNC(QORSTS) QorSetFilterList(QORHCTX context, const char *application, const char *database, const char *name,
+                                 uint16_t count, const QORFILTERNAME *list) {
+  QOR_RUN("QorSetFilterList", setFilterList(context, application, database, name, count, list));
+}
 
 // Reading a filter: opens the row sequence.
 QORFUNC(QORSTS) QorGetFilter(QORHCTX context, const char *application, const char *database, const char *name,

@@ -154,11 +154,13 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
   if (shape.empty()) return fail(scope.instance, QOR_STS_DIMBUILD_OUTLINE, app + ":" + db + " has no dimensions to load into");
   CellStore cells;
   if (QORSTS st = loadCells(scope, app, db, cells)) return st;
+  CellAccess access;
+  if (QORSTS st = cellAccessOf(scope, app, db, access)) return st;
   std::vector<QorImportReject> rejects;
   QorImportStats stats{};
   std::vector<char *> records = in.records();
   QORSTS st = qorImportRecords(shape, in.rules.get(), records.data(), (uint32_t)records.size(),
-                               rules && abortOnError, cells, &rejects, &stats);
+                               rules && abortOnError, cells, &rejects, &stats, &access);
   if (st && st != QOR_STS_IMPORT_ABORTED) {
     if (st == QOR_STS_DIMBUILD_OUTLINE)
       return fail(scope.instance, st, "The cells of " + app + ":" + db + " do not follow its outline");
@@ -168,7 +170,9 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
     if (QORSTS stored = commitFiles(scope, {cellsFile(scope, app, db, cells)}, "The cells of " + app + ":" + db))
       return stored;
   appendLog(appLogPath(scope.context->server, app), "Data of " + db + " loaded: " + std::to_string(stats.records) +
-                                                      " records, " + std::to_string(stats.rejected) + " refused");
+                                                      " records, " + std::to_string(stats.rejected) + " refused, " +
+                                                      std::to_string(stats.refused) + " cells kept by filters");
+  reportRefusedCells(scope, stats.refused, "the load into " + app + ":" + db);
   if (QORSTS handed = handOutRejects(scope, rejects, memberErrors)) return handed;
   if (st) {
     const QorImportReject &r = rejects.back();

@@ -445,8 +445,8 @@ struct Seeder {
       data.appAccess.push_back({f[0], f[1], (uint16_t)strtoul(f[2].c_str(), nullptr, 0)});
       return true;
     }
-    if (word == "dbaccess" && f.size() == 4) {
-      data.dbAccess.push_back({f[0], f[1], f[2], (uint16_t)strtoul(f[3].c_str(), nullptr, 0), ""});
+    if (word == "dbaccess" && (f.size() == 4 || f.size() == 5)) {
+      data.dbAccess.push_back({f[0], f[1], f[2], (uint16_t)strtoul(f[3].c_str(), nullptr, 0), f.size() == 5 ? f[4] : ""});
       return true;
     }
     if (word == "object" && f.size() >= 4) {

@@ -217,6 +217,8 @@ typedef struct QORSTORAGETYPES {
 #define QOR_MSG_LEVEL3_A 1150019
 #define QOR_MSG_LEVEL3_B 1150020
 #define QOR_MSG_LEVEL3_C 1051029
+/* Level 3 after a load or a clear: cells the user's security filters kept from being written. */
+#define QOR_MSG_CELLS_REFUSED 1051078
 /* Level 3 after QorEndReport: the words the report writer subset did not act on. */
 #define QOR_MSG_REPORT_IGNORED 1051061
 
@@ -380,6 +382,25 @@ QORFUNC(QORSTS) QorSetFilterRow(QORHCTX context, const char *text, uint16_t acce
  * QOR_STS_FILTER_ROW; the closing call fails with it when any row failed. */
 QORFUNC(QORSTS) QorVerifyFilter(QORHCTX context, const char *application, const char *database);
 QORFUNC(QORSTS) QorVerifyFilterRow(QORHCTX context, const char *text);
+/* Filters as a whole, all with database rights (0x0020) on the database (a copy: on both).
+ * A filter is assigned to a user or group by the filter name of their database access
+ * record (QorSetDatabaseAccess names only an existing filter): QorGetFilterList reads the
+ * principals that name the filter, QorSetFilterList replaces them (count 0: none).
+ * Deleting a filter clears its assignments, renaming carries them. QorCopyFilter copies the
+ * rows within a database or to another of the same server and log-in; an existing target
+ * (letter case ignored) takes the rows and keeps its name and assignments. */
+QORFUNC(QORSTS) QorDeleteFilter(QORHCTX context, const char *application, const char *database,
+                                const char *name);
+QORFUNC(QORSTS) QorRenameFilter(QORHCTX context, const char *application, const char *database,
+                                const char *oldName, const char *newName);
+QORFUNC(QORSTS) QorCopyFilter(QORHCTX sourceContext, QORHCTX targetContext,
+                              const char *sourceApplication, const char *targetApplication,
+                              const char *sourceDatabase, const char *targetDatabase,
+                              const char *sourceName, const char *targetName);
+QORFUNC(QORSTS) QorGetFilterList(QORHCTX context, const char *application, const char *database,
+                                 const char *name, uint16_t *count, QORFILTERNAME **list);
+QORFUNC(QORSTS) QorSetFilterList(QORHCTX context, const char *application, const char *database,
+                                 const char *name, uint16_t count, const QORFILTERNAME *list);
 #define QOR_STS_NO_FILTER 1051075     /* no filter of that name on the database */
 #define QOR_STS_FILTER_ROW 1051076    /* a filter row was refused (messages of level 4 say why) */
 #define QOR_STS_NO_SEQUENCE 1051077   /* a row call without its opening call on the context */

@@ -129,4 +129,67 @@
 #define IDS_SEC_FILTER_WRITE      35
 #define IDS_SEC_FILTER_NONE       36
 
+/* The filters of a database: server 101, application 102, database 103, the filters 104;
+   new 105, edit 106, copy 107, rename 108, delete 109, users and groups 110; Close (2). */
+#define QUILLANE_DLG_FILTERS      "SEC_FILTERS"
+#define IDC_FL_SERVER             101
+#define IDC_FL_APPLICATION        102
+#define IDC_FL_DATABASE           103
+#define IDC_FL_LIST               104
+#define IDC_FL_NEW                105
+#define IDC_FL_EDIT               106
+#define IDC_FL_COPY               107
+#define IDC_FL_RENAME             108
+#define IDC_FL_DELETE             109
+#define IDC_FL_USERS              110
+/* The delete question (a format with one %s for the filter's name) and its caption. */
+#define IDS_SEC_FILTER_DELETE     16
+#define IDS_SEC_FILTER_DELETE_CAPTION 17
+
+/* Copy of a filter: server 101, application 102, database 103, the source filter 104; the
+   target application 105, database 106 and filter name 107 (editable, 30 bytes). */
+#define QUILLANE_DLG_COPYFILTER   "SEC_COPYFILTER"
+#define IDC_CF_SERVER             101
+#define IDC_CF_APPLICATION        102
+#define IDC_CF_DATABASE           103
+#define IDC_CF_SOURCE             104
+#define IDC_CF_TARGET_APPLICATION 105
+#define IDC_CF_TARGET_DATABASE    106
+#define IDC_CF_TARGET_NAME        107
+/* Whether an existing target filter is overwritten: text and caption. */
+#define IDS_SEC_FILTER_OVERWRITE  30
+#define IDS_SEC_FILTER_OVERWRITE_CAPTION 31
+
+/* Rename of a filter: current name 101, new name 102 (30 bytes). */
+#define QUILLANE_DLG_RENAMEFILTER "SEC_RENAMEFILTER"
+#define IDC_RF_CURRENT            101
+#define IDC_RF_NEW                102
+
+/* The users and groups of a filter: server 101, application 102, database 103, filter 104;
+   the assigned principals 105 and the others 106; 107 assigns the selected other, 108 takes
+   the selected assigned one back. */
+#define QUILLANE_DLG_FILTERUSERS  "SEC_FILTERUSERS"
+#define IDC_FU_SERVER             101
+#define IDC_FU_APPLICATION        102
+#define IDC_FU_DATABASE           103
+#define IDC_FU_FILTER             104
+#define IDC_FU_ASSIGNED           105
+#define IDC_FU_OTHERS             106
+#define IDC_FU_ASSIGN             107
+#define IDC_FU_UNASSIGN           108
+
+/* The calc scripts a user or group may run: server 101, the principal 102, application 103,
+   database 104; all calc scripts 105; the granted scripts 106 and the others 107; 108 grants
+   the selected other, 109 takes the selected granted one back. */
+#define QUILLANE_DLG_CALCS        "SEC_CALCS"
+#define IDC_CA_SERVER             101
+#define IDC_CA_NAME               102
+#define IDC_CA_APPLICATION        103
+#define IDC_CA_DATABASE           104
+#define IDC_CA_ALL                105
+#define IDC_CA_GRANTED            106
+#define IDC_CA_OTHERS             107
+#define IDC_CA_GRANT              108
+#define IDC_CA_REVOKE             109
+
 #endif

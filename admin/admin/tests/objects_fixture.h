@@ -3,6 +3,7 @@
 #ifndef OBJECTS_FIXTURE_H
 #define OBJECTS_FIXTURE_H
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -116,7 +117,9 @@ class ConsoleOnStore : public ::testing::Test {
     char cwd[MAX_PATH];
     GetCurrentDirectoryA(sizeof cwd, cwd);
     const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = std::string(cwd) + "\\objects-" + t->name() + "\\";
+    std::string name = t->name();
+    std::replace(name.begin(), name.end(), '/', '-');  // a case of a parameterised test
+    root_ = std::string(cwd) + "\\objects-" + name + "\\";
     qortest::RemoveTree(root_.substr(0, root_.size() - 1));
     CreateDirectoryA(root_.c_str(), nullptr);
     SetEnvironmentVariableA("VAREZIVAD", root_.c_str());

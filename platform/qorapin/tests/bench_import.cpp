@@ -1,7 +1,8 @@
 // Benchmark: the data load of 10^6 records of a four-dimension text file (without rules and
 // through rules mapping each field), printing records per second, and the dimension build
-// of 10^5 parent-child members, printing its time. Goals: 200,000 records per second or
-// more, and the build under 2 seconds. Exits non-zero when a run does not load or build all
+// of 10^5 parent-child members, printing its time; the load is also run for a user with a
+// security filter of 40 rows, each cell checked against them. Goals: 200,000 records per
+// second or more (with the filter too), and the build under 2 seconds. Exits non-zero when a run does not load or build all
 // it should, so a figure is never printed for work that was not done.
 #include <stdio.h>
 
@@ -14,6 +15,7 @@
 
 #include "dat_model.h"
 #include "out_testgen.h"
+#include "qor_cell_access.h"
 #include "qor_dimbuild.h"
 #include "qor_import.h"
 
@@ -57,7 +59,26 @@ qor::CellShape shape() {
   return s;
 }
 
-bool load(uint32_t n, bool withRules, double* seconds) {
+// A filter of 40 rows for a user who may write: each row names two products and 25 markets,
+// read only on even rows, write on odd ones.
+qor::CellAccess fortyRows() {
+  qor::CellAccess access(0x0113);
+  for (uint32_t i = 0; i < 40; ++i) {
+    qor::CellAccess::Row row;
+    row.level = i % 2 ? 0x0113 : 0x0111;
+    qor::CellAccess::Set product, market;
+    product.dimension = kDims[2];
+    market.dimension = kDims[3];
+    for (uint32_t p = 0; p < 2; ++p) product.members.insert(memberName(2, (i * 2 + p) % 100));
+    for (uint32_t m = 0; m < 25; ++m) market.members.insert(memberName(3, i * 25 + m));
+    row.sets.push_back(product);
+    row.sets.push_back(market);
+    access.addRow(row);
+  }
+  return access;
+}
+
+bool load(uint32_t n, bool withRules, double* seconds, qor::CellAccess* access = nullptr) {
   std::vector<std::string> texts;
   texts.reserve(n);
   const char sep = withRules ? ',' : ' ';
@@ -83,13 +104,15 @@ bool load(uint32_t n, bool withRules, double* seconds) {
   std::vector<QorImportReject> rejects;
   QorImportStats stats{};
   Clock clock;
-  QORSTS st = qorImportRecords(shape(), rules, records.data(), n, false, cells, &rejects, &stats);
+  QORSTS st = qorImportRecords(shape(), rules, records.data(), n, false, cells, &rejects, &stats, access);
   *seconds = clock.seconds();
   if (rules) datFreeEditorState(rules);
-  if (st || stats.records != n || !rejects.empty() || cells.size() == 0) {
-    printf("  unexpected: status %u, %u records, %zu refused\n", (unsigned)st, stats.records, rejects.size());
+  if (st || stats.records != n || !rejects.empty() || cells.size() == 0 || (access != nullptr) != (stats.refused > 0)) {
+    printf("  unexpected: status %u, %u records, %zu refused, %u cells kept by the filter\n", (unsigned)st,
+           stats.records, rejects.size(), stats.refused);
     return false;
   }
+  if (access) printf("  the filter kept %u of %u records' cells\n", stats.refused, n);
   return true;
 }
 
@@ -133,14 +156,19 @@ bool build(uint32_t n, double* seconds) {
 
 int main() {
   const uint32_t records = 1000000, members = 100000;
-  double plain = 0, ruled = 0, built = 0;
-  if (!load(records, false, &plain) || !load(records, true, &ruled) || !build(members, &built)) return 1;
-  if (plain <= 0 || ruled <= 0) {
+  double plain = 0, ruled = 0, filtered = 0, built = 0;
+  qor::CellAccess filter = fortyRows();
+  if (!load(records, false, &plain) || !load(records, true, &ruled) || !load(records, false, &filtered, &filter) ||
+      !build(members, &built))
+    return 1;
+  if (plain <= 0 || ruled <= 0 || filtered <= 0) {
     printf("the clock did not measure the load\n");
     return 1;
   }
   printf("load of %u records, four dimensions: without rules %.0f records/s (%.3f s), with rules %.0f records/s (%.3f s)\n",
          records, records / plain, plain, records / ruled, ruled);
+  printf("load of %u records with a 40-row filter assigned: %.0f records/s (%.3f s)\n", records, records / filtered,
+         filtered);
   printf("build of %u parent-child members: %.3f s\n", members, built);
   return 0;
 }

@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,6 +216,175 @@ TEST(QorFilters, CallsCheckRightsNamesAndSequences) {
   s.rows(admin, "half", &st);
   EXPECT_EQ(QOR_STS_NO_FILTER, st);
   QorLogout(admin);
+  QorLogout(reader);
+}
+
+// Assignments for the whole-filter calls: big on Finance Plan given to ann and the group
+// planners (bob), East on Finance Plan to cy, and a one-row big on Finance Actual to ann.
+std::string assignedFixture() {
+  return fixture() +
+         "user ann 0 ann-pw\nuser bob 0 bob-pw\nuser cy 0 cy-pw\ngroup planners 0 bob\n"
+         "filter Finance Plan East 0x0111 @IDESCENDANTS(East)\nfilter Finance Actual big 0x0113 \"Jan\"\n"
+         "dbaccess ann Finance Plan 0x0001 big\ndbaccess planners Finance Plan 0x0001 big\n"
+         "dbaccess cy Finance Plan 0 East\ndbaccess ann Finance Actual 0x0111 big\n";
+}
+
+struct Assigned {
+  qortest::Store store{assignedFixture().c_str()};
+  qortest::Library lib;
+  QORHCTX admin = 0;
+  Assigned() {
+    uint16_t access = 0;
+    EXPECT_EQ(0, QorLogin(lib.inst, "localhost", "admin", "admin-pw", &access, &admin));
+  }
+  ~Assigned() { QorLogout(admin); }
+  // Every filter named by a database access record, as "principal@db=filter", in the
+  // server's order (users, then groups).
+  std::string records() {
+    std::string out;
+    for (const char *db : {"Plan", "Actual"}) {
+      uint16_t count = 0;
+      QORDBACCESS *list = nullptr;
+      EXPECT_EQ(0, QorGetDatabaseAccess(admin, nullptr, "Finance", db, &count, &list));
+      for (uint16_t i = 0; i < count; ++i)
+        if (list[i].filter[0]) out += std::string(out.empty() ? "" : " ") + list[i].user + "@" + db + "=" + list[i].filter;
+      QorFree(lib.inst, list);
+    }
+    return out;
+  }
+  std::string filters(const char *db) {
+    uint16_t count = 0;
+    QORFILTERNAME *list = nullptr;
+    EXPECT_EQ(0, QorListFilters(admin, "Finance", db, &count, &list));
+    std::string out;
+    for (uint16_t i = 0; i < count; ++i) out += std::string(out.empty() ? "" : " ") + list[i].name;
+    QorFree(lib.inst, list);
+    return out;
+  }
+  // The rows of a filter as one text, "-" when it cannot be read.
+  std::string rows(const char *db, const char *name) {
+    uint8_t active = 0;
+    uint16_t count = 0;
+    if (QorGetFilter(admin, "Finance", db, name, &active, &count)) return "-";
+    std::string out;
+    char *text = nullptr;
+    uint16_t access = 0;
+    while (QorGetFilterRow(admin, &text, &access) == 0 && text) {
+      out += std::to_string(access) + ":" + text + ";";
+      QorFree(lib.inst, text);
+    }
+    return out;
+  }
+};
+
+const char kBefore[] = "ann@Plan=big cy@Plan=East planners@Plan=big ann@Actual=big";
+
+TEST(QorFilterAdmin, CopyRenameAndDeleteKeepTheAssignmentsTrue) {
+  struct Case {
+    const char *what;
+    std::function<QORSTS(Assigned &)> call;
+    QORSTS expected;
+    const char *records, *planFilters, *actualFilters;
+  } cases[] = {
+      {"copy onto its own name changes nothing",
+       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Plan", "East", "east"); }, 0,
+       kBefore, "big East", "big"},
+      {"copy to another database leaves the source's assignments",
+       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "East", "East"); },
+       0, kBefore, "big East", "big East"},
+      {"copy onto an existing target in other letter case keeps the target's name and users",
+       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "East", "BIG"); },
+       0, kBefore, "big East", "big"},
+      {"copy to an empty name",
+       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "East", ""); },
+       QOR_STS_NAME, kBefore, "big East", "big"},
+      {"copy of a missing filter",
+       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "West", "W"); },
+       QOR_STS_NO_FILTER, kBefore, "big East", "big"},
+      {"rename carries the assignments",
+       [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "BIG", "wide"); }, 0,
+       "ann@Plan=wide cy@Plan=East planners@Plan=wide ann@Actual=big", "wide East", "big"},
+      {"rename to the same name in other letter case",
+       [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "East", "EAST"); }, 0,
+       "ann@Plan=big cy@Plan=EAST planners@Plan=big ann@Actual=big", "big EAST", "big"},
+      {"rename to an empty name", [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "big", ""); },
+       QOR_STS_NAME, kBefore, "big East", "big"},
+      {"rename onto an existing filter",
+       [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "big", "east"); }, QOR_STS_EXISTS, kBefore,
+       "big East", "big"},
+      {"delete clears its assignments on its database only",
+       [](Assigned &a) { return QorDeleteFilter(a.admin, "Finance", "Plan", "Big"); }, 0,
+       "cy@Plan=East ann@Actual=big", "East", "big"},
+      {"delete of a missing filter", [](Assigned &a) { return QorDeleteFilter(a.admin, "Finance", "Plan", "West"); },
+       QOR_STS_NO_FILTER, kBefore, "big East", "big"},
+  };
+  for (const Case &c : cases) {
+    Assigned a;
+    ASSERT_EQ(kBefore, a.records());
+    EXPECT_EQ(c.expected, c.call(a)) << c.what;
+    EXPECT_EQ(c.records, a.records()) << c.what;
+    EXPECT_EQ(c.planFilters, a.filters("Plan")) << c.what;
+    EXPECT_EQ(c.actualFilters, a.filters("Actual")) << c.what;
+  }
+  // The copied rows: a new target takes them, an existing one has them replaced.
+  Assigned a;
+  std::string east = a.rows("Plan", "East");
+  ASSERT_EQ(0, QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "East", "big"));
+  EXPECT_EQ(east, a.rows("Actual", "big"));
+  ASSERT_EQ(0, QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Plan", "big", "big2"));
+  std::string big2 = a.rows("Plan", "big2");
+  EXPECT_EQ(60, std::count(big2.begin(), big2.end(), ';'));
+  // Deleted and created again under the old name, a filter has no users.
+  ASSERT_EQ(0, QorDeleteFilter(a.admin, "Finance", "Plan", "East"));
+  ASSERT_EQ(0, QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Plan", "big", "East"));
+  EXPECT_EQ("ann@Plan=big planners@Plan=big ann@Actual=big", a.records());
+}
+
+TEST(QorFilterAdmin, TheFilterListIsTheAccessRecordsFilterNames) {
+  Assigned a;
+  auto list = [&](const char *name) {
+    uint16_t count = 9;
+    QORFILTERNAME *names = nullptr;
+    std::string out;
+    QORSTS st = QorGetFilterList(a.admin, "Finance", "Plan", name, &count, &names);
+    if (st) return std::to_string(st);
+    for (uint16_t i = 0; i < count; ++i) out += std::string(out.empty() ? "" : " ") + names[i].name;
+    QorFree(a.lib.inst, names);
+    return out;
+  };
+  auto set = [&](const char *name, std::vector<const char *> who) {
+    std::vector<QORFILTERNAME> names(who.size());
+    for (size_t i = 0; i < who.size(); ++i) strncpy(names[i].name, who[i], sizeof names[i].name - 1);
+    return QorSetFilterList(a.admin, "Finance", "Plan", name, (uint16_t)names.size(), names.empty() ? nullptr : names.data());
+  };
+  EXPECT_EQ("ann planners", list("BIG"));
+  EXPECT_EQ(std::to_string(QOR_STS_NO_FILTER), list("West"));
+  // Replacing: cy moves from East to big, planners lose it, ann keeps her level.
+  ASSERT_EQ(0, set("big", {"ANN", "cy"}));
+  EXPECT_EQ("ann cy", list("big"));
+  EXPECT_EQ("", list("East"));
+  EXPECT_EQ("ann@Plan=big cy@Plan=big ann@Actual=big", a.records());
+  uint16_t count = 0;
+  QORDBACCESS *own = nullptr;
+  ASSERT_EQ(0, QorGetDatabaseAccess(a.admin, "ann", "Finance", "Plan", &count, &own));
+  ASSERT_EQ(1, count);
+  EXPECT_EQ(0x0001, own[0].access) << "the level is not the assignment's business";
+  QorFree(a.lib.inst, own);
+  // An empty assignment, a missing principal (nothing stored), and the reader's rights.
+  EXPECT_EQ(QOR_STS_NO_USER, set("big", {"ann", "ghost"}));
+  EXPECT_EQ("ann cy", list("big"));
+  ASSERT_EQ(0, set("big", {}));
+  EXPECT_EQ("", list("big"));
+  EXPECT_EQ("ann@Actual=big", a.records());
+  uint16_t access = 0;
+  QORHCTX reader = 0;
+  ASSERT_EQ(0, QorLogin(a.lib.inst, "localhost", "reader", "reader-pw", &access, &reader));
+  QORFILTERNAME name = {};
+  strcpy(name.name, "reader");
+  EXPECT_EQ(QOR_STS_ACCESS, QorSetFilterList(reader, "Finance", "Plan", "big", 1, &name));
+  EXPECT_EQ(QOR_STS_ACCESS, QorDeleteFilter(reader, "Finance", "Plan", "big"));
+  EXPECT_EQ(QOR_STS_ACCESS, QorRenameFilter(reader, "Finance", "Plan", "big", "b"));
+  EXPECT_EQ(QOR_STS_ACCESS, QorCopyFilter(reader, reader, "Finance", "Finance", "Plan", "Actual", "big", "b"));
   QorLogout(reader);
 }
 

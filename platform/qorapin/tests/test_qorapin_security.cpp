@@ -42,6 +42,7 @@ app Demo
 db Demo Main
 appaccess designers Sample 0x0377
 dbaccess readers Sample Basic 0x0111
+filter Sample Basic onlyEast
 dbaccess bob Sample Interim 0x0111
 object Sample Basic 1 Basic outline of Basic
 object Sample Basic 2 CalcAll CALC ALL;
@@ -429,6 +430,7 @@ TEST_F(SecurityTest, AccessRecordsAreStoredAllOrNothing) {
       {"unknown database level", &eve, {}, {db("bob", "Interim", 0x0112, "")}, QOR_STS_ARGUMENT},
       {"missing database", &eve, {}, {db("bob", "Nope", 0x0111, "")}, QOR_STS_NO_DB},
       {"bad filter name", &eve, {}, {db("bob", "Interim", 0x0111, "a|b")}, QOR_STS_NAME},
+      {"a filter of another database", &eve, {}, {db("bob", "Interim", 0x0111, "onlyEast")}, QOR_STS_NO_FILTER},
       {"nothing to store", &carl, {}, {}, 0},
       {"a record that changes nothing needs no rights", &carl, {}, {db("carl", "Basic", 0, "")}, 0},
       {"one that changes needs them", &carl, {}, {db("carl", "Basic", 0, "x")}, QOR_STS_ACCESS},
