@@ -346,7 +346,7 @@ BOOL AdmDBStoragePage::ValidateEntry(double& partitionKb, uint32_t& fileKb) {
     snprintf(low, sizeof low, lowFormat, r.low);
     snprintf(high, sizeof high, highFormat, r.high);
     const std::string text = consoleText(IDS_DBS_RANGE_FIRST) + low + consoleText(IDS_DBS_RANGE_AND) + high;
-    MessageBoxA(m_hWnd, text.c_str(), consoleText(IDS_APP_TITLE).c_str(), MB_ICONEXCLAMATION | MB_OK);
+    ::MessageBoxA(m_hWnd, text.c_str(), consoleText(IDS_APP_TITLE).c_str(), MB_ICONEXCLAMATION | MB_OK);
     ::SetFocus(GetDlgItem(field));
     return FALSE;
   };
@@ -439,7 +439,7 @@ BOOL AdmDBStoragePage::Save() {
     void* block = nullptr;
     if (volumes.size() > 0xFFFF || !api.QorAlloc ||
         api.QorAlloc(g_hApiInstance, QOR_DBSTATE_SIZE(volumes.size()), &block) != 0 || !block) {
-      MessageBoxA(m_hWnd, consoleText(IDS_DBS_NO_MEMORY).c_str(), consoleText(IDS_APP_TITLE).c_str(),
+      ::MessageBoxA(m_hWnd, consoleText(IDS_DBS_NO_MEMORY).c_str(), consoleText(IDS_APP_TITLE).c_str(),
                   MB_ICONEXCLAMATION | MB_OK);
       return FALSE;
     }
@@ -607,7 +607,7 @@ BOOL AdmDBCurrencyPage::OnInitDialog() {
                                        reinterpret_cast<LPARAM>(none.c_str()));
   if (at == noneAt) at = CB_ERR;
   comboSelect(m_hWnd, IDC_DBS_CURRENCY_DB, static_cast<int>(at >= 0 ? at : noneAt));
-  CheckRadioButton(m_hWnd, IDC_DBS_MULTIPLY, IDC_DBS_DIVIDE, s->currencyConversion ? IDC_DBS_MULTIPLY : IDC_DBS_DIVIDE);
+  ::CheckRadioButton(m_hWnd, IDC_DBS_MULTIPLY, IDC_DBS_DIVIDE, s->currencyConversion ? IDC_DBS_MULTIPLY : IDC_DBS_DIVIDE);
   char member[sizeof s->currencyTypeMember + 1] = "";
   memcpy(member, s->currencyTypeMember, sizeof s->currencyTypeMember);
   SetDlgItemTextA(m_hWnd, IDC_DBS_TYPE_MEMBER, member);
@@ -632,7 +632,7 @@ BOOL AdmDBCurrencyPage::Save() {
     }
   }
   copyField(s->currencyDatabase, sizeof s->currencyDatabase, name);
-  s->currencyConversion = IsDlgButtonChecked(m_hWnd, IDC_DBS_MULTIPLY) == BST_CHECKED ? 1 : 0;
+  s->currencyConversion = ::IsDlgButtonChecked(m_hWnd, IDC_DBS_MULTIPLY) == BST_CHECKED ? 1 : 0;
   copyField(s->currencyTypeMember, sizeof s->currencyTypeMember, windowText(GetDlgItem(IDC_DBS_TYPE_MEMBER)));
   return TRUE;
 }
@@ -687,7 +687,7 @@ void AdmDBSettingSheet::OnOK() {
     EndDialog(IDOK);
     return;
   }
-  MessageBoxA(m_hWnd, consoleText(IDS_DBS_REFUSED).c_str(), consoleText(IDS_APP_TITLE).c_str(), MB_ICONEXCLAMATION | MB_OK);
+  ::MessageBoxA(m_hWnd, consoleText(IDS_DBS_REFUSED).c_str(), consoleText(IDS_APP_TITLE).c_str(), MB_ICONEXCLAMATION | MB_OK);
 }
 
 void AdmDBSettingSheet::OnHelp() {

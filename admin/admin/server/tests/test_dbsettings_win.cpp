@@ -382,7 +382,9 @@ TEST_F(DbSettings, RefusedAndUnallocatedRecordsKeepTheSheetOpen) {
     open = IsWindow(sheet) != FALSE;
   });
   EXPECT_TRUE(open);
-  EXPECT_EQ((Strings{consoleText(IDS_DBS_REFUSED)}), boxTexts(seen));
+  // The server's own message comes first, through the console's message callback.
+  ASSERT_FALSE(boxTexts(seen).empty());
+  EXPECT_EQ(consoleText(IDS_DBS_REFUSED), boxTexts(seen).back());
   EXPECT_EQ(before, stored());
   admDbSettingsApi().QorSetDatabaseState = saved_.QorSetDatabaseState;
 
@@ -395,7 +397,8 @@ TEST_F(DbSettings, RefusedAndUnallocatedRecordsKeepTheSheetOpen) {
     open = IsWindow(sheet) != FALSE;
   });
   EXPECT_TRUE(open);
-  EXPECT_EQ((Strings{consoleText(IDS_DBS_NO_MEMORY)}), boxTexts(seen));
+  ASSERT_FALSE(boxTexts(seen).empty());
+  EXPECT_EQ(consoleText(IDS_DBS_NO_MEMORY), boxTexts(seen).back());
   EXPECT_EQ(before, stored());
 }
 
