@@ -4,6 +4,7 @@
 // record as it was, and the server's version decides which controls take part.
 #include "adm_dbsettings.h"
 #include "adm_dbsettings_ids.h"
+#include "adm_dbsettings_model.h"
 #include "objects_fixture.h"
 
 #include <functional>
