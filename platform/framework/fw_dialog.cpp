@@ -1,5 +1,6 @@
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "framework.h"
 #include "fw_res.h"
@@ -111,6 +112,48 @@ CString fwMaxCharsMessage(int maxChars) {
   CString text;
   text.Format(format, maxChars);
   return text;
+}
+
+void fwRangeMessage(UINT low, UINT high) {
+  // "Enter a whole number from %u to %u." in code page 932.
+  static const char kFormat[] =
+      "%u \x82\xA9\x82\xE7 %u \x82\xDC\x82\xC5\x82\xCC\x90\xAE\x90\x94\x82\xF0\x93\xFC\x97\xCD"
+      "\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
+  CString text;
+  text.Format(kFormat, low, high);
+  fwMessageBox(text, MB_ICONEXCLAMATION | MB_OK);
+}
+
+void DDX_Text(CDataExchange* dx, int id, UINT& value) {
+  if (dx->m_bFailed) return;
+  HWND edit = dx->PrepareCtrl(id);
+  if (!edit) return;
+  if (!dx->m_bSaveAndValidate) {
+    CString text;
+    text.Format("%u", value);
+    ::SetWindowTextA(edit, text);
+    return;
+  }
+  CString text = windowText(edit);
+  text.TrimLeft();
+  text.TrimRight();
+  const char* digits = text;
+  bool ok = !text.IsEmpty() && std::strspn(digits, "0123456789") == std::strlen(digits);
+  while (ok && digits[0] == '0' && digits[1]) ++digits;
+  unsigned long long number = ok && std::strlen(digits) <= 10 ? std::strtoull(digits, nullptr, 10) : 0;
+  if (!ok || std::strlen(digits) > 10 || number > 0xFFFFFFFFull) {
+    fwRangeMessage(0, 0xFFFFFFFFu);
+    dx->Fail();
+    return;
+  }
+  value = static_cast<UINT>(number);
+}
+
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT low, UINT high) {
+  if (dx->m_bFailed || !dx->m_bSaveAndValidate) return;
+  if (value >= low && value <= high) return;
+  fwRangeMessage(low, high);
+  dx->Fail();
 }
 
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {

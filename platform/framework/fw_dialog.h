@@ -30,6 +30,13 @@ void DDX_Check(CDataExchange* dx, int id, int& value);
 void DDX_Text(CDataExchange* dx, int id, CString& value);
 // A number in an edit; a text that is no number fails the exchange.
 void DDX_Text(CDataExchange* dx, int id, int& value);
+// An unsigned number in an edit (digits only, at most 4294967295); a text that is no such
+// number shows the range message of 0 to 4294967295 and fails the exchange.
+void DDX_Text(CDataExchange* dx, int id, UINT& value);
+// On saving, a value outside low to high shows the framework's range message and fails.
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT low, UINT high);
+// The framework's range message for low to high (warning icon).
+void fwRangeMessage(UINT low, UINT high);
 // Limits the edit just exchanged; on saving, a longer text fails.
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);
 // The selected item of a combo box, -1 for none.

@@ -558,8 +558,10 @@ bool listSessions(const std::string &dir, const ServerData &data, std::vector<Ya
 // ----- Shared with the outline client library (qor_server_outline.cpp) -----
 
 // Every block handed out is recorded with its instance; a free must name both.
-void recordBlock(void *block, QORHINST instance);
+void recordBlock(void *block, QORHINST instance, size_t size = 0);
 bool forgetBlock(void *block, QORHINST instance);
+// The size a block of this library was allocated with; 0 for any other pointer.
+size_t blockSize(const void *block);
 // Servers made unreachable by QorTestSetUnreachable or QORAPIN_UNREACHABLE.
 bool serverUnreachable(const std::string &server);
 QORSTS unreachable(QORHINST instance, const std::string &server);

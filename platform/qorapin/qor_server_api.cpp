@@ -244,7 +244,7 @@ void *allocBlock(QORHINST instance, size_t size) {
   } else {
     block = calloc(1, size);
   }
-  recordBlock(block, inst ? instance : 0);
+  recordBlock(block, inst ? instance : 0, size);
   return block;
 }
 

@@ -1,6 +1,20 @@
-// The database state record. The store keeps only the linked currency database (the
-// database's setting "currency"); the other fields wait for the database settings.
+// The database state record: the settings the server keeps for one database, with the disk
+// volumes its files may use.
+//
+// The store keeps the record in the database folder's settings.txt: "dbstate" holds its bytes
+// in hexadecimal (280 + 270 x count), "currency" the linked currency database (the fixture
+// statement "currency" sets it alone). A database never set reads with these defaults:
+// it may start and starts with its application, minimum access none, data cache 3072 KB,
+// data file cache 32768 KB, index cache 1024 KB, index page 8 KB, bitmap compression,
+// retrieval buffer 10 KB and sort buffer 10 KB, buffered I/O, committed access with
+// pre-images, a wait of 20 seconds, commits every 3000 blocks, divide for currency
+// conversion, and no volumes.
+//
+// A set checks every field before it stores anything; a refusal names the field at level 4.
 #include <stddef.h>
+
+#include <cmath>
+#include <cstdio>
 
 #include "qor_server.h"
 
@@ -8,10 +22,145 @@ using namespace qor;
 
 static_assert(offsetof(QORDBSTATE, currencyDatabase) == 100, "state record layout");
 static_assert(offsetof(QORDBSTATE, currencyConversion) == 190, "state record layout");
+static_assert(offsetof(QORDBSTATE, indexCacheSize) == 192, "state record layout");
+static_assert(offsetof(QORDBSTATE, ioAccessMode) == 212, "state record layout");
 static_assert(offsetof(QORDBSTATE, lockWait) == 220, "state record layout");
+static_assert(offsetof(QORDBSTATE, volumeCount) == 276, "state record layout");
 static_assert(sizeof(QORDBSTATE) == 280, "state record layout");
+static_assert(offsetof(QORDBVOLUME, partitionSize) == 256, "volume entry layout");
+static_assert(offsetof(QORDBVOLUME, fileType) == 264, "volume entry layout");
+static_assert(offsetof(QORDBVOLUME, fileSize) == 266, "volume entry layout");
+static_assert(sizeof(QORDBVOLUME) == 270, "volume entry layout");
 
 namespace {
+
+const uint32_t kUnlimited = 0xFFFFFFFFu;
+const uint32_t kMaxVolumes = 4096;  // far beyond any machine's drives; keeps records small
+
+void defaults(QORDBSTATE &s) {
+  memset(&s, 0, sizeof s);
+  s.mayStart = 1;
+  s.startWithApplication = 1;
+  s.dataCacheSize = 3072u * 1024;
+  s.dataFileCacheSize = 32768u * 1024;
+  s.indexCacheSize = 1024u * 1024;
+  s.indexPageSize = 8192;
+  s.compression = 1;
+  s.compressionKind = 2;
+  s.retrievalBufferSize = 10u * 1024;
+  s.retrievalSortBufferSize = 10u * 1024;
+  s.ioAccessMode = 1;
+  s.ioAccessModeCopy = 1;
+  s.isolation = 1;
+  s.preImageAccess = 1;
+  s.lockWait = 20;
+  s.commitBlocks = 3000;
+}
+
+std::string toHex(const uint8_t *bytes, size_t size) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(size * 2);
+  for (size_t i = 0; i < size; ++i) {
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 15];
+  }
+  return out;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The stored record's bytes; empty when the setting is absent or damaged (count and size
+// disagreeing, odd length, a byte that is no digit).
+std::string storedRecord(const std::string &hex) {
+  if (hex.size() % 2 || hex.size() < 2 * sizeof(QORDBSTATE)) return std::string();
+  std::string bytes(hex.size() / 2, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    int hi = hexDigit(hex[2 * i]), lo = hexDigit(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::string();
+    bytes[i] = (char)(hi << 4 | lo);
+  }
+  uint32_t count;
+  memcpy(&count, bytes.data() + offsetof(QORDBSTATE, volumeCount), sizeof count);
+  if (count > kMaxVolumes || bytes.size() != QOR_DBSTATE_SIZE(count)) return std::string();
+  return bytes;
+}
+
+// settings.txt of a folder with the given keys replaced (or added), as a store change writes it.
+std::string settingsWith(const std::string &dir, const std::vector<std::pair<std::string, std::string>> &keys) {
+  std::string text, out;
+  readFile(dir + "settings.txt", text);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    bool replaced = false;
+    for (const auto &key : keys) replaced = replaced || line.compare(0, key.first.size() + 1, key.first + "=") == 0;
+    if (!line.empty() && !replaced) out += line + "\n";
+    at = end + 1;
+  }
+  for (const auto &key : keys) out += key.first + "=" + key.second + "\n";
+  return out;
+}
+
+bool terminated(const char *field, size_t size) { return memchr(field, 0, size) != nullptr; }
+
+// A cache size in bytes: the unlimited value, or whole KB from low to 4194303 KB.
+bool cacheSizeFits(uint32_t bytes, uint32_t lowKb) {
+  return bytes == kUnlimited || (bytes % 1024 == 0 && bytes / 1024 >= lowKb);
+}
+
+bool flag(uint8_t value) { return value <= 1; }
+
+// The reason the fixed part is refused; empty when every field is in range.
+std::string checkFixed(const QORDBSTATE &s) {
+  if (!terminated(s.description, sizeof s.description)) return "the description has no end";
+  if (!flag(s.mayStart) || !flag(s.startWithApplication) || !flag(s.noMissingAggregation) ||
+      !flag(s.twoPassCalculation) || !flag(s.createBlocksOnEquations) || !flag(s.lockCache) ||
+      !flag(s.compression) || !flag(s.preImageAccess))
+    return "an option is neither 0 nor 1";
+  switch (s.minimumAccess) {
+    case 0: case 0x0111: case 0x0113: case 0x0117: case 0x0137: break;
+    default: return "the minimum access is unknown";
+  }
+  if (!cacheSizeFits(s.dataCacheSize, 3072)) return "the data cache size is out of range";
+  if (!cacheSizeFits(s.dataFileCacheSize, 8192)) return "the data file cache size is out of range";
+  if (!cacheSizeFits(s.indexCacheSize, 1024)) return "the index cache size is out of range";
+  if (s.indexPageSize % 1024 || s.indexPageSize < 1024 || s.indexPageSize > 8192)
+    return "the index page size is out of range";
+  if (s.compressionKind != 1 && s.compressionKind != 2) return "the compression kind is unknown";
+  if (s.retrievalBufferSize % 1024 || s.retrievalBufferSize < 2u * 1024 || s.retrievalBufferSize > 100000u * 1024)
+    return "the retrieval buffer size is out of range";
+  if (s.retrievalSortBufferSize % 1024 || s.retrievalSortBufferSize < 10u * 1024 ||
+      s.retrievalSortBufferSize > 100000u * 1024)
+    return "the retrieval sort buffer size is out of range";
+  if ((s.ioAccessMode != 1 && s.ioAccessMode != 2) || (s.ioAccessModeCopy != 1 && s.ioAccessModeCopy != 2))
+    return "the I/O access mode is unknown";
+  if (s.isolation != 1 && s.isolation != 2) return "the isolation is unknown";
+  if (s.lockWait != kUnlimited && s.lockWait > 2147483) return "the lock wait is out of range";
+  if (!terminated(s.currencyDatabase, sizeof s.currencyDatabase)) return "the currency database name has no end";
+  if (!terminated(s.currencyTypeMember, sizeof s.currencyTypeMember)) return "the currency type member has no end";
+  if (s.currencyConversion > 1) return "the currency conversion is unknown";
+  return std::string();
+}
+
+std::string checkVolume(const QORDBVOLUME &v) {
+  if (!terminated(v.name, sizeof v.name) || !v.name[0]) return "a volume has no name";
+  if (!std::isfinite(v.partitionSize) ||
+      (v.partitionSize != 0 && (v.partitionSize < 8192 || v.partitionSize > 8796093022207.0)))
+    return std::string("the partition size of volume ") + v.name + " is out of range";
+  if (v.fileType < 1 || v.fileType > 3) return std::string("the file type of volume ") + v.name + " is unknown";
+  if (v.fileSize < 8192 || v.fileSize > 2097152)
+    return std::string("the file size of volume ") + v.name + " is out of range";
+  return std::string();
+}
 
 QORSTS databaseState(QORHCTX context, const char *application, const char *database,
                      QORDBSTATE **state) {
@@ -23,12 +172,77 @@ QORSTS databaseState(QORHCTX context, const char *application, const char *datab
   if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No database given");
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
-  QORDBSTATE *rec = (QORDBSTATE *)allocBlock(scope.instance, sizeof(QORDBSTATE));
+  std::string dir = placeDir(scope, app, db);
+  std::string bytes = storedRecord(serverSetting(dir, "dbstate"));
+  if (bytes.empty()) {
+    QORDBSTATE fresh;
+    defaults(fresh);
+    bytes.assign((const char *)&fresh, sizeof fresh);
+  }
+  QORDBSTATE *rec = (QORDBSTATE *)allocBlock(scope.instance, bytes.size());
   if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
-  memset(rec, 0, sizeof *rec);
-  copyField(rec->currencyDatabase, sizeof rec->currencyDatabase,
-            serverSetting(placeDir(scope, app, db), "currency"));
+  memcpy(rec, bytes.data(), bytes.size());
+  memset(rec->currencyDatabase, 0, sizeof rec->currencyDatabase);
+  copyField(rec->currencyDatabase, sizeof rec->currencyDatabase, serverSetting(dir, "currency"));
   *state = rec;
+  return 0;
+}
+
+QORSTS setDatabaseState(QORHCTX context, const char *application, const char *database,
+                        const QORDBSTATE *state) {
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, "No record given");
+  std::string app = application ? application : "", db = database ? database : "";
+  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No database given");
+  if (QORSTS st = checkPlace(scope, app, db)) return st;
+  if (QORSTS st = mayDesign(scope, app, db)) return st;
+  const std::string place = app + ":" + db;
+  auto refuse = [&](const std::string &why) {
+    return fail(scope.instance, QOR_STS_DB_SETTING, "Settings of " + place + " refused: " + why);
+  };
+
+  // A record not allocated here is taken as the fixed part alone.
+  size_t size = blockSize(state);
+  if (size == 0) size = sizeof(QORDBSTATE);
+  if (state->volumeCount > kMaxVolumes || size != QOR_DBSTATE_SIZE(state->volumeCount))
+    return refuse("the volume count " + std::to_string(state->volumeCount) + " disagrees with a record of " +
+                  std::to_string(size) + " bytes");
+  std::string why = checkFixed(*state);
+  if (!why.empty()) return refuse(why);
+  const QORDBVOLUME *volumes = (const QORDBVOLUME *)((const uint8_t *)state + sizeof(QORDBSTATE));
+  for (uint32_t i = 0; i < state->volumeCount; ++i) {
+    QORDBVOLUME v;
+    memcpy(&v, &volumes[i], sizeof v);
+    why = checkVolume(v);
+    if (!why.empty()) return refuse(why);
+    for (uint32_t j = 0; j < i; ++j)
+      if (sameName(volumes[j].name, v.name)) return refuse(std::string("volume ") + v.name + " is given twice");
+  }
+  std::string currency = state->currencyDatabase;
+  if (!currency.empty()) {
+    bool found = false;
+    for (const std::string &name : listDirs(placeDir(scope, app, ""))) {
+      if (sameName(name, currency) && !sameName(name, db) &&
+          serverSetting(placeDir(scope, app, name), "dbtype") == "1") {
+        currency = name;
+        found = true;
+      }
+    }
+    if (!found) return refuse(currency + " is no currency database of " + app);
+  }
+
+  // The stored bytes never hold the link; the setting "currency" does.
+  std::string bytes((const char *)state, size);
+  memset(&bytes[offsetof(QORDBSTATE, currencyDatabase)], 0, sizeof state->currencyDatabase);
+  std::string dir = placeDir(scope, app, db);
+  StoreChange change(scope.call.dir);
+  change.file(storePath(scope, dir + "settings.txt"),
+              settingsWith(dir, {{"dbstate", toHex((const uint8_t *)bytes.data(), bytes.size())},
+                                 {"currency", currency}}));
+  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, "The settings of " + place + " cannot be stored");
+  appendLog(appLogPath(scope.context->server, app), "Settings of database " + db + " changed");
   return 0;
 }
 
@@ -37,4 +251,9 @@ QORSTS databaseState(QORHCTX context, const char *application, const char *datab
 QORFUNC(QORSTS) QorGetDatabaseState(QORHCTX context, const char *application, const char *database,
                                     QORDBSTATE **state) {
   QOR_RUN("QorGetDatabaseState", databaseState(context, application, database, state));
+}
+
+QORFUNC(QORSTS) QorSetDatabaseState(QORHCTX context, const char *application, const char *database,
+                                    const QORDBSTATE *state) {
+  QOR_RUN("QorSetDatabaseState", setDatabaseState(context, application, database, state));
 }

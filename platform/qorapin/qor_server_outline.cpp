@@ -50,15 +50,28 @@ void loadUnreachableFromEnvironment() {
 
 }  // namespace
 
-void recordBlock(void *block, QORHINST instance) {
-  if (block) blocks()[block] = instance;
+static std::map<const void *, size_t> &blockSizes() {
+  static std::map<const void *, size_t> sizes;
+  return sizes;
+}
+
+void recordBlock(void *block, QORHINST instance, size_t size) {
+  if (!block) return;
+  blocks()[block] = instance;
+  if (size) blockSizes()[block] = size;
 }
 
 bool forgetBlock(void *block, QORHINST instance) {
   auto it = blocks().find(block);
   if (it == blocks().end() || it->second != instance) return false;
   blocks().erase(it);
+  blockSizes().erase(block);
   return true;
+}
+
+size_t blockSize(const void *block) {
+  auto it = blockSizes().find(block);
+  return it == blockSizes().end() ? 0 : it->second;
 }
 
 bool serverUnreachable(const std::string &server) {

@@ -466,8 +466,10 @@ QORFUNC(QORSTS) QorDeleteObject(QORHCTX context, uint32_t type, const char *appl
 /* *info: one QOROBJINFO for QorFree (lock flag and owner). */
 QORFUNC(QORSTS) QorGetObjectInfo(QORHCTX context, uint32_t type, const char *application,
                                  const char *database, const char *object, QOROBJINFO **info);
-/* Database state: the settings record of a database (280 bytes, offsets in the comments).
- * The embedded server keeps the linked currency database; the other fields read as 0. */
+/* Database state: the settings record of a database (280 bytes, offsets in the comments),
+ * followed by volumeCount QORDBVOLUME entries. The embedded server keeps the whole record
+ * per database (the linked currency database as the store's setting "currency"); a database
+ * never set reads with the defaults of qor_server_dbstate.cpp. */
 typedef struct QORDBSTATE {
   char description[80];            /* 0 */
   uint8_t mayStart;                /* 80 */
@@ -503,6 +505,18 @@ typedef struct QORDBSTATE {
   uint8_t reserved232[44];
   uint32_t volumeCount;            /* 276 */
 } QORDBSTATE;
+/* One disk volume the database's files may use (270 bytes, packed; the entries follow the
+ * 280-byte record). */
+#pragma pack(push, 1)
+typedef struct QORDBVOLUME {
+  char name[256];                  /* 0: the volume as the server names it */
+  double partitionSize;            /* 256: KB, 0 unlimited */
+  uint16_t fileType;               /* 264: 1 index files, 2 data files, 3 both */
+  uint32_t fileSize;               /* 266: KB, 2097152 the default */
+} QORDBVOLUME;
+#pragma pack(pop)
+#define QOR_DBSTATE_SIZE(count) (280u + 270u * (uint32_t)(count))
+#define QOR_STS_DB_SETTING 1051097  /* a database setting out of range (level-4 message says which) */
 /* Database information: 730 bytes without disk-volume entries (offsets in the comments).
  * The embedded server fills the names, the kind, the status and the data status (0 the
  * database holds no data; the store's setting "datastatus"); the other fields read as 0. */
@@ -549,6 +563,13 @@ QORFUNC(QORSTS) qORGetOutlineHeader(QORHCTX context, const char *application, co
 /* *state: one QORDBSTATE for QorFree; needs read access to the database. */
 QORFUNC(QORSTS) QorGetDatabaseState(QORHCTX context, const char *application,
                                     const char *database, QORDBSTATE **state);
+/* Replaces the database's record; needs design access (0x0020) and a server context. The
+ * record is a block of this library (its size must be QOR_DBSTATE_SIZE(volumeCount)) or a
+ * lone 280-byte record with count 0. Every field is checked first: a value out of range, a
+ * count that disagrees with the size, or a currency link that names no currency database of
+ * the application is refused with QOR_STS_DB_SETTING and leaves the stored record as it was. */
+QORFUNC(QORSTS) QorSetDatabaseState(QORHCTX context, const char *application,
+                                    const char *database, const QORDBSTATE *state);
 /* Locks belong to the user, not the session: they survive log-out. Locking an object the
  * user already holds succeeds; unlocking one that is not locked succeeds silently. */
 QORFUNC(QORSTS) QorLockObject(QORHCTX context, uint32_t type, const char *application,

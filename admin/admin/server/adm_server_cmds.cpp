@@ -8,6 +8,7 @@
 #include <string>
 
 #include "adm_connect.h"
+#include "adm_dbsettings.h"
 #include "adm_editor.h"
 #include "adm_entry.h"
 #include "adm_folder.h"
@@ -21,13 +22,17 @@
 #define ADM_COMMAND_ENTRY(name) \
   void name(HWND) { admTraceCall(#name); }
 
-ADM_COMMAND_ENTRY(admDatabaseSettings)
 ADM_COMMAND_ENTRY(secApplicationAccess)
 ADM_COMMAND_ENTRY(secDatabaseAccess)
 ADM_COMMAND_ENTRY(secFilters)
 ADM_COMMAND_ENTRY(admSessions)
 ADM_COMMAND_ENTRY(secInactiveUsers)
 ADM_COMMAND_ENTRY(secLocks)
+
+void admDatabaseSettings(HWND frame) {
+  admTraceCall("admDatabaseSettings");
+  admDatabaseSettingsSheet(frame);
+}
 
 AdmServerCmdsApi& admServerCmdsApi() {
   static AdmServerCmdsApi api;

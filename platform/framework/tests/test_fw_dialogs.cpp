@@ -164,6 +164,58 @@ TEST(DataExchange, ALimitOrANonNumberFailsAndFocusesTheControl) {
   });
 }
 
+// An unsigned number with a range: loading writes it, saving reads digits only and shows the
+// range message (naming both bounds) when the text is no number or lies outside.
+class TUnsigned : public CDialog {
+ public:
+  TUnsigned() : CDialog(IDD_FWDLG_CONTROLS, nullptr, fwModuleHandle()) {}
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, IDC_FWDLG_NUMBER, m_value);
+    DDV_MinMaxUInt(dx, m_value, 10, 4000000000u);
+  }
+  UINT m_value = 0;
+};
+
+TEST(DataExchange, UnsignedNumbersWithTheirRange) {
+  struct Case {
+    const char* text;
+    bool ok;
+    UINT value;
+    const char* named;  // a bound the message names
+  } cases[] = {
+      {"4000000000", true, 4000000000u, nullptr}, {" 10 ", true, 10, nullptr},
+      {"9", false, 0, "4000000000"},             {"4000000001", false, 0, "10"},
+      {"4294967296", false, 0, "4294967295"},    {"-1", false, 0, "4294967295"},
+      {"1x", false, 0, "4294967295"},            {"", false, 0, "4294967295"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TUnsigned dialog;
+    std::vector<qortest::SeenDialog> boxes;
+    {
+      qortest::DialogWatcher watcher;  // the dialog; a range message after it is closed
+      watcher.Then([&](const qortest::SeenDialog& seen) {
+        dialog.m_value = 3000000000u;
+        dialog.UpdateData(FALSE);
+        EXPECT_EQ("3000000000", qortest::GetText(GetDlgItem(seen.hwnd, IDC_FWDLG_NUMBER)));
+        SetDlgItemTextA(seen.hwnd, IDC_FWDLG_NUMBER, c.text);
+        EXPECT_EQ(c.ok, dialog.UpdateData(TRUE) != FALSE);
+        ::EndDialog(seen.hwnd, IDCANCEL);
+      });
+      dialog.DoModal();
+      for (const qortest::SeenDialog& d : watcher.Seen())
+        if (d.messageBox) boxes.push_back(d);
+    }
+    if (c.ok) {
+      EXPECT_EQ(c.value, dialog.m_value);
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(1u, boxes.size());
+      EXPECT_NE(std::string::npos, boxes[0].text.find(c.named)) << boxes[0].text;
+    }
+  }
+}
+
 // A page recording what the sheet asks of it into a shared journal.
 class TPage : public CPropertyPage {
   DECLARE_DYNCREATE(TPage)
