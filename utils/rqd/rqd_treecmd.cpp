@@ -9,6 +9,7 @@
 #include "rqd_designer.h"
 #include "rqd_messages.h"
 #include "rqd_panes.h"
+#include "rqd_tiles.h"
 #include "rqd_tree.h"
 #include "rqd_views.h"
 #include "tiffek_res.h"
@@ -26,8 +27,6 @@ BOOL rqdNoNewRestriction(CRQDTreeView*, CRQDNode*, BOOL) { return FALSE; }
 void rqdMoveDimensionTo(CRQDTreeView* tree, CRQDNode* item, long location) {
   if (tree && item) tree->MoveDimension(item->m_treeItem, TVI_LAST, location, TRUE, TRUE);
 }
-void rqdNoLayoutAdd(CRQDTreeView*, CRQDDimItemNode*) {}
-void rqdNoLayoutReplace(CRQDTreeView*, CRQDDimItemNode*, int) {}
 
 // Items by their nodes' order keys (an item without a node counts as key 0).
 int CALLBACK rqdCompareOrderKeys(LPARAM a, LPARAM b, LPARAM) {
@@ -52,9 +51,9 @@ void rqdMarkModified(CRQDTreeView* tree, CRQDNode* node, BOOL columns) {
   if (tree) tree->NotifyQueryChanged(node, TRUE, columns, FALSE);
 }
 
-RqdFormSteps g_rqdFormSteps = {rqdNoTreeStep,      rqdNoTreeStep,    rqdRefreshInfo,      rqdMarkModified,
+RqdFormSteps g_rqdFormSteps = {rqdNoTreeStep,      rqdLayoutReset,   rqdRefreshInfo,      rqdMarkModified,
                                rqdNoRulesTreeMove, rqdNoNewSortRule, rqdNoNewRestriction, rqdMoveDimensionTo,
-                               rqdNoLayoutAdd,     rqdNoLayoutReplace, rqdNoTreeStep,     rqdNoTreeStep};
+                               rqdLayoutAdd,       rqdLayoutReplace, rqdNoTreeStep,       rqdNoTreeStep};
 
 // ---- finding what a command works on
 
