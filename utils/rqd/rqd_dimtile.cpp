@@ -216,13 +216,6 @@ int CDimensionTile::OnCreate(CREATESTRUCT* cs) {
   return CView::OnCreate(cs);
 }
 
-int CDimensionTile::EdgeOf(HWND button) const {
-  RECT r;
-  GetWindowRect(button, &r);
-  MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-  return Horizontal() ? r.left : r.top;
-}
-
 void CDimensionTile::MoveTo(HWND button, int edge) {
   SetWindowPos(button, nullptr, Horizontal() ? edge : 0, Horizontal() ? 0 : edge, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -230,7 +223,7 @@ void CDimensionTile::MoveTo(HWND button, int edge) {
 
 std::vector<CDimensionTileButton*> CDimensionTile::Buttons() const {
   std::vector<std::pair<int, CDimensionTileButton*>> byEdge;
-  for (CDimensionTileButton* b : m_buttons) byEdge.emplace_back(EdgeOf(b->m_hWnd), b);
+  for (size_t i = 0; i < m_buttons.size(); ++i) byEdge.emplace_back(m_edges[i], m_buttons[i]);
   std::stable_sort(byEdge.begin(), byEdge.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<CDimensionTileButton*> out;
@@ -250,13 +243,11 @@ int CDimensionTile::Index(const CDimensionTileButton* button) const {
 
 CDimensionTileButton* CDimensionTile::Insert(const char* name, HTREEITEM item, int position) {
   if (!m_location || !name) return nullptr;
-  std::vector<int> edges;
-  for (CDimensionTileButton* b : m_buttons) edges.push_back(EdgeOf(b->m_hWnd));
-  const std::vector<int> before = edges;
+  std::vector<int> edges = m_edges;
   const int origin = RQD_TILE_FIRST_EDGE - (Horizontal() ? m_scrollX : m_scrollY);
   const int edge = rqdTileInsert(edges, position, Extent(), origin);
-  for (size_t i = 0; i < before.size(); ++i)
-    if (edges[i] != before[i]) MoveTo(m_buttons[i]->m_hWnd, edges[i]);
+  edges.pop_back();
+  MoveAll(edges);
   RECT client;
   GetClientRect(m_hWnd, &client);
   RECT r;
@@ -274,6 +265,7 @@ CDimensionTileButton* CDimensionTile::Insert(const char* name, HTREEITEM item, i
   LRESULT font = form ? ::SendMessageA(form, WM_GETFONT, 0, 0) : 0;
   ::SendMessageA(button->m_hWnd, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
   m_buttons.push_back(button);
+  m_edges.push_back(edge);
   UpdateScroll();
   return button;
 }
@@ -290,20 +282,20 @@ BOOL CDimensionTile::Remove(const char* name) {
 void CDimensionTile::RemoveButton(CDimensionTileButton* button) {
   const auto at = std::find(m_buttons.begin(), m_buttons.end(), button);
   if (at == m_buttons.end()) return;
-  std::vector<int> edges;
-  for (CDimensionTileButton* b : m_buttons) edges.push_back(EdgeOf(b->m_hWnd));
+  std::vector<int> edges = m_edges;
   const size_t index = static_cast<size_t>(at - m_buttons.begin());
   rqdTileRemove(edges, index, Extent());
   m_buttons.erase(at);
+  m_edges.erase(m_edges.begin() + static_cast<std::ptrdiff_t>(index));
   ::DestroyWindow(button->m_hWnd);
-  for (size_t i = 0; i < m_buttons.size(); ++i)
-    if (EdgeOf(m_buttons[i]->m_hWnd) != edges[i]) MoveTo(m_buttons[i]->m_hWnd, edges[i]);
+  MoveAll(edges);
   UpdateScroll();
 }
 
 void CDimensionTile::RemoveAll() {
   std::vector<CDimensionTileButton*> buttons;
   buttons.swap(m_buttons);
+  m_edges.clear();
   for (CDimensionTileButton* b : buttons) ::DestroyWindow(b->m_hWnd);
   m_position = 0;
   m_scrollX = m_scrollY = 0;
@@ -311,24 +303,48 @@ void CDimensionTile::RemoveAll() {
 }
 
 void CDimensionTile::LayOut(const std::vector<CDimensionTileButton*>& order) {
+  std::vector<int> edges = m_edges;
   int edge = RQD_TILE_FIRST_EDGE - (Horizontal() ? m_scrollX : m_scrollY);
   for (CDimensionTileButton* b : order) {
-    MoveTo(b->m_hWnd, edge);
+    edges[static_cast<size_t>(std::find(m_buttons.begin(), m_buttons.end(), b) - m_buttons.begin())] = edge;
     edge += Extent();
   }
+  MoveAll(edges);
+}
+
+// The buttons whose edge changed move, in one deferred batch.
+void CDimensionTile::MoveAll(const std::vector<int>& edges) {
+  int moving = 0;
+  for (size_t i = 0; i < m_buttons.size(); ++i) moving += edges[i] != m_edges[i];
+  if (!moving) return;
+  HDWP batch = BeginDeferWindowPos(moving);
+  for (size_t i = 0; i < m_buttons.size(); ++i) {
+    if (edges[i] == m_edges[i]) continue;
+    const int x = Horizontal() ? edges[i] : 0, y = Horizontal() ? 0 : edges[i];
+    if (batch)
+      batch = DeferWindowPos(batch, m_buttons[i]->m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+      MoveTo(m_buttons[i]->m_hWnd, edges[i]);
+    m_edges[i] = edges[i];
+  }
+  if (batch) EndDeferWindowPos(batch);
 }
 
 void CDimensionTile::UpdateScroll() {
   if (!m_hWnd) return;
   const RqdTileScroll bar =
       rqdTileScrollRange(static_cast<int>(m_buttons.size()), Extent(), ClientLength(), m_position);
-  SCROLLINFO si = {};
-  si.cbSize = sizeof si;
-  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  si.nMax = bar.max;
-  si.nPage = static_cast<UINT>(bar.page);
-  si.nPos = m_position;
-  SetScrollInfo(m_hWnd, Horizontal() ? SB_HORZ : SB_VERT, &si, TRUE);
+  if (bar.max != m_bar.max || bar.page != m_bar.page || !m_barSet) {
+    SCROLLINFO si = {};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = bar.max;
+    si.nPage = static_cast<UINT>(bar.page);
+    si.nPos = m_position;
+    SetScrollInfo(m_hWnd, Horizontal() ? SB_HORZ : SB_VERT, &si, TRUE);
+    m_bar = bar;
+    m_barSet = true;
+  }
   if (bar.position != m_position) ScrollTo(bar.position);
 }
 
@@ -340,6 +356,7 @@ void CDimensionTile::ScrollTo(int position) {
   if (to == m_position) return;
   const int delta = (m_position - to) * Extent();
   m_position = to;
+  for (int& e : m_edges) e += delta;
   if (Horizontal()) {
     m_scrollX -= delta;
     ::ScrollWindow(m_hWnd, delta, 0, nullptr, nullptr);
@@ -393,6 +410,7 @@ void CDimensionTile::OnDestroy() {
     m_dropTarget = nullptr;
   }
   m_buttons.clear();
+  m_edges.clear();
 }
 
 LRESULT CDimensionTile::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -12,6 +12,7 @@
 #include "fw_ctrl.h"
 #include "fw_gdi.h"
 #include "fw_ole.h"
+#include "rqd_tilemath.h"
 #include "tiffek_res.h"
 
 class CRQDTreeView;
@@ -106,8 +107,8 @@ class CDimensionTile : public CView {
   // A button's extent along the tile.
   int Extent() const;
   int ClientLength() const;
-  int EdgeOf(HWND button) const;
   void MoveTo(HWND button, int edge);
+  void MoveAll(const std::vector<int>& edges);
   void UpdateScroll();
   void OnScroll(UINT code, int thumb);
   void OnSize(int cx, int cy);
@@ -120,6 +121,11 @@ class CDimensionTile : public CView {
   BOOL Reorder(CRQDTreeView* tree, CDimensionTileButton* dragged, CDimensionTileButton* under);
 
   std::vector<CDimensionTileButton*> m_buttons;
+  // Each button's near edge in the client area, kept as the buttons move and scroll.
+  std::vector<int> m_edges;
+  // The scroll bar as last set.
+  RqdTileScroll m_bar;
+  bool m_barSet = false;
   int m_position = 0;
   COleDropTarget* m_dropTarget = nullptr;
 };
