@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <memory>
@@ -128,9 +129,21 @@ bool DragPoint(const std::vector<std::string>& words, POINT* at) {
     *at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     return ClientToScreen(tree, at) != FALSE;
   }
-  HWND control = words[0] == "control" && words.size() == 2 && frame
+  HWND control = words[0] == "control" && (words.size() == 2 || words.size() == 3) && frame
                      ? VisibleControl(frame, static_cast<int>(Number(words[1])))
                      : nullptr;
+  // With an index: that child of the control, counted in the order of their places (from
+  // top to bottom, then left to right), such as a button of a layout tile.
+  if (control && words.size() == 3) {
+    std::vector<std::pair<std::pair<LONG, LONG>, HWND>> children;
+    for (HWND c = GetWindow(control, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      RECT cr;
+      if (IsWindowVisible(c) && GetWindowRect(c, &cr)) children.push_back({{cr.top, cr.left}, c});
+    }
+    std::sort(children.begin(), children.end());
+    const size_t index = static_cast<size_t>(Number(words[2]));
+    control = index < children.size() ? children[index].second : nullptr;
+  }
   RECT r;
   if (!control || !GetWindowRect(control, &r)) return false;
   *at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};

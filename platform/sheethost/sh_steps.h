@@ -17,8 +17,9 @@
 // Composer UI:    select CAPTION...  (a tree item by its path)   command ID   context-menu
 //                 frame-size W H (no smaller than the frame lets the user make it)
 //                 drag-bar tree|help PIXELS (the bar after that pane, by the mouse)
-//                 drag tree CAPTION...|control ID to tree CAPTION...|control ID (a press on
-//                 one point and a release on the other with the real pointer)
+//                 drag tree CAPTION...|control ID [N] to tree CAPTION...|control ID [N] (a
+//                 press on one point and a release on the other with the real pointer; N
+//                 names the control's Nth child, such as a tile's button)
 //                 close-frame (the frame's own close, as its close box)
 // Dialogs:        box TEXT ACTION... (the next message box, its text holding TEXT)
 //                 dialog CAPTION ACTION... (the next dialog, its caption holding CAPTION)

@@ -11,8 +11,6 @@
 
 IMPLEMENT_DYNCREATE(CInfoView, CFormView)
 
-namespace {
-
 CRQDTreeView* rqdNavigationTree(HWND from) {
   HWND frame = from ? GetAncestor(from, GA_ROOT) : nullptr;
   if (!frame) return nullptr;
@@ -22,8 +20,6 @@ CRQDTreeView* rqdNavigationTree(HWND from) {
   ::SendMessageA(frame, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&views));
   return static_cast<CRQDTreeView*>(views.slots[0]);
 }
-
-}  // namespace
 
 void CInfoView::ShowQuery(HTREEITEM item) {
   CRQDTreeView* tree = rqdNavigationTree(m_hWnd);

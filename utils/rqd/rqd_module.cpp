@@ -4,6 +4,7 @@
 #include "rqd_dragdrop.h"
 #include "fw_view.h"
 #include "rqd_module.h"
+#include "rqd_tiles.h"
 #include "tiffek_res.h"
 
 namespace {
@@ -24,18 +25,10 @@ class CRQDApp : public CWinApp {
 
 CRQDApp g_app;
 
-// Tiles get a plain framework view until the layout tiles are built.
-class CRQDTileStandIn : public CView {
-  DECLARE_DYNCREATE(CRQDTileStandIn)
-};
-IMPLEMENT_DYNCREATE(CRQDTileStandIn, CView)
-
 BOOL CRQDApp::InitInstance() {
   g_module.Init(g_classes, m_hInstance);
   m_richEdit = LoadLibraryA("RICHED32.DLL");
-  if (!fwRegisterWndClass(RQD_TILE_CLASS, CS_GLOBALCLASS, LoadCursor(nullptr, IDC_ARROW),
-                          static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))) ||
-      !CWnd::RegisterClassFactory(RQD_TILE_CLASS, RUNTIME_CLASS(CRQDTileStandIn)) ||
+  if (!rqdRegisterTileClass() ||
       !fwRegisterWndClass(RQD_FRAME_CLASS, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
                           LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
                           LoadIconA(m_hInstance, MAKEINTRESOURCEA(IDI_RQD_FRAME))))

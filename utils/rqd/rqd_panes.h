@@ -64,6 +64,10 @@ class CInfoView : public CFormView {
   void ShowQuery(HTREEITEM item);
 };
 
+// The navigation tree of the composer frame the window sits in (the frame's view directory);
+// null outside one.
+CRQDTreeView* rqdNavigationTree(HWND from);
+
 // The information form shows the selection's sheet afresh (the tree's refresh step).
 void rqdRefreshInfo(CRQDTreeView* tree);
 

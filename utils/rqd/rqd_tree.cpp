@@ -9,6 +9,7 @@
 #include "rqd_dragdrop.h"
 #include "rqd_memberselectview.h"
 #include "rqd_queryfile.h"
+#include "rqd_tiles.h"
 #include "rqd_views.h"
 
 IMPLEMENT_DYNCREATE(CRQDTreeView, CTreeView)
@@ -460,7 +461,10 @@ void CRQDTreeView::OnSelChanged(const NMTREEVIEWA* tv) {
   CRQDFrame* frame = dynamic_cast<CRQDFrame*>(CWnd::FromHandle(GetAncestor(m_hWnd, GA_ROOT)));
   CHelpView* help = frame ? frame->HelpView() : nullptr;
   CPropertyView* property = frame ? frame->PropertyView() : nullptr;
-  if (CRQDNode* node = NodeOf(tv->itemNew.hItem)) node->Activate(help, property);
+  if (CRQDNode* node = NodeOf(tv->itemNew.hItem)) {
+    rqdLayoutSelected(this, node);
+    node->Activate(help, property);
+  }
   else if (property) property->ShowForm(RQD_FORM_SUMMARY);
 }
 

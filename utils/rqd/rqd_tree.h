@@ -250,6 +250,9 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   // The column member combinations of the selected worksheet: 1, or 0 when a preview
   // report failed (the list then empty). A list past "MaximumColumns" is empty.
   int ColumnCombinations(std::vector<std::string>& combinations);
+  // The dimension item of this tree behind `item`, or null: what a form holds is checked
+  // before it is used as an item.
+  CRQDDimItemNode* DimensionItemOf(HTREEITEM item) { return FindDimensionItem(item); }
   // The names of the dimension items under `place` of the item's worksheet, in tree order.
   void PlaceDimensionNames(HTREEITEM item, long place, std::vector<std::string>& names);
   // The preview report for a member selection (empty for an empty one); a copy goes to

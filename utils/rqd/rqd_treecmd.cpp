@@ -10,6 +10,7 @@
 #include "rqd_memberselectview.h"
 #include "rqd_messages.h"
 #include "rqd_panes.h"
+#include "rqd_tiles.h"
 #include "rqd_tree.h"
 #include "rqd_views.h"
 #include "tiffek_res.h"
@@ -26,8 +27,6 @@ BOOL rqdNoNewRestriction(CRQDTreeView*, CRQDNode*, BOOL) { return FALSE; }
 void rqdMoveDimensionTo(CRQDTreeView* tree, CRQDNode* item, long location) {
   if (tree && item) tree->MoveDimension(item->m_treeItem, TVI_LAST, location, TRUE, TRUE);
 }
-void rqdNoLayoutAdd(CRQDTreeView*, CRQDDimItemNode*) {}
-void rqdNoLayoutReplace(CRQDTreeView*, CRQDDimItemNode*, int) {}
 
 // Items by their nodes' order keys (an item without a node counts as key 0).
 int CALLBACK rqdCompareOrderKeys(LPARAM a, LPARAM b, LPARAM) {
@@ -52,9 +51,16 @@ void rqdMarkModified(CRQDTreeView* tree, CRQDNode* node, BOOL columns) {
   if (tree) tree->NotifyQueryChanged(node, TRUE, columns, FALSE);
 }
 
-RqdFormSteps g_rqdFormSteps = {rqdMemberFormForgetOutline, rqdMemberFormReset, rqdRefreshInfo, rqdMarkModified,
-                               rqdMemberFormSubsetMoved, rqdNoNewSortRule, rqdNoNewRestriction, rqdMoveDimensionTo,
-                               rqdNoLayoutAdd,     rqdNoLayoutReplace, rqdNoTreeStep,     rqdNoTreeStep};
+// A sheet's query nodes go: both the dimension-layout and the member-selection forms let go.
+void rqdResetLayoutAndMemberForms(CRQDTreeView* tree) {
+  rqdLayoutReset(tree);
+  rqdMemberFormReset(tree);
+}
+
+RqdFormSteps g_rqdFormSteps = {rqdMemberFormForgetOutline, rqdResetLayoutAndMemberForms, rqdRefreshInfo,
+                               rqdMarkModified,            rqdMemberFormSubsetMoved,     rqdNoNewSortRule,
+                               rqdNoNewRestriction,        rqdMoveDimensionTo,           rqdLayoutAdd,
+                               rqdLayoutReplace,           rqdNoTreeStep,                rqdNoTreeStep};
 
 // ---- finding what a command works on
 

@@ -6,6 +6,7 @@
 #include "rqd_messages.h"
 #include "rqd_node.h"
 #include "rqd_panes.h"
+#include "rqd_tiles.h"
 
 IMPLEMENT_DYNCREATE(CPropertyView, CScrollView)
 
@@ -125,7 +126,7 @@ struct RqdFormClass {
 void CPropertyView::CreateForms() {
   const RqdFormClass classes[] = {
       {RQD_FORM_SUMMARY, RUNTIME_CLASS(CSummaryView), false},
-      {RQD_FORM_LAYOUT, nullptr, true},
+      {RQD_FORM_LAYOUT, RUNTIME_CLASS(CDimensionsView), true},
       {RQD_FORM_MEMBERS, RUNTIME_CLASS(CMemberSelectView), false},
       {RQD_FORM_SUBSET, nullptr, true},
       {RQD_FORM_MESSAGES, RUNTIME_CLASS(CMessageView), false},
@@ -149,6 +150,7 @@ void CPropertyView::CreateForms() {
     }
     ::ShowWindow(form->m_hWnd, SW_HIDE);
     if (c.toldSize && c.index == RQD_FORM_WELCOME) static_cast<CWelcomeView*>(form)->SetSize(client.right, client.bottom);
+    if (c.toldSize && c.index == RQD_FORM_LAYOUT) static_cast<CDimensionsView*>(form)->SetSize(client.right, client.bottom);
     m_forms[c.index] = form;
   }
   if (CMessageView* messages = static_cast<CMessageView*>(m_forms[RQD_FORM_MESSAGES])) messages->InitMessages();

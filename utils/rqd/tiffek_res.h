@@ -27,6 +27,9 @@
 #define IDS_RQD_DESCENDING 208
 #define IDS_RQD_FILTER_NODE 251
 #define IDS_RQD_BASE_LABEL 345
+// The face of row buttons' upward text and what ends a shortened button text.
+#define IDS_RQD_TILE_FONT 209
+#define IDS_RQD_ELLIPSIS 218
 #define IDS_RQD_MESSAGE_FIRST 1000
 
 #define IDS_RQD_SCRIPT_NOT_MADE 347
@@ -57,6 +60,15 @@
 // The message form and its check list.
 #define IDD_RQD_MESSAGES 209
 #define IDC_RQD_MESSAGE_LIST 246
+
+// The dimension-layout form: labels and the page, row and column tiles.
+#define IDD_RQD_LAYOUT 205
+#define IDC_RQD_LABEL_PAGE 205
+#define IDC_RQD_LABEL_ROW 207
+#define IDC_RQD_LABEL_COLUMN 209
+#define IDC_RQD_TILE_PAGE 220
+#define IDC_RQD_TILE_ROW 221
+#define IDC_RQD_TILE_COLUMN 222
 
 // The panes: help, summary, welcome, information, member preview.
 #define IDD_RQD_HELP 204
