@@ -438,7 +438,11 @@ QORFUNC(QORSTS) QorClearActive(QORHCTX context);
 QORFUNC(QORSTS) QorPartitionPutReplCells(QORHCTX context, const PartitionReplRequest *request);
 QORFUNC(QORSTS) QorPartitionGetReplCells(QORHCTX context, const PartitionReplRequest *request);
 
-/* The outline change files of the partition with the partner the request names that were
+/* Outline changes recorded per partition. This server does not carry the following calls
+ * out yet: each refuses with QOR_STS_NOT_DONE (a free with no read outstanding gives 0);
+ * the comments give the behaviour they are to have.
+ *
+ * The outline change files of the partition with the partner the request names that were
  * recorded after its time, as names for QorPartitionReadOtlChangeFile: *result holds count
  * blocks in one list block for QorFree (none when there is nothing newer). Read access. */
 QORFUNC(QORSTS) QorPartitionGetOtlChanges(QORHCTX context, const PartitionOtlChangeRequest *request,
