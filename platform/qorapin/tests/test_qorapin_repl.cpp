@@ -154,14 +154,14 @@ TEST_F(ReplTest, PutCarriesTheAreasThroughTheMappingsAndStampsBothSides) {
       EXPECT_EQ(kTargets[n - 1].cells, target(n));
       uint16_t access = 0;
       ASSERT_EQ(0, QorSetActive(beta, "Other", k.c_str(), &access));
-      EXPECT_NE(0u, entry(beta, "Src").targetDataTime);
-      EXPECT_NE(0u, entry(alpha, k.c_str()).sourceDataTime);
+      EXPECT_NE(0u, +entry(beta, "Src").targetDataTime);
+      EXPECT_NE(0u, +entry(alpha, k.c_str()).sourceDataTime);
     } else {
       EXPECT_NE(0, st);
       EXPECT_EQ(kSeededTarget, target(n));
       ASSERT_FALSE(messages().empty());
       EXPECT_NE(std::string::npos, messages().back().text.find("Sample:Src")) << messages().back().text;
-      EXPECT_EQ(0u, entry(alpha, k.c_str()).sourceDataTime);
+      EXPECT_EQ(0u, +entry(alpha, k.c_str()).sourceDataTime);
     }
   }
   // The wrong stored password counts as a failed log-in of that name at BETA.
@@ -175,7 +175,7 @@ TEST_F(ReplTest, GetBringsTheSourcesCellsWithTheTargetsStoredLogIn) {
   ASSERT_EQ(0, QorSetActive(beta, "Other", "T2", &access));
   EXPECT_EQ(0, run(beta, false, {"Src"}, false, "ALPHA", "Sample"));
   EXPECT_EQ(kTargets[1].cells, target(2));
-  EXPECT_NE(0u, entry(beta, "Src").targetDataTime);
+  EXPECT_NE(0u, +entry(beta, "Src").targetDataTime);
   // A reader of the target may not receive cells; a log-in of the source without read
   // access there is refused too.
   QORHCTX rita = 0;
@@ -218,15 +218,15 @@ TEST_F(ReplTest, CancelledAndFailedRunsLeaveTheTarget) {
   ASSERT_EQ(0, QorPartitionPutReplCells(alpha, &request));
   QORPROCSTATE state = {};
   ASSERT_EQ(0, QorGetProcessState(alpha, &state));
-  EXPECT_EQ(3, state.action);
-  EXPECT_EQ(1, state.running);
+  EXPECT_EQ(3, +state.action);
+  EXPECT_EQ(1, +state.running);
   EXPECT_EQ(QOR_STS_BUSY, QorPartitionPutReplCells(alpha, &request));
   EXPECT_EQ(0, QorCancelProcess(alpha));
   EXPECT_EQ(kSeededTarget, target(1));
   QorTestSetProcess(20, 1);
   EXPECT_EQ(QOR_STS_PROCESS, run(alpha, true, {"T1"}, false));
   EXPECT_EQ(kSeededTarget, target(1));
-  EXPECT_EQ(0u, entry(alpha, "T1").sourceDataTime);
+  EXPECT_EQ(0u, +entry(alpha, "T1").sourceDataTime);
   // A reader of the source may send: the target's stored log-in is what writes.
   QorTestSetProcess(20, 0);
   QORHCTX ron = 0;
@@ -247,13 +247,13 @@ TEST_F(ReplTest, OutlineChangeCallsRefuseUntilTheServerRecordsChanges) {
   PartitionOtlChangeRequest request = {"BETA", "Other", "T1", 1, 0, 0x3F, 0x1F, 0x7FF};
   PartitionOtlChangeResult result = {7, nullptr};
   EXPECT_EQ(QOR_STS_NOT_DONE, QorPartitionGetOtlChanges(alpha, &request, &result));
-  EXPECT_EQ(0, result.count);
+  EXPECT_EQ(0, +result.count);
   PartitionOtlChangeBlock block = {};
   uint32_t handle = 0;
   PartitionOtlReadRequest read = {"x", 0, 0x3F, 0x1F, 0x7FF};
   PartitionOtlReadResult into = {&block, &handle};
   EXPECT_EQ(QOR_STS_NOT_DONE, QorPartitionReadOtlChangeFile(alpha, &read, &into));
-  EXPECT_EQ(0u, block.dimensionCount);
+  EXPECT_EQ(0u, +block.dimensionCount);
   EXPECT_EQ(0, QorPartitionFreeOtlChanges(alpha));
   EXPECT_EQ(QOR_STS_CONTEXT, QorPartitionFreeOtlChanges(0));
   EXPECT_EQ(0, qortest::liveBlocks());
