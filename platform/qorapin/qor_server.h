@@ -30,8 +30,14 @@ struct PendingFile {
   std::string path, data;
 };
 
+// Files of a change to another server's folder (serverDir), stored after the own ones.
+struct PendingChange {
+  std::string dir;
+  std::vector<PendingFile> files;
+};
+
 struct Process {
-  uint16_t action = 0;       // 1 restructure, 2 calculation
+  uint16_t action = 0;       // 1 restructure, 2 calculation, 3 replication
   DWORD started = 0;         // GetTickCount at start
   DWORD duration = 0;        // milliseconds
   bool fails = false;
@@ -39,6 +45,9 @@ struct Process {
   // or a failure leaves the database as it was.
   std::vector<PendingFile> result;
   std::string resultWhat;    // what the files are, for the message when they cannot be stored
+  // Changes of other servers' folders, each stored under that server's lock alone once the
+  // own files are stored and their lock let go.
+  std::vector<PendingChange> elsewhere;
 };
 
 struct FilterSequence;  // a filter read, store or verification under way (qor_server_filters.cpp)
@@ -452,9 +461,11 @@ QORSTS dataObjectPath(QORHCTX context, uint32_t type, const char *application, c
 // names (see qORReadSQLRecords); journals only the connection and query slots, never the
 // log-in (qor_server_records.cpp).
 QORSTS readSqlRows(Scope &scope, const char *const *request, std::vector<std::string> &rows);
-// Starts the context's asynchronous operation (1 restructure, 2 calculation) with what it
-// stores when it completes (qor_server_process.cpp).
-QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> result, const std::string &what);
+// Starts the context's asynchronous operation (1 restructure, 2 calculation, 3 replication)
+// with what it stores when it completes, in its own server and elsewhere
+// (qor_server_process.cpp).
+QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> result, const std::string &what,
+                    std::vector<PendingChange> elsewhere = std::vector<PendingChange>());
 // Refuses while the context's operation runs; stores the result of one that completed
 // without being polled. Every operation settles the last before it reads the store.
 QORSTS settleProcess(Scope &scope);

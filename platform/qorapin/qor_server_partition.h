@@ -1,11 +1,14 @@
 // Private header of the embedded server's partition definitions.
 #pragma once
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "qor_file_partition.h"
+#include "qor_server.h"
 
 namespace qor {
 
@@ -33,5 +36,52 @@ struct PartitionTimes {
 std::string partitionTimesText(const std::vector<PartitionTimes> &times);
 // Lines that do not read are skipped: times are never worth refusing a list for.
 std::vector<PartitionTimes> readPartitionTimes(const std::string &text);
+
+// Blocks of a definition file read for one call, let go together.
+class CheckBlocks : public QorPartBlocks {
+ public:
+  ~CheckBlocks() override {
+    for (void *b : blocks_) free(b);
+  }
+  void *alloc(uint32_t size) override {
+    void *b = calloc(1, size ? size : 1);
+    if (b) blocks_.push_back(b);
+    return b;
+  }
+  void release(void *) override {}
+
+ private:
+  std::vector<void *> blocks_;
+};
+
+// A local definition file read whole; its passwords are zeroed when it goes.
+struct DefinitionFile {
+  PartitionDefContext ctx;
+  CheckBlocks blocks;
+  DefinitionFile() { memset(&ctx, 0, sizeof ctx); }
+  ~DefinitionFile() { qorPartFreeRecords(&ctx, blocks); }
+  // The record of the partition with the partner, type and data role given.
+  const PartitionDefRecord *find(const std::string &server, const std::string &app, const std::string &db,
+                                 uint16_t type, uint16_t role) const {
+    for (uint16_t i = 0; i < ctx.recordCount; ++i) {
+      const PartitionDefRecord &r = ctx.records[i];
+      if (r.partitionType == type && r.dataRole == role &&
+          sameName(fieldText(r.partnerServer, sizeof r.partnerServer), server) &&
+          sameName(fieldText(r.partnerApplication, sizeof r.partnerApplication), app) &&
+          sameName(fieldText(r.partnerDatabase, sizeof r.partnerDatabase), db))
+        return &r;
+    }
+    return nullptr;
+  }
+  bool ownedBy(const std::string &server, const std::string &app, const std::string &db) const {
+    return sameName(fieldText(ctx.ownerServer, sizeof ctx.ownerServer), server) &&
+           sameName(fieldText(ctx.ownerApplication, sizeof ctx.ownerApplication), app) &&
+           sameName(fieldText(ctx.ownerDatabase, sizeof ctx.ownerDatabase), db);
+  }
+};
+
+// Reads a definition file whole (a local file, or a database's activated definitions),
+// with the key its header names; reports a file that does not read.
+QORSTS readDefinition(QORHINST inst, const std::string &path, DefinitionFile &file);
 
 }  // namespace qor

@@ -17,6 +17,19 @@
 #endif
 
 namespace qor {
+
+QORSTS readDefinition(QORHINST inst, const std::string &path, DefinitionFile &file) {
+  std::string bytes;
+  if (!readFile(path, bytes)) return fail(inst, QOR_STS_FILE, "The file " + path + " cannot be read");
+  if (bytes.size() < 7) return fail(inst, QOR_STS_PARTITION_FILE, "The file " + path + " is not a partition definition file");
+  std::unique_ptr<QorPartCipher> cipher = partitionCipher((QorPartKey)(unsigned char)bytes[6]);
+  if (!cipher) return fail(inst, QOR_STS_STORE, "The store's key for partition passwords cannot be read");
+  QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, file.blocks, &file.ctx, nullptr);
+  if (st == QOR_PART_MEMORY) return fail(inst, QOR_STS_MEMORY, "Out of memory");
+  if (st != QOR_PART_OK) return fail(inst, QOR_STS_PARTITION_FILE, "The partition definition file " + path + " is damaged");
+  return 0;
+}
+
 namespace {
 
 // A server scope with an active database: its names in app and db.
@@ -31,69 +44,6 @@ QORSTS partitionScope(QORHCTX context, Scope &scope, std::string &app, std::stri
 
 #if defined(QORAPIN_WITH_OUTLINE)
 
-// A database's outline read for one call, with the walk the area parser needs.
-struct ReadOutline {
-  explicit ReadOutline(const std::string &path)
-      : stored(path), outline(stored.document, stored.root), walk(outline) {}
-  StoredOutline stored;
-  OtlOutline outline;
-  QorOutlineWalk walk;
-};
-
-// Blocks of a definition file read for a check, let go together.
-class CheckBlocks : public QorPartBlocks {
- public:
-  ~CheckBlocks() override {
-    for (void *b : blocks_) free(b);
-  }
-  void *alloc(uint32_t size) override {
-    void *b = calloc(1, size ? size : 1);
-    if (b) blocks_.push_back(b);
-    return b;
-  }
-  void release(void *) override {}
-
- private:
-  std::vector<void *> blocks_;
-};
-
-// A local definition file read whole; its passwords are zeroed when it goes.
-struct DefinitionFile {
-  PartitionDefContext ctx;
-  CheckBlocks blocks;
-  DefinitionFile() { memset(&ctx, 0, sizeof ctx); }
-  ~DefinitionFile() { qorPartFreeRecords(&ctx, blocks); }
-  // The record of the partition with the partner, type and data role given.
-  const PartitionDefRecord *find(const std::string &server, const std::string &app, const std::string &db,
-                                 uint16_t type, uint16_t role) const {
-    for (uint16_t i = 0; i < ctx.recordCount; ++i) {
-      const PartitionDefRecord &r = ctx.records[i];
-      if (r.partitionType == type && r.dataRole == role &&
-          sameName(fieldText(r.partnerServer, sizeof r.partnerServer), server) &&
-          sameName(fieldText(r.partnerApplication, sizeof r.partnerApplication), app) &&
-          sameName(fieldText(r.partnerDatabase, sizeof r.partnerDatabase), db))
-        return &r;
-    }
-    return nullptr;
-  }
-  bool ownedBy(const std::string &server, const std::string &app, const std::string &db) const {
-    return sameName(fieldText(ctx.ownerServer, sizeof ctx.ownerServer), server) &&
-           sameName(fieldText(ctx.ownerApplication, sizeof ctx.ownerApplication), app) &&
-           sameName(fieldText(ctx.ownerDatabase, sizeof ctx.ownerDatabase), db);
-  }
-};
-
-QORSTS readDefinition(QORHINST inst, const std::string &path, DefinitionFile &file) {
-  std::string bytes;
-  if (!readFile(path, bytes)) return fail(inst, QOR_STS_FILE, "The file " + path + " cannot be read");
-  if (bytes.size() < 7) return fail(inst, QOR_STS_PARTITION_FILE, "The file " + path + " is not a partition definition file");
-  std::unique_ptr<QorPartCipher> cipher = partitionCipher((QorPartKey)(unsigned char)bytes[6]);
-  if (!cipher) return fail(inst, QOR_STS_STORE, "The store's key for partition passwords cannot be read");
-  QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, file.blocks, &file.ctx, nullptr);
-  if (st == QOR_PART_MEMORY) return fail(inst, QOR_STS_MEMORY, "Out of memory");
-  if (st != QOR_PART_OK) return fail(inst, QOR_STS_PARTITION_FILE, "The partition definition file " + path + " is damaged");
-  return 0;
-}
 
 // Category 1: whether the partner database can be used with the log-in stored for it. On
 // success the partner's outline is read into theirs.

@@ -42,22 +42,40 @@ QORSTS activeScope(QORHCTX context, Scope &scope, uint16_t needed) {
 
 static bool running(const Process &p) { return p.action && GetTickCount() - p.started < p.duration; }
 
-// Stores what a completed operation left to store; a failed one stores nothing.
+// Stores what a completed operation left to store in the own server; a failed one stores
+// nothing.
 static QORSTS complete(Scope &scope, Process &p) {
   std::vector<PendingFile> result;
   result.swap(p.result);
   return p.fails ? 0 : commitFiles(scope, result, p.resultWhat);
 }
 
+// Stores a completed operation's changes of other servers, each under its own lock alone.
+static QORSTS completeElsewhere(QORHINST instance, std::vector<PendingChange> &changes, const std::string &what) {
+  for (const PendingChange &c : changes) {
+    StoreLock lock(c.dir);
+    if (!lock.held()) return fail(instance, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, what + " cannot be stored");
+    StoreChange change(c.dir);
+    for (const PendingFile &f : c.files) change.file(f.path, f.data);
+    if (!change.commit()) return fail(instance, QOR_STS_STORE, what + " cannot be stored");
+  }
+  changes.clear();
+  return 0;
+}
+
 QORSTS settleProcess(Scope &scope) {
   Process &p = scope.context->process;
   if (running(p)) return fail(scope.instance, QOR_STS_BUSY, "An operation is already running");
   QORSTS st = p.action ? complete(scope, p) : 0;
+  // An operation nobody polled: its other servers' changes are stored now, while the own
+  // server's lock is held (a bounded wait, never a deadlock).
+  if (st == 0 && p.action && !p.fails) st = completeElsewhere(scope.instance, p.elsewhere, p.resultWhat);
   p = Process();
   return st;
 }
 
-QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> result, const std::string &what) {
+QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> result, const std::string &what,
+                    std::vector<PendingChange> elsewhere) {
   if (QORSTS st = settleProcess(scope)) return st;
   Process &p = scope.context->process;
   p.action = action;
@@ -66,14 +84,19 @@ QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> resu
   p.fails = takeProcessFailure();
   p.result = std::move(result);
   p.resultWhat = what;
+  p.elsewhere = std::move(elsewhere);
   // An operation of no length is complete at once.
-  if (p.duration == 0)
-    if (QORSTS st = complete(scope, p)) {
+  if (p.duration == 0) {
+    QORSTS st = complete(scope, p);
+    if (st == 0 && !p.fails) st = completeElsewhere(scope.instance, p.elsewhere, what);
+    if (st) {
       p = Process();
       return st;
     }
+  }
+  static const char *const kNames[] = {"Operation", "Restructure", "Calculation", "Replication"};
   appendLog(appLogPath(scope.context->server, scope.context->application),
-            std::string(action == 1 ? "Restructure" : "Calculation") + " of " + scope.context->database + " started");
+            std::string(kNames[action < 4 ? action : 0]) + " of " + scope.context->database + " started");
   return 0;
 }
 
@@ -130,11 +153,16 @@ QORSTS processState(QORHCTX context, QORPROCSTATE *state) {
     return 0;
   }
   bool failed = p.fails;
-  if (!failed && !p.result.empty()) {
-    // The result goes to the store under its lock, as every change does.
-    Scope scope;
-    QORSTS st = openScope(context, scope);
-    if (st == 0) st = complete(scope, p);
+  if (!failed && (!p.result.empty() || !p.elsewhere.empty())) {
+    // The result goes to the store under its lock, as every change does; other servers'
+    // changes after that lock is let go.
+    QORSTS st = 0;
+    {
+      Scope scope;
+      st = openScope(context, scope);
+      if (st == 0) st = complete(scope, p);
+    }
+    if (st == 0) st = completeElsewhere(c->instance, p.elsewhere, p.resultWhat);
     p = Process();
     return st;
   }

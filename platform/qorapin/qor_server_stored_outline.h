@@ -6,6 +6,8 @@
 
 #include "out_file.h"
 #include "out_model.h"
+#include "otl_query.h"
+#include "qor_member_walk.h"
 #include "qor_server.h"
 
 namespace qor {
@@ -38,6 +40,15 @@ struct StoredOutline {
   }
   StoredOutline(const StoredOutline &) = delete;
   StoredOutline &operator=(const StoredOutline &) = delete;
+};
+
+// A database's outline read for one call, with the walk the area parser needs.
+struct ReadOutline {
+  explicit ReadOutline(const std::string &path)
+      : stored(path), outline(stored.document, stored.root), walk(outline) {}
+  StoredOutline stored;
+  OtlOutline outline;
+  QorOutlineWalk walk;
 };
 
 }  // namespace qor

@@ -133,6 +133,214 @@ typedef struct PartitionFileOwner {
   const char *application;
   const char *database;
 } PartitionFileOwner;
+
+/* ----- Replication and outline changes ----- */
+
+/* The other side of one partition: its server, application and database (12 bytes). */
+typedef struct PartitionReplSide {
+  const char *server;
+  const char *application;
+  const char *database;
+} PartitionReplSide;
+
+/* A replication of the active database's replicated partitions with the sides given (9 bytes). */
+typedef struct PartitionReplRequest {
+  uint32_t count;              /*  0: entries of sides */
+  uint8_t changedOnly;         /*  4: 1 only the cells changed since the last replication, 0 all */
+  const PartitionReplSide *sides; /* 5 */
+} PartitionReplRequest;
+
+/* Which partition's outline change files to list (30 bytes). */
+typedef struct PartitionOtlChangeRequest {
+  const char *partnerServer;   /*  0 */
+  const char *partnerApplication; /* 4 */
+  const char *partnerDatabase; /*  8 */
+  uint16_t partitionType;      /* 12 */
+  uint32_t after;              /* 14: files recorded after this time (seconds since 1970) */
+  uint32_t dimensionMask;      /* 18: QOR_OTL_DIM_* */
+  uint32_t memberMask;         /* 22: QOR_OTL_MEMBER_* */
+  uint32_t propertyMask;       /* 26: QOR_OTL_PROP_* */
+} PartitionOtlChangeRequest;
+
+/* The change files listed: count names, each a block, in one list block (6 bytes). */
+typedef struct PartitionOtlChangeResult {
+  uint16_t count;
+  char **names;
+} PartitionOtlChangeResult;
+
+/* One side of a partition as ResetOtlChangeTime names it (16 bytes). Unlike the purge
+ * request, role 1 is the partition's target and 2 its source. */
+typedef struct PartitionSide {
+  uint16_t partitionType;      /*  0 */
+  uint16_t role;               /*  2: QOR_OTL_SIDE_* */
+  const char *server;          /*  4 */
+  const char *application;     /*  8 */
+  const char *database;        /* 12 */
+} PartitionSide;
+#define QOR_OTL_SIDE_TARGET 1u
+#define QOR_OTL_SIDE_SOURCE 2u
+
+/* Masks of the outline changes read: the dimension, member and member-property changes. */
+#define QOR_OTL_DIM_ADDED 0x01u
+#define QOR_OTL_DIM_DELETED 0x02u
+#define QOR_OTL_DIM_UPDATED 0x04u
+#define QOR_OTL_DIM_MOVED 0x08u
+#define QOR_OTL_DIM_RENAMED 0x10u
+#define QOR_OTL_DIM_MEMBERS 0x20u /* alone in a record's flags: only its members changed */
+#define QOR_OTL_MEMBER_ADDED 0x01u
+#define QOR_OTL_MEMBER_DELETED 0x02u
+#define QOR_OTL_MEMBER_RENAMED 0x04u
+#define QOR_OTL_MEMBER_MOVED 0x08u
+#define QOR_OTL_MEMBER_UPDATED 0x10u
+#define QOR_OTL_PROP_SHARE 0x01u
+#define QOR_OTL_PROP_ALIASES 0x02u
+#define QOR_OTL_PROP_CONSOLIDATION 0x04u
+#define QOR_OTL_PROP_ACCOUNT 0x08u
+#define QOR_OTL_PROP_CURRENCY 0x10u
+#define QOR_OTL_PROP_CURRENCY_CATEGORY 0x20u
+#define QOR_OTL_PROP_UDAS 0x40u
+#define QOR_OTL_PROP_FORMULA 0x80u
+#define QOR_OTL_PROP_LEVEL 0x100u
+#define QOR_OTL_PROP_GENERATION 0x200u
+#define QOR_OTL_PROP_ALL 0x7FFu
+/* Flags of UDA and alias change entries. */
+#define QOR_OTL_ENTRY_ADDED 0x01u
+#define QOR_OTL_ENTRY_DELETED 0x02u
+#define QOR_OTL_ENTRY_UPDATED 0x04u
+/* Kinds of alias-table change records; +100 when the change is to be skipped. */
+#define QOR_OTL_TABLE_ADDED 1u
+#define QOR_OTL_TABLE_DELETED 2u
+#define QOR_OTL_TABLE_SKIPPED 100u
+
+/* A UDA change of a member (14 bytes). */
+typedef struct PartitionUdaChange {
+  uint16_t flags;              /*  0: QOR_OTL_ENTRY_* */
+  char *name;                  /*  2 */
+  uint8_t reserved[4];         /*  6 */
+  struct PartitionUdaChange *next; /* 10 */
+} PartitionUdaChange;
+
+/* An alias change of a member (14 bytes). */
+typedef struct PartitionAliasChange {
+  uint16_t flags;              /*  0: QOR_OTL_ENTRY_* */
+  char *table;                 /*  2 */
+  char *alias;                 /*  6 */
+  struct PartitionAliasChange *next; /* 10 */
+} PartitionAliasChange;
+
+/* The head of a UDA or alias change list (6 bytes). */
+typedef struct PartitionUdaList {
+  uint16_t count;
+  PartitionUdaChange *first;   /* 2 */
+} PartitionUdaList;
+typedef struct PartitionAliasList {
+  uint16_t count;
+  PartitionAliasChange *first; /* 2 */
+} PartitionAliasList;
+
+/* The properties of a changed member (29 bytes). */
+typedef struct PartitionMemberProps {
+  uint8_t share;               /*  0: 0x01 never share, 0x02 label only, 0x04 reference by the same
+                                *     name, 0x08 by another name, 0x10 shared, 0x20 dynamic calc
+                                *     and store, 0x40 dynamic calc */
+  uint8_t reserved[3];         /*  1 */
+  int16_t level;               /*  4 */
+  int16_t generation;          /*  6 */
+  char *formula;               /*  8: null for none */
+  uint16_t consolidation;      /* 12: 0 +, 1 -, 2 *, 3 /, 4 %, 5 no-op */
+  uint16_t account;            /* 14: 0x4000 skip missing, 0x8000 skip zero, low byte the kind */
+  uint8_t noCurrencyConversion; /* 16 */
+  char *currencyMember;        /* 17: null for none */
+  PartitionUdaList *udas;      /* 21: null for none */
+  PartitionAliasList *aliases; /* 25: null for none */
+} PartitionMemberProps;
+
+/* The member a change concerns as it was named before it (15 bytes). */
+typedef struct PartitionMemberRef {
+  uint8_t reserved[11];        /*  0 */
+  char *previousName;          /* 11 */
+} PartitionMemberRef;
+
+/* One member change (53 bytes). */
+typedef struct PartitionMemberChange {
+  uint8_t flags;               /*  0: QOR_OTL_MEMBER_* */
+  uint8_t reserved1[3];        /*  1 */
+  char *name;                  /*  4: the new name of a rename */
+  char *parent;                /*  8 */
+  char *leftSibling;           /* 12: null for the first child */
+  uint8_t reserved2[4];        /* 16 */
+  uint32_t propertyMask;       /* 20: QOR_OTL_PROP_* changed by an update */
+  PartitionMemberProps *props; /* 24 */
+  uint8_t skip;                /* 28: non-zero: not applied */
+  PartitionMemberRef *ref;     /* 29 */
+  uint8_t reserved3[16];       /* 33 */
+  struct PartitionMemberChange *next; /* 49 */
+} PartitionMemberChange;
+
+/* Where a moved dimension went (23 bytes). */
+typedef struct PartitionMoveRecord {
+  uint8_t reserved1[11];       /*  0 */
+  char *name;                  /* 11 */
+  uint8_t reserved2[4];        /* 15 */
+  char *leftSibling;           /* 19: null for the first dimension */
+} PartitionMoveRecord;
+
+/* One dimension change with its member changes (75 bytes). */
+typedef struct PartitionDimChange {
+  uint16_t flags;              /*  0: QOR_OTL_DIM_* */
+  uint16_t storage;            /*  2: 0 dense, else sparse */
+  uint16_t dimensionType;      /*  4: 0 none, 1 accounts, 2 time, 3 country, 4 currency,
+                                *     5 currency partition, 6 attribute */
+  uint8_t reserved1[28];       /*  6 */
+  char *name;                  /* 34: the old name of a rename */
+  char *newName;               /* 38 */
+  uint8_t skip;                /* 42: non-zero: not applied */
+  uint8_t reserved2[4];        /* 43 */
+  PartitionMoveRecord *move;   /* 47: null unless moved */
+  uint8_t reserved3[4];        /* 51 */
+  uint32_t memberCount;        /* 55 */
+  PartitionMemberChange *members; /* 59 */
+  uint8_t reserved4[8];        /* 63 */
+  struct PartitionDimChange *next; /* 71 */
+} PartitionDimChange;
+
+/* An alias table added or deleted (14 bytes). */
+typedef struct PartitionAliasTableChange {
+  uint16_t kind;               /*  0: QOR_OTL_TABLE_*, +QOR_OTL_TABLE_SKIPPED when skipped */
+  char *name;                  /*  2 */
+  uint8_t reserved[4];         /*  6 */
+  struct PartitionAliasTableChange *next; /* 10 */
+} PartitionAliasTableChange;
+
+/* The change records of one read: the caller's block, filled by the read (16 bytes). */
+typedef struct PartitionOtlChangeBlock {
+  uint32_t dimensionCount;
+  PartitionDimChange *dimensions;  /* 4 */
+  uint32_t aliasTableCount;        /* 8 */
+  PartitionAliasTableChange *aliasTables; /* 12 */
+} PartitionOtlChangeBlock;
+
+/* A change file to read, with the changes wanted (20 bytes). */
+typedef struct PartitionOtlReadRequest {
+  const char *file;            /*  0 */
+  uint32_t targetTime;         /*  4: changes recorded after this time */
+  uint32_t dimensionMask;      /*  8 */
+  uint32_t memberMask;         /* 12 */
+  uint32_t propertyMask;       /* 16 */
+} PartitionOtlReadRequest;
+
+/* Where a read puts its records (8 bytes): the caller's block, and the handle of the read. */
+typedef struct PartitionOtlReadResult {
+  PartitionOtlChangeBlock *block;
+  uint32_t *handle;
+} PartitionOtlReadResult;
+
+/* Records of a read to apply, skip flags as the caller left them (12 bytes). */
+typedef struct PartitionOtlApplyRequest {
+  const char *file;            /*  0 */
+  const PartitionOtlChangeBlock *block; /* 4 */
+  uint32_t handle;             /*  8 */
+} PartitionOtlApplyRequest;
 #pragma pack(pop)
 
 /* Categories of validation findings, each about the side whose database was validated.
@@ -216,6 +424,51 @@ QORFUNC(QORSTS) QorGetActive(QORHCTX context, char **application, char **databas
 /* Leaves the context without an active database. */
 QORFUNC(QORSTS) QorClearActive(QORHCTX context);
 
+/* Replication of the active database's replicated partitions with the sides the request
+ * names: Put sends its cells to the targets, Get brings the sources' cells to it. Runs as the
+ * context's asynchronous operation (QorGetProcessState, QorCancelProcess); nothing is stored
+ * before it completes, so a cancelled or failed run leaves the receiving database as it was.
+ * The cells of each area pass through the area's member mappings, then the partition's; a
+ * cell whose mapped key falls outside the receiving area is not carried. All cells replace
+ * the receiving areas' cells; changed only carries the cells that changed since the last
+ * replication of that partition. Both databases' data times are set. The partner is reached
+ * with the log-in stored in the definition, checked at its server like any log-in; that
+ * log-in (Get) or the caller (Put) needs write access on the receiving database, the other
+ * read access on the sending one. */
+QORFUNC(QORSTS) QorPartitionPutReplCells(QORHCTX context, const PartitionReplRequest *request);
+QORFUNC(QORSTS) QorPartitionGetReplCells(QORHCTX context, const PartitionReplRequest *request);
+
+/* Outline changes recorded per partition. This server does not carry the following calls
+ * out yet: each refuses with QOR_STS_NOT_DONE (a free with no read outstanding gives 0);
+ * the comments give the behaviour they are to have.
+ *
+ * The outline change files of the partition with the partner the request names that were
+ * recorded after its time, as names for QorPartitionReadOtlChangeFile: *result holds count
+ * blocks in one list block for QorFree (none when there is nothing newer). Read access. */
+QORFUNC(QORSTS) QorPartitionGetOtlChanges(QORHCTX context, const PartitionOtlChangeRequest *request,
+                                          PartitionOtlChangeResult *result);
+/* Reads a change file into change records in library memory: fills *result->block and
+ * stores the read's handle at result->handle. The records stay until the context's frees
+ * match its reads (QorPartitionFreeOtlChanges) or its log-out. Read access. */
+QORFUNC(QORSTS) QorPartitionReadOtlChangeFile(QORHCTX context, const PartitionOtlReadRequest *request,
+                                              const PartitionOtlReadResult *result);
+/* Matches one read: when every read of the context is matched, its records are freed. */
+QORFUNC(QORSTS) QorPartitionFreeOtlChanges(QORHCTX context);
+/* Applies whole change files to the active database's outline and restructures it, as its
+ * asynchronous operation. Designer access. */
+QORFUNC(QORSTS) QorPartitionApplyOtlChangeFile(QORHCTX context, uint16_t count, const char *const *files);
+/* Applies the records of a read, leaving out those marked skipped, and restructures, as the
+ * context's asynchronous operation. Designer access. */
+QORFUNC(QORSTS) QorPartitionApplyOtlChangeRecs(QORHCTX context, const PartitionOtlApplyRequest *request);
+/* Purges the changes recorded for the partition up to the time given (0: none). Designer
+ * access. */
+QORFUNC(QORSTS) QorPartitionPurgeOtlChangeFile(QORHCTX context, const PartitionPurgeRequest *request,
+                                               uint32_t purgePoint);
+/* Marks the partition's recorded outline changes as taken over: both sides' outline times
+ * become now. mine names the active database. Designer access. */
+QORFUNC(QORSTS) QorPartitionResetOtlChangeTime(QORHCTX context, const PartitionSide *mine,
+                                               const PartitionSide *other);
+
 #ifdef __cplusplus
 }
 
@@ -259,6 +512,65 @@ QOR_PARTITION_AT(PartitionValidateMessage, secondRow, 6);
 QOR_PARTITION_AT(PartitionValidateMessage, text, 91);
 QOR_PARTITION_AT(PartitionPurgeRequest, partnerServer, 4);
 QOR_PARTITION_AT(PartitionPurgeRequest, partnerDatabase, 12);
+QOR_PARTITION_AT(PartitionReplRequest, changedOnly, 4);
+QOR_PARTITION_AT(PartitionReplRequest, sides, 5);
+QOR_PARTITION_AT(PartitionReplSide, database, 8);
+QOR_PARTITION_AT(PartitionOtlChangeRequest, partnerDatabase, 8);
+QOR_PARTITION_AT(PartitionOtlChangeRequest, partitionType, 12);
+QOR_PARTITION_AT(PartitionOtlChangeRequest, after, 14);
+QOR_PARTITION_AT(PartitionOtlChangeRequest, dimensionMask, 18);
+QOR_PARTITION_AT(PartitionOtlChangeRequest, memberMask, 22);
+QOR_PARTITION_AT(PartitionOtlChangeRequest, propertyMask, 26);
+QOR_PARTITION_AT(PartitionOtlChangeResult, names, 2);
+QOR_PARTITION_AT(PartitionSide, role, 2);
+QOR_PARTITION_AT(PartitionSide, server, 4);
+QOR_PARTITION_AT(PartitionSide, database, 12);
+QOR_PARTITION_AT(PartitionUdaChange, name, 2);
+QOR_PARTITION_AT(PartitionUdaChange, next, 10);
+QOR_PARTITION_AT(PartitionAliasChange, table, 2);
+QOR_PARTITION_AT(PartitionAliasChange, alias, 6);
+QOR_PARTITION_AT(PartitionAliasChange, next, 10);
+QOR_PARTITION_AT(PartitionUdaList, first, 2);
+QOR_PARTITION_AT(PartitionAliasList, first, 2);
+QOR_PARTITION_AT(PartitionMemberProps, level, 4);
+QOR_PARTITION_AT(PartitionMemberProps, generation, 6);
+QOR_PARTITION_AT(PartitionMemberProps, formula, 8);
+QOR_PARTITION_AT(PartitionMemberProps, consolidation, 12);
+QOR_PARTITION_AT(PartitionMemberProps, account, 14);
+QOR_PARTITION_AT(PartitionMemberProps, noCurrencyConversion, 16);
+QOR_PARTITION_AT(PartitionMemberProps, currencyMember, 17);
+QOR_PARTITION_AT(PartitionMemberProps, udas, 21);
+QOR_PARTITION_AT(PartitionMemberProps, aliases, 25);
+QOR_PARTITION_AT(PartitionMemberRef, previousName, 11);
+QOR_PARTITION_AT(PartitionMemberChange, name, 4);
+QOR_PARTITION_AT(PartitionMemberChange, parent, 8);
+QOR_PARTITION_AT(PartitionMemberChange, leftSibling, 12);
+QOR_PARTITION_AT(PartitionMemberChange, propertyMask, 20);
+QOR_PARTITION_AT(PartitionMemberChange, props, 24);
+QOR_PARTITION_AT(PartitionMemberChange, skip, 28);
+QOR_PARTITION_AT(PartitionMemberChange, ref, 29);
+QOR_PARTITION_AT(PartitionMemberChange, next, 49);
+QOR_PARTITION_AT(PartitionMoveRecord, name, 11);
+QOR_PARTITION_AT(PartitionMoveRecord, leftSibling, 19);
+QOR_PARTITION_AT(PartitionDimChange, storage, 2);
+QOR_PARTITION_AT(PartitionDimChange, dimensionType, 4);
+QOR_PARTITION_AT(PartitionDimChange, name, 34);
+QOR_PARTITION_AT(PartitionDimChange, newName, 38);
+QOR_PARTITION_AT(PartitionDimChange, skip, 42);
+QOR_PARTITION_AT(PartitionDimChange, move, 47);
+QOR_PARTITION_AT(PartitionDimChange, memberCount, 55);
+QOR_PARTITION_AT(PartitionDimChange, members, 59);
+QOR_PARTITION_AT(PartitionDimChange, next, 71);
+QOR_PARTITION_AT(PartitionAliasTableChange, name, 2);
+QOR_PARTITION_AT(PartitionAliasTableChange, next, 10);
+QOR_PARTITION_AT(PartitionOtlChangeBlock, dimensions, 4);
+QOR_PARTITION_AT(PartitionOtlChangeBlock, aliasTableCount, 8);
+QOR_PARTITION_AT(PartitionOtlChangeBlock, aliasTables, 12);
+QOR_PARTITION_AT(PartitionOtlReadRequest, targetTime, 4);
+QOR_PARTITION_AT(PartitionOtlReadRequest, propertyMask, 16);
+QOR_PARTITION_AT(PartitionOtlReadResult, handle, 4);
+QOR_PARTITION_AT(PartitionOtlApplyRequest, block, 4);
+QOR_PARTITION_AT(PartitionOtlApplyRequest, handle, 8);
 #undef QOR_PARTITION_AT
 static_assert(sizeof(void *) != 4 ||
                   (sizeof(PartitionShape) == 6 && sizeof(MemberMapBlock) == 12 &&
@@ -267,6 +579,18 @@ static_assert(sizeof(void *) != 4 ||
                    sizeof(PartitionValidateRequest) == 22 && sizeof(PartitionValidateMessage) == 347 &&
                    sizeof(PartitionPurgeRequest) == 16 && sizeof(PartitionFileOwner) == 12),
               "partition record sizes");
+static_assert(sizeof(void *) != 4 ||
+                  (sizeof(PartitionReplSide) == 12 && sizeof(PartitionReplRequest) == 9 &&
+                   sizeof(PartitionOtlChangeRequest) == 30 && sizeof(PartitionOtlChangeResult) == 6 &&
+                   sizeof(PartitionSide) == 16 && sizeof(PartitionUdaChange) == 14 &&
+                   sizeof(PartitionAliasChange) == 14 && sizeof(PartitionUdaList) == 6 &&
+                   sizeof(PartitionAliasList) == 6 && sizeof(PartitionMemberProps) == 29 &&
+                   sizeof(PartitionMemberRef) == 15 && sizeof(PartitionMemberChange) == 53 &&
+                   sizeof(PartitionMoveRecord) == 23 && sizeof(PartitionDimChange) == 75 &&
+                   sizeof(PartitionAliasTableChange) == 14 && sizeof(PartitionOtlChangeBlock) == 16 &&
+                   sizeof(PartitionOtlReadRequest) == 20 && sizeof(PartitionOtlReadResult) == 8 &&
+                   sizeof(PartitionOtlApplyRequest) == 12),
+              "replication and outline change record sizes");
 #endif
 
 #endif /* QORAPIN_PARTITION_H */
