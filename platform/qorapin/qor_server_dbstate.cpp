@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "qor_server.h"
 
@@ -77,17 +78,17 @@ int hexDigit(char c) {
 
 // The stored record's bytes; empty when the setting is absent or damaged (count and size
 // disagreeing, odd length, a byte that is no digit).
-std::string storedRecord(const std::string &hex) {
-  if (hex.size() % 2 || hex.size() < 2 * sizeof(QORDBSTATE)) return std::string();
-  std::string bytes(hex.size() / 2, '\0');
+std::vector<char> storedRecord(const std::string &hex) {
+  if (hex.size() % 2 || hex.size() < 2 * sizeof(QORDBSTATE)) return {};
+  std::vector<char> bytes(hex.size() / 2, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) {
     int hi = hexDigit(hex[2 * i]), lo = hexDigit(hex[2 * i + 1]);
-    if (hi < 0 || lo < 0) return std::string();
+    if (hi < 0 || lo < 0) return {};
     bytes[i] = (char)(hi << 4 | lo);
   }
   uint32_t count;
   memcpy(&count, bytes.data() + offsetof(QORDBSTATE, volumeCount), sizeof count);
-  if (count > kMaxVolumes || bytes.size() != QOR_DBSTATE_SIZE(count)) return std::string();
+  if (count > kMaxVolumes || bytes.size() != QOR_DBSTATE_SIZE(count)) return {};
   return bytes;
 }
 
@@ -173,11 +174,11 @@ QORSTS databaseState(QORHCTX context, const char *application, const char *datab
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
   std::string dir = placeDir(scope, app, db);
-  std::string bytes = storedRecord(serverSetting(dir, "dbstate"));
+  std::vector<char> bytes = storedRecord(serverSetting(dir, "dbstate"));
   if (bytes.empty()) {
     QORDBSTATE fresh;
     defaults(fresh);
-    bytes.assign((const char *)&fresh, sizeof fresh);
+    bytes.assign((const char *)&fresh, (const char *)&fresh + sizeof fresh);
   }
   QORDBSTATE *rec = (QORDBSTATE *)allocBlock(scope.instance, bytes.size());
   if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
