@@ -16,18 +16,18 @@ shots_keys F10 d s
 shots_wait '#32770' "$caption" >/dev/null
 shots_settle 0.8
 shots_shoot dbsettings-general.png
-shots_keys ctrl+Tab
-shots_settle 0.8
+# The pages are chosen by clicking their tabs (the sheet's tab control, id 12320).
+tab() { shots_click "$(shots_wait '#32770' "$caption" 12320)" "$1" 10; shots_settle 0.8; }
+tab 83
 # A volume typed into the volume field and set (Alt+V the field, Alt+E the Set button).
 shots_keys alt+v
 shots_type 'C:'
 shots_keys alt+e
 shots_settle 0.6
 shots_shoot dbsettings-storage.png
-for page in transaction currency; do
-  shots_keys ctrl+Tab
-  shots_settle 0.8
-  shots_shoot "dbsettings-$page.png"
-done
+tab 142
+shots_shoot dbsettings-transaction.png
+tab 202
+shots_shoot dbsettings-currency.png
 shots_keys Escape
 shots_wait_gone '#32770' "$caption"
