@@ -4,8 +4,8 @@
 
 #include "rqd_structure.h"
 
-std::string rqdMemberPreviewText(const std::string& specification) {
-  std::string text = rqdPreviewReport(specification);
+std::string rqdMemberPreviewText(const std::string& script) {
+  std::string text = rqdPreviewReport(script);
   char path[MAX_PATH];
   const DWORD n = GetEnvironmentVariableA("RQDPREVFILE", path, sizeof path);
   if (!text.empty() && n > 0 && n < sizeof path) {

@@ -350,9 +350,9 @@ void CMemberSelectView::Preview() {
   for (HTREEITEM i = m_rules.GetRootItem(); i; i = m_rules.GetNextSiblingItem(i))
     if (CRQDRule* rule = m_rules.RuleOf(i))
       if (NavigationNodeOf(rule)) m_navigation->AddRuleToQuery(static_cast<HTREEITEM>(rule->m_treeItem), query);
-  const std::string specification =
+  const std::string script =
       query.GenerateMemberListScript(RQD_LOCATION_COLUMN) ? query.m_script : std::string();
-  const std::string text = rqdMemberPreviewText(specification);
+  const std::string text = rqdMemberPreviewText(script);
   if (text.empty()) return;
   const UINT maximum = CMemberPreviewDialog::MaximumMembers(m_navigation);
   RqdMemberPreviewScan scan(maximum);

@@ -48,7 +48,7 @@ std::string scopePart(const std::string &scope) {
   return admCdQuote(scope) + ".";
 }
 
-// The spec and comment parts shared by both statements.
+// The usage clause ("spec") and the comment clause, shared by both statements.
 std::string specAndComment(const std::string &spec, const std::string &comment) {
   std::string out;
   if (!spec.empty()) out += "\r\nspec " + admCdQuote(spec);

@@ -104,7 +104,7 @@ const FunctionCase kFunctionCases[] = {
     {"empty scope is global too", fn("", "@Twice", "C", "m", "", ""), "create or replace function '@Twice' as \r\n'C.m'"},
     {"application, every part", fn("Sample", "@Twice", "C", "m", "@Twice(x)", "doubles x", true),
      "create or replace function 'Sample'.'@Twice' as \r\n'C.m'\r\nspec '@Twice(x)'\r\ncomment 'doubles x'\r\nwith property runtime"},
-    {"spec without comment ends with the spec", fn("Sample", "@F", "C", "m", "@F()", ""), "create or replace function 'Sample'.'@F' as \r\n'C.m'\r\nspec '@F()'"},
+    {"usage clause without comment comes last", fn("Sample", "@F", "C", "m", "@F()", ""), "create or replace function 'Sample'.'@F' as \r\n'C.m'\r\nspec '@F()'"},
     {"runtime without spec", fn(kGlobal, "@F", "C", "m", "", "", true), "create or replace function '@F' as \r\n'C.m'\r\nwith property runtime"},
     {"quotes doubled in every value", fn("Sample", "@O'K", "it's.C", "m'", "@O'K(x)", "don't"),
      "create or replace function 'Sample'.'@O''K' as \r\n'it''s.C.m'''\r\nspec '@O''K(x)'\r\ncomment 'don''t'"},
