@@ -62,6 +62,7 @@ struct Context {
   std::string userId;        // the principal logged in: a re-created namesake is not it
   bool ended = false;        // its user went away: every call refuses it until it is logged out
   uint32_t session = 0;      // its entry in the server's session list (0 none)
+  uint64_t checkedStore[2] = {};  // size and time of the store's gen.txt when the last full check passed
   uint16_t access = 0;
   std::string application, database;  // the active database
   Process process;

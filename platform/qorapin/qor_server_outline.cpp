@@ -106,14 +106,38 @@ using namespace qor;
 
 namespace {
 
+// Every change of a server's records writes a new tag to its gen.txt: its size and time tell
+// whether anything changed since a context's last full check.
+bool storeMark(const std::string &server, uint64_t mark[2]) {
+  WIN32_FILE_ATTRIBUTE_DATA fa;
+  if (!GetFileAttributesExA((serverDir(server) + "gen.txt").c_str(), GetFileExInfoStandard, &fa)) return false;
+  mark[0] = ((uint64_t)fa.nFileSizeHigh << 32) | fa.nFileSizeLow;
+  mark[1] = ((uint64_t)fa.ftLastWriteTime.dwHighDateTime << 32) | fa.ftLastWriteTime.dwLowDateTime;
+  return mark[1] != 0;
+}
+
+// The outline library checks its context on every member it reads. The full check (the
+// store's lock, its records, the session's user) runs again only when the store changed
+// since the last one passed; an ended session or an unreachable server is seen at once.
+bool stillChecked(const Context &c) {
+  if (c.ended || c.checkedStore[1] == 0 || serverUnreachable(c.server)) return false;
+  uint64_t mark[2];
+  return storeMark(c.server, mark) && mark[0] == c.checkedStore[0] && mark[1] == c.checkedStore[1];
+}
+
 QORSTS contextInfo(QORHCTX context, QORXCONTEXT *info) {
   if (!info) return QOR_STS_ARGUMENT;
   *info = QORXCONTEXT();
   Context *c = findContext(context);
   if (!c) return QOR_STS_CONTEXT;
-  if (!c->local) {
+  if (!c->local && !stillChecked(*c)) {
+    // Read before the check, so that a change made during it brings the next call back here.
+    uint64_t mark[2];
+    bool marked = storeMark(c->server, mark);
     ServerCall call;
     if (QORSTS st = openServerCall(context, call)) return st;
+    c->checkedStore[0] = marked ? mark[0] : 0;
+    c->checkedStore[1] = marked ? mark[1] : 0;
   }
   info->instance = c->instance;
   info->serial = c->serial;

@@ -55,6 +55,22 @@ struct WaitCursor {
 
 }  // namespace
 
+// Turns the control's drawing off for its span; nested spans leave it to the outermost.
+struct CMemberSelectTree::RedrawFrozen {
+  CMemberSelectTree& tree;
+  explicit RedrawFrozen(CMemberSelectTree& t) : tree(t) {
+    if (tree.m_frozen++ == 0 && tree.m_hWnd) tree.SetRedraw(FALSE);
+  }
+  ~RedrawFrozen() {
+    if (--tree.m_frozen == 0 && tree.m_hWnd) {
+      tree.SetRedraw(TRUE);
+      ::InvalidateRect(tree.m_hWnd, nullptr, TRUE);
+    }
+  }
+  RedrawFrozen(const RedrawFrozen&) = delete;
+  RedrawFrozen& operator=(const RedrawFrozen&) = delete;
+};
+
 CMemberSelectTree::~CMemberSelectTree() {
   if (m_hWnd) DeleteAllItems();
 }
@@ -78,7 +94,7 @@ void CMemberSelectTree::Initialise(QOROTLHANDLE outline, CRQDDimItemNode* item, 
   LoadAliasTables();
 
   WaitCursor wait;
-  SetRedraw(FALSE);
+  RedrawFrozen frozen(*this);
   DeleteAllItems();
   if (m_outline && m_viewMode == 1) {
     FillByName();
@@ -88,8 +104,6 @@ void CMemberSelectTree::Initialise(QOROTLHANDLE outline, CRQDDimItemNode* item, 
               : m_viewMode == 3 ? item->m_levelNames
                                 : item->m_periodToDate);
   }
-  SetRedraw(TRUE);
-  ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void CMemberSelectTree::LoadAliasTables() {
@@ -158,7 +172,9 @@ void CMemberSelectTree::LoadChildren(HTREEITEM item, bool recursive) {
     names->m_loaded = TRUE;
     MemberList children(m_outline, names->m_name, QOR_MBRQ_CHILDREN, nullptr, nullptr);
     if (!children.ok) return;
-    // Each child goes first, from the last to the first: the library's order results.
+    // Each child goes first, from the last to the first: the library's order results. The
+    // control draws nothing until all are in, so a wide parent opens at once.
+    RedrawFrozen frozen(*this);
     for (uint32_t i = children.count; i-- > 0;) {
       if (!InsertMember(children.members[i], item, TVI_FIRST, true)) return;
     }

@@ -73,7 +73,9 @@ class CMemberSelectTree : public CTreeCtrl {
   CString FetchAlias(CMSLMemberNames* names);
   HTREEITEM FindBelow(HTREEITEM first, const char* name) const;
 
+  struct RedrawFrozen;
   std::string m_textBuffer;
+  int m_frozen = 0;  // spans with drawing turned off
 };
 
 #endif

@@ -94,6 +94,16 @@ class CCustomDefManagerDlg : public CDialog {
   // and name when there is one, else into a row of its own.
   template <class Info, class Value>
   void StoreNew(const Value& value);
+  // What both managers do alike for their own kind of definition: list the scope's
+  // definitions, open the editor for a new one or for a row, drop a row's after asking.
+  template <class Info, class Value>
+  bool FillList(bool macros, const CString& application,
+                std::vector<Value> (*read)(const std::vector<std::vector<std::string>>&, bool));
+  template <class Info, class Editor>
+  bool EditNew();
+  template <class Info, class Editor>
+  bool EditRow(int row);
+  bool DropRow(int row, bool macros, UINT question);
 
   HMODULE gridLibrary;
   TSpread* grid;

@@ -378,6 +378,61 @@ void CCustomDefManagerDlg::StoreNew(const Value& value) {
   WriteRow(row);
 }
 
+template <class Info, class Value>
+bool CCustomDefManagerDlg::FillList(bool macros, const CString& application,
+                                    std::vector<Value> (*read)(const std::vector<std::vector<std::string>>&, bool)) {
+  ClearItems();
+  std::vector<std::vector<std::string>> rows;
+  const bool global = strcmp(application, kAdmGlobalScope) == 0;
+  if (!QueryRows(admCdListStatement(macros, text(application)), rows)) return false;
+  for (Value& value : read(rows, global)) {
+    auto* record = new Info;
+    record->value = value;
+    record->value.status = text(StatusText(value.status));
+    const int row = AddRow(record);
+    if (row < 0) {
+      delete record;
+      break;
+    }
+    WriteRow(row);
+  }
+  return true;
+}
+
+template <class Info, class Editor>
+bool CCustomDefManagerDlg::EditNew() {
+  TYarLSession* session = Session();
+  if (!session) return false;
+  Editor editor(context, server, ScopeText(), session, this);
+  if (editor.DoModal() != IDOK) return true;
+  StoreNew<Info>(editor.Value());
+  return true;
+}
+
+template <class Info, class Editor>
+bool CCustomDefManagerDlg::EditRow(int row) {
+  TYarLSession* session = Session();
+  if (!session) return false;
+  auto* record = static_cast<Info*>(items[static_cast<size_t>(row - 1)]);
+  Editor editor(context, session, server, record->value, this);
+  if (editor.DoModal() != IDOK) return true;
+  const std::string status = record->value.status;
+  record->value = editor.Value();
+  record->value.status = status;
+  WriteRow(row);
+  return true;
+}
+
+bool CCustomDefManagerDlg::DropRow(int row, bool macros, UINT question) {
+  CString scope, name;
+  if (!ReadCell(1, row, scope) || !ReadCell(2, row, name)) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (fwMessageBox(dropQuestion(question, scope, name), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
+  return ExecuteStatement(admCdDropStatement(macros, text(scope), text(name)).c_str());
+}
+
 // ----- Functions -----
 
 CCustomFunctionManagerDlg::CCustomFunctionManagerDlg(QORHCTX ctx, const char* serverName, const char* application,
@@ -400,56 +455,16 @@ std::vector<std::string> CCustomFunctionManagerDlg::RowTexts(const CObject* reco
 }
 
 bool CCustomFunctionManagerDlg::LoadList(const CString& application) {
-  ClearItems();
-  std::vector<std::vector<std::string>> rows;
-  const bool global = strcmp(application, kAdmGlobalScope) == 0;
-  if (!QueryRows(admCdListStatement(false, text(application)), rows)) return false;
-  for (AdmCustomFunction& f : admCdReadFunctions(rows, global)) {
-    auto* record = new CCustomFunctionInfo;
-    record->value = f;
-    record->value.status = text(StatusText(f.status));
-    const int row = AddRow(record);
-    if (row < 0) {
-      delete record;
-      break;
-    }
-    WriteRow(row);
-  }
-  return true;
+  return FillList<CCustomFunctionInfo>(false, application, admCdReadFunctions);
 }
 
-bool CCustomFunctionManagerDlg::NewItem() {
-  TYarLSession* session = Session();
-  if (!session) return false;
-  CCustomFunctionEditorDlg editor(context, server, ScopeText(), session, this);
-  if (editor.DoModal() != IDOK) return true;
-  StoreNew<CCustomFunctionInfo>(editor.Value());
-  return true;
-}
+bool CCustomFunctionManagerDlg::NewItem() { return EditNew<CCustomFunctionInfo, CCustomFunctionEditorDlg>(); }
 
 bool CCustomFunctionManagerDlg::EditItem(int row) {
-  TYarLSession* session = Session();
-  if (!session) return false;
-  auto* record = static_cast<CCustomFunctionInfo*>(items[static_cast<size_t>(row - 1)]);
-  CCustomFunctionEditorDlg editor(context, session, server, record->value, this);
-  if (editor.DoModal() != IDOK) return true;
-  const std::string status = record->value.status;
-  record->value = editor.Value();
-  record->value.status = status;
-  WriteRow(row);
-  return true;
+  return EditRow<CCustomFunctionInfo, CCustomFunctionEditorDlg>(row);
 }
 
-bool CCustomFunctionManagerDlg::DeleteItem(int row) {
-  CString scope, name;
-  if (!ReadCell(1, row, scope) || !ReadCell(2, row, name)) {
-    MessageBeep(MB_ICONEXCLAMATION);
-    return false;
-  }
-  if (fwMessageBox(dropQuestion(IDS_CD_ASK_DROP_FUNCTION, scope, name), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-    return false;
-  return ExecuteStatement(admCdDropStatement(false, text(scope), text(name)).c_str());
-}
+bool CCustomFunctionManagerDlg::DeleteItem(int row) { return DropRow(row, false, IDS_CD_ASK_DROP_FUNCTION); }
 
 // ----- Macros -----
 
@@ -469,56 +484,14 @@ std::vector<std::string> CCustomMacroManagerDlg::RowTexts(const CObject* record)
 }
 
 bool CCustomMacroManagerDlg::LoadList(const CString& application) {
-  ClearItems();
-  std::vector<std::vector<std::string>> rows;
-  const bool global = strcmp(application, kAdmGlobalScope) == 0;
-  if (!QueryRows(admCdListStatement(true, text(application)), rows)) return false;
-  for (AdmCustomMacro& m : admCdReadMacros(rows, global)) {
-    auto* record = new CCustomMacroInfo;
-    record->value = m;
-    record->value.status = text(StatusText(m.status));
-    const int row = AddRow(record);
-    if (row < 0) {
-      delete record;
-      break;
-    }
-    WriteRow(row);
-  }
-  return true;
+  return FillList<CCustomMacroInfo>(true, application, admCdReadMacros);
 }
 
-bool CCustomMacroManagerDlg::NewItem() {
-  TYarLSession* session = Session();
-  if (!session) return false;
-  CCustomMacroEditorDlg editor(context, server, ScopeText(), session, this);
-  if (editor.DoModal() != IDOK) return true;
-  StoreNew<CCustomMacroInfo>(editor.Value());
-  return true;
-}
+bool CCustomMacroManagerDlg::NewItem() { return EditNew<CCustomMacroInfo, CCustomMacroEditorDlg>(); }
 
-bool CCustomMacroManagerDlg::EditItem(int row) {
-  TYarLSession* session = Session();
-  if (!session) return false;
-  auto* record = static_cast<CCustomMacroInfo*>(items[static_cast<size_t>(row - 1)]);
-  CCustomMacroEditorDlg editor(context, session, server, record->value, this);
-  if (editor.DoModal() != IDOK) return true;
-  const std::string status = record->value.status;
-  record->value = editor.Value();
-  record->value.status = status;
-  WriteRow(row);
-  return true;
-}
+bool CCustomMacroManagerDlg::EditItem(int row) { return EditRow<CCustomMacroInfo, CCustomMacroEditorDlg>(row); }
 
-bool CCustomMacroManagerDlg::DeleteItem(int row) {
-  CString scope, name;
-  if (!ReadCell(1, row, scope) || !ReadCell(2, row, name)) {
-    MessageBeep(MB_ICONEXCLAMATION);
-    return false;
-  }
-  if (fwMessageBox(dropQuestion(IDS_CD_ASK_DROP_MACRO, scope, name), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-    return false;
-  return ExecuteStatement(admCdDropStatement(true, text(scope), text(name)).c_str());
-}
+bool CCustomMacroManagerDlg::DeleteItem(int row) { return DropRow(row, true, IDS_CD_ASK_DROP_MACRO); }
 
 // ----- The console commands -----
 

@@ -26,8 +26,18 @@ CkModule& rqdModule() {
 
 namespace {
 
+// The composer's fixture with one member more below Midtown, so that a member lies five
+// generations below the dimension.
+std::string DeepFixture() {
+  std::string text = otlFixtureText("admin-pw", "reader-pw");
+  const std::string midtown = "....Midtown comment=\"Head office\"\n";
+  const size_t at = text.find(midtown);
+  if (at != std::string::npos) text.insert(at + midtown.size(), "  .....TimesSquare\n");
+  return text;
+}
+
 struct Session {
-  qortest::Store store{otlFixtureText("admin-pw", "reader-pw").c_str()};
+  qortest::Store store{DeepFixture().c_str()};
   qortest::Library lib;
   QORHCTX ctx = 0;
   QOROTLHANDLE outline = 0;
@@ -192,26 +202,30 @@ TEST_F(MemberTreeTest, ViewModesShowTheDimensionsLists) {
 
 TEST_F(MemberTreeTest, FindLoadsTheWholeAncestorChain) {
   CRQDDimItemNode market("Market");
-  Show(&market, 1);
-  EXPECT_EQ("East,West,Central,Japan", Children(tree.GetRootItem()));
+  // Each case on a fresh tree, where only the dimension's children are loaded.
   struct Case {
     const char* name;
     BOOL found;
+    const char* parent;    // its parent, whose children Find loaded
+    const char* siblings;  // the parent's children
   } cases[] = {
-      {"West", TRUE},       // loaded already
-      {"NewYork", TRUE},    // two generations below the loaded root
-      {"Manhattan", TRUE},  // three
-      {"Midtown", TRUE},    // four
-      {"Nowhere", FALSE},
+      {"West", TRUE, "Market", "East,West,Central,Japan"},  // loaded already
+      {"NewYork", TRUE, "East", "NewYork,Massachusetts"},    // two generations below the loaded root
+      {"Manhattan", TRUE, "NewYork", "Manhattan,Brooklyn"},  // three
+      {"TimesSquare", TRUE, "Midtown", "TimesSquare"},       // five
+      {"Nowhere", FALSE, nullptr, nullptr},
   };
   for (const Case& c : cases) {
+    Show(&market, 1);
+    ASSERT_EQ("East,West,Central,Japan", Children(tree.GetRootItem()));
     EXPECT_EQ(c.found, tree.FindMember(c.name)) << c.name;
-    if (c.found) {
-      EXPECT_EQ(Item(c.name), tree.GetSelectedItem()) << c.name;
+    if (!c.found) {
+      EXPECT_EQ(nullptr, Item(c.name));
+      continue;
     }
+    EXPECT_EQ(Item(c.name), tree.GetSelectedItem()) << c.name;
+    EXPECT_EQ(c.siblings, Children(Item(c.parent))) << c.name;
   }
-  EXPECT_EQ("Manhattan,Brooklyn", Children(Item("NewYork")));
-  EXPECT_EQ("Midtown,Downtown", Children(Item("Manhattan")));
 }
 
 TEST_F(MemberTreeTest, FullExpansionAndNoOutline) {

@@ -171,12 +171,13 @@ TEST(TQorFatalChild, ReportsAndEnds) {
 TEST(TQorFatal, EndsWithFailureAndLeavesNothingBehind) {
   char exe[MAX_PATH] = "";
   GetModuleFileNameA(nullptr, exe, sizeof exe);
-  char cwd[MAX_PATH] = "";
-  GetCurrentDirectoryA(sizeof cwd, cwd);
   char savedTemp[MAX_PATH] = "";
   GetEnvironmentVariableA("TEMP", savedTemp, sizeof savedTemp);
+  // Each child gets a folder of its own under the test's temporary folder, removed afterwards.
+  char base[MAX_PATH] = "";
+  GetTempPathA(sizeof base, base);
   for (const char* what : {"c2", "c8", "c46", "c-1", "s2"}) {
-    const std::string dir = std::string(cwd) + "\\fatal-" + what;
+    const std::string dir = std::string(base) + "tqor-fatal-" + what;
     qortest::RemoveTree(dir);
     CreateDirectoryA(dir.c_str(), nullptr);
     SetEnvironmentVariableA(kFatalVar, what);
@@ -200,6 +201,7 @@ TEST(TQorFatal, EndsWithFailureAndLeavesNothingBehind) {
     if (h != INVALID_HANDLE_VALUE) FindClose(h);
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((dir + "\\unlocked.txt").c_str())) << what << ": lock kept";
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((dir + "\\loggedout.txt").c_str())) << what << ": connections kept";
+    qortest::RemoveTree(dir);
   }
   SetEnvironmentVariableA("TEMP", savedTemp[0] ? savedTemp : nullptr);
 }
