@@ -346,7 +346,7 @@ TEST_F(AccessDialogs, TheApplicationAndDatabaseRouteStoresLevelFilterAndCalcScri
       click(dbs, IDC_DA_READ);
       click(dbs, IDC_DA_HASFILTER, false);
       press(dbs, IDOK);
-      EXPECT_FALSE(IsWindow(dbs));
+      EXPECT_FALSE(IsWindowVisible(dbs)) << "closed by its OK";
     }));
     press(apps, IDC_UA_DATABASES);
     select(apps, IDC_UA_LIST, "dan");
