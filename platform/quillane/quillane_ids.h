@@ -192,4 +192,45 @@
 #define IDC_CA_GRANT              108
 #define IDC_CA_REVOKE             109
 
+/* One user's or group's access to the applications: server 101, the principal 102 (empty
+   while copying), the applications 103, 104 opens the selected application's databases,
+   levels 105 (none), 106 (by database), 107 (full). */
+#define QUILLANE_DLG_USERAPPACCESS "SEC_USERAPPACCESS"
+#define IDC_UA_SERVER             101
+#define IDC_UA_NAME               102
+#define IDC_UA_LIST               103
+#define IDC_UA_DATABASES          104
+#define IDC_UA_NONE               105
+#define IDC_UA_BYDATABASE         106
+#define IDC_UA_FULL               107
+
+/* One user's or group's access to the databases of one application: server 101, the
+   principal 102, application 103, the databases 104; levels 105 to 110 (none, 0x0110, read,
+   write, calculate, design); 111 opens the calc-script list, 112 assigns the filter chosen in
+   the drop-down list 113. The access to one database of every user and group uses the same
+   ids from 104 on, with the database in 103 and the principals in 104. */
+#define QUILLANE_DLG_USERDBACCESS "SEC_USERDBACCESS"
+#define QUILLANE_DLG_DBACCESS     "SEC_DBACCESS"
+#define IDC_DA_SERVER             101
+#define IDC_DA_NAME               102
+#define IDC_DA_APPLICATION        102
+#define IDC_UD_APPLICATION        103
+#define IDC_DA_DATABASE           103
+#define IDC_DA_LIST               104
+#define IDC_DA_NONE               105
+#define IDC_DA_0110               106
+#define IDC_DA_READ               107
+#define IDC_DA_WRITE              108
+#define IDC_DA_CALC               109
+#define IDC_DA_DESIGN             110
+#define IDC_DA_CALCS              111
+#define IDC_DA_HASFILTER          112
+#define IDC_DA_FILTER             113
+
+/* The access to one application of every user and group: server 101, application 102, the
+   principals 103, 104 opens the selected principal's databases, levels 105 to 107 as in
+   "SEC_USERAPPACCESS". */
+#define QUILLANE_DLG_APPACCESS    "SEC_APPACCESS"
+#define IDC_AA_APPLICATION        102
+
 #endif

@@ -24,3 +24,22 @@ add_dependencies(test_sec_users_win test_console_res tollrick morvath quillane q
 # group of 5,000 members (scripts/bench.sh).
 qor_add_benchmark(bench_sec_users SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/bench_sec_users.cpp LIBS brolland_core)
 add_dependencies(bench_sec_users quillane qorapin)
+
+# The access dialogs: one principal's application and database access (from the editor), and
+# every principal's access to one application or database.
+target_sources(qor_server_win PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/sec_access_levels.cpp ${CMAKE_CURRENT_LIST_DIR}/sec_userappaccess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sec_userdbaccess.cpp ${CMAKE_CURRENT_LIST_DIR}/sec_appaccess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sec_dbaccess.cpp)
+
+# The access dialogs driven in the running console against a seeded server: both routes read
+# back, Cancel at each level, the rules that keep untouched entries, refused stores, no extras.
+qor_add_gtest(test_sec_access_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_sec_access_win.cpp
+  LIBS qor_console_harness WIN32_ONLY)
+add_dependencies(test_sec_access_win test_console_res tollrick morvath quillane qorapin)
+
+# The database access dialog opened and saved for 10,000 principals on one database
+# (scripts/bench.sh).
+qor_add_benchmark(bench_sec_access_dlgs SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/bench_sec_access_dlgs.cpp
+  LIBS brolland_core)
+add_dependencies(bench_sec_access_dlgs quillane)

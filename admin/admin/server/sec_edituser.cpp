@@ -407,12 +407,6 @@ void secSetAuthenticationControls(HWND dlg, int serverChecked) {
   for (int id : {IDC_EU_PROTOCOL, IDC_EU_CONNECTION}) enable(dlg, id, !server);
 }
 
-INT_PTR secRunUserAppAccess(HWND, SecDialogState* state) {
-  admTraceCall("secUserAppAccessDlgProc %s", state ? state->name : "");
-  MessageBeep(MB_ICONEXCLAMATION);
-  return 2;
-}
-
 INT_PTR CALLBACK secEditUserDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: return OnInit(dlg, reinterpret_cast<SecDialogState*>(lp));

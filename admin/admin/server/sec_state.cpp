@@ -73,7 +73,10 @@ int secFreeDialogState(SecDialogState* state) {
   releaseReply(state->appRecords);
   releaseReply(state->dbRecords);
   secFreeCalcList(state->calcList);
-  if (state->recordExtras) memFree(state->recordExtras, __FILE__, __LINE__);
+  if (state->recordExtras) {
+    for (uint16_t i = 0; i < state->recordCount; ++i) secFreeCalcList(state->recordExtras[i].calcs);
+    memFree(state->recordExtras, __FILE__, __LINE__);
+  }
   if (state->outlineRoot) outFreeMemberTree(state->outlineRoot, state->aliasTableCount);
   if (state->outline) outFreeOutlineDocument(state->outline);
   if (state->aliasNameBlock) outFreeAliasNameBlock(state->aliasNameBlock);

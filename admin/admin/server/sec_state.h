@@ -30,6 +30,17 @@ enum SecDialogMode : uint32_t {
   SEC_MODE_COPY_GROUP = 12,
 };
 
+// What the database access dialog keeps beside each client-library record, one per entry of its
+// list in list order (the state's recordExtras, recordCount entries).
+struct SecRecordExtra {
+  uint16_t levelAsRead;  // the record's level when the dialog was filled
+  uint16_t appLevel;     // the principal's own level on the application (0 without a record)
+  QORDBACCESS* record;
+  SecCalcNode* calcs;  // the principal's calc-script list, once loaded
+  uint32_t allCalcs;   // only the low byte counts
+  uint32_t calcListChanged;
+};
+
 // One heap block, zero-filled at allocation (secNewDialogState); a field a dialog does not use
 // stays zero. The lists, client-library blocks and outline hanging from it belong to it. A
 // dialog that hands a list to a sub-dialog moves the pointer into the sub-dialog's state and
@@ -59,7 +70,7 @@ struct SecDialogState {
   void* dbRecords;
   SecCalcNode* calcList;
   uint32_t allCalcs;
-  void* recordExtras;  // heap block of the database-access dialog
+  SecRecordExtra* recordExtras;  // heap block of the database-access dialog (console heap)
   WNDPROC gridProc, previousGridProc;
   uint32_t savedSelStart, savedSelEnd;
   uint32_t gridFlag;

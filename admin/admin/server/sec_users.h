@@ -50,8 +50,8 @@ void secSetAuthenticationControls(HWND dlg, int serverChecked);
 // the editor's state. 1 on OK, 2 on Cancel or when the candidates cannot be listed.
 INT_PTR CALLBACK secMembershipDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 
-// The user's application access dialog, opened by the editor's access button. It is not
-// built yet: the call is recorded and refused (2, as a cancel), so the editor's lists stay.
+// The user's application access dialog ("SEC_USERAPPACCESS", sec_access_dlgs.h), opened by
+// the editor's access button on the editor's state: 1 when its OK adopted the edited lists.
 INT_PTR secRunUserAppAccess(HWND owner, SecDialogState* state);
 
 // Whether the connection's own access word holds a server right (the supervisor holds all).

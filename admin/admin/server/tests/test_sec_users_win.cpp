@@ -665,22 +665,29 @@ TEST_F(UsersAndGroups, ACopyRetriedAfterAFailureSucceeds) {
 }
 
 // New and copy from the list select the new principal; the group editor leaves out the
-// password controls; the access button is recorded and refused until its dialog exists.
+// password controls; the access button opens the application access dialog, whose Cancel
+// changes nothing.
 TEST_F(UsersAndGroups, NewAndCopiedGroupsAreSelectedAfterwards) {
   HWND dlg = openList(as("admin", "sup3r-secret"));
   traces().clear();
   qortest::DialogWatcher watcher;
-  watcher.Then([](const qortest::SeenDialog& seen) {
+  bool accessOpened = false;
+  watcher.Then([&](const qortest::SeenDialog& seen) {
     showNow(seen.hwnd);
     EXPECT_EQ(nullptr, GetDlgItem(seen.hwnd, IDC_EU_PASSWORD));
     type(seen.hwnd, IDC_EU_NAME, "Testers");
+    watcher.Then([&](const qortest::SeenDialog& access) {
+      accessOpened = GetDlgItem(access.hwnd, IDC_UA_LIST) != nullptr;
+      press(access.hwnd, IDCANCEL);
+    });
     press(seen.hwnd, IDC_EU_APPACCESS);
     press(seen.hwnd, IDOK);
   });
   press(dlg, IDC_UG_NEWGROUP);
   settle();
   EXPECT_EQ("Testers", selected(GetDlgItem(dlg, IDC_UG_GROUPS), false));
-  EXPECT_EQ(Strings{"secUserAppAccessDlgProc "}, traces()) << "recorded, and nothing changed";
+  EXPECT_TRUE(accessOpened);
+  EXPECT_EQ(Strings{}, traces()) << "nothing recorded, and its Cancel changed nothing";
   ASSERT_TRUE(choose(dlg, IDC_UG_GROUPS, "Crew", false));
   watcher.Then([](const qortest::SeenDialog& seen) {
     showNow(seen.hwnd);
