@@ -301,11 +301,15 @@ TEST_F(RqdSortForm, RulesThroughTheGridAndTheTree) {
        }, " " + kNewRow, ""},
   };
   for (const Step& step : steps) {
+    sheet->m_modified = FALSE;
     step.act();
     EXPECT_EQ(step.rows, GridRows()) << step.what;
     EXPECT_EQ(step.items, TreeItems()) << step.what;
+    // Every step changes the query, so that the save question is asked (a click on a rule
+    // row changes nothing).
+    EXPECT_EQ(std::string(step.what).find("does nothing") == std::string::npos, sheet->m_modified != FALSE)
+        << step.what;
   }
-  EXPECT_TRUE(sheet->m_modified);
 }
 
 // Shown afresh: each item's direction and label; a label no longer offered shows the first.
