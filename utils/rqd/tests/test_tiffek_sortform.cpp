@@ -214,8 +214,9 @@ class RqdSortForm : public ::testing::Test {
     GRIDCELLCOORD cell = {column, row};
     ::SendMessageA(form->m_hWnd, GRID_MSG_DBLCLK, ::GetDlgCtrlID(Grid()), reinterpret_cast<LPARAM>(&cell));
   }
-  // A cell's centre in the grid's client area (no header column shows).
+  // A cell's centre in the grid's client area (no header column shows; row 0 the header).
   POINT Centre(int column, int row) {
+    if (row == 0) return POINT{Centre(column, 1).x, g.height(Grid(), GRID_HEADER) / 2};
     POINT p = {0, g.height(Grid(), GRID_HEADER)};
     for (int c = 1; c < column; ++c) p.x += Width(c);
     for (int r = 1; r < row; ++r) p.y += g.height(Grid(), r);
