@@ -161,7 +161,9 @@ bool ReadSubsetTree(Reader& r, int depth, RqdFileSubset* out) {
   return true;
 }
 
-RqdFileRestriction Restriction(const uint8_t* p) {
+// A restriction's fields; the older record ends in its nested count where the conjunction
+// stands in the present one.
+RqdFileRestriction Restriction(const uint8_t* p, bool older) {
   RqdFileRestriction f;
   f.columnLabel = Text(p, 4, kText);
   f.column = U32(p, 260);
@@ -169,7 +171,7 @@ RqdFileRestriction Restriction(const uint8_t* p) {
   f.op = U32(p, 268);
   f.kind = U32(p, 272);
   f.value = Text(p, 276, kText);
-  f.conjunction = U32(p, 532);
+  f.conjunction = older ? 0 : U32(p, 532);
   return f;
 }
 
@@ -183,7 +185,7 @@ bool ReadNestedRestrictions(Reader& r, size_t count, int depth, RqdFileQuery* q,
     uint16_t tag = 0;
     const uint8_t* p = nullptr;
     if (!r.Next(&tag, &p) || tag != RQD_TAG_FILTER_V1) return false;
-    RqdFileRestriction f = Restriction(p);
+    RqdFileRestriction f = Restriction(p, true);
     f.conjunction = i == 0 ? 0 : 1;
     if (Sound(f)) q->restrictions.push_back(f);
     else notes->damagedFilter = true;
@@ -342,13 +344,13 @@ RqdDecodeStatus rqdDecodeQuery(const uint8_t* data, size_t size, RqdFileQuery* q
         break;
       }
       case RQD_TAG_FILTER: {
-        RqdFileRestriction f = Restriction(p);
+        RqdFileRestriction f = Restriction(p, false);
         if (Sound(f)) q->restrictions.push_back(f);
         else notes->damagedFilter = true;
         break;
       }
       case RQD_TAG_FILTER_V1: {
-        RqdFileRestriction f = Restriction(p);
+        RqdFileRestriction f = Restriction(p, true);
         f.conjunction = 1;
         if (Sound(f)) q->restrictions.push_back(f);
         else notes->damagedFilter = true;

@@ -256,6 +256,7 @@ TEST(QueryRecords, ReaderOverDamagedStreams) {
                                                     .Restriction(1, "Feb").End(), "r2 s0 damaged ended"},
       {"older nested restrictions", Stream().Header().Restriction(0, "1", 6, 2).Restriction(0, "2", 6, 0)
                                         .Restriction(0, "3", 6, 1).Restriction(0, "4", 6, 0).End(), "r4 s0 ended"},
+      {"an older restriction as the last bytes", Stream().Header().Restriction(0, "1", 6, 0), "r1 s0"},
       {"names without their terminator end in the field", noNul, std::string(80, 'N') + "() r0 s0"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.brief, Brief(c.stream)) << c.what;
