@@ -203,6 +203,23 @@ void Drag(RunState& run, const ShStep& step) {
                 "," + std::to_string(to.y));
 }
 
+// A click of the left button at a point of a visible control of the composer's frame, sent as
+// the control's own mouse messages.
+void Click(RunState& run, const ShStep& step) {
+  HWND frame = ComposerFrame();
+  HWND control = frame ? VisibleControl(frame, static_cast<int>(Number(Arg(step, 0)))) : nullptr;
+  if (!control) return run.host.Note("! line " + std::to_string(step.line) + ": no such control");
+  RECT r;
+  GetClientRect(control, &r);
+  long x = Number(Arg(step, 1)), y = Number(Arg(step, 2));
+  if (x < 0) x += r.right;
+  if (y < 0) y += r.bottom;
+  const LPARAM at = MAKELPARAM(x, y);
+  SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(control, WM_LBUTTONUP, 0, at);
+  run.host.Note("click " + Arg(step, 0) + " " + std::to_string(x) + "," + std::to_string(y));
+}
+
 void Command(RunState& run, const ShStep& step) {
   HWND frame = ComposerFrame();
   if (!frame) return run.host.Note("! line " + std::to_string(step.line) + ": no composer frame");
@@ -375,6 +392,7 @@ void RunStep(RunState& run, const ShStep& step) {
   else if (v == "frame-size") FrameSize(run, step);
   else if (v == "drag-bar") DragBar(run, step);
   else if (v == "drag") Drag(run, step);
+  else if (v == "click") Click(run, step);
   else if (v == "close-frame") CloseFrame(run, step);
   else if (v == "box" || v == "dialog") QueueAnswer(run, step);
   else if (v == "shot") TakeShot(run, Arg(step, 0));

@@ -56,6 +56,7 @@ const VerbRule kVerbs[] = {
     {"frame-size", 2, 2, {kNumber, kNumber}},
     {"drag-bar", 2, 2, {kText, kNumber}},
     {"drag", 5, -1, {kText}},
+    {"click", 3, 3, {kNumber, kNumber, kNumber}},
     {"close-frame", 0, 0, {}},
     {"box", 3, -1, {kText}},
     {"dialog", 3, -1, {kText}},

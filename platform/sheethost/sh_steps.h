@@ -20,6 +20,8 @@
 //                 drag tree CAPTION...|control ID [N] to tree CAPTION...|control ID [N] (a
 //                 press on one point and a release on the other with the real pointer; N
 //                 names the control's Nth child, such as a tile's button)
+//                 click ID X Y (a click of the left button at a client point of the visible
+//                 control ID; a negative X or Y counts from the right or bottom edge)
 //                 close-frame (the frame's own close, as its close box)
 // Dialogs:        box TEXT ACTION... (the next message box, its text holding TEXT)
 //                 dialog CAPTION ACTION... (the next dialog, its caption holding CAPTION)

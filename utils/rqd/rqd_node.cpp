@@ -9,6 +9,7 @@
 #include "rqd_memberselectview.h"
 #include "rqd_messages.h"
 #include "rqd_panes.h"
+#include "rqd_sortview.h"
 #include "rqd_tree.h"
 #include "rqd_views.h"
 #include "tiffek_res.h"
@@ -672,6 +673,7 @@ void CRQDSortNode::CopyFrom(const CRQDNode* other) {
 }
 
 void CRQDSortNode::Activate(CHelpView* help, CPropertyView* property) {
+  rqdSortSelected(m_treeView, this);
   ShowFormAndHelp(RQD_FORM_SORT, help, property);
 }
 
@@ -705,7 +707,14 @@ void CRQDSortItemNode::CopyFrom(const CRQDNode* other) {
 
 // As the sort node above it.
 void CRQDSortItemNode::Activate(CHelpView* help, CPropertyView* property) {
+  rqdSortSelected(m_treeView, this);
   ShowFormAndHelp(RQD_FORM_SORT, help, property);
+}
+
+// The sorting form shows the rules in their new order.
+void CRQDSortItemNode::OnReorder(CWnd* frame) {
+  CRQDNode::OnReorder(frame);
+  rqdSortItemsReordered(m_treeView);
 }
 
 void CRQDSortItemNode::UpdateDisplay() {

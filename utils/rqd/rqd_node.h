@@ -321,6 +321,7 @@ class CRQDSortItemNode : public CRQDNode {
   BOOL ConfirmDelete() override;
   void CopyFrom(const CRQDNode* other) override;
   void Activate(CHelpView* help, CPropertyView* property) override;
+  void OnReorder(CWnd* frame) override;
   void UpdateDisplay();
 
   long m_column = 1;

@@ -9,6 +9,7 @@
 #include "rqd_dragdrop.h"
 #include "rqd_memberselectview.h"
 #include "rqd_queryfile.h"
+#include "rqd_sortview.h"
 #include "rqd_tiles.h"
 #include "rqd_views.h"
 
@@ -472,6 +473,9 @@ void CRQDTreeView::OnSelChanged(const NMTREEVIEWA* tv) {
 void CRQDTreeView::OnDeleteItem(const NMTREEVIEWA* tv) {
   rqdDragItemGone(tv->itemOld.hItem);
   CRQDNode* node = reinterpret_cast<CRQDNode*>(tv->itemOld.lParam);
+  // The sorting form points at sort items; whatever deletes one, the form lets it go first.
+  if (node && !m_destroying && (node->Kind() == RQD_NODE_SORT || node->Kind() == RQD_NODE_SORTITEM))
+    rqdSortNodeGone(this, node);
   delete node;
 }
 

@@ -10,6 +10,7 @@
 #include "rqd_memberselectview.h"
 #include "rqd_messages.h"
 #include "rqd_panes.h"
+#include "rqd_sortview.h"
 #include "rqd_tiles.h"
 #include "rqd_tree.h"
 #include "rqd_views.h"
@@ -22,7 +23,6 @@ int rqdTreeMessageBox(const char* text, UINT type) {
 }
 
 void rqdNoTreeStep(CRQDTreeView*) {}
-BOOL rqdNoNewSortRule(CRQDTreeView*, CRQDNode*) { return FALSE; }
 BOOL rqdNoNewRestriction(CRQDTreeView*, CRQDNode*, BOOL) { return FALSE; }
 void rqdMoveDimensionTo(CRQDTreeView* tree, CRQDNode* item, long location) {
   if (tree && item) tree->MoveDimension(item->m_treeItem, TVI_LAST, location, TRUE, TRUE);
@@ -51,16 +51,17 @@ void rqdMarkModified(CRQDTreeView* tree, CRQDNode* node, BOOL columns) {
   if (tree) tree->NotifyQueryChanged(node, TRUE, columns, FALSE);
 }
 
-// A sheet's query nodes go: both the dimension-layout and the member-selection forms let go.
+// A sheet's query nodes go: the dimension-layout, member-selection and sorting forms let go.
 void rqdResetLayoutAndMemberForms(CRQDTreeView* tree) {
   rqdLayoutReset(tree);
   rqdMemberFormReset(tree);
+  rqdSortReset(tree);
 }
 
 RqdFormSteps g_rqdFormSteps = {rqdMemberFormForgetOutline, rqdResetLayoutAndMemberForms, rqdRefreshInfo,
-                               rqdMarkModified,            rqdMemberFormSubsetMoved,     rqdNoNewSortRule,
+                               rqdMarkModified,            rqdMemberFormSubsetMoved,     rqdSortNewRule,
                                rqdNoNewRestriction,        rqdMoveDimensionTo,           rqdLayoutAdd,
-                               rqdLayoutReplace,           rqdNoTreeStep,                rqdNoTreeStep};
+                               rqdLayoutReplace,           rqdSortReset,                 rqdNoTreeStep};
 
 // ---- finding what a command works on
 

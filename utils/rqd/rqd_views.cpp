@@ -6,6 +6,7 @@
 #include "rqd_messages.h"
 #include "rqd_node.h"
 #include "rqd_panes.h"
+#include "rqd_sortview.h"
 #include "rqd_tiles.h"
 
 IMPLEMENT_DYNCREATE(CPropertyView, CScrollView)
@@ -130,7 +131,7 @@ void CPropertyView::CreateForms() {
       {RQD_FORM_MEMBERS, RUNTIME_CLASS(CMemberSelectView), false},
       {RQD_FORM_SUBSET, nullptr, true},
       {RQD_FORM_MESSAGES, RUNTIME_CLASS(CMessageView), false},
-      {RQD_FORM_SORT, nullptr, true},
+      {RQD_FORM_SORT, RUNTIME_CLASS(CSortingView), true},
       {RQD_FORM_RESTRICTIONS, nullptr, true},
       {RQD_FORM_FILTERING, nullptr, true},
       {RQD_FORM_WELCOME, RUNTIME_CLASS(CWelcomeView), true},
@@ -151,8 +152,11 @@ void CPropertyView::CreateForms() {
     ::ShowWindow(form->m_hWnd, SW_HIDE);
     if (c.toldSize && c.index == RQD_FORM_WELCOME) static_cast<CWelcomeView*>(form)->SetSize(client.right, client.bottom);
     if (c.toldSize && c.index == RQD_FORM_LAYOUT) static_cast<CDimensionsView*>(form)->SetSize(client.right, client.bottom);
+    if (c.toldSize && c.index == RQD_FORM_SORT) static_cast<CSortingView*>(form)->SetSize(client.right, client.bottom);
     m_forms[c.index] = form;
   }
+  // The sorting form sets its grid up now and stays disabled until a sort node is chosen.
+  if (CSortingView* sorting = static_cast<CSortingView*>(m_forms[RQD_FORM_SORT])) sorting->Initialise(nullptr, {}, {}, {}, "");
   if (CMessageView* messages = static_cast<CMessageView*>(m_forms[RQD_FORM_MESSAGES])) messages->InitMessages();
   ShowForm(RQD_FORM_SUMMARY);
 }

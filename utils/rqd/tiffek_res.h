@@ -156,4 +156,12 @@
 #define RQD_HELP_MEMBER_TREE 80007
 #define RQD_HELP_RULES_TREE 80008
 
+// The sorting form: the dimension to sort and the grid of sort rules.
+#define IDD_RQD_SORTING 211
+#define IDC_RQD_SORT_GRID 247
+#define IDC_RQD_SORT_DIMENSION 248
+#define IDS_RQD_SORT_NEW_ROW 206
+#define IDS_RQD_SORT_ORDER_HEADER 211
+#define IDS_RQD_SORT_COLUMN_HEADER 212
+
 #endif

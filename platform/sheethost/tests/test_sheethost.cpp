@@ -59,6 +59,8 @@ TEST(SheetHostSteps, MalformedLinesNameTheirLine) {
       {"dialog Open press 1 set 2 x\n", "line 1: nothing may follow \"press\""},
       {"dialog Open wave 1 press 1\n", "line 1: unknown dialog action \"wave\""},
       {"select\n", "line 1: \"select\" takes 1 or more arguments"},
+      {"click 247 -8\n", "line 1: \"click\" takes 3 arguments"},
+      {"click 247 right 50\n", "line 1: argument 2 of \"click\" must be a number"},
   };
   for (const auto& r : rows) {
     std::vector<ShStep> steps;

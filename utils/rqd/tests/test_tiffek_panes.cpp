@@ -192,6 +192,7 @@ TEST_F(RqdPanes, FormsMadeOnceAndTheSummaryShown) {
   } made[] = {{0, "CSummaryView"},
               {2, "CMemberSelectView"},
               {4, "CMessageView"},
+              {5, "CSortingView"},
               {9, "CWelcomeView"},
               {10, "CInfoView"}};
   for (const auto& m : made) {
@@ -201,7 +202,7 @@ TEST_F(RqdPanes, FormsMadeOnceAndTheSummaryShown) {
     EXPECT_EQ(100, GetDlgCtrlID(form->m_hWnd)) << m.kind;
     EXPECT_EQ(property->m_hWnd, GetParent(form->m_hWnd)) << m.kind;
   }
-  for (int index : {1, 3, 5, 6, 7, 8}) EXPECT_EQ(nullptr, property->GetForm(index)) << index;
+  for (int index : {1, 3, 6, 7, 8}) EXPECT_EQ(nullptr, property->GetForm(index)) << index;
   EXPECT_EQ(0, VisibleIndex());
   EXPECT_EQ(100, property->GetTotalSize().cx);
   EXPECT_EQ(100, property->GetTotalSize().cy);
@@ -285,7 +286,7 @@ TEST_F(RqdPanes, EachNodeKindShowsItsPageAndPicture) {
       {"dimensions", dimensions, 139, 266, -1},
       {"row dimension", item, 143, 270, RQD_FORM_MEMBERS},
       {"ranking", ranking, 148, 264, -1},
-      {"sort rules", sorts, 150, 274, -1},
+      {"sort rules", sorts, 150, 274, RQD_FORM_SORT},
       {"messages", messages, 151, 272, RQD_FORM_MESSAGES},
       {"help", helpNode, 152, 276, RQD_FORM_SUMMARY},
   };
