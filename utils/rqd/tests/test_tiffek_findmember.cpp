@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -72,7 +73,8 @@ class Host : public ISSGridSource {
 
 std::vector<std::string> g_boxes;
 int RecordBox(const char* text, UINT type) {
-  g_boxes.push_back(std::string(text) + ((type & MB_ICONQUESTION) ? " ?" : ""));
+  const UINT icon = type & MB_ICONMASK;
+  g_boxes.push_back(std::string(text) + (icon == MB_ICONQUESTION ? " ?" : icon == MB_ICONEXCLAMATION ? " !" : ""));
   return IDOK;
 }
 
@@ -82,15 +84,12 @@ void* CreateManager(CRQDFrame* frame) {
   return new CRQDMessageManager(g_library, RQD_MESSAGES_RESOURCE, frame ? frame->RegistryKey() : nullptr);
 }
 
-std::string Loaded(UINT id) { return std::string(static_cast<const char*>(rqdString(id))); }
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+// A button pressed the way a click does, handled before the call returns.
+void Press(HWND dialog, int id) {
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
+
+std::string Loaded(UINT id) { return std::string(static_cast<const char*>(rqdString(id))); }
 
 class FindAndInfo : public ::testing::Test {
  public:
@@ -228,7 +227,7 @@ class FindAndInfo : public ::testing::Test {
     HWND combo = dialog->GetDlgItem(IDC_RQD_FIND_PATTERN);
     SetWindowTextA(combo, pattern);
     SendMessageA(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_RQD_FIND_PATTERN, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(combo));
-    qortest::ClickButton(dialog->m_hWnd, IDC_RQD_FIND);
+    Press(dialog->m_hWnd, IDC_RQD_FIND);
   }
   static std::string Buttons(CFindMemberDialog* dialog) {
     std::string s;
@@ -275,6 +274,21 @@ class FindAndInfo : public ::testing::Test {
     Store(subkey, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
   }
   static std::vector<std::string> Stored() { return rqdReadHistory(TestKey(), "Find", "MemberName"); }
+  // The stored entries by their numbers, P0 on, up to the first missing one.
+  static std::vector<std::string> StoredInOrder() {
+    std::vector<std::string> out;
+    for (int i = 0;; ++i) {
+      HKEY entry = nullptr;
+      if (RegOpenKeyExA(TestKey(), ("Find\\P" + std::to_string(i)).c_str(), 0, KEY_READ, &entry) != ERROR_SUCCESS) break;
+      char value[300] = {};
+      DWORD bytes = sizeof value - 1;
+      const LONG got = RegQueryValueExA(entry, "MemberName", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &bytes);
+      RegCloseKey(entry);
+      if (got != ERROR_SUCCESS) break;
+      out.push_back(value);
+    }
+    return out;
+  }
 
   qortest::Store store{otlFixtureText("admin-pw", "reader-pw").c_str()};
   qortest::Library lib;
@@ -333,8 +347,8 @@ TEST_F(FindAndInfo, HistoryKeepsOnePatternPerTextNewestFirstAndAtMost25) {
     if (c.escape)
       SendMessageA(dialog->m_hWnd, WM_COMMAND, IDCANCEL, 0);
     else
-      qortest::ClickButton(dialog->m_hWnd, IDOK);
-    EXPECT_EQ(c.after, Stored());
+      Press(dialog->m_hWnd, IDOK);
+    EXPECT_EQ(c.after, StoredInOrder());
     EXPECT_EQ(nullptr, dialog->m_members);
     delete dialog;
   }
@@ -351,7 +365,10 @@ TEST_F(FindAndInfo, HistoryReadsGapsSkipsOtherTypesAndKeeps25) {
   Store("P9", REG_SZ, "Ohio", 4);  // stored without its terminator
   StoreText("P11", std::string(256, 'x'));  // longer than an entry holds
   StoreText("P12", std::string(255, 'y'));
-  EXPECT_EQ((std::vector<std::string>{"East", "West", "Ohio", std::string(255, 'y')}), Stored());
+  // in the registry's order of the subkeys, which need not be their numbers
+  std::vector<std::string> read = Stored();
+  std::sort(read.begin(), read.end());
+  EXPECT_EQ((std::vector<std::string>{"East", "Ohio", "West", std::string(255, 'y')}), read);
 
   ClearHistory();
   for (const std::string& s : Numbered("q", 0, 30)) StoreText(("P" + s.substr(1)).c_str(), s);
@@ -382,7 +399,7 @@ TEST_F(FindAndInfo, FindShowsHitsInTheMemberTree) {
       {"Market", "", "Mid*", 0, "Midtown", "101", nullptr},  // five generations deep
       {"Market", "", "\x89\xa1*", 0, "\x89\xa1\x95\x6c", "101", nullptr},  // a double-byte name
       {"Product", "Long", "*recipe", 0, "Cola", "101", nullptr},
-      {"Product", "", "*recipe", 0, "", "100", "\x83\x81\x83\x93\x83\x6f \"*recipe\" \x82\xcd\x8e\x9f\x8c\xb3\x82\xcc\x92\x86\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"},
+      {"Product", "", "*recipe", 0, "", "100", "\xd2\xdd\xca\xde \"*recipe\" \x82\xcd\x8e\x9f\x8c\xb3\x82\xcc\x92\x86\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1 !"},
       {"Year", "", "Qtr?", 0, "Qtr1", "111", nullptr},
       {"Year", "", "Qtr?", 2, "Qtr3", "111", nullptr},
       {"Year", "", "Qtr?", 3, "Qtr4", "101", nullptr},  // the last hit: Next off, Add Rule on
@@ -395,7 +412,7 @@ TEST_F(FindAndInfo, FindShowsHitsInTheMemberTree) {
     g_boxes.clear();
     CFindMemberDialog* dialog = OpenFind(c.aliasTable);
     Search(dialog, c.pattern);
-    for (int i = 0; i < c.nexts; ++i) qortest::ClickButton(dialog->m_hWnd, IDC_RQD_FIND_NEXT);
+    for (int i = 0; i < c.nexts; ++i) Press(dialog->m_hWnd, IDC_RQD_FIND_NEXT);
     EXPECT_EQ(c.selected, Selected());
     EXPECT_EQ(c.buttons, Buttons(dialog));
     EXPECT_EQ(c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}, g_boxes);
@@ -414,7 +431,7 @@ TEST_F(FindAndInfo, SearchResultReleasedOnEveryChangeAndWayOut) {
       [](CFindMemberDialog* d) { d->SetAliasTable("Long"); },
       [](CFindMemberDialog* d) { d->SetOutline(d->m_outline); },
       [](CFindMemberDialog* d) { SendMessageA(d->m_hWnd, WM_COMMAND, IDCANCEL, 0); },
-      [](CFindMemberDialog* d) { qortest::ClickButton(d->m_hWnd, IDOK); },
+      [](CFindMemberDialog* d) { Press(d->m_hWnd, IDOK); },
       [](CFindMemberDialog* d) { Search(d, "Q*"); },  // a new search replaces the old result
   };
   for (size_t i = 0; i < sizeof ways / sizeof ways[0]; ++i) {
@@ -442,7 +459,7 @@ TEST_F(FindAndInfo, FailedRecordKeepsTheIndexAndAddRuleAddsTheShownMember) {
   QorTestFailCall(nullptr, 0);
   EXPECT_EQ(shown, dialog->m_next);
   EXPECT_EQ(selected, Selected());
-  qortest::ClickButton(dialog->m_hWnd, IDC_RQD_FIND_ADD_RULE);
+  Press(dialog->m_hWnd, IDC_RQD_FIND_ADD_RULE);
   EXPECT_NE(std::string::npos, Rules().find(selected)) << Rules();
   SendMessageA(dialog->m_hWnd, WM_COMMAND, IDCANCEL, 0);
   delete dialog;
@@ -458,7 +475,7 @@ TEST_F(FindAndInfo, CommandOpensTheDialogOnTheFormsDimension) {
     SendMessageA(d.hwnd, WM_COMMAND, IDCANCEL, 0);
   });
   Command(RQD_MSL_FIND);
-  EXPECT_EQ("\x83\x81\x83\x93\x83\x6f\x82\xcc\x8c\x9f\x8d\xf5", caption);
+  EXPECT_EQ("\xd2\xdd\xca\xde\x82\xcc\x8c\x9f\x8d\xf5", caption);
 }
 
 // ---- the information sheet
@@ -481,8 +498,8 @@ TEST_F(FindAndInfo, InformationTexts) {
       {"Ohio", RQD_INFO_ATTRIBUTES, "Population: 11000000"},
       {"Misc", RQD_INFO_STORAGE, "\x8b\xa4\x97\x4c\x8b\xd6\x8e\x7e"},
       {"Inventory", RQD_INFO_STORAGE, "\xd7\xcd\xde\xd9\x82\xcc\x82\xdd"},
-      {"ProfitPct", RQD_INFO_STORAGE, "\x93\xae\x93\x49\x8c\x76\x8e\x5a\xd2\xdd\xca\xde\x81\x41\x95\xdb\x8a\xc7\x82\xa0\x82\xe8"},
-      {"MarginPct", RQD_INFO_STORAGE, "\x93\xae\x93\x49\x8c\x76\x8e\x5a\xd2\xdd\xca\xde\x81\x41\x95\xdb\x8a\xc7\x82\xc8\x82\xb5"},
+      {"ProfitPct", RQD_INFO_STORAGE, "\x93\xae\x93I\x8cv\x8eZ\xd2\xdd\xca\xde\xa4\x95\xdb\x8a\xc7\x82\xa0\x82\xe8"},
+      {"MarginPct", RQD_INFO_STORAGE, "\x93\xae\x93I\x8cv\x8eZ\xd2\xdd\xca\xde\xa4\x95\xdb\x8a\xc7\x82\xc8\x82\xb5"},
       {"MarginPct", RQD_INFO_FORMULA, "Margin % Sales;"},
       {"MarginPct", RQD_INFO_COMMENT, "Margin as a share of sales"},
       {"Midtown", RQD_INFO_COMMENT, "Head office"},
