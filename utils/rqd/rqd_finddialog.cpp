@@ -84,7 +84,8 @@ std::string CFindMemberDialog::ComboText() const {
 void CFindMemberDialog::PutOnTop(const std::string& text) {
   HWND combo = GetDlgItem(IDC_RQD_FIND_PATTERN);
   for (;;) {
-    const LRESULT at = ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    const LRESULT at =
+        ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
     if (at < 0) break;
     ::SendMessageA(combo, CB_DELETESTRING, static_cast<WPARAM>(at), 0);
   }
@@ -98,7 +99,8 @@ void CFindMemberDialog::PutOnTop(const std::string& text) {
     const LRESULT length = ::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
     if (length < 0) continue;
     std::string entry(static_cast<size_t>(length) + 1, '\0');
-    const LRESULT got = ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&entry[0]));
+    const LRESULT got =
+        ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&entry[0]));
     entry.resize(static_cast<size_t>(got > 0 ? got : 0));
     m_history.push_back(entry);
   }
@@ -113,8 +115,9 @@ void CFindMemberDialog::Find() {
   if (m_outline && !m_dimension.empty()) {
     WaitCursor wait;
     const bool aliases = !m_aliasTable.empty();
-    QORMBRQUERY query = {QOR_MBRQ_PATTERN, static_cast<uint32_t>(aliases ? QOR_MBRQ_ALIASES : QOR_MBRQ_NAMES), m_dimension.c_str(),
-                         pattern.c_str(), aliases ? m_aliasTable.c_str() : nullptr};
+    const uint32_t option = aliases ? QOR_MBRQ_ALIASES : QOR_MBRQ_NAMES;
+    QORMBRQUERY query = {QOR_MBRQ_PATTERN, option, m_dimension.c_str(), pattern.c_str(),
+                         aliases ? m_aliasTable.c_str() : nullptr};
     QORMBRCOUNTS counts = {};
     QORMBRHANDLE* members = nullptr;
     const QORSTS status = QorOtlQueryMembersByName(m_outline, "", &query, &counts, &members);

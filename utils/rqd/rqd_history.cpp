@@ -7,7 +7,8 @@ namespace {
 struct Key {
   HKEY h = nullptr;
   Key(HKEY parent, const char* subkey) {
-    if (parent && RegCreateKeyExA(parent, subkey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
+    const REGSAM access = KEY_READ | KEY_WRITE;
+    if (parent && RegCreateKeyExA(parent, subkey, 0, nullptr, 0, access, nullptr, &h, nullptr) != ERROR_SUCCESS)
       h = nullptr;
   }
   ~Key() {

@@ -141,7 +141,8 @@ void CMemberInfoSheet::Fill(RqdInfoText which) {
     case RQD_INFO_ALIASES: {
       QOROUTLINEINFO* info = nullptr;
       std::vector<std::string> tables;
-      if (QorOtlGetOutlineInfo(m_outline, &info) == 0 && info) tables = rqdOutlineAliasTables(bytesOf(info), sizeof *info);
+      if (QorOtlGetOutlineInfo(m_outline, &info) == 0 && info)
+        tables = rqdOutlineAliasTables(bytesOf(info), sizeof *info);
       if (info) QorFree(m_instance, info);
       std::vector<std::string> aliases;
       for (const std::string& table : tables) {
