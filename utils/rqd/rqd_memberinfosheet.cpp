@@ -1,5 +1,6 @@
 #include "rqd_memberinfosheet.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,16 @@
 #include "tiffek_res.h"
 
 UINT g_rqdMemberInfoPage = 0;
+
+// The texts read the library's records by these offsets.
+static_assert(sizeof(QORMBRINFO) == RQD_MEMBER_RECORD_SIZE && offsetof(QORMBRINFO, level) == RQD_MEMBER_RECORD_LEVEL &&
+                  offsetof(QORMBRINFO, shareOption) == RQD_MEMBER_RECORD_SHARE &&
+                  offsetof(QORMBRINFO, dimensionType) == RQD_MEMBER_RECORD_DIMTYPE &&
+                  offsetof(QORMBRINFO, comment) == RQD_MEMBER_RECORD_COMMENT &&
+                  offsetof(QORMBRINFO, dimension) == RQD_MEMBER_RECORD_DIMENSION && sizeof(QORUDANAME) == RQD_UDA_NAME_SIZE,
+              "member record and UDA names as the texts read them");
+static_assert(sizeof(void*) != 4 || (sizeof(QORATTRQUERY) == 21 && offsetof(QORATTRQUERY, name) == 1),
+              "the attribute query is 21 bytes on 32-bit Windows, the member name's pointer at byte 1");
 
 namespace {
 
