@@ -183,6 +183,22 @@ void CPropertySheet::EnableOK(BOOL enable) {
   if (ok) ::EnableWindow(ok, enable);
 }
 
+void CPropertySheet::ShowButton(int id, BOOL show) {
+  HWND button = m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr;
+  if (button) ::ShowWindow(button, show ? SW_SHOW : SW_HIDE);
+}
+
+void CPropertySheet::SetButtonText(int id, const char* text) {
+  HWND button = m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr;
+  if (button) ::SetWindowTextA(button, text);
+}
+
+int CPropertySheet::FindPageByTemplate(UINT templateId) const {
+  for (int i = GetPageCount() - 1; i >= 0; --i)
+    if (m_pages[static_cast<size_t>(i)]->m_nIDTemplate == templateId) return i;
+  return -1;
+}
+
 BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM) {
   if (LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
     OnHelp();

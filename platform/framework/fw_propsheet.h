@@ -63,6 +63,11 @@ class CPropertySheet : public CWnd {
   HWND GetTabControl() const;
   // The sheet's OK button (for pages whose entries are incomplete).
   void EnableOK(BOOL enable);
+  // A button of the sheet (IDOK, IDCANCEL, ...) shown or hidden, and relabelled.
+  void ShowButton(int id, BOOL show);
+  void SetButtonText(int id, const char* text);
+  // The index of the page made from that template, searched from the last page; -1 for none.
+  int FindPageByTemplate(UINT templateId) const;
 
   // The sheet window exists (the first page may already be there).
   virtual BOOL OnInitDialog() { return TRUE; }

@@ -12,6 +12,8 @@
 #include "rqd_frame.h"
 #include "rqd_latestperiod.h"
 #include "rqd_memberpreview.h"
+#include "rqd_finddialog.h"
+#include "rqd_memberinfosheet.h"
 #include "rqd_messages.h"
 #include "rqd_node.h"
 #include "rqd_panes.h"
@@ -21,9 +23,6 @@
 IMPLEMENT_DYNCREATE(CMemberSelectView, CFormView)
 
 namespace {
-
-BOOL rqdNoMemberInfo(CMemberSelectView*, const char*, QOROTLHANDLE, QORHINST) { return FALSE; }
-BOOL rqdNoFindMember(CMemberSelectView*) { return FALSE; }
 
 QORHINST rqdFormInstance() { return g_rqdDesigner ? static_cast<QORHINST>(g_rqdDesigner->m_hQorInst) : 0; }
 
@@ -85,7 +84,7 @@ void commandsOf(HMENU menu, std::vector<UINT>& ids) {
 
 }  // namespace
 
-RqdMemberFormCalls g_rqdMemberFormCalls = {rqdNoMemberInfo, rqdNoFindMember};
+RqdMemberFormCalls g_rqdMemberFormCalls = {rqdShowMemberInfo, rqdShowFindMember};
 
 CMemberSelectView::CMemberSelectView() : CFormView(IDD_RQD_MEMBER_SELECT) {}
 

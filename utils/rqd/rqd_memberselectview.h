@@ -21,8 +21,8 @@ class CRQDDimItemNode;
 class CPropertyView;
 class CMemberSelectView;
 
-// The member information sheet and the find-member dialog open from the member tree's menu;
-// until they are built these refuse (FALSE) and nothing opens. Tests record here.
+// The member information sheet and the find-member dialog open from the member tree's menu
+// through these (rqdShowMemberInfo, rqdShowFindMember); tests record here.
 struct RqdMemberFormCalls {
   BOOL (*memberInfo)(CMemberSelectView* form, const char* member, QOROTLHANDLE outline, QORHINST instance);
   BOOL (*findMember)(CMemberSelectView* form);

@@ -559,6 +559,9 @@ void CRQDDimItemNode::CopyFrom(const CRQDNode* other) {
     m_periodToDate = o->m_periodToDate;
     m_location = o->m_location;
     m_dateFormat = o->m_dateFormat;
+    for (CAttributeDimension* a : m_attributeDimensions) delete a;
+    m_attributeDimensions.clear();
+    for (const CAttributeDimension* a : o->m_attributeDimensions) m_attributeDimensions.push_back(new CAttributeDimension(*a));
     m_dimensionType = o->m_dimensionType;
     m_attributeType = o->m_attributeType;
     m_baseDimension = o->m_baseDimension;

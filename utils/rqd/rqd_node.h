@@ -217,10 +217,13 @@ class CRQDDimItemNode : public CRQDNode {
   // only while it is empty; blocks go back to the composer's client-library instance.
   void LoadOutlineInfo(QOROTLHANDLE outline);
   void LoadOutlineInfo(QOROTLHANDLE outline, QORHINST instance);
+  // An attribute dimension's label: "name (" string 345 base ")", the base being the first
+  // member the outline associates with it; empty without outline or base.
+  CString AttributeLabel(QOROTLHANDLE outline) const;
   // The dimension's layout name and, under rules, its member lines.
   void GenerateScript(CRQDQuery& query);
 
-  // Owned; they arrive with the find-member dialog.
+  // Owned; loaded with the outline lists (none for dimensions of type 6 and 7).
   std::vector<CAttributeDimension*> m_attributeDimensions;
   BOOL m_suppressShared = FALSE;
   CString m_aliasTable;

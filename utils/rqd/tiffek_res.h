@@ -147,6 +147,35 @@
 #define IDM_RQD_RULES_TREE 208
 #define IDD_RQD_LATEST_PERIOD 256
 #define IDC_RQD_LATEST_PERIOD 250
+// The find-member dialog: pattern combo, Find, Find Next, Add Rule; the not-found message.
+#define IDD_RQD_FIND_MEMBER 257
+#define IDC_RQD_FIND_PATTERN 257
+#define IDC_RQD_FIND 258
+#define IDC_RQD_FIND_NEXT 259
+#define IDC_RQD_FIND_ADD_RULE 260
+#define IDS_RQD_FIND_NOT_FOUND 210
+// The member information sheet: its five pages, the upper block's statics (member,
+// dimension, generation, level, storage) and each page's text; caption, close button,
+// storage settings by share option (198 to 203) and the separator of its lines.
+#define IDD_RQD_MI_ATTRIBUTES 251
+#define IDD_RQD_MI_FORMULA 252
+#define IDD_RQD_MI_COMMENT 253
+#define IDD_RQD_MI_ALIASES 254
+#define IDD_RQD_MI_UDAS 255
+#define IDC_RQD_MI_MEMBER 236
+#define IDC_RQD_MI_DIMENSION 237
+#define IDC_RQD_MI_GENERATION 238
+#define IDC_RQD_MI_LEVEL 239
+#define IDC_RQD_MI_STORAGE 240
+#define IDC_RQD_MI_ALIASES 241
+#define IDC_RQD_MI_ATTRIBUTES 242
+#define IDC_RQD_MI_COMMENT 243
+#define IDC_RQD_MI_FORMULA 244
+#define IDC_RQD_MI_UDAS 245
+#define IDS_RQD_MI_CAPTION 196
+#define IDS_RQD_MI_CLOSE 197
+#define IDS_RQD_MI_STORE 198
+#define IDS_RQD_MI_SEPARATOR 214
 #define IDS_RQD_RULE_CHILDREN 153
 #define IDS_RQD_RULE_CHILDREN_MEMBER 154
 #define IDS_RQD_RULE_DESCENDANTS 155

@@ -5,7 +5,9 @@
 #define RQD_QUERYMODEL_H
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "rqd_memberselect.h"
 #include "rqd_query.h"
@@ -115,10 +117,42 @@ class CRQDFiltHeader : public CRQDTreeItemOwner {
   uint32_t m_column = 0;
 };
 
-// An attribute dimension of a base dimension; its members arrive with the find dialog.
+// One member of an attribute dimension: a copy of the outline library's member record.
+class CAttributeDimensionMember {
+ public:
+  CAttributeDimensionMember() = default;
+  explicit CAttributeDimensionMember(const unsigned char* record) { std::memcpy(m_record, record, sizeof m_record); }
+  std::string MemberName() const { return rqdMemberRecordName(m_record); }
+  uint32_t ChildCount() const { return rqdMemberRecordChildCount(m_record); }
+
+  unsigned char m_record[RQD_MEMBER_RECORD_SIZE] = {};
+};
+
+// An attribute dimension associated with a base dimension, with its members in outline
+// order (groups included); the dimension item owns it.
 class CAttributeDimension {
  public:
   virtual ~CAttributeDimension() = default;
+
+  void SetName(const std::string& name) { m_name = name; }
+  const std::string& GetName() const { return m_name; }
+  void SetAttributeType(uint16_t type) { m_attributeType = type; }
+  uint16_t GetAttributeType() const { return m_attributeType; }
+
+  // Appends the dimension's members from the outline; records go back to the composer's
+  // client-library instance (or the one given). A failed query leaves the members alone.
+  void LoadMembers(uint32_t outline);
+  void LoadMembers(uint32_t outline, uint32_t instance);
+  // Whether the member of exactly that name (case counts) has children; false without one.
+  bool HasGroupMember(const std::string& name) const {
+    for (const CAttributeDimensionMember& m : m_members)
+      if (m.MemberName() == name) return m.ChildCount() != 0;
+    return false;
+  }
+
+  std::string m_name;
+  uint16_t m_attributeType = 10;
+  std::vector<CAttributeDimensionMember> m_members;
 };
 
 // A node's model object: deleted with the node, or on replacement, only while owned; a

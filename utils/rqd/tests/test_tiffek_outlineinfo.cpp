@@ -77,8 +77,11 @@ TEST(TiffekOutlineInfo, TimeDimensionGetsEveryListOnce) {
   // Filled lists are not read again; the empty ones are.
   QorTestClearJournal();
   const size_t levels = year.m_levelNames.size(), udas = year.m_userAttributes.size();
+  // No attribute dimension is associated with Year: the associations and the attribute
+  // specifications are asked again.
+  EXPECT_TRUE(year.m_attributeDimensions.empty());
   year.LoadOutlineInfo(s.outline, s.lib.inst);
-  EXPECT_EQ(static_cast<int>((levels ? 0 : 1) + (udas ? 0 : 1)), Session::outlineCalls());
+  EXPECT_EQ(static_cast<int>((levels ? 0 : 1) + (udas ? 0 : 1) + 2), Session::outlineCalls());
   EXPECT_EQ(before, s.blocks());
 }
 
