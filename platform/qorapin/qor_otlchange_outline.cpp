@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "qorapin_partition.h"
@@ -188,7 +189,8 @@ struct Differ {
         before.emplace(key(m, str(m->name), str(m->parent->name)), m);
         order.push_back(m);
       });
-    std::set<const OutlineMember *> matched;
+    std::unordered_set<const OutlineMember *> matched;
+    matched.reserve(order.size());
     std::vector<OtlMemberChange> changes;
     eachBelow(now, [&](const OutlineMember *m) {
       const std::string name = str(m->name), was = beforeName(m);
@@ -219,6 +221,7 @@ struct Differ {
       if (c.propertyMask) c.flags |= QOR_OTL_MEMBER_UPDATED;
       if (c.flags) changes.push_back(std::move(c));
     });
+    d.members.reserve(order.size() - matched.size() + changes.size());
     for (const OutlineMember *m : order) {
       if (matched.count(m)) continue;
       OtlMemberChange c;

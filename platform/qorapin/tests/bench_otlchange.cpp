@@ -102,9 +102,11 @@ int main() {
   std::vector<double> record, read, apply;
   for (int run = 0; run < 3; ++run) {
     auto t0 = std::chrono::steady_clock::now();
-    OtlChangeSet set = qorOtlDiffOutlines(before.doc, before.root, after.doc, after.root, after.doc->changeHead, 7);
-    std::string file = qorOtlEncode({set});
+    std::vector<OtlChangeSet> recorded(1);
+    recorded[0] = qorOtlDiffOutlines(before.doc, before.root, after.doc, after.root, after.doc->changeHead, 7);
+    std::string file = qorOtlEncode(recorded);
     record.push_back(ms(t0));
+    const OtlChangeSet &set = recorded[0];
     if (set.dimensions.size() != 1 || set.dimensions[0].members.size() != want) {
       fprintf(stderr, "recording gave %zu member changes, not %zu\n",
               set.dimensions.empty() ? (size_t)0 : set.dimensions[0].members.size(), want);
