@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "out_file.h"
 #include "qorapin_partition.h"
 
 namespace qor {
@@ -376,6 +377,16 @@ struct Applier {
     return -1;
   }
 
+  // A rename, logged when the document tracks changes, so that a restructure's cells follow it.
+  bool rename(OutlineMember *m, const char *name) {
+    const std::string was = str(m->name);
+    unindex(m);
+    if (outSetText(&m->name, name) != OUT_OK) return failed("Out of memory");
+    index(m);
+    if (doc->changeTracking && outLogRenameMember(doc, m, was.c_str()) != OUT_OK) return failed("Out of memory");
+    return true;
+  }
+
   bool properties(OutlineMember *m, uint32_t mask, const PartitionMemberProps *p) {
     if (!p) return true;
     bool ok = true;
@@ -440,9 +451,7 @@ struct Applier {
       m = member(dim, was);
       if (!m) return failed("The renamed member " + str(was) + " is missing");
       if (member(dim, c->name)) return failed("The new name " + name + " is taken");
-      unindex(m);
-      if (outSetText(&m->name, c->name) != OUT_OK) return failed("Out of memory");
-      index(m);
+      if (!rename(m, c->name)) return false;
     } else {
       m = member(dim, c->name);
       if (!m) return failed("The member " + name + " is missing");
@@ -485,9 +494,7 @@ struct Applier {
       if (!dim) return failed("The dimension " + name + " is missing");
       if (!skip && (d->flags & QOR_OTL_DIM_RENAMED) && d->newName && strcmp(dim->name, d->newName) != 0) {
         if (dimension(d->newName)) return failed("The new dimension name " + str(d->newName) + " is taken");
-        unindex(dim);
-        if (outSetText(&dim->name, d->newName) != OUT_OK) return failed("Out of memory");
-        index(dim);
+        if (!rename(dim, d->newName)) return false;
       }
       if (!skip && (d->flags & QOR_OTL_DIM_MOVED) && d->move) {
         outUnlinkMember(dim);
