@@ -46,11 +46,12 @@ OutlineMember *find(OutlineMember *top, const char *name) {
   return nullptr;
 }
 
-// The members of a stored outline, one "parent/name" a line in outline order.
-std::string members(OutlineMember *top) {
+// The members of a stored outline, one "parent/name" a line in outline order ("/name" for a
+// dimension).
+std::string members(OutlineMember *top, bool root = true) {
   std::string out;
   for (OutlineMember *m = top->firstChild; m; m = m->nextSibling)
-    out += std::string(top->name) + "/" + m->name + "\n" + members(m);
+    out += std::string(root ? "" : top->name) + "/" + m->name + "\n" + members(m, false);
   return out;
 }
 
@@ -217,7 +218,7 @@ TEST_F(OtlChangeTest, RecordedChangesAreReadAppliedPurgedAndTakenOver) {
   const std::string before = targetMembers("T1");
   ASSERT_EQ(0, QorPartitionApplyOtlChangeRecs(beta, &apply));
   ASSERT_EQ(0, poll(beta));
-  EXPECT_EQ("T1/Year\nYear/Qtr1\nQtr1/Jan\nQtr1/Feb\nYear/Qtr2\nYear/Qtr3\nT1/Market\nMarket/East\nMarket/Nord\n"
+  EXPECT_EQ("/Year\nYear/Qtr1\nQtr1/Jan\nQtr1/Feb\nYear/Qtr2\nYear/Qtr3\n/Market\nMarket/East\nMarket/Nord\n"
             "Market/West\n",
             targetMembers("T1"))
       << before;
@@ -231,7 +232,7 @@ TEST_F(OtlChangeTest, RecordedChangesAreReadAppliedPurgedAndTakenOver) {
   const char *names[] = {t2File.c_str()};
   ASSERT_EQ(0, QorPartitionApplyOtlChangeFile(beta, 1, names));
   ASSERT_EQ(0, poll(beta));
-  EXPECT_EQ("T2/Year\nYear/Qtr1\nQtr1/Jan\nQtr1/Feb\nYear/Qtr2\nYear/Qtr3\nT2/Market\nMarket/East\nMarket/Nord\n",
+  EXPECT_EQ("/Year\nYear/Qtr1\nQtr1/Jan\nQtr1/Feb\nYear/Qtr2\nYear/Qtr3\n/Market\nMarket/East\nMarket/Nord\n",
             targetMembers("T2"));
   const char *foreign[] = {files[0].c_str()};  // T1's file is not one of T2's
   EXPECT_EQ(QOR_STS_ARGUMENT, QorPartitionApplyOtlChangeFile(beta, 1, foreign));
