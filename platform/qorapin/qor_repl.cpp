@@ -12,8 +12,62 @@ namespace {
 
 const uint32_t kNone = 0xFFFFFFFFu;
 
-// Keys as the raw bytes of their member numbers.
-std::string keyOf(const uint32_t *k, size_t width) { return std::string((const char *)k, width * sizeof(uint32_t)); }
+// Cells by key in one numbering: a key packed into 64 bits as a mixed-radix number when the
+// member counts allow it (they nearly always do), otherwise as the bytes of its numbers.
+class KeyIndex {
+ public:
+  static const size_t kAbsent = (size_t)-1;
+  // keys: width numbers a cell, count cells; members: per dimension how many numbers there are.
+  KeyIndex(size_t width, const std::vector<uint32_t> &keys, const std::vector<std::vector<std::string>> &members)
+      : width_(width), mult_(width) {
+    std::vector<uint64_t> radix(width, 1);
+    for (size_t d = 0; d < width; ++d) radix[d] = d < members.size() && !members[d].empty() ? members[d].size() : 1;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] >= radix[i % width]) radix[i % width] = (uint64_t)keys[i] + 1;
+    uint64_t m = 1;
+    for (size_t d = 0; d < width && packed_; ++d) {
+      mult_[d] = m;
+      if (m > UINT64_MAX / radix[d]) packed_ = false;
+      else m *= radix[d];
+    }
+    radix_ = radix;
+  }
+  void reserve(size_t n) { packed_ ? small_.reserve(n) : big_.reserve(n); }
+  size_t find(const uint32_t *k) const {
+    if (packed_) {
+      if (!fits(k)) return kAbsent;
+      auto it = small_.find(pack(k));
+      return it == small_.end() ? kAbsent : it->second;
+    }
+    auto it = big_.find(bytes(k));
+    return it == big_.end() ? kAbsent : it->second;
+  }
+  // Adds a key that fits the counts given (every key of the store and every receiving key);
+  // the first of equal keys stays.
+  void add(const uint32_t *k, size_t at) {
+    if (packed_) small_.emplace(pack(k), at);
+    else big_.emplace(bytes(k), at);
+  }
+  // Room for member numbers added since (the receiving side's mapped names).
+  bool fits(const uint32_t *k) const {
+    for (size_t d = 0; d < width_; ++d)
+      if (k[d] >= radix_[d]) return false;
+    return true;
+  }
+
+ private:
+  uint64_t pack(const uint32_t *k) const {
+    uint64_t v = 0;
+    for (size_t d = 0; d < width_; ++d) v += k[d] * mult_[d];
+    return v;
+  }
+  std::string bytes(const uint32_t *k) const { return std::string((const char *)k, width_ * sizeof(uint32_t)); }
+  size_t width_;
+  bool packed_ = true;
+  std::vector<uint64_t> mult_, radix_;
+  std::unordered_map<uint64_t, size_t> small_;
+  std::unordered_map<std::string, size_t> big_;
+};
 
 // Index of the dimension of that name, or -1.
 int dimensionIndex(const CellStore &s, const std::string &name) {
@@ -182,33 +236,46 @@ bool qorReplicate(const CellStore &from, const CellStore &sent, const ReplPlan &
       sentAfter.marks.push_back(from.marks[i]);
     }
 
-  // The last snapshot by sending keys, when it has the sender's dimensions.
-  std::unordered_map<std::string, size_t> before;
+  // The last snapshot by sending keys, when it has the sender's dimensions: its member
+  // numbers turned into the sender's, dimension by dimension, once per member.
+  KeyIndex before(fw, from.keys, from.members);
   std::vector<uint32_t> sentKeys;  // in the sender's numbering
+  std::vector<char> sentKnown;
   bool compare = plan.changedOnly && sent.dimensions == from.dimensions;
   if (compare) {
-    std::vector<std::unordered_map<std::string, uint32_t>> fromIndex(fw);
-    for (size_t d = 0; d < fw; ++d)
-      for (size_t m = 0; m < from.members[d].size(); ++m) fromIndex[d].emplace(from.members[d][m], (uint32_t)m);
+    std::vector<std::vector<uint32_t>> toFrom(fw);
+    for (size_t d = 0; d < fw; ++d) {
+      std::unordered_map<std::string, uint32_t> fromIndex;
+      for (size_t m = 0; m < from.members[d].size(); ++m) fromIndex.emplace(from.members[d][m], (uint32_t)m);
+      const std::vector<std::string> &names = d < sent.members.size() ? sent.members[d] : std::vector<std::string>();
+      toFrom[d].assign(names.size(), kNone);
+      for (size_t m = 0; m < names.size(); ++m) {
+        auto it = fromIndex.find(names[m]);
+        if (it != fromIndex.end()) toFrom[d][m] = it->second;
+      }
+    }
     sentKeys.assign(sent.size() * fw, kNone);
+    sentKnown.assign(sent.size(), 0);
+    before.reserve(sent.size());
     for (size_t i = 0; i < sent.size(); ++i) {
       bool known = true;
-      for (size_t d = 0; d < fw; ++d) {
-        auto it = fromIndex[d].find(sent.member(i, d));
-        if (it == fromIndex[d].end()) {
-          known = false;
-          break;
-        }
-        sentKeys[i * fw + d] = it->second;
+      for (size_t d = 0; d < fw && known; ++d) {
+        uint32_t n = sent.keys[i * fw + d];
+        uint32_t f = n < toFrom[d].size() ? toFrom[d][n] : kNone;
+        known = f != kNone;
+        sentKeys[i * fw + d] = f;
       }
-      if (known) before.emplace(keyOf(&sentKeys[i * fw], fw), i);
+      if (known) {
+        sentKnown[i] = 1;
+        before.add(&sentKeys[i * fw], i);
+      }
     }
   }
 
-  // The receiving cells by key.
-  std::unordered_map<std::string, size_t> at;
-  at.reserve(to.size() * 2 + 16);
-  for (size_t i = 0; i < to.size(); ++i) at.emplace(keyOf(&to.keys[i * tw], tw), i);
+  // The receiving cells by key; the receiving numbering is complete once the routes are made.
+  KeyIndex at(tw, to.keys, to.members);
+  at.reserve(to.size() + from.size());
+  for (size_t i = 0; i < to.size(); ++i) at.add(&to.keys[i * tw], i);
   std::vector<char> gone(to.size(), 0);
   if (!plan.changedOnly) {
     for (size_t i = 0; i < to.size(); ++i)
@@ -221,17 +288,16 @@ bool qorReplicate(const CellStore &from, const CellStore &sent, const ReplPlan &
   }
   std::vector<uint32_t> key(tw);
   auto put = [&](double value, uint8_t mark) {
-    std::string k = keyOf(key.data(), tw);
-    auto it = at.find(k);
-    if (it != at.end()) {
-      if (gone[it->second]) {
-        gone[it->second] = 0;
+    size_t found = at.find(key.data());
+    if (found != KeyIndex::kAbsent) {
+      if (gone[found]) {
+        gone[found] = 0;
         if (counts.removed) --counts.removed;
       }
-      to.values[it->second] = value;
-      to.marks[it->second] = mark;
+      to.values[found] = value;
+      to.marks[found] = mark;
     } else {
-      at.emplace(k, to.size());
+      at.add(key.data(), to.size());
       to.keys.insert(to.keys.end(), key.begin(), key.end());
       to.values.push_back(value);
       to.marks.push_back(mark);
@@ -244,8 +310,8 @@ bool qorReplicate(const CellStore &from, const CellStore &sent, const ReplPlan &
     for (size_t i : inArea[a]) {
       const uint32_t *k = &from.keys[i * fw];
       if (compare) {
-        auto it = before.find(keyOf(k, fw));
-        if (it != before.end() && sent.values[it->second] == from.values[i] && sent.marks[it->second] == from.marks[i])
+        size_t was = before.find(k);
+        if (was != KeyIndex::kAbsent && sent.values[was] == from.values[i] && sent.marks[was] == from.marks[i])
           continue;
       }
       if (!carry(r, k, key) || !covered(r.toCover, key.data())) {
@@ -256,15 +322,18 @@ bool qorReplicate(const CellStore &from, const CellStore &sent, const ReplPlan &
     }
     if (compare) {
       // Cells sent before that the sender no longer holds go on the receiving side too.
-      std::unordered_set<std::string> now;
-      for (size_t i : inArea[a]) now.insert(keyOf(&from.keys[i * fw], fw));
-      for (const auto &b : before) {
-        const uint32_t *k = &sentKeys[b.second * fw];
-        if (now.count(b.first) || !covered(r.fromCover, k)) continue;
+      KeyIndex now(fw, from.keys, from.members);
+      now.reserve(inArea[a].size());
+      for (size_t i : inArea[a]) now.add(&from.keys[i * fw], i);
+      for (size_t b = 0; b < sent.size(); ++b) {
+        if (!sentKnown[b]) continue;
+        const uint32_t *k = &sentKeys[b * fw];
+        if (before.find(k) != b) continue;  // a key the snapshot holds twice counts once
+        if (now.find(k) != KeyIndex::kAbsent || !covered(r.fromCover, k)) continue;
         if (!carry(r, k, key) || !covered(r.toCover, key.data())) continue;
-        auto it = at.find(keyOf(key.data(), tw));
-        if (it != at.end() && !gone[it->second]) {
-          gone[it->second] = 1;
+        size_t found = at.find(key.data());
+        if (found != KeyIndex::kAbsent && !gone[found]) {
+          gone[found] = 1;
           ++counts.removed;
         }
       }

@@ -14,6 +14,9 @@
 
 #include "qorapin.h"
 
+struct OutlineDocument;
+struct OutlineMember;
+
 namespace qor {
 
 struct Instance {
@@ -74,7 +77,13 @@ struct Context {
   bool calcOpen = false;     // between QorBeginCalc and QorEndCalc
   std::string calcInput;
   std::shared_ptr<FilterSequence> filter;  // between a filter call and its closing row call
+  // Outline change records read on the context: every block of every read, kept until a free
+  // has matched each read (the handles of the reads not yet matched) or the log-out.
+  std::vector<void *> otlBlocks;
+  std::vector<uint32_t> otlReads;
 };
+// Frees every outline change record read on the context (qor_server_otlchange.cpp).
+void releaseOtlChanges(Context &context);
 
 // One lock for all library state; calls hold it from start to end.
 std::recursive_mutex &libraryLock();
@@ -454,6 +463,13 @@ QORSTS openScope(QORHCTX context, Scope &scope);
 // in the database's place.
 QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<PendingFile> &result,
                               const std::string &fromPath = std::string());
+// The restructure's record of outline changes: for each activated partition in which the
+// active database sends outline changes, the change set from the outline as last
+// restructured to doc (with its change log) appended to the partition's change file and its
+// outline time set to stamp; and outline, the outline as restructured now, kept for the next
+// (qor_server_otlchange.cpp). Files to store with the restructure go to result.
+QORSTS recordOutlineChanges(Scope &scope, const ::OutlineDocument *doc, const ::OutlineMember *root, uint32_t stamp,
+                            const std::string &outline, std::vector<PendingFile> &result);
 // The file behind a rules or data object: a server object through the context of its server,
 // a client file (the name is its path) through the local context (qor_server_dimbuild.cpp).
 QORSTS dataObjectPath(QORHCTX context, uint32_t type, const char *application, const char *database,

@@ -159,7 +159,10 @@ void renameContextUser(const std::string &server, const std::string &from, const
 }
 
 void removeContext(QORHCTX context) {
-  if (Context *c = findContext(context)) *c = Context();
+  if (Context *c = findContext(context)) {
+    releaseOtlChanges(*c);
+    *c = Context();
+  }
 }
 
 void report(QORHINST instance, int32_t number, int level, const std::string &text) {

@@ -135,17 +135,25 @@ QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<Pending
   std::vector<CellRename> renames;
   for (const OutlineChange *c = doc->changeHead; c; c = c->next)
     if (c->kind == OUT_CHANGE_RENAME && c->names[0] && c->names[1]) renames.push_back({c->names[1], c->names[0]});
-  outFreeChangeLog(doc);
   // Every restructure gives a new stamp, also two within the same second.
   uint32_t now = (uint32_t)time(nullptr);
   doc->header.timeStamp = now > doc->header.timeStamp ? now : doc->header.timeStamp + 1;
   std::string temp = path + ".~rs", outline;
+  // The log goes before the write: the stored outline holds none. Its records stay until the
+  // outline changes are recorded.
+  OutlineChange *log = doc->changeHead, *logTail = doc->changeTail;
+  doc->changeHead = doc->changeTail = nullptr;
   int sts = outWriteOutlineFile(doc, root, temp.c_str());
-  outFreeMemberTree(root, doc->aliasTables.count);
-  outFreeOutlineDocument(doc);
+  doc->changeHead = log;
+  doc->changeTail = logTail;
   bool read = sts == 0 && readFile(temp, outline);
   DeleteFileA(temp.c_str());
+  QORSTS recorded = read ? recordOutlineChanges(scope, doc, root, doc->header.timeStamp, outline, result) : 0;
+  outFreeChangeLog(doc);
+  outFreeMemberTree(root, doc->aliasTables.count);
+  outFreeOutlineDocument(doc);
   if (!read) return fail(scope.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be stored");
+  if (recorded) return recorded;
   result.push_back(PendingFile{storePath(scope, path), outline});
 
   const std::string dir = placeDir(scope, app, db);

@@ -438,9 +438,9 @@ QORFUNC(QORSTS) QorClearActive(QORHCTX context);
 QORFUNC(QORSTS) QorPartitionPutReplCells(QORHCTX context, const PartitionReplRequest *request);
 QORFUNC(QORSTS) QorPartitionGetReplCells(QORHCTX context, const PartitionReplRequest *request);
 
-/* Outline changes recorded per partition. This server does not carry the following calls
- * out yet: each refuses with QOR_STS_NOT_DONE (a free with no read outstanding gives 0);
- * the comments give the behaviour they are to have.
+/* Outline changes recorded per partition: each restructure of a database records, for every
+ * activated partition in which it sends outline changes, what changed since its last
+ * restructure, and sets the partition's outline time.
  *
  * The outline change files of the partition with the partner the request names that were
  * recorded after its time, as names for QorPartitionReadOtlChangeFile: *result holds count

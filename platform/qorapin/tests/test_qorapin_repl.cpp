@@ -239,24 +239,3 @@ TEST_F(ReplTest, CancelledAndFailedRunsLeaveTheTarget) {
 }
 
 }  // namespace
-
-namespace {
-
-// Outline change calls are not carried out yet: each refuses plainly and hands out nothing.
-TEST_F(ReplTest, OutlineChangeCallsRefuseUntilTheServerRecordsChanges) {
-  PartitionOtlChangeRequest request = {"BETA", "Other", "T1", 1, 0, 0x3F, 0x1F, 0x7FF};
-  PartitionOtlChangeResult result = {7, nullptr};
-  EXPECT_EQ(QOR_STS_NOT_DONE, QorPartitionGetOtlChanges(alpha, &request, &result));
-  EXPECT_EQ(0, +result.count);
-  PartitionOtlChangeBlock block = {};
-  uint32_t handle = 0;
-  PartitionOtlReadRequest read = {"x", 0, 0x3F, 0x1F, 0x7FF};
-  PartitionOtlReadResult into = {&block, &handle};
-  EXPECT_EQ(QOR_STS_NOT_DONE, QorPartitionReadOtlChangeFile(alpha, &read, &into));
-  EXPECT_EQ(0u, +block.dimensionCount);
-  EXPECT_EQ(0, QorPartitionFreeOtlChanges(alpha));
-  EXPECT_EQ(QOR_STS_CONTEXT, QorPartitionFreeOtlChanges(0));
-  EXPECT_EQ(0, qortest::liveBlocks());
-}
-
-}  // namespace
