@@ -67,6 +67,10 @@ class CWnd : public CObject {
   // Checks the radio button checkId among the ids firstId to lastId and clears the others
   // (0 clears them all).
   void CheckRadioButton(int firstId, int lastId, int checkId) { ::CheckRadioButton(m_hWnd, firstId, lastId, checkId); }
+  // The system call on any dialog, still reachable unqualified from members of window classes.
+  static BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
+    return ::CheckRadioButton(dialog, firstId, lastId, checkId);
+  }
   // The id of the first checked button among firstId to lastId; 0 when none is checked.
   int GetCheckedRadioButton(int firstId, int lastId) const;
 

@@ -109,7 +109,7 @@ TEST(PartitionInfoDialog, EveryTextByKindSidesTimesDirectionAndLocks) {
     watcher.Then([&](const qortest::SeenDialog& seen) {
       shown = infoTexts(seen.hwnd);
       paths = itemText(seen.hwnd, IDC_TQOR_INFO_SOURCE) + " " + itemText(seen.hwnd, IDC_TQOR_INFO_TARGET);
-      SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(seen.hwnd, IDOK)));
     });
     dialog.DoModal();
     EXPECT_EQ(c.expected, shown);
@@ -221,29 +221,42 @@ class RepairOnTwoServers : public DocumentOnTwoServers {
     return out;
   }
 
-  // Queues the answers of the dangling-reference question (Advanced) and of the repair
-  // dialog: the action and edits are set, Apply pressed, and the dialog, when still open
-  // after Apply, cancelled; *stayedOpen tells which.
+  // Answers the dangling-reference question (Advanced) and the repair dialog: the action
+  // and edits are set, Apply pressed, and the dialog, when still open after Apply,
+  // cancelled; *stayedOpen tells which. A window activated again in between (the Partition
+  // Manager when the question closes) is left alone.
   void answerRepair(qortest::DialogWatcher& watcher, const RepairAnswer& answer, bool* stayedOpen,
                     std::string* question = nullptr) {
-    watcher.Then([question](const qortest::SeenDialog& seen) {
-      if (question) *question = itemText(seen.hwnd, IDC_TQOR_DANGLING_TEXT);
-      SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(IDC_TQOR_DANGLING_ADVANCED, BN_CLICKED), 0);
-    });
-    watcher.Then([answer, stayedOpen](const qortest::SeenDialog& seen) {
-      HWND d = seen.hwnd;
-      if (answer.correct) {
-        CheckRadioButton(d, IDC_TQOR_RECOVERY_DELETE, IDC_TQOR_RECOVERY_CORRECT, IDC_TQOR_RECOVERY_CORRECT);
-        SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_TQOR_RECOVERY_CORRECT, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_TQOR_RECOVERY_CORRECT)));
-      }
-      if (answer.server) SetDlgItemTextA(d, IDC_TQOR_RECOVERY_SERVER, answer.server);
-      if (answer.application) SetDlgItemTextA(d, IDC_TQOR_RECOVERY_APPLICATION, answer.application);
-      if (answer.database) SetDlgItemTextA(d, IDC_TQOR_RECOVERY_DATABASE, answer.database);
-      SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
-      *stayedOpen = IsWindow(d) && IsWindowVisible(d);
-      if (*stayedOpen) EndDialog(d, IDCANCEL);
-    });
+    const std::string questionCaption = Cp932("ﾀﾞﾝｸﾞﾘﾝｸﾞ ﾘﾓｰﾄ参照");
+    const std::string repairCaption = Cp932("ﾀﾞﾝｸﾞﾘﾝｸﾞ ﾊﾟｰﾃｨｼｮﾝ参照の修正");
+    for (int i = 0; i < 4; ++i)
+      watcher.Then([=](const qortest::SeenDialog& seen) {
+        HWND d = seen.hwnd;
+        if (seen.caption == questionCaption) {
+          if (question) *question = itemText(d, IDC_TQOR_DANGLING_TEXT);
+          SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_TQOR_DANGLING_ADVANCED, BN_CLICKED), 0);
+          return;
+        }
+        if (seen.caption != repairCaption) return;
+        if (answer.correct) {
+          CheckRadioButton(d, IDC_TQOR_RECOVERY_DELETE, IDC_TQOR_RECOVERY_CORRECT, IDC_TQOR_RECOVERY_CORRECT);
+          SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_TQOR_RECOVERY_CORRECT, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_TQOR_RECOVERY_CORRECT)));
+        }
+        if (answer.server) SetDlgItemTextA(d, IDC_TQOR_RECOVERY_SERVER, answer.server);
+        if (answer.application) SetDlgItemTextA(d, IDC_TQOR_RECOVERY_APPLICATION, answer.application);
+        if (answer.database) SetDlgItemTextA(d, IDC_TQOR_RECOVERY_DATABASE, answer.database);
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
+        *stayedOpen = IsWindow(d) && IsWindowVisible(d);
+        if (*stayedOpen) EndDialog(d, IDCANCEL);
+      });
+  }
+
+  static size_t seenWithCaption(const qortest::DialogWatcher& watcher, const char* utf8) {
+    const std::string caption = Cp932(utf8);
+    const std::vector<qortest::SeenDialog> seen = watcher.Seen();
+    return static_cast<size_t>(
+        std::count_if(seen.begin(), seen.end(), [&](const qortest::SeenDialog& d) { return d.caption == caption; }));
   }
 
   static bool has(const Texts& list, const std::string& entry) {
@@ -271,7 +284,7 @@ TEST_F(RepairOnTwoServers, InfoGathersTheStatusAndLocksOfBothServers) {
     watcher.Then([&](const qortest::SeenDialog& seen) {
       shown = infoTexts(seen.hwnd);
       paths = itemText(seen.hwnd, IDC_TQOR_INFO_SOURCE) + " " + itemText(seen.hwnd, IDC_TQOR_INFO_TARGET);
-      SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(seen.hwnd, IDOK)));
     });
     command(ID_TQOR_INFO);
     EXPECT_EQ(0u, watcher.Pending());
@@ -307,16 +320,34 @@ TEST_F(RepairOnTwoServers, InfoGathersTheStatusAndLocksOfBothServers) {
   }
 }
 
-// The target database was deleted: Delete in the Partition Manager names it, and the repair
-// removes Basic's half and activates Basic's file; No leaves everything as it was.
+// The target database was deleted: Delete in the Partition Manager names it, also when the
+// console's session on BETA is a designer whose only grant was on that database (the server
+// refuses access rather than telling the database is gone); the repair's No leaves
+// everything, Yes removes Basic's half and activates Basic's file.
 TEST_F(RepairOnTwoServers, DeletedTargetDatabaseRepairedByDeletingTheUsableHalf) {
   TQorBrowserView* view = openManager();
   ASSERT_NE(nullptr, view);
+  TQorCube* target = GetCubeFromPath(kTarget);
+  ASSERT_NE(nullptr, target);
+  const QORHCTX supervisor = target->GetContext();
+  uint16_t access = 0;
+  QORHCTX planner = 0;
+  ASSERT_EQ(0, objtest::lib().login(g_hApiInstance, "BETA", "planner", "planner-pw", &access, &planner));
   deleteDatabase(kTarget, "Sales", "Target");
-  for (int answer : {IDNO, IDYES}) {
-    SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+  struct Row {
+    const char* what;
+    bool designer;
+    int answer;
+  } cases[] = {
+      {"designer, No", true, IDNO},
+      {"supervisor, No", false, IDNO},
+      {"designer, Yes", true, IDYES},
+  };
+  for (const Row& r : cases) {
+    SCOPED_TRACE(r.what);
+    if (r.designer) target->SetLogin(planner, "planner", "");
     Boxes boxes;
-    boxes.answers = {IDYES, answer};  // the Partition Manager's question, then the repair's
+    boxes.answers = {IDYES, r.answer};  // the Partition Manager's question, then the repair's
     qortest::DialogWatcher watcher;
     bool stayedOpen = false;
     std::string question;
@@ -324,12 +355,14 @@ TEST_F(RepairOnTwoServers, DeletedTargetDatabaseRepairedByDeletingTheUsableHalf)
     g_activations = 0;
     clickRow(view->RightGrid(), 1);
     command(ID_TQOR_DELETE);
-    EXPECT_EQ(0u, watcher.Pending());
-    EXPECT_NE(std::string::npos, question.find(std::string(kTarget) + " ")) << question;
-    EXPECT_EQ(answer == IDNO, stayedOpen);
-    EXPECT_EQ(answer == IDYES ? 1 : 0, g_activations);
-    EXPECT_EQ(answer == IDNO, has(active(kBasic), kTargetEntry));
-    EXPECT_EQ(answer == IDNO, has(rows(view->RightGrid()), kTarget));
+    if (r.designer) target->SetLogin(supervisor, "admin", "");
+    EXPECT_EQ(1u, seenWithCaption(watcher, "ﾀﾞﾝｸﾞﾘﾝｸﾞ ﾊﾟｰﾃｨｼｮﾝ参照の修正"));
+    EXPECT_EQ(0u, question.find(std::string(kTarget) + " ")) << question;
+    EXPECT_EQ(2u, boxes.shown.size());
+    EXPECT_EQ(r.answer == IDNO, stayedOpen);
+    EXPECT_EQ(r.answer == IDYES ? 1 : 0, g_activations);
+    EXPECT_EQ(r.answer == IDNO, has(active(kBasic), kTargetEntry));
+    EXPECT_EQ(r.answer == IDNO, has(rows(view->RightGrid()), kTarget));
     expectReleased(kBasic);
     EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
   }
@@ -361,13 +394,13 @@ TEST_F(RepairOnTwoServers, UnreachablePartnerTakesTheRepairRoadFromEveryCommand)
     watcher.Then([&](const qortest::SeenDialog& seen) {
       question = itemText(seen.hwnd, IDC_TQOR_DANGLING_TEXT);
       if (r.close == IDOK)
-        SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(seen.hwnd, IDOK)));
       else
         SendMessageA(seen.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     });
     command(r.command);
-    EXPECT_EQ(0u, watcher.Pending());
-    EXPECT_EQ(1u, watcher.Seen().size());
+    EXPECT_EQ(1u, seenWithCaption(watcher, "ﾀﾞﾝｸﾞﾘﾝｸﾞ ﾘﾓｰﾄ参照"));
+    EXPECT_EQ(0u, seenWithCaption(watcher, "ﾀﾞﾝｸﾞﾘﾝｸﾞ ﾊﾟｰﾃｨｼｮﾝ参照の修正"));
     EXPECT_EQ(0u, question.find(std::string(kTarget) + " ")) << question;
   }
   setUnreachable("BETA", 0);
@@ -382,6 +415,17 @@ TEST_F(RepairOnTwoServers, CorrectingPointsTheUsableHalfElsewhere) {
   TQorMCubeBrowser& doc = open();
   TQorRegionMap* map = doc.GetTargetAt(0);
   ASSERT_NE(nullptr, map);
+  // Basic's file gets a replicated partition to Fresh besides its linked one.
+  TQorCube* basic = GetCubeFromPath(kBasic);
+  TQorCube* fresh = GetCubeFromPath(kFresh);
+  ASSERT_TRUE(basic && fresh);
+  ASSERT_EQ(1, basic->GetRegionObject(nullptr, TRUE));
+  ASSERT_EQ(1, basic->LoadRegionCache());
+  PartitionDefRecord* added = nullptr;
+  ASSERT_EQ(1, basic->DdbRegionAdd(fresh, QOR_PARTITION_REPLICATED, &added, 1));
+  ASSERT_EQ(1, basic->FlushRegionObject());
+  basic->DiscardData();
+  basic->RemoveFileLink(11);
   struct Row {
     const char* what;
     RepairAnswer answer;
@@ -389,7 +433,7 @@ TEST_F(RepairOnTwoServers, CorrectingPointsTheUsableHalfElsewhere) {
     const char* box;  // a text the one box holds; null for none
     Texts activeAfter;
   } rows[] = {
-      {"to a database that has one already", {true, "BETA", "Sales", "Target"}, true, "", {}},
+      {"to a database that has one already", {true, "BETA", "Sales", "Fresh"}, true, "", {}},
       {"to Interim", {true, "ALPHA", "Sample", "Interim"}, false, nullptr, {"1 1 ALPHA:Sample:Interim"}},
   };
   for (const Row& r : rows) {
