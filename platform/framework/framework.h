@@ -64,6 +64,15 @@ class CWnd : public CObject {
   void SetRedraw(BOOL redraw = TRUE) { ::SendMessageA(m_hWnd, WM_SETREDRAW, redraw, 0); }
   // Sends the message to every child, and with deep to their children in turn.
   void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE);
+  // Checks the radio button checkId among the ids firstId to lastId and clears the others
+  // (0 clears them all).
+  void CheckRadioButton(int firstId, int lastId, int checkId) { ::CheckRadioButton(m_hWnd, firstId, lastId, checkId); }
+  // The system call on any dialog, still reachable unqualified from members of window classes.
+  static BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
+    return ::CheckRadioButton(dialog, firstId, lastId, checkId);
+  }
+  // The id of the first checked button among firstId to lastId; 0 when none is checked.
+  int GetCheckedRadioButton(int firstId, int lastId) const;
 
   // The window procedure of every class this framework registers.
   static LRESULT CALLBACK StdWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -205,6 +205,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
+int CWnd::GetCheckedRadioButton(int firstId, int lastId) const {
+  for (int id = firstId; id <= lastId; ++id)
+    if (::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED) return id;
+  return 0;
+}
+
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep) {
   MSG msg = {};
   msg.message = message;

@@ -1,12 +1,242 @@
-// The repair dialogs are not part of the program yet: the call is recorded and the question
-// ends as if the user had closed it.
+// The repair path of a dangling partition definition: the question naming the database whose
+// half is unusable, and the repair of the usable half (deleted, or pointed at another
+// database and activated there).
 #include "tqor_repair.h"
 
+#include <cstring>
+
 #include "adm_platform.h"
+#include "tqor_browserview.h"
+#include "tqor_console.h"
+#include "tqor_cube.h"
+#include "tqor_dialogs.h"
+#include "tqor_error.h"
+#include "tqor_ids.h"
+#include "tqor_regionmap.h"
+
+namespace {
+
+// The database access that may change partitions: designer or higher.
+const uint16_t kDesignerAccess = 0x137;
+const int kServerChars = 30;
+const int kNameChars = 8;
+
+HINSTANCE programModule() { return *tqorConsole().programModule; }
+
+// The given parent, else the active window when the framework knows it.
+CWnd* ownerOr(CWnd* parent) { return parent ? parent : CWnd::FromHandle(::GetActiveWindow()); }
+
+CString field(const char* text, size_t size) { return CString(text, static_cast<int>(strnlen(text, size))); }
+
+}  // namespace
 
 int tqorRepairDangling(CWnd* parent, const CString& path, TQorRegionMap* map, int brokenSide) {
-  (void)parent;
-  (void)map;
   admTraceCall("TQorDanglingRefDialog %s %d", static_cast<const char*>(path), brokenSide);
-  return IDCANCEL;
+  TQorDanglingRefDialog question(path, parent);
+  const int answer = static_cast<int>(question.DoModal());
+  if (answer != TQOR_DANGLING_REPAIR || !map) return answer;
+  TQorDdbRecoveryDialog repair(map, brokenSide, parent);
+  repair.DoModal();
+  return answer;
+}
+
+TQorDanglingRefDialog::TQorDanglingRefDialog(const CString& databasePath, CWnd* parent)
+    : CDialog(IDD_TQOR_DANGLING_REF, ownerOr(parent), programModule()), databasePath_(databasePath) {}
+
+BOOL TQorDanglingRefDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  // Only the first "%s" takes the path, so a path is shown whole and never read as a format.
+  CString text = tqorLoadString(IDS_TQOR_1116);
+  const int at = text.Find("%s");
+  if (at >= 0) text = text.Left(at) + databasePath_ + text.Mid(at + 2);
+  ::SetDlgItemTextA(m_hWnd, IDC_TQOR_DANGLING_TEXT, text);
+  tqorCentreOverParent(m_hWnd);
+  return TRUE;
+}
+
+LRESULT TQorDanglingRefDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+    switch (LOWORD(wParam)) {
+      case IDOK: EndDialog(IDOK); return 0;
+      case IDC_TQOR_DANGLING_ADVANCED: EndDialog(TQOR_DANGLING_REPAIR); return 0;
+      case IDC_TQOR_DANGLING_HELP: tqorConsole().showHelp(TQOR_HELP_DANGLING_REF); return 0;
+    }
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+const char* const TQorDdbRecoveryDialog::className = "TQorDdbRecoveryDialog";
+
+TQorDdbRecoveryDialog::TQorDdbRecoveryDialog(TQorRegionMap* regionMap, int brokenSide, CWnd* parent)
+    : CDialog(IDD_TQOR_DDB_RECOVERY, ownerOr(parent), programModule()),
+      regionMap_(regionMap),
+      brokenSide_(brokenSide ? 1 : 0) {}
+
+void TQorDdbRecoveryDialog::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, IDC_TQOR_RECOVERY_SERVER, server_);
+  DDV_MaxChars(dx, server_, kServerChars);
+  DDX_Text(dx, IDC_TQOR_RECOVERY_APPLICATION, application_);
+  DDV_MaxChars(dx, application_, kNameChars);
+  DDX_Text(dx, IDC_TQOR_RECOVERY_DATABASE, database_);
+  DDV_MaxChars(dx, database_, kNameChars);
+}
+
+BOOL TQorDdbRecoveryDialog::OnInitDialog() {
+  // Correcting starts from the broken half's old reference.
+  CString usable;
+  regionMap_->GetRegionPath(usable, brokenSide_ ? 0 : 1);
+  regionMap_->GetRegionNames(server_, application_, database_, brokenSide_ ? 1 : 0);
+  CDialog::OnInitDialog();
+  ::SetDlgItemTextA(m_hWnd, IDC_TQOR_RECOVERY_USABLE, usable);
+  CheckRadioButton(IDC_TQOR_RECOVERY_DELETE, IDC_TQOR_RECOVERY_CORRECT, IDC_TQOR_RECOVERY_DELETE);
+  UpdateControls();
+  UpdateApplyButton();
+  tqorCentreOverParent(m_hWnd);
+  return TRUE;
+}
+
+LRESULT TQorDdbRecoveryDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) {
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    if (code == EN_CHANGE && (id == IDC_TQOR_RECOVERY_SERVER || id == IDC_TQOR_RECOVERY_APPLICATION ||
+                              id == IDC_TQOR_RECOVERY_DATABASE)) {
+      UpdateApplyButton();
+      return 0;
+    }
+    if (code == BN_CLICKED) {
+      switch (id) {
+        case IDC_TQOR_RECOVERY_DELETE:
+        case IDC_TQOR_RECOVERY_CORRECT: UpdateControls(); return 0;
+        case IDC_TQOR_RECOVERY_HELP: tqorConsole().showHelp(TQOR_HELP_DDB_RECOVERY); return 0;
+      }
+    }
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void TQorDdbRecoveryDialog::UpdateControls() {
+  const BOOL correcting = GetCheckedRadioButton(IDC_TQOR_RECOVERY_DELETE, IDC_TQOR_RECOVERY_CORRECT) !=
+                          IDC_TQOR_RECOVERY_DELETE;
+  for (int id : {IDC_TQOR_RECOVERY_SERVER, IDC_TQOR_RECOVERY_APPLICATION, IDC_TQOR_RECOVERY_DATABASE})
+    ::EnableWindow(GetDlgItem(id), correcting);
+}
+
+void TQorDdbRecoveryDialog::UpdateApplyButton() {
+  BOOL complete = TRUE;
+  for (int id : {IDC_TQOR_RECOVERY_SERVER, IDC_TQOR_RECOVERY_APPLICATION, IDC_TQOR_RECOVERY_DATABASE})
+    if (::GetWindowTextLengthA(GetDlgItem(id)) == 0) complete = FALSE;
+  ::EnableWindow(GetDlgItem(IDOK), complete);
+}
+
+// Every way out after the locked fetch drops the local copy and the cache, and releases the
+// lock; a successful put has released it already. The dialog stays open after a failure.
+void TQorDdbRecoveryDialog::OnApply() {
+  static const char kMethod[] = "OnApply";
+  // Enter reaches here too; Apply waits for all three names.
+  if (!::IsWindowEnabled(GetDlgItem(IDOK))) return;
+  const bool deleting = GetCheckedRadioButton(IDC_TQOR_RECOVERY_DELETE, IDC_TQOR_RECOVERY_CORRECT) ==
+                        IDC_TQOR_RECOVERY_DELETE;
+  if (deleting) {
+    if (TQorError::Confirm(this, 1, className, kMethod, "") != IDYES) return;
+  } else if (!UpdateData(TRUE)) {
+    return;  // a name longer than its field has been shown and focused
+  }
+  const bool sourceUsable = brokenSide_ == 1;
+  TQorRegion* usable = sourceUsable ? regionMap_->SourceRegion() : regionMap_->TargetRegion();
+  TQorRegion* broken = sourceUsable ? regionMap_->TargetRegion() : regionMap_->SourceRegion();
+  TQorCube* cube = TQorCube::From(regionMap_->GetRegionCube(sourceUsable ? 1 : 0));
+  CString path;
+  regionMap_->GetRegionPath(path, sourceUsable ? 0 : 1);
+
+  uint16_t access = 0;
+  int asked;
+  {
+    AdmWaitCursor wait;
+    asked = cube && usable && cube->GetDbAccess(&access);
+  }
+  if (!asked) {
+    TQorError(10, className, kMethod, path);
+    return;
+  }
+  if (!(access & kDesignerAccess)) {
+    TQorError::Confirm(this, 7, className, kMethod, path);
+    return;
+  }
+
+  {
+    AdmWaitCursor wait;
+    if (!usable->CopySvrObjToFile(nullptr, 1)) return;  // the region has reported
+  }
+  auto dropCopy = [cube]() {
+    AdmWaitCursor wait;
+    cube->DiscardData();
+    cube->RemoveFileLink(11);
+  };
+
+  const uint16_t type = regionMap_->GetPartitionType();
+  int created = 0;
+  PartitionDefRecord* record;
+  {
+    AdmWaitCursor wait;
+    record = usable->GetRegionRecord(broken, type, sourceUsable ? 1 : 0, &created);
+  }
+  if (record && created) {
+    TQorError(24, className, kMethod, path);
+    dropCopy();
+    return;
+  }
+  if (!record) {
+    dropCopy();
+    return;
+  }
+
+  if (deleting) {
+    int deleted;
+    {
+      AdmWaitCursor wait;
+      deleted = cube->DeleteRegionData(regionMap_, static_cast<int>(brokenSide_));
+    }
+    if (!deleted) {
+      dropCopy();
+      return;
+    }
+  } else {
+    const CString oldServer = field(record->partnerServer, sizeof record->partnerServer);
+    const CString oldApplication = field(record->partnerApplication, sizeof record->partnerApplication);
+    const CString oldDatabase = field(record->partnerDatabase, sizeof record->partnerDatabase);
+    int replaced;
+    {
+      AdmWaitCursor wait;
+      replaced = cube->ReplaceRegionPartner(oldServer, oldApplication, oldDatabase, server_, application_,
+                                            database_, type, static_cast<uint16_t>(sourceUsable ? 1 : 2));
+    }
+    if (!replaced) {
+      TQorError(35, className, kMethod, "");
+      dropCopy();
+      return;
+    }
+  }
+
+  int stored;
+  {
+    AdmWaitCursor wait;
+    stored = cube->FlushRegionObject();
+  }
+  if (!stored) {
+    dropCopy();  // the put has reported; nothing is activated
+    return;
+  }
+  int activated;
+  {
+    AdmWaitCursor wait;
+    cube->DiscardData();
+    cube->RemoveFileLink(10);
+    activated = cube->RestructRegion();
+  }
+  if (!activated) {
+    TQorError(sourceUsable ? 22 : 23, className, kMethod, path);
+    return;
+  }
+  if (g_partitionManager) g_partitionManager->Refresh();
+  EndDialog(IDOK);
 }

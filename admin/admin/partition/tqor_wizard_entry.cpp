@@ -1,6 +1,6 @@
-// The entry points of the partition wizard and the partition information dialog as the
-// Partition Manager reaches them. Neither window exists yet: each records its call and
-// refuses, and the wizard frees the definition it was handed, as it will own it.
+// The entry point of the partition wizard as the Partition Manager reaches it. The wizard
+// does not exist yet: the call is recorded and refused, and the definition it was handed is
+// freed, as the wizard will own it.
 #include "adm_platform.h"
 #include "tqor_browserview.h"
 #include "tqor_cube.h"
@@ -17,13 +17,3 @@ int admOpenPartitionWizard(TQorRegionMap* map, TQorCube* current, int sourceLock
 CWnd* g_partitionWizard = nullptr;
 
 int tqorIsWizardOpen() { return g_partitionWizard != nullptr; }
-
-int tqorShowPartitionInfo(CWnd*, TQorRegionMap* map) {
-  CString source, target;
-  if (map) {
-    map->GetRegionPath(source, 0);
-    map->GetRegionPath(target, 1);
-  }
-  admTraceCall("tqorShowPartitionInfo %s %s", static_cast<const char*>(source), static_cast<const char*>(target));
-  return 0;
-}

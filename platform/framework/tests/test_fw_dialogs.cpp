@@ -131,6 +131,25 @@ TEST(DataExchange, EveryControlKindBothWays) {
   }
 }
 
+// The group's buttons by id: one checked clears the others, and the checked one is read
+// back; buttons outside the range are neither touched nor read.
+TEST(RadioButtons, CheckAndReadByIdWithinTheRange) {
+  TExchange dialog;
+  withDialog(dialog, [&](HWND hwnd) {
+    ::SendDlgItemMessageA(hwnd, IDC_FWDLG_AFTER, BM_SETCHECK, BST_CHECKED, 0);
+    dialog.CheckRadioButton(IDC_FWDLG_RADIO1, IDC_FWDLG_RADIO3, IDC_FWDLG_RADIO2);
+    EXPECT_EQ("0101", radios(hwnd));
+    EXPECT_EQ(IDC_FWDLG_RADIO2, dialog.GetCheckedRadioButton(IDC_FWDLG_RADIO1, IDC_FWDLG_RADIO3));
+    dialog.CheckRadioButton(IDC_FWDLG_RADIO1, IDC_FWDLG_RADIO3, IDC_FWDLG_RADIO3);
+    EXPECT_EQ("0011", radios(hwnd));
+    EXPECT_EQ(IDC_FWDLG_RADIO3, dialog.GetCheckedRadioButton(IDC_FWDLG_RADIO1, IDC_FWDLG_RADIO3));
+    EXPECT_EQ(0, dialog.GetCheckedRadioButton(IDC_FWDLG_RADIO1, IDC_FWDLG_RADIO2));
+    dialog.CheckRadioButton(IDC_FWDLG_RADIO1, IDC_FWDLG_RADIO3, 0);
+    EXPECT_EQ("0001", radios(hwnd));
+    EXPECT_EQ(0, dialog.GetCheckedRadioButton(IDC_FWDLG_RADIO1, IDC_FWDLG_RADIO3));
+  });
+}
+
 TEST(DataExchange, ALimitOrANonNumberFailsAndFocusesTheControl) {
   struct Case {
     const char* what;

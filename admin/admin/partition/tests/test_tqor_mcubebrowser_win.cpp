@@ -27,6 +27,7 @@
 using objtest::settle;
 using tqortest::Boxes;
 
+#include "gui_test.h"
 #include "tqor_two_servers.h"
 
 namespace {
@@ -165,6 +166,7 @@ TEST_F(DocumentOnTwoServers, FailedActivationIsReportedAndReleased) {
 // A definition whose other half is missing opens the dangling-reference question naming
 // that database and changes nothing on either server.
 TEST_F(DocumentOnTwoServers, DanglingDefinitionChangesNothing) {
+  qortest::DialogWatcher watcher;  // the dangling-reference question is closed unanswered
   TQorMCubeBrowser& doc = open();
   TQorRegionMap* map = doc.GetTargetAt(0);
   ASSERT_NE(nullptr, map);

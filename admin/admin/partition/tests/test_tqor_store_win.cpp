@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_test.h"
 #include "objects_fixture.h"
 #include "tqor_api.h"
 #include "tqor_cube.h"
@@ -561,6 +562,7 @@ TEST_F(StoreOnTwoServers, FailuresAtEveryServerCallLeaveNothingHeld) {
 // Loaded, a definition that only the source's object holds takes the repair path for the
 // target's database; the caches go and nothing is loaded.
 TEST_F(StoreOnTwoServers, DefinitionInOneObjectOnlyIsDangling) {
+  qortest::DialogWatcher watcher;  // the dangling-reference question is closed unanswered
   std::unique_ptr<TQorRegionMap> seeded = loadSeeded(0);
   // The target's half goes: Target's object without its record.
   TQorCube* target = cube(kTarget);
@@ -598,6 +600,7 @@ QORSTS QORAPI ReaderAccess(QORHCTX, const char*, const char*, const char*, uint1
 // Before a delete: a database that is gone or whose server cannot be reached takes the repair
 // path naming it; a user without designer access gets the kind 7 box.
 TEST_F(StoreOnTwoServers, PreDeleteCheckFindsMissingHalvesAndLowAccess) {
+  qortest::DialogWatcher watcher;  // the dangling-reference question is closed unanswered
   std::unique_ptr<TQorRegionMap> map = loadSeeded(0);
   {
     Boxes boxes;

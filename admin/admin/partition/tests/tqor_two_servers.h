@@ -55,6 +55,8 @@ partition Sample Basic 2 1 BETA Sales Fresh
 end
 server BETA
 user admin 0xFFFF beta-pw
+user planner 0x0001 planner-pw
+dbaccess planner Sales Target 0x0137
 app Sales
 db Sales Target
 db Sales Other
@@ -105,7 +107,7 @@ QORSTS QORAPI ListCall(QORHCTX c, const PartitionListQuery* q, uint16_t* n, Part
   return g_real.QorPartitionGetList(c, q, n, l);
 }
 QORSTS QORAPI ActivateCall(QORHCTX c) { return fails("activate") ? 1 : g_real.QorPartitionReplaceDefFile(c); }
-QORSTS QORAPI ReaderAccess(QORHCTX, const char*, const char*, const char*, uint16_t* count, QORDBACCESS** records) {
+[[maybe_unused]] QORSTS QORAPI ReaderAccess(QORHCTX, const char*, const char*, const char*, uint16_t* count, QORDBACCESS** records) {
   void* block = nullptr;
   g_real.QorAlloc(g_hApiInstance, sizeof(QORDBACCESS), &block);
   memset(block, 0, sizeof(QORDBACCESS));
@@ -115,7 +117,7 @@ QORSTS QORAPI ReaderAccess(QORHCTX, const char*, const char*, const char*, uint1
   return 0;
 }
 int g_logins = 0;
-QORSTS QORAPI CancelLogin(QORHINST, char*, char*, char*, char*, char*, uint16_t, uint16_t*, QORHCTX*) {
+[[maybe_unused]] QORSTS QORAPI CancelLogin(QORHINST, char*, char*, char*, char*, char*, uint16_t, uint16_t*, QORHCTX*) {
   ++g_logins;
   return 1;
 }
