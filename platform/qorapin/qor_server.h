@@ -453,18 +453,6 @@ QORSTS openScope(QORHCTX context, Scope &scope);
 // in the database's place.
 QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<PendingFile> &result,
                               const std::string &fromPath = std::string());
-// Recent operations of a database (qor_server_dbstats.cpp): the operations file with the
-// latest operation of its kind (QOR_DBOP_*) replaced, as a file of the operation's change, by
-// the scope's user; and the three entries of the information record from it.
-PendingFile operationFile(const Scope &scope, const std::string &application, const std::string &database,
-                          uint32_t kind, uint32_t start, uint32_t end, uint32_t note);
-void fillOperations(const std::string &databaseDir, uint8_t *entries);
-// Seconds since 1970 as the seven date fields of the records (local time, struct tm order).
-void qorDateFields(uint32_t seconds, uint16_t out[7]);
-uint64_t databaseFileBytes(const std::string &path);
-// The database state record's bytes as stored (280 + 270 x volumes), or the defaults
-// (qor_server_dbstate.cpp).
-std::vector<char> databaseStateBytes(const std::string &databaseDir);
 // The file behind a rules or data object: a server object through the context of its server,
 // a client file (the name is its path) through the local context (qor_server_dimbuild.cpp).
 QORSTS dataObjectPath(QORHCTX context, uint32_t type, const char *application, const char *database,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qor_server.h"
+#include "qorapin_dbinfo.h"
 
 using namespace qor;
 

@@ -3,6 +3,7 @@
 // QorClearDatabase at once, and a calculation of "CLEARBLOCK UPPER;" or "CLEARBLOCK
 // NONINPUT;" as an asynchronous operation whose remaining cells are stored when it completes.
 #include "qor_server_cells.h"
+#include "qor_server_dbstats.h"
 
 #include <ctime>
 

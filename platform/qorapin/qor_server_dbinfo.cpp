@@ -5,6 +5,7 @@
 
 #include "qor_server.h"
 #include "qor_server_cells.h"
+#include "qor_server_dbstats.h"
 
 #if defined(QORAPIN_WITH_OUTLINE)
 #include "out_file.h"
@@ -89,11 +90,11 @@ QORSTS databaseInfo(QORHCTX context, const char *application, const char *databa
     rec->startTime = loaded.empty() ? firstServed : (uint32_t)strtoul(loaded.c_str(), nullptr, 10);
   }
   auto clamp = [](uint64_t v) { return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)v; };
-  rec->byteCounts[0] = clamp(databaseFileBytes(outlinePath(scope, app, db, db)));
-  rec->byteCounts[1] = clamp(databaseFileBytes(cellsPath(dir)));
-  rec->byteCounts[2] = rec->byteCounts[3] = state->dataCacheSize;
-  rec->byteCounts[4] = rec->byteCounts[5] = state->dataFileCacheSize;
-  rec->byteCounts[6] = rec->byteCounts[7] = state->indexCacheSize;
+  rec->byteCounts[0] = rec->byteCounts[1] = state->indexCacheSize;
+  rec->byteCounts[2] = rec->byteCounts[3] = state->dataFileCacheSize;
+  rec->byteCounts[4] = rec->byteCounts[5] = state->dataCacheSize;
+  rec->byteCounts[6] = clamp(databaseFileBytes(outlinePath(scope, app, db, db)));
+  rec->byteCounts[7] = clamp(databaseFileBytes(cellsPath(dir)));
   fillOperations(dir, rec->recentOperations[0]);
   rec->flags698[0] = state->compression;
   rec->flags698[1] = state->preImageAccess;
@@ -101,7 +102,7 @@ QORSTS databaseInfo(QORHCTX context, const char *application, const char *databa
   rec->bytes702 = state->retrievalBufferSize;
   rec->bytes706 = state->retrievalSortBufferSize;
   rec->flags710[0] = state->lockCache;
-  rec->flags710[1] = state->twoPassCalculation;
+  rec->flags710[1] = volumes ? 1 : 0;
   rec->word712 = state->compressionKind;
   rec->counts714[0] = state->lockWait;
   rec->counts714[1] = state->commitBlocks;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "qor_server.h"
+#include "qor_server_dbstats.h"
 
 using namespace qor;
 

@@ -9,6 +9,7 @@
 
 #include "qor_server.h"
 #include "qor_server_cells.h"
+#include "qor_server_dbstats.h"
 
 #include <cstdio>
 #include <cstring>

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "qor_server_cells.h"
+#include "qor_server_dbstats.h"
 
 #ifdef QORAPIN_WITH_DIMBUILD
 #include "dat_model.h"

@@ -10,6 +10,7 @@
 // level-3 message.
 #include "qor_server.h"
 #include "qor_server_cells.h"
+#include "qor_server_dbstats.h"
 
 #if defined(QORAPIN_WITH_OUTLINE)
 #include "out_file.h"

@@ -8,6 +8,7 @@
 
 #include "adm_platform.h"
 #include "qorapin.h"
+#include "qorapin_dbinfo.h"
 #include "qorapin_sysinfo.h"
 
 // Posted by the dialogs to themselves: load the records (also on refresh), and fetch the

@@ -99,13 +99,14 @@ class InfoDialogs : public ConsoleOnStore {
 
   // Runs a command; inDialog gets its dialog, which is cancelled afterwards if still open;
   // later answers take the message boxes it raises. Every dialog and box seen.
+  // With close false the dialog stays for what inDialog set up to close it.
   std::vector<qortest::SeenDialog> run(int command, const std::function<void(HWND)>& inDialog,
-                                       std::vector<qortest::DialogWatcher::Answer> then = {}) {
+                                       std::vector<qortest::DialogWatcher::Answer> then = {}, bool close = true) {
     qortest::DialogWatcher watcher;
     watcher.Then([&](const qortest::SeenDialog& d) {
       showNow(d.hwnd);
       inDialog(d.hwnd);
-      if (IsWindow(d.hwnd)) qortest::ClickButton(d.hwnd, IDCANCEL);
+      if (close && IsWindow(d.hwnd)) qortest::ClickButton(d.hwnd, IDCANCEL);
     });
     for (auto& answer : then) watcher.Then(answer);
     qortest::SendCommand(g_hwndFrame, command);
@@ -232,28 +233,47 @@ TEST_F(InfoDialogs, StatisticsOfADatabaseNotStartedAskOnce) {
 }
 
 // Alt and a letter selects a tab, also when a control holds the focus (the modal loop's
-// filter); every other system command is the dialog manager's, so SC_CLOSE closes it.
-TEST_F(InfoDialogs, SystemKeysAndCommands) {
-  open("admin", "sup3r-secret", "Sample", "Basic");
-  uint32_t byKeyMenu = 99, byChar = 99;
-  bool closed = false;
-  run(206, [&](HWND dlg) {
-    settle();
-    SendMessageA(dlg, WM_SYSCOMMAND, SC_KEYMENU, 'f');
-    settle();
-    byKeyMenu = tswGetCurSel(IDC_DBI_FRAME);
-    HWND button = GetDlgItem(dlg, IDC_DBI_REFRESH);
-    SetFocus(button);
-    PostMessageA(button, WM_SYSCHAR, 'o', 1 << 29);
-    settle();
+// filter); every other system command is the dialog manager's, so SC_CLOSE closes it. The
+// keys go through the dialog's own modal loop: a timer looks once they were handled.
+struct SystemKeys {
+  static inline HWND dlg = nullptr;
+  static inline uint32_t byChar = 99;
+  static inline bool closedBySystem = true;
+  static void CALLBACK afterChar(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
     byChar = tswGetCurSel(IDC_DBI_FRAME);
     PostMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
-    settle();
-    closed = !IsWindow(dlg);
-  });
+    SetTimer(nullptr, 0, 3000, stillOpen);
+  }
+  static void CALLBACK stillOpen(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (!IsWindow(dlg)) return;
+    closedBySystem = false;
+    qortest::ClickButton(dlg, IDCANCEL);
+  }
+};
+
+TEST_F(InfoDialogs, SystemKeysAndCommands) {
+  open("admin", "sup3r-secret", "Sample", "Basic");
+  uint32_t byKeyMenu = 99;
+  run(
+      206,
+      [&](HWND dlg) {
+        settle();
+        SendMessageA(dlg, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+        byKeyMenu = tswGetCurSel(IDC_DBI_FRAME);
+        HWND button = GetDlgItem(dlg, IDC_DBI_REFRESH);
+        SetFocus(button);
+        SystemKeys::dlg = dlg;
+        PostMessageA(button, WM_SYSCHAR, 'o', 1 << 29);
+        SetTimer(nullptr, 0, 300, SystemKeys::afterChar);
+      },
+      {}, false);
+  settle();
   EXPECT_EQ(static_cast<uint32_t>(kFilesTab), byKeyMenu);
-  EXPECT_EQ(6u, byChar);
-  EXPECT_TRUE(closed);
+  EXPECT_EQ(6u, SystemKeys::byChar);
+  EXPECT_TRUE(SystemKeys::closedBySystem);
+  EXPECT_FALSE(IsWindow(SystemKeys::dlg));
 }
 
 // The application's information: its status, databases and settings as texts; button 114
