@@ -144,8 +144,18 @@ struct Records {
   }
 };
 
+// A currency database's fields that stay disabled whenever their page shows.
+const char kDisabledProp[] = "AdmDbInfoCurrency";
+
+void disableForKind(HWND dlg) {
+  if (!GetPropA(dlg, kDisabledProp)) return;
+  for (int id : {IDC_DBI_LINKED_LABEL, IDC_DBI_CONVERSION_LABEL, IDC_DBI_TYPE_LABEL}) EnableWindow(GetDlgItem(dlg, id), FALSE);
+}
+
 void showFields(HWND dlg, const AdmDbInfoView& view) {
   for (const AdmInfoField& f : view.fields) SetDlgItemTextA(dlg, f.control, textOf(f.value).c_str());
+  if (view.currency) SetPropA(dlg, kDisabledProp, reinterpret_cast<HANDLE>(1));
+  else RemovePropA(dlg, kDisabledProp);
   for (int id : view.disabled) EnableWindow(GetDlgItem(dlg, id), FALSE);
   SetDlgItemTextA(dlg, IDC_DBI_ELAPSED, elapsedText(view.startTime).c_str());
 }
@@ -278,7 +288,9 @@ void OnEntrySelected(HWND dlg) {
 // ----- The tab strip -----
 
 void admShowDbInfoPage(HWND dlg, uint32_t tab, int show) {
-  if (tab < static_cast<uint32_t>(kPageCount)) admShowControlRange(dlg, show, kPages[tab].first, kPages[tab].last);
+  if (tab >= static_cast<uint32_t>(kPageCount)) return;
+  admShowControlRange(dlg, show, kPages[tab].first, kPages[tab].last);
+  if (tab == 2 && show == SW_SHOW) disableForKind(dlg);
 }
 
 int admConfirmRuntimeStats(HWND dlg) {
@@ -385,6 +397,7 @@ INT_PTR OnEraseBackground(HWND dlg, HDC dc) {
 
 void OnDestroy(HWND dlg) {
   watchMnemonics(dlg, false);
+  RemovePropA(dlg, kDisabledProp);
   AdmDbInfoBlock* block = blockOf(dlg);
   if (block) {
     freeRecord(block->stats);

@@ -232,6 +232,25 @@ TEST_F(InfoDialogs, StatisticsOfADatabaseNotStartedAskOnce) {
   EXPECT_EQ(9, rowsAfterYes);
 }
 
+// A currency database: its kind, and the link fields that do not apply stay disabled also
+// when their page is shown.
+TEST_F(InfoDialogs, CurrencyDatabaseKeepsItsLinkFieldsDisabled) {
+  open("admin", "sup3r-secret", "Sample", "Rates");
+  std::string kind;
+  bool linkEnabled = true, member = false;
+  run(206, [&](HWND dlg) {
+    settle();
+    kind = textOf(dlg, IDC_DBI_KIND);
+    tswSelectTab(IDC_DBI_FRAME, 2, 1);
+    settle();
+    linkEnabled = IsWindowEnabled(GetDlgItem(dlg, IDC_DBI_LINKED_LABEL)) != FALSE;
+    member = IsWindowVisible(GetDlgItem(dlg, IDC_DBI_MEMBER)) != FALSE;
+  });
+  EXPECT_EQ(message(IDS_INFO_CURRENCY_DB), kind);
+  EXPECT_FALSE(linkEnabled);
+  EXPECT_TRUE(member) << "the page is shown";
+}
+
 // Alt and a letter selects a tab, also when a control holds the focus (the modal loop's
 // filter); every other system command is the dialog manager's, so SC_CLOSE closes it. The
 // keys go through the dialog's own modal loop: a timer looks once they were handled.
