@@ -520,6 +520,9 @@ AdmInfoApi& admInfoApi() {
 INT_PTR admRunDatabaseInfo(HWND owner, HWND browser) {
   // The grid library registers the grids' class; it stays loaded while the dialog runs.
   HMODULE grids = LoadLibraryA(GRID_LIBRARY_NAME);
+  // The tab strip's classes are the program's own; the template lives in the dialog library,
+  // whose controls are looked up under its module.
+  tswRegisterClasses(g_hDialogLib);
   AdmDbInfoBlock block = {browser, nullptr, 0};
   INT_PTR result = DialogBoxParamA(g_hDialogLib, "ADM_TABDBINFO", owner, admDbInfoDlgProc, reinterpret_cast<LPARAM>(&block));
   if (grids) FreeLibrary(grids);

@@ -160,7 +160,7 @@ TEST_F(InfoDialogs, RecentOperationsAfterLoadAndCalculation) {
   QOROBJDEF source = {session, QOR_OBJ_TXT, app, db, data};
   ASSERT_EQ(0, calls().import(session, nullptr, &source, &errors, nullptr, 0));
   ASSERT_EQ(nullptr, errors);
-  ASSERT_EQ(0, calls().calcFile(session, session, "Sample", "Basic", calc));
+  ASSERT_EQ(0, calls().calcFile(session, session, "Sample", "Basic", calc, 0));
   QORPROCSTATE state = {2, 1};
   for (int i = 0; i < 200 && state.running; ++i) {
     Sleep(10);
@@ -357,7 +357,9 @@ TEST_F(InfoDialogs, ApplicationSettings) {
     designer = IsDlgButtonChecked(dlg, IDC_APE_ACCESS_DESIGN) == BST_CHECKED;
     SetDlgItemTextA(dlg, IDC_APE_MINUTES, "1a2b");
     filteredMinutes = textOf(dlg, IDC_APE_MINUTES);
-    SetWindowTextA(GetWindow(GetDlgItem(dlg, IDC_APE_NUMBER), GW_CHILD), "3x4y");
+    HWND numberEdit = GetWindow(GetDlgItem(dlg, IDC_APE_NUMBER), GW_CHILD);
+    SetWindowTextA(numberEdit, "");
+    for (char c : std::string("3x4y")) SendMessageA(numberEdit, WM_CHAR, static_cast<WPARAM>(c), 1);
     settle();
     filteredNumber = textOf(dlg, IDC_APE_NUMBER);
     SetDlgItemTextA(dlg, IDC_APE_MINUTES, "1");
