@@ -258,16 +258,21 @@ BOOL OnSettingsCommand(HWND dlg, int id, int code) {
 
 }  // namespace
 
+// The caret stays after the digits before it, so that typing on after a refused character
+// goes on where it was (selecting the whole text would let the next digit replace it).
 void admFilterComboDigits(HWND dlg, int comboId) {
   HWND combo = GetDlgItem(dlg, comboId);
   int length = GetWindowTextLengthA(combo);
   if (length <= 0) return;
   std::string text(static_cast<size_t>(length) + 1, '\0');
   text.resize(static_cast<size_t>(GetWindowTextA(combo, &text[0], length + 1)));
+  size_t caret = LOWORD(SendMessageA(combo, CB_GETEDITSEL, 0, 0));
+  std::string before = text.substr(0, caret < text.size() ? caret : text.size());
+  admInfoKeepDigits(before);
   if (!admInfoKeepDigits(text)) return;
   MessageBeep(0);
   SetWindowTextA(combo, text.c_str());
-  SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+  SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(before.size(), before.size()));
 }
 
 INT_PTR CALLBACK admAppInfoDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
