@@ -11,6 +11,7 @@
 #include "qor_server.h"
 
 #include <cstdlib>
+#include <ctime>
 
 using namespace qor;
 
@@ -40,9 +41,12 @@ std::string settingsWithState(const std::string &dir, const std::string &value) 
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.compare(0, 10, "loadstate=") != 0) out += line + "\n";
+    if (!line.empty() && line.compare(0, 10, "loadstate=") != 0 && line.compare(0, 9, "loadtime=") != 0)
+      out += line + "\n";
     at = end + 1;
   }
+  // A load keeps when it happened, the start of the loaded state.
+  if (value == "2") out += "loadtime=" + std::to_string((uint32_t)time(nullptr)) + "\n";
   return out + "loadstate=" + value + "\n";
 }
 
@@ -82,6 +86,16 @@ QORSTS applicationInfo(QORHCTX context, const char *application, QORAPPINFO **in
   memset(rec, 0, size < sizeof(QORAPPINFO) ? sizeof(QORAPPINFO) : size);
   copyField(rec->name, sizeof rec->name, app);
   rec->status = scope.local() ? 2 : stateOf(placeDir(scope, app, ""));
+  if (!notLoaded(std::to_string(rec->status))) {
+    static const uint32_t firstServed = (uint32_t)time(nullptr);
+    std::string loaded = serverSetting(placeDir(scope, app, ""), "loadtime");
+    rec->startTime = loaded.empty() ? firstServed : (uint32_t)strtoul(loaded.c_str(), nullptr, 10);
+  }
+  // The count of its databases loaded; the mode 3 for an application of aggregate storage.
+  uint16_t loadedDbs = 0;
+  for (const std::string &db : dbs) loadedDbs += !notLoaded(serverSetting(placeDir(scope, app, db), "loadstate"));
+  rec->count42 = scope.local() ? 0 : loadedDbs;
+  rec->mode = serverSetting(placeDir(scope, app, ""), "storage") == "aggregate" ? 3 : 0;
   rec->databaseCount = (uint16_t)dbs.size();
   for (size_t i = 0; i < dbs.size(); ++i) copyField(rec->databases[i], sizeof rec->databases[i], dbs[i]);
   *info = rec;

@@ -3,6 +3,9 @@
 // QorClearDatabase at once, and a calculation of "CLEARBLOCK UPPER;" or "CLEARBLOCK
 // NONINPUT;" as an asynchronous operation whose remaining cells are stored when it completes.
 #include "qor_server_cells.h"
+#include "qor_server_dbstats.h"
+
+#include <ctime>
 
 #if defined(QORAPIN_WITH_OUTLINE)
 #include "out_file.h"
@@ -118,7 +121,10 @@ QORSTS clearDatabase(QORHCTX context) {
   CellStore cells;
   if (QORSTS st = loadCells(scope, app, db, cells)) return st;
   cells.clear();
-  if (QORSTS st = commitFiles(scope, {cellsFile(scope, app, db, cells)}, "The cells of " + app + ":" + db)) return st;
+  uint32_t now = (uint32_t)time(nullptr);
+  if (QORSTS st = commitFiles(scope, {cellsFile(scope, app, db, cells), operationFile(scope, app, db, QOR_DBOP_OTHER, now, now, 0)},
+                              "The cells of " + app + ":" + db))
+    return st;
   appendLog(appLogPath(scope.context->server, app), "Data of " + db + " cleared");
   return 0;
 }

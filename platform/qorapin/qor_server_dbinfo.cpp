@@ -5,6 +5,7 @@
 
 #include "qor_server.h"
 #include "qor_server_cells.h"
+#include "qor_server_dbstats.h"
 
 #if defined(QORAPIN_WITH_OUTLINE)
 #include "out_file.h"
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 using namespace qor;
 
@@ -65,15 +67,48 @@ QORSTS databaseInfo(QORHCTX context, const char *application, const char *databa
   if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No database given");
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
-  QORDBINFO *rec = (QORDBINFO *)allocBlock(scope.instance, sizeof(QORDBINFO));
+  // The settings in effect and the volumes are the database's state record's.
+  const std::string dir = placeDir(scope, app, db);
+  std::vector<char> stateBytes = databaseStateBytes(dir);
+  QORDBSTATE fixed;
+  memcpy(&fixed, stateBytes.data(), sizeof fixed);
+  const QORDBSTATE *state = &fixed;
+  size_t volumes = (stateBytes.size() - sizeof(QORDBSTATE)) / sizeof(QORDBVOLUME);
+  size_t size = sizeof(QORDBINFO) + volumes * sizeof(QORDBVOLUME);
+  QORDBINFO *rec = (QORDBINFO *)allocBlock(scope.instance, size);
   if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
-  memset(rec, 0, sizeof *rec);
+  memset(rec, 0, size);
   copyField(rec->application, sizeof rec->application, app);
   copyField(rec->database, sizeof rec->database, db);
-  std::string loadState = serverSetting(placeDir(scope, app, db), "loadstate");
+  std::string loadState = serverSetting(dir, "loadstate");
   rec->status = loadState.empty() ? 2 : (uint16_t)strtoul(loadState.c_str(), nullptr, 10);
-  rec->kind = serverSetting(placeDir(scope, app, db), "dbtype") == "1" ? 1 : 0;
-  rec->dataStatus = (uint16_t)strtoul(serverSetting(placeDir(scope, app, db), "datastatus").c_str(), nullptr, 10);
+  rec->kind = serverSetting(dir, "dbtype") == "1" ? 1 : 0;
+  rec->dataStatus = (uint16_t)strtoul(serverSetting(dir, "datastatus").c_str(), nullptr, 10);
+  if (rec->status != 0 && rec->status != 3) {
+    static const uint32_t firstServed = (uint32_t)time(nullptr);
+    std::string loaded = serverSetting(dir, "loadtime");
+    rec->startTime = loaded.empty() ? firstServed : (uint32_t)strtoul(loaded.c_str(), nullptr, 10);
+  }
+  auto clamp = [](uint64_t v) { return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)v; };
+  rec->byteCounts[0] = rec->byteCounts[1] = state->indexCacheSize;
+  rec->byteCounts[2] = rec->byteCounts[3] = state->dataFileCacheSize;
+  rec->byteCounts[4] = rec->byteCounts[5] = state->dataCacheSize;
+  rec->byteCounts[6] = clamp(databaseFileBytes(outlinePath(scope, app, db, db)));
+  rec->byteCounts[7] = clamp(databaseFileBytes(cellsPath(dir)));
+  fillOperations(dir, rec->recentOperations[0]);
+  rec->flags698[0] = state->compression;
+  rec->flags698[1] = state->preImageAccess;
+  rec->flags698[2] = state->isolation == 1 ? 1 : 0;
+  rec->bytes702 = state->retrievalBufferSize;
+  rec->bytes706 = state->retrievalSortBufferSize;
+  rec->flags710[0] = state->lockCache;
+  rec->flags710[1] = volumes ? 1 : 0;
+  rec->word712 = state->compressionKind;
+  rec->counts714[0] = state->lockWait;
+  rec->counts714[1] = state->commitBlocks;
+  rec->counts714[2] = state->commitRows;
+  rec->volumeCount = (uint32_t)volumes;
+  memcpy(rec + 1, stateBytes.data() + sizeof(QORDBSTATE), volumes * sizeof(QORDBVOLUME));
   *info = rec;
   return 0;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "qor_server.h"
+#include "qor_server_dbstats.h"
 
 using namespace qor;
 
@@ -163,6 +164,24 @@ std::string checkVolume(const QORDBVOLUME &v) {
   return std::string();
 }
 
+}  // namespace
+
+namespace qor {
+
+std::vector<char> databaseStateBytes(const std::string &dir) {
+  std::vector<char> bytes = storedRecord(serverSetting(dir, "dbstate"));
+  if (bytes.empty()) {
+    QORDBSTATE fresh;
+    defaults(fresh);
+    bytes.assign((const char *)&fresh, (const char *)&fresh + sizeof fresh);
+  }
+  return bytes;
+}
+
+}  // namespace qor
+
+namespace {
+
 QORSTS databaseState(QORHCTX context, const char *application, const char *database,
                      QORDBSTATE **state) {
   if (!state) return QOR_STS_ARGUMENT;
@@ -173,13 +192,8 @@ QORSTS databaseState(QORHCTX context, const char *application, const char *datab
   if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No database given");
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
-  std::string dir = placeDir(scope, app, db);
-  std::vector<char> bytes = storedRecord(serverSetting(dir, "dbstate"));
-  if (bytes.empty()) {
-    QORDBSTATE fresh;
-    defaults(fresh);
-    bytes.assign((const char *)&fresh, (const char *)&fresh + sizeof fresh);
-  }
+  const std::string dir = placeDir(scope, app, db);
+  std::vector<char> bytes = databaseStateBytes(dir);
   QORDBSTATE *rec = (QORDBSTATE *)allocBlock(scope.instance, bytes.size());
   if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
   memcpy(rec, bytes.data(), bytes.size());

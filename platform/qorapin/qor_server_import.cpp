@@ -9,9 +9,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <ctime>
 #include <memory>
 
 #include "qor_server_cells.h"
+#include "qor_server_dbstats.h"
 
 #ifdef QORAPIN_WITH_DIMBUILD
 #include "dat_model.h"
@@ -146,6 +148,7 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0002)) return st;
   if (QORSTS st = settleProcess(scope)) return st;
+  const uint32_t started = (uint32_t)time(nullptr);
   if (QORSTS st = readSql(scope, in, login)) return st;
   const std::string app = scope.context->application, db = scope.context->database;
   CellShape shape;
@@ -166,9 +169,13 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
       return fail(scope.instance, st, "The cells of " + app + ":" + db + " do not follow its outline");
     return fail(scope.instance, st, "The data of " + app + ":" + db + " cannot be loaded");
   }
-  if (stats.cells)
-    if (QORSTS stored = commitFiles(scope, {cellsFile(scope, app, db, cells)}, "The cells of " + app + ":" + db))
-      return stored;
+  {
+    uint32_t now = (uint32_t)time(nullptr);
+    std::vector<PendingFile> files{operationFile(scope, app, db, QOR_DBOP_LOAD, started, now,
+                                                 stats.rejected ? QOR_DBOP_NOTE_REFUSED : 0)};
+    if (stats.cells) files.push_back(cellsFile(scope, app, db, cells));
+    if (QORSTS stored = commitFiles(scope, files, "The cells of " + app + ":" + db)) return stored;
+  }
   appendLog(appLogPath(scope.context->server, app), "Data of " + db + " loaded: " + std::to_string(stats.records) +
                                                       " records, " + std::to_string(stats.rejected) + " refused, " +
                                                       std::to_string(stats.refused) + " cells kept by filters");
@@ -209,6 +216,7 @@ QORSTS buildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (QORSTS st = settleProcess(scope)) return st;
+  const uint32_t started = (uint32_t)time(nullptr);
   if (QORSTS st = readSql(scope, in, login)) return st;
   const std::string app = scope.context->application, db = scope.context->database;
   const std::string path = databaseOutlinePath(placeDir(scope, app, db), db);
@@ -240,6 +248,8 @@ QORSTS buildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *
     st = takeRestructureOutline(scope, 1, result, built);
     DeleteFileA(built.c_str());
     if (st) return st;
+    result.push_back(operationFile(scope, app, db, QOR_DBOP_LOAD, started, (uint32_t)time(nullptr),
+                                   QOR_DBOP_NOTE_BUILD | (errors.empty() ? 0 : QOR_DBOP_NOTE_REFUSED)));
     if (QORSTS stored = commitFiles(scope, result, "The outline of " + app + ":" + db)) return stored;
   }
   appendLog(appLogPath(scope.context->server, app), "Dimensions of " + db + " built: " + std::to_string(stats.added) +

@@ -10,6 +10,7 @@
 // level-3 message.
 #include "qor_server.h"
 #include "qor_server_cells.h"
+#include "qor_server_dbstats.h"
 
 #if defined(QORAPIN_WITH_OUTLINE)
 #include "out_file.h"
@@ -82,6 +83,13 @@ QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> resu
   p.started = GetTickCount();
   p.duration = processDuration();
   p.fails = takeProcessFailure();
+  // A calculation or restructure is recorded with its result, ending when it completes.
+  if ((action == 1 || action == 2) && !scope.context->database.empty()) {
+    uint32_t now = (uint32_t)time(nullptr);
+    result.push_back(operationFile(scope, scope.context->application, scope.context->database,
+                                   action == 2 ? QOR_DBOP_CALC : QOR_DBOP_OTHER, now,
+                                   now + (uint32_t)((p.duration + 999) / 1000), 0));
+  }
   p.result = std::move(result);
   p.resultWhat = what;
   p.elsewhere = std::move(elsewhere);

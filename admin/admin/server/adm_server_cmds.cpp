@@ -8,6 +8,7 @@
 #include <string>
 
 #include "adm_connect.h"
+#include "adm_dbinfo.h"
 #include "adm_dbsettings.h"
 #include "adm_editor.h"
 #include "adm_entry.h"
@@ -185,7 +186,7 @@ void admUnlockObject(HWND) {
     admUnderWaitCursor([&] { return api.QorUnlockObject(data->context, type, r->application, r->database, r->object); });
 }
 
-void admDatabaseInfo(HWND) {
+void admDatabaseInfo(HWND frame) {
   HWND browser = admSelectedBrowser(true, 2);
   if (!browser) return;
   AdmServerCmdsApi& api = admServerCmdsApi();
@@ -196,7 +197,7 @@ void admDatabaseInfo(HWND) {
   }) : QOR_STS_NOT_DONE;
   // The state only proves access.
   freeRecord(state);
-  if (st == 0) traceDialog("admDatabaseInfo", browser);
+  if (st == 0) admRunDatabaseInfo(frame, browser);
 }
 
 void admServerSettings(HWND frame) {
@@ -232,10 +233,6 @@ void admLinkedObjects(HWND frame) {
   void name(HWND) {                                                  \
     if (HWND browser = admSelectedBrowser(true, 2)) traceDialog(#name, browser); \
   }
-#define ADM_APPLICATION_ENTRY(name) \
-  void name(HWND) {                                                  \
-    if (HWND browser = admSelectedBrowser(true, 1)) traceDialog(#name, browser); \
-  }
 ADM_DATABASE_ENTRY(admExportDatabase)
 ADM_DATABASE_ENTRY(admSetActiveAlias)
 ADM_DATABASE_ENTRY(admCalculate)
@@ -243,8 +240,19 @@ ADM_DATABASE_ENTRY(admArchiveDatabase)
 ADM_DATABASE_ENTRY(admRestoreDatabase)
 ADM_DATABASE_ENTRY(admDefaultCalc)
 ADM_DATABASE_ENTRY(admDatabaseNote)
-ADM_APPLICATION_ENTRY(admApplicationSettings)
-ADM_APPLICATION_ENTRY(admApplicationInfo)
+
+void admApplicationSettings(HWND frame) {
+  HWND browser = admSelectedBrowser(true, 1);
+  if (!browser) return;
+  AdmAppSettingsBlock block = {browser, nullptr};
+  DialogBoxParamA(g_hDialogLib, "ADM_APPEDIT", frame, admAppSettingsDlgProc, reinterpret_cast<LPARAM>(&block));
+}
+
+void admApplicationInfo(HWND frame) {
+  HWND browser = admSelectedBrowser(true, 1);
+  if (!browser) return;
+  DialogBoxParamA(g_hDialogLib, "ADM_APPINFO", frame, admAppInfoDlgProc, reinterpret_cast<LPARAM>(browser));
+}
 
 namespace {
 

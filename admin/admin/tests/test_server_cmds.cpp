@@ -355,12 +355,12 @@ TEST_F(ServerCommands, DatabaseInformationNeedsReadAccess) {
   ASSERT_NE(nullptr, browser);
   activate(browser);
   browse(browser, "Sample", "Basic");
-  run(206, IDOK);
-  EXPECT_EQ(Strings{"admDatabaseInfo Sample Basic"}, g_traces);
-  lstrcpynA(admGetRecord(browser)->database, "Interim", 9);
   std::vector<qortest::SeenDialog> seen = run(206, IDOK);
-  EXPECT_TRUE(g_traces.empty()) << "no dialog without access";
-  ASSERT_EQ(1u, seen.size());
+  ASSERT_EQ(1u, seen.size()) << "the information dialog";
+  EXPECT_FALSE(seen[0].messageBox);
+  lstrcpynA(admGetRecord(browser)->database, "Interim", 9);
+  seen = run(206, IDOK);
+  ASSERT_EQ(1u, seen.size()) << "no dialog without access";
   EXPECT_TRUE(seen[0].messageBox) << "the server's refusal";
 }
 
