@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct Instance {
 // A file of a change kept until its operation completes: path relative to the server folder.
 struct PendingFile {
   std::string path, data;
+  bool remove = false;  // the file goes instead
 };
 
 // Files of a change to another server's folder (serverDir), stored after the own ones.
@@ -73,6 +75,7 @@ struct Context {
   bool calcOpen = false;     // between QorBeginCalc and QorEndCalc
   std::string calcInput;
   std::shared_ptr<FilterSequence> filter;  // between a filter call and its closing row call
+  std::map<std::string, std::string> aliasTables;  // "application:database" -> active alias table
 };
 
 // One lock for all library state; calls hold it from start to end.

@@ -94,9 +94,10 @@ QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> resu
       return st;
     }
   }
-  static const char *const kNames[] = {"Operation", "Restructure", "Calculation", "Replication"};
+  static const char *const kNames[] = {"Operation", "Restructure", "Calculation", "Replication",
+                                       "Export",    "Archive",     "Restore"};
   appendLog(appLogPath(scope.context->server, scope.context->application),
-            std::string(kNames[action < 4 ? action : 0]) + " of " + scope.context->database + " started");
+            std::string(kNames[action < 7 ? action : 0]) + " of " + scope.context->database + " started");
   return 0;
 }
 
@@ -137,7 +138,7 @@ QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application,
   if (!mayRunCalc(scope.call.data, c.user, c.application, c.database, str(script)))
     return fail(scope.instance, QOR_STS_ACCESS, "User " + c.user + " may not run calc script " + str(script) + " on " +
                                                     c.application + ":" + c.database);
-  return startProcess(scope, 2, {}, "");
+  return runCalculation(scope, data);
 }
 
 QORSTS processState(QORHCTX context, QORPROCSTATE *state) {
@@ -176,6 +177,8 @@ QORSTS cancelProcess(QORHCTX context) {
   if (!c) return QOR_STS_CONTEXT;
   Process &p = c->process;
   if (!running(p)) return fail(c->instance, QOR_STS_CANNOT_CANCEL, "No operation to cancel");
+  // A restore replaces the database's files: once started it runs to its end.
+  if (p.action == 6) return fail(c->instance, QOR_STS_CANNOT_CANCEL, "A restore cannot be cancelled");
   p = Process();
   return 0;
 }

@@ -1,0 +1,6 @@
+# The database operation dialogs: calculate, export, archive and restore, active alias table,
+# default calculation and note.
+target_sources(qor_server_win PRIVATE ${CMAKE_CURRENT_LIST_DIR}/adm_dbops.cpp ${CMAKE_CURRENT_LIST_DIR}/adm_dbcalc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/adm_dbexport.cpp ${CMAKE_CURRENT_LIST_DIR}/adm_archive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/adm_dbalias.cpp ${CMAKE_CURRENT_LIST_DIR}/adm_defcalc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/adm_dbnote.cpp)
