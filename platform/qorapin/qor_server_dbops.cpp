@@ -431,6 +431,8 @@ namespace qor {
 
 QORSTS runCalculation(Scope &active, const std::string &text) {
   const std::string app = active.context->application, db = active.context->database, dir = activeDir(active);
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+    return fail(active.instance, QOR_STS_NOT_DONE, "The calculation cannot be run: it holds no statement");
   CalcTree tree;
   if (!readOutline(dir, db, &tree, nullptr)) return outlineUnreadable(active);
   std::vector<CalcStep> steps;
