@@ -19,6 +19,7 @@
 // - The default calculation and the note (note.txt) live in the database folder, so copies and
 //   archives carry them; setting either needs 0x0020, a note at most 65,536 bytes.
 #include "qor_server.h"
+#include "qorapin_dbops.h"
 #include "qor_server_cells.h"
 #include "qor_calc_run.h"
 #include "qor_dbops_text.h"
@@ -34,7 +35,7 @@ using namespace qor;
 
 namespace {
 
-const uint16_t kActionExport = 4, kActionArchive = 5, kActionRestore = 6;
+const uint16_t kActionExport = QOR_ACTION_EXPORT, kActionArchive = QOR_ACTION_ARCHIVE, kActionRestore = QOR_ACTION_RESTORE;
 const char kExportFolder[] = "EXPORT.out";
 const char kArchiveFolder[] = "ARCHIVE.arc";
 const size_t kArchiveNameLimit = 8, kExportNameLimit = 128, kAliasEntry = 31;

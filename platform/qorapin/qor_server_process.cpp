@@ -10,6 +10,7 @@
 // level-3 message.
 #include "qor_server.h"
 #include "qor_server_cells.h"
+#include "qorapin_dbops.h"
 
 #if defined(QORAPIN_WITH_OUTLINE)
 #include "out_file.h"
@@ -178,7 +179,7 @@ QORSTS cancelProcess(QORHCTX context) {
   Process &p = c->process;
   if (!running(p)) return fail(c->instance, QOR_STS_CANNOT_CANCEL, "No operation to cancel");
   // A restore replaces the database's files: once started it runs to its end.
-  if (p.action == 6) return fail(c->instance, QOR_STS_CANNOT_CANCEL, "A restore cannot be cancelled");
+  if (p.action == QOR_ACTION_RESTORE) return fail(c->instance, QOR_STS_CANNOT_CANCEL, "A restore cannot be cancelled");
   p = Process();
   return 0;
 }

@@ -151,7 +151,7 @@ typedef struct QOROBJINFO {
 
 /* Process state: running non-zero while the context's operation runs. */
 typedef struct QORPROCSTATE {
-  uint16_t action;  /* 1 restructure, 2 calculation, 3 replication, 4 export, 5 archive, 6 restore, 0 none */
+  uint16_t action;  /* 1 restructure, 2 calculation, 0 none */
   uint16_t running;
 } QORPROCSTATE;
 
@@ -716,40 +716,6 @@ typedef struct QORLROINFO {
 QORFUNC(QORSTS) QorListLinkedObjects(QORHCTX context, uint16_t *count, QORLROINFO **list);
 QORFUNC(QORSTS) QorBeginCalc(QORHCTX context, uint16_t flag);
 QORFUNC(QORSTS) QorEndCalc(QORHCTX context);
-/* Operations on the context's active database, run as asynchronous operations like a
- * calculation. QorDefaultCalc runs the database's default calculation (its text, else its
- * script, else "CALC ALL;"). QorExport (read access) writes level 1 all cells, 2 level-0
- * cells, 3 input cells into a text file of the database's export folder on the server; the
- * option 1 puts one cell a line, 0 one row per combination of the other dimensions with a
- * column per member of the last. QorArchive (0x0020) saves outline, cells and settings under
- * a name of at most 8 characters; QorRestore (0x0020, not cancellable) puts them back.
- * qORListArchiveObjects lists the server's archives: *list a block of *count 9-byte names
- * for QorFree. */
-QORFUNC(QORSTS) QorDefaultCalc(QORHCTX context);
-QORFUNC(QORSTS) QorExport(QORHCTX context, const char *application, const char *database,
-                          const char *fileName, uint16_t level, uint16_t option);
-QORFUNC(QORSTS) QorArchive(QORHCTX context, const char *application, const char *database,
-                           const char *archive, uint8_t option);
-QORFUNC(QORSTS) QorRestore(QORHCTX context, const char *application, const char *database,
-                           const char *archive, uint8_t option);
-QORFUNC(QORSTS) qORListArchiveObjects(QORHCTX context, uint16_t *count, char **list);
-/* Alias tables of the active database's outline: *list a block of *count 31-byte names for
- * QorFree; the active table is kept per context ("Default" until set). */
-QORFUNC(QORSTS) QorListAliases(QORHCTX context, uint16_t *count, char **list);
-QORFUNC(QORSTS) QorGetAlias(QORHCTX context, char **name);
-QORFUNC(QORSTS) QorSetAlias(QORHCTX context, const char *name);
-/* The default calculation of the active database: a text, or a calc script's name. *text is a
- * block for QorFree. Setting either needs 0x0020. */
-QORFUNC(QORSTS) QorGetDefaultCalc(QORHCTX context, char **text);
-QORFUNC(QORSTS) QorSetDefaultCalc(QORHCTX context, const char *text);
-QORFUNC(QORSTS) QorSetDefaultCalcFile(QORHCTX context, QORHCTX objectContext, const char *application,
-                                      const char *database, const char *script);
-/* The database's note (read access; setting it 0x0020, at most 65,536 bytes, NULL or "" clears
- * it). *note is a block for QorFree. */
-#define QOR_DB_NOTE_MAX 65536
-QORFUNC(QORSTS) QorGetDatabaseNote(QORHCTX context, const char *application, const char *database, char **note);
-QORFUNC(QORSTS) QorSetDatabaseNote(QORHCTX context, const char *application, const char *database,
-                                   const char *note);
 /* Report writer on the active database (subset in qor_server_process.cpp). QorGetString
  * hands out the output in pieces of whole lines (LF line ends, form feeds between pages) for
  * QorFree; *text NULL at the end. */

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "qorapin.h"
+#include "qorapin_dbops.h"
 #include "test_qorapin_support.h"
 
 using qortest::messages;
@@ -114,7 +114,7 @@ TEST_F(DbOpsTest, CalculationsConsolidateByTheOutlinesOperators) {
     QORSTS (*start)(QORHCTX);
     const char *want;
   } cases[] = {
-      {"default (none set: CALC ALL)", [](QORHCTX c) { return QorDefaultCalc(c); }, calculated},
+      {"default (none set: CALC ALL)", [](QORHCTX c) { return QorDefaultCalc(c); }, calculated.c_str()},
       {"stored script", [](QORHCTX c) { return QorCalcFile(c, c, "S", "B", "Rollup", 1); },
        "Jan|NY|10|I\nJan|Boston|3|I\nJan|West|7|I\nFeb|NY|5|I\nApr|NY|2|I\nQtr1|NY|15|C\nQtr1|Boston|3|C\n"
        "Qtr1|West|7|C\nQtr2|NY|2|C\nYear|NY|17|C\nYear|Boston|3|C\nYear|West|7|C\n"},

@@ -113,8 +113,12 @@ class DbOps : public ConsoleOnStore {
     admDbOpsApi() = saved_;
     ConsoleOnStore::TearDown();
   }
-  bool watchedToItsEnd() {
-    return qortest::WaitFor([&] { return connection_->asyncDialog == nullptr; });
+  bool watchedToItsEnd(DWORD ms = 5000) {
+    return qortest::WaitFor([&] { return connection_->asyncDialog == nullptr; }, ms);
+  }
+  // The background status window is left alone (an unanswered dialog would be cancelled).
+  void leaveStatusAlone() {
+    watcher_.Then([](const SeenDialog& d) { EXPECT_FALSE(d.messageBox) << d.caption << ": " << d.text; });
   }
 
   qortest::DialogWatcher watcher_;
@@ -126,6 +130,7 @@ class DbOps : public ConsoleOnStore {
 };
 
 TEST_F(DbOps, CalculateSendsTheDefaultOrTheScriptAndRefusesASecondWhileOneIsWatched) {
+  setProcess_(1500, 0);
   watcher_.Then([](const SeenDialog& d) {
     HWND list = GetDlgItem(d.hwnd, IDC_DBCALC_LIST);
     EXPECT_EQ((Strings{message(IDS_DEFAULT_CALC_ENTRY), "Rollup"}), items(list, false));
@@ -134,6 +139,7 @@ TEST_F(DbOps, CalculateSendsTheDefaultOrTheScriptAndRefusesASecondWhileOneIsWatc
     EXPECT_EQ("Basic", dlgText(d.hwnd, IDC_DBCALC_DATABASE));
     click(d.hwnd, IDOK);
   });
+  leaveStatusAlone();
   admCalculate(g_hwndFrame);
   EXPECT_EQ(Strings{"QorDefaultCalc"}, g_calls) << "never the script call for the default";
   EXPECT_NE(nullptr, connection_->asyncDialog) << "the background status watches it";
@@ -148,16 +154,18 @@ TEST_F(DbOps, CalculateSendsTheDefaultOrTheScriptAndRefusesASecondWhileOneIsWatc
                  reinterpret_cast<LPARAM>(GetDlgItem(d.hwnd, IDC_DBCALC_LIST)));
     settle();
   });
+  leaveStatusAlone();
   admCalculate(g_hwndFrame);
   EXPECT_EQ(Strings{"QorCalcFile Rollup"}, g_calls);
   ASSERT_NE(nullptr, connection_->asyncDialog);
+  EXPECT_TRUE(qortest::WaitFor([&] { return watcher_.Pending() == 0; }));
 
   // A second one while the first is watched: message 16, the dialog stays, nothing is sent.
   g_calls.clear();
   bool stayed = false;
   watcher_.Then([&](const SeenDialog& d) {
     click(d.hwnd, IDOK);
-    stayed = IsWindow(d.hwnd) != FALSE;
+    stayed = IsWindowVisible(d.hwnd) != FALSE;  // EndDialog hides it at once
     click(d.hwnd, IDCANCEL);
   });
   watcher_.ThenPress(IDOK);
@@ -173,17 +181,19 @@ TEST_F(DbOps, CalculateSendsTheDefaultOrTheScriptAndRefusesASecondWhileOneIsWatc
 }
 
 TEST_F(DbOps, ExportNeedsANameAndSendsLevelAndOption) {
+  setProcess_(500, 0);
   bool stayed = false;
   watcher_.Then([&](const SeenDialog& d) {
     EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d.hwnd, IDC_DBEXPORT_LEVEL1));
     click(d.hwnd, IDOK);
-    stayed = IsWindow(d.hwnd) != FALSE;
+    stayed = IsWindowVisible(d.hwnd) != FALSE;  // EndDialog hides it at once
     SetDlgItemTextA(d.hwnd, IDC_DBEXPORT_FILE, "out.txt");
     CheckRadioButton(d.hwnd, IDC_DBEXPORT_LEVEL1, IDC_DBEXPORT_LEVEL3, IDC_DBEXPORT_LEVEL3);
     CheckDlgButton(d.hwnd, IDC_DBEXPORT_OPTION, BST_CHECKED);
     click(d.hwnd, IDOK);
   });
   watcher_.ThenPress(IDOK);
+  leaveStatusAlone();
   const size_t before = watcher_.Seen().size();
   admExportDatabase(g_hwndFrame);
   EXPECT_TRUE(stayed) << "an empty name keeps the dialog";
@@ -194,6 +204,7 @@ TEST_F(DbOps, ExportNeedsANameAndSendsLevelAndOption) {
 }
 
 TEST_F(DbOps, ArchiveCapitalisesFiltersAndAsksBeforeOverwritingRestoreHasNoCancel) {
+  setProcess_(300, 0);
   watcher_.Then([](const SeenDialog& d) {
     EXPECT_EQ(message(IDS_ARCHIVE_TITLE), qortest::GetText(d.hwnd));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(d.hwnd, IDC_ARCHIVE_RESTORE)));
@@ -204,6 +215,7 @@ TEST_F(DbOps, ArchiveCapitalisesFiltersAndAsksBeforeOverwritingRestoreHasNoCance
     EXPECT_EQ("SALES1", qortest::GetText(combo)) << "a forbidden character goes at once";
     click(d.hwnd, IDOK);
   });
+  leaveStatusAlone();
   admArchiveDatabase(g_hwndFrame);
   EXPECT_EQ(Strings{"QorArchive Sales1 1"}, g_calls);
   EXPECT_TRUE(watchedToItsEnd());
@@ -215,7 +227,7 @@ TEST_F(DbOps, ArchiveCapitalisesFiltersAndAsksBeforeOverwritingRestoreHasNoCance
     EXPECT_EQ(Strings{"Sales1"}, items(GetDlgItem(d.hwnd, IDC_ARCHIVE_NAME), true));
     SetDlgItemTextA(d.hwnd, IDC_ARCHIVE_NAME, "sales1");
     click(d.hwnd, IDOK);
-    stayed = IsWindow(d.hwnd) != FALSE;
+    stayed = IsWindowVisible(d.hwnd) != FALSE;  // EndDialog hides it at once
     click(d.hwnd, IDCANCEL);
   });
   watcher_.ThenPress(IDNO);
@@ -235,11 +247,12 @@ TEST_F(DbOps, ArchiveCapitalisesFiltersAndAsksBeforeOverwritingRestoreHasNoCance
     click(d.hwnd, IDOK);
   });
   watcher_.ThenPress(IDYES);
+  leaveStatusAlone();
   admRestoreDatabase(g_hwndFrame);
   EXPECT_EQ(Strings{"QorRestore Sales1 1"}, g_calls);
   ASSERT_NE(nullptr, connection_->asyncDialog);
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(connection_->asyncDialog, IDCANCEL))) << "a restore cannot be cancelled";
-  EXPECT_TRUE(qortest::WaitFor([&] { return connection_->asyncDialog == nullptr; }, 10000));
+  EXPECT_TRUE(watchedToItsEnd(10000));
 }
 
 TEST_F(DbOps, AliasTableChosenAndAnUnreadableEntryKeepsTheDialog) {
@@ -252,7 +265,7 @@ TEST_F(DbOps, AliasTableChosenAndAnUnreadableEntryKeepsTheDialog) {
     // An entry without text: OK leaves the dialog open and sends nothing.
     SendMessageA(list, LB_SETCURSEL, SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("")), 0);
     click(d.hwnd, IDOK);
-    EXPECT_TRUE(IsWindow(d.hwnd));
+    EXPECT_TRUE(IsWindowVisible(d.hwnd));
     choose(d.hwnd, IDC_DBALIAS_LIST, "Long", false);
     click(d.hwnd, IDOK);
   });
@@ -309,7 +322,7 @@ TEST_F(DbOps, DefaultCalculationRadiosChooseWhatOkSends) {
   admDbOpsApi().QorGetDefaultCalc = failGetDefaultCalc;
   bool closedByItself = false;
   watcher_.Then([&](const SeenDialog& d) {
-    closedByItself = qortest::WaitFor([&] { return !IsWindow(d.hwnd); }, 2000);
+    closedByItself = qortest::WaitFor([&] { return !IsWindowVisible(d.hwnd); }, 2000);
   });
   admDefaultCalc(g_hwndFrame);
   // Closed without a button: while the watcher held it, or before it was ever shown.
