@@ -7,4 +7,4 @@ target_sources(qor_server_win PRIVATE ${CMAKE_CURRENT_LIST_DIR}/adm_dbops.cpp ${
 
 qor_add_gtest(test_dbops_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_dbops_win.cpp
   LIBS qor_console_harness WIN32_ONLY)
-add_dependencies(test_dbops_win tollrick morvath qorapin)
+add_dependencies(test_dbops_win test_console_res tollrick morvath qorapin ss32d25)

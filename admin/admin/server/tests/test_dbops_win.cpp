@@ -164,6 +164,7 @@ TEST_F(DbOps, CalculateSendsTheDefaultOrTheScriptAndRefusesASecondWhileOneIsWatc
   g_calls.clear();
   bool stayed = false;
   watcher_.Then([&](const SeenDialog& d) {
+    showNow(d.hwnd);
     click(d.hwnd, IDOK);
     stayed = IsWindowVisible(d.hwnd) != FALSE;  // EndDialog hides it at once
     click(d.hwnd, IDCANCEL);
@@ -184,6 +185,7 @@ TEST_F(DbOps, ExportNeedsANameAndSendsLevelAndOption) {
   setProcess_(500, 0);
   bool stayed = false;
   watcher_.Then([&](const SeenDialog& d) {
+    showNow(d.hwnd);
     EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d.hwnd, IDC_DBEXPORT_LEVEL1));
     click(d.hwnd, IDOK);
     stayed = IsWindowVisible(d.hwnd) != FALSE;  // EndDialog hides it at once
@@ -224,6 +226,7 @@ TEST_F(DbOps, ArchiveCapitalisesFiltersAndAsksBeforeOverwritingRestoreHasNoCance
   g_calls.clear();
   bool stayed = false;
   watcher_.Then([&](const SeenDialog& d) {
+    showNow(d.hwnd);
     EXPECT_EQ(Strings{"Sales1"}, items(GetDlgItem(d.hwnd, IDC_ARCHIVE_NAME), true));
     SetDlgItemTextA(d.hwnd, IDC_ARCHIVE_NAME, "sales1");
     click(d.hwnd, IDOK);
@@ -257,7 +260,7 @@ TEST_F(DbOps, ArchiveCapitalisesFiltersAndAsksBeforeOverwritingRestoreHasNoCance
 
 TEST_F(DbOps, AliasTableChosenAndAnUnreadableEntryKeepsTheDialog) {
   watcher_.Then([](const SeenDialog& d) {
-    settle();
+    showNow(d.hwnd);  // so that an EndDialog shows as the dialog hiding
     HWND list = GetDlgItem(d.hwnd, IDC_DBALIAS_LIST);
     EXPECT_EQ((Strings{"Default", "Long"}), items(list, false));
     EXPECT_EQ("Default", selected(list, false));
