@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct Instance {
 // A file of a change kept until its operation completes: path relative to the server folder.
 struct PendingFile {
   std::string path, data;
+  bool remove = false;  // the file goes instead
 };
 
 // Files of a change to another server's folder (serverDir), stored after the own ones.
@@ -81,6 +83,7 @@ struct Context {
   // has matched each read (the handles of the reads not yet matched) or the log-out.
   std::vector<void *> otlBlocks;
   std::vector<uint32_t> otlReads;
+  std::map<std::string, std::string> aliasTables;  // "application:database" -> active alias table
 };
 // Frees every outline change record read on the context (qor_server_otlchange.cpp).
 void releaseOtlChanges(Context &context);

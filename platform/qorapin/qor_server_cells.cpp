@@ -1,7 +1,8 @@
 // The cell store of each database in the server's folder (see qor_server_cells.h), the shape
 // of its outline read with the outline reader, and the calls that clear cells:
-// QorClearDatabase at once, and a calculation of "CLEARBLOCK UPPER;" or "CLEARBLOCK
-// NONINPUT;" as an asynchronous operation whose remaining cells are stored when it completes.
+// QorClearDatabase at once, and the calculation text sent between QorBeginCalc and
+// QorEndCalc, run as an asynchronous operation (qor_server_dbops.cpp) whose cells are stored
+// when it completes.
 #include "qor_server_cells.h"
 #include "qor_server_dbstats.h"
 
@@ -85,7 +86,12 @@ PendingFile cellsFile(const Scope &scope, const std::string &app, const std::str
 QORSTS commitFiles(Scope &scope, const std::vector<PendingFile> &files, const std::string &what) {
   if (files.empty()) return 0;
   StoreChange change(scope.call.dir);
-  for (const PendingFile &f : files) change.file(f.path, f.data);
+  for (const PendingFile &f : files) {
+    if (f.remove)
+      change.remove(f.path);
+    else
+      change.file(f.path, f.data);
+  }
   if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, what + " cannot be stored");
   return 0;
 }
@@ -93,24 +99,6 @@ QORSTS commitFiles(Scope &scope, const std::vector<PendingFile> &files, const st
 }  // namespace qor
 
 namespace {
-
-// The clears the calculation text may ask for: "CLEARBLOCK UPPER;" and "CLEARBLOCK
-// NONINPUT;", words in any case and separated by any blanks. 0 for any other text.
-int clearBlockOf(const std::string &text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char ch : text + " ") {
-    if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == ';') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-      if (ch == ';') words.push_back(";");
-    } else {
-      word += (char)toupper((unsigned char)ch);
-    }
-  }
-  if (words.size() != 3 || words[0] != "CLEARBLOCK" || words[2] != ";") return 0;
-  return words[1] == "UPPER" ? 1 : words[1] == "NONINPUT" ? 2 : 0;
-}
 
 QORSTS clearDatabase(QORHCTX context) {
   Scope scope;
@@ -148,29 +136,7 @@ QORSTS endCalc(QORHCTX context) {
   text.swap(c.calcInput);
   Scope active;
   if (QORSTS st = activeScope(context, active, 0x0004)) return st;
-  const int clear = clearBlockOf(text);
-  if (!clear)
-    return fail(active.instance, QOR_STS_NOT_DONE,
-                "The calculation cannot be run: " + (text.size() > 80 ? text.substr(0, 80) + "..." : text));
-  if (QORSTS st = settleProcess(active)) return st;
-  const std::string app = c.application, db = c.database;
-  std::vector<PendingFile> result;
-  if (fileExists(cellsPath(placeDir(active, app, db)))) {
-    CellStore cells;
-    CellShape shape;
-    if (QORSTS st = loadCells(active, app, db, cells)) return st;
-    if (clear == 1 && !databaseShape(placeDir(active, app, db), db, shape))
-      return fail(active.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be read");
-    CellAccess access;
-    if (QORSTS st = cellAccessOf(active, app, db, access)) return st;
-    access.bind(cells.dimensions);
-    size_t refused = 0;
-    if (clear == 1) clearUpperBlocks(cells, shape, &access, &refused);
-    else clearNonInput(cells, &access, &refused);
-    reportRefusedCells(active, refused, "the clear of " + app + ":" + db);
-    result.push_back(cellsFile(active, app, db, cells));
-  }
-  return startProcess(active, 2, std::move(result), "The cells of " + app + ":" + db);
+  return runCalculation(active, text);
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ QORSTS cellAccessOf(Scope &scope, const std::string &application, const std::str
 // The level-3 message counting the cells of what (a load, a clear) the check refused.
 void reportRefusedCells(Scope &scope, size_t refused, const std::string &what);
 
+// Reads the calculation text with the calc language's parser and starts it on the scope's
+// active database as the context's operation (qor_server_dbops.cpp); a text it cannot run is
+// refused at level 4 (QOR_STS_NOT_DONE) before anything changes.
+QORSTS runCalculation(Scope &active, const std::string &text);
+
 // A line of a database's linked objects, lro.txt (qor_server_lro.cpp).
 std::string linkedObjectLine(uint16_t kind, const std::string &user, uint32_t updated, const std::string &cell,
                              const std::string &text);

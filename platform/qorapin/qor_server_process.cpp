@@ -11,6 +11,7 @@
 #include "qor_server.h"
 #include "qor_server_cells.h"
 #include "qor_server_dbstats.h"
+#include "qorapin_dbops.h"
 
 #if defined(QORAPIN_WITH_OUTLINE)
 #include "out_file.h"
@@ -102,9 +103,10 @@ QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> resu
       return st;
     }
   }
-  static const char *const kNames[] = {"Operation", "Restructure", "Calculation", "Replication"};
+  static const char *const kNames[] = {"Operation", "Restructure", "Calculation", "Replication",
+                                       "Export",    "Archive",     "Restore"};
   appendLog(appLogPath(scope.context->server, scope.context->application),
-            std::string(kNames[action < 4 ? action : 0]) + " of " + scope.context->database + " started");
+            std::string(kNames[action < 7 ? action : 0]) + " of " + scope.context->database + " started");
   return 0;
 }
 
@@ -145,7 +147,7 @@ QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application,
   if (!mayRunCalc(scope.call.data, c.user, c.application, c.database, str(script)))
     return fail(scope.instance, QOR_STS_ACCESS, "User " + c.user + " may not run calc script " + str(script) + " on " +
                                                     c.application + ":" + c.database);
-  return startProcess(scope, 2, {}, "");
+  return runCalculation(scope, data);
 }
 
 QORSTS processState(QORHCTX context, QORPROCSTATE *state) {
@@ -184,6 +186,8 @@ QORSTS cancelProcess(QORHCTX context) {
   if (!c) return QOR_STS_CONTEXT;
   Process &p = c->process;
   if (!running(p)) return fail(c->instance, QOR_STS_CANNOT_CANCEL, "No operation to cancel");
+  // A restore replaces the database's files: once started it runs to its end.
+  if (p.action == QOR_ACTION_RESTORE) return fail(c->instance, QOR_STS_CANNOT_CANCEL, "A restore cannot be cancelled");
   p = Process();
   return 0;
 }

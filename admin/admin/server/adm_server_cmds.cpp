@@ -229,18 +229,6 @@ void admLinkedObjects(HWND frame) {
 }
 
 // The commands whose dialogs come later: each checks its selection first.
-#define ADM_DATABASE_ENTRY(name) \
-  void name(HWND) {                                                  \
-    if (HWND browser = admSelectedBrowser(true, 2)) traceDialog(#name, browser); \
-  }
-ADM_DATABASE_ENTRY(admExportDatabase)
-ADM_DATABASE_ENTRY(admSetActiveAlias)
-ADM_DATABASE_ENTRY(admCalculate)
-ADM_DATABASE_ENTRY(admArchiveDatabase)
-ADM_DATABASE_ENTRY(admRestoreDatabase)
-ADM_DATABASE_ENTRY(admDefaultCalc)
-ADM_DATABASE_ENTRY(admDatabaseNote)
-
 void admApplicationSettings(HWND frame) {
   HWND browser = admSelectedBrowser(true, 1);
   if (!browser) return;

@@ -112,11 +112,12 @@ TEST_F(CellsTest, ClearsRemoveWhatTheyName) {
     QorLogout(ann);
   }
 
-  // Other calculation text is refused and changes nothing; so is a text sent with nothing open.
+  // A statement the server does not run is refused and changes nothing, whatever comes
+  // before it; so is an empty text, and a text sent with nothing open.
   ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(), kCells));
   QORHCTX ann = active("ann");
   messages().clear();
-  for (const char *text : {"CALC ALL;", "CLEARBLOCK ALL;", "CLEARBLOCK UPPER; CLEARBLOCK NONINPUT;", ""})
+  for (const char *text : {"AGG(Year);", "CLEARBLOCK UPPER; CLEARDATA Jan;", "CALC DIM(Nowhere);", "CALC ALL", ""})
     EXPECT_EQ(QOR_STS_NOT_DONE, refused(calc(ann, text))) << text;
   EXPECT_EQ(QOR_STS_NO_REPORT, refused(QorSendString(ann, "CLEARBLOCK UPPER;")));
   EXPECT_EQ(QOR_STS_NO_REPORT, refused(QorEndCalc(ann)));

@@ -1,15 +1,19 @@
 // Fuzzes both checks with the semantic checker over arbitrary bytes, with and without the
-// fixture outlines: no crash, leak or hang, and a sane error list.
+// fixture outlines: no crash, leak or hang, and a sane error list. Every script also goes to
+// the server's calculation on a small seeded database: a script it accepts runs, and the
+// cells stay a whole, ordered store that reads back from its file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "calc_test_outline.h"
 #include "clb_errors.h"
 #include "clb_parse.h"
 #include "clb_sem.h"
+#include "qor_calc_run.h"
 
 namespace {
 
@@ -52,6 +56,38 @@ void checkList(const ClbEditorState& state, const char* text, size_t length) {
   }
 }
 
+// Year: Qtr1 (Jan, Feb), Qtr2 (Apr "*"). Market (sparse): East (NY, Boston "-"), West "~".
+const qor::CalcTree& seededTree() {
+  static const qor::CalcTree tree = [] {
+    qor::CalcTree t(2);
+    t[0].name = "Year";
+    t[0].members = {{"Year", -1, 1}, {"Qtr1", 0, 1}, {"Jan", 1, 1}, {"Feb", 1, 1}, {"Qtr2", 0, 1}, {"Apr", 4, 3}};
+    t[1].name = "Market";
+    t[1].sparse = true;
+    t[1].members = {{"Market", -1, 1}, {"East", 0, 1}, {"NY", 1, 1}, {"Boston", 1, 2}, {"West", 0, 6}};
+    return t;
+  }();
+  return tree;
+}
+
+void runOnSeededCells(const char* text, size_t length) {
+  std::vector<qor::CalcStep> steps;
+  if (!qor::readCalcScript(std::string(text, length), seededTree(), steps).empty()) return;
+  qor::CellStore cells;
+  cells.dimensions = {"Year", "Market"};
+  cells.members.resize(2);
+  const char* year[] = {"Jan", "Feb", "Apr", "Qtr1"};
+  const char* market[] = {"NY", "Boston", "West", "East"};
+  for (int i = 0; i < 16; ++i)
+    cells.add({year[i % 4], market[i / 4]}, i * 1.5 - 3, i % 5 == 0 ? qor::kCellCalculated : qor::kCellInput);
+  if (!cells.sort()) abort();
+  qor::runCalcSteps(steps, seededTree(), cells);
+  if (cells.keys.size() != cells.size() * cells.width() || cells.marks.size() != cells.size()) abort();
+  const std::string file = qor::encodeCells(cells);
+  qor::CellStore back;
+  if (!qor::decodeCells(reinterpret_cast<const unsigned char*>(file.data()), file.size(), back).empty()) abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -86,5 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkList(state, text, length);
   clbClearErrors(&state);
   state.udfList = nullptr;
+  if (!formula) runOnSeededCells(text, length);
   return 0;
 }

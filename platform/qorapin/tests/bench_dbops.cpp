@@ -1,0 +1,115 @@
+// Benchmark of the database operations on 10^6 input cells (Year: 2 quarters of 5 months;
+// Market: 10 regions of 10; Product: 10 families of 100): CALC ALL (read with the calc parser,
+// then every dimension consolidated), a level-1 export of the calculated cells, and an
+// archive of the cell file packed and read back whole, three runs each (min/median/max).
+// Goal: each under 5 seconds natively. Exits non-zero when a run fails.
+#include <stdio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "qor_calc_run.h"
+#include "qor_dbops_text.h"
+
+using namespace qor;
+
+namespace {
+
+double ms(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+void print(const char *what, std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  printf("%-8s min %.1f ms, median %.1f ms, max %.1f ms\n", what, v[0], v[1], v[2]);
+}
+
+// A dimension of groups x leaves, the leaves numbered within the dimension.
+CalcDimensionTree dimension(const std::string &name, int groups, int leaves, bool sparse) {
+  CalcDimensionTree d;
+  d.name = name;
+  d.sparse = sparse;
+  d.members.push_back(CalcMemberNode{name, -1, 1});
+  for (int g = 0; g < groups; ++g) {
+    const int32_t parent = (int32_t)d.members.size();
+    d.members.push_back(CalcMemberNode{name + "G" + std::to_string(g), 0, 1});
+    for (int l = 0; l < leaves; ++l)
+      d.members.push_back(CalcMemberNode{name + std::to_string(g * leaves + l), parent, 1});
+  }
+  return d;
+}
+
+}  // namespace
+
+int main() {
+  const CalcTree tree = {dimension("Year", 2, 5, false), dimension("Market", 10, 10, true),
+                         dimension("Product", 10, 100, true)};
+  CellStore input;
+  for (const CalcDimensionTree &d : tree) input.dimensions.push_back(d.name);
+  input.members.resize(3);
+  std::vector<std::vector<uint32_t>> leaves(3);
+  for (size_t d = 0; d < 3; ++d)
+    for (const CalcMemberNode &m : tree[d].members)
+      if (m.parent > 0) {
+        leaves[d].push_back((uint32_t)input.members[d].size());
+        input.members[d].push_back(m.name);
+      }
+  for (uint32_t a : leaves[0])
+    for (uint32_t b : leaves[1])
+      for (uint32_t c : leaves[2]) {
+        input.keys.insert(input.keys.end(), {a, b, c});
+        input.values.push_back((double)((a * 7 + b * 3 + c) % 100));
+        input.marks.push_back(kCellInput);
+      }
+  if (!input.sort() || input.size() != 1000000) {
+    fprintf(stderr, "the input cells could not be made\n");
+    return 1;
+  }
+  std::vector<double> calc, exported, archived;
+  size_t calculated = 0, bytes = 0;
+  for (int run = 0; run < 3; ++run) {
+    CellStore cells = input;
+    auto t = std::chrono::steady_clock::now();
+    std::vector<CalcStep> steps;
+    if (!readCalcScript("CALC ALL;", tree, steps).empty()) {
+      fprintf(stderr, "CALC ALL was refused\n");
+      return 1;
+    }
+    runCalcSteps(steps, tree, cells);
+    calc.push_back(ms(t));
+    calculated = cells.size();
+
+    t = std::chrono::steady_clock::now();
+    std::string text;
+    exportCells(cells, calcShape(tree), 1, 1, nullptr, text);
+    exported.push_back(ms(t));
+    bytes = text.size();
+
+    t = std::chrono::steady_clock::now();
+    ArchiveContent content;
+    content.application = "Bench";
+    content.database = "Cells";
+    content.files.push_back(ArchiveFile{"cells.dat", encodeCells(cells)});
+    std::string packed = packArchive(content);
+    ArchiveContent back;
+    CellStore restored;
+    if (!unpackArchive(packed, back).empty() || back.files.size() != 1 ||
+        !decodeCells((const unsigned char *)back.files[0].data.data(), back.files[0].data.size(), restored).empty() ||
+        restored.size() != cells.size()) {
+      fprintf(stderr, "the archive did not read back\n");
+      return 1;
+    }
+    archived.push_back(ms(t));
+  }
+  if (calculated <= 1000000 || bytes == 0) {
+    fprintf(stderr, "nothing was calculated or exported\n");
+    return 1;
+  }
+  printf("10^6 input cells, %zu after CALC ALL, export %zu bytes (goal: each under 5 s)\n", calculated, bytes);
+  print("calc", calc);
+  print("export", exported);
+  print("archive", archived);
+  return 0;
+}
