@@ -33,7 +33,6 @@ void bindCalls() {
   bindOrdinal(grid, c.setOperationMode, GRID_ORD_SETOPERATIONMODE);
   HMODULE lib = admClientLibrary();
   admBindCall(lib, c.QorListConnections, "QorListConnections");
-  admBindCall(lib, c.QorValidateHCtx, "QorValidateHCtx");
 }
 
 std::string text(const CString& s) { return std::string(static_cast<const char*>(s)); }
@@ -298,11 +297,7 @@ void admSessions(HWND frame) {
   if (!record) return;
   AdmConnection* connection = admFindConnectionByServer(record->server);
   if (!connection) connection = g_connectionList;
-  bindCalls();
-  if (admSessionsCalls().QorValidateHCtx && admSessionsCalls().QorValidateHCtx(connection->context) != 0) {
-    MessageBoxA(frame, admLoadString(2052), "", MB_OK);
-    return;
-  }
+  if (!admCheckServerContext(connection->context)) return;
   CKillProcessDlg dialog(connection->context, connection->server, connection->user, connection->password,
                          CWnd::FromHandle(frame));
   dialog.DoModal();

@@ -18,7 +18,6 @@ struct AdmSessionsCalls {
   GridSetActiveCellFn setActiveCell = nullptr;
   BOOL(WINAPI* setOperationMode)(HWND, int) = nullptr;
   QORSTS(QORAPI* QorListConnections)(QORHCTX, uint16_t*, QORCONNINFO**) = nullptr;
-  QORSTS(QORAPI* QorValidateHCtx)(QORHCTX) = nullptr;
 };
 AdmSessionsCalls& admSessionsCalls();
 

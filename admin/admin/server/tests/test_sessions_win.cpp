@@ -6,6 +6,7 @@
 #include "adm_sessions.h"
 #include "adm_sessions_ids.h"
 #include "adm_sessions_text.h"
+#include "adm_server_shared.h"
 #include "objects_fixture.h"
 #include "quillane_ids.h"
 #include "sec_locks.h"
@@ -430,4 +431,24 @@ TEST_F(Sessions, LocksAreListedPerHolderAndRemovedOneHolderAtATime) {
   QORLOCKINFO* locks = nullptr;
   EXPECT_EQ(QOR_STS_ACCESS, client().listLocks(ann, "Sample", "Cube", &count, &locks));
   EXPECT_EQ(nullptr, locks);
+}
+
+// The picture of the screenshot scene "locks" (with QOR_SHOT_DIR set): the holders of Sample
+// Cube with the first one selected.
+TEST_F(Sessions, ThePictureShowsTheLocksOfADatabase) {
+  char dir[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableA("QOR_SHOT_DIR", dir, sizeof dir);
+  HWND browser = logIn("admin", "sup3r-secret");
+  ASSERT_TRUE(browser);
+  activate(browser);
+  browse(browser, "Sample", "Cube");
+  runLocks(watcher_, browser, [&](HWND dlg) {
+    EXPECT_EQ(3u, lockRows(dlg).size());
+    SetForegroundWindow(dlg);
+    UpdateWindow(dlg);
+    qortest::PumpMessages(200);
+    if (n > 0 && n < sizeof dir) {
+      EXPECT_TRUE(qortest::SaveWindowBitmap(dlg, (std::string(dir) + "\\locks.bmp").c_str()));
+    }
+  });
 }
