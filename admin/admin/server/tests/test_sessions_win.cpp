@@ -202,8 +202,8 @@ class Sessions : public ConsoleOnStore {
 
 }  // namespace
 
-// Two other log-ins, two sessions of another machine and one numbered 0 in the list: every
-// session is listed but the dialog's own (the console's log-in it attaches to) and number 0.
+// The console's log-in, two other log-ins, two sessions of another machine and one numbered 0
+// in the list: every session is listed but the dialog's own admin-language session and 0.
 TEST_F(Sessions, ListsEverySessionButItsOwnAndNumberZero) {
   openConsole("admin", "sup3r-secret");
   QORHCTX ann = login("ann", "ann-pw");
@@ -218,17 +218,23 @@ TEST_F(Sessions, ListsEverySessionButItsOwnAndNumberZero) {
   }
   run([&](HWND dlg) {
     Strings rows = gridRows(dlg);
-    AdmConnection* console = admFindConnectionByServer("ALPHA");
-    ASSERT_TRUE(console);
+    CKillProcessDlg* self = static_cast<CKillProcessDlg*>(CWnd::FromHandle(dlg));
+    ASSERT_TRUE(self && self->session);
+    // The dialog's admin-language session is listed by the server and left out here, and
+    // only it: the console's own log-in shows like any other.
+    const uint32_t own = self->session->GetSessionNumber();
+    ASSERT_NE(0u, own);
+    EXPECT_TRUE(self->session->Query("display session all"));
+    EXPECT_EQ(7u, self->session->GetRowCount());
+    EXPECT_EQ(0, rowOf(dlg, own));
     EXPECT_EQ(0, rowOf(dlg, 0)) << ::testing::PrintToString(rows);
-    // Exactly one admin row: the other admin log-in; the console's own is not listed.
     int admins = 0;
     for (const std::string& r : rows) admins += r.rfind("admin|", 0) == 0;
-    EXPECT_EQ(1, admins) << ::testing::PrintToString(rows);
+    EXPECT_EQ(2, admins) << ::testing::PrintToString(rows);
     EXPECT_NE(0, rowOf(dlg, annSession));
     EXPECT_NE(0, rowOf(dlg, 1));
     EXPECT_NE(0, rowOf(dlg, 2));
-    EXPECT_EQ(4u, rows.size()) << ::testing::PrintToString(rows);
+    EXPECT_EQ(5u, rows.size()) << ::testing::PrintToString(rows);
     HWND grid = GetDlgItem(dlg, IDC_SS_GRID);
     // Headers are the listing's own names, in the dialog's order; a restore shows as a request.
     EXPECT_EQ("user", cellText(grid, 1, 0));
