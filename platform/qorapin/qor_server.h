@@ -66,6 +66,7 @@ struct Context {
   std::string user;
   std::string userId;        // the principal logged in: a re-created namesake is not it
   bool ended = false;        // its user went away: every call refuses it until it is logged out
+  std::string endedText;     // why, when an administrator logged it off
   uint32_t session = 0;      // its entry in the server's session list (0 none)
   uint64_t checkedStore[2] = {};  // size and time of the store's gen.txt when the last full check passed
   uint16_t access = 0;
@@ -585,6 +586,29 @@ void sessionActivated(const std::string &dir, uint32_t number, const std::string
                       const std::string &database);
 // The sessions still alive (the list is cleaned of the others); false when it cannot be read.
 bool listSessions(const std::string &dir, const ServerData &data, std::vector<YarlSession> &out);
+// Inside a call holding the folder's lock: the session's running request ("" none, which
+// also clears a kill), marking requests killed, and logging sessions off (their data locks go
+// with them; ended.txt names who did it until the owner logs out).
+void sessionRequest(const std::string &dir, uint32_t number, const std::string &request);
+bool killSessionRequests(const std::string &dir, const std::vector<uint32_t> &numbers, const std::string &by);
+bool endSessions(const std::string &dir, const std::vector<uint32_t> &numbers, const std::string &by);
+// Who killed the session's request, or logged the session off; "" when nobody did.
+std::string requestKilledBy(const std::string &dir, uint32_t number);
+std::string sessionEndedBy(const std::string &dir, uint32_t number);
+
+// ----- Data locks of a server (qor_server_locks.cpp) -----
+
+// Locks on a database's cells, held by a session (0: held by no session, never removed).
+struct DataLock {
+  std::string application, database, user;
+  uint32_t session = 0;
+  uint32_t cells = 0;
+  int64_t since = 0;
+};
+bool loadDataLocks(const std::string &dir, std::vector<DataLock> &out);
+bool addDataLock(const std::string &dir, const DataLock &lock);
+// Removes the locks the sessions hold (they ended); true when nothing was to be written.
+bool dropDataLocks(const std::string &dir, const std::vector<uint32_t> &sessions);
 
 // ----- Shared with the outline client library (qor_server_outline.cpp) -----
 

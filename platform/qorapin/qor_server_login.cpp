@@ -143,8 +143,17 @@ QORSTS openServerCall(QORHCTX context, ServerCall &call) {
   if (call.context->local) return fail(call.context->instance, QOR_STS_CONTEXT, "The call needs a server context");
   if (serverUnreachable(call.context->server)) return unreachable(call.context->instance, call.context->server);
   if (call.context->ended)
-    return fail(call.context->instance, QOR_STS_CONTEXT, "The session of user " + call.context->user + " has ended; log in again");
+    return fail(call.context->instance, QOR_STS_CONTEXT,
+                !call.context->endedText.empty() ? call.context->endedText
+                                                 : "The session of user " + call.context->user + " has ended; log in again");
   call.dir = serverDir(call.context->server);
+  // Logged off by an administrator: the handle stays taken until logged out.
+  std::string endedBy = sessionEndedBy(call.dir, call.context->session);
+  if (!endedBy.empty()) {
+    call.context->ended = true;
+    call.context->endedText = "The session of user " + call.context->user + " was logged off by " + endedBy;
+    return fail(call.context->instance, QOR_STS_CONTEXT, call.context->endedText);
+  }
   call.lock.reset(new StoreLock(call.dir));
   if (!call.lock->held() || !loadServer(call.dir, call.data))
     return storeUnreadable(call.context->instance, *call.lock, call.context->server);

@@ -44,6 +44,27 @@ QORSTS activeScope(QORHCTX context, Scope &scope, uint16_t needed) {
 
 static bool running(const Process &p) { return p.action && GetTickCount() - p.started < p.duration; }
 
+// What the session list shows as a session's request while its operation runs.
+static std::string requestName(uint16_t action) {
+  static const char *const kRequests[] = {"operation", "restructure", "calculation", "replication",
+                                          "export",    "archive",     "restore"};
+  return kRequests[action < 7 ? action : 0];
+}
+
+// The session's request is over: the list shows none (the caller holds the folder's lock).
+static void requestOver(Context &c) {
+  if (c.session && !c.local) sessionRequest(serverDir(c.server), c.session, "");
+}
+
+// An administrator killed the running operation, or logged its session off: it ends as
+// failed and stores nothing, as a cancel does. Gives who did it, or "".
+static std::string killedBy(Context &c) {
+  if (!c.session || c.local) return "";
+  std::string dir = serverDir(c.server);
+  std::string by = requestKilledBy(dir, c.session);
+  return by.empty() ? sessionEndedBy(dir, c.session) : by;
+}
+
 // Stores what a completed operation left to store in the own server; a failed one stores
 // nothing.
 static QORSTS complete(Scope &scope, Process &p) {
@@ -67,7 +88,16 @@ static QORSTS completeElsewhere(QORHINST instance, std::vector<PendingChange> &c
 
 QORSTS settleProcess(Scope &scope) {
   Process &p = scope.context->process;
+  if (p.action) {
+    std::string by = killedBy(*scope.context);
+    if (!by.empty()) {
+      p = Process();
+      requestOver(*scope.context);
+      return fail(scope.instance, QOR_STS_PROCESS, "The request was killed by " + by + "; nothing was stored");
+    }
+  }
   if (running(p)) return fail(scope.instance, QOR_STS_BUSY, "An operation is already running");
+  if (p.action) requestOver(*scope.context);
   QORSTS st = p.action ? complete(scope, p) : 0;
   // An operation nobody polled: its other servers' changes are stored now, while the own
   // server's lock is held (a bounded wait, never a deadlock).
@@ -103,6 +133,7 @@ QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> resu
       return st;
     }
   }
+  if (p.duration) sessionRequest(scope.call.dir, scope.context->session, requestName(action));
   static const char *const kNames[] = {"Operation", "Restructure", "Calculation", "Replication",
                                        "Export",    "Archive",     "Restore"};
   appendLog(appLogPath(scope.context->server, scope.context->application),
@@ -158,6 +189,15 @@ QORSTS processState(QORHCTX context, QORPROCSTATE *state) {
   state->action = p.action;
   state->running = 0;
   if (!p.action) return 0;
+  std::string by = killedBy(*c);
+  if (!by.empty()) {
+    p = Process();
+    {
+      StoreLock lock(serverDir(c->server));
+      if (lock.held()) requestOver(*c);
+    }
+    return fail(c->instance, QOR_STS_PROCESS, "The request was killed by " + by + "; nothing was stored");
+  }
   if (running(p)) {
     state->running = 1;
     return 0;
@@ -171,12 +211,17 @@ QORSTS processState(QORHCTX context, QORPROCSTATE *state) {
       Scope scope;
       st = openScope(context, scope);
       if (st == 0) st = complete(scope, p);
+      if (st == 0) requestOver(*c);
     }
     if (st == 0) st = completeElsewhere(c->instance, p.elsewhere, p.resultWhat);
     p = Process();
     return st;
   }
   p = Process();
+  {
+    StoreLock lock(serverDir(c->server));
+    if (lock.held()) requestOver(*c);
+  }
   if (failed) return fail(c->instance, QOR_STS_PROCESS, "The operation ended with an error");
   return 0;
 }
@@ -189,6 +234,8 @@ QORSTS cancelProcess(QORHCTX context) {
   // A restore replaces the database's files: once started it runs to its end.
   if (p.action == QOR_ACTION_RESTORE) return fail(c->instance, QOR_STS_CANNOT_CANCEL, "A restore cannot be cancelled");
   p = Process();
+  StoreLock lock(serverDir(c->server));
+  if (lock.held()) requestOver(*c);
   return 0;
 }
 

@@ -33,6 +33,10 @@
 //   session USER COMPUTER [APP DB]    a session of the user from another computer, with its
 //                                     active database when given
 //   sessions USER COMPUTER COUNT      COUNT such sessions at once (large lists)
+//   request SESSION NAME              a running request (calculation, restore, ...) of a
+//                                     listed session
+//   datalock APP DB USER SESSION CELLS SECONDS  data locks of a database held by a session
+//                                     (0: by none) for SECONDS already
 //   outline APP DB NAME               an outline object written with the outline writer from
 //                                     the description on the lines up to "end" (the
 //                                     statements of otl_describe.h)
@@ -61,6 +65,8 @@
 //                                     seeded for it so far, its passwords sealed with the
 //                                     store's key, and it is activated as it is.
 // Blank lines and lines starting with "#" are skipped.
+#include <ctime>
+
 #include "qor_server.h"
 #include "qor_server_partition.h"
 #include "qor_server_cells.h"
@@ -510,6 +516,22 @@ struct Seeder {
       uint32_t number = openSession(dir, f[0], "", "log-in", f[1]);
       if (number && f.size() == 4) sessionActivated(dir, number, f[2], f[3]);
       return number != 0;
+    }
+    if (word == "request" && f.size() == 2 && f[0].find_first_not_of("0123456789") == std::string::npos) {
+      sessionRequest(dir, (uint32_t)strtoul(f[0].c_str(), nullptr, 10), f[1]);
+      return true;
+    }
+    if (word == "datalock" && f.size() == 6) {
+      for (size_t i = 3; i < 6; ++i)
+        if (f[i].empty() || f[i].size() > 9 || f[i].find_first_not_of("0123456789") != std::string::npos) return false;
+      DataLock l;
+      l.application = f[0];
+      l.database = f[1];
+      l.user = f[2];
+      l.session = (uint32_t)strtoul(f[3].c_str(), nullptr, 10);
+      l.cells = (uint32_t)strtoul(f[4].c_str(), nullptr, 10);
+      l.since = (int64_t)time(nullptr) - (int64_t)strtoul(f[5].c_str(), nullptr, 10);
+      return addDataLock(dir, l);
     }
     if (word == "datastatus" && f.size() == 3)
       return f[2].find_first_not_of("0123456789") == std::string::npos &&

@@ -36,6 +36,12 @@ class FolderStore : public YarlStore {
     return qor::listSessions(scope_.call.dir, scope_.call.data, out) || failed("The session list cannot be read");
   }
   int64_t now() override { return (int64_t)time(nullptr); }
+  bool logoutSessions(const std::vector<uint32_t> &numbers, const std::string &by) override {
+    return endSessions(scope_.call.dir, numbers, by) || failed("The session list cannot be written");
+  }
+  bool killRequests(const std::vector<uint32_t> &numbers, const std::string &by) override {
+    return killSessionRequests(scope_.call.dir, numbers, by) || failed("The session list cannot be written");
+  }
   std::string storeError() override { return why_; }
 
  private:
@@ -94,6 +100,7 @@ QORSTS exec(QORHCTX context, const char *statement, QORXYARLOUTPUT **output) {
   YarlCaller caller;
   caller.user = scope.context->user;
   caller.supervisor = isSupervisor(scope.call.data, caller.user);
+  caller.session = scope.context->session;
   const ServerData &data = scope.call.data;
   caller.administers = [&data, &caller](const std::string &application) {
     return (appAccessOf(data, caller.user, application) & 0x0200) != 0;

@@ -278,9 +278,10 @@ void displaySessions(Parser &p, const YarlCaller &caller, YarlStore &store, Yarl
     row.push_back(text(s.application));
     row.push_back(text(s.application.empty() ? "" : s.database));
     row.push_back(number((double)onApp));
-    row.push_back(text(""));
-    row.push_back(number(0));
-    row.push_back(text(""));
+    int64_t onRequest = s.request.empty() || now <= s.requestStart ? 0 : now - s.requestStart;
+    row.push_back(text(s.request));
+    row.push_back(number((double)onRequest));
+    row.push_back(text(s.request.empty() ? "" : s.killedBy.empty() ? "in progress" : "terminating"));
     row.push_back(text(s.source));
     row.push_back(text(s.kind));
     r.rows.push_back(std::move(row));
@@ -372,32 +373,59 @@ void refreshDefinitions(Parser &p, const YarlCaller &caller, YarlStore &store) {
 }
 
 // The scope of a logout or kill: a session number, all, or by place and user.
-void sessionScope(Parser &p) {
+struct SessionScope {
+  bool byNumber = false;
+  uint32_t number = 0;
+  std::string user, application, database;  // empty: any
+};
+
+SessionScope sessionScope(Parser &p) {
+  SessionScope s;
   if (p.peekNumber()) {
-    p.number();
-    return;
+    s.byNumber = true;
+    s.number = p.number();
+    return s;
   }
-  if (p.keyword("all")) return;
+  if (p.keyword("all")) return s;
   bool byUser = p.keyword("by");
   if (byUser) {
     p.expect("user");
-    p.value();
+    s.user = p.value();
   }
   if (p.keyword("on")) {
     if (p.keyword("application")) {
-      p.value();
+      s.application = p.value();
     } else {
       p.expect("database");
-      p.value();
+      s.application = p.value();
       if (!p.punct('.')) p.fail("\".\" expected");
-      p.value();
+      s.database = p.value();
     }
   } else if (!byUser) {
     p.fail("a session number, \"all\", \"on\" or \"by\" expected");
   }
+  return s;
 }
 
-void alterSystem(Parser &p) {
+bool inScope(const SessionScope &scope, const YarlSession &s) {
+  if (scope.byNumber) return s.number == scope.number;
+  if (!scope.user.empty() && !sameText(scope.user, s.user)) return false;
+  if (!scope.application.empty() && !sameText(scope.application, s.application)) return false;
+  if (!scope.database.empty() && !sameText(scope.database, s.database)) return false;
+  return true;
+}
+
+// A supervisor acts on every session; others on their own and on their applications' sessions.
+bool mayActOn(const YarlCaller &caller, const YarlSession &s) {
+  return caller.supervisor || sameText(s.user, caller.user) ||
+         (!s.application.empty() && caller.administers && caller.administers(s.application));
+}
+
+std::string describe(const YarlSession &s) {
+  return "session " + std::to_string(s.number) + " of user '" + s.user + "'";
+}
+
+void alterSystem(Parser &p, const YarlCaller &caller, YarlStore &store, YarlResult &r) {
   p.expect("system");
   bool logout = p.keyword("logout");
   if (logout) {
@@ -406,11 +434,46 @@ void alterSystem(Parser &p) {
     p.expect("kill");
     p.expect("request");
   }
-  sessionScope(p);
-  if (logout) p.keyword("force");
+  SessionScope scope = sessionScope(p);
+  bool force = logout && p.keyword("force");
   p.end();
-  throw Refusal{logout ? "Logging sessions out is not available on this server"
-                       : "Ending requests is not available on this server"};
+  std::vector<YarlSession> sessions;
+  if (!store.listSessions(sessions)) throw Refusal{store.storeError()};
+  std::vector<const YarlSession *> named;
+  for (const YarlSession &s : sessions)
+    if (inScope(scope, s) && !(logout && s.number == caller.session)) named.push_back(&s);
+  if (scope.byNumber && named.empty())
+    throw Refusal{scope.number == caller.session ? "A session cannot log itself off"
+                                                 : "Session " + std::to_string(scope.number) + " does not exist"};
+  for (const YarlSession *s : named)
+    if (!mayActOn(caller, *s))
+      throw Refusal{"User '" + caller.user + "' may not " + (logout ? "log off " : "kill the request of ") +
+                    describe(*s)};
+  std::vector<uint32_t> kill, end;
+  std::vector<std::string> kept;
+  for (const YarlSession *s : named) {
+    bool requestRuns = !s->request.empty() && s->killedBy.empty();
+    if (requestRuns && s->request == "restore" && (force || !logout)) {
+      kept.push_back("The restore of " + describe(*s) + " cannot be killed");
+    } else if (logout) {
+      if (requestRuns && !force) {
+        kept.push_back("The " + describe(*s) + " runs a " + s->request + " and was not logged off");
+        continue;
+      }
+      if (requestRuns) kill.push_back(s->number);
+      end.push_back(s->number);
+    } else if (requestRuns) {
+      kill.push_back(s->number);
+    } else if (scope.byNumber) {
+      kept.push_back("The " + describe(*s) + " runs no request");
+    }
+  }
+  if (!kill.empty() && !store.killRequests(kill, caller.user)) throw Refusal{store.storeError()};
+  if (!end.empty() && !store.logoutSessions(end, caller.user)) throw Refusal{store.storeError()};
+  if (kept.empty()) return;
+  r.messages.insert(r.messages.end(), kept.begin(), kept.end());
+  throw Refusal{logout ? "Sessions running a request are logged off only with \"force\""
+                       : "Not every request named was killed"};
 }
 
 void run(Parser &p, const YarlCaller &caller, YarlStore &store, YarlResult &r) {
@@ -427,7 +490,7 @@ void run(Parser &p, const YarlCaller &caller, YarlStore &store, YarlResult &r) {
     return dropDefinition(p, false, caller, store);
   }
   if (p.keyword("refresh")) return refreshDefinitions(p, caller, store);
-  if (p.keyword("alter")) return alterSystem(p);
+  if (p.keyword("alter")) return alterSystem(p, caller, store, r);
   p.fail("a statement is expected: display, create, drop, refresh or alter");
 }
 

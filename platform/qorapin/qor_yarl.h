@@ -22,12 +22,18 @@
 //   target      := [ value "." ] value          (application and name; no application: global)
 //   signature   := any text with balanced parentheses, quoted values taken whole
 //
-// A function's value after "as" is "class.method", split at its last point. The logout and
-// kill forms are recognised here and refused: ending sessions and requests is not carried out.
+// A function's value after "as" is "class.method", split at its last point.
+//
+// Logging off ends the sessions the scope names (never the caller's own): a session running
+// a request stays, and a message names it, unless "force" kills its request first. Killing
+// marks the running requests of the sessions named; a restore cannot be killed. A session
+// named by its number must exist.
 //
 // Rights: listings are open to every logged-in user (sessions are filtered, see below);
 // changing global definitions needs a supervisor, and an application's needs the application
-// administration right (0x0200) on it, as does its refresh.
+// administration right (0x0200) on it, as does its refresh. A supervisor may log off or kill
+// any session; others only their own sessions and sessions on applications they administer:
+// a statement naming any other session is refused whole.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +64,9 @@ struct YarlSession {
   int64_t applicationTime = 0;         // when the application was made active
   std::string source;                  // the machine the session comes from
   std::string kind;                    // a log-in or an admin-language session
+  std::string request;                 // the running request ("" none): calculation, restore, ...
+  int64_t requestStart = 0;
+  std::string killedBy;                // who killed the request, until its owner notices
 };
 
 // What the interpreter reads and changes. Every call may fail (a store it cannot read or
@@ -70,6 +79,16 @@ class YarlStore {
   virtual bool applicationExists(const std::string &application) = 0;
   virtual bool listSessions(std::vector<YarlSession> &out) = 0;
   virtual int64_t now() = 0;
+  // Ends the sessions (their owners' next calls fail naming by), or marks their requests
+  // killed. Stores without sessions of their own refuse.
+  virtual bool logoutSessions(const std::vector<uint32_t> &numbers, const std::string &by) {
+    (void)numbers, (void)by;
+    return false;
+  }
+  virtual bool killRequests(const std::vector<uint32_t> &numbers, const std::string &by) {
+    (void)numbers, (void)by;
+    return false;
+  }
   virtual std::string storeError() { return "The server's store cannot be read or written"; }
 };
 
@@ -77,6 +96,7 @@ class YarlStore {
 struct YarlCaller {
   std::string user;
   bool supervisor = false;
+  uint32_t session = 0;                // the caller's own session (0 none)
   // Holds the application administration right (0x0200) on the application.
   std::function<bool(const std::string &application)> administers;
 };

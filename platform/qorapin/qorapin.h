@@ -816,6 +816,37 @@ QORFUNC(QORSTS) QorTestSetReportShape(uint32_t shape);
 /* How many blocks the library has handed out to an instance (0: to any) and not yet taken
  * back through QorFree. */
 QORFUNC(QORSTS) QorTestCountBlocks(QORHINST instance, uint32_t *count);
+
+/* Data locks of a database, one record per holder (41 bytes): user, locked cells (up to
+ * 65535), seconds held, and the holder's session number. Both calls need a supervisor;
+ * *list is a block of *count records for QorFree. Holder 0 (locks of no session) cannot be
+ * removed. */
+#pragma pack(push, 1)
+typedef struct QORLOCKINFO {
+  char user[31];
+  uint16_t cells;
+  uint32_t seconds;
+  uint32_t holder;
+} QORLOCKINFO;
+/* The log-in sessions the caller may see (234 bytes): user, active application and database,
+ * session number at 68, seconds since log-in, the machine it comes from. */
+typedef struct QORCONNINFO {
+  char user[31];
+  char application[9];
+  char database[9];
+  uint8_t reserved1[19];
+  uint32_t session;
+  uint32_t loginSeconds;
+  char source[64];
+  uint8_t reserved2[94];
+} QORCONNINFO;
+#pragma pack(pop)
+QORFUNC(QORSTS) QorListLocks(QORHCTX context, const char *application, const char *database, uint16_t *count,
+                             QORLOCKINFO **list);
+QORFUNC(QORSTS) QorRemoveLocks(QORHCTX context, const char *application, const char *database, uint32_t holder);
+/* *list: one block from the instance's allocation callback, not recorded by the library: the
+ * caller frees it with its own allocator, never with QorFree. */
+QORFUNC(QORSTS) QorListConnections(QORHCTX context, uint16_t *count, QORCONNINFO **list);
 /* What the last restructure of the process received: its option (0 before any) and the
  * change log of the outline it read, one record a line: "kind word1 word2" and then
  * "|name" for each name of the record (empty for an absent one). NUL-terminated; *needed

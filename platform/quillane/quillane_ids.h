@@ -232,5 +232,15 @@
    "SEC_USERAPPACCESS". */
 #define QUILLANE_DLG_APPACCESS    "SEC_APPACCESS"
 #define IDC_AA_APPLICATION        102
+/* The data locks of one database: server 102, application 103, database 104; the holders'
+   owner-drawn list 105 (user, locked cells, seconds; the holder as item data); 101 removes
+   the selected holder's locks. */
+#define QUILLANE_DLG_LOCKS        "SEC_LOCKS"
+#define IDC_LK_REMOVE             101
+#define IDC_LK_SERVER             102
+#define IDC_LK_APPLICATION        103
+#define IDC_LK_DATABASE           104
+#define IDC_LK_LIST               105
+#define IDC_LK_HELP               998
 
 #endif

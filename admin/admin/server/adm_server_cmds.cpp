@@ -26,7 +26,6 @@
 ADM_COMMAND_ENTRY(secApplicationAccess)
 ADM_COMMAND_ENTRY(secDatabaseAccess)
 ADM_COMMAND_ENTRY(secFilters)
-ADM_COMMAND_ENTRY(admSessions)
 ADM_COMMAND_ENTRY(secInactiveUsers)
 ADM_COMMAND_ENTRY(secLocks)
 

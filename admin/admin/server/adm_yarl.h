@@ -63,6 +63,8 @@ class TYarLSession {
   virtual DWORD GetColumnCount();
   virtual DWORD GetRowCount();
   virtual BOOL IsConnected();
+  // The server's number of the session in its session list; 0 while not connected.
+  virtual DWORD GetSessionNumber() { return 0; }
   // Columns and rows from 0; FALSE and "" outside the output.
   virtual BOOL GetCellText(DWORD column, DWORD row, CString& text);
   virtual BOOL GetColumnName(DWORD column, CString& name);
@@ -120,6 +122,7 @@ class TYarLNewSession : public TYarLSession {
   BOOL GetColumnName(DWORD column, CString& name) override;
   BOOL GetColumnType(DWORD column, DWORD& type) override;
   void FetchMessages() override;
+  DWORD GetSessionNumber() override { return sessionId; }
 
   WORD sessionId;
   YARLSESSIONREC* sessionRecord;  // the library writes into it while the session lives
@@ -151,6 +154,7 @@ class TYarlOldSession : public TYarLSession {
   BOOL GetColumnName(DWORD column, CString& name) override;
   BOOL GetColumnType(DWORD column, DWORD& type) override;
   void FetchMessages() override;
+  DWORD GetSessionNumber() override { return sessionId; }
 
   DWORD columnCount;
   DWORD rowCount;

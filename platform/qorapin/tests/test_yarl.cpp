@@ -41,6 +41,15 @@ class MemoryStore : public YarlStore {
     return !broken;
   }
   int64_t now() override { return 1000; }
+  std::vector<uint32_t> ended, killed;
+  bool logoutSessions(const std::vector<uint32_t> &numbers, const std::string &) override {
+    ended.insert(ended.end(), numbers.begin(), numbers.end());
+    return !broken;
+  }
+  bool killRequests(const std::vector<uint32_t> &numbers, const std::string &) override {
+    killed.insert(killed.end(), numbers.begin(), numbers.end());
+    return !broken;
+  }
 };
 
 YarlCaller supervisor() {
@@ -100,21 +109,21 @@ TEST(YarlInterpreter, StatementsAcceptedOrRefused) {
       {"refresh custom definitions on application 'Sample'", true, ""},
       {"drop function 'Sample'.'@one'", true, ""},
       {"drop macro '@G'", true, ""},
-      // Parsed, then refused: sessions are not logged out or killed here.
-      {"alter system logout session 12", false, "Logging sessions out"},
-      {"alter system logout session all force", false, "Logging sessions out"},
-      {"alter system logout session on application 'A'", false, "Logging sessions out"},
-      {"alter system logout session on database 'A'.'B' force", false, "Logging sessions out"},
-      {"alter system logout session by user 'u'", false, "Logging sessions out"},
-      {"alter system logout session by user 'u' on application 'A' force", false, "Logging sessions out"},
-      {"alter system logout session by user 'u' on database 'A'.'B'", false, "Logging sessions out"},
-      {"alter system kill request 3", false, "Ending requests"},
-      {"alter system kill request all", false, "Ending requests"},
-      {"alter system kill request on application 'A'", false, "Ending requests"},
-      {"alter system kill request on database 'A'.'B'", false, "Ending requests"},
-      {"alter system kill request by user 'u'", false, "Ending requests"},
-      {"alter system kill request by user 'u' on application 'A'", false, "Ending requests"},
-      {"alter system kill request by user 'u' on database 'A'.'B'", false, "Ending requests"},
+      // Every scope of logging off and killing; a number names a session that must exist.
+      {"alter system logout session 12", false, "Session 12 does not exist"},
+      {"alter system logout session all force", true, ""},
+      {"alter system logout session on application 'A'", true, ""},
+      {"alter system logout session on database 'A'.'B' force", true, ""},
+      {"alter system logout session by user 'u'", true, ""},
+      {"alter system logout session by user 'u' on application 'A' force", true, ""},
+      {"alter system logout session by user 'u' on database 'A'.'B'", true, ""},
+      {"alter system kill request 3", false, "Session 3 does not exist"},
+      {"alter system kill request all", true, ""},
+      {"alter system kill request on application 'A'", true, ""},
+      {"alter system kill request on database 'A'.'B'", true, ""},
+      {"alter system kill request by user 'u'", true, ""},
+      {"alter system kill request by user 'u' on application 'A'", true, ""},
+      {"alter system kill request by user 'u' on database 'A'.'B'", true, ""},
       // Malformed and trailing text: the position is that of the offending byte, from 1.
       {"", false, "Syntax error at position 1:"},
       {"   ", false, "Syntax error at position 4:"},
@@ -302,4 +311,61 @@ TEST(YarlDefinitionsFile, ReadsBothFormsAndSkipsBrokenLines) {
   EXPECT_EQ("", d[2].application);
   EXPECT_EQ("exp%", d[2].expansion);
   EXPECT_EQ("spec\tx", yarlFunctionText(d[1]));
+}
+
+// Logging off and killing: which sessions each scope reaches, force, the caller's own session,
+// requests that cannot be killed, and the rights.
+TEST(YarlInterpreter, LogoutAndKillReachTheNamedSessionsTheCallerMayActOn) {
+  auto session = [](uint32_t n, const char *user, const char *app, const char *request) {
+    YarlSession s;
+    s.number = n;
+    s.user = user;
+    s.application = app;
+    s.database = *app ? "Basic" : "";
+    s.request = request;
+    s.requestStart = 990;
+    return s;
+  };
+  const std::vector<YarlSession> sessions = {session(1, "admin", "", ""), session(2, "ann", "Demo", "calculation"),
+                                             session(3, "bob", "Sample", ""), session(4, "bob", "Demo", "restore"),
+                                             session(5, "bob", "Sample", "import")};
+  struct Case {
+    YarlCaller caller;
+    const char *statement;
+    bool ok;
+    std::vector<uint32_t> ended, killed;
+    const char *message;  // first message when refused
+  } cases[] = {
+      // the caller's own session (1) is never logged off; running requests need force
+      {supervisor(), "alter system logout session all", false, {3}, {}, "The session 2 of user 'ann' runs"},
+      {supervisor(), "alter system logout session all force", false, {2, 3, 5}, {2, 5}, "The restore of session 4"},
+      {supervisor(), "alter system logout session 1", false, {}, {}, "A session cannot log itself off"},
+      {supervisor(), "alter system logout session by user 'BOB' on application 'sample' force", true, {3, 5}, {5}, ""},
+      {supervisor(), "alter system logout session on database 'Demo'.'basic' force", false, {2}, {2}, "The restore of"},
+      // killing: only running requests; a restore stays; a number without a request says so
+      {supervisor(), "alter system kill request all", false, {}, {2, 5}, "The restore of session 4"},
+      {supervisor(), "alter system kill request 2", true, {}, {2}, ""},
+      {supervisor(), "alter system kill request 3", false, {}, {}, "The session 3 of user 'bob' runs no request"},
+      {supervisor(), "alter system kill request by user 'bob' on application 'Sample'", true, {}, {5}, ""},
+      // ann administers Sample: its sessions and her own, nothing else
+      {sampleAdmin(), "alter system kill request on application 'Sample'", true, {}, {5}, ""},
+      {sampleAdmin(), "alter system kill request 2", true, {}, {2}, ""},
+      {sampleAdmin(), "alter system logout session 4 force", false, {}, {}, "User 'ann' may not log off session 4"},
+      {sampleAdmin(), "alter system logout session all", false, {}, {}, "User 'ann' may not log off session 1"},
+      {plainUser(), "alter system kill request by user 'ann'", false, {}, {}, "User 'bob' may not kill the request of session 2"},
+      {plainUser(), "alter system logout session 3", true, {3}, {}, ""},
+  };
+  for (Case &c : cases) {
+    MemoryStore store;
+    store.sessions = sessions;
+    c.caller.session = c.caller.user == "admin" ? 1 : 0;
+    YarlResult r = yarlExecute(c.statement, c.caller, store);
+    EXPECT_EQ(c.ok, r.ok) << c.statement;
+    EXPECT_EQ(c.ended, store.ended) << c.statement;
+    EXPECT_EQ(c.killed, store.killed) << c.statement;
+    if (!c.ok) {
+      ASSERT_FALSE(r.messages.empty()) << c.statement;
+      EXPECT_EQ(0u, r.messages[0].find(c.message)) << c.statement << ": " << r.messages[0];
+    }
+  }
 }
