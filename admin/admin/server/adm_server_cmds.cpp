@@ -99,12 +99,6 @@ QORSTS underProgress(HWND frame, int phase, Call call) {
   return st;
 }
 
-// The dialogs of later commands: recorded with the selection they received.
-void traceDialog(const char* entry, HWND browser) {
-  AdmObjectRecord* r = admGetRecord(browser);
-  admTraceCall("%s %s %s", entry, r->application, r->database);
-}
-
 }  // namespace
 
 QORSTS admLoadApplicationUnderProgress(HWND owner, QORHCTX context, const char* application) {
@@ -227,7 +221,7 @@ void admLinkedObjects(HWND frame) {
   });
 }
 
-// The commands whose dialogs come later: each checks its selection first.
+// Application > Settings and Application > Information on the browser's application.
 void admApplicationSettings(HWND frame) {
   HWND browser = admSelectedBrowser(true, 1);
   if (!browser) return;
