@@ -57,10 +57,10 @@ TEST(ConsoleDispatch, EveryCommandReachesItsHandler) {
       {229, "admDeleteApplicationLog"}, {230, "admShowPartitionManager"},
       {231, "admReplicateData 1"}, {232, "admReplicateData 0"}, {233, "admOtlSync"},
       {240, "secUsersGroups"}, {241, "secApplicationAccess"},
-      {242, "secDatabaseAccess"}, {243, "secFilters"}, {244, "admSessions"},
+      {242, "secDatabaseAccess"}, {243, "secFilters"},
       {245, "secInactiveUsers"}, {246, "secLocks"},
-      // 32775 and 32776 open the custom definition managers only over a connected server
-      // browser: their cases are in the managers' tests.
+      // 32775 and 32776 open the custom definition managers, and 244 the sessions dialog,
+      // only over a connected server browser: their cases are in the dialogs' tests.
   };
   OpenProbeChild(ADM_KIND_FOLDER);
   ConsoleHarness::Take();

@@ -209,7 +209,8 @@ TEST_F(DbOpsTest, ExportLevelsAndConfinedNames) {
   } names[] = {
       {"\\\\evil\\share\\x.txt", false}, {"C:\\x.txt", false}, {"C:x", false}, {"..\\..\\users.txt", false},
       {"..", false}, {"CON", false}, {"NUL.txt", false}, {"com1.dat", false}, {"a/b.txt", false},
-      {longName, false}, {"\x94\x84\x8f\xe3.txt", true}, {"plain name.txt", true}, {std::string(128, 'y'), true},
+      {longName, false}, {"\x94\x84\x8f\xe3.txt", true}, {"plain name.txt", true},
+      {std::string(100, 'y'), true},  // long, and still within the path the test's store allows
   };
   for (const Name &n : names) {
     messages().clear();

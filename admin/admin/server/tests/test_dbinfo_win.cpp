@@ -195,7 +195,7 @@ TEST_F(InfoDialogs, RecentOperationsAfterLoadAndCalculation) {
     EXPECT_NE(message(IDS_INFO_EMPTY), row[2]) << "a real start time";
     EXPECT_NE(message(IDS_INFO_EMPTY), row[3]) << "a real end time";
   }
-  EXPECT_EQ(0u, stats.find("2 ")) << "two cells: " << stats;
+  EXPECT_EQ(0u, stats.find("9 ")) << "the two cells loaded and the seven their consolidation made: " << stats;
   EXPECT_EQ("2", files) << "the cells and the outline";
 }
 
