@@ -33,6 +33,15 @@ TQorCubeBase::TQorCubeBase(QORHCTX context, const CString& server, const CString
 
 TQorCubeBase::~TQorCubeBase() = default;
 
+int TQorCubeBase::ReadOtlChangeFile(const CString&, uint32_t, uint32_t, uint32_t, uint32_t, PartitionOtlChangeBlock*,
+                                    uint32_t*) {
+  return 0;
+}
+
+int TQorCubeBase::FreeOtlChanges() { return 0; }
+
+int TQorCubeBase::ApplyOtlChangeRecs(const CString&, const PartitionOtlChangeBlock*, uint32_t) { return 0; }
+
 CString TQorCubeBase::GetPath() const {
   return tqorJoinPath(static_cast<const char*>(server_), static_cast<const char*>(application_),
                       static_cast<const char*>(database_))

@@ -59,6 +59,15 @@ class TQorCubeBase {
                            const CString& newServer, const CString& newApplication, const CString& newDatabase,
                            uint16_t type, uint16_t dataRole);
 
+  // The outline change records of this database's connection (the program's TQorCube does
+  // the server calls; here they fail). A read fills *block and *handle and is matched by one
+  // FreeOtlChanges; an apply sends the records with the skip flags set in them.
+  virtual int ReadOtlChangeFile(const CString& file, uint32_t targetTime, uint32_t dimensionMask,
+                                uint32_t memberMask, uint32_t propertyMask, PartitionOtlChangeBlock* block,
+                                uint32_t* handle);
+  virtual int FreeOtlChanges();
+  virtual int ApplyOtlChangeRecs(const CString& file, const PartitionOtlChangeBlock* block, uint32_t handle);
+
   static const char* const className;
 
  protected:
