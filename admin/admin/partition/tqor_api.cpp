@@ -9,6 +9,7 @@
 #include "tqor_env.h"
 #include "tqor_error.h"
 #include "tqor_hooks.h"
+#include "tqor_metachange.h"
 
 namespace {
 
@@ -39,6 +40,15 @@ void bind(TQorApi& api) {
   admBindCall(lib, api.QorPartitionGetList, "QorPartitionGetList");
   admBindCall(lib, api.QorPartitionValidateDefinition, "QorPartitionValidateDefinition");
   admBindCall(lib, api.QorPartitionPurgeOtlChangeFile, "QorPartitionPurgeOtlChangeFile");
+  admBindCall(lib, api.QorPartitionPutReplCells, "QorPartitionPutReplCells");
+  admBindCall(lib, api.QorPartitionGetReplCells, "QorPartitionGetReplCells");
+  admBindCall(lib, api.QorPartitionGetAreaCellCount, "QorPartitionGetAreaCellCount");
+  admBindCall(lib, api.QorPartitionGetOtlChanges, "QorPartitionGetOtlChanges");
+  admBindCall(lib, api.QorPartitionReadOtlChangeFile, "QorPartitionReadOtlChangeFile");
+  admBindCall(lib, api.QorPartitionFreeOtlChanges, "QorPartitionFreeOtlChanges");
+  admBindCall(lib, api.QorPartitionApplyOtlChangeFile, "QorPartitionApplyOtlChangeFile");
+  admBindCall(lib, api.QorPartitionApplyOtlChangeRecs, "QorPartitionApplyOtlChangeRecs");
+  admBindCall(lib, api.QorPartitionResetOtlChangeTime, "QorPartitionResetOtlChangeTime");
 }
 
 void* apiAlloc(uint32_t size) {
@@ -64,6 +74,8 @@ TQorCubeBase* findDatabase(const char* server, const char* application, const ch
 
 void trace(const char* call) { admTraceCall("%s", call); }
 
+CString changeText(unsigned id) { return tqorLoadString(id); }
+
 }  // namespace
 
 TQorApi& tqorApi() {
@@ -84,6 +96,7 @@ TQorApi tqorBoundApi() {
 
 void tqorInstallModelHooks() {
   tqorModelHooks() = {apiAlloc, apiRelease, report, findDatabase, trace, nullptr, nullptr};
+  tqorSetChangeTextSource(changeText);
   tqorInstallStoreHooks();
 }
 

@@ -41,6 +41,17 @@ struct TQorApi {
   // This database's context, the partition and partner, the outline time up to which the
   // recorded changes go.
   QORSTS(QORAPI* QorPartitionPurgeOtlChangeFile)(QORHCTX, const PartitionPurgeRequest*, uint32_t) = nullptr;
+  // Replication, cell counts and outline changes of the active database.
+  QORSTS(QORAPI* QorPartitionPutReplCells)(QORHCTX, const PartitionReplRequest*) = nullptr;
+  QORSTS(QORAPI* QorPartitionGetReplCells)(QORHCTX, const PartitionReplRequest*) = nullptr;
+  QORSTS(QORAPI* QorPartitionGetAreaCellCount)(QORHCTX, const char*, double*) = nullptr;
+  QORSTS(QORAPI* QorPartitionGetOtlChanges)(QORHCTX, const PartitionOtlChangeRequest*, PartitionOtlChangeResult*) = nullptr;
+  QORSTS(QORAPI* QorPartitionReadOtlChangeFile)(QORHCTX, const PartitionOtlReadRequest*,
+                                                const PartitionOtlReadResult*) = nullptr;
+  QORSTS(QORAPI* QorPartitionFreeOtlChanges)(QORHCTX) = nullptr;
+  QORSTS(QORAPI* QorPartitionApplyOtlChangeFile)(QORHCTX, uint16_t, const char* const*) = nullptr;
+  QORSTS(QORAPI* QorPartitionApplyOtlChangeRecs)(QORHCTX, const PartitionOtlApplyRequest*) = nullptr;
+  QORSTS(QORAPI* QorPartitionResetOtlChangeTime)(QORHCTX, const PartitionSide*, const PartitionSide*) = nullptr;
 };
 
 TQorApi& tqorApi();

@@ -87,6 +87,25 @@ class TQorCube : public TQorCubeBase {
   // Writes the cache over the local copy and stores it as the partition object.
   int FlushRegionObject();
 
+  // Replication and outline changes (tqor_cube_otl.cpp). maps holds TQorRegionMap objects.
+  // Starts the server's replication with the other side of every map: this database's cells go
+  // to the targets (toTargets) or the sources' cells come here. The caller waits for the run.
+  int ReplicateShRgn(CPtrList* maps, BOOL toTargets, BYTE changedCellsOnly);
+  int GetAreaCellCount(const CString& area, double* cells);
+  // Appends one TQorMetaChange (the caller's to delete) per map with recorded changes; a map
+  // whose status or changes cannot be had is reported and skipped.
+  int PullMetaChanges(CPtrList* maps, TQorCube* database, uint32_t dimensionMask, uint32_t memberMask,
+                      uint32_t propertyMask, CPtrList* changes);
+  // Applies each change set's file in turn, waiting for the server through the progress dialog;
+  // 0 when any set failed or its wait was cancelled (the others are applied all the same).
+  int ApplyMetaChanges(CPtrList* changes);
+  // Marks each map's recorded changes as taken over on the server.
+  int ResetMetaTime(CPtrList* maps);
+  int ReadOtlChangeFile(const CString& file, uint32_t targetTime, uint32_t dimensionMask, uint32_t memberMask,
+                        uint32_t propertyMask, PartitionOtlChangeBlock* block, uint32_t* handle) override;
+  int FreeOtlChanges() override;
+  int ApplyOtlChangeRecs(const CString& file, const PartitionOtlChangeBlock* block, uint32_t handle) override;
+
   CString GetFileLink() const { return fileLink_; }
   uint32_t HoldsLock() const { return holdsLock_; }
   uint32_t GetDefFile() const { return defFile_; }
@@ -103,6 +122,8 @@ class TQorCube : public TQorCubeBase {
   bool IsLoginUser(const char* user) const;
   int NewLocalFile(CString* file);
   void FreeApiBlock(void* block) const;
+  // MakeActive, reporting a failure by this database's path (code 10).
+  int MakeActiveOrReport(const char* methodName);
 
   // Writes defCtx into a new definition file named file for this database; handle is left
   // open in *handle (0 on failure).

@@ -1,0 +1,408 @@
+// Replication, cell counts and outline changes of a database, run by the console against two
+// servers of one embedded store: ALPHA's Sample Src gives data and outline changes to BETA's
+// Other T1 and T2 (replicated). Outline changes are made as the outline editor saves them.
+// The client library's calls are recorded on their way to the real ones; no library block
+// outlives a scenario.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adm_platform.h"
+#include "objects_fixture.h"
+#include "out_edit.h"
+#include "out_file.h"
+#include "out_model.h"
+#include "tqor_api.h"
+#include "tqor_cube.h"
+#include "tqor_env.h"
+#include "tqor_hooks.h"
+#include "tqor_metachange.h"
+#include "tqor_regionmap.h"
+#include "tqor_test_support.h"
+
+namespace {
+
+using objtest::settle;
+
+const char kOutline[] =
+    "dim Year time dense\n.Qtr1\n..Jan\n..Feb\n.Qtr2\n"
+    "dim Market standard sparse\n.East\n.Ost\n.West\n"
+    "end\n";
+
+std::string otlFixture() {
+  std::string a = "server ALPHA\nuser admin 0xFFFF sup3r-secret\napp Sample\ndb Sample Src\noutline Sample Src Src\n" +
+                  std::string(kOutline) + "cell Sample Src 5 I Jan East\n";
+  std::string b = "server BETA\nuser admin 0xFFFF beta-pw\napp Other\n";
+  for (const char* t : {"T1", "T2"}) {
+    a += std::string("partition Sample Src 1 1 BETA Other ") + t + "\n  login admin beta-pw\n  area East,\nend\n";
+    b += std::string("db Other ") + t + "\noutline Other " + t + " " + t + "\n" + kOutline;
+    b += std::string("partition Other ") + t + " 1 2 ALPHA Sample Src\n  login admin sup3r-secret\n  area East,\nend\n";
+  }
+  return a + b;
+}
+
+QORSTS QORAPI KeepMessage(void*, int32_t, int32_t, const char*, const char*) { return 1; }
+
+TQorApi g_real;
+std::vector<std::string> g_calls;
+bool g_refuseActivation = false;
+int g_statusCalls = 0;
+int g_failStatusAt = -1;
+bool g_fakeStatus = false;
+TQorModelHooks g_savedHooks;
+
+std::string names(const char* server, const char* application, const char* database) {
+  return std::string(server ? server : "(null)") + ":" + (application ? application : "(null)") + ":" +
+         (database ? database : "(null)");
+}
+
+QORSTS QORAPI PutCall(QORHCTX c, const PartitionReplRequest* r) {
+  std::string call = "put " + std::to_string(r->count) + " " + std::to_string(r->changedOnly);
+  for (uint32_t i = 0; i < r->count; ++i)
+    call += " " + names(r->sides[i].server, r->sides[i].application, r->sides[i].database);
+  g_calls.push_back(call);
+  return g_real.QorPartitionPutReplCells(c, r);
+}
+QORSTS QORAPI GetCall(QORHCTX c, const PartitionReplRequest* r) {
+  std::string call = "get " + std::to_string(r->count) + " " + std::to_string(r->changedOnly);
+  for (uint32_t i = 0; i < r->count; ++i)
+    call += " " + names(r->sides[i].server, r->sides[i].application, r->sides[i].database);
+  g_calls.push_back(call);
+  return g_real.QorPartitionGetReplCells(c, r);
+}
+QORSTS QORAPI OtlChangesCall(QORHCTX c, const PartitionOtlChangeRequest* r, PartitionOtlChangeResult* out) {
+  g_calls.push_back("changes " + names(r->partnerServer, r->partnerApplication, r->partnerDatabase) + " " +
+                    std::to_string(r->partitionType) + " " + std::to_string(r->dimensionMask) + " " +
+                    std::to_string(r->memberMask) + " " + std::to_string(r->propertyMask));
+  return g_real.QorPartitionGetOtlChanges(c, r, out);
+}
+QORSTS QORAPI ApplyFileCall(QORHCTX c, uint16_t count, const char* const* files) {
+  const QORSTS st = g_real.QorPartitionApplyOtlChangeFile(c, count, files);
+  g_calls.push_back("apply " + std::string(files[0]) + " " + std::to_string(st == 0));
+  return st;
+}
+QORSTS QORAPI ResetCall(QORHCTX c, const PartitionSide* mine, const PartitionSide* other) {
+  g_calls.push_back("reset " + std::to_string(mine->partitionType) + " " + std::to_string(mine->role) + " " +
+                    names(mine->server, mine->application, mine->database) + " " + std::to_string(other->role) +
+                    " " + names(other->server, other->application, other->database));
+  return g_real.QorPartitionResetOtlChangeTime(c, mine, other);
+}
+QORSTS QORAPI SetActiveCall(QORHCTX c, const char* a, const char* d, uint16_t* access) {
+  if (g_refuseActivation) return QOR_STS_ACCESS;
+  return g_real.QorSetActive(c, a, d, access);
+}
+int StatusCall(TQorRegionMap* map, uint32_t* a, uint32_t* b, uint32_t* c, uint32_t* d, int* e, int* f) {
+  if (g_statusCalls++ == g_failStatusAt) return 0;
+  if (g_fakeStatus) {
+    *a = *b = *c = *d = 0;
+    *e = *f = 1;
+    return 1;
+  }
+  return g_savedHooks.syncStatus(map, a, b, c, d, e, f);
+}
+QORSTS CancelledWait(QORHCTX, HWND, int phase) {
+  g_calls.push_back("cancelled " + std::to_string(phase));
+  return 1;
+}
+
+class CubeOtlTest : public objtest::ConsoleOnStore {
+ protected:
+  const char* fixture() const override {
+    static const std::string text = otlFixture();
+    return text.c_str();
+  }
+
+  void SetUp() override {
+    ConsoleOnStore::SetUp();
+    if (HasFatalFailure()) return;
+    std::string temp = root_ + "temp";
+    CreateDirectoryA(temp.c_str(), nullptr);
+    SetEnvironmentVariableA("TEMP", temp.c_str());
+    previousHook_ = admSetApiMessageHook(KeepMessage);
+    HMODULE lib = admClientLibrary();
+    admBindCall(lib, restructure_, "qORRestructure");
+    admBindCall(lib, processState_, "QorGetProcessState");
+    admBindCall(lib, countBlocks_, "QorTestCountBlocks");
+    FreeLibrary(lib);
+    savedApi_ = tqorApi();
+    savedConsole_ = tqorConsole();
+    g_real = savedApi_;
+    g_calls.clear();
+    g_refuseActivation = false;
+    g_statusCalls = 0;
+    g_failStatusAt = -1;
+    g_fakeStatus = false;
+    TQorApi& api = tqorApi();
+    api.QorPartitionPutReplCells = PutCall;
+    api.QorPartitionGetReplCells = GetCall;
+    api.QorPartitionGetOtlChanges = OtlChangesCall;
+    api.QorPartitionApplyOtlChangeFile = ApplyFileCall;
+    api.QorPartitionResetOtlChangeTime = ResetCall;
+    api.QorSetActive = SetActiveCall;
+    g_savedHooks = tqorModelHooks();
+    tqorModelHooks().syncStatus = StatusCall;
+    logIn();
+    uint16_t access = 0;
+    QORHCTX beta = 0;
+    ASSERT_EQ(0, objtest::lib().login(g_hApiInstance, "BETA", "admin", "beta-pw", &access, &beta));
+    ASSERT_EQ(0, admRegisterConnection(beta, g_hwndFrame, "BETA", "admin", "beta-pw", FALSE));
+    settle();
+    src_ = GetCubeFromPath("ALPHA:Sample:Src");
+    t1_ = GetCubeFromPath("BETA:Other:T1");
+    ASSERT_NE(nullptr, src_);
+    ASSERT_NE(nullptr, t1_);
+    ASSERT_EQ(0, countBlocks_(g_hApiInstance, &blocksBefore_));
+  }
+
+  void TearDown() override {
+    freeMaps(srcMaps_);
+    freeMaps(t1Maps_);
+    uint32_t blocks = 0;
+    if (countBlocks_ && countBlocks_(g_hApiInstance, &blocks) == 0) {
+      EXPECT_EQ(blocksBefore_, blocks) << "library blocks left by the scenario";
+    }
+    tqorModelHooks() = g_savedHooks;
+    tqorApi() = savedApi_;
+    tqorConsole() = savedConsole_;
+    admSetApiMessageHook(previousHook_);
+    ConsoleOnStore::TearDown();
+    SetEnvironmentVariableA("TEMP", nullptr);
+  }
+
+  static void freeMaps(CPtrList& maps) {
+    while (!maps.IsEmpty()) delete static_cast<TQorRegionMap*>(maps.RemoveHead());
+  }
+  static void freeSets(CPtrList& sets) {
+    while (!sets.IsEmpty()) delete static_cast<TQorMetaChange*>(sets.RemoveHead());
+  }
+
+  void loadMaps() {
+    const PartitionListQuery all = {7, 3, 3};
+    ASSERT_EQ(1, src_->GetPartitionList(&srcMaps_, all));
+    ASSERT_EQ(1, t1_->GetPartitionList(&t1Maps_, all));
+    ASSERT_EQ(2, srcMaps_.GetCount());
+    ASSERT_EQ(1, t1Maps_.GetCount());
+  }
+
+  QORSTS poll(QORHCTX ctx) {
+    QORPROCSTATE state = {};
+    for (int i = 0; i < 1000; ++i) {
+      QORSTS st = processState_(ctx, &state);
+      if (st != 0 || state.running == 0) return st;
+      Sleep(10);
+    }
+    return 1;
+  }
+
+  std::string localFile(const char* name) { return root_ + "temp\\" + name; }
+
+  // Edits a stored outline as the outline editor saves it, then restructures the database.
+  void editOutline(TQorCube* cube, void (*edit)(OutlineDocument*, OutlineMember*)) {
+    const std::string file = localFile("edit.otl");
+    const QORHCTX ctx = cube->GetContext();
+    const CString app = cube->GetApplicationName(), db = cube->GetDatabaseName();
+    ASSERT_EQ(0, g_real.QorGetObject(ctx, QOR_OBJ_OUTLINE, app, db, db, file.c_str(), 1));
+    OutlineDocument* doc = nullptr;
+    OutlineMember* root = nullptr;
+    uint32_t caseFlag = 0, tables = 0;
+    ASSERT_EQ(0, outReadOutlineFile(&doc, file.c_str(), &root, &caseFlag, &tables, nullptr, 1));
+    doc->changeTracking = 1;
+    if (edit) edit(doc, root);
+    ASSERT_EQ(0, outWriteOutlineFile(doc, root, file.c_str()));
+    outFreeMemberTree(root, doc->aliasTables.count);
+    outFreeOutlineDocument(doc);
+    ASSERT_EQ(0, g_real.QorPutObject(ctx, QOR_OBJ_OUTLINE, app, db, db, file.c_str(), 1));
+    ASSERT_EQ(1, cube->MakeActive());
+    ASSERT_EQ(0, restructure_(ctx, 0, 1));
+    ASSERT_EQ(0, poll(ctx));
+  }
+
+  bool hasMember(TQorCube* cube, const char* name) {
+    const std::string file = localFile("read.otl");
+    const CString app = cube->GetApplicationName(), db = cube->GetDatabaseName();
+    if (g_real.QorGetObject(cube->GetContext(), QOR_OBJ_OUTLINE, app, db, db, file.c_str(), 0) != 0) return false;
+    OutlineDocument* doc = nullptr;
+    OutlineMember* root = nullptr;
+    uint32_t caseFlag = 0, tables = 0;
+    if (outReadOutlineFile(&doc, file.c_str(), &root, &caseFlag, &tables, nullptr, 0) != 0) return false;
+    const bool found = outFindMemberByName(root, name, 1) != nullptr;
+    outFreeMemberTree(root, doc->aliasTables.count);
+    outFreeOutlineDocument(doc);
+    return found;
+  }
+
+  QORSTS(QORAPI* restructure_)(QORHCTX, uint32_t, uint16_t) = nullptr;
+  QORSTS(QORAPI* processState_)(QORHCTX, QORPROCSTATE*) = nullptr;
+  QORSTS(QORAPI* countBlocks_)(QORHINST, uint32_t*) = nullptr;
+  uint32_t blocksBefore_ = 0;
+  TQorCube* src_ = nullptr;
+  TQorCube* t1_ = nullptr;
+  CPtrList srcMaps_{10};
+  CPtrList t1Maps_{10};
+  QORMESSAGEFN previousHook_ = nullptr;
+  TQorApi savedApi_;
+  TQorConsole savedConsole_;
+};
+
+OutlineMember* findMember(OutlineMember* top, const char* name) {
+  for (OutlineMember* m = top->firstChild; m; m = m->nextSibling) {
+    if (strcmp(m->name, name) == 0) return m;
+    if (OutlineMember* below = findMember(m, name)) return below;
+  }
+  return nullptr;
+}
+
+void addQtr3(OutlineDocument* doc, OutlineMember* root) {
+  OutlineMember* qtr2 = findMember(root, "Qtr2");
+  OutlineMember* added = outNewMember(qtr2->generation);
+  outSetText(&added->name, "Qtr3");
+  outInsertAfter(qtr2, added);
+  outLogAddMember(doc, added, qtr2->parent, qtr2);
+}
+
+}  // namespace
+
+TEST_F(CubeOtlTest, ReplicationToTargetsFromSourcesAndCellCounts) {
+  tqortest::Boxes boxes;
+  loadMaps();
+  CPtrList none(10);
+  EXPECT_EQ(1, src_->ReplicateShRgn(&none, TRUE, 1));
+  EXPECT_EQ(0, poll(src_->GetContext()));
+  EXPECT_EQ(1, src_->ReplicateShRgn(&srcMaps_, TRUE, 0));
+  EXPECT_EQ(0, poll(src_->GetContext()));
+  EXPECT_EQ(1, t1_->ReplicateShRgn(&t1Maps_, FALSE, 1));
+  EXPECT_EQ(0, poll(t1_->GetContext()));
+  EXPECT_EQ((std::vector<std::string>{"put 0 1", "put 2 0 BETA:Other:T1 BETA:Other:T2", "get 1 1 ALPHA:Sample:Src"}),
+            g_calls);
+
+  double cells = -1;
+  EXPECT_EQ(1, src_->GetAreaCellCount("East", &cells));
+  EXPECT_GT(cells, 0.0);
+  EXPECT_EQ(0, src_->GetAreaCellCount("Nowhere", &cells));
+  EXPECT_EQ(0.0, cells);
+  TQorCube unconnected(0, "ALPHA", "Sample", "Src");
+  cells = 7;
+  EXPECT_EQ(0, unconnected.GetAreaCellCount("East", &cells));
+  EXPECT_EQ(0.0, cells);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(CubeOtlTest, OutlineChangesArePulledReadAppliedAndTakenOver) {
+  editOutline(src_, nullptr);  // the first restructure records nothing
+  editOutline(src_, addQtr3);
+  loadMaps();
+  TQorRegionMap* map = static_cast<TQorRegionMap*>(t1Maps_.GetHead());
+  CPtrList three(10), sets(10);
+  three.AddTail(map);
+  three.AddTail(map);
+  three.AddTail(map);
+  const uint32_t references = t1_->GetRefCount();
+  {
+    tqortest::Boxes boxes;
+    g_failStatusAt = 1;
+    EXPECT_EQ(1, t1_->PullMetaChanges(&three, t1_, 0x3F, 0x1F, 0x7FF, &sets));
+    ASSERT_EQ(1u, boxes.shown.size()) << "the second status failed";
+    EXPECT_EQ(2, sets.GetCount());
+  }
+  EXPECT_EQ(2, std::count(g_calls.begin(), g_calls.end(), "changes ALPHA:Sample:Src 1 63 31 2047"));
+  ASSERT_EQ(2, sets.GetCount());
+  EXPECT_EQ(references + 2, t1_->GetRefCount()) << "each set holds both sides";
+
+  // The set's texts come from the program's strings.
+  auto* set = static_cast<TQorMetaChange*>(sets.GetHead());
+  EXPECT_EQ("BETA:Other:T1", std::string(set->GetCubeName()));
+  EXPECT_EQ(tqortest::Cp932("複製 data source: ALPHA:Sample:Src"), std::string(set->GetDescription()));
+  ASSERT_EQ(1, set->ReadChanges());
+  ASSERT_EQ(1, set->GetChangeRowCount());
+  CString text;
+  int apply = -1;
+  EXPECT_EQ(1, set->GetChangeText(0, text, &apply, 0));
+  EXPECT_EQ(tqortest::Cp932("追加ﾒﾝﾊﾞ Qtr3"), std::string(text));
+  EXPECT_EQ(1, apply);
+  EXPECT_EQ(1, set->GetChangeText(0, text, &apply, 1));
+  EXPECT_EQ(0u, std::string(text).find(tqortest::Cp932("場所にﾒﾝﾊﾞ Qtr3 を追加しました｡この親は Year であり､左側の兄弟は Qtr2 です｡\r\n")))
+      << std::string(text);
+
+  // A set whose file fails is reported by name; the next one is applied all the same.
+  const std::string realFile = static_cast<const char*>(set->GetFileName());
+  CPtrList applyList(10);
+  TQorMetaChange bogus(t1_, map, "ALPHA:Sample:Src:otl-none.chg", 0, 0x3F, 0x1F, 0x7FF);
+  applyList.AddTail(&bogus);
+  applyList.AddTail(set);
+  g_calls.clear();
+  {
+    tqortest::Boxes boxes;
+    EXPECT_EQ(0, t1_->ApplyMetaChanges(&applyList));
+    ASSERT_EQ(1u, boxes.shown.size());
+    EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Sample:Src:otl-none.chg")) << boxes.shown[0].text;
+  }
+  EXPECT_EQ((std::vector<std::string>{"apply ALPHA:Sample:Src:otl-none.chg 0", "apply " + realFile + " 1"}), g_calls);
+  EXPECT_TRUE(hasMember(t1_, "Qtr3"));
+
+  freeSets(sets);
+  EXPECT_EQ(references, t1_->GetRefCount());
+
+  // A cancelled wait counts as a failed set.
+  TQorCube* t2 = GetCubeFromPath("BETA:Other:T2");
+  ASSERT_NE(nullptr, t2);
+  CPtrList t2Maps(10);
+  ASSERT_EQ(1, t2->GetPartitionList(&t2Maps, PartitionListQuery{7, 3, 3}));
+  g_failStatusAt = -1;
+  EXPECT_EQ(1, t2->PullMetaChanges(&t2Maps, t2, 0x3F, 0x1F, 0x7FF, &sets));
+  ASSERT_EQ(1, sets.GetCount());
+  const std::string t2File = static_cast<const char*>(static_cast<TQorMetaChange*>(sets.GetHead())->GetFileName());
+  tqorConsole().waitForServerProcess = CancelledWait;
+  g_calls.clear();
+  {
+    tqortest::Boxes boxes;
+    EXPECT_EQ(0, t2->ApplyMetaChanges(&sets));
+    EXPECT_EQ(1u, boxes.shown.size());
+  }
+  tqorConsole().waitForServerProcess = savedConsole_.waitForServerProcess;
+  EXPECT_EQ((std::vector<std::string>{"apply " + t2File + " 1", "cancelled 18"}), g_calls);
+  EXPECT_EQ(0, poll(t2->GetContext()));
+  freeSets(sets);
+  freeMaps(t2Maps);
+
+  // Taken over from the target's side: nothing is left to pull.
+  g_calls.clear();
+  EXPECT_EQ(1, t1_->ResetMetaTime(&t1Maps_));
+  EXPECT_EQ((std::vector<std::string>{"reset 1 1 BETA:Other:T1 2 ALPHA:Sample:Src"}), g_calls);
+  g_failStatusAt = -1;
+  EXPECT_EQ(1, t1_->PullMetaChanges(&t1Maps_, t1_, 0x3F, 0x1F, 0x7FF, &sets));
+  EXPECT_EQ(0, sets.GetCount());
+  // From the source's side the roles turn round.
+  g_calls.clear();
+  CPtrList first(10);
+  first.AddTail(srcMaps_.GetHead());
+  EXPECT_EQ(1, src_->ResetMetaTime(&first));
+  ASSERT_EQ(1u, g_calls.size());
+  EXPECT_EQ(0u, g_calls[0].find("reset 1 2 ALPHA:Sample:Src 1 BETA:Other:T")) << g_calls[0];
+}
+
+TEST_F(CubeOtlTest, ADatabaseThatCannotBeMadeActiveRunsNothing) {
+  loadMaps();
+  CPtrList sets(10);
+  tqortest::Boxes boxes;
+  g_refuseActivation = true;
+  g_fakeStatus = true;
+  for (TQorCube* cube : {src_, t1_}) g_real.QorClearActive(cube->GetContext());
+  EXPECT_EQ(0, src_->ReplicateShRgn(&srcMaps_, TRUE, 1));
+  EXPECT_EQ(0, t1_->PullMetaChanges(&t1Maps_, t1_, 0x3F, 0x1F, 0x7FF, &sets));
+  EXPECT_EQ(0, sets.GetCount());
+  EXPECT_EQ(0, t1_->ApplyMetaChanges(&sets));
+  EXPECT_EQ(0, t1_->ResetMetaTime(&t1Maps_));
+  double cells = 3;
+  EXPECT_EQ(0, src_->GetAreaCellCount("East", &cells));
+  EXPECT_EQ(0.0, cells);
+  EXPECT_TRUE(g_calls.empty()) << g_calls.front();
+  ASSERT_EQ(2u, boxes.shown.size());
+  EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Sample:Src")) << boxes.shown[0].text;
+  EXPECT_NE(std::string::npos, boxes.shown[1].text.find("BETA:Other:T1")) << boxes.shown[1].text;
+}
