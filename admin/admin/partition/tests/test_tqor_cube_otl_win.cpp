@@ -332,9 +332,8 @@ TEST_F(CubeOtlTest, OutlineChangesArePulledReadAppliedAndTakenOver) {
   // A set whose file fails is reported by name; the next one is applied all the same.
   const std::string realFile = static_cast<const char*>(set->GetFileName());
   CPtrList applyList(10);
-  TQorMetaChange bogus(t1_, map, "ALPHA:Sample:Src:otl-none.chg", 0, 0x3F, 0x1F, 0x7FF);
-  applyList.AddTail(&bogus);
-  applyList.AddTail(set);
+  applyList.AddTail(new TQorMetaChange(t1_, map, "ALPHA:Sample:Src:otl-none.chg", 0, 0x3F, 0x1F, 0x7FF));
+  applyList.AddTail(sets.RemoveHead());
   g_calls.clear();
   {
     tqortest::Boxes boxes;
@@ -345,8 +344,9 @@ TEST_F(CubeOtlTest, OutlineChangesArePulledReadAppliedAndTakenOver) {
   EXPECT_EQ((std::vector<std::string>{"apply ALPHA:Sample:Src:otl-none.chg 0", "apply " + realFile + " 1"}), g_calls);
   EXPECT_TRUE(hasMember(t1_, "Qtr3"));
 
+  freeSets(applyList);
   freeSets(sets);
-  EXPECT_EQ(references, t1_->GetRefCount());
+  EXPECT_EQ(references, t1_->GetRefCount()) << "every set gave its references back";
 
   // A cancelled wait counts as a failed set.
   TQorCube* t2 = GetCubeFromPath("BETA:Other:T2");
