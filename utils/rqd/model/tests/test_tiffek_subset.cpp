@@ -103,7 +103,8 @@ TEST(SubsetText, EveryCombinationFollowsTheRules) {
             EXPECT_NE(std::string::npos, f.find(symbol)) << where << ": " << f;
             const bool date = type == 11;
             EXPECT_EQ(date, f.find("<ToDate(") != std::string::npos) << where;
-            if (date) EXPECT_NE(std::string::npos, f.find(format ? "dd-mm-yyyy" : "mm-dd-yyyy")) << where;
+            const std::string toDate = std::string("<ToDate(\"") + (format ? "dd-mm-yyyy" : "mm-dd-yyyy") + "\", ";
+            EXPECT_EQ(date, f.find(toDate) != std::string::npos) << where;
           }
 }
 
