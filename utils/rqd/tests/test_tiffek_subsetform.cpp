@@ -450,4 +450,27 @@ TEST_F(RqdSubsetForm, CombosFollowTheFormsSize) {
   EXPECT_EQ(op.cy, size(IDC_RQD_SUBSET_OPERATOR).cy);
 }
 
+// The picture of the member-filter form (with QOR_SHOT_DIR set): a filter of Product's rule
+// on the date attribute with "<", its text in the navigation tree beside the form.
+TEST_F(RqdSubsetForm, ThePictureShowsADateCondition) {
+  SetWindowPos(frame->m_hWnd, nullptr, 0, 0, 760, 560, SWP_NOMOVE | SWP_NOZORDER);
+  CRQDRuleNode* rule = Rule(Dimension("Product", RQD_LOCATION_ROW), 1, "Product");
+  rule->m_rule.Get()->GetDisplayText(RqdRuleWords{"", "", "", "", ""});
+  tree->RefreshText(rule);
+  Select(rule);
+  CRQDSubsetNode* node = NewFilter(rule);
+  Select(node);
+  Pick(IDC_RQD_SUBSET_METHOD, "Launch Date");
+  Pick(IDC_RQD_SUBSET_OPERATOR, "<");
+  EXPECT_EQ("Launch Date < 03-01-1996", NodeText(node));
+  EXPECT_EQ("<WithAttr(\"Launch Date\", <, <ToDate(\"mm-dd-yyyy\", \"03-01-1996\"))", Fragment(node));
+  char dir[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableA("QOR_SHOT_DIR", dir, sizeof dir);
+  if (n == 0 || n >= sizeof dir) return;
+  SetForegroundWindow(frame->m_hWnd);
+  RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  qortest::PumpMessages(300);
+  ASSERT_TRUE(qortest::SaveWindowBitmap(frame->m_hWnd, (std::string(dir) + "\\composer-subset-date.bmp").c_str()));
+}
+
 }  // namespace
