@@ -17,6 +17,7 @@
 #include "rqd_designer.h"
 #include "rqd_frame.h"
 #include "rqd_history.h"
+#include "rqd_messages.h"
 #include "rqd_module.h"
 #include "rqd_node.h"
 #include "rqd_panes.h"
@@ -448,6 +449,43 @@ TEST_F(RqdSubsetForm, CombosFollowTheFormsSize) {
   EXPECT_EQ(value.cx + 40, size(IDC_RQD_SUBSET_VALUE).cx);
   EXPECT_EQ(value.cy + 30, size(IDC_RQD_SUBSET_VALUE).cy);
   EXPECT_EQ(op.cy, size(IDC_RQD_SUBSET_OPERATOR).cy);
+}
+
+// At the column location a change first asks whether the sheet's sort rules may go (only
+// when it has some); "No" leaves the filter and its form as they were.
+TEST_F(RqdSubsetForm, ColumnDimensionAsksBeforeAChange) {
+  CRQDSubsetNode* node = NewFilter(Rule(Dimension("Product", RQD_LOCATION_COLUMN), 1, "Widgets"));
+  Select(node);  // nothing to lose yet: the new filter's condition is taken unasked
+  CRQDSubset* s = node->m_subset.Get();
+  ASSERT_EQ(5u, s->m_method);
+  // The frame's message manager with the library's questions (the test program is not the
+  // library the frame would read them from), the columns' question switched on.
+  CRQDMessageManager* manager = static_cast<CRQDMessageManager*>(frame->MessageManager());
+  ASSERT_NE(nullptr, manager);
+  CRQDMessageManager loaded(library, RQD_MESSAGES_RESOURCE, frame->RegistryKey());
+  std::swap(manager->m_messages, loaded.m_messages);
+  ASSERT_NE(nullptr, manager->Find(RQD_MESSAGE_LOSE_RESTRICTIONS));
+  manager->Find(RQD_MESSAGE_LOSE_RESTRICTIONS)->m_enabled = 1;
+  Insert(new CRQDSortNode, sheet);
+  tree->GetTreeCtrl().SelectItem(sheet->m_treeItem);
+  ASSERT_NE(nullptr, tree->AddSortItem(1, "Profit", 1));
+  Select(node);
+  {
+    qortest::DialogWatcher watcher;
+    watcher.ThenPress(IDNO);
+    Pick(IDC_RQD_SUBSET_METHOD, GENERATION);
+    EXPECT_EQ(1u, watcher.Seen().size());
+  }
+  EXPECT_EQ(5u, s->m_method);
+  EXPECT_EQ("Weight", Selected(IDC_RQD_SUBSET_METHOD));
+  {
+    qortest::DialogWatcher watcher;
+    watcher.ThenPress(IDYES);
+    Pick(IDC_RQD_SUBSET_METHOD, GENERATION);
+    EXPECT_EQ(1u, watcher.Seen().size());
+  }
+  EXPECT_EQ(2u, s->m_method);
+  EXPECT_EQ("Family", s->m_value);
 }
 
 // The picture of the member-filter form (with QOR_SHOT_DIR set): a filter of Product's rule
