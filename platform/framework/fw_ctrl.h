@@ -50,6 +50,19 @@ class CComboBox : public CWnd {
   int SetCurSel(int index) { return static_cast<int>(::SendMessageA(m_hWnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0)); }
   int AddString(const char* text) { return static_cast<int>(::SendMessageA(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
   void ResetContent() { ::SendMessageA(m_hWnd, CB_RESETCONTENT, 0, 0); }
+  // Inserts at index (-1: the end) whatever the sorted style says.
+  int InsertString(int index, const char* text) {
+    return static_cast<int>(::SendMessageA(m_hWnd, CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+  }
+  int DeleteString(int index) { return static_cast<int>(::SendMessageA(m_hWnd, CB_DELETESTRING, static_cast<WPARAM>(index), 0)); }
+  int SetItemDataPtr(int index, void* data) {
+    return static_cast<int>(::SendMessageA(m_hWnd, CB_SETITEMDATA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(data)));
+  }
+  // The item's pointer; null for an index out of range.
+  void* GetItemDataPtr(int index) const {
+    LRESULT data = ::SendMessageA(m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    return data == CB_ERR ? nullptr : reinterpret_cast<void*>(data);
+  }
   // The item that equals text (without regard to case), searching after start (-1: from the
   // top); CB_ERR when none.
   int FindStringExact(int start, const char* text) const {

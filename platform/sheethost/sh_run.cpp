@@ -220,6 +220,19 @@ void Click(RunState& run, const ShStep& step) {
   run.host.Note("click " + Arg(step, 0) + " " + std::to_string(x) + "," + std::to_string(y));
 }
 
+void Choose(RunState& run, const ShStep& step) {
+  HWND frame = ComposerFrame();
+  const int id = static_cast<int>(Number(Arg(step, 0)));
+  HWND combo = frame ? VisibleControl(frame, id) : nullptr;
+  const std::string text = Arg(step, 1);
+  const LRESULT index =
+      combo ? SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())) : CB_ERR;
+  if (index == CB_ERR) return run.host.Note("! line " + std::to_string(step.line) + ": no such entry");
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  run.host.Note("choose " + Arg(step, 0) + " " + text);
+}
+
 void Command(RunState& run, const ShStep& step) {
   HWND frame = ComposerFrame();
   if (!frame) return run.host.Note("! line " + std::to_string(step.line) + ": no composer frame");
@@ -393,6 +406,7 @@ void RunStep(RunState& run, const ShStep& step) {
   else if (v == "drag-bar") DragBar(run, step);
   else if (v == "drag") Drag(run, step);
   else if (v == "click") Click(run, step);
+  else if (v == "choose") Choose(run, step);
   else if (v == "close-frame") CloseFrame(run, step);
   else if (v == "box" || v == "dialog") QueueAnswer(run, step);
   else if (v == "shot") TakeShot(run, Arg(step, 0));

@@ -57,6 +57,7 @@ const VerbRule kVerbs[] = {
     {"drag-bar", 2, 2, {kText, kNumber}},
     {"drag", 5, -1, {kText}},
     {"click", 3, 3, {kNumber, kNumber, kNumber}},
+    {"choose", 2, 2, {kNumber, kText}},
     {"close-frame", 0, 0, {}},
     {"box", 3, -1, {kText}},
     {"dialog", 3, -1, {kText}},

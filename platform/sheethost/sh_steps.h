@@ -22,6 +22,8 @@
 //                 names the control's Nth child, such as a tile's button)
 //                 click ID X Y (a click of the left button at a client point of the visible
 //                 control ID; a negative X or Y counts from the right or bottom edge)
+//                 choose ID TEXT (the entry of combo box ID that equals TEXT chosen, as a
+//                 user's choice reports it to the combo's parent)
 //                 close-frame (the frame's own close, as its close box)
 // Dialogs:        box TEXT ACTION... (the next message box, its text holding TEXT)
 //                 dialog CAPTION ACTION... (the next dialog, its caption holding CAPTION)

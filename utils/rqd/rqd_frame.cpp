@@ -5,6 +5,7 @@
 #include "rqd_designer.h"
 #include "rqd_layout.h"
 #include "rqd_messages.h"
+#include "rqd_subsetview.h"
 #include "rqd_tree.h"
 #include "tiffek_res.h"
 
@@ -33,7 +34,7 @@ void CRQDTreeOps::OpenQuery(const char*, BOOL, long, const char*, const char*, c
 
 namespace {
 
-void rqdNoFrameCall(CRQDFrame*) {}
+void rqdSavePatterns(CRQDFrame* frame) { rqdSavePatternHistory(frame); }
 void rqdInsertRootNodes(CRQDFrame* frame, const char* messages, const char* help) {
   if (CRQDTreeView* tree = frame->TreeView()) tree->InsertRootNodes(messages, help);
 }
@@ -52,7 +53,7 @@ int rqdCaptionFontHeight() {
 
 RQDFrameEntries g_entries = {
     rqdCreateMessageManager, rqdSaveMessageFlags, rqdSaveOnExitMessage, rqdDeleteMessageManager,
-    rqdCreateForms,          rqdInsertRootNodes,  rqdNoFrameCall,       rqdAskSaveQueries,
+    rqdCreateForms,          rqdInsertRootNodes,  rqdSavePatterns,       rqdAskSaveQueries,
     rqdTreeContextMenu,      rqdWinHelp,          rqdCaptionFontHeight, rqdTrackMenu,
 };
 

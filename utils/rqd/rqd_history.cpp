@@ -1,5 +1,7 @@
 #include "rqd_history.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -32,20 +34,49 @@ bool readText(HKEY key, const char* valueName, std::string* text) {
   return true;
 }
 
+// The number of "P<n>"; names of another form count after every number.
+unsigned long EntryNumber(const char* name) {
+  const unsigned long none = ULONG_MAX;
+  if (name[0] != 'P' || name[1] < '0' || name[1] > '9') return none;
+  unsigned long n = 0;
+  for (const char* p = name + 1; *p; ++p) {
+    if (*p < '0' || *p > '9' || n > 100000000UL) return none;
+    n = n * 10 + static_cast<unsigned long>(*p - '0');
+  }
+  return n;
+}
+
+// A stored history is written by this code with at most 25 entries; a key holding very many
+// is read no further than this.
+const DWORD kMostSubkeys = 10000;
+
 }  // namespace
 
+// The subkeys in the order of the numbers in their names ("P2" before "P10"; the registry
+// lists them by name), other names after them in the registry's order; newest first, so the
+// entries kept are the newest.
 std::vector<std::string> rqdReadHistory(HKEY composerKey, const char* subkey, const char* valueName) {
   std::vector<std::string> history;
   Key root(composerKey, subkey);
   if (!root.h) return history;
+  struct Entry {
+    unsigned long number;
+    std::string name;
+  };
+  std::vector<Entry> entries;
   char name[256];
-  for (DWORD index = 0; history.size() < RQD_HISTORY_MAX; ++index) {
+  for (DWORD index = 0; index < kMostSubkeys; ++index) {
     DWORD length = sizeof name;
     const LONG status = RegEnumKeyExA(root.h, index, name, &length, nullptr, nullptr, nullptr, nullptr);
     if (status == ERROR_NO_MORE_ITEMS) break;
-    if (status != ERROR_SUCCESS) continue;
+    if (status == ERROR_SUCCESS) entries.push_back({EntryNumber(name), name});
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.number < b.number; });
+  for (const Entry& e : entries) {
+    if (history.size() >= RQD_HISTORY_MAX) break;
     HKEY entry = nullptr;
-    if (RegOpenKeyExA(root.h, name, 0, KEY_READ, &entry) != ERROR_SUCCESS) continue;
+    if (RegOpenKeyExA(root.h, e.name.c_str(), 0, KEY_READ, &entry) != ERROR_SUCCESS) continue;
     std::string text;
     if (readText(entry, valueName, &text)) history.push_back(text);
     RegCloseKey(entry);

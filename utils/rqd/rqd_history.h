@@ -15,8 +15,8 @@
 // The longest text a history entry holds, in bytes.
 #define RQD_HISTORY_TEXT_MAX 255
 
-// The entries in the order the registry enumerates the subkeys (not by the numbers in their
-// names): values of another type than REG_SZ, and longer than RQD_HISTORY_TEXT_MAX, are
+// The entries in the order of the numbers in the subkeys' names (the registry lists "P10"
+// before "P2"): values of another type than REG_SZ, and longer than RQD_HISTORY_TEXT_MAX, are
 // skipped; entries beyond RQD_HISTORY_MAX are left out. Empty when the key cannot be opened
 // or created.
 std::vector<std::string> rqdReadHistory(HKEY composerKey, const char* subkey, const char* valueName);

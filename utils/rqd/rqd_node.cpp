@@ -10,6 +10,7 @@
 #include "rqd_messages.h"
 #include "rqd_panes.h"
 #include "rqd_sortview.h"
+#include "rqd_subsetview.h"
 #include "rqd_tree.h"
 #include "rqd_views.h"
 #include "tiffek_res.h"
@@ -600,6 +601,14 @@ void CRQDRuleNode::OnDelete(CWnd* frame) {
 void CRQDRuleNode::OnReorder(CWnd* frame) {
   CRQDNode::OnReorder(frame);
   if (CMemberSelectView* form = rqdMemberForm(m_treeView)) form->NodeReordered(this);
+}
+
+// The form lets go of the subset before the holder frees it.
+CRQDSubsetNode::~CRQDSubsetNode() { rqdSubsetGone(m_subset.Get()); }
+
+void CRQDSubsetNode::Activate(CHelpView* help, CPropertyView* property) {
+  ShowFormAndHelp(RQD_FORM_SUBSET, help, property);
+  rqdSubsetSelected(this, property);
 }
 
 void CRQDSubsetNode::OnDelete(CWnd* frame) {

@@ -266,7 +266,10 @@ class CRQDSubsetNode : public CRQDNode {
   DECLARE_SERIAL(CRQDSubsetNode)
  public:
   CRQDSubsetNode();
+  ~CRQDSubsetNode() override;
   RqdNodeKind Kind() const override { return RQD_NODE_SUBSET; }
+  // The member-filter form with the subset and its dimension's lists.
+  void Activate(CHelpView* help, CPropertyView* property) override;
   BOOL CanDelete() override { return TRUE; }
   BOOL ConfirmMove() override;
   BOOL ConfirmDelete() override;

@@ -9,6 +9,7 @@
 #include "rqd_designer.h"
 #include "rqd_node.h"
 #include "rqd_queryfile.h"
+#include "rqd_subsetview.h"
 #include "rqd_tree.h"
 #include "tiffek_res.h"
 
@@ -172,7 +173,7 @@ std::string CRQDSubsetNode::GetFragment(CRQDDimItemNode* item, CRQDQuery& query)
   if (!subset || !item) return std::string();
   query.CheckItem(RQD_ITEM_FILTER_VALUE, subset->m_value);
   query.CheckItem(RQD_ITEM_DIMENSION, subset->m_attributeDimension);
-  std::string own = subset->GetFragment(static_cast<const char*>(item->m_name));
+  std::string own = subset->GetFragment(item->m_attributeDimensions, rqdSubsetWords());
   if (own.empty()) return own;
   std::string children;
   ForEachChild(this, [&](CRQDNode* child) {

@@ -428,8 +428,10 @@ void CRQDTreeView::NewSubsetCommand(UINT id) {
   HTREEITEM parent = id == RQD_CMD_NEW_SUBSET_OR ? Next(node->m_treeItem, TVGN_PARENT) : node->m_treeItem;
   HTREEITEM after = id == RQD_CMD_NEW_SUBSET_OR ? node->m_treeItem : TVI_LAST;
   HoldRedraw();
-  AddSubset(parent, new CRQDSubset, after);
+  HTREEITEM added = AddSubset(parent, new CRQDSubset, after);
   ReleaseRedraw();
+  // The new filter is chosen, so its form shows it at once.
+  if (added) GetTreeCtrl().SelectItem(added);
 }
 
 BOOL CRQDTreeView::OnTreeCommand(UINT id) {

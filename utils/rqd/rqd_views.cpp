@@ -7,6 +7,7 @@
 #include "rqd_node.h"
 #include "rqd_panes.h"
 #include "rqd_sortview.h"
+#include "rqd_subsetview.h"
 #include "rqd_tiles.h"
 
 IMPLEMENT_DYNCREATE(CPropertyView, CScrollView)
@@ -129,7 +130,7 @@ void CPropertyView::CreateForms() {
       {RQD_FORM_SUMMARY, RUNTIME_CLASS(CSummaryView), false},
       {RQD_FORM_LAYOUT, RUNTIME_CLASS(CDimensionsView), true},
       {RQD_FORM_MEMBERS, RUNTIME_CLASS(CMemberSelectView), false},
-      {RQD_FORM_SUBSET, nullptr, true},
+      {RQD_FORM_SUBSET, RUNTIME_CLASS(CSubsetView), true},
       {RQD_FORM_MESSAGES, RUNTIME_CLASS(CMessageView), false},
       {RQD_FORM_SORT, RUNTIME_CLASS(CSortingView), true},
       {RQD_FORM_RESTRICTIONS, nullptr, true},
@@ -153,6 +154,7 @@ void CPropertyView::CreateForms() {
     if (c.toldSize && c.index == RQD_FORM_WELCOME) static_cast<CWelcomeView*>(form)->SetSize(client.right, client.bottom);
     if (c.toldSize && c.index == RQD_FORM_LAYOUT) static_cast<CDimensionsView*>(form)->SetSize(client.right, client.bottom);
     if (c.toldSize && c.index == RQD_FORM_SORT) static_cast<CSortingView*>(form)->SetSize(client.right, client.bottom);
+    if (c.toldSize && c.index == RQD_FORM_SUBSET) static_cast<CSubsetView*>(form)->SetSize(client.right, client.bottom);
     m_forms[c.index] = form;
   }
   // The sorting form sets its grid up now and stays disabled until a sort node is chosen.

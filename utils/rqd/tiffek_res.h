@@ -185,6 +185,42 @@
 #define RQD_HELP_MEMBER_TREE 80007
 #define RQD_HELP_RULES_TREE 80008
 
+// The member-filter form: method, operator and value combos, the labels of the last two;
+// method labels (158 to 161), operator labels (162 to 171) and symbols (184 to 192), the
+// date formats (193, 194) and the refusal of a typed value.
+#define IDD_RQD_SUBSET 208
+#define IDC_RQD_SUBSET_METHOD 216
+#define IDC_RQD_SUBSET_OPERATOR 217
+#define IDC_RQD_SUBSET_VALUE 218
+#define IDC_RQD_SUBSET_OPERATOR_LABEL 433
+#define IDC_RQD_SUBSET_VALUE_LABEL 434
+#define IDS_RQD_METHOD_GENERATION 158
+#define IDS_RQD_METHOD_LEVEL 159
+#define IDS_RQD_METHOD_UDA 160
+#define IDS_RQD_METHOD_PATTERN 161
+#define IDS_RQD_OP_IS 162
+#define IDS_RQD_OP_IS_NOT 163
+#define IDS_RQD_OP_CONTAINS 164
+#define IDS_RQD_OP_NOT_CONTAINS 165
+#define IDS_RQD_OP_EQUAL 166
+#define IDS_RQD_OP_NOT_EQUAL 167
+#define IDS_RQD_OP_LESS 168
+#define IDS_RQD_OP_GREATER 169
+#define IDS_RQD_OP_LESS_EQUAL 170
+#define IDS_RQD_OP_GREATER_EQUAL 171
+#define IDS_RQD_SYMBOL_IS 184
+#define IDS_RQD_SYMBOL_IS_NOT 185
+#define IDS_RQD_SYMBOL_EQUAL 186
+#define IDS_RQD_SYMBOL_NOT_EQUAL 187
+#define IDS_RQD_SYMBOL_LESS 188
+#define IDS_RQD_SYMBOL_GREATER 189
+#define IDS_RQD_SYMBOL_LESS_EQUAL 190
+#define IDS_RQD_SYMBOL_GREATER_EQUAL 191
+#define IDS_RQD_SYMBOL_CONTAINS 192
+#define IDS_RQD_DATE_MONTH_FIRST 193
+#define IDS_RQD_DATE_DAY_FIRST 194
+#define IDS_RQD_FILTER_VALUE_REFUSED 2011
+
 // The sorting form: the dimension to sort and the grid of sort rules.
 #define IDD_RQD_SORTING 211
 #define IDC_RQD_SORT_GRID 247

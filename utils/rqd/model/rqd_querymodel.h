@@ -12,6 +12,9 @@
 #include "rqd_memberselect.h"
 #include "rqd_query.h"
 #include "rqd_queryfile.h"
+#include "rqd_subset.h"
+
+class CAttributeDimension;
 
 // The tree item an object belongs to, kept as an opaque handle.
 class CRQDTreeItemOwner {
@@ -53,9 +56,21 @@ class CRQDSubset : public CRQDTreeItemOwner {
     copy->m_rulesTreeItem = nullptr;
     return copy;
   }
-  // The condition's script fragment for a dimension; the methods' fragments arrive with
-  // the member-filter form, until then a filter selects nothing of its own.
-  virtual std::string GetFragment(const std::string& /*dimension*/) const { return std::string(); }
+  // Whether the value names a member with children of the attribute dimension of exactly
+  // that name among the dimension's.
+  bool ValueIsGroup(const std::vector<CAttributeDimension*>& attributes) const;
+  // The condition as the text and fragment printers take it.
+  RqdSubsetCondition Condition(const std::vector<CAttributeDimension*>& attributes) const;
+  // The text both trees show, kept in m_display.
+  const std::string& GetDisplayText(const RqdSubsetWords& words) {
+    m_display = rqdSubsetDisplayText(Condition({}), words);
+    return m_display;
+  }
+  // The condition's script fragment over the dimension's attribute dimensions.
+  virtual std::string GetFragment(const std::vector<CAttributeDimension*>& attributes,
+                                  const RqdSubsetWords& words) const {
+    return rqdSubsetConditionFragment(Condition(attributes), words);
+  }
 
   std::string m_attributeDimension;
   std::string m_dimension;
@@ -67,6 +82,7 @@ class CRQDSubset : public CRQDTreeItemOwner {
   uint32_t m_ruleKind = RQD_RULE_MEMBER;
   std::string m_value;
   uint16_t m_dateFormat = 0;
+  uint16_t m_attributeType = 0;  // method 5: the attribute dimension's type as last chosen
 };
 
 // One data restriction.
@@ -154,6 +170,26 @@ class CAttributeDimension {
   uint16_t m_attributeType = 10;
   std::vector<CAttributeDimensionMember> m_members;
 };
+
+inline bool CRQDSubset::ValueIsGroup(const std::vector<CAttributeDimension*>& attributes) const {
+  for (const CAttributeDimension* a : attributes)
+    if (a && a->GetName() == m_attributeDimension) return a->HasGroupMember(m_value);
+  return false;
+}
+
+inline RqdSubsetCondition CRQDSubset::Condition(const std::vector<CAttributeDimension*>& attributes) const {
+  RqdSubsetCondition c;
+  c.method = m_method;
+  c.op = m_operator;
+  c.attributeDimension = m_attributeDimension;
+  c.dimension = m_dimension;
+  c.ruleMember = m_ruleMember;
+  c.value = m_value;
+  c.dateFormat = m_dateFormat;
+  c.attributeType = m_attributeType;
+  c.valueIsGroup = ValueIsGroup(attributes);
+  return c;
+}
 
 // A node's model object: deleted with the node, or on replacement, only while owned; a
 // copy is always owned.

@@ -73,7 +73,7 @@ class TestFrame : public CFrameWnd {
 class MatchSubset : public CRQDSubset {
  public:
   CRQDSubset* Clone() const override { return new MatchSubset(*this); }
-  std::string GetFragment(const std::string&) const override {
+  std::string GetFragment(const std::vector<CAttributeDimension*>&, const RqdSubsetWords&) const override {
     return "<MATCH(\"" + m_ruleMember + "\", \"C*\")";
   }
 };

@@ -311,6 +311,8 @@ TEST_F(MemberForm, RowDimensionOperationsKeepBothTreesAlike) {
   Show("Market");
   EXPECT_EQ(RQD_LOCATION_ROW, form->m_location);
   const std::string eastChildren = With("East", IDS_RQD_RULE_CHILDREN);
+  // A new filter shows its form at once and takes Market's first attribute with its first value.
+  const std::string f = "Population = 11000000";
   RunSteps(this, "Market",
            {
                {"menu add", [&] { Member("East"); Command(RQD_MSL_ADD_RULE); }, {}, "East"},
@@ -324,15 +326,15 @@ TEST_F(MemberForm, RowDimensionOperationsKeepBothTreesAlike) {
                {"delete answered yes", [&] { SelectRule("West"); Command(RQD_MSL_DELETE_RULE); }, {IDYES},
                 "Central " + eastChildren + " Japan"},
                {"new filter", [&] { SelectRule("Central"); Command(RQD_MSL_NEW_FILTER); }, {},
-                "Central[_] " + eastChildren + " Japan"},
-               {"new AND filter", [&] { Command(RQD_MSL_NEW_FILTER_AND); }, {}, "Central[_[_]] " + eastChildren + " Japan"},
-               {"new OR filter", [&] { Command(RQD_MSL_NEW_FILTER_OR); }, {}, "Central[_[_ _]] " + eastChildren + " Japan"},
+                "Central[" + f + "] " + eastChildren + " Japan"},
+               {"new AND filter", [&] { Command(RQD_MSL_NEW_FILTER_AND); }, {}, "Central[" + f + "[" + f + "]] " + eastChildren + " Japan"},
+               {"new OR filter", [&] { Command(RQD_MSL_NEW_FILTER_OR); }, {}, "Central[" + f + "[" + f + " " + f + "]] " + eastChildren + " Japan"},
                {"filter delete answered no",
                 [&] {
                   form->m_rules.SelectItem(form->m_rules.GetChildItem(RuleItem("Central")));
                   Command(RQD_MSL_DELETE_FILTER);
                 },
-                {IDNO}, "Central[_[_ _]] " + eastChildren + " Japan"},
+                {IDNO}, "Central[" + f + "[" + f + " " + f + "]] " + eastChildren + " Japan"},
                {"filter delete answered yes",
                 [&] {
                   form->m_rules.SelectItem(form->m_rules.GetChildItem(RuleItem("Central")));

@@ -191,6 +191,7 @@ TEST_F(RqdPanes, FormsMadeOnceAndTheSummaryShown) {
     const char* kind;
   } made[] = {{0, "CSummaryView"},
               {2, "CMemberSelectView"},
+              {3, "CSubsetView"},
               {4, "CMessageView"},
               {5, "CSortingView"},
               {9, "CWelcomeView"},
@@ -202,7 +203,7 @@ TEST_F(RqdPanes, FormsMadeOnceAndTheSummaryShown) {
     EXPECT_EQ(100, GetDlgCtrlID(form->m_hWnd)) << m.kind;
     EXPECT_EQ(property->m_hWnd, GetParent(form->m_hWnd)) << m.kind;
   }
-  for (int index : {1, 3, 6, 7, 8}) EXPECT_EQ(nullptr, property->GetForm(index)) << index;
+  for (int index : {1, 6, 7, 8}) EXPECT_EQ(nullptr, property->GetForm(index)) << index;
   EXPECT_EQ(0, VisibleIndex());
   EXPECT_EQ(100, property->GetTotalSize().cx);
   EXPECT_EQ(100, property->GetTotalSize().cy);

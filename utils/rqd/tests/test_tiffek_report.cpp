@@ -6,11 +6,16 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "otl_describe.h"
+#include "otl_fixture.h"
+#include "otl_query.h"
+#include "qor_report_eval.h"
 #include "rqd_frame.h"
 #include "rqd_module.h"
 #include "rqd_node.h"
@@ -37,7 +42,9 @@ class FixedSubset : public CRQDSubset {
  public:
   explicit FixedSubset(const char* fragment) : m_fragment(fragment) {}
   CRQDSubset* Clone() const override { return new FixedSubset(*this); }
-  std::string GetFragment(const std::string&) const override { return m_fragment; }
+  std::string GetFragment(const std::vector<CAttributeDimension*>&, const RqdSubsetWords&) const override {
+    return m_fragment;
+  }
   std::string m_fragment;
 };
 class FixedFilter : public CRQDFilter {
@@ -57,12 +64,21 @@ class RqdReport : public ::testing::Test {
     dir = dir.substr(0, dir.find_last_of("\\/") + 1);
     library = LoadLibraryExA((dir + "tiffek.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     fwSetResourceHandle(library);
+    document = otlFixtureOutline();
+    if (document) outline = new OtlOutline(document, document->root);
   }
   static void TearDownTestSuite() {
     fwSetResourceHandle(nullptr);
     FreeLibrary(library);
+    delete outline;
+    outline = nullptr;
+    otlFreeDescribed(document);
+    document = nullptr;
   }
   static HMODULE library;
+  // The fixture database's outline the report evaluator runs scripts over.
+  static OutlineDocument* document;
+  static OtlOutline* outline;
 
   void SetUp() override {
     ASSERT_NE(nullptr, library);
@@ -147,6 +163,8 @@ class RqdReport : public ::testing::Test {
 };
 
 HMODULE RqdReport::library = nullptr;
+OutlineDocument* RqdReport::document = nullptr;
+OtlOutline* RqdReport::outline = nullptr;
 
 TEST_F(RqdReport, WorkedQueryThroughTheTree) {
   Rule(Dimension("Region", RQD_LOCATION_PAGE), 1, 4, "North");
@@ -217,6 +235,92 @@ TEST_F(RqdReport, FiltersAndRestrictionsJoinedByTheNodes) {
   EXPECT_NE(std::string::npos, script.find("\n<Link ((C) AND ( <GEN(\"Market\",\"Cities\")))\n")) << script;
   EXPECT_NE(std::string::npos, script.find("\n<Link (\"Q-T-D\" (\"May\"))\n")) << script;
   EXPECT_NE(std::string::npos, script.find("\n// Restrictions\n<RESTRICT (X AND Y OR Z)\n\n!\n")) << script;
+}
+
+// Member filters with their own conditions, made through the tree as the commands make
+// them: the rule's line in the script, and the members the report evaluator selects with it
+// on the fixture database. Filters join by OR, a filter with its children by AND.
+TEST_F(RqdReport, MemberFiltersSelectTheirMembers) {
+  struct Filter {
+    int parent;  // -1 the rule, else the filter made that many rows before
+    uint32_t method, op;
+    const char* attribute;
+    uint16_t type;
+    const char* value;
+  };
+  struct Row {
+    const char* what;
+    const char* dimension;
+    uint32_t kind, relation;
+    const char* member;
+    const char* latest;
+    std::vector<Filter> filters;
+    const char* line;
+    const char* members;
+  };
+  const uint32_t idesc = RQD_RELATION_DESCENDANTS | RQD_RELATION_SELF;
+  const Filter ounces = {-1, 5, 8, "Ounces", 8, "16"};
+  const Filter caffeinated = {-1, 5, 1, "Caffeinated", 9, "True"};
+  const Filter diet = {-1, 4, 1, "", 0, "Diet*"};
+  const Row rows[] = {
+      {"one filter", "Product", 1, idesc, "Product", "", {ounces},
+       "<Link ((<WithAttr(\"Ounces\", >=, \"16\")) AND ( <IDESC(\"Product\")))", "CaffeineFree,Dark,Vanilla"},
+      {"two filters", "Product", 1, idesc, "Product", "", {ounces, caffeinated},
+       "<Link (((<WithAttr(\"Ounces\", >=, \"16\")) OR (<WithAttr(\"Caffeinated\", =, \"True\"))) AND "
+       "( <IDESC(\"Product\")))",
+       "Cola,CaffeineFree,OldFashioned,Dark,Vanilla"},
+      {"three filters", "Product", 1, idesc, "Product", "", {ounces, caffeinated, diet},
+       "<Link ((((<WithAttr(\"Ounces\", >=, \"16\")) OR (<WithAttr(\"Caffeinated\", =, \"True\"))) OR "
+       "(<MATCH(\"Product\", \"Diet*\"))) AND ( <IDESC(\"Product\")))",
+       "Cola,DietCola,CaffeineFree,OldFashioned,Dark,Vanilla,Diet,DietCola"},
+      {"a filter with children", "Measures", 1, idesc, "Profit", "",
+       {{-1, 1, 1, "", 0, "Expense"}, {0, 4, 1, "", 0, "M*"}, {1, 4, 1, "", 0, "P*"}},
+       "<Link (((<UDA(\"Measures\", \"Expense\") AND ((<MATCH(\"Profit\", \"M*\")) OR (<MATCH(\"Profit\", \"P*\"))))) "
+       "AND ( <IDESC(\"Profit\")))",
+       "Marketing,Payroll,Misc"},
+      {"a negated generation", "Market", 1, idesc, "East", "", {{-1, 2, 2, "", 0, "City"}},
+       "<Link (( NOT <GEN(\"Market\", \"City\")) AND ( <IDESC(\"East\")))",
+       "East,NewYork,Midtown,Downtown,Massachusetts"},
+      {"a date attribute", "Product", 1, idesc, "Product", "", {{-1, 5, 5, "IntroDate", 11, "03-01-1996"}},
+       "<Link ((<WithAttr(\"IntroDate\", <, <ToDate(\"mm-dd-yyyy\", \"03-01-1996\"))) AND ( <IDESC(\"Product\")))",
+       "OldFashioned"},
+      {"does not contain a plain value", "Product", 1, idesc, "Colas", "", {{-1, 5, 10, "Ounces", 8, "12"}},
+       "<Link (( NOT <WithAttr(\"Ounces\", \x8a\xdc\x82\xde, \"12\")) AND ( <IDESC(\"Colas\")))",
+       "Colas,CaffeineFree"},
+      {"a latest-period rule keeps to its period", "Year", 4, 0, "Q-T-D", "May", {diet},
+       "<Link (\"Q-T-D\" (\"May\"))", "Q-T-D(May)"},
+  };
+  for (const Row& r : rows) {
+    TearDown();
+    SetUp();
+    CRQDRuleNode* rule = Rule(Dimension(r.dimension, RQD_LOCATION_ROW), r.kind, r.relation, r.member, r.latest);
+    std::vector<HTREEITEM> made;
+    for (const Filter& f : r.filters) {
+      CRQDSubset* subset = new CRQDSubset;
+      subset->m_method = f.method;
+      subset->m_operator = f.op;
+      subset->m_attributeDimension = f.attribute;
+      subset->m_attributeType = f.type;
+      subset->m_value = f.value;
+      HTREEITEM parent = f.parent < 0 ? rule->m_treeItem : made[made.size() - 1 - f.parent];
+      made.push_back(tree->AddSubset(parent, subset));
+      ASSERT_NE(nullptr, made.back()) << r.what;
+    }
+    const std::string script = Script();
+    const size_t at = script.find(std::string("\n") + r.line + "\n");
+    EXPECT_NE(std::string::npos, at) << r.what << "\n" << script;
+    std::string out;
+    QorReportError error;
+    ASSERT_TRUE(qorRunReport(*outline, script.data(), script.size(), out, error)) << r.what << ": " << error.message();
+    std::string names;
+    for (size_t line = 0; line < out.size();) {
+      const size_t tab = out.find('\t', line), end = out.find('\n', line);
+      if (end == std::string::npos) break;
+      names += (names.empty() ? "" : ",") + out.substr(line, std::min(tab, end) - line);
+      line = end + 1;
+    }
+    EXPECT_EQ(r.members, names) << r.what;
+  }
 }
 
 TEST_F(RqdReport, RefusalNamesTheItemAndHandsNothingOver) {
