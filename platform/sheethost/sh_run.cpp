@@ -314,6 +314,12 @@ void QueueAnswer(RunState& run, const ShStep& step) {
     }
     host->Note(std::string(box ? "box " : "dialog ") + ShHost::Quote(seen.caption.c_str()) +
                (box ? " " + ShHost::Quote(seen.text.c_str()) : std::string()));
+    // A dialog answered before its modal loop first went idle is not shown yet; it is shown
+    // as that loop would, so that pictures and clicks meet it on the screen.
+    if (!IsWindowVisible(seen.hwnd)) {
+      ShowWindow(seen.hwnd, SW_SHOWNORMAL);
+      UpdateWindow(seen.hwnd);
+    }
     for (const ShDialogAction& a : actions) {
       HWND control = a.verb == "shot" ? nullptr : GetDlgItem(seen.hwnd, a.id);
       if (a.verb == "shot") {

@@ -503,11 +503,8 @@ BOOL CMemberSelectView::OnMenuCommand(UINT id) {
       HTREEITEM selected = m_members.m_hWnd ? m_members.GetSelectedItem() : nullptr;
       if (!selected) return TRUE;
       m_members.SelectItem(selected);
-      if (id == RQD_MSL_EXPAND_ALL) {
-        WaitCursor wait;
-        m_members.LoadChildren(selected, true);
-      }
-      ::SendMessageA(m_members.m_hWnd, WM_KEYDOWN, id == RQD_MSL_EXPAND ? VK_ADD : VK_MULTIPLY, 0);
+      if (id == RQD_MSL_EXPAND_ALL) m_members.ExpandAll(selected);
+      else ::SendMessageA(m_members.m_hWnd, WM_KEYDOWN, VK_ADD, 0);
       m_members.EnsureVisible(selected);
       return TRUE;
     }

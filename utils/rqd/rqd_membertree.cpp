@@ -77,6 +77,7 @@ CMemberSelectTree::~CMemberSelectTree() {
 
 void CMemberSelectTree::Clear() {
   if (m_hWnd) DeleteAllItems();
+  m_byName.clear();
   m_outline = 0;
   m_dimension = "";
 }
@@ -153,15 +154,26 @@ HTREEITEM CMemberSelectTree::InsertMember(QORMBRHANDLE member, HTREEITEM parent,
     }
     if (alias) QorFree(m_instance, alias);
   }
+  // The text goes in with the item when it is known: a control that asked for it instead
+  // would ask for every child each time a parent opens.
+  const CString* text = m_aliasIndex < 0 ? &names->m_name
+                        : names->m_aliases.size() > static_cast<size_t>(m_aliasIndex)
+                            ? &names->m_aliases[static_cast<size_t>(m_aliasIndex)]
+                            : nullptr;
   TVINSERTSTRUCTA insert = {};
   insert.hParent = parent;
   insert.hInsertAfter = after;
   insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
-  insert.item.pszText = LPSTR_TEXTCALLBACKA;
+  insert.item.pszText = text && !text->IsEmpty() ? const_cast<char*>(static_cast<const char*>(*text)) : LPSTR_TEXTCALLBACKA;
   insert.item.cChildren = names->m_childCount ? 1 : 0;
   insert.item.lParam = reinterpret_cast<LPARAM>(names);
   HTREEITEM item = InsertItem(&insert);
-  if (!item) delete names;
+  if (!item) {
+    delete names;
+    return nullptr;
+  }
+  Loaded& loaded = m_byName[static_cast<const char*>(names->m_name)];
+  if (loaded.count++ == 0) loaded.item = item;
   return item;
 }
 
@@ -172,11 +184,13 @@ void CMemberSelectTree::LoadChildren(HTREEITEM item, bool recursive) {
     names->m_loaded = TRUE;
     MemberList children(m_outline, names->m_name, QOR_MBRQ_CHILDREN, nullptr, nullptr);
     if (!children.ok) return;
-    // Each child goes first, from the last to the first: the library's order results. The
-    // control draws nothing until all are in, so a wide parent opens at once.
+    // In the library's order, each after the one before. The control draws nothing until
+    // all are in, so a wide parent opens at once.
     RedrawFrozen frozen(*this);
-    for (uint32_t i = children.count; i-- > 0;) {
-      if (!InsertMember(children.members[i], item, TVI_FIRST, true)) return;
+    HTREEITEM after = TVI_FIRST;
+    for (uint32_t i = 0; i < children.count; ++i) {
+      after = InsertMember(children.members[i], item, after, true);
+      if (!after) return;
     }
   }
   if (!recursive) return;
@@ -222,7 +236,23 @@ HTREEITEM CMemberSelectTree::FindBelow(HTREEITEM first, const char* name) const 
   return nullptr;
 }
 
-HTREEITEM CMemberSelectTree::FindLoaded(const char* name) const { return FindBelow(GetRootItem(), name); }
+HTREEITEM CMemberSelectTree::FindLoaded(const char* name) const {
+  if (!name) return nullptr;
+  const auto at = m_byName.find(name);
+  if (at == m_byName.end()) return nullptr;
+  if (at->second.count == 1 && at->second.item) return at->second.item;
+  return FindBelow(GetRootItem(), name);
+}
+
+void CMemberSelectTree::Forget(const CMSLMemberNames* names, HTREEITEM item) {
+  const auto at = m_byName.find(static_cast<const char*>(names->m_name));
+  if (at == m_byName.end()) return;
+  if (--at->second.count == 0) {
+    m_byName.erase(at);
+  } else if (at->second.item == item) {
+    at->second.item = nullptr;
+  }
+}
 
 BOOL CMemberSelectTree::FindMember(const char* name) {
   if (!name) return FALSE;
@@ -253,7 +283,43 @@ void CMemberSelectTree::ChooseAliasTable(int index) {
   if (index >= static_cast<int>(m_aliasTables.size())) return;
   m_aliasIndex = index < 0 ? -1 : index;
   m_aliasTable = index < 0 ? CString() : m_aliasTables[static_cast<size_t>(index)];
-  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  if (!m_hWnd) return;
+  // Every member's text is asked for afresh, as the control shows it.
+  RedrawFrozen frozen(*this);
+  AskTextsBelow(GetRootItem());
+}
+
+void CMemberSelectTree::AskTextsBelow(HTREEITEM first) {
+  for (HTREEITEM item = first; item; item = GetNextSiblingItem(item)) {
+    if (!Names(item)) continue;
+    TVITEMA text = {};
+    text.mask = TVIF_TEXT;
+    text.hItem = item;
+    text.pszText = LPSTR_TEXTCALLBACKA;
+    ::SendMessageA(m_hWnd, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&text));
+    AskTextsBelow(GetChildItem(item));
+  }
+}
+
+// Opening from the bottom up while the item itself is closed costs the control one layout
+// of the rows instead of one for each parent opened.
+void CMemberSelectTree::ExpandAll(HTREEITEM item) {
+  if (!item || !m_hWnd) return;
+  WaitCursor wait;
+  RedrawFrozen frozen(*this);
+  LoadChildren(item, true);
+  if (!GetChildItem(item)) return;
+  if (GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) Expand(item, TVE_COLLAPSE);
+  ExpandBelow(item);
+  Expand(item, TVE_EXPAND);
+}
+
+void CMemberSelectTree::ExpandBelow(HTREEITEM parent) {
+  for (HTREEITEM child = GetChildItem(parent); child; child = GetNextSiblingItem(child)) {
+    if (!GetChildItem(child)) continue;
+    ExpandBelow(child);
+    if (!(GetItemState(child, TVIS_EXPANDED) & TVIS_EXPANDED)) Expand(child, TVE_EXPAND);
+  }
 }
 
 void CMemberSelectTree::UpdateAliasMenu(HMENU menu) const {
@@ -296,7 +362,9 @@ BOOL CMemberSelectTree::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESU
     }
     case TVN_DELETEITEMA: {
       const NMTREEVIEWA* tree = reinterpret_cast<const NMTREEVIEWA*>(lParam);
-      delete reinterpret_cast<CMSLMemberNames*>(tree->itemOld.lParam);
+      CMSLMemberNames* names = reinterpret_cast<CMSLMemberNames*>(tree->itemOld.lParam);
+      if (names) Forget(names, tree->itemOld.hItem);
+      delete names;
       *result = 0;
       return TRUE;
     }

@@ -5,6 +5,7 @@
 #define RQD_MEMBERTREE_H
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework.h"
@@ -43,6 +44,8 @@ class CMemberSelectTree : public CTreeCtrl {
   CMSLMemberNames* Names(HTREEITEM item) const {
     return item ? reinterpret_cast<CMSLMemberNames*>(GetItemData(item)) : nullptr;
   }
+  // Loads and opens the item and every member below it.
+  void ExpandAll(HTREEITEM item);
   // Finds the member by name, loading its ancestors' children as needed; selects it.
   BOOL FindMember(const char* name);
   HTREEITEM FindLoaded(const char* name) const;
@@ -72,6 +75,17 @@ class CMemberSelectTree : public CTreeCtrl {
   HTREEITEM InsertMember(QORMBRHANDLE member, HTREEITEM parent, HTREEITEM after, bool withAlias);
   CString FetchAlias(CMSLMemberNames* names);
   HTREEITEM FindBelow(HTREEITEM first, const char* name) const;
+  void Forget(const CMSLMemberNames* names, HTREEITEM item);
+  void AskTextsBelow(HTREEITEM first);
+  void ExpandBelow(HTREEITEM parent);
+
+  // The loaded members by name, so that a find never walks the tree. A name loaded more
+  // than once (shared members) is looked for in tree order.
+  struct Loaded {
+    HTREEITEM item = nullptr;
+    unsigned count = 0;
+  };
+  std::unordered_map<std::string, Loaded> m_byName;
 
   struct RedrawFrozen;
   std::string m_textBuffer;

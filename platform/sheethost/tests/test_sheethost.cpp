@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <fstream>
+#include <functional>
 #include <list>
 #include <sstream>
 #include <string>
@@ -19,6 +20,8 @@
 #include "sh_run.h"
 #include "sh_steps.h"
 #include "sh_window.h"
+#include "ss32d25.h"
+#include "tiffek_res.h"
 
 namespace {
 
@@ -588,6 +591,13 @@ std::string QuotedPath(HWND tree, HTREEITEM item) {
 // A store whose database has an outline: New Query lays its dimensions out.
 class OutlineStoreFixture : public ::testing::Test {
  protected:
+  // The plan's dimensions, each with its members.
+  virtual std::string Dimensions() const {
+    return "  dim Year time dense\n  .Qtr1\n"
+           "  dim Measures accounts dense\n  .Sales\n"
+           "  dim Market standard sparse\n  .East\n"
+           "  dim Scenario standard sparse\n  .Actual\n";
+  }
   void SetUp() override {
     char cwd[MAX_PATH];
     GetCurrentDirectoryA(sizeof cwd, cwd);
@@ -597,15 +607,10 @@ class OutlineStoreFixture : public ::testing::Test {
     SetEnvironmentVariableA("VAREZIVAD", root_.c_str());
     SetEnvironmentVariableA("QORSTORE", (root_ + "server\\").c_str());
     SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");
-    ASSERT_EQ(0, QorTestSeedStore((root_ + "server\\").c_str(),
-                                  "server localhost\nuser ann 0 ann-pw\napp Finance\ndb Finance Plan\n"
-                                  "appaccess ann Finance 0x0377\ndbaccess ann Finance Plan 0x0377\n"
-                                  "outline Finance Plan Plan\n"
-                                  "  dim Year time dense\n  .Qtr1\n"
-                                  "  dim Measures accounts dense\n  .Sales\n"
-                                  "  dim Market standard sparse\n  .East\n"
-                                  "  dim Scenario standard sparse\n  .Actual\n"
-                                  "end\n"));
+    const std::string store = "server localhost\nuser ann 0 ann-pw\napp Finance\ndb Finance Plan\n"
+                              "appaccess ann Finance 0x0377\ndbaccess ann Finance Plan 0x0377\n"
+                              "outline Finance Plan Plan\n" + Dimensions() + "end\n";
+    ASSERT_EQ(0, QorTestSeedStore((root_ + "server\\").c_str(), store.c_str()));
   }
   std::string root_;
 };
@@ -651,6 +656,156 @@ TEST_F(OutlineStoreFixture, ADimensionDraggedFromThePageToTheRowsWithTheMouse) {
   const std::string journal = Joined(host.Journal());
   EXPECT_NE(std::string::npos, journal.find("\ndrag ")) << journal;
   EXPECT_EQ(std::string::npos, journal.find("! line")) << journal;
+  host.Release();
+}
+
+// ---- the sorting form over the server's column combinations
+
+// The plan with three quarters under Year, the columns' dimension once New Query lays it out.
+class SortStoreFixture : public OutlineStoreFixture {
+ protected:
+  std::string Dimensions() const override {
+    return "  dim Year time dense\n  .Qtr1\n  .Qtr2\n  .Qtr3\n"
+           "  dim Measures accounts dense\n  .Sales\n"
+           "  dim Market standard sparse\n  .East\n"
+           "  dim Scenario standard sparse\n  .Actual\n";
+  }
+};
+
+template <typename Fn>
+Fn GridCall(int ordinal) {
+  return reinterpret_cast<Fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("SS32D25.DLL"), MAKEINTRESOURCEA(ordinal))));
+}
+
+// The composer's own word for a string id, from its library.
+std::string ComposerWord(UINT id) {
+  char text[256] = "";
+  LoadStringA(GetModuleHandleA("tiffek.dll"), id, text, sizeof text);
+  return text;
+}
+
+// The sorting form as the user meets it in a host: the sort node selected, its column labels
+// read from the server's preview reports of the columns' rules (Year's children), rules made
+// with the grid's mouse, edited with its keys and the tree's commands, the report's sort
+// command in the script the host receives.
+TEST_F(SortStoreFixture, SortingFormOnTheServersColumnCombinations) {
+  ShHost host;
+  std::string error;
+  ASSERT_TRUE(shRunStepText(host,
+                            "create regfree\ninit\ninstance\nsource Host\nlogin localhost ann ann-pw\n"
+                            "book Book1\nsheet Book1 [Book1]Sheet1 Finance Plan\ndisplay\nframe-size 760 600\n",
+                            ShRunOptions(), &error))
+      << error;
+  HWND frame = qortest::FindTopWindow("QORRQDFRAME");
+  ASSERT_NE(nullptr, frame);
+  HWND tree = qortest::FindChild(frame, WC_TREEVIEWA);
+  ASSERT_NE(nullptr, tree);
+  auto run = [&](const std::string& steps) {
+    std::string failed;
+    EXPECT_TRUE(shRunStepText(host, steps, ShRunOptions(), &failed)) << failed;
+    qortest::PumpMessages(50);
+  };
+  HTREEITEM spreadsheet = TreeView_GetRoot(tree);
+  TreeView_Expand(tree, spreadsheet, TVE_EXPAND);
+  HTREEITEM book = TreeView_GetChild(tree, spreadsheet);
+  TreeView_Expand(tree, book, TVE_EXPAND);
+  HTREEITEM sheet = TreeView_GetChild(tree, book);
+  run("select" + QuotedPath(tree, sheet) + "\ncommand 32776\n");
+  HTREEITEM dimensions = TreeView_GetChild(tree, sheet);
+  ASSERT_NE(nullptr, dimensions);
+  HTREEITEM columns = TreeView_GetNextSibling(tree, TreeView_GetNextSibling(tree, TreeView_GetChild(tree, dimensions)));
+  ASSERT_EQ("Year", TreeChildren(tree, columns)) << Joined(host.Journal());
+  // Year's children as the columns' rule: the member form adds Year, then makes it children.
+  run("select" + QuotedPath(tree, TreeView_GetChild(tree, columns)) + "\ncommand 32784\ncommand 32804\n");
+  ASSERT_NE(nullptr, TreeView_GetChild(tree, TreeView_GetChild(tree, columns))) << Joined(host.Journal());
+  HTREEITEM sort = nullptr;
+  for (HTREEITEM i = TreeView_GetChild(tree, sheet); i; i = TreeView_GetNextSibling(tree, i)) sort = i;
+  run("select" + QuotedPath(tree, sort) + "\n");
+
+  HWND grid = qortest::FindChild(frame, GRID_CLASS_NAME);
+  ASSERT_NE(nullptr, grid);
+  const auto text = GridCall<GridGetCellTextFn>(GRID_ORD_GETCELLTEXT);
+  const auto rows = GridCall<GridGetCountFn>(GRID_ORD_GETROWCOUNT);
+  const auto combo = GridCall<GridComboMessageFn>(GRID_ORD_COMBOMESSAGE);
+  const auto setActive = GridCall<GridSetActiveCellFn>(GRID_ORD_SETACTIVECELL);
+  const auto width = GridCall<GridGetSizeFn>(GRID_ORD_GETCOLUMNWIDTH);
+  const auto height = GridCall<GridGetRowHeightFn>(GRID_ORD_GETROWHEIGHT);
+  ASSERT_TRUE(text && rows && combo && setActive && width && height);
+  auto cell = [&](int column, int row) {
+    char buffer[300] = "";
+    text(grid, column, row, buffer);
+    return std::string(buffer);
+  };
+  auto gridRows = [&] {
+    std::string out;
+    for (int row = 1; row <= rows(grid); ++row) out += (row > 1 ? " | " : "") + cell(1, row) + " " + cell(2, row);
+    return out;
+  };
+  auto keys = [&](int column, int row, std::initializer_list<UINT> pressed) {
+    ::SetFocus(grid);
+    setActive(grid, column, row);
+    for (UINT k : pressed) {
+      ::SendMessageA(grid, WM_KEYDOWN, k, 1);
+      ::SendMessageA(grid, WM_KEYUP, k, 0xC0000001);
+    }
+    qortest::PumpMessages(50);
+  };
+  // A double click with the mouse in the middle of a row's column cell.
+  auto doubleClick = [&](int row) {
+    int first = 0, second = 0;
+    width(grid, 1, &first);
+    width(grid, 2, &second);
+    int y = height(grid, GRID_HEADER);
+    for (int r = 1; r < row; ++r) y += height(grid, r);
+    const LPARAM at = MAKELPARAM(first + second / 2, y + height(grid, row) / 2);
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+      ::SendMessageA(grid, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+    qortest::PumpMessages(50);
+  };
+  const std::string asc = ComposerWord(IDS_RQD_ASCENDING), desc = ComposerWord(IDS_RQD_DESCENDING);
+  const std::string last = " " + ComposerWord(IDS_RQD_SORT_NEW_ROW);
+  ASSERT_FALSE(asc.empty());
+  EXPECT_EQ(last, gridRows());
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::string rows;
+    std::string items;
+  };
+  const Step steps[] = {
+      {"a double click on the last row: ascending on the first combination", [&] { doubleClick(1); },
+       asc + " Qtr1 | " + last, asc + ", Qtr1"},
+      {"the third quarter picked with the keys", [&] { keys(2, 1, {VK_F4, VK_DOWN, VK_DOWN, VK_RETURN}); },
+       asc + " Qtr3 | " + last, asc + ", Qtr3"},
+      {"descending picked with the keys", [&] { keys(1, 1, {VK_F4, VK_DOWN, VK_RETURN}); },
+       desc + " Qtr3 | " + last, desc + ", Qtr3"},
+      {"the sort node's command adds a rule above the last row", [&] { run("command 32855\n"); },
+       desc + " Qtr3 | " + asc + " Qtr1 | " + last, desc + ", Qtr3 " + asc + ", Qtr1"},
+      {"Down on the first rule rewrites both rows",
+       [&] { run("select" + QuotedPath(tree, TreeView_GetChild(tree, sort)) + "\ncommand 32833\n"); },
+       asc + " Qtr1 | " + desc + " Qtr3 | " + last, asc + ", Qtr1 " + desc + ", Qtr3"},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(step.rows, gridRows()) << step.what;
+    EXPECT_EQ(step.items, TreeChildren(tree, sort)) << step.what;
+  }
+  // Every rule's column list holds the server's combinations, in the columns' order.
+  std::vector<std::string> labels;
+  const LRESULT count = combo(grid, 2, 1, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char label[64] = "";
+    combo(grid, 2, 1, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(label));
+    labels.push_back(label);
+  }
+  EXPECT_EQ((std::vector<std::string>{"Qtr1", "Qtr2", "Qtr3"}), labels);
+
+  // The query applied: the host receives the rows' sort by data column.
+  run("select" + QuotedPath(tree, sheet) + "\ncommand 32778\n");
+  const std::string script = host.FindSheet("[Book1]Sheet1")->lastScript;
+  EXPECT_NE(std::string::npos, script.find("<ORDERBY(\"Measures\",@DATACOL(1) ASC, @DATACOL(3) DESC)")) << script;
   host.Release();
 }
 

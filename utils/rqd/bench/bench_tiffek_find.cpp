@@ -3,9 +3,9 @@
 // shows them: the hit's record read and the member found and selected in the member tree,
 // loading its parent's children the first time, then the record given back. Prints the
 // search's time and the time per hit (mean, median, slowest, and the slowest of the hits
-// whose parent was already loaded). Goal under Wine: each hit shown in under 100 ms. Exits
-// non-zero when it cannot measure (no store, no outline, fewer hits than asked, a hit not
-// selected).
+// whose parent was already loaded and of those that loaded it). Goal under Wine: each hit
+// shown in under 100 ms. Exits non-zero when it cannot measure (no store, no outline, fewer
+// hits than asked, a hit not selected, a run past ten minutes).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -48,6 +48,7 @@ QORSTS QORAPI Message(void*, int32_t, int32_t, const char*, const char*) { retur
 
 const int kParents = 50, kChildren = 999;  // 1 + 50 + 49950 = 50001 members
 const uint32_t kHits = 1000;
+const double kGiveUpSeconds = 600;
 
 std::string Fixture() {
   std::string text = "server localhost\nuser admin 0xFFFF bench-pw\napp Bench\ndb Bench Outline\n"
@@ -141,9 +142,16 @@ int main() {
     return 1;
   }
 
-  std::vector<double> times, loaded;
+  std::vector<double> times, loaded, loading;
   int failed = 0;
+  const auto began = std::chrono::steady_clock::now();
   for (uint32_t i = 0; i < kHits; ++i) {
+    // A run that cannot finish in reasonable time measures nothing.
+    if (Since(began) > kGiveUpSeconds) {
+      fprintf(stderr, "gave up after %u of %u hits in %.0f s\n", i, kHits, Since(began));
+      QorOtlFreeMembers(outline, counts.returned, members);
+      return 1;
+    }
     start = std::chrono::steady_clock::now();
     QORMBRINFO* info = nullptr;
     std::string name;
@@ -154,7 +162,7 @@ int main() {
       Pump(hwnd);
       const double t = Since(start);
       times.push_back(t);
-      if (parentLoaded) loaded.push_back(t);
+      (parentLoaded ? loaded : loading).push_back(t);
     } else {
       ++failed;
     }
@@ -172,9 +180,11 @@ int main() {
   std::vector<double> sorted = times;
   std::sort(sorted.begin(), sorted.end());
   const double loadedMax = loaded.empty() ? 0 : *std::max_element(loaded.begin(), loaded.end());
-  printf("%zu hits shown: mean %.1f ms, median %.1f ms, slowest %.1f ms; with the parent loaded (%zu): slowest %.1f ms\n",
+  const double loadingMax = loading.empty() ? 0 : *std::max_element(loading.begin(), loading.end());
+  printf("%zu hits shown: mean %.1f ms, median %.1f ms, slowest %.1f ms; with the parent loaded (%zu): slowest %.1f ms; "
+         "loading the parent's %d children first (%zu): slowest %.1f ms\n",
          times.size(), 1000 * total / times.size(), 1000 * sorted[sorted.size() / 2], 1000 * sorted.back(),
-         loaded.size(), 1000 * loadedMax);
+         loaded.size(), 1000 * loadedMax, kChildren, loading.size(), 1000 * loadingMax);
   printf("goal: each hit under 100 ms: %s\n", sorted.back() < 0.1 ? "met" : "not met");
   tree.DestroyWindow();
   QorOtlCloseOutline(outline);

@@ -224,7 +224,8 @@ int main() {
     const auto start = std::chrono::steady_clock::now();
     tree.SelectItem(first);
     tree.LoadChildren(first, true);
-    ::SendMessageA(tree.m_hWnd, WM_KEYDOWN, VK_MULTIPLY, 0);
+    const double loading = Since(start);
+    tree.ExpandAll(first);
     Pump(hwnd);
     const double seconds = Since(start);
     const unsigned count = tree.GetCount();
@@ -234,8 +235,10 @@ int main() {
       ++failed;
     } else {
       const size_t heapUsed = g_live - heap;
-      printf("full expansion, %u members: %.3f s, heap +%zu KiB (%.0f bytes a member), committed +%zu KiB\n", count,
-             seconds, heapUsed / 1024, static_cast<double>(heapUsed) / count, (PrivateBytes() - bytes) / 1024);
+      printf("full expansion, %u members: %.3f s (loading %.3f s, opening %.3f s), heap +%zu KiB (%.0f bytes a "
+             "member), committed +%zu KiB\n",
+             count, seconds, loading, seconds - loading, heapUsed / 1024, static_cast<double>(heapUsed) / count,
+             (PrivateBytes() - bytes) / 1024);
     }
   }
   tree.DeleteAllItems();

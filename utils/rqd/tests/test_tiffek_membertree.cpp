@@ -240,6 +240,35 @@ TEST_F(MemberTreeTest, FullExpansionAndNoOutline) {
   EXPECT_EQ(0u, tree.GetCount());
 }
 
+// Expand All loads and opens every member below the item. A find by name gives a shared
+// member's first place in tree order, its other place once the first is deleted, and nothing
+// for members deleted with their parent.
+TEST_F(MemberTreeTest, ExpandAllAndSharedMembersFoundByName) {
+  CRQDDimItemNode product("Product");
+  Show(&product, 1);
+  HTREEITEM root = tree.GetRootItem();
+  tree.ExpandAll(root);
+  EXPECT_EQ("Colas,RootBeer,Cream,Diet", Children(root));
+  EXPECT_EQ("DietCola,Sasparilla", Children(Item("Diet")));
+  for (const char* parent : {"Product", "Colas", "RootBeer", "Cream", "Diet"})
+    EXPECT_TRUE(tree.GetItemState(Item(parent), TVIS_EXPANDED) & TVIS_EXPANDED) << parent;
+  EXPECT_EQ(14u, tree.GetCount());
+
+  HTREEITEM first = Item("DietCola");
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(Item("Colas"), tree.GetParentItem(first));
+  HTREEITEM second = tree.GetChildItem(Item("Diet"));
+  ASSERT_NE(first, second);
+  tree.DeleteItem(first);
+  EXPECT_EQ(second, Item("DietCola"));
+  tree.DeleteItem(second);
+  EXPECT_EQ(nullptr, Item("DietCola"));
+  tree.DeleteItem(Item("Cream"));
+  EXPECT_EQ(nullptr, Item("Dark"));
+  EXPECT_EQ(nullptr, Item("Cream"));
+  EXPECT_NE(nullptr, Item("Sasparilla"));
+}
+
 TEST_F(MemberTreeTest, AliasMenuFollowsTheOutlinesTables) {
   CRQDDimItemNode year("Year");
   year.SetDimensionType(3);
