@@ -254,23 +254,47 @@ void consolidateDimension(const CalcTree &tree, size_t dimension, CellStore &cel
   for (size_t k = 0; k < table.size(); ++k)
     if (treeOf[k] >= 0) storeOf[treeOf[k]] = (int32_t)k;
 
-  // Cells grouped by the members of the other dimensions.
+  // Cells grouped by the members of the other dimensions: keyed by one number made of their
+  // member indices where the member tables allow, by the indices' bytes otherwise.
   const size_t n = cells.size();
-  std::unordered_map<std::string, uint32_t> groupOf;
   std::vector<std::vector<uint32_t>> groups;
-  std::string key((w - 1) * 4, '\0');
-  for (size_t i = 0; i < n; ++i) {
-    const int32_t place = treeOf[cells.keys[i * w + d]];
-    if (place < 0) continue;
-    char *p = &key[0];
-    for (size_t e = 0; e < w; ++e)
-      if (e != d) {
-        memcpy(p, &cells.keys[i * w + e], 4);
-        p += 4;
-      }
-    auto it = groupOf.emplace(key, (uint32_t)groups.size());
+  auto join = [&groups](auto &groupOf, const auto &key, uint32_t i) {
+    auto it = groupOf.try_emplace(key, (uint32_t)groups.size());
     if (it.second) groups.emplace_back();
-    groups[it.first->second].push_back((uint32_t)i);
+    groups[it.first->second].push_back(i);
+  };
+  uint64_t span = 1;
+  bool numbered = true;
+  for (size_t e = 0; e < w && numbered; ++e) {
+    const uint64_t size = std::max<uint64_t>(cells.members[e].size(), 1);
+    if (e == d) continue;
+    if (span > UINT64_MAX / size)
+      numbered = false;
+    else
+      span *= size;
+  }
+  if (numbered) {
+    std::unordered_map<uint64_t, uint32_t> groupOf;
+    for (size_t i = 0; i < n; ++i) {
+      if (treeOf[cells.keys[i * w + d]] < 0) continue;
+      uint64_t key = 0;
+      for (size_t e = 0; e < w; ++e)
+        if (e != d) key = key * std::max<uint64_t>(cells.members[e].size(), 1) + cells.keys[i * w + e];
+      join(groupOf, key, (uint32_t)i);
+    }
+  } else {
+    std::unordered_map<std::string, uint32_t> groupOf;
+    std::string key((w - 1) * 4, '\0');
+    for (size_t i = 0; i < n; ++i) {
+      if (treeOf[cells.keys[i * w + d]] < 0) continue;
+      char *p = &key[0];
+      for (size_t e = 0; e < w; ++e)
+        if (e != d) {
+          memcpy(p, &cells.keys[i * w + e], 4);
+          p += 4;
+        }
+      join(groupOf, key, (uint32_t)i);
+    }
   }
 
   std::vector<double> value(m, 0);
