@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "clb_errors.h"
 #include "clb_parse.h"
@@ -151,6 +152,38 @@ bool combine(uint8_t op, double value, bool &started, double &total) {
   return true;
 }
 
+// The members with children in the order they are consolidated: each after every member its
+// children stand for (a shared child stands for origin[child]). A shared member naming one of its
+// own ancestors is not followed round: the ancestor counts with the value it has at the time.
+std::vector<uint32_t> consolidationOrder(const std::vector<std::vector<uint32_t>> &children,
+                                         const std::vector<uint32_t> &origin) {
+  const size_t m = children.size();
+  enum : uint8_t { kUnseen, kUnderWay, kPlaced };
+  std::vector<uint8_t> state(m, kUnseen);
+  std::vector<uint32_t> order;
+  std::vector<std::pair<uint32_t, size_t>> stack;  // member, next child to visit
+  for (size_t root = 0; root < m; ++root) {
+    if (state[root] != kUnseen) continue;
+    state[root] = kUnderWay;
+    stack.emplace_back((uint32_t)root, 0);
+    while (!stack.empty()) {
+      const uint32_t p = stack.back().first;
+      if (stack.back().second < children[p].size()) {
+        const uint32_t c = origin[children[p][stack.back().second++]];
+        if (state[c] == kUnseen) {
+          state[c] = kUnderWay;
+          stack.emplace_back(c, 0);
+        }
+        continue;
+      }
+      stack.pop_back();
+      state[p] = kPlaced;
+      if (!children[p].empty()) order.push_back(p);
+    }
+  }
+  return order;
+}
+
 }  // namespace
 
 std::string readCalcScript(const std::string &text, const CalcTree &tree, std::vector<CalcStep> &steps) {
@@ -204,8 +237,14 @@ void consolidateDimension(const CalcTree &tree, size_t dimension, CellStore &cel
   for (size_t i = 0; i < m; ++i)
     if (dim.members[i].parent >= 0 && (size_t)dim.members[i].parent < i) children[dim.members[i].parent].push_back((uint32_t)i);
   std::vector<std::string> &table = cells.members[d];
+  // Each name's stored member; a shared member without one stands for itself.
   std::unordered_map<std::string, uint32_t> placeOf;
+  for (size_t i = 0; i < m; ++i)
+    if (!dim.members[i].shared) placeOf.emplace(dim.members[i].name, (uint32_t)i);
   for (size_t i = 0; i < m; ++i) placeOf.emplace(dim.members[i].name, (uint32_t)i);
+  std::vector<uint32_t> origin(m);
+  for (size_t i = 0; i < m; ++i) origin[i] = placeOf[dim.members[i].name];
+  const std::vector<uint32_t> order = consolidationOrder(children, origin);
   std::vector<int32_t> treeOf(table.size(), -1);
   for (size_t k = 0; k < table.size(); ++k) {
     auto it = placeOf.find(table[k]);
@@ -215,23 +254,47 @@ void consolidateDimension(const CalcTree &tree, size_t dimension, CellStore &cel
   for (size_t k = 0; k < table.size(); ++k)
     if (treeOf[k] >= 0) storeOf[treeOf[k]] = (int32_t)k;
 
-  // Cells grouped by the members of the other dimensions.
+  // Cells grouped by the members of the other dimensions: keyed by one number made of their
+  // member indices where the member tables allow, by the indices' bytes otherwise.
   const size_t n = cells.size();
-  std::unordered_map<std::string, uint32_t> groupOf;
   std::vector<std::vector<uint32_t>> groups;
-  std::string key((w - 1) * 4, '\0');
-  for (size_t i = 0; i < n; ++i) {
-    const int32_t place = treeOf[cells.keys[i * w + d]];
-    if (place < 0) continue;
-    char *p = &key[0];
-    for (size_t e = 0; e < w; ++e)
-      if (e != d) {
-        memcpy(p, &cells.keys[i * w + e], 4);
-        p += 4;
-      }
-    auto it = groupOf.emplace(key, (uint32_t)groups.size());
+  auto join = [&groups](auto &groupOf, const auto &key, uint32_t i) {
+    auto it = groupOf.try_emplace(key, (uint32_t)groups.size());
     if (it.second) groups.emplace_back();
-    groups[it.first->second].push_back((uint32_t)i);
+    groups[it.first->second].push_back(i);
+  };
+  uint64_t span = 1;
+  bool numbered = true;
+  for (size_t e = 0; e < w && numbered; ++e) {
+    const uint64_t size = std::max<uint64_t>(cells.members[e].size(), 1);
+    if (e == d) continue;
+    if (span > UINT64_MAX / size)
+      numbered = false;
+    else
+      span *= size;
+  }
+  if (numbered) {
+    std::unordered_map<uint64_t, uint32_t> groupOf;
+    for (size_t i = 0; i < n; ++i) {
+      if (treeOf[cells.keys[i * w + d]] < 0) continue;
+      uint64_t key = 0;
+      for (size_t e = 0; e < w; ++e)
+        if (e != d) key = key * std::max<uint64_t>(cells.members[e].size(), 1) + cells.keys[i * w + e];
+      join(groupOf, key, (uint32_t)i);
+    }
+  } else {
+    std::unordered_map<std::string, uint32_t> groupOf;
+    std::string key((w - 1) * 4, '\0');
+    for (size_t i = 0; i < n; ++i) {
+      if (treeOf[cells.keys[i * w + d]] < 0) continue;
+      char *p = &key[0];
+      for (size_t e = 0; e < w; ++e)
+        if (e != d) {
+          memcpy(p, &cells.keys[i * w + e], 4);
+          p += 4;
+        }
+      join(groupOf, key, (uint32_t)i);
+    }
   }
 
   std::vector<double> value(m, 0);
@@ -251,12 +314,12 @@ void consolidateDimension(const CalcTree &tree, size_t dimension, CellStore &cel
       cellAt[place] = i;
     }
     const uint32_t sample = group.front();
-    for (size_t p = m; p-- > 0;) {
-      if (children[p].empty()) continue;
+    for (const uint32_t p : order) {
+      if (dim.members[p].shared) continue;
       bool started = false, sound = true;
       double total = 0;
       for (uint32_t c : children[p])
-        if (present[c]) sound = combine(dim.members[c].op, value[c], started, total) && sound;
+        if (present[origin[c]]) sound = combine(dim.members[c].op, value[origin[c]], started, total) && sound;
       const int64_t at = cellAt[p];
       const bool hasCell = at >= 0;
       if (hasCell && cells.marks[at] == kCellInput && !started) continue;  // input kept

@@ -14,7 +14,9 @@
 // operator is "-"), then "+" adds, "-" subtracts, "*" multiplies, "/" divides, "%" divides and
 // multiplies by 100, "~" is left out. A member none of whose children has a value keeps an
 // input value and loses a calculated one; a division by zero leaves the member without a
-// value. Computed cells are marked calculated.
+// value. Computed cells are marked calculated. A shared member stands for the stored member of
+// its name: it has no cell of its own, and that member's value (consolidated first when it has
+// children) counts towards the shared member's parent by the shared member's operator.
 #pragma once
 
 #include <cstddef>
@@ -28,11 +30,12 @@ namespace qor {
 
 // A dimension of the outline as the calculation sees it: its members in outline order (pre-
 // order, the dimension itself first with parent -1), each with its parent's index and its
-// consolidation operator (1 "+", 2 "-", 3 "*", 4 "/", 5 "%", 6 "~").
+// consolidation operator (1 "+", 2 "-", 3 "*", 4 "/", 5 "%", 6 "~"); shared for a shared member.
 struct CalcMemberNode {
   std::string name;
   int32_t parent = -1;
   uint8_t op = 1;
+  bool shared = false;
 };
 struct CalcDimensionTree {
   std::string name;

@@ -51,6 +51,7 @@ void addMembers(const OutlineMember *first, int32_t parent, CalcDimensionTree &d
     node.name = m->name ? m->name : "";
     node.parent = parent;
     node.op = m->consolidation >= 1 && m->consolidation <= 6 ? m->consolidation : 1;
+    node.shared = m->shareOption == OUT_SHARE_SHARED;
     dim.members.push_back(node);
     addMembers(m->firstChild, (int32_t)dim.members.size() - 1, dim);
   }

@@ -31,8 +31,14 @@ shots_shoot dbcalc.png
 # OK on the default calculation: it runs for 30 s under the background status window.
 shots_keys Return
 shots_wait_gone '#32770' 'ﾃﾞｰﾀﾍﾞｰｽの計算'
+# Making the database active may show the waiting dialog (of the same caption) for a moment,
+# with the console's thread in the server call; the background status follows it. It opens
+# while the calculation dialog is still up, and the frame activated when that dialog closes
+# is put above it on the display without a window manager: raised as one would.
+sleep 2
 shots_wait '#32770' 'ｻｰﾊﾞの処理' >/dev/null
-shots_settle 0.8
+xdotool windowraise "$(shots_wait_x 'ｻｰﾊﾞの処理')"
+shots_settle 1
 shots_shoot dbcalc-running.png
 shots_click "$(shots_wait '#32770' 'ｻｰﾊﾞの処理' 2)"
 shots_wait_gone '#32770' 'ｻｰﾊﾞの処理'

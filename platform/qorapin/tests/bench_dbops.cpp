@@ -1,9 +1,15 @@
 // Benchmark of the database operations on 10^6 input cells (Year: 2 quarters of 5 months;
 // Market: 10 regions of 10; Product: 10 families of 100): CALC ALL (read with the calc parser,
 // then every dimension consolidated), a level-1 export of the calculated cells, and an
-// archive of the cell file packed and read back whole, three runs each (min/median/max).
+// archive of the cell file packed and read back whole, three runs each (min/median/max of the
+// elapsed time, and of the thread's processor time, which a busy machine inflates less).
 // Goal: each under 5 seconds natively. Exits non-zero when a run fails.
 #include <stdio.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <time.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -17,13 +23,38 @@ using namespace qor;
 
 namespace {
 
-double ms(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+// The calling thread's processor time so far, in milliseconds.
+double cpuMs() {
+#ifdef _WIN32
+  FILETIME created, ended, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user)) return 0;
+  const auto ticks = [](const FILETIME &f) { return ((uint64_t)f.dwHighDateTime << 32) | f.dwLowDateTime; };
+  return (double)(ticks(kernel) + ticks(user)) / 10000.0;
+#else
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
+#endif
 }
 
-void print(const char *what, std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  printf("%-8s min %.1f ms, median %.1f ms, max %.1f ms\n", what, v[0], v[1], v[2]);
+// One measured step: elapsed and processor time from its start.
+struct Timing {
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  double cpu = cpuMs();
+};
+struct Figures {
+  std::vector<double> wall, cpu;
+  void add(const Timing &t) {
+    wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t.wall).count());
+    cpu.push_back(cpuMs() - t.cpu);
+  }
+};
+
+void print(const char *what, Figures f) {
+  std::sort(f.wall.begin(), f.wall.end());
+  std::sort(f.cpu.begin(), f.cpu.end());
+  printf("%-8s elapsed min %.1f ms, median %.1f ms, max %.1f ms; processor min %.1f ms, median %.1f ms, max %.1f ms\n",
+         what, f.wall[0], f.wall[1], f.wall[2], f.cpu[0], f.cpu[1], f.cpu[2]);
 }
 
 // A dimension of groups x leaves, the leaves numbered within the dimension.
@@ -67,27 +98,27 @@ int main() {
     fprintf(stderr, "the input cells could not be made\n");
     return 1;
   }
-  std::vector<double> calc, exported, archived;
+  Figures calc, exported, archived;
   size_t calculated = 0, bytes = 0;
   for (int run = 0; run < 3; ++run) {
     CellStore cells = input;
-    auto t = std::chrono::steady_clock::now();
+    Timing t;
     std::vector<CalcStep> steps;
     if (!readCalcScript("CALC ALL;", tree, steps).empty()) {
       fprintf(stderr, "CALC ALL was refused\n");
       return 1;
     }
     runCalcSteps(steps, tree, cells);
-    calc.push_back(ms(t));
+    calc.add(t);
     calculated = cells.size();
 
-    t = std::chrono::steady_clock::now();
+    t = Timing();
     std::string text;
     exportCells(cells, calcShape(tree), 1, 1, nullptr, text);
-    exported.push_back(ms(t));
+    exported.add(t);
     bytes = text.size();
 
-    t = std::chrono::steady_clock::now();
+    t = Timing();
     ArchiveContent content;
     content.application = "Bench";
     content.database = "Cells";
@@ -101,7 +132,7 @@ int main() {
       fprintf(stderr, "the archive did not read back\n");
       return 1;
     }
-    archived.push_back(ms(t));
+    archived.add(t);
   }
   if (calculated <= 1000000 || bytes == 0) {
     fprintf(stderr, "nothing was calculated or exported\n");

@@ -16,6 +16,7 @@ using namespace qor;
 namespace {
 
 // A dimension from "member parent op" words: "Qtr1 Year +"; the dimension itself comes first.
+// An operator followed by "s" ("Jan H1 +s") makes a shared member.
 CalcDimensionTree dimension(const std::string &name, const std::string &members, bool sparse = false) {
   CalcDimensionTree d;
   d.name = name;
@@ -26,9 +27,10 @@ CalcDimensionTree dimension(const std::string &name, const std::string &members,
   while (in >> member >> parent >> op) {
     int32_t at = -1;
     for (size_t i = 0; i < d.members.size(); ++i)
-      if (d.members[i].name == parent) at = (int32_t)i;
+      if (d.members[i].name == parent && !d.members[i].shared) at = (int32_t)i;
     EXPECT_GE(at, 0) << parent;
-    d.members.push_back(CalcMemberNode{member, at, (uint8_t)(std::string("+-*/%~").find(op[0]) + 1)});
+    d.members.push_back(
+        CalcMemberNode{member, at, (uint8_t)(std::string("+-*/%~").find(op[0]) + 1), op.size() > 1 && op[1] == 's'});
   }
   return d;
 }
@@ -101,6 +103,42 @@ TEST(CalcRun, ConsolidatesByOperatorsFromLevelZeroUp) {
   for (const Case &c : cases) {
     CellStore cells = cellsOf(tree, c.input);
     EXPECT_EQ(c.want, run(c.script, tree, cells)) << c.script;
+  }
+}
+
+// A shared member feeds the parent it is shared under with its stored member's value, by the
+// shared member's own operator, wherever the stored member stands in the outline.
+TEST(CalcRun, SharedMembersFeedTheirSecondParent) {
+  const std::vector<std::pair<std::vector<std::string>, double>> input = {
+      {{"Boston"}, 10}, {{"Newark"}, 4}, {{"Denver"}, 7}};
+  struct Case {
+    const char *members, *script;
+    std::set<std::string> want;
+  } cases[] = {
+      // Shared level-0 members under a later parent left out of the total.
+      {"East Market + Boston East + Newark East + West Market + Denver West + Coastal Market ~ Boston Coastal +s "
+       "Denver Coastal -s",
+       "CALC ALL;",
+       {"Boston=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Coastal=3 C", "Market=21 C"}},
+      // Shared upper-level members: their stored members are consolidated first.
+      {"East Market + Boston East + Newark East + West Market + Denver West + Regions Market ~ East Regions +s "
+       "West Regions *s",
+       "CALC DIM(Market);",
+       {"Boston=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Regions=98 C", "Market=21 C"}},
+      // The shared member comes before its stored member in the outline.
+      {"Focus Market ~ West Focus +s Boston Focus +s East Market + Boston East + Newark East + West Market + "
+       "Denver West +",
+       "CALC ALL;",
+       {"Boston=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Focus=17 C", "Market=21 C"}},
+      // A shared member naming its own ancestor is not followed round: the ancestor has no value yet.
+      {"East Market + Boston East + Market East +s Newark East + West Market + Denver West +",
+       "CALC ALL;",
+       {"Boston=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Market=21 C"}},
+  };
+  for (const Case &c : cases) {
+    const CalcTree tree = {dimension("Market", c.members, true)};
+    CellStore cells = cellsOf(tree, input);
+    EXPECT_EQ(c.want, run(c.script, tree, cells)) << c.members;
   }
 }
 

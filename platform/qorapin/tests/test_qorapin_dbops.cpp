@@ -138,6 +138,22 @@ TEST_F(DbOpsTest, CalculationsConsolidateByTheOutlinesOperators) {
   }
 }
 
+TEST_F(DbOpsTest, ASharedMemberFeedsTheParentItIsSharedUnder) {
+  // Focus (left out of Market) holds Boston and NY shared, NY subtracted: 3 - 10.
+  const std::string db = std::string(kDb) +
+                         "outline S C C\ndim Year time dense\n.Jan\n.Feb\n"
+                         "dim Market standard sparse\n.East\n..NY\n..Boston\n.Focus cons=~\n..Boston share=3\n"
+                         "..NY share=3 cons=-\nend\ncell S C 10 I Jan NY\ncell S C 3 I Jan Boston\ndatastatus S C 1\n";
+  ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(), db.c_str()));
+  QORHCTX ann = active("ann", "C");
+  ASSERT_EQ(0, QorDefaultCalc(ann));
+  EXPECT_EQ(0, pollToEnd(ann));
+  EXPECT_EQ(lines("Jan|NY|10|I\nJan|Boston|3|I\nYear|NY|10|C\nYear|Boston|3|C\nJan|East|13|C\nJan|Focus|-7|C\n"
+                  "Jan|Market|13|C\nYear|East|13|C\nYear|Focus|-7|C\nYear|Market|13|C\n"),
+            lines(cells("C")));
+  QorLogout(ann);
+}
+
 TEST_F(DbOpsTest, ACancelledFailedOrRefusedCalculationChangesNothing) {
   QORHCTX ann = active("ann");
   QorTestSetProcess(10000, 0);
