@@ -13,6 +13,7 @@
 #include "sec_inactive.h"
 #include "sec_locks.h"
 #include "sec_users.h"
+#include "adm_server_cmds.h"
 
 namespace {
 using namespace objtest;
@@ -39,6 +40,9 @@ dbaccess keeper Second Main 0x0137
 dbaccess keeper Second Spare 0x0117
 appaccess pat Sample 0x0100
 dbaccess pat Sample Basic 0x0111
+filter Sample Basic East 0x0111 "East"
+object Sample Basic 0x2 Rollup CLEARBLOCK UPPER;
+object Sample Basic 0x2 CalcAll CLEARBLOCK NONINPUT;
 )";
 
 // What a command showed: the dialog procedure of the dialog it opened, the number of the
@@ -402,6 +406,99 @@ TEST_F(SecurityCommands, ThePicturesShowTheInactiveUsersAndTheAccessMessage) {
   qortest::PostCommand(g_hwndFrame, 245);
   qortest::PumpMessages(300);
   EXPECT_EQ(1u, watcher.Seen().size());
+}
+
+void press(HWND dlg, int id) {
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+  settle();
+}
+void pick(HWND dlg, int id, const char* text) {
+  HWND list = GetDlgItem(dlg, id);
+  const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+  ASSERT_NE(LB_ERR, at) << text;
+  SendMessageA(list, LB_SETCURSEL, at, 0);
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  settle();
+}
+
+// What the administrator grants through Security > Database access is what the user gets:
+// the level, the filter and the calc list read back in the dialog reopened from the menu, and
+// the server runs only the granted calc script for the user.
+TEST_F(SecurityCommands, AGrantFromTheMenuIsWhatTheUserGets) {
+  HWND browser = logIn("keeper", "keeper-pw");
+  ASSERT_TRUE(browser);
+  place(browser, kSampleBasic);
+  auto inDialog = [](qortest::DialogWatcher& watcher, const std::function<void(HWND)>& drive) {
+    watcher.Then([drive](const qortest::SeenDialog& d) {
+      showNow(d.hwnd);
+      settle();
+      drive(d.hwnd);
+      if (IsWindow(d.hwnd)) PostMessageA(d.hwnd, WM_COMMAND, IDCANCEL, 0);
+    });
+  };
+  {
+    qortest::DialogWatcher watcher;
+    inDialog(watcher, [&](HWND dlg) {
+      pick(dlg, IDC_DA_LIST, "pat");
+      for (int id = IDC_DA_NONE; id <= IDC_DA_DESIGN; ++id)
+        CheckDlgButton(dlg, id, id == IDC_DA_CALC ? BST_CHECKED : BST_UNCHECKED);
+      press(dlg, IDC_DA_CALC);
+      HWND filters = GetDlgItem(dlg, IDC_DA_FILTER);
+      const LRESULT east =
+          SendMessageA(filters, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("East"));
+      ASSERT_NE(CB_ERR, east);
+      SendMessageA(filters, CB_SETCURSEL, east, 0);
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_DA_FILTER, CBN_SELCHANGE), reinterpret_cast<LPARAM>(filters));
+      settle();
+      inDialog(watcher, [](HWND calcs) {
+        if (IsDlgButtonChecked(calcs, IDC_CA_ALL) == BST_CHECKED) {
+          CheckDlgButton(calcs, IDC_CA_ALL, BST_UNCHECKED);
+          press(calcs, IDC_CA_ALL);
+        }
+        pick(calcs, IDC_CA_OTHERS, "Rollup");
+        press(calcs, IDC_CA_GRANT);
+        press(calcs, IDOK);
+      });
+      press(dlg, IDC_DA_CALCS);
+      press(dlg, IDOK);
+      EXPECT_FALSE(IsWindow(dlg)) << "the grant was stored";
+    });
+    qortest::PostCommand(g_hwndFrame, 242);
+    qortest::PumpMessages(300);
+    settle();
+  }
+  std::string filter;
+  Strings granted;
+  bool calcLevel = false;
+  {
+    qortest::DialogWatcher watcher;
+    inDialog(watcher, [&](HWND dlg) {
+      pick(dlg, IDC_DA_LIST, "pat");
+      calcLevel = IsDlgButtonChecked(dlg, IDC_DA_CALC) == BST_CHECKED;
+      char text[64] = "";
+      GetDlgItemTextA(dlg, IDC_DA_FILTER, text, sizeof text);
+      filter = text;
+      inDialog(watcher, [&](HWND calcs) { granted = items(GetDlgItem(calcs, IDC_CA_GRANTED), false); });
+      press(dlg, IDC_DA_CALCS);
+    });
+    qortest::PostCommand(g_hwndFrame, 242);
+    qortest::PumpMessages(300);
+    settle();
+  }
+  EXPECT_TRUE(calcLevel);
+  EXPECT_EQ("East", filter);
+  EXPECT_EQ(Strings({"Rollup"}), granted);
+
+  Quiet quiet;
+  uint16_t access = 0;
+  QORHCTX pat = 0;
+  ASSERT_EQ(0, lib().login(g_hApiInstance, "ALPHA", "pat", "pat-pw", &access, &pat));
+  ASSERT_EQ(0, admServerCmdsApi().QorSetActive(pat, "Sample", "Basic", &access));
+  auto calcFile = reinterpret_cast<decltype(&::QorCalcFile)>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("QORAPIN.dll"), "QorCalcFile")));
+  ASSERT_TRUE(calcFile);
+  EXPECT_NE(QOR_STS_ACCESS, calcFile(pat, pat, "Sample", "Basic", "Rollup", 1)) << "granted";
+  EXPECT_EQ(QOR_STS_ACCESS, calcFile(pat, pat, "Sample", "Basic", "CalcAll", 1)) << "not on the list";
 }
 
 }  // namespace
