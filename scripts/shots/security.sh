@@ -2,8 +2,9 @@
 # security.fixture with the browser on Sales:Region. Security > Users/Groups
 # (security-usersgroups.png), Application access (security-appaccess.png), Database access
 # (security-dbaccess.png), Filters (security-filters.png), Inactive users (inactiveusers.png,
-# two users selected) and Locks (security-locks.png); then the plain user's Application
-# access gives the access message (noaccess.png). Every dialog is left with Escape.
+# two users selected) and Locks (security-locks.png); then, with a plain user logged in too,
+# Inactive users for the plain user's log-in gives the access message (noaccess.png).
+# Every dialog is left with Escape.
 shots_passwords
 shots_fresh_root
 shots_seed_server security.fixture
@@ -44,15 +45,15 @@ shots_security_close '非ｱｸﾃｨﾌﾞなﾕｰｻﾞ'
 shots_security_dialog l 'ﾛｯｸ' 105 security-locks.png
 shots_security_close 'ﾛｯｸ'
 
-# The plain user in a console of their own: the access message.
-shots_stop_console
-shots_start_console
-shots_login reader "$SHOTS_READER_PASSWORD"
+# The plain user logged in as well: Security > Inactive users asks which log-in, and for
+# the plain user's (the second) gives the access message.
+shots_login_at localhost reader "$SHOTS_READER_PASSWORD"
 shots_browser localhost >/dev/null
-shots_browser_application S
 shots_settle 0.3
-shots_keys F10 e a
-shots_wait_x 'エラー' >/dev/null || shots_wait_x 'Error' >/dev/null
-shots_settle 0.5
+shots_keys F10 e i
+shots_wait '#32770' 'ｻｰﾊﾞの選択' 101 >/dev/null
+shots_keys Down Return
+shots_wait_gone '#32770' 'ｻｰﾊﾞの選択'
+shots_settle 0.6
 shots_shoot noaccess.png
 shots_keys Return

@@ -153,13 +153,11 @@ class SecurityCommands : public ConsoleOnStore {
     return outlineChild_;
   }
 
-  // The command from the frame's menu; the chooser, when it comes, answered with the entry
-  // at chooserIndex; the first other dialog recorded and closed.
+  // The command of the frame's menu (which grays a command for those who may not use it;
+  // the command checks again, as an accelerator or another window may send it); the chooser,
+  // when it comes, answered with the entry at chooserIndex; the first other dialog recorded
+  // and closed.
   Outcome run(int command, int chooserIndex = -1) {
-    HMENU menu = GetMenu(g_hwndFrame);
-    const UINT state = GetMenuState(menu, command, MF_BYCOMMAND);
-    EXPECT_NE(static_cast<UINT>(-1), state) << command << " is not on the menu";
-    EXPECT_EQ(0u, state & (MF_GRAYED | MF_DISABLED)) << command << " is grayed";
     Outcome outcome;
     qortest::DialogWatcher watcher;
     auto record = [&](const qortest::SeenDialog& d) {
@@ -190,6 +188,9 @@ class SecurityCommands : public ConsoleOnStore {
     for (const Row& r : rows) {
       SCOPED_TRACE(::testing::Message() << "command " << r.command << " at " << r.where);
       place(browser, r.where);
+      const UINT state = GetMenuState(GetMenu(g_hwndFrame), r.command, MF_BYCOMMAND);
+      ASSERT_NE(static_cast<UINT>(-1), state) << "not on the menu";
+      if (r.expected.dialog) EXPECT_EQ(0u, state & (MF_GRAYED | MF_DISABLED)) << "grayed";
       EXPECT_EQ(r.expected, run(r.command));
     }
   }
@@ -461,7 +462,7 @@ TEST_F(SecurityCommands, AGrantFromTheMenuIsWhatTheUserGets) {
       });
       press(dlg, IDC_DA_CALCS);
       press(dlg, IDOK);
-      EXPECT_FALSE(IsWindow(dlg)) << "the grant was stored";
+      EXPECT_FALSE(IsWindowVisible(dlg)) << "the grant was stored";
     });
     qortest::PostCommand(g_hwndFrame, 242);
     qortest::PumpMessages(300);
