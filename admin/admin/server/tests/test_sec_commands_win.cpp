@@ -43,6 +43,9 @@ dbaccess pat Sample Basic 0x0111
 filter Sample Basic East 0x0111 "East"
 object Sample Basic 0x2 Rollup CLEARBLOCK UPPER;
 object Sample Basic 0x2 CalcAll CLEARBLOCK NONINPUT;
+server BETA
+user admin 0xFFFF sup3r-secret
+user pat 0 pat-pw
 )";
 
 // What a command showed: the dialog procedure of the dialog it opened, the number of the
@@ -190,7 +193,8 @@ class SecurityCommands : public ConsoleOnStore {
       place(browser, r.where);
       const UINT state = GetMenuState(GetMenu(g_hwndFrame), r.command, MF_BYCOMMAND);
       ASSERT_NE(static_cast<UINT>(-1), state) << "not on the menu";
-      if (r.expected.dialog) EXPECT_EQ(0u, state & (MF_GRAYED | MF_DISABLED)) << "grayed";
+      const bool grayed = (state & (MF_GRAYED | MF_DISABLED)) != 0;
+      EXPECT_FALSE(r.expected.dialog && grayed) << "a command that opens its dialog is grayed";
       EXPECT_EQ(r.expected, run(r.command));
     }
   }
@@ -248,12 +252,15 @@ TEST_F(SecurityCommands, EachCommandOpensItsDialogOnlyForThoseWhoMayUseIt) {
 // With two connections 240 and 245 ask which server; the answer decides who is checked, and
 // Cancel ends the command.
 TEST_F(SecurityCommands, TwoConnectionsAskWhichOneTheCommandIsFor) {
-  ASSERT_TRUE(logIn("pat", "pat-pw"));
   ASSERT_TRUE(logIn("admin", "sup3r-secret"));
+  uint16_t access = 0;
+  QORHCTX beta = 0;
+  ASSERT_EQ(0, lib().login(g_hApiInstance, "BETA", "pat", "pat-pw", &access, &beta));
+  ASSERT_EQ(0, admRegisterConnection(beta, g_hwndFrame, "BETA", "pat", "pat-pw", TRUE));
+  settle();
   ASSERT_EQ(2, admCountConnections());
-  int adminAt = 0;
-  for (AdmConnection* c = g_connectionList; c && strcmp(c->user, "admin") != 0; c = c->next) ++adminAt;
-  const int patAt = 1 - adminAt;
+  ASSERT_STREQ("ALPHA", g_connectionList->server);
+  const int adminAt = 0, patAt = 1;  // the chooser lists the connections in log-in order
   EXPECT_EQ(opens(secUserGroupDlgProc), run(240, patAt));
   EXPECT_EQ(opens(secUserGroupDlgProc), run(240, adminAt));
   EXPECT_EQ(opens(secInactiveUsersDlgProc), run(245, adminAt));
@@ -444,6 +451,8 @@ TEST_F(SecurityCommands, AGrantFromTheMenuIsWhatTheUserGets) {
       for (int id = IDC_DA_NONE; id <= IDC_DA_DESIGN; ++id)
         CheckDlgButton(dlg, id, id == IDC_DA_CALC ? BST_CHECKED : BST_UNCHECKED);
       press(dlg, IDC_DA_CALC);
+      CheckDlgButton(dlg, IDC_DA_HASFILTER, BST_CHECKED);
+      press(dlg, IDC_DA_HASFILTER);
       HWND filters = GetDlgItem(dlg, IDC_DA_FILTER);
       const LRESULT east =
           SendMessageA(filters, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("East"));
