@@ -1,4 +1,4 @@
-# Scene "security": the security menu as the supervisor, then as a plain user, on
+# Scene "security" (run it by name): the security menu as the supervisor, then as a plain user, on
 # security.fixture with the browser on Sales:Region. Security > Users/Groups
 # (security-usersgroups.png), Application access (security-appaccess.png), Database access
 # (security-dbaccess.png), Filters (security-filters.png), Inactive users (inactiveusers.png,
