@@ -12,6 +12,8 @@
 
 /* The user lacks the access a security command needs. */
 #define IDS_SEC_NO_ACCESS        22
+/* The data locks of a database that is not loaded. */
+#define IDS_SEC_DB_NOT_LOADED    25
 
 /* The filter editor asks before it fetches the database's outline: text and caption. */
 #define IDS_SEC_OUTLINE_QUESTION 28
@@ -242,5 +244,15 @@
 #define IDC_LK_DATABASE           104
 #define IDC_LK_LIST               105
 #define IDC_LK_HELP               998
+
+/* The inactive users of a server: server 101, the inactive users 102 (several selectable),
+   103 makes the selected ones active; Close (2). The question before activating: text and
+   caption. */
+#define QUILLANE_DLG_INACTIVEUSERS "SEC_INACTIVEUSERS"
+#define IDC_IU_SERVER             101
+#define IDC_IU_LIST               102
+#define IDC_IU_ACTIVATE           103
+#define IDS_SEC_ACTIVATE_QUESTION 37
+#define IDS_SEC_ACTIVATE_CAPTION  38
 
 #endif

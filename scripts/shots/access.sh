@@ -1,7 +1,8 @@
 # Scene "access": the access dialogs, opened through the test harness on a seeded server:
 # from the user editor cy's access to the applications and to the databases of Sample, and
-# the access of every user and group to Sample and to Sample Basic (their commands have no
-# menu entry yet). userappaccess.png, userdbaccess.png, appaccess.png, dbaccess.png.
+# the access of every user and group to Sample and to Sample Basic (the scene "security"
+# opens these two from the menu). userappaccess.png, userdbaccess.png, appaccess.png,
+# dbaccess.png.
 shots_win_out=$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_OUT" 2>/dev/null | tr -d '\r')
 (cd "$BUILD_DIR/bin" && QOR_SHOT_DIR="$shots_win_out" "$QOR_WINE" ./test_sec_access_win.exe \
   --gtest_filter=AccessDialogs.ThePicturesShowTheFourDialogs >/dev/null) ||

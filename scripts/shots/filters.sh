@@ -1,5 +1,6 @@
-# Scene "filters": the filters of a database and the dialogs they start, which no console
-# menu opens yet, so their Wine test opens them through the test harness on a seeded server:
+# Scene "filters": the filters of a database and the dialogs they start, opened by their Wine
+# test through the test harness on a seeded server (the scene "security" opens the first from
+# the menu):
 # the filters of Sample Basic, a copy to another database, a rename, the users and groups
 # of a filter, and the calc scripts of a user. filters.png, copyfilter.png, renamefilter.png,
 # filterusers.png, calcaccess.png.

@@ -6,6 +6,9 @@ target_sources(qor_server_win PRIVATE
   # The users and groups dialog with its rename dialog, the user and group editor, membership.
   ${CMAKE_CURRENT_LIST_DIR}/sec_usergroup.cpp ${CMAKE_CURRENT_LIST_DIR}/sec_edituser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sec_membership.cpp)
+# The security menu's commands with their access checks, and the inactive users dialog.
+target_sources(qor_server_win PRIVATE ${CMAKE_CURRENT_LIST_DIR}/sec_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sec_inactive.cpp)
 target_link_libraries(qor_server_win PUBLIC qor_outline)
 
 # Load and store against a seeded server in the running console, as a supervisor, an
@@ -43,3 +46,9 @@ add_dependencies(test_sec_access_win test_console_res tollrick morvath quillane 
 qor_add_benchmark(bench_sec_access_dlgs SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/bench_sec_access_dlgs.cpp
   LIBS brolland_core)
 add_dependencies(bench_sec_access_dlgs quillane)
+
+# The security menu driven in the running console against a seeded server as a supervisor,
+# an administrator and a plain user; the inactive users dialog with a refused store.
+qor_add_gtest(test_sec_commands_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_sec_commands_win.cpp
+  LIBS qor_console_harness WIN32_ONLY)
+add_dependencies(test_sec_commands_win test_console_res tollrick morvath quillane qorapin)

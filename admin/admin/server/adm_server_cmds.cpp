@@ -1,7 +1,7 @@
-// Administration and security commands as the console reaches them. The application and
-// database commands find their target in the active server browser window and do nothing
-// when the selection does not fit; the dialogs of later commands record their call until
-// they land. None reports a result to the dispatcher.
+// Administration commands as the console reaches them. The application and database commands
+// find their target in the active server browser window and do nothing when the selection
+// does not fit. None reports a result to the dispatcher. The security menu's commands are in
+// sec_commands.cpp.
 #include "adm_server_cmds.h"
 
 #include <cstdio>
@@ -19,15 +19,6 @@
 #include "morvath_ids.h"
 #include "morvath_progress_ids.h"
 #include "morvath_server_ids.h"
-
-#define ADM_COMMAND_ENTRY(name) \
-  void name(HWND) { admTraceCall(#name); }
-
-ADM_COMMAND_ENTRY(secApplicationAccess)
-ADM_COMMAND_ENTRY(secDatabaseAccess)
-ADM_COMMAND_ENTRY(secFilters)
-ADM_COMMAND_ENTRY(secInactiveUsers)
-ADM_COMMAND_ENTRY(secLocks)
 
 void admDatabaseSettings(HWND frame) {
   admTraceCall("admDatabaseSettings");
