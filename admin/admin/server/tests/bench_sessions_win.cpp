@@ -87,7 +87,7 @@ QORSTS QORAPI listConnections(QORHCTX, uint16_t* count, QORCONNINFO** list) {
   if (!*list) return 1;
   memset(*list, 0, sizeof(QORCONNINFO) * kSessions);
   for (int i = 0; i < kSessions; ++i) {
-    snprintf((*list)[i].user, sizeof(*list)[i].user, "user%04d", i % 700);
+    snprintf((*list)[i].user, sizeof((*list)[i].user), "user%04d", i % 700);
     (*list)[i].session = i + 1 == kSessions ? kSessions + 10 : static_cast<uint32_t>(i + 1);
   }
   *count = static_cast<uint16_t>(kSessions);
