@@ -51,7 +51,7 @@ class Build {
 
   QORSTS checkMethods();
   void indexTree();
-  QORSTS run(uint32_t count);
+  QORSTS run(uint32_t count, const std::function<bool()>& stopped);
   QORSTS collectUnknowns(QORMBRUNKNOWN** unknowns);
   QorDimBuildStats stats{};
 
@@ -361,9 +361,10 @@ bool isHeader(const DatEditorState* s, uint32_t number) {
          number == s->dimBuildHeaderNumber;
 }
 
-QORSTS Build::run(uint32_t count) {
+QORSTS Build::run(uint32_t count, const std::function<bool()>& stopped) {
   std::vector<DimensionRefs> groups;
   for (uint32_t r = 0; r < count; ++r) {
+    if (stopped && stopped()) return QOR_STS_PROCESS;
     if (isHeader(rules_, r + 1) || !records_[r]) continue;
     stats.records++;
     groups.clear();
@@ -455,14 +456,14 @@ void qorDimBuildFreeUnknowns(QORMBRUNKNOWN* list) {
 
 QORSTS qorDimBuildRecords(OutlineDocument* doc, DatEditorState* rules, char** records,
                           uint32_t count, QORMBRUNKNOWN** unknowns, std::string* errors,
-                          QorDimBuildStats* stats) {
+                          QorDimBuildStats* stats, const std::function<bool()>& stopped) {
   if (!doc || !rules || (count && !records)) return QOR_STS_ARGUMENT;
   if (!doc->root) return QOR_STS_DIMBUILD_OUTLINE;
   Build build(doc, rules, records, errors);
   QORSTS st = build.checkMethods();
   if (st) return st;
   build.indexTree();
-  st = build.run(count);
+  st = build.run(count, stopped);
   if (!st) st = build.collectUnknowns(unknowns);
   if (stats) *stats = build.stats;
   return st;

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 
 #include "qorapin.h"
@@ -25,10 +26,12 @@ struct QorDimBuildStats {
 // tree. Nothing is changed and QOR_STS_DIMBUILD_METHOD comes back when a dimension the rules
 // build uses a method or field type outside the subset. Rejected records are appended to
 // *errors as "\\ reason" and the record, each line ending in CR LF; unknown names to
-// *unknowns (malloc'd, for qORFreeMbrUnknown). 0 or a QOR_STS_* status.
+// *unknowns (malloc'd, for qORFreeMbrUnknown). stopped, when given, is asked before each
+// record: true ends the build there with QOR_STS_PROCESS and the tree part-built, for the
+// caller to drop. 0 or a QOR_STS_* status.
 QORSTS qorDimBuildRecords(OutlineDocument* doc, DatEditorState* rules, char** records,
                           uint32_t count, QORMBRUNKNOWN** unknowns, std::string* errors,
-                          QorDimBuildStats* stats);
+                          QorDimBuildStats* stats, const std::function<bool()>& stopped = nullptr);
 
 // The whole scan over files: reads the outline (with its change log) and the rules, the
 // data file's records, places them, writes the outline back in place and appends rejected

@@ -348,7 +348,8 @@ class Importer {
 
 QORSTS qorImportRecords(const CellShape& shape, DatEditorState* rules, char** records, uint32_t count,
                         bool abortOnError, CellStore& cells, std::vector<QorImportReject>* rejects,
-                        QorImportStats* stats, qor::CellAccess* access) {
+                        QorImportStats* stats, qor::CellAccess* access,
+                        const std::function<bool()>& stopped) {
   if (stats) *stats = QorImportStats{};
   if (count && !records) return QOR_STS_ARGUMENT;
   if (shape.empty()) return QOR_STS_DIMBUILD_OUTLINE;
@@ -369,6 +370,7 @@ QORSTS qorImportRecords(const CellShape& shape, DatEditorState* rules, char** re
   }
   QORSTS status = 0;
   for (uint32_t r = 0; r < count; ++r) {
+    if (stopped && stopped()) return QOR_STS_PROCESS;
     if ((rules && isHeader(rules, r + 1)) || !records[r]) continue;
     counted.records++;
     why.clear();

@@ -16,6 +16,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,12 @@ struct QorImportStats {
 // refused record stops the load with QOR_STS_IMPORT_ABORTED; the cells of the records
 // before it stay in cells. The cells come back in key order. With access, a cell the user
 // may not write is skipped and counted in stats->refused; the access is bound to the cells'
-// dimensions here. 0 or a QOR_STS_* status.
+// dimensions here. stopped, when given, is asked before each record: true ends the load
+// there with QOR_STS_PROCESS and cells as they came in. 0 or a QOR_STS_* status.
 QORSTS qorImportRecords(const qor::CellShape& shape, DatEditorState* rules, char** records, uint32_t count,
                         bool abortOnError, qor::CellStore& cells, std::vector<QorImportReject>* rejects,
-                        QorImportStats* stats, qor::CellAccess* access = nullptr);
+                        QorImportStats* stats, qor::CellAccess* access = nullptr,
+                        const std::function<bool()>& stopped = nullptr);
 
 // The member-error file's text for rejects: for each, a line "\\ reason", then the record,
 // each line ending in CR LF (the layout the dimension build's error file uses).

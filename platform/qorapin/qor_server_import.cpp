@@ -113,6 +113,55 @@ QORSTS readSql(Scope &scope, Inputs &in, const QORSQLLOGIN *login) {
   return readSqlRows(scope, request, in.sqlRows);
 }
 
+// A load or a build is its session's request while it reads its records: the session list
+// shows it, and the folder's lock is let go meanwhile, so that other calls go on and an
+// administrator's kill reaches it between records. The scope that stores the result takes
+// the lock again and ends the request under it (over); otherwise it ends on the way out.
+class RecordRun {
+ public:
+  RecordRun(Scope &scope, const char *request) : context_(*scope.context), dir_(scope.call.dir) {
+    shown_ = context_.session && !context_.local;
+    if (shown_) sessionRequest(dir_, context_.session, request);
+    scope.call.lock.reset();
+    checked_ = GetTickCount();
+  }
+  ~RecordRun() {
+    if (!shown_) return;
+    StoreLock lock(dir_);
+    if (lock.held()) sessionRequest(dir_, context_.session, "");
+  }
+  RecordRun(const RecordRun &) = delete;
+  RecordRun &operator=(const RecordRun &) = delete;
+
+  // Inside a call holding the folder's lock again.
+  void over() {
+    if (shown_) sessionRequest(dir_, context_.session, "");
+    shown_ = false;
+  }
+  // Asked before each record; the session list is read at most every 50 ms. Tests slow the
+  // records down by the failure number "import:record-wait" (milliseconds a record).
+  bool stopped() {
+    if (long ms = failureNumber("import:record-wait")) Sleep((DWORD)ms);
+    DWORD now = GetTickCount();
+    if (now - checked_ < 50) return false;
+    checked_ = now;
+    // Killed, or logged off with force (which kills first).
+    by_ = requestKilledBy(dir_, context_.session);
+    if (by_.empty()) by_ = sessionEndedBy(dir_, context_.session);
+    return !by_.empty();
+  }
+  QORSTS killed(QORHINST instance) const {
+    return fail(instance, QOR_STS_PROCESS, "The request was killed by " + by_ + "; nothing was stored");
+  }
+
+ private:
+  Context &context_;
+  std::string dir_;
+  bool shown_ = false;
+  DWORD checked_ = 0;
+  std::string by_;
+};
+
 // The refused records as the caller's list, in record order.
 QORSTS handOutRejects(Scope &scope, const std::vector<QorImportReject> &rejects, QORMBRERR **out) {
   QORMBRERR **tail = out;
@@ -159,31 +208,48 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
   if (QORSTS st = loadCells(scope, app, db, cells)) return st;
   CellAccess access;
   if (QORSTS st = cellAccessOf(scope, app, db, access)) return st;
+  const std::string cellFile = cellsPath(placeDir(scope, app, db));
+  std::string before;
+  readFile(cellFile, before);
   std::vector<QorImportReject> rejects;
   QorImportStats stats{};
   std::vector<char *> records = in.records();
+  RecordRun run(scope, "import");
   QORSTS st = qorImportRecords(shape, in.rules.get(), records.data(), (uint32_t)records.size(),
-                               rules && abortOnError, cells, &rejects, &stats, &access);
+                               rules && abortOnError, cells, &rejects, &stats, &access, [&] { return run.stopped(); });
+  if (st == QOR_STS_PROCESS) return run.killed(scope.instance);
+  Scope done;
+  if (QORSTS again = activeScope(context, done, 0x0002)) return again;
+  // Cells another call stored meanwhile are kept: the records go onto them, under the lock.
+  std::string current;
+  readFile(cellFile, current);
+  if (current != before) {
+    if (QORSTS again = loadCells(done, app, db, cells)) return again;
+    rejects.clear();
+    st = qorImportRecords(shape, in.rules.get(), records.data(), (uint32_t)records.size(), rules && abortOnError,
+                          cells, &rejects, &stats, &access);
+  }
+  run.over();
   if (st && st != QOR_STS_IMPORT_ABORTED) {
     if (st == QOR_STS_DIMBUILD_OUTLINE)
-      return fail(scope.instance, st, "The cells of " + app + ":" + db + " do not follow its outline");
-    return fail(scope.instance, st, "The data of " + app + ":" + db + " cannot be loaded");
+      return fail(done.instance, st, "The cells of " + app + ":" + db + " do not follow its outline");
+    return fail(done.instance, st, "The data of " + app + ":" + db + " cannot be loaded");
   }
   {
     uint32_t now = (uint32_t)time(nullptr);
-    std::vector<PendingFile> files{operationFile(scope, app, db, QOR_DBOP_LOAD, started, now,
+    std::vector<PendingFile> files{operationFile(done, app, db, QOR_DBOP_LOAD, started, now,
                                                  stats.rejected ? QOR_DBOP_NOTE_REFUSED : 0)};
-    if (stats.cells) files.push_back(cellsFile(scope, app, db, cells));
-    if (QORSTS stored = commitFiles(scope, files, "The cells of " + app + ":" + db)) return stored;
+    if (stats.cells) files.push_back(cellsFile(done, app, db, cells));
+    if (QORSTS stored = commitFiles(done, files, "The cells of " + app + ":" + db)) return stored;
   }
-  appendLog(appLogPath(scope.context->server, app), "Data of " + db + " loaded: " + std::to_string(stats.records) +
+  appendLog(appLogPath(done.context->server, app), "Data of " + db + " loaded: " + std::to_string(stats.records) +
                                                       " records, " + std::to_string(stats.rejected) + " refused, " +
                                                       std::to_string(stats.refused) + " cells kept by filters");
-  reportRefusedCells(scope, stats.refused, "the load into " + app + ":" + db);
-  if (QORSTS handed = handOutRejects(scope, rejects, memberErrors)) return handed;
+  reportRefusedCells(done, stats.refused, "the load into " + app + ":" + db);
+  if (QORSTS handed = handOutRejects(done, rejects, memberErrors)) return handed;
   if (st) {
     const QorImportReject &r = rejects.back();
-    return fail(scope.instance, st,
+    return fail(done.instance, st,
                 "The load stopped at record " + std::to_string(r.record) + ": " + r.reason);
   }
   return 0;
@@ -220,46 +286,75 @@ QORSTS buildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *
   if (QORSTS st = readSql(scope, in, login)) return st;
   const std::string app = scope.context->application, db = scope.context->database;
   const std::string path = databaseOutlinePath(placeDir(scope, app, db), db);
-  std::unique_ptr<OutlineDocument, OutlineFree> doc(outNewOutlineDocument());
-  if (!doc) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
-  if (outReadOutlineBody(doc.get(), path.c_str(), 1) || !doc->root)
-    return fail(scope.instance, QOR_STS_DIMBUILD_OUTLINE, "The outline of " + app + ":" + db + " cannot be read");
-  doc->changeTracking = 1;
   std::vector<char *> records = in.records();
-  QORMBRUNKNOWN *unknowns = nullptr;
+  std::unique_ptr<OutlineDocument, OutlineFree> doc;
   std::string errors;
   QorDimBuildStats stats{};
-  QORSTS st = qorDimBuildRecords(doc.get(), in.rules.get(), records.data(), (uint32_t)records.size(), &unknowns,
-                                 &errors, &stats);
-  appendUnknowns(unknowns, errors);
-  qorDimBuildFreeUnknowns(unknowns);
+  bool unread = false;
+  // Reads the stored outline and places the records into it.
+  auto build = [&](Scope &at, const std::function<bool()> &stopped) -> QORSTS {
+    doc.reset(outNewOutlineDocument());
+    unread = true;
+    if (!doc) return fail(at.instance, QOR_STS_MEMORY, "Out of memory");
+    if (outReadOutlineBody(doc.get(), path.c_str(), 1) || !doc->root)
+      return fail(at.instance, QOR_STS_DIMBUILD_OUTLINE, "The outline of " + app + ":" + db + " cannot be read");
+    unread = false;
+    doc->changeTracking = 1;
+    QORMBRUNKNOWN *unknowns = nullptr;
+    errors.clear();
+    QORSTS built = qorDimBuildRecords(doc.get(), in.rules.get(), records.data(), (uint32_t)records.size(), &unknowns,
+                                      &errors, &stats, stopped);
+    appendUnknowns(unknowns, errors);
+    qorDimBuildFreeUnknowns(unknowns);
+    return built;
+  };
+  std::string before;
+  readFile(path, before);
+  QORSTS st;
+  Scope done;
+  {
+    RecordRun run(scope, "build");
+    st = build(scope, [&] { return run.stopped(); });
+    if (unread) return st;
+    if (st == QOR_STS_PROCESS) return run.killed(scope.instance);
+    if (QORSTS again = activeScope(context, done, 0x0020)) {
+      if (done.call.lock && done.call.lock->held()) run.over();
+      return again;
+    }
+    // An outline another call stored meanwhile is kept: the records go into it, under the lock.
+    std::string current;
+    readFile(path, current);
+    if (current != before) st = build(done, nullptr);
+    run.over();
+    if (unread) return st;
+  }
   if (st == QOR_STS_DIMBUILD_METHOD)
-    return fail(scope.instance, st,
+    return fail(done.instance, st,
                 "The rules build a dimension by a method other than generation, level or parent-child references");
-  if (st) return fail(scope.instance, st, "The dimensions of " + app + ":" + db + " cannot be built");
+  if (st) return fail(done.instance, st, "The dimensions of " + app + ":" + db + " cannot be built");
   if (stats.added) {
     // The built outline goes through the restructure (cells kept) and is stored with them.
     const std::string built = path + ".~db";
     if (outWriteOutlineFile(doc.get(), doc->root, built.c_str())) {
       DeleteFileA(built.c_str());
-      return fail(scope.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be written");
+      return fail(done.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be written");
     }
     std::vector<PendingFile> result;
-    st = takeRestructureOutline(scope, 1, result, built);
+    st = takeRestructureOutline(done, 1, result, built);
     DeleteFileA(built.c_str());
     if (st) return st;
-    result.push_back(operationFile(scope, app, db, QOR_DBOP_LOAD, started, (uint32_t)time(nullptr),
+    result.push_back(operationFile(done, app, db, QOR_DBOP_LOAD, started, (uint32_t)time(nullptr),
                                    QOR_DBOP_NOTE_BUILD | (errors.empty() ? 0 : QOR_DBOP_NOTE_REFUSED)));
-    if (QORSTS stored = commitFiles(scope, result, "The outline of " + app + ":" + db)) return stored;
+    if (QORSTS stored = commitFiles(done, result, "The outline of " + app + ":" + db)) return stored;
   }
-  appendLog(appLogPath(scope.context->server, app), "Dimensions of " + db + " built: " + std::to_string(stats.added) +
+  appendLog(appLogPath(done.context->server, app), "Dimensions of " + db + " built: " + std::to_string(stats.added) +
                                                       " members added");
   if (!errors.empty() && errorFile && errorFile[0]) {
     FILE *f = fopen(errorFile, "ab");
     bool written = f && fwrite(errors.data(), 1, errors.size(), f) == errors.size();
     if (f && fclose(f)) written = false;
     if (!written)
-      return fail(scope.instance, QOR_STS_DIMBUILD_ERRFILE, std::string("The error file ") + errorFile +
+      return fail(done.instance, QOR_STS_DIMBUILD_ERRFILE, std::string("The error file ") + errorFile +
                                                                 " cannot be written");
   }
   return 0;

@@ -8,3 +8,10 @@ qor_add_gtest(test_sessions_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_ses
   LIBS qor_console_harness WIN32_ONLY)
 target_include_directories(test_sessions_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/admin/partition)
 add_dependencies(test_sessions_win test_console_res tollrick morvath quillane qorapin ss32d25 qoryarl libyarl)
+
+# The dialog opened on 5,000 sessions against 5,000 connection records, into the grid
+# (scripts/bench.sh).
+qor_add_benchmark(bench_sessions_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/bench_sessions_win.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/test_sessions.rc LIBS brolland_core)
+target_include_directories(bench_sessions_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/admin/partition)
+add_dependencies(bench_sessions_win tollrick morvath ss32d25)

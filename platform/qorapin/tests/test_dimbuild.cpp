@@ -201,6 +201,22 @@ TEST(DimBuild, HeaderRecordsAndGlobalRulesApply) {
   freeOutline(doc);
 }
 
+// A build asked to stop before its second record ends there with the stop's status.
+TEST(DimBuild, AStopBetweenRecordsEndsTheBuild) {
+  OutlineDocument* doc = makeOutline();
+  DatEditorState* rules = makeRules({kParent, kChild});
+  char r1[] = "100,7", r2[] = "100,8";
+  char* records[] = {r1, r2};
+  QorDimBuildStats stats{};
+  int asked = 0;
+  EXPECT_EQ(qorDimBuildRecords(doc, rules, records, 2, nullptr, nullptr, &stats, [&] { return ++asked == 2; }),
+            QOR_STS_PROCESS);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(stats.records, 1u);
+  datFreeEditorState(rules);
+  freeOutline(doc);
+}
+
 // The file road: outline with its change log in and out, rules from their file, the data
 // file's lines, and rejected records appended to an existing error file.
 TEST(DimBuild, FilesRoundTripKeepsLogAndAppendsErrors) {

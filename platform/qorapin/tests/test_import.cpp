@@ -155,6 +155,25 @@ TEST(Import, CellsOfAnotherOutlineAreRefusedUntouched) {
   EXPECT_EQ(cells.size(), 0u);
 }
 
+// A load asked to stop before its third record ends there: the cells stay as they came in.
+TEST(Import, AStopBetweenRecordsKeepsTheCellsAsTheyWere) {
+  std::vector<std::string> lines{"Qtr2 Cost 200 West 1", "Qtr2 Sales 200 West 2", "Qtr2 Cost 100 East 3"};
+  std::vector<char*> records = recordsOf(lines);
+  qor::CellStore cells = emptyCells();
+  ASSERT_TRUE(cells.add({"Qtr1", "Sales", "100", "East"}, 1, qor::kCellInput));
+  int asked = 0;
+  EXPECT_EQ(qorImportRecords(shape(), nullptr, records.data(), 3, false, cells, nullptr, nullptr, nullptr,
+                             [&] { return ++asked == 3; }),
+            QOR_STS_PROCESS);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(text(cells), kStart);
+  // Never asked to stop: every record loads.
+  EXPECT_EQ(qorImportRecords(shape(), nullptr, records.data(), 3, false, cells, nullptr, nullptr, nullptr,
+                             [] { return false; }),
+            0);
+  EXPECT_EQ(cells.size(), 4u);
+}
+
 TEST(Import, HeaderRecordsOfTheRulesAreSkippedAndTheErrorTextListsEachReject) {
   DatEditorState* rules = makeRules(kDims);
   rules->headerRecordNumber = 1;

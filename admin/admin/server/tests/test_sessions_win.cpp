@@ -2,7 +2,9 @@
 // seeded server, through the real admin-language library: the rows listed (the own session
 // and sessions numbered 0 left out), logging a session off and the next call it makes,
 // killing another log-in's running calculation, an application administrator's limits, the
-// combos on keyboard changes; the locks of a database listed and removed per holder.
+// combos on keyboard changes; the locks of a database listed and removed per holder. A second
+// test program (this one started again) holds a log-in of its own: logged off, or its
+// running import killed between records.
 #include "adm_sessions.h"
 #include "adm_sessions_ids.h"
 #include "adm_sessions_text.h"
@@ -14,6 +16,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 
 #include "adm_main.h"
@@ -138,6 +141,75 @@ uint32_t sessionOf(QORHCTX context, const char* user) {
     if (std::string(list[i].user) == user) number = list[i].session;
   memFree(list, __FILE__, __LINE__);
   return number;
+}
+
+// This program started again as a second client of the store (its folder and the store's
+// environment are inherited): SessionsPeer.ActsAsAnotherProgram logs in as ann there and, by
+// mode, "wait"s for go.txt and then makes a call, or "import"s a slow data file into Sample
+// Cube. Its folder holds ready.txt once it is about to act and result.txt ("status|message")
+// at its end.
+class PeerProgram {
+ public:
+  PeerProgram(const std::string& folder, const char* mode, const char* failures = nullptr) : folder_(folder) {
+    CreateDirectoryA(folder.c_str(), nullptr);
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    SetEnvironmentVariableA("QORTEST_SESSIONS_PEER", folder.c_str());
+    SetEnvironmentVariableA("QORTEST_SESSIONS_PEER_MODE", mode);
+    SetEnvironmentVariableA("QORAPIN_FAIL", failures);
+    qortest::UnshardChildren();
+    std::string command = std::string("\"") + self + "\" --gtest_filter=SessionsPeer.*";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    started_ = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_) != 0;
+    SetEnvironmentVariableA("QORTEST_SESSIONS_PEER", nullptr);
+    SetEnvironmentVariableA("QORTEST_SESSIONS_PEER_MODE", nullptr);
+    SetEnvironmentVariableA("QORAPIN_FAIL", nullptr);
+  }
+  ~PeerProgram() {
+    if (!started_) return;
+    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 7);
+    WaitForSingleObject(pi_.hProcess, 60000);
+    CloseHandle(pi_.hProcess);
+    CloseHandle(pi_.hThread);
+  }
+  bool started() const { return started_; }
+  // Waits (up to a minute) for the program to be ready.
+  bool ready() const { return appears(folder_ + "\\ready.txt"); }
+  void go() const { std::ofstream(folder_ + "\\go.txt") << "go"; }
+  // Its result, once it has ended (up to a minute); "" when it never wrote one.
+  std::string result() const {
+    if (!started_ || WaitForSingleObject(pi_.hProcess, 60000) != WAIT_OBJECT_0) return "";
+    std::ifstream in(folder_ + "\\result.txt");
+    std::string text;
+    std::getline(in, text);
+    return text;
+  }
+
+ private:
+  static bool appears(const std::string& path) {
+    for (int i = 0; i < 600; ++i) {
+      if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+      qortest::PumpMessages(100);
+    }
+    return false;
+  }
+  std::string folder_;
+  PROCESS_INFORMATION pi_ = {};
+  bool started_ = false;
+};
+
+// Whether the store's session list shows the session running the request (up to a minute).
+bool requestShows(const std::string& sessionsFile, uint32_t session, const std::string& request) {
+  for (int i = 0; i < 600; ++i) {
+    std::ifstream in(sessionsFile, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind(std::to_string(session) + "\t", 0) == 0 && line.find("\t" + request + "\t") != std::string::npos)
+        return true;
+    qortest::PumpMessages(100);
+  }
+  return false;
 }
 
 class Sessions : public ConsoleOnStore {
@@ -301,6 +373,54 @@ TEST_F(Sessions, KillingARunningCalculationLeavesTheCellsAsTheyWere) {
   EXPECT_EQ(0, state.action);
 }
 
+// ann logged in from a second program: listed like any other session; logged off here, her
+// program's next call fails with a message naming who did it.
+TEST_F(Sessions, ASessionOfAnotherProgramIsListedAndLoggedOff) {
+  openConsole("admin", "sup3r-secret");
+  PeerProgram peer(root_ + "peer", "wait");
+  ASSERT_TRUE(peer.started());
+  ASSERT_TRUE(peer.ready());
+  const uint32_t annSession = sessionOf(adminContext(), "ann");
+  ASSERT_NE(0u, annSession);
+  run([&](HWND dlg) {
+    ASSERT_NE(0, rowOf(dlg, annSession)) << ::testing::PrintToString(gridRows(dlg));
+    EXPECT_EQ("ann|" + std::to_string(annSession), gridRows(dlg)[rowOf(dlg, annSession) - 1]);
+    apply(dlg, rowOf(dlg, annSession), ADM_SESSION_LOGOFF, 0, 0, false);
+    EXPECT_EQ(0, rowOf(dlg, annSession));
+  });
+  peer.go();
+  const std::string result = peer.result();
+  EXPECT_EQ(0u, result.find(std::to_string(QOR_STS_CONTEXT) + "|")) << result;
+  EXPECT_NE(std::string::npos, result.find("was logged off by admin")) << result;
+}
+
+// A data load of another program is its session's request while it reads its records; a kill
+// stops it between records: the load fails with a message naming who killed it, no cell
+// changed, and the session runs no request any more.
+TEST_F(Sessions, KillingARunningImportOfAnotherProgramStopsItBetweenRecords) {
+  openConsole("admin", "sup3r-secret");
+  PeerProgram peer(root_ + "peer", "import", "import:record-wait=100");
+  ASSERT_TRUE(peer.started());
+  ASSERT_TRUE(peer.ready());
+  const uint32_t annSession = sessionOf(adminContext(), "ann");
+  ASSERT_NE(0u, annSession);
+  const std::string sessionsFile = root_ + "server\\ALPHA\\sessions.txt";
+  ASSERT_TRUE(requestShows(sessionsFile, annSession, "import"));
+  run([&](HWND dlg) {
+    HWND grid = GetDlgItem(dlg, IDC_SS_GRID);
+    ASSERT_NE(0, rowOf(dlg, annSession));
+    EXPECT_EQ("import", cellText(grid, 8, rowOf(dlg, annSession)));
+    apply(dlg, rowOf(dlg, annSession), ADM_SESSION_KILL, 0, 0, false);
+  });
+  const std::string result = peer.result();
+  EXPECT_EQ(0u, result.find(std::to_string(QOR_STS_PROCESS) + "|")) << result;
+  EXPECT_NE(std::string::npos, result.find("killed by admin")) << result;
+  EXPECT_EQ(kCells, cubeCells());
+  std::ifstream in(sessionsFile, std::ios::binary);
+  std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::string::npos, list.find("\timport\t")) << list;
+}
+
 // An application administrator sees her own sessions and Sample's; the server refuses her a
 // statement that reaches a session on another application, and the list stays.
 TEST_F(Sessions, AnApplicationAdministratorMayNotLogOffOtherApplicationsSessions) {
@@ -457,4 +577,75 @@ TEST_F(Sessions, ThePictureShowsTheLocksOfADatabase) {
       EXPECT_TRUE(qortest::SaveWindowBitmap(dlg, (std::string(dir) + "\\locks.bmp").c_str()));
     }
   });
+}
+
+namespace {
+
+std::string g_peerMessage;
+QORSTS QORAPI keepMessage(void*, int32_t, int32_t level, const char*, const char* text) {
+  if (level >= 4 && text) g_peerMessage = text;
+  return 0;
+}
+
+}  // namespace
+
+// Runs only inside the program PeerProgram starts.
+TEST(SessionsPeer, ActsAsAnotherProgram) {
+  char folder[MAX_PATH], mode[32];
+  if (!GetEnvironmentVariableA("QORTEST_SESSIONS_PEER", folder, sizeof folder) ||
+      !GetEnvironmentVariableA("QORTEST_SESSIONS_PEER_MODE", mode, sizeof mode))
+    GTEST_SKIP();
+  const std::string dir = folder, how = mode;
+  HMODULE m = LoadLibraryA("QORAPIN.dll");
+  ASSERT_TRUE(m);
+  decltype(&::QorInit) init;
+  decltype(&::QorTerm) term;
+  decltype(&::QorCreateLocalContext) createLocal;
+  decltype(&::QorListApplications) listApplications;
+  decltype(&::QorImport) import;
+  decltype(&::QorFree) freeBlock;
+  bindCall(m, init, "QorInit");
+  bindCall(m, term, "QorTerm");
+  bindCall(m, createLocal, "QorCreateLocalContext");
+  bindCall(m, listApplications, "QorListApplications");
+  bindCall(m, import, "QorImport");
+  bindCall(m, freeBlock, "QorFree");
+  QORINITEX ex = {QOR_INITEX_TAG, QOR_INITEX_SIZE, 0, QOR_INITEX_OPTIONS};
+  QORINIT setup = {};
+  setup.version = QOR_API_VERSION;
+  setup.maxBufferSize = 0xFFFFFFFFu;
+  setup.messageFn = keepMessage;
+  setup.initEx = &ex;
+  QORHINST instance = 0;
+  ASSERT_EQ(0, init(&setup, &instance));
+  QORHCTX local = 0, ann = 0;
+  ASSERT_EQ(0, createLocal(instance, "", "", &local));
+  uint16_t access = 0;
+  ASSERT_EQ(0, lib().login(instance, "ALPHA", "ann", "ann-pw", &access, &ann));
+  QORSTS status = 0;
+  if (how == "import") {
+    ASSERT_EQ(0, client().setActive(ann, "Sample", "Cube", &access));
+    // Enough records of one cell to run for a minute at the wait each record is given.
+    const std::string data = dir + "\\load.txt";
+    {
+      std::ofstream out(data, std::ios::binary);
+      for (int i = 0; i < 600; ++i) out << "Feb NY " << i << "\r\n";
+    }
+    std::ofstream(dir + "\\ready.txt") << "ready";
+    std::string name = data;
+    QOROBJDEF source = {local, QOR_OBJ_TXT, const_cast<char*>(""), const_cast<char*>(""), &name[0]};
+    QORMBRERR* errors = nullptr;
+    status = import(ann, nullptr, &source, &errors, nullptr, 0);
+  } else {
+    std::ofstream(dir + "\\ready.txt") << "ready";
+    for (int i = 0; i < 600 && GetFileAttributesA((dir + "\\go.txt").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+      Sleep(100);
+    uint16_t count = 0;
+    QORAPPNAME* apps = nullptr;
+    status = listApplications(ann, &count, &apps);
+    if (apps) freeBlock(instance, apps);
+  }
+  std::ofstream(dir + "\\result.txt") << status << "|" << g_peerMessage << "\n";
+  lib().logout(ann);
+  term(instance);
 }
