@@ -58,9 +58,13 @@ bool keyLess(const uint32_t *a, const uint32_t *b, size_t width) {
 // keys make it fail.
 bool orderCells(CellStore &s, bool dedupe) {
   const size_t n = s.size(), w = s.width();
+  const uint32_t *k = s.keys.data();
+  // Cells already in strict key order, as most changes leave them, need no sorting.
+  bool ordered = true;
+  for (size_t i = 1; i < n && ordered; ++i) ordered = keyLess(k + (i - 1) * w, k + i * w, w);
+  if (ordered) return true;
   std::vector<uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
-  const uint32_t *k = s.keys.data();
   std::stable_sort(order.begin(), order.end(),
                    [&](uint32_t a, uint32_t b) { return keyLess(k + (size_t)a * w, k + (size_t)b * w, w); });
   CellStore out;

@@ -12,6 +12,60 @@ namespace {
 
 const uint32_t kNone = 0xFFFFFFFFu;
 
+// Positions by packed key: open addressing with linear probing over flat arrays (a slot holds
+// the key plus one, 0 marking it free), grown to stay at most half full. A million cells
+// then cost no allocation each, as a node-based map's would.
+class PackedTable {
+ public:
+  static const size_t kAbsent = (size_t)-1;
+  void reserve(size_t n) {
+    if (n * 2 > tags_.size()) rehash(n * 2);
+  }
+  size_t find(uint64_t key) const {
+    if (tags_.empty()) return kAbsent;
+    const uint64_t tag = key + 1;
+    for (size_t i = slot(key);; i = (i + 1) & mask_) {
+      if (tags_[i] == tag) return at_[i];
+      if (tags_[i] == 0) return kAbsent;
+    }
+  }
+  // The first of equal keys stays; false for a later one.
+  bool add(uint64_t key, size_t at) {
+    if ((count_ + 1) * 2 > tags_.size()) rehash(tags_.size() * 2);
+    const uint64_t tag = key + 1;
+    for (size_t i = slot(key);; i = (i + 1) & mask_) {
+      if (tags_[i] == tag) return false;
+      if (tags_[i] == 0) {
+        tags_[i] = tag;
+        at_[i] = (uint32_t)at;
+        ++count_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  size_t slot(uint64_t key) const { return (size_t)((key * 0x9E3779B97F4A7C15ull) >> shift_) & mask_; }
+  void rehash(size_t want) {
+    size_t size = 16;
+    unsigned bits = 4;
+    while (size < want) size <<= 1, ++bits;
+    std::vector<uint64_t> tags(size, 0);
+    std::vector<uint32_t> at(size, 0);
+    tags.swap(tags_);
+    at.swap(at_);
+    mask_ = size - 1;
+    shift_ = 64 - bits;
+    count_ = 0;
+    for (size_t i = 0; i < tags.size(); ++i)
+      if (tags[i]) add(tags[i] - 1, at[i]);
+  }
+  std::vector<uint64_t> tags_;
+  std::vector<uint32_t> at_;
+  size_t mask_ = 0, count_ = 0;
+  unsigned shift_ = 64;
+};
+
 // Cells by key in one numbering: a key packed into 64 bits as a mixed-radix number when the
 // member counts allow it (they nearly always do), otherwise as the bytes of its numbers.
 class KeyIndex {
@@ -27,7 +81,8 @@ class KeyIndex {
     uint64_t m = 1;
     for (size_t d = 0; d < width && packed_; ++d) {
       mult_[d] = m;
-      if (m > UINT64_MAX / radix[d]) packed_ = false;
+      // One value stays free: the table stores keys plus one.
+      if (m > (UINT64_MAX - 1) / radix[d]) packed_ = false;
       else m *= radix[d];
     }
     radix_ = radix;
@@ -36,17 +91,16 @@ class KeyIndex {
   size_t find(const uint32_t *k) const {
     if (packed_) {
       if (!fits(k)) return kAbsent;
-      auto it = small_.find(pack(k));
-      return it == small_.end() ? kAbsent : it->second;
+      size_t at = small_.find(pack(k));
+      return at == PackedTable::kAbsent ? kAbsent : at;
     }
     auto it = big_.find(bytes(k));
     return it == big_.end() ? kAbsent : it->second;
   }
   // Adds a key that fits the counts given (every key of the store and every receiving key);
-  // the first of equal keys stays.
-  void add(const uint32_t *k, size_t at) {
-    if (packed_) small_.emplace(pack(k), at);
-    else big_.emplace(bytes(k), at);
+  // the first of equal keys stays, false for a later one.
+  bool add(const uint32_t *k, size_t at) {
+    return packed_ ? small_.add(pack(k), at) : big_.emplace(bytes(k), at).second;
   }
   // Room for member numbers added since (the receiving side's mapped names).
   bool fits(const uint32_t *k) const {
@@ -65,7 +119,7 @@ class KeyIndex {
   size_t width_;
   bool packed_ = true;
   std::vector<uint64_t> mult_, radix_;
-  std::unordered_map<uint64_t, size_t> small_;
+  PackedTable small_;
   std::unordered_map<std::string, size_t> big_;
 };
 
@@ -229,6 +283,9 @@ bool qorReplicate(const CellStore &from, const CellStore &sent, const ReplPlan &
   sentAfter = CellStore();
   sentAfter.dimensions = from.dimensions;
   sentAfter.members = from.members;
+  sentAfter.keys.reserve(from.keys.size());
+  sentAfter.values.reserve(from.size());
+  sentAfter.marks.reserve(from.size());
   for (size_t i = 0; i < from.size(); ++i)
     if (anyArea[i]) {
       sentAfter.keys.insert(sentAfter.keys.end(), &from.keys[i * fw], &from.keys[i * fw] + fw);
@@ -240,7 +297,9 @@ bool qorReplicate(const CellStore &from, const CellStore &sent, const ReplPlan &
   // numbers turned into the sender's, dimension by dimension, once per member.
   KeyIndex before(fw, from.keys, from.members);
   std::vector<uint32_t> sentKeys;  // in the sender's numbering
-  std::vector<char> sentKnown;
+  // Per snapshot cell: its key is known to the sender and the first of its kind; the sender
+  // still holds it (found while carrying the sending cells).
+  std::vector<char> sentKnown, held;
   bool compare = plan.changedOnly && sent.dimensions == from.dimensions;
   if (compare) {
     std::vector<std::vector<uint32_t>> toFrom(fw);
@@ -256,6 +315,7 @@ bool qorReplicate(const CellStore &from, const CellStore &sent, const ReplPlan &
     }
     sentKeys.assign(sent.size() * fw, kNone);
     sentKnown.assign(sent.size(), 0);
+    held.assign(sent.size(), 0);
     before.reserve(sent.size());
     for (size_t i = 0; i < sent.size(); ++i) {
       bool known = true;
@@ -265,10 +325,8 @@ bool qorReplicate(const CellStore &from, const CellStore &sent, const ReplPlan &
         known = f != kNone;
         sentKeys[i * fw + d] = f;
       }
-      if (known) {
-        sentKnown[i] = 1;
-        before.add(&sentKeys[i * fw], i);
-      }
+      // A key the snapshot holds twice counts once.
+      if (known && before.add(&sentKeys[i * fw], i)) sentKnown[i] = 1;
     }
   }
 
@@ -311,8 +369,10 @@ bool qorReplicate(const CellStore &from, const CellStore &sent, const ReplPlan &
       const uint32_t *k = &from.keys[i * fw];
       if (compare) {
         size_t was = before.find(k);
-        if (was != KeyIndex::kAbsent && sent.values[was] == from.values[i] && sent.marks[was] == from.marks[i])
-          continue;
+        if (was != KeyIndex::kAbsent) {
+          held[was] = 1;
+          if (sent.values[was] == from.values[i] && sent.marks[was] == from.marks[i]) continue;
+        }
       }
       if (!carry(r, k, key) || !covered(r.toCover, key.data())) {
         ++counts.skipped;
@@ -321,15 +381,13 @@ bool qorReplicate(const CellStore &from, const CellStore &sent, const ReplPlan &
       put(from.values[i], from.marks[i]);
     }
     if (compare) {
-      // Cells sent before that the sender no longer holds go on the receiving side too.
-      KeyIndex now(fw, from.keys, from.members);
-      now.reserve(inArea[a].size());
-      for (size_t i : inArea[a]) now.add(&from.keys[i * fw], i);
+      // Cells sent before that the sender no longer holds go on the receiving side too. A
+      // held key this area does not cover is no concern of it; one it covers was looked up
+      // above, as a cell of this area.
       for (size_t b = 0; b < sent.size(); ++b) {
-        if (!sentKnown[b]) continue;
+        if (!sentKnown[b] || held[b]) continue;
         const uint32_t *k = &sentKeys[b * fw];
-        if (before.find(k) != b) continue;  // a key the snapshot holds twice counts once
-        if (now.find(k) != KeyIndex::kAbsent || !covered(r.fromCover, k)) continue;
+        if (!covered(r.fromCover, k)) continue;
         if (!carry(r, k, key) || !covered(r.toCover, key.data())) continue;
         size_t found = at.find(key.data());
         if (found != KeyIndex::kAbsent && !gone[found]) {

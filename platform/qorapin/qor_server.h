@@ -448,6 +448,14 @@ std::vector<std::string> listDirs(const std::string &dir);
 enum class StoredLoginResult { Good, NoServer, Store, Refused, Inactive };
 StoredLoginResult checkStoredLogin(const std::string &server, const std::string &user, const std::string &password,
                                    ServerData &data);
+// The partner of a partition of own ("application:database") reached with that log-in: the
+// check at the partner's server, then the partner database and the access bits needs there
+// (doing says what the access is for: "read from", "write to"). A refusal fails with a
+// message naming own and the partner. Called without any server lock held: it takes the
+// partner's.
+QORSTS checkPartnerLogin(QORHINST inst, const std::string &own, const std::string &server, const std::string &app,
+                         const std::string &db, const std::string &user, const std::string &password, uint16_t needs,
+                         const char *doing);
 
 // ----- Namespaces (qor_server_objects.cpp) -----
 

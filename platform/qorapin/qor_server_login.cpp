@@ -310,6 +310,25 @@ StoredLoginResult checkStoredLogin(const std::string &server, const std::string 
   return u->inactive ? StoredLoginResult::Inactive : StoredLoginResult::Good;
 }
 
+QORSTS checkPartnerLogin(QORHINST inst, const std::string &own, const std::string &server, const std::string &app,
+                         const std::string &db, const std::string &user, const std::string &password, uint16_t needs,
+                         const char *doing) {
+  const std::string partner = server + ":" + app + ":" + db;
+  ServerData data;
+  switch (checkStoredLogin(server, user, password, data)) {
+    case StoredLoginResult::NoServer: return fail(inst, QOR_STS_NO_SERVER, "The server of " + partner + " cannot be reached");
+    case StoredLoginResult::Store: return fail(inst, QOR_STS_STORE, "The store of " + partner + " cannot be read");
+    case StoredLoginResult::Refused:
+    case StoredLoginResult::Inactive:
+      return fail(inst, QOR_STS_LOGIN, "The log-in stored for the partition of " + own + " with " + partner + " is refused");
+    case StoredLoginResult::Good: break;
+  }
+  const std::string place = serverDir(server) + "app\\" + app + "\\" + db + "\\";
+  if (!dirExists(place) || (dbAccessOf(data, user, app, db) & needs) != needs)
+    return fail(inst, QOR_STS_ACCESS, "The log-in stored for the partition of " + own + " may not " + doing + " " + partner);
+  return 0;
+}
+
 }  // namespace qor
 
 namespace {

@@ -8,7 +8,9 @@
 // outline time. The receiving side lists the files (names "server:application:database:
 // file", checked against its own activated partitions whenever they come back), reads them
 // into change records held for its context, applies files or records to its own outline as
-// a restructure, purges them and marks them taken over.
+// a restructure, purges them and marks them taken over. Whatever reaches the sending side's
+// server from the receiving side first checks there the log-in the receiving side's record
+// stores for it, as replication does.
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -72,6 +74,7 @@ std::vector<PartitionTimes> readTimes(const std::string &place) {
 struct Receiving {
   std::string ownServer, ownApp, ownDb, ownPlace;
   std::string server, app, db;  // the sending side
+  std::string user, password;     // the log-in the record stores for it
   uint16_t type = 0, dataRole = 0;
   std::string file() const { return changeFileName(type, ownServer, ownApp, ownDb); }
   std::string name() const { return server + ":" + app + ":" + db + ":" + file(); }
@@ -93,6 +96,8 @@ QORSTS receivingPartitions(Scope &scope, std::vector<Receiving> &out) {
     p.server = fieldText(r.partnerServer, sizeof r.partnerServer);
     p.app = fieldText(r.partnerApplication, sizeof r.partnerApplication);
     p.db = fieldText(r.partnerDatabase, sizeof r.partnerDatabase);
+    p.user = fieldText(r.user, sizeof r.user);
+    p.password = fieldText(r.password, sizeof r.password);
     p.type = r.partitionType;
     p.dataRole = r.dataRole;
     if (checkServerName(p.server).empty() && checkObjectName(p.app).empty() && checkObjectName(p.db).empty())
@@ -113,6 +118,13 @@ QORSTS namedPartition(Scope &scope, const char *fileName, Receiving &out) {
     }
   return fail(scope.instance, QOR_STS_ARGUMENT, "The outline change file " + str(fileName) + " is not one of " +
                                                     scope.context->application + ":" + scope.context->database);
+}
+
+// The sending side's server is reached with the log-in this database's record stores for
+// it, checked there like any log-in. Called without this server's lock.
+QORSTS checkSender(QORHINST inst, const Receiving &p) {
+  return checkPartnerLogin(inst, p.ownApp + ":" + p.ownDb, p.server, p.app, p.db, p.user, p.password, 0x0001,
+                           "read from");
 }
 
 #if defined(QORAPIN_WITH_OUTLINE)
@@ -237,6 +249,7 @@ QORSTS listChanges(QORHCTX context, const PartitionOtlChangeRequest *request, Pa
                                               " receives no outline changes from " + str(request->partnerServer) + ":" +
                                               str(request->partnerApplication) + ":" + str(request->partnerDatabase));
   }
+  if (QORSTS st = checkSender(inst, partition)) return st;
 #if defined(QORAPIN_WITH_OUTLINE)
   std::vector<OtlChangeSet> sets;
   if (QORSTS st = readChangeFile(inst, partition, sets)) return st;
@@ -274,6 +287,7 @@ QORSTS readChanges(QORHCTX context, const PartitionOtlReadRequest *request, cons
     inst = scope.instance;
     if (QORSTS st = namedPartition(scope, request->file, partition)) return st;
   }
+  if (QORSTS st = checkSender(inst, partition)) return st;
 #if defined(QORAPIN_WITH_OUTLINE)
   std::vector<OtlChangeSet> sets;
   if (QORSTS st = readChangeFile(inst, partition, sets)) return st;
@@ -340,12 +354,23 @@ QORSTS applyAndRestructure(Scope &scope, const std::vector<const PartitionOtlCha
 #endif
 
 QORSTS applyFiles(QORHCTX context, uint16_t count, const char *const *files) {
+  std::vector<Receiving> partitions(count);
+  QORHINST inst = 0;
+  {
+    Scope scope;
+    if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
+    if (count && !files) return fail(scope.instance, QOR_STS_ARGUMENT, "No outline change files given");
+    inst = scope.instance;
+    for (uint16_t i = 0; i < count; ++i)
+      if (QORSTS st = namedPartition(scope, files[i], partitions[i])) return st;
+  }
+  // Each sender's stored log-in is checked with this server's lock let go.
+  for (const Receiving &p : partitions)
+    if (QORSTS st = checkSender(inst, p)) return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
-  if (count && !files) return fail(scope.instance, QOR_STS_ARGUMENT, "No outline change files given");
   if (QORSTS st = settleProcess(scope)) return st;
 #if defined(QORAPIN_WITH_OUTLINE)
-  std::vector<Receiving> partitions(count);
   for (uint16_t i = 0; i < count; ++i)
     if (QORSTS st = namedPartition(scope, files[i], partitions[i])) return st;
   std::vector<PartitionTimes> times = readTimes(partitions.empty() ? std::string() : partitions[0].ownPlace);
@@ -390,9 +415,11 @@ QORSTS applyRecords(QORHCTX context, const PartitionOtlApplyRequest *request) {
 }
 
 // The place and name of a partition's change file seen from the active database in its role
-// (1 it sends the changes, 2 it receives them).
+// (1 it sends the changes, 2 it receives them), and the log-in its record stores for the
+// partner.
 QORSTS changeFileOf(Scope &scope, uint16_t type, uint16_t role, const std::string &server, const std::string &app,
-                    const std::string &db, std::string &dir, std::string &path) {
+                    const std::string &db, std::string &dir, std::string &path, std::string &user,
+                    std::string &password) {
   const Context &c = *scope.context;
   if (!checkServerName(server).empty() || !checkObjectName(app).empty() || !checkObjectName(db).empty())
     return fail(scope.instance, QOR_STS_NAME, server + ":" + app + ":" + db + " is not a database name");
@@ -400,18 +427,21 @@ QORSTS changeFileOf(Scope &scope, uint16_t type, uint16_t role, const std::strin
   const std::string place = placeDir(scope, c.application, c.database);
   if (fileExists(place + kPartitionActiveFile))
     if (QORSTS st = readDefinition(scope.instance, place + kPartitionActiveFile, defs)) return st;
-  bool found = false;
-  for (uint16_t i = 0; i < defs.ctx.recordCount; ++i) {
+  const PartitionDefRecord *found = nullptr;
+  for (uint16_t i = 0; i < defs.ctx.recordCount && !found; ++i) {
     const PartitionDefRecord &r = defs.ctx.records[i];
-    found = found || (r.partitionType == type && r.outlineRole == role &&
-                      sameName(fieldText(r.partnerServer, sizeof r.partnerServer), server) &&
-                      sameName(fieldText(r.partnerApplication, sizeof r.partnerApplication), app) &&
-                      sameName(fieldText(r.partnerDatabase, sizeof r.partnerDatabase), db));
+    if (r.partitionType == type && r.outlineRole == role &&
+        sameName(fieldText(r.partnerServer, sizeof r.partnerServer), server) &&
+        sameName(fieldText(r.partnerApplication, sizeof r.partnerApplication), app) &&
+        sameName(fieldText(r.partnerDatabase, sizeof r.partnerDatabase), db))
+      found = &r;
   }
   if (!found)
     return fail(scope.instance, QOR_STS_ARGUMENT, "No partition of " + c.application + ":" + c.database + " with " +
                                                       server + ":" + app + ":" + db + " " +
                                                       (role == 1 ? "sends" : "receives") + " outline changes");
+  user = fieldText(found->user, sizeof found->user);
+  password = fieldText(found->password, sizeof found->password);
   if (role == 1) {
     dir = scope.call.dir;
     path = dir + "app\\" + c.application + "\\" + c.database + "\\" + changeFileName(type, server, app, db);
@@ -423,7 +453,7 @@ QORSTS changeFileOf(Scope &scope, uint16_t type, uint16_t role, const std::strin
 }
 
 QORSTS purge(QORHCTX context, const PartitionPurgeRequest *request, uint32_t purgePoint) {
-  std::string dir, path;
+  std::string dir, path, user, password, own;
   QORHINST inst = 0;
   {
     Scope scope;
@@ -432,9 +462,16 @@ QORSTS purge(QORHCTX context, const PartitionPurgeRequest *request, uint32_t pur
       return fail(scope.instance, QOR_STS_ARGUMENT, "A purge needs the partition and its role");
     inst = scope.instance;
     if (QORSTS st = changeFileOf(scope, request->partitionType, request->role, str(request->partnerServer),
-                                 str(request->partnerApplication), str(request->partnerDatabase), dir, path))
+                                 str(request->partnerApplication), str(request->partnerDatabase), dir, path, user,
+                                 password))
       return st;
+    own = scope.context->application + ":" + scope.context->database;
   }
+  // The receiving side purges the file on the sender's server, reached with its stored log-in.
+  if (request->role == 2)
+    if (QORSTS st = checkPartnerLogin(inst, own, str(request->partnerServer), str(request->partnerApplication),
+                                      str(request->partnerDatabase), user, password, 0x0001, "use"))
+      return st;
   if (purgePoint == 0) return 0;
 #if defined(QORAPIN_WITH_OUTLINE)
   StoreLock lock(dir);
@@ -471,7 +508,7 @@ QORSTS stampOutlineTime(QORHINST inst, const std::string &dir, const std::string
 }
 
 QORSTS resetTime(QORHCTX context, const PartitionSide *mine, const PartitionSide *other) {
-  std::string ownDir, ownPlace, ownServer, ownApp, ownDb;
+  std::string ownDir, ownPlace, ownServer, ownApp, ownDb, user, password;
   QORHINST inst = 0;
   {
     Scope scope;
@@ -492,14 +529,18 @@ QORSTS resetTime(QORHCTX context, const PartitionSide *mine, const PartitionSide
     std::string dir, path;
     const uint16_t ownOutlineRole = mine->role == QOR_OTL_SIDE_TARGET ? 2 : 1;
     if (QORSTS st = changeFileOf(scope, mine->partitionType, ownOutlineRole, str(other->server),
-                                 str(other->application), str(other->database), dir, path))
+                                 str(other->application), str(other->database), dir, path, user, password))
       return st;
   }
+  // The partner's time is stamped on its server, reached with the stored log-in; a refusal
+  // leaves both times as they were.
+  const std::string server = str(other->server), app = str(other->application), db = str(other->database);
+  if (QORSTS st = checkPartnerLogin(inst, ownApp + ":" + ownDb, server, app, db, user, password, 0x0001, "use"))
+    return st;
   const uint32_t now = (uint32_t)time(nullptr);
   // Data roles: the target side's partition is known by data role 2, the source side's by 1.
   const uint16_t ownRole = mine->role == QOR_OTL_SIDE_TARGET ? QOR_PARTITION_ROLE_TARGET : QOR_PARTITION_ROLE_SOURCE;
   const uint16_t otherRole = ownRole == QOR_PARTITION_ROLE_TARGET ? QOR_PARTITION_ROLE_SOURCE : QOR_PARTITION_ROLE_TARGET;
-  const std::string server = str(other->server), app = str(other->application), db = str(other->database);
   if (QORSTS st = stampOutlineTime(inst, ownDir, ownPlace, mine->partitionType, ownRole, server, app, db, now)) return st;
   const std::string otherDir = serverDir(server);
   return stampOutlineTime(inst, otherDir, placeOf(server, app, db), other->partitionType, otherRole, ownServer, ownApp,

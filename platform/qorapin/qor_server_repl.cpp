@@ -206,22 +206,10 @@ QORSTS replicate(QORHCTX context, const PartitionReplRequest *request, bool put)
       if (QORSTS st = readSide(inst, own, other, ownRole)) return st;
     }
     // The partner is reached with the log-in this side stores for it, like any log-in there.
-    ServerData data;
     const std::string otherName = other.server + ":" + other.app + ":" + other.db;
-    switch (checkStoredLogin(other.server, own.user, own.password, data)) {
-      case StoredLoginResult::NoServer:
-        return fail(inst, QOR_STS_NO_SERVER, "The server of " + otherName + " cannot be reached");
-      case StoredLoginResult::Store: return fail(inst, QOR_STS_STORE, "The store of " + otherName + " cannot be read");
-      case StoredLoginResult::Refused:
-      case StoredLoginResult::Inactive:
-        return fail(inst, QOR_STS_LOGIN, "The log-in stored for the partition of " + app + ":" + db + " with " +
-                                             otherName + " is refused");
-      case StoredLoginResult::Good: break;
-    }
-    uint16_t otherNeeds = put ? 0x0002 : 0x0001;
-    if (!dirExists(other.place) || (dbAccessOf(data, own.user, other.app, other.db) & otherNeeds) != otherNeeds)
-      return fail(inst, QOR_STS_ACCESS, "The log-in stored for the partition of " + app + ":" + db + " may not " +
-                                            (put ? "write to " : "read from ") + otherName);
+    if (QORSTS st = checkPartnerLogin(inst, app + ":" + db, other.server, other.app, other.db, own.user, own.password,
+                                      put ? 0x0002 : 0x0001, put ? "write to" : "read from"))
+      return st;
     {
       StoreLock lock(other.dir);
       if (!lock.held())

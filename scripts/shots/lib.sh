@@ -161,7 +161,9 @@ shots_login() {
 
 # Logs in to another server through the same dialog. The dialog fills the server and user
 # fields from the last log-in; each field is reached by its Alt+letter, which selects its text.
-# The menu is reached with F10: a browser window's own Alt+letters take Alt+S.
+# The menu is reached with F10: a browser window's own Alt+letters take Alt+S. Under Wine a
+# drop-down box keeps F10 (and Alt alone) to itself, so the focus must be elsewhere, such as
+# in a browser's database list (shots_browser_pick ... 103), not in its application box.
 shots_login_at() {
   local server=$1 user=$2 password=$3
   shots_keys F10 s c

@@ -1,7 +1,8 @@
 // Outline changes between databases on two servers of one store: edits of the source's
 // outline, put and restructured as the outline editor's save does, recorded for each target;
 // the targets list, read, apply (by records with skip flags, or by file) and purge them and
-// mark them taken over; reads held per context until every read is freed or the log-out.
+// mark them taken over; reads held per context until every read is freed or the log-out; the
+// log-in a target stores for the source, checked at the source.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -71,6 +72,7 @@ class OtlChangeTest : public ::testing::Test {
     ASSERT_EQ(0, QorSetActive(beta, "Other", "T1", &access));
   }
   void TearDown() override {
+    QorTestSetUnreachable("ALPHA", 0);
     QorLogout(alpha);
     QorLogout(beta);
     QorTestSetProcess(QOR_PROCESS_DEFAULT, 0);
@@ -282,6 +284,74 @@ TEST_F(OtlChangeTest, RecordedChangesAreReadAppliedPurgedAndTakenOver) {
   EXPECT_GE(outlineTime(beta, "Src"), now);
   EXPECT_GE(outlineTime(alpha, "T1"), now);
   EXPECT_EQ(second, outlineTime(alpha, "T2")) << "another partition keeps its time";
+}
+
+// Every call of a target that reaches ALPHA checks there the log-in the target's record stores
+// for it. While ALPHA cannot be reached, and once the stored password no longer holds there,
+// listing, reading, applying, purging from the target and taking over are refused and change
+// nothing on either server.
+TEST_F(OtlChangeTest, TheTargetsStoredLogInIsCheckedAtTheSource) {
+  editSource(nullptr);
+  editSource(threeEdits);
+  const std::string file = list(beta, 0).at(0);  // accepted: ann's stored log-in holds
+  const std::string changes = qortest::readText(store.store + "ALPHA\\app\\Sample\\Src\\" +
+                                                file.substr(file.rfind(':') + 1));
+  ASSERT_FALSE(changes.empty());
+  PartitionOtlChangeBlock block = {};
+  uint32_t handle = 0;
+  PartitionOtlReadRequest read = {file.c_str(), 0, 0x3F, 0x1F, 0x7FF};
+  PartitionOtlReadResult into = {&block, &handle};
+  ASSERT_EQ(0, QorPartitionReadOtlChangeFile(beta, &read, &into));
+  EXPECT_EQ(2u, block.dimensionCount);
+  EXPECT_EQ(0, QorPartitionFreeOtlChanges(beta));
+
+  QORHCTX admin = 0;
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", &access, &admin));
+  ASSERT_EQ(0, QorSetActive(admin, "Sample", "Src", &access));
+  const uint32_t sourceTime = outlineTime(admin, "T1"), targetTime = outlineTime(beta, "Src");
+  const std::string outline = targetMembers("T1");
+
+  struct Refusal {
+    const char *why;
+    QORSTS expected;
+  };
+  const Refusal refusals[] = {{"ALPHA cannot be reached", QOR_STS_NO_SERVER},
+                              {"the stored password no longer holds", QOR_STS_LOGIN}};
+  for (const Refusal &r : refusals) {
+    SCOPED_TRACE(r.why);
+    if (r.expected == QOR_STS_NO_SERVER) {
+      ASSERT_EQ(0, QorTestSetUnreachable("ALPHA", 1));
+    } else {
+      ASSERT_EQ(0, QorTestSetUnreachable("ALPHA", 0));
+      ASSERT_EQ(0, QorSetPassword(admin, "ann", "an0ther-pw"));
+    }
+    PartitionOtlChangeRequest request = {"ALPHA", "Sample", "Src", 1, 0, 0x3F, 0x1F, 0x7FF};
+    PartitionOtlChangeResult result = {7, nullptr};
+    EXPECT_EQ(r.expected, QorPartitionGetOtlChanges(beta, &request, &result));
+    EXPECT_EQ(0u, result.count);
+    handle = 0;
+    EXPECT_EQ(r.expected, QorPartitionReadOtlChangeFile(beta, &read, &into));
+    EXPECT_EQ(0u, handle);
+    EXPECT_EQ(r.expected, QorPartitionApplyOtlChangeFile(beta, 1, &read.file));
+    PartitionPurgeRequest purge = {1, 2, "ALPHA", "Sample", "Src"};
+    EXPECT_EQ(r.expected, QorPartitionPurgeOtlChangeFile(beta, &purge, 0xFFFFFFFFu));
+    PartitionSide mine = {1, QOR_OTL_SIDE_TARGET, "BETA", "Other", "T1"};
+    PartitionSide other = {1, QOR_OTL_SIDE_SOURCE, "ALPHA", "Sample", "Src"};
+    EXPECT_EQ(r.expected, QorPartitionResetOtlChangeTime(beta, &mine, &other));
+    EXPECT_EQ(0, poll(beta));
+    ASSERT_FALSE(qortest::messages().empty());
+    EXPECT_NE(std::string::npos, qortest::messages().back().text.find("ALPHA:Sample:Src"))
+        << qortest::messages().back().text;
+  }
+  EXPECT_EQ(outline, targetMembers("T1"));
+  EXPECT_EQ(changes, qortest::readText(store.store + "ALPHA\\app\\Sample\\Src\\" +
+                                       file.substr(file.rfind(':') + 1)));
+  EXPECT_EQ(sourceTime, outlineTime(admin, "T1"));
+  EXPECT_EQ(targetTime, outlineTime(beta, "Src"));
+  // The refusals count as failed log-ins of that name at ALPHA.
+  EXPECT_NE(std::string::npos, qortest::readText(store.store + "ALPHA\\logins.txt").find("ann|5\n"));
+  QorLogout(admin);
 }
 
 // Two reads on one context: freeing one leaves the other's records readable; the blocks go
