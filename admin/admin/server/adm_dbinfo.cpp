@@ -7,6 +7,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <type_traits>
@@ -85,6 +86,7 @@ struct GridCalls {
   GridSetGridColorsFn setGridColors = nullptr;
   GridSetSizeFn setColumnWidth = nullptr;
   GridGetSizeFn getColumnWidth = nullptr;
+  GridGetCellTextFn getCellText = nullptr;
 };
 
 GridCalls gridCalls(HWND grid) {
@@ -105,6 +107,7 @@ GridCalls gridCalls(HWND grid) {
   bind(c.setGridColors, GRID_ORD_SETGRIDCOLORS);
   bind(c.setColumnWidth, GRID_ORD_SETCOLUMNWIDTH);
   bind(c.getColumnWidth, GRID_ORD_GETCOLUMNWIDTH);
+  bind(c.getCellText, GRID_ORD_GETCELLTEXT);
   return c;
 }
 
@@ -462,6 +465,33 @@ void admSetInfoGridRow(HWND grid, int row, const char* const* texts) {
     if (texts[i]) c.setCellText(grid, i + 1, row, texts[i]);
 }
 
+// The widest text of each column, header included, in the grid's font, with a margin.
+static std::vector<int> columnTextWidths(HWND grid, const GridCalls& c, int columns) {
+  std::vector<int> wanted(static_cast<size_t>(columns), 0);
+  int rows = c.getRowCount ? c.getRowCount(grid) : 0;
+  if (!c.getCellText) return wanted;
+  HDC dc = GetDC(grid);
+  if (!dc) return wanted;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(GetParent(grid), WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  std::string text;
+  for (int column = 1; column <= columns; ++column) {
+    for (int row = 0; row <= rows; ++row) {
+      int cellRow = row == 0 ? GRID_HEADER : row;
+      int length = c.getCellText(grid, column, cellRow, nullptr);
+      if (length <= 0) continue;
+      text.assign(static_cast<size_t>(length) + 1, '\0');
+      length = c.getCellText(grid, column, cellRow, &text[0]);
+      SIZE size = {};
+      if (length > 0 && GetTextExtentPoint32A(dc, text.c_str(), length, &size))
+        wanted[static_cast<size_t>(column - 1)] = std::max(wanted[static_cast<size_t>(column - 1)], static_cast<int>(size.cx) + 12);
+    }
+  }
+  if (old) SelectObject(dc, old);
+  ReleaseDC(grid, dc);
+  return wanted;
+}
+
 void admSpreadGridColumns(HWND grid) {
   GridCalls c = gridCalls(grid);
   int columns = c.getColumnCount ? c.getColumnCount(grid) : 0;
@@ -470,7 +500,8 @@ void admSpreadGridColumns(HWND grid) {
   GetClientRect(grid, &client);
   int header = 0;
   if (c.getColumnWidth) c.getColumnWidth(grid, 0, &header);
-  std::vector<int> widths = admInfoSpread(client.right - header - GetSystemMetrics(SM_CXVSCROLL), columns);
+  std::vector<int> widths = admInfoFitColumns(client.right - header - GetSystemMetrics(SM_CXVSCROLL),
+                                              columnTextWidths(grid, c, columns));
   for (int i = 0; i < columns; ++i) c.setColumnWidth(grid, i + 1, widths[static_cast<size_t>(i)]);
 }
 

@@ -45,6 +45,7 @@ INT_PTR admRunDatabaseInfo(HWND owner, HWND browser);
 void admSetupInfoGrid(HWND dlg, int gridId, int columns, const int* headerIds);
 int admAddInfoGridRow(HWND dlg, HWND grid, const int* alignments);
 void admSetInfoGridRow(HWND grid, int row, const char* const* texts);
+// Each column as wide as its widest text at least, the rest of the grid shared out.
 void admSpreadGridColumns(HWND grid);
 // (major x 10 + minor) x 10 of the context's server; 0 when it cannot be asked.
 unsigned admGetServerVersionCode(QORHCTX context);

@@ -144,6 +144,19 @@ std::vector<int> admInfoSpread(int width, int columns) {
   return widths;
 }
 
+std::vector<int> admInfoFitColumns(int width, const std::vector<int>& wanted) {
+  std::vector<int> widths;
+  int needed = 0;
+  for (int w : wanted) {
+    widths.push_back(w > 0 ? w : 0);
+    needed += widths.back();
+  }
+  if (widths.empty() || needed >= width) return widths;
+  std::vector<int> extra = admInfoSpread(width - needed, static_cast<int>(widths.size()));
+  for (size_t i = 0; i < widths.size(); ++i) widths[i] += extra[i];
+  return widths;
+}
+
 bool admInfoKeepDigits(std::string& text) {
   std::string kept;
   for (char c : text)

@@ -139,6 +139,10 @@ std::string admInfoElapsed(uint32_t days, uint32_t hours, uint32_t minutes, uint
 AdmInfoText admInfoDouble(double value, int decimals);
 // Column widths that fill width exactly: every column width / n, the last the remainder.
 std::vector<int> admInfoSpread(int width, int columns);
+// Column widths in a grid of the given width: each column at least as wide as its widest
+// text (wanted), what is left spread evenly; wider than the grid when the texts need it
+// (the grid then scrolls).
+std::vector<int> admInfoFitColumns(int width, const std::vector<int>& wanted);
 
 // Removes every character that is not a decimal digit; true when it removed any.
 bool admInfoKeepDigits(std::string& text);

@@ -66,6 +66,11 @@ TEST(DbInfoText, FormattingTable) {
   EXPECT_EQ(admInfoSpread(90, 3), (std::vector<int>{30, 30, 30}));
   EXPECT_EQ(admInfoSpread(5, 0), std::vector<int>());
   EXPECT_EQ(admInfoSpread(-4, 2), (std::vector<int>{0, 0}));
+  // Columns keep their texts whole: a date column never gives up width to an even split.
+  EXPECT_EQ(admInfoFitColumns(500, {80, 60, 150, 150, 20}), (std::vector<int>{88, 68, 158, 158, 28}));
+  EXPECT_EQ(admInfoFitColumns(300, {80, 60, 150, 150, 20}), (std::vector<int>{80, 60, 150, 150, 20}));
+  EXPECT_EQ(admInfoFitColumns(100, {40, -5}), (std::vector<int>{70, 30}));
+  EXPECT_EQ(admInfoFitColumns(100, {}), std::vector<int>());
 
   EXPECT_EQ(admInfoDouble(12.5, 2).text, "12.50          ");
   for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -1.0, 1e300})

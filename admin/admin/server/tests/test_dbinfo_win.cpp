@@ -82,6 +82,23 @@ std::string cellText(HWND grid, int column, int row) {
   if (get) get(grid, column, row, text);
   return text;
 }
+int columnWidth(HWND grid, int column) {
+  static GridGetSizeFn get = reinterpret_cast<GridGetSizeFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("ss32d25.dll"), MAKEINTRESOURCEA(GRID_ORD_GETCOLUMNWIDTH))));
+  int width = 0;
+  if (get) get(grid, column, &width);
+  return width;
+}
+// Pixels the text takes in the dialog's font.
+int textWidth(HWND dlg, const std::string& text) {
+  HDC dc = GetDC(dlg);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dlg, WM_GETFONT, 0, 0)));
+  SIZE size = {};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(dlg, dc);
+  return size.cx;
+}
 std::string textOf(HWND dlg, int id) {
   char text[512] = "";
   GetDlgItemTextA(dlg, id, text, sizeof text);
@@ -170,12 +187,16 @@ TEST_F(InfoDialogs, RecentOperationsAfterLoadAndCalculation) {
   open("admin", "sup3r-secret", "Sample", "Basic");
   std::vector<std::vector<std::string>> operations;
   std::string status, stats, files;
+  std::vector<std::string> cut;
   auto seen = run(206, [&](HWND dlg) {
     settle();
     HWND grid = GetDlgItem(dlg, IDC_DBI_OPERATIONS);
     for (int row = 1; row <= rowCount(grid); ++row) {
       std::vector<std::string> cells;
-      for (int column = 1; column <= 5; ++column) cells.push_back(cellText(grid, column, row));
+      for (int column = 1; column <= 5; ++column) {
+        cells.push_back(cellText(grid, column, row));
+        if (textWidth(dlg, cells.back()) > columnWidth(grid, column)) cut.push_back(cells.back());
+      }
       operations.push_back(cells);
     }
     status = textOf(dlg, IDC_DBI_STATUS);
@@ -187,6 +208,7 @@ TEST_F(InfoDialogs, RecentOperationsAfterLoadAndCalculation) {
   EXPECT_EQ(0, boxes(seen)) << "a started database's statistics need no question";
   EXPECT_EQ(message(IDS_INFO_STATUS_2), status);
   ASSERT_EQ(2u, operations.size());
+  EXPECT_TRUE(cut.empty()) << "a column too narrow for " << cut.front();
   EXPECT_EQ(message(IDS_INFO_OP_CALC), operations[0][0]);
   EXPECT_EQ(message(IDS_INFO_OP_LOAD), operations[1][0]);
   for (const auto& row : operations) {
