@@ -2,8 +2,11 @@
 // administrator with rights on one application and one database, and a plain user: which
 // command opens its dialog, which gives the access message or the not-loaded message, and
 // which does nothing, for every kind of selection; the inactive users dialog making users
-// active again, one call per user in list order, stopping at a refusal. With QOR_SHOT_DIR set
-// the inactive users dialog and the access message are saved there for the screenshot scene.
+// active again, one call per user in list order, stopping at a refusal; users made and granted
+// access through the menus getting exactly that access, down to the cells a load may write.
+// With QOR_SHOT_DIR set the inactive users dialog and the access message are saved there for
+// the screenshot scene.
+#include <algorithm>
 #include <functional>
 
 #include "objects_fixture.h"
@@ -29,6 +32,20 @@ user iris 0 iris-pw inactive
 user boss 0xFFFF boss-pw inactive
 app Sample
 db Sample Basic
+outline Sample Basic Basic
+dim Year time dense
+.Qtr1
+..Jan
+..Feb
+.Qtr2
+dim Market standard sparse
+.East
+..NY
+.West
+end
+cell Sample Basic 1 I Jan NY
+cell Sample Basic 4 C Qtr2 East
+object Sample Basic 0x800 Data Jan NY 10\nJan West 30\nQtr2 East 40\n
 db Sample Other
 app Second
 db Second Main
@@ -40,7 +57,7 @@ dbaccess keeper Second Main 0x0137
 dbaccess keeper Second Spare 0x0117
 appaccess pat Sample 0x0100
 dbaccess pat Sample Basic 0x0111
-filter Sample Basic East 0x0111 "East"
+filter Sample Basic East 0x0111 @IDESCENDANTS(East)
 object Sample Basic 0x2 Rollup CLEARBLOCK UPPER;
 object Sample Basic 0x2 CalcAll CLEARBLOCK NONINPUT;
 server BETA
@@ -429,6 +446,130 @@ void pick(HWND dlg, int id, const char* text) {
   settle();
 }
 
+// Runs drive inside the next dialog the watcher sees, and cancels the dialog if it stays open.
+void inDialog(qortest::DialogWatcher& watcher, const std::function<void(HWND)>& drive) {
+  watcher.Then([drive](const qortest::SeenDialog& d) {
+    showNow(d.hwnd);
+    settle();
+    drive(d.hwnd);
+    if (IsWindow(d.hwnd) && IsWindowVisible(d.hwnd)) PostMessageA(d.hwnd, WM_COMMAND, IDCANCEL, 0);
+  });
+}
+
+// A command of the frame's menu whose dialog drive runs; the watcher takes the dialogs drive
+// opens from inside it.
+void fromMenu(int command, const std::function<void(HWND, qortest::DialogWatcher&)>& drive) {
+  qortest::DialogWatcher watcher;
+  inDialog(watcher, [&](HWND dlg) { drive(dlg, watcher); });
+  qortest::PostCommand(g_hwndFrame, command);
+  qortest::PumpMessages(300);
+  settle();
+}
+
+// Text as the user types it: the edit counts as modified.
+void type(HWND dlg, int id, const char* text) {
+  SetDlgItemTextA(dlg, id, text);
+  SendDlgItemMessageA(dlg, id, EM_SETMODIFY, TRUE, 0);
+}
+
+bool checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
+
+// Through Security > Database access on Sample Basic: user gets the calculate level, the
+// filter East and the calc list {Rollup}.
+void grantThroughMenu(const char* user) {
+  fromMenu(242, [&](HWND dlg, qortest::DialogWatcher& watcher) {
+    pick(dlg, IDC_DA_LIST, user);
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_DA_CALC))) << "the level can be chosen";
+    for (int id = IDC_DA_NONE; id <= IDC_DA_DESIGN; ++id)
+      CheckDlgButton(dlg, id, id == IDC_DA_CALC ? BST_CHECKED : BST_UNCHECKED);
+    press(dlg, IDC_DA_CALC);
+    CheckDlgButton(dlg, IDC_DA_HASFILTER, BST_CHECKED);
+    press(dlg, IDC_DA_HASFILTER);
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_DA_FILTER))) << "a filter can be chosen";
+    HWND filters = GetDlgItem(dlg, IDC_DA_FILTER);
+    const LRESULT east =
+        SendMessageA(filters, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("East"));
+    ASSERT_NE(CB_ERR, east);
+    SendMessageA(filters, CB_SETCURSEL, east, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_DA_FILTER, CBN_SELCHANGE), reinterpret_cast<LPARAM>(filters));
+    settle();
+    inDialog(watcher, [](HWND calcs) {
+      if (IsDlgButtonChecked(calcs, IDC_CA_ALL) == BST_CHECKED) {
+        CheckDlgButton(calcs, IDC_CA_ALL, BST_UNCHECKED);
+        press(calcs, IDC_CA_ALL);
+      }
+      pick(calcs, IDC_CA_OTHERS, "Rollup");
+      press(calcs, IDC_CA_GRANT);
+      press(calcs, IDOK);
+    });
+    press(dlg, IDC_DA_CALCS);
+    press(dlg, IDOK);
+    EXPECT_FALSE(IsWindowVisible(dlg)) << "the grant was stored";
+  });
+}
+
+// What Security > Database access, reopened, shows of user's access to Sample Basic.
+struct Grant {
+  bool calcLevel = false;
+  std::string filter;
+  Strings calcs;
+};
+Grant grantShown(const char* user) {
+  Grant shown;
+  fromMenu(242, [&](HWND dlg, qortest::DialogWatcher& watcher) {
+    pick(dlg, IDC_DA_LIST, user);
+    shown.calcLevel = checked(dlg, IDC_DA_CALC);
+    char text[64] = "";
+    GetDlgItemTextA(dlg, IDC_DA_FILTER, text, sizeof text);
+    shown.filter = text;
+    inDialog(watcher, [&](HWND calcs) { shown.calcs = items(GetDlgItem(calcs, IDC_CA_GRANTED), false); });
+    press(dlg, IDC_DA_CALCS);
+  });
+  return shown;
+}
+
+// A log-in of user with Sample Basic active.
+QORHCTX activeAs(const char* user, const char* password) {
+  uint16_t access = 0;
+  QORHCTX context = 0;
+  EXPECT_EQ(0, lib().login(g_hApiInstance, "ALPHA", user, password, &access, &context)) << user;
+  if (!context) return 0;
+  EXPECT_EQ(0, admServerCmdsApi().QorSetActive(context, "Sample", "Basic", &access));
+  return context;
+}
+
+template <typename Call>
+Call serverCall(const char* name) {
+  return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("QORAPIN.dll"), name)));
+}
+
+// The calc scripts the user may run: Rollup is on their list, CalcAll is not.
+void expectOnlyRollupRuns(QORHCTX user) {
+  auto calcFile = serverCall<decltype(&::QorCalcFile)>("QorCalcFile");
+  ASSERT_TRUE(calcFile);
+  EXPECT_NE(QOR_STS_ACCESS, calcFile(user, user, "Sample", "Basic", "Rollup", 1)) << "granted";
+  EXPECT_EQ(QOR_STS_ACCESS, calcFile(user, user, "Sample", "Basic", "CalcAll", 1)) << "not on the list";
+}
+
+// The cells of Sample Basic, one "column|row|value|kind" line each, in the order of the store.
+Strings basicCells() {
+  auto read = serverCall<decltype(&::QorTestReadCells)>("QorTestReadCells");
+  char text[2048] = "";
+  uint32_t needed = 0;
+  if (!read || read("ALPHA", "Sample", "Basic", text, sizeof text, &needed)) return {"damaged"};
+  Strings out;
+  std::string all(text);
+  for (size_t at = 0, end; at < all.size(); at = end + 1) {
+    end = all.find('\n', at);
+    if (end == std::string::npos) end = all.size();
+    std::string line = all.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // What the administrator grants through Security > Database access is what the user gets:
 // the level, the filter and the calc list read back in the dialog reopened from the menu, and
 // the server runs only the granted calc script for the user.
@@ -436,79 +577,114 @@ TEST_F(SecurityCommands, AGrantFromTheMenuIsWhatTheUserGets) {
   HWND browser = logIn("keeper", "keeper-pw");
   ASSERT_TRUE(browser);
   place(browser, kSampleBasic);
-  auto inDialog = [](qortest::DialogWatcher& watcher, const std::function<void(HWND)>& drive) {
-    watcher.Then([drive](const qortest::SeenDialog& d) {
-      showNow(d.hwnd);
-      settle();
-      drive(d.hwnd);
-      if (IsWindow(d.hwnd)) PostMessageA(d.hwnd, WM_COMMAND, IDCANCEL, 0);
-    });
-  };
-  {
-    qortest::DialogWatcher watcher;
-    inDialog(watcher, [&](HWND dlg) {
-      pick(dlg, IDC_DA_LIST, "pat");
-      for (int id = IDC_DA_NONE; id <= IDC_DA_DESIGN; ++id)
-        CheckDlgButton(dlg, id, id == IDC_DA_CALC ? BST_CHECKED : BST_UNCHECKED);
-      press(dlg, IDC_DA_CALC);
-      CheckDlgButton(dlg, IDC_DA_HASFILTER, BST_CHECKED);
-      press(dlg, IDC_DA_HASFILTER);
-      HWND filters = GetDlgItem(dlg, IDC_DA_FILTER);
-      const LRESULT east =
-          SendMessageA(filters, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("East"));
-      ASSERT_NE(CB_ERR, east);
-      SendMessageA(filters, CB_SETCURSEL, east, 0);
-      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_DA_FILTER, CBN_SELCHANGE), reinterpret_cast<LPARAM>(filters));
-      settle();
-      inDialog(watcher, [](HWND calcs) {
-        if (IsDlgButtonChecked(calcs, IDC_CA_ALL) == BST_CHECKED) {
-          CheckDlgButton(calcs, IDC_CA_ALL, BST_UNCHECKED);
-          press(calcs, IDC_CA_ALL);
-        }
-        pick(calcs, IDC_CA_OTHERS, "Rollup");
-        press(calcs, IDC_CA_GRANT);
-        press(calcs, IDOK);
-      });
-      press(dlg, IDC_DA_CALCS);
-      press(dlg, IDOK);
-      EXPECT_FALSE(IsWindowVisible(dlg)) << "the grant was stored";
-    });
-    qortest::PostCommand(g_hwndFrame, 242);
-    qortest::PumpMessages(300);
-    settle();
-  }
-  std::string filter;
-  Strings granted;
-  bool calcLevel = false;
-  {
-    qortest::DialogWatcher watcher;
-    inDialog(watcher, [&](HWND dlg) {
-      pick(dlg, IDC_DA_LIST, "pat");
-      calcLevel = IsDlgButtonChecked(dlg, IDC_DA_CALC) == BST_CHECKED;
-      char text[64] = "";
-      GetDlgItemTextA(dlg, IDC_DA_FILTER, text, sizeof text);
-      filter = text;
-      inDialog(watcher, [&](HWND calcs) { granted = items(GetDlgItem(calcs, IDC_CA_GRANTED), false); });
-      press(dlg, IDC_DA_CALCS);
-    });
-    qortest::PostCommand(g_hwndFrame, 242);
-    qortest::PumpMessages(300);
-    settle();
-  }
-  EXPECT_TRUE(calcLevel);
-  EXPECT_EQ("East", filter);
-  EXPECT_EQ(Strings({"Rollup"}), granted);
+  grantThroughMenu("pat");
+  const Grant shown = grantShown("pat");
+  EXPECT_TRUE(shown.calcLevel);
+  EXPECT_EQ("East", shown.filter);
+  EXPECT_EQ(Strings({"Rollup"}), shown.calcs);
 
   Quiet quiet;
-  uint16_t access = 0;
-  QORHCTX pat = 0;
-  ASSERT_EQ(0, lib().login(g_hApiInstance, "ALPHA", "pat", "pat-pw", &access, &pat));
-  ASSERT_EQ(0, admServerCmdsApi().QorSetActive(pat, "Sample", "Basic", &access));
-  auto calcFile = reinterpret_cast<decltype(&::QorCalcFile)>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("QORAPIN.dll"), "QorCalcFile")));
-  ASSERT_TRUE(calcFile);
-  EXPECT_NE(QOR_STS_ACCESS, calcFile(pat, pat, "Sample", "Basic", "Rollup", 1)) << "granted";
-  EXPECT_EQ(QOR_STS_ACCESS, calcFile(pat, pat, "Sample", "Basic", "CalcAll", 1)) << "not on the list";
+  const QORHCTX pat = activeAs("pat", "pat-pw");
+  ASSERT_TRUE(pat);
+  expectOnlyRollupRuns(pat);
+}
+
+// The whole way of a grant, all through the menus: the supervisor makes an administrator of
+// users with full access to Sample, and a user with access to Sample by database, in
+// Security > Users and groups; the
+// administrator grants the user Sample Basic with the filter East and a calc list. The user
+// logs in, runs only the listed calc script, and their load writes only the cells the filter
+// leaves writable. Each dialog, reopened, shows what was stored.
+TEST_F(SecurityCommands, UsersMadeAndGrantedThroughTheMenusGetExactlyTheGrant) {
+  HWND browser = logIn();
+  ASSERT_TRUE(browser);
+  place(browser, kServerLevel);
+  struct NewUser {
+    const char* name;
+    const char* password;
+    bool administrator;  // may administer users
+    int onSample;        // the access to Sample: IDC_UA_FULL or IDC_UA_BYDATABASE
+  } const made[] = {{"kay", "kay-pw-1", true, IDC_UA_FULL}, {"uma", "uma-pw-1", false, IDC_UA_BYDATABASE}};
+  Strings listedAfter;
+  fromMenu(240, [&](HWND dlg, qortest::DialogWatcher& watcher) {
+    for (const NewUser& u : made) {
+      inDialog(watcher, [&](HWND editor) {
+        type(editor, IDC_EU_NAME, u.name);
+        type(editor, IDC_EU_PASSWORD, u.password);
+        type(editor, IDC_EU_CONFIRM, u.password);
+        if (u.administrator) {
+          CheckDlgButton(editor, IDC_EU_USERSRIGHT, BST_CHECKED);
+          press(editor, IDC_EU_USERSRIGHT);
+        }
+        inDialog(watcher, [&](HWND apps) {
+          pick(apps, IDC_UA_LIST, "Sample");
+          ASSERT_TRUE(IsWindowEnabled(GetDlgItem(apps, u.onSample)));
+          CheckRadioButton(apps, IDC_UA_NONE, IDC_UA_FULL, u.onSample);
+          press(apps, u.onSample);
+          press(apps, IDOK);
+        });
+        press(editor, IDC_EU_APPACCESS);
+        press(editor, IDOK);
+        EXPECT_FALSE(IsWindowVisible(editor)) << u.name << " was stored";
+      });
+      press(dlg, IDC_UG_NEWUSER);
+    }
+    listedAfter = items(GetDlgItem(dlg, IDC_UG_USERS), false);
+  });
+  for (const NewUser& u : made)
+    EXPECT_NE(listedAfter.end(), std::find(listedAfter.begin(), listedAfter.end(), u.name)) << u.name;
+
+  // The users and groups dialog reopened: each user's rights and access to Sample as made.
+  for (const NewUser& u : made) {
+    SCOPED_TRACE(u.name);
+    bool byRights = false, usersRight = !u.administrator;
+    int onSample = 0;
+    fromMenu(240, [&](HWND dlg, qortest::DialogWatcher& watcher) {
+      pick(dlg, IDC_UG_USERS, u.name);
+      inDialog(watcher, [&](HWND editor) {
+        byRights = checked(editor, IDC_EU_BYRIGHTS);
+        usersRight = checked(editor, IDC_EU_USERSRIGHT);
+        inDialog(watcher, [&](HWND apps) {
+          pick(apps, IDC_UA_LIST, "Sample");
+          for (int id = IDC_UA_NONE; id <= IDC_UA_FULL; ++id)
+            if (checked(apps, id)) onSample = id;
+        });
+        press(editor, IDC_EU_APPACCESS);
+      });
+      press(dlg, IDC_UG_EDITUSER);
+    });
+    EXPECT_TRUE(byRights);
+    EXPECT_EQ(u.administrator, usersRight);
+    EXPECT_EQ(u.onSample, onSample);
+  }
+  ASSERT_EQ(0, admLogoutConnection(admFindConnection("ALPHA", "admin"), TRUE, TRUE));
+  settle();
+
+  browser = logIn("kay", "kay-pw-1");
+  ASSERT_TRUE(browser);
+  place(browser, kSampleBasic);
+  grantThroughMenu("uma");
+  const Grant shown = grantShown("uma");
+  EXPECT_TRUE(shown.calcLevel);
+  EXPECT_EQ("East", shown.filter);
+  EXPECT_EQ(Strings({"Rollup"}), shown.calcs);
+
+  Quiet quiet;
+  const QORHCTX uma = activeAs("uma", "uma-pw-1");
+  ASSERT_TRUE(uma);
+  // The load writes Jan West; East and NY are only readable through the filter, so their
+  // cells keep what they held.
+  ASSERT_EQ(Strings({"Jan|NY|1|I", "Qtr2|East|4|C"}), basicCells());
+  auto import = serverCall<decltype(&::QorImport)>("QorImport");
+  ASSERT_TRUE(import);
+  QOROBJDEF data{uma, QOR_OBJ_TXT, const_cast<char*>("Sample"), const_cast<char*>("Basic"),
+                 const_cast<char*>("Data")};
+  QORMBRERR* errors = nullptr;
+  EXPECT_EQ(0, import(uma, nullptr, &data, &errors, nullptr, 0));
+  EXPECT_EQ(nullptr, errors) << "a cell kept by the filter is no refused record";
+  if (errors) serverCall<decltype(&::QorFreeMbrErr)>("QorFreeMbrErr")(uma, errors);
+  EXPECT_EQ(Strings({"Jan|NY|1|I", "Jan|West|30|I", "Qtr2|East|4|C"}), basicCells());
+  expectOnlyRollupRuns(uma);
 }
 
 }  // namespace
