@@ -591,10 +591,10 @@ TEST_F(SecurityCommands, AGrantFromTheMenuIsWhatTheUserGets) {
 
 // The whole way of a grant, all through the menus: the supervisor makes an administrator of
 // users with full access to Sample, and a user with access to Sample by database, in
-// Security > Users and groups; the
-// administrator grants the user Sample Basic with the filter East and a calc list. The user
-// logs in, runs only the listed calc script, and their load writes only the cells the filter
-// leaves writable. Each dialog, reopened, shows what was stored.
+// Security > Users and groups; the administrator grants the user Sample Basic with the filter
+// East and a calc list. The user logs in, runs only the listed calc script, and their load
+// writes only the cells the filter leaves writable. Each dialog, reopened, shows what was
+// stored.
 TEST_F(SecurityCommands, UsersMadeAndGrantedThroughTheMenusGetExactlyTheGrant) {
   HWND browser = logIn();
   ASSERT_TRUE(browser);
