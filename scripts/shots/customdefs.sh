@@ -11,6 +11,8 @@ shots_start_console
 shots_login admin "$SHOTS_ADMIN_PASSWORD"
 shots_browser localhost >/dev/null
 shots_browser_application S
+# The focus in the database list, not the application box, which keeps F10 to itself.
+shots_browser_pick localhost 103 R
 shots_settle 0.8
 
 # Server > Custom functions, New: name after the "@", class, method, runtime and spec.

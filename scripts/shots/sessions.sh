@@ -7,6 +7,9 @@ shots_seed_server sessions.fixture
 shots_start_console
 shots_login admin "$SHOTS_ADMIN_PASSWORD"
 shots_browser localhost >/dev/null
+# The focus in the database list, not the application box, which keeps F10 to itself.
+shots_browser_application S
+shots_browser_pick localhost 103 R
 shots_settle 0.8
 
 shots_keys F10 e s
