@@ -26,6 +26,7 @@
 #include "rqd_tree.h"
 #include "test_qorapin_support.h"
 #include "tiffek_res.h"
+#include "tiffek_test.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -34,36 +35,7 @@ CkModule& rqdModule() {
 
 namespace {
 
-class Host : public ISSGridSource {
- public:
-  long context = 0;
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    *ppv = IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISSGridSource) ? this : nullptr;
-    return *ppv ? S_OK : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 1; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateWorkbook() override { return S_OK; }
-  STDMETHODIMP CreateWorksheet(LPSTR) override { return S_OK; }
-  STDMETHODIMP RequestApplyQuery(ISSSheet*) override { return S_OK; }
-  STDMETHODIMP RequestAvailableFlags(long) override { return S_OK; }
-  STDMETHODIMP RequestApplyQuery2(LPSTR, LONG_PTR script) override {
-    GlobalFree(reinterpret_cast<HGLOBAL>(script));
-    return S_OK;
-  }
-  STDMETHODIMP RequestActiveSheetName(LPSTR name, long) override {
-    strcpy(name, "Sheet1");
-    return S_OK;
-  }
-  STDMETHODIMP RequestSheetContext(LPSTR, long, long* out) override {
-    *out = context;
-    return S_OK;
-  }
-  STDMETHODIMP RequestRetrieve(LPSTR, long) override { return S_OK; }
-  STDMETHODIMP RequestConnect(LPSTR) override { return S_OK; }
-  STDMETHODIMP RequestDisconnect(LPSTR) override { return S_OK; }
-  STDMETHODIMP RequestTutorialCommand(LPSTR, long) override { return S_OK; }
-};
+using Host = tiffektest::QuietHost;
 
 std::vector<std::string> g_boxes;
 int RecordBox(const char* text, UINT type) {

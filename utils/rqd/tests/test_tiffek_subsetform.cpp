@@ -24,6 +24,7 @@
 #include "rqd_subsetview.h"
 #include "rqd_tree.h"
 #include "tiffek_res.h"
+#include "tiffek_test.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -38,36 +39,7 @@ namespace {
 #define LEVEL "\xDA\xCD\xDE\xD9\x96\xBC"
 #define PATTERN "\xCA\xDF\xC0\xB0\xDD\x8F\xC6\x8D\x87"
 
-class Host : public ISSGridSource {
- public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    *ppv = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISSGridSource)) *ppv = static_cast<ISSGridSource*>(this);
-    return *ppv ? S_OK : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 1; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateWorkbook() override { return S_OK; }
-  STDMETHODIMP CreateWorksheet(LPSTR) override { return S_OK; }
-  STDMETHODIMP RequestApplyQuery(ISSSheet*) override { return S_OK; }
-  STDMETHODIMP RequestAvailableFlags(long) override { return S_OK; }
-  STDMETHODIMP RequestApplyQuery2(LPSTR, LONG_PTR) override { return S_OK; }
-  STDMETHODIMP RequestActiveSheetName(LPSTR name, long) override {
-    name[0] = '\0';
-    return S_OK;
-  }
-  STDMETHODIMP RequestSheetContext(LPSTR, long, long* out) override {
-    *out = 0;
-    return S_OK;
-  }
-  STDMETHODIMP RequestRetrieve(LPSTR, long) override { return S_OK; }
-  STDMETHODIMP RequestConnect(LPSTR) override { return S_OK; }
-  STDMETHODIMP RequestDisconnect(LPSTR) override { return S_OK; }
-  STDMETHODIMP RequestTutorialCommand(LPSTR command, long size) override {
-    lstrcpynA(command, "", size);
-    return S_OK;
-  }
-};
+using Host = tiffektest::QuietHost;
 
 std::vector<std::string> g_messages;
 int RecordMessage(const char* text, UINT) {

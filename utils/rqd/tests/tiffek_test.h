@@ -1,11 +1,13 @@
 // What the composer frame's Wine tests share: the folder of the test program (tiffek.dll beside it),
-// removing a registry tree, and suites that replace the frame's entry points for their run.
+// removing a registry tree, a spreadsheet host that asks nothing, and suites that replace the
+// frame's entry points for their run.
 #ifndef TIFFEK_TEST_H
 #define TIFFEK_TEST_H
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "rqd_frame.h"
@@ -32,6 +34,39 @@ inline void DeleteKeyTree(HKEY root, const char* path) {
   }
   RegDeleteKeyA(root, path);
 }
+
+// A spreadsheet host that grants every request: the active sheet is "Sheet1" in the context the
+// test sets, and an applied script's block is freed, as a host takes it over.
+class QuietHost : public ISSGridSource {
+ public:
+  long context = 0;
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    *ppv = IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISSGridSource) ? this : nullptr;
+    return *ppv ? S_OK : E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP CreateWorkbook() override { return S_OK; }
+  STDMETHODIMP CreateWorksheet(LPSTR) override { return S_OK; }
+  STDMETHODIMP RequestApplyQuery(ISSSheet*) override { return S_OK; }
+  STDMETHODIMP RequestAvailableFlags(long) override { return S_OK; }
+  STDMETHODIMP RequestApplyQuery2(LPSTR, LONG_PTR script) override {
+    GlobalFree(reinterpret_cast<HGLOBAL>(script));
+    return S_OK;
+  }
+  STDMETHODIMP RequestActiveSheetName(LPSTR name, long) override {
+    strcpy(name, "Sheet1");
+    return S_OK;
+  }
+  STDMETHODIMP RequestSheetContext(LPSTR, long, long* out) override {
+    *out = context;
+    return S_OK;
+  }
+  STDMETHODIMP RequestRetrieve(LPSTR, long) override { return S_OK; }
+  STDMETHODIMP RequestConnect(LPSTR) override { return S_OK; }
+  STDMETHODIMP RequestDisconnect(LPSTR) override { return S_OK; }
+  STDMETHODIMP RequestTutorialCommand(LPSTR, long) override { return S_OK; }
+};
 
 // tiffek.dll held for the whole suite, so that replaced entry points outlive every host; the
 // entry points as the library had them are put back when the suite ends.
