@@ -49,6 +49,8 @@ shots_security_close 'ﾛｯｸ'
 # the plain user's (the second) gives the access message.
 shots_login_at localhost reader "$SHOTS_READER_PASSWORD"
 shots_browser localhost >/dev/null
+# The new browser's focus is in its application box, which keeps F10 to itself.
+shots_browser_pick localhost 103 R >/dev/null
 shots_settle 0.3
 shots_keys F10 e i
 shots_wait '#32770' 'ｻｰﾊﾞの選択' 101 >/dev/null
