@@ -1,9 +1,9 @@
-# Scene "security" (run it by name): the security menu as the supervisor, then as a plain user, on
+# Scene "security": the security menu as the supervisor, on
 # security.fixture with the browser on Sales:Region. Security > Users/Groups
 # (security-usersgroups.png), Application access (security-appaccess.png), Database access
 # (security-dbaccess.png), Filters (security-filters.png), Inactive users (inactiveusers.png,
-# two users selected) and Locks (security-locks.png); then, with a plain user logged in too,
-# Inactive users for the plain user's log-in gives the access message (noaccess.png).
+# two users selected) and Locks (security-locks.png). The access message a plain user gets
+# (noaccess.png) is the scene "inactiveusers"'s.
 # Every dialog is left with Escape.
 shots_passwords
 shots_fresh_root
@@ -44,18 +44,3 @@ shots_shoot inactiveusers.png
 shots_security_close '非ｱｸﾃｨﾌﾞなﾕｰｻﾞ'
 shots_security_dialog l 'ﾛｯｸ' 105 security-locks.png
 shots_security_close 'ﾛｯｸ'
-
-# The plain user logged in as well: Security > Inactive users asks which log-in, and for
-# the plain user's (the second) gives the access message.
-shots_login_at localhost reader "$SHOTS_READER_PASSWORD"
-shots_browser localhost >/dev/null
-# The new browser's focus is in its application box, which keeps F10 to itself.
-shots_browser_pick localhost 103 R >/dev/null
-shots_settle 0.3
-shots_keys F10 e i
-shots_wait '#32770' 'ｻｰﾊﾞの選択' 101 >/dev/null
-shots_keys Down Return
-shots_wait_gone '#32770' 'ｻｰﾊﾞの選択'
-shots_settle 0.6
-shots_shoot noaccess.png
-shots_keys Return
