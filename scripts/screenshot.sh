@@ -47,7 +47,7 @@ if [ -n "$scenes" ]; then
     touch "$WINEPREFIX/.qor-unmanaged"
   fi
   out=$(cd "$out" && pwd)
-  [ $# -gt 0 ] || set -- login firstsession browser client-browser progress tabstrip objects grid octogrid transfer memberlist attrsheet viewer calceditor composer outline search report aliastext composerframe composertree outconfirm calcfind currency calcsubstvar storage ruleseditor outlinedraw outprint outlinebars rulesfields outupdate rulessettings rulesrecords aliastables attrpages memsheet partitionboxes composermenus usersgroups composerquery substvars dataload dataloadrun filtereditor composerdrag memberselect composerpanes serverinfo partitionmanager filters dbsettings composertiles access dbinfo composersort composerfind composermembers dbops inactiveusers security locks sessions customdefs partitioninfo partitionrepair
+  [ $# -gt 0 ] || set -- login firstsession browser client-browser progress tabstrip objects grid octogrid transfer memberlist attrsheet viewer calceditor composer outline search report aliastext composerframe composertree outconfirm calcfind currency calcsubstvar storage ruleseditor outlinedraw outprint outlinebars rulesfields outupdate rulessettings rulesrecords aliastables attrpages memsheet partitionboxes composermenus usersgroups composerquery substvars dataload dataloadrun filtereditor composerdrag memberselect composerpanes serverinfo partitionmanager filters dbsettings composertiles access dbinfo composersort composerfind composermembers dbops composersubset inactiveusers security locks sessions customdefs partitioninfo partitionrepair
   failed=
   for scene in "$@"; do
     [ -f "$top/scripts/shots/$scene.sh" ] || { echo "no scene $scene (scripts/shots/$scene.sh)" >&2; failed=yes; continue; }
