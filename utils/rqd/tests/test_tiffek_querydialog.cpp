@@ -25,6 +25,10 @@ CkModule& rqdModule() {
 
 namespace {
 
+// Whether the dialog left a control shown. The dialog itself may not be on screen yet when a
+// test looks (IsWindowVisible would then say no for every control).
+bool Shown(HWND control) { return control && (GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 // The standard fixture with query objects: two of Sample's Basic, an older query, one of the
 // application itself and one of Demo.
 const std::string kQueries = [] {
@@ -277,7 +281,7 @@ TEST_F(QueryDialog, ListingsFollowTheSelectionsAndTheWholeApplicationEntry) {
     EXPECT_EQ(1, ::SendDlgItemMessageA(d, IDC_RQD_QL_DATABASES, CB_GETCURSEL, 0, 0));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDC_RQD_QL_KIND)));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_RQD_QL_FILE_SYSTEM)));
-    EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDC_RQD_QL_LOCK)));
+    EXPECT_TRUE(Shown(GetDlgItem(d, IDC_RQD_QL_LOCK)));
     kind = qortest::GetText(GetDlgItem(d, IDC_RQD_QL_KIND));
     Choose(d, IDC_RQD_QL_KIND, 1);
     older = Items(d, IDC_RQD_QL_OBJECTS, false);
@@ -450,7 +454,7 @@ TEST_F(QueryDialog, OneLocalContextPerDialogAndNoneLeftAfterCancel) {
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_RQD_QL_SERVER_SIDE)));
     EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, IDC_RQD_QL_CLIENT_SIDE));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDC_RQD_QL_FILE_SYSTEM)));
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, IDC_RQD_QL_LOCK)));
+    EXPECT_FALSE(Shown(GetDlgItem(d, IDC_RQD_QL_LOCK)));
     for (int id : {IDC_RQD_QL_CONN_SERVER, IDC_RQD_QL_CONN_APPLICATION, IDC_RQD_QL_CONN_DATABASE})
       EXPECT_EQ("", qortest::GetText(GetDlgItem(d, id)));
   }, {}, 0));
