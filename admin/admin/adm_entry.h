@@ -113,6 +113,10 @@ void admNotifyDatabaseRenamed(uint32_t context, const char* application, const c
 void admNotifyApplicationDeleted(uint32_t context, const char* application);
 void admNotifyApplicationRenamed(uint32_t context, const char* oldName, const char* newName);
 void admShowPartitionManager();
+// Asked first when the console closes or the session ends: an open partition wizard runs its
+// close questions. 0 when it stays open (Cancel, or a failed commit or save); the console
+// then stays too, so that no database a live wizard refers to is deleted at exit.
+int admPartitionMayClose();
 void admReplicateData(HWND frame, int direction);
 void admOtlSync(HWND frame);
 // What the partition module's Init answers after its work (tests make start-up fail with 0).

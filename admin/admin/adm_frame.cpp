@@ -146,7 +146,7 @@ LRESULT CAdminFrame::OnClose() {
     admMessageBox(m_hWnd, g_hMessageLib, IDS_CLOSE_REFUSED, IDS_CLOSE_REFUSED_CAPTION, MB_ICONEXCLAMATION);
     return 0;
   }
-  if (!ChildrenMayEnd()) return 0;
+  if (!admPartitionMayClose() || !ChildrenMayEnd()) return 0;
   ::ShowWindow(m_hWndMDIClient, SW_HIDE);
   for (HWND c; (c = GetWindow(m_hWndMDIClient, GW_CHILD)) != nullptr;) {
     while (c && GetWindow(c, GW_OWNER)) c = GetWindow(c, GW_HWNDNEXT);
@@ -164,7 +164,7 @@ LRESULT CAdminFrame::OnQueryEndSession() {
     admMessageBox(m_hWnd, g_hMessageLib, IDS_CLOSE_REFUSED, IDS_CLOSE_REFUSED_CAPTION, MB_ICONEXCLAMATION);
     return 0;
   }
-  return ChildrenMayEnd() ? 1 : 0;
+  return admPartitionMayClose() && ChildrenMayEnd() ? 1 : 0;
 }
 
 void CAdminFrame::OnEnterIdle(WPARAM kind, HWND dialog) {

@@ -2,7 +2,8 @@
 """Draws the program's pictures into a folder: the server browser's object-type buttons (30 x 30,
 16 colours: an outline tree, a calc "=", a report page and a rules ruler, each released and
 pressed), and the Partition Manager's pictures: one per partition kind (16 x 16), the two
-pictures beside its lists (32 x 32) and its icon (32 x 32)."""
+pictures beside its lists (32 x 32) and its icon (32 x 32); the partition wizard's summary
+picture (72 x 72)."""
 import struct
 import sys
 from pathlib import Path
@@ -189,6 +190,23 @@ def manager_icon():
     return cv
 
 
+def summary_picture():
+    """The wizard's summary page: a source database handing data down to its target, over
+    the page of the definition."""
+    cv = Canvas(SILVER, 72)
+    cv.rect(22, 8, 56, 62, WHITE)
+    cv.frame(22, 8, 56, 62, GREY)
+    for y in range(16, 58, 6):
+        cv.rect(28, y, 50, y + 1, GREY)
+    cube(cv, 4, 4, 22, YELLOW, OLIVE)
+    cube(cv, 46, 46, 22, AQUA, TEAL)
+    cv.rect(14, 27, 17, 56, NAVY)
+    cv.rect(14, 54, 40, 57, NAVY)
+    for i in range(5):
+        cv.rect(40 + i, 51 + i, 41 + i, 60 - i, NAVY)
+    return cv
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -200,6 +218,7 @@ def main():
     write_bitmap(side_picture(True), out / "srcdrawu.bmp")
     write_bitmap(side_picture(False), out / "tgtdrawu.bmp")
     write_icon(manager_icon(), out / "partmgr.ico", transparent=FUCHSIA)
+    write_bitmap(summary_picture(), out / "wizsummary.bmp")
 
 
 if __name__ == "__main__":

@@ -95,17 +95,76 @@ int CPropertySheet::GetPageIndex(const CPropertyPage* page) const {
 
 void CPropertySheet::AttachSheet(HWND hwnd) {
   if (m_hWnd || !hwnd) return;
-  if (SubclassWindow(hwnd)) OnInitDialog();
+  if (!SubclassWindow(hwnd)) return;
+  if (m_bModeless) {
+    DropStandardButtons();
+    CREATESTRUCT cs = {};
+    cs.hwndParent = ::GetParent(hwnd);
+    cs.style = static_cast<LONG>(::GetWindowLongPtrA(hwnd, GWL_STYLE));
+    cs.dwExStyle = static_cast<DWORD>(::GetWindowLongPtrA(hwnd, GWL_EXSTYLE));
+    RECT r;
+    ::GetWindowRect(hwnd, &r);
+    cs.x = r.left;
+    cs.y = r.top;
+    cs.cx = r.right - r.left;
+    cs.cy = r.bottom - r.top;
+    cs.lpszName = m_caption;
+    OnCreate(&cs);
+  }
+  OnInitDialog();
 }
 
-int CALLBACK CPropertySheet::SheetCallback(HWND hwnd, UINT message, LPARAM) {
-  if (message == PSCB_INITIALIZED && t_sheetInit) t_sheetInit->AttachSheet(hwnd);
+void CPropertySheet::DropStandardButtons() {
+  static const int kButtons[] = {IDOK, IDCANCEL, 0x3021 /* Apply */, IDHELP};
+  int top = 0;
+  for (int id : kButtons) {
+    HWND button = ::GetDlgItem(m_hWnd, id);
+    if (!button) continue;
+    RECT r;
+    ::GetWindowRect(button, &r);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    if (::IsWindowVisible(button) && (top == 0 || r.top < top)) top = r.top;
+    ::ShowWindow(button, SW_HIDE);
+    ::EnableWindow(button, FALSE);
+  }
+  HWND tab = GetTabControl();
+  if (!tab || top == 0) return;
+  RECT tabRect, client, window;
+  ::GetWindowRect(tab, &tabRect);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&tabRect), 2);
+  ::GetClientRect(m_hWnd, &client);
+  ::GetWindowRect(m_hWnd, &window);
+  // Below the tabs stays the margin left of them.
+  const int drop = client.bottom - (tabRect.bottom + tabRect.left);
+  if (drop <= 0) return;
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - drop,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int CALLBACK CPropertySheet::SheetCallback(HWND hwnd, UINT message, LPARAM lParam) {
+  CPropertySheet* sheet = t_sheetInit;
+  if (!sheet) return 0;
+  if (message == PSCB_INITIALIZED) sheet->AttachSheet(hwnd);
+  if (message == PSCB_PRECREATE && sheet->m_bModeless && lParam) {
+    // The control's template: its font flags stay, as the font description follows them.
+    const DWORD keep = DS_SETFONT | DS_FIXEDSYS;
+    auto* words = reinterpret_cast<WORD*>(lParam);
+    DWORD* style;
+    DWORD* exStyle;
+    if (words[1] == 0xFFFF) {  // extended template: version, signature, help id, ex style, style
+      exStyle = reinterpret_cast<DWORD*>(words + 4);
+      style = reinterpret_cast<DWORD*>(words + 6);
+    } else {
+      style = reinterpret_cast<DWORD*>(words);
+      exStyle = reinterpret_cast<DWORD*>(words + 2);
+    }
+    *style = sheet->m_modelessStyle | (*style & keep);
+    *exStyle = sheet->m_modelessExStyle;
+  }
   return 0;
 }
 
-INT_PTR CPropertySheet::DoModal() {
-  if (m_pages.empty() || m_hWnd) return -1;
-  std::vector<PROPSHEETPAGEA> psp;
+void CPropertySheet::PrepareHeader(PROPSHEETHEADERA& psh, std::vector<PROPSHEETPAGEA>& psp) {
   for (CPropertyPage* page : m_pages) {
     PROPSHEETPAGEA p = page->m_psp;
     p.dwSize = sizeof p;
@@ -116,7 +175,7 @@ INT_PTR CPropertySheet::DoModal() {
     p.lParam = reinterpret_cast<LPARAM>(page);
     psp.push_back(p);
   }
-  PROPSHEETHEADERA psh = m_psh;
+  psh = m_psh;
   psh.dwSize = sizeof psh;
   psh.dwFlags |= PSH_PROPSHEETPAGE | PSH_USECALLBACK;
   psh.dwFlags &= ~static_cast<DWORD>(PSH_MODELESS);
@@ -127,6 +186,14 @@ INT_PTR CPropertySheet::DoModal() {
   if (psh.nStartPage >= psh.nPages) psh.nStartPage = 0;
   psh.ppsp = psp.data();
   psh.pfnCallback = SheetCallback;
+}
+
+INT_PTR CPropertySheet::DoModal() {
+  if (m_pages.empty() || m_hWnd) return -1;
+  std::vector<PROPSHEETPAGEA> psp;
+  PROPSHEETHEADERA psh;
+  m_bModeless = FALSE;
+  PrepareHeader(psh, psp);
   m_nEndResult = 0;
   m_bApplied = FALSE;
   CPropertySheet* outer = t_sheetInit;
@@ -139,6 +206,28 @@ INT_PTR CPropertySheet::DoModal() {
   if (run < 0) return -1;
   if (m_nEndResult) return m_nEndResult;
   return m_bApplied ? IDOK : IDCANCEL;
+}
+
+BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle) {
+  if (m_pages.empty() || m_hWnd) return FALSE;
+  if (parent) m_pParentWnd = parent;
+  std::vector<PROPSHEETPAGEA> psp;
+  PROPSHEETHEADERA psh;
+  m_bModeless = TRUE;
+  m_modelessStyle = style == static_cast<DWORD>(-1) ? kDefaultModelessStyle : style;
+  m_modelessExStyle = exStyle;
+  PrepareHeader(psh, psp);
+  psh.dwFlags |= PSH_MODELESS;
+  CPropertySheet* outer = t_sheetInit;
+  t_sheetInit = this;
+  const INT_PTR made = PropertySheetA(&psh);
+  t_sheetInit = outer;
+  if (made <= 0 || !m_hWnd) {
+    if (made > 0 && ::IsWindow(reinterpret_cast<HWND>(made))) ::DestroyWindow(reinterpret_cast<HWND>(made));
+    m_bModeless = FALSE;
+    return FALSE;
+  }
+  return TRUE;
 }
 
 void CPropertySheet::EndDialog(int result) {
@@ -209,5 +298,31 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM) {
 
 LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && OnCommand(wParam, lParam)) return 0;
+  if (m_bModeless) {
+    switch (message) {
+      // The control would cancel or apply and leave an empty window; a modeless sheet closes
+      // as a window does, and Enter without a default button of the owner does nothing.
+      case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) != SC_CLOSE) break;
+        ::SendMessageA(m_hWnd, WM_CLOSE, 0, 0);
+        return 0;
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) {
+          ::SendMessageA(m_hWnd, WM_CLOSE, 0, 0);
+          return 0;
+        }
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == 0x3021 || LOWORD(wParam) == IDHELP) return 0;
+        break;
+      case WM_CLOSE: ::DestroyWindow(m_hWnd); return 0;
+      case WM_NCDESTROY: {
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        // The control destroyed the pages with it.
+        for (CPropertyPage* page : m_pages)
+          if (page->m_hWnd && !IsWindow(page->m_hWnd)) page->m_hWnd = nullptr;
+        m_bModeless = FALSE;
+        return result;
+      }
+    }
+  }
   return CWnd::WindowProc(message, wParam, lParam);
 }

@@ -1,6 +1,8 @@
 // Property sheets on the system's property-sheet control: pages are dialogs created when
 // first shown; OK hands the active page's leave check and then every created page's OnOK,
-// in page order, to the pages.
+// in page order, to the pages. A sheet runs modal (DoModal) or lives beside its owner
+// (Create), where it has no OK, Cancel, Apply or Help button of the control: its owner adds
+// its own buttons in OnCreate.
 #ifndef QOR_FW_PROPSHEET_H
 #define QOR_FW_PROPSHEET_H
 
@@ -56,6 +58,16 @@ class CPropertySheet : public CWnd {
   // Ends the modal run with the result; the pages get no OnOK.
   void EndDialog(int result);
 
+  // The style of a sheet created modeless when Create is given none.
+  static const DWORD kDefaultModelessStyle =
+      WS_SYSMENU | WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CONTEXTHELP | WS_VISIBLE;
+  // Creates the sheet modeless with the style (the default one for -1) and extended style.
+  // The control's buttons are hidden and their strip given back; then OnCreate and
+  // OnInitDialog run. The window closes through WM_CLOSE (also for the close box and
+  // Escape), which destroys it unless the sheet handles it. FALSE when no window was made.
+  virtual BOOL Create(CWnd* parent = nullptr, DWORD style = static_cast<DWORD>(-1), DWORD exStyle = 0);
+  BOOL IsModeless() const { return m_bModeless; }
+
   int GetActiveIndex() const;
   CPropertyPage* GetActivePage() const;
   BOOL SetActivePage(int index);
@@ -69,7 +81,8 @@ class CPropertySheet : public CWnd {
   // The index of the page made from that template, searched from the last page; -1 for none.
   int FindPageByTemplate(UINT templateId) const;
 
-  // The sheet window exists (the first page may already be there).
+  // The sheet window exists (the first page may already be there). A modeless sheet gets
+  // OnCreate first (CWnd's, with the window's own structure), then this.
   virtual BOOL OnInitDialog() { return TRUE; }
   // The Help button (command 9); nothing by default.
   virtual void OnHelp() {}
@@ -89,11 +102,18 @@ class CPropertySheet : public CWnd {
   friend class CPropertyPage;
   static int CALLBACK SheetCallback(HWND hwnd, UINT message, LPARAM lParam);
   void AttachSheet(HWND hwnd);
+  // The header and page descriptions handed to the control.
+  void PrepareHeader(PROPSHEETHEADERA& psh, std::vector<PROPSHEETPAGEA>& psp);
+  // A modeless sheet: the control's buttons hidden, the window shortened by their strip.
+  void DropStandardButtons();
 
   std::vector<CPropertyPage*> m_pages;
   CString m_caption;
   int m_nEndResult = 0;
   BOOL m_bApplied = FALSE;
+  BOOL m_bModeless = FALSE;
+  DWORD m_modelessStyle = 0;
+  DWORD m_modelessExStyle = 0;
 };
 
 #endif
