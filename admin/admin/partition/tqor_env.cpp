@@ -3,6 +3,7 @@
 #include "adm_entry.h"
 #include "adm_platform.h"
 #include "tqor_env.h"
+#include "tqor_wizard.h"
 #include "ox_basegrid.h"
 
 int g_qorEnvInitResult = 1;
@@ -17,8 +18,9 @@ int TQorEnv::Init() {
 
 void TQorEnv::CleanUpApp() {
   admTraceCall("TQorEnv::CleanUpApp");
-  // The Partition Manager closes here; the wizard and the outline synchronisation editor
-  // will once they exist.
+  // The wizard first (its close may refresh the Partition Manager), then the Partition
+  // Manager; the outline synchronisation editor will once it exists.
+  tqorCloseWizardForExit();
   tqorClosePartitionManager();
   DeleteAll();
 }

@@ -1,0 +1,49 @@
+// The wizard pages' base (TQorWizardPage) and the content pages as they stand until each is
+// built: their templates, with their operations recorded in the call trace.
+#include "adm_platform.h"
+#include "tqor_console.h"
+#include "tqor_ids.h"
+#include "tqor_wizpages.h"
+
+TQorWizardPage::TQorWizardPage(TQorMCubeWizard* wizard, UINT templateId)
+    : CPropertyPage(templateId, *tqorConsole().programModule), wizard_(wizard) {}
+
+TQorRegionMapEditor* TQorWizardPage::Editor() const { return wizard_ ? wizard_->Editor() : nullptr; }
+
+void TQorWizardPage::ShowMessage(const PartitionValidateMessage*) {}
+
+BOOL TQorWizardPage::OnInitDialog() {
+  const BOOL result = CPropertyPage::OnInitDialog();
+  tqorConsole().addModeless(m_hWnd);
+  return result;
+}
+
+BOOL TQorWizardPage::OnSetActive() {
+  if (!CPropertyPage::OnSetActive()) return FALSE;
+  if (wizard_) wizard_->UpdateNavButtons(pageIndex_);
+  return TRUE;
+}
+
+LRESULT TQorWizardPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // However the window goes, the console's loop no longer offers it keys.
+  if (message == WM_DESTROY) tqorConsole().removeModeless(m_hWnd);
+  return CPropertyPage::WindowProc(message, wParam, lParam);
+}
+
+TQorTemplatePage::TQorTemplatePage(TQorMCubeWizard* wizard, UINT templateId, const char* name)
+    : TQorWizardPage(wizard, templateId), name_(name) {}
+
+void TQorTemplatePage::DisplayData() { admTraceCall("%s::DisplayData", name_); }
+void TQorTemplatePage::SaveData() { admTraceCall("%s::SaveData", name_); }
+void TQorTemplatePage::ShowHelp() { admTraceCall("%s::ShowHelp", name_); }
+
+TQorConnectPage::TQorConnectPage(TQorMCubeWizard* wizard)
+    : TQorTemplatePage(wizard, IDD_TQOR_WIZ_CONNECT, "TQorConnectPage") {}
+TQorConnInfoPage::TQorConnInfoPage(TQorMCubeWizard* wizard)
+    : TQorTemplatePage(wizard, IDD_TQOR_WIZ_CONNINFO, "TQorConnInfoPage") {}
+TQorSliceMapPage::TQorSliceMapPage(TQorMCubeWizard* wizard)
+    : TQorTemplatePage(wizard, IDD_TQOR_WIZ_AREAS, "TQorSliceMapPage") {}
+TQorMemberMapPage::TQorMemberMapPage(TQorMCubeWizard* wizard)
+    : TQorTemplatePage(wizard, IDD_TQOR_WIZ_MAPPINGS, "TQorMemberMapPage") {}
+TQorValidatePage::TQorValidatePage(TQorMCubeWizard* wizard)
+    : TQorTemplatePage(wizard, IDD_TQOR_WIZ_VALIDATE, "TQorValidatePage") {}
