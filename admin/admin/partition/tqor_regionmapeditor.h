@@ -50,6 +50,8 @@ class TQorRegionMapEditor {
   // The session's ends.
   int Commit();
   int SaveToFile(const CString& path);
+  // Validation fetches both partition objects and, on a database that has none yet, creates
+  // an empty one and activates it, as any definition stored there later would.
   int ValidateShRgn();
   int Discard();
 
@@ -75,9 +77,10 @@ class TQorRegionMapEditor {
                             int* targetSet) const;
   int GetAreaMemberMapName(int area, int index, CString& text, int isSource) const;
   int GetValidationMessageCount() const;
-  // The record (347 bytes, PartitionValidateMessage) and its side: the target's messages come
-  // first. The record stays valid until the next validation or the session's end.
-  int GetValidationMessage(int index, const PartitionValidateMessage** record, int* isSource) const;
+  // The record (347 bytes, PartitionValidateMessage) and where it comes from: *isTarget 1 for
+  // the target's records, which come first, 0 for the source's. The record stays valid until
+  // the next validation or the session's end.
+  int GetValidationMessage(int index, const PartitionValidateMessage** record, int* isTarget) const;
   // The message text of a record, read within the record only: a text without its NUL ends at
   // the record's end.
   static CString MessageText(const PartitionValidateMessage* record);
@@ -121,14 +124,21 @@ class TQorRegionMapEditor {
  private:
   void MarkChanged();
   void FreeMessages();
+  // Row index of a list of the working copy; null when there is none.
+  TQorMap* Row(const CPtrList& list, int index) const;
   TQorSliceMap* Area(int area) const;
-  // Sets one side of a mapping list's entry, as SetAreaSpec does for areas.
-  static void SetMapEntry(CPtrList& list, int index, const CString& name, int isSource);
-  static void ClearMapEntries(CPtrList& list, CDWordArray& indices, CDWordArray& sides);
-  // The access check of Commit and ValidateShRgn for one side.
-  int CheckDesignerAccess(int isSource);
-  // Releases what a failed load left: cached definitions, local copies and the locks taken.
-  void ReleaseAfterFailedLoad(int lockSource, int lockTarget);
+  // The access check of Commit and ValidateShRgn for one side: designer access or the kind 7
+  // message.
+  int CheckDesignerAccess(int isSource, const char* method);
+  // Gives back what a failed load took: the cached definitions, the local copies and the locks
+  // the sides' databases did not hold before (source first).
+  void ReleaseAfterFailedLoad(const uint32_t lockedBefore[2], const bool linkedBefore[2]);
+
+  // The row read last, for the pages' reads in order; any change forgets it.
+  mutable const CPtrList* cursorList_ = nullptr;
+  mutable int cursorCount_ = 0;
+  mutable int cursorIndex_ = -1;
+  mutable POSITION cursorPos_ = nullptr;
 };
 
 #endif
