@@ -11,8 +11,10 @@
 #include "tqor_browserview.h"
 #include "tqor_closedialog.h"
 #include "tqor_console.h"
+#include "tqor_cube.h"
 #include "tqor_error.h"
 #include "tqor_ids.h"
+#include "tqor_regionmap.h"
 #include "tqor_regionmapeditor.h"
 #include "tqor_wizpages.h"
 
@@ -250,6 +252,14 @@ BOOL TQorMCubeWizard::SaveToClientFile() {
   if (!saved) {
     TQorError(34, className, "OnClose", dialog.GetPathName());
     return FALSE;
+  }
+  // The servers' definitions the session loaded are not needed any more: their cached
+  // records and local copies go; the locks stay as the user answered the session.
+  if (!editor->fromClientFile && editor->working) {
+    AdmWaitCursor wait;
+    editor->working->DiscardRegionData();
+    for (int isSource = 1; isSource >= 0; --isSource)
+      if (TQorCube* cube = editor->GetSideCube(isSource)) cube->RemoveFileLink(10);
   }
   return TRUE;
 }
