@@ -376,27 +376,32 @@ TEST_F(WizardOnTwoServers, AFailedCommitOrClientSaveKeepsTheWizardWithItsEdits) 
   session->GetAreaSpec(0, text, 1);
   EXPECT_STREQ("Qtr4", text);
 
-  // A client file that cannot be written: code 34, and the wizard stays.
+  // A client file that cannot be written: the writer's box, then code 34 naming the file;
+  // the wizard stays.
   g_clientPath = root_ + "no such folder\\wizard.def";
   {
     Boxes boxes;
     CloseAnswer answer(1);
     press(ID_TQOR_WIZ_CLOSE);
     EXPECT_TRUE(answer.shown.seen);
-    ASSERT_EQ(1u, boxes.shown.size());
+    ASSERT_EQ(2u, boxes.shown.size());
+    EXPECT_NE(std::string::npos, boxes.shown[1].text.find("no such folder\\wizard.def"));
   }
   ASSERT_NE(nullptr, wizard());
   EXPECT_EQ(1u, session->modified);
   session->GetAreaSpec(0, text, 1);
   EXPECT_STREQ("Qtr4", text);
 
-  // The next try with the servers answering again commits.
+  // The next try with the servers answering again commits. The failed commit let its locks
+  // go, so it asks first whether to overwrite the unlocked objects' definition.
   g_failAt.clear();
   g_seen.clear();
   {
     Boxes boxes;
+    boxes.answers = {IDYES};
     CloseAnswer answer(0);
     press(ID_TQOR_WIZ_CLOSE);
+    EXPECT_EQ(1u, boxes.shown.size());
   }
   EXPECT_EQ(nullptr, g_partitionWizard);
   EXPECT_EQ("Qtr4", storedArea());
@@ -414,7 +419,7 @@ TEST_F(WizardOnTwoServers, CloseDialogOffersWhatTheDefinitionAllows) {
       {"complete and validated", false, [](TQorRegionMapEditor* s) { s->SetSideNote("note", 1); }, true, true},
       {"complete, not validated", false, [](TQorRegionMapEditor* s) { s->SetSideNote("note", 1); }, false, true},
       {"an area without its target", false, [](TQorRegionMapEditor* s) { s->SetAreaSpec(1, "Qtr9", 1); }, false, false},
-      {"the target's log-in missing", false, [](TQorRegionMapEditor* s) { s->SetSideLogin("", "", 0); }, false, false},
+      {"the target's log-in missing", false, [](TQorRegionMapEditor* s) { EXPECT_EQ(1, s->SetSideLogin("admin", "", 0)); }, false, false},
       {"a new partition", true, [](TQorRegionMapEditor* s) { s->SetAreaSpec(0, "Qtr1", 1); }, false, false},
   };
   for (const Row& r : rows) {
@@ -451,6 +456,7 @@ TEST_F(WizardOnTwoServers, CloseDialogOffersWhatTheDefinitionAllows) {
 }
 
 TEST_F(WizardOnTwoServers, ConsoleCloseAsksTheModifiedWizardFirst) {
+  const std::string before = storedArea();
   ASSERT_NE(nullptr, editTarget());
   ASSERT_EQ(1, wizard()->Editor()->SetAreaSpec(0, "Qtr4", 1));
   {
@@ -475,7 +481,7 @@ TEST_F(WizardOnTwoServers, ConsoleCloseAsksTheModifiedWizardFirst) {
   EXPECT_EQ(nullptr, g_partitionWizard);
   expectReleased(kBasic);
   expectReleased(kTarget);
-  EXPECT_EQ("Qtr1", storedArea());
+  EXPECT_EQ(before, storedArea());
   // Without a wizard the console is not held.
   EXPECT_EQ(1, admPartitionMayClose());
 }
