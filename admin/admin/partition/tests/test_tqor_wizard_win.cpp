@@ -281,6 +281,40 @@ TEST_F(WizardOnTwoServers, KeysMoveWithinAPageAndReachTheStripThroughTheConsoles
   EXPECT_EQ(2, active());
 }
 
+// The summary page shows the session as it stands at each paint.
+TEST_F(WizardOnTwoServers, SummaryPageShowsTheSessionAtEveryPaint) {
+  ASSERT_NE(nullptr, editTarget());
+  wizard()->SetActivePage(5);
+  settle();
+  HWND page = wizard()->GetActivePage()->m_hWnd;
+  auto shown = [page] {
+    std::string out;
+    for (int id : {IDC_TQOR_SUMMARY_SOURCE, IDC_TQOR_SUMMARY_TARGET, IDC_TQOR_SUMMARY_KIND, IDC_TQOR_SUMMARY_AREAS,
+                   IDC_TQOR_SUMMARY_VALIDATED, IDC_TQOR_SUMMARY_FROM_CLIENT})
+      out += qortest::GetText(GetDlgItem(page, id)) + "|";
+    return out;
+  };
+  EXPECT_EQ(std::string(kBasic) + "|" + kTarget + "|" + Cp932("複製|1|不明|いいえ|"), shown());
+  TQorRegionMapEditor* session = wizard()->Editor();
+  ASSERT_EQ(1, session->SetAreaSpec(1, "Qtr8", 1));
+  session->validationState = 1;
+  RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(std::string(kBasic) + "|" + kTarget + "|" + Cp932("複製|2|はい|いいえ|"), shown());
+  // A change after the validation: not validated.
+  ASSERT_EQ(1, session->SetAreaSpec(1, "Qtr9", 0));
+  RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(std::string(kBasic) + "|" + kTarget + "|" + Cp932("複製|2|いいえ|いいえ|"), shown());
+  // The picture is drawn inside the frame's corner.
+  HWND frame = GetDlgItem(page, IDC_TQOR_SUMMARY_PICTURE);
+  RECT r;
+  GetWindowRect(frame, &r);
+  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+  HDC dc = GetDC(page);
+  const COLORREF drum = GetPixel(dc, r.left + 2 + 10, r.top + 2 + 10);  // inside the source drum
+  ReleaseDC(page, dc);
+  EXPECT_EQ(RGB(255, 255, 0), drum);
+}
+
 TEST_F(WizardOnTwoServers, UnchangedClosesAtOnceAndReleasesOnlyItsOwnLocks) {
   ASSERT_NE(nullptr, editTarget());
   EXPECT_EQ(1u, GetCubeFromPath(kBasic)->HoldsLock());
