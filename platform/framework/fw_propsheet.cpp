@@ -123,7 +123,9 @@ void CPropertySheet::DropStandardButtons() {
     RECT r;
     ::GetWindowRect(button, &r);
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-    if (::IsWindowVisible(button) && (top == 0 || r.top < top)) top = r.top;
+    // The sheet itself may not be shown yet: the button's own style says whether it shows.
+    const bool shown = (::GetWindowLongPtrA(button, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (shown && (top == 0 || r.top < top)) top = r.top;
     ::ShowWindow(button, SW_HIDE);
     ::EnableWindow(button, FALSE);
   }

@@ -372,6 +372,72 @@ TEST_F(SheetFixture, OwnerDrawnTabsReachTheControlsObject) {
   EXPECT_EQ((std::vector<int>{0, 1, 2}), tabs);
 }
 
+// A sheet beside its owner: no button of the control, its own added in OnCreate before
+// OnInitDialog; the close box and Escape reach WM_CLOSE, and the window ends as a window.
+class TModelessSheet : public CPropertySheet {
+ public:
+  TModelessSheet() : CPropertySheet("Modeless") {}
+  int OnCreate(CREATESTRUCT* cs) override {
+    journal.push_back(std::string("create ") + (cs && cs->lpszName ? cs->lpszName : ""));
+    ::CreateWindowExA(0, "BUTTON", "Own", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 60, 20, m_hWnd,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(4001)), nullptr, nullptr);
+    return 0;
+  }
+  BOOL OnInitDialog() override {
+    journal.push_back(::GetDlgItem(m_hWnd, 4001) ? "init with own button" : "init");
+    return TRUE;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CLOSE) {
+      journal.push_back("close");
+      if (keepOpen-- > 0) return 0;
+    }
+    return CPropertySheet::WindowProc(message, wParam, lParam);
+  }
+  void PostNcDestroy() override { journal.push_back("gone"); }
+  std::vector<std::string> journal;
+  int keepOpen = 2;
+};
+
+TEST(ModelessSheet, HasOnlyItsOwnButtonsAndClosesAsAWindow) {
+  std::vector<std::string> pages;
+  TPage a{IDD_FWDLG_PAGE_A, "A", &pages}, b{IDD_FWDLG_PAGE_B, "B", &pages};
+  TModelessSheet sheet;
+  sheet.AddPage(&a);
+  sheet.AddPage(&b);
+  ASSERT_TRUE(sheet.Create());
+  HWND w = sheet.m_hWnd;
+  ASSERT_TRUE(IsWindow(w));
+  EXPECT_TRUE(sheet.IsModeless());
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_EQ((std::vector<std::string>{"create Modeless", "init with own button"}), sheet.journal);
+  EXPECT_NE(nullptr, a.m_hWnd);
+  for (int id : {IDOK, IDCANCEL, IDHELP}) {
+    HWND button = GetDlgItem(w, id);
+    EXPECT_TRUE(!button || !IsWindowVisible(button)) << id;
+  }
+  // The strip of the control's buttons is given back: below the tabs only their margin.
+  RECT tab, client;
+  GetWindowRect(sheet.GetTabControl(), &tab);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&tab), 2);
+  GetClientRect(w, &client);
+  EXPECT_EQ(tab.left, client.bottom - tab.bottom);
+  // The control's own cancel and OK do nothing to a modeless sheet; the close box and Escape
+  // ask WM_CLOSE, which the sheet refuses twice here.
+  SendMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  SendMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+  SendMessageA(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_TRUE(IsWindow(w));
+  EXPECT_TRUE(sheet.GetActivePage() == &a);
+  SendMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_EQ((std::vector<std::string>{"create Modeless", "init with own button", "close", "close", "close", "gone"}),
+            sheet.journal);
+  EXPECT_EQ(nullptr, sheet.m_hWnd);
+  EXPECT_EQ(nullptr, a.m_hWnd);
+  EXPECT_FALSE(sheet.IsModeless());
+}
+
 TEST(FrameworkKinds, SheetsAndPagesKnowTheirKindAndPagesAreCreatedByName) {
   TSheet sheet;
   EXPECT_TRUE(sheet.IsKindOf(RUNTIME_CLASS(CPropertySheet)));
