@@ -275,6 +275,25 @@ TEST_F(EditorOnTwoServers, EditedPartitionIsReadFromBothServersWithTheLocksAsked
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+// Cell counts come from the side's server for a filled side of an existing area only.
+TEST_F(EditorOnTwoServers, AreaCellCountsAskTheSidesServer) {
+  Boxes boxes;
+  std::unique_ptr<TQorRegionMapEditor> e = edit(0);
+  ASSERT_EQ(1, e->SetAreaSpec(1, "Qtr2", 1));
+  // A quarter's area is one Year member across the three members of Scenario.
+  struct Row {
+    int area, isSource, result;
+    double cells;
+  } rows[] = {{0, 1, 1, 3}, {0, 0, 1, 3}, {1, 1, 1, 3}, {1, 0, 0, 0}, {2, 1, 0, 0}, {-1, 1, 0, 0}};
+  for (const Row& row : rows) {
+    double cells = -1;
+    EXPECT_EQ(row.result, e->GetAreaCellCount(row.area, &cells, row.isSource)) << row.area << " " << row.isSource;
+    EXPECT_EQ(row.cells, cells) << row.area << " " << row.isSource;
+  }
+  e->Discard();
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
 // A load that fails after both objects were fetched and locked gives everything back before
 // the wizard goes away.
 TEST_F(EditorOnTwoServers, FailedLoadReleasesLocksAndLocalCopies) {
