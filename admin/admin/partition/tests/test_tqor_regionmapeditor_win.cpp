@@ -578,6 +578,33 @@ TEST_F(EditorOnTwoServers, MappingRowsReadTheNonMemberTextForAnEmptySide) {
   EXPECT_EQ(0, e.GetMemberMapCount());
 }
 
+// Rows read in any order, also right after a change, name the row asked for.
+TEST_F(EditorOnTwoServers, MappingRowsReadInAnyOrder) {
+  Boxes boxes;
+  TQorRegionMapEditor e(nullptr, cube(kBasic), 0, 0, 0);
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(1, e.SetMemberMapEntry(i, ("M" + std::to_string(i)).c_str(), 1));
+  std::vector<int> order;
+  for (int i = 0; i < 40; ++i) order.push_back(i);       // forward
+  for (int i = 39; i >= 0; --i) order.push_back(i);      // backward
+  for (int i = 0; i < 40; ++i) order.push_back(i * 17 % 40);  // scattered
+  for (int index : order) {
+    CString name;
+    ASSERT_EQ(1, e.GetMemberMapName(index, name, 1)) << index;
+    EXPECT_EQ("M" + std::to_string(index), std::string(name)) << index;
+  }
+  CString name;
+  ASSERT_EQ(1, e.GetMemberMapName(20, name, 1));
+  CDWordArray indices, sides;
+  indices.Add(20);
+  sides.Add(1);
+  ASSERT_EQ(1, e.ClearMemberMapEntries(indices, sides));  // the row read last leaves
+  ASSERT_EQ(1, e.GetMemberMapName(20, name, 1));
+  EXPECT_EQ("M21", std::string(name));
+  ASSERT_EQ(1, e.GetMemberMapName(19, name, 1));
+  EXPECT_EQ("M19", std::string(name));
+  EXPECT_EQ(0, e.GetMemberMapName(39, name, 1));
+}
+
 // --- Client file and discard of a definition read locked
 
 TEST_F(EditorOnTwoServers, SavingAServerDefinitionOffersToUnlockEachSide) {
