@@ -4,6 +4,7 @@
 #include "adm_platform.h"
 #include "tqor_env.h"
 #include "ox_basegrid.h"
+#include "tqor_otlsync.h"
 
 int g_qorEnvInitResult = 1;
 void (*g_tqorRefreshHook)() = nullptr;
@@ -17,9 +18,10 @@ int TQorEnv::Init() {
 
 void TQorEnv::CleanUpApp() {
   admTraceCall("TQorEnv::CleanUpApp");
-  // The Partition Manager closes here; the wizard and the outline synchronisation editor
-  // will once they exist.
+  // The Partition Manager and the outline synchronisation editor close here; the wizard will
+  // once it exists.
   tqorClosePartitionManager();
+  tqorCloseSynEditor();
   DeleteAll();
 }
 
@@ -39,6 +41,9 @@ void admNotifyServerLogin(AdmConnection* connection) {
 void admNotifyServerLogout(const char* server) {
   admTraceCall("admNotifyServerLogout %s", server);
   if (!server) return;
+  // An editor over a database of that server closes while its connection still answers,
+  // before the change records of the connection go.
+  tqorCloseSynEditorOnServer(server);
   g_qorEnv.OnServerLogout(server);
   admRefreshPartitionManager();
 }
@@ -70,8 +75,4 @@ void admNotifyApplicationRenamed(uint32_t context, const char* oldName, const ch
   if (oldName && newName) g_qorEnv.OnApplicationRenamed(context, oldName, newName);
 }
 
-
-void admReplicateData(HWND, int direction) { admTraceCall("admReplicateData %d", direction); }
-
-void admOtlSync(HWND) { admTraceCall("admOtlSync"); }
 

@@ -19,6 +19,7 @@
 #include "tqor_error.h"
 #include "tqor_hooks.h"
 #include "tqor_regionmap.h"
+#include "tqor_syncstatus.h"
 #include "tqor_repair.h"
 
 namespace {
@@ -377,9 +378,14 @@ int TQorRegionMap::SyncStatusFromLists(uint32_t* sourceDataTime, uint32_t* targe
   uint16_t sourceCount = 0, targetCount = 0;
   PartitionListEntry* sourceList = nullptr;
   PartitionListEntry* targetList = nullptr;
-  if (ds->GetContext() && !s->FetchShRgnInfo(type, 1, &sourceCount, &sourceList)) return 0;
-  if (dt->GetContext() && !t->FetchShRgnInfo(type, 2, &targetCount, &targetList)) {
-    freeApiBlock(sourceList);
+  // Under a cache the lists stay the cache's; otherwise they are read here and freed below.
+  TQorSyncStatusCache* cache = TQorSyncStatusCache::Current();
+  if (ds->GetContext() && !(cache ? cache->Fetch(s, type, 1, &sourceCount, &sourceList)
+                                  : s->FetchShRgnInfo(type, 1, &sourceCount, &sourceList)))
+    return 0;
+  if (dt->GetContext() && !(cache ? cache->Fetch(t, type, 2, &targetCount, &targetList)
+                                  : t->FetchShRgnInfo(type, 2, &targetCount, &targetList))) {
+    if (!cache) freeApiBlock(sourceList);
     return 0;
   }
   auto names = [](const PartitionListEntry& e, const TQorCubeBase* partner) {
@@ -406,9 +412,44 @@ int TQorRegionMap::SyncStatusFromLists(uint32_t* sourceDataTime, uint32_t* targe
     *targetFound = 1;
     break;
   }
-  freeApiBlock(sourceList);
-  freeApiBlock(targetList);
+  if (!cache) {
+    freeApiBlock(sourceList);
+    freeApiBlock(targetList);
+  }
   return 1;
+}
+
+// --- TQorSyncStatusCache
+
+namespace {
+TQorSyncStatusCache* g_syncStatusCache = nullptr;
+}  // namespace
+
+TQorSyncStatusCache::TQorSyncStatusCache() : previous_(g_syncStatusCache) { g_syncStatusCache = this; }
+
+TQorSyncStatusCache::~TQorSyncStatusCache() {
+  for (const List& list : lists_) freeApiBlock(list.entries);
+  g_syncStatusCache = previous_;
+}
+
+TQorSyncStatusCache* TQorSyncStatusCache::Current() { return g_syncStatusCache; }
+
+int TQorSyncStatusCache::Fetch(TQorRegion* side, uint16_t typeBits, uint16_t roleBits, uint16_t* count,
+                               PartitionListEntry** entries) {
+  const TQorCubeBase* database = side->GetDatabase();
+  for (const List& list : lists_) {
+    if (list.database != database || list.typeBits != typeBits || list.roleBits != roleBits) continue;
+    *count = list.count;
+    *entries = list.entries;
+    return list.ok;
+  }
+  List list = {database, typeBits, roleBits, 0, 0, nullptr};
+  list.ok = side->FetchShRgnInfo(typeBits, roleBits, &list.count, &list.entries);
+  ++reads_;
+  lists_.push_back(list);
+  *count = list.count;
+  *entries = list.entries;
+  return list.ok;
 }
 
 int TQorRegionMap::PurgeOtlChg(uint32_t purgePoint) {
