@@ -137,16 +137,19 @@ void TQorReplication::FillGrid() {
   if (!regionMaps) return;
   // Each database's partition list is read once for the whole fill, not twice per row.
   TQorSyncStatusCache lists;
+  const int rows = static_cast<int>(regionMaps->GetCount()) + 1;
+  grid.SetRowCount(rows);
+  int row = 0;
   for (POSITION pos = regionMaps->GetHeadPosition(); pos;) {
     TQorRegionMap* map = static_cast<TQorRegionMap*>(regionMaps->GetNext(pos));
-    grid.AddRows(1);
-    const int row = grid.GetRowCount() - 1;
-    if (map) FillRow(row, map);
-    grid.SelectRow(row);
+    if (map) FillRow(++row, map);
+    else ++row;
   }
   grid.AutoSizeRows();
   grid.AutoSizeColumns();
   grid.SetColumnWidth(4, 500);
+  // Every partition is chosen when the dialog opens.
+  for (row = 1; row < rows; ++row) grid.SelectRow(row);
   grid.Invalidate();
 }
 
