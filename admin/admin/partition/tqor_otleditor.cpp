@@ -11,6 +11,7 @@
 #include "tqor_ids.h"
 #include "tqor_metachange.h"
 #include "tqor_otlsync.h"
+#include "tqor_regionmap.h"
 #include "tqor_textdialog.h"
 
 namespace {
@@ -194,6 +195,7 @@ void TQorOtlSynEditor::OnOK() {
       break;
     }
     changes->RemoveHead();
+    TakeOver(set);
     delete set;
   }
   if (lockTaken) target->UnlockOutline();
@@ -211,6 +213,30 @@ void TQorOtlSynEditor::OnOK() {
     return;
   }
   tqorCloseSynEditor();
+}
+
+// A set applied is taken over on both sides, the changes skipped in it included, so that
+// the next synchronisation does not offer its changes again.
+void TQorOtlSynEditor::TakeOver(TQorMetaChange* set) {
+  TQorCubeBase* source = set->GetSourceSide();
+  TQorCubeBase* side = set->GetTargetSide();
+  if (!source || !side) return;
+  TQorRegionMap* map = nullptr;
+  switch (set->GetKind()) {
+    case TQOR_KIND_REPLICATED: map = new TQorReplicatedMap(source, side); break;
+    case TQOR_KIND_LINKED: map = new TQorLinkedMap(source, side); break;
+    case TQOR_KIND_TRANSPARENT: map = new TQorTransparentMap(source, side); break;
+    default: return;
+  }
+  CPtrList maps;
+  maps.AddTail(map);
+  int reset;
+  {
+    AdmWaitCursor wait;
+    reset = target->ResetMetaTime(&maps);
+  }
+  if (!reset) TQorError(1, this, className, "OnOK", IDS_TQOR_RESET_OTL_TIME);
+  delete map;
 }
 
 void TQorOtlSynEditor::OnCancel() { tqorCloseSynEditor(); }

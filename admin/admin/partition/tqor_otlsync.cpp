@@ -344,8 +344,12 @@ void TQorOtlSyncDialog::OnApplyOtlChg() {
       target->PullMetaChanges(&maps, target, dimensionMask, memberMask, propertyMask, &changes);
     }
     // Each set is applied and waited for in turn; a failed or cancelled one is reported
-    // there by its file.
-    target->ApplyMetaChanges(&changes);
+    // there by its file. Changes applied whole are taken over, so they are not offered again.
+    const bool pulled = !changes.IsEmpty();
+    if (pulled && target->ApplyMetaChanges(&changes)) {
+      AdmWaitCursor wait;
+      if (!target->ResetMetaTime(&maps)) TQorError(1, this, className, kMethod, IDS_TQOR_RESET_OTL_TIME);
+    }
     deleteChanges(&changes);
     UpdateTiming();
     UpdateButtons();

@@ -14,6 +14,7 @@
 #include "ox_notifygrid.h"
 
 class TQorCube;
+class TQorMetaChange;
 class TQorRegionMap;
 
 class TQorOtlSyncDialog : public CDialog {
@@ -100,6 +101,7 @@ class TQorOtlSynEditor : public CDialog {
 
  private:
   void FillSetList();
+  void TakeOver(TQorMetaChange* set);
   void OnToggleChange();
   void UpdateDetailsButton();
   void OnDetails();
