@@ -378,14 +378,28 @@ int TQorRegionMap::SyncStatusFromLists(uint32_t* sourceDataTime, uint32_t* targe
   uint16_t sourceCount = 0, targetCount = 0;
   PartitionListEntry* sourceList = nullptr;
   PartitionListEntry* targetList = nullptr;
-  // Under a cache the lists stay the cache's; otherwise they are read here and freed below.
-  TQorSyncStatusCache* cache = TQorSyncStatusCache::Current();
-  if (ds->GetContext() && !(cache ? cache->Fetch(s, type, 1, &sourceCount, &sourceList)
-                                  : s->FetchShRgnInfo(type, 1, &sourceCount, &sourceList)))
-    return 0;
-  if (dt->GetContext() && !(cache ? cache->Fetch(t, type, 2, &targetCount, &targetList)
-                                  : t->FetchShRgnInfo(type, 2, &targetCount, &targetList))) {
-    if (!cache) freeApiBlock(sourceList);
+  // Under a cache each database's list is read once and looked up by name.
+  if (TQorSyncStatusCache* cache = TQorSyncStatusCache::Current()) {
+    int ok = 1;
+    const PartitionListEntry* se = ds->GetContext() ? cache->Lookup(s, type, 1, dt, &ok) : nullptr;
+    if (!ok) return 0;
+    const PartitionListEntry* te = dt->GetContext() ? cache->Lookup(t, type, 2, ds, &ok) : nullptr;
+    if (!ok) return 0;
+    if (se) {
+      *sourceDataTime = se->sourceDataTime;
+      *sourceOutlineTime = se->outlineTime;
+      *sourceFound = 1;
+    }
+    if (te) {
+      *targetDataTime = te->targetDataTime;
+      *targetOutlineTime = te->outlineTime;
+      *targetFound = 1;
+    }
+    return 1;
+  }
+  if (ds->GetContext() && !s->FetchShRgnInfo(type, 1, &sourceCount, &sourceList)) return 0;
+  if (dt->GetContext() && !t->FetchShRgnInfo(type, 2, &targetCount, &targetList)) {
+    freeApiBlock(sourceList);
     return 0;
   }
   auto names = [](const PartitionListEntry& e, const TQorCubeBase* partner) {
@@ -412,10 +426,8 @@ int TQorRegionMap::SyncStatusFromLists(uint32_t* sourceDataTime, uint32_t* targe
     *targetFound = 1;
     break;
   }
-  if (!cache) {
-    freeApiBlock(sourceList);
-    freeApiBlock(targetList);
-  }
+  freeApiBlock(sourceList);
+  freeApiBlock(targetList);
   return 1;
 }
 
@@ -434,22 +446,36 @@ TQorSyncStatusCache::~TQorSyncStatusCache() {
 
 TQorSyncStatusCache* TQorSyncStatusCache::Current() { return g_syncStatusCache; }
 
-int TQorSyncStatusCache::Fetch(TQorRegion* side, uint16_t typeBits, uint16_t roleBits, uint16_t* count,
-                               PartitionListEntry** entries) {
+namespace {
+
+CString field(const char* text, size_t width) { return CString(text, static_cast<int>(strnlen(text, width))); }
+
+}  // namespace
+
+const PartitionListEntry* TQorSyncStatusCache::Lookup(TQorRegion* side, uint16_t typeBits, uint16_t roleBits,
+                                                      const TQorCubeBase* partner, int* ok) {
   const TQorCubeBase* database = side->GetDatabase();
-  for (const List& list : lists_) {
-    if (list.database != database || list.typeBits != typeBits || list.roleBits != roleBits) continue;
-    *count = list.count;
-    *entries = list.entries;
-    return list.ok;
+  List* found = nullptr;
+  for (List& list : lists_)
+    if (list.database == database && list.typeBits == typeBits && list.roleBits == roleBits) found = &list;
+  if (!found) {
+    lists_.push_back(List{database, typeBits, roleBits, 0, 0, nullptr, {}});
+    found = &lists_.back();
+    found->ok = side->FetchShRgnInfo(typeBits, roleBits, &found->count, &found->entries);
+    ++reads_;
+    for (uint16_t i = 0; found->entries && i < found->count; ++i) {
+      const PartitionListEntry& e = found->entries[i];
+      found->byName.emplace(TQorEnv::PathKey(field(e.partnerServer, sizeof e.partnerServer),
+                                             field(e.partnerApplication, sizeof e.partnerApplication),
+                                             field(e.partnerDatabase, sizeof e.partnerDatabase)),
+                            i);
+    }
   }
-  List list = {database, typeBits, roleBits, 0, 0, nullptr};
-  list.ok = side->FetchShRgnInfo(typeBits, roleBits, &list.count, &list.entries);
-  ++reads_;
-  lists_.push_back(list);
-  *count = list.count;
-  *entries = list.entries;
-  return list.ok;
+  *ok = found->ok;
+  if (!found->ok || !partner) return nullptr;
+  auto at = found->byName.find(
+      TQorEnv::PathKey(partner->GetServerName(), partner->GetApplicationName(), partner->GetDatabaseName()));
+  return at == found->byName.end() ? nullptr : &found->entries[at->second];
 }
 
 int TQorRegionMap::PurgeOtlChg(uint32_t purgePoint) {

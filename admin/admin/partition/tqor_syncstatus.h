@@ -6,6 +6,8 @@
 #define TQOR_SYNCSTATUS_H
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "qorapin.h"
@@ -23,9 +25,11 @@ class TQorSyncStatusCache {
   // The innermost live cache, null when none.
   static TQorSyncStatusCache* Current();
 
-  // The list of side's database as FetchShRgnInfo gives it, from the copy when there is one;
-  // the list stays the cache's. A failed read is kept as failed too.
-  int Fetch(TQorRegion* side, uint16_t typeBits, uint16_t roleBits, uint16_t* count, PartitionListEntry** entries);
+  // The entry for partner in the list of side's database (FetchShRgnInfo's, read once and
+  // kept with an index by folded name; the first entry of a name, as a scan finds it); null
+  // when none. *ok 0 when the list cannot be read (kept as failed too).
+  const PartitionListEntry* Lookup(TQorRegion* side, uint16_t typeBits, uint16_t roleBits,
+                                   const TQorCubeBase* partner, int* ok);
   // How many lists were read from servers.
   int Reads() const { return reads_; }
 
@@ -36,6 +40,7 @@ class TQorSyncStatusCache {
     int ok;
     uint16_t count;
     PartitionListEntry* entries;
+    std::unordered_map<std::string, uint16_t> byName;
   };
   std::vector<List> lists_;
   TQorSyncStatusCache* previous_;
