@@ -321,6 +321,17 @@
 #define IDC_TQOR_CLOSE_DISCARD 1069
 #define IDC_TQOR_CLOSE_HELP 1172
 #define TQOR_HELP_WIZ_CLOSE 49423
+// The connection pages' help contexts, and the replication (123) and link (124) property
+// dialogs the connection page's Settings opens.
+#define TQOR_HELP_WIZ_CONNECT 49411
+#define TQOR_HELP_WIZ_CONNINFO 49415
+#define IDD_TQOR_REPL_PROPS 123
+#define IDD_TQOR_LINK_PROPS 124
+#define IDC_TQOR_REPLP_UPDATABLE 1041
+#define IDC_TQOR_LINKP_USER 1043
+#define IDC_TQOR_LINKP_PASSWORD 1044
+#define TQOR_HELP_REPL_PROPS 49412
+#define TQOR_HELP_LINK_PROPS 49413
 
 // The text dialog (127): template, controls and the help contexts of its kinds.
 #define IDD_TQOR_TEXT 127
