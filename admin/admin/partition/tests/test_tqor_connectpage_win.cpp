@@ -122,6 +122,8 @@ class ConnectPages : public DocumentOnTwoServers {
       SetDlgItemTextA(seen.hwnd, 106, d.c_str());
       qortest::ClickButton(seen.hwnd, IDOK);
     });
+    // The wizard and the Partition Manager become active again after it: left alone.
+    for (int i = 0; i < 3; ++i) watcher.Then([](const qortest::SeenDialog&) {});
   }
 };
 
@@ -155,17 +157,18 @@ TEST_F(ConnectPages, DbChoiceListsAndIndicesFollowTheServerApplicationAndDatabas
     const char* database;
     const char* wantServer;
     Names applications, databases;
-    int application_, database_;
+    int application_;
+    const char* chosen;  // the chosen database, empty for none
   } rows[] = {
-      {"empty server on a fresh choice", nullptr, "", "Sample", "Basic", "", {}, {}, -1, -1},
-      {"empty server keeps the current one", "ALPHA", "", "x", "y", "ALPHA", {"Sample"}, {"Basic", "Interim"}, 0, 0},
-      {"a connected server", nullptr, "ALPHA", "Sample", "Interim", "ALPHA", {"Sample"}, {"Basic", "Interim"}, 0, 1},
-      {"the same server in other case", "ALPHA", "alpha", "Sample", "Interim", "ALPHA", {"Sample"}, {"Basic", "Interim"}, 0, 1},
-      {"an unknown application", nullptr, "ALPHA", "Nowhere", "Basic", "ALPHA", {"Sample"}, {}, -1, -1},
-      {"an application in other case", nullptr, "ALPHA", "sample", "Basic", "ALPHA", {"Sample"}, {}, -1, -1},
-      {"an unknown database", nullptr, "BETA", "Sales", "Gone", "BETA", {"Sales"}, {"Fresh", "Other", "Target"}, 0, -1},
-      {"a server not connected", nullptr, "FAR", "Away", "Home", "FAR", {}, {}, -1, -1},
-      {"from a connected to a disconnected server", "ALPHA", "FAR", "Away", "Home", "FAR", {}, {}, -1, -1},
+      {"empty server on a fresh choice", nullptr, "", "Sample", "Basic", "", {}, {}, -1, ""},
+      {"empty server keeps the current one", "ALPHA", "", "x", "y", "ALPHA", {"Sample"}, {"Basic", "Interim"}, 0, "Basic"},
+      {"a connected server", nullptr, "ALPHA", "Sample", "Interim", "ALPHA", {"Sample"}, {"Basic", "Interim"}, 0, "Interim"},
+      {"the same server in other case", "ALPHA", "alpha", "Sample", "Interim", "ALPHA", {"Sample"}, {"Basic", "Interim"}, 0, "Interim"},
+      {"an unknown application", nullptr, "ALPHA", "Nowhere", "Basic", "ALPHA", {"Sample"}, {}, -1, ""},
+      {"an application in other case", nullptr, "ALPHA", "sample", "Basic", "ALPHA", {"Sample"}, {}, -1, ""},
+      {"an unknown database", nullptr, "BETA", "Sales", "Gone", "BETA", {"Sales"}, {"Fresh", "Other", "Target"}, 0, ""},
+      {"a server not connected", nullptr, "FAR", "Away", "Home", "FAR", {}, {}, -1, ""},
+      {"from a connected to a disconnected server", "ALPHA", "FAR", "Away", "Home", "FAR", {}, {}, -1, ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -178,8 +181,8 @@ TEST_F(ConnectPages, DbChoiceListsAndIndicesFollowTheServerApplicationAndDatabas
     std::sort(databases.begin(), databases.end());
     EXPECT_EQ(r.databases, databases);
     EXPECT_EQ(r.application_, choice.application);
-    EXPECT_EQ(r.database_ >= 0 ? std::string(r.database) : std::string(), std::string(choice.ChosenDatabase()));
-    EXPECT_EQ(r.database_ >= 0, choice.database >= 0);
+    EXPECT_EQ(r.chosen, std::string(choice.ChosenDatabase()));
+    EXPECT_EQ(*r.chosen == '\0', choice.database == -1);
   }
 }
 
@@ -334,43 +337,56 @@ TEST_F(ConnectPages, TypedServersAndChosenDatabasesReachTheSessionOnlyWhenChange
 TEST_F(ConnectPages, LogInsCompareUsersWithoutCaseAndPasswordsExactly) {
   ASSERT_NE(nullptr, newPartition());
   TQorRegionMapEditor* session = wizard()->Editor();
-  ASSERT_EQ(1, session->SetSideLogin("admin", "Secret", 1));
-  ASSERT_EQ(1, session->SetSideLogin("admin", "beta-pw", 0));
   press(ID_TQOR_WIZ_NEXT);
   HWND p = infoPage()->m_hWnd;
   ASSERT_TRUE(IsWindow(p));
-  EXPECT_TRUE(GetWindowLongA(item(p, IDC_TQOR_CINFO_SOURCE_PASSWORD), GWL_STYLE) & ES_PASSWORD);
-  HWND user = item(p, IDC_TQOR_CINFO_SOURCE_USER);
-  SetWindowTextA(user, "");
-  for (int i = 0; i < 31; ++i) SendMessageA(user, WM_CHAR, 'x', 0);
-  EXPECT_EQ(std::string(30, 'x'), qortest::GetText(user));
+  EXPECT_EQ(kBasic, text(p, IDC_TQOR_CINFO_SOURCE_PATH));
+  EXPECT_EQ(kBasic, text(p, IDC_TQOR_CINFO_TARGET_PATH));
+  for (int id : {IDC_TQOR_CINFO_SOURCE_PASSWORD, IDC_TQOR_CINFO_TARGET_PASSWORD})
+    EXPECT_TRUE(GetWindowLongA(item(p, id), GWL_STYLE) & ES_PASSWORD) << id;
+  // 30 characters for a user, 100 for a password.
+  struct Limit {
+    int id;
+    int chars;
+  } limits[] = {{IDC_TQOR_CINFO_SOURCE_USER, 30}, {IDC_TQOR_CINFO_TARGET_USER, 30},
+                {IDC_TQOR_CINFO_SOURCE_PASSWORD, 100}, {IDC_TQOR_CINFO_TARGET_PASSWORD, 100}};
+  for (const Limit& l : limits) {
+    HWND edit = item(p, l.id);
+    SetWindowTextA(edit, "");
+    for (int i = 0; i <= l.chars; ++i) SendMessageA(edit, WM_CHAR, 'x', 0);
+    EXPECT_EQ(l.chars, GetWindowTextLengthA(edit)) << l.id;
+  }
+  SetDlgItemTextA(p, IDC_TQOR_CINFO_SOURCE_USER, "admin");
+  SetDlgItemTextA(p, IDC_TQOR_CINFO_SOURCE_PASSWORD, "Secret");
+  SetDlgItemTextA(p, IDC_TQOR_CINFO_TARGET_USER, "admin");
+  SetDlgItemTextA(p, IDC_TQOR_CINFO_TARGET_PASSWORD, "beta-pw");
+  press(ID_TQOR_WIZ_BACK);
 
   struct Row {
     const char* user;
     const char* password;
     const char* wantUser;
     const char* wantPassword;
+    bool changed;
   } rows[] = {
-      {"ADMIN", "Secret", "admin", "Secret"},   // only the user's case: nothing changes
-      {"admin", "secret", "admin", "secret"},   // the password's case: stored
-      {"keeper", "secret", "keeper", "secret"},
+      {"ADMIN", "Secret", "admin", "Secret", false},  // the user's letter case alone
+      {"admin", "secret", "admin", "secret", true},   // the password's letter case
+      {"keeper", "secret", "keeper", "secret", true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.user + std::string(" ") + r.password);
+    press(ID_TQOR_WIZ_NEXT);
     session->validationState = 1;
     SetDlgItemTextA(p, IDC_TQOR_CINFO_SOURCE_USER, r.user);
     SetDlgItemTextA(p, IDC_TQOR_CINFO_SOURCE_PASSWORD, r.password);
-    press(ID_TQOR_WIZ_NEXT);
+    press(ID_TQOR_WIZ_BACK);
     CString u, pw;
     ASSERT_EQ(1, session->GetSideLogin(u, pw, 1));
     EXPECT_EQ(r.wantUser, std::string(u));
     EXPECT_EQ(r.wantPassword, std::string(pw));
-    EXPECT_EQ(std::string(r.wantUser) == r.user && std::string(r.wantPassword) == r.password &&
-                      std::string(r.user) != "ADMIN"
-                  ? 0u
-                  : 1u,
-              session->validationState);
-    press(ID_TQOR_WIZ_BACK);
+    EXPECT_EQ(r.changed ? 0u : 1u, session->validationState);
+    ASSERT_EQ(1, session->GetSideLogin(u, pw, 0));
+    EXPECT_EQ("beta-pw", std::string(pw));
   }
 }
 
