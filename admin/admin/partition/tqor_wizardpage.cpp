@@ -37,10 +37,6 @@ void TQorTemplatePage::DisplayData() { admTraceCall("%s::DisplayData", name_); }
 void TQorTemplatePage::SaveData() { admTraceCall("%s::SaveData", name_); }
 void TQorTemplatePage::ShowHelp() { admTraceCall("%s::ShowHelp", name_); }
 
-TQorConnectPage::TQorConnectPage(TQorMCubeWizard* wizard)
-    : TQorTemplatePage(wizard, IDD_TQOR_WIZ_CONNECT, "TQorConnectPage") {}
-TQorConnInfoPage::TQorConnInfoPage(TQorMCubeWizard* wizard)
-    : TQorTemplatePage(wizard, IDD_TQOR_WIZ_CONNINFO, "TQorConnInfoPage") {}
 TQorSliceMapPage::TQorSliceMapPage(TQorMCubeWizard* wizard)
     : TQorTemplatePage(wizard, IDD_TQOR_WIZ_AREAS, "TQorSliceMapPage") {}
 TQorMemberMapPage::TQorMemberMapPage(TQorMCubeWizard* wizard)

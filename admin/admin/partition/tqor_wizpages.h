@@ -1,9 +1,9 @@
-// The wizard's content pages (connection, connection information, areas, mappings,
-// validation) as they stand until each is built: the page's template, and its three
-// operations recorded in the call trace.
+// The wizard's content pages (areas, mappings, validation) as they stand until each is
+// built: the page's template, and its three operations recorded in the call trace.
 #ifndef TQOR_WIZPAGES_H
 #define TQOR_WIZPAGES_H
 
+#include "tqor_connectpage.h"
 #include "tqor_wizard.h"
 
 class TQorTemplatePage : public TQorWizardPage {
@@ -15,16 +15,6 @@ class TQorTemplatePage : public TQorWizardPage {
 
  private:
   const char* name_;
-};
-
-class TQorConnectPage : public TQorTemplatePage {
- public:
-  explicit TQorConnectPage(TQorMCubeWizard* wizard);
-};
-
-class TQorConnInfoPage : public TQorTemplatePage {
- public:
-  explicit TQorConnInfoPage(TQorMCubeWizard* wizard);
 };
 
 class TQorSliceMapPage : public TQorTemplatePage {
