@@ -1,7 +1,8 @@
 # Scene "otlsync": localhost's Finance:Plan recorded an outline change after branch's
 # Finance:Plan, its replicated target, last took changes over. With branch's Finance:Plan
 # chosen, Database > Partition > outline synchronisation lists the database's partitions, the
-# replicated one out of step and chosen: otlsync.png. Apply asks whether to accept or reject
+# replicated one out of step and chosen: otlsync.png. Apply (clicked: its letter is also the
+# first filter box's) asks whether to accept or reject
 # every change: otlapply.png; cancelled.
 shots_passwords
 shots_fresh_root
@@ -14,6 +15,9 @@ sed -i 's/^1|1|branch|Finance|Plan|1765843200|/1|1|branch|Finance|Plan|176584680
 shots_start_console
 shots_login admin "$SHOTS_ADMIN_PASSWORD"
 shots_browser localhost >/dev/null
+# Finance:Plan chosen first: the focus is then in the database list, where F10 reaches the menu.
+shots_browser_application F
+shots_browser_pick localhost 103 P
 shots_login_at branch admin "$SHOTS_ADMIN_PASSWORD"
 shots_browser branch >/dev/null
 shots_settle 0.3
@@ -24,7 +28,7 @@ shots_keys F10 d p s
 shots_wait '#32770' 'ｱｳﾄﾗｲﾝの同期化' 1136 >/dev/null
 shots_settle 0.8
 shots_shoot otlsync.png
-shots_keys alt+a
+shots_click "$(shots_wait '#32770' 'ｱｳﾄﾗｲﾝの同期化' 1122)" 20 8
 shots_wait '#32770' 'ｱｳﾄﾗｲﾝ変更を適用' 1127 >/dev/null
 shots_settle 0.5
 shots_shoot otlapply.png
