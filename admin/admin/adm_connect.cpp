@@ -87,8 +87,10 @@ int admAddConnection(AdmConnection* connection) {
   return 0;
 }
 
-int admRemoveConnection(AdmConnection* connection) {
-  admNotifyServerLogout(connection->server);
+namespace {
+
+// Takes the connection out of the list and frees it; its modules were told.
+void unlinkConnection(AdmConnection* connection) {
   AdmConnection** at = &g_connectionList;
   while (*at && *at != connection) at = &(*at)->next;
   if (*at) *at = connection->next;
@@ -106,6 +108,13 @@ int admRemoveConnection(AdmConnection* connection) {
   if (!yarl) enableOnBothMenus(kYarlItem, FALSE);
   if (!supervisor)
     for (UINT item : kSupervisorItems) enableOnBothMenus(item, FALSE);
+}
+
+}  // namespace
+
+int admRemoveConnection(AdmConnection* connection) {
+  admNotifyServerLogout(connection->server);
+  unlinkConnection(connection);
   return 0;
 }
 
@@ -117,9 +126,12 @@ int admLogoutConnection(AdmConnection* connection, BOOL closeBrowsers, BOOL clos
       admCloseMdiChild(child);
     }
   }
+  // The modules hear of the log-out while the connection still answers, so that windows
+  // over its databases close cleanly before the session ends.
+  admNotifyServerLogout(connection->server);
   if (admConnectApi().QorLogout) admUnderWaitCursor([&] { return admConnectApi().QorLogout(context); });
   if (closeBrowsers) admCloseFolderWindows(context);
-  admRemoveConnection(connection);
+  unlinkConnection(connection);
   return 0;
 }
 

@@ -207,6 +207,26 @@ def summary_picture():
     return cv
 
 
+def check_box(crossed):
+    """The synchronisation editor's 13 x 13 box: crossed when the change is applied."""
+    cv = Canvas(WHITE, 13)
+    cv.frame(0, 0, 13, 13, BLACK)
+    if crossed:
+        for i in range(3, 10):
+            cv.rect(i, i, i + 1, i + 1, BLACK)
+            cv.rect(12 - i, i, 13 - i, i + 1, BLACK)
+    return cv
+
+
+def sync_icon():
+    """Two outlines with an arrow from the source to the target."""
+    cv = Canvas(FUCHSIA, 32)
+    cube(cv, 1, 2, 12, YELLOW, OLIVE)
+    cube(cv, 19, 18, 12, AQUA, TEAL)
+    arrow_right(cv, 10, 22, 12, NAVY)
+    return cv
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -219,6 +239,9 @@ def main():
     write_bitmap(side_picture(False), out / "tgtdrawu.bmp")
     write_icon(manager_icon(), out / "partmgr.ico", transparent=FUCHSIA)
     write_bitmap(summary_picture(), out / "wizsummary.bmp")
+    write_bitmap(check_box(False), out / "chkoff.bmp")
+    write_bitmap(check_box(True), out / "chkon.bmp")
+    write_icon(sync_icon(), out / "otlsync.ico", transparent=FUCHSIA)
 
 
 if __name__ == "__main__":

@@ -86,8 +86,8 @@
 #define IDS_HELP_DB_LOADUNLOAD       369 /* 211 */
 #define IDS_HELP_PARTITION_MANAGER   453 /* 230 */
 #define IDS_HELP_SUBST_VARIABLES     454 /* 36 */
-#define IDS_HELP_REPLICATE_FROM      461 /* 231 */
-#define IDS_HELP_REPLICATE_TO        462 /* 232 */
+#define IDS_HELP_REPLICATE_TO        461 /* 231 */
+#define IDS_HELP_REPLICATE_FROM      462 /* 232 */
 #define IDS_HELP_OUTLINE_SYNC        463 /* 233 */
 #define IDS_HELP_SEC_INACTIVEUSERS   464 /* 245 */
 #define IDS_HELP_DB_LINKEDOBJECTS    466 /* 219 */

@@ -116,8 +116,8 @@
 #define IDM_APP_VIEWLOG         228
 #define IDM_APP_DELETELOG       229
 #define IDM_PARTITION_MANAGER   230
-#define IDM_REPLICATE_FROM      231
-#define IDM_REPLICATE_TO        232
+#define IDM_REPLICATE_TO        231
+#define IDM_REPLICATE_FROM      232
 #define IDM_OUTLINE_SYNC        233
 #define IDM_LOCATION_ALIASES    234
 #define IDM_SEC_USERSGROUPS     240

@@ -245,6 +245,36 @@ bool TQorCube::LockedByLoginUser() {
   return mine;
 }
 
+int TQorCube::LockOutline(uint32_t* taken) {
+  *taken = 0;
+  TQorApi& api = tqorApi();
+  if (!context_ || !api.QorLockObject) return 0;
+  const CString application = GetApplicationName(), database = GetDatabaseName();
+  if (api.QorGetObjectInfo) {
+    QOROBJINFO* info = nullptr;
+    QORSTS st;
+    {
+      AdmWaitCursor wait;
+      st = api.QorGetObjectInfo(context_, QOR_OBJ_OUTLINE, application, database, database, &info);
+    }
+    const bool mine = st == 0 && info && info->locked && IsLoginUser(fixedText(info->user, sizeof info->user));
+    FreeApiBlock(info);
+    if (mine) return 1;
+  }
+  AdmWaitCursor wait;
+  if (api.QorLockObject(context_, QOR_OBJ_OUTLINE, application, database, database) != 0) return 0;
+  *taken = 1;
+  return 1;
+}
+
+int TQorCube::UnlockOutline() {
+  TQorApi& api = tqorApi();
+  if (!context_ || !api.QorUnlockObject) return 0;
+  const CString application = GetApplicationName(), database = GetDatabaseName();
+  AdmWaitCursor wait;
+  return api.QorUnlockObject(context_, QOR_OBJ_OUTLINE, application, database, database) == 0 ? 1 : 0;
+}
+
 // A lock this user held before (another window, an earlier session) is not this console's
 // to release later: holdsLock is set only for a lock taken here.
 int TQorCube::LockRgnObj() {

@@ -106,6 +106,11 @@ class TQorCube : public TQorCubeBase {
   int FreeOtlChanges() override;
   int ApplyOtlChangeRecs(const CString& file, const PartitionOtlChangeBlock* block, uint32_t handle) override;
 
+  // The database's outline on the server: locked unless the login user holds its lock
+  // already; *taken is 1 only for a lock this call took, the only one the caller releases.
+  int LockOutline(uint32_t* taken);
+  int UnlockOutline();
+
   CString GetFileLink() const { return fileLink_; }
   uint32_t HoldsLock() const { return holdsLock_; }
   uint32_t GetDefFile() const { return defFile_; }

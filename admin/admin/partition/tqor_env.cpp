@@ -5,6 +5,7 @@
 #include "tqor_env.h"
 #include "tqor_wizard.h"
 #include "ox_basegrid.h"
+#include "tqor_otlsync.h"
 
 int g_qorEnvInitResult = 1;
 void (*g_tqorRefreshHook)() = nullptr;
@@ -19,9 +20,10 @@ int TQorEnv::Init() {
 void TQorEnv::CleanUpApp() {
   admTraceCall("TQorEnv::CleanUpApp");
   // The wizard first (its close may refresh the Partition Manager), then the Partition
-  // Manager; the outline synchronisation editor will once it exists.
+  // Manager and the outline synchronisation editor.
   tqorCloseWizardForExit();
   tqorClosePartitionManager();
+  tqorCloseSynEditor();
   DeleteAll();
 }
 
@@ -41,6 +43,9 @@ void admNotifyServerLogin(AdmConnection* connection) {
 void admNotifyServerLogout(const char* server) {
   admTraceCall("admNotifyServerLogout %s", server);
   if (!server) return;
+  // An editor over a database of that server closes while its connection still answers,
+  // before the change records of the connection go.
+  tqorCloseSynEditorOnServer(server);
   g_qorEnv.OnServerLogout(server);
   admRefreshPartitionManager();
 }
@@ -72,8 +77,4 @@ void admNotifyApplicationRenamed(uint32_t context, const char* oldName, const ch
   if (oldName && newName) g_qorEnv.OnApplicationRenamed(context, oldName, newName);
 }
 
-
-void admReplicateData(HWND, int direction) { admTraceCall("admReplicateData %d", direction); }
-
-void admOtlSync(HWND) { admTraceCall("admOtlSync"); }
 

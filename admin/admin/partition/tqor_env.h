@@ -40,6 +40,10 @@ class TQorEnv {
   // or no memory. A new cube takes the context and log-in of a live cube of its server.
   TQorCube* GetDatabase(const CString& server, const CString& application, const CString& database, QORHCTX context);
   void AttachServer(const AdmConnection* connection);
+  // The key under which names compare as the environment compares them (folded case).
+  static std::string PathKey(const CString& server, const CString& application, const CString& database) {
+    return Key(server, application, database);
+  }
   CString GetServerOfContext(QORHCTX context);
   QORHCTX GetServerContext(const CString& server);
   int IsServerConnected(const CString& server) { return GetServerContext(server) != 0; }

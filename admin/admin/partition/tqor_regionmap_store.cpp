@@ -19,6 +19,7 @@
 #include "tqor_error.h"
 #include "tqor_hooks.h"
 #include "tqor_regionmap.h"
+#include "tqor_syncstatus.h"
 #include "tqor_repair.h"
 
 namespace {
@@ -377,6 +378,25 @@ int TQorRegionMap::SyncStatusFromLists(uint32_t* sourceDataTime, uint32_t* targe
   uint16_t sourceCount = 0, targetCount = 0;
   PartitionListEntry* sourceList = nullptr;
   PartitionListEntry* targetList = nullptr;
+  // Under a cache each database's list is read once and looked up by name.
+  if (TQorSyncStatusCache* cache = TQorSyncStatusCache::Current()) {
+    int ok = 1;
+    const PartitionListEntry* se = ds->GetContext() ? cache->Lookup(s, type, 1, dt, &ok) : nullptr;
+    if (!ok) return 0;
+    const PartitionListEntry* te = dt->GetContext() ? cache->Lookup(t, type, 2, ds, &ok) : nullptr;
+    if (!ok) return 0;
+    if (se) {
+      *sourceDataTime = se->sourceDataTime;
+      *sourceOutlineTime = se->outlineTime;
+      *sourceFound = 1;
+    }
+    if (te) {
+      *targetDataTime = te->targetDataTime;
+      *targetOutlineTime = te->outlineTime;
+      *targetFound = 1;
+    }
+    return 1;
+  }
   if (ds->GetContext() && !s->FetchShRgnInfo(type, 1, &sourceCount, &sourceList)) return 0;
   if (dt->GetContext() && !t->FetchShRgnInfo(type, 2, &targetCount, &targetList)) {
     freeApiBlock(sourceList);
@@ -409,6 +429,53 @@ int TQorRegionMap::SyncStatusFromLists(uint32_t* sourceDataTime, uint32_t* targe
   freeApiBlock(sourceList);
   freeApiBlock(targetList);
   return 1;
+}
+
+// --- TQorSyncStatusCache
+
+namespace {
+TQorSyncStatusCache* g_syncStatusCache = nullptr;
+}  // namespace
+
+TQorSyncStatusCache::TQorSyncStatusCache() : previous_(g_syncStatusCache) { g_syncStatusCache = this; }
+
+TQorSyncStatusCache::~TQorSyncStatusCache() {
+  for (const List& list : lists_) freeApiBlock(list.entries);
+  g_syncStatusCache = previous_;
+}
+
+TQorSyncStatusCache* TQorSyncStatusCache::Current() { return g_syncStatusCache; }
+
+namespace {
+
+CString field(const char* text, size_t width) { return CString(text, static_cast<int>(strnlen(text, width))); }
+
+}  // namespace
+
+const PartitionListEntry* TQorSyncStatusCache::Lookup(TQorRegion* side, uint16_t typeBits, uint16_t roleBits,
+                                                      const TQorCubeBase* partner, int* ok) {
+  const TQorCubeBase* database = side->GetDatabase();
+  List* found = nullptr;
+  for (List& list : lists_)
+    if (list.database == database && list.typeBits == typeBits && list.roleBits == roleBits) found = &list;
+  if (!found) {
+    lists_.push_back(List{database, typeBits, roleBits, 0, 0, nullptr, {}});
+    found = &lists_.back();
+    found->ok = side->FetchShRgnInfo(typeBits, roleBits, &found->count, &found->entries);
+    ++reads_;
+    for (uint16_t i = 0; found->entries && i < found->count; ++i) {
+      const PartitionListEntry& e = found->entries[i];
+      found->byName.emplace(TQorEnv::PathKey(field(e.partnerServer, sizeof e.partnerServer),
+                                             field(e.partnerApplication, sizeof e.partnerApplication),
+                                             field(e.partnerDatabase, sizeof e.partnerDatabase)),
+                            i);
+    }
+  }
+  *ok = found->ok;
+  if (!found->ok || !partner) return nullptr;
+  auto at = found->byName.find(
+      TQorEnv::PathKey(partner->GetServerName(), partner->GetApplicationName(), partner->GetDatabaseName()));
+  return at == found->byName.end() ? nullptr : &found->entries[at->second];
 }
 
 int TQorRegionMap::PurgeOtlChg(uint32_t purgePoint) {

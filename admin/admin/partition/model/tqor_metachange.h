@@ -61,6 +61,10 @@ class TQorMetaChange {
 
   CString GetFileName() const { return file_; }
   TQorCubeBase* GetTarget() const { return target_; }
+  // The partition the set was pulled for: its two sides' databases and its kind.
+  TQorCubeBase* GetTargetSide() const { return targetSide_; }
+  TQorCubeBase* GetSourceSide() const { return sourceSide_; }
+  uint32_t GetKind() const { return kind_; }
   const PartitionOtlChangeBlock& GetRecords() const { return block_; }
   // Shows records the set does not own (never freed by it), in place of a read.
   void SetRecords(const PartitionOtlChangeBlock& block);

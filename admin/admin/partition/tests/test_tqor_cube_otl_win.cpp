@@ -23,6 +23,11 @@
 #include "tqor_env.h"
 #include "tqor_hooks.h"
 #include "tqor_metachange.h"
+#include "tqor_otlsync.h"
+#include "tqor_replication.h"
+#include "tqor_ids.h"
+#include "adm_connect.h"
+#include "gui_test.h"
 #include "tqor_regionmap.h"
 #include "tqor_test_support.h"
 
@@ -405,4 +410,391 @@ TEST_F(CubeOtlTest, ADatabaseThatCannotBeMadeActiveRunsNothing) {
   ASSERT_EQ(2u, boxes.shown.size());
   EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Sample:Src")) << boxes.shown[0].text;
   EXPECT_NE(std::string::npos, boxes.shown[1].text.find("BETA:Other:T1")) << boxes.shown[1].text;
+}
+
+// ---- Commands 231, 232 and 233 from the server browsers
+
+namespace {
+
+QORSTS(QORAPI* g_processState)(QORHCTX, QORPROCSTATE*) = nullptr;
+int g_failRecsAt = -1;
+int g_recsCalls = 0;
+
+// The wait without its window (a dialog watcher would cancel the progress dialog): polls the
+// server's operation to its end.
+QORSTS PolledWait(QORHCTX context, HWND, int phase) {
+  g_calls.push_back("wait " + std::to_string(phase));
+  QORPROCSTATE state = {};
+  for (int i = 0; i < 1000; ++i) {
+    QORSTS st = g_processState(context, &state);
+    if (st != 0 || state.running == 0) return st;
+    Sleep(10);
+  }
+  return 1;
+}
+HWND NoProgressDialog(HWND) { return nullptr; }
+
+QORSTS QORAPI RecsCall(QORHCTX c, const PartitionOtlApplyRequest* r) {
+  const int call = g_recsCalls++;
+  g_calls.push_back("recs " + std::string(r->file));
+  if (call == g_failRecsAt) return 1;
+  return g_real.QorPartitionApplyOtlChangeRecs(c, r);
+}
+QORSTS QORAPI FreeChangesCall(QORHCTX c) {
+  g_calls.push_back("free");
+  return g_real.QorPartitionFreeOtlChanges(c);
+}
+QORSTS QORAPI LockCall(QORHCTX c, uint32_t type, const char* a, const char* d, const char* o) {
+  g_calls.push_back("lock " + std::to_string(type) + " " + names(a, d, o));
+  return g_real.QorLockObject(c, type, a, d, o);
+}
+QORSTS QORAPI UnlockCall(QORHCTX c, uint32_t type, const char* a, const char* d, const char* o) {
+  g_calls.push_back("unlock " + std::to_string(type) + " " + names(a, d, o));
+  return g_real.QorUnlockObject(c, type, a, d, o);
+}
+QORSTS QORAPI NoAccessRecords(QORHCTX, const char*, const char*, const char*, uint16_t* count, QORDBACCESS** records) {
+  *count = 0;
+  *records = nullptr;
+  return 0;
+}
+QORSTS(QORAPI* g_realLogout)(QORHCTX) = nullptr;
+QORSTS QORAPI LogoutCall(QORHCTX c) {
+  g_calls.push_back("logout");
+  return g_realLogout(c);
+}
+
+void press(HWND dialog, int id) {
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+std::string cellText(COXNotifyGrid& grid, int row, int column) { return std::string(grid.GetCellText(row, column)); }
+
+class SyncCommandTest : public CubeOtlTest {
+ protected:
+  void SetUp() override {
+    CubeOtlTest::SetUp();
+    if (HasFatalFailure()) return;
+    g_processState = processState_;
+    g_failRecsAt = -1;
+    g_recsCalls = 0;
+    tqorConsole().waitForServerProcess = PolledWait;
+    tqorConsole().createProgressDialog = NoProgressDialog;
+    TQorApi& api = tqorApi();
+    api.QorPartitionApplyOtlChangeRecs = RecsCall;
+    api.QorPartitionFreeOtlChanges = FreeChangesCall;
+    api.QorLockObject = LockCall;
+    api.QorUnlockObject = UnlockCall;
+  }
+  void TearDown() override {
+    tqorCloseSynEditor();
+    CubeOtlTest::TearDown();
+  }
+
+  // The server browser of the database made the console's active window.
+  void choose(const char* server, const char* application, const char* database) {
+    HWND browser = findBrowser(server);
+    ASSERT_NE(nullptr, browser) << server;
+    activate(browser);
+    browse(browser, application, database);
+  }
+
+  // Whether the user holds the outline's lock on the server.
+  bool outlineLocked(TQorCube* cube) {
+    QOROBJINFO* info = nullptr;
+    const CString app = cube->GetApplicationName(), db = cube->GetDatabaseName();
+    if (g_real.QorGetObjectInfo(cube->GetContext(), QOR_OBJ_OUTLINE, app, db, db, &info) != 0) return false;
+    const bool locked = info && info->locked;
+    g_real.QorFree(g_hApiInstance, info);
+    return locked;
+  }
+
+  std::vector<std::string> callsStartingWith(const char* prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& c : g_calls)
+      if (c.compare(0, strlen(prefix), prefix) == 0) out.push_back(c);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(SyncCommandTest, ReplicateToTargetsAllCellsThenFromSourcesAndNothingToOffer) {
+  tqortest::Boxes boxes;
+  const std::string yes = tqortest::Cp932("はい");
+  choose("ALPHA", "Sample", "Src");
+  {
+    // 231: both targets offered and chosen; all cells; the dialog closes once the server is done.
+    qortest::DialogWatcher watcher;
+    std::vector<std::string> partners;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      TQorReplication* dialog = static_cast<TQorReplication*>(CWnd::FromHandle(seen.hwnd));
+      for (int row = 1; row < dialog->grid.GetRowCount(); ++row) partners.push_back(cellText(dialog->grid, row, 1));
+      CheckRadioButton(seen.hwnd, IDC_TQOR_REPL_ALL_CELLS, IDC_TQOR_REPL_CHANGED_CELLS, IDC_TQOR_REPL_ALL_CELLS);
+      press(seen.hwnd, IDC_TQOR_REPL_REPLICATE);
+    });
+    admReplicateData(g_hwndFrame, 1);
+    EXPECT_EQ((std::vector<std::string>{"BETA:Other:T1", "BETA:Other:T2"}), partners);
+    EXPECT_EQ((std::vector<std::string>{"put 2 0 BETA:Other:T1 BETA:Other:T2", "wait 17"}), g_calls);
+  }
+  {
+    // Afterwards both targets are in step; only the first row and the header row chosen, only
+    // the first partition goes, changed cells only.
+    g_calls.clear();
+    qortest::DialogWatcher watcher;
+    std::vector<std::string> inStep;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      TQorReplication* dialog = static_cast<TQorReplication*>(CWnd::FromHandle(seen.hwnd));
+      for (int row = 1; row < dialog->grid.GetRowCount(); ++row) inStep.push_back(cellText(dialog->grid, row, 0));
+      dialog->grid.ClearSelection();
+      dialog->grid.SelectRow(0);
+      dialog->grid.SelectRow(1);
+      press(seen.hwnd, IDC_TQOR_REPL_REPLICATE);
+    });
+    admReplicateData(g_hwndFrame, 1);
+    EXPECT_EQ((std::vector<std::string>{yes, yes}), inStep);
+    EXPECT_EQ((std::vector<std::string>{"put 1 1 BETA:Other:T1", "wait 17"}), g_calls);
+  }
+  // 232 on the source: no partition brings data into it (code 36); 231 on a target gives to
+  // none (code 37); 232 there pulls from its source.
+  admReplicateData(g_hwndFrame, 0);
+  choose("BETA", "Other", "T1");
+  admReplicateData(g_hwndFrame, 1);
+  ASSERT_EQ(2u, boxes.shown.size());
+  EXPECT_NE(boxes.shown[0].text, boxes.shown[1].text);
+  g_calls.clear();
+  {
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) { press(seen.hwnd, IDC_TQOR_REPL_REPLICATE); });
+    admReplicateData(g_hwndFrame, 0);
+  }
+  EXPECT_EQ((std::vector<std::string>{"get 1 1 ALPHA:Sample:Src", "wait 17"}), g_calls);
+  // Without access to the database: the designer-rights box, and no dialog.
+  tqorApi().QorGetDatabaseAccess = NoAccessRecords;
+  g_calls.clear();
+  {
+    qortest::DialogWatcher watcher;
+    admReplicateData(g_hwndFrame, 0);
+    admOtlSync(g_hwndFrame);
+    EXPECT_TRUE(watcher.Seen().empty());
+  }
+  ASSERT_EQ(4u, boxes.shown.size());
+  EXPECT_EQ(boxes.shown[2].text, boxes.shown[3].text);
+  EXPECT_NE(std::string::npos, boxes.shown[2].text.find(tqortest::Cp932("ﾃﾞｰﾀﾍﾞｰｽ ﾃﾞｻﾞｲﾅ"))) << boxes.shown[2].text;
+  EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(SyncCommandTest, AcceptAppliesUnderTheUsersLockAndRejectTakesOverWithoutApplying) {
+  tqortest::Boxes boxes;
+  editOutline(src_, nullptr);
+  editOutline(src_, addQtr3);
+  // The target outline is open with lock: its lock stays the user's.
+  const CString app = t1_->GetApplicationName(), db = t1_->GetDatabaseName();
+  ASSERT_EQ(0, g_real.QorLockObject(t1_->GetContext(), QOR_OBJ_OUTLINE, app, db, db));
+  choose("BETA", "Other", "T1");
+  g_calls.clear();
+  std::vector<std::string> before, after;
+  bool preselected = false, afterSelected = true;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& seen) {
+    TQorOtlSyncDialog* dialog = TQorOtlSyncDialog::current;
+    ASSERT_NE(nullptr, dialog);
+    before = {cellText(dialog->grid, 1, 0), cellText(dialog->grid, 1, 1)};
+    preselected = dialog->grid.IsCellSelected(1, 1) != FALSE;
+    watcher.ThenPress(IDOK);  // the apply question: accept all
+    press(seen.hwnd, IDC_TQOR_SYNC_APPLY);
+    after = {cellText(dialog->grid, 1, 0)};
+    dialog->grid.ClearSelection();
+    afterSelected = false;
+    press(seen.hwnd, IDOK);
+  });
+  admOtlSync(g_hwndFrame);
+  EXPECT_EQ(tqortest::Cp932("いいえ"), before.at(0));
+  EXPECT_EQ(tqortest::Cp932("複製, ALPHA:Sample:Src"), before.at(1));
+  EXPECT_TRUE(preselected);
+  EXPECT_EQ(tqortest::Cp932("はい"), after.at(0));
+  EXPECT_FALSE(afterSelected);
+  EXPECT_TRUE(hasMember(t1_, "Qtr3"));
+  EXPECT_TRUE(callsStartingWith("lock").empty()) << "the user's own lock is not taken again";
+  EXPECT_TRUE(callsStartingWith("unlock").empty()) << "nor released";
+  EXPECT_TRUE(outlineLocked(t1_));
+  EXPECT_EQ(1u, callsStartingWith("apply").size());
+  ASSERT_EQ(0, g_real.QorUnlockObject(t1_->GetContext(), QOR_OBJ_OUTLINE, app, db, db));
+
+  // A newer change rejected: the time is taken over, nothing applied; the lock taken here is
+  // released again. (Times count seconds: the change comes a second after the take-over.)
+  Sleep(1100);
+  editOutline(src_, [](OutlineDocument* doc, OutlineMember* root) {
+    OutlineMember* qtr3 = findMember(root, "Qtr3");
+    OutlineMember* added = outNewMember(qtr3->generation);
+    outSetText(&added->name, "Qtr4");
+    outInsertAfter(qtr3, added);
+    outLogAddMember(doc, added, qtr3->parent, qtr3);
+  });
+  g_calls.clear();
+  std::string inSync;
+  qortest::DialogWatcher second;
+  second.Then([&](const qortest::SeenDialog& seen) {
+    second.Then([&](const qortest::SeenDialog& question) {
+      CheckRadioButton(question.hwnd, IDC_TQOR_APPLY_ACCEPT, IDC_TQOR_APPLY_REJECT, IDC_TQOR_APPLY_REJECT);
+      press(question.hwnd, IDC_TQOR_APPLY_REJECT);
+      press(question.hwnd, IDOK);
+    });
+    press(seen.hwnd, IDC_TQOR_SYNC_APPLY);
+    inSync = cellText(TQorOtlSyncDialog::current->grid, 1, 0);
+    press(seen.hwnd, IDOK);
+  });
+  admOtlSync(g_hwndFrame);
+  EXPECT_EQ(tqortest::Cp932("はい"), inSync);
+  EXPECT_FALSE(hasMember(t1_, "Qtr4"));
+  EXPECT_TRUE(callsStartingWith("apply").empty());
+  EXPECT_EQ(1u, callsStartingWith("reset").size());
+  EXPECT_EQ((std::vector<std::string>{"lock 1 Other:T1:T1"}), callsStartingWith("lock"));
+  EXPECT_EQ((std::vector<std::string>{"unlock 1 Other:T1:T1"}), callsStartingWith("unlock"));
+  EXPECT_FALSE(outlineLocked(t1_));
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+}
+
+TEST_F(SyncCommandTest, EditorSkipsAChangeShowsDetailsAndPurgeClearsTheRecords) {
+  tqortest::Boxes boxes;
+  editOutline(src_, nullptr);
+  editOutline(src_, [](OutlineDocument* doc, OutlineMember* root) {
+    addQtr3(doc, root);
+    OutlineMember* qtr3 = findMember(root, "Qtr3");
+    OutlineMember* added = outNewMember(qtr3->generation);
+    outSetText(&added->name, "Qtr4");
+    outInsertAfter(qtr3, added);
+    outLogAddMember(doc, added, qtr3->parent, qtr3);
+  });
+  tqorApi().QorPartitionPurgeOtlChangeFile = [](QORHCTX c, const PartitionPurgeRequest* r, uint32_t point) -> QORSTS {
+    g_calls.push_back("purge " + std::to_string(r->role) + " " + std::to_string(point != 0));
+    return g_real.QorPartitionPurgeOtlChangeFile(c, r, point);
+  };
+  choose("BETA", "Other", "T1");
+  std::vector<std::string> rows;
+  std::vector<int> applied;
+  std::string detailsCaption, detailsText, inSync;
+  bool detailsReadOnly = false, detailsEnabled = false;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& seen) {
+    watcher.Then([](const qortest::SeenDialog&) {});  // the editor stays as it opens
+    press(seen.hwnd, IDC_TQOR_SYNC_EDIT);
+    qortest::PumpMessages(100);
+    TQorOtlSynEditor* editor = TQorOtlSynEditor::current;
+    ASSERT_NE(nullptr, editor);
+    COXNotifyGrid& grid = editor->grid;
+    for (int row = 1; row < grid.GetRowCount(); ++row) rows.push_back(cellText(grid, row, 2));
+    // A click on the second change's check picture skips it; a click on its text does not.
+    auto centre = [&grid](int row, int column) {
+      POINT p = {0, 0};
+      for (int c = 0; c < column; ++c) p.x += static_cast<int>(grid.GetColumnWidth(c));
+      for (int r = 0; r < row; ++r) p.y += static_cast<int>(grid.GetRowHeight(r));
+      p.x += static_cast<int>(grid.GetColumnWidth(column)) / 2;
+      p.y += static_cast<int>(grid.GetRowHeight(row)) / 2;
+      return p;
+    };
+    const POINT check = centre(2, 1), text = centre(1, 2);
+    qortest::PostClick(grid.m_hWnd, check.x, check.y);
+    qortest::PumpMessages(200);
+    qortest::PostClick(grid.m_hWnd, text.x, text.y);
+    qortest::PumpMessages(200);
+    TQorMetaChange* set = static_cast<TQorMetaChange*>(editor->changes->GetHead());
+    for (int row = 0; row < set->GetChangeRowCount(); ++row) {
+      CString line;
+      int apply = -1;
+      set->GetChangeText(row, line, &apply, 0);
+      applied.push_back(apply);
+    }
+    detailsEnabled = IsWindowEnabled(GetDlgItem(editor->m_hWnd, IDC_TQOR_EDITOR_DETAILS)) != FALSE;
+    watcher.Then([&](const qortest::SeenDialog& details) {
+      detailsCaption = details.caption;
+      HWND edit = GetDlgItem(details.hwnd, IDC_TQOR_TEXT_EDIT);
+      detailsText = qortest::GetText(edit);
+      detailsReadOnly = (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0;
+      press(details.hwnd, IDOK);
+    });
+    press(editor->m_hWnd, IDC_TQOR_EDITOR_DETAILS);
+    qortest::PumpMessages(50);
+    g_calls.clear();
+    press(editor->m_hWnd, IDOK);
+    inSync = cellText(TQorOtlSyncDialog::current->grid, 1, 0);
+    // Purge: the records up to the target's time go on both sides.
+    TQorOtlSyncDialog::current->grid.ClearSelection();
+    TQorOtlSyncDialog::current->grid.SelectRow(1);
+    press(seen.hwnd, IDC_TQOR_SYNC_PURGE);
+    press(seen.hwnd, IDOK);
+  });
+  admOtlSync(g_hwndFrame);
+  EXPECT_EQ((std::vector<std::string>{tqortest::Cp932("追加ﾒﾝﾊﾞ Qtr3"), tqortest::Cp932("追加ﾒﾝﾊﾞ Qtr4")}), rows);
+  EXPECT_EQ((std::vector<int>{1, 0}), applied);
+  EXPECT_TRUE(detailsEnabled);
+  EXPECT_EQ(tqortest::Cp932("変更詳細ﾚｺｰﾄﾞ"), detailsCaption);
+  EXPECT_EQ(0u, detailsText.find(tqortest::Cp932("場所にﾒﾝﾊﾞ Qtr3 を追加しました｡"))) << detailsText;
+  EXPECT_TRUE(detailsReadOnly);
+  EXPECT_EQ(nullptr, TQorOtlSynEditor::current) << "the editor closes once every set is applied";
+  EXPECT_TRUE(hasMember(t1_, "Qtr3"));
+  EXPECT_FALSE(hasMember(t1_, "Qtr4")) << "the skipped change is not applied";
+  EXPECT_EQ(tqortest::Cp932("はい"), inSync);
+  EXPECT_EQ((std::vector<std::string>{"purge 1 1", "purge 2 1"}), callsStartingWith("purge"));
+  // Nothing is left to pull once purged.
+  CPtrList sets(10);
+  loadMaps();
+  EXPECT_EQ(1, t1_->PullMetaChanges(&t1Maps_, t1_, 0x3F, 0x1F, 0x7FF, &sets));
+  EXPECT_EQ(0, sets.GetCount());
+  freeSets(sets);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+}
+
+TEST_F(SyncCommandTest, ASecondApplyAfterAFailureAppliesOnlyTheSetsLeftAndALogOutClosesTheEditor) {
+  tqortest::Boxes boxes;
+  editOutline(src_, nullptr);
+  editOutline(src_, addQtr3);
+  loadMaps();
+  TQorRegionMap* map = static_cast<TQorRegionMap*>(t1Maps_.GetHead());
+  // Pulled and read now, for the log-out below.
+  CPtrList* pulled = new CPtrList(10);
+  ASSERT_EQ(1, t1_->PullMetaChanges(&t1Maps_, t1_, 0x3F, 0x1F, 0x7FF, pulled));
+  ASSERT_EQ(1, pulled->GetCount());
+  ASSERT_EQ(1, static_cast<TQorMetaChange*>(pulled->GetHead())->ReadChanges());
+  CPtrList* sets = new CPtrList(10);
+  for (const char* name : {"first.chg", "second.chg", "third.chg"})
+    sets->AddTail(new TQorMetaChange(t1_, map, name, 0, 0x3F, 0x1F, 0x7FF));
+  tqorOpenSynEditor(t1_, sets, nullptr);
+  TQorOtlSynEditor* editor = TQorOtlSynEditor::current;
+  ASSERT_NE(nullptr, editor);
+  HWND window = editor->m_hWnd;
+  g_calls.clear();
+  g_failRecsAt = 1;
+  tqorApi().QorPartitionApplyOtlChangeRecs = [](QORHCTX, const PartitionOtlApplyRequest* r) -> QORSTS {
+    const int call = g_recsCalls++;
+    g_calls.push_back("recs " + std::string(r->file));
+    return call == g_failRecsAt ? 1 : 0;
+  };
+  press(window, IDOK);
+  EXPECT_EQ((std::vector<std::string>{"recs first.chg", "recs second.chg"}), callsStartingWith("recs"));
+  ASSERT_EQ(editor, TQorOtlSynEditor::current) << "the editor stays open";
+  EXPECT_EQ(2, editor->changes->GetCount());
+  EXPECT_EQ(2, SendMessageA(GetDlgItem(window, IDC_TQOR_EDITOR_SETS), CB_GETCOUNT, 0, 0));
+  ASSERT_EQ(1u, boxes.shown.size());
+  EXPECT_NE(std::string::npos, boxes.shown[0].text.find("second.chg")) << boxes.shown[0].text;
+
+  g_calls.clear();
+  press(window, IDOK);
+  EXPECT_EQ((std::vector<std::string>{"recs second.chg", "recs third.chg"}), callsStartingWith("recs"));
+  EXPECT_EQ(nullptr, TQorOtlSynEditor::current);
+  EXPECT_FALSE(IsWindow(window));
+
+  // An editor over a database of BETA closes when BETA is logged out, before the session ends.
+  tqorOpenSynEditor(t1_, pulled, nullptr);
+  ASSERT_NE(nullptr, TQorOtlSynEditor::current);
+  g_realLogout = admConnectApi().QorLogout;
+  admConnectApi().QorLogout = LogoutCall;
+  g_calls.clear();
+  AdmConnection* beta = nullptr;
+  for (AdmConnection* c = g_connectionList; c; c = c->next)
+    if (strcmp(c->server, "BETA") == 0) beta = c;
+  ASSERT_NE(nullptr, beta);
+  admLogoutConnection(beta, TRUE, FALSE);
+  admConnectApi().QorLogout = g_realLogout;
+  EXPECT_EQ(nullptr, TQorOtlSynEditor::current);
+  EXPECT_EQ((std::vector<std::string>{"free", "logout"}), g_calls);
 }

@@ -1,0 +1,365 @@
+// The text dialog, and the rows of the replicate-data and outline synchronisation dialogs
+// over a table of synchronisation states (sides found or not, times equal, newer, older, the
+// status unreadable): their time texts, in-step answers, pre-selection and buttons, and the
+// coupling of the synchronisation filter boxes. Statuses come from a stand-in; the dialogs
+// run modally and are read inside their own loops.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gui_test.h"
+#include "tqor_console.h"
+#include "tqor_cube.h"
+#include "tqor_hooks.h"
+#include "tqor_ids.h"
+#include "tqor_mcubebrowser.h"
+#include "tqor_otlsync.h"
+#include "tqor_regionmap.h"
+#include "tqor_replication.h"
+#include "tqor_test_support.h"
+#include "tqor_textdialog.h"
+
+using tqortest::Boxes;
+using tqortest::Cp932;
+
+namespace {
+
+std::vector<DWORD> g_help;
+int RecordHelp(DWORD context) {
+  g_help.push_back(context);
+  return 1;
+}
+
+std::string itemText(HWND dialog, int id) { return qortest::GetText(GetDlgItem(dialog, id)); }
+
+void press(HWND dialog, int id) {
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+class TextDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = tqorConsole();
+    tqorConsole().showHelp = RecordHelp;
+    g_help.clear();
+  }
+  void TearDown() override { tqorConsole() = saved_; }
+  TQorConsole saved_;
+};
+
+TEST_F(TextDialogTest, EachKindHasItsCaptionAndHelpAndOkGivesTheTextWhole) {
+  Boxes boxes;
+  struct Case {
+    uint32_t kind;
+    const char* preset;  // the caption given before the dialog opens, null: the default
+    std::string caption;
+    std::vector<DWORD> help;
+  } cases[] = {
+      {1, nullptr, Cp932("ﾉｰﾄ"), {49414}},
+      {2, nullptr, Cp932("領域定義"), {49417}},
+      {3, nullptr, Cp932("ﾒﾝﾊﾞ名"), {49448}},
+      {0, nullptr, "Text I/O", {}},
+      {0, "Given", "Given", {}},
+      {7, nullptr, "Text I/O", {}},
+  };
+  // Longer than any fixed buffer, with double-byte characters across the whole length.
+  std::string typed;
+  for (int i = 0; i < 3000; ++i) typed += Cp932("変更");
+  typed += "\r\nend";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    g_help.clear();
+    TQorTextDialog dialog("before", nullptr, c.kind);
+    if (c.preset) dialog.caption = c.preset;
+    std::string caption, shown;
+    bool readOnly = true;
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      caption = qortest::GetText(seen.hwnd);
+      shown = itemText(seen.hwnd, IDC_TQOR_TEXT_EDIT);
+      readOnly = (GetWindowLongA(GetDlgItem(seen.hwnd, IDC_TQOR_TEXT_EDIT), GWL_STYLE) & ES_READONLY) != 0;
+      press(seen.hwnd, IDC_TQOR_TEXT_HELP);
+      SetDlgItemTextA(seen.hwnd, IDC_TQOR_TEXT_EDIT, typed.c_str());
+      press(seen.hwnd, IDOK);
+    });
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ(c.caption, caption);
+    EXPECT_EQ("before", shown);
+    EXPECT_FALSE(readOnly);
+    EXPECT_EQ(c.help, g_help);
+    EXPECT_EQ(typed, std::string(dialog.text));
+  }
+}
+
+TEST_F(TextDialogTest, ReadOnlyDetailsShowTheirTextAndCancelKeepsIt) {
+  Boxes boxes;
+  TQorTextDialog dialog("Dimension Year: member Qtr3 added", nullptr, 0);
+  dialog.caption = tqorLoadString(IDS_TQOR_1120);
+  dialog.readOnly = 1;
+  std::string caption, shown;
+  bool readOnly = false;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& seen) {
+    caption = qortest::GetText(seen.hwnd);
+    HWND edit = GetDlgItem(seen.hwnd, IDC_TQOR_TEXT_EDIT);
+    shown = qortest::GetText(edit);
+    readOnly = (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0;
+    // Typing into a read-only edit changes nothing.
+    SendMessageA(edit, WM_CHAR, 'x', 0);
+    press(seen.hwnd, IDC_TQOR_TEXT_HELP);
+    press(seen.hwnd, IDOK);
+  });
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  EXPECT_EQ(Cp932("変更詳細ﾚｺｰﾄﾞ"), caption);
+  EXPECT_EQ("Dimension Year: member Qtr3 added", shown);
+  EXPECT_TRUE(readOnly);
+  EXPECT_TRUE(g_help.empty());
+  EXPECT_EQ("Dimension Year: member Qtr3 added", std::string(dialog.text));
+
+  TQorTextDialog cancelled("kept", nullptr, 1);
+  qortest::DialogWatcher second;
+  second.Then([&](const qortest::SeenDialog& seen) {
+    SetDlgItemTextA(seen.hwnd, IDC_TQOR_TEXT_EDIT, "typed");
+    press(seen.hwnd, IDCANCEL);
+  });
+  EXPECT_EQ(IDCANCEL, cancelled.DoModal());
+  EXPECT_EQ("kept", std::string(cancelled.text));
+}
+
+// ---- Rows over a table of statuses
+
+struct Status {
+  int known;
+  uint32_t sourceData, targetData, sourceOutline, targetOutline;
+  int sourceFound, targetFound;
+};
+std::map<const TQorRegionMap*, Status> g_status;
+
+int FakeStatus(TQorRegionMap* map, uint32_t* sd, uint32_t* td, uint32_t* so, uint32_t* to, int* sf, int* tf) {
+  const Status& s = g_status.at(map);
+  if (!s.known) return 0;
+  *sd = s.sourceData, *td = s.targetData, *so = s.sourceOutline, *to = s.targetOutline;
+  *sf = s.sourceFound, *tf = s.targetFound;
+  return 1;
+}
+
+std::string timeText(uint32_t time) {
+  CString text;
+  TQorMCubeBrowser::FormatTime(time, text);
+  return std::string(text);
+}
+
+class SyncRowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedHooks_ = tqorModelHooks();
+    tqorModelHooks().syncStatus = FakeStatus;
+    // The grid's window class, as the console's start-up registers it.
+    COXBaseGrid::RegisterWindowClass(GetModuleHandleA(nullptr));
+    savedConsole_ = tqorConsole();
+    tqorConsole().showHelp = RecordHelp;
+    g_help.clear();
+    g_status.clear();
+  }
+  void TearDown() override {
+    for (POSITION pos = maps_.GetHeadPosition(); pos;) delete static_cast<TQorRegionMap*>(maps_.GetNext(pos));
+    maps_.RemoveAll();
+    tqorModelHooks() = savedHooks_;
+    tqorConsole() = savedConsole_;
+  }
+  void add(TQorRegionMap* map, const Status& status) {
+    maps_.AddTail(map);
+    g_status[map] = status;
+  }
+
+  TQorCube here_{0, "ALPHA", "Sample", "Basic"};
+  TQorCube far_{0, "BETA", "Sales", "Target"};
+  CPtrList maps_{10};
+  TQorModelHooks savedHooks_;
+  TQorConsole savedConsole_;
+};
+
+using Row = std::vector<std::string>;  // the grid's columns 0 to 3, then "selected" or ""
+
+Row rowOf(COXNotifyGrid& grid, int row) {
+  Row texts;
+  for (int column = 0; column < 4; ++column) texts.push_back(std::string(grid.GetCellText(row, column)));
+  texts.push_back(grid.IsCellSelected(row, 1) ? "selected" : "");
+  return texts;
+}
+
+const uint32_t t1 = 1700000000u, t2 = 1700003600u;
+
+TEST_F(SyncRowsTest, ReplicationRowsShowTimesAndWhetherTheTargetIsInStep) {
+  Boxes boxes;
+  const std::string yes = Cp932("はい"), no = Cp932("いいえ"), missing = Cp932("欠落"), na = Cp932("使用不能");
+  struct Case {
+    Status status;
+    Row expected;
+  } cases[] = {
+      {{1, t1, t1, 0, 0, 1, 1}, {yes, "", timeText(t1), timeText(t1), "selected"}},
+      {{1, t2, t1, 0, 0, 1, 1}, {no, "", timeText(t2), timeText(t1), "selected"}},
+      {{1, t1, t2, 0, 0, 1, 1}, {yes, "", timeText(t1), timeText(t2), "selected"}},
+      {{1, t2, t1, 0, 0, 1, 0}, {na, "", timeText(t2), missing, "selected"}},
+      {{1, t2, t1, 0, 0, 0, 1}, {na, "", missing, timeText(t1), "selected"}},
+      {{0, 0, 0, 0, 0, 0, 0}, {na, "", missing, missing, "selected"}},
+  };
+  for (const Case& c : cases) add(new TQorReplicatedMap(&here_, &far_), c.status);
+  for (int toTargets = 1; toTargets >= 0; --toTargets) {
+    SCOPED_TRACE(toTargets);
+    TQorReplication dialog(&here_, toTargets, &maps_, nullptr);
+    std::vector<Row> rows;
+    std::string role, path, header;
+    bool replicateEnabled = false, replicateAfterClear = true, changedCells = false;
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      role = itemText(seen.hwnd, IDC_TQOR_REPL_ROLE);
+      path = itemText(seen.hwnd, IDC_TQOR_REPL_PATH);
+      header = std::string(dialog.grid.GetCellText(0, 1));
+      for (int row = 1; row < dialog.grid.GetRowCount(); ++row) rows.push_back(rowOf(dialog.grid, row));
+      replicateEnabled = IsWindowEnabled(GetDlgItem(seen.hwnd, IDC_TQOR_REPL_REPLICATE)) != FALSE;
+      changedCells = IsDlgButtonChecked(seen.hwnd, IDC_TQOR_REPL_CHANGED_CELLS) == BST_CHECKED;
+      dialog.grid.ClearSelection();
+      SendMessageA(seen.hwnd, OXGRID_MSG_SELCHANGE, 0, 0);
+      replicateAfterClear = IsWindowEnabled(GetDlgItem(seen.hwnd, IDC_TQOR_REPL_REPLICATE)) != FALSE;
+      press(seen.hwnd, IDC_TQOR_REPL_HELP);
+      press(seen.hwnd, IDOK);
+    });
+    dialog.DoModal();
+    ASSERT_EQ(std::size(cases), rows.size());
+    const std::string partner = toTargets ? "BETA:Sales:Target" : "ALPHA:Sample:Basic";
+    for (size_t i = 0; i < rows.size(); ++i) {
+      Row expected = cases[i].expected;
+      expected[1] = partner;
+      EXPECT_EQ(expected, rows[i]) << "row " << i + 1;
+    }
+    EXPECT_EQ(Cp932(toTargets ? "ﾃﾞｰﾀ ｿｰｽ" : "ﾃﾞｰﾀ ﾀｰｹﾞｯﾄ"), role);
+    EXPECT_EQ(Cp932(toTargets ? "ﾃﾞｰﾀ ﾀｰｹﾞｯﾄ" : "ﾃﾞｰﾀ ｿｰｽ"), header);
+    EXPECT_EQ("ALPHA:Sample:Basic", path);
+    EXPECT_TRUE(replicateEnabled);
+    EXPECT_TRUE(changedCells);
+    EXPECT_FALSE(replicateAfterClear);
+  }
+  EXPECT_EQ((std::vector<DWORD>{49424, 49424}), g_help);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SyncRowsTest, SynchronisationRowsShowOutlineTimesInSyncAndPreSelectTheNewer) {
+  Boxes boxes;
+  const std::string yes = Cp932("はい"), no = Cp932("いいえ"), missing = Cp932("欠落"), unknown = Cp932("不明");
+  const std::string replicated = Cp932("複製, "), linked = Cp932("ﾘﾝｸ, ");
+  // Here is the synchronisation's target; asTarget: here is the partition's target too.
+  struct Case {
+    bool asTarget;
+    Status status;
+    Row expected;
+  } cases[] = {
+      {true, {1, 0, 0, t2, t1, 1, 1}, {no, "", timeText(t2), timeText(t1), "selected"}},
+      {true, {1, 0, 0, t1, t1, 1, 1}, {yes, "", timeText(t1), timeText(t1), ""}},
+      {true, {1, 0, 0, t1, t2, 1, 1}, {yes, "", timeText(t1), timeText(t2), ""}},
+      {true, {1, 0, 0, t2, t1, 0, 1}, {yes, "", missing, timeText(t1), "selected"}},
+      {false, {1, 0, 0, t1, t2, 1, 1}, {no, "", timeText(t2), timeText(t1), "selected"}},
+      {false, {1, 0, 0, t1, t2, 0, 1}, {yes, "", timeText(t2), missing, "selected"}},
+      {false, {1, 0, 0, t2, t1, 1, 1}, {yes, "", timeText(t1), timeText(t2), ""}},
+      {true, {0, 0, 0, t2, t1, 1, 1}, {unknown, "", missing, missing, ""}},
+  };
+  for (const Case& c : cases) {
+    if (c.asTarget) add(new TQorReplicatedMap(&far_, &here_), c.status);
+    else add(new TQorLinkedMap(&here_, &far_), c.status);
+  }
+  TQorOtlSyncDialog dialog(&here_, &maps_, nullptr);
+  std::vector<Row> rows;
+  std::string target;
+  bool edit = false, apply = false, purge = false, editOldOnly = true, purgeOldOnly = false;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& seen) {
+    target = itemText(seen.hwnd, IDC_TQOR_SYNC_TARGET);
+    for (int row = 1; row < dialog.grid.GetRowCount(); ++row) rows.push_back(rowOf(dialog.grid, row));
+    auto enabled = [&](int id) { return IsWindowEnabled(GetDlgItem(seen.hwnd, id)) != FALSE; };
+    edit = enabled(IDC_TQOR_SYNC_EDIT), apply = enabled(IDC_TQOR_SYNC_APPLY), purge = enabled(IDC_TQOR_SYNC_PURGE);
+    // Only a partition without newer changes chosen, with the header row: Purge alone.
+    dialog.grid.ClearSelection();
+    dialog.grid.SelectRow(0);
+    dialog.grid.SelectRow(2);
+    SendMessageA(seen.hwnd, OXGRID_MSG_SELCHANGE, 0, 0);
+    editOldOnly = enabled(IDC_TQOR_SYNC_EDIT);
+    purgeOldOnly = enabled(IDC_TQOR_SYNC_PURGE);
+    press(seen.hwnd, IDC_TQOR_SYNC_HELP);
+    press(seen.hwnd, IDOK);
+  });
+  dialog.DoModal();
+  ASSERT_EQ(std::size(cases), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    Row expected = cases[i].expected;
+    expected[1] = cases[i].asTarget ? replicated + "BETA:Sales:Target" : linked + "BETA:Sales:Target";
+    EXPECT_EQ(expected, rows[i]) << "row " << i + 1;
+  }
+  EXPECT_EQ("ALPHA:Sample:Basic", target);
+  EXPECT_TRUE(edit);
+  EXPECT_TRUE(apply);
+  EXPECT_TRUE(purge);
+  EXPECT_FALSE(editOldOnly);
+  EXPECT_TRUE(purgeOldOnly);
+  EXPECT_EQ((std::vector<DWORD>{49425}), g_help);
+  // The unreadable status is said once, as a warning.
+  ASSERT_EQ(1u, boxes.shown.size());
+  EXPECT_NE(std::string::npos, boxes.shown[0].text.find(Cp932("状況情報を取得できません")));
+  EXPECT_EQ(&dialog, TQorOtlSyncDialog::current);
+}
+
+// Member changes take every member and property box with them; a member or property box
+// checked brings member changes (and for a property, member updates) back.
+TEST_F(SyncRowsTest, FilterBoxesFollowTheirKindsAndGiveTheMasks) {
+  Boxes boxes;
+  add(new TQorReplicatedMap(&far_, &here_), {1, 0, 0, t1, t1, 1, 1});
+  TQorOtlSyncDialog dialog(&here_, &maps_, nullptr);
+  struct Step {
+    int id;
+    bool on;
+    uint32_t dimension, member, property;
+  } steps[] = {
+      {IDC_TQOR_SYNC_DIM_MEMBERS, false, 0x1F, 0x00, 0x00},
+      {IDC_TQOR_SYNC_PROP_UDA, true, 0x3F, 0x10, 0x40},
+      {IDC_TQOR_SYNC_MBR_UPDATED, false, 0x3F, 0x00, 0x00},
+      {IDC_TQOR_SYNC_MBR_ADDED, true, 0x3F, 0x01, 0x00},
+      {IDC_TQOR_SYNC_MBR_UPDATED, true, 0x3F, 0x11, 0xFF},
+      {IDC_TQOR_SYNC_DIM_MOVED, false, 0x37, 0x11, 0xFF},
+      {IDC_TQOR_SYNC_DIM_MEMBERS, true, 0x37, 0x1F, 0xFF},
+  };
+  std::vector<std::vector<uint32_t>> masks;
+  std::vector<bool> visible;
+  uint32_t initial[3] = {};
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& seen) {
+    dialog.GetFilterMasks();
+    initial[0] = dialog.dimensionMask, initial[1] = dialog.memberMask, initial[2] = dialog.propertyMask;
+    for (const Step& s : steps) {
+      CheckDlgButton(seen.hwnd, s.id, s.on ? BST_CHECKED : BST_UNCHECKED);
+      press(seen.hwnd, s.id);
+      dialog.GetFilterMasks();
+      masks.push_back({dialog.dimensionMask, dialog.memberMask, dialog.propertyMask});
+    }
+    HWND page = GetDlgItem(seen.hwnd, IDC_TQOR_SYNC_PAGE);
+    for (int chosen : {2, 1}) {
+      SendMessageA(page, CB_SETCURSEL, chosen, 0);
+      SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(IDC_TQOR_SYNC_PAGE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(page));
+      for (int id : {IDC_TQOR_SYNC_DIM_ADDED, IDC_TQOR_SYNC_MBR_ADDED, IDC_TQOR_SYNC_PROP_FORMULA})
+        visible.push_back(IsWindowVisible(GetDlgItem(seen.hwnd, id)) != FALSE);
+    }
+    press(seen.hwnd, IDOK);
+  });
+  dialog.DoModal();
+  EXPECT_EQ(63u, initial[0]);
+  EXPECT_EQ(31u, initial[1]);
+  EXPECT_EQ(0xFFu, initial[2]);
+  ASSERT_EQ(std::size(steps), masks.size());
+  for (size_t i = 0; i < masks.size(); ++i)
+    EXPECT_EQ((std::vector<uint32_t>{steps[i].dimension, steps[i].member, steps[i].property}), masks[i]) << "step " << i;
+  EXPECT_EQ((std::vector<bool>{false, false, true, false, true, false}), visible);
+}
+
+}  // namespace
