@@ -41,9 +41,5 @@ TQorConnectPage::TQorConnectPage(TQorMCubeWizard* wizard)
     : TQorTemplatePage(wizard, IDD_TQOR_WIZ_CONNECT, "TQorConnectPage") {}
 TQorConnInfoPage::TQorConnInfoPage(TQorMCubeWizard* wizard)
     : TQorTemplatePage(wizard, IDD_TQOR_WIZ_CONNINFO, "TQorConnInfoPage") {}
-TQorSliceMapPage::TQorSliceMapPage(TQorMCubeWizard* wizard)
-    : TQorTemplatePage(wizard, IDD_TQOR_WIZ_AREAS, "TQorSliceMapPage") {}
-TQorMemberMapPage::TQorMemberMapPage(TQorMCubeWizard* wizard)
-    : TQorTemplatePage(wizard, IDD_TQOR_WIZ_MAPPINGS, "TQorMemberMapPage") {}
 TQorValidatePage::TQorValidatePage(TQorMCubeWizard* wizard)
     : TQorTemplatePage(wizard, IDD_TQOR_WIZ_VALIDATE, "TQorValidatePage") {}
