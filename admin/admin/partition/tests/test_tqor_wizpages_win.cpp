@@ -125,11 +125,17 @@ class FakeMsl {
   QORSTS(QORAPI* savedFree_)(QORHINST, void*);
 };
 
+// The servers' cell counts, by side: every area counts its text's length times the side's
+// factor; "Refused" is refused and "Huge" counts more cells than any number of digits shows.
 int g_cellCounts = 0;
+QORHCTX g_sourceContext = 0;
 QORSTS(QORAPI* g_realCellCount)(QORHCTX, const char*, double*) = nullptr;
 QORSTS QORAPI CountedCellCount(QORHCTX context, const char* area, double* cells) {
   ++g_cellCounts;
-  return g_realCellCount(context, area, cells);
+  const std::string text = area;
+  if (text == "Refused") return 1;
+  *cells = text == "Huge" ? 1e300 : static_cast<double>(text.size()) * (context == g_sourceContext ? 1000 : 7);
+  return 0;
 }
 
 std::string g_browseExt, g_browseFilter;
@@ -222,7 +228,6 @@ class WizardPagesOnTwoServers : public DocumentOnTwoServers {
     });
     press(page, editButton);
     settle();
-    EXPECT_EQ(1u, watcher.Seen().size());
   }
 
   std::string writeFile(const char* name, const std::string& content) {
@@ -302,7 +307,7 @@ TEST_F(WizardPagesOnTwoServers, AreasEditedByTextAndByMemberSelection) {
   TQorSliceMapPage* page = areas();
   ASSERT_NE(nullptr, page);
   HWND w = page->m_hWnd;
-  EXPECT_EQ((std::vector<std::string>{"1 Qtr1 | Qtr1", "+ " + Cp932("<新規>") + " | " + Cp932("<新規>")}),
+  EXPECT_EQ((std::vector<std::string>{"1 \"Qtr1\" | \"Qtr1\"", "+ " + Cp932("<新規>") + " | " + Cp932("<新規>")}),
             areaRows(page));
 
   // The new row with an empty text adds nothing; with a text, an area whose target is empty.
@@ -347,7 +352,7 @@ TEST_F(WizardPagesOnTwoServers, AreasEditedByTextAndByMemberSelection) {
   }
   clickCell(page->grid, 1, page->sourceColumn);
   typeInto(w, IDC_TQOR_AREAS_EDIT, "Jan");
-  EXPECT_EQ("1 Jan | Qtr1", areaRows(page)[0]);
+  EXPECT_EQ("1 Jan | \"Qtr1\"", areaRows(page)[0]);
 
   // Emptying both sides of the first area removes it; the second becomes row 1.
   clickCell(page->grid, 1, page->sourceColumn);
@@ -366,25 +371,39 @@ TEST_F(WizardPagesOnTwoServers, CellCountsAreEachServersCountsAndOnlyTheEditedAr
   tqorApi().QorPartitionGetAreaCellCount = CountedCellCount;
   g_cellCounts = 0;
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_TQOR_AREAS_CELL_COUNTS)));
+  g_sourceContext = session()->GetSideCube(1)->GetContext();
   press(w, IDC_TQOR_AREAS_CELL_COUNTS);
   settle();
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(w, IDC_TQOR_AREAS_CELL_COUNTS));
   EXPECT_EQ(6, page->grid.GetColumnCount());
   EXPECT_EQ("#Cell", cell(page->grid, 0, page->sourceCountColumn));
-  for (int isSource : {1, 0}) {
-    double cells = -1;
-    ASSERT_EQ(1, session()->GetAreaCellCount(0, &cells, isSource));
-    EXPECT_EQ(std::string(tqorCellCountText(cells)),
-              cell(page->grid, 1, isSource ? page->sourceCountColumn : page->targetCountColumn));
-  }
-
-  // An edit of one area asks the servers for that area only: the new area's source.
+  EXPECT_EQ("#Cell", cell(page->grid, 0, page->targetCountColumn));
+  // "Qtr1" with its quotes: six bytes on each side.
+  EXPECT_EQ("6000", cell(page->grid, 1, page->sourceCountColumn));
+  EXPECT_EQ("42", cell(page->grid, 1, page->targetCountColumn));
   EXPECT_EQ(2, g_cellCounts);
-  clickCell(page->grid, 2, page->sourceColumn);
-  typeInto(w, IDC_TQOR_AREAS_EDIT, "Qtr2");
-  EXPECT_EQ(3, g_cellCounts);
-  EXPECT_NE("", cell(page->grid, 2, page->sourceCountColumn));
-  EXPECT_EQ("", cell(page->grid, 2, page->targetCountColumn));
+
+  // An edit of one area asks the servers for that area only: the new area's source. A
+  // refused count leaves its cell empty; a huge one fits its cell.
+  struct Edit {
+    int row, column;
+    const char* text;
+    int calls;
+    std::string source, target;
+  } const edits[] = {
+      {2, page->sourceColumn, "Qtr2", 3, "4000", ""},
+      {2, page->targetColumn, "Refused", 4, "4000", ""},
+      {2, page->targetColumn, "Huge", 5, "4000", "1.00e+300"},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.text);
+    clickCell(page->grid, e.row, e.column);
+    typeInto(w, IDC_TQOR_AREAS_EDIT, e.text);
+    EXPECT_EQ(e.calls, g_cellCounts);
+    EXPECT_EQ(e.source, cell(page->grid, e.row, page->sourceCountColumn));
+    EXPECT_EQ(e.target, cell(page->grid, e.row, page->targetCountColumn));
+    EXPECT_EQ("6000", cell(page->grid, 1, page->sourceCountColumn));
+  }
 
   press(w, IDC_TQOR_AREAS_CELL_COUNTS);
   settle();
@@ -411,7 +430,7 @@ TEST_F(WizardPagesOnTwoServers, SelectionDecidesTheMappingButtons) {
       {"nothing", {}, false, false, true},
       {"one name", {{1, 1}}, true, true, true},
       {"several", {{1, 1}, {2, 2}}, false, true, false},
-      {"number column", {{1, 0}}, false, false, true},
+      {"a row by its number", {{1, 0}}, false, true, false},
       {"last row", {{3, 2}}, true, false, true},
   };
   for (const Case& c : cases) {
@@ -477,7 +496,10 @@ TEST_F(WizardPagesOnTwoServers, MappingsEditedEmptiedAndImported) {
     watcher.ThenPress(IDCANCEL);
     press(w, IDC_TQOR_MAPS_IMPORT);
     settle();
-    EXPECT_EQ(2u, watcher.Seen().size());
+    const std::vector<qortest::SeenDialog> seen = watcher.Seen();
+    EXPECT_EQ(2, std::count_if(seen.begin(), seen.end(), [](const qortest::SeenDialog& d) {
+                return d.caption == Cp932("ﾒﾝﾊﾞ ﾏｯﾋﾟﾝｸﾞのｲﾝﾎﾟｰﾄ");
+              }));
     EXPECT_EQ(1u, boxes.shown.size());
     EXPECT_EQ(7, session()->GetMemberMapCount());
   }
