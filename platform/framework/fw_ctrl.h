@@ -26,6 +26,7 @@ class CEdit : public CWnd {
  public:
   void LimitText(int chars) { ::SendMessageA(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(chars), 0); }
   void SetSel(int start, int end) { ::SendMessageA(m_hWnd, EM_SETSEL, static_cast<WPARAM>(start), end); }
+  BOOL SetReadOnly(BOOL on = TRUE) { return ::SendMessageA(m_hWnd, EM_SETREADONLY, static_cast<WPARAM>(on), 0) != 0; }
 };
 
 class CListBox : public CWnd {

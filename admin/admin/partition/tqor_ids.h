@@ -332,6 +332,17 @@
 #define IDC_TQOR_LINKP_PASSWORD 1044
 #define TQOR_HELP_REPL_PROPS 49412
 #define TQOR_HELP_LINK_PROPS 49413
+// The areas and mappings pages' help, and the member-map import dialog (140).
+#define TQOR_HELP_WIZ_AREAS 49416
+#define TQOR_HELP_WIZ_MAPPINGS 49418
+#define IDD_TQOR_MBRMAP_IMPORT 140
+#define IDC_TQOR_IMPORT_PATH 1152
+#define IDC_TQOR_IMPORT_BROWSE 1153
+#define IDC_TQOR_IMPORT_NONMEMBER 1001
+#define IDC_TQOR_IMPORT_SOURCE_FIRST 1149
+#define IDC_TQOR_IMPORT_TARGET_FIRST 1150
+#define IDC_TQOR_IMPORT_HELP 1171
+#define TQOR_HELP_MBRMAP_IMPORT 49419
 
 // The text dialog (127): template, controls and the help contexts of its kinds.
 #define IDD_TQOR_TEXT 127

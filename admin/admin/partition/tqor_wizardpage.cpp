@@ -37,9 +37,5 @@ void TQorTemplatePage::DisplayData() { admTraceCall("%s::DisplayData", name_); }
 void TQorTemplatePage::SaveData() { admTraceCall("%s::SaveData", name_); }
 void TQorTemplatePage::ShowHelp() { admTraceCall("%s::ShowHelp", name_); }
 
-TQorSliceMapPage::TQorSliceMapPage(TQorMCubeWizard* wizard)
-    : TQorTemplatePage(wizard, IDD_TQOR_WIZ_AREAS, "TQorSliceMapPage") {}
-TQorMemberMapPage::TQorMemberMapPage(TQorMCubeWizard* wizard)
-    : TQorTemplatePage(wizard, IDD_TQOR_WIZ_MAPPINGS, "TQorMemberMapPage") {}
 TQorValidatePage::TQorValidatePage(TQorMCubeWizard* wizard)
     : TQorTemplatePage(wizard, IDD_TQOR_WIZ_VALIDATE, "TQorValidatePage") {}

@@ -3,7 +3,12 @@
 #ifndef TQOR_WIZPAGES_H
 #define TQOR_WIZPAGES_H
 
+#include <map>
+#include <string>
+
+#include "ox_notifygrid.h"
 #include "tqor_connectpage.h"
+#include "tqor_mbrmapgrid.h"
 #include "tqor_wizard.h"
 
 class TQorTemplatePage : public TQorWizardPage {
@@ -17,14 +22,77 @@ class TQorTemplatePage : public TQorWizardPage {
   const char* name_;
 };
 
-class TQorSliceMapPage : public TQorTemplatePage {
+// A cell count as the areas page shows it, whatever the value.
+CString tqorCellCountText(double cells);
+
+// The areas: a row per area with its source and target specification and, when asked, the
+// cells each covers on its server; a last row that adds an area. Every edit goes to the
+// session at once.
+class TQorSliceMapPage : public TQorWizardPage {
  public:
+  static const char* const className;
   explicit TQorSliceMapPage(TQorMCubeWizard* wizard);
+  void DisplayData() override;
+  void SaveData() override {}
+  void ShowHelp() override;
+  void ShowMessage(const PartitionValidateMessage* record) override;
+  // Fills the grid from the session; cell counts already known for a specification are kept.
+  void UpdateData();
+
+  COXNotifyGrid grid;
+  uint32_t showCellCounts = 0;
+  int numberColumn = 0, sourceColumn = 1, targetColumn = 2, sourceCountColumn = -1, targetCountColumn = -1;
+  CString sourceTitle, targetTitle, countTitle;
+
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void LayOutColumns();
+  void OnEdit();
+  void OnClear();
+  void OnCellCounts();
+  // The side of a specification column: 1 source, 0 target, -1 any other column.
+  int SideOfColumn(int column) const;
+  // The count of a side's specification, from what was counted before or from the server.
+  void WriteCount(int row, int area, const CString& spec, int isSource);
+
+  // Counts by specification text, per side (0 target, 1 source); cleared when counting
+  // starts again.
+  std::map<std::string, double> counted_[2];
 };
 
-class TQorMemberMapPage : public TQorTemplatePage {
+// The member mappings: a row per mapping, a last row that adds one; import from a file.
+class TQorMemberMapPage : public TQorWizardPage {
  public:
+  static const char* const className;
   explicit TQorMemberMapPage(TQorMCubeWizard* wizard);
+  void DisplayData() override;
+  void SaveData() override {}
+  void ShowHelp() override;
+  void ShowMessage(const PartitionValidateMessage* record) override;
+  void UpdateData();
+  void OnImportButton();
+
+  class Grid : public TQorMbrMapGrid {
+   public:
+    explicit Grid(TQorMemberMapPage* page) : page_(page) {}
+    int GetEntryText(int index, CString& text, int isSource) override;
+
+   private:
+    TQorMemberMapPage* page_;
+  };
+  Grid grid;
+  CString sourceTitle, targetTitle;
+
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void OnEdit();
+  void OnClear();
 };
 
 class TQorValidatePage : public TQorTemplatePage {

@@ -1,0 +1,576 @@
+// The partition wizard's areas and mappings pages in the console, on two servers of the
+// embedded store, driven through their real windows: editing areas by text and by member
+// selection, cell counts, mappings edited and imported, the buttons a selection allows, and
+// validation records that point at rows; the member-selection procedure against a recording
+// library.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "adm_entry.h"
+#include "adm_main.h"
+#include "adm_platform.h"
+#include "gui_test.h"
+#include "tqor_api.h"
+#include "tqor_browserview.h"
+#include "tqor_ids.h"
+#include "tqor_mbrmapimport.h"
+#include "tqor_memberselect.h"
+#include "tqor_regionmapeditor.h"
+#include "tqor_two_servers.h"
+#include "tqor_wizard.h"
+#include "tqor_wizpages.h"
+
+using objtest::settle;
+using tqortest::Boxes;
+using tqortest::Cp932;
+
+namespace {
+
+// ---- a recording member-selection library ----
+
+struct MslScript {
+  QORSTS create = 0;
+  QORSTS display = 0;
+  uint16_t result = 1;
+  std::vector<std::string> dimensions;
+  std::vector<std::string> calls;
+  int frees = 0;
+};
+MslScript* g_msl = nullptr;
+
+QORSTS QORAPI FakeCreate(QORHINST, QORHCTX, uint32_t* handle) {
+  g_msl->calls.push_back("create");
+  *handle = 77;
+  return g_msl->create;
+}
+QORSTS QORAPI FakeSavePrompt(uint32_t, uint16_t on) {
+  g_msl->calls.push_back("savePrompt " + std::to_string(on));
+  return 0;
+}
+QORSTS QORAPI FakeNot(uint32_t, uint16_t on) {
+  g_msl->calls.push_back("not " + std::to_string(on));
+  return 0;
+}
+QORSTS QORAPI FakeMultiple(uint32_t, uint16_t on) {
+  g_msl->calls.push_back("multiple " + std::to_string(on));
+  return 0;
+}
+QORSTS QORAPI FakeDisplay(uint32_t, HWND, uint16_t mode, uint16_t* result) {
+  g_msl->calls.push_back("display " + std::to_string(mode));
+  *result = g_msl->result;
+  return g_msl->display;
+}
+QORSTS QORAPI FakeCount(uint32_t, uint16_t* count) {
+  *count = static_cast<uint16_t>(g_msl->dimensions.size());
+  return 0;
+}
+QORSTS QORAPI FakeDimension(uint32_t, uint16_t index, void* record) {
+  std::memset(record, 0, 84);
+  static_cast<unsigned char*>(record)[83] = static_cast<unsigned char>(index);
+  return 0;
+}
+QORSTS QORAPI FakeScript(uint32_t, const void* record, char** text) {
+  const std::string& s = g_msl->dimensions[static_cast<const unsigned char*>(record)[83]];
+  *text = static_cast<char*>(std::malloc(s.size() + 1));
+  std::memcpy(*text, s.c_str(), s.size() + 1);
+  return 0;
+}
+QORSTS QORAPI FakeDestroy(uint32_t handle) {
+  g_msl->calls.push_back("destroy " + std::to_string(handle));
+  return 0;
+}
+QORSTS QORAPI FakeFree(QORHINST, void* block) {
+  ++g_msl->frees;
+  std::free(block);
+  return 0;
+}
+
+// Puts the recording library in place of the real one for the scope.
+class FakeMsl {
+ public:
+  explicit FakeMsl(MslScript& script) : saved_(admPlatform()), savedFree_(tqorApi().QorFree) {
+    g_msl = &script;
+    AdmPlatform& p = admPlatform();
+    p.mslCreate = FakeCreate;
+    p.mslSetSavePrompt = FakeSavePrompt;
+    p.mslSetNot = FakeNot;
+    p.mslSetMultipleSelect = FakeMultiple;
+    p.mslDisplayDialog = FakeDisplay;
+    p.mslGetNumDimensions = FakeCount;
+    p.mslGetDimension = FakeDimension;
+    p.mslGetCalcScriptFromDim = FakeScript;
+    p.mslDestroy = FakeDestroy;
+    tqorApi().QorFree = FakeFree;
+  }
+  ~FakeMsl() {
+    admPlatform() = saved_;
+    tqorApi().QorFree = savedFree_;
+    g_msl = nullptr;
+  }
+  FakeMsl(const FakeMsl&) = delete;
+  FakeMsl& operator=(const FakeMsl&) = delete;
+
+ private:
+  AdmPlatform saved_;
+  QORSTS(QORAPI* savedFree_)(QORHINST, void*);
+};
+
+// The servers' cell counts, by side: every area counts its text's length times the side's
+// factor; "Refused" is refused and "Huge" counts more cells than any number of digits shows.
+int g_cellCounts = 0;
+QORHCTX g_sourceContext = 0;
+QORSTS(QORAPI* g_realCellCount)(QORHCTX, const char*, double*) = nullptr;
+QORSTS QORAPI CountedCellCount(QORHCTX context, const char* area, double* cells) {
+  ++g_cellCounts;
+  const std::string text = area;
+  if (text == "Refused") return 1;
+  *cells = text == "Huge" ? 1e300 : static_cast<double>(text.size()) * (context == g_sourceContext ? 1000 : 7);
+  return 0;
+}
+
+std::string g_browseExt, g_browseFilter;
+BOOL WINAPI AnswerBrowse(OPENFILENAMEA* ofn) {
+  g_browseExt = ofn->lpstrDefExt ? ofn->lpstrDefExt : "(none)";
+  g_browseFilter = ofn->lpstrFilter ? ofn->lpstrFilter : "";
+  lstrcpynA(ofn->lpstrFile, "C:\\maps\\typed.txt", static_cast<int>(ofn->nMaxFile));
+  return TRUE;
+}
+
+void press(HWND dialog, int id) {
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+std::string cell(COXCellGrid& grid, int row, int column) { return static_cast<const char*>(grid.GetCellText(row, column)); }
+
+// A click on a cell (grid scrolled to its top); with shift, the selection grows.
+void clickCell(COXBaseGrid& grid, int row, int column, bool add = false) {
+  int x = 0, y = 0;
+  for (int c = 0; c < column; ++c) x += static_cast<int>(grid.GetColumnWidth(c));
+  for (int r = 0; r < row; ++r) y += static_cast<int>(grid.GetRowHeight(r));
+  x += static_cast<int>(grid.GetColumnWidth(column)) / 2;
+  y += static_cast<int>(grid.GetRowHeight(row)) / 2;
+  const WPARAM keys = MK_LBUTTON | (add ? MK_CONTROL : 0);
+  SendMessageA(grid.m_hWnd, WM_LBUTTONDOWN, keys, MAKELPARAM(x, y));
+  SendMessageA(grid.m_hWnd, WM_LBUTTONUP, add ? MK_CONTROL : 0, MAKELPARAM(x, y));
+  settle();
+}
+
+class WizardPagesOnTwoServers : public DocumentOnTwoServers {
+ protected:
+  void TearDown() override {
+    if (wizard()) {
+      Boxes boxes;
+      qortest::DialogWatcher close;
+      close.Then([](const qortest::SeenDialog& seen) {
+        CheckRadioButton(seen.hwnd, IDC_TQOR_CLOSE_SERVER, IDC_TQOR_CLOSE_DISCARD, IDC_TQOR_CLOSE_DISCARD);
+        qortest::ClickButton(seen.hwnd, IDOK);
+      });
+      wizard()->OnClose();
+      settle();
+    }
+    if (g_partitionManager) SendMessageA(g_partitionManager->m_hWnd, WM_CLOSE, 0, 0);
+    settle();
+    DocumentOnTwoServers::TearDown();
+  }
+
+  static TQorMCubeWizard* wizard() { return static_cast<TQorMCubeWizard*>(g_partitionWizard); }
+
+  // The wizard on Basic's partition to Target, at the page given.
+  CPropertyPage* openAt(int page) {
+    HWND browser = findBrowser("ALPHA");
+    EXPECT_NE(nullptr, browser);
+    activate(browser);
+    browse(browser, "Sample", "Basic");
+    admShowPartitionManager();
+    settle();
+    if (!g_partitionManager) return nullptr;
+    TQorRegionGrid& grid = g_partitionManager->RightGrid();
+    const int y = static_cast<int>(grid.GetRowHeight(0) + grid.GetRowHeight(1) / 2);
+    const int x = static_cast<int>(grid.GetColumnWidth(0) + grid.GetColumnWidth(1)) + 20;
+    SendMessageA(grid.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageA(grid.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    settle();
+    SendMessageA(g_partitionManager->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_TQOR_EDIT, 0), 0);
+    settle();
+    if (!wizard()) return nullptr;
+    wizard()->SetActivePage(page);
+    settle();
+    return wizard()->GetPage(page);
+  }
+  TQorSliceMapPage* areas() { return static_cast<TQorSliceMapPage*>(openAt(2)); }
+  TQorMemberMapPage* mappings() { return static_cast<TQorMemberMapPage*>(openAt(3)); }
+  static TQorRegionMapEditor* session() { return wizard()->Editor(); }
+
+  static std::vector<std::string> areaRows(TQorSliceMapPage* page) {
+    std::vector<std::string> rows;
+    for (int r = 1; r < page->grid.GetRowCount(); ++r)
+      rows.push_back(cell(page->grid, r, page->numberColumn) + " " + cell(page->grid, r, page->sourceColumn) + " | " +
+                     cell(page->grid, r, page->targetColumn));
+    return rows;
+  }
+
+  // Edit on the chosen cell through the text dialog, typing text and pressing button.
+  static void typeInto(HWND page, int editButton, const std::string& text, int button = IDOK) {
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      SetDlgItemTextA(seen.hwnd, IDC_TQOR_TEXT_EDIT, text.c_str());
+      press(seen.hwnd, button);
+    });
+    press(page, editButton);
+    settle();
+  }
+
+  std::string writeFile(const char* name, const std::string& content) {
+    const std::string file = root_ + name;
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (f) {
+      std::fputs(content.c_str(), f);
+      std::fclose(f);
+    }
+    return file;
+  }
+};
+
+}  // namespace
+
+TEST(WizardCellCounts, EveryValueGivesAShortText) {
+  struct Case {
+    double value;
+    const char* text;
+  } const cases[] = {
+      {0, "0"},
+      {1234567, "1234567"},
+      {999999999999.0, "999999999999"},
+      {1e12, "1.00e+12"},
+      {1e300, "1.00e+300"},
+      {-1e300, "-1.00e+300"},
+      {std::numeric_limits<double>::infinity(), "?"},
+      {std::numeric_limits<double>::quiet_NaN(), "?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, std::string(tqorCellCountText(c.value))) << c.value;
+}
+
+TEST(MemberSelect, CallsTheLibraryInOrderAndAlwaysEndsTheSelection) {
+  // Three dimensions of long texts: the joined text grows to hold them all.
+  const std::vector<std::string> dims = {std::string(3000, 'a'), "@IDESCENDANTS(Year)", std::string(5000, 'z')};
+  struct Case {
+    const char* name;
+    QORSTS create, display;
+    uint16_t result;
+    TQorMemberSelectForm form;
+    int used;
+    std::string text;
+    std::vector<std::string> calls;
+    size_t boxes;
+  } const cases[] = {
+      {"chosen area", 0, 0, 1, kTQorSelectArea, 1, dims[0] + dims[1] + dims[2],
+       {"create", "savePrompt 0", "not 0", "display 5", "destroy 77"}, 0},
+      {"chosen member", 0, 0, 1, kTQorSelectMember, 1, dims[0] + dims[1] + dims[2],
+       {"create", "multiple 0", "savePrompt 0", "display 5", "destroy 77"}, 0},
+      {"kept", 0, 0, 2, kTQorSelectArea, 1, "before", {"create", "savePrompt 0", "not 0", "display 5", "destroy 77"}, 0},
+      {"not shown", 0, 9, 1, kTQorSelectArea, 0, "untouched",
+       {"create", "savePrompt 0", "not 0", "display 5", "destroy 77"}, 1},
+      {"not created", 5, 0, 1, kTQorSelectMember, 0, "untouched", {"create"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Boxes boxes;
+    MslScript script;
+    script.create = c.create;
+    script.display = c.display;
+    script.result = c.result;
+    script.dimensions = dims;
+    FakeMsl fake(script);
+    CString text = "untouched";
+    EXPECT_EQ(c.used, DoMemberSelect("before", text, 0, c.form));
+    EXPECT_EQ(c.text, std::string(text));
+    EXPECT_EQ(c.calls, script.calls);
+    EXPECT_EQ(c.used && c.result != 2 ? 3 : 0, script.frees);
+    ASSERT_EQ(c.boxes, boxes.shown.size());
+    if (c.boxes) {
+      EXPECT_EQ(Cp932(c.create ? "ﾒﾝﾊﾞ選択を作成できません｡" : "ﾒﾝﾊﾞ選択ﾀﾞｲｱﾛｸﾞを表示できません｡"), boxes.shown[0].text);
+    }
+  }
+}
+
+TEST_F(WizardPagesOnTwoServers, AreasEditedByTextAndByMemberSelection) {
+  TQorSliceMapPage* page = areas();
+  ASSERT_NE(nullptr, page);
+  HWND w = page->m_hWnd;
+  EXPECT_EQ((std::vector<std::string>{"1 \"Qtr1\" | \"Qtr1\"", "+ " + Cp932("<新規>") + " | " + Cp932("<新規>")}),
+            areaRows(page));
+
+  // The new row with an empty text adds nothing; with a text, an area whose target is empty.
+  clickCell(page->grid, 2, page->sourceColumn);
+  typeInto(w, IDC_TQOR_AREAS_EDIT, "");
+  EXPECT_EQ(1, session()->GetAreaCount());
+  clickCell(page->grid, 2, page->sourceColumn);
+  typeInto(w, IDC_TQOR_AREAS_EDIT, "Qtr2");
+  ASSERT_EQ(2, session()->GetAreaCount());
+  EXPECT_EQ("2 Qtr2 | " + std::string(TQorRegionMapEditor::nonMemberText), areaRows(page)[1]);
+
+  // With the tool on, an empty specification goes to the member selection: a chosen set, a
+  // kept text, a failed creation; a specification already there still goes to the text dialog.
+  CheckDlgButton(w, IDC_TQOR_AREAS_MEMBER_TOOL, BST_CHECKED);
+  {
+    Boxes boxes;
+    MslScript script;
+    script.dimensions = {"Qtr3", "Sales"};
+    FakeMsl fake(script);
+    clickCell(page->grid, 2, page->targetColumn);
+    press(w, IDC_TQOR_AREAS_EDIT);
+    settle();
+    CString text;
+    session()->GetAreaSpec(1, text, 0);
+    EXPECT_EQ("Qtr3Sales", std::string(text));
+
+    script.result = 2;
+    clickCell(page->grid, 3, page->targetColumn);
+    press(w, IDC_TQOR_AREAS_EDIT);
+    settle();
+    EXPECT_EQ(2, session()->GetAreaCount());
+
+    script.create = 7;
+    clickCell(page->grid, 3, page->sourceColumn);
+    press(w, IDC_TQOR_AREAS_EDIT);
+    settle();
+    EXPECT_EQ(2, session()->GetAreaCount());
+    ASSERT_EQ(1u, boxes.shown.size());
+    EXPECT_EQ(Cp932("ﾒﾝﾊﾞ選択を作成できません｡"), boxes.shown[0].text);
+    EXPECT_EQ(3, static_cast<int>(std::count(script.calls.begin(), script.calls.end(), "create")));
+    EXPECT_EQ(2, static_cast<int>(std::count(script.calls.begin(), script.calls.end(), "destroy 77")));
+  }
+  clickCell(page->grid, 1, page->sourceColumn);
+  typeInto(w, IDC_TQOR_AREAS_EDIT, "Jan");
+  EXPECT_EQ("1 Jan | \"Qtr1\"", areaRows(page)[0]);
+
+  // Emptying both sides of the first area removes it; the second becomes row 1.
+  clickCell(page->grid, 1, page->sourceColumn);
+  clickCell(page->grid, 1, page->targetColumn, true);
+  press(w, IDC_TQOR_AREAS_CLEAR);
+  settle();
+  ASSERT_EQ(1, session()->GetAreaCount());
+  EXPECT_EQ("1 Qtr2 | Qtr3Sales", areaRows(page)[0]);
+}
+
+TEST_F(WizardPagesOnTwoServers, CellCountsAreEachServersCountsAndOnlyTheEditedAreaIsCountedAgain) {
+  TQorSliceMapPage* page = areas();
+  ASSERT_NE(nullptr, page);
+  HWND w = page->m_hWnd;
+  g_realCellCount = tqorApi().QorPartitionGetAreaCellCount;
+  tqorApi().QorPartitionGetAreaCellCount = CountedCellCount;
+  g_cellCounts = 0;
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_TQOR_AREAS_CELL_COUNTS)));
+  g_sourceContext = session()->GetSideCube(1)->GetContext();
+  press(w, IDC_TQOR_AREAS_CELL_COUNTS);
+  settle();
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(w, IDC_TQOR_AREAS_CELL_COUNTS));
+  EXPECT_EQ(6, page->grid.GetColumnCount());
+  EXPECT_EQ("#Cell", cell(page->grid, 0, page->sourceCountColumn));
+  EXPECT_EQ("#Cell", cell(page->grid, 0, page->targetCountColumn));
+  // "Qtr1" with its quotes: six bytes on each side.
+  EXPECT_EQ("6000", cell(page->grid, 1, page->sourceCountColumn));
+  EXPECT_EQ("42", cell(page->grid, 1, page->targetCountColumn));
+  EXPECT_EQ(2, g_cellCounts);
+
+  // An edit of one area asks the servers for that area only: the new area's source. A
+  // refused count leaves its cell empty; a huge one fits its cell.
+  struct Edit {
+    int row, column;
+    const char* text;
+    int calls;
+    std::string source, target;
+  } const edits[] = {
+      {2, page->sourceColumn, "Qtr2", 3, "4000", ""},
+      {2, page->targetColumn, "Refused", 4, "4000", ""},
+      {2, page->targetColumn, "Huge", 5, "4000", "1.00e+300"},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.text);
+    clickCell(page->grid, e.row, e.column);
+    typeInto(w, IDC_TQOR_AREAS_EDIT, e.text);
+    EXPECT_EQ(e.calls, g_cellCounts);
+    EXPECT_EQ(e.source, cell(page->grid, e.row, page->sourceCountColumn));
+    EXPECT_EQ(e.target, cell(page->grid, e.row, page->targetCountColumn));
+    EXPECT_EQ("6000", cell(page->grid, 1, page->sourceCountColumn));
+  }
+
+  press(w, IDC_TQOR_AREAS_CELL_COUNTS);
+  settle();
+  EXPECT_EQ(4, page->grid.GetColumnCount());
+  EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(w, IDC_TQOR_AREAS_CELL_COUNTS));
+  tqorApi().QorPartitionGetAreaCellCount = g_realCellCount;
+}
+
+TEST_F(WizardPagesOnTwoServers, SelectionDecidesTheMappingButtons) {
+  TQorMemberMapPage* page = mappings();
+  ASSERT_NE(nullptr, page);
+  HWND w = page->m_hWnd;
+  // Two mappings, so there are several rows to choose from.
+  session()->SetMemberMapEntry(0, "East", 1);
+  session()->SetMemberMapEntry(0, "Eastern", 0);
+  session()->SetMemberMapEntry(1, "West", 1);
+  page->UpdateData();
+  page->DisplayData();
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> cells;  // row, column
+    bool edit, clear, tool;
+  } const cases[] = {
+      {"nothing", {}, false, false, true},
+      {"one name", {{1, 1}}, true, true, true},
+      {"several", {{1, 1}, {2, 2}}, false, true, false},
+      {"a row by its number", {{1, 0}}, false, true, false},
+      {"last row", {{3, 2}}, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    page->grid.ClearSelection();
+    for (size_t i = 0; i < c.cells.size(); ++i) clickCell(page->grid, c.cells[i].first, c.cells[i].second, i > 0);
+    page->DisplayData();
+    EXPECT_EQ(c.edit, IsWindowEnabled(GetDlgItem(w, IDC_TQOR_MAPS_EDIT)) != FALSE);
+    EXPECT_EQ(c.clear, IsWindowEnabled(GetDlgItem(w, IDC_TQOR_MAPS_CLEAR)) != FALSE);
+    EXPECT_EQ(c.tool, IsWindowEnabled(GetDlgItem(w, IDC_TQOR_MAPS_MEMBER_TOOL)) != FALSE);
+  }
+}
+
+TEST_F(WizardPagesOnTwoServers, MappingsEditedEmptiedAndImported) {
+  TQorMemberMapPage* page = mappings();
+  ASSERT_NE(nullptr, page);
+  HWND w = page->m_hWnd;
+  clickCell(page->grid, 1, TQorMbrMapGrid::kSourceColumn);
+  typeInto(w, IDC_TQOR_MAPS_EDIT, "East");
+  ASSERT_EQ(1, session()->GetMemberMapCount());
+  EXPECT_EQ("East", cell(page->grid, 1, 1));
+  EXPECT_EQ(std::string(TQorRegionMapEditor::nonMemberText), cell(page->grid, 1, 2));
+  clickCell(page->grid, 1, TQorMbrMapGrid::kSourceColumn);
+  press(w, IDC_TQOR_MAPS_CLEAR);
+  settle();
+  EXPECT_EQ(0, session()->GetMemberMapCount());
+
+  const char* separators = session()->separators;
+  const std::string sep(1, separators[0] ? separators[0] : '\t');
+  const std::string good = writeFile("good.txt", "A" + sep + "B\nC" + sep + "D\n");
+  const std::string bad = writeFile("bad.txt", "E" + sep + "F\nonly\nG" + sep + "H\nI" + sep + "J\nalone\n");
+  auto import = [&](const std::string& file, Boxes& boxes) {
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(seen.hwnd, IDOK)));
+      SetDlgItemTextA(seen.hwnd, IDC_TQOR_IMPORT_PATH, file.c_str());
+      press(seen.hwnd, IDOK);
+    });
+    press(w, IDC_TQOR_MAPS_IMPORT);
+    settle();
+    (void)boxes;
+  };
+  {
+    Boxes boxes;
+    import(good, boxes);
+    EXPECT_TRUE(boxes.shown.empty());
+    import(good, boxes);
+    EXPECT_EQ(4, session()->GetMemberMapCount());
+    EXPECT_EQ("C", cell(page->grid, 4, 1));
+    import(bad, boxes);
+    EXPECT_EQ(7, session()->GetMemberMapCount());
+    ASSERT_EQ(1u, boxes.shown.size());
+    EXPECT_NE(std::string::npos, boxes.shown[0].text.find("2, 5, ")) << boxes.shown[0].text;
+  }
+  {
+    // A path that cannot be read: code 31, then the dialog again, where Cancel ends it.
+    Boxes boxes;
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      SetDlgItemTextA(seen.hwnd, IDC_TQOR_IMPORT_PATH, (root_ + "missing\\none.txt").c_str());
+      press(seen.hwnd, IDOK);
+    });
+    watcher.ThenPress(IDCANCEL);
+    press(w, IDC_TQOR_MAPS_IMPORT);
+    settle();
+    const std::vector<qortest::SeenDialog> seen = watcher.Seen();
+    EXPECT_EQ(2, std::count_if(seen.begin(), seen.end(), [](const qortest::SeenDialog& d) {
+                return d.caption == Cp932("ﾒﾝﾊﾞ ﾏｯﾋﾟﾝｸﾞのｲﾝﾎﾟｰﾄ");
+              }));
+    EXPECT_EQ(1u, boxes.shown.size());
+    EXPECT_EQ(7, session()->GetMemberMapCount());
+  }
+}
+
+TEST_F(WizardPagesOnTwoServers, BrowseOffersTextFilesFromTheClientFolder) {
+  TQorMemberMapPage* page = mappings();
+  ASSERT_NE(nullptr, page);
+  TQorMbrMapImportDialog::s_browse = AnswerBrowse;
+  TQorMbrMapImportDialog dialog(",", "(void)", 1, page);
+  std::string shown;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& seen) {
+    press(seen.hwnd, IDC_TQOR_IMPORT_BROWSE);
+    shown = qortest::GetText(GetDlgItem(seen.hwnd, IDC_TQOR_IMPORT_PATH));
+    CheckRadioButton(seen.hwnd, IDC_TQOR_IMPORT_SOURCE_FIRST, IDC_TQOR_IMPORT_TARGET_FIRST, IDC_TQOR_IMPORT_TARGET_FIRST);
+    press(seen.hwnd, IDOK);
+  });
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  TQorMbrMapImportDialog::s_browse = nullptr;
+  EXPECT_EQ("txt", g_browseExt);
+  EXPECT_EQ("Member map files (*.txt)", g_browseFilter);
+  EXPECT_EQ("C:\\maps\\typed.txt", shown);
+  EXPECT_EQ("C:\\maps\\typed.txt", std::string(dialog.filePath));
+  EXPECT_EQ(1u, dialog.columnOrder);
+}
+
+TEST_F(WizardPagesOnTwoServers, ValidationRecordsSelectTheirRowsOrNothing) {
+  TQorSliceMapPage* areaPage = areas();
+  ASSERT_NE(nullptr, areaPage);
+  session()->SetAreaSpec(1, "Qtr2", 1);
+  session()->SetMemberMapEntry(0, "East", 1);
+  areaPage->UpdateData();
+  wizard()->SetActivePage(3);
+  settle();
+  TQorMemberMapPage* mapPage = static_cast<TQorMemberMapPage*>(wizard()->GetPage(3));
+  mapPage->UpdateData();
+  struct Case {
+    uint16_t category;
+    uint32_t row, secondRow;
+    std::vector<int> areaRows, mapRows;
+  } const cases[] = {
+      {QOR_PARTITION_CHECK_AREA, 2, 0, {2}, {}},
+      {QOR_PARTITION_CHECK_CELLS, 1, 0, {1}, {}},
+      {QOR_PARTITION_CHECK_OVERLAP, 1, 2, {1, 2}, {}},
+      {QOR_PARTITION_CHECK_OVERLAP, 2, 9, {2}, {}},
+      {QOR_PARTITION_CHECK_AREA, 3, 0, {}, {}},      // the new-area row
+      {QOR_PARTITION_CHECK_AREA, 4000000000u, 0, {}, {}},
+      {QOR_PARTITION_CHECK_AREA, 0, 0, {}, {}},      // never the header
+      {QOR_PARTITION_CHECK_MAPPING, 1, 0, {}, {1}},
+      {QOR_PARTITION_CHECK_MAPPING, 2, 0, {}, {}},
+      {QOR_PARTITION_CHECK_FILES, 1, 0, {}, {}},
+  };
+  auto selected = [](COXBaseGrid& grid) {
+    CUIntArray rows;
+    grid.GetSelectedRows(&rows);
+    std::vector<int> out;
+    for (int i = 0; i < rows.GetSize(); ++i)
+      if (std::find(out.begin(), out.end(), static_cast<int>(rows[i])) == out.end()) out.push_back(static_cast<int>(rows[i]));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.category) + " " + std::to_string(c.row));
+    PartitionValidateMessage record = {};
+    record.category = c.category;
+    record.row = c.row;
+    record.secondRow = c.secondRow;
+    areaPage->ShowMessage(&record);
+    mapPage->ShowMessage(&record);
+    EXPECT_EQ(c.areaRows, selected(areaPage->grid));
+    EXPECT_EQ(c.mapRows, selected(mapPage->grid));
+  }
+}
