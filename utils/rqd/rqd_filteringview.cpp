@@ -127,7 +127,10 @@ void CFilteringView::Initialise(CRQDFilter* filter, const std::vector<std::strin
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RQD_FILTER_AND), usable && !first);
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RQD_FILTER_OR), usable && !first);
   if (filter == m_filter && labels == m_labels) {
-    if (first) CheckRadioButton(IDC_RQD_FILTER_AND, IDC_RQD_FILTER_OR, IDC_RQD_FILTER_AND);
+    // Still the same restriction, perhaps moved to or from the first place.
+    if (first) filter->m_connector = 0;
+    m_connector = filter->m_connector == 0 ? 0 : 1;
+    CheckRadioButton(IDC_RQD_FILTER_AND, IDC_RQD_FILTER_OR, m_connector == 0 ? IDC_RQD_FILTER_AND : IDC_RQD_FILTER_OR);
     if (usable) ShowKind();
     return;
   }

@@ -111,10 +111,6 @@ int CFilterTree::RestrictionCount() const {
   return count;
 }
 
-LRESULT CFilterTree::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  return CTreeCtrl::WindowProc(message, wParam, lParam);
-}
-
 // ---- the form
 
 CFiltTreeView::CFiltTreeView() : CFormView(IDD_RQD_FILTTREE) { LiveForms().push_back(this); }
@@ -320,9 +316,9 @@ void CFiltTreeView::OnCountChanged(bool top) {
 }
 
 // The spin's position becomes the edit's text; the edit's change takes it as the count.
-void CFiltTreeView::OnSpin(HWND spin) {
+void CFiltTreeView::OnSpin(HWND spin, UINT code) {
   const bool top = spin == m_topSpin.m_hWnd;
-  if (!top && spin != m_bottomSpin.m_hWnd) return;
+  if (code != SB_THUMBPOSITION || (!top && spin != m_bottomSpin.m_hWnd)) return;
   const int pos = (top ? m_topSpin : m_bottomSpin).GetPos32();
   (top ? m_topCount : m_bottomCount).SetText(std::to_string(pos).c_str());
 }
@@ -491,7 +487,7 @@ LRESULT CFiltTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OnNotify(reinterpret_cast<NMHDR*>(lParam));
       break;
     case WM_VSCROLL:
-      if (lParam) OnSpin(reinterpret_cast<HWND>(lParam));
+      if (lParam) OnSpin(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
       return 0;
     case WM_CONTEXTMENU:
       OnContextMenu(reinterpret_cast<HWND>(wParam), POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});

@@ -34,7 +34,6 @@ class CPropertyView;
 // node; the last item has none.
 class CFilterTree : public CTreeCtrl {
  public:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The navigation item of a list item; null for the last item or none.
   HTREEITEM NodeItem(HTREEITEM item) const { return item ? reinterpret_cast<HTREEITEM>(GetItemData(item)) : nullptr; }
   // The list item that mirrors a navigation item; null when none does.
@@ -100,7 +99,7 @@ class CFiltTreeView : public CFormView {
   void NotifyChanged();
   void OnSwitch(bool top);
   void OnCountChanged(bool top);
-  void OnSpin(HWND spin);
+  void OnSpin(HWND spin, UINT code);
   void OnColumnChosen();
   void OnDimensionChosen();
   BOOL OnCommand(UINT id, UINT code);

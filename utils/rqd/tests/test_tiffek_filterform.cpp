@@ -468,6 +468,26 @@ TEST_F(RqdFilterForms, RestrictionListAndItsCommands) {
   EXPECT_EQ(kNew, ListItems());
 }
 
+// The tree's commands: 32854 inserts after the selected restriction, the new-restriction
+// step appends under the header; each new one is selected.
+TEST_F(RqdFilterForms, TreeCommandsMakeRestrictions) {
+  const std::string kMissing = Word(IDS_RQD_FILTER_MISSING), kIs = Word(IDS_RQD_OP_IS);
+  CRQDFilterNode* first = AddRestriction(0, 6, "100", 1, 0, "Jan");
+  AddRestriction(0, 5, "7", 1, 1, "Jan");
+  tree->GetTreeCtrl().SelectItem(first->m_treeItem);
+  EXPECT_TRUE(tree->OnTreeCommand(RQD_CMD_INSERT_FILTER));
+  const std::string added = "AND  " + kIs + " " + kMissing;  // no columns here: no label
+  EXPECT_EQ("Jan > 100 | " + added + " | OR Jan < 7", TreeItems());
+  EXPECT_EQ(tree->Next(first->m_treeItem, TVGN_NEXT), tree->GetTreeCtrl().GetSelectedItem());
+  EXPECT_TRUE(sheet->m_modified);
+  EXPECT_TRUE(g_rqdFormSteps.newRestriction(tree, header, FALSE));
+  EXPECT_EQ("Jan > 100 | " + added + " | OR Jan < 7 | " + added, TreeItems());
+  EXPECT_EQ(tree->Next(tree->Next(tree->Next(first->m_treeItem, TVGN_NEXT), TVGN_NEXT), TVGN_NEXT),
+            tree->GetTreeCtrl().GetSelectedItem());
+  // Outside a header nothing is made.
+  EXPECT_FALSE(g_rqdFormSteps.newRestriction(tree, sheet, FALSE));
+}
+
 // A change of the columns drops the restrictions and the ranking; the form lets go.
 TEST_F(RqdFilterForms, ColumnChangeEmptiesTheListAndClearsTheRanking) {
   AddRestriction(0, 3, "1", 1, 0, "Jan");
