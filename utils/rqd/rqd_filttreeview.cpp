@@ -98,9 +98,9 @@ HTREEITEM CFilterTree::Find(HTREEITEM nodeItem) const {
   return nullptr;
 }
 
+// The list is flat, so its last visible item is its last.
 HTREEITEM CFilterTree::LastItem() const {
-  HTREEITEM last = nullptr;
-  for (HTREEITEM i = GetRootItem(); i; i = GetNextSiblingItem(i)) last = i;
+  HTREEITEM last = TreeView_GetLastVisible(m_hWnd);
   return last && !NodeItem(last) ? last : nullptr;
 }
 
@@ -195,27 +195,32 @@ void CFiltTreeView::RebuildList() {
   CRQDTreeView* tree = rqdNavigationTree(m_hWnd);
   m_list.SetRedraw(FALSE);
   m_list.DeleteAllItems();
-  HTREEITEM after = TVI_LAST;
+  HTREEITEM after = TVI_FIRST;
   for (HTREEITEM i = tree && m_headerItem ? tree->Next(m_headerItem, TVGN_CHILD) : nullptr; i; i = tree->Next(i, TVGN_NEXT))
-    if (CRQDFilterNode* node = FilterNodeOf(tree, i)) ListNode(node, after);
+    if (CRQDFilterNode* node = FilterNodeOf(tree, i))
+      if (HTREEITEM item = ListNode(node, after)) after = item;
   m_list.InsertItem(rqdString(IDS_RQD_FILTER_NEW_ROW), TVI_ROOT, TVI_LAST);
   m_list.SetRedraw(TRUE);
 }
 
-// The node's item in the list after `after` (TVI_LAST: before the last item).
+// The node's item in the list after `after`; TVI_LAST puts it before the last item.
 HTREEITEM CFiltTreeView::ListNode(CRQDFilterNode* node, HTREEITEM after) {
   CRQDFilter* filter = node->m_filter.Get();
   if (!filter) return nullptr;
   filter->m_treeItem = node->m_treeItem;
   const std::string& text = filter->GetDisplayText(node->IsFirst() != FALSE, rqdFilterWords());
-  HTREEITEM last = m_list.LastItem();
-  if (after == TVI_LAST && last) {
-    HTREEITEM previous = m_list.GetPrevSiblingItem(last);
-    after = previous ? previous : TVI_FIRST;
+  if (after == TVI_LAST) {
+    HTREEITEM last = m_list.LastItem();
+    HTREEITEM previous = last ? m_list.GetPrevSiblingItem(last) : nullptr;
+    after = !last ? TVI_LAST : previous ? previous : TVI_FIRST;
   }
-  HTREEITEM item = m_list.InsertItem(text.c_str(), TVI_ROOT, after);
-  if (item) m_list.SetItemData(item, reinterpret_cast<DWORD_PTR>(node->m_treeItem));
-  return item;
+  TVINSERTSTRUCTA insert = {};
+  insert.hParent = TVI_ROOT;
+  insert.hInsertAfter = after;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+  insert.item.pszText = const_cast<char*>(text.c_str());
+  insert.item.lParam = reinterpret_cast<LPARAM>(node->m_treeItem);
+  return m_list.InsertItem(&insert);
 }
 
 void CFiltTreeView::EnableAll(BOOL enable) {
