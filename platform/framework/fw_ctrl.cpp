@@ -8,6 +8,17 @@ IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
+IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
+
+void CEdit::GetText(CString& text) const {
+  const int length = ::GetWindowTextLengthA(m_hWnd);
+  if (length <= 0) {
+    text.Empty();
+    return;
+  }
+  ::GetWindowTextA(m_hWnd, text.GetBufferSetLength(length), length + 1);
+  text.ReleaseBuffer();
+}
 
 void CListBox::GetText(int index, CString& text) const {
   const int length = static_cast<int>(::SendMessageA(m_hWnd, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0));

@@ -27,6 +27,17 @@ class CEdit : public CWnd {
   void LimitText(int chars) { ::SendMessageA(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(chars), 0); }
   void SetSel(int start, int end) { ::SendMessageA(m_hWnd, EM_SETSEL, static_cast<WPARAM>(start), end); }
   BOOL SetReadOnly(BOOL on = TRUE) { return ::SendMessageA(m_hWnd, EM_SETREADONLY, static_cast<WPARAM>(on), 0) != 0; }
+  void GetSel(int& start, int& end) const {
+    DWORD from = 0, to = 0;
+    ::SendMessageA(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    start = static_cast<int>(from);
+    end = static_cast<int>(to);
+  }
+  void ReplaceSel(const char* text) { ::SendMessageA(m_hWnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text)); }
+  void ScrollCaret() { ::SendMessageA(m_hWnd, EM_SCROLLCARET, 0, 0); }
+  // The whole text, however long.
+  void GetText(CString& text) const;
+  void SetText(const char* text) { ::SetWindowTextA(m_hWnd, text); }
 };
 
 class CListBox : public CWnd {
@@ -74,7 +85,20 @@ class CComboBox : public CWnd {
   int SelectString(int start, const char* text) {
     return static_cast<int>(::SendMessageA(m_hWnd, CB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
   }
+  int GetLBTextLen(int index) const { return static_cast<int>(::SendMessageA(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0)); }
   void GetLBText(int index, CString& text) const;
+};
+
+class CSpinButtonCtrl : public CWnd {
+  DECLARE_DYNAMIC(CSpinButtonCtrl)
+  FW_CONTROL_SLOT
+ public:
+  void SetRange32(int low, int high) { ::SendMessageA(m_hWnd, UDM_SETRANGE32, static_cast<WPARAM>(low), high); }
+  void GetRange32(int& low, int& high) const {
+    ::SendMessageA(m_hWnd, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+  }
+  int SetPos32(int pos) { return static_cast<int>(::SendMessageA(m_hWnd, UDM_SETPOS32, 0, pos)); }
+  int GetPos32() const { return static_cast<int>(::SendMessageA(m_hWnd, UDM_GETPOS32, 0, 0)); }
 };
 
 // A button drawn with bitmaps named by its caption: caption + "U" (up, required), "D"

@@ -1,4 +1,6 @@
 // The navigation tree's nodes: their common operations and what each kind adds.
+#include "rqd_filteringview.h"
+#include "rqd_filttreeview.h"
 #include "rqd_node.h"
 
 #include <cstring>
@@ -697,10 +699,7 @@ void CRQDSortNode::SetRankDimension(const char* name) {
     CRQDNode* node = NodeOf(i);
     if (node && node->Kind() == RQD_NODE_FILTHEADER) {
       CRQDFiltHeader* header = static_cast<CRQDFiltHeaderNode*>(node)->m_header.Get();
-      if (header) {
-        memset(header->m_rankDimension, 0, sizeof header->m_rankDimension);
-        strncpy(header->m_rankDimension, name ? name : "", sizeof header->m_rankDimension - 1);
-      }
+      if (header) header->SetRankDimension(name);
     }
   }
 }
@@ -742,7 +741,10 @@ void CRQDFiltHeaderNode::CopyFrom(const CRQDNode* other) {
   if (const CRQDFiltHeaderNode* o = rqdSameClass<CRQDFiltHeaderNode>(this, other)) m_header.CopyFrom(o->m_header);
 }
 
+CRQDFiltHeaderNode::~CRQDFiltHeaderNode() { rqdFilterGone(m_header.Get(), m_treeItem); }
+
 void CRQDFiltHeaderNode::Activate(CHelpView* help, CPropertyView* property) {
+  rqdFiltHeaderSelected(this, property);
   ShowFormAndHelp(RQD_FORM_FILTERING, help, property);
 }
 
@@ -753,7 +755,10 @@ void CRQDFilterNode::CopyFrom(const CRQDNode* other) {
   if (const CRQDFilterNode* o = rqdSameClass<CRQDFilterNode>(this, other)) m_filter.CopyFrom(o->m_filter);
 }
 
+CRQDFilterNode::~CRQDFilterNode() { rqdFilterGone(m_filter.Get(), m_treeItem); }
+
 void CRQDFilterNode::Activate(CHelpView* help, CPropertyView* property) {
+  rqdFilterSelected(this, property);
   ShowFormAndHelp(RQD_FORM_RESTRICTIONS, help, property);
 }
 

@@ -340,6 +340,7 @@ class CRQDFiltHeaderNode : public CRQDNode {
   DECLARE_SERIAL(CRQDFiltHeaderNode)
  public:
   CRQDFiltHeaderNode();
+  ~CRQDFiltHeaderNode() override;
   RqdNodeKind Kind() const override { return RQD_NODE_FILTHEADER; }
   void CopyFrom(const CRQDNode* other) override;
   void Activate(CHelpView* help, CPropertyView* property) override;
@@ -354,6 +355,7 @@ class CRQDFilterNode : public CRQDNode {
   DECLARE_SERIAL(CRQDFilterNode)
  public:
   CRQDFilterNode();
+  ~CRQDFilterNode() override;
   RqdNodeKind Kind() const override { return RQD_NODE_FILTER; }
   BOOL CanDelete() override { return TRUE; }
   BOOL ConfirmDelete() override;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "rqd_filteringview.h"
 #include "rqd_frame.h"
 #include "rqd_designer.h"
 #include "rqd_node.h"
@@ -193,7 +194,7 @@ void CRQDSortNode::GenerateScript(CRQDQuery& query) {
 
 void CRQDFiltHeaderNode::GenerateScript(CRQDQuery& query) {
   if (CRQDFiltHeader* header = m_header.Get()) {
-    if (header->m_mode != 0) query.CheckItem(RQD_ITEM_RANKING_DIMENSION, header->m_rankDimension);
+    if (header->m_mode != 0 || header->m_topOn || header->m_bottomOn) query.CheckItem(RQD_ITEM_RANKING_DIMENSION, header->m_rankDimension);
     header->AddRestrictions(query);
   }
   std::string joined;
@@ -209,7 +210,7 @@ std::string CRQDFilterNode::GetFragment(CRQDQuery& query) {
   if (filter->m_kind == 0) query.CheckItem(RQD_ITEM_RESTRICTION_VALUE, filter->m_value);
   else if (filter->m_kind == 1) query.CheckItem(RQD_ITEM_FILTER_VALUE, filter->m_value);
   bool previous = m_treeView && m_treeItem && m_treeView->Next(m_treeItem, TVGN_PREVIOUS);
-  return rqdFilterFragment(filter->GetFragment(), previous, static_cast<int>(filter->m_connector));
+  return rqdFilterFragment(filter->GetFragment(rqdFilterWords()), previous, static_cast<int>(filter->m_connector));
 }
 
 BOOL CRQDWorksheetNode::CollectScript() {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "rqd_designer.h"
+#include "rqd_filteringview.h"
+#include "rqd_filttreeview.h"
 #include "rqd_memberselectview.h"
 #include "rqd_messages.h"
 #include "rqd_panes.h"
@@ -22,8 +24,6 @@ int rqdTreeMessageBox(const char* text, UINT type) {
   return MessageBoxA(GetActiveWindow(), text, rqdString(IDS_RQD_CAPTION), type);
 }
 
-void rqdNoTreeStep(CRQDTreeView*) {}
-BOOL rqdNoNewRestriction(CRQDTreeView*, CRQDNode*, BOOL) { return FALSE; }
 void rqdMoveDimensionTo(CRQDTreeView* tree, CRQDNode* item, long location) {
   if (tree && item) tree->MoveDimension(item->m_treeItem, TVI_LAST, location, TRUE, TRUE);
 }
@@ -56,12 +56,13 @@ void rqdResetLayoutAndMemberForms(CRQDTreeView* tree) {
   rqdLayoutReset(tree);
   rqdMemberFormReset(tree);
   rqdSortReset(tree);
+  rqdFilterReset(tree);
 }
 
 RqdFormSteps g_rqdFormSteps = {rqdMemberFormForgetOutline, rqdResetLayoutAndMemberForms, rqdRefreshInfo,
                                rqdMarkModified,            rqdMemberFormSubsetMoved,     rqdSortNewRule,
-                               rqdNoNewRestriction,        rqdMoveDimensionTo,           rqdLayoutAdd,
-                               rqdLayoutReplace,           rqdSortReset,                 rqdNoTreeStep};
+                               rqdFilterNew,               rqdMoveDimensionTo,           rqdLayoutAdd,
+                               rqdLayoutReplace,           rqdSortReset,                 rqdFilterReset};
 
 // ---- finding what a command works on
 
@@ -602,7 +603,9 @@ void CRQDTreeView::RefreshText(CRQDNode* node) {
   else if (node->Kind() == RQD_NODE_SUBSET && static_cast<CRQDSubsetNode*>(node)->m_subset.Get())
     text = static_cast<CRQDSubsetNode*>(node)->m_subset.Get()->m_display;
   else if (node->Kind() == RQD_NODE_FILTER && static_cast<CRQDFilterNode*>(node)->m_filter.Get())
-    text = static_cast<CRQDFilterNode*>(node)->m_filter.Get()->GetDisplayText(node->IsFirst() != FALSE);
+    text = static_cast<CRQDFilterNode*>(node)->m_filter.Get()->GetDisplayText(node->IsFirst() != FALSE, rqdFilterWords());
+  else if (node->Kind() == RQD_NODE_FILTHEADER && static_cast<CRQDFiltHeaderNode*>(node)->m_header.Get())
+    text = static_cast<CRQDFiltHeaderNode*>(node)->m_header.Get()->GetDisplayText(rqdFilterWords());
   else
     return;
   node->m_name = text.c_str();

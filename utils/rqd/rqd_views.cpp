@@ -1,4 +1,6 @@
 // The composer's pane views and its splitter class.
+#include "rqd_filteringview.h"
+#include "rqd_filttreeview.h"
 #include "rqd_views.h"
 
 #include "rqd_layout.h"
@@ -133,8 +135,8 @@ void CPropertyView::CreateForms() {
       {RQD_FORM_SUBSET, RUNTIME_CLASS(CSubsetView), true},
       {RQD_FORM_MESSAGES, RUNTIME_CLASS(CMessageView), false},
       {RQD_FORM_SORT, RUNTIME_CLASS(CSortingView), true},
-      {RQD_FORM_RESTRICTIONS, nullptr, true},
-      {RQD_FORM_FILTERING, nullptr, true},
+      {RQD_FORM_RESTRICTIONS, RUNTIME_CLASS(CFilteringView), true},
+      {RQD_FORM_FILTERING, RUNTIME_CLASS(CFiltTreeView), true},
       {RQD_FORM_WELCOME, RUNTIME_CLASS(CWelcomeView), true},
       {RQD_FORM_INFO, RUNTIME_CLASS(CInfoView), false},
   };
@@ -155,6 +157,9 @@ void CPropertyView::CreateForms() {
     if (c.toldSize && c.index == RQD_FORM_LAYOUT) static_cast<CDimensionsView*>(form)->SetSize(client.right, client.bottom);
     if (c.toldSize && c.index == RQD_FORM_SORT) static_cast<CSortingView*>(form)->SetSize(client.right, client.bottom);
     if (c.toldSize && c.index == RQD_FORM_SUBSET) static_cast<CSubsetView*>(form)->SetSize(client.right, client.bottom);
+    if (c.toldSize && c.index == RQD_FORM_RESTRICTIONS)
+      static_cast<CFilteringView*>(form)->SetSize(client.right, client.bottom);
+    if (c.toldSize && c.index == RQD_FORM_FILTERING) static_cast<CFiltTreeView*>(form)->SetSize(client.right, client.bottom);
     m_forms[c.index] = form;
   }
   // The sorting form sets its grid up now and stays disabled until a sort node is chosen.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "adm_text.h"
+#include "rqd_filter.h"
 #include "rqd_memberselect.h"
 #include "rqd_query.h"
 #include "rqd_queryfile.h"
@@ -89,10 +91,26 @@ class CRQDSubset : public CRQDTreeItemOwner {
 class CRQDFilter : public CRQDTreeItemOwner {
  public:
   virtual CRQDFilter* Clone() const { return new CRQDFilter(*this); }
-  // The restriction's script fragment; the texts arrive with the data-filtering form.
-  virtual std::string GetFragment() const { return std::string(); }
-  // The tree's text: the first restriction names no AND/OR; the texts arrive with the form.
-  virtual std::string GetDisplayText(bool /*first*/) const { return m_display; }
+  RqdRestriction Restriction() const {
+    RqdRestriction r;
+    r.columnLabel = m_columnLabel;
+    r.op = m_operator;
+    r.value = m_value;
+    r.kind = m_kind;
+    r.column = m_column;
+    r.comparedColumn = m_comparedColumn;
+    r.connector = m_connector;
+    return r;
+  }
+  // The restriction's script fragment; the query model puts the connector in front.
+  virtual std::string GetFragment(const RqdFilterWords& words) const { return rqdRestrictionFragment(Restriction(), words); }
+  // The text both lists show, kept in m_display. The first restriction joins as AND
+  // whatever was stored, and names no connector.
+  virtual const std::string& GetDisplayText(bool first, const RqdFilterWords& words) {
+    if (first) m_connector = 0;
+    m_display = rqdRestrictionDisplayText(Restriction(), first, words);
+    return m_display;
+  }
 
   std::string m_display;
   uint32_t m_listItem = 0;
@@ -113,9 +131,28 @@ class CRQDFiltHeader : public CRQDTreeItemOwner {
     copy->m_words[0] = copy->m_words[1] = 0;
     return copy;
   }
-  // Adds the top and bottom restrictions of the ranking; their texts arrive with the
-  // data-filtering form, until then a ranking adds nothing.
-  virtual void AddRestrictions(CRQDQuery& /*query*/) const {}
+  RqdRanking Ranking() const {
+    RqdRanking r;
+    r.mode = m_mode;
+    r.topOn = m_topOn;
+    r.topCount = m_topCount;
+    r.bottomOn = m_bottomOn;
+    r.bottomCount = m_bottomCount;
+    r.dimension = std::string(m_rankDimension, strnlen(m_rankDimension, sizeof m_rankDimension));
+    r.column = m_column;
+    return r;
+  }
+  // Adds the top and then the bottom restriction of the ranking, each switched on.
+  virtual void AddRestrictions(CRQDQuery& query) const {
+    for (const std::string& text : rqdRankingTexts(Ranking())) query.AddRestriction(text);
+  }
+  // The header node's text, kept in m_display.
+  const std::string& GetDisplayText(const RqdFilterWords& words) {
+    m_display = rqdRankingDisplayText(Ranking(), words);
+    return m_display;
+  }
+  // The ranked dimension, cut on a character boundary to what the field holds.
+  void SetRankDimension(const char* name);
   // The layout changed under the ranking: nothing ranked any more.
   void ClearRanking() {
     m_mode = m_topOn = m_topCount = m_bottomOn = m_bottomCount = m_column = 0;
@@ -170,6 +207,12 @@ class CAttributeDimension {
   uint16_t m_attributeType = 10;
   std::vector<CAttributeDimensionMember> m_members;
 };
+
+inline void CRQDFiltHeader::SetRankDimension(const char* name) {
+  const char* text = name ? name : "";
+  memset(m_rankDimension, 0, sizeof m_rankDimension);
+  memcpy(m_rankDimension, text, admTextFit(text, strlen(text), sizeof m_rankDimension - 1));
+}
 
 inline bool CRQDSubset::ValueIsGroup(const std::vector<CAttributeDimension*>& attributes) const {
   for (const CAttributeDimension* a : attributes)

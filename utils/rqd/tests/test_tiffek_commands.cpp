@@ -224,9 +224,15 @@ class RqdCommands : public ::testing::Test {
     node->SetSubset(new CRQDSubset, true);
     return node;
   }
+  // A restriction shown by its name wherever it stands.
+  class NamedFilter : public CRQDFilter {
+   public:
+    CRQDFilter* Clone() const override { return new NamedFilter(*this); }
+    const std::string& GetDisplayText(bool, const RqdFilterWords&) override { return m_display; }
+  };
   CRQDFilterNode* Filter(const char* name) {
     CRQDFilterNode* node = Insert(new CRQDFilterNode, ranking, name);
-    node->SetFilter(new CRQDFilter, true);
+    node->SetFilter(new NamedFilter, true);
     node->m_filter.Get()->m_display = name;
     return node;
   }

@@ -81,9 +81,13 @@ class MatchSubset : public CRQDSubset {
 // A restriction whose text names its connector unless it is the first.
 class ConnectedFilter : public CRQDFilter {
  public:
-  explicit ConnectedFilter(const char* text) { m_display = text; }
+  explicit ConnectedFilter(const char* text) : m_name(text) { m_display = text; }
   CRQDFilter* Clone() const override { return new ConnectedFilter(*this); }
-  std::string GetDisplayText(bool first) const override { return first ? m_display : "AND " + m_display; }
+  const std::string& GetDisplayText(bool first, const RqdFilterWords&) override {
+    m_display = first ? m_name : "AND " + m_name;
+    return m_display;
+  }
+  std::string m_name;
 };
 
 class RqdDragDrop : public ::testing::Test {

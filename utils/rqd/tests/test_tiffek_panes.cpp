@@ -194,6 +194,8 @@ TEST_F(RqdPanes, FormsMadeOnceAndTheSummaryShown) {
               {3, "CSubsetView"},
               {4, "CMessageView"},
               {5, "CSortingView"},
+              {6, "CFilteringView"},
+              {7, "CFiltTreeView"},
               {9, "CWelcomeView"},
               {10, "CInfoView"}};
   for (const auto& m : made) {
@@ -203,7 +205,7 @@ TEST_F(RqdPanes, FormsMadeOnceAndTheSummaryShown) {
     EXPECT_EQ(100, GetDlgCtrlID(form->m_hWnd)) << m.kind;
     EXPECT_EQ(property->m_hWnd, GetParent(form->m_hWnd)) << m.kind;
   }
-  for (int index : {1, 6, 7, 8}) EXPECT_EQ(nullptr, property->GetForm(index)) << index;
+  for (int index : {1, 8}) EXPECT_EQ(nullptr, property->GetForm(index)) << index;
   EXPECT_EQ(0, VisibleIndex());
   EXPECT_EQ(100, property->GetTotalSize().cx);
   EXPECT_EQ(100, property->GetTotalSize().cy);
@@ -286,7 +288,7 @@ TEST_F(RqdPanes, EachNodeKindShowsItsPageAndPicture) {
       {"sheet", sheet, 138, 266, RQD_FORM_INFO},
       {"dimensions", dimensions, 139, 266, -1},
       {"row dimension", item, 143, 270, RQD_FORM_MEMBERS},
-      {"ranking", ranking, 148, 264, -1},
+      {"ranking", ranking, 148, 264, RQD_FORM_FILTERING},
       {"sort rules", sorts, 150, 274, RQD_FORM_SORT},
       {"messages", messages, 151, 272, RQD_FORM_MESSAGES},
       {"help", helpNode, 152, 276, RQD_FORM_SUMMARY},

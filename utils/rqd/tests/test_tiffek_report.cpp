@@ -51,7 +51,7 @@ class FixedFilter : public CRQDFilter {
  public:
   explicit FixedFilter(const char* fragment, uint32_t connector) : m_fragment(fragment) { m_connector = connector; }
   CRQDFilter* Clone() const override { return new FixedFilter(*this); }
-  std::string GetFragment() const override { return m_fragment; }
+  std::string GetFragment(const RqdFilterWords&) const override { return m_fragment; }
   std::string m_fragment;
 };
 
