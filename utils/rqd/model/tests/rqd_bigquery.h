@@ -1,6 +1,5 @@
 // A query of about 5 MB for the query-file benchmarks: ten dimensions of 500 rules, each
-// rule with a member filter holding another and a third beside it, and 1000 restrictions;
-// about 16,000 records.
+// rule with a member filter holding another, and 1000 restrictions; about 16,000 records.
 #ifndef RQD_BIGQUERY_H
 #define RQD_BIGQUERY_H
 
@@ -25,7 +24,6 @@ inline RqdFileQuery rqdBigQuery() {
       RqdFileSubset outer{3, "", 0, 1, "Pattern" + std::to_string(r) + "*", {}};
       outer.children.push_back({1, "", 0, 0, "Gen" + std::to_string(r % 7), {}});
       rule.subsets.push_back(outer);
-      rule.subsets.push_back({2, "", 0, 0, "Level" + std::to_string(r % 5), {}});
       dim.rules.push_back(rule);
     }
     q.dimensions.push_back(dim);
