@@ -167,6 +167,29 @@ class CRQDWorksheetNode : public CRQDNode {
   // library's); each failure after its message.
   int SaveReportScript();
 
+  // ---- query files (rqd_queryfile.cpp)
+  // Writes the query under this sheet into a new temporary file (header to end record),
+  // left open in *handle for CommitQueryFile; a status. A text too long for its field
+  // refuses (RQD_FILE_REFUSED, after a message naming it); any failure leaves no file.
+  int WriteQueryFile(QueryFileHandle** handle, unsigned long context);
+  // Chooses (the location dialog) or takes the host's location and fetches the query: 0
+  // when it is to be read (ReadQuery), RQD_OPEN_KEPT when the same unchanged server query
+  // only changed its lock, RQD_OPEN_CANCELLED, or a failure's status after its message; a
+  // failure keeps the location and lock the sheet had.
+  int OpenQuery(BOOL showDialog, const QueryLocation* given, BOOL lock);
+  // Reads the fetched query into the tree under this sheet (its old nodes already gone):
+  // FALSE when nothing was read (an older or invalid query, message 357).
+  BOOL ReadQuery();
+  // Save to the current location (save-as for a new or older query) and save-as: each
+  // RQD_SAVE_DONE, RQD_SAVE_CANCELLED, or RQD_SAVE_FAILED after its message; a failure
+  // leaves the saved query, the location, the lock and the modified flag as they were.
+  int SaveQuery();
+  int SaveQueryAs();
+  // Unlocks what this sheet locked (while the context works), then ClearQuery.
+  void CloseQuery();
+  // Forgets both locations and names, the flags and the server names; the title follows.
+  void ClearQuery();
+
   QueryLocation m_location = {};
   QueryLocation m_previousLocation = {};
   CRQDQuery m_query;

@@ -423,6 +423,7 @@ void CRQDTreeView::OpenQueryFor(const char* name, long objType, BOOL lock, const
   rqdCopyField(at.application, sizeof at.application, application);
   rqdCopyField(at.database, sizeof at.database, database);
   rqdCopyField(at.name, sizeof at.name, file);
+  // The same unchanged server query only changed its lock: its tree stays.
   if (g_rqdQueryFiles.open(sheet, fromCommand, lock, &at) != 0) {
     if (g_rqdFormSteps.refreshInfo) g_rqdFormSteps.refreshInfo(this);
     return;
@@ -436,11 +437,13 @@ void CRQDTreeView::OpenQueryFor(const char* name, long objType, BOOL lock, const
   if (wasLocked && previous.objectType == RQD_OBJECT_QUERY && !same) {
     const QueryLocation now = sheet->m_location;
     const BOOL nowLocked = sheet->m_locked;
+    const CString nowUser = sheet->m_lockUser;
     sheet->m_location = previous;
     sheet->m_locked = TRUE;
     rqdUnlockQuery(sheet);
     sheet->m_location = now;
     sheet->m_locked = nowLocked;
+    sheet->m_lockUser = nowUser;
   }
   g_rqdQueryFiles.read(sheet);
   for (HTREEITEM i = Next(sheet->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT)) {
@@ -481,6 +484,8 @@ void CRQDTreeView::OnDeleteItem(const NMTREEVIEWA* tv) {
 
 // Every node is freed here, while the tree can still name them, not left to notifications
 // that a parent already being destroyed might not pass on.
+// Locks belong to the user and outlive a log-out, so whatever this composer locked is
+// unlocked here, while the sheets' contexts still work, before the nodes go.
 void CRQDTreeView::OnDestroy() {
   m_destroying = TRUE;
   RevokeDropTarget();
@@ -492,7 +497,10 @@ void CRQDTreeView::OnDestroy() {
     HTREEITEM item = pending.back();
     pending.pop_back();
     for (HTREEITEM c = Next(item, TVGN_CHILD); c; c = Next(c, TVGN_NEXT)) pending.push_back(c);
-    if (CRQDNode* node = NodeOf(item)) nodes.push_back(node);
+    if (CRQDNode* node = NodeOf(item)) {
+      nodes.push_back(node);
+      if (node->Kind() == RQD_NODE_WORKSHEET) rqdUnlockQuery(static_cast<CRQDWorksheetNode*>(node));
+    }
     tree.SetItemData(item, 0);
   }
   tree.DeleteAllItems();

@@ -28,6 +28,11 @@ class CRQDTreeImageManager {
 // value for a failure the save has not shown.
 #define RQD_SAVE_DONE 0
 #define RQD_SAVE_CANCELLED (-1)
+// The save failed and has said so.
+#define RQD_SAVE_FAILED (-2)
+// What opening a query answers besides 0 (read it) and a failure's status.
+#define RQD_OPEN_CANCELLED (-1)
+#define RQD_OPEN_KEPT (-3)
 
 // A worksheet's query files, reached through this table so the reading and writing of
 // query files can take their place; until then the saves and the open refuse (1), closing
@@ -47,6 +52,17 @@ struct RqdQueryFileCalls {
   BOOL (*read)(CRQDWorksheetNode* sheet);
 };
 extern RqdQueryFileCalls g_rqdQueryFiles;
+
+// Where a query is opened from (mode 1) or saved to (mode 0): the location dialog over the
+// sheet's location, lock request and name buffer (RQD_TEMP_NAME_SIZE); IDOK or IDCANCEL.
+// Tests choose here.
+extern INT_PTR (*g_rqdChooseQueryLocation)(CRQDWorksheetNode* sheet, UINT mode, QueryLocation* at, UINT* lock,
+                                           char* name);
+// Every write of a query file's bytes; whether all went. Tests make writes fail here.
+extern BOOL (*g_rqdWriteQueryBytes)(HANDLE file, const void* data, DWORD size);
+// An older query (a ".wiz" file, an object of type 0x10000, or a query file without its
+// header) read into the tree under the sheet: FALSE when it could not be.
+extern BOOL (*g_rqdReadOlderQuery)(CRQDWorksheetNode* sheet, const uint8_t* data, size_t size);
 
 // The forms' steps the tree calls; each does nothing (or refuses) until its form takes it.
 struct RqdFormSteps {

@@ -96,7 +96,7 @@ BOOL CRQDTreeView::AskSaveQuery(CRQDWorksheetNode* sheet, BOOL withCancel) {
     return TRUE;
   }
   // The changes are not saved: where the user may still keep them, nothing goes on.
-  if (status != RQD_SAVE_CANCELLED) g_rqdTreeMessage(rqdFormat(IDS_RQD_SAVE_FAILED, name).c_str(), MB_OK | MB_ICONSTOP);
+  if (status != RQD_SAVE_CANCELLED && status != RQD_SAVE_FAILED) g_rqdTreeMessage(rqdFormat(IDS_RQD_SAVE_FAILED, name).c_str(), MB_OK | MB_ICONSTOP);
   return !withCancel;
 }
 

@@ -220,6 +220,13 @@
 #define IDS_RQD_DATE_MONTH_FIRST 193
 #define IDS_RQD_DATE_DAY_FIRST 194
 #define IDS_RQD_FILTER_VALUE_REFUSED 2011
+// Query files: a damaged member filter dropped, an invalid query object, a query not opened
+// or not saved with the status, and a text too long for its field.
+#define IDS_RQD_DAMAGED_FILTER 338
+#define IDS_RQD_INVALID_QUERY 357
+#define IDS_RQD_QUERY_NOT_SAVED 2020
+#define IDS_RQD_QUERY_NOT_OPENED 2021
+#define IDS_RQD_QUERY_TEXT_TOO_LONG 2022
 
 // The sorting form: the dimension to sort and the grid of sort rules.
 #define IDD_RQD_SORTING 211
