@@ -140,17 +140,8 @@ class RqdOlderImport : public ::testing::Test {
 
 HMODULE RqdOlderImport::library = nullptr;
 
-// The fixtures with Year's columns at the children of Qtr1 (Jan, Feb and Mar), under an
-// alias table the database has.
-RqdOlderFile Quarter(uint32_t version) {
-  RqdOlderFile f = olderfix::Fixture(version);
-  f.dimensions[0].groups = {{olderfix::E(4, "Qtr1", 1, 1)}};
-  f.dimensions[0].aliasTable = "Long";
-  return f;
-}
-
 TEST_F(RqdOlderImport, ImportedTrees) {
-  RqdOlderFile plain = Quarter(4);
+  RqdOlderFile plain = olderfix::Host(4);
   plain.dimensions[1].groups[0].pop_back();  // no mixed group
   struct Row {
     const char* note;
@@ -161,7 +152,7 @@ TEST_F(RqdOlderImport, ImportedTrees) {
   const Row rows[] = {
       // Dimensions, places, rules and member filters, restrictions and sort items with their
       // columns named: version 0 keeps no member filters.
-      {"version 0", Quarter(0),
+      {"version 0", olderfix::Host(0),
        "\x8E\x9F\x8C\xB3\n"
        "  \xCD\xDF\xB0\xBC\xDE\n"
        "    Scenario\n"
@@ -178,7 +169,7 @@ TEST_F(RqdOlderImport, ImportedTrees) {
        "  \x8D~\x8F\x87, Year\n"
        "  \x8F\xB8\x8F\x87, \n",
        false},
-      {"version 4 with a mixed group", Quarter(4),
+      {"version 4 with a mixed group", olderfix::Host(4),
        "\x8E\x9F\x8C\xB3\n"
        "  \xCD\xDF\xB0\xBC\xDE\n"
        "    Scenario\n"
@@ -234,6 +225,31 @@ TEST_F(RqdOlderImport, ImportedTrees) {
     EXPECT_EQ(0, qortest::liveBlocks()) << r.note << ": every filter item went back";
   }
   EXPECT_EQ(std::string::npos, qortest::journal().find("QorUnlockObject")) << "nothing is unlocked";
+}
+
+// Entries that cannot be carried over are told after the mixed groups, each message once.
+TEST_F(RqdOlderImport, MessagesAfterTheImport) {
+  RqdOlderFile damaged = olderfix::Host(4);
+  damaged.dimensions[1].groups[0].pop_back();
+  damaged.dimensions[1].groups.push_back({olderfix::E(6, "Major", 3), olderfix::E(4, "West", 1, 1)});
+  RqdOlderFile both = olderfix::Host(4);
+  both.dimensions[1].groups[0].push_back(olderfix::E(12, "?", 3));
+  const std::string mixed = Loaded(IDS_RQD_MIXED_FILTERS) + " (!)", dropped = Loaded(IDS_RQD_DAMAGED_FILTER) + " (!)";
+  const struct {
+    const char* note;
+    RqdOlderFile file;
+    std::vector<std::string> boxes;
+  } rows[] = {
+      {"a filter before its group's rule is dropped", damaged, {dropped}},
+      {"mixed groups, then drops", both, {mixed, dropped}},
+  };
+  for (const auto& r : rows) {
+    tree->RemoveQueryNodes(sheet);
+    g_boxes.clear();
+    EXPECT_TRUE(Import(r.file)) << r.note;
+    EXPECT_EQ(g_boxes, r.boxes) << r.note;
+    EXPECT_TRUE(sheet->m_damagedFilter) << r.note;
+  }
 }
 
 TEST_F(RqdOlderImport, DamagedQueriesBuildNothing) {

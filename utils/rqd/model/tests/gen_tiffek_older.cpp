@@ -1,6 +1,7 @@
 // Writes the older query fixtures into a folder: query-v0.wiz, query-v3.wiz and
 // query-v4.wiz (every part of a query; version 4's member filters mix AND and OR in one
-// group), plain-v4.wiz (the same without the mixed group) and large.wiz (the benchmark's).
+// group), plain-v4.wiz (the same without the mixed group), host-v4.wiz (over the composer's
+// fixture database) and large.wiz (the benchmark's).
 // Usage: gen_tiffek_older <folder>
 #include <cstdio>
 #include <string>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   const bool ok = Write(dir + "/query-v0.wiz", olderfix::Fixture(0)) &&
                   Write(dir + "/query-v3.wiz", olderfix::Fixture(3)) &&
                   Write(dir + "/query-v4.wiz", olderfix::Fixture(4)) && Write(dir + "/plain-v4.wiz", plain) &&
+                  Write(dir + "/host-v4.wiz", olderfix::Host(4)) &&
                   Write(dir + "/large.wiz", olderfix::Large());
   if (!ok) fprintf(stderr, "gen_tiffek_older: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;

@@ -46,6 +46,15 @@ inline RqdOlderFile Fixture(uint32_t version) {
   return f;
 }
 
+// The fixture over the composer's fixture database (Finance Plan): Year's columns at the
+// children of Qtr1 (Jan, Feb and Mar) under the alias table "Long".
+inline RqdOlderFile Host(uint32_t version) {
+  RqdOlderFile f = Fixture(version);
+  f.dimensions[0].groups = {{E(4, "Qtr1", 1, 1)}};
+  f.dimensions[0].aliasTable = "Long";
+  return f;
+}
+
 // 1000 restrictions and 10^4 member filter entries in 100 groups over ten dimensions.
 inline RqdOlderFile Large() {
   RqdOlderFile f;
