@@ -36,15 +36,10 @@ struct RuleWords {
   RqdRuleWords Words() const { return {children, childrenAndMember, descendants, descendantsAndMember, separator}; }
 };
 
-
-}  // namespace
-
 const std::string& rqdRuleText(CRQDRule* rule) {
   const RuleWords words;
   return rule->GetDisplayText(words.Words());
 }
-
-namespace {
 
 // Hands OLE's calls on the rules tree's window to the form.
 class CRulesDropTarget : public COleDropTarget {

@@ -117,8 +117,6 @@ class CMemberSelectView : public CFormView {
 
 // The member-selection form of the tree's frame, or null outside a composer frame.
 CMemberSelectView* rqdMemberForm(CRQDTreeView* tree);
-// The rule's display text from the composer's strings, kept in the rule.
-const std::string& rqdRuleText(CRQDRule* rule);
 // A dimension item's activation: the form initialised for the item (nothing when the
 // sheet's outline is refused by the server). FALSE when nothing was initialised.
 BOOL rqdInitMemberForm(CRQDDimItemNode* item, CPropertyView* property);

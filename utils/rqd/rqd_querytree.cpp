@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "rqd_memberselectview.h"
 #include "rqd_querytree.h"
 #include "rqd_subsetview.h"
 #include "rqd_tree.h"
+#include "tiffek_res.h"
 
 namespace {
 
@@ -107,7 +107,15 @@ void DescribeSort(CRQDSortNode* sort, RqdFileQuery* q) {
 
 class TreeBuilder {
  public:
-  TreeBuilder(CRQDWorksheetNode* sheet) : m_sheet(sheet), m_tree(sheet->m_treeView) {}
+  explicit TreeBuilder(CRQDWorksheetNode* sheet)
+      : m_sheet(sheet),
+        m_tree(sheet->m_treeView),
+        m_children(rqdString(IDS_RQD_RULE_CHILDREN)),
+        m_childrenAndMember(rqdString(IDS_RQD_RULE_CHILDREN_MEMBER)),
+        m_descendants(rqdString(IDS_RQD_RULE_DESCENDANTS)),
+        m_descendantsAndMember(rqdString(IDS_RQD_RULE_DESCENDANTS_MEMBER)),
+        m_separator(rqdString(IDS_RQD_RULE_SEPARATOR)),
+        m_ruleWords{m_children, m_childrenAndMember, m_descendants, m_descendantsAndMember, m_separator} {}
 
   void Build(const RqdFileQuery& q) {
     m_sheet->m_server = q.server.c_str();
@@ -168,7 +176,7 @@ class TreeBuilder {
       rule->m_relation = r.relation;
       rule->m_kind = r.kind;
       rule->m_latest = r.latest;
-      rqdRuleText(rule);
+      rule->GetDisplayText(m_ruleWords);
       CRQDRuleNode* node = new CRQDRuleNode;
       node->SetRule(rule, true);
       node->m_name = rule->m_display.c_str();
@@ -223,6 +231,9 @@ class TreeBuilder {
 
   CRQDWorksheetNode* m_sheet;
   CRQDTreeView* m_tree;
+  // A rule's words, loaded once for the whole query.
+  CString m_children, m_childrenAndMember, m_descendants, m_descendantsAndMember, m_separator;
+  RqdRuleWords m_ruleWords;
 };
 
 }  // namespace
