@@ -1,8 +1,7 @@
 # Scene "composerolder": an older query opened through the spreadsheet host (step file
 # composerolder.steps) from a ".wiz" file that gen_tiffek_older writes into the client
 # folder. composer-older-mixed: the message that one of its member filter groups mixed AND
-# and OR; composer-older: the imported query's tree, its member filters under the row
-# dimension's rule.
+# and OR; composer-older: the imported query's tree and its dimensions on the layout tiles.
 shots_passwords
 shots_fresh_root
 shots_seed_server
