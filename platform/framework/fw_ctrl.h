@@ -51,6 +51,15 @@ class CListBox : public CWnd {
   int DeleteString(int index) { return static_cast<int>(::SendMessageA(m_hWnd, LB_DELETESTRING, static_cast<WPARAM>(index), 0)); }
   void ResetContent() { ::SendMessageA(m_hWnd, LB_RESETCONTENT, 0, 0); }
   void GetText(int index, CString& text) const;
+  // Multiple-selection boxes: index -1 (de)selects every entry.
+  int GetSel(int index) const { return static_cast<int>(::SendMessageA(m_hWnd, LB_GETSEL, static_cast<WPARAM>(index), 0)); }
+  int SetSel(int index, BOOL select = TRUE) {
+    return static_cast<int>(::SendMessageA(m_hWnd, LB_SETSEL, static_cast<WPARAM>(select), index));
+  }
+  int SetCaretIndex(int index) { return static_cast<int>(::SendMessageA(m_hWnd, LB_SETCARETINDEX, static_cast<WPARAM>(index), 0)); }
+  void SetHorizontalExtent(int extent) { ::SendMessageA(m_hWnd, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0); }
+  int GetHorizontalExtent() const { return static_cast<int>(::SendMessageA(m_hWnd, LB_GETHORIZONTALEXTENT, 0, 0)); }
+  BOOL IsMultipleSelection() const { return (::GetWindowLongA(m_hWnd, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 };
 
 class CComboBox : public CWnd {

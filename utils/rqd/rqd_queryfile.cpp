@@ -13,6 +13,7 @@
 #include "rqd_designer.h"
 #include "rqd_querydialog.h"
 #include "rqd_queryfile.h"
+#include "rqd_olderimport.h"
 #include "rqd_querytree.h"
 #include "rqd_tree.h"
 #include "tiffek_res.h"
@@ -253,12 +254,6 @@ INT_PTR rqdLocationDialog(CRQDWorksheetNode* sheet, UINT mode, QueryLocation* at
 
 BOOL rqdWriteBytes(HANDLE file, const void* data, DWORD size) { return WriteAll(file, data, size); }
 
-// Older queries are read by their importer; until it is there they cannot be opened.
-BOOL rqdNoOlderQuery(CRQDWorksheetNode*, const uint8_t*, size_t) {
-  g_rqdTreeMessage(rqdString(IDS_RQD_INVALID_QUERY), MB_OK | MB_ICONEXCLAMATION);
-  return FALSE;
-}
-
 // Saves to the current location or, for save-as, a new, older or never saved query, to one
 // the dialog chooses. Nothing changes until the new file or object is whole in its place.
 int SaveSheetQuery(CRQDWorksheetNode* sheet, bool asNew) {
@@ -342,7 +337,7 @@ unsigned g_rqdNewQueryNumber = 0;
 
 INT_PTR (*g_rqdChooseQueryLocation)(CRQDWorksheetNode*, UINT, QueryLocation*, UINT*, char*) = rqdLocationDialog;
 BOOL (*g_rqdWriteQueryBytes)(HANDLE, const void*, DWORD) = rqdWriteBytes;
-BOOL (*g_rqdReadOlderQuery)(CRQDWorksheetNode*, const uint8_t*, size_t) = rqdNoOlderQuery;
+BOOL (*g_rqdReadOlderQuery)(CRQDWorksheetNode*, const uint8_t*, size_t) = rqdImportOlderQuery;
 
 // A query object this composer locked is unlocked while the sheet's context works; the
 // lock flag says whether it was ours.

@@ -362,9 +362,9 @@ int CRQDTreeView::RunPreviewReport(std::vector<std::string>& members, const std:
   return status == 0 ? 1 : 0;
 }
 
-int CRQDTreeView::ColumnCombinations(std::vector<std::string>& combinations) {
+int CRQDTreeView::ColumnCombinations(std::vector<std::string>& combinations, CRQDNode* from) {
   combinations.clear();
-  CRQDNode* selected = SelectedNode();
+  CRQDNode* selected = from ? from : SelectedNode();
   CRQDWorksheetNode* sheet =
       selected ? static_cast<CRQDWorksheetNode*>(selected->Ancestor(RQD_NODE_WORKSHEET)) : nullptr;
   CRQDDimHeaderNode* columns = HeaderOf(DimensionsNodeOf(selected), RQD_LOCATION_COLUMN);

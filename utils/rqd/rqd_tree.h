@@ -263,9 +263,10 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   // Moves a dimension item to place `to` after `after` (TVI_LAST or null: at the end); the
   // new item, or null when refused.
   HTREEITEM MoveDimension(HTREEITEM item, HTREEITEM after, long to, BOOL updateForm, BOOL select);
-  // The column member combinations of the selected worksheet: 1, or 0 when a preview
-  // report failed (the list then empty). A list past "MaximumColumns" is empty.
-  int ColumnCombinations(std::vector<std::string>& combinations);
+  // The column member combinations of the worksheet of `from` (the selection when null): 1,
+  // or 0 when a preview report failed (the list then empty). A list past "MaximumColumns"
+  // is empty.
+  int ColumnCombinations(std::vector<std::string>& combinations, CRQDNode* from = nullptr);
   // The dimension item of this tree behind `item`, or null: what a form holds is checked
   // before it is used as an item.
   CRQDDimItemNode* DimensionItemOf(HTREEITEM item) { return FindDimensionItem(item); }

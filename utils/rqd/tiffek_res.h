@@ -224,6 +224,8 @@
 // or not saved with the status, and a text too long for its field.
 #define IDS_RQD_DAMAGED_FILTER 338
 #define IDS_RQD_INVALID_QUERY 357
+// An older query whose member filters mixed AND and OR in one group.
+#define IDS_RQD_MIXED_FILTERS 355
 #define IDS_RQD_QUERY_NOT_SAVED 2020
 #define IDS_RQD_QUERY_NOT_OPENED 2021
 #define IDS_RQD_QUERY_TEXT_TOO_LONG 2022
