@@ -46,12 +46,11 @@ for page in 1 2 3 4 5; do
   shots_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 32787)"
   shots_settle 0.3
 done
-shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 1057 >/dev/null
 shots_settle 0.5
 shots_shoot partitionwizard.png
 
 shots_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 32788)"
-shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ  -  閉じる' 1064 >/dev/null
+shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ  -  閉じる' 1 >/dev/null
 shots_settle 0.5
 shots_shoot partitionwizard-close.png
 shots_keys alt+d Return
