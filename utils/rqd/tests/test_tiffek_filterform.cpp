@@ -566,6 +566,14 @@ TEST_F(RqdFilterForms, KindsOperatorsAndConnectors) {
   EXPECT_EQ(0u, second->m_filter.Get()->m_connector);
   EXPECT_EQ("AND Jan < 42", std::string(tree->GetTreeCtrl().GetItemText(second->m_treeItem)));
   EXPECT_TRUE(sheet->m_modified);
+
+  // An operator its kind does not offer (as an older file may hold) gives way to the first
+  // one shown, in the restriction too.
+  CRQDFilterNode* odd = AddRestriction(0, 2, "3", 1, 0, "Jan");
+  ShowRestriction(odd);
+  EXPECT_EQ(0, Selected(restriction, IDC_RQD_FILTER_OPERATOR));
+  EXPECT_EQ(3u, odd->m_filter.Get()->m_operator);
+  EXPECT_EQ("AND Jan = 3", std::string(tree->GetTreeCtrl().GetItemText(odd->m_treeItem)));
 }
 
 // Keys and pastes on the value edit, each row on an edit emptied first.
