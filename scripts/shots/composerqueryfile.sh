@@ -13,6 +13,7 @@
 shots_passwords
 shots_fresh_root
 shots_seed_server
+shots_seed_client
 shots_register_composer
 shots_forget_composer
 shots_start_host composerqueryfile.steps "Sheet host" 20 20 QORHOST_PASSWORD="$SHOTS_ADMIN_PASSWORD"
