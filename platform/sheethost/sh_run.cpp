@@ -293,6 +293,21 @@ void CloseFrame(RunState& run, const ShStep& step) {
   SendMessageA(frame, WM_CLOSE, 0, 0);
 }
 
+// A click on a dialog's button. A check box or radio button takes it as the mouse would give
+// it, at once: it changes its own state and then tells the dialog, so that the steps after it
+// (texts set, pictures) meet the dialog as the click left it. A notification alone would
+// leave the box as it was. Other buttons get the notification posted, as a button may open
+// a dialog of its own whose modal loop must not run inside this one.
+void ClickInDialog(HWND dialog, HWND control, int id) {
+  const LONG_PTR type = control ? (GetWindowLongPtrA(control, GWL_STYLE) & BS_TYPEMASK) : -1;
+  const bool toggles = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                       type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE;
+  if (toggles)
+    SendMessageA(control, BM_CLICK, 0, 0);
+  else
+    qortest::ClickButton(dialog, id);
+}
+
 // Queues the answer of a "box" or "dialog" step; it checks that the dialog is the one
 // named, then plays the actions inside the dialog's modal loop.
 void QueueAnswer(RunState& run, const ShStep& step) {
@@ -329,7 +344,7 @@ void QueueAnswer(RunState& run, const ShStep& step) {
       } else if (a.verb == "check") {
         SendMessageA(control, BM_SETCHECK, BST_CHECKED, 0);
       } else if (a.verb == "click") {
-        qortest::ClickButton(seen.hwnd, a.id);
+        ClickInDialog(seen.hwnd, control, a.id);
       } else if (a.verb == "press") {
         host->Note("  press " + std::to_string(a.id));
         PostMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(a.id, BN_CLICKED),

@@ -45,6 +45,8 @@ bool shParseSteps(const std::string& text, std::vector<ShStep>* steps, std::stri
 
 // The dialog actions of "box" and "dialog" steps (after the text or caption): "set ID
 // TEXT", "click ID", "check ID", "shot NAME", "press ID"; the last action must be "press".
+// "click" turns a check box or radio button at once, as the mouse would; other buttons get
+// their notification posted.
 struct ShDialogAction {
   std::string verb;
   int id = 0;

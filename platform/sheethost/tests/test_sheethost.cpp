@@ -918,6 +918,96 @@ TEST(SheetHostWindow, DialogStepsFillControlsAndPressByTheirIds) {
   }
 }
 
+// A dialog of two radio buttons (401, 402), a check box (403) and a push button (404), in the
+// state its OK found it, and the clicks it was told of.
+struct ChoiceDialog {
+  std::vector<int> clicked;
+  bool checked[3] = {};
+};
+ChoiceDialog* g_choice = nullptr;
+
+INT_PTR CALLBACK ChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    CheckDlgButton(dialog, 401, BST_CHECKED);
+    return TRUE;
+  }
+  if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return FALSE;
+  const int id = LOWORD(wParam);
+  if (id == IDOK || id == IDCANCEL) {
+    for (int i = 0; i < 3; ++i) g_choice->checked[i] = IsDlgButtonChecked(dialog, 401 + i) == BST_CHECKED;
+    EndDialog(dialog, id);
+  } else {
+    g_choice->clicked.push_back(id);
+  }
+  return TRUE;
+}
+
+// The template in memory: words, each string in UTF-16, each item on a double word.
+std::vector<WORD> ChoiceTemplate() {
+  std::vector<WORD> t;
+  auto dword = [&t](DWORD v) { t.push_back(LOWORD(v)); t.push_back(HIWORD(v)); };
+  auto text = [&t](const char* s) { while (*s) t.push_back(static_cast<WORD>(*s++)); t.push_back(0); };
+  dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+  dword(0);
+  t.push_back(5);
+  for (WORD v : {0, 0, 160, 80}) t.push_back(v);
+  t.push_back(0);  // no menu
+  t.push_back(0);  // the dialog class
+  text("Choices");
+  const struct { DWORD style; WORD id; const char* text; } items[] = {
+      {BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 401, "Server"},
+      {BS_AUTORADIOBUTTON, 402, "Client"},
+      {BS_AUTOCHECKBOX | WS_TABSTOP, 403, "Lock"},
+      {BS_PUSHBUTTON | WS_TABSTOP, 404, "More"},
+      {BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, "OK"},
+  };
+  WORD y = 5;
+  for (const auto& item : items) {
+    if (t.size() % 2) t.push_back(0);
+    dword(item.style | WS_CHILD | WS_VISIBLE);
+    dword(0);
+    for (WORD v : {WORD(5), y, WORD(100), WORD(12)}) t.push_back(v);
+    y = static_cast<WORD>(y + 14);
+    t.push_back(item.id);
+    t.push_back(0xFFFF);
+    t.push_back(0x0080);  // a button
+    text(item.text);
+    t.push_back(0);  // no creation data
+  }
+  return t;
+}
+
+void CALLBACK OpenChoiceDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  static std::vector<WORD> words;
+  words = ChoiceTemplate();
+  DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(words.data()), nullptr,
+                          ChoiceDialogProc, 0);
+}
+
+// A "click" in a dialog step changes a radio button or check box as the mouse would, before
+// the steps after it; other buttons only get their notification.
+TEST(SheetHostWindow, DialogClicksTurnRadioButtonsAndCheckBoxes) {
+  const struct { const char* steps; bool server, client, lock; std::vector<int> clicked; } rows[] = {
+      {"dialog Choices click 402 click 403 press 1\nwait 300\n", false, true, true, {402, 403}},
+      {"dialog Choices click 403 click 403 click 404 press 1\nwait 300\n", true, false, false, {403, 403, 404}},
+      {"dialog Choices press 1\nwait 300\n", true, false, false, {}},
+  };
+  for (const auto& r : rows) {
+    ChoiceDialog seen;
+    g_choice = &seen;
+    ShHost host;
+    SetTimer(nullptr, 0, 10, OpenChoiceDialog);
+    std::string error;
+    ASSERT_TRUE(shRunStepText(host, r.steps, ShRunOptions(), &error)) << error;
+    EXPECT_EQ(r.server, seen.checked[0]) << r.steps;
+    EXPECT_EQ(r.client, seen.checked[1]) << r.steps;
+    EXPECT_EQ(r.lock, seen.checked[2]) << r.steps;
+    EXPECT_EQ(r.clicked, seen.clicked) << r.steps;
+    g_choice = nullptr;
+  }
+}
+
 // ---- creation ways and the composer's life in the host
 
 DWORD RunProcess(const std::string& commandLine, DWORD timeoutMs = 60000) {
