@@ -20,6 +20,7 @@
 #include "rqd_queryfile.h"
 #include "rqd_queryrecords.h"
 #include "rqd_querytree.h"
+#include "rqd_olderquery.h"
 #include "rqd_tree.h"
 #include "test_qorapin_support.h"
 #include "tiffek_res.h"
@@ -655,13 +656,24 @@ TEST_F(RqdQueryFiles, OpenRefusals) {
   ASSERT_EQ(1u, g_messages.size());
   EXPECT_EQ(Message(IDS_RQD_INVALID_QUERY), g_messages[0]);
   EXPECT_STREQ("", sheet->m_location.name);
-  // An older query goes to its importer (357 until it reads them).
+  // An older query goes to its importer, never locked.
   g_messages.clear();
-  QueryLocation older = File(path);
+  const std::string olderPath = temp + "\\q.wiz";
+  RqdOlderFile olderFile;
+  olderFile.dimensions = {{"Year", 3, false, "", false, {}, true}, {"Market", 2, false, "", false, {}, true}};
+  const std::vector<uint8_t> olderBytes = rqdEncodeOlderQuery(olderFile);
+  WriteBytes(olderPath, std::string(olderBytes.begin(), olderBytes.end()));
+  QueryLocation older = File(olderPath);
   older.objectType = RQD_OBJECT_OLD_QUERY;
   ASSERT_EQ(0, Open(sheet, older, TRUE));
-  EXPECT_FALSE(readResult);
-  EXPECT_EQ((std::vector<std::string>{Message(IDS_RQD_INVALID_QUERY)}), g_messages);
+  EXPECT_TRUE(readResult);
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(2u, Count(sheet, RQD_NODE_DIMITEM));
+  EXPECT_FALSE(sheet->m_locked);
+  EXPECT_TRUE(DeleteFileA(olderPath.c_str()));
+  tree->RemoveQueryNodes(sheet);
+  // The import opened the sheet's outline; the context set again lets the next open ask anew.
+  sheet->m_sheet.SetContext(static_cast<long>(sheet->m_sheet.m_hContext));
   // The server refuses the sheet's outline: nothing is read, and the file is closed.
   g_messages.clear();
   g_outlineStatus = 1040002;
