@@ -216,7 +216,8 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle) {
   std::vector<PROPSHEETPAGEA> psp;
   PROPSHEETHEADERA psh;
   m_bModeless = TRUE;
-  m_modelessStyle = style == static_cast<DWORD>(-1) ? kDefaultModelessStyle : style;
+  m_modelessStyle = style;
+  if (style == static_cast<DWORD>(-1)) m_modelessStyle = kDefaultModelessStyle;
   m_modelessExStyle = exStyle;
   PrepareHeader(psh, psp);
   psh.dwFlags |= PSH_MODELESS;

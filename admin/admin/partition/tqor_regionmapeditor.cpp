@@ -85,7 +85,7 @@ TQorRegionMapEditor::TQorRegionMapEditor(TQorRegionMap* opened, TQorCube* start,
     }
     copyKindFields(working, opened);
     if (fromClientFile) return;
-    // What the consoles's cubes held before the load, so that a failed load gives back only
+    // What the console's cubes held before the load, so that a failed load gives back only
     // what it took.
     TQorCube* cubes[2] = {GetSideCube(1), GetSideCube(0)};
     uint32_t locked[2] = {0, 0};

@@ -9,12 +9,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "adm_entry.h"
 #include "adm_main.h"
 #include "adm_objects.h"
 #include "gui_test.h"
 #include "tqor_browserview.h"
+#include "tqor_console.h"
 #include "tqor_ids.h"
 #include "tqor_regionmapeditor.h"
 #include "tqor_two_servers.h"
@@ -26,6 +28,12 @@ using tqortest::Cp932;
 
 namespace {
 
+
+std::vector<DWORD> g_helpTopics;
+int RecordHelp(DWORD topic) {
+  g_helpTopics.push_back(topic);
+  return 0;
+}
 
 std::string g_clientPath;
 int g_saveDialogs = 0;
@@ -313,6 +321,14 @@ TEST_F(WizardOnTwoServers, SummaryPageShowsTheSessionAtEveryPaint) {
   const COLORREF drum = GetPixel(dc, r.left + 2 + 10, r.top + 2 + 10);  // inside the source drum
   ReleaseDC(page, dc);
   EXPECT_EQ(RGB(255, 255, 0), drum);
+
+  // Help shows the active page's topic.
+  g_helpTopics.clear();
+  auto savedHelp = tqorConsole().showHelp;
+  tqorConsole().showHelp = RecordHelp;
+  press(ID_TQOR_FRAMEWORK_HELP);
+  tqorConsole().showHelp = savedHelp;
+  EXPECT_EQ(std::vector<DWORD>{TQOR_HELP_WIZ_SUMMARY}, g_helpTopics);
 }
 
 TEST_F(WizardOnTwoServers, UnchangedClosesAtOnceAndReleasesOnlyItsOwnLocks) {
