@@ -22,7 +22,6 @@
 namespace {
 
 const uint16_t kAnyAccess = 0x137;
-const int kApplyPhase = 18;
 
 HINSTANCE programModule() { return *tqorConsole().programModule; }
 
@@ -185,6 +184,10 @@ BOOL TQorOtlSyncDialog::OnInitDialog() {
   }
   UpdateButtons();
   grid.AutoSizeColumns();
+  // Never narrower than their usual texts: a partner path and a whole time stay on one line.
+  const UINT least[4] = {50, 240, 170, 170};
+  for (int column = 0; column < 4; ++column)
+    if (grid.GetColumnWidth(column) < least[column]) grid.SetColumnWidth(column, least[column]);
   grid.SetColumnWidth(4, 1000);
   grid.AutoSizeRows();
 

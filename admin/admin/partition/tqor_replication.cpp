@@ -147,6 +147,10 @@ void TQorReplication::FillGrid() {
   }
   grid.AutoSizeRows();
   grid.AutoSizeColumns();
+  // Never narrower than their usual texts: a partner path and a whole time stay on one line.
+  const UINT least[4] = {50, 220, 170, 170};
+  for (int column = 0; column < 4; ++column)
+    if (grid.GetColumnWidth(column) < least[column]) grid.SetColumnWidth(column, least[column]);
   grid.SetColumnWidth(4, 500);
   // Every partition is chosen when the dialog opens.
   for (row = 1; row < rows; ++row) grid.SelectRow(row);

@@ -484,6 +484,12 @@ class SyncCommandTest : public CubeOtlTest {
     api.QorPartitionFreeOtlChanges = FreeChangesCall;
     api.QorLockObject = LockCall;
     api.QorUnlockObject = UnlockCall;
+    HMODULE lib = admClientLibrary();
+    admBindCall(lib, readCells_, "QorTestReadCells");
+    admBindCall(lib, clearDatabase_, "QorClearDatabase");
+    FreeLibrary(lib);
+    ASSERT_NE(nullptr, readCells_);
+    ASSERT_NE(nullptr, clearDatabase_);
   }
   void TearDown() override {
     tqorCloseSynEditor();
@@ -508,12 +514,33 @@ class SyncCommandTest : public CubeOtlTest {
     return locked;
   }
 
+  // The cells of the partitions' area (Market East) a database holds, one "members|value|mark"
+  // a cell in key order, as the store keeps them.
+  std::vector<std::string> areaCells(const char* server, const char* application, const char* database) {
+    char text[4096] = "";
+    uint32_t needed = 0;
+    if (readCells_(server, application, database, text, sizeof text, &needed) != 0) return {"damaged"};
+    if (needed > sizeof text) return {"too long"};
+    std::vector<std::string> out;
+    const std::string all(text);
+    for (size_t at = 0, end; at < all.size(); at = end + 1) {
+      end = all.find('\n', at);
+      if (end == std::string::npos) end = all.size();
+      const std::string line = all.substr(at, end - at);
+      if (("|" + line + "|").find("|East|") != std::string::npos) out.push_back(line);
+    }
+    return out;
+  }
+
   std::vector<std::string> callsStartingWith(const char* prefix) const {
     std::vector<std::string> out;
     for (const std::string& c : g_calls)
       if (c.compare(0, strlen(prefix), prefix) == 0) out.push_back(c);
     return out;
   }
+
+  QORSTS(QORAPI* readCells_)(const char*, const char*, const char*, char*, uint32_t, uint32_t*) = nullptr;
+  QORSTS(QORAPI* clearDatabase_)(QORHCTX) = nullptr;
 };
 
 }  // namespace
@@ -536,6 +563,16 @@ TEST_F(SyncCommandTest, ReplicateToTargetsAllCellsThenFromSourcesAndNothingToOff
     EXPECT_EQ((std::vector<std::string>{"BETA:Other:T1", "BETA:Other:T2"}), partners);
     EXPECT_EQ((std::vector<std::string>{"put 2 0 BETA:Other:T1 BETA:Other:T2", "wait 17"}), g_calls);
   }
+  // Both targets now hold the source's cells of the area.
+  const std::vector<std::string> given = areaCells("ALPHA", "Sample", "Src");
+  ASSERT_EQ(1u, given.size());
+  EXPECT_EQ(given, areaCells("BETA", "Other", "T1"));
+  EXPECT_EQ(given, areaCells("BETA", "Other", "T2"));
+  // The source's data cleared: the next changed-only run takes the cells away from the
+  // partitions it replicates.
+  ASSERT_EQ(1, src_->MakeActive());
+  ASSERT_EQ(0, clearDatabase_(src_->GetContext()));
+  ASSERT_TRUE(areaCells("ALPHA", "Sample", "Src").empty());
   {
     // Afterwards both targets are in step; only the first row and the header row chosen, only
     // the first partition goes, changed cells only.
@@ -554,10 +591,13 @@ TEST_F(SyncCommandTest, ReplicateToTargetsAllCellsThenFromSourcesAndNothingToOff
     EXPECT_EQ((std::vector<std::string>{yes, yes}), inStep);
     EXPECT_EQ((std::vector<std::string>{"put 1 1 BETA:Other:T1", "wait 17"}), g_calls);
   }
+  // Only the first target followed the source; the second still holds what it was given.
+  EXPECT_TRUE(areaCells("BETA", "Other", "T1").empty());
+  EXPECT_EQ(given, areaCells("BETA", "Other", "T2"));
   // 232 on the source: no partition brings data into it (code 36); 231 on a target gives to
   // none (code 37); 232 there pulls from its source.
   admReplicateData(g_hwndFrame, 0);
-  choose("BETA", "Other", "T1");
+  choose("BETA", "Other", "T2");
   admReplicateData(g_hwndFrame, 1);
   ASSERT_EQ(2u, boxes.shown.size());
   EXPECT_NE(boxes.shown[0].text, boxes.shown[1].text);
@@ -568,6 +608,8 @@ TEST_F(SyncCommandTest, ReplicateToTargetsAllCellsThenFromSourcesAndNothingToOff
     admReplicateData(g_hwndFrame, 0);
   }
   EXPECT_EQ((std::vector<std::string>{"get 1 1 ALPHA:Sample:Src", "wait 17"}), g_calls);
+  // The pull brought the source's state: the second target's cells of the area are gone too.
+  EXPECT_TRUE(areaCells("BETA", "Other", "T2").empty());
   // Without access to the database: the designer-rights box, and no dialog.
   tqorApi().QorGetDatabaseAccess = NoAccessRecords;
   g_calls.clear();
