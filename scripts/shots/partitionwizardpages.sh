@@ -1,10 +1,7 @@
 # Scene "partitionwizardpages": the console logged in to localhost and to branch; the Partition
 # Manager on branch's Finance:Plan. The replicated partition from localhost:Finance:Plan is
-# edited (Partition > Edit): Next twice reaches the areas page, where the cell counts are
-# turned on: partitionwizard-areas.png; a double-click on the first area's source opens the
-# text dialog: partitionwizard-text.png. Next to the mappings page:
-# partitionwizard-mappings.png; Import opens the member-map import dialog:
-# partitionwizard-import.png. Nothing is changed, so Close ends the wizard at once.
+# edited (Partition > Edit): Next twice reaches the areas page: partitionwizard-areas.png.
+# Nothing is changed, so Close ends the wizard at once.
 shots_passwords
 shots_fresh_root
 shots_seed_server
@@ -34,32 +31,9 @@ for page in 1 2; do
   shots_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 32787)"
   shots_settle 0.3
 done
-shots_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 1076)" 6
+shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 1026 >/dev/null
 shots_settle 0.8
 shots_shoot partitionwizard-areas.png
-
-shots_double_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 1026)" 60 26
-shots_wait '#32770' '領域定義' 1053 >/dev/null
-shots_settle 0.5
-shots_shoot partitionwizard-text.png
-shots_keys Escape
-shots_wait_gone '#32770' '領域定義'
-shots_settle 0.3
-
-shots_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 32787)"
-shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 1046 >/dev/null
-shots_settle 0.5
-shots_shoot partitionwizard-mappings.png
-
-shots_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 1033)"
-shots_wait '#32770' 'ﾒﾝﾊﾞ ﾏｯﾋﾟﾝｸﾞのｲﾝﾎﾟｰﾄ' 1152 >/dev/null
-shots_settle 0.3
-shots_type 'C:\maps\plan-members.txt'
-shots_settle 0.4
-shots_shoot partitionwizard-import.png
-shots_keys Escape
-shots_wait_gone '#32770' 'ﾒﾝﾊﾞ ﾏｯﾋﾟﾝｸﾞのｲﾝﾎﾟｰﾄ'
-shots_settle 0.3
 shots_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 32788)"
 shots_wait_gone '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ'
 shots_settle 0.3

@@ -22,6 +22,7 @@
 #include "gui_test.h"
 #include "tqor_api.h"
 #include "tqor_browserview.h"
+#include "tqor_cube.h"
 #include "tqor_ids.h"
 #include "tqor_mbrmapimport.h"
 #include "tqor_memberselect.h"
@@ -409,6 +410,24 @@ TEST_F(WizardPagesOnTwoServers, CellCountsAreEachServersCountsAndOnlyTheEditedAr
   settle();
   EXPECT_EQ(4, page->grid.GetColumnCount());
   EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(w, IDC_TQOR_AREAS_CELL_COUNTS));
+
+  // With the target not connected the counts go off and neither box can be used.
+  press(w, IDC_TQOR_AREAS_CELL_COUNTS);
+  settle();
+  ASSERT_EQ(6, page->grid.GetColumnCount());
+  CheckDlgButton(w, IDC_TQOR_AREAS_MEMBER_TOOL, BST_CHECKED);
+  TQorCube* target = session()->GetSideCube(0);
+  const QORHCTX context = target->GetContext();
+  const CString user = target->GetLogin()->GetUser(), password = target->GetLogin()->GetPassword();
+  target->SetLogin(0, "", "");
+  page->DisplayData();
+  EXPECT_EQ(4, page->grid.GetColumnCount());
+  EXPECT_EQ(0u, page->showCellCounts);
+  EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(w, IDC_TQOR_AREAS_CELL_COUNTS));
+  EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(w, IDC_TQOR_AREAS_MEMBER_TOOL));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_TQOR_AREAS_CELL_COUNTS)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_TQOR_AREAS_MEMBER_TOOL)));
+  target->SetLogin(context, user, password);
   tqorApi().QorPartitionGetAreaCellCount = g_realCellCount;
 }
 
