@@ -1,12 +1,12 @@
 // qorpeek: tells a script that drives the console under Wine where its windows are.
 //   qorpeek [-w ms] [-f] [-s] CLASS TITLE [ID]
 // Looks for a visible window of class CLASS ("-": any class) whose title contains TITLE
-// ("-": any title), top-level or a child at any depth, and with ID for its child control
-// of that id; prints the screen rectangle "x y width height" of what it found. -w waits
-// up to ms milliseconds for it; -f also waits until that list box or combo box holds an
-// item. -s answers only once the window's thread has handled a message sent to it (at most
-// 5 seconds), so the input a script sent before has been taken in. Exit status 1 when
-// nothing was found.
+// ("-": any title), top-level or a child at any depth, and with ID for its control of that
+// id (a child, or a shown control deeper down, as on a property sheet's page); prints the
+// screen rectangle "x y width height" of what it found. -w waits up to ms milliseconds for
+// it; -f also waits until that list box or combo box holds an item. -s answers only once
+// the window's thread has handled a message sent to it (at most 5 seconds), so the input a
+// script sent before has been taken in. Exit status 1 when nothing was found.
 #include <windows.h>
 
 #include <cstdio>
@@ -57,11 +57,32 @@ bool HasItems(HWND control) {
   return true;
 }
 
+struct ControlQuery {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK VisitControl(HWND window, LPARAM lp) {
+  ControlQuery &q = *(ControlQuery *)lp;
+  if (GetDlgCtrlID(window) != q.id || !IsWindowVisible(window)) return TRUE;
+  q.found = window;
+  return FALSE;
+}
+
+// The control of that id: a child of the window, or else a shown one deeper down, as on the
+// pages of a property sheet.
+HWND Control(HWND window, int id) {
+  if (HWND child = GetDlgItem(window, id)) return child;
+  ControlQuery q = {id, nullptr};
+  EnumChildWindows(window, VisitControl, (LPARAM)&q);
+  return q.found;
+}
+
 HWND Find(const char *className, const char *title, int id, bool filled) {
   Query q = {className, title, nullptr};
   EnumWindows(VisitTop, (LPARAM)&q);
   HWND window = q.found;
-  if (window && id) window = GetDlgItem(window, id);
+  if (window && id) window = Control(window, id);
   if (window && filled && !HasItems(window)) return nullptr;
   return window;
 }
