@@ -417,6 +417,30 @@ TEST_F(ConnectPages, LogInOnAConnectedServerAsksBeforeReplacingTheConsolesConnec
   }
 }
 
+// The files below a folder, at any depth, that hold the text.
+void FilesHolding(const std::string& folder, const std::string& text, std::vector<std::string>* out) {
+  WIN32_FIND_DATAA f;
+  HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &f);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = f.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string path = folder + "\\" + name;
+    if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      FilesHolding(path, text, out);
+      continue;
+    }
+    std::string bytes;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+      char buffer[4096];
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+      fclose(file);
+    }
+    if (bytes.find(text) != std::string::npos) out->push_back(path);
+  } while (FindNextFileA(h, &f));
+  FindClose(h);
+}
+
 TEST_F(ConnectPages, NewPartitionGoesAllTheWayToBothServers) {
   ASSERT_NE(nullptr, newPartition());
   HWND p = page0();
@@ -503,6 +527,13 @@ TEST_F(ConnectPages, NewPartitionGoesAllTheWayToBothServers) {
   }
   EXPECT_TRUE(found);
   EXPECT_FALSE(active("FAR:Away:Home").empty());
+  // The log-in's password reads back, but no file of either server holds it in the clear
+  // (the note beside it does).
+  for (const char* text : {"from the plan", "sup3r-secret"}) {
+    std::vector<std::string> holding;
+    FilesHolding(root_.substr(0, root_.size() - 1), text, &holding);
+    EXPECT_EQ(text[0] == 'f', !holding.empty()) << text;
+  }
 }
 
 }  // namespace
