@@ -1,7 +1,11 @@
 # Scene "partitionwizardpages": the console logged in to localhost and to branch; the Partition
 # Manager on branch's Finance:Plan. The replicated partition from localhost:Finance:Plan is
-# edited (Partition > Edit): Next twice reaches the areas page: partitionwizard-areas.png.
-# Nothing is changed, so Close ends the wizard at once.
+# edited (Partition > Edit): Next twice reaches the areas page; a click on "show cell counts"
+# adds both servers' counts (the target refuses one area, whose warning is acknowledged):
+# partitionwizard-areas.png. A double-click on the first area's
+# source opens its definition: partitionwizard-text.png (cancelled). Next reaches the
+# mappings page: partitionwizard-mappings.png; Import opens partitionwizard-import.png
+# (cancelled). Nothing is changed, so Close ends the wizard at once.
 shots_passwords
 shots_fresh_root
 shots_seed_server
@@ -31,9 +35,40 @@ for page in 1 2; do
   shots_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 32787)"
   shots_settle 0.3
 done
-shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 1026 >/dev/null
-shots_settle 0.8
+# The page's own controls are children of the page (title "領域"), not of the wizard.
+shots_wait '#32770' '領域' 1026 >/dev/null
+shots_settle 0.5
+shots_click "$(shots_wait '#32770' '領域' 1076)" 8
+shots_settle 1
+# The target server refuses the first area's target ("Qtr1" is no member there): its warning
+# is acknowledged and that count stays empty.
+for i in 1 2 3 4; do
+  shots_peek '#32770' 'ｻｰﾊﾞからの警告' >/dev/null || break
+  shots_keys Return
+  shots_settle 0.8
+done
 shots_shoot partitionwizard-areas.png
+
+# The first area's source cell: below the header row, right of the number column.
+shots_double_click "$(shots_wait '#32770' '領域' 1026)" 60 28
+shots_wait '#32770' '領域定義' 1053 >/dev/null
+shots_settle 0.5
+shots_shoot partitionwizard-text.png
+shots_keys Escape
+shots_wait_gone '#32770' '領域定義'
+shots_settle 0.3
+
+shots_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 32787)"
+shots_wait '#32770' 'ﾏｯﾋﾟﾝｸﾞ' 1033 >/dev/null
+shots_settle 0.8
+shots_shoot partitionwizard-mappings.png
+shots_click "$(shots_wait '#32770' 'ﾏｯﾋﾟﾝｸﾞ' 1033)"
+shots_wait '#32770' 'ﾒﾝﾊﾞ ﾏｯﾋﾟﾝｸﾞのｲﾝﾎﾟｰﾄ' 1152 >/dev/null
+shots_settle 0.5
+shots_shoot partitionwizard-import.png
+shots_keys Escape
+shots_wait_gone '#32770' 'ﾒﾝﾊﾞ ﾏｯﾋﾟﾝｸﾞのｲﾝﾎﾟｰﾄ'
+shots_settle 0.3
 shots_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 32788)"
 shots_wait_gone '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ'
 shots_settle 0.3

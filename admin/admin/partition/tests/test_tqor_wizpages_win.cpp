@@ -593,3 +593,59 @@ TEST_F(WizardPagesOnTwoServers, ValidationRecordsSelectTheirRowsOrNothing) {
     EXPECT_EQ(c.mapRows, selected(mapPage->grid));
   }
 }
+
+// What a user does with the mouse: a click on the counts box turns the counts on, a
+// double-click on an area's cell opens the text dialog of an area definition on its text.
+TEST_F(WizardPagesOnTwoServers, MouseTurnsCountsOnAndDoubleClickOpensTheAreaText) {
+  TQorSliceMapPage* page = areas();
+  ASSERT_NE(nullptr, page);
+  HWND w = page->m_hWnd;
+  HWND box = GetDlgItem(w, IDC_TQOR_AREAS_CELL_COUNTS);
+  RECT r;
+  GetClientRect(box, &r);
+  const LPARAM middle = MAKELPARAM(r.right / 2, r.bottom / 2);
+  SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+  SendMessageA(box, WM_LBUTTONUP, 0, middle);
+  settle();
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(w, IDC_TQOR_AREAS_CELL_COUNTS));
+  EXPECT_EQ(6, page->grid.GetColumnCount());
+
+  struct Case {
+    int row, column;
+    const char* text;
+  } const cases[] = {
+      {1, page->sourceColumn, "\"Qtr1\""},
+      {1, page->targetColumn, "\"Qtr1\""},
+      {2, page->sourceColumn, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row * 10 + c.column);
+    int x = 0, y = 0;
+    for (int col = 0; col < c.column; ++col) x += static_cast<int>(page->grid.GetColumnWidth(col));
+    for (int row = 0; row < c.row; ++row) y += static_cast<int>(page->grid.GetRowHeight(row));
+    const LPARAM at = MAKELPARAM(x + static_cast<int>(page->grid.GetColumnWidth(c.column)) / 2,
+                                 y + static_cast<int>(page->grid.GetRowHeight(c.row)) / 2);
+    std::string seenText, seenCaption;
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      char text[256] = "", caption[256] = "";
+      GetDlgItemTextA(seen.hwnd, IDC_TQOR_TEXT_EDIT, text, sizeof text);
+      GetWindowTextA(seen.hwnd, caption, sizeof caption);
+      seenText = text;
+      seenCaption = caption;
+      press(seen.hwnd, IDCANCEL);
+    });
+    HWND grid = page->grid.m_hWnd;
+    SendMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(grid, WM_LBUTTONUP, 0, at);
+    settle();
+    EXPECT_TRUE(page->grid.IsCellSelected(c.row, c.column));
+    SendMessageA(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageA(grid, WM_LBUTTONUP, 0, at);
+    settle();
+    EXPECT_EQ(0u, watcher.Pending());
+    EXPECT_EQ(c.text, seenText);
+    EXPECT_FALSE(seenCaption.empty());
+  }
+  EXPECT_EQ(1, session()->GetAreaCount());
+}
