@@ -1,5 +1,5 @@
-// The wizard's content pages (areas, mappings, validation) as they stand until each is
-// built: the page's template, and its three operations recorded in the call trace.
+// The wizard's content pages: areas and mappings, and the validation page, which stands on
+// its template until it is built (its three operations recorded in the call trace).
 #ifndef TQOR_WIZPAGES_H
 #define TQOR_WIZPAGES_H
 
@@ -25,7 +25,7 @@ class TQorTemplatePage : public TQorWizardPage {
 // A cell count as the areas page shows it, whatever the value.
 CString tqorCellCountText(double cells);
 
-// The areas: a row per area with its source and target specification and, when asked, the
+// The areas: a row per area with its source and target area text and, when asked, the
 // cells each covers on its server; a last row that adds an area. Every edit goes to the
 // session at once.
 class TQorSliceMapPage : public TQorWizardPage {
@@ -36,7 +36,7 @@ class TQorSliceMapPage : public TQorWizardPage {
   void SaveData() override {}
   void ShowHelp() override;
   void ShowMessage(const PartitionValidateMessage* record) override;
-  // Fills the grid from the session; cell counts already known for a specification are kept.
+  // Fills the grid from the session; cell counts already known for an area text are kept.
   void UpdateData();
 
   COXNotifyGrid grid;
@@ -53,12 +53,12 @@ class TQorSliceMapPage : public TQorWizardPage {
   void OnEdit();
   void OnClear();
   void OnCellCounts();
-  // The side of a specification column: 1 source, 0 target, -1 any other column.
+  // The side of an area text column: 1 source, 0 target, -1 any other column.
   int SideOfColumn(int column) const;
-  // The count of a side's specification, from what was counted before or from the server.
+  // The count of a side's area text, from what was counted before or from the server.
   void WriteCount(int row, int area, const CString& spec, int isSource);
 
-  // Counts by specification text, per side (0 target, 1 source); cleared when counting
+  // Counts by area text, per side (0 target, 1 source); cleared when counting
   // starts again.
   std::map<std::string, double> counted_[2];
 };

@@ -320,8 +320,8 @@ TEST_F(WizardPagesOnTwoServers, AreasEditedByTextAndByMemberSelection) {
   ASSERT_EQ(2, session()->GetAreaCount());
   EXPECT_EQ("2 Qtr2 | " + std::string(TQorRegionMapEditor::nonMemberText), areaRows(page)[1]);
 
-  // With the tool on, an empty specification goes to the member selection: a chosen set, a
-  // kept text, a failed creation; a specification already there still goes to the text dialog.
+  // With the tool on, an empty area text goes to the member selection: a chosen set, a
+  // kept text, a failed creation; an area text already there still goes to the text dialog.
   CheckDlgButton(w, IDC_TQOR_AREAS_MEMBER_TOOL, BST_CHECKED);
   {
     Boxes boxes;
