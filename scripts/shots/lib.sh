@@ -196,6 +196,30 @@ shots_browser_pick() {
   shots_settle 0.2
 }
 
+# The console logged in to localhost and to branch, each with its server browser, and the
+# Partition Manager (Database > Partition > Manager) open on branch's Finance:Plan, whose
+# left-hand list holds the replicated partition from localhost:Finance:Plan.
+shots_branch_partition_manager() {
+  shots_passwords
+  shots_fresh_root
+  shots_seed_server
+  shots_seed_server branch.fixture
+  shots_start_console
+  shots_login admin "$SHOTS_ADMIN_PASSWORD"
+  shots_browser localhost >/dev/null
+  # Finance:Plan chosen first: the focus is then in the database list, where F10 reaches the menu.
+  shots_browser_application F
+  shots_browser_pick localhost 103 P
+  shots_login_at branch admin "$SHOTS_ADMIN_PASSWORD"
+  shots_browser branch >/dev/null
+  shots_settle 0.3
+  shots_browser_pick branch 103 P
+  shots_settle 0.3
+  shots_keys F10 d p m
+  shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ﾏﾈｰｼﾞｬ' 1024 >/dev/null
+  shots_settle 0.8
+}
+
 # Chooses the localhost browser's application by the letter its name starts with.
 shots_browser_application() { shots_browser_pick localhost 108 "$1" >/dev/null; }
 

@@ -4,25 +4,7 @@
 # Open from client): the wizard opens beside the console; Next to its summary page:
 # partitionwizard.png. Its Close button asks what to do with the definition, which came
 # from a client file: partitionwizard-close.png; the changes are discarded.
-shots_passwords
-shots_fresh_root
-shots_seed_server
-shots_seed_server branch.fixture
-shots_start_console
-shots_login admin "$SHOTS_ADMIN_PASSWORD"
-shots_browser localhost >/dev/null
-# Finance:Plan chosen first: the focus is then in the database list, where F10 reaches the menu.
-shots_browser_application F
-shots_browser_pick localhost 103 P
-shots_login_at branch admin "$SHOTS_ADMIN_PASSWORD"
-shots_browser branch >/dev/null
-shots_settle 0.3
-shots_browser_pick branch 103 P
-shots_settle 0.3
-
-shots_keys F10 d p m
-shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ﾏﾈｰｼﾞｬ' 1024 >/dev/null
-shots_settle 0.8
+shots_branch_partition_manager
 shots_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ﾏﾈｰｼﾞｬ' 1023)" 80 30
 shots_settle 0.5
 shots_keys alt+p s
