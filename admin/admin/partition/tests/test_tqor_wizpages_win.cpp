@@ -636,6 +636,9 @@ TEST_F(WizardPagesOnTwoServers, MouseTurnsCountsOnAndDoubleClickOpensTheAreaText
       press(seen.hwnd, IDCANCEL);
     });
     HWND grid = page->grid.m_hWnd;
+    // The pointer comes to the cell first, as a hand's does: the grid chooses its cursor there,
+    // and a press under a sizing cursor left from elsewhere would size a row, not pick the cell.
+    SendMessageA(grid, WM_MOUSEMOVE, 0, at);
     SendMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, at);
     SendMessageA(grid, WM_LBUTTONUP, 0, at);
     settle();
