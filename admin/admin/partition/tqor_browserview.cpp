@@ -104,10 +104,8 @@ void admShowPartitionManager() {
     ::SetFocus(g_partitionManager->m_hWnd);
     return;
   }
-  HWND child = reinterpret_cast<HWND>(::SendMessageA(*tqorConsole().mdiClient, WM_MDIGETACTIVE, 0, 0));
-  if (!child || !::IsWindow(child)) return;
-  const AdmObjectRecord* record = admGetRecord(child);
-  if (!record || record->kind != ADM_KIND_FOLDER) return;
+  const AdmObjectRecord* record = TQorEnv::ActiveFolderRecord();
+  if (!record) return;
   TQorBrowserView* view = new TQorBrowserView(record->server, record->application, record->database, nullptr);
   g_partitionManager = view;
   if (!view->CreateView()) {

@@ -15,7 +15,6 @@
 namespace {
 
 // The database access that may change partitions: designer or higher.
-const uint16_t kDesignerAccess = 0x137;
 
 const char kOpenFilter[] = "All Files (*.*)|*.*||";
 const char kSaveFilter[] = "All Files (*.*) | *.* ||";
@@ -124,20 +123,9 @@ void TQorBrowserView::LockOrUnlock(int lock) {
   if (!GetSingleSelection(index, inSources) || !SelectedMap(index, inSources)) {
     TQorCube* current = doc_.GetCurrent();
     if (!current) return;
-    uint16_t access = 0;
-    int asked;
-    {
-      AdmWaitCursor wait;
-      asked = current->GetDbAccess(&access);
-    }
-    if (!asked) {
-      TQorError(11, className, method, current->GetPath());
-      return;
-    }
-    if (!(access & kDesignerAccess)) {
-      TQorError::Confirm(this, 7, className, method, current->GetPath());
-      return;
-    }
+    const int access = current->CheckAccess(this, className, method);
+    if (access == TQOR_ACCESS_UNKNOWN) TQorError(11, className, method, current->GetPath());
+    if (access != TQOR_ACCESS_GRANTED) return;
     if (!apply(current)) TQorError(code, className, method, current->GetPath());
     return;
   }

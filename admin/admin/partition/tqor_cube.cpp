@@ -119,6 +119,14 @@ int TQorCube::GetDbAccess(uint16_t* access) {
   return st == 0 ? 1 : 0;
 }
 
+int TQorCube::CheckAccess(CWnd* owner, const char* className, const char* method) {
+  uint16_t access = 0;
+  if (!GetDbAccess(&access)) return TQOR_ACCESS_UNKNOWN;
+  if (access & kDesignerAccess) return TQOR_ACCESS_GRANTED;
+  TQorError::Confirm(owner, 7, className, method, GetPath());
+  return TQOR_ACCESS_DENIED;
+}
+
 int TQorCube::IsApplicationLoaded() {
   TQorApi& api = tqorApi();
   if (!context_ || !api.QorGetApplicationInfo) return 0;

@@ -14,6 +14,8 @@
 #include "qorapin.h"
 #include "tqor_cube_base.h"
 
+class CWnd;
+
 class TQorRegionMap;
 
 // The user a cube is logged in as, and a password text (empty for the console's log-ins).
@@ -28,6 +30,8 @@ class TQorLogin {
   CString user_;
   CString password_;
 };
+
+enum TQorAccessCheck { TQOR_ACCESS_UNKNOWN = -1, TQOR_ACCESS_DENIED = 0, TQOR_ACCESS_GRANTED = 1 };
 
 class TQorCube : public TQorCubeBase {
  public:
@@ -51,6 +55,12 @@ class TQorCube : public TQorCubeBase {
   int SetActive();
   // The login user's access mask for the database (0 when there is no access record).
   int GetDbAccess(uint16_t* access);
+  // The access bits of which any one lets a user work with the database's partitions.
+  static const uint16_t kDesignerAccess = 0x137;
+  // Whether the login user may work with the database: TQOR_ACCESS_GRANTED, or
+  // TQOR_ACCESS_DENIED after telling the user so (code 7, over owner), or
+  // TQOR_ACCESS_UNKNOWN when the server could not be asked.
+  int CheckAccess(CWnd* owner, const char* className, const char* method);
   int IsApplicationLoaded();
   int WaitForServer(int phase);
   int GetPartitionList(CPtrList* maps, PartitionListQuery query);

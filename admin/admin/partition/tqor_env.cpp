@@ -1,7 +1,10 @@
 // The partition module's entry points as the console reaches them: its environment's
 // start-up and clean-up, and the notifications of connections, applications and databases.
 #include "adm_entry.h"
+#include "adm_main.h"
 #include "adm_platform.h"
+#include "tqor_console.h"
+#include "tqor_cube.h"
 #include "tqor_env.h"
 #include "tqor_wizard.h"
 #include "ox_basegrid.h"
@@ -15,6 +18,21 @@ int TQorEnv::Init() {
   admTraceCall("TQorEnv::Init");
   InitState();
   return g_qorEnvInitResult;
+}
+
+const AdmObjectRecord* TQorEnv::ActiveFolderRecord() {
+  HWND child = reinterpret_cast<HWND>(::SendMessageA(*tqorConsole().mdiClient, WM_MDIGETACTIVE, 0, 0));
+  if (!child || !::IsWindow(child)) return nullptr;
+  const AdmObjectRecord* record = admGetRecord(child);
+  return record && record->kind == ADM_KIND_FOLDER ? record : nullptr;
+}
+
+TQorCube* TQorEnv::GetActiveDatabase(const char* method) {
+  const AdmObjectRecord* record = ActiveFolderRecord();
+  if (!record || !record->server[0] || !record->application[0] || !record->database[0]) return nullptr;
+  TQorCube* cube = GetDatabase(record->server, record->application, record->database, 0);
+  if (!cube) return nullptr;
+  return cube->CheckAccess(nullptr, "", method) == TQOR_ACCESS_GRANTED ? cube : nullptr;
 }
 
 void TQorEnv::CleanUpApp() {

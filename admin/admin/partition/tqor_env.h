@@ -17,6 +17,7 @@
 
 class CWnd;
 class TQorCube;
+struct AdmObjectRecord;
 
 // Kinds of NamesMatch.
 enum TQorNameKind { TQOR_NAME_SERVER, TQOR_NAME_APPLICATION, TQOR_NAME_DATABASE, TQOR_NAME_USER, TQOR_NAME_EXACT };
@@ -39,6 +40,11 @@ class TQorEnv {
   // Finds the database (names without regard to case) or makes it; null for an empty name
   // or no memory. A new cube takes the context and log-in of a live cube of its server.
   TQorCube* GetDatabase(const CString& server, const CString& application, const CString& database, QORHCTX context);
+  // The record of the console's active window when it is a server browser; null otherwise.
+  static const AdmObjectRecord* ActiveFolderRecord();
+  // The database of the active server browser when it names one and the login user may work
+  // with it; null otherwise (a user without access has been told so, for method).
+  TQorCube* GetActiveDatabase(const char* method);
   void AttachServer(const AdmConnection* connection);
   // The key under which names compare as the environment compares them (folded case).
   static std::string PathKey(const CString& server, const CString& application, const CString& database) {

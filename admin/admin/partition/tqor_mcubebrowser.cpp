@@ -17,7 +17,6 @@ const char* const TQorMCubeBrowser::className = "TQorMCubeBrowser";
 namespace {
 
 // Database designer or higher.
-const uint16_t kDesignerAccess = 0x137;
 const uint16_t kAllTypes = QOR_PARTITION_REPLICATED | QOR_PARTITION_LINKED | QOR_PARTITION_TRANSPARENT;
 
 // What a deletion leaves on one database, whatever its outcome: no cache, no local copy and
@@ -61,17 +60,7 @@ int TQorMCubeBrowser::SetCurrentDatabase(TQorCube* cube, int force) {
     TQorError(6, className, kMethod, cube->GetPath());
   }
 
-  uint16_t access = 0;
-  int asked;
-  {
-    AdmWaitCursor wait;
-    asked = cube->GetDbAccess(&access);
-  }
-  if (!asked) return 0;
-  if (!(access & kDesignerAccess)) {
-    TQorError::Confirm(nullptr, 7, className, kMethod, cube->GetPath());
-    return 0;
-  }
+  if (cube->CheckAccess(nullptr, className, kMethod) != TQOR_ACCESS_GRANTED) return 0;
   if (!cube->IsApplicationLoaded() && !cube->SetActive()) {
     TQorError(9, className, kMethod, cube->GetApplicationName());
     return 0;

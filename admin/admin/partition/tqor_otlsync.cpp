@@ -21,8 +21,6 @@
 
 namespace {
 
-const uint16_t kAnyAccess = 0x137;
-
 HINSTANCE programModule() { return *tqorConsole().programModule; }
 
 struct MaskBox {
@@ -86,23 +84,8 @@ bool isChecked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) ==
 void admOtlSync(HWND frame) {
   static const char kMethod[] = "admOtlSync";
   admTraceCall("admOtlSync");
-  HWND child = reinterpret_cast<HWND>(::SendMessageA(*tqorConsole().mdiClient, WM_MDIGETACTIVE, 0, 0));
-  if (!child || !::IsWindow(child)) return;
-  const AdmObjectRecord* record = admGetRecord(child);
-  if (!record || record->kind != ADM_KIND_FOLDER || !record->server[0] || !record->application[0] ||
-      !record->database[0])
-    return;
-  TQorCube* target = g_qorEnv.GetDatabase(record->server, record->application, record->database, 0);
+  TQorCube* target = g_qorEnv.GetActiveDatabase(kMethod);
   if (!target) return;
-  uint16_t access = 0;
-  {
-    AdmWaitCursor wait;
-    if (!target->GetDbAccess(&access)) return;
-  }
-  if (!(access & kAnyAccess)) {
-    TQorError::Confirm(nullptr, 7, "", kMethod, target->GetPath());
-    return;
-  }
   CPtrList maps;
   const PartitionListQuery query = {QOR_PARTITION_REPLICATED | QOR_PARTITION_LINKED | QOR_PARTITION_TRANSPARENT, 3, 2};
   int listed;
@@ -301,17 +284,9 @@ int TQorOtlSyncDialog::CollectAllowed(const std::vector<int>& partitions, const 
     TQorRegionMap* map = MapAt(i);
     TQorCube* other = map ? OtherSide(map) : nullptr;
     if (!other) continue;
-    uint16_t access = 0;
-    int asked;
-    {
-      AdmWaitCursor wait;
-      asked = other->GetDbAccess(&access);
-    }
-    if (!asked) return 0;
-    if (!(access & kAnyAccess)) {
-      TQorError::Confirm(this, 7, className, method, other->GetPath());
-      continue;
-    }
+    const int access = other->CheckAccess(this, className, method);
+    if (access == TQOR_ACCESS_UNKNOWN) return 0;
+    if (access == TQOR_ACCESS_DENIED) continue;
     maps->AddTail(map);
   }
   return 1;
@@ -406,17 +381,7 @@ void TQorOtlSyncDialog::OnPurgeOtlChg() {
     TQorRegionMap* map = MapAt(i);
     TQorCube* other = map ? OtherSide(map) : nullptr;
     if (!other) continue;
-    uint16_t access = 0;
-    int asked;
-    {
-      AdmWaitCursor wait;
-      asked = other->GetDbAccess(&access);
-    }
-    if (!asked) continue;
-    if (!(access & kAnyAccess)) {
-      TQorError::Confirm(this, 7, className, kMethod, other->GetPath());
-      continue;
-    }
+    if (other->CheckAccess(this, className, kMethod) != TQOR_ACCESS_GRANTED) continue;
     AdmWaitCursor wait;
     map->PurgeOtlChg(targetTimes[i]);
   }

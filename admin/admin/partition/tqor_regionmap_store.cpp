@@ -25,7 +25,6 @@
 namespace {
 
 const char* const kClass = "TQorRegionMap";
-const uint16_t kDesignerAccess = 0x137;
 
 void freeApiBlock(void* block) {
   TQorApi& api = tqorApi();
@@ -166,20 +165,12 @@ int TQorRegionMap::PreDeleteCheck() {
   for (int isTarget = 0; isTarget < 2; ++isTarget) {
     TQorCube* cube = TQorCube::From(GetRegionCube(isTarget ? 0 : 1));
     const CString path = pathOf(cube);
-    uint16_t access = 0;
-    int asked;
-    {
-      AdmWaitCursor wait;
-      asked = cube ? cube->GetDbAccess(&access) : 0;
-    }
-    if (!asked) {
+    const int access = cube ? cube->CheckAccess(nullptr, kClass, methodName_) : TQOR_ACCESS_UNKNOWN;
+    if (access == TQOR_ACCESS_UNKNOWN) {
       tqorRepairDangling(nullptr, path, this, isTarget);
       return 0;
     }
-    if (!(access & kDesignerAccess)) {
-      TQorError::Confirm(nullptr, 7, kClass, methodName_, path);
-      return 0;
-    }
+    if (access == TQOR_ACCESS_DENIED) return 0;
   }
   return 1;
 }

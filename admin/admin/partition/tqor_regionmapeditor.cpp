@@ -26,7 +26,6 @@ CString TQorRegionMapEditor::nonMemberText;
 namespace {
 
 // The partition object rights Commit and ValidateShRgn ask for (database designer or higher).
-constexpr uint16_t kDesignerAccess = 0x137;
 
 // The kind's own fields, which the copying factory leaves at their defaults.
 void copyKindFields(TQorRegionMap* to, const TQorRegionMap* from) {
@@ -519,16 +518,7 @@ int TQorRegionMapEditor::ImportMemberMap(const CString& path, const CString& fie
 int TQorRegionMapEditor::CheckDesignerAccess(int isSource, const char* method) {
   TQorCube* cube = GetSideCube(isSource);
   if (!cube) return 0;
-  uint16_t access = 0;
-  int asked = 0;
-  {
-    AdmWaitCursor wait;
-    asked = cube->GetDbAccess(&access);
-  }
-  if (!asked) return 0;
-  if (access & kDesignerAccess) return 1;
-  TQorError::Confirm(nullptr, 7, className, method, cube->GetPath());
-  return 0;
+  return cube->CheckAccess(nullptr, className, method) == TQOR_ACCESS_GRANTED ? 1 : 0;
 }
 
 int TQorRegionMapEditor::Commit() {

@@ -17,7 +17,6 @@
 namespace {
 
 // The database access that may change partitions: designer or higher.
-const uint16_t kDesignerAccess = 0x137;
 const int kServerChars = 30;
 const int kNameChars = 8;
 
@@ -148,20 +147,9 @@ void TQorDdbRecoveryDialog::OnApply() {
   CString path;
   regionMap_->GetRegionPath(path, sourceUsable ? 0 : 1);
 
-  uint16_t access = 0;
-  int asked;
-  {
-    AdmWaitCursor wait;
-    asked = cube && usable && cube->GetDbAccess(&access);
-  }
-  if (!asked) {
-    TQorError(10, className, kMethod, path);
-    return;
-  }
-  if (!(access & kDesignerAccess)) {
-    TQorError::Confirm(this, 7, className, kMethod, path);
-    return;
-  }
+  const int access = cube && usable ? cube->CheckAccess(this, className, kMethod) : TQOR_ACCESS_UNKNOWN;
+  if (access == TQOR_ACCESS_UNKNOWN) TQorError(10, className, kMethod, path);
+  if (access != TQOR_ACCESS_GRANTED) return;
 
   {
     AdmWaitCursor wait;

@@ -18,7 +18,6 @@
 
 namespace {
 
-const uint16_t kAnyAccess = 0x137;
 const UINT kColumnWidths[] = {20, 220, 220, 220, 500};
 
 HINSTANCE programModule() { return *tqorConsole().programModule; }
@@ -37,25 +36,8 @@ const char* const TQorReplication::className = "TQorReplication";
 void admReplicateData(HWND frame, int direction) {
   static const char kMethod[] = "admReplicateData";
   admTraceCall("admReplicateData %d", direction);
-  HWND child = reinterpret_cast<HWND>(::SendMessageA(*tqorConsole().mdiClient, WM_MDIGETACTIVE, 0, 0));
-  if (!child || !::IsWindow(child)) return;
-  const AdmObjectRecord* record = admGetRecord(child);
-  if (!record || record->kind != ADM_KIND_FOLDER || !record->server[0] || !record->application[0] ||
-      !record->database[0])
-    return;
-  TQorCube* cube = g_qorEnv.GetDatabase(record->server, record->application, record->database, 0);
+  TQorCube* cube = g_qorEnv.GetActiveDatabase(kMethod);
   if (!cube) return;
-
-  // Like every entry of the module: a user without access to the database is told so.
-  uint16_t access = 0;
-  {
-    AdmWaitCursor wait;
-    if (!cube->GetDbAccess(&access)) return;
-  }
-  if (!(access & kAnyAccess)) {
-    TQorError::Confirm(nullptr, 7, "", kMethod, cube->GetPath());
-    return;
-  }
 
   CPtrList maps;
   const PartitionListQuery query = {QOR_PARTITION_REPLICATED, static_cast<uint16_t>(direction ? 1 : 2), 3};

@@ -15,7 +15,6 @@
 
 namespace {
 
-const uint16_t kAnyAccess = 0x137;
 const UINT kNumberWidth = 30;
 const UINT kCountWidth = 40;
 const UINT kLastWidth = 600;
@@ -131,18 +130,12 @@ void TQorSliceMapPage::UpdateData() {
     for (int isSource = 1; isSource >= 0; --isSource) {
       TQorCube* cube = session->GetSideCube(isSource);
       if (!cube) continue;
-      uint16_t access = 0;
-      int checked;
-      {
-        AdmWaitCursor wait;
-        checked = cube->GetDbAccess(&access);
-      }
-      if (!checked) {
+      const int access = cube->CheckAccess(this, className, "UpdateData");
+      if (access == TQOR_ACCESS_UNKNOWN) {
         grid.Invalidate();
         return;
       }
-      if (access & kAnyAccess) countSide[isSource] = 1;
-      else TQorError::Confirm(this, 7, className, "UpdateData", cube->GetPath());
+      if (access == TQOR_ACCESS_GRANTED) countSide[isSource] = 1;
     }
   }
 
