@@ -1,6 +1,9 @@
 #include "framework.h"
 
 #include <cstdio>
+#include <iterator>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -20,22 +23,50 @@ std::vector<ClassFactory>& Factories() {
   return factories;
 }
 
-// The window property holding the object is named after this module, so a window whose
-// object another module's copy of the framework attached is never taken for one of ours.
-const char* ObjectProp() {
-  static char name[48];
-  if (!name[0]) std::snprintf(name, sizeof name, "QorFwObject.%p", static_cast<void*>(&__ImageBase));
-  return name;
+// The windows this module's copy of the framework attached, with their objects. A window
+// another module's copy attached is never found here. Every message looks its window up, so
+// the table lives in the process: a window property would cost a trip to the window manager
+// on each message.
+class HandleMap {
+ public:
+  CWnd* Find(HWND hwnd) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto it = objects_.find(hwnd);
+    return it == objects_.end() ? nullptr : it->second;
+  }
+  void Set(HWND hwnd, CWnd* wnd) {
+    std::lock_guard<std::mutex> guard(lock_);
+    objects_[hwnd] = wnd;
+  }
+  void Erase(HWND hwnd) {
+    std::lock_guard<std::mutex> guard(lock_);
+    objects_.erase(hwnd);
+  }
+  // An object that goes while still listed (its window gone without its last message) takes
+  // its entries with it, so a later window of the same handle never finds it.
+  void EraseObject(CWnd* wnd) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = objects_.begin(); it != objects_.end();) it = it->second == wnd ? objects_.erase(it) : std::next(it);
+  }
+
+ private:
+  std::mutex lock_;
+  std::unordered_map<HWND, CWnd*> objects_;
+};
+
+HandleMap& Objects() {
+  static HandleMap map;
+  return map;
 }
 
 void Attach(CWnd* wnd, HWND hwnd) {
   wnd->m_hWnd = hwnd;
-  SetPropA(hwnd, ObjectProp(), wnd);
+  Objects().Set(hwnd, wnd);
   ++g_liveWindows;
 }
 
 void Detach(CWnd* wnd) {
-  RemovePropA(wnd->m_hWnd, ObjectProp());
+  Objects().Erase(wnd->m_hWnd);
   wnd->m_hWnd = nullptr;
   --g_liveWindows;
 }
@@ -147,10 +178,11 @@ BOOL CWnd::CreateChildWindow(DWORD style, const RECT& rect, CWnd* parent, UINT i
 
 CWnd::~CWnd() {
   if (m_hWnd && FromHandle(m_hWnd) == this) Detach(this);
+  else Objects().EraseObject(this);
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
-  return hwnd ? static_cast<CWnd*>(GetPropA(hwnd, ObjectProp())) : nullptr;
+  return hwnd ? Objects().Find(hwnd) : nullptr;
 }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
