@@ -162,6 +162,17 @@ class TreeBuilder {
     return h;
   }
 
+  static bool HasAttributeFilter(const std::vector<RqdFileSubset>& subsets) {
+    for (const RqdFileSubset& s : subsets)
+      if (s.method == RQD_METHOD_ATTRIBUTE || HasAttributeFilter(s.children)) return true;
+    return false;
+  }
+  static bool HasAttributeFilter(const RqdFileDimension& d) {
+    for (const RqdFileRule& r : d.rules)
+      if (HasAttributeFilter(r.subsets)) return true;
+    return false;
+  }
+
   void Dimension(HTREEITEM header, const RqdFileDimension& d) {
     CRQDDimItemNode* item = new CRQDDimItemNode(d.name.c_str());
     item->SetLocation(static_cast<long>(d.location));
@@ -170,6 +181,10 @@ class TreeBuilder {
     item->m_aliasTable = d.aliasTable.c_str();
     if (!m_tree->InsertNode(item, header, TVI_LAST)) return;
     if (d.location != RQD_LOCATION_AVAILABLE && g_rqdFormSteps.layoutAdd) g_rqdFormSteps.layoutAdd(m_tree, item);
+    // The file holds neither the attribute's type nor the outline's date format that an
+    // attribute filter's script needs; they come from the outline, as the filter form
+    // takes them, so that the query applies as it did when it was saved.
+    if (HasAttributeFilter(d)) m_tree->EnsureDimensionData(item->m_treeItem);
     for (const RqdFileRule& r : d.rules) {
       CRQDRule* rule = new CRQDRule;
       rule->m_name = r.name;
@@ -195,6 +210,9 @@ class TreeBuilder {
     subset->m_value = s.value;
     subset->m_dimension = static_cast<const char*>(item->m_name);
     subset->m_dateFormat = item->m_dateFormat;
+    if (s.method == RQD_METHOD_ATTRIBUTE)
+      for (const CAttributeDimension* a : item->m_attributeDimensions)
+        if (a && a->GetName() == s.attributeDimension) subset->m_attributeType = a->GetAttributeType();
     subset->m_ruleMember = rule->m_name;
     subset->GetDisplayText(rqdSubsetWords());
     CRQDSubsetNode* node = new CRQDSubsetNode;

@@ -1,7 +1,7 @@
 // The query structure services on a real tree over the embedded server's fixture databases:
 // New Query's layout and title, dimension moves with their questions and effects, the move
-// notifications as blocks, the column combinations read from preview reports, and the
-// checks before new sort rules and restrictions.
+// notifications as blocks, the column combinations read from preview reports, the checks
+// before new sort rules and restrictions, and attribute filters read back into the tree.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,6 +19,8 @@
 #include "rqd_messages.h"
 #include "rqd_module.h"
 #include "rqd_node.h"
+#include "rqd_queryrecords.h"
+#include "rqd_querytree.h"
 #include "rqd_tree.h"
 #include "test_qorapin_support.h"
 #include "tiffek_res.h"
@@ -797,6 +799,50 @@ TEST_F(RqdStructure, SortAndRestrictionPreconditions) {
   ASSERT_FALSE(g_told.empty());
   EXPECT_EQ(message(256), g_told.back());
   EXPECT_EQ(std::string::npos, g_told.back().find("%u"));
+}
+
+// A query read back from what its file holds applies as it did when it was saved: an
+// attribute filter's type and date format, which the file does not keep, come again from
+// the outline, also for a filter nested under another.
+TEST_F(RqdStructure, AttributeFiltersReadBackApplyAsSaved) {
+  NewQuery(sheet);
+  tree->MoveDimension(Dim("Product"), TVI_LAST, RQD_LOCATION_ROW, FALSE, FALSE);
+  CRQDRuleNode* rule = Rule("Product", RQD_RELATION_DESCENDANTS | RQD_RELATION_SELF, "Product");
+  const struct {
+    bool nested;
+    uint32_t method, op;
+    const char* attribute;
+    uint16_t type;  // as the filter form sets it on choosing the attribute
+    const char* value;
+  } filters[] = {
+      {false, 5, 5, "IntroDate", RQD_ATTRIBUTE_DATE, "03-25-1996"},
+      {false, 4, 1, "", 0, "Cola*"},
+      {true, 5, 8, "IntroDate", RQD_ATTRIBUTE_DATE, "01-01-1990"},
+  };
+  HTREEITEM last = nullptr;
+  for (const auto& f : filters) {
+    CRQDSubset* subset = new CRQDSubset;
+    subset->m_method = f.method;
+    subset->m_operator = f.op;
+    subset->m_attributeDimension = f.attribute;
+    subset->m_attributeType = f.type;
+    subset->m_value = f.value;
+    last = tree->AddSubset(f.nested ? last : rule->m_treeItem, subset);
+    ASSERT_NE(nullptr, last);
+  }
+  ASSERT_TRUE(sheet->CollectScript());
+  const std::string saved = sheet->m_query.m_script;
+  EXPECT_NE(std::string::npos, saved.find("<WithAttr(\"IntroDate\", <, <ToDate(\"mm-dd-yyyy\", \"03-25-1996\"))"))
+      << saved;
+  EXPECT_NE(std::string::npos, saved.find("<WithAttr(\"IntroDate\", >=, <ToDate(\"mm-dd-yyyy\", \"01-01-1990\"))"))
+      << saved;
+
+  RqdFileQuery described;
+  rqdDescribeQuery(sheet, &described);
+  tree->RemoveQueryNodes(sheet);
+  rqdBuildQueryTree(sheet, described);
+  ASSERT_TRUE(sheet->CollectScript());
+  EXPECT_EQ(saved, sheet->m_query.m_script);
 }
 
 }  // namespace
