@@ -44,9 +44,18 @@ class HandleMap {
   }
   // An object that goes while still listed (its window gone without its last message) takes
   // its entries with it, so a later window of the same handle never finds it.
-  void EraseObject(CWnd* wnd) {
+  int EraseObject(CWnd* wnd) {
     std::lock_guard<std::mutex> guard(lock_);
-    for (auto it = objects_.begin(); it != objects_.end();) it = it->second == wnd ? objects_.erase(it) : std::next(it);
+    int erased = 0;
+    for (auto it = objects_.begin(); it != objects_.end();) {
+      if (it->second != wnd) {
+        ++it;
+        continue;
+      }
+      it = objects_.erase(it);
+      ++erased;
+    }
+    return erased;
   }
 
  private:
@@ -178,7 +187,7 @@ BOOL CWnd::CreateChildWindow(DWORD style, const RECT& rect, CWnd* parent, UINT i
 
 CWnd::~CWnd() {
   if (m_hWnd && FromHandle(m_hWnd) == this) Detach(this);
-  else Objects().EraseObject(this);
+  else g_liveWindows -= Objects().EraseObject(this);
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd) {

@@ -94,6 +94,29 @@ TEST_F(Framework, MapAttachesOnTheFirstMessageAndForgetsAtNcDestroy) {
   TPlain other;
   EXPECT_FALSE(other.SubclassWindow(plain.m_hWnd)) << "a window of ours is never subclassed again";
   ::DestroyWindow(plain.m_hWnd);
+  // A control subclassed and given back is no longer found; an object dropped while its
+  // handle was still listed (its window gone without the last message) takes the entry along.
+  const HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, frame_->m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  {
+    CEdit control;
+    ASSERT_TRUE(control.SubclassWindow(edit));
+    EXPECT_EQ(CWnd::FromHandle(edit), &control);
+    EXPECT_EQ(control.UnsubclassWindow(), edit);
+    EXPECT_EQ(CWnd::FromHandle(edit), nullptr);
+    ASSERT_TRUE(control.SubclassWindow(edit));
+    control.UnsubclassWindow();
+  }
+  {
+    auto* dropped = new CEdit;
+    ASSERT_TRUE(dropped->SubclassWindow(edit));
+    ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(::DefWindowProcA));
+    dropped->m_hWnd = nullptr;
+    delete dropped;
+    EXPECT_EQ(CWnd::FromHandle(edit), nullptr) << "no object left behind for a handle";
+    EXPECT_EQ(fwLiveWindowCount(), before);
+  }
+  ::DestroyWindow(edit);
 }
 
 TEST_F(Framework, WindowsOfAFactoryClassGetTheirObjectOnTheFirstMessage) {
