@@ -117,14 +117,14 @@ void TQorValidatePage::ShowMessages() {
   grid.Invalidate();
 }
 
-// The one message row chosen, 0 when none or several are, or only the header.
+// The one message row chosen; 0 when none or several are, or only the header.
 int TQorValidatePage::ChosenRow() {
-  CUIntArray columns, rows;
-  grid.GetSelectedCells(&columns, &rows);
-  int chosen = 0;
+  CUIntArray rows;
+  grid.GetSelectedRows(&rows);
+  int chosen = -1;
   for (int i = 0; i < rows.GetSize(); ++i) {
     const int row = static_cast<int>(rows[i]);
-    if (chosen && row != chosen) return 0;
+    if (chosen >= 0 && row != chosen) return 0;
     chosen = row;
   }
   TQorRegionMapEditor* session = Editor();
