@@ -1073,7 +1073,8 @@ TEST_F(WizardPagesOnTwoServers, AreaSpecificDialogStepsThroughAreasAndEditsOnlyC
   for (const tqortest::Box& b : boxes.shown) ADD_FAILURE() << b.text;
 }
 
-// Without areas only Close and Help work; the arrows draw each state with its own picture.
+// Without areas only Close and Help work; the arrows draw each state with its own picture;
+// over a wizard pushed past the screen's corner, the dialog stays whole on the screen.
 TEST_F(WizardPagesOnTwoServers, AreaSpecificDialogWithoutAreasAndItsArrowPictures) {
   Boxes boxes;
   TQorMemberMapPage* page = mappings();
@@ -1085,10 +1086,16 @@ TEST_F(WizardPagesOnTwoServers, AreaSpecificDialogWithoutAreasAndItsArrowPicture
   sides.Add(0);
   ASSERT_EQ(1, session()->ClearAreaSpecs(indices, sides));
   ASSERT_EQ(0, session()->GetAreaCount());
+  SetWindowPos(wizard()->m_hWnd, nullptr, -300, -200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   TQorSlcMbrDialog dialog(session(), wizard());
   qortest::DialogWatcher watcher;
   watcher.Then([&](const qortest::SeenDialog& seen) {
     HWND w = seen.hwnd;
+    RECT placed = {}, work = {};
+    GetWindowRect(w, &placed);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_GE(placed.left, work.left);
+    EXPECT_GE(placed.top, work.top);
     EXPECT_EQ(-1, dialog.currentArea);
     EXPECT_EQ(1, dialog.grid.GetRowCount());
     for (int id : {IDC_TQOR_SLC_PREV, IDC_TQOR_SLC_NEXT, IDC_TQOR_SLC_EDIT, IDC_TQOR_SLC_CLEAR,
