@@ -3,7 +3,8 @@
 16 colours: an outline tree, a calc "=", a report page and a rules ruler, each released and
 pressed), and the Partition Manager's pictures: one per partition kind (16 x 16), the two
 pictures beside its lists (32 x 32) and its icon (32 x 32); the partition wizard's summary
-picture (72 x 72)."""
+picture (72 x 72) and the area-specific mapping dialog's arrow buttons (24 x 24, up, down,
+focused and disabled)."""
 import struct
 import sys
 from pathlib import Path
@@ -227,6 +228,46 @@ def sync_icon():
     return cv
 
 
+def arrow_button(towards_next, state):
+    """The area-specific mapping dialog's previous and next buttons: a raised button with a
+    black arrow; pressed it sinks and the arrow moves a pixel; focused it shows a dotted
+    frame; disabled the arrow is grey and etched."""
+    size = 24
+    cv = Canvas(SILVER, size)
+    pressed = state == "D"
+    light, dark = (GREY, WHITE) if pressed else (WHITE, GREY)
+    cv.rect(0, 0, size, 1, light)
+    cv.rect(0, 0, 1, size, light)
+    cv.rect(0, size - 1, size, size, BLACK if not pressed else dark)
+    cv.rect(size - 1, 0, size, size, BLACK if not pressed else dark)
+    if not pressed:
+        cv.rect(1, size - 2, size - 1, size - 1, dark)
+        cv.rect(size - 2, 1, size - 1, size - 1, dark)
+    else:
+        cv.rect(1, 1, size - 1, 2, BLACK)
+        cv.rect(1, 1, 2, size - 1, BLACK)
+    d = 1 if pressed else 0
+
+    def arrow(dx, dy, c):
+        for i in range(7):
+            x = 9 + i if towards_next else 14 - i
+            cv.rect(x + dx, 5 + i + dy, x + 1 + dx, 19 - i + dy, c)
+
+    if state == "X":
+        arrow(1, 1, WHITE)
+        arrow(0, 0, GREY)
+    else:
+        arrow(d, d, BLACK)
+    if state == "F":
+        for x in range(4, size - 4, 2):
+            cv.rect(x, 3, x + 1, 4, BLACK)
+            cv.rect(x, size - 4, x + 1, size - 3, BLACK)
+        for y in range(3, size - 3, 2):
+            cv.rect(3, y, 4, y + 1, BLACK)
+            cv.rect(size - 4, y, size - 3, y + 1, BLACK)
+    return cv
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -242,6 +283,9 @@ def main():
     write_bitmap(check_box(False), out / "chkoff.bmp")
     write_bitmap(check_box(True), out / "chkon.bmp")
     write_icon(sync_icon(), out / "otlsync.ico", transparent=FUCHSIA)
+    for name, towards_next in (("slcprev", False), ("slcnext", True)):
+        for state in "UDFX":
+            write_bitmap(arrow_button(towards_next, state), out / f"{name}_{state.lower()}.bmp")
 
 
 if __name__ == "__main__":

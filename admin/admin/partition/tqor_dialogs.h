@@ -95,8 +95,8 @@ class TQorDdbRecoveryDialog : public CDialog {
   CString database_;
 };
 
-// Places the dialog centred over its parent window, at the top of the Z order, and shows it;
-// a dialog without a parent stays where it is.
+// Places the dialog centred over its parent window, kept whole on the parent's monitor's work
+// area, at the top of the Z order, and shows it; a dialog without a parent stays where it is.
 void tqorCentreOverParent(HWND dialog);
 
 #endif

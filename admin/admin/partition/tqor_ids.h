@@ -307,6 +307,7 @@
 #define IDC_TQOR_VALIDATE_STATUS 1142
 #define IDC_TQOR_VALIDATE_RUN 1037
 #define IDC_TQOR_VALIDATE_GRID 1038
+#define TQOR_HELP_WIZ_VALIDATE 49421
 #define IDC_TQOR_SUMMARY_PICTURE 1057
 #define IDC_TQOR_SUMMARY_SOURCE 1058
 #define IDC_TQOR_SUMMARY_TARGET 1059
@@ -343,6 +344,19 @@
 #define IDC_TQOR_IMPORT_TARGET_FIRST 1150
 #define IDC_TQOR_IMPORT_HELP 1171
 #define TQOR_HELP_MBRMAP_IMPORT 49419
+// The area-specific mapping dialog (125) the mappings page's button 1032 opens, and its
+// arrow pictures, named by the buttons' texts.
+#define IDD_TQOR_SLC_MBR 125
+#define IDC_TQOR_SLC_SOURCE 1062
+#define IDC_TQOR_SLC_TARGET 1063
+#define IDC_TQOR_SLC_PREV 1049
+#define IDC_TQOR_SLC_NEXT 1051
+#define IDC_TQOR_SLC_MEMBER_TOOL 1075
+#define IDC_TQOR_SLC_GRID 1050
+#define IDC_TQOR_SLC_EDIT 3
+#define IDC_TQOR_SLC_CLEAR 4
+#define IDC_TQOR_SLC_HELP 1164
+#define TQOR_HELP_SLC_MBR 49420
 
 // The text dialog (127): template, controls and the help contexts of its kinds.
 #define IDD_TQOR_TEXT 127

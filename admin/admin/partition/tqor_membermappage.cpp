@@ -7,6 +7,7 @@
 #include "tqor_mbrmapimport.h"
 #include "tqor_memberselect.h"
 #include "tqor_regionmapeditor.h"
+#include "tqor_slcmbrdialog.h"
 #include "tqor_textdialog.h"
 #include "tqor_wizpages.h"
 
@@ -144,6 +145,11 @@ void TQorMemberMapPage::OnImportButton() {
   }
 }
 
+void TQorMemberMapPage::OnAreaSpecific() {
+  TQorSlcMbrDialog dialog(Editor(), GetWizard());
+  dialog.DoModal();
+}
+
 LRESULT TQorMemberMapPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case OXGRID_MSG_CLICK:
@@ -159,7 +165,7 @@ LRESULT TQorMemberMapPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         case IDC_TQOR_MAPS_EDIT: OnEdit(); return 0;
         case IDC_TQOR_MAPS_CLEAR: OnClear(); return 0;
         case IDC_TQOR_MAPS_IMPORT: OnImportButton(); return 0;
-        case IDC_TQOR_MAPS_AREA_SPECIFIC: admTraceCall("TQorSlcMbrDialog::DoModal"); return 0;
+        case IDC_TQOR_MAPS_AREA_SPECIFIC: OnAreaSpecific(); return 0;
       }
       break;
   }

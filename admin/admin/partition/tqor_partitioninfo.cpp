@@ -37,8 +37,18 @@ void tqorCentreOverParent(HWND dialog) {
   ::GetWindowRect(parent, &outer);
   ::GetWindowRect(dialog, &own);
   const int width = own.right - own.left, height = own.bottom - own.top;
-  const int x = outer.left + (outer.right - outer.left - width) / 2;
-  const int y = outer.top + (outer.bottom - outer.top - height) / 2;
+  int x = outer.left + (outer.right - outer.left - width) / 2;
+  int y = outer.top + (outer.bottom - outer.top - height) / 2;
+  // An owner near the screen's edge leaves the dialog whole on its monitor's work area.
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfoA(::MonitorFromWindow(parent, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    if (x + width > work.right) x = work.right - width;
+    if (y + height > work.bottom) y = work.bottom - height;
+    if (x < work.left) x = work.left;
+    if (y < work.top) y = work.top;
+  }
   ::SetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 

@@ -1,5 +1,4 @@
-// The wizard pages' base (TQorWizardPage) and the content pages as they stand until each is
-// built: their templates, with their operations recorded in the call trace.
+// The wizard pages' base (TQorWizardPage).
 #include "adm_platform.h"
 #include "tqor_console.h"
 #include "tqor_ids.h"
@@ -29,13 +28,3 @@ LRESULT TQorWizardPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) tqorConsole().removeModeless(m_hWnd);
   return CPropertyPage::WindowProc(message, wParam, lParam);
 }
-
-TQorTemplatePage::TQorTemplatePage(TQorMCubeWizard* wizard, UINT templateId, const char* name)
-    : TQorWizardPage(wizard, templateId), name_(name) {}
-
-void TQorTemplatePage::DisplayData() { admTraceCall("%s::DisplayData", name_); }
-void TQorTemplatePage::SaveData() { admTraceCall("%s::SaveData", name_); }
-void TQorTemplatePage::ShowHelp() { admTraceCall("%s::ShowHelp", name_); }
-
-TQorValidatePage::TQorValidatePage(TQorMCubeWizard* wizard)
-    : TQorTemplatePage(wizard, IDD_TQOR_WIZ_VALIDATE, "TQorValidatePage") {}

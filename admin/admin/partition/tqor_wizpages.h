@@ -1,5 +1,4 @@
-// The wizard's content pages: areas and mappings, and the validation page, which stands on
-// its template until it is built (its three operations recorded in the call trace).
+// The wizard's content pages: areas, mappings, validation and summary.
 #ifndef TQOR_WIZPAGES_H
 #define TQOR_WIZPAGES_H
 
@@ -10,17 +9,6 @@
 #include "tqor_connectpage.h"
 #include "tqor_mbrmapgrid.h"
 #include "tqor_wizard.h"
-
-class TQorTemplatePage : public TQorWizardPage {
- public:
-  TQorTemplatePage(TQorMCubeWizard* wizard, UINT templateId, const char* name);
-  void DisplayData() override;
-  void SaveData() override;
-  void ShowHelp() override;
-
- private:
-  const char* name_;
-};
 
 // A cell count as the areas page shows it, whatever the value.
 CString tqorCellCountText(double cells);
@@ -74,6 +62,8 @@ class TQorMemberMapPage : public TQorWizardPage {
   void ShowMessage(const PartitionValidateMessage* record) override;
   void UpdateData();
   void OnImportButton();
+  // The area-specific mappings, modal.
+  void OnAreaSpecific();
 
   class Grid : public TQorMbrMapGrid {
    public:
@@ -95,9 +85,31 @@ class TQorMemberMapPage : public TQorWizardPage {
   void OnClear();
 };
 
-class TQorValidatePage : public TQorTemplatePage {
+// The validation: whether the definition was validated in this session, Validate on both
+// servers, and their messages (target first), each row opening the page of its subject.
+class TQorValidatePage : public TQorWizardPage {
  public:
+  static const char* const className;
   explicit TQorValidatePage(TQorMCubeWizard* wizard);
+  void DisplayData() override;
+  void SaveData() override {}
+  void ShowHelp() override;
+  void OnValidate();
+
+  COXNotifyGrid grid;
+  int numberColumn = 0, hostColumn = 1, messageColumn = 2;
+  CString hostTitle, messageTitle;
+  int wrapWidth = 1;
+
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  int ReadWrapWidth();
+  void ShowMessages();
+  int ChosenRow();
+  void OnActivateMessage();
 };
 
 // The last page: the definition in brief, and the summary picture.

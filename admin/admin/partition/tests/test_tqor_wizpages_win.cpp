@@ -1,8 +1,9 @@
-// The partition wizard's areas and mappings pages in the console, on two servers of the
-// embedded store, driven through their real windows: editing areas by text and by member
-// selection, cell counts, mappings edited and imported, the buttons a selection allows, and
-// validation records that point at rows; the member-selection procedure against a recording
-// library.
+// The partition wizard's areas, mappings and validate pages and the area-specific mapping
+// dialog in the console, on two servers of the embedded store, driven through their real
+// windows: editing areas by text and by member selection, cell counts, mappings edited and
+// imported, the buttons a selection allows, validation records that point at rows, both
+// servers' messages and where each leads, and areas stepped through with their own mappings;
+// the member-selection procedure against a recording library.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <cstdio>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,9 @@
 #include "tqor_mbrmapimport.h"
 #include "tqor_memberselect.h"
 #include "tqor_regionmapeditor.h"
+#include "tqor_slcmbrdialog.h"
 #include "tqor_two_servers.h"
+#include "tqor_validate.h"
 #include "tqor_wizard.h"
 #include "tqor_wizpages.h"
 
@@ -166,6 +170,66 @@ void clickCell(COXBaseGrid& grid, int row, int column, bool add = false) {
   settle();
 }
 
+// The mouse on a body cell: the grid scrolled so the row shows, the pointer moved there, then
+// a click and, when asked, a double-click.
+void pointAtRow(COXBaseGrid& grid, int row, int column, bool doubleClick) {
+  SendMessageA(grid.m_hWnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, row - 1), 0);
+  settle();
+  int x = 0, y = static_cast<int>(grid.GetRowHeight(0));
+  for (int c = 0; c < column; ++c) x += static_cast<int>(grid.GetColumnWidth(c));
+  for (int r = std::max(1, grid.GetVisibleRange().top); r < row; ++r) y += static_cast<int>(grid.GetRowHeight(r));
+  const LPARAM at = MAKELPARAM(x + static_cast<int>(grid.GetColumnWidth(column)) / 2,
+                               y + std::min(8, static_cast<int>(grid.GetRowHeight(row)) / 2));
+  SendMessageA(grid.m_hWnd, WM_MOUSEMOVE, 0, at);
+  SendMessageA(grid.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(grid.m_hWnd, WM_LBUTTONUP, 0, at);
+  if (doubleClick) {
+    SendMessageA(grid.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageA(grid.m_hWnd, WM_LBUTTONUP, 0, at);
+  }
+  settle();
+}
+
+// The distinct selected rows of a grid, in order.
+std::vector<int> selectedRows(COXBaseGrid& grid) {
+  CUIntArray rows;
+  grid.GetSelectedRows(&rows);
+  std::vector<int> out;
+  for (int i = 0; i < rows.GetSize(); ++i)
+    if (std::find(out.begin(), out.end(), static_cast<int>(rows[i])) == out.end()) out.push_back(static_cast<int>(rows[i]));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A validation library that hands each side the records asked for.
+struct ScriptedRecord {
+  uint16_t category;
+  uint32_t row, secondRow;
+  std::string text;
+};
+std::vector<ScriptedRecord> g_validateRecords[2];  // 0 target, 1 source
+QORSTS g_validateStatus = 0;
+QORSTS QORAPI ScriptedValidate(QORHCTX, const PartitionValidateRequest* request, uint32_t* count, void** messages,
+                               const char*) {
+  const std::vector<ScriptedRecord>& records = g_validateRecords[request->role == 2 ? 0 : 1];
+  *count = 0;
+  *messages = nullptr;
+  if (g_validateStatus || records.empty()) return g_validateStatus;
+  void* block = nullptr;
+  g_real.QorAlloc(g_hApiInstance, static_cast<uint32_t>(records.size() * sizeof(PartitionValidateMessage)), &block);
+  auto* out = static_cast<PartitionValidateMessage*>(block);
+  memset(out, 0, records.size() * sizeof(PartitionValidateMessage));
+  for (size_t i = 0; i < records.size(); ++i) {
+    out[i].category = records[i].category;
+    out[i].row = records[i].row;
+    out[i].secondRow = records[i].secondRow;
+    memcpy(out[i].text, records[i].text.data(), std::min(records[i].text.size(), sizeof out[i].text));
+  }
+  *count = static_cast<uint32_t>(records.size());
+  *messages = block;
+  return 0;
+}
+
 class WizardPagesOnTwoServers : public DocumentOnTwoServers {
  protected:
   void TearDown() override {
@@ -210,6 +274,7 @@ class WizardPagesOnTwoServers : public DocumentOnTwoServers {
   }
   TQorSliceMapPage* areas() { return static_cast<TQorSliceMapPage*>(openAt(2)); }
   TQorMemberMapPage* mappings() { return static_cast<TQorMemberMapPage*>(openAt(3)); }
+  TQorValidatePage* validation() { return static_cast<TQorValidatePage*>(openAt(4)); }
   static TQorRegionMapEditor* session() { return wizard()->Editor(); }
 
   static std::vector<std::string> areaRows(TQorSliceMapPage* page) {
@@ -240,6 +305,54 @@ class WizardPagesOnTwoServers : public DocumentOnTwoServers {
     }
     return file;
   }
+};
+
+// The same two servers with outlines, so the servers check mappings and areas for real:
+// Basic gives to Target on the first quarter.
+const char kOutlineFixture[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+app Sample
+db Sample Basic
+outline Sample Basic Basic
+  dim Year time dense
+  .Qtr1
+  ..Jan
+  ..Feb
+  .Qtr2
+  ..Apr
+  dim Scenario standard dense
+  .Actual
+  .Budget
+end
+partition Sample Basic 1 1 BETA Sales Target
+  login admin beta-pw
+  area Qtr1
+end
+server BETA
+user admin 0xFFFF beta-pw
+app Sales
+db Sales Target
+outline Sales Target Target
+  dim Year time dense
+  .Qtr1
+  ..Jan
+  ..Feb
+  .Qtr2
+  ..Apr
+  dim Scenario standard dense
+  .Actual
+  .Budget
+end
+partition Sales Target 1 2 ALPHA Sample Basic
+  login admin sup3r-secret
+  area Qtr1
+end
+)";
+
+class WizardOnOutlines : public WizardPagesOnTwoServers {
+ protected:
+  const char* fixture() const override { return kOutlineFixture; }
 };
 
 }  // namespace
@@ -651,4 +764,392 @@ TEST_F(WizardPagesOnTwoServers, MouseTurnsCountsOnAndDoubleClickOpensTheAreaText
     EXPECT_FALSE(seenCaption.empty());
   }
   EXPECT_EQ(1, session()->GetAreaCount());
+}
+
+// A definition with an unknown member in a mapping and two areas that overlap, validated on
+// both servers: each server's messages, the target's first, and each row opening its page
+// with the rows it names selected.
+TEST_F(WizardOnOutlines, BothServersMessagesOpenThePagesOfTheirSubjects) {
+  Boxes boxes;
+  TQorValidatePage* page = validation();
+  ASSERT_NE(nullptr, page);
+  HWND w = page->m_hWnd;
+  ASSERT_EQ(1, session()->SetMemberMapEntry(0, "Nowhere", 1));
+  ASSERT_EQ(1, session()->SetMemberMapEntry(0, "Nowhere", 0));
+  ASSERT_EQ(1, session()->SetAreaSpec(1, "Qtr1", 1));
+  ASSERT_EQ(1, session()->SetAreaSpec(1, "Qtr1", 0));
+  page->DisplayData();
+  EXPECT_EQ(Cp932("検査されていません"), qortest::GetText(GetDlgItem(w, IDC_TQOR_VALIDATE_STATUS)));
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_TQOR_VALIDATE_RUN)));
+  press(w, IDC_TQOR_VALIDATE_RUN);
+  settle();
+  EXPECT_TRUE(boxes.shown.empty());
+
+  const int count = session()->GetValidationMessageCount();
+  ASSERT_EQ(count + 1, page->grid.GetRowCount());
+  std::set<std::string> seen;  // side and category
+  bool sourceSeen = false;
+  for (int row = 1; row <= count; ++row) {
+    SCOPED_TRACE(row);
+    const PartitionValidateMessage* record = nullptr;
+    int isTarget = 0;
+    ASSERT_EQ(1, session()->GetValidationMessage(row - 1, &record, &isTarget));
+    EXPECT_EQ(std::to_string(row), cell(page->grid, row, page->numberColumn));
+    EXPECT_EQ(isTarget ? "Target" : "Source", cell(page->grid, row, page->hostColumn));
+    EXPECT_FALSE(isTarget && sourceSeen) << "the target's messages come first";
+    sourceSeen = sourceSeen || !isTarget;
+    const std::string text(TQorRegionMapEditor::MessageText(record));
+    EXPECT_EQ(tqorWrapMessage(text, page->wrapWidth), cell(page->grid, row, page->messageColumn));
+    seen.insert((isTarget ? "T" : "S") + std::to_string(record->category));
+
+    pointAtRow(page->grid, row, page->messageColumn, true);
+    const int code = tqorMessagePageCode(record->category);
+    const int index = code == 0 ? 0 : code == 1 ? 2 : code == 2 ? 3 : 4;
+    EXPECT_EQ(index, wizard()->GetActivePageIndex()) << text;
+    if (record->category == QOR_PARTITION_CHECK_MAPPING) {
+      EXPECT_EQ(std::vector<int>{static_cast<int>(record->row)},
+                selectedRows(static_cast<TQorMemberMapPage*>(wizard()->GetPage(3))->grid));
+    } else if (record->category == QOR_PARTITION_CHECK_OVERLAP) {
+      EXPECT_EQ((std::vector<int>{static_cast<int>(record->row), static_cast<int>(record->secondRow)}),
+                selectedRows(static_cast<TQorSliceMapPage*>(wizard()->GetPage(2))->grid));
+    }
+    wizard()->SetActivePage(4);
+    settle();
+  }
+  const std::set<std::string> expected = {"T2", "T4", "S2", "S4"};
+  for (const std::string& kind : expected) EXPECT_EQ(1u, seen.count(kind)) << kind;
+  for (const tqortest::Box& b : boxes.shown) ADD_FAILURE() << b.text;
+}
+
+// A sound definition validated: "検証済み", only the header row, Validate off until a change;
+// a failing validation is code 28 and keeps the list.
+TEST_F(WizardOnOutlines, CleanValidationLeavesOnlyTheHeaderUntilAChange) {
+  TQorValidatePage* page = validation();
+  ASSERT_NE(nullptr, page);
+  HWND w = page->m_hWnd;
+  HWND run = GetDlgItem(w, IDC_TQOR_VALIDATE_RUN);
+  ASSERT_EQ(1, session()->SetMemberMapEntry(0, "Nowhere", 1));
+  page->DisplayData();
+  {
+    Boxes boxes;
+    press(w, IDC_TQOR_VALIDATE_RUN);
+    settle();
+    EXPECT_GT(page->grid.GetRowCount(), 1);
+    CDWordArray indices, sides;
+    indices.Add(0);
+    sides.Add(1);
+    ASSERT_EQ(1, session()->ClearMemberMapEntries(indices, sides));
+    wizard()->SetActivePage(3);
+    wizard()->SetActivePage(4);
+    settle();
+    ASSERT_TRUE(IsWindowEnabled(run));
+    press(w, IDC_TQOR_VALIDATE_RUN);
+    settle();
+    EXPECT_TRUE(boxes.shown.empty());
+  }
+  EXPECT_EQ(Cp932("検証済み"), qortest::GetText(GetDlgItem(w, IDC_TQOR_VALIDATE_STATUS)));
+  EXPECT_EQ(1, page->grid.GetRowCount());
+  EXPECT_FALSE(IsWindowEnabled(run));
+
+  // A change: an area on one side only, then on both.
+  ASSERT_EQ(1, session()->SetAreaSpec(1, "Qtr2", 1));
+  wizard()->SetActivePage(2);
+  wizard()->SetActivePage(4);
+  settle();
+  EXPECT_EQ(Cp932("検査されていません ... 不完全な領域ﾏｯﾋﾟﾝｸﾞ｡"), qortest::GetText(GetDlgItem(w, IDC_TQOR_VALIDATE_STATUS)));
+  EXPECT_FALSE(IsWindowEnabled(run));
+  ASSERT_EQ(1, session()->SetAreaSpec(1, "Qtr2", 0));
+  wizard()->SetActivePage(2);
+  wizard()->SetActivePage(4);
+  settle();
+  EXPECT_EQ(Cp932("検査されていません"), qortest::GetText(GetDlgItem(w, IDC_TQOR_VALIDATE_STATUS)));
+  EXPECT_TRUE(IsWindowEnabled(run));
+
+  g_validateRecords[0] = {{QOR_PARTITION_CHECK_AREA, 1, 0, "t"}};
+  g_validateRecords[1] = {};
+  tqorApi().QorPartitionValidateDefinition = ScriptedValidate;
+  g_validateStatus = 0;
+  press(w, IDC_TQOR_VALIDATE_RUN);
+  settle();
+  ASSERT_EQ(2, page->grid.GetRowCount());
+  Boxes boxes;
+  g_validateStatus = 1;
+  press(w, IDC_TQOR_VALIDATE_RUN);
+  settle();
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_NE(std::string::npos, boxes.shown.back().text.find(std::string(tqorLoadString(IDS_TQOR_VALIDATE))))
+      << boxes.shown.back().text;
+  EXPECT_EQ(2, page->grid.GetRowCount());
+  EXPECT_EQ("t", cell(page->grid, 1, page->messageColumn));
+  g_validateStatus = 0;
+}
+
+// Records of every category, with rows inside and outside the grids: the page each opens and
+// the rows it selects there; other categories and the header row go nowhere.
+TEST_F(WizardPagesOnTwoServers, EachRecordOpensItsPageAndSelectsOnlyRowsThatExist) {
+  Boxes boxes;
+  TQorValidatePage* page = validation();
+  ASSERT_NE(nullptr, page);
+  ASSERT_EQ(1, session()->SetAreaSpec(1, "\"Qtr2\"", 1));
+  ASSERT_EQ(1, session()->SetAreaSpec(1, "\"Qtr2\"", 0));
+  ASSERT_EQ(1, session()->SetMemberMapEntry(0, "East", 1));
+  // The areas and mappings pages made once, so their grids can hold a selection.
+  for (int index : {2, 3, 4}) wizard()->SetActivePage(index);
+  settle();
+  struct Case {
+    ScriptedRecord record;
+    int page;                  // the wizard page shown after
+    std::vector<int> areas;    // rows selected on the areas page
+    std::vector<int> mappings; // rows selected on the mappings page
+  };
+  const std::vector<Case> target = {
+      {{1, 0, 0, "partner"}, 0, {1}, {1}},
+      {{2, 1, 0, "mapping 1"}, 3, {1}, {1}},
+      {{2, 5, 0, "mapping 5"}, 3, {1}, {}},
+      {{3, 2, 0, "area 2"}, 2, {2}, {1}},
+      {{4, 1, 2, "areas 1 and 2"}, 2, {1, 2}, {1}},
+      {{5, 0, 0, "files"}, 0, {1}, {1}},
+      {{6, 1, 0, "cells 1"}, 2, {1}, {1}},
+      {{6, 9, 0, "cells 9"}, 2, {}, {1}},
+  };
+  const std::vector<Case> source = {
+      {{0, 1, 0, "category 0"}, 4, {1}, {1}},
+      {{7, 1, 0, "category 7"}, 4, {1}, {1}},
+      {{3, 0, 0, "area 0"}, 2, {}, {1}},
+      {{2, 2, 0, "the new row"}, 3, {1}, {}},
+      {{0, 0, 0, std::string(300, 'x')}, 4, {1}, {1}},
+  };
+  for (const Case& c : target) g_validateRecords[0].push_back(c.record);
+  for (const Case& c : source) g_validateRecords[1].push_back(c.record);
+  std::vector<Case> all = target;
+  all.insert(all.end(), source.begin(), source.end());
+  tqorApi().QorPartitionValidateDefinition = ScriptedValidate;
+  press(page->m_hWnd, IDC_TQOR_VALIDATE_RUN);
+  settle();
+  g_validateRecords[0].clear();
+  g_validateRecords[1].clear();
+  ASSERT_EQ(static_cast<int>(all.size()) + 1, page->grid.GetRowCount());
+  // A text without its NUL ends with its record.
+  EXPECT_EQ(tqorWrapMessage(std::string(256, 'x'), page->wrapWidth), cell(page->grid, static_cast<int>(all.size()), 2));
+
+  auto* areaPage = static_cast<TQorSliceMapPage*>(wizard()->GetPage(2));
+  auto* mapPage = static_cast<TQorMemberMapPage*>(wizard()->GetPage(3));
+  for (size_t i = 0; i < all.size(); ++i) {
+    const Case& c = all[i];
+    SCOPED_TRACE(c.record.text.substr(0, 20));
+    const int row = static_cast<int>(i) + 1;
+    EXPECT_EQ(i < target.size() ? "Target" : "Source", cell(page->grid, row, page->hostColumn));
+    for (COXNotifyGrid* grid : {static_cast<COXNotifyGrid*>(&areaPage->grid), static_cast<COXNotifyGrid*>(&mapPage->grid)}) {
+      grid->ClearSelection();
+      grid->SelectRow(1);
+    }
+    pointAtRow(page->grid, row, page->messageColumn, true);
+    EXPECT_EQ(c.page, wizard()->GetActivePageIndex());
+    EXPECT_EQ(c.areas, selectedRows(areaPage->grid));
+    EXPECT_EQ(c.mappings, selectedRows(mapPage->grid));
+    wizard()->SetActivePage(4);
+    settle();
+  }
+  // The header row is no message.
+  page->grid.ClearSelection();
+  page->grid.SelectRow(0);
+  SendMessageA(page->m_hWnd, OXGRID_MSG_ACTIVATE, 0, 0);
+  settle();
+  EXPECT_EQ(4, wizard()->GetActivePageIndex());
+  for (const tqortest::Box& b : boxes.shown) ADD_FAILURE() << b.text;
+}
+
+// The area-specific dialog from the mappings page's button: the arrows step through the areas
+// and stop at both ends, an area with one text refuses edits, Edit adds a mapping to the
+// current area only, and emptying both names of a mapping removes it from that area alone.
+TEST_F(WizardPagesOnTwoServers, AreaSpecificDialogStepsThroughAreasAndEditsOnlyCompleteOnes) {
+  Boxes boxes;
+  TQorMemberMapPage* page = mappings();
+  ASSERT_NE(nullptr, page);
+  TQorRegionMapEditor* e = session();
+  ASSERT_EQ(1, e->SetAreaSpec(1, "\"Qtr2\"", 1));  // the second area has a source only
+  ASSERT_EQ(1, e->SetAreaSpec(2, "\"Qtr3\"", 1));
+  ASSERT_EQ(1, e->SetAreaSpec(2, "\"Qtr3\"", 0));
+  ASSERT_EQ(1, e->SetMemberMapEntry(0, "General", 1));
+  for (int area : {0, 2}) {
+    ASSERT_EQ(1, e->SetAreaMemberMapEntry(area, 0, "East", 1));
+    ASSERT_EQ(1, e->SetAreaMemberMapEntry(area, 0, "Eastern", 0));
+  }
+  ASSERT_EQ(1, e->SetAreaMemberMapEntry(0, 1, "West", 1));
+
+  struct Shown {
+    std::string source, target;
+    bool previous, next, grid;
+    std::vector<std::string> rows;  // "source|target" of each mapping row
+  };
+  auto shown = [](TQorSlcMbrDialog* d) {
+    Shown s;
+    s.source = qortest::GetText(d->GetDlgItem(IDC_TQOR_SLC_SOURCE));
+    s.target = qortest::GetText(d->GetDlgItem(IDC_TQOR_SLC_TARGET));
+    s.previous = IsWindowEnabled(d->GetDlgItem(IDC_TQOR_SLC_PREV)) != FALSE;
+    s.next = IsWindowEnabled(d->GetDlgItem(IDC_TQOR_SLC_NEXT)) != FALSE;
+    s.grid = IsWindowEnabled(d->grid.m_hWnd) != FALSE;
+    for (int r = 1; r + 1 < d->grid.GetRowCount(); ++r)
+      s.rows.push_back(cell(d->grid, r, 1) + "|" + cell(d->grid, r, 2));
+    return s;
+  };
+  const std::string none(TQorRegionMapEditor::nonMemberText);
+  std::string caption;
+  int typed = 0;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& seen) {
+    caption = seen.caption;
+    auto* d = static_cast<TQorSlcMbrDialog*>(CWnd::FromHandle(seen.hwnd));
+    ASSERT_NE(nullptr, d);
+    HWND w = seen.hwnd;
+    auto click = [&](int id) {
+      SendMessageA(GetDlgItem(w, id), BM_CLICK, 0, 0);
+      settle();
+    };
+    struct Step {
+      int button;  // 0 none
+      int area;
+      Shown expected;
+    } const steps[] = {
+        {0, 0, {"\"Qtr1\"", "\"Qtr1\"", false, true, true, {"East|Eastern", "West|" + none}}},
+        {IDC_TQOR_SLC_PREV, 0, {"\"Qtr1\"", "\"Qtr1\"", false, true, true, {"East|Eastern", "West|" + none}}},
+        {IDC_TQOR_SLC_NEXT, 1, {"\"Qtr2\"", "", true, true, false, {}}},
+        {IDC_TQOR_SLC_NEXT, 2, {"\"Qtr3\"", "\"Qtr3\"", true, false, true, {"East|Eastern"}}},
+        {IDC_TQOR_SLC_NEXT, 2, {"\"Qtr3\"", "\"Qtr3\"", true, false, true, {"East|Eastern"}}},
+        {IDC_TQOR_SLC_PREV, 1, {"\"Qtr2\"", "", true, true, false, {}}},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.area);
+      if (step.button) click(step.button);
+      EXPECT_EQ(step.area, d->currentArea);
+      const Shown s = shown(d);
+      EXPECT_EQ(step.expected.source, s.source);
+      EXPECT_EQ(step.expected.target, s.target);
+      EXPECT_EQ(step.expected.previous, s.previous);
+      EXPECT_EQ(step.expected.next, s.next);
+      EXPECT_EQ(step.expected.grid, s.grid);
+      EXPECT_EQ(step.expected.rows, s.rows);
+    }
+    // The incomplete area: nothing to edit, and Edit pressed all the same opens nothing.
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_TQOR_SLC_EDIT)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_TQOR_SLC_CLEAR)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_TQOR_SLC_MEMBER_TOOL)));
+    d->grid.SelectRow(1);
+    press(w, IDC_TQOR_SLC_EDIT);
+    settle();
+    EXPECT_EQ(0, e->GetAreaMemberMapCount(1));
+
+    // Back on the first area: a name typed into the new row, then both names of the first
+    // mapping emptied.
+    click(IDC_TQOR_SLC_PREV);
+    ASSERT_EQ(0, d->currentArea);
+    clickCell(d->grid, 3, TQorMbrMapGrid::kTargetColumn);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_TQOR_SLC_EDIT)));
+    typeInto(w, IDC_TQOR_SLC_EDIT, "North");
+    ++typed;
+    EXPECT_EQ((std::vector<std::string>{"East|Eastern", "West|" + none, none + "|North"}), shown(d).rows);
+    d->grid.ClearSelection();
+    clickCell(d->grid, 1, TQorMbrMapGrid::kSourceColumn);
+    clickCell(d->grid, 1, TQorMbrMapGrid::kTargetColumn, true);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, IDC_TQOR_SLC_CLEAR)));
+    press(w, IDC_TQOR_SLC_CLEAR);
+    settle();
+    EXPECT_EQ((std::vector<std::string>{"West|" + none, none + "|North"}), shown(d).rows);
+    press(w, IDOK);
+  });
+  press(page->m_hWnd, IDC_TQOR_MAPS_AREA_SPECIFIC);
+  settle();
+  EXPECT_EQ(0u, watcher.Pending());
+  EXPECT_EQ(1, typed);
+  EXPECT_EQ(Cp932("領域固有のﾒﾝﾊﾞのﾏｯﾋﾟﾝｸﾞ"), caption);
+  EXPECT_EQ(2, e->GetAreaMemberMapCount(0));
+  EXPECT_EQ(0, e->GetAreaMemberMapCount(1));
+  ASSERT_EQ(1, e->GetAreaMemberMapCount(2)) << "the other area keeps its mapping";
+  CString source, target;
+  int sourceSet = 0, targetSet = 0;
+  e->GetAreaMemberMapEntry(2, 0, source, target, &sourceSet, &targetSet);
+  EXPECT_EQ("East", std::string(source));
+  EXPECT_EQ(1, e->GetMemberMapCount()) << "the general mappings stay";
+  for (const tqortest::Box& b : boxes.shown) ADD_FAILURE() << b.text;
+}
+
+// Without areas only Close and Help work; the arrows draw each state with its own picture;
+// over a wizard pushed past the screen's corner, the dialog stays whole on the screen.
+TEST_F(WizardPagesOnTwoServers, AreaSpecificDialogWithoutAreasAndItsArrowPictures) {
+  Boxes boxes;
+  TQorMemberMapPage* page = mappings();
+  ASSERT_NE(nullptr, page);
+  CDWordArray indices, sides;
+  indices.Add(0);
+  sides.Add(1);
+  indices.Add(0);
+  sides.Add(0);
+  ASSERT_EQ(1, session()->ClearAreaSpecs(indices, sides));
+  ASSERT_EQ(0, session()->GetAreaCount());
+  SetWindowPos(wizard()->m_hWnd, nullptr, -300, -200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  TQorSlcMbrDialog dialog(session(), wizard());
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& seen) {
+    HWND w = seen.hwnd;
+    RECT placed = {}, work = {};
+    GetWindowRect(w, &placed);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_GE(placed.left, work.left);
+    EXPECT_GE(placed.top, work.top);
+    EXPECT_EQ(-1, dialog.currentArea);
+    EXPECT_EQ(1, dialog.grid.GetRowCount());
+    for (int id : {IDC_TQOR_SLC_PREV, IDC_TQOR_SLC_NEXT, IDC_TQOR_SLC_EDIT, IDC_TQOR_SLC_CLEAR,
+                   IDC_TQOR_SLC_MEMBER_TOOL, IDC_TQOR_SLC_GRID})
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, id))) << id;
+    for (int id : {IDOK, IDC_TQOR_SLC_HELP}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, id))) << id;
+    EXPECT_EQ("", qortest::GetText(GetDlgItem(w, IDC_TQOR_SLC_SOURCE)));
+
+    // Each state of the owner-drawn arrows is drawn with its own picture, at its size.
+    struct State {
+      UINT itemState;
+      const char* picture;
+    } const states[] = {
+        {0, "SLCNEXT_U"}, {ODS_SELECTED, "SLCNEXT_D"}, {ODS_FOCUS, "SLCNEXT_F"}, {ODS_DISABLED, "SLCNEXT_X"},
+        {ODS_SELECTED | ODS_FOCUS, "SLCNEXT_D"},
+    };
+    RECT r = {};
+    GetClientRect(GetDlgItem(w, IDC_TQOR_SLC_NEXT), &r);
+    EXPECT_EQ(24, r.right);
+    EXPECT_EQ(24, r.bottom);
+    HDC screen = GetDC(nullptr);
+    HDC drawn = CreateCompatibleDC(screen), wanted = CreateCompatibleDC(screen);
+    HBITMAP drawnPicture = CreateCompatibleBitmap(screen, 24, 24);
+    HGDIOBJ oldDrawn = SelectObject(drawn, drawnPicture);
+    for (const State& s : states) {
+      SCOPED_TRACE(s.picture);
+      DRAWITEMSTRUCT item = {};
+      item.CtlType = ODT_BUTTON;
+      item.CtlID = IDC_TQOR_SLC_NEXT;
+      item.itemAction = ODA_DRAWENTIRE;
+      item.itemState = s.itemState;
+      item.hwndItem = dialog.next.m_hWnd;
+      item.hDC = drawn;
+      item.rcItem = {0, 0, 24, 24};
+      LRESULT result = 0;
+      EXPECT_TRUE(dialog.next.OnChildNotify(WM_DRAWITEM, IDC_TQOR_SLC_NEXT, reinterpret_cast<LPARAM>(&item), &result));
+      HBITMAP picture = LoadBitmapA(*tqorConsole().programModule, s.picture);
+      ASSERT_NE(nullptr, picture);
+      HGDIOBJ oldWanted = SelectObject(wanted, picture);
+      int differ = 0;
+      for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) differ += GetPixel(drawn, x, y) != GetPixel(wanted, x, y);
+      EXPECT_EQ(0, differ);
+      SelectObject(wanted, oldWanted);
+      DeleteObject(picture);
+    }
+    SelectObject(drawn, oldDrawn);
+    DeleteObject(drawnPicture);
+    DeleteDC(drawn);
+    DeleteDC(wanted);
+    ReleaseDC(nullptr, screen);
+    press(w, IDOK);
+  });
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  EXPECT_EQ(0u, watcher.Pending());
+  for (const tqortest::Box& b : boxes.shown) ADD_FAILURE() << b.text;
 }
