@@ -873,3 +873,29 @@ TEST_F(WizardPagesOnTwoServers, AreaRowsAreAsHighAsTheirWrappedTexts) {
   EXPECT_EQ(defaultRowHeight(), static_cast<int>(page->grid.GetRowHeight(1)));
   tqorApi().QorPartitionGetAreaCellCount = g_realCellCount;
 }
+
+// The mappings grid fits its rows as the areas grid does: a long name without blanks takes as
+// many lines as it needs, a short one keeps one line.
+TEST_F(WizardPagesOnTwoServers, MappingRowsAreAsHighAsTheirWrappedNames) {
+  TQorMemberMapPage* page = mappings();
+  ASSERT_NE(nullptr, page);
+  std::string solid;
+  for (int i = 0; i < 8; ++i) solid += Cp932("売上高合計");
+  const int first = session()->GetMemberMapCount();
+  session()->SetMemberMapEntry(first, solid.c_str(), 1);
+  session()->SetMemberMapEntry(first, "Sales", 0);
+  session()->SetMemberMapEntry(first + 1, "Cola", 1);
+  page->UpdateData();
+  settle();
+  const int row = first + 1;
+  ASSERT_EQ(solid, cell(page->grid, row, TQorMbrMapGrid::kSourceColumn));
+
+  GridFont font;
+  COXTextCell copy(*static_cast<const COXTextCell*>(page->grid.GetCell(row, TQorMbrMapGrid::kSourceColumn)));
+  const std::string drawn =
+      copy.Wrap(font.dc(), static_cast<int>(page->grid.GetColumnWidth(TQorMbrMapGrid::kSourceColumn)) - 4, true).output;
+  const int lines = static_cast<int>(std::count(drawn.begin(), drawn.end(), '\n')) + 1;
+  EXPECT_GE(lines, 2);
+  EXPECT_EQ(lines * font.lineHeight() + 4, static_cast<int>(page->grid.GetRowHeight(row)));
+  EXPECT_EQ(defaultRowHeight(), static_cast<int>(page->grid.GetRowHeight(row + 1)));
+}
