@@ -197,6 +197,7 @@ BOOL COXBaseGrid::SetFont(const LOGFONTA* font, BOOL redraw) {
   if (!font || !probe.CreateFontIndirect(font)) return FALSE;
   m_font.DeleteObject();
   m_font.CreateFontIndirect(font);
+  OnFontChanged();
   if (redraw && m_hWnd) Invalidate();
   return TRUE;
 }

@@ -36,7 +36,11 @@ class COXBaseGrid : public CWnd, private OxSelectionSink {
 
   UINT GetColumnWidth(int column) const { return m_model.GetColumnWidth(column); }
   UINT GetRowHeight(int row) const { return m_model.GetRowHeight(row); }
-  void SetColumnWidth(int column, UINT width) { m_model.SetColumnWidth(column, width); }
+  void SetColumnWidth(int column, UINT width) {
+    const UINT old = GetColumnWidth(column);
+    m_model.SetColumnWidth(column, width);
+    if (GetColumnWidth(column) != old) OnColumnWidthChanged(column);
+  }
   void SetRowHeight(int row, UINT height) { m_model.SetRowHeight(row, height); }
   void AutoSizeColumns();
   void AutoSizeRows();
@@ -101,6 +105,9 @@ class COXBaseGrid : public CWnd, private OxSelectionSink {
 
  protected:
   virtual void OnScrolledToEnd() {}
+  // After a column got another width, and after the grid got another font.
+  virtual void OnColumnWidthChanged(int) {}
+  virtual void OnFontChanged() {}
   virtual BOOL CopyToClipboard() { return TRUE; }
   // Adds the cell to the selection, or removes (and invalidates) it when selected.
   virtual void ToggleCell(int row, int column);

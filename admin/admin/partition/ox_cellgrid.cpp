@@ -70,15 +70,16 @@ COXTextCell::COXTextCell(const char* text) : COXCell(OXCELL_KIND_TEXT) { SetText
 void COXTextCell::SetText(const char* text) {
   m_text = text ? text : "";
   m_scratch = m_text;
+  ForgetFit();
 }
 
 void COXTextCell::Draw(CDC* dc, int x, int y) {
   ::TextOutA(*dc, x, y, m_text.c_str(), static_cast<int>(m_text.size()));
 }
 
-OxWrapResult COXTextCell::Wrap(CDC* dc, int width) {
+OxWrapResult COXTextCell::Wrap(CDC* dc, int width, bool lineAtEveryBreak) {
   DCMeasurer measurer(*dc);
-  return OxWrapText(m_text.c_str(), &m_scratch, width, JapaneseBreaks(), &measurer);
+  return OxWrapText(m_text.c_str(), &m_scratch, width, !lineAtEveryBreak && JapaneseBreaks(), &measurer);
 }
 
 void COXTextCell::DrawClipped(CDC* dc, int x, int y, int width, int height) {
@@ -91,6 +92,23 @@ CSize COXTextCell::GetExtent(CDC* dc) {
   DCMeasurer measurer(*dc);
   const OxSize size = OxTextExtent(m_scratch, &measurer);
   return CSize(size.cx, size.cy);
+}
+
+CSize COXTextCell::GetUnwrappedExtent(CDC* dc) {
+  DCMeasurer measurer(*dc);
+  const OxSize size = OxTextExtent(m_text, &measurer);
+  return CSize(size.cx, size.cy);
+}
+
+void COXTextCell::DrawFitted(CDC* dc, int x, int y, int width, int height) {
+  RECT rect = {x, y, x + width, y + height};
+  const OxWrapResult r = Wrap(dc, width, true);
+  ::DrawTextA(*dc, r.output.c_str(), static_cast<int>(r.output.size()), &rect, DT_NOPREFIX);
+}
+
+int COXTextCell::FittedHeight(CDC* dc, int width) {
+  DCMeasurer measurer(*dc);
+  return OxTextExtent(Wrap(dc, width, true).output, &measurer).cy;
 }
 
 void COXRightTextCell::DrawClipped(CDC* dc, int x, int y, int width, int height) {
@@ -155,6 +173,92 @@ COXCellGrid::COXCellGrid(int rows, int columns, int fixedRows, int fixedColumns)
     : COXBaseGrid(rows, columns, fixedRows, fixedColumns),
       m_store(GetRowCount(), GetColumnCount(), &ReportOutOfMemory) {}
 
+COXCellGrid::~COXCellGrid() = default;
+
+class COXCellGrid::Measuring {
+ public:
+  explicit Measuring(COXCellGrid* grid) : m_dc(grid->m_measure) {
+    if (!m_dc.m_hDC) m_dc.CreateCompatibleDC(nullptr);
+    m_old = m_dc.SelectObject(grid->m_font.m_hObject);
+  }
+  ~Measuring() {
+    if (m_old) m_dc.SelectObject(m_old);
+  }
+  Measuring(const Measuring&) = delete;
+  Measuring& operator=(const Measuring&) = delete;
+  CDC* dc() { return &m_dc; }
+
+ private:
+  CDC& m_dc;
+  HGDIOBJ m_old = nullptr;
+};
+
+void COXCellGrid::SetFitRowsToText(BOOL on) {
+  m_fitRows = on;
+  if (!on) return;
+  FitRows(0, GetRowCount() - 1);
+  if (m_hWnd) {
+    RecalcScrollBars();
+    Invalidate();
+  }
+}
+
+BOOL COXCellGrid::FitRows(int first, int last) {
+  if (!m_fitRows) return FALSE;
+  first = std::max(first, 0);
+  last = std::min(last, GetRowCount() - 1);
+  if (first > last) return FALSE;
+  Measuring measuring(this);
+  const int lowest = static_cast<int>(m_model.DefaultRowHeight());
+  BOOL changed = FALSE;
+  for (int r = first; r <= last; ++r) {
+    int tallest = 0;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+      COXCell* cell = GetCell(r, c);
+      if (!cell) continue;
+      // The width DrawCell gives the cell.
+      const int width = static_cast<int>(GetColumnWidth(c)) - 2 * m_margin;
+      tallest = std::max(tallest, cell->CachedFittedHeight(measuring.dc(), width));
+    }
+    const UINT height = static_cast<UINT>(std::max(lowest, tallest + 2 * m_margin));
+    if (height == GetRowHeight(r)) continue;
+    SetRowHeight(r, height);
+    changed = TRUE;
+  }
+  return changed;
+}
+
+int COXCellGrid::GetWidestText(int column) {
+  Measuring measuring(this);
+  int widest = 0;
+  for (int r = 0; r < GetRowCount(); ++r) {
+    COXCell* cell = GetCell(r, column);
+    if (cell && cell->GetKind() == OXCELL_KIND_TEXT)
+      widest = std::max(widest, static_cast<int>(static_cast<COXTextCell*>(cell)->GetUnwrappedExtent(measuring.dc()).cx));
+  }
+  return widest;
+}
+
+void COXCellGrid::OnColumnWidthChanged(int) {
+  // The cells remember their height per width: only the column's cells wrap again.
+  if (FitRows(0, GetRowCount() - 1) && m_hWnd) RecalcScrollBars();
+}
+
+void COXCellGrid::OnFontChanged() {
+  if (!m_fitRows) return;
+  for (int r = 0; r < GetRowCount(); ++r)
+    for (int c = 0; c < GetColumnCount(); ++c)
+      if (COXCell* cell = GetCell(r, c)) cell->ForgetFit();
+  if (FitRows(0, GetRowCount() - 1) && m_hWnd) RecalcScrollBars();
+}
+
+BOOL COXCellGrid::SwapRows(int i, int j) {
+  if (!m_store.SwapRows(i, j)) return FALSE;
+  FitRows(i, i);
+  FitRows(j, j);
+  return TRUE;
+}
+
 void COXCellGrid::SetRowCount(int rows) {
   COXBaseGrid::SetRowCount(rows);
   m_store.SetRowCount(GetRowCount());
@@ -167,7 +271,11 @@ void COXCellGrid::SetColumnCount(int columns) {
 
 BOOL COXCellGrid::SetCell(int row, int column, COXCell* cell, BOOL redraw) {
   const BOOL stored = m_store.SetCell(row, column, cell);
-  if (redraw && m_hWnd) Invalidate();
+  const BOOL refitted = stored && FitRows(row, row);
+  if (redraw && m_hWnd) {
+    if (refitted) RecalcScrollBars();
+    Invalidate();
+  }
   return stored;
 }
 
@@ -192,6 +300,7 @@ BOOL COXCellGrid::SetCurrentCell(int row, int column) {
 void COXCellGrid::ClearBodyCells() {
   for (int r = GetFixedRowCount(); r < GetRowCount(); ++r)
     for (int c = GetFixedColumnCount(); c < GetColumnCount(); ++c) m_store.SetCell(r, c, nullptr);
+  FitRows(GetFixedRowCount(), GetRowCount() - 1);
 }
 
 CString COXCellGrid::GetCellText(int row, int column) {
@@ -202,18 +311,23 @@ CString COXCellGrid::GetCellText(int row, int column) {
 
 void COXCellGrid::SetCellString(int row, int column, const char* text) {
   COXCell* cell = GetCell(row, column);
-  if (cell && cell->GetKind() == OXCELL_KIND_TEXT)
+  if (cell && cell->GetKind() == OXCELL_KIND_TEXT) {
     static_cast<COXTextCell*>(cell)->SetText(text);
-  else
+    FitRows(row, row);
+  } else {
     SetCellText(row, column, text, FALSE);
+  }
 }
 
 void COXCellGrid::DrawCell(int row, int column, CDC* dc, int x, int y) {
   COXCell* cell = GetCell(row, column);
   if (!cell) return;
-  if (m_clippedDrawing)
-    cell->DrawClipped(dc, x, y, static_cast<int>(GetColumnWidth(column)) - 2 * m_margin,
-                      static_cast<int>(GetRowHeight(row)) - 2 * m_margin);
+  const int width = static_cast<int>(GetColumnWidth(column)) - 2 * m_margin;
+  const int height = static_cast<int>(GetRowHeight(row)) - 2 * m_margin;
+  if (m_clippedDrawing && m_fitRows)
+    cell->DrawFitted(dc, x, y, width, height);
+  else if (m_clippedDrawing)
+    cell->DrawClipped(dc, x, y, width, height);
   else
     cell->Draw(dc, x, y);
 }

@@ -66,6 +66,7 @@ void COXNotifyGrid::DeleteRow(int row) {
   if (row < GetFixedRowCount() || row >= GetRowCount()) return;
   for (int r = row; r + 1 < GetRowCount(); ++r) m_store.SwapRows(r, r + 1);
   SetRowCount(GetRowCount() - 1);
+  if (FitRows(row, GetRowCount() - 1) && m_hWnd) RecalcScrollBars();
 }
 
 void COXNotifyGrid::ClearBody() {

@@ -21,7 +21,8 @@ class COXNotifyGrid : public COXCellGrid {
   // Selects the row over all its columns, or unselects it when its cells were selected.
   void SelectRow(int row);
   void AddRows(int count) { SetRowCount(GetRowCount() + count); }
-  // Drops a body row: its cells move to the end and go with the last row. Heights stay.
+  // Drops a body row: its cells move to the end and go with the last row. Heights stay,
+  // unless the rows fit their cells.
   void DeleteRow(int row);
   // Every body cell becomes an empty text cell; the selection is cleared.
   void ClearBody();

@@ -25,6 +25,8 @@ BOOL TQorMbrMapGrid::Setup(UINT controlId, CWnd* parent, const CString& sourceTi
   LOGFONTA font = *g_qorEnv.GetFont();
   font.lfHeight = -11;
   SetFont(&font, FALSE);
+  // A long name wraps in its column: its row grows to show all of it.
+  SetFitRowsToText(TRUE);
   RECT client = {};
   ::GetClientRect(m_hWnd, &client);
   const int names = client.right > static_cast<LONG>(kNumberWidth) ? (client.right - static_cast<LONG>(kNumberWidth)) / 2 : 0;

@@ -19,8 +19,9 @@ class TQorMbrMapGrid : public COXNotifyGrid {
   // 1 when that side of the mapping with that index is set; text is its name.
   virtual int GetEntryText(int index, CString& text, int isSource) = 0;
 
-  // Attaches to the control, gives it the environment's font at 11 pixels, the column
-  // widths (number 30, the names half of the rest each, the last column 610) and the titles.
+  // Attaches to the control, gives it the environment's font at 11 pixels, rows that fit
+  // their wrapped names, the column widths (number 30, the names half of the rest each, the
+  // last column 610) and the titles.
   BOOL Setup(UINT controlId, CWnd* parent, const CString& sourceTitle, const CString& targetTitle);
   // Row row (1 on) shows mapping row - 1; an empty side shows the non-member text.
   void ShowRow(int row, const CString& source, const CString& target, int sourceSet, int targetSet);

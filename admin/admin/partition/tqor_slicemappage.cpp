@@ -1,4 +1,5 @@
 // The wizard's areas page (TQorSliceMapPage).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -16,7 +17,9 @@
 namespace {
 
 const UINT kNumberWidth = 30;
-const UINT kCountWidth = 40;
+// A count column is its widest text and this much more: the cell's margins of two pixels on
+// each side, and room so that the text neither wraps nor touches the column's lines.
+const UINT kCountPadding = 10;
 const UINT kLastWidth = 600;
 
 }  // namespace
@@ -47,6 +50,8 @@ BOOL TQorSliceMapPage::OnInitDialog() {
     LOGFONTA font = *g_qorEnv.GetFont();
     font.lfHeight = -11;
     grid.SetFont(&font, FALSE);
+    // Area texts wrap in their columns: each row is as high as its longest text needs.
+    grid.SetFitRowsToText(TRUE);
     LayOutColumns();
     UpdateData();
   }
@@ -63,7 +68,7 @@ BOOL TQorSliceMapPage::OnSetActive() {
 void TQorSliceMapPage::LayOutColumns() {
   RECT client = {};
   ::GetClientRect(grid.m_hWnd, &client);
-  const int fixed = static_cast<int>(kNumberWidth + (showCellCounts ? 2 * kCountWidth : 0));
+  const int fixed = static_cast<int>(kNumberWidth + (showCellCounts ? 2 * countWidth_ : 0));
   const UINT side = client.right > fixed ? static_cast<UINT>((client.right - fixed) / 2) : 0;
   grid.SetColumnCount(showCellCounts ? 6 : 4);
   numberColumn = 0;
@@ -80,8 +85,8 @@ void TQorSliceMapPage::LayOutColumns() {
   grid.SetColumnWidth(sourceColumn, side);
   grid.SetColumnWidth(targetColumn, side);
   if (showCellCounts) {
-    grid.SetColumnWidth(sourceCountColumn, kCountWidth);
-    grid.SetColumnWidth(targetCountColumn, kCountWidth);
+    grid.SetColumnWidth(sourceCountColumn, countWidth_);
+    grid.SetColumnWidth(targetCountColumn, countWidth_);
   }
   grid.SetColumnWidth(showCellCounts ? 5 : 3, kLastWidth);
 }
@@ -161,6 +166,14 @@ void TQorSliceMapPage::UpdateData() {
   if (showCellCounts) {
     grid.SetCellText(last, sourceCountColumn, fresh, FALSE);
     grid.SetCellText(last, targetCountColumn, fresh, FALSE);
+    // The count columns grow to their widest text (title, counts, new-entry text), both
+    // alike so that the two sides stay as wide; they do not shrink while the counts are on.
+    const int widest = std::max(grid.GetWidestText(sourceCountColumn), grid.GetWidestText(targetCountColumn));
+    const UINT wanted = static_cast<UINT>(widest) + kCountPadding;
+    if (wanted > countWidth_) {
+      countWidth_ = wanted;
+      LayOutColumns();
+    }
   }
   grid.RecalcScrollBars();
   grid.Invalidate();
@@ -280,9 +293,10 @@ void TQorSliceMapPage::OnClear() {
 
 void TQorSliceMapPage::OnCellCounts() {
   showCellCounts = showCellCounts ? 0 : 1;
-  // Counts are asked afresh each time they are turned on.
+  // Counts are asked afresh each time they are turned on, and their columns sized afresh.
   counted_[0].clear();
   counted_[1].clear();
+  countWidth_ = 0;
   LayOutColumns();
   UpdateData();
   DisplayData();

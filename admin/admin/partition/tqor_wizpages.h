@@ -49,6 +49,8 @@ class TQorSliceMapPage : public TQorWizardPage {
   // Counts by area text, per side (0 target, 1 source); cleared when counting
   // starts again.
   std::map<std::string, double> counted_[2];
+  // The width of each count column: the widest count text seen since the counts went on.
+  UINT countWidth_ = 0;
 };
 
 // The member mappings: a row per mapping, a last row that adds one; import from a file.

@@ -25,6 +25,7 @@
 #include "tqor_api.h"
 #include "tqor_browserview.h"
 #include "tqor_cube.h"
+#include "tqor_env.h"
 #include "tqor_ids.h"
 #include "tqor_mbrmapimport.h"
 #include "tqor_memberselect.h"
@@ -228,6 +229,88 @@ QORSTS QORAPI ScriptedValidate(QORHCTX, const PartitionValidateRequest* request,
   *count = static_cast<uint32_t>(records.size());
   *messages = block;
   return 0;
+}
+
+// The wizard grids' font on a memory context, as the grids measure and draw their texts.
+class GridFont {
+ public:
+  GridFont() {
+    LOGFONTA logfont = *g_qorEnv.GetFont();
+    logfont.lfHeight = -11;
+    font_ = CreateFontIndirectA(&logfont);
+    dc_.m_hDC = CreateCompatibleDC(nullptr);
+    old_ = SelectObject(dc_.m_hDC, font_);
+  }
+  ~GridFont() {
+    SelectObject(dc_.m_hDC, old_);
+    DeleteDC(dc_.m_hDC);
+    dc_.m_hDC = nullptr;
+    DeleteObject(font_);
+  }
+  GridFont(const GridFont&) = delete;
+  GridFont& operator=(const GridFont&) = delete;
+  int width(const std::string& text) {
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc_.m_hDC, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+  }
+  int lineHeight() {
+    TEXTMETRICA tm = {};
+    GetTextMetricsA(dc_.m_hDC, &tm);
+    return tm.tmHeight;
+  }
+  CDC* dc() { return &dc_; }
+
+ private:
+  HFONT font_;
+  HGDIOBJ old_;
+  CDC dc_;
+};
+
+// The client area of a grid painted into a bitmap of its own.
+class GridPicture {
+ public:
+  explicit GridPicture(COXBaseGrid& grid) {
+    GetClientRect(grid.m_hWnd, &client);
+    HDC screen = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(nullptr, screen);
+    old_ = SelectObject(dc_, bitmap_);
+    SendMessageA(grid.m_hWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
+  }
+  ~GridPicture() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  GridPicture(const GridPicture&) = delete;
+  GridPicture& operator=(const GridPicture&) = delete;
+  // Pixels of text (dark on the white cells) in the rectangle.
+  int inkIn(int left, int top, int right, int bottom) const {
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const COLORREF c = GetPixel(dc_, x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) ++ink;
+      }
+    return ink;
+  }
+  RECT client = {};
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+// The height of a grid row that holds one line: the desktop font's line and two margins.
+int defaultRowHeight() {
+  HDC dc = GetDC(nullptr);
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(dc, &tm);
+  ReleaseDC(nullptr, dc);
+  return tm.tmHeight + 4;
 }
 
 class WizardPagesOnTwoServers : public DocumentOnTwoServers {
@@ -1152,4 +1235,168 @@ TEST_F(WizardPagesOnTwoServers, AreaSpecificDialogWithoutAreasAndItsArrowPicture
   EXPECT_EQ(IDOK, dialog.DoModal());
   EXPECT_EQ(0u, watcher.Pending());
   for (const tqortest::Box& b : boxes.shown) ADD_FAILURE() << b.text;
+}
+
+// With counts on, each count column is wider than every text it shows (its title, the counts,
+// the new-entry text) by the cells' margins, so none is wrapped or cut; a longer count that
+// comes in widens both, and the columns still fit the grid side by side.
+TEST_F(WizardPagesOnTwoServers, CountColumnsAreAsWideAsTheirTexts) {
+  TQorSliceMapPage* page = areas();
+  ASSERT_NE(nullptr, page);
+  HWND w = page->m_hWnd;
+  g_realCellCount = tqorApi().QorPartitionGetAreaCellCount;
+  tqorApi().QorPartitionGetAreaCellCount = CountedCellCount;
+  g_sourceContext = session()->GetSideCube(1)->GetContext();
+  session()->SetAreaSpec(1, "Qtr2", 1);
+  session()->SetAreaSpec(1, "Qtr2", 0);
+  press(w, IDC_TQOR_AREAS_CELL_COUNTS);
+  settle();
+  ASSERT_EQ(6, page->grid.GetColumnCount());
+
+  GridFont font;
+  auto checkColumns = [&](const std::vector<std::string>& sourceCounts, const std::vector<std::string>& targetCounts) {
+    for (int column : {page->sourceCountColumn, page->targetCountColumn}) {
+      SCOPED_TRACE(column);
+      std::vector<std::string> mustShow = column == page->sourceCountColumn ? sourceCounts : targetCounts;
+      mustShow.push_back("#Cell");
+      mustShow.push_back(Cp932("<新規>"));
+      std::vector<std::string> shown;
+      for (int r = 0; r < page->grid.GetRowCount(); ++r) shown.push_back(cell(page->grid, r, column));
+      for (const std::string& text : mustShow)
+        EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), text)) << text;
+      for (const std::string& text : shown)
+        EXPECT_LT(font.width(text) + 4, static_cast<int>(page->grid.GetColumnWidth(column))) << text;
+    }
+    EXPECT_EQ(page->grid.GetColumnWidth(page->sourceColumn), page->grid.GetColumnWidth(page->targetColumn));
+    RECT client;
+    GetClientRect(page->grid.m_hWnd, &client);
+    int total = 0;
+    for (int c = 0; c <= page->targetCountColumn; ++c) total += static_cast<int>(page->grid.GetColumnWidth(c));
+    EXPECT_LE(total, client.right);
+  };
+  checkColumns({"6000", "4000"}, {"42", "28"});
+  // The new-entry row still holds one line.
+  EXPECT_EQ(defaultRowHeight(), static_cast<int>(page->grid.GetRowHeight(page->grid.GetRowCount() - 1)));
+
+  const UINT before = page->grid.GetColumnWidth(page->targetCountColumn);
+  clickCell(page->grid, 2, page->targetColumn);
+  typeInto(w, IDC_TQOR_AREAS_EDIT, "Huge");
+  EXPECT_EQ("1.00e+300", cell(page->grid, 2, page->targetCountColumn));
+  EXPECT_GT(page->grid.GetColumnWidth(page->targetCountColumn), before);
+  checkColumns({"6000", "4000"}, {"42", "1.00e+300"});
+  tqorApi().QorPartitionGetAreaCellCount = g_realCellCount;
+}
+
+// An area text longer than its column wraps, at blanks or, in a word without blanks, between
+// characters: its row is as many lines high as the text takes, nothing of the text is left
+// out, and the last line is painted inside the row. A row of one line keeps the default
+// height; the rows follow an edit of their text and narrower columns.
+TEST_F(WizardPagesOnTwoServers, AreaRowsAreAsHighAsTheirWrappedTexts) {
+  TQorSliceMapPage* page = areas();
+  ASSERT_NE(nullptr, page);
+  HWND w = page->m_hWnd;
+  const std::string blanks =
+      "@IDESCENDANTS(\"Qtr1\"), @IDESCENDANTS(\"Qtr2\"), @IDESCENDANTS(\"Qtr3\"), \"Sales\", \"Cola\"";
+  std::string solid;
+  for (int i = 0; i < 6; ++i) solid += Cp932("売上高合計");
+  session()->SetAreaSpec(0, blanks.c_str(), 1);
+  session()->SetAreaSpec(1, "\"Qtr2\"", 1);
+  session()->SetAreaSpec(1, solid.c_str(), 0);
+  session()->SetAreaSpec(2, "\"Qtr3\"", 1);
+  session()->SetAreaSpec(2, "\"Qtr3\"", 0);
+  page->UpdateData();
+  settle();
+
+  GridFont font;
+  const int line = font.lineHeight();
+  struct Case {
+    int row;
+    int isSource;
+    std::string text;
+    int atLeastLines;
+  } const cases[] = {
+      {1, 1, blanks, 3},
+      {2, 0, solid, 2},
+  };
+  auto checkRows = [&]() {
+    page->grid.ClearSelection();
+    GridPicture picture(page->grid);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.row);
+      const int column = c.isSource ? page->sourceColumn : page->targetColumn;
+      const COXCell* shown = page->grid.GetCell(c.row, column);
+      ASSERT_NE(nullptr, shown);
+      ASSERT_EQ(OXCELL_KIND_TEXT, shown->GetKind());
+      COXTextCell copy(*static_cast<const COXTextCell*>(shown));
+      const std::string drawn = copy.Wrap(font.dc(), static_cast<int>(page->grid.GetColumnWidth(column)) - 4, true).output;
+      const int lines = static_cast<int>(std::count(drawn.begin(), drawn.end(), '\n')) + 1;
+      EXPECT_GE(lines, c.atLeastLines);
+      // Every character is drawn: the breaks are the blanks or fall between characters.
+      std::string joined;
+      for (char ch : drawn)
+        if (ch != '\n') joined += ch;
+      std::string unbroken;
+      for (char ch : c.text)
+        if (ch != ' ') unbroken += ch;
+      std::string joinedUnbroken;
+      for (char ch : joined)
+        if (ch != ' ') joinedUnbroken += ch;
+      EXPECT_EQ(unbroken, joinedUnbroken);
+      const int height = static_cast<int>(page->grid.GetRowHeight(c.row));
+      EXPECT_EQ(lines * line + 4, height);
+      int top = 0, left = 0;
+      for (int r = 0; r < c.row; ++r) top += static_cast<int>(page->grid.GetRowHeight(r));
+      for (int col = 0; col < column; ++col) left += static_cast<int>(page->grid.GetColumnWidth(col));
+      ASSERT_LE(top + height, picture.client.bottom);
+      const int right = left + static_cast<int>(page->grid.GetColumnWidth(column));
+      const int lastLineTop = top + 2 + (lines - 1) * line;
+      EXPECT_LE(lastLineTop + line, top + height);
+      EXPECT_GT(picture.inkIn(left + 1, lastLineTop, right - 1, lastLineTop + line), 0);
+    }
+    EXPECT_EQ(defaultRowHeight(), static_cast<int>(page->grid.GetRowHeight(3)));
+    EXPECT_EQ(defaultRowHeight(), static_cast<int>(page->grid.GetRowHeight(0)));
+  };
+  checkRows();
+
+  // The count columns narrow the area columns: the rows grow to their new wrapping.
+  const UINT wide = page->grid.GetColumnWidth(page->sourceColumn);
+  g_realCellCount = tqorApi().QorPartitionGetAreaCellCount;
+  tqorApi().QorPartitionGetAreaCellCount = CountedCellCount;
+  press(w, IDC_TQOR_AREAS_CELL_COUNTS);
+  settle();
+  ASSERT_EQ(6, page->grid.GetColumnCount());
+  EXPECT_LT(page->grid.GetColumnWidth(page->sourceColumn), wide);
+  checkRows();
+
+  // An edit to a short text brings its row back to one line.
+  clickCell(page->grid, 1, page->sourceColumn);
+  typeInto(w, IDC_TQOR_AREAS_EDIT, "\"Qtr1\"");
+  EXPECT_EQ(defaultRowHeight(), static_cast<int>(page->grid.GetRowHeight(1)));
+  tqorApi().QorPartitionGetAreaCellCount = g_realCellCount;
+}
+
+// The mappings grid fits its rows as the areas grid does: a long name without blanks takes as
+// many lines as it needs, a short one keeps one line.
+TEST_F(WizardPagesOnTwoServers, MappingRowsAreAsHighAsTheirWrappedNames) {
+  TQorMemberMapPage* page = mappings();
+  ASSERT_NE(nullptr, page);
+  std::string solid;
+  for (int i = 0; i < 8; ++i) solid += Cp932("売上高合計");
+  const int first = session()->GetMemberMapCount();
+  session()->SetMemberMapEntry(first, solid.c_str(), 1);
+  session()->SetMemberMapEntry(first, "Sales", 0);
+  session()->SetMemberMapEntry(first + 1, "Cola", 1);
+  page->UpdateData();
+  settle();
+  const int row = first + 1;
+  ASSERT_EQ(solid, cell(page->grid, row, TQorMbrMapGrid::kSourceColumn));
+
+  GridFont font;
+  COXTextCell copy(*static_cast<const COXTextCell*>(page->grid.GetCell(row, TQorMbrMapGrid::kSourceColumn)));
+  const std::string drawn =
+      copy.Wrap(font.dc(), static_cast<int>(page->grid.GetColumnWidth(TQorMbrMapGrid::kSourceColumn)) - 4, true).output;
+  const int lines = static_cast<int>(std::count(drawn.begin(), drawn.end(), '\n')) + 1;
+  EXPECT_GE(lines, 2);
+  EXPECT_EQ(lines * font.lineHeight() + 4, static_cast<int>(page->grid.GetRowHeight(row)));
+  EXPECT_EQ(defaultRowHeight(), static_cast<int>(page->grid.GetRowHeight(row + 1)));
 }
