@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "tqor_cube.h"
 #include "tqor_env.h"
 #include "tqor_error.h"
 #include "tqor_ids.h"
+#include "tqor_memberselect.h"
 #include "tqor_regionmapeditor.h"
+#include "tqor_textdialog.h"
 
 namespace {
 
@@ -123,4 +126,18 @@ void TQorMbrMapGrid::ScrollRowToTop(int row) {
 
 void TQorMbrMapGrid::RevealLastRow() {
   if (m_hWnd && !IsCellVisible(GetRowCount() - 1, kSourceColumn)) ::SendMessageA(m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+}
+
+int TQorMbrMapGrid::AskSelectedName(CWnd* owner, TQorRegionMapEditor* session, BOOL memberTool, int* row,
+                                    int* isSource, CString& text) {
+  int column = 0;
+  CString current;
+  if (!session || !GetSelectedCell(&column, row, current, isSource)) return 0;
+  if ((column != kSourceColumn && column != kTargetColumn) || *row < 1 || *row > GetRowCount() - 1) return 0;
+  TQorCube* cube = session->GetSideCube(*isSource);
+  if (memberTool && cube) return cube->MakeActive() ? DoMemberSelect(current, text, cube->GetContext(), kTQorSelectMember) : 0;
+  TQorTextDialog dialog(current, owner, TQorTextDialog::kMemberName);
+  if (dialog.DoModal() != IDOK) return 0;
+  text = dialog.text;
+  return 1;
 }

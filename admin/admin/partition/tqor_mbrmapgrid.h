@@ -36,6 +36,12 @@ class TQorMbrMapGrid : public COXNotifyGrid {
   // The last selected cell: its column and row, its side (1 source, 0 otherwise) and its text
   // (empty for the last row or an unset side). 0 when nothing is selected.
   int GetSelectedCell(int* column, int* row, CString& text, int* isSource);
+  // The name for the selected name cell of a mapping row or the last row, asked of the user
+  // over owner: the member selection tool on that side's database when memberTool is set and
+  // the side is connected, the text dialog otherwise. 1 with the cell's row, its side and the
+  // name chosen; 0 when nothing fits or the user gave up.
+  int AskSelectedName(CWnd* owner, TQorRegionMapEditor* session, BOOL memberTool, int* row, int* isSource,
+                      CString& text);
   // The selected name cells of mapping rows as (row - 1, side) pairs.
   void GetSelectedEntries(CDWordArray& indices, CDWordArray& sides);
   // Clears the selection; a row inside the mapping rows is selected and scrolled to the top.

@@ -77,27 +77,11 @@ void TQorMemberMapPage::ShowMessage(const PartitionValidateMessage* record) {
 
 void TQorMemberMapPage::OnEdit() {
   TQorRegionMapEditor* session = Editor();
-  int column = 0, row = 0, isSource = 0;
-  CString current;
-  if (!session || !grid.GetSelectedCell(&column, &row, current, &isSource)) return;
-  const int lastRow = grid.GetRowCount() - 1;
-  if ((column != TQorMbrMapGrid::kSourceColumn && column != TQorMbrMapGrid::kTargetColumn) || row < 1 ||
-      row > lastRow)
-    return;
-
+  int row = 0, isSource = 0;
   CString text;
-  int use = 0;
-  TQorCube* cube = session->GetSideCube(isSource);
-  if (::IsDlgButtonChecked(m_hWnd, IDC_TQOR_MAPS_MEMBER_TOOL) == BST_CHECKED && cube) {
-    if (cube->MakeActive()) use = DoMemberSelect(current, text, cube->GetContext(), kTQorSelectMember);
-  } else {
-    TQorTextDialog dialog(current, this, TQorTextDialog::kMemberName);
-    if (dialog.DoModal() == IDOK) {
-      text = dialog.text;
-      use = 1;
-    }
-  }
-  if (!use) return;
+  const BOOL memberTool = ::IsDlgButtonChecked(m_hWnd, IDC_TQOR_MAPS_MEMBER_TOOL) == BST_CHECKED;
+  if (!grid.AskSelectedName(this, session, memberTool, &row, &isSource, text)) return;
+  const int lastRow = grid.GetRowCount() - 1;
   session->SetMemberMapEntry(row - 1, text, isSource);
   UpdateData();
   DisplayData();

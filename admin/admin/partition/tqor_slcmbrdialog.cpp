@@ -114,29 +114,12 @@ void TQorSlcMbrDialog::OnStep(int delta) {
 }
 
 void TQorSlcMbrDialog::OnEdit() {
-  int column = 0, row = 0, isSource = 0;
-  CString current;
-  if (!editor || currentArea < 0 || !editor->IsAreaComplete(currentArea) ||
-      !grid.GetSelectedCell(&column, &row, current, &isSource))
-    return;
-  const int lastRow = grid.GetRowCount() - 1;
-  if ((column != TQorMbrMapGrid::kSourceColumn && column != TQorMbrMapGrid::kTargetColumn) || row < 1 ||
-      row > lastRow)
-    return;
-
+  if (!editor || currentArea < 0 || !editor->IsAreaComplete(currentArea)) return;
+  int row = 0, isSource = 0;
   CString text;
-  int use = 0;
-  TQorCube* cube = editor->GetSideCube(isSource);
-  if (::IsDlgButtonChecked(m_hWnd, IDC_TQOR_SLC_MEMBER_TOOL) == BST_CHECKED && cube) {
-    if (cube->MakeActive()) use = DoMemberSelect(current, text, cube->GetContext(), kTQorSelectMember);
-  } else {
-    TQorTextDialog dialog(current, this, TQorTextDialog::kMemberName);
-    if (dialog.DoModal() == IDOK) {
-      text = dialog.text;
-      use = 1;
-    }
-  }
-  if (!use) return;
+  const BOOL memberTool = ::IsDlgButtonChecked(m_hWnd, IDC_TQOR_SLC_MEMBER_TOOL) == BST_CHECKED;
+  if (!grid.AskSelectedName(this, editor, memberTool, &row, &isSource, text)) return;
+  const int lastRow = grid.GetRowCount() - 1;
   editor->SetAreaMemberMapEntry(currentArea, row - 1, text, isSource);
   UpdateData();
   DisplayData();
