@@ -19,12 +19,6 @@ std::vector<CFilteringView*>& LiveForms() {
   return forms;
 }
 
-std::string ComboText(const CComboBox& combo, int index) {
-  CString text;
-  if (index >= 0) combo.GetLBText(index, text);
-  return static_cast<const char*>(text);
-}
-
 // The entry of exactly that label (case counts, unlike the combo's own search); -1 when none.
 int LabelIndex(const std::vector<std::string>& labels, const std::string& label) {
   for (size_t i = 0; i < labels.size(); ++i)
@@ -199,23 +193,13 @@ void CFilteringView::Changed() {
 
 namespace {
 
-void NotifyTree(HWND form) {
-  CRQDTreeView* tree = rqdNavigationTree(form);
-  if (!tree || !tree->m_hWnd) return;
-  RQDQueryChangedBlock block = {};
-  block.hdr.hwndFrom = form;
-  block.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(form));
-  block.hdr.code = RQD_NOTIFY_QUERY_CHANGED;
-  block.modified = 1;
-  ::SendMessageA(tree->m_hWnd, WM_NOTIFY, block.hdr.idFrom, reinterpret_cast<LPARAM>(&block));
-}
 
 }  // namespace
 
 void CFilteringView::OnColumnChosen() {
   const int index = m_column.GetCurSel();
   if (index < 0) return;
-  m_filter->m_columnLabel = ComboText(m_column, index);
+  m_filter->m_columnLabel = rqdComboText(m_column, index);
   m_filter->m_column = static_cast<uint32_t>(index) + 1;
 }
 
@@ -227,7 +211,7 @@ void CFilteringView::OnOperatorChosen() {
 void CFilteringView::OnComparedChosen() {
   const int index = m_compared.GetCurSel();
   if (index < 0) return;
-  m_filter->m_value = ComboText(m_compared, index);
+  m_filter->m_value = rqdComboText(m_compared, index);
   m_filter->m_comparedColumn = static_cast<uint32_t>(index) + 1;
 }
 
@@ -284,7 +268,7 @@ void CFilteringView::OnCommand(UINT id, UINT code) {
   else handled = false;
   if (!handled) return;
   Changed();
-  NotifyTree(m_hWnd);
+  rqdNotifyQueryChanged(m_hWnd);
 }
 
 // The three combos widen with the form.

@@ -24,12 +24,6 @@ std::vector<CFiltTreeView*>& LiveForms() {
   return forms;
 }
 
-std::string ComboText(const CComboBox& combo, int index) {
-  CString text;
-  if (index >= 0) combo.GetLBText(index, text);
-  return static_cast<const char*>(text);
-}
-
 int NameIndex(const std::vector<std::string>& names, const std::string& name) {
   for (size_t i = 0; i < names.size(); ++i)
     if (names[i] == name) return static_cast<int>(i);
@@ -46,16 +40,6 @@ uint32_t EditCount(const CEdit& edit) {
   return value > 0xFFFFFFFFul ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
 }
 
-void NotifyTree(HWND form) {
-  CRQDTreeView* tree = rqdNavigationTree(form);
-  if (!tree || !tree->m_hWnd) return;
-  RQDQueryChangedBlock block = {};
-  block.hdr.hwndFrom = form;
-  block.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(form));
-  block.hdr.code = RQD_NOTIFY_QUERY_CHANGED;
-  block.modified = 1;
-  ::SendMessageA(tree->m_hWnd, WM_NOTIFY, block.hdr.idFrom, reinterpret_cast<LPARAM>(&block));
-}
 
 CRQDFilterNode* FilterNodeOf(CRQDTreeView* tree, HTREEITEM item) {
   CRQDNode* node = tree && item ? tree->NodeOf(item) : nullptr;
@@ -300,7 +284,7 @@ void CFiltTreeView::RefreshHeader() {
 
 void CFiltTreeView::NotifyChanged() {
   RefreshHeader();
-  NotifyTree(m_hWnd);
+  rqdNotifyQueryChanged(m_hWnd);
 }
 
 void CFiltTreeView::OnSwitch(bool top) {
@@ -331,7 +315,7 @@ void CFiltTreeView::OnSpin(HWND spin, UINT code) {
 void CFiltTreeView::OnColumnChosen() {
   const int index = m_column.GetCurSel();
   if (index < 0) return;
-  m_ranking->m_columnLabel = ComboText(m_column, index);
+  m_ranking->m_columnLabel = rqdComboText(m_column, index);
   m_ranking->m_column = static_cast<uint32_t>(index) + 1;
   NotifyChanged();
 }
@@ -339,7 +323,7 @@ void CFiltTreeView::OnColumnChosen() {
 void CFiltTreeView::OnDimensionChosen() {
   const int index = m_dimension.GetCurSel();
   if (index < 0) return;
-  m_ranking->SetRankDimension(ComboText(m_dimension, index).c_str());
+  m_ranking->SetRankDimension(rqdComboText(m_dimension, index).c_str());
   NotifyChanged();
 }
 
@@ -354,7 +338,7 @@ void CFiltTreeView::NewRestriction(bool focus) {
   if (!node) return;
   HTREEITEM item = ListNode(node, TVI_LAST);
   if (item) m_list.SelectItem(item);
-  NotifyTree(m_hWnd);
+  rqdNotifyQueryChanged(m_hWnd);
   if (!focus) return;
   CRQDFrame* frame = dynamic_cast<CRQDFrame*>(tree->FrameWindow());
   if (HWND form = frame ? frame->VisibleForm() : nullptr) ::SetFocus(form);

@@ -21,6 +21,23 @@ CRQDTreeView* rqdNavigationTree(HWND from) {
   return static_cast<CRQDTreeView*>(views.slots[0]);
 }
 
+void rqdNotifyQueryChanged(HWND form) {
+  CRQDTreeView* tree = rqdNavigationTree(form);
+  if (!tree || !tree->m_hWnd) return;
+  RQDQueryChangedBlock block = {};
+  block.hdr.hwndFrom = form;
+  block.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(form));
+  block.hdr.code = RQD_NOTIFY_QUERY_CHANGED;
+  block.modified = 1;
+  ::SendMessageA(tree->m_hWnd, WM_NOTIFY, block.hdr.idFrom, reinterpret_cast<LPARAM>(&block));
+}
+
+std::string rqdComboText(const CComboBox& combo, int index) {
+  CString text;
+  if (index >= 0) combo.GetLBText(index, text);
+  return static_cast<const char*>(text);
+}
+
 void CInfoView::ShowQuery(HTREEITEM item) {
   CRQDTreeView* tree = rqdNavigationTree(m_hWnd);
   if (!tree || !tree->m_hWnd) return;

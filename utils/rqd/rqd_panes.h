@@ -67,6 +67,10 @@ class CInfoView : public CFormView {
 // The navigation tree of the composer frame the window sits in (the frame's view directory);
 // null outside one.
 CRQDTreeView* rqdNavigationTree(HWND from);
+// Tells the navigation tree of the form's frame that the form changed its query.
+void rqdNotifyQueryChanged(HWND form);
+// The text of a combo box's entry; empty for no entry (index -1).
+std::string rqdComboText(const CComboBox& combo, int index);
 
 // The information form shows the selection's sheet afresh (the tree's refresh step).
 void rqdRefreshInfo(CRQDTreeView* tree);

@@ -276,16 +276,7 @@ void CSortingView::NewRule() {
   NotifyChanged();
 }
 
-void CSortingView::NotifyChanged() {
-  CRQDTreeView* tree = rqdNavigationTree(m_hWnd);
-  if (!tree || !tree->m_hWnd) return;
-  RQDQueryChangedBlock block = {};
-  block.hdr.hwndFrom = m_hWnd;
-  block.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_hWnd));
-  block.hdr.code = RQD_NOTIFY_QUERY_CHANGED;
-  block.modified = 1;
-  ::SendMessageA(tree->m_hWnd, WM_NOTIFY, block.hdr.idFrom, reinterpret_cast<LPARAM>(&block));
-}
+void CSortingView::NotifyChanged() { rqdNotifyQueryChanged(m_hWnd); }
 
 // The length the grid reports is believed only within a cell's limit; the text is read into
 // room for that length and ten bytes more, and ends within it.

@@ -25,12 +25,6 @@ std::vector<CSubsetView*>& LiveForms() {
   return forms;
 }
 
-std::string ComboText(const CComboBox& combo, int index) {
-  CString text;
-  combo.GetLBText(index, text);
-  return static_cast<const char*>(text);
-}
-
 std::string WindowText(HWND wnd) {
   const int length = wnd ? ::GetWindowTextLengthA(wnd) : 0;
   std::string text(static_cast<size_t>(length) + 1, '\0');
@@ -251,7 +245,7 @@ void CSubsetView::SelectOperator(bool store) {
 
 void CSubsetView::SelectValue() {
   const int at = m_subset->m_value.empty() ? CB_ERR : m_value.FindStringExact(-1, m_subset->m_value.c_str());
-  if (at >= 0 && ComboText(m_value, at) == m_subset->m_value) {
+  if (at >= 0 && rqdComboText(m_value, at) == m_subset->m_value) {
     m_value.SetCurSel(at);
     return;
   }
@@ -261,7 +255,7 @@ void CSubsetView::SelectValue() {
 
 std::string CSubsetView::SelectedValue() const {
   const int index = m_value.GetCurSel();
-  return index >= 0 ? ComboText(m_value, index) : WindowText(m_value.m_hWnd);
+  return index >= 0 ? rqdComboText(m_value, index) : WindowText(m_value.m_hWnd);
 }
 
 // The node that holds the subset shown, found through the subset's own item and checked.
@@ -303,7 +297,7 @@ void CSubsetView::OnMethodChanged() {
   m_filling = true;
   if (FillValues()) {
     m_value.SetCurSel(m_value.GetCount() > 0 ? 0 : -1);
-    m_subset->m_value = m_value.GetCount() > 0 ? ComboText(m_value, 0) : std::string();
+    m_subset->m_value = m_value.GetCount() > 0 ? rqdComboText(m_value, 0) : std::string();
     if (m_value.GetCount() <= 0) ::SetWindowTextA(m_value.m_hWnd, "");
     m_subset->m_operator = 0;
     ChooseOperators(true);
@@ -334,7 +328,7 @@ void CSubsetView::OnValueChanged(bool typed) {
   } else {
     const int index = m_value.GetCurSel();
     if (index < 0) return;
-    value = ComboText(m_value, index);
+    value = rqdComboText(m_value, index);
   }
   if (value == m_subset->m_value) return;
   if (!rqdScriptTextIsSafe(value)) {
