@@ -58,6 +58,15 @@ std::map<QOROTLHANDLE, std::unique_ptr<Outline>> g_outlines;
 QOROTLHANDLE g_nextOutline = 1;
 QORMBRHANDLE g_nextMember = 0x10000;
 
+// The open outline of a handle, whatever became of its session: giving back what the
+// library handed out needs no server.
+QORSTS findOpenOutline(QOROTLHANDLE handle, Outline **outline) {
+  auto it = g_outlines.find(handle);
+  if (it == g_outlines.end()) return QOR_OTL_STS_HANDLE;
+  *outline = it->second.get();
+  return 0;
+}
+
 // The open outline of a handle whose context is still the one it was opened on.
 QORSTS findOutline(QOROTLHANDLE handle, Outline **outline) {
   auto it = g_outlines.find(handle);
@@ -301,7 +310,7 @@ QORSTS timeSeries(QOROTLHANDLE handle, uint16_t *count, QORDTSMEMBER **list) {
 
 QORSTS freeMembers(QOROTLHANDLE handle, QORMBRHANDLE *members) {
   Outline *o;
-  if (QORSTS st = findOutline(handle, &o)) return st;
+  if (QORSTS st = findOpenOutline(handle, &o)) return st;
   return QorXFree(o->instance, members);
 }
 
@@ -315,7 +324,7 @@ QORSTS freeStructure(uint32_t handle, uint32_t first, uint32_t second, void *blo
   } else {
     if (second != QOR_OTL_STRUCT_RECORD) return QOR_OTL_STS_ARGUMENT;
     Outline *o;
-    if (QORSTS st = findOutline(handle, &o)) return st;
+    if (QORSTS st = findOpenOutline(handle, &o)) return st;
     instance = o->instance;
   }
   return QorXFree(instance, block);

@@ -258,8 +258,20 @@ TEST(QorOtl, HandlesContextsAndUnreachableServersGiveStatuses) {
   ASSERT_EQ(0, QorOtlQueryMembersByName(b, "Year", &dim, &counts, &members));
   EXPECT_EQ(0, QorOtlFreeMembers(b, counts.returned, members));
 
+  // What the library handed out before the server went away or the session ended is given
+  // back all the same: a record and the members, and after the log-out below another record.
+  QORMBRINFO *before = nullptr, *held = nullptr;
+  ASSERT_EQ(0, QorOtlQueryMembersByName(b, "Year", &dim, &counts, &members));
+  ASSERT_EQ(0, QorOtlGetMemberInfo(b, members[0], &before));
+  ASSERT_EQ(0, QorOtlGetMemberInfo(b, members[0], &held));
+  ASSERT_EQ(0, QorTestSetUnreachable("localhost", 1));
+  EXPECT_EQ(0, QorOtlFreeStructure(b, 1, QOR_OTL_STRUCT_RECORD, before));
+  EXPECT_EQ(0, QorOtlFreeMembers(b, counts.returned, members));
+  ASSERT_EQ(0, QorTestSetUnreachable("localhost", 0));
+
   // Logged out, and a new log-in that takes the same context number: the outline stays dead.
   ASSERT_EQ(0, QorLogout(s.ctx));
+  EXPECT_EQ(0, QorOtlFreeStructure(b, 1, QOR_OTL_STRUCT_RECORD, held));
   EXPECT_EQ(QOR_STS_CONTEXT, QorOtlQueryMembersByName(b, "Year", &dim, &counts, &members));
   uint16_t access = 0;
   QORHCTX again = 0;
