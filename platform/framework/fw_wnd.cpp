@@ -1,7 +1,5 @@
 #include "framework.h"
 
-#include <cstdio>
-#include <iterator>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -63,9 +61,11 @@ class HandleMap {
   std::unordered_map<HWND, CWnd*> objects_;
 };
 
+// Never destroyed: a window object of static storage may let go of its window after this
+// module's other statics are gone.
 HandleMap& Objects() {
-  static HandleMap map;
-  return map;
+  static HandleMap* map = new HandleMap;
+  return *map;
 }
 
 void Attach(CWnd* wnd, HWND hwnd) {
