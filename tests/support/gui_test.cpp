@@ -162,6 +162,11 @@ void DialogWatcher::Then(Answer answer) {
   answers_.push_back(std::move(answer));
 }
 
+void DialogWatcher::Ignore(HWND dialog) {
+  std::lock_guard<std::mutex> g(lock_);
+  live_.push_back(dialog);
+}
+
 void DialogWatcher::ThenPress(int id) {
   Then([id](const SeenDialog& d) { ClickButton(d.hwnd, id); });
 }

@@ -73,6 +73,9 @@ class DialogWatcher {
   void Then(Answer answer);
   // Queues: press the button id of the next dialog (IDOK, IDYES, …).
   void ThenPress(int id);
+  // A dialog open already that must never take an answer, however often it is activated
+  // again (a modeless sheet under test).
+  void Ignore(HWND dialog);
   // Every dialog seen so far, in order.
   std::vector<SeenDialog> Seen() const;
   size_t Pending() const;

@@ -823,6 +823,9 @@ TEST_F(WizardPagesOnTwoServers, MouseTurnsCountsOnAndDoubleClickOpensTheAreaText
                                  y + static_cast<int>(page->grid.GetRowHeight(c.row)) / 2);
     std::string seenText, seenCaption;
     qortest::DialogWatcher watcher;
+    // The wizard itself may be activated again when the click takes the focus back from
+    // wherever the closed text dialog left it: only the text dialog is answered.
+    watcher.Ignore(GetAncestor(w, GA_ROOT));
     watcher.Then([&](const qortest::SeenDialog& seen) {
       char text[256] = "", caption[256] = "";
       GetDlgItemTextA(seen.hwnd, IDC_TQOR_TEXT_EDIT, text, sizeof text);
