@@ -45,3 +45,30 @@ size_t admTextFit(const char* text, size_t length, size_t limit) {
   }
   return end;
 }
+
+namespace {
+bool inSet(unsigned char c, const char* set) {
+  for (; *set; ++set)
+    if (static_cast<unsigned char>(*set) == c) return true;
+  return false;
+}
+}  // namespace
+
+const char* admTextFindChar(const char* text, const char* set) {
+  if (!text) return nullptr;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  for (; *p; ++p) {
+    if (admIsLeadByte(*p) && p[1]) {
+      ++p;
+      continue;
+    }
+    if (inSet(*p, set)) return reinterpret_cast<const char*>(p);
+  }
+  return nullptr;
+}
+
+const char* admTextFindLastChar(const char* text, const char* set) {
+  const char* last = nullptr;
+  for (const char* p = admTextFindChar(text, set); p; p = admTextFindChar(p + 1, set)) last = p;
+  return last;
+}

@@ -30,4 +30,17 @@ size_t admTextLineOf(const char* text, size_t offset);
 // boundary: length when all of it fits. A lone lead byte at the end counts as one character.
 size_t admTextFit(const char* text, size_t length, size_t limit);
 
+// The first or last of the single-byte characters of set (such as "\\" or "\\:") in the
+// zero-ended text, stepping by characters, so that the trail byte of a double-byte character
+// (0x5C in \x5C, 表) is never taken for a separator; nullptr when there is none. Server,
+// application, database and object names and client paths are split only through these.
+const char* admTextFindChar(const char* text, const char* set);
+const char* admTextFindLastChar(const char* text, const char* set);
+inline char* admTextFindChar(char* text, const char* set) {
+  return const_cast<char*>(admTextFindChar(static_cast<const char*>(text), set));
+}
+inline char* admTextFindLastChar(char* text, const char* set) {
+  return const_cast<char*>(admTextFindLastChar(static_cast<const char*>(text), set));
+}
+
 #endif

@@ -80,4 +80,32 @@ TEST(TextRule, FitNeverCutsACharacter) {
   for (const FitCase& c : cases) EXPECT_EQ(c.fits, admTextFit(c.text.data(), c.text.size(), c.limit)) << c.what;
 }
 
+struct FindCase {
+  const char* what;
+  const char* text;
+  const char* set;
+  int first;  // offset of the first separator, -1 for none
+  int last;
+};
+
+TEST(TextRule, SeparatorsAreFoundByCharacter) {
+  const FindCase cases[] = {
+      {"plain path", "a\\b\\c", "\\", 1, 3},
+      {"none", "abc", "\\", -1, -1},
+      {"empty", "", "\\:", -1, -1},
+      {"trail byte 0x5C is no separator", "\x95\x5C", "\\", -1, -1},            // 表
+      {"name ending in 0x5C then separator", "\x97\x5C\\x", "\\", 2, 2},       // 予\x
+      {"double-byte before and after", "\x83\x5C\x83\x5C\\\x94\x5C", "\\", 4, 4},  // ソソ\能
+      {"either of a set", "srv:app\\db", "\\:", 3, 7},
+      {"byte after a lead byte is never a separator", "\x81:a:", ":", 3, 3},
+      {"lone lead byte last", "ab\x97", "\\", -1, -1},
+  };
+  for (const FindCase& c : cases) {
+    const char* f = admTextFindChar(c.text, c.set);
+    const char* l = admTextFindLastChar(c.text, c.set);
+    EXPECT_EQ(c.first, f ? int(f - c.text) : -1) << c.what;
+    EXPECT_EQ(c.last, l ? int(l - c.text) : -1) << c.what;
+  }
+}
+
 }  // namespace
