@@ -2,8 +2,8 @@
 # scripts/fuzz.sh [seconds] [target...]
 # Runs the fuzz targets of the native tree long, each from its seed corpus: every target
 # when none is named, 600 seconds each unless told, as many at once as there are cores.
-# Under scripts/test.sh the same targets run for QOR_FUZZ_SECONDS (10) seconds each, or for
-# the SECONDS their qor_add_fuzzer call gives.
+# Under scripts/test.sh the same targets run for QOR_FUZZ_SECONDS (2) seconds each, four
+# times as long for readers of outside files (OUTSIDE_FILES in their qor_add_fuzzer call).
 # Each target's output goes to build/native/fuzz-logs/<target>.log; findings are written
 # beside its working corpus.
 set -euo pipefail

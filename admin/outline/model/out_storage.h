@@ -8,16 +8,10 @@
 #include <string>
 
 #include "out_model.h"
+#include "out_prefs.h"  // StorageWeights, the scores' weights in their preference order
 
 enum { OUT_STORAGE_MAX_DIMENSIONS = 25, OUT_STORAGE_TOO_MANY = 11 };
 
-// The weights of the scores, in their preference order.
-struct StorageWeights {
-  double time, scenario, accountsGood, accountsFair, eqSparse, eqDense;
-  double blocksizeBest, blocksizeGood, blocksizeFair, blocksizePoor, blocksizeWorse, blocksizeWorst;
-  double blocksizeNotPrac, blocksizeIllegal, verySparse, sparse;
-  uint32_t accountsGoodCount, accountsFairCount;
-};
 StorageWeights outDefaultStorageWeights();
 // Every weight that is not a finite number takes its default.
 StorageWeights outSaneStorageWeights(const StorageWeights &weights);
