@@ -169,6 +169,7 @@ TEST(TQorFatalChild, ReportsAndEnds) {
 }
 
 TEST(TQorFatal, EndsWithFailureAndLeavesNothingBehind) {
+  qortest::UnshardChildren();
   char exe[MAX_PATH] = "";
   GetModuleFileNameA(nullptr, exe, sizeof exe);
   char savedTemp[MAX_PATH] = "";
