@@ -21,10 +21,17 @@ inline bool &flag() {
 }
 }  // namespace bench_quick
 
-// Reads `--quick` from the command line; call first in main. Returns whether quick mode is on.
-inline bool qorBenchInit(int argc, char **argv) {
-  for (int i = 1; i < argc; ++i)
+// Reads `--quick` from the command line and takes it out of the arguments, so that a
+// benchmark's own arguments stay where they were; call first in main. Returns whether quick
+// mode is on.
+inline bool qorBenchInit(int &argc, char **argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--quick") == 0) bench_quick::flag() = true;
+    else argv[kept++] = argv[i];
+  }
+  if (kept < argc) argv[kept] = nullptr;
+  argc = kept;
   return bench_quick::flag();
 }
 
