@@ -2,7 +2,8 @@
 // does, and each put first, which moves every button) and removed again, on the real layout
 // form. Prints the time per button for each. Goal under Wine: under 10 ms per insert at 100
 // buttons, and the time per insert growing no worse than linearly with the number of
-// buttons. Exits non-zero when it cannot measure or misses a goal.
+// buttons. Exits non-zero when it cannot measure or, in full mode, misses a goal. --quick: one
+// round a size.
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
@@ -15,6 +16,7 @@
 #include "rqd_module.h"
 #include "rqd_query.h"
 #include "rqd_tiles.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -77,7 +79,8 @@ bool Round(int n, bool first, Timing* out) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   OleInitialize(nullptr);
   InitCommonControls();
   HMODULE library = LoadLibraryExA(BinPath("tiffek.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -95,7 +98,7 @@ int main() {
     for (int n : {10, 50, 100}) {
       // The best of three rounds: the machine is shared.
       Timing best;
-      for (int round = 0; round < 3; ++round) {
+      for (int round = 0; round < (quick ? 1 : 3); ++round) {
         Timing t;
         if (!Round(n, first, &t)) {
           fprintf(stderr, "could not build the form with %d buttons\n", n);
@@ -110,13 +113,13 @@ int main() {
       if (n == 100) at100 = best.insert;
     }
     if (at10 <= 0 || at100 <= 0) return 1;
-    if (at100 > goal) {
+    if (!quick && at100 > goal) {
       printf("FAIL: %s inserts take %.3f ms each at 100 buttons (goal %.0f ms)\n", first ? "first" : "appended",
              at100 * 1000, goal * 1000);
       failed = 1;
     }
     // Ten times the buttons may cost each insert up to ten times as much (twice that for noise).
-    if (at100 > at10 * 20) {
+    if (!quick && at100 > at10 * 20) {
       printf("FAIL: %s inserts grow faster than linearly (%.3f ms at 10, %.3f ms at 100)\n",
              first ? "first" : "appended", at10 * 1000, at100 * 1000);
       failed = 1;
