@@ -76,7 +76,8 @@ bool RunOnce(HINSTANCE instance, Figures* f) {
       t = Now();
       grid.GetSelectedRows(&rows);
       f->rows.push_back(Now() - t);
-      const bool rowsOk = rows.GetSize() == kRows - 1 && rows[0] == 1 && rows[kRows - 2] == kRows - 1;
+      const bool rowsOk =
+          rows.GetSize() == kRows - 1 && rows[0] == 1 && rows[kRows - 2] == static_cast<UINT>(kRows - 1);
 
       Drain();
       t = Now();

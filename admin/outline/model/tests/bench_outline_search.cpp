@@ -176,7 +176,7 @@ int main(int argc, char **argv) {
   if (formulas)
     for (uint32_t members : sizes) measured = run(members) && measured;
   for (uint32_t members : sizes)
-    for (uint32_t hits : quick ? std::initializer_list<uint32_t>{100u, 1000u} : std::initializer_list<uint32_t>{1000u, 10000u})
+    for (uint32_t hits : quick ? std::vector<uint32_t>{100u, 1000u} : std::vector<uint32_t>{1000u, 10000u})
       for (bool alias : {false, true})
         if (alias ? aliases : names) measured = runTexts(members, hits, alias) && measured;
   return measured ? 0 : 1;
