@@ -1,8 +1,8 @@
 // Fills each collection with a million items and empties it from its cheap end; prints the
 // seconds each takes, and the figure for a tenth of the items to show the growth is linear.
 // Each figure is the best of three runs, so that the first touch of fresh memory by the
-// process (which costs what the machine's paging costs) counts once at most. --quick: 10^4
-// and 10^5 items.
+// process (which costs what the machine's paging costs) counts once at most. --quick: 10^3
+// and 10^4 items.
 #include <chrono>
 
 #include "bench_quick.h"
@@ -55,8 +55,8 @@ double Best(double (*run)(int), int n) {
 
 void Report(const char* name, double (*run)(int)) {
   const bool quick = qorBenchQuick();
-  const double small = Best(run, quick ? 10000 : 100000), large = Best(run, quick ? 100000 : 1000000);
-  std::printf("%-14s %s: %.4f s  %s: %.4f s  ratio %.1f %s\n", name, quick ? "1e4" : "1e5", small, quick ? "1e5" : "1e6", large,
+  const double small = Best(run, quick ? 1000 : 100000), large = Best(run, quick ? 10000 : 1000000);
+  std::printf("%-14s %s: %.4f s  %s: %.4f s  ratio %.1f %s\n", name, quick ? "1e3" : "1e5", small, quick ? "1e4" : "1e6", large,
               small > 0 ? large / small : 0.0, large < 0.2 ? "ok" : "SLOW");
 }
 

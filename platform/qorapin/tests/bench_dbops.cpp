@@ -4,7 +4,7 @@
 // archive of the cell file packed and read back whole, three runs each (min/median/max of the
 // elapsed time, and of the thread's processor time, which a busy machine inflates less).
 // Goal: each under 5 seconds natively. Exits non-zero when a run fails. --quick: Product of
-// 10 families of 5 (5*10^4 cells).
+// 10 families of 1 (10^4 cells), one run.
 #include <stdio.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -78,9 +78,9 @@ CalcDimensionTree dimension(const std::string &name, int groups, int leaves, boo
 
 int main(int argc, char **argv) {
   const bool quick = qorBenchInit(argc, argv);
-  const size_t cellCount = quick ? 50000 : 1000000;
+  const size_t cellCount = quick ? 10000 : 1000000;
   const CalcTree tree = {dimension("Year", 2, 5, false), dimension("Market", 10, 10, true),
-                         dimension("Product", 10, quick ? 5 : 100, true)};
+                         dimension("Product", 10, quick ? 1 : 100, true)};
   CellStore input;
   for (const CalcDimensionTree &d : tree) input.dimensions.push_back(d.name);
   input.members.resize(3);
@@ -104,7 +104,7 @@ int main(int argc, char **argv) {
   }
   Figures calc, exported, archived;
   size_t calculated = 0, bytes = 0;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < (quick ? 1 : 3); ++run) {
     CellStore cells = input;
     Timing t;
     std::vector<CalcStep> steps;
@@ -142,7 +142,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "nothing was calculated or exported\n");
     return 1;
   }
-  printf("%s input cells, %zu after CALC ALL, export %zu bytes (goal: each under 5 s)\n", quick ? "5*10^4" : "10^6", calculated,
+  printf("%s input cells, %zu after CALC ALL, export %zu bytes (goal: each under 5 s)\n", quick ? "10^4" : "10^6", calculated,
          bytes);
   print("calc", calc);
   print("export", exported);

@@ -1,7 +1,7 @@
 // Benchmark: the dimension build over an outline of 10^5 members with 10^5 new ones, once
 // by parent-child records (a tenth of them arriving before their parent) and once by
-// generation records; doubled sizes show whether the cost stays linear. --quick: 10^4 and
-// 2*10^4.
+// generation records; doubled sizes show whether the cost stays linear. --quick: 10^3 and
+// 2*10^3.
 #include <stdio.h>
 
 #include <ctime>
@@ -84,7 +84,7 @@ double run(uint32_t n, bool generations) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const uint32_t base = qorBenchInit(argc, argv) ? 10000 : 100000;
+  const uint32_t base = qorBenchInit(argc, argv) ? 1000 : 100000;
   for (uint32_t n : {base, 2 * base}) {
     printf("%u members, %u records: parent-child %.3f s, generations %.3f s\n", n, n,
            run(n, false), run(n, true));

@@ -1,6 +1,6 @@
 // Benchmark of the member-set parser: forty filter rows of @IDESCENDANTS verified against an
 // outline of 10^5 members (the walk's index built once, as a verification does). Prints the
-// minimum, median and maximum of five runs. Goal: under 0.1 seconds. --quick: 10^4 members.
+// minimum, median and maximum of five runs. Goal: under 0.1 seconds. --quick: 2*10^3 members, two runs.
 #include <stdio.h>
 
 #include <algorithm>
@@ -15,7 +15,8 @@
 #include "qor_member_walk.h"
 
 int main(int argc, char **argv) {
-  const uint32_t size = qorBenchInit(argc, argv) ? 10000 : 100000;
+  const bool quick = qorBenchInit(argc, argv);
+  const uint32_t size = quick ? 2000 : 100000;
   std::vector<std::string> lines;
   lines.push_back("dim Big standard");
   for (uint32_t p = 0; p < size / 1000; ++p) {
@@ -37,7 +38,7 @@ int main(int argc, char **argv) {
   for (int r = 0; r < 40; ++r)
     rows.push_back(r % 2 ? "@IDESCENDANTS(\"Big\")" : "@IDESCENDANTS(P" + std::to_string(r % (size / 1000)) + "), M1_1");
   std::vector<double> runs;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < (quick ? 2 : 5); ++run) {
     auto start = std::chrono::steady_clock::now();
     QorOutlineWalk walk(outline);
     size_t members = 0;

@@ -2,7 +2,7 @@
 // sending store through one area with a member mapping into an empty receiving store, then
 // again changed cells only with a tenth of the values changed; three runs each
 // (min/median/max). Goal: each under 2 s. Exits non-zero when a run fails or carries the
-// wrong number of cells. --quick: 30 members a dimension.
+// wrong number of cells. --quick: 20 members a dimension.
 #include <stdio.h>
 
 #include <algorithm>
@@ -29,7 +29,7 @@ void print(const char *what, std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const uint32_t size = qorBenchInit(argc, argv) ? 30 : 100;
+  const uint32_t size = qorBenchInit(argc, argv) ? 20 : 100;
   const char *dims[3] = {"Measures", "Product", "Market"};
   CellStore from;
   for (int d = 0; d < 3; ++d) {

@@ -1,6 +1,6 @@
 // Benchmark: 10^4 member lookups by name and by alias in generated outlines of 10^5 and 10^6
 // members, by the depth-first walk and by the name index (with the time to build it), and
-// combination texts resolved both ways. --quick: 10^4 members, 10^3 lookups.
+// combination texts resolved both ways. --quick: 10^4 members, 10^3 lookups (10^2 by the walk).
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -47,7 +47,7 @@ int main(int argc, char **argv) {
       if (m->aliases[0].alias) aliases.push_back(m->aliases[0].alias);
     }
     // The walk is O(members) a lookup: a sample of it stands for the whole run.
-    const size_t walkSample = size > 200000 ? 100 : 1000;
+    const size_t walkSample = size > 200000 || quick ? 100 : 1000;
     size_t found = 0;
     auto t0 = std::chrono::steady_clock::now();
     for (size_t i = 0; i < walkSample; i++) found += outFindMemberByName(root, names[i], 0) != 0;

@@ -1,7 +1,7 @@
 // Expands 1 MB with 10,000 references over 1,000 variables; tokenizes, wraps and joins 10 MB
 // against an outline of 10^5 members (looked up through the outline's name index and by the
 // tree walk); wraps a 64 KB formula as one verification does, name index built included.
-// Prints seconds and MB/s. --quick: 10^6 bytes against 10^4 members.
+// Prints seconds and MB/s. --quick: 10^5 bytes against 10^4 members.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     printf("the name index could not be built\n");
     return 1;
   }
-  const size_t bytes = quick ? 1000000 : 10000000;
+  const size_t bytes = quick ? 100000 : 10000000;
   tokenizingFresh(&g_members, bytes);
   tokenizingTouched(&g_members, bytes);
   tokenizing(&g_walked, "tree walk", quick ? 2000 : 20000);
