@@ -56,7 +56,8 @@ void print(const char *what, Figures f) {
   std::sort(f.wall.begin(), f.wall.end());
   std::sort(f.cpu.begin(), f.cpu.end());
   printf("%-8s elapsed min %.1f ms, median %.1f ms, max %.1f ms; processor min %.1f ms, median %.1f ms, max %.1f ms\n",
-         what, f.wall[0], f.wall[1], f.wall[2], f.cpu[0], f.cpu[1], f.cpu[2]);
+         what, f.wall.front(), f.wall[f.wall.size() / 2], f.wall.back(), f.cpu.front(), f.cpu[f.cpu.size() / 2],
+         f.cpu.back());
 }
 
 // A dimension of groups x leaves, the leaves numbered within the dimension.
