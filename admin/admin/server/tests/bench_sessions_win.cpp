@@ -20,7 +20,7 @@
 namespace {
 int kSessions = 5000;
 const int kRuns = 3;
-const DWORD kOwn = 4242;
+DWORD kOwn = 4242;
 const UINT kMeasure = WM_APP + 7;
 
 double seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
@@ -135,7 +135,10 @@ class BenchSessions : public CKillProcessDlg {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qorBenchInit(argc, argv)) kSessions = 500;
+  if (qorBenchInit(argc, argv)) {
+    kSessions = 500;
+    kOwn = 242;
+  }
   g_hInstance = GetModuleHandleA(nullptr);
   g_hDialogLib = LoadLibraryA("tollrick.dll");
   g_hMessageLib = LoadLibraryA("morvath.dll");
