@@ -129,6 +129,17 @@ int main(int argc, char** argv) {
   }
 
   InitCommonControls();
+  // The frame and its forms take their resources from the composer's library.
+  char self[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string folder(self, length);
+  folder = folder.substr(0, folder.find_last_of("\\/") + 1);
+  HMODULE library = LoadLibraryExA((folder + "tiffek.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!library) {
+    fprintf(stderr, "tiffek.dll not found beside the benchmark\n");
+    return 1;
+  }
+  fwSetResourceHandle(library);
   fwRegisterWndClass(RQD_FRAME_CLASS, CS_HREDRAW | CS_VREDRAW, LoadCursor(nullptr, IDC_ARROW),
                      reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
   GridDesignerObject* designer = new GridDesignerObject;
