@@ -4,7 +4,7 @@
 // 600,000 iterations). Three timed runs after an untimed one: min/median/max. Goal: under
 // 1 s. A log-in of the same user is timed beside it, as the derivation's cost under Wine
 // differs from its native cost (about 0.25 s here). Exits non-zero when a call fails, a finding appears or nothing could be measured.
-// --quick: 50 areas and 1,000 mappings.
+// --quick: 50 areas and 1,000 mappings, the password derivation at 1,000 iterations.
 #include <windows.h>
 
 #include "bench_quick.h"
@@ -56,6 +56,7 @@ int main(int argc, char **argv) {
   CreateDirectoryA(root.c_str(), nullptr);
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
+  if (qorBenchQuick()) SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");
   std::string fixture = "server ALPHA\nuser admin 0xFFFF alpha-pw\napp Sample\ndb Sample Basic\n" +
                         outline("Sample", "Basic") +
                         partition("Sample", "Basic", 2, "BETA", "Other", "Db1", "part", "part-pw") +

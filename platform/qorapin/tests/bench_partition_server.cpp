@@ -3,7 +3,7 @@
 // database's partition object, and lists a database of 1,000 activated partitions (three
 // timed runs each, min/median/max, after one untimed round on a fresh heap).
 // Goal: each under 100 ms. Exits non-zero when a call fails or nothing could be measured.
-// --quick: 50 partitions with 100 mappings each, a list of 100.
+// --quick: 50 partitions with 100 mappings each, a list of 100, a cheap password derivation.
 #include <windows.h>
 
 #include "bench_quick.h"
@@ -100,6 +100,7 @@ int main(int argc, char **argv) {
   CreateDirectoryA(root.c_str(), nullptr);
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
+  if (quick) SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");  // the log-in is not measured
   if (QorTestSeedStore(nullptr, "server ALPHA\nuser admin 0xFFFF bench-pw\napp Sample\ndb Sample Basic\n"
                                 "db Sample Many\n") != 0)
     return 1;

@@ -1,6 +1,6 @@
 // Times the embedded server: listing and fetching in a store of 10,000 objects, and a put
 // and get of a 10 MB object. Prints the time per operation; a call that fails fails the run.
-// --quick: 1,000 objects and 1 MB.
+// --quick: 1,000 objects, 50 fetches, 1 MB, a cheap password derivation for the log-in.
 #include <windows.h>
 
 #include <cstdio>
@@ -35,6 +35,7 @@ int main(int argc, char **argv) {
   CreateDirectoryA(root.c_str(), nullptr);
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
+  if (quick) SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");  // the log-in is not measured
   const int kObjects = quick ? 1000 : 10000;
   const std::string seed = "server BENCH\nuser admin 0xFFFF bench-pw\napp Big\ndb Big Db\nobjects Big Db 0x800 O " +
                            std::to_string(kObjects) + "\n";
@@ -61,7 +62,7 @@ int main(int argc, char **argv) {
   printf("list %d objects: %.3f ms per list\n", kObjects, (now() - t) * 1000 / kLists);
 
   std::string local = root + "fetched.tmp";
-  const int kFetches = 200;
+  const int kFetches = quick ? 50 : 200;
   t = now();
   for (int i = 0; i < kFetches; ++i)
     if (QORSTS sts = QorGetObject(ctx, QOR_OBJ_TXT, "Big", "Db", ("O" + std::to_string(i * 37 % kObjects)).c_str(),

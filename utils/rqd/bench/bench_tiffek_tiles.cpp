@@ -2,10 +2,12 @@
 // does, and each put first, which moves every button) and removed again, on the real layout
 // form. Prints the time per button for each. Goal under Wine: under 10 ms per insert at 100
 // buttons, and the time per insert growing no worse than linearly with the number of
-// buttons. Exits non-zero when it cannot measure or, in full mode, misses a goal. --quick: one
-// round a size.
+// buttons. Exits non-zero when it cannot measure or, in full mode, misses a goal. --quick: 5, 10
+// and 20 buttons, one round a size.
 #include <windows.h>
 #include <commctrl.h>
+
+#include <vector>
 #include <ole2.h>
 
 #include <chrono>
@@ -95,7 +97,8 @@ int main(int argc, char** argv) {
   const double goal = 0.010;
   for (bool first : {false, true}) {
     double at10 = 0, at100 = 0;
-    for (int n : {10, 50, 100}) {
+    const std::vector<int> sizes = quick ? std::vector<int>{5, 10, 20} : std::vector<int>{10, 50, 100};
+    for (int n : sizes) {
       // The best of three rounds: the machine is shared.
       Timing best;
       for (int round = 0; round < (quick ? 1 : 3); ++round) {
@@ -109,8 +112,8 @@ int main(int argc, char** argv) {
       }
       printf("%-8s %3d buttons: %.3f ms per insert, %.3f ms per removal\n", first ? "first" : "appended", n,
              best.insert * 1000, best.remove * 1000);
-      if (n == 10) at10 = best.insert;
-      if (n == 100) at100 = best.insert;
+      if (n == sizes.front()) at10 = best.insert;
+      if (n == sizes.back()) at100 = best.insert;
     }
     if (at10 <= 0 || at100 <= 0) return 1;
     if (!quick && at100 > goal) {

@@ -2,7 +2,8 @@
 // store, each database holding 500 partitions of 20 areas and 100 member mappings. The
 // definition is loaded locked (as the editor does), one area is added, and the commit replaces
 // it on both servers and activates both. Goal: under 1 s. Prints min/median/max of three
-// runs; exits non-zero when it cannot measure. --quick: 50 partitions a database.
+// runs; exits non-zero when it cannot measure. --quick: 50 partitions a database, log-ins with
+// a cheap password derivation.
 #include <windows.h>
 
 #include <algorithm>
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   CreateDirectoryA((root + "temp").c_str(), nullptr);
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
+  if (qorBenchQuick()) SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");  // the log-ins are not measured
   SetEnvironmentVariableA("TEMP", (root + "temp").c_str());
 
   std::string fixture = "server ALPHA\nuser admin 0xFFFF alpha-pw\napp Sample\n";
