@@ -2,7 +2,7 @@
 // showing the open dialog until it stands with every object listed, three runs, printed in
 // milliseconds (min, median, max). The goal under Wine is under a second. Exits non-zero
 // when the store cannot be seeded, the library cannot log in or the list is not complete.
-// --quick: 500 objects.
+// --quick: 200 objects.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -68,7 +68,7 @@ class TimedDialog : public CQueryObjectDialog {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qorBenchInit(argc, argv)) kObjects = 500;
+  if (qorBenchInit(argc, argv)) kObjects = 200;
   InitCommonControls();
   HMODULE library = LoadLibraryExA(BinPath("tiffek.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!library) {
