@@ -1,8 +1,8 @@
 // Member lists on the member-list control: expanding a member of 10^4 and 10^5 children in a
 // list that already holds rows below it, collapsing it again (the list is rebuilt), and
 // expand-all of a dimension of 10^6 members. Goal: the cost per row stays the same as the
-// rows grow (linear in rows). Exits non-zero when a list window cannot be made. --quick: a
-// tenth of the rows, and a hundredth for expand-all.
+// rows grow (linear in rows). Exits non-zero when a list window cannot be made or shows too few
+// rows. --quick: a tenth of the rows.
 #include <windows.h>
 
 #include <chrono>
@@ -72,6 +72,11 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     outMemberListExpand(list, 1);
     double t = seconds(t0);
+    const LRESULT shown = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    if (shown < static_cast<LRESULT>(children)) {
+      std::printf("expand showed %ld rows for %u children\n", static_cast<long>(shown), children);
+      return 1;
+    }
     std::printf("%-34s %9u %9.3f %10.1f\n", "expand", children, t, t * 1e9 / children);
     t0 = std::chrono::steady_clock::now();
     outMemberListCollapse(list, 1, 0);
@@ -98,6 +103,11 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     outMemberListExpandAll(list);
     const double t = seconds(t0);
+    const LRESULT shown = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    if (shown < static_cast<LRESULT>(rows)) {
+      std::printf("expand all showed %ld of %u rows\n", static_cast<long>(shown), rows);
+      return 1;
+    }
     std::printf("%-34s %9u %9.3f %10.1f\n", "expand all", rows, t, t * 1e9 / rows);
     DestroyWindow(list);
     outFreeMemberTree(root, 0);

@@ -49,8 +49,12 @@ double sortChildren(uint32_t n, uint16_t attributeType, Make make) {
     last = m;
   }
   Clock clock;
-  outSortChildren(doc, parent, 0);
+  const int status = outSortChildren(doc, parent, 0);
   double t = clock.seconds();
+  if (status != 0) {
+    fprintf(stderr, "the sort of %u children failed (%d)\n", n, status);
+    exit(1);
+  }
   outFreeMemberTree(doc->root, OUT_MAX_ALIAS_TABLES);
   doc->root = 0;
   outFreeOutlineDocument(doc);
