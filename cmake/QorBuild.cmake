@@ -106,15 +106,22 @@ function(qor_add_fuzzer name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 1200 LABELS fuzz)
 endfunction()
 
-# qor_add_benchmark(<name> SOURCES ... [LIBS ...]) — built, never run by CTest.
+# qor_add_benchmark(<name> SOURCES ... [LIBS ...]) — scripts/bench.sh runs it in full; CTest
+# runs its quick mode (tests/support/bench_quick.h) as the test <name>.quick, label bench.
 function(qor_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   if(QOR_WIN32)
     target_link_options(${name} PRIVATE -mconsole)
   endif()
   set_property(GLOBAL APPEND PROPERTY QOR_BENCHMARKS ${name})
+  # A folder of its own: benchmarks run side by side and may leave files where they run.
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}.quick)
+  file(MAKE_DIRECTORY ${dir})
+  add_test(NAME ${name}.quick COMMAND ${name} --quick WORKING_DIRECTORY ${dir})
+  set_tests_properties(${name}.quick PROPERTIES TIMEOUT 300 LABELS bench)
 endfunction()
 
 # qor_install_runtime(<target>...) — copies a program or library of the product into the

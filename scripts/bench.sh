@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks natively (optimised) and under Wine, and runs each; they print their
-# own figures. Not part of the test run.
+# Builds the benchmarks natively (optimised) and under Wine, and runs each at full size; they
+# print their own figures. Arguments go to every benchmark (--quick: the small sizes the test
+# run uses).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"

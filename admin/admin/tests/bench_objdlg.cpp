@@ -1,6 +1,7 @@
 // The object selection dialog with 10,000 objects: how long the refill chain takes to list
 // them, and how long 1,000 of them take through the multiple selection (joined into the name
 // field, then split and checked against the list by OK). Goal: each step under 0.5 s.
+// --quick: 1,000 objects, 100 chosen, the goal not checked.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,10 +12,11 @@
 #include "adm_objects.h"
 #include "gui_test.h"
 #include "tollrick_objects_ids.h"
+#include "bench_quick.h"
 
 namespace {
-const int kObjects = 10000;
-const int kChosen = 1000;
+int kObjects = 10000;
+int kChosen = 1000;
 
 QORSTS QORAPI ListApplications(QORHCTX, uint16_t* count, QORAPPNAME** list) {
   *count = 1;
@@ -55,7 +57,12 @@ LARGE_INTEGER now() {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  if (quick) {
+    kObjects = 1000;
+    kChosen = 100;
+  }
   g_hDialogLib = LoadLibraryA("tollrick.dll");
   g_hMessageLib = LoadLibraryA("morvath.dll");
   if (!g_hDialogLib || !g_hMessageLib) {
@@ -116,7 +123,11 @@ int main() {
   printf("object dialog: list %d objects %.3f s; select %d %.3f s; OK %.3f s; result %d, %u chosen\n", kObjects, fill,
          kChosen, select, ok, static_cast<int>(result), info.multiCount);
   if (info.multiList) memFree(info.multiList, __FILE__, __LINE__);
-  const bool met = fill < 0.5 && select < 0.5 && ok < 0.5 && result == 0 && info.multiCount == kChosen;
+  if (result != 0 || info.multiCount != static_cast<uint32_t>(kChosen)) {
+    fprintf(stderr, "the dialog did not take the %d objects chosen: nothing measured\n", kChosen);
+    return 1;
+  }
+  const bool met = fill < 0.5 && select < 0.5 && ok < 0.5;
   printf("goal (each step under 0.5 s): %s\n", met ? "met" : "missed");
-  return met ? 0 : 2;
+  return met || quick ? 0 : 2;
 }

@@ -1,6 +1,6 @@
 // Report output of 10,000 and 100,000 lines printed to a recording stand-in of the printer,
 // fed in 4,000-byte strings that cut lines: the time per line stays the same (one line
-// buffer, nothing that grows with the output).
+// buffer, nothing that grows with the output). --quick: 1,000 and 10,000 lines.
 #include <windows.h>
 
 #include <chrono>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "adm_viewer.h"
+#include "bench_quick.h"
 
 namespace {
 long g_calls = 0;
@@ -42,7 +43,9 @@ double printLines(int lines) {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  const int smallLines = quick ? 1000 : 10000, largeLines = quick ? 10000 : 100000;
   AdmPrintApi& api = admPrintApi();
   api.CreatePrinterDC = FakeCreateDC;
   api.SetAbortProc = FakeSetAbortProc;
@@ -56,11 +59,12 @@ int main() {
   api.GetDeviceCaps = FakeCaps;
   api.SelectObject = FakeSelect;
   api.TextOut = FakeTextOut;
-  double small = printLines(10000);
+  double small = printLines(smallLines);
   long smallCalls = g_calls;
   g_calls = 0;
-  double large = printLines(100000);
-  printf("bench_printtext: 10,000 lines %.1f ms (%ld calls), 100,000 lines %.1f ms (%ld calls), per line %.2f us vs %.2f us\n",
-         small, smallCalls, large, g_calls, small * 1000.0 / 10000, large * 1000.0 / 100000);
-  return 0;
+  double large = printLines(largeLines);
+  printf("bench_printtext: %s lines %.1f ms (%ld calls), %s lines %.1f ms (%ld calls), per line %.2f us vs %.2f us\n",
+         quick ? "1,000" : "10,000", small, smallCalls, quick ? "10,000" : "100,000", large, g_calls, small * 1000.0 / smallLines,
+         large * 1000.0 / largeLines);
+  return smallCalls > 0 && g_calls > 0 ? 0 : 1;
 }

@@ -7,7 +7,8 @@
 // one of lines. Wine's control measures each line it takes with a full text analysis (about
 // 0.5 to 1 microsecond a character, plus a device context and the font selected per line), and
 // keeps no analysis of a line too long for it, so on the one-line script each caret move
-// measures the whole megabyte again.
+// measures the whole megabyte again. Exits non-zero when a step does not do its work. --quick: a 1 MB script, 10,000 lines, 1,000 matches in
+// 100 KB.
 #include <windows.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "adm_report.h"
 #include "adm_viewer.h"
 #include "gui_test.h"
+#include "bench_quick.h"
 
 namespace {
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -87,7 +89,11 @@ void RegisterWindows() {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  const size_t scriptBytes = quick ? 1u << 20 : 10u << 20, replaceBytes = quick ? 100u << 10 : 1u << 20;
+  const int outputLines = quick ? 10000 : 100000, matches = quick ? 1000 : 10000;
+  bool measured = true;
   g_hDialogLib = LoadLibraryA("tollrick.dll");
   g_hMessageLib = LoadLibraryA("morvath.dll");
   HMODULE pics = LoadLibraryA("PICS32.DLL");
@@ -107,16 +113,17 @@ int main() {
   bool met = true;
 
   std::string script;
-  for (int i = 0; script.size() < (10u << 20); ++i)
+  for (int i = 0; script.size() < scriptBytes; ++i)
     script += "<ROW(Accounts) \x93\xfa\x96\x7b\x8c\xea" + std::to_string(i) + "\r\n";
   auto start = std::chrono::steady_clock::now();
   QORSTS sent = admSendReportText(7, script.c_str());
   double sendTime = Seconds(start);
-  printf("send 10 MB: %zu bytes in %zu pieces, status %d, %.3f s\n", g_sentBytes, g_sentPieces, static_cast<int>(sent),
+  printf("send %s: %zu bytes in %zu pieces, status %d, %.3f s\n", quick ? "1 MB" : "10 MB", g_sentBytes, g_sentPieces, static_cast<int>(sent),
          sendTime);
-  met = met && sent == 0 && g_sentBytes == script.size() && sendTime < 1;
+  measured = measured && sent == 0 && g_sentBytes == script.size();
+  met = met && sendTime < 1;
 
-  for (int i = 0; i < 100000; ++i) g_output += "  Market East " + std::to_string(i) + "   12345.67\n";
+  for (int i = 0; i < outputLines; ++i) g_output += "  Market East " + std::to_string(i) + "   12345.67\n";
   RepOutputOptions options = {};
   options.destinations = 1 | 4;
   snprintf(options.fileName, sizeof options.fileName, "%sbench_report_out.txt", temp);
@@ -128,9 +135,10 @@ int main() {
   double collectTime = Seconds(start);
   WIN32_FILE_ATTRIBUTE_DATA file = {};
   GetFileAttributesExA(options.fileName, GetFileExInfoStandard, &file);
-  printf("collect 100,000 lines to viewer and file: %lu bytes in the file, viewer %s, %zu message, %.3f s\n",
-         file.nFileSizeLow, viewer ? "open" : "missing", watcher.Seen().size(), collectTime);
-  met = met && viewer && collectTime < 1;
+  printf("collect %s lines to viewer and file: %lu bytes in the file, viewer %s, %zu message, %.3f s\n",
+         quick ? "10,000" : "100,000", file.nFileSizeLow, viewer ? "open" : "missing", watcher.Seen().size(), collectTime);
+  measured = measured && viewer && file.nFileSizeLow > 0;
+  met = met && collectTime < 1;
   if (viewer) SendMessageA(viewer, WM_CLOSE, 0, 0);
   DeleteFileA(options.fileName);
 
@@ -163,22 +171,27 @@ int main() {
     cpu = CpuSeconds();
     SetWindowTextA(edit, replaced.c_str());
     double setTime = Seconds(start), setCpu = CpuSeconds() - cpu;
-    const bool whole = replaced.size() == text.size() + 10000 * 2;
-    printf("replace all in 1 MB %s: %s, %.3f s, cpu %.3f s (the EDIT control taking the new text: %.3f s, cpu %.3f s)\n",
-           what, whole ? "10,000 matches replaced" : "wrong text", replaceTime, replaceCpu, setTime, setCpu);
-    met = met && whole && replaceTime < 1;
+    const bool whole = replaced.size() == text.size() + static_cast<size_t>(matches) * 2;
+    printf("replace all in %s %s: %s, %.3f s, cpu %.3f s (the EDIT control taking the new text: %.3f s, cpu %.3f s)\n",
+           quick ? "100 KB" : "1 MB", what, whole ? (quick ? "1,000 matches replaced" : "10,000 matches replaced") : "wrong text", replaceTime, replaceCpu, setTime, setCpu);
+    measured = measured && whole;
+    met = met && replaceTime < 1;
   };
   // One line of words: the control measures that line again whenever the caret moves on it.
   std::string text;
-  for (int i = 0; text.size() < (1u << 20); ++i) text += i % 10 == 0 && i / 10 < 10000 ? "Actual " : "Budget ";
+  for (int i = 0; text.size() < replaceBytes; ++i) text += i % 10 == 0 && i / 10 < matches ? "Actual " : "Budget ";
   replaceAll(text, "on one line");
   // A script's shape: lines of some 70 characters.
   text.clear();
-  for (int i = 0; text.size() < (1u << 20); ++i)
-    text += i < 10000 ? "<ROW (Actual, Budget) \"Market\" East West <SKIP 2 <PAGE(Year)  ! \r\n"
+  for (int i = 0; text.size() < replaceBytes; ++i)
+    text += i < matches ? "<ROW (Actual, Budget) \"Market\" East West <SKIP 2 <PAGE(Year)  ! \r\n"
                       : "<ROW (Budget, Budget) \"Market\" East West <SKIP 2 <PAGE(Year)  ! \r\n";
   replaceAll(text, "in lines");
   SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
   printf("goal (each under 1 s): %s\n", met ? "met" : "missed");
+  if (!measured) {
+    fprintf(stderr, "a step did not do its work: nothing measured\n");
+    return 1;
+  }
   return 0;
 }

@@ -1,7 +1,7 @@
 // The open and save roads on a 10 MB server object against the bare fetch and store they
 // wrap (the store is a folder, fetch and store are file copies), and a temporary name in a
 // folder where 10,000 names are taken. Goals: the roads add at most 10 %, the name takes
-// under 0.5 s.
+// under 0.5 s. --quick: a 1 MB object, 1,000 names taken, one round.
 #include <windows.h>
 
 #include <cstdio>
@@ -13,9 +13,10 @@
 #include "adm_entry.h"
 #include "adm_folder.h"
 #include "adm_transfer.h"
+#include "bench_quick.h"
 
 namespace {
-const size_t kSize = 10u << 20;
+size_t kSize = 10u << 20;
 std::string g_store;
 std::vector<char> g_content;
 
@@ -70,7 +71,10 @@ LARGE_INTEGER now() {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  if (quick) kSize = 1u << 20;
+  const int taken = quick ? 1000 : 10000;
   char cwd[MAX_PATH];
   GetCurrentDirectoryA(sizeof cwd, cwd);
   std::string root = std::string(cwd) + "\\bench-transfer";
@@ -84,7 +88,7 @@ int main() {
   writeAll(storePath("Big").c_str());
 
   // 10,000 names taken: the first free one comes after all of them.
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < taken; ++i) {
     char name[MAX_PATH];
     snprintf(name, sizeof name, "%s\\QOR%.5d.TMP", temp.c_str(), i);
     CloseHandle(CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
@@ -94,7 +98,7 @@ int main() {
   int made = admMakeTempFileName(path, sizeof path);
   double nameTime = seconds(t0, now());
   DeleteFileA(path);
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < taken; ++i) {
     char name[MAX_PATH];
     snprintf(name, sizeof name, "%s\\QOR%.5d.TMP", temp.c_str(), i);
     DeleteFileA(name);
@@ -119,7 +123,7 @@ int main() {
   g_editor = CreateWindowA("BenchEditor", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
   if (!g_editor) fprintf(stderr, "no editor window\n");
 
-  const int kRounds = 5;
+  const int kRounds = quick ? 1 : 5;
   double raw = 0, road = 0;
   bool ok = made == 1;
   for (int round = 0; round < kRounds; ++round) {
@@ -144,9 +148,9 @@ int main() {
       SetWindowLongPtrA(g_editor, ADM_WL_RECORD, 0);
     }
   }
-  printf("temporary name with 10,000 taken: %.3f s (goal < 0.5 s)\n", nameTime);
-  printf("10 MB open and save: raw get and put %.3f s, the roads %.3f s, %+.1f %% (goal <= 10 %%)\n",
-         raw / kRounds, road / kRounds, raw > 0 ? (road - raw) * 100.0 / raw : 0.0);
+  printf("temporary name with %s taken: %.3f s (goal < 0.5 s)\n", quick ? "1,000" : "10,000", nameTime);
+  printf("%s open and save: raw get and put %.3f s, the roads %.3f s, %+.1f %% (goal <= 10 %%)\n",
+         quick ? "1 MB" : "10 MB", raw / kRounds, road / kRounds, raw > 0 ? (road - raw) * 100.0 / raw : 0.0);
   DeleteFileA(storePath("Big").c_str());
   return ok ? 0 : 1;
 }

@@ -1,8 +1,11 @@
 // Fills each collection with a million items and empties it from its cheap end; prints the
 // seconds each takes, and the figure for a tenth of the items to show the growth is linear.
 // Each figure is the best of three runs, so that the first touch of fresh memory by the
-// process (which costs what the machine's paging costs) counts once at most.
+// process (which costs what the machine's paging costs) counts once at most. --quick: 10^3
+// and 10^4 items.
 #include <chrono>
+
+#include "bench_quick.h"
 #include <cstdio>
 #include <cstdint>
 
@@ -51,8 +54,9 @@ double Best(double (*run)(int), int n) {
 }
 
 void Report(const char* name, double (*run)(int)) {
-  const double small = Best(run, 100000), large = Best(run, 1000000);
-  std::printf("%-14s 1e5: %.4f s  1e6: %.4f s  ratio %.1f %s\n", name, small, large,
+  const bool quick = qorBenchQuick();
+  const double small = Best(run, quick ? 1000 : 100000), large = Best(run, quick ? 10000 : 1000000);
+  std::printf("%-14s %s: %.4f s  %s: %.4f s  ratio %.1f %s\n", name, quick ? "1e3" : "1e5", small, quick ? "1e4" : "1e6", large,
               small > 0 ? large / small : 0.0, large < 0.2 ? "ok" : "SLOW");
 }
 
@@ -60,7 +64,8 @@ TItem g_item;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  qorBenchInit(argc, argv);
 #ifdef __GLIBC__
   // Freed memory stays with the process between runs instead of going back to the system,
   // so the best run measures the collections rather than the machine's page faults.

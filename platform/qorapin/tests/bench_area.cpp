@@ -1,7 +1,7 @@
 // Benchmark of partition areas: the cells of an area naming the descendants of the large
 // dimension of a generated outline of 10^5 members (the walk's index built each run, as a
 // cell count request does). Prints the minimum, median and maximum of five runs. Goal: under
-// 50 ms.
+// 50 ms. --quick: 10^4 members.
 #include <stdio.h>
 
 #include <algorithm>
@@ -9,22 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "otl_query.h"
 #include "out_testgen.h"
 #include "qor_area.h"
 #include "qor_member_walk.h"
 
-int main() {
+int main(int argc, char **argv) {
+  const uint32_t size = qorBenchInit(argc, argv) ? 10000 : 100000;
   GenOptions options;
   options.members = 200;
-  options.wideChildren = 100000;
+  options.wideChildren = size;
   OutlineDocument *doc = generateOutline(options);
   if (!doc) {
     fprintf(stderr, "no outline\n");
     return 1;
   }
   OtlOutline outline(doc, doc->root);
-  if (outline.size() < 100000) {
+  if (outline.size() < size) {
     fprintf(stderr, "outline has only %u members\n", outline.size());
     return 1;
   }
@@ -43,7 +45,7 @@ int main() {
     runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     cells = area.cells;
   }
-  if (cells < 100000) {
+  if (cells < size) {
     fprintf(stderr, "only %.0f cells counted\n", cells);
     return 1;
   }

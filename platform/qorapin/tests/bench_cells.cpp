@@ -1,7 +1,7 @@
 // Benchmark of the cell store on 10^6 cells (three dimensions of 100 members; the sparse
 // ones with a tenth of their members above level 0): reading the file, clearing the upper
 // blocks and writing the file again (file reads and writes included), three runs each (min/median/max). Goal: each under a
-// second natively. Exits non-zero when a run fails.
+// second natively. Exits non-zero when a run fails. --quick: 30 members a dimension.
 #include <stdio.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "qor_cells.h"
 
 using namespace qor;
@@ -44,7 +45,9 @@ std::string readAll(const std::string &path) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const uint32_t n = qorBenchInit(argc, argv) ? 30 : 100;
+  const size_t all = (size_t)n * n * n, kept = (size_t)n * (n - n / 10) * (n - n / 10);
   const char *dims[3] = {"Measures", "Product", "Market"};
   CellStore store;
   CellShape shape(3);
@@ -53,15 +56,15 @@ int main() {
     store.members.emplace_back();
     shape[d].name = dims[d];
     shape[d].sparse = d > 0;
-    for (int m = 0; m < 100; ++m) {
+    for (uint32_t m = 0; m < n; ++m) {
       std::string name = std::string(dims[d]) + "_" + std::to_string(m);
       store.members[d].push_back(name);
       shape[d].members[name] = m % 10 == 0;
     }
   }
-  for (uint32_t a = 0; a < 100; ++a)
-    for (uint32_t b = 0; b < 100; ++b)
-      for (uint32_t c = 0; c < 100; ++c) {
+  for (uint32_t a = 0; a < n; ++a)
+    for (uint32_t b = 0; b < n; ++b)
+      for (uint32_t c = 0; c < n; ++c) {
         store.keys.insert(store.keys.end(), {a, b, c});
         store.values.push_back(a + b * 0.5 + c * 0.25);
         store.marks.push_back((a + b + c) % 3 ? kCellInput : kCellCalculated);
@@ -79,14 +82,14 @@ int main() {
     std::string data = readAll(path);
     std::string why = decodeCells((const unsigned char *)data.data(), data.size(), s);
     read.push_back(ms(t));
-    if (!why.empty() || s.size() != 1000000) {
+    if (!why.empty() || s.size() != all) {
       fprintf(stderr, "read failed: %s\n", why.c_str());
       return 1;
     }
     t = std::chrono::steady_clock::now();
     size_t gone = clearUpperBlocks(s, shape);
     clear.push_back(ms(t));
-    if (gone != 1000000 - 810000) {
+    if (gone != all - kept) {
       fprintf(stderr, "clear removed %zu cells\n", gone);
       return 1;
     }
@@ -94,12 +97,13 @@ int main() {
     std::string out = encodeCells(s);
     bool written = writeAll(path + ".new", out);
     write.push_back(ms(t));
-    if (!written || out.size() < 810000 * 21) {
+    if (!written || out.size() < kept * 21) {
       fprintf(stderr, "write failed\n");
       return 1;
     }
   }
-  printf("10^6 cells (%zu bytes)\n", bytes.size());
+  if (n == 100) printf("10^6 cells (%zu bytes)\n", bytes.size());
+  else printf("%zu cells (%zu bytes)\n", all, bytes.size());
   print("read", read);
   print("clear", clear);
   print("write", write);

@@ -3,7 +3,8 @@
 // then every dimension consolidated), a level-1 export of the calculated cells, and an
 // archive of the cell file packed and read back whole, three runs each (min/median/max of the
 // elapsed time, and of the thread's processor time, which a busy machine inflates less).
-// Goal: each under 5 seconds natively. Exits non-zero when a run fails.
+// Goal: each under 5 seconds natively. Exits non-zero when a run fails. --quick: Product of
+// 10 families of 1 (10^4 cells), one run.
 #include <stdio.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "qor_calc_run.h"
 #include "qor_dbops_text.h"
 
@@ -54,7 +56,8 @@ void print(const char *what, Figures f) {
   std::sort(f.wall.begin(), f.wall.end());
   std::sort(f.cpu.begin(), f.cpu.end());
   printf("%-8s elapsed min %.1f ms, median %.1f ms, max %.1f ms; processor min %.1f ms, median %.1f ms, max %.1f ms\n",
-         what, f.wall[0], f.wall[1], f.wall[2], f.cpu[0], f.cpu[1], f.cpu[2]);
+         what, f.wall.front(), f.wall[f.wall.size() / 2], f.wall.back(), f.cpu.front(), f.cpu[f.cpu.size() / 2],
+         f.cpu.back());
 }
 
 // A dimension of groups x leaves, the leaves numbered within the dimension.
@@ -74,9 +77,11 @@ CalcDimensionTree dimension(const std::string &name, int groups, int leaves, boo
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  const size_t cellCount = quick ? 10000 : 1000000;
   const CalcTree tree = {dimension("Year", 2, 5, false), dimension("Market", 10, 10, true),
-                         dimension("Product", 10, 100, true)};
+                         dimension("Product", 10, quick ? 1 : 100, true)};
   CellStore input;
   for (const CalcDimensionTree &d : tree) input.dimensions.push_back(d.name);
   input.members.resize(3);
@@ -94,13 +99,13 @@ int main() {
         input.values.push_back((double)((a * 7 + b * 3 + c) % 100));
         input.marks.push_back(kCellInput);
       }
-  if (!input.sort() || input.size() != 1000000) {
+  if (!input.sort() || input.size() != cellCount) {
     fprintf(stderr, "the input cells could not be made\n");
     return 1;
   }
   Figures calc, exported, archived;
   size_t calculated = 0, bytes = 0;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < (quick ? 1 : 3); ++run) {
     CellStore cells = input;
     Timing t;
     std::vector<CalcStep> steps;
@@ -134,11 +139,12 @@ int main() {
     }
     archived.add(t);
   }
-  if (calculated <= 1000000 || bytes == 0) {
+  if (calculated <= cellCount || bytes == 0) {
     fprintf(stderr, "nothing was calculated or exported\n");
     return 1;
   }
-  printf("10^6 input cells, %zu after CALC ALL, export %zu bytes (goal: each under 5 s)\n", calculated, bytes);
+  printf("%s input cells, %zu after CALC ALL, export %zu bytes (goal: each under 5 s)\n", quick ? "10^4" : "10^6", calculated,
+         bytes);
   print("calc", calc);
   print("export", exported);
   print("archive", archived);

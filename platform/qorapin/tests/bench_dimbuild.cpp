@@ -1,12 +1,14 @@
 // Benchmark: the dimension build over an outline of 10^5 members with 10^5 new ones, once
 // by parent-child records (a tenth of them arriving before their parent) and once by
-// generation records; doubled sizes show whether the cost stays linear.
+// generation records; doubled sizes show whether the cost stays linear. --quick: 10^3 and
+// 2*10^3.
 #include <stdio.h>
 
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "dat_model.h"
 #include "out_file.h"
 #include "out_testgen.h"
@@ -37,6 +39,8 @@ OutlineDocument* outline(uint32_t n) {
   return doc;
 }
 
+bool g_dimbuildFailed = false;
+
 double run(uint32_t n, bool generations) {
   OutlineDocument* doc = outline(n);
   DatEditorState* rules = datNewEditorState(&ruleContext);
@@ -65,7 +69,10 @@ double run(uint32_t n, bool generations) {
   QORSTS st = qorDimBuildRecords(doc, rules, records.data(), static_cast<uint32_t>(records.size()),
                                  &unknowns, nullptr, &stats);
   double s = clock.seconds();
-  if (st || stats.added < n) printf("  unexpected: status %u, %u added\n", (unsigned)st, stats.added);
+  if (st || stats.added < n) {
+    printf("  unexpected: status %u, %u added\n", (unsigned)st, stats.added);
+    g_dimbuildFailed = true;
+  }
   qorDimBuildFreeUnknowns(unknowns);
   datFreeEditorState(rules);
   outFreeMemberTree(doc->root, doc->aliasTables.count);
@@ -76,10 +83,11 @@ double run(uint32_t n, bool generations) {
 
 }  // namespace
 
-int main() {
-  for (uint32_t n : {100000u, 200000u}) {
+int main(int argc, char **argv) {
+  const uint32_t base = qorBenchInit(argc, argv) ? 1000 : 100000;
+  for (uint32_t n : {base, 2 * base}) {
     printf("%u members, %u records: parent-child %.3f s, generations %.3f s\n", n, n,
            run(n, false), run(n, true));
   }
-  return 0;
+  return g_dimbuildFailed ? 1 : 0;
 }

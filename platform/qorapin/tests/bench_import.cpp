@@ -3,7 +3,8 @@
 // of 10^5 parent-child members, printing its time; the load is also run for a user with a
 // security filter of 40 rows, each cell checked against them. Goals: 200,000 records per
 // second or more (with the filter too), and the build under 2 seconds. Exits non-zero when a run does not load or build all
-// it should, so a figure is never printed for work that was not done.
+// it should, so a figure is never printed for work that was not done. --quick: 10^4
+// records (enough for the processor clock to see each load), 2,000 members.
 #include <stdio.h>
 
 #include <ctime>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "dat_model.h"
 #include "out_testgen.h"
 #include "qor_cell_access.h"
@@ -154,8 +156,9 @@ bool build(uint32_t n, double* seconds) {
 
 }  // namespace
 
-int main() {
-  const uint32_t records = 1000000, members = 100000;
+int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  const uint32_t records = quick ? 10000 : 1000000, members = quick ? 2000 : 100000;
   double plain = 0, ruled = 0, filtered = 0, built = 0;
   qor::CellAccess filter = fortyRows();
   if (!load(records, false, &plain) || !load(records, true, &ruled) || !load(records, false, &filtered, &filter) ||

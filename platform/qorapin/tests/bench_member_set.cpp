@@ -1,6 +1,6 @@
 // Benchmark of the member-set parser: forty filter rows of @IDESCENDANTS verified against an
 // outline of 10^5 members (the walk's index built once, as a verification does). Prints the
-// minimum, median and maximum of five runs. Goal: under 0.1 seconds.
+// minimum, median and maximum of five runs. Goal: under 0.1 seconds. --quick: 2*10^3 members, two runs.
 #include <stdio.h>
 
 #include <algorithm>
@@ -8,15 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "otl_describe.h"
 #include "otl_query.h"
 #include "qor_member_set.h"
 #include "qor_member_walk.h"
 
-int main() {
+int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  const uint32_t size = quick ? 2000 : 100000;
   std::vector<std::string> lines;
   lines.push_back("dim Big standard");
-  for (int p = 0; p < 100; ++p) {
+  for (uint32_t p = 0; p < size / 1000; ++p) {
     lines.push_back(".P" + std::to_string(p));
     for (int c = 0; c < 999; ++c) lines.push_back("..M" + std::to_string(p) + "_" + std::to_string(c));
   }
@@ -27,15 +30,15 @@ int main() {
     return 1;
   }
   OtlOutline outline(doc, doc->root);
-  if (outline.size() < 100000) {
+  if (outline.size() < size) {
     fprintf(stderr, "outline has only %u members\n", outline.size());
     return 1;
   }
   std::vector<std::string> rows;
   for (int r = 0; r < 40; ++r)
-    rows.push_back(r % 2 ? "@IDESCENDANTS(\"Big\")" : "@IDESCENDANTS(P" + std::to_string(r) + "), M1_1");
+    rows.push_back(r % 2 ? "@IDESCENDANTS(\"Big\")" : "@IDESCENDANTS(P" + std::to_string(r % (size / 1000)) + "), M1_1");
   std::vector<double> runs;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < (quick ? 2 : 5); ++run) {
     auto start = std::chrono::steady_clock::now();
     QorOutlineWalk walk(outline);
     size_t members = 0;
@@ -49,7 +52,7 @@ int main() {
       for (const QorMemberSets::Dimension &d : sets.dimensions) members += d.members.size();
     }
     runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (members < 20 * 100000u) {
+    if (members < 20 * size) {
       fprintf(stderr, "only %zu members selected\n", members);
       return 1;
     }

@@ -3,7 +3,7 @@
 // Record (the change set from the two outlines and the change log, written as a change
 // file), read (the file into change records) and apply (the records to a copy of the first
 // outline), three runs each (min/median/max). Goal: each under 2 s. Exits non-zero when a
-// step fails or gives the wrong number of changes.
+// step fails or gives the wrong number of changes. --quick: 20 groups.
 #include <stdio.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "out_file.h"
 #include "qor_otlchange_outline.h"
 
@@ -19,7 +20,8 @@ using namespace qor;
 
 namespace {
 
-const int kGroups = 1000, kMembers = 50;
+int kGroups = 1000;
+const int kMembers = 50;
 
 double ms(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
@@ -79,7 +81,8 @@ struct Outline {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  if (qorBenchInit(argc, argv)) kGroups = 20;
   Outline before, after;
   after.doc->changeTracking = 1;
   for (int g = 0; g < kGroups; ++g) {

@@ -4,7 +4,10 @@
 // 600,000 iterations). Three timed runs after an untimed one: min/median/max. Goal: under
 // 1 s. A log-in of the same user is timed beside it, as the derivation's cost under Wine
 // differs from its native cost (about 0.25 s here). Exits non-zero when a call fails, a finding appears or nothing could be measured.
+// --quick: 50 areas and 1,000 mappings, the password derivation at 1,000 iterations.
 #include <windows.h>
+
+#include "bench_quick.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,7 +25,7 @@ double now() {
   return (double)t.QuadPart * 1000.0 / (double)f.QuadPart;
 }
 
-const int kAreas = 500, kMaps = 10000;
+int kAreas = 500, kMaps = 10000;
 
 std::string outline(const char *app, const char *db) {
   std::string t = std::string("outline ") + app + " " + db + " " + db + "\n  dim Year time dense\n  .Jan\n  .Feb\n";
@@ -42,13 +45,18 @@ std::string partition(const char *app, const char *db, int role, const char *ser
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  if (qorBenchInit(argc, argv)) {
+    kAreas = 50;
+    kMaps = 1000;
+  }
   char cwd[MAX_PATH];
   GetCurrentDirectoryA(sizeof cwd, cwd);
   std::string root = std::string(cwd) + "\\qorbench-check\\";
   CreateDirectoryA(root.c_str(), nullptr);
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
+  if (qorBenchQuick()) SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");
   std::string fixture = "server ALPHA\nuser admin 0xFFFF alpha-pw\napp Sample\ndb Sample Basic\n" +
                         outline("Sample", "Basic") +
                         partition("Sample", "Basic", 2, "BETA", "Other", "Db1", "part", "part-pw") +

@@ -2,7 +2,8 @@
 // partitions with 20 areas and 1,000 member mappings each (three runs, min/median/max).
 // Goal: each under 100 ms. The first round touches the process's fresh heap, which on a busy
 // machine costs far more than the work itself; it runs once before the three timed runs and
-// its figures are printed apart. Exits non-zero when a run fails.
+// its figures are printed apart. Exits non-zero when a run fails. --quick: 50 partitions with
+// 100 mappings each.
 #include <stdio.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "partition_file_support.h"
 
 namespace {
@@ -35,14 +37,15 @@ class HeapBlocks : public QorPartBlocks {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
 #if defined(__GLIBC__)
   // A Windows process heap keeps the pages it freed; glibc hands them back to the system once
   // the top of the heap is free, and every run would then pay for fresh pages again.
   mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
   mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
 #endif
-  std::vector<SampleRecord> records(500);
+  std::vector<SampleRecord> records(quick ? 50 : 500);
   for (size_t i = 0; i < records.size(); ++i) {
     SampleRecord &r = records[i];
     r.server = "BETA";
@@ -55,7 +58,7 @@ int main() {
     r.type = (uint16_t)(1u << (i % 3));
     r.dataRole = (uint16_t)(1 + i % 2);
     for (int a = 0; a < 20; ++a) r.areas.push_back("@IDESCENDANTS(\"Market" + std::to_string(a) + "\")");
-    for (int m = 0; m < 1000; ++m) r.maps.push_back({"Source" + std::to_string(m), "Target" + std::to_string(m)});
+    for (int m = 0; m < (quick ? 100 : 1000); ++m) r.maps.push_back({"Source" + std::to_string(m), "Target" + std::to_string(m)});
   }
   const char *owner[3] = {"ALPHA", "Sample", "Basic"};
   HeapBlocks blocks;
@@ -75,7 +78,7 @@ int main() {
         QOR_PART_OK)
       return 1;
     reads.push_back(ms(t));
-    if (back.recordCount != 500) return 1;
+    if (back.recordCount != records.size()) return 1;
     qorPartFreeRecords(&back, blocks);
     if (run < 0) {
       printf("first round, on a fresh heap: write %.1f ms, read %.1f ms\n", writes[0], reads[0]);
@@ -83,7 +86,7 @@ int main() {
       reads.clear();
     }
   }
-  printf("file of 500 partitions: %zu bytes\n", bytes.size());
+  printf("file of %zu partitions: %zu bytes\n", records.size(), bytes.size());
   print("write", writes);
   print("read", reads);
   qorPartFreeRecords(&ctx, blocks);

@@ -3,7 +3,10 @@
 // database's partition object, and lists a database of 1,000 activated partitions (three
 // timed runs each, min/median/max, after one untimed round on a fresh heap).
 // Goal: each under 100 ms. Exits non-zero when a call fails or nothing could be measured.
+// --quick: 50 partitions with 100 mappings each, a list of 100, a cheap password derivation.
 #include <windows.h>
+
+#include "bench_quick.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,13 +91,16 @@ void print(const char *what, std::vector<double> v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  const uint32_t partitions = quick ? 50 : 500, mappings = quick ? 100 : 1000, listed = quick ? 100 : 1000;
   char cwd[MAX_PATH];
   GetCurrentDirectoryA(sizeof cwd, cwd);
   std::string root = std::string(cwd) + "\\qorbench-partition\\";
   CreateDirectoryA(root.c_str(), nullptr);
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
+  if (quick) SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");  // the log-in is not measured
   if (QorTestSeedStore(nullptr, "server ALPHA\nuser admin 0xFFFF bench-pw\napp Sample\ndb Sample Basic\n"
                                 "db Sample Many\n") != 0)
     return 1;
@@ -108,11 +114,12 @@ int main() {
 
   // The file of 500 partitions, made once; then written and read through an open handle.
   std::string big = root + "big.def", many = root + "many.def";
-  if (!writeFile(local, big, "Basic", 500, 20, 1000) || !writeFile(local, many, "Many", 1000, 1, 2)) return 1;
+  if (!writeFile(local, big, "Basic", partitions, 20, mappings) || !writeFile(local, many, "Many", listed, 1, 2))
+    return 1;
   QORHPARTFILE h = 0;
   PartitionDefContext *defs = nullptr;
   if (QorPartitionOpenDefFile(local, big.c_str(), &h, &defs) || QorPartitionReadDefFile(local, h, defs) ||
-      defs->recordCount != 500)
+      defs->recordCount != partitions)
     return 1;
   if (QorPutObject(ctx, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", big.c_str(), 0) ||
       QorPutObject(ctx, QOR_OBJ_PARTITION, "Sample", "Many", "Many", many.c_str(), 0) ||
@@ -125,7 +132,7 @@ int main() {
     if (QorPartitionWriteDefFile(local, h, defs)) return 1;
     writes.push_back(now() - t);
     t = now();
-    if (QorPartitionReadDefFile(local, h, defs) || defs->recordCount != 500) return 1;
+    if (QorPartitionReadDefFile(local, h, defs) || defs->recordCount != partitions) return 1;
     reads.push_back(now() - t);
     if (QorSetActive(ctx, "Sample", "Basic", &access)) return 1;
     t = now();
@@ -136,7 +143,7 @@ int main() {
     uint16_t count = 0;
     PartitionListEntry *list = nullptr;
     t = now();
-    if (QorPartitionGetList(ctx, &all, &count, &list) || count != 1000) return 1;
+    if (QorPartitionGetList(ctx, &all, &count, &list) || count != listed) return 1;
     lists.push_back(now() - t);
     QorFree(g_inst, list);
     if (run < 0) {
@@ -150,11 +157,12 @@ int main() {
   }
   WIN32_FILE_ATTRIBUTE_DATA fa;
   if (GetFileAttributesExA(big.c_str(), GetFileExInfoStandard, &fa))
-    printf("file of 500 partitions with 20 areas and 1,000 mappings each: %lu bytes\n", fa.nFileSizeLow);
+    printf("file of %u partitions with 20 areas and %s mappings each: %lu bytes\n", partitions,
+           quick ? "100" : "1,000", fa.nFileSizeLow);
   print("write", writes);
   print("read", reads);
   print("activate", activations);
-  print("list 1000", lists);
+  print(quick ? "list 100" : "list 1000", lists);
   QorPartitionFreeDefCtx(local, defs);
   QorPartitionCloseDefFile(local, h);
   QorLogout(ctx);

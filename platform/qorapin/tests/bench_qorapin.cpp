@@ -1,10 +1,12 @@
 // Times the embedded server: listing and fetching in a store of 10,000 objects, and a put
-// and get of a 10 MB object. Prints the time per operation.
+// and get of a 10 MB object. Prints the time per operation; a call that fails fails the run.
+// --quick: 1,000 objects, 50 fetches, 1 MB, a cheap password derivation for the log-in.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
+#include "bench_quick.h"
 #include "qorapin.h"
 
 namespace {
@@ -25,16 +27,19 @@ void writeFile(const std::string &path, const std::string &data) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
   char cwd[MAX_PATH];
   GetCurrentDirectoryA(sizeof cwd, cwd);
   std::string root = std::string(cwd) + "\\qorbench\\";
   CreateDirectoryA(root.c_str(), nullptr);
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
-  const int kObjects = 10000;
-  if (QorTestSeedStore(nullptr, "server BENCH\nuser admin 0xFFFF bench-pw\napp Big\ndb Big Db\nobjects Big Db 0x800 O 10000\n") != 0)
-    return 1;
+  if (quick) SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");  // the log-in is not measured
+  const int kObjects = quick ? 1000 : 10000;
+  const std::string seed = "server BENCH\nuser admin 0xFFFF bench-pw\napp Big\ndb Big Db\nobjects Big Db 0x800 O " +
+                           std::to_string(kObjects) + "\n";
+  if (QorTestSeedStore(nullptr, seed.c_str()) != 0) return 1;
 
   QORINIT init = {};
   init.version = QOR_API_VERSION;
@@ -47,27 +52,36 @@ int main() {
   for (int i = 0; i < kLists; ++i) {
     uint16_t count = 0;
     QOROBJINFO *list = nullptr;
-    QorListObjects(ctx, QOR_OBJ_TXT, "Big", "Db", &count, &list);
+    QORSTS sts = QorListObjects(ctx, QOR_OBJ_TXT, "Big", "Db", &count, &list);
     QorFree(inst, list);
+    if (sts != 0 || count != kObjects) {
+      fprintf(stderr, "list gave status %d, %u objects\n", (int)sts, (unsigned)count);
+      return 1;
+    }
   }
-  printf("list 10000 objects: %.3f ms per list\n", (now() - t) * 1000 / kLists);
+  printf("list %d objects: %.3f ms per list\n", kObjects, (now() - t) * 1000 / kLists);
 
   std::string local = root + "fetched.tmp";
-  const int kFetches = 200;
+  const int kFetches = quick ? 50 : 200;
   t = now();
   for (int i = 0; i < kFetches; ++i)
-    QorGetObject(ctx, QOR_OBJ_TXT, "Big", "Db", ("O" + std::to_string(i * 37 % kObjects)).c_str(), local.c_str(), 0);
-  printf("fetch one object of 10000: %.3f ms per fetch\n", (now() - t) * 1000 / kFetches);
+    if (QORSTS sts = QorGetObject(ctx, QOR_OBJ_TXT, "Big", "Db", ("O" + std::to_string(i * 37 % kObjects)).c_str(),
+                                  local.c_str(), 0)) {
+      fprintf(stderr, "fetch gave status %d\n", (int)sts);
+      return 1;
+    }
+  printf("fetch one object of %d: %.3f ms per fetch\n", kObjects, (now() - t) * 1000 / kFetches);
 
-  std::string big(10 * 1024 * 1024, 'x');
+  const int megabytes = quick ? 1 : 10;
+  std::string big(megabytes * 1024 * 1024, 'x');
   writeFile(local, big);
   t = now();
   QORSTS put = QorPutObject(ctx, QOR_OBJ_TXT, "Big", "Db", "Huge", local.c_str(), 0);
-  printf("put 10 MB: %.3f ms (status %d)\n", (now() - t) * 1000, (int)put);
+  printf("put %d MB: %.3f ms (status %d)\n", megabytes, (now() - t) * 1000, (int)put);
   t = now();
   QORSTS got = QorGetObject(ctx, QOR_OBJ_TXT, "Big", "Db", "Huge", local.c_str(), 0);
-  printf("get 10 MB: %.3f ms (status %d)\n", (now() - t) * 1000, (int)got);
+  printf("get %d MB: %.3f ms (status %d)\n", megabytes, (now() - t) * 1000, (int)got);
   QorLogout(ctx);
   QorTerm(inst);
-  return 0;
+  return put || got ? 1 : 0;
 }

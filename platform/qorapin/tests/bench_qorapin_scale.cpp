@@ -3,8 +3,10 @@
 // in one database and 10^4 users; "bench_qorapin_scale OBJECTS USERS" sets other sizes),
 // then copy and delete of the large database. The stores are seeded in bulk. Prints each
 // cost and the ratio large/small; exits non-zero when a call fails, so that nothing
-// unmeasured passes for a figure.
+// unmeasured passes for a figure. --quick: 300 objects and 30 users.
 #include <windows.h>
+
+#include "bench_quick.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -113,8 +115,9 @@ bool makeServer(const char *server, long users, long objects) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  long objects = argc > 1 ? strtol(argv[1], nullptr, 10) : 100000;
-  long users = argc > 2 ? strtol(argv[2], nullptr, 10) : 10000;
+  const bool quick = qorBenchInit(argc, argv);
+  long objects = argc > 1 ? strtol(argv[1], nullptr, 10) : quick ? 300 : 100000;
+  long users = argc > 2 ? strtol(argv[2], nullptr, 10) : quick ? 30 : 10000;
   if (objects < 100 || users < 10) {
     fprintf(stderr, "usage: bench_qorapin_scale [OBJECTS >= 100] [USERS >= 10]\n");
     return 2;

@@ -2,7 +2,7 @@
 // sending store through one area with a member mapping into an empty receiving store, then
 // again changed cells only with a tenth of the values changed; three runs each
 // (min/median/max). Goal: each under 2 s. Exits non-zero when a run fails or carries the
-// wrong number of cells.
+// wrong number of cells. --quick: 20 members a dimension.
 #include <stdio.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "qor_repl.h"
 
 using namespace qor;
@@ -27,19 +28,20 @@ void print(const char *what, std::vector<double> v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const uint32_t size = qorBenchInit(argc, argv) ? 20 : 100;
   const char *dims[3] = {"Measures", "Product", "Market"};
   CellStore from;
   for (int d = 0; d < 3; ++d) {
     from.dimensions.push_back(dims[d]);
     from.members.emplace_back();
-    for (int m = 0; m < 100; ++m) from.members[d].push_back(std::string(dims[d]) + "_" + std::to_string(m));
+    for (uint32_t m = 0; m < size; ++m) from.members[d].push_back(std::string(dims[d]) + "_" + std::to_string(m));
   }
-  const size_t n = 1000000;
+  const size_t n = (size_t)size * size * size;
   from.keys.reserve(n * 3);
-  for (uint32_t a = 0; a < 100; ++a)
-    for (uint32_t b = 0; b < 100; ++b)
-      for (uint32_t c = 0; c < 100; ++c) {
+  for (uint32_t a = 0; a < size; ++a)
+    for (uint32_t b = 0; b < size; ++b)
+      for (uint32_t c = 0; c < size; ++c) {
         from.keys.insert(from.keys.end(), {a, b, c});
         from.values.push_back(a + b + c);
         from.marks.push_back(kCellInput);

@@ -1,12 +1,14 @@
 // Benchmark of the report evaluator: a member preview of 10^5 members, and the column
 // combinations' previews of three column dimensions of 2000 members each. Prints lines per
-// second. Goal: 10^5 member lines in under a second natively.
+// second. Goal: 10^5 member lines in under a second natively. --quick: 10^4 members, column
+// dimensions of 200.
 #include <stdio.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "otl_describe.h"
 #include "otl_query.h"
 #include "qor_report_eval.h"
@@ -25,16 +27,17 @@ size_t lineCount(const std::string &text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
   std::vector<std::string> lines;
   lines.push_back("dim Big standard");
-  for (int p = 0; p < 100; ++p) {
+  for (int p = 0; p < (quick ? 10 : 100); ++p) {
     lines.push_back(".P" + std::to_string(p));
     for (int c = 0; c < 999; ++c) lines.push_back("..M" + std::to_string(p) + "_" + std::to_string(c));
   }
   for (int d = 1; d <= 3; ++d) {
     lines.push_back("dim Col" + std::to_string(d) + " standard");
-    for (int m = 0; m < 2000; ++m) lines.push_back(".C" + std::to_string(d) + "_" + std::to_string(m));
+    for (int m = 0; m < (quick ? 200 : 2000); ++m) lines.push_back(".C" + std::to_string(d) + "_" + std::to_string(m));
   }
   OutlineDocument *doc = nullptr;
   std::string why;
@@ -73,5 +76,9 @@ int main() {
   t = seconds(start);
   printf("column dimensions: %zu lines in %.3f s, %.0f lines/s\n", total, t, total / t);
   otlFreeDescribed(doc);
+  if (n == 0 || total == 0) {
+    fprintf(stderr, "a preview gave no lines\n");
+    return 1;
+  }
   return 0;
 }

@@ -1,13 +1,14 @@
 // Benchmark of the outline library's queries: the 10^4 children of one parent listed with a
 // member record and an alias each (as the composer fills a member tree), and ancestor and
 // pattern queries in a dimension of 5 x 10^4 members 200 generations deep. Goal: the
-// children with their records under 50 ms natively.
+// children with their records under 50 ms natively. --quick: 10^3 children, 5 x 10^3 deep.
 #include <stdio.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "otl_query.h"
 #include "out_testgen.h"
 
@@ -19,11 +20,12 @@ double ms(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
   GenOptions options;
   options.members = 200;
-  options.wideChildren = 10000;
-  options.deepMembers = 50000;
+  options.wideChildren = quick ? 1000 : 10000;
+  options.deepMembers = quick ? 5000 : 50000;
   OutlineDocument *doc = generateOutline(options);
   auto start = std::chrono::steady_clock::now();
   OtlOutline outline(doc, doc->root);
@@ -33,6 +35,7 @@ int main() {
   std::vector<uint32_t> found;
   QORMBRQUERY children = {QOR_MBRQ_CHILDREN, QOR_MBRQ_NAMES, nullptr, nullptr, nullptr};
   outline.query("WideParent", children, found);
+  const size_t childCount = found.size();
   size_t aliases = 0;
   QORMBRINFO info;
   for (uint32_t p : found) {
@@ -61,5 +64,5 @@ int main() {
     printf("pattern %s over the deep dimension: %zu found, %.1f ms\n", pattern, found.size(), ms(start));
   }
   freeGenerated(doc);
-  return 0;
+  return childCount == 0 || leaves.empty() || total == 0 ? 1 : 0;
 }

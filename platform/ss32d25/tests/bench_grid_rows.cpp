@@ -1,9 +1,11 @@
 // Memory of a wide, sparsely filled grid: 32,000 columns and 4,000 rows of one text each, in
 // a column that moves along the row. Goal: a few MB at most, since an empty cell costs nothing;
 // a row that reserved all its columns would take gigabytes. Prints the process's private
-// memory before and after; exits non-zero when it cannot measure.
+// memory before and after; exits non-zero when it cannot measure. --quick: one run.
 #include <windows.h>
 #include <psapi.h>
+
+#include "bench_quick.h"
 
 #include <cstdio>
 #include <string>
@@ -32,8 +34,9 @@ Fn bind(HMODULE library, int ordinal)
 
 }  // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    const int runs = qorBenchInit(argc, argv) ? 1 : 3;
     HMODULE library = LoadLibraryA(GRID_LIBRARY_NAME);
     if (library == NULL) {
         std::printf("no %s\n", GRID_LIBRARY_NAME);
@@ -47,7 +50,7 @@ int main()
         return 1;
     }
     const int kColumns = 32000, kRows = 4000;
-    for (int run = 1; run <= 3; ++run) {
+    for (int run = 1; run <= runs; ++run) {
         HWND grid = CreateWindowExA(0, GRID_CLASS_NAME, "", WS_POPUP, 0, 0, 400, 300, NULL, NULL,
                                     GetModuleHandleA(NULL), NULL);
         SIZE_T before = 0, after = 0;

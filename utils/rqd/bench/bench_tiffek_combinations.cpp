@@ -4,6 +4,7 @@
 // reports alone, and the peak of the composer's own heap use during one run. Goal: peak
 // memory flat across sizes (the product past the limit is never built), time dominated by
 // the preview reports. Exits non-zero when it cannot measure or misses the memory goal.
+// --quick: 10 and 100 members.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -22,6 +23,7 @@
 #include "rqd_frame.h"
 #include "rqd_module.h"
 #include "rqd_tree.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -73,13 +75,13 @@ QORSTS QORAPI Free(void* block) {
 }
 QORSTS QORAPI Message(void*, int32_t, int32_t, const char*, const char*) { return 0; }
 
-const int kSizes[] = {10, 100, 1000, 2000};
+std::vector<int> g_sizes = {10, 100, 1000, 2000};
 
 // A database with, for each size, three dimensions of that many members.
 std::string Fixture() {
   std::string text = "server localhost\nuser admin 0xFFFF bench-pw\napp Bench\ndb Bench Wide\n"
                      "outline Bench Wide Wide\n  dim Measures accounts dense\n  .Sales\n";
-  for (int size : kSizes)
+  for (int size : g_sizes)
     for (char d : {'A', 'B', 'C'}) {
       const std::string dim = std::string(1, d) + std::to_string(size);
       text += "  dim " + dim + " standard sparse\n";
@@ -95,7 +97,8 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) g_sizes = {10, 100};
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
   const std::string root =
@@ -126,6 +129,17 @@ int main() {
   }
 
   InitCommonControls();
+  // The frame and its forms take their resources from the composer's library.
+  char self[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string folder(self, length);
+  folder = folder.substr(0, folder.find_last_of("\\/") + 1);
+  HMODULE library = LoadLibraryExA((folder + "tiffek.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!library) {
+    fprintf(stderr, "tiffek.dll not found beside the benchmark\n");
+    return 1;
+  }
+  fwSetResourceHandle(library);
   fwRegisterWndClass(RQD_FRAME_CLASS, CS_HREDRAW | CS_VREDRAW, LoadCursor(nullptr, IDC_ARROW),
                      reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
   GridDesignerObject* designer = new GridDesignerObject;
@@ -148,7 +162,7 @@ int main() {
   bool ok = true;
   size_t smallestPeak = 0, largestPeak = 0;
   for (int dims : {2, 3})
-    for (int size : kSizes) {
+    for (int size : g_sizes) {
       CRQDWorksheetNode* sheet = new CRQDWorksheetNode("Sheet1");
       tree->InsertNode(sheet, TVI_ROOT, TVI_LAST);
       sheet->m_sheet.m_hContext = ctx;

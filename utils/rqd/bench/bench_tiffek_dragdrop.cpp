@@ -5,7 +5,7 @@
 // itself moved to another rule, every filter learning the rule). Prints the time per drop,
 // each including the message loop's turn after it. Goal under Wine: under 100 ms per drop
 // at 1000 siblings, growth no worse than linear. Exits non-zero when it cannot measure or
-// misses a goal.
+// misses a goal (goals in full mode only). --quick: 10 to 500 siblings, a chain 100 deep.
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
@@ -17,6 +17,7 @@
 #include "rqd_dragdrop.h"
 #include "rqd_module.h"
 #include "rqd_tree.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -96,7 +97,9 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  const int scale = quick ? 10 : 1, depth = 1000 / scale;
   OleInitialize(nullptr);
   InitCommonControls();
   RegisterComposerClipboardFormats();
@@ -104,6 +107,7 @@ int main() {
   const double goal = 0.100;
   double at100 = 0, at1000 = 0;
   for (int n : {100, 1000, 5000}) {
+    n /= scale;
     Fixture f;
     if (!f.Build()) return 1;
     CRQDRuleNode *first = nullptr, *last = nullptr;
@@ -132,15 +136,15 @@ int main() {
     const double each = Seconds(start) / (2.0 * rounds);
     std::printf("drop a rule among %d siblings: %.2f ms per drop%s\n", n, each * 1e3,
                 n == 1000 ? " (goal under 100 ms)" : "");
-    if (n == 100) at100 = each;
-    if (n == 1000) {
+    if (n == 100 / scale) at100 = each;
+    if (n == 1000 / scale) {
       at1000 = each;
-      failed += each >= goal;
+      failed += !quick && each >= goal;
     }
-    if (n == 5000 && at1000 > 0)
+    if (n == 5000 / scale && at1000 > 0)
       std::printf("  growth 100 -> 1000: %.1fx, 1000 -> 5000: %.1fx (linear 10x and 5x)\n", at1000 / at100,
                   each / at1000);
-    if (n == 5000 && at1000 > 0) failed += each / at1000 > 10.0;
+    if (!quick && n == 5000 && at1000 > 0) failed += each / at1000 > 10.0;
   }
 
   Fixture f;
@@ -150,7 +154,7 @@ int main() {
   if (!holder || !other) return 1;
   CRQDNode* deepest = holder;
   CRQDSubsetNode* top = nullptr;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < depth; ++i) {
     deepest = f.Subset(deepest, "Filter " + std::to_string(i));
     if (!deepest) return 1;
     if (!top) top = static_cast<CRQDSubsetNode*>(deepest);
@@ -166,14 +170,14 @@ int main() {
     if (!f.Drop(lone, other) || f.tree->Next(lone->m_treeItem, TVGN_PARENT) != other->m_treeItem) return 1;
   }
   const double onto = Seconds(start) / (2.0 * rounds);
-  std::printf("drop a member filter onto the end of a chain 1000 deep and back: %.2f ms per drop\n", onto * 1e3);
+  std::printf("drop a member filter onto the end of a chain %d deep and back: %.2f ms per drop\n", depth, onto * 1e3);
   start = std::chrono::steady_clock::now();
   if (!f.Drop(top, other)) return 1;
   const double chain = Seconds(start);
   if (top->m_subset.Get()->m_ruleMember != "Other" ||
       static_cast<CRQDSubsetNode*>(deepest)->m_subset.Get()->m_ruleMember != "Other")
     return 1;
-  std::printf("move the chain of 1000 member filters to another rule: %.2f ms\n", chain * 1e3);
+  std::printf("move the chain of %d member filters to another rule: %.2f ms\n", depth, chain * 1e3);
   OleUninitialize();
   return failed ? 1 : 0;
 }

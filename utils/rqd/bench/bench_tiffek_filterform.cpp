@@ -2,7 +2,7 @@
 // AND and OR) under one header with both rankings on. Times the data-filtering form filled
 // from the tree (its list rebuilt and painted) and the header's script printed, best of
 // three rounds. Goal under Wine: both together under a second. Exits non-zero only when it
-// cannot measure.
+// cannot measure. --quick: 100 restrictions, one round.
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
@@ -18,6 +18,7 @@
 #include "rqd_module.h"
 #include "rqd_node.h"
 #include "rqd_tree.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -130,7 +131,8 @@ Times Round(int n) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   OleInitialize(nullptr);
   InitCommonControls();
   HMODULE library = LoadLibraryExA(BinPath("tiffek.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -141,9 +143,9 @@ int main() {
   fwSetResourceHandle(library);
   GridDesignerObject designer;
   g_rqdDesigner = &designer;
-  const int n = 1000;
+  const int n = quick ? 100 : 1000;
   Times best;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < (quick ? 1 : 3); ++round) {
     const Times t = Round(n);
     if (t.fill < 0 || t.print < 0) {
       fprintf(stderr, "could not fill the form or print the script with %d restrictions\n", n);

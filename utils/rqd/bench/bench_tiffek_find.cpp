@@ -5,7 +5,7 @@
 // search's time and the time per hit (mean, median, slowest, and the slowest of the hits
 // whose parent was already loaded and of those that loaded it). Goal under Wine: each hit
 // shown in under 100 ms. Exits non-zero when it cannot measure (no store, no outline, fewer
-// hits than asked, a hit not selected, a run past ten minutes).
+// hits than asked, a hit not selected, a run past ten minutes). --quick: 5 parents, 100 hits.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -22,6 +22,7 @@
 #include "rqd_membertree.h"
 #include "rqd_module.h"
 #include "rqd_node.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -46,8 +47,9 @@ QORSTS QORAPI Free(void* block) {
 }
 QORSTS QORAPI Message(void*, int32_t, int32_t, const char*, const char*) { return 0; }
 
-const int kParents = 50, kChildren = 999;  // 1 + 50 + 49950 = 50001 members
-const uint32_t kHits = 1000;
+int kParents = 50;  // 1 + 50 + 49950 = 50001 members
+const int kChildren = 999;
+uint32_t kHits = 1000;
 const double kGiveUpSeconds = 600;
 
 std::string Fixture() {
@@ -79,7 +81,11 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) {
+    kParents = 5;
+    kHits = 100;
+  }
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
   const std::string root = std::string(temp) + "qorbench-find-" + std::to_string(GetCurrentProcessId()) + "\\";
@@ -136,7 +142,8 @@ int main() {
   QORMBRHANDLE* members = nullptr;
   const QORSTS status = QorOtlQueryMembersByName(outline, "", &query, &counts, &members);
   const double search = Since(start);
-  printf("search of \"H*_1??\" in 50001 members: %u hits in %.3f s\n", counts.returned, search);
+  printf("search of \"H*_1??\" in %d members: %u hits in %.3f s\n", 1 + kParents + kParents * kChildren,
+         counts.returned, search);
   if (status != 0 || !members || counts.returned < kHits) {
     fprintf(stderr, "the search found %u hits\n", status == 0 ? counts.returned : 0);
     return 1;

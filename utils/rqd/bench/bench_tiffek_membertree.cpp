@@ -6,6 +6,7 @@
 // process's private bytes (the tree control's items too). Goal under Wine: 10^4 children
 // shown within a second, memory linear in the members loaded. Exits non-zero when it cannot
 // measure (no store, no outline, a load that showed fewer members than the outline holds).
+// --quick: a tenth of every size.
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -25,6 +26,7 @@
 #include "rqd_module.h"
 #include "rqd_node.h"
 #include "rqd_query.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -71,9 +73,10 @@ QORSTS QORAPI Free(void* block) {
 }
 QORSTS QORAPI Message(void*, int32_t, int32_t, const char*, const char*) { return 0; }
 
-const int kWide = 10000;
-const int kHalfParents = 50, kHalfChildren = 999;    // 1 + 50 + 49950 = 50001 members
-const int kBigParents = 100, kBigChildren = 999;     // 1 + 100 + 99900 = 100001 members
+int kWide = 10000;
+int kHalfParents = 50;  // 1 + 50 + 49950 = 50001 members
+int kBigParents = 100;  // 1 + 100 + 99900 = 100001 members
+const int kHalfChildren = 999, kBigChildren = 999;
 
 std::string Fixture() {
   std::string text = "server localhost\nuser admin 0xFFFF bench-pw\napp Bench\ndb Bench Outline\n"
@@ -126,7 +129,12 @@ unsigned Children(CMemberSelectTree& tree, HTREEITEM item) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) {
+    kWide = 1000;
+    kHalfParents = 5;
+    kBigParents = 10;
+  }
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
   const std::string root = std::string(temp) + "qorbench-membertree-" + std::to_string(GetCurrentProcessId()) + "\\";
@@ -204,7 +212,7 @@ int main() {
     Pump(hwnd);
     const double seconds = Since(start);
     const unsigned shown = top ? Children(tree, top) : 0;
-    if (shown != kWide) {
+    if (shown != static_cast<unsigned>(kWide)) {
       fprintf(stderr, "first expansion showed %u of %d children\n", shown, kWide);
       ++failed;
       continue;

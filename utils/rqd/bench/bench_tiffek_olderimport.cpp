@@ -2,7 +2,7 @@
 // filter entries in 100 groups over ten dimensions, decoded, built as nodes and its columns
 // named, over the embedded server. Prints the time of each of three imports (min, median,
 // max). Goal: under two seconds. Exits non-zero when it cannot measure, the import fails or
-// the goal is missed.
+// the goal is missed (in full mode only). --quick: one import.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -21,6 +21,7 @@
 #include "rqd_node.h"
 #include "rqd_olderimport.h"
 #include "rqd_tree.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -63,7 +64,8 @@ std::string Fixture() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const size_t imports = qorBenchInit(argc, argv) ? 1 : 3;
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
   const std::string root = std::string(temp) + "qorbench-older-" + std::to_string(GetCurrentProcessId()) + "\\";
@@ -114,7 +116,7 @@ int main() {
   tree->InsertNode(sheet, TVI_ROOT, TVI_LAST);
   sheet->m_sheet.m_hContext = ctx;
   std::vector<double> runs;
-  for (int run = 0; run < 3; ++run) {
+  for (size_t run = 0; run < imports; ++run) {
     tree->RemoveQueryNodes(sheet);
     g_boxes = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -128,10 +130,10 @@ int main() {
   std::sort(runs.begin(), runs.end());
   printf("older query into the tree: %zu bytes, 1000 restrictions, 10000 filter entries: min %.0f ms, median "
          "%.0f ms, max %.0f ms (goal under 2000 ms)\n",
-         bytes.size(), runs[0], runs[1], runs[2]);
+         bytes.size(), runs[0], runs[imports / 2], runs[imports - 1]);
   if (runs[0] <= 0) {
     fprintf(stderr, "the clock measured nothing\n");
     return 1;
   }
-  return runs[1] < 2000 ? 0 : 1;
+  return qorBenchGoalStatus(runs[imports / 2] < 2000);
 }

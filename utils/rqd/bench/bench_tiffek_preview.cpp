@@ -2,7 +2,7 @@
 // names, timed from the call until the dialog stands with a row for every name and the
 // count set. Prints the time of each size and the time per name; the goal under Wine is
 // linear growth and 10^5 names shown in under a second. Exits non-zero when the dialog
-// could not be made or did not show every name.
+// could not be made or did not show every name. --quick: 10^2 to 10^4 names.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -13,6 +13,7 @@
 
 #include "rqd_module.h"
 #include "rqd_panes.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -45,7 +46,8 @@ class TimedPreview : public CMemberPreviewDialog {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   InitCommonControls();
   HMODULE library = LoadLibraryExA(BinPath("tiffek.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!library) {
@@ -57,6 +59,7 @@ int main() {
   double perName[3] = {};
   int k = 0;
   for (int n : {1000, 10000, 100000}) {
+    if (quick) n /= 10;
     std::vector<std::string> names;
     names.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -75,7 +78,7 @@ int main() {
     perName[k++] = seconds / n;
     printf("preview of %6d names: %.3f s (%.2f us a name)\n", n, seconds, 1e6 * seconds / n);
   }
-  if (k == 3) printf("growth per name from 10^3 to 10^5: x%.2f\n", perName[2] / perName[0]);
+  if (k == 3) printf("growth per name from %s: x%.2f\n", quick ? "10^2 to 10^4" : "10^3 to 10^5", perName[2] / perName[0]);
   fwSetResourceHandle(nullptr);
   FreeLibrary(library);
   return failed ? 1 : 0;

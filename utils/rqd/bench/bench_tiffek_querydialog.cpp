@@ -2,6 +2,7 @@
 // showing the open dialog until it stands with every object listed, three runs, printed in
 // milliseconds (min, median, max). The goal under Wine is under a second. Exits non-zero
 // when the store cannot be seeded, the library cannot log in or the list is not complete.
+// --quick: 200 objects.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -15,6 +16,7 @@
 #include "rqd_module.h"
 #include "rqd_querydialog.h"
 #include "tiffek_res.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -23,7 +25,7 @@ CkModule& rqdModule() {
 
 namespace {
 
-const int kObjects = 5000;
+int kObjects = 5000;
 
 std::string BinPath(const char* name) {
   char path[MAX_PATH];
@@ -65,7 +67,8 @@ class TimedDialog : public CQueryObjectDialog {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) kObjects = 200;
   InitCommonControls();
   HMODULE library = LoadLibraryExA(BinPath("tiffek.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!library) {

@@ -3,7 +3,7 @@
 // each, printed in milliseconds (min, median, max) with the items made; then the parts: the
 // bytes decoded, a query's nodes removed, the tree built. Goal under Wine: the query in the
 // tree in under 2 seconds. Exits non-zero when the library's resources cannot be
-// loaded, a step fails or the file does not come back the same.
+// loaded, a step fails or the file does not come back the same. --quick: one run.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -21,6 +21,7 @@
 #include "rqd_queryfile.h"
 #include "rqd_querytree.h"
 #include "rqd_tree.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -74,7 +75,8 @@ void Print(const char* what, std::vector<double> ms) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int runs = qorBenchInit(argc, argv) ? 1 : 3;
   HMODULE library = LoadLibraryExA(BinPath("tiffek.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!library) {
     fprintf(stderr, "tiffek.dll not found\n");
@@ -116,7 +118,7 @@ int main() {
   std::vector<double> opened, saved;
   size_t nodes = 0;
   int status = 0;
-  for (int run = 0; run < 3 && status == 0; ++run) {
+  for (int run = 0; run < runs && status == 0; ++run) {
     QueryLocation at = {};
     at.objectType = RQD_OBJECT_QUERY;
     snprintf(at.name, sizeof at.name, "%s", source.c_str());
@@ -136,7 +138,7 @@ int main() {
   }
   // The parts of an open: decoding the bytes, and building the nodes and items.
   std::vector<double> decoded, built, removed;
-  for (int run = 0; run < 3 && status == 0; ++run) {
+  for (int run = 0; run < runs && status == 0; ++run) {
     RqdFileQuery read;
     RqdDecodeNotes notes;
     auto start = std::chrono::steady_clock::now();

@@ -5,7 +5,7 @@
 // every reorder under 100 ms, no quadratic growth (1000 siblings cost at most about four
 // times what 250 do), and the move to another dimension, which re-creates the 1001 items,
 // under 1 s as the tree's other subtree moves. Exits non-zero when it cannot measure or
-// misses a goal.
+// misses a goal (goals in full mode only). --quick: 25 to 100 siblings, 100 filters.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -15,6 +15,7 @@
 
 #include "rqd_module.h"
 #include "rqd_tree.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -90,12 +91,15 @@ double UpDown(CRQDTreeView* tree, CRQDNode* node, int rounds, bool* moved) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  const int scale = quick ? 10 : 1, filterCount = 1000 / scale;
   InitCommonControls();
   int failed = 0;
   const double goal = 0.100;
   double first = 0;
   for (int n : {250, 500, 1000}) {
+    n /= scale;
     Fixture f;
     if (!f.Build()) return 1;
     CRQDNode* middle = nullptr;
@@ -109,12 +113,12 @@ int main() {
     bool moved = false;
     const double each = UpDown(f.tree, middle, 10, &moved);
     if (!moved) return 1;
-    if (n == 250) first = each;
+    if (n == 250 / scale) first = each;
     std::printf("reorder a rule among %d siblings: %.2f ms per move (goal under 100 ms)\n", n, each * 1e3);
-    failed += each >= goal;
-    if (n == 1000 && first > 0) {
+    failed += !quick && each >= goal;
+    if (n == 1000 / scale && first > 0) {
       std::printf("  growth from 250 to 1000 siblings: %.1fx (linear 4x, quadratic 16x)\n", each / first);
-      failed += each / first > 8.0;
+      failed += !quick && each / first > 8.0;
     }
   }
 
@@ -123,7 +127,7 @@ int main() {
   CRQDRuleNode* holder = f.Rule("Holder");
   CRQDRuleNode* next = f.Rule("Next");
   if (!holder || !next) return 1;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < filterCount; ++i) {
     CRQDSubsetNode* subset = new CRQDSubsetNode;
     subset->m_name = ("Filter " + std::to_string(i)).c_str();
     subset->SetSubset(new CRQDSubset, true);
@@ -135,16 +139,17 @@ int main() {
   bool moved = false;
   const double swap = UpDown(f.tree, holder, 10, &moved);
   if (!moved) return 1;
-  std::printf("reorder a rule holding 1000 member filters: %.2f ms per move (goal under 100 ms)\n", swap * 1e3);
-  failed += swap >= goal;
+  std::printf("reorder a rule holding %d member filters: %.2f ms per move (goal under 100 ms)\n", filterCount,
+              swap * 1e3);
+  failed += !quick && swap >= goal;
   auto start = std::chrono::steady_clock::now();
   HTREEITEM item = f.tree->MoveSubtree(holder->m_treeItem, f.other->m_treeItem, TVI_LAST, TRUE);
   const double across = Since(start);
   size_t filters = 0;
   for (HTREEITEM i = item ? f.tree->Next(item, TVGN_CHILD) : nullptr; i; i = f.tree->Next(i, TVGN_NEXT)) ++filters;
-  if (filters != 1000 || holder->m_rule.Get()->m_treeItem != item) return 1;
-  std::printf("move a rule holding 1000 member filters to another dimension: %.2f ms (goal under 1000 ms)\n",
-              across * 1e3);
-  failed += across >= 1.0;
+  if (filters != static_cast<size_t>(filterCount) || holder->m_rule.Get()->m_treeItem != item) return 1;
+  std::printf("move a rule holding %d member filters to another dimension: %.2f ms (goal under 1000 ms)\n",
+              filterCount, across * 1e3);
+  failed += !quick && across >= 1.0;
   return failed ? 1 : 0;
 }

@@ -1,7 +1,7 @@
 // The sorting form at size: 10, 50 and 100 sort rules over 256 column labels (every rule's
 // column list holds them all), shown on the real grid control and painted. Prints the best
 // of three rounds for each. Goal under Wine: 100 rules shown in under a second. Exits
-// non-zero when it cannot measure or misses the goal.
+// non-zero when it cannot measure or, in full mode, misses the goal. --quick: one round a size.
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
@@ -14,6 +14,7 @@
 #include "rqd_module.h"
 #include "rqd_node.h"
 #include "rqd_sortview.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -75,7 +76,8 @@ double Round(int n, const std::vector<std::string>& labels) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   OleInitialize(nullptr);
   InitCommonControls();
   HMODULE library = LoadLibraryExA(BinPath("tiffek.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -91,7 +93,7 @@ int main() {
   const double goal = 1.0;
   for (int n : {10, 50, 100}) {
     double best = -1;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < (quick ? 1 : 3); ++round) {
       const double t = Round(n, labels);
       if (t < 0) {
         fprintf(stderr, "could not show %d rules on the form\n", n);
@@ -100,7 +102,7 @@ int main() {
       if (best < 0 || t < best) best = t;
     }
     printf("%3d rules over %zu labels: %.1f ms\n", n, labels.size(), best * 1000);
-    if (n == 100 && best > goal) {
+    if (!quick && n == 100 && best > goal) {
       printf("FAIL: 100 rules take %.0f ms to show (goal %.0f ms)\n", best * 1000, goal * 1000);
       failed = 1;
     }

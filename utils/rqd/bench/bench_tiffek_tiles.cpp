@@ -2,9 +2,12 @@
 // does, and each put first, which moves every button) and removed again, on the real layout
 // form. Prints the time per button for each. Goal under Wine: under 10 ms per insert at 100
 // buttons, and the time per insert growing no worse than linearly with the number of
-// buttons. Exits non-zero when it cannot measure or misses a goal.
+// buttons. Exits non-zero when it cannot measure or, in full mode, misses a goal. --quick: 5, 10
+// and 20 buttons, one round a size.
 #include <windows.h>
 #include <commctrl.h>
+
+#include <vector>
 #include <ole2.h>
 
 #include <chrono>
@@ -15,6 +18,7 @@
 #include "rqd_module.h"
 #include "rqd_query.h"
 #include "rqd_tiles.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -77,7 +81,8 @@ bool Round(int n, bool first, Timing* out) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   OleInitialize(nullptr);
   InitCommonControls();
   HMODULE library = LoadLibraryExA(BinPath("tiffek.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -92,10 +97,11 @@ int main() {
   const double goal = 0.010;
   for (bool first : {false, true}) {
     double at10 = 0, at100 = 0;
-    for (int n : {10, 50, 100}) {
+    const std::vector<int> sizes = quick ? std::vector<int>{5, 10, 20} : std::vector<int>{10, 50, 100};
+    for (int n : sizes) {
       // The best of three rounds: the machine is shared.
       Timing best;
-      for (int round = 0; round < 3; ++round) {
+      for (int round = 0; round < (quick ? 1 : 3); ++round) {
         Timing t;
         if (!Round(n, first, &t)) {
           fprintf(stderr, "could not build the form with %d buttons\n", n);
@@ -106,17 +112,17 @@ int main() {
       }
       printf("%-8s %3d buttons: %.3f ms per insert, %.3f ms per removal\n", first ? "first" : "appended", n,
              best.insert * 1000, best.remove * 1000);
-      if (n == 10) at10 = best.insert;
-      if (n == 100) at100 = best.insert;
+      if (n == sizes.front()) at10 = best.insert;
+      if (n == sizes.back()) at100 = best.insert;
     }
     if (at10 <= 0 || at100 <= 0) return 1;
-    if (at100 > goal) {
+    if (!quick && at100 > goal) {
       printf("FAIL: %s inserts take %.3f ms each at 100 buttons (goal %.0f ms)\n", first ? "first" : "appended",
              at100 * 1000, goal * 1000);
       failed = 1;
     }
     // Ten times the buttons may cost each insert up to ten times as much (twice that for noise).
-    if (at100 > at10 * 20) {
+    if (!quick && at100 > at10 * 20) {
       printf("FAIL: %s inserts grow faster than linearly (%.3f ms at 10, %.3f ms at 100)\n",
              first ? "first" : "appended", at10 * 1000, at100 * 1000);
       failed = 1;

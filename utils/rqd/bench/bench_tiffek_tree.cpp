@@ -3,7 +3,8 @@
 // into a book the host opened (expanded), and a subtree of 1000 nodes moved to another book.
 // Prints the time per step; the goals under Wine are 5 s for each thousand inserted or keyed
 // and 1 s for the move. Each time includes the message loop's turn after the calls, when the
-// tree lays itself out and draws.
+// tree lays itself out and draws. Exits non-zero when a step does not do its work, or in full
+// mode when a goal is missed. --quick: 100 sheets and nodes.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -14,6 +15,7 @@
 
 #include "rqd_module.h"
 #include "rqd_tree.h"
+#include "bench_quick.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -38,7 +40,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   InitCommonControls();
   CFrameWnd* frame = new CFrameWnd;
   RECT rect = {0, 0, 400, 600};
@@ -50,7 +53,7 @@ int main() {
   tree->InsertSpreadsheet("Spreadsheet - Host", nullptr);
   tree->AddWorkbook("Book1");
 
-  const int n = 1000;
+  const int n = quick ? 100 : 1000;
   int failed = 0;
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < n; ++i) {
@@ -59,7 +62,7 @@ int main() {
   }
   double insert = Seconds(start);
   std::printf("insert %d sheets at the front: %.3f s, %.1f us each (goal under 5 s)\n", n, insert, insert * 1e6 / n);
-  failed += insert >= 5.0;
+  failed += !quick && insert >= 5.0;
 
   CRQDWorkbookNode* book = tree->FindWorkbook("Book1");
   std::vector<std::pair<CRQDNode*, HTREEITEM>> nodes;
@@ -70,7 +73,7 @@ int main() {
   double order = Seconds(start);
   std::printf("order keys for %zu siblings: %.3f s, %.1f us each (goal under 5 s)\n", nodes.size(), order,
               nodes.empty() ? 0.0 : order * 1e6 / static_cast<double>(nodes.size()));
-  failed += order >= 5.0 || nodes.size() != static_cast<size_t>(n);
+  failed += (!quick && order >= 5.0) || nodes.size() != static_cast<size_t>(n);
 
   // The same into a book the host opened with a sheet, so the book is expanded.
   SSBook* opened = tree->AddWorkbook("Book2");
@@ -83,7 +86,7 @@ int main() {
   insert = Seconds(start);
   std::printf("insert %d sheets at the front of an open book: %.3f s, %.1f us each (goal under 5 s)\n", n, insert,
               insert * 1e6 / n);
-  failed += insert >= 5.0;
+  failed += !quick && insert >= 5.0;
   CRQDWorkbookNode* book2 = tree->FindWorkbook("Book2");
   size_t inBook2 = 0;
   for (HTREEITEM i = tree->Next(book2->m_treeItem, TVGN_CHILD); i; i = tree->Next(i, TVGN_NEXT)) ++inBook2;
@@ -104,7 +107,7 @@ int main() {
   size_t moved = 0;
   for (HTREEITEM i = tree->Next(holder->m_treeItem, TVGN_CHILD); i; i = tree->Next(i, TVGN_NEXT)) ++moved;
   std::printf("move a subtree of %d nodes: %.3f s (goal under 1 s)\n", n, move);
-  failed += move >= 1.0 || moved != static_cast<size_t>(n) || tree->Next(holder->m_treeItem, TVGN_PARENT) != book->m_treeItem;
+  failed += (!quick && move >= 1.0) || moved != static_cast<size_t>(n) || tree->Next(holder->m_treeItem, TVGN_PARENT) != book->m_treeItem;
   ::DestroyWindow(frame->m_hWnd);
   return failed ? 1 : 0;
 }

@@ -1,13 +1,17 @@
 // Indexing a 10 MB log of 32,767 lines the way the viewer does on every resize of its view,
-// then fetching every line once. Goal: one indexing under 0.2 s (under Wine too).
+// then fetching every line once. Goal: one indexing under 0.2 s (under Wine too). --quick: two
+// indexings.
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
+
 #include "adm_logindex.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   const char* path = "bench_logindex.log";
   {
     FILE* out = fopen(path, "wb");
@@ -24,7 +28,7 @@ int main() {
   FILE* file = fopen(path, "rb");
   if (!file) return 1;
   AdmLogReader reader = admFileLogReader(file);
-  const int kResizes = 20;
+  const int kResizes = quick ? 2 : 20;
   auto start = std::chrono::steady_clock::now();
   AdmLogIndex index = {};
   for (int i = 0; i < kResizes; ++i) {
@@ -43,8 +47,9 @@ int main() {
   using ms = std::chrono::duration<double, std::milli>;
   printf("bench_logindex: %u lines, widest %u, one indexing %.1f ms (goal < 200), every line fetched %.1f ms (%zu bytes)\n",
          index.lineCount, index.widest, ms(indexed - start).count() / kResizes, ms(fetched - indexed).count(), bytes);
+  const bool measured = index.lineCount > 0 && bytes > 0;
   admFreeLogIndex(&index);
   fclose(file);
   remove(path);
-  return 0;
+  return measured ? 0 : 1;
 }

@@ -3,16 +3,18 @@
 // (selects every row), a Shift-click sweep from the first to the last row, GetSelectedRows
 // over the whole selection, and one paint with every row selected. Three runs each; prints
 // min / median / max in milliseconds. Exits 1 when the grid cannot be made or a step does
-// not do what it is measured for. Goal: each under 50 ms.
+// not do what it is measured for. Goal: each under 50 ms. --quick: 1,000 rows.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "ox_basegrid.h"
+#include "bench_quick.h"
 
 namespace {
 
-const int kRows = 10000, kColumns = 4;
+int kRows = 10000;
+const int kColumns = 4;
 
 double Now() {
   LARGE_INTEGER t, f;
@@ -74,7 +76,8 @@ bool RunOnce(HINSTANCE instance, Figures* f) {
       t = Now();
       grid.GetSelectedRows(&rows);
       f->rows.push_back(Now() - t);
-      const bool rowsOk = rows.GetSize() == kRows - 1 && rows[0] == 1 && rows[kRows - 2] == kRows - 1;
+      const bool rowsOk =
+          rows.GetSize() == kRows - 1 && rows[0] == 1 && rows[kRows - 2] == static_cast<UINT>(kRows - 1);
 
       Drain();
       t = Now();
@@ -97,7 +100,8 @@ void Print(const char* what, std::vector<double> v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) kRows = 1000;
   HINSTANCE instance = GetModuleHandleA(nullptr);
   if (!COXBaseGrid::RegisterWindowClass(instance)) {
     std::fprintf(stderr, "bench_oxgrid: cannot register the grid class\n");

@@ -3,17 +3,19 @@
 // cell of 4,000 characters wrapped into a 200-pixel column and measured. Three runs each;
 // prints min / median / max in milliseconds. Exits 1 when the grid cannot be made or a step
 // does not do what it is measured for. Goals: under 200 ms for the rows, under 5 ms for the
-// long cell.
+// long cell. --quick: 1,000 rows.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ox_notifygrid.h"
+#include "bench_quick.h"
 
 namespace {
 
-const int kRows = 10000, kColumns = 4;
+int kRows = 10000;
+const int kColumns = 4;
 
 double Now() {
   LARGE_INTEGER t, f;
@@ -105,7 +107,9 @@ void Print(const char* what, std::vector<double> v, double goal) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  if (quick) kRows = 1000;
   HINSTANCE instance = GetModuleHandleA(nullptr);
   if (!COXBaseGrid::RegisterWindowClass(instance)) {
     std::fprintf(stderr, "bench_oxgrid_cells: cannot register the grid class\n");
@@ -118,7 +122,7 @@ int main() {
       return 1;
     }
   std::printf("partition grid text cells\n");
-  Print("AutoSizeRows, 10,000 rows x 4 text cells", f.rows, 200.0);
+  Print(quick ? "AutoSizeRows, 1,000 rows x 4 text cells" : "AutoSizeRows, 10,000 rows x 4 text cells", f.rows, 200.0);
   Print("4,000 characters: wrap", f.longWrap, 5.0);
   Print("4,000 characters: wrap and draw", f.longDraw, 1e9);
   Print("4,000 characters: extent", f.longExtent, 5.0);

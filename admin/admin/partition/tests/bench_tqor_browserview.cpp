@@ -1,7 +1,7 @@
 // Opening the Partition Manager window on a database with 1,000 partitions among 3 servers of
 // 1,000 databases each: the document's load, both grids filled and the database box listing
 // every connected database. Goal: under 1 s. Prints min/median/max of the runs; exits
-// non-zero when it cannot measure.
+// non-zero when it cannot measure. --quick: 100 partitions among 3 servers of 510 databases.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,12 +16,13 @@
 #include "tqor_console.h"
 #include "tqor_env.h"
 #include "tqor_ids.h"
+#include "bench_quick.h"
 
 namespace {
 
 const int kServers = 3;
-const int kDatabases = 1000;
-const int kPartitions = 1000;
+int kDatabases = 1000;
+int kPartitions = 1000;
 
 void* block(size_t bytes) { return calloc(1, bytes); }
 
@@ -84,7 +85,12 @@ int noModeless(HWND) { return 1; }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) {
+    // Enough databases that the one opened (App050, Db1500) is among them.
+    kDatabases = 510;
+    kPartitions = 100;
+  }
   AdmConnection connections[kServers] = {};
   for (int s = 0; s < kServers; ++s) {
     snprintf(connections[s].server, sizeof connections[s].server, "SERVER%d", s);

@@ -2,7 +2,8 @@
 // store, each database holding 500 partitions of 20 areas and 100 member mappings. The
 // definition is loaded locked (as the editor does), one area is added, and the commit replaces
 // it on both servers and activates both. Goal: under 1 s. Prints min/median/max of three
-// runs; exits non-zero when it cannot measure.
+// runs; exits non-zero when it cannot measure. --quick: 50 partitions a database, log-ins with
+// a cheap password derivation.
 #include <windows.h>
 
 #include <algorithm>
@@ -17,10 +18,11 @@
 #include "tqor_cube.h"
 #include "tqor_error.h"
 #include "tqor_regionmap.h"
+#include "bench_quick.h"
 
 namespace {
 
-const int kPartitions = 500;
+int kPartitions = 500;
 const int kAreas = 20;
 const int kMappings = 100;
 
@@ -53,7 +55,8 @@ void addDatabase(std::string& fixture, const char* app, const char* db, int role
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) kPartitions = 50;
   char cwd[MAX_PATH];
   GetCurrentDirectoryA(sizeof cwd, cwd);
   const std::string root = std::string(cwd) + "\\qorbench-commit\\";
@@ -61,6 +64,7 @@ int main() {
   CreateDirectoryA((root + "temp").c_str(), nullptr);
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
+  if (qorBenchQuick()) SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");  // the log-ins are not measured
   SetEnvironmentVariableA("TEMP", (root + "temp").c_str());
 
   std::string fixture = "server ALPHA\nuser admin 0xFFFF alpha-pw\napp Sample\n";

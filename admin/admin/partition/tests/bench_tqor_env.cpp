@@ -1,6 +1,7 @@
 // Init of the partition environment with 3 servers of 1,000 databases each (the console's
 // start-up and every log-in attach a server's whole database list). Goal: under 100 ms.
-// Prints min/median/max of the runs; exits non-zero when it cannot measure.
+// Prints min/median/max of the runs; exits non-zero when it cannot measure. --quick: 100
+// databases a server.
 #include <windows.h>
 
 #include <algorithm>
@@ -12,11 +13,12 @@
 #include "tqor_api.h"
 #include "tqor_console.h"
 #include "tqor_env.h"
+#include "bench_quick.h"
 
 namespace {
 
 const int kServers = 3;
-const int kDatabases = 1000;
+int kDatabases = 1000;
 
 QORSTS QORAPI listDatabases(QORHCTX context, const char*, uint16_t* count, QORDBNAME** list) {
   *count = kDatabases;
@@ -35,7 +37,8 @@ QORSTS QORAPI freeBlock(QORHINST, void* block) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) kDatabases = 100;
   AdmConnection connections[kServers] = {};
   for (int s = 0; s < kServers; ++s) {
     snprintf(connections[s].server, sizeof connections[s].server, "SERVER%d", s);

@@ -2,7 +2,7 @@
 // console on two servers of the embedded store: the area's cell is clicked, Edit opens the
 // text dialog, a new text is typed and OK pressed; the page counts the edited area again and
 // shows all 500 rows. Goal: under 200 ms. Prints min/median/max of the runs and the server
-// counts asked per edit; exits non-zero when it cannot measure.
+// counts asked per edit; exits non-zero when it cannot measure. --quick: 50 areas, 2 runs.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -22,11 +22,12 @@
 #include "tqor_two_servers.h"
 #include "tqor_wizard.h"
 #include "tqor_wizpages.h"
+#include "bench_quick.h"
 
 namespace {
 
-const int kAreas = 500;
-const int kRuns = 7;
+int kAreas = 500;
+int kRuns = 7;
 
 // Every area counts its text's length in cells, on both servers.
 int g_counts = 0;
@@ -61,6 +62,10 @@ class AreasPageBench : public DocumentOnTwoServers {
 }  // namespace
 
 TEST_F(AreasPageBench, EditOneAreaOf500WithCellCounts) {
+  if (qorBenchInit(::testing::internal::GetArgvs())) {
+    kAreas = 50;
+    kRuns = 2;
+  }
   HWND browser = findBrowser("ALPHA");
   ASSERT_NE(nullptr, browser);
   activate(browser);

@@ -2,7 +2,8 @@
 // and with 1,000 partitions, whose partners lie among 3 servers of 1,000 databases each: the
 // rows filled with both sides' times. Goal: 1,000 partitions in under 2 s for each dialog.
 // Each database's partition list is read once per fill (the count is printed). Prints
-// min/median/max of the runs; exits non-zero when it cannot measure.
+// min/median/max of the runs; exits non-zero when it cannot measure. --quick: 20 and 100
+// partitions among 3 servers of 510 databases.
 #include <windows.h>
 
 #include <algorithm>
@@ -21,11 +22,12 @@
 #include "tqor_otlsync.h"
 #include "tqor_regionmap.h"
 #include "tqor_replication.h"
+#include "bench_quick.h"
 
 namespace {
 
 const int kServers = 3;
-const int kDatabases = 1000;
+int kDatabases = 1000;
 int g_partitions = 1000;
 int g_listReads = 0;
 
@@ -115,7 +117,10 @@ double ms(const LARGE_INTEGER& a, const LARGE_INTEGER& b, const LARGE_INTEGER& f
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  // Enough databases that the one opened (App050, Db1500) is among them.
+  if (quick) kDatabases = 510;
   AdmConnection connections[kServers] = {};
   for (int s = 0; s < kServers; ++s) {
     snprintf(connections[s].server, sizeof connections[s].server, "SERVER%d", s);
@@ -156,6 +161,7 @@ int main() {
   }
   int result = 0;
   for (int partitions : {200, 1000}) {
+    if (quick) partitions /= 10;
     g_partitions = partitions;
     CPtrList maps;
     const PartitionListQuery query = {7, 3, 3};

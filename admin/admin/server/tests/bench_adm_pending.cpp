@@ -1,7 +1,8 @@
 // Refilling the substitution-variables list of a scope holding 5,000 variables while 1,000
 // changes are pending (500 changed values, each a deletion and a creation, 250 deletions and
 // 250 new variables), then the changes queued afresh by Set and Delete. Goal: one refill under
-// 0.2 s. Exits non-zero when the result is not what the changes make.
+// 0.2 s. Exits non-zero when the result is not what the changes make. --quick: the same sizes,
+// the goal not checked (it is only printed).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "adm_pending.h"
+#include "bench_quick.h"
 
-int main() {
+int main(int argc, char **argv) {
+  qorBenchInit(argc, argv);
   const int kVariables = 5000;
   std::vector<QorSubstVar> server(kVariables);
   AdmVarScope scope;

@@ -3,7 +3,7 @@
 // records, taking each global name once through an index. A second figure reads a listing of
 // 10,000 global rows that repeat 1,000 names, where a search of the names taken so far would
 // cost ten million comparisons. Goal: each under one second. Exits non-zero when the records
-// read are not the ones the server holds.
+// read are not the ones the server holds. --quick: the same sizes (the goal is only printed).
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "adm_customdef_text.h"
 #include "qor_yarl.h"
+#include "bench_quick.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ std::vector<std::vector<std::string>> rowsOf(const qor::YarlResult &r) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  qorBenchInit(argc, argv);
   const int kDefinitions = 10000, kApplications = 50, kGlobal = 1000;
   MemoryStore store;
   for (int i = 0; i < kDefinitions; ++i) {

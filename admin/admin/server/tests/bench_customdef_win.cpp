@@ -2,7 +2,7 @@
 // server (1,000 names, each twice) and 8,000 spread over 50 applications. The global entry
 // reads the listing, skips the applications' rows and the repeated names through an index and
 // fills the grid with 1,000 locked rows. Goal: under one second under Wine. Three loads in
-// the open manager; min, median and max are printed.
+// the open manager; min, median and max are printed. --quick: 1,000 definitions, 100 names.
 #include <windows.h>
 
 #include <algorithm>
@@ -12,9 +12,11 @@
 
 #include "adm_customdef.h"
 #include "adm_main.h"
+#include "bench_quick.h"
 
 namespace {
-const int kRows = 10000, kApplications = 50, kGlobalNames = 1000, kRuns = 3;
+int kRows = 10000, kGlobalNames = 1000;
+const int kApplications = 50, kRuns = 3;
 const UINT kMeasure = WM_APP + 7;
 
 double seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
@@ -96,7 +98,11 @@ class BenchManager : public CCustomFunctionManagerDlg {
 };
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) {
+    kRows = 1000;
+    kGlobalNames = 100;
+  }
   g_hInstance = GetModuleHandleA(nullptr);
   g_hDialogLib = LoadLibraryA("tollrick.dll");
   g_hMessageLib = LoadLibraryA("morvath.dll");
@@ -111,7 +117,7 @@ int main() {
     BenchManager manager;
     manager.DoModal();
   }
-  if (g_runs.size() != kRuns || g_gridRows != kGlobalNames) {
+  if (g_runs.size() != (size_t)kRuns || g_gridRows != kGlobalNames) {
     printf("function manager, global entry of %d definitions: not measured (%d grid rows)\n", kRows, g_gridRows);
     return 1;
   }

@@ -1,11 +1,14 @@
 // The data-load dialog's file list with 10,000 rows: a drop of 10,000 files, from the drop
 // to the filled list, and 10,000 objects taken through the chooser's multiple selection,
-// from the Add button to the filled list. Goal: each under one second.
+// from the Add button to the filled list. Goal: each under one second. --quick: 1,000 rows,
+// the goal not checked.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "bench_quick.h"
 
 #include "adm_dataload.h"
 #include "adm_main.h"
@@ -14,7 +17,7 @@
 #include "tollrick_dataload_ids.h"
 
 namespace {
-const int kRows = 10000;
+int kRows = 10000;
 
 UINT WINAPI DropOf10000(HDROP, UINT index, LPSTR buffer, UINT size) {
   if (index == 0xFFFFFFFF) return kRows;
@@ -58,7 +61,8 @@ LARGE_INTEGER now() {
 LRESULT rowCount(HWND dlg) { return SendDlgItemMessageA(dlg, IDC_DLOAD_FILES, LB_GETCOUNT, 0, 0); }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) kRows = 1000;
   g_hDialogLib = LoadLibraryA("tollrick.dll");
   g_hMessageLib = LoadLibraryA("morvath.dll");
   if (!g_hDialogLib || !g_hMessageLib) {
@@ -108,5 +112,5 @@ int main() {
   }
   const bool met = drop < 1.0 && add < 1.0;
   printf("goal (each under 1 s): %s\n", met ? "met" : "missed");
-  return met ? 0 : 2;
+  return met || qorBenchQuick() ? 0 : 2;
 }

@@ -3,7 +3,7 @@
 // database access with the console user's maxima, calc-script lists, membership, the working
 // copy, and the four stores. Goal: under half a second. Prints min, median and max of five
 // runs after one uncounted round; exits non-zero when a run fails or its lists are not what
-// the server holds.
+// the server holds. --quick: 1,000 principals and 100 applications.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "sec_fake_client.h"
+#include "bench_quick.h"
 
 namespace {
 
-const int kPrincipals = 10000, kApps = 1000, kDbs = 10, kRuns = 5;
+int kPrincipals = 10000, kApps = 1000;
+const int kDbs = 10, kRuns = 5;
 
 void seed() {
   secfake::Server& s = secfake::server();
@@ -63,7 +65,11 @@ bool round(const SecClient& c) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  if (qorBenchInit(argc, argv)) {
+    kPrincipals = 1000;
+    kApps = 100;
+  }
   seed();
   const SecClient c = secfake::client();
   std::vector<double> seconds;

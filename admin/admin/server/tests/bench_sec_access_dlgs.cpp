@@ -2,7 +2,7 @@
 // principals: the records listed, their extras made and matched to the application records
 // (given in reverse order and in capitals, so that neither order nor letter case helps), one
 // entry edited and the whole array sent. Goal: under one second. Three runs; min, median and
-// max are printed.
+// max are printed. --quick: 1,000 principals, the goal not checked.
 #include <windows.h>
 
 #include <algorithm>
@@ -17,9 +17,10 @@
 #include "quillane_ids.h"
 #include "sec_access_dlgs.h"
 #include "sec_filters.h"
+#include "bench_quick.h"
 
 namespace {
-const int kPrincipals = 10000;
+int kPrincipals = 10000;
 const int kRuns = 3;
 uint16_t g_sentCount = 0;
 int g_changed = 0;
@@ -101,7 +102,9 @@ bool matched(const SecDialogState* state) {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  if (quick) kPrincipals = 1000;
   g_hSecurityLib = LoadLibraryA("quillane.dll");
   if (!g_hSecurityLib) {
     fprintf(stderr, "quillane.dll must lie beside the benchmark\n");
@@ -146,13 +149,13 @@ int main() {
     secFreeDialogState(state);
   }
   if (runs.size() != kRuns) {
-    printf("database access dialog, 10,000 principals: not measured\n");
+    printf("database access dialog, %s principals: not measured\n", quick ? "1,000" : "10,000");
     return 1;
   }
   std::sort(runs.begin(), runs.end());
-  printf("database access dialog, 10,000 principals, opened and saved: min %.3f s, median %.3f s, max %.3f s\n",
-         runs[0], runs[kRuns / 2], runs[kRuns - 1]);
+  printf("database access dialog, %s principals, opened and saved: min %.3f s, median %.3f s, max %.3f s\n",
+         quick ? "1,000" : "10,000", runs[0], runs[kRuns / 2], runs[kRuns - 1]);
   const bool met = runs[kRuns - 1] < 1.0;
   printf("goal (under 1 s): %s\n", met ? "met" : "missed");
-  return met ? 0 : 2;
+  return met || quick ? 0 : 2;
 }

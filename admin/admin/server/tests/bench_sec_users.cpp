@@ -1,9 +1,12 @@
 // The users and groups dialog filled with 10,000 users and 1,000 groups, and the membership
 // dialog of a group of 5,000 members among those users. Goal: each under one second. Three
-// runs of each; min, median and max are printed.
+// runs of each; min, median and max are printed. --quick: 1,000 users, 100 groups, 500
+// members, the goal not checked.
 #include <windows.h>
 
 #include <algorithm>
+
+#include "bench_quick.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +17,9 @@
 #include "sec_users.h"
 
 namespace {
-const int kUsers = 10000;
-const int kGroups = 1000;
-const int kMembers = 5000;
+int kUsers = 10000;
+int kGroups = 1000;
+int kMembers = 5000;
 const int kRuns = 3;
 
 QORUSERINFO* principals(int count, const char* prefix, uint16_t kind) {
@@ -68,7 +71,13 @@ bool report(const char* what, std::vector<double> runs) {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  if (quick) {
+    kUsers = 1000;
+    kGroups = 100;
+    kMembers = 500;
+  }
   g_hSecurityLib = LoadLibraryA("quillane.dll");
   if (!g_hSecurityLib) {
     fprintf(stderr, "quillane.dll must lie beside the benchmark\n");
@@ -114,11 +123,15 @@ int main() {
     if (dlg) DestroyWindow(dlg);
     secFreeDialogState(state);
   }
-  const bool filled = report("users and groups dialog, 10,000 users and 1,000 groups", fill);
-  const bool split = report("membership of a group of 5,000 members among 10,000 users", membership);
+  const bool filled = report(quick ? "users and groups dialog, 1,000 users and 100 groups"
+                                   : "users and groups dialog, 10,000 users and 1,000 groups",
+                             fill);
+  const bool split = report(quick ? "membership of a group of 500 members among 1,000 users"
+                                  : "membership of a group of 5,000 members among 10,000 users",
+                            membership);
   if (!filled || !split) return 1;
   const bool met = *std::max_element(fill.begin(), fill.end()) < 1.0 &&
                    *std::max_element(membership.begin(), membership.end()) < 1.0;
   printf("goal (each under 1 s): %s\n", met ? "met" : "missed");
-  return met ? 0 : 2;
+  return met || quick ? 0 : 2;
 }

@@ -1,6 +1,6 @@
 // The server information sheet's Applications page filled with 1,000 applications of 10
 // databases each (10,000 grid rows of four locked cells). Goal: under one second under Wine.
-// Three fills in the open sheet; min, median and max are printed.
+// Three fills in the open sheet; min, median and max are printed. --quick: 100 applications.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,10 +10,12 @@
 
 #include "adm_main.h"
 #include "adm_serverinfo.h"
+#include "bench_quick.h"
 
 namespace {
-const int kApplications = 1000, kDatabases = 10, kRuns = 3;
-const int kEntries = kApplications * kDatabases;
+int kApplications = 1000;
+const int kDatabases = 10, kRuns = 3;
+int kEntries = kApplications * kDatabases;
 
 QORSTS QORAPI NoOsResources(QORHCTX, QOROSRESOURCES** record) {
   *record = nullptr;
@@ -75,7 +77,11 @@ class BenchSheet : public CAdmSISheet {
 };
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  if (qorBenchInit(argc, argv)) {
+    kApplications = 100;
+    kEntries = kApplications * kDatabases;
+  }
   g_hInstance = GetModuleHandleA(nullptr);
   g_hDialogLib = LoadLibraryA("tollrick.dll");
   g_hMessageLib = LoadLibraryA("morvath.dll");
@@ -98,7 +104,7 @@ int main() {
     sheet.SetConnection(&connection);
     sheet.DoModal();
   }
-  if (g_runs.size() != kRuns || g_rows != kEntries) {
+  if (g_runs.size() != (size_t)kRuns || g_rows != kEntries) {
     printf("applications page, %d rows: not measured (%d rows filled)\n", kEntries, g_rows);
     return 1;
   }

@@ -1,14 +1,17 @@
 // A refresh of the sessions dialog over 5,000 listed sessions against 5,000 connection
 // records: the own session found among them and the rows chosen, with each row's number and
-// three durations made. Goal: under one second. Exits non-zero when the rows chosen are wrong.
+// three durations made. Goal: under one second. Exits non-zero when the rows chosen are wrong,
+// or in full mode when the goal is missed. --quick: the same sizes.
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "adm_sessions_text.h"
+#include "bench_quick.h"
 
-int main() {
+int main(int argc, char **argv) {
+  qorBenchInit(argc, argv);
   const size_t count = 5000;
   std::vector<std::string> numbers;
   std::vector<uint32_t> connections;
@@ -33,5 +36,5 @@ int main() {
   }
   printf("bench_sessions: refresh of %zu sessions against %zu connections: %.4f s (goal < 1 s)\n", count,
          connections.size(), best);
-  return best < 1.0 ? 0 : 1;
+  return qorBenchGoalStatus(best < 1.0);
 }

@@ -3,7 +3,7 @@
 // 4,999 rows of 11 cells with their durations put into the grid, and the columns fitted.
 // Goal: under one second under Wine. The opening is measured once, then three refreshes in the
 // open dialog; min, median and max of the refreshes are printed. Exits non-zero when the grid
-// does not hold the rows expected.
+// does not hold the rows expected. --quick: 500 sessions.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,10 +15,12 @@
 #include "adm_main.h"
 #include "adm_sessions.h"
 #include "adm_sessions_ids.h"
+#include "bench_quick.h"
 
 namespace {
-const int kSessions = 5000, kRuns = 3;
-const DWORD kOwn = 4242;
+int kSessions = 5000;
+const int kRuns = 3;
+DWORD kOwn = 4242;
 const UINT kMeasure = WM_APP + 7;
 
 double seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
@@ -88,7 +90,7 @@ QORSTS QORAPI listConnections(QORHCTX, uint16_t* count, QORCONNINFO** list) {
   memset(*list, 0, sizeof(QORCONNINFO) * kSessions);
   for (int i = 0; i < kSessions; ++i) {
     snprintf((*list)[i].user, sizeof((*list)[i].user), "user%04d", i % 700);
-    (*list)[i].session = i + 1 == kSessions ? kSessions + 10 : static_cast<uint32_t>(i + 1);
+    (*list)[i].session = static_cast<uint32_t>(i + 1 == kSessions ? kSessions + 10 : i + 1);
   }
   *count = static_cast<uint16_t>(kSessions);
   return 0;
@@ -132,7 +134,11 @@ class BenchSessions : public CKillProcessDlg {
 };
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) {
+    kSessions = 500;
+    kOwn = 242;
+  }
   g_hInstance = GetModuleHandleA(nullptr);
   g_hDialogLib = LoadLibraryA("tollrick.dll");
   g_hMessageLib = LoadLibraryA("morvath.dll");
@@ -149,7 +155,7 @@ int main() {
     dialog.DoModal();
   }
   // The own session (4242) is left out: 4,999 rows.
-  if (g_open < 0 || g_runs.size() != kRuns || g_gridRows != kSessions - 1) {
+  if (g_open < 0 || g_runs.size() != (size_t)kRuns || g_gridRows != kSessions - 1) {
     printf("sessions dialog on %d sessions: not measured (%d grid rows)\n", kSessions, g_gridRows);
     return 1;
   }

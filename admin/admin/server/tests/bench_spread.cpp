@@ -1,10 +1,13 @@
 // Grid figures under Wine: 10,000 rows of 11 columns filled through TSpread, its SetFont and a
 // scroll to the end; a refresh of 200 x 200 cells the way the rules editor refreshes its
 // sample grid; and one paint of the grid's client area for growing row counts (the time
-// should not grow with them). Goals: fill under 1 s, refresh under 0.25 s.
+// should not grow with them). Goals: fill under 1 s, refresh under 0.25 s. --quick: 1,000 rows,
+// one refresh, paints up to 10,000 rows.
 #include <windows.h>
 
 #include <stdio.h>
+
+#include "bench_quick.h"
 
 #include <string>
 
@@ -51,7 +54,9 @@ void Pump() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  const int rowCount = quick ? 1000 : 10000;
   LARGE_INTEGER f;
   QueryPerformanceFrequency(&f);
   g_frequency = (double)f.QuadPart;
@@ -79,8 +84,9 @@ int main() {
     spread.SetColumnCount(11);
     for (int c = 1; c <= 11; ++c) spread.SetCellText(c, GRID_HEADER, ("Column " + std::to_string(c)).c_str(), 0);
     char text[64];
-    for (int r = 1; r <= 10000; ++r) {
-      const int row = spread.AddRow(1);
+    int lastRow = 0;
+    for (int r = 1; r <= rowCount; ++r) {
+      const int row = lastRow = spread.AddRow(1);
       for (int c = 1; c <= 11; ++c) {
         snprintf(text, sizeof text, "cell %d of row %d", c, r);
         spread.SetCellText(c, row, text, 0);
@@ -95,7 +101,11 @@ int main() {
     UpdateWindow(spread.m_hWnd);
     Pump();
     const double scroll = Now() - start;
-    printf("TSpread fill, 10000 rows x 11 columns: %.3f s (goal < 1 s)\n", fill);
+    if (lastRow <= 0) {
+      fprintf(stderr, "the grid took no rows\n");
+      return 1;
+    }
+    printf("TSpread fill, %d rows x 11 columns: %.3f s (goal < 1 s)\n", rowCount, fill);
     printf("TSpread SetFont on every cell:          %.3f s\n", setFont);
     printf("scroll to the end and paint:            %.3f s\n", scroll);
     DestroyWindow(spread.m_hWnd);
@@ -116,7 +126,8 @@ int main() {
     setFont(grid, GRID_ALL, GRID_ALL, (HFONT)GetStockObject(SYSTEM_FIXED_FONT), FALSE);
     char text[64];
     double worst = 0;
-    for (int round = 0; round < 5; ++round) {
+    const int rounds = quick ? 1 : 5;
+    for (int round = 0; round < rounds; ++round) {
       const double start = Now();
       SendMessageA(grid, WM_SETREDRAW, FALSE, 0);
       setRows(grid, 200);
@@ -144,10 +155,11 @@ int main() {
       const double took = Now() - start;
       if (took > worst) worst = took;
     }
-    printf("rules-style refresh, 200 x 200 cells:   %.3f s worst of 5 (goal < 0.25 s)\n", worst);
+    printf("rules-style refresh, 200 x 200 cells:   %.3f s worst of %d (goal < 0.25 s)\n", worst, rounds);
 
     // Painting as the row count grows, at the top and at the end.
     for (int rows : {100, 10000, 1000000}) {
+      if (quick && rows > 10000) break;
       setRows(grid, rows);
       SendMessageA(grid, WM_VSCROLL, SB_TOP, 0);
       const double atTop = PaintMs(grid);

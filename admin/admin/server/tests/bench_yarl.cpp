@@ -1,10 +1,12 @@
 // Admin-language figures under Wine: a server list of 10,000 sessions fetched with "display
 // session all" and written into a grid through TSpread, by both back ends (a 6.5 and a 6.4
 // server), three runs each. Goal: fetch and fill under 1 s. Exits non-zero when it cannot
-// measure (no store, no library, no grid, a short output).
+// measure (no store, no library, no grid, a short output). --quick: one run each.
 #include <windows.h>
 
 #include <stdio.h>
+
+#include "bench_quick.h"
 
 #include <algorithm>
 #include <string>
@@ -32,7 +34,8 @@ const char kFixture[] =
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const size_t runs = qorBenchInit(argc, argv) ? 1 : 3;
   LARGE_INTEGER f;
   QueryPerformanceFrequency(&f);
   g_frequency = (double)f.QuadPart;
@@ -77,7 +80,7 @@ int main() {
     }
     session->SetShowMessages(FALSE);  // a failure is printed, never waits for a click
     std::vector<double> fetch, fill;
-    for (int run = 0; run < 3; ++run) {
+    for (size_t run = 0; run < runs; ++run) {
       TSpread grid;
       if (!grid.Create(WS_CHILD | WS_VISIBLE, area, &host, 100)) {
         fprintf(stderr, "no grid window (is there a display?)\n");
@@ -96,18 +99,18 @@ int main() {
       fill.push_back(Now() - start);
       grid.DestroyWindow();
     }
-    if (fetch.size() != 3) continue;
+    if (fetch.size() != runs) continue;
     std::vector<double> total;
-    for (size_t i = 0; i < 3; ++i) total.push_back(fetch[i] + fill[i]);
+    for (size_t i = 0; i < runs; ++i) total.push_back(fetch[i] + fill[i]);
     std::sort(fetch.begin(), fetch.end());
     std::sort(fill.begin(), fill.end());
     std::sort(total.begin(), total.end());
     printf("%s server (%s): fetch of 10,001 sessions  min %.3f  median %.3f  max %.3f s\n", server,
-           session->GetColumnCount() == 11 ? "11 columns" : "?", fetch[0], fetch[1], fetch[2]);
-    printf("%s server: grid fill                      min %.3f  median %.3f  max %.3f s\n", server, fill[0], fill[1],
-           fill[2]);
+           session->GetColumnCount() == 11 ? "11 columns" : "?", fetch[0], fetch[runs / 2], fetch[runs - 1]);
+    printf("%s server: grid fill                      min %.3f  median %.3f  max %.3f s\n", server, fill[0],
+           fill[runs / 2], fill[runs - 1]);
     printf("%s server: fetch and fill (goal < 1 s)    min %.3f  median %.3f  max %.3f s\n", server, total[0],
-           total[1], total[2]);
+           total[runs / 2], total[runs - 1]);
     delete session;
     QorLogout(ctx);
   }

@@ -1,11 +1,13 @@
 // The member property sheet under Wine on a dimension of 5·10^3 members: opening the sheet
 // on all of them selected and committing it with OK, then walking with Next from the first
 // of them, each move committing the pages first. Goal: each under a second (a move far less).
-// Wall and CPU time (user + system) are printed, never checked: run it by hand.
+// Wall and CPU time (user + system) are printed, never checked; a sheet that does not open
+// fails the run. --quick: 200 members, 20 moves.
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "bench_quick.h"
 #include "objects_fixture.h"
 #include "out_membersheet.h"
 #include "out_edit.h"
@@ -22,8 +24,6 @@ server ALPHA
 user admin 0xFFFF sup3r-secret
 )";
 
-const uint32_t kMembers = 5000;
-const int kMoves = 200;
 
 struct Clock {
   std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
@@ -48,10 +48,15 @@ class MemberSheetBench : public ConsoleOnStore {
 };
 
 TEST_F(MemberSheetBench, FiveThousandMembers) {
+  qorBenchInit(::testing::internal::GetArgvs());
+  const uint32_t kMembers = qorBenchSize(5000u, 200u);
+  const int kMoves = qorBenchSize(200, 20);
+  const std::string among = std::to_string(kMembers);
   HWND editor = nullptr, draw = nullptr;
   OutlineDocument *doc = nullptr;
   outtest::openBasicEditor(&editor, &doc, &draw);
   if (HasFatalFailure()) return;
+  ASSERT_TRUE(editor && doc && draw) << "the editor opened";
   for (uint32_t &option : doc->confirmOptions) option = 0;
   OutlineMember *dim = outNewMember(2);
   outSetText(&dim->name, "Product");
@@ -76,12 +81,13 @@ TEST_F(MemberSheetBench, FiveThousandMembers) {
     Clock open;
     Clock *commit = nullptr;
     watcher.Then([&](const qortest::SeenDialog &seen) {
-      open.print("open on 5000 selected members");
+      open.print(("open on " + among + " selected members").c_str());
       commit = new Clock;
       SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(seen.hwnd, IDOK)));
     });
     SendMessageA(draw, WM_COMMAND, OUT_CMD_PROPERTIES, 0);
-    if (commit) commit->print("OK on 5000 selected members");
+    EXPECT_TRUE(commit) << "the sheet opened on the selection";
+    if (commit) commit->print(("OK on " + among + " selected members").c_str());
     delete commit;
     settle();
   }
@@ -90,16 +96,19 @@ TEST_F(MemberSheetBench, FiveThousandMembers) {
   outGoToMember(draw, dim->firstChild, 1);
   {
     qortest::DialogWatcher watcher;
+    bool walked = false;
     watcher.Then([&](const qortest::SeenDialog &seen) {
+      walked = true;
       Clock moves;
       for (int i = 0; i < kMoves; ++i)
         SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(OUT_SHEET_NEXT, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(seen.hwnd, OUT_SHEET_NEXT)));
-      moves.print("Next among 5000 siblings", kMoves);
+      moves.print(("Next among " + among + " siblings").c_str(), kMoves);
       SendMessageA(seen.hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(seen.hwnd, IDCANCEL)));
     });
     SendMessageA(draw, WM_COMMAND, OUT_CMD_PROPERTIES, 0);
     settle();
+    EXPECT_TRUE(walked) << "the sheet opened on one member";
   }
   qortest::DialogWatcher closing;
   closing.ThenPress(IDNO);

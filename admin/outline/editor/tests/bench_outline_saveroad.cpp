@@ -4,7 +4,8 @@
 // verification, the check before the save with its restructure request, the numbering, the
 // write, the put and the server's restructure. Wall and CPU time per phase, next to a plain
 // read and write of the same file. Goal: linear, each phase within a small factor of the
-// plain read and write. Printed, never checked: run it by hand.
+// plain read and write. Printed, never checked; a road that fails fails the run. --quick: one
+// outline of 2,000 members with 1,000 change records.
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -14,6 +15,7 @@
 #include "adm_editor.h"
 #include "adm_entry.h"
 #include "adm_transfer.h"
+#include "bench_quick.h"
 #include "out_attr.h"
 #include "objects_fixture.h"
 #include "out_edit.h"
@@ -124,6 +126,16 @@ int timedWrite(HWND editor, AdmObjectRecord *target) {
 }
 const AdmEditorOverride kTimedWriter = {outOpenEditor, timedWrite, outSetWindowTitle};
 
+// Sample:Basic's outline file where the store keeps it, by the store's own layout.
+std::string storedOutlinePath() {
+  auto objectPath = reinterpret_cast<decltype(&::QorTestObjectPath)>(
+      reinterpret_cast<void *>(GetProcAddress(LoadLibraryA("QORAPIN.dll"), "QorTestObjectPath")));
+  char path[MAX_PATH * 2];
+  if (!objectPath || objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic", path, sizeof path) != 0)
+    return std::string();
+  return path;
+}
+
 OutlineMember *child(OutlineMember *parent, const char *name) {
   for (OutlineMember *m = parent ? parent->firstChild : nullptr; m; m = m->nextSibling)
     if (strcmp(m->name, name) == 0) return m;
@@ -174,6 +186,7 @@ class OutlineSaveRoadBench : public outtest::OutlineOnStore {
   const char *fixture() const override { return kStore; }
 
   void SetUp() override {
+    qorBenchInit(::testing::internal::GetArgvs());
     outtest::OutlineOnStore::SetUp();
     if (HasFatalFailure()) return;
     savedTransfer_ = admTransferApi();
@@ -225,7 +238,8 @@ class OutlineSaveRoadBench : public outtest::OutlineOnStore {
     g_phases.clear();
     // The store's small outline grows a dimension Product: one parent with members children,
     // each with an alias.
-    const std::string stored = root_ + "server\\ALPHA\\app\\Sample\\Basic\\Basic.OTL";
+    const std::string stored = storedOutlinePath();
+    ASSERT_FALSE(stored.empty()) << "the store names its outline file";
     OutlineDocument *made = outNewOutlineDocument();
     ASSERT_EQ(0, outReadOutlineBody(made, stored.c_str(), 0));
     OutlineMember *lastDim = made->root->firstChild;
@@ -316,10 +330,16 @@ class OutlineSaveRoadBench : public outtest::OutlineOnStore {
       std::printf("  %-12s %7.3f s (cpu %7.3f, %d calls)\n", phase, p.wall, p.cpu, p.calls);
     }
     std::fflush(stdout);
+    EXPECT_EQ(0u, flagged) << "the verification let the save through";
+    EXPECT_TRUE(outGetModified(editor) == 0 && !doc->changeHead) << "the save went through";
+    EXPECT_GT(g_phases["write"].calls, 0) << "the save wrote the file";
   }
 };
 
-TEST_F(OutlineSaveRoadBench, HundredThousand) { run(100000, 100000); }
-TEST_F(OutlineSaveRoadBench, Million) { run(1000000, 100000); }
+TEST_F(OutlineSaveRoadBench, HundredThousand) { run(qorBenchSize(100000u, 2000u), qorBenchSize(100000u, 1000u)); }
+TEST_F(OutlineSaveRoadBench, Million) {
+  if (qorBenchQuick()) GTEST_SKIP() << "full mode only";
+  run(1000000, 100000);
+}
 
 }  // namespace

@@ -3,11 +3,13 @@
 // recount and first paint, a page-down step with its paint, the jump to the bottom,
 // expanding a dimension of 10^5 children, going to the deepest member and toggling a view
 // option. Goal: a scroll step well under a frame (16 ms); open, expand and toggle within a
-// second. Printed, never checked: run it by hand.
+// second. Printed, never checked; a window that does not open fails the run. --quick: 10^3
+// members and a dimension of 10^3 children to expand.
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "bench_quick.h"
 #include "objects_fixture.h"
 #include "out_edit.h"
 #include "out_open.h"
@@ -54,6 +56,7 @@ class OutlineWindowBench : public ConsoleOnStore {
     OutlineDocument *doc = nullptr;
     outtest::openBasicEditor(&editor, &doc, &draw);
     if (HasFatalFailure()) return;
+    ASSERT_TRUE(editor && doc && draw) << "the editor opened";
     for (uint32_t &option : doc->confirmOptions) option = 0;
     OutlineMember *dim = named(2, "D", 0);
     outAddFirstChild(doc->root, dim);
@@ -72,7 +75,7 @@ class OutlineWindowBench : public ConsoleOnStore {
     }
     OutlineMember *wide = named(2, "E", 0);
     outInsertAfter(dim, wide);
-    addChildren(wide, "X", 100000);
+    addChildren(wide, "X", qorBenchSize(100000u, 1000u));
     wide->expandState = OUT_EXPAND_COLLAPSED;
 
     auto paint = [&] { RedrawWindow(draw, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); };
@@ -123,7 +126,10 @@ class OutlineWindowBench : public ConsoleOnStore {
 };
 
 TEST_F(OutlineWindowBench, WideAndDeep) {
+  const bool quick = qorBenchInit(::testing::internal::GetArgvs());
   for (uint32_t n : {10000u, 100000u, 1000000u}) {
+    if (quick && n != 10000u) break;
+    if (quick) n = 1000;
     run("wide", n, false);
     run("deep", n, true);
   }

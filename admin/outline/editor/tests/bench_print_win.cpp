@@ -1,7 +1,7 @@
 // Printing the outline into an enhanced metafile: 10^4 and 10^5 members with every detail
 // asked (aliases of all tables, formulas, storage, types, names, associations, consolidation,
 // properties) and page numbers. Goal: time linear in the printed lines, 10^5 members under ten
-// seconds.
+// seconds. Exits non-zero when the print ends early. --quick: 2*10^3 members.
 #include <windows.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include "adm_editor.h"
 #include "out_print_win.h"
 #include "out_testgen.h"
+#include "bench_quick.h"
 
 namespace {
 
@@ -35,13 +36,17 @@ BOOL WINAPI fontMetrics(HDC dc, TEXTMETRICA *tm) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  bool printed = true;
   admPrintApi().EndPage = countPage;
   admPrintApi().StartPage = startPage;
   admPrintApi().GetDeviceCaps = pageCaps;
   admPrintApi().GetTextMetrics = fontMetrics;
   std::printf("%-28s %9s %9s %8s %10s\n", "print", "members", "pages", "s", "us/member");
   for (uint32_t members : {10000u, 100000u}) {
+    if (quick && members > 10000u) break;
+    if (quick) members = 2000;
     GenOptions g;
     g.members = members;
     g.aliasTables = 3;
@@ -72,8 +77,9 @@ int main() {
       else DeleteDC(dc);
       std::printf("%-28s %9u %9d %8.2f %10.2f%s\n", kind == 0 ? "metafile, every detail" : "memory DC, every detail",
                   count, g_pages, s, 1e6 * s / count, result ? "  (walk ended early)" : "");
+      printed = printed && result == 0 && g_pages > 0;
     }
     freeGenerated(doc);
   }
-  return 0;
+  return printed ? 0 : 1;
 }

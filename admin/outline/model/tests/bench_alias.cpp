@@ -1,12 +1,14 @@
 // Benchmark: on a generated outline of 10^6 members in four alias tables, each member with an
 // alias in tables 1 to 3 and one of 10^4 distinct UDAs: delete table 1, undo, and collect the
-// UDA usage list. Both should grow linearly with the members.
+// UDA usage list. Both should grow linearly with the members. --quick: 10^4 members, 10^3
+// UDAs.
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <string>
 
+#include "bench_quick.h"
 #include "out_aliastable.h"
 #include "out_testgen.h"
 #include "out_uda.h"
@@ -21,8 +23,9 @@ double seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  uint32_t members = argc > 1 ? (uint32_t)atoi(argv[1]) : 1000000;
-  const uint32_t distinct = argc > 2 ? (uint32_t)atoi(argv[2]) : 10000;
+  const bool quick = qorBenchInit(argc, argv);
+  uint32_t members = argc > 1 ? (uint32_t)atoi(argv[1]) : quick ? 10000 : 1000000;
+  const uint32_t distinct = argc > 2 ? (uint32_t)atoi(argv[2]) : quick ? 1000 : 10000;
   outSetEditorHooks(0);
   GenOptions o;
   o.members = 0;

@@ -1,12 +1,14 @@
 // Benchmark: an outline of 10^5 base members associated with 3 attribute dimensions of
 // 2 * 10^3 members each, saved through the attribute manager (numbering, entries, matrices)
-// and loaded back (reading, first rows of the matrices, association arrays).
+// and loaded back (reading, first rows of the matrices, association arrays). --quick: 2*10^3
+// base members.
 #include <stdio.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "out_attr.h"
 #include "out_testgen.h"
 
@@ -46,8 +48,9 @@ OutlineMember *addChild(OutlineMember *parent, OutlineMember **last, const std::
 
 }  // namespace
 
-int main() {
-  const uint32_t baseGroups = 1000, perGroup = 99, attrGroups = 40, perAttrGroup = 49, dims = 3;
+int main(int argc, char **argv) {
+  qorBenchInit(argc, argv);
+  const uint32_t baseGroups = qorBenchSize(1000u, 20u), perGroup = 99, attrGroups = 40, perAttrGroup = 49, dims = 3;
   outInstallAttrHooks();
   OutlineDocument *doc = outNewOutlineDocument();
   doc->root = outNewMember(1);

@@ -1,7 +1,8 @@
 // Benchmark of the outline clipboard: copy of the largest selection of single members that
 // fits the block limit, its paste as siblings of a dimension that 10^6 members follow, a
 // paste of 10^5 text lines, and the undo of each. On Windows the blocks also go through the
-// clipboard. Goal: every step linear, each well under a second natively.
+// clipboard. Goal: every step linear, each well under a second natively. --quick: 10^4
+// members follow, 2*10^3 selected, 10^3 text lines.
 #include <stdio.h>
 #include <string.h>
 
@@ -13,6 +14,7 @@
 #include <windows.h>
 #endif
 
+#include "bench_quick.h"
 #include "out_clip.h"
 #include "out_edit.h"
 #include "out_testgen.h"
@@ -54,7 +56,8 @@ std::vector<uint8_t> throughClipboard(const OutClipWriter &w, double *took) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
   outUseRecordingEditorHooks();
   OutlineDocument *doc = outNewOutlineDocument();
   doc->root = outNewMember(1);
@@ -64,7 +67,7 @@ int main() {
   OutlineMember *source = addTestMember(doc->root, "Source");
   OutlineMember *big = addTestMember(doc->root, "Big");
   // 10^6 members after the target: 1000 parents of 999 children.
-  for (int p = 0; p < 1000; p++) {
+  for (int p = 0; p < (quick ? 10 : 1000); p++) {
     OutlineMember *parent = addTestMember(big, ("P" + std::to_string(p)).c_str());
     OutlineMember *last = 0;
     for (int c = 0; c < 999; c++) {
@@ -76,7 +79,7 @@ int main() {
     }
   }
   // Source members with an alias and a UDA each, selected one by one.
-  const int sourceCount = 20000;
+  const int sourceCount = quick ? 2000 : 20000;
   OutlineMember *last = 0;
   for (int i = 0; i < sourceCount; i++) {
     OutlineMember *m = outNewMember(0);
@@ -103,6 +106,10 @@ int main() {
     if (sts == OUT_OK) break;
     outClipWriterFree(&w);
     selected -= 200;
+    if (selected <= 0) {
+      fprintf(stderr, "copy: no selection fits the block (status %d)\n", sts);
+      return 1;
+    }
   }
   printf("copy: %u members, block %u bytes, text %u bytes: %.3f s\n", groups, w.binary.size, w.text.size, copyTime);
   std::vector<uint8_t> block(w.binary.data, w.binary.data + w.binary.size);
@@ -118,19 +125,21 @@ int main() {
   OutPasteResult r = outPasteClipBlock(doc, target, OUT_LINK_AFTER, block.data(), block.size());
   printf("paste of the block as siblings of a dimension before 10^6 members: %u placed, status %d: %.3f s\n",
          r.placed, r.status, seconds(t0));
+  bool measured = r.status == OUT_OK && r.placed > 0;
   t0 = std::chrono::steady_clock::now();
   outUndo(doc);
   printf("undo of that paste: %.3f s\n", seconds(t0));
 
   std::string lines;
-  for (int i = 0; i < 100000; i++) lines += std::string(i % 4, '\t') + "Line" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < (quick ? 1000 : 100000); i++) lines += std::string(i % 4, '\t') + "Line" + std::to_string(i) + "\r\n";
   t0 = std::chrono::steady_clock::now();
   r = outPasteClipText(doc, target, OUT_LINK_FIRST_CHILD, lines.data(), lines.size());
   printf("paste of 10^5 text lines: %u members, status %d: %.3f s\n", r.members, r.status, seconds(t0));
+  measured = measured && r.status == OUT_OK && r.members > 0;
   t0 = std::chrono::steady_clock::now();
   outUndo(doc);
   printf("undo of that paste: %.3f s\n", seconds(t0));
 
   freeGenerated(doc);
-  return 0;
+  return measured ? 0 : 1;
 }

@@ -1,10 +1,11 @@
 // Benchmark: collecting the currency names of a country dimension of 10^5 and 10^6 members
 // that use 10^3 distinct currencies, half of them met again in another case. The set of
-// names present keeps the cost near n log d rather than n × d.
+// names present keeps the cost near n log d rather than n × d. --quick: 10^4 members.
 #include <stdio.h>
 
 #include <ctime>
 
+#include "bench_quick.h"
 #include "out_currency.h"
 
 namespace {
@@ -39,7 +40,7 @@ OutlineMember *build(uint32_t members, uint32_t currencies) {
   return dim;
 }
 
-void run(uint32_t members) {
+bool run(uint32_t members) {
   OutlineMember *dim = build(members, 1000);
   OutlineMember *target = outNewMember(2);
   target->name = outStrDup("CurName");
@@ -47,14 +48,17 @@ void run(uint32_t members) {
   int sts = outCollectCurrencyNames(dim, target);
   printf("%8u members, 1000 currencies: collected %u names (status %d) in %.3f s\n", members,
          outCountDirectChildren(target), sts, clock.seconds());
+  const bool measured = sts == 0 && outCountDirectChildren(target) > 0;
   outFreeMemberTree(target, 0);
   outFreeMemberTree(dim, 0);
+  return measured;
 }
 
 }  // namespace
 
-int main() {
-  run(100000);
-  run(1000000);
-  return 0;
+int main(int argc, char **argv) {
+  if (qorBenchInit(argc, argv)) return run(10000) ? 0 : 1;
+  bool measured = run(100000);
+  measured = run(1000000) && measured;
+  return measured ? 0 : 1;
 }

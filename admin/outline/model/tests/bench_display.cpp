@@ -2,10 +2,11 @@
 // children) and deep (a chain of that many generations under a wide dimension): first page,
 // paging to the end, expanding 10^5 children, going to a deep member and a view toggle's
 // recount. Goal: a scroll step well under a frame (16 ms) on 10^6 members; open, expand and
-// toggle within a second.
+// toggle within a second. --quick: 10^3 members and 10^3 children to expand.
 #include <chrono>
 #include <cstdio>
 
+#include "bench_quick.h"
 #include "out_display.h"
 #include "out_edit.h"
 
@@ -35,7 +36,7 @@ OutlineMember *addChildren(OutlineMember *parent, uint32_t count) {
   return last;
 }
 
-void run(const char *shape, uint32_t members, bool deep) {
+bool run(const char *shape, uint32_t members, bool deep) {
   OutlineMember *root = named(1, 0);
   OutlineMember *dim = named(2, 0);
   outAddFirstChild(root, dim);
@@ -54,7 +55,7 @@ void run(const char *shape, uint32_t members, bool deep) {
   }
   OutlineMember *wide = named(2, 1);
   outInsertAfter(dim, wide);
-  addChildren(wide, 100000);
+  addChildren(wide, qorBenchSize(100000u, 1000u));
   wide->expandState = OUT_EXPAND_COLLAPSED;
   const uint32_t visible = 50;
 
@@ -96,14 +97,19 @@ void run(const char *shape, uint32_t members, bool deep) {
          shape, members, open, pageAll, steps, steps ? pageAll / steps : 0.0, expand, goTo, toggle);
   outFreeDisplay(&d);
   outFreeMemberTree(root, 1);
+  return steps > 0;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  bool measured = true;
   for (uint32_t n : {10000u, 100000u, 1000000u}) {
-    run("wide", n, false);
-    run("deep", n, true);
+    if (quick && n != 10000u) break;
+    if (quick) n = 1000;
+    measured = run("wide", n, false) && measured;
+    measured = run("deep", n, true) && measured;
   }
-  return 0;
+  return measured ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // Benchmark: read, number and write generated outlines of 10^4, 10^5 and 10^6 members, and
 // read and write the same file's bytes raw for comparison. Both writes replace the file in
-// place, so that both pay for letting go of its former content.
+// place, so that both pay for letting go of its former content. --quick: 10^4 members.
 #include <stdio.h>
 #include <string.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "out_edit.h"
 #include "out_testgen.h"
 
@@ -98,6 +99,7 @@ double peakMegabytes() {
 
 int main(int argc, char **argv) {
   std::vector<uint32_t> sizes = {10000, 100000, 1000000};
+  if (qorBenchInit(argc, argv)) sizes = {10000};
   if (argc > 1) sizes = {(uint32_t)atoi(argv[1])};
   // The model's pool is on unless QOR_OUTLINE_POOL=0; run both ways to compare.
   // B/member: what records and texts need (32-bit: the same with the 32-bit build's sizes);
@@ -122,6 +124,7 @@ int main(int argc, char **argv) {
     OutlineDocument *back = 0;
     OutlineMember *root = 0;
     if (outReadOutlineFile(&back, path.c_str(), &root, 0, 0, 0, 1) != 0) return 2;
+    if (!root) return 2;
     double readTime = seconds(t0), readCpu = processCpuSeconds() - cpu;
     back->root = root;
     uint32_t members = countMembers(root);
@@ -137,16 +140,18 @@ int main(int argc, char **argv) {
     cpu = processCpuSeconds();
     t0 = std::chrono::steady_clock::now();
     std::vector<uint8_t> data = rawReadFile(path);
+    if (data.empty()) return 4;
     double rawRead = seconds(t0), rawReadCpu = processCpuSeconds() - cpu;
     cpu = processCpuSeconds();
     t0 = std::chrono::steady_clock::now();
-    writeFileBytes(path, data);
+    const bool rawWritten = writeFileBytes(path, data);
     double rawWrite = seconds(t0), rawWriteCpu = processCpuSeconds() - cpu;
 
     cpu = processCpuSeconds();
     t0 = std::chrono::steady_clock::now();
     OutlineMember *copy = outCopyMemberTree(root->firstChild);
     double copyTime = seconds(t0), copyCpu = processCpuSeconds() - cpu;
+    if (!rawWritten || !copy || members < size / 2) return 5;
     outFreeSiblingChain(copy, back->aliasTables.count);
 
     printf("%10u %8.1f %10.3f %8.3f %9.4f %9.4f %8zu %8zu %8zu %7.1f %7.1f %8.0f\n", members,

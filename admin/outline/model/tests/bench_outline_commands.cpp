@@ -1,13 +1,15 @@
 // Benchmark: the command states over 10^5 selected members (one dimension and generation, so
 // every check walks the whole selection), and showing the whole outline and hiding a
 // dimension's descendants on 10^6 members, each with the count of shown rows the window
-// takes its scroll range from. Goal: each within a second.
+// takes its scroll range from. Goal: each within a second. --quick: 10^3 selected, 10^4
+// members.
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <vector>
 
+#include "bench_quick.h"
 #include "out_cmdstate.h"
 #include "out_edit.h"
 #include "out_testgen.h"
@@ -21,7 +23,8 @@ double seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  uint32_t selected = 100000, members = 1000000;
+  const bool quick = qorBenchInit(argc, argv);
+  uint32_t selected = quick ? 1000 : 100000, members = quick ? 10000 : 1000000;
   if (argc > 2) {
     selected = (uint32_t)atoi(argv[1]);
     members = (uint32_t)atoi(argv[2]);
@@ -63,5 +66,5 @@ int main(int argc, char **argv) {
   printf("show whole outline, %u members: %.3f s (%u rows)\n", members, tShow, shown);
   printf("hide descendants of the largest dimension: %.3f s (%u rows)\n", tHide, after);
   freeGenerated(doc);
-  return 0;
+  return shown > after && after > 0 ? 0 : 1;
 }

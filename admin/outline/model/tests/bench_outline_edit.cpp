@@ -1,11 +1,13 @@
 // Benchmark: editing operations on generated outlines of 10^5 and 10^6 members: select all
 // under a dimension, sort the selection, delete, undo, redo, move 10^5 members, deep copy.
+// --quick: 10^4 members.
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <vector>
 
+#include "bench_quick.h"
 #include "out_edit.h"
 #include "out_testgen.h"
 
@@ -33,6 +35,7 @@ std::vector<OutlineMember *> below(OutlineMember *top) {
 
 int main(int argc, char **argv) {
   std::vector<uint32_t> sizes = {100000, 1000000};
+  if (qorBenchInit(argc, argv)) sizes = {10000};
   if (argc > 1) sizes = {(uint32_t)atoi(argv[1])};
   outSetEditorHooks(0);
   printf("%9s %9s %8s %8s %8s %8s %8s %8s %8s %8s\n", "members", "selected", "select", "sort",
@@ -47,6 +50,10 @@ int main(int argc, char **argv) {
     doc->changeTracking = 1;
     OutlineMember *dim = doc->root->firstChild;
     std::vector<OutlineMember *> all = below(dim);
+    if (all.empty()) {
+      fprintf(stderr, "no members below the first dimension\n");
+      return 1;
+    }
 
     // Selected bottom-up, so that the sort has work to do.
     auto t0 = std::chrono::steady_clock::now();
@@ -83,6 +90,10 @@ int main(int argc, char **argv) {
     t0 = std::chrono::steady_clock::now();
     OutlineMember *copy = outCopyMemberTree(doc->root->firstChild);
     double tCopy = seconds(t0);
+    if (!copy || moving.empty() || to->firstChild != moving.front()) {
+      fprintf(stderr, "the move or the copy did not happen\n");
+      return 1;
+    }
     outFreeSiblingChain(copy, doc->aliasTables.count);
 
     printf("%9u %9zu %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f\n", size, all.size(), tSelect,

@@ -1,6 +1,6 @@
 // Benchmark: 10^4 member lookups by name and by alias in generated outlines of 10^5 and 10^6
 // members, by the depth-first walk and by the name index (with the time to build it), and
-// combination texts resolved both ways.
+// combination texts resolved both ways. --quick: 10^4 members, 10^3 lookups (10^2 by the walk).
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "out_edit.h"
 #include "out_lookup.h"
 #include "out_testgen.h"
@@ -23,8 +24,10 @@ double seconds(std::chrono::steady_clock::time_point since) {
 
 int main(int argc, char **argv) {
   std::vector<uint32_t> sizes = {100000, 1000000};
+  const bool quick = qorBenchInit(argc, argv);
+  if (quick) sizes = {10000};
   if (argc > 1) sizes = {(uint32_t)atoi(argv[1])};
-  const uint32_t lookups = 10000;
+  const uint32_t lookups = quick ? 1000 : 10000;
   printf("%9s %9s %10s %10s %10s %10s %10s %10s\n", "members", "lookups", "walk s", "build s",
          "index s", "alias walk", "alias idx", "combo idx");
   for (uint32_t size : sizes) {
@@ -44,7 +47,7 @@ int main(int argc, char **argv) {
       if (m->aliases[0].alias) aliases.push_back(m->aliases[0].alias);
     }
     // The walk is O(members) a lookup: a sample of it stands for the whole run.
-    const size_t walkSample = size > 200000 ? 100 : 1000;
+    const size_t walkSample = size > 200000 || quick ? 100 : 1000;
     size_t found = 0;
     auto t0 = std::chrono::steady_clock::now();
     for (size_t i = 0; i < walkSample; i++) found += outFindMemberByName(root, names[i], 0) != 0;
@@ -71,7 +74,10 @@ int main(int argc, char **argv) {
     double tCombo = seconds(t0);
     printf("%9zu %9u %10.3f %10.3f %10.4f %10.3f %10.4f %10.4f\n", all.size(), lookups, tWalk,
            tBuild, tIndex, tAliasWalk, tAliasIndex, tCombo);
-    if (!found) printf("nothing found\n");
+    if (!found) {
+      printf("nothing found\n");
+      return 1;
+    }
     outFreeNameIndex(index);
     freeGenerated(doc);
   }

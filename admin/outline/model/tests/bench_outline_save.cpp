@@ -2,12 +2,13 @@
 // 10^6 members with 10^5 change records: read with the change log, the added and deleted
 // dimensions found from the log, their data members set, the write of the saved file and the
 // release of the applied log. Each phase should stay within a small factor of bench_outline's
-// read and write of the same size.
+// read and write of the same size. --quick: 10^4 members, 10^4 records.
 #include <stdio.h>
 
 #include <chrono>
 #include <string>
 
+#include "bench_quick.h"
 #include "out_edit.h"
 #include "out_savedims.h"
 #include "out_testgen.h"
@@ -41,7 +42,7 @@ void addChangeRecords(OutlineDocument *doc, uint32_t count) {
   }
 }
 
-void run(uint32_t members, uint32_t records) {
+bool run(uint32_t members, uint32_t records) {
   GenOptions options;
   options.members = 60;
   options.wideChildren = members;
@@ -53,7 +54,7 @@ void run(uint32_t members, uint32_t records) {
   if (outWriteOutlineFile(made, made->root, path.c_str()) != 0) {
     printf("cannot write %s\n", path.c_str());
     freeGenerated(made);
-    return;
+    return false;
   }
   freeGenerated(made);
 
@@ -65,7 +66,7 @@ void run(uint32_t members, uint32_t records) {
   if (sts != 0) {
     printf("read failed %d\n", sts);
     outFreeOutlineDocument(doc);
-    return;
+    return false;
   }
   t = std::chrono::steady_clock::now();
   uint32_t added = outCountAddedDimensions(doc), deleted = outCountDeletedDimensions(doc);
@@ -88,12 +89,14 @@ void run(uint32_t members, uint32_t records) {
   outFreeOutlineDocument(doc);
   remove(path.c_str());
   remove(saved.c_str());
+  return sts == 0;
 }
 
 }  // namespace
 
-int main() {
-  run(100000, 100000);
-  run(1000000, 100000);
-  return 0;
+int main(int argc, char **argv) {
+  if (qorBenchInit(argc, argv)) return run(10000, 10000) ? 0 : 1;
+  bool ok = run(100000, 100000);
+  ok = run(1000000, 100000) && ok;
+  return ok ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 // last match, so a whole run costs one pass over the outline plus the matches. Then Replace
 // All of names and of aliases with 10^3 and 10^4 matches: every replacement is checked for
 // duplicates, through one index for the whole run. Exits 1 when a run replaces fewer texts
-// than it should (nothing was measured).
+// than it should (nothing was measured). --quick: 10^4 members, 10^2 and 10^3 matches.
 #include <stdio.h>
 #include <string.h>
 
@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "bench_quick.h"
 #include "out_edit.h"
 #include "out_search.h"
 
@@ -116,8 +117,9 @@ bool runTexts(uint32_t members, uint32_t hits, bool aliases) {
   return replaced == hits;
 }
 
-void run(uint32_t members) {
-  OutlineDocument *doc = build(members, 10000);
+bool run(uint32_t members) {
+  OutlineDocument *doc = build(members, qorBenchSize(10000u, 1000u));
+  bool measured = true;
   OutlineSearchState st;
   outInitSearchState(&st, doc, 0);
   st.searchNames = 0;
@@ -135,6 +137,7 @@ void run(uint32_t members) {
       found++;
       at = m;
     }
+    measured = measured && found > 0;
     printf("%8u members: Find Next %s through %u matches: %.3f s\n", members, flags ? "down" : "up  ",
            found, clock.seconds());
   }
@@ -146,6 +149,7 @@ void run(uint32_t members) {
   printf("%8u members: Replace All, %u replacements in formulas and UDAs: %.3f s (%u records)\n", members,
          replaced, clock.seconds(), outCountChanges(doc));
   release(doc);
+  return measured && replaced > 0;
 }
 
 }  // namespace
@@ -153,6 +157,7 @@ void run(uint32_t members) {
 // Arguments pick parts (formulas, names, aliases) and sizes (10^5, 10^6); none runs all.
 // "scattered" lays the members out apart from the walk's order.
 int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
   bool formulas = argc < 2, names = argc < 2, aliases = argc < 2, small = true, large = true;
   for (int i = 1; i < argc; i++) {
     formulas = formulas || !strcmp(argv[i], "formulas");
@@ -166,11 +171,12 @@ int main(int argc, char **argv) {
   std::vector<uint32_t> sizes;
   if (small) sizes.push_back(100000);
   if (large) sizes.push_back(1000000);
-  if (formulas)
-    for (uint32_t members : sizes) run(members);
+  if (quick) sizes = {10000};
   bool measured = true;
+  if (formulas)
+    for (uint32_t members : sizes) measured = run(members) && measured;
   for (uint32_t members : sizes)
-    for (uint32_t hits : {1000u, 10000u})
+    for (uint32_t hits : quick ? std::vector<uint32_t>{100u, 1000u} : std::vector<uint32_t>{1000u, 10000u})
       for (bool alias : {false, true})
         if (alias ? aliases : names) measured = runTexts(members, hits, alias) && measured;
   return measured ? 0 : 1;

@@ -1,6 +1,7 @@
 // Benchmark: verification of generated outlines of 10^5 and 10^6 members with three alias
 // tables, combination aliases, generation and level names and attribute dimensions, time per
-// phase; the formula checks (the calc parser, once per formula) are timed apart.
+// phase; the formula checks (the calc parser, once per formula) are timed apart. --quick:
+// 10^4 members.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "out_formulacheck.h"
 #include "out_testgen.h"
 #include "out_verify.h"
@@ -33,6 +35,7 @@ void phaseDone(OutlineVerifyContext *ctx, const char *phase) {
 
 int main(int argc, char **argv) {
   std::vector<uint32_t> sizes = {100000, 1000000};
+  if (qorBenchInit(argc, argv)) sizes = {10000};
   if (argc > 1) sizes = {(uint32_t)atoi(argv[1])};
   for (uint32_t size : sizes) {
     GenOptions opt;
@@ -81,6 +84,7 @@ int main(int argc, char **argv) {
     printf("  %-18s %8.3f s\n", "total", total);
     printf("  %-18s %8.3f s (%u formulas)\n", "formula checks", formulaTime, formulas);
     freeGenerated(doc);
+    if (members < size / 2 || phases.times.empty()) return 1;
   }
   return 0;
 }

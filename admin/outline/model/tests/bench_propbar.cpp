@@ -1,13 +1,14 @@
 // Benchmark: the property bar over 10^5 selected accounts members. A repaint of the bar is
 // one working-out of the latched states plus a byte read per button; a press records the
 // undo entry and sets every member. Goal: a repaint well under a frame (16 ms), a press
-// linear in the selection (compare 10^4 with 10^5).
+// linear in the selection (compare 10^4 with 10^5). --quick: 10^3 selected.
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <vector>
 
+#include "bench_quick.h"
 #include "out_propbar.h"
 #include "out_testgen.h"
 
@@ -17,7 +18,7 @@ double seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void run(uint32_t selected) {
+bool run(uint32_t selected) {
   OutlineDocument *doc = outNewOutlineDocument();
   doc->root = outNewMember(1);
   OutlineMember *dim = addTestMember(doc->root, "Measures");
@@ -54,17 +55,17 @@ void run(uint32_t selected) {
   outClearSelection(doc);
   outReleaseEditing(doc);
   freeGenerated(doc);
+  return latched > 0;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+  const bool quick = qorBenchInit(argc, argv);
   outSetEditorHooks(0);
-  if (argc > 1) {
-    run((uint32_t)atoi(argv[1]));
-    return 0;
-  }
-  run(10000);
-  run(100000);
-  return 0;
+  if (argc > 1) return run((uint32_t)atoi(argv[1])) ? 0 : 1;
+  if (quick) return run(1000) ? 0 : 1;
+  bool measured = run(10000);
+  measured = run(100000) && measured;
+  return measured ? 0 : 1;
 }

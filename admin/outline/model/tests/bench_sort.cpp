@@ -1,6 +1,7 @@
 // Benchmark: sorting the children of one member by name, by number and by date, for 5*10^4
 // and 10^6 children; and the engine on 10^6 keys in the order an adversary makes for it
-// (the order that drives a plain quicksort to n^2 comparisons).
+// (the order that drives a plain quicksort to n^2 comparisons). --quick: 5*10^3 children,
+// 10^4 keys.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_quick.h"
 #include "out_edit.h"
 #include "out_sort.h"
 
@@ -47,8 +49,12 @@ double sortChildren(uint32_t n, uint16_t attributeType, Make make) {
     last = m;
   }
   Clock clock;
-  outSortChildren(doc, parent, 0);
+  const int status = outSortChildren(doc, parent, 0);
   double t = clock.seconds();
+  if (status != 0) {
+    fprintf(stderr, "the sort of %u children failed (%d)\n", n, status);
+    exit(1);
+  }
   outFreeMemberTree(doc->root, OUT_MAX_ALIAS_TABLES);
   doc->root = 0;
   outFreeOutlineDocument(doc);
@@ -82,6 +88,8 @@ int byKey(const void *a, const void *b, int, int, void *) {
 
 int main(int argc, char **argv) {
   std::vector<uint32_t> sizes = {50000, 1000000};
+  const bool quick = qorBenchInit(argc, argv);
+  if (quick) sizes = {5000};
   if (argc > 1) sizes = {(uint32_t)atoi(argv[1])};
   outSetEditorHooks(0);
   printf("processor time\n%9s %8s %8s %8s\n", "children", "name", "number", "date");
@@ -99,7 +107,7 @@ int main(int argc, char **argv) {
 
   if (argc > 2) return 0;  // children only
   // The adversary's order, made once against this engine, then sorted again as plain keys.
-  const int32_t n = 1000000;
+  const int32_t n = quick ? 10000 : 1000000;
   value.assign(n, n);
   gas = n;
   solid = candidate = 0;

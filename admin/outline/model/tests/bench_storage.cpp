@@ -1,10 +1,12 @@
 // Benchmark: the storage recommendation for 10 to 25 dimensions of mixed kinds, with the time
 // of each run and the peak memory of the process after it (which must not follow 2^n).
+// --quick: 10 to 14 dimensions.
 #include <stdio.h>
 
 #include <chrono>
 #include <string>
 
+#include "bench_quick.h"
 #include "out_storage.h"
 
 #ifdef _WIN32
@@ -60,9 +62,11 @@ OutlineMember *makeOutline(uint32_t n) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const uint32_t largest = qorBenchInit(argc, argv) ? 14 : 25;
+  bool measured = true;
   printf("%4s %12s %10s %12s\n", "n", "seconds", "peak MB", "best score");
-  for (uint32_t n = 10; n <= 25; ++n) {
+  for (uint32_t n = 10; n <= largest; ++n) {
     OutlineMember *root = makeOutline(n);
     uint32_t count = 0;
     StorageConfig *list = nullptr;
@@ -72,8 +76,9 @@ int main() {
     printf("%4u %12.3f %10.1f %12.2f%s\n", n, seconds, peakMegabytes(), list ? list->score : 0.0,
            status ? " (failed)" : "");
     fflush(stdout);
+    measured = measured && status == 0 && list;
     outFreeStorageConfigs(list);
     outFreeMemberTree(root, 1);
   }
-  return 0;
+  return measured ? 0 : 1;
 }

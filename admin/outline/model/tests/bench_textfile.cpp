@@ -1,12 +1,14 @@
 // Benchmark: the structure text and an alias table exported, and an alias imported for every
 // member, in generated outlines of 10^5 and 10^6 members. The import looks members up in the
 // name index and aliases in an index of the table, so every column should grow linearly.
+// --quick: 10^4 members.
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <string>
 
+#include "bench_quick.h"
 #include "out_testgen.h"
 #include "out_textfile.h"
 #include "out_walk.h"
@@ -33,6 +35,7 @@ OutAliasImportUi quietUi(uint32_t *messages) {
 
 int main(int argc, char **argv) {
   std::vector<uint32_t> sizes = {100000, 1000000};
+  if (qorBenchInit(argc, argv)) sizes = {10000};
   if (argc > 1) sizes = {(uint32_t)atoi(argv[1])};
   printf("%9s %10s %10s %10s %10s %10s %9s\n", "members", "struct s", "struct MB", "alias s", "alias MB",
          "import s", "messages");
@@ -63,7 +66,7 @@ int main(int argc, char **argv) {
     uint32_t messages = 0;
     t0 = std::chrono::steady_clock::now();
     OutAliasImportResult result = {};
-    outImportAliasText(doc, aliases.data(), aliases.size(), quietUi(&messages), &result);
+    const int importStatus = outImportAliasText(doc, aliases.data(), aliases.size(), quietUi(&messages), &result);
     const double importSeconds = seconds(t0);
 
     t0 = std::chrono::steady_clock::now();
@@ -73,7 +76,12 @@ int main(int argc, char **argv) {
 
     printf("%9u %10.3f %10.1f %10.3f %10.1f %10.3f %9u\n", members, structureSeconds,
            structure.size() / 1048576.0, exportSeconds, exported.size() / 1048576.0, importSeconds, messages);
+    const bool measured = !structure.empty() && importStatus == 0 && !exported.empty();
     freeGenerated(doc);
+    if (!measured) {
+      fprintf(stderr, "nothing exported or imported\n");
+      return 1;
+    }
   }
   return 0;
 }

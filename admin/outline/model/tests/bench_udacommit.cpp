@@ -1,7 +1,7 @@
 // Benchmark: the UDA page's commit over 5*10^3 selected members in an outline of 10^3 UDA
 // names, each member carrying all of them: the user removes half of the common names and
 // adds half as many new ones. Prints wall and CPU time of reading the lists and of the
-// commit; the goal is a commit under a second.
+// commit; the goal is a commit under a second. --quick: 500 members, 100 names.
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_quick.h"
 #include "out_search.h"
 #include "out_testgen.h"
 #include "out_uda.h"
@@ -30,8 +31,9 @@ struct Clock {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const uint32_t members = argc > 1 ? (uint32_t)atoi(argv[1]) : 5000;
-  const uint32_t names = argc > 2 ? (uint32_t)atoi(argv[2]) : 1000;
+  const bool quick = qorBenchInit(argc, argv);
+  const uint32_t members = argc > 1 ? (uint32_t)atoi(argv[1]) : quick ? 500 : 5000;
+  const uint32_t names = argc > 2 ? (uint32_t)atoi(argv[2]) : quick ? 100 : 1000;
   OutlineDocument *doc = outNewOutlineDocument();
   doc->root = outNewMember(1);
   outSetText(&doc->root->name, "Outline");
@@ -44,7 +46,7 @@ int main(int argc, char **argv) {
     refs[i] = {m, i + 1 < members ? &refs[i + 1] : nullptr};
   }
   UdaUsage *usage = nullptr;
-  outCollectUdaUsage(doc, doc->root, &usage);
+  if (outCollectUdaUsage(doc, doc->root, &usage) != 0) return 1;
   doc->udaUsage = usage;
 
   NameEntry *work = nullptr, *read = nullptr;

@@ -2,7 +2,7 @@
 // groups over ten dimensions, read into the query description with its labels applied;
 // prints the time of the fastest of five imports. Goal: under two seconds under Wine (the
 // composer also builds the tree from the description). Exits non-zero when the clock cannot
-// measure a run, the import fails or the goal is missed.
+// measure a run, the import fails or in full mode the goal is missed. --quick: one import.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -10,8 +10,10 @@
 
 #include "older_fixtures.h"
 #include "rqd_olderquery.h"
+#include "bench_quick.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const int runs = qorBenchInit(argc, argv) ? 1 : 5;
   const RqdOlderFile f = olderfix::Large();
   const std::vector<uint8_t> bytes = rqdEncodeOlderQuery(f);
   std::vector<std::string> labels;
@@ -19,7 +21,7 @@ int main() {
 
   double best = 1e9;
   size_t entries = 0, restrictions = 0;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     RqdFileQuery q;
     RqdOlderNotes notes;
@@ -55,5 +57,5 @@ int main() {
     fprintf(stderr, "expected 10000 entries and 1000 restrictions\n");
     return 1;
   }
-  return best < 2.0 ? 0 : 1;
+  return qorBenchGoalStatus(best < 2.0);
 }

@@ -1,7 +1,7 @@
 // Query files at size: a query of about 5 MB (16,000 records) written and read back as
 // bytes; prints the time of each and the reading rate. Goal: reading at 50 MB/s or more
 // natively. Exits non-zero when the clock cannot measure, the bytes do not read back the
-// same, or the goal is missed.
+// same, or in full mode the goal is missed. --quick: one run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,14 +10,16 @@
 
 #include "rqd_bigquery.h"
 #include "rqd_queryrecords.h"
+#include "bench_quick.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const int runs = qorBenchInit(argc, argv) ? 1 : 5;
   const RqdFileQuery query = rqdBigQuery();
   std::vector<uint8_t> bytes;
   double writeBest = 1e9, readBest = 1e9;
   RqdFileQuery back;
   RqdDecodeNotes notes;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < runs; ++run) {
     std::string item;
     auto start = std::chrono::steady_clock::now();
     if (!rqdEncodeQuery(query, &bytes, &item)) {
@@ -44,5 +46,5 @@ int main() {
   const double rate = megabytes / readBest;
   printf("%.2f MB, %zu records: written in %.1f ms, read in %.1f ms (%.0f MB/s; goal 50 MB/s)\n", megabytes,
          notes.records, writeBest * 1e3, readBest * 1e3, rate);
-  return rate >= 50 ? 0 : 1;
+  return qorBenchGoalStatus(rate >= 50);
 }

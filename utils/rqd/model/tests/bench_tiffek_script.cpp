@@ -2,7 +2,8 @@
 // (row, column and page), each rule with two member-filter fragments joined, plus the
 // restriction and sort pieces; prints the time per rule. Goals: ten times the rules take at
 // most eleven times the time, and 10^4 rules stay under 100 ms natively. Exits non-zero when
-// the clock cannot measure a run or a goal is missed.
+// the clock cannot measure a run or, in full mode, a goal is missed. --quick: 10^2 to 10^4
+// rules.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "rqd_query.h"
+#include "bench_quick.h"
 
 namespace {
 
@@ -47,8 +49,9 @@ double Generate(int rules, size_t* bytes) {
 
 }  // namespace
 
-int main() {
-  const int counts[] = {1000, 10000, 100000};
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  const int counts[] = {quick ? 100 : 1000, quick ? 1000 : 10000, quick ? 10000 : 100000};
   double times[3];
   for (int i = 0; i < 3; ++i) {
     size_t bytes = 0;
@@ -66,9 +69,9 @@ int main() {
     std::printf("ratio %d/%d rules: %.2f (goal at most 11)\n", counts[i], counts[i - 1], ratio);
     if (ratio > 11) failed = 1;
   }
-  if (times[1] > 0.100) {
+  if (!quick && times[1] > 0.100) {
     std::printf("10^4 rules took over 100 ms\n");
     failed = 1;
   }
-  return failed;
+  return qorBenchGoalStatus(!failed);
 }

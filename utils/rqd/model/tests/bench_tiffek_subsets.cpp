@@ -3,7 +3,7 @@
 // each filter's fragment printed from its condition and joined with its children's as the
 // nodes do; prints the time per filter. Goals: linear (twice the rules at most 2.2 times
 // the time) and 10^4 rules under 200 ms natively. Exits non-zero when the clock cannot
-// measure a run or a goal is missed.
+// measure a run or, in full mode, a goal is missed. --quick: 10^2 to 2·10^3 rules.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +12,7 @@
 
 #include "rqd_query.h"
 #include "rqd_subset.h"
+#include "bench_quick.h"
 
 namespace {
 
@@ -67,8 +68,9 @@ double Generate(int rules, size_t* bytes) {
 
 }  // namespace
 
-int main() {
-  const int counts[] = {1000, 10000, 20000};
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
+  const int counts[] = {quick ? 100 : 1000, quick ? 1000 : 10000, quick ? 2000 : 20000};
   double times[3];
   for (int i = 0; i < 3; ++i) {
     size_t bytes = 0;
@@ -84,9 +86,9 @@ int main() {
   const double ratio = times[2] / times[1];
   std::printf("ratio 2*10^4/10^4 rules: %.2f (goal at most 2.2)\n", ratio);
   if (ratio > 2.2) failed = 1;
-  if (times[1] > 0.200) {
+  if (!quick && times[1] > 0.200) {
     std::printf("10^4 rules took over 200 ms\n");
     failed = 1;
   }
-  return failed;
+  return qorBenchGoalStatus(!failed);
 }

@@ -2,6 +2,7 @@
 // Goal: a 1 MB script opened and saved in under a second. Nearly all of the opening is the EDIT
 // control taking the text: Wine's control measures every line with a full text analysis (about
 // 0.5 to 1 microsecond a character), a device context and the editor's font selected per line.
+// --quick: the script of 64 KB.
 #include <windows.h>
 
 #include <chrono>
@@ -10,8 +11,10 @@
 
 #include "bench_calc_window.h"
 #include "clb_editor.h"
+#include "bench_quick.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   benchCreateConsoleFrame();
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
@@ -20,12 +23,19 @@ int main() {
   std::printf("%-10s %12s %10s %10s %10s %10s %10s\n", "script", "bytes", "open s", "open cpu", "settext s",
               "settext cpu", "save s");
   for (size_t size : {size_t(64) << 10, size_t(1) << 20, size_t(10) << 20}) {
+    if (quick && size > (size_t(64) << 10)) break;
     std::string text;
     while (text.size() + line.size() <= size) text += line;
     HANDLE f = CreateFileA(in.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
-    WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    const bool stored = f != INVALID_HANDLE_VALUE &&
+                        WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                        written == text.size();
     CloseHandle(f);
+    if (!stored) {
+      std::printf("cannot write %s\n", in.c_str());
+      return 1;
+    }
     auto start = std::chrono::steady_clock::now();
     double cpu = benchCpuSeconds();
     HWND editor = nullptr;

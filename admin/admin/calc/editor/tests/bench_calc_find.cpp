@@ -1,5 +1,6 @@
 // Replace All of 10,000 matches in a 1 MB script, and a Find whose only match is at the end,
-// in the editor window under Wine. Goal: each under a second.
+// in the editor window under Wine. Goal: each under a second. Exits non-zero when the Find or
+// the Replace All does nothing. --quick: 1,000 matches in 128 KB.
 #include <windows.h>
 #include <commdlg.h>
 
@@ -11,13 +12,15 @@
 #include "bench_calc_window.h"
 #include "clb_editor.h"
 #include "clb_search.h"
+#include "bench_quick.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   benchCreateConsoleFrame();
   std::string text;
   const std::string line = "FIX (\"Budget\", @CHILDREN(\"Qtr1\")) \"Sales\" = \"Units\" * \"Price\" * 1.05; ENDFIX\r\n";
-  for (int i = 0; i < 10000; ++i) text += line;
-  while (text.size() < (1u << 20)) text += "/* padding to a megabyte */\r\n";
+  for (int i = 0; i < (quick ? 1000 : 10000); ++i) text += line;
+  while (text.size() < (quick ? 128u << 10 : 1u << 20)) text += "/* padding to a megabyte */\r\n";
   text += "LastOne;";
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
@@ -53,12 +56,14 @@ int main() {
   int length = GetWindowTextLengthA(edit);
 
   std::printf("%-40s %10s %10s\n", "operation", "seconds", "cpu");
-  std::printf("%-40s %10.3f %10.3f (found %d)\n", "Find at the end of 1 MB", find, findCpu, found);
-  std::printf("%-40s %10.3f %10.3f (%zu -> %d bytes)\n", "Replace All of 10,000 matches in 1 MB", replace, replaceCpu,
-              text.size(), length);
+  std::printf("%-40s %10.3f %10.3f (found %d)\n", quick ? "Find at the end of 128 KB" : "Find at the end of 1 MB",
+              find, findCpu, found);
+  std::printf("%-40s %10.3f %10.3f (%zu -> %d bytes)\n",
+              quick ? "Replace All of 1,000 matches in 128 KB" : "Replace All of 10,000 matches in 1 MB", replace,
+              replaceCpu, text.size(), length);
   SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
   SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
   SendMessageA(editor, WM_CLOSE, 0, 0);
   DeleteFileA(path.c_str());
-  return 0;
+  return found && static_cast<size_t>(length) > text.size() ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // The member pane's search through a dimension of 100,000 members, under Wine: the match at
-// the dimension's end, found and shown in the member list. Goal: under a second.
+// the dimension's end, found and shown in the member list. Goal: under a second. Exits non-zero
+// when the member is not shown. --quick: 10,000 members.
 #include <windows.h>
 #include <commdlg.h>
 
@@ -13,8 +14,10 @@
 #include "clb_editor.h"
 #include "out_model.h"
 #include "qormbrn.h"
+#include "bench_quick.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   benchCreateConsoleFrame();
   admBindPlatform();  // the member-list control's library
   HWND editor = nullptr;
@@ -24,7 +27,7 @@ int main() {
   }
   ClbEditorState* state = clbEditorState(editor);
   HWND pane = GetDlgItem(editor, CLB_ID_MEMBERS);
-  const size_t members = 100000;
+  const size_t members = quick ? 10000 : 100000;
   auto start = std::chrono::steady_clock::now();
   CalcOutline outline(calcGeneratedOutline(members));
   double build = benchSeconds(start);
@@ -54,9 +57,10 @@ int main() {
   auto* found = reinterpret_cast<OutlineMember*>(SendMessageA(list, MLB_GETMEMBER, static_cast<WPARAM>(current), 0));
 
   std::printf("%-48s %10s\n", "operation", "seconds");
-  std::printf("%-48s %10.3f\n", "Outline of 100,000 members built", build);
+  std::printf("%-48s %10.3f\n", quick ? "Outline of 10,000 members built" : "Outline of 100,000 members built", build);
   std::printf("%-48s %10.3f (%s)\n", "Member search to the end of the dimension", search,
               current != LB_ERR && found && found->name ? found->name : "not shown");
+  const bool shown = current != LB_ERR && found && found->name && strcmp(found->name, last) == 0;
   SendMessageA(editor, WM_CLOSE, 0, 0);
-  return 0;
+  return shown ? 0 : 1;
 }

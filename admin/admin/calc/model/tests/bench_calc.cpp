@@ -1,9 +1,12 @@
 // Parses generated scripts of 1 MB and 10 MB; prints MB/s of the whole check and of the scanner alone.
 // Then checks a 1 MB script of member references against outlines of 10^4 and 10^5 members,
 // and scripts of 1 MB and 10 MB dense in function calls (lists of up to 10,000 members).
+// --quick: scripts of 64 KB, one round each, outlines of 10^4 members.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+
+#include "bench_quick.h"
 #include <string>
 
 #include "calc_test_outline.h"
@@ -68,14 +71,18 @@ std::string generateChecked(size_t bytes, size_t members) {
   return s;
 }
 
+// A script's size in quick mode, where a size of 1 MB or more stands for 64 KB.
+size_t calcBenchBytes(size_t megabytes) { return qorBenchQuick() ? 64u << 10 : megabytes << 20; }
+
 void benchChecked() {
   for (size_t members : {10000u, 100000u}) {
+    if (qorBenchQuick() && members > 10000u) break;
     CalcOutline outline(calcGeneratedOutline(members));
-    std::string text = generateChecked(1u << 20, members);
+    std::string text = generateChecked(calcBenchBytes(1), members);
     double mb = text.size() / 1048576.0;
     ClbEditorState state{};
     state.outlineRoot = outline.root;
-    const int rounds = 5;
+    const int rounds = qorBenchSize(5, 1);
     int result = 0;
     size_t findings = 0;
     auto t0 = std::chrono::steady_clock::now();
@@ -113,14 +120,15 @@ std::string generateCalls(size_t bytes, size_t members) {
 }
 
 void benchCalls() {
-  const size_t members = 100000;
+  const size_t members = qorBenchSize<size_t>(100000, 10000);
   CalcOutline outline(calcGeneratedOutline(members));
   for (size_t megabytes : {1u, 10u}) {
-    std::string text = generateCalls(megabytes << 20, members);
+    if (qorBenchQuick() && megabytes > 1u) break;
+    std::string text = generateCalls(calcBenchBytes(megabytes), members);
     double mb = text.size() / 1048576.0;
     ClbEditorState state{};
     state.outlineRoot = outline.root;
-    const int rounds = megabytes == 1 ? 5 : 2;
+    const int rounds = qorBenchQuick() ? 1 : megabytes == 1 ? 5 : 2;
     int result = 0;
     auto t0 = std::chrono::steady_clock::now();
     for (int r = 0; r < rounds; ++r) {
@@ -141,15 +149,17 @@ void benchCalls() {
 
 // "bench_calc parse" measures only the parse of the generated scripts (for profiling).
 int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   const bool parseOnly = argc > 1 && std::string(argv[1]) == "parse";
   // Each figure is the best of its rounds, and the rounds take turns, so a machine shared with
   // other work slows all four alike; the split shows where a parse spends its time: the
   // scanner, the scanner keeping the texts, the parser building its tree with no node checks,
   // and the whole parse with the checker.
   for (size_t megabytes : {1u, 10u}) {
-    std::string text = generate(megabytes << 20);
+    if (quick && megabytes > 1u) break;
+    std::string text = generate(calcBenchBytes(megabytes));
     double mb = text.size() / 1048576.0;
-    const int rounds = megabytes == 1 ? 10 : 5;
+    const int rounds = quick ? 2 : megabytes == 1 ? 10 : 5;
     size_t tokens = 0;
     double scan = 1e30, scanKeep = 1e30, tree = 1e30, parse = 1e30;
     ClbEditorState state{};

@@ -1,11 +1,13 @@
 // Expands 1 MB with 10,000 references over 1,000 variables; tokenizes, wraps and joins 10 MB
 // against an outline of 10^5 members (looked up through the outline's name index and by the
 // tree walk); wraps a 64 KB formula as one verification does, name index built included.
-// Prints seconds and MB/s.
+// Prints seconds and MB/s. --quick: 10^5 bytes against 10^4 members.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "bench_quick.h"
 #include <string>
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -185,19 +187,21 @@ void tokenizingTouched(void* members, size_t bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   setvbuf(stdout, nullptr, _IONBF, 0);
   expansion();
-  CalcOutline outline(calcGeneratedOutline(100000));
+  CalcOutline outline(calcGeneratedOutline(quick ? 10000 : 100000));
   g_members = ClbOutlineMembers{outline.root, outBuildNameIndex(outline.root, 2), 0, 2};
   g_walked = ClbOutlineMembers{outline.root, nullptr, 0, 2};
   if (!g_members.index) {
     printf("the name index could not be built\n");
     return 1;
   }
-  tokenizingFresh(&g_members, 10000000);
-  tokenizingTouched(&g_members, 10000000);
-  tokenizing(&g_walked, "tree walk", 20000);
+  const size_t bytes = quick ? 100000 : 10000000;
+  tokenizingFresh(&g_members, bytes);
+  tokenizingTouched(&g_members, bytes);
+  tokenizing(&g_walked, "tree walk", quick ? 2000 : 20000);
   // What the editor does for one verification: the index built, then the text wrapped.
   std::string formula;
   for (size_t i = 0; formula.size() < 64 * 1024; ++i)
@@ -208,7 +212,8 @@ int main() {
     printf("the 64 KB formula could not be wrapped\n");
     return 1;
   }
-  printf("verify a 64 KB formula over 10^5 members, index built per verification: %.3f s (goal under 0.1 s)\n", s);
+  printf("verify a 64 KB formula over %s members, index built per verification: %.3f s (goal under 0.1 s)\n",
+         quick ? "10^4" : "10^5", s);
   outFreeNameIndex(const_cast<OutlineNameIndex*>(g_members.index));
   return 0;
 }

@@ -1,6 +1,7 @@
 // Adding and deleting one record in a database's definition cache of 500 partitions with 20
 // areas and 1,000 member mappings each (goal: under 20 ms per change). Prints min, median
-// and max of the runs; exits non-zero when it cannot measure.
+// and max of the runs; exits non-zero when it cannot measure. --quick: 50 partitions with 100
+// mappings each.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "tqor_hooks.h"
 #include "tqor_records.h"
 #include "tqor_regionmap.h"
+#include "bench_quick.h"
 
 namespace {
 
@@ -59,10 +61,11 @@ double median(std::vector<double> v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   PartitionDefContext ctx;
   memset(&ctx, 0, sizeof ctx);
-  if (!fill(&ctx, 500, 20, 1000)) {
+  if (!fill(&ctx, quick ? 50 : 500, 20, quick ? 100 : 1000)) {
     fprintf(stderr, "bench_tqor_cache: no memory for the cache\n");
     return 1;
   }
@@ -89,9 +92,9 @@ int main() {
     adds.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     deletes.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
   }
-  printf("add one record to 500 partitions: min %.3f ms, median %.3f ms, max %.3f ms\n",
+  printf("add one record to %s partitions: min %.3f ms, median %.3f ms, max %.3f ms\n", quick ? "50" : "500",
          *std::min_element(adds.begin(), adds.end()), median(adds), *std::max_element(adds.begin(), adds.end()));
-  printf("delete one record of 501 partitions: min %.3f ms, median %.3f ms, max %.3f ms\n",
+  printf("delete one record of %s partitions: min %.3f ms, median %.3f ms, max %.3f ms\n", quick ? "51" : "501",
          *std::min_element(deletes.begin(), deletes.end()), median(deletes),
          *std::max_element(deletes.begin(), deletes.end()));
   for (uint16_t i = 0; i < ctx.recordCount; ++i) DdbRegionFree(&ctx.records[i]);

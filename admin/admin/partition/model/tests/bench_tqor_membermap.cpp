@@ -1,7 +1,8 @@
 // Member-map import from files of 10,000, 50,000 and 100,000 lines (goal: 100,000 lines under
 // 1 s), and clearing 10,000 chosen sides of a list of 100,000 mappings, half of them the
 // mapping's last side (goal: under 100 ms). Prints min, median and max of the runs; exits
-// non-zero when it cannot measure.
+// non-zero when it cannot measure. --quick: files of 1,000 to 10,000 lines, 1,000 of 10,000
+// mappings cleared.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "tqor_maplist.h"
 #include "tqor_membermap_import.h"
 #include "tqor_regionmap.h"
+#include "bench_quick.h"
 
 namespace {
 
@@ -52,9 +54,10 @@ bool importOnce(const std::string& path, int lines, double* took) {
   return right;
 }
 
-bool clearOnce(double* took) {
+bool clearOnce(double* took, uint32_t mappings) {
+  const uint32_t chosen = mappings / 10;
   CPtrList maps;
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < static_cast<int>(mappings); ++i) {
     const std::string n = std::to_string(i);
     TQorMap* map = TQorMap::NewMemberMap(("S" + n).c_str(), i % 20 ? ("T" + n).c_str() : "");
     if (!map) return false;
@@ -62,11 +65,11 @@ bool clearOnce(double* took) {
   }
   // Every tenth row's source, chosen in scattered order.
   std::vector<std::pair<uint32_t, uint32_t>> pairs;
-  for (uint32_t i = 0; i < 10000; ++i) pairs.push_back({(i * 7919u) % 10000u * 10u, 1});
+  for (uint32_t i = 0; i < chosen; ++i) pairs.push_back({(i * 7919u) % chosen * 10u, 1});
   const auto start = Clock::now();
   tqorClearRowSides(maps, pairs);
   *took = ms(start);
-  const bool right = maps.GetCount() == 95000;
+  const bool right = maps.GetCount() == static_cast<int>(mappings - chosen / 2);
   TQorRegionMap::DeleteMemberMaps(maps);
   return right;
 }
@@ -78,10 +81,12 @@ void report(const char* what, std::vector<double> runs) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   const std::string path = "bench_membermap.txt";
   bool met = true;
   for (int lines : {10000, 50000, 100000}) {
+    if (quick) lines /= 10;
     FILE* f = std::fopen(path.c_str(), "wb");
     const std::string text = makeFile(lines);
     if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
@@ -107,13 +112,13 @@ int main() {
   std::vector<double> runs;
   for (int i = 0; i < 5; ++i) {
     double took = 0;
-    if (!clearOnce(&took)) {
+    if (!clearOnce(&took, quick ? 10000 : 100000)) {
       std::fprintf(stderr, "clear: could not measure\n");
       return 2;
     }
     runs.push_back(took);
   }
-  report("clear 10,000 of 100,000 mappings", runs);
+  report(quick ? "clear 1,000 of 10,000 mappings" : "clear 10,000 of 100,000 mappings", runs);
   std::sort(runs.begin(), runs.end());
   if (runs[runs.size() / 2] >= 100.0) met = false;
   std::printf(met ? "goals met (100,000 lines under 1 s, clear under 100 ms)\n" : "goal missed\n");

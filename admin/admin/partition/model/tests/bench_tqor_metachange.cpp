@@ -2,6 +2,7 @@
 // apply state of each, as the synchronisation editor fills its grid; goal under 1 s for
 // 100,000), and one toggle of the last dimension's line with that row's text again (goal
 // under 20 ms). Prints min, median and max of the runs; exits non-zero when it cannot measure.
+// --quick: 2,000 and 10,000 rows.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "tqor_metachange.h"
 #include "tqor_otl_fixture.h"
+#include "bench_quick.h"
 
 namespace {
 
@@ -77,10 +79,12 @@ bool runOnce(int rows, Result* out) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   tqorSetChangeTextSource(benchText);
   int failures = 0;
   for (int rows : {20000, 100000}) {
+    if (quick) rows /= 10;
     std::vector<Result> runs;
     for (int i = 0; i < 3; ++i) {
       Result r{};

@@ -1,7 +1,7 @@
 // Opening and cancelling the dimension-build settings ("DAT_OUTUPDATE") over 1,000 dimensions
 // of 1,000 entries each in the editor window under Wine: the copy taken at opening (records and
 // texts; entry lists are copied at their first edit), the lists filled, and Cancel putting the
-// records back. Goal: under 0.2 s.
+// records back. Goal: under 0.2 s. --quick: 100 dimensions of 100 entries.
 #include <windows.h>
 
 #include <chrono>
@@ -19,6 +19,7 @@
 #include "rules_bench_console.h"
 #include "rules_fixture.h"
 #include "ss32d25.h"
+#include "bench_quick.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ using rulesbench::cpuSeconds;
 using rulesbench::secondsSince;
 using rulesbench::startConsoleParts;
 
-constexpr uint32_t kDimensions = 1000, kEntries = 1000;
+uint32_t kDimensions = 1000, kEntries = 1000;
 
 // Entries built from the back, so the list is in number order without searching it.
 DatDimensionEntry* entryList(uint32_t dim) {
@@ -51,7 +52,12 @@ void pump() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) {
+    kDimensions = 100;
+    kEntries = 100;
+    std::printf("quick: 100 dimensions of 100 entries\n");
+  }
   if (!startConsoleParts()) {
     std::printf("the client library or the controls did not start\n");
     return 1;

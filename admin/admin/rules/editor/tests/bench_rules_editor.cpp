@@ -1,6 +1,7 @@
 // Opening a rules file of 1,000 fields and 1,000 field operations in the editor window under
 // Wine, reading 200 sample records of 1,000 fields through those operations (the read ends
 // with a refresh of the grid) and refreshing once more. Goal: open and read under a second.
+// --quick: 100 fields and operations, 50 samples.
 #include <windows.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "rules_bench_console.h"
 #include "rules_fixture.h"
 #include "ss32d25.h"
+#include "bench_quick.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ using rulesbench::cpuSeconds;
 using rulesbench::secondsSince;
 using rulesbench::startConsoleParts;
 
-constexpr uint32_t kFields = 1000, kOperations = 1000, kSamples = 200;
+uint32_t kFields = 1000, kOperations = 1000, kSamples = 200;
 
 bool writeRulesFile(const std::string& path) {
   DatEditorState* s = datNewEditorState(reinterpret_cast<void*>(static_cast<uintptr_t>(g_hLocalContext)));
@@ -55,7 +57,13 @@ void writeDataFile(const std::string& path) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) {
+    kFields = 100;
+    kOperations = 100;
+    kSamples = 50;
+    std::printf("quick: 100 fields, 100 operations, 50 samples\n");
+  }
   if (!startConsoleParts()) {
     std::printf("the client library or the controls did not start\n");
     return 1;

@@ -1,6 +1,7 @@
 // The rules editor's field dialogs under Wine over 1,000 fields: the field properties of all
 // of them at once, each with 100 replacements, opened and confirmed; the move dialog opened,
-// a field moved and confirmed. Goal: each under half a second.
+// a field moved and confirmed. Goal: each under half a second. --quick: 100 fields, 10
+// replacements each.
 #include <windows.h>
 
 #include <chrono>
@@ -15,13 +16,14 @@
 #include "rules_bench_console.h"
 #include "ss32d25.h"
 #include "vespane_ids.h"
+#include "bench_quick.h"
 
 namespace {
 
 using rulesbench::secondsSince;
 using rulesbench::startConsoleParts;
 
-constexpr uint32_t kFields = 1000, kReplacements = 100;
+uint32_t kFields = 1000, kReplacements = 100;
 
 void pump() {
   MSG msg;
@@ -50,7 +52,12 @@ void press(HWND dlg, int id) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) {
+    kFields = 100;
+    kReplacements = 10;
+    std::printf("quick: 100 fields, 10 replacements each\n");
+  }
   if (!startConsoleParts()) {
     std::printf("the client library or the controls did not start\n");
     return 1;
@@ -104,7 +111,7 @@ int main() {
   uint32_t lines = 0;
   for (const DatReplace* r = s->fields[kFields - 1]->replaces; r; r = r->next) ++lines;
 
-  setActive(v.grid, 500, 1);
+  setActive(v.grid, static_cast<int>(kFields / 2), 1);
   datReadGridSelection(v);
   double move = timeDialog(v, "DAT_MOVE_DLG", datMoveDlgProc, [](HWND dlg) {
     for (int i = 0; i < 10; ++i) press(dlg, IDC_DATMOVE_UP);

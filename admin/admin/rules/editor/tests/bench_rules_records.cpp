@@ -1,6 +1,7 @@
 // The data-file attributes over 10,000 field operations with the last 1,000 taken back and
 // confirmed, and a record criteria dialog over 10,000 criteria opened and confirmed, on a
-// rules editor window under Wine. Goal: each under half a second.
+// rules editor window under Wine. Goal: each under half a second. --quick: 1,000 operations
+// and criteria.
 #include <windows.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "rules_fixture.h"
 #include "ss32d25.h"
 #include "vespane_records.h"
+#include "bench_quick.h"
 
 namespace {
 
@@ -33,11 +35,17 @@ void pump() {
   }
 }
 
-constexpr uint32_t kFields = 100, kOperations = 10000, kTakenBack = 1000, kCriteria = 10000;
+uint32_t kFields = 100, kOperations = 10000, kTakenBack = 1000, kCriteria = 10000;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (qorBenchInit(argc, argv)) {
+    kOperations = 1000;
+    kTakenBack = 100;
+    kCriteria = 1000;
+    std::printf("quick: 1,000 operations, 100 taken back, 1,000 criteria\n");
+  }
   if (!startConsoleParts()) {
     std::printf("the client library or the controls did not start\n");
     return 1;

@@ -1,11 +1,14 @@
 // Reads rules files of 10^5 and 10^6 rules; prints the time per file and per rule, which
 // should stay flat as the file grows (the goal: 10^6 rules in under a second natively).
-// Then reads a file of 1,000 dimensions with 1,000 entries in each entry list.
+// Then reads a file of 1,000 dimensions with 1,000 entries in each entry list. --quick: 10^4
+// rules, 100 dimensions of 100 entries.
 #include <stdio.h>
 
 #include <chrono>
 #include <ctime>
 #include <string>
+
+#include "bench_quick.h"
 
 #include "rules_fixture.h"
 
@@ -37,7 +40,7 @@ bool writeRulesFile(const std::string& path, uint32_t count) {
 
 // Reads back a file of 1,000 dimensions whose lists U and V hold 1,000 entries each.
 int readDimensionEntries() {
-  constexpr uint32_t kDimensions = 1000, kEntries = 1000;
+  const uint32_t kDimensions = qorBenchSize(1000u, 100u), kEntries = qorBenchSize(1000u, 100u);
   DatEditorState* s = datNewEditorState(testContext());
   for (uint32_t i = 0; i < kDimensions; ++i) {
     DatDimension* d = datNewDimension(("Dim" + std::to_string(i)).c_str());
@@ -77,8 +80,11 @@ int readDimensionEntries() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   for (uint32_t count : {100000u, 1000000u}) {
+    if (quick && count > 100000u) break;
+    if (quick) count = 10000;
     std::string path = "bench_rules_" + std::to_string(count) + ".rul";
     if (!writeRulesFile(path, count)) {
       fprintf(stderr, "cannot write %s\n", path.c_str());

@@ -2,8 +2,10 @@
 // as a full refresh of the grid computes them, and 200 records read near the end of a
 // 100 MB data file (the time should grow with the bytes skipped; goal under a second). In
 // the Windows tree the same samples are also shown by a refresh of the editor's grid. Exits
-// non-zero when a figure cannot be taken.
+// non-zero when a figure cannot be taken. --quick: a data file of 10 MB.
 #include <stdio.h>
+
+#include "bench_quick.h"
 #include <stdlib.h>
 
 #include <chrono>
@@ -80,7 +82,7 @@ int readNearTheEnd() {
   }
   std::string line(99, 'r');
   line += "\n";
-  uint32_t lines = 100u * 1024 * 1024 / 100;
+  uint32_t lines = qorBenchSize(100u, 10u) * 1024 * 1024 / 100;
   bool written = true;
   for (uint32_t i = 0; written && i < lines; ++i) written = fwrite(line.data(), 1, line.size(), f) == line.size();
   written = fclose(f) == 0 && written;
@@ -102,7 +104,8 @@ int readNearTheEnd() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  qorBenchInit(argc, argv);
   int failed = refreshCells();
   failed |= readNearTheEnd();
 #ifdef QOR_BENCH_GRID_REFRESH

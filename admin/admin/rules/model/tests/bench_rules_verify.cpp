@@ -1,15 +1,19 @@
 // Verifies 1,000 data-load fields naming one to three members each against an outline of
-// 10^5 members and prints the time per run (the goal: under a second natively).
+// 10^5 members and prints the time per run (the goal: under a second natively). --quick: one
+// run.
 #include <stdio.h>
 
 #include <chrono>
 #include <string>
 
+#include "bench_quick.h"
+
 #include "dat_verify.h"
 #include "rules_fixture.h"
 #include "verify_fixture.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = qorBenchInit(argc, argv);
   DatEditorState* s = datNewEditorState(testContext());
   datFreeOutline(s);
   OutlineMember* root = outNewMember(1);
@@ -51,7 +55,7 @@ int main() {
     fprintf(stderr, "the model did not take %u fields\n", fields);
     return 1;
   }
-  const int runs = 5;
+  const int runs = quick ? 1 : 5;
   auto start = std::chrono::steady_clock::now();
   int found = 0;
   for (int r = 0; r < runs; ++r) found = datCheckRules(s);
