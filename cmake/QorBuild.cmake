@@ -29,6 +29,25 @@ endif()
 
 set(QOR_TEST_ENV_SCRIPT ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
 
+# qor_list_windows_sources() — called once, before any folder: which sources of the tree
+# reach a Windows header (cmake/windows_sources.py), in the global property
+# QOR_WINDOWS_SOURCES; empty in the native trees.
+function(qor_list_windows_sources)
+  if(NOT QOR_WIN32)
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(listing ${CMAKE_BINARY_DIR}/windows_sources.txt)
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/windows_sources.py
+                          ${CMAKE_SOURCE_DIR} ${listing}
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cmake/windows_sources.py failed: ${rc}")
+  endif()
+  file(STRINGS ${listing} windows_sources)
+  set_property(GLOBAL PROPERTY QOR_WINDOWS_SOURCES ${windows_sources})
+endfunction()
+
 # qor_add_gtest(<name> SOURCES ... [LIBS ...] [WIN32_ONLY] [NO_MAIN] [SHARDS <n>] [COST <s>])
 # SHARDS splits a long program's cases over n CTest entries (the test framework's own
 # sharding), so that a parallel run does not wait on it alone; COST is its running time in
@@ -108,8 +127,27 @@ endfunction()
 
 # qor_add_benchmark(<name> SOURCES ... [LIBS ...]) — scripts/bench.sh runs it in full; CTest
 # runs its quick mode (tests/support/bench_quick.h) as the test <name>.quick, label bench.
+# In the Windows trees only benchmarks whose sources reach a Windows header are built and run.
 function(qor_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(QOR_WIN32)
+    # A benchmark of portable code runs in the native trees (optimised in the bench tree);
+    # the Windows trees build only those that reach a Windows header.
+    get_property(windows_sources GLOBAL PROPERTY QOR_WINDOWS_SOURCES)
+    set(windows OFF)
+    foreach(src ${B_SOURCES})
+      get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      if(path IN_LIST windows_sources)
+        set(windows ON)
+      endif()
+    endforeach()
+    if(NOT windows)
+      add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+      target_link_libraries(${name} PRIVATE ${B_LIBS})
+      target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+      return()
+    endif()
+  endif()
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
@@ -195,15 +233,7 @@ function(qor_precompile_windows_headers)
   if(NOT QOR_WIN32)
     return()
   endif()
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  set(listing ${CMAKE_BINARY_DIR}/windows_sources.txt)
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/windows_sources.py
-                          ${CMAKE_SOURCE_DIR} ${listing}
-                  RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "cmake/windows_sources.py failed: ${rc}")
-  endif()
-  file(STRINGS ${listing} windows_sources)
+  get_property(windows_sources GLOBAL PROPERTY QOR_WINDOWS_SOURCES)
 
   set(pch_source ${CMAKE_BINARY_DIR}/qor_pch.cpp)
   file(WRITE ${pch_source}.tmp "// The precompiled headers' own translation unit.\n")
@@ -272,10 +302,7 @@ function(qor_unity_groups)
   if(QOR_UNITY_BATCH LESS 2)
     return()
   endif()
-  set(windows_sources)
-  if(QOR_WIN32)
-    file(STRINGS ${CMAKE_BINARY_DIR}/windows_sources.txt windows_sources)
-  endif()
+  get_property(windows_sources GLOBAL PROPERTY QOR_WINDOWS_SOURCES)
   qor_collect_targets(${CMAKE_SOURCE_DIR} targets)
   set(manifest "")
   foreach(t ${targets})
