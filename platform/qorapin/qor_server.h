@@ -68,6 +68,7 @@ struct Context {
   bool ended = false;        // its user went away: every call refuses it until it is logged out
   std::string endedText;     // why, when an administrator logged it off
   uint32_t session = 0;      // its entry in the server's session list (0 none)
+  std::vector<uint32_t> yarlSessions;  // admin-language sessions it opened beside its own
   uint64_t checkedStore[2] = {};  // size and time of the store's gen.txt when the last full check passed
   uint16_t access = 0;
   std::string application, database;  // the active database
@@ -105,6 +106,8 @@ void renameContextUser(const std::string &server, const std::string &from, const
 void report(QORHINST instance, int32_t number, int level, const std::string &text);
 void beginCall();
 void endCall();
+// This thread is inside one of the library's calls (the server works on its own paths).
+bool insideCall();
 // Hands the waiting messages of this thread to their callbacks (when no call is open on it).
 void deliverMessages(bool evenInsideACall = false);
 // Reports status at level 4 with text and returns it.
@@ -129,6 +132,8 @@ std::string storeRoot();         // QORSTORE, or <root>server\ ; trailing backsl
 std::string clientRoot();        // <root>client\ .
 uint32_t processDuration();
 bool takeProcessFailure();
+// The count of password derivations a test asks for (test build only; 0 when none).
+uint32_t testHashIterations();
 
 // ----- The store on disk (qor_server_store.cpp) -----
 
@@ -379,6 +384,14 @@ void appendLog(const std::string &path, const std::string &text);
 std::string serverLogPath(const std::string &server);
 std::string appLogPath(const std::string &server, const std::string &application);
 
+// ----- Client files (qor_server_clientpath.cpp) -----
+
+// The path, resolved as Windows opens it (full path, "..", short names, links), lies in the
+// store root (letter case ignored); a file with more than one name counts as inside too.
+bool clientPathInStore(const std::string &path);
+// 0 for a client file the caller may name; otherwise reports the refusal (QOR_STS_FILE).
+QORSTS confineClientPath(QORHINST instance, const std::string &path);
+
 // ----- Sessions and access (qor_server_login.cpp) -----
 
 // A logged-in server context with its server's data freshly read and its folder locked.
@@ -507,6 +520,10 @@ QORSTS activeLoaded(Scope &scope);
 // 0 when the scope's user may read (or design) at that level; otherwise reports and fails.
 QORSTS mayRead(Scope &scope, const std::string &application, const std::string &database);
 QORSTS mayDesign(Scope &scope, const std::string &application, const std::string &database);
+// A security filter assigned to the user (or a group of theirs) on app:db keeps some cells
+// from being read (qor_server_cell_access.cpp); designers see every cell.
+bool filtersHideCells(const ServerData &data, const std::string &user, const std::string &application,
+                      const std::string &database);
 // Checks the names and that the application (and database when given) exist.
 QORSTS checkPlace(Scope &scope, const std::string &application, const std::string &database);
 std::string placeDir(const Scope &scope, const std::string &application, const std::string &database);
@@ -515,6 +532,13 @@ std::string storePath(const Scope &scope, const std::string &path);
 std::string objectExtension(uint32_t type);
 
 // ----- Where objects live (qor_server_layout.cpp) -----
+
+// Separators of a store path, found by characters of code page 932 (a trail byte 0x5C, as in
+// 表 or ソ, is none): the first at or after from, the last; npos when there is none.
+size_t firstSeparator(const std::string &path, size_t from = 0);
+size_t lastSeparator(const std::string &path);
+// The path ends in a separator (not in a double-byte character whose trail byte is 0x5C).
+bool endsWithSeparator(const std::string &path);
 
 // An object's file in its application or database folder (trailing backslash). A server
 // store (spread) keeps each kind in a folder of its own ("TXT.obj": no application or

@@ -288,7 +288,7 @@ QORSTS listArchives(QORHCTX context, uint16_t *count, char **list) {
   if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
   std::vector<std::string> names;
   for (const TreeFile &f : listTree(archiveDir(scope))) {
-    if (f.folder || f.path.find('\\') != std::string::npos || f.path.size() < 5) continue;
+    if (f.folder || firstSeparator(f.path) != std::string::npos || f.path.size() < 5) continue;
     std::string base = f.path.substr(0, f.path.size() - 4);
     if (_stricmp(f.path.c_str() + base.size(), ".arc") == 0 && base.size() <= kArchiveNameLimit &&
         checkObjectName(base).empty())

@@ -277,6 +277,11 @@ struct OutlineFree {
 QORSTS buildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data, const QORSQLLOGIN *login,
                       const char *errorFile) {
   if (!rules || !data) return QOR_STS_ARGUMENT;
+  if (errorFile && errorFile[0]) {
+    Scope at;
+    if (QORSTS st = openScope(context, at)) return st;
+    if (QORSTS st = confineClientPath(at.instance, errorFile)) return st;
+  }
   Inputs in;
   if (QORSTS st = readInputs(context, rules, data, in)) return st;
   Scope scope;
@@ -373,6 +378,7 @@ QORSTS writeMemberErrors(QORHCTX localContext, const char *errorFile, const QORM
   if (!errorFile || !errorFile[0]) return QOR_STS_ARGUMENT;
   Scope scope;
   if (QORSTS st = openScope(localContext, scope)) return st;
+  if (QORSTS st = confineClientPath(scope.instance, errorFile)) return st;
   std::string text;
   for (; list; list = list->next) {
     text += "\\\\ ";

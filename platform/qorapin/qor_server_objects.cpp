@@ -1,6 +1,7 @@
 // Applications, databases and typed objects of a server store or of the client folder,
 // with server-side access checks, name rules and locks.
 #include "qor_server.h"
+#include "qor_server_partition.h"
 
 #include <cstring>
 
@@ -423,10 +424,21 @@ QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, con
   std::string app = str(application), tapp = str(targetApplication), db = str(database), name = str(newName);
   if (QORSTS st = checkPlace(from, app, db)) return st;
   if (QORSTS st = mayRead(from, app, db)) return st;
+  // A copy hands every cell to its new owner: a reader whose filters hide cells may not.
+  if (!from.local() && filtersHideCells(from.call.data, from.context->user, app, db))
+    return fail(from.instance, QOR_STS_ACCESS, "User " + from.context->user + " may not copy " + placeName(app, db) +
+                                                   ": security filters hide some of its cells");
+  // The partners' log-ins of its partitions go only to those who may open them at the source.
+  bool withPartitions = from.local() || (dbAccessOf(from.call.data, from.context->user, app, db) & 0x0020);
   Context *targetContext = findContext(target);
   if (!targetContext) return QOR_STS_CONTEXT;
   Staged staged;
   if (QORSTS st = stageCopy(from, placeDir(from, app, db), namespaceRoot(*targetContext), staged)) return st;
+  if (!withPartitions) {
+    std::string stagedDir = staged.temp + "\\";
+    DeleteFileA(objectFile(stagedDir, QOR_OBJ_PARTITION, db, !from.local()).c_str());
+    DeleteFileA((stagedDir + kPartitionActiveFile).c_str());
+  }
   from.call.lock.reset();
   Scope to;
   if (QORSTS st = openScope(target, to)) return st;
@@ -580,7 +592,10 @@ QORSTS getObject(QORHCTX context, uint32_t type, const char *application, const 
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);
   if (QORSTS st = checkObject(scope, type, app, db, obj)) return st;
-  if (QORSTS st = lock ? mayDesign(scope, app, db) : mayRead(scope, app, db)) return st;
+  // A partition object holds its partners' log-ins: handed out as its passwords are opened.
+  bool design = lock || type == QOR_OBJ_PARTITION;
+  if (QORSTS st = design ? mayDesign(scope, app, db) : mayRead(scope, app, db)) return st;
+  if (QORSTS st = confineClientPath(scope.instance, localFile)) return st;
   std::string data;
   if (!readFile(objectPath(scope, type, app, db, obj), data)) return missing(scope, obj, 4);
   if (lock)
@@ -598,6 +613,7 @@ QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const 
   if (QORSTS st = checkObject(scope, type, app, db, obj)) return st;
   if (QORSTS st = mayDesign(scope, app, db)) return st;
   if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
+  if (QORSTS st = confineClientPath(scope.instance, localFile)) return st;
   std::string data;
   if (!readFile(localFile, data)) return fail(scope.instance, QOR_STS_FILE, std::string("The file ") + localFile + " cannot be read");
   std::string path = objectPath(scope, type, app, db, obj);
@@ -627,7 +643,7 @@ QORSTS copyObject(QORHCTX source, QORHCTX target, uint32_t type, const char *app
     if (QORSTS st = openScope(source, from)) return st;
     std::string app = str(application), db = str(database), obj = str(object);
     if (QORSTS st = checkObject(from, type, app, db, obj)) return st;
-    if (QORSTS st = mayRead(from, app, db)) return st;
+    if (QORSTS st = type == QOR_OBJ_PARTITION ? mayDesign(from, app, db) : mayRead(from, app, db)) return st;
     if (!readFile(objectPath(from, type, app, db, obj), data)) return missing(from, obj, 4);
   }
   Scope to;

@@ -418,6 +418,7 @@ QORSTS getLogFile(QORHCTX context, const char *application, uint32_t date, const
   if (!app.empty())
     if (QORSTS st = checkPlace(scope, app, "")) return st;
   if (QORSTS st = mayUseLog(scope, app)) return st;
+  if (QORSTS st = confineClientPath(scope.instance, localFile)) return st;
   std::string text;
   readFile(logPath(scope, app), text);
   if (!writeFileAtomic(localFile, linesFrom(text, date)))

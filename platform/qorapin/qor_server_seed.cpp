@@ -603,7 +603,7 @@ QORSTS seed(const char *root, const char *fixture) {
   if (!fixture) return QOR_STS_ARGUMENT;
   Seeder s;
   s.root = root && root[0] ? std::string(root) : storeRoot();
-  if (s.root.back() != '\\') s.root += '\\';
+  if (!endsWithSeparator(s.root)) s.root += '\\';
   std::istringstream in(fixture);
   std::string line;
   while (std::getline(in, line)) {
