@@ -53,6 +53,9 @@ struct Process {
   // Changes of other servers' folders, each stored under that server's lock alone once the
   // own files are stored and their lock let go.
   std::vector<PendingChange> elsewhere;
+  // Each file the result replaces (full path) with a fingerprint of it as the operation
+  // read it: a file changed meanwhile stops the commit, so no answered change is lost.
+  std::vector<std::pair<std::string, std::string>> basis;
 };
 
 struct FilterSequence;  // a filter read, store or verification under way (qor_server_filters.cpp)
@@ -417,9 +420,10 @@ bool isSupervisor(const ServerData &data, const std::string &user);
 // The user or one of their groups holds some grant in the application or one of its databases.
 bool anyAccessIn(const ServerData &data, const std::string &user, const std::string &application);
 // A user without database rights runs a calc script when one of the principals that grant
-// them calculation (0x0004) on the database allows it by its calc list.
+// them calculation (0x0004) on the database allows it by its calc list; a list names scripts
+// of that database only (scriptHere: the script is stored in it, on its server).
 bool mayRunCalc(const ServerData &data, const std::string &user, const std::string &application,
-                const std::string &database, const std::string &script);
+                const std::string &database, const std::string &script, bool scriptHere);
 // What the principal itself was granted (no groups); 0xFFFF for a supervisor principal.
 uint16_t ownAppAccess(const ServerData &data, const std::string &principal, const std::string &application);
 uint16_t ownDbAccess(const ServerData &data, const std::string &principal, const std::string &application,
@@ -527,9 +531,20 @@ bool filtersHideCells(const ServerData &data, const std::string &user, const std
 // Checks the names and that the application (and database when given) exist.
 QORSTS checkPlace(Scope &scope, const std::string &application, const std::string &database);
 std::string placeDir(const Scope &scope, const std::string &application, const std::string &database);
+// 0 unless another user holds the object (or any object of app:db) locked; otherwise reports
+// QOR_STS_LOCKED. Whatever replaces objects respects the locks as delete and rename do.
+QORSTS objectNotLockedByOther(Scope &scope, uint32_t type, const std::string &application, const std::string &database,
+                              const std::string &object);
+QORSTS placeNotLockedByOther(Scope &scope, const std::string &application, const std::string &database);
 // A path of a server scope relative to its server folder, as store changes name them.
 std::string storePath(const Scope &scope, const std::string &path);
 std::string objectExtension(uint32_t type);
+
+// ----- Archives of databases (qor_server_dbops.cpp) -----
+
+// The server's archives of app:db (of every database of app when db is empty), full paths:
+// an archive belongs to the database it was made of and goes with it.
+std::vector<std::string> archivesOf(const Scope &scope, const std::string &application, const std::string &database);
 
 // ----- Where objects live (qor_server_layout.cpp) -----
 

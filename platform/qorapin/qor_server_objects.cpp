@@ -144,6 +144,20 @@ bool anyLockUnder(Scope &scope, const std::string &app, const std::string &db) {
   return false;
 }
 
+}  // namespace
+
+QORSTS qor::objectNotLockedByOther(Scope &scope, uint32_t type, const std::string &app, const std::string &db,
+                                   const std::string &obj) {
+  return notLockedByOther(scope, type, app, db, obj);
+}
+
+QORSTS qor::placeNotLockedByOther(Scope &scope, const std::string &app, const std::string &db) {
+  if (!anyLockUnder(scope, app, db)) return 0;
+  return fail(scope.instance, QOR_STS_LOCKED, placeName(app, db) + " holds objects locked by other users");
+}
+
+namespace {
+
 std::string objectPath(const Scope &scope, uint32_t type, const std::string &app, const std::string &db,
                        const std::string &obj) {
   return objectFile(placeDir(scope, app, db), type, obj, !scope.local());
@@ -551,6 +565,8 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
     // must not inherit them.
     StoreChange change(scope.call.dir);
     change.remove(storePath(scope, dir));
+    // Its archives go too: a namesake made later restores none of its data.
+    for (const std::string &archive : archivesOf(scope, app, db)) change.remove(storePath(scope, archive));
     change.records(d);
     if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be deleted");
     appendLog(serverLogPath(scope.context->server), "User " + scope.context->user + " deleted " + placeName(app, db));

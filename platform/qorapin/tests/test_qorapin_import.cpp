@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qorapin.h"
+#include "qorapin_dbops.h"
 #include "test_qorapin_support.h"
 
 #if defined(QORTEST_WITH_OUTLINE)
@@ -134,7 +135,8 @@ std::string outlineMembers(const std::string& path) {
   OutlineDocument* doc = nullptr;
   OutlineMember* root = nullptr;
   uint32_t caseFlag = 0, tables = 0;
-  if (outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, nullptr, 0) != 0) return "unreadable";
+  if (outReadOutlineFile(&doc, qortest::outsideCopy(path).c_str(), &root, &caseFlag, &tables, nullptr, 0) != 0)
+    return "unreadable";
   std::string s = members(root);
   outFreeMemberTree(root, tables);
   outFreeOutlineDocument(doc);
@@ -164,6 +166,34 @@ TEST_F(ImportTest, WithoutRulesCellsEqualTheFileAndRefusedRecordsAreListedAndWri
   EXPECT_EQ(QOR_STS_FILE, qORWriteMbrErr(lib.local, store.root.c_str(), errors, 1));
   refusedAtLevel4();
   QorFreeMbrErr(wri, errors);
+}
+
+// A calculation started before a load and polled after it never stores cells computed from
+// the data before the load: it is refused with a message, and run again it adds to the load.
+TEST_F(ImportTest, ACalculationPolledAfterALoadKeepsTheLoad) {
+  QORHCTX ann = active("ann"), wri = active("wri");
+  const std::string before = cells();
+  QorTestSetProcess(400, 0);
+  ASSERT_EQ(0, QorDefaultCalc(ann));
+  QorTestSetProcess(0, 0);
+  QOROBJDEF data = serverObject(wri, "Jan", QOR_OBJ_TXT);
+  QORMBRERR* errors = nullptr;
+  ASSERT_EQ(0, QorImport(wri, nullptr, &data, &errors, nullptr, 0));
+  QorFreeMbrErr(wri, errors);
+  const std::string loaded = cells();
+  ASSERT_NE(before, loaded);
+  messages().clear();
+  QORPROCSTATE state = {};
+  QORSTS st = 0;
+  do {
+    Sleep(20);
+    st = QorGetProcessState(ann, &state);
+  } while (st == 0 && state.running);
+  EXPECT_EQ(QOR_STS_PROCESS, st) << "the calculation's result is refused";
+  refusedAtLevel4();
+  EXPECT_EQ(loaded, cells()) << "the answered load is kept";
+  ASSERT_EQ(0, QorDefaultCalc(ann));
+  EXPECT_NE(std::string::npos, cells().find("Qtr2|West|8|I")) << "run again, it calculates over the load";
 }
 
 TEST_F(ImportTest, RulesMapFieldsAndAbortOnErrorKeepsTheRecordsBefore) {

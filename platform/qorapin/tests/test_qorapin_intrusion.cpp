@@ -23,8 +23,10 @@ namespace {
 
 using qortest::messages;
 
-// rita reads Finance:Plan and designs Own; dana designs Finance:Plan; fred reads
-// Finance:Plan through a filter that hides cells and designs Own; carl holds nothing.
+// rita reads Finance:Plan and Finance:Other and designs Own; dana designs Finance:Plan; fred
+// reads Finance:Plan through a filter that hides cells and designs Own; cal may calculate
+// Finance:Plan with its script Allowed only and designs Own; carl holds nothing himself but
+// is in Planners, which designs Finance; uadm administers users.
 // Finance:Plan replicates to BETA with BETA's supervisor log-in.
 const char kIntrusionStore[] = R"(
 server ALPHA
@@ -33,16 +35,28 @@ user rita 0 rita-pw
 user dana 0 dana-pw
 user fred 0 fred-pw
 user carl 0 carl-pw
+user uadm 0x1000 uadm-pw
+user cal 0 cal-pw
+group Planners 0 carl
 app Finance
 db Finance Plan
+db Finance Other
 app Own
 db Own Mine
+app Empty
 dbaccess rita Finance Plan 0x0001
 dbaccess dana Finance Plan 0x0037
 dbaccess fred Finance Plan 0x0001 Hide
 filter Finance Plan Hide 0x0000 Salaries
 appaccess rita Own 0x0377
 appaccess fred Own 0x0377
+appaccess cal Own 0x0377
+appaccess Planners Finance 0x0377
+dbaccess cal Finance Plan 0x0117
+calclist cal Finance Plan 0 Allowed
+dbaccess rita Finance Other 0x0111
+object Finance Plan 2 Allowed CALC ALL;
+object Own Mine 2 Allowed CLEARDATA Plan;
 object Finance Plan 2048 Data east,10
 partition Finance Plan 1 1 BETA Other Db1
   login admin beta-secret
@@ -73,7 +87,7 @@ class IntrusionTest : public ::testing::Test {
     uint32_t found = 0;
     for (uint16_t i = 0; i < n; ++i)
       if (strcmp(list[i].user, user) == 0) found = list[i].session;
-    free(list);  // handed out from the allocation callback, not recorded
+    qortest::consoleInit().freeFn(list);  // from the allocation callback, not recorded
     return found;
   }
   static bool exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -268,7 +282,7 @@ TEST_F(IntrusionTest, OnlyOwnOrSupervisedSessionsEnd) {
     ASSERT_EQ(0, QorListConnections(carl, &n, &list));
     ASSERT_EQ(2u, n) << "carl sees his own two";
     carlFirst = list[0].session;
-    free(list);
+    qortest::consoleInit().freeFn(list);
   }
   std::vector<Attack> rows = {
       {"a user without rights ending the supervisor's session", [&] { return QorXYarlEnd(carl, adminSession); },
@@ -287,7 +301,7 @@ TEST_F(IntrusionTest, OnlyOwnOrSupervisedSessionsEnd) {
   ASSERT_EQ(0, QorListConnections(admin, &n, &list));
   bool listed = false;
   for (uint16_t i = 0; i < n; ++i) listed = listed || list[i].session == own;
-  free(list);
+  qortest::consoleInit().freeFn(list);
   EXPECT_TRUE(listed);
 
   // A session the context opened itself ends; a supervisor logs any other off.
@@ -296,6 +310,130 @@ TEST_F(IntrusionTest, OnlyOwnOrSupervisedSessionsEnd) {
   EXPECT_EQ(0, QorXYarlEnd(carl, extra));
   EXPECT_EQ(0, QorXYarlEnd(admin, carlFirst));
   EXPECT_EQ(0u, sessionOf(admin, "carl") == carlFirst ? 1u : 0u);
+}
+
+TEST_F(IntrusionTest, CalcListsNameTheScriptsOfTheirDatabase) {
+  QORHCTX cal = login("cal");
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(cal, "Finance", "Plan", &access));
+  runAttacks({{"a namesake of the allowed script from the caller's own database",
+               [&] { return QorCalcFile(cal, cal, "Own", "Mine", "Allowed", 0); }, QOR_STS_ACCESS}});
+  QORPROCSTATE state = {};
+  EXPECT_EQ(0, QorGetProcessState(cal, &state));
+  EXPECT_EQ(0, state.running) << "nothing was started";
+  EXPECT_EQ(0, QorCalcFile(cal, cal, "Finance", "Plan", "Allowed", 0)) << "the database's own script runs";
+}
+
+TEST_F(IntrusionTest, GrantsAndExistenceAreToldOnlyToThoseWhoMaySeeThem) {
+  QORHCTX dana = login("dana"), rita = login("rita"), uadm = login("uadm");
+  QORHCTX nobody = login("fred");
+  auto dbGrants = [&](QORHCTX ctx, const char *user, const char *app, const char *db, std::string *seen) {
+    uint16_t n = 0;
+    QORDBACCESS *list = nullptr;
+    QORSTS st = QorGetDatabaseAccess(ctx, user, app, db, &n, &list);
+    for (uint16_t i = 0; seen && i < n; ++i) *seen += std::string(list[i].user) + "@" + list[i].database + ";";
+    QorFree(lib.inst, list);
+    return st;
+  };
+  auto appGrants = [&](QORHCTX ctx, const char *user, const char *app) {
+    uint16_t n = 0;
+    QORAPPACCESS *list = nullptr;
+    QORSTS st = QorGetApplicationAccess(ctx, user, app, &n, &list);
+    QorFree(lib.inst, list);
+    return st;
+  };
+  runAttacks({
+      {"own grants in an application one holds nothing in", [&] { return appGrants(nobody, "fred", "Nowhere"); },
+       QOR_STS_ACCESS},
+      {"own grants in an existing application one holds nothing in (the same answer)",
+       [&] { return appGrants(rita, "rita", "Empty"); }, QOR_STS_ACCESS},
+      {"own grants on a database one holds nothing in",
+       [&] { return dbGrants(nobody, "fred", "Finance", "Other", nullptr); }, QOR_STS_ACCESS},
+      {"a user administrator deleting a group that designs an application",
+       [&] { return QorDeleteUser(uadm, "Planners"); }, QOR_STS_ACCESS},
+  });
+  std::string seen;
+  ASSERT_EQ(0, dbGrants(dana, nullptr, "Finance", nullptr, &seen));
+  EXPECT_EQ(std::string::npos, seen.find("@Other;")) << "a designer of Plan reads no grant of Other: " << seen;
+  EXPECT_NE(std::string::npos, seen.find("rita@Plan;"));
+
+  // Rights follow the current grants, not the active database's past.
+  QORHCTX admin = login("admin");
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(rita, "Finance", "Plan", &access));
+  QORDBACCESS none = {};
+  strcpy(none.user, "rita");
+  strcpy(none.application, "Finance");
+  strcpy(none.database, "Plan");
+  ASSERT_EQ(0, QorSetDatabaseAccess(admin, 1, &none));
+  runAttacks({{"a formula verified after the access was taken away",
+               [&] { return QorVerifyFormula(rita, "Sales;"); }, QOR_STS_ACCESS},
+              {"the function list after the access was taken away",
+               [&] {
+                 uint16_t n = 0;
+                 QORUDFINFO *list = nullptr;
+                 QORSTS st = QorGetUDFList(rita, &n, &list);
+                 QorFree(lib.inst, list);
+                 return st;
+               },
+               QOR_STS_ACCESS}});
+}
+
+TEST_F(IntrusionTest, ArchivesBelongToTheirDatabase) {
+  QORHCTX dana = login("dana"), rita = login("rita"), admin = login("admin");
+  uint16_t access = 0;
+  auto settle = [&](QORHCTX ctx) {
+    QORPROCSTATE state = {1, 1};
+    while (QorGetProcessState(ctx, &state) == 0 && state.running) Sleep(10);
+  };
+  auto listed = [&](QORHCTX ctx) {
+    uint16_t count = 0;
+    char *list = nullptr;
+    std::string names;
+    EXPECT_EQ(0, qORListArchiveObjects(ctx, &count, &list));
+    for (uint16_t i = 0; i < count; ++i) names += std::string(list + i * 9) + ";";
+    QorFree(lib.inst, list);
+    return names;
+  };
+  ASSERT_EQ(0, QorSetActive(dana, "Finance", "Plan", &access));
+  ASSERT_EQ(0, QorArchive(dana, "Finance", "Plan", "Keep", 1));
+  settle(dana);
+  const std::string archive = store.store + "ALPHA\\ARCHIVE.arc\\Keep.arc";
+  const std::string kept = qortest::readText(archive);
+  ASSERT_FALSE(kept.empty());
+  ASSERT_EQ(0, QorSetActive(rita, "Own", "Mine", &access));
+  runAttacks({{"another database's designer overwriting its archive",
+               [&] { return QorArchive(rita, "Own", "Mine", "Keep", 1); }, QOR_STS_EXISTS}});
+  settle(rita);
+  EXPECT_EQ(kept, qortest::readText(archive));
+  EXPECT_EQ("", listed(rita)) << "another database's archives are not listed";
+  EXPECT_EQ("Keep;", listed(dana));
+
+  // Deleted with its database: a namesake made later restores nothing.
+  ASSERT_EQ(0, QorDeleteDatabase(admin, "Finance", "Plan"));
+  EXPECT_FALSE(exists(archive));
+  ASSERT_EQ(0, QorCreateDatabase(admin, "Finance", "Plan", 0));
+  ASSERT_EQ(0, QorSetActive(admin, "Finance", "Plan", &access));
+  runAttacks({{"a namesake restoring the deleted database's archive",
+               [&] { return QorRestore(admin, "Finance", "Plan", "Keep", 1); }, QOR_STS_NO_OBJECT}});
+}
+
+TEST_F(IntrusionTest, RestoreAndRestructureRespectAnotherUsersLock) {
+  QORHCTX dana = login("dana"), admin = login("admin");
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(dana, "Finance", "Plan", &access));
+  ASSERT_EQ(0, QorArchive(dana, "Finance", "Plan", "Before", 1));
+  QORPROCSTATE state = {1, 1};
+  while (QorGetProcessState(dana, &state) == 0 && state.running) Sleep(10);
+  ASSERT_EQ(0, QorLockObject(admin, QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan"));
+  const std::string outline = qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan"));
+  runAttacks({{"a restore over an outline another user holds locked",
+               [&] { return QorRestore(dana, "Finance", "Plan", "Before", 1); }, QOR_STS_LOCKED},
+              {"a restructure of an outline another user holds locked",
+               [&] { return qORRestructure(dana, 0, 1); }, QOR_STS_LOCKED}});
+  EXPECT_EQ(outline, qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan")));
+  ASSERT_EQ(0, QorUnlockObject(admin, QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan"));
+  EXPECT_EQ(0, QorRestore(dana, "Finance", "Plan", "Before", 1)) << "without the lock it restores";
 }
 
 // Names whose last byte is a trail byte 0x5C, through every call that makes a folder of them.
@@ -321,17 +459,19 @@ TEST_F(IntrusionTest, NamesWithTrailByte5CWorkEverywhere) {
     QorFree(lib.inst, objects);
     uint16_t access = 0;
     ASSERT_EQ(0, QorSetActive(admin, app, db, &access));
-    ASSERT_EQ(0, QorArchive(admin, app, db, names[0], 1));
+    ASSERT_EQ(0, QorArchive(admin, app, db, db, 1));
     QORPROCSTATE state = {1, 1};
     while (QorGetProcessState(admin, &state) == 0 && state.running) Sleep(10);
     uint16_t count = 0;
     char *list = nullptr;
     ASSERT_EQ(0, qORListArchiveObjects(admin, &count, &list));
     bool listed = false;
-    for (uint16_t i = 0; i < count; ++i) listed = listed || strcmp(list + i * 9, names[0]) == 0;
+    // Archive names are kept capitalised: "ABCDEF予" is listed as "Abcdef予".
+    const std::string expected = strcmp(db, names[3]) == 0 ? std::string("Abcdef\x97\x5C") : std::string(db);
+    for (uint16_t i = 0; i < count; ++i) listed = listed || expected == list + i * 9;
     QorFree(lib.inst, list);
     EXPECT_TRUE(listed) << "the archive is listed";
-    ASSERT_EQ(0, QorRestore(admin, app, db, names[0], 1));
+    ASSERT_EQ(0, QorRestore(admin, app, db, db, 1));
     while (QorGetProcessState(admin, &state) == 0 && state.running) Sleep(10);
   }
   const char *copyName = "\x95\x5C\x83\x5C";  // 表ソ
