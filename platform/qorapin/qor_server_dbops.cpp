@@ -492,7 +492,10 @@ QORSTS runCalculation(Scope &active, const std::string &text) {
     size_t refused = 0;
     runCalcSteps(steps, tree, cells, &access, &refused);
     reportRefusedCells(active, refused, "the calculation of " + app + ":" + db);
-    if (fileExists(cellsPath(dir)) || cells.size()) result.push_back(cellsFile(active, app, db, cells));
+    if (fileExists(cellsPath(dir)) || cells.size()) {
+      result.push_back(cellsFile(active, app, db, cells));
+      result.push_back(dataStatusFile(active, app, db, cells.size() ? kDataCalculated : kDataNone));
+    }
   }
   return startProcess(active, 2, std::move(result), "The cells of " + app + ":" + db);
 }

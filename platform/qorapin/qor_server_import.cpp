@@ -239,7 +239,10 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
     uint32_t now = (uint32_t)time(nullptr);
     std::vector<PendingFile> files{operationFile(done, app, db, QOR_DBOP_LOAD, started, now,
                                                  stats.rejected ? QOR_DBOP_NOTE_REFUSED : 0)};
-    if (stats.cells) files.push_back(cellsFile(done, app, db, cells));
+    if (stats.cells) {
+      files.push_back(cellsFile(done, app, db, cells));
+      files.push_back(dataStatusFile(done, app, db, cells.size() ? kDataInput : kDataNone));
+    }
     if (QORSTS stored = commitFiles(done, files, "The cells of " + app + ":" + db)) return stored;
   }
   appendLog(appLogPath(done.context->server, app), "Data of " + db + " loaded: " + std::to_string(stats.records) +

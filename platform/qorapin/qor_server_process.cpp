@@ -8,6 +8,8 @@
 // from its structure-text object (one member a line, leading blanks kept); a text in double quotes
 // is emitted as one line; "!" ends a report. Everything else is ignored, and named in one
 // level-3 message.
+#include <algorithm>
+
 #include "qor_server.h"
 #include "qor_server_cells.h"
 #include "qor_server_dbstats.h"
@@ -96,7 +98,14 @@ static QORSTS complete(Scope &scope, Process &p) {
     p.elsewhere.clear();
     return st;
   }
-  return commitFiles(scope, result, p.resultWhat);
+  QORSTS st = commitFiles(scope, result, p.resultWhat);
+  // Its own files are stored: what is left (other servers' changes) is checked against those.
+  p.basis.erase(std::remove_if(p.basis.begin(), p.basis.end(),
+                               [&](const std::pair<std::string, std::string> &b) {
+                                 return b.first.compare(0, scope.call.dir.size(), scope.call.dir) == 0;
+                               }),
+                p.basis.end());
+  return st;
 }
 
 // Stores a completed operation's changes of other servers, each under its own lock alone.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qorapin.h"
+#include "qorapin_dbinfo.h"
 #include "qorapin_dbops.h"
 #include "test_qorapin_support.h"
 
@@ -182,6 +183,14 @@ TEST_F(ImportTest, ACalculationPolledAfterALoadKeepsTheLoad) {
   QorFreeMbrErr(wri, errors);
   const std::string loaded = cells();
   ASSERT_NE(before, loaded);
+  auto dataStatus = [&] {
+    QORDBINFO* info = nullptr;
+    EXPECT_EQ(0, QorGetDatabaseInfo(ann, "S", "B", &info));
+    uint16_t status = info ? info->dataStatus : 0xFFFF;
+    QorFree(lib.inst, info);
+    return status;
+  };
+  EXPECT_EQ(1, dataStatus()) << "input data, not calculated since the load";
   messages().clear();
   QORPROCSTATE state = {};
   QORSTS st = 0;
@@ -194,6 +203,9 @@ TEST_F(ImportTest, ACalculationPolledAfterALoadKeepsTheLoad) {
   EXPECT_EQ(loaded, cells()) << "the answered load is kept";
   ASSERT_EQ(0, QorDefaultCalc(ann));
   EXPECT_NE(std::string::npos, cells().find("Qtr2|West|8|I")) << "run again, it calculates over the load";
+  EXPECT_EQ(2, dataStatus()) << "calculated";
+  ASSERT_EQ(0, QorClearDatabase(ann));
+  EXPECT_EQ(0, dataStatus()) << "no data";
 }
 
 TEST_F(ImportTest, RulesMapFieldsAndAbortOnErrorKeepsTheRecordsBefore) {

@@ -425,6 +425,11 @@ TEST_F(IntrusionTest, RestoreAndRestructureRespectAnotherUsersLock) {
   ASSERT_EQ(0, QorArchive(dana, "Finance", "Plan", "Before", 1));
   QORPROCSTATE state = {1, 1};
   while (QorGetProcessState(dana, &state) == 0 && state.running) Sleep(10);
+  // Listed once, the seeded database gets its outline object.
+  uint16_t n = 0;
+  QOROBJINFO *objects = nullptr;
+  ASSERT_EQ(0, QorListObjects(admin, QOR_OBJ_OUTLINE, "Finance", "Plan", &n, &objects));
+  QorFree(lib.inst, objects);
   ASSERT_EQ(0, QorLockObject(admin, QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan"));
   const std::string outline = qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan"));
   runAttacks({{"a restore over an outline another user holds locked",
