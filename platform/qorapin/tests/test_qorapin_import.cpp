@@ -208,6 +208,25 @@ TEST_F(ImportTest, ACalculationPolledAfterALoadKeepsTheLoad) {
   EXPECT_EQ(0, dataStatus()) << "no data";
 }
 
+// A report over loaded cells prints their stored values; #Missing only where none is stored.
+TEST_F(ImportTest, AReportPrintsTheLoadedCells) {
+  QORHCTX wri = active("wri"), ron = active("ron");
+  QOROBJDEF data = serverObject(wri, "Jan", QOR_OBJ_TXT);
+  QORMBRERR* errors = nullptr;
+  ASSERT_EQ(0, QorImport(wri, nullptr, &data, &errors, nullptr, 0));
+  QorFreeMbrErr(wri, errors);
+  ASSERT_EQ(0, QorReport(ron, 1, 0,
+                         "{SUPHEADING} {TABDELIM}\r\n<ROW(\"Year\",\"Market\")\n\"Qtr1\" \"Qtr2\" \"NY\" \"West\"\r\n!"));
+  std::string out;
+  char* piece = nullptr;
+  while (QorGetString(ron, &piece) == 0 && piece) {
+    out += piece;
+    QorFree(lib.inst, piece);
+    piece = nullptr;
+  }
+  EXPECT_EQ("Qtr1\tNY\t7\nQtr1\tWest\t#Missing\nQtr2\tNY\t#Missing\nQtr2\tWest\t8\n", out);
+}
+
 TEST_F(ImportTest, RulesMapFieldsAndAbortOnErrorKeepsTheRecordsBefore) {
   QORHCTX wri = active("wri");
   std::string data = file("load.txt");
