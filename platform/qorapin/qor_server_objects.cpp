@@ -1,6 +1,7 @@
 // Applications, databases and typed objects of a server store or of the client folder,
 // with server-side access checks, name rules and locks.
 #include "qor_server.h"
+#include "qor_dbops_text.h"
 #include "qor_server_partition.h"
 
 #include <cstring>
@@ -519,6 +520,14 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
     if (db.empty() && fileExists(from + "\\" + app + ".log") && !sameName(app, name))
       change.move(fromRel + "\\" + app + ".log", fromRel + "\\" + name + ".log");
     if (!db.empty()) renameDatabaseObjects(scope, change, app, from, db, name);
+    // Its archives follow it: a namesake made under the old name finds none.
+    for (const std::string &archive : archivesOf(scope, app, db)) {
+      std::string bytes;
+      ArchiveContent content;
+      if (!readFile(archive, bytes) || !unpackArchive(bytes, content).empty()) continue;
+      (db.empty() ? content.application : content.database) = name;
+      change.file(storePath(scope, archive), packArchive(content));
+    }
     change.move(fromRel, toRel);
     renameInSecurity(scope, app, db, name);
     change.records(scope.call.data);

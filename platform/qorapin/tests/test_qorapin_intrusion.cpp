@@ -409,11 +409,14 @@ TEST_F(IntrusionTest, ArchivesBelongToTheirDatabase) {
   EXPECT_EQ("", listed(rita)) << "another database's archives are not listed";
   EXPECT_EQ("Keep;", listed(dana));
 
-  // Deleted with its database: a namesake made later restores nothing.
-  ASSERT_EQ(0, QorDeleteDatabase(admin, "Finance", "Plan"));
-  EXPECT_FALSE(exists(archive));
+  // Renamed with its database and deleted with it: a namesake made later restores nothing.
+  ASSERT_EQ(0, QorRenameDatabase(admin, "Finance", "Plan", "Moved"));
   ASSERT_EQ(0, QorCreateDatabase(admin, "Finance", "Plan", 0));
   ASSERT_EQ(0, QorSetActive(admin, "Finance", "Plan", &access));
+  runAttacks({{"a namesake restoring the renamed database's archive",
+               [&] { return QorRestore(admin, "Finance", "Plan", "Keep", 1); }, QOR_STS_ARGUMENT}});
+  ASSERT_EQ(0, QorDeleteDatabase(admin, "Finance", "Moved"));
+  EXPECT_FALSE(exists(archive));
   runAttacks({{"a namesake restoring the deleted database's archive",
                [&] { return QorRestore(admin, "Finance", "Plan", "Keep", 1); }, QOR_STS_NO_OBJECT}});
 }
