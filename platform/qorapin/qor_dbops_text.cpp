@@ -79,7 +79,10 @@ bool confinedPath(const std::string &path) {
   if (path.empty() || path.size() > 260) return false;
   size_t start = 0;
   for (;;) {
-    size_t end = path.find('\\', start);
+    // The next separator, stepping by characters: a trail byte 0x5C is not one.
+    size_t end = start;
+    while (end < path.size() && path[end] != '\\') end += isLead((unsigned char)path[end]) && end + 1 < path.size() ? 2 : 1;
+    if (end >= path.size()) end = std::string::npos;
     std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (part.empty() || part == "." || part == "..") return false;
     for (size_t i = 0; i < part.size(); ++i) {

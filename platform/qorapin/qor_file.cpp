@@ -1,5 +1,6 @@
 // File framing: header records and opcode records of the client library's files.
 #include "qorapin.h"
+#include "qor_file_guard.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -60,6 +61,7 @@ QORSTS rawRead(QORHFILE f, void *data, uint32_t n) {
 QORSTS openWith(QORHFILE *phFile, const char *fileName, const char *mode) {
   if (!phFile || !fileName) return QOR_FILE_ERR_ARGUMENT;
   *phFile = 0;
+  if (!qorClientPathAllowed(fileName)) return QOR_FILE_ERR_OPEN;
   QORHFILE f = (QORHFILE)calloc(1, sizeof(QorFramedFile));
   if (!f) return QOR_FILE_ERR_MEMORY;
   f->fp = fopen(fileName, mode);

@@ -128,6 +128,12 @@ enum class Msg : int {
   MayNotChangeAuthentication,
   OnlySupervisorChangesSupervisorAuthentication,
   OnlySupervisorChangesAuthentication,
+  ClientFileInStore,
+  PartnerLoginsClosed,
+  MayNotEndSession,
+  FilteredCopy,
+  OnlySupervisorDeletesGroup,
+  ChangedWhileRunning,
   Count
 };
 

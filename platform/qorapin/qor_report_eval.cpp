@@ -1,6 +1,7 @@
 // The report evaluator over a read outline (see qor_report_eval.h for the subset).
 #include "qor_report_eval.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -135,7 +136,7 @@ bool parseNumber(const std::string &text, double &value) {
 
 class Evaluator {
  public:
-  explicit Evaluator(const OtlOutline &o) : o_(o), w_(o) { resetReport(); }
+  Evaluator(const OtlOutline &o, const QorReportCells *cells) : o_(o), w_(o), cells_(cells) { resetReport(); }
 
   void run(const char *text, size_t size) {
     Lexer lex(text, size);
@@ -161,6 +162,7 @@ class Evaluator {
   struct DimLines {
     uint32_t dimension;
     std::vector<std::string> names;
+    std::vector<std::string> members;  // the names as stored ("" for a time-series text)
   };
 
   void resetReport() {
@@ -574,7 +576,7 @@ class Evaluator {
   DimLines &linesOf(uint32_t d) {
     for (DimLines &l : lines_)
       if (l.dimension == d) return l;
-    lines_.push_back(DimLines{d, {}});
+    lines_.push_back(DimLines{d, {}, {}});
     return lines_.back();
   }
 
@@ -584,14 +586,29 @@ class Evaluator {
     for (uint32_t p : s.positions) {
       if (supShare_ && o_.member(p)->shareOption == OUT_SHARE_SHARED) continue;
       if (++total > kQorReportMaxLines) error("the report selects too many members");
-      linesOf(w_.dimensionOf(p)).names.push_back(display(p));
+      DimLines &l = linesOf(w_.dimensionOf(p));
+      l.names.push_back(display(p));
+      l.members.push_back(o_.member(p)->name ? o_.member(p)->name : "");
     }
     for (const std::string &t : s.texts) {
       uint32_t time = 0;
       for (uint32_t d : w_.dimensions())
         if (o_.member(d)->dimensionType == OUT_DIM_TIME) time = d;
-      linesOf(time).names.push_back(t);
+      DimLines &l = linesOf(time);
+      l.names.push_back(t);
+      l.members.push_back(std::string());
     }
+  }
+
+  // The stored value of a line's cell, "#Missing" where none is (or a member is a text).
+  std::string valueText(const std::vector<std::pair<std::string, std::string>> &cell) const {
+    double v = 0;
+    for (const auto &c : cell)
+      if (c.second.empty()) return "#Missing";
+    if (!cells_ || !cells_->value(cell, &v)) return "#Missing";
+    char text[64];
+    snprintf(text, sizeof text, "%.15g", v);
+    return text;
   }
 
   void flush() {
@@ -600,22 +617,31 @@ class Evaluator {
       if (std::find(order.begin(), order.end(), l.dimension) == order.end() &&
           std::find(pageCols_.begin(), pageCols_.end(), l.dimension) == pageCols_.end())
         order.push_back(l.dimension);
-    std::vector<const std::vector<std::string> *> lists;
+    std::vector<const std::vector<std::string> *> lists, stored;
     std::vector<std::vector<std::string>> own;
     own.reserve(order.size());
     for (uint32_t d : order) {
-      const std::vector<std::string> *names = nullptr;
+      const DimLines *found = nullptr;
       for (const DimLines &l : lines_)
-        if (l.dimension == d) names = &l.names;
-      if (!names || names->empty()) {
+        if (l.dimension == d) found = &l;
+      if (!found || found->names.empty()) {
         own.push_back({o_.member(d)->name});
-        names = &own.back();
+        lists.push_back(&own.back());
+        stored.push_back(&own.back());
+      } else {
+        lists.push_back(&found->names);
+        stored.push_back(&found->members);
       }
-      lists.push_back(names);
     }
+    // The cell of a line: its members, every other dimension at its top.
+    std::vector<std::pair<std::string, std::string>> cell;
+    for (uint32_t d : order) cell.emplace_back(o_.member(d)->name, std::string());
+    for (uint32_t d : w_.dimensions())
+      if (std::find(order.begin(), order.end(), d) == order.end())
+        cell.emplace_back(o_.member(d)->name, o_.member(d)->name);
     if (!lists.empty()) {
       // Bound the product before building it.
-      size_t lines = 1, width = 16;
+      size_t lines = 1, width = 40;  // room for the value
       for (const auto *l : lists) {
         if (l->empty() || lines > kQorReportMaxLines / l->size()) error("the report output is too large");
         lines *= l->size();
@@ -631,7 +657,9 @@ class Evaluator {
           output += (*lists[i])[at[i]];
           output += '\t';
         }
-        output += "#Missing\n";
+        for (size_t i = 0; i < lists.size(); ++i) cell[i].second = (*stored[i])[at[i]];
+        output += valueText(cell);
+        output += '\n';
         for (size_t i = lists.size(); i-- > 0;) {
           if (++at[i] < lists[i]->size()) break;
           at[i] = 0;
@@ -643,6 +671,7 @@ class Evaluator {
 
   const OtlOutline &o_;
   QorOutlineWalk w_;
+  const QorReportCells *cells_;
   Lexer *lex_ = nullptr;
   Token tok_;
   int depth_ = 0;
@@ -661,7 +690,7 @@ std::string QorReportError::message() const {
 }
 
 bool qorRunReport(const OtlOutline &outline, const char *script, size_t size, std::string &output,
-                  QorReportError &error) {
+                  QorReportError &error, const QorReportCells *cells) {
   output.clear();
   error = QorReportError();
   if (!script) size = 0;
@@ -671,7 +700,7 @@ bool qorRunReport(const OtlOutline &outline, const char *script, size_t size, st
     return false;
   }
   try {
-    Evaluator e(outline);
+    Evaluator e(outline, cells);
     e.run(script ? script : "", size);
     output.swap(e.output);
     return true;

@@ -1,5 +1,5 @@
 // The report evaluator: the report-script subset the query composer sends, run over a read
-// outline (no cell data is kept, so no values). Portable: outline model in, lines out.
+// outline and, when given, the database's stored cells. Portable: outline model in, lines out.
 //
 // Grammar (words and command names ignore case; "//" starts a comment to the line's end):
 //   script     := { item } ; every report ends with "!", text after the last "!" may only
@@ -33,7 +33,9 @@
 // Output per report: the row dimensions (named by <ROW, then every other dimension that got
 // members, in the order of its first selection; page and column dimensions are not printed)
 // combine into one line per member combination, the first dimension varying slowest:
-// "name<TAB>name<TAB>#Missing<LF>". A dimension without selected members prints itself.
+// "name<TAB>name<TAB>value<LF>": the stored value of the cell the line's members name (every
+// other dimension at its own top member), "#Missing" where none is stored or no cells are
+// given. A dimension without selected members prints itself.
 // Selector results are in outline order (members before their descendants); lines of one
 // dimension keep the order of the script. Aliases replace names under {OUTALTNAMES} or
 // <OUTALT (the member's name where it has none in the table).
@@ -44,6 +46,8 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class OtlOutline;
 
@@ -66,7 +70,15 @@ struct QorReportError {
 
 // Runs the script; on success output holds the lines of every report in order. On failure
 // error names the line and the token; output is left empty.
+// The stored cells a report reads: the value at the members named per dimension (dimension
+// and member names as the outline spells them); false where no value is stored.
+class QorReportCells {
+ public:
+  virtual ~QorReportCells() {}
+  virtual bool value(const std::vector<std::pair<std::string, std::string>> &at, double *v) const = 0;
+};
+
 bool qorRunReport(const OtlOutline &outline, const char *script, size_t size, std::string &output,
-                  QorReportError &error);
+                  QorReportError &error, const QorReportCells *cells = nullptr);
 
 #endif

@@ -9,6 +9,7 @@
 
 #include "gc_chars.h"
 #include "qor_rule_layout.h"
+#include "qor_file_guard.h"
 #include "qorapin.h"
 
 using namespace qorrule;
@@ -156,6 +157,7 @@ QORFUNC(QORSTS) qORReadRecordLines(const char* path, uint32_t count, uint32_t fi
   if (!path || !numberRead || !texts) return QOR_RULE_BADARG;
   *numberRead = 0;
   *texts = nullptr;
+  if (!qorClientPathAllowed(path)) return QOR_RULE_IO;
   FILE* f = fopen(path, "rb");
   if (!f) return QOR_RULE_IO;
   LineCollector lines(count, first);

@@ -53,6 +53,9 @@ struct Process {
   // Changes of other servers' folders, each stored under that server's lock alone once the
   // own files are stored and their lock let go.
   std::vector<PendingChange> elsewhere;
+  // Each file the result replaces (full path) with a fingerprint of it as the operation
+  // read it: a file changed meanwhile stops the commit, so no answered change is lost.
+  std::vector<std::pair<std::string, std::string>> basis;
 };
 
 struct FilterSequence;  // a filter read, store or verification under way (qor_server_filters.cpp)
@@ -68,6 +71,7 @@ struct Context {
   bool ended = false;        // its user went away: every call refuses it until it is logged out
   std::string endedText;     // why, when an administrator logged it off
   uint32_t session = 0;      // its entry in the server's session list (0 none)
+  std::vector<uint32_t> yarlSessions;  // admin-language sessions it opened beside its own
   uint64_t checkedStore[2] = {};  // size and time of the store's gen.txt when the last full check passed
   uint16_t access = 0;
   std::string application, database;  // the active database
@@ -105,6 +109,8 @@ void renameContextUser(const std::string &server, const std::string &from, const
 void report(QORHINST instance, int32_t number, int level, const std::string &text);
 void beginCall();
 void endCall();
+// This thread is inside one of the library's calls (the server works on its own paths).
+bool insideCall();
 // Hands the waiting messages of this thread to their callbacks (when no call is open on it).
 void deliverMessages(bool evenInsideACall = false);
 // Reports status at level 4 with text and returns it.
@@ -129,6 +135,8 @@ std::string storeRoot();         // QORSTORE, or <root>server\ ; trailing backsl
 std::string clientRoot();        // <root>client\ .
 uint32_t processDuration();
 bool takeProcessFailure();
+// The count of password derivations a test asks for (test build only; 0 when none).
+uint32_t testHashIterations();
 
 // ----- The store on disk (qor_server_store.cpp) -----
 
@@ -379,6 +387,14 @@ void appendLog(const std::string &path, const std::string &text);
 std::string serverLogPath(const std::string &server);
 std::string appLogPath(const std::string &server, const std::string &application);
 
+// ----- Client files (qor_server_clientpath.cpp) -----
+
+// The path, resolved as Windows opens it (full path, "..", short names, links), lies in the
+// store root (letter case ignored); a file with more than one name counts as inside too.
+bool clientPathInStore(const std::string &path);
+// 0 for a client file the caller may name; otherwise reports the refusal (QOR_STS_FILE).
+QORSTS confineClientPath(QORHINST instance, const std::string &path);
+
 // ----- Sessions and access (qor_server_login.cpp) -----
 
 // A logged-in server context with its server's data freshly read and its folder locked.
@@ -404,9 +420,10 @@ bool isSupervisor(const ServerData &data, const std::string &user);
 // The user or one of their groups holds some grant in the application or one of its databases.
 bool anyAccessIn(const ServerData &data, const std::string &user, const std::string &application);
 // A user without database rights runs a calc script when one of the principals that grant
-// them calculation (0x0004) on the database allows it by its calc list.
+// them calculation (0x0004) on the database allows it by its calc list; a list names scripts
+// of that database only (scriptHere: the script is stored in it, on its server).
 bool mayRunCalc(const ServerData &data, const std::string &user, const std::string &application,
-                const std::string &database, const std::string &script);
+                const std::string &database, const std::string &script, bool scriptHere);
 // What the principal itself was granted (no groups); 0xFFFF for a supervisor principal.
 uint16_t ownAppAccess(const ServerData &data, const std::string &principal, const std::string &application);
 uint16_t ownDbAccess(const ServerData &data, const std::string &principal, const std::string &application,
@@ -507,14 +524,36 @@ QORSTS activeLoaded(Scope &scope);
 // 0 when the scope's user may read (or design) at that level; otherwise reports and fails.
 QORSTS mayRead(Scope &scope, const std::string &application, const std::string &database);
 QORSTS mayDesign(Scope &scope, const std::string &application, const std::string &database);
+// A security filter assigned to the user (or a group of theirs) on app:db keeps some cells
+// from being read (qor_server_cell_access.cpp); designers see every cell.
+bool filtersHideCells(const ServerData &data, const std::string &user, const std::string &application,
+                      const std::string &database);
 // Checks the names and that the application (and database when given) exist.
 QORSTS checkPlace(Scope &scope, const std::string &application, const std::string &database);
 std::string placeDir(const Scope &scope, const std::string &application, const std::string &database);
+// 0 unless another user holds the object (or any object of app:db) locked; otherwise reports
+// QOR_STS_LOCKED. Whatever replaces objects respects the locks as delete and rename do.
+QORSTS objectNotLockedByOther(Scope &scope, uint32_t type, const std::string &application, const std::string &database,
+                              const std::string &object);
+QORSTS placeNotLockedByOther(Scope &scope, const std::string &application, const std::string &database);
 // A path of a server scope relative to its server folder, as store changes name them.
 std::string storePath(const Scope &scope, const std::string &path);
 std::string objectExtension(uint32_t type);
 
+// ----- Archives of databases (qor_server_dbops.cpp) -----
+
+// The server's archives of app:db (of every database of app when db is empty), full paths:
+// an archive belongs to the database it was made of and goes with it.
+std::vector<std::string> archivesOf(const Scope &scope, const std::string &application, const std::string &database);
+
 // ----- Where objects live (qor_server_layout.cpp) -----
+
+// Separators of a store path, found by characters of code page 932 (a trail byte 0x5C, as in
+// 表 or ソ, is none): the first at or after from, the last; npos when there is none.
+size_t firstSeparator(const std::string &path, size_t from = 0);
+size_t lastSeparator(const std::string &path);
+// The path ends in a separator (not in a double-byte character whose trail byte is 0x5C).
+bool endsWithSeparator(const std::string &path);
 
 // An object's file in its application or database folder (trailing backslash). A server
 // store (spread) keeps each kind in a folder of its own ("TXT.obj": no application or

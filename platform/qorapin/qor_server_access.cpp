@@ -57,9 +57,21 @@ QORSTS mayReadAccess(AccessCall &a, const std::string &principal, const std::str
                                           (principal.empty() ? std::string("other users") : principal));
 }
 
+// Administrators and the application's designers see every database's grants; others those
+// where they hold design rights, and their own grants where they hold some access.
+bool mayReadDbGrants(AccessCall &a, const std::string &principal, const std::string &app, const std::string &db) {
+  const ServerData &d = a.call.data;
+  if (isAdministrator(serverAccessOf(d, a.self)) || (appAccessOf(d, a.self, app) & 0x0200)) return true;
+  uint16_t mine = dbAccessOf(d, a.self, app, db);
+  return (mine & 0x0020) || (!principal.empty() && sameName(principal, a.self) && mine != 0);
+}
+
 QORSTS checkApp(AccessCall &a, const std::string &app) {
   std::string why = checkObjectName(app);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
+  // Whether an application exists is told only to those who hold something in it.
+  if (!isAdministrator(serverAccessOf(a.call.data, a.self)) && !anyAccessIn(a.call.data, a.self, app))
+    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " has no access to application " + app);
   if (!dirExists(a.call.dir + "app\\" + app)) return fail(a.inst, QOR_STS_NO_APP, "There is no application " + app);
   return 0;
 }
@@ -68,6 +80,8 @@ QORSTS checkDb(AccessCall &a, const std::string &app, const std::string &db) {
   if (QORSTS st = checkApp(a, app)) return st;
   std::string why = checkObjectName(db);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
+  if (!mayReadDbGrants(a, "", app, db) && dbAccessOf(a.call.data, a.self, app, db) == 0)
+    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " has no read access to " + app + ":" + db);
   if (!dirExists(a.call.dir + "app\\" + app + "\\" + db))
     return fail(a.inst, QOR_STS_NO_DB, "There is no database " + app + ":" + db);
   return 0;
@@ -97,7 +111,9 @@ QORSTS getApplicationAccess(QORHCTX context, const char *user, const char *appli
   std::vector<std::string> apps;
   if (QORSTS st = applications(a, app, apps)) return st;
   std::vector<QORAPPACCESS> entries;
+  const bool administrator = isAdministrator(serverAccessOf(a.call.data, a.self));
   for (const std::string &ap : apps) {
+    if (!administrator && !anyAccessIn(a.call.data, a.self, ap)) continue;
     for (const User *p : a.principals) {
       QORAPPACCESS e = {};
       copyField(e.user, sizeof e.user, p->name);
@@ -129,6 +145,7 @@ QORSTS getDatabaseAccess(QORHCTX context, const char *user, const char *applicat
     std::vector<std::string> dbs = db.empty() ? listDirs(a.call.dir + "app\\" + ap + "\\") : std::vector<std::string>(1, db);
     for (const std::string &d : dbs) {
       for (const User *p : a.principals) {
+        if (!mayReadDbGrants(a, p->name, ap, d)) continue;
         QORDBACCESS e = {};
         copyField(e.user, sizeof e.user, p->name);
         copyField(e.application, sizeof e.application, ap);
@@ -322,7 +339,7 @@ QORSTS listFilters(QORHCTX context, const char *application, const char *databas
 namespace qor {
 
 bool mayRunCalc(const ServerData &data, const std::string &user, const std::string &application,
-                const std::string &database, const std::string &script) {
+                const std::string &database, const std::string &script, bool scriptHere) {
   uint16_t access = dbAccessOf(data, user, application, database);
   if (access & 0x0020) return true;
   if (!(access & 0x0004)) return false;
@@ -330,8 +347,9 @@ bool mayRunCalc(const ServerData &data, const std::string &user, const std::stri
     if (!(ownDbAccess(data, p, application, database) & 0x0004)) continue;
     const CalcList *c = findCalcList(data, p, application, database);
     if (!c || c->all) return true;
+    // A listed name is a script of this database, not a namesake elsewhere.
     for (const std::string &n : c->names)
-      if (sameName(n, script)) return true;
+      if (scriptHere && sameName(n, script)) return true;
   }
   return false;
 }

@@ -76,9 +76,11 @@ uint32_t g_processDuration = 0;
 bool g_processDurationSet = false;  // by QorTestSetProcess; else the setting or the default
 bool g_processFailNext = false;
 
+// The test aids' settings are read by the test build of the library only.
 void loadFailuresFromEnvironment() {
   if (g_failuresFromEnvironment) return;
   g_failuresFromEnvironment = true;
+#ifdef QORAPIN_TEST_EXPORTS
   char text[512];
   DWORD n = GetEnvironmentVariableA("QORAPIN_FAIL", text, sizeof text);
   if (n == 0 || n >= sizeof text) return;
@@ -89,6 +91,7 @@ void loadFailuresFromEnvironment() {
     *eq = 0;
     g_failures[item] = (QORSTS)strtol(eq + 1, nullptr, 10);
   }
+#endif
 }
 
 std::string envOr(const char *name, const char *fallback) {
@@ -98,6 +101,7 @@ std::string envOr(const char *name, const char *fallback) {
   return text;
 }
 
+#ifdef QORAPIN_TEST_EXPORTS
 // Milliseconds the comma list "Call:ms,Call:ms" gives for call (0 when it names none).
 uint32_t delayFor(const std::string &list, const char *call) {
   size_t start = 0;
@@ -112,9 +116,10 @@ uint32_t delayFor(const std::string &list, const char *call) {
   }
   return 0;
 }
+#endif
 
 std::string withSlash(std::string path) {
-  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  if (!path.empty() && !endsWithSeparator(path)) path += '\\';
   return path;
 }
 
@@ -175,6 +180,11 @@ void report(QORHINST instance, int32_t number, int level, const std::string &tex
 }
 
 void beginCall() { ++threadMessages().depth; }
+bool insideCall() {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  auto it = g_threadMessages.find(GetCurrentThreadId());
+  return it != g_threadMessages.end() && it->second.depth > 0;
+}
 void endCall() {
   --threadMessages().depth;
   forgetIdleThread();
@@ -268,12 +278,19 @@ std::string clientRoot() { return installRoot() + "client\\"; }
 
 uint32_t processDuration() {
   if (g_processDurationSet) return g_processDuration;
+#ifdef QORAPIN_TEST_EXPORTS
   std::string text = envOr("QORAPIN_PROCESS_MS", "");
+#else
+  std::string text;
+#endif
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return kDefaultProcessMs;
   return (uint32_t)strtoul(text.c_str(), nullptr, 10);
 }
 
 void delayCall(const char *call) {
+#ifndef QORAPIN_TEST_EXPORTS
+  (void)call;
+#else
   char text[1024];
   DWORD n = GetEnvironmentVariableA("QORAPIN_DELAY", text, sizeof text);
   if (n == 0 || n >= sizeof text) return;
@@ -282,6 +299,17 @@ void delayCall(const char *call) {
   Sleep(ms);
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
   journalLine(std::string("~delay ") + call + " " + std::to_string(ms));
+#endif
+}
+
+uint32_t testHashIterations() {
+#ifdef QORAPIN_TEST_EXPORTS
+  char text[16];
+  DWORD n = GetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", text, sizeof text);
+  return (n > 0 && n < sizeof text) ? (uint32_t)strtoul(text, nullptr, 10) : 0;
+#else
+  return 0;
+#endif
 }
 
 bool takeProcessFailure() {

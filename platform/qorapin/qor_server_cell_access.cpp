@@ -36,6 +36,14 @@ std::vector<const Filter *> assignedFilters(const ServerData &data, const std::s
 
 }  // namespace
 
+bool filtersHideCells(const ServerData &data, const std::string &user, const std::string &app, const std::string &db) {
+  if (dbAccessOf(data, user, app, db) & 0x0020) return false;
+  for (const Filter *f : assignedFilters(data, user, app, db))
+    for (const FilterRow &r : f->rows)
+      if (!(r.access & 0x0001)) return true;
+  return false;
+}
+
 QORSTS cellAccessOf(Scope &scope, const std::string &app, const std::string &db, CellAccess &access) {
   const ServerData &data = scope.call.data;
   const std::string &user = scope.context->user;

@@ -83,6 +83,20 @@ PendingFile cellsFile(const Scope &scope, const std::string &app, const std::str
   return PendingFile{storePath(scope, cellsPath(placeDir(scope, app, db))), encodeCells(cells)};
 }
 
+PendingFile dataStatusFile(const Scope &scope, const std::string &app, const std::string &db, int status) {
+  const std::string path = placeDir(scope, app, db) + "settings.txt";
+  std::string text, out;
+  readFile(path, text);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? text.size() : end + 1;
+    if (!line.empty() && line.compare(0, 11, "datastatus=") != 0) out += line + "\n";
+  }
+  return PendingFile{storePath(scope, path), out + "datastatus=" + std::to_string(status) + "\n"};
+}
+
 QORSTS commitFiles(Scope &scope, const std::vector<PendingFile> &files, const std::string &what) {
   if (files.empty()) return 0;
   StoreChange change(scope.call.dir);
@@ -110,7 +124,8 @@ QORSTS clearDatabase(QORHCTX context) {
   if (QORSTS st = loadCells(scope, app, db, cells)) return st;
   cells.clear();
   uint32_t now = (uint32_t)time(nullptr);
-  if (QORSTS st = commitFiles(scope, {cellsFile(scope, app, db, cells), operationFile(scope, app, db, QOR_DBOP_OTHER, now, now, 0)},
+  if (QORSTS st = commitFiles(scope, {cellsFile(scope, app, db, cells), operationFile(scope, app, db, QOR_DBOP_OTHER, now, now, 0),
+                                      dataStatusFile(scope, app, db, kDataNone)},
                               "The cells of " + app + ":" + db))
     return st;
   appendLog(appLogPath(scope.context->server, app), "Data of " + db + " cleared");

@@ -30,6 +30,12 @@ QORSTS loadCells(Scope &scope, const std::string &application, const std::string
 // The database's cells as a file of a later change.
 PendingFile cellsFile(const Scope &scope, const std::string &application, const std::string &database,
                       const CellStore &cells);
+// The database's settings with its data status (what the calculation dialog shows: 0 no data,
+// 1 input data not calculated since it was loaded, 2 calculated), as a file of the change
+// that stores the cells.
+enum : int { kDataNone = 0, kDataInput = 1, kDataCalculated = 2 };
+PendingFile dataStatusFile(const Scope &scope, const std::string &application, const std::string &database,
+                           int status);
 // Writes the files in one store change; reports a failure at level 4.
 QORSTS commitFiles(Scope &scope, const std::vector<PendingFile> &files, const std::string &what);
 

@@ -156,6 +156,7 @@ QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<Pending
   g_lastLog.clear();
   result.clear();
   const std::string app = scope.context->application, db = scope.context->database;
+  if (QORSTS st = objectNotLockedByOther(scope, QOR_OBJ_OUTLINE, app, db, db)) return st;
   std::string path = outlinePath(scope, app, db, db), data;
   const std::string source = fromPath.empty() ? path : fromPath;
   if (!readFileStart(source, data, 6) || !isOutlineFile(data)) return 0;

@@ -212,6 +212,16 @@ bool exportPath(const std::string &path) {
   return path.size() >= n && _strnicmp(path.c_str(), kExportFolder, n) == 0 && (path.size() == n || path[n] == '\\');
 }
 
+// The database an archive file was made of; false for one that does not read.
+bool archiveOwner(const std::string &path, std::string &app, std::string &db) {
+  std::string bytes;
+  ArchiveContent content;
+  if (!readFile(path, bytes) || !unpackArchive(bytes, content).empty()) return false;
+  app = content.application;
+  db = content.database;
+  return true;
+}
+
 QORSTS archive(QORHCTX context, const char *application, const char *database, const char *given, uint8_t option) {
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
@@ -219,6 +229,12 @@ QORSTS archive(QORHCTX context, const char *application, const char *database, c
   std::string name;
   if (QORSTS st = archiveName(scope, given, name)) return st;
   if (QORSTS st = settleProcess(scope)) return st;
+  // A name taken by another database's archive is not this one's to overwrite.
+  std::string ownerApp, ownerDb;
+  const std::string target = archiveDir(scope) + name + ".arc";
+  if (fileExists(target) && (!archiveOwner(target, ownerApp, ownerDb) || !sameName(ownerApp, scope.context->application) ||
+                             !sameName(ownerDb, scope.context->database)))
+    return fail(scope.instance, QOR_STS_EXISTS, "The archive name " + name + " is taken by another database");
   const std::string dir = activeDir(scope);
   ArchiveContent content;
   content.application = scope.context->application;
@@ -263,6 +279,8 @@ QORSTS restore(QORHCTX context, const char *application, const char *database, c
     return fail(scope.instance, QOR_STS_ARGUMENT, "The archive " + name + " holds " + content.application + ":" +
                                                       content.database + ", not " + placeName(scope));
   if (QORSTS st = settleProcess(scope)) return st;
+  // A restore replaces every object of the database: none may be another user's locked one.
+  if (QORSTS st = placeNotLockedByOther(scope, scope.context->application, scope.context->database)) return st;
   const std::string dir = activeDir(scope);
   std::vector<PendingFile> result;
   for (const TreeFile &f : listTree(dir)) {
@@ -279,6 +297,23 @@ QORSTS restore(QORHCTX context, const char *application, const char *database, c
   return startProcess(scope, kActionRestore, std::move(result), "The restore of " + placeName(scope) + " from " + name);
 }
 
+}  // namespace
+
+std::vector<std::string> qor::archivesOf(const Scope &scope, const std::string &application, const std::string &database) {
+  std::vector<std::string> out;
+  if (scope.local()) return out;
+  for (const TreeFile &f : listTree(archiveDir(scope))) {
+    if (f.folder || firstSeparator(f.path) != std::string::npos) continue;
+    std::string app, db;
+    if (archiveOwner(archiveDir(scope) + f.path, app, db) && sameName(app, application) &&
+        (database.empty() || sameName(db, database)))
+      out.push_back(archiveDir(scope) + f.path);
+  }
+  return out;
+}
+
+namespace {
+
 QORSTS listArchives(QORHCTX context, uint16_t *count, char **list) {
   if (!count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
@@ -287,11 +322,17 @@ QORSTS listArchives(QORHCTX context, uint16_t *count, char **list) {
   if (QORSTS st = openScope(context, scope)) return st;
   if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
   std::vector<std::string> names;
+  const bool supervisor = isSupervisor(scope.call.data, scope.context->user);
   for (const TreeFile &f : listTree(archiveDir(scope))) {
-    if (f.folder || f.path.find('\\') != std::string::npos || f.path.size() < 5) continue;
+    if (f.folder || firstSeparator(f.path) != std::string::npos || f.path.size() < 5) continue;
     std::string base = f.path.substr(0, f.path.size() - 4);
-    if (_stricmp(f.path.c_str() + base.size(), ".arc") == 0 && base.size() <= kArchiveNameLimit &&
-        checkObjectName(base).empty())
+    if (_stricmp(f.path.c_str() + base.size(), ".arc") != 0 || base.size() > kArchiveNameLimit ||
+        !checkObjectName(base).empty())
+      continue;
+    // Each user sees the archives of the databases he may archive and restore.
+    std::string app, db;
+    bool owned = archiveOwner(archiveDir(scope) + f.path, app, db);
+    if (supervisor || (owned && (dbAccessOf(scope.call.data, scope.context->user, app, db) & 0x0020)))
       names.push_back(base);
   }
   return handOutNames(scope.instance, names, kArchiveNameLimit + 1, count, list);
@@ -451,7 +492,10 @@ QORSTS runCalculation(Scope &active, const std::string &text) {
     size_t refused = 0;
     runCalcSteps(steps, tree, cells, &access, &refused);
     reportRefusedCells(active, refused, "the calculation of " + app + ":" + db);
-    if (fileExists(cellsPath(dir)) || cells.size()) result.push_back(cellsFile(active, app, db, cells));
+    if (fileExists(cellsPath(dir)) || cells.size()) {
+      result.push_back(cellsFile(active, app, db, cells));
+      result.push_back(dataStatusFile(active, app, db, cells.size() ? kDataCalculated : kDataNone));
+    }
   }
   return startProcess(active, 2, std::move(result), "The cells of " + app + ":" + db);
 }

@@ -90,7 +90,7 @@ uint64_t fileSizeOf(const std::string &path) {
 }
 
 std::string baseName(const std::string &path) {
-  size_t slash = path.find_last_of("\\/");
+  size_t slash = lastSeparator(path);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

@@ -26,7 +26,7 @@ QORSTS dataObjectPath(QORHCTX context, uint32_t type, const char *application, c
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   path = name;
-  if (scope.local()) return 0;
+  if (scope.local()) return confineClientPath(scope.instance, path);
   std::string app = str(application), db = str(database);
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
@@ -40,13 +40,16 @@ QORSTS dataObjectPath(QORHCTX context, uint32_t type, const char *application, c
 
 namespace {
 
-QORSTS scan(QORHINST, const char *outlinePath, QORHCTX rulesContext, const char *rulesApplication,
+QORSTS scan(QORHINST inst, const char *outlinePath, QORHCTX rulesContext, const char *rulesApplication,
             const char *rulesDatabase, const char *rulesName, QORHCTX dataContext, uint32_t dataType,
             const char *dataApplication, const char *dataDatabase, const char *dataFile,
             QORMBRUNKNOWN **unknowns, const char *errorFile) {
   if (unknowns) *unknowns = nullptr;
   if (!outlinePath || !outlinePath[0]) return QOR_STS_ARGUMENT;
   if (dataType != QOR_OBJ_TXT) return QOR_STS_DIMBUILD_SOURCE;
+  if (QORSTS st = confineClientPath(inst, outlinePath)) return st;
+  if (errorFile && errorFile[0])
+    if (QORSTS st = confineClientPath(inst, errorFile)) return st;
   std::string rulesPath, dataPath;
   if (QORSTS st = dataObjectPath(rulesContext, QOR_OBJ_RULES, rulesApplication, rulesDatabase, rulesName, rulesPath))
     return st;

@@ -37,6 +37,7 @@ QORSTS getFunctionList(QORHCTX context, uint16_t *count, QORUDFINFO **list) {
   if (scope.context->database.empty())
     return fail(scope.instance, QOR_STS_NO_ACTIVE, "No active database");
   if (scope.local()) return 0;
+  if (QORSTS st = mayRead(scope, scope.context->application, scope.context->database)) return st;
   std::vector<Function> found;
   for (const Function &f : loadFunctions(scope.call.dir))
     if (f.application == "-") found.push_back(f);

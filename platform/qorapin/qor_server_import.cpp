@@ -239,7 +239,10 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
     uint32_t now = (uint32_t)time(nullptr);
     std::vector<PendingFile> files{operationFile(done, app, db, QOR_DBOP_LOAD, started, now,
                                                  stats.rejected ? QOR_DBOP_NOTE_REFUSED : 0)};
-    if (stats.cells) files.push_back(cellsFile(done, app, db, cells));
+    if (stats.cells) {
+      files.push_back(cellsFile(done, app, db, cells));
+      files.push_back(dataStatusFile(done, app, db, cells.size() ? kDataInput : kDataNone));
+    }
     if (QORSTS stored = commitFiles(done, files, "The cells of " + app + ":" + db)) return stored;
   }
   appendLog(appLogPath(done.context->server, app), "Data of " + db + " loaded: " + std::to_string(stats.records) +
@@ -277,6 +280,11 @@ struct OutlineFree {
 QORSTS buildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data, const QORSQLLOGIN *login,
                       const char *errorFile) {
   if (!rules || !data) return QOR_STS_ARGUMENT;
+  if (errorFile && errorFile[0]) {
+    Scope at;
+    if (QORSTS st = openScope(context, at)) return st;
+    if (QORSTS st = confineClientPath(at.instance, errorFile)) return st;
+  }
   Inputs in;
   if (QORSTS st = readInputs(context, rules, data, in)) return st;
   Scope scope;
@@ -373,6 +381,7 @@ QORSTS writeMemberErrors(QORHCTX localContext, const char *errorFile, const QORM
   if (!errorFile || !errorFile[0]) return QOR_STS_ARGUMENT;
   Scope scope;
   if (QORSTS st = openScope(localContext, scope)) return st;
+  if (QORSTS st = confineClientPath(scope.instance, errorFile)) return st;
   std::string text;
   for (; list; list = list->next) {
     text += "\\\\ ";

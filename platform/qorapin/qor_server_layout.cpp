@@ -94,10 +94,25 @@ std::string objectFile(const std::string &placeDir, uint32_t type, const std::st
   return kindFolder(placeDir, type) + bucket + file;
 }
 
+size_t firstSeparator(const std::string &path, size_t from) {
+  if (from >= path.size()) return std::string::npos;
+  const char *found = admTextFindChar(path.c_str() + from, "\\/");
+  return found ? (size_t)(found - path.c_str()) : std::string::npos;
+}
+
+size_t lastSeparator(const std::string &path) {
+  const char *found = admTextFindLastChar(path.c_str(), "\\/");
+  return found ? (size_t)(found - path.c_str()) : std::string::npos;
+}
+
+bool endsWithSeparator(const std::string &path) {
+  return !path.empty() && lastSeparator(path) == path.size() - 1;
+}
+
 namespace {
 
 bool makeFolder(const std::string &path, int levels) {
-  size_t slash = path.find_last_of('\\');
+  size_t slash = lastSeparator(path);
   if (slash == std::string::npos || slash == 0) return true;
   std::string parent = path.substr(0, slash);
   if (CreateDirectoryA(parent.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return true;

@@ -186,7 +186,6 @@ QORSTS listConnections(QORHCTX context, uint16_t *count, QORCONNINFO **list) {
   int64_t now = (int64_t)time(nullptr);
   std::vector<QORCONNINFO> records;
   for (const YarlSession &s : sessions) {
-    if (s.kind != "log-in") continue;
     bool visible = supervisor || sameName(s.user, user) ||
                    (!s.application.empty() && (appAccessOf(scope.call.data, user, s.application) & 0x0200));
     if (!visible) continue;

@@ -1,6 +1,8 @@
 // Applications, databases and typed objects of a server store or of the client folder,
 // with server-side access checks, name rules and locks.
 #include "qor_server.h"
+#include "qor_dbops_text.h"
+#include "qor_server_partition.h"
 
 #include <cstring>
 
@@ -142,6 +144,20 @@ bool anyLockUnder(Scope &scope, const std::string &app, const std::string &db) {
       return true;
   return false;
 }
+
+}  // namespace
+
+QORSTS qor::objectNotLockedByOther(Scope &scope, uint32_t type, const std::string &app, const std::string &db,
+                                   const std::string &obj) {
+  return notLockedByOther(scope, type, app, db, obj);
+}
+
+QORSTS qor::placeNotLockedByOther(Scope &scope, const std::string &app, const std::string &db) {
+  if (!anyLockUnder(scope, app, db)) return 0;
+  return fail(scope.instance, QOR_STS_LOCKED, placeName(app, db) + " holds objects locked by other users");
+}
+
+namespace {
 
 std::string objectPath(const Scope &scope, uint32_t type, const std::string &app, const std::string &db,
                        const std::string &obj) {
@@ -423,10 +439,21 @@ QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, con
   std::string app = str(application), tapp = str(targetApplication), db = str(database), name = str(newName);
   if (QORSTS st = checkPlace(from, app, db)) return st;
   if (QORSTS st = mayRead(from, app, db)) return st;
+  // A copy hands every cell to its new owner: a reader whose filters hide cells may not.
+  if (!from.local() && filtersHideCells(from.call.data, from.context->user, app, db))
+    return fail(from.instance, QOR_STS_ACCESS, "User " + from.context->user + " may not copy " + placeName(app, db) +
+                                                   ": security filters hide some of its cells");
+  // The partners' log-ins of its partitions go only to those who may open them at the source.
+  bool withPartitions = from.local() || (dbAccessOf(from.call.data, from.context->user, app, db) & 0x0020);
   Context *targetContext = findContext(target);
   if (!targetContext) return QOR_STS_CONTEXT;
   Staged staged;
   if (QORSTS st = stageCopy(from, placeDir(from, app, db), namespaceRoot(*targetContext), staged)) return st;
+  if (!withPartitions) {
+    std::string stagedDir = staged.temp + "\\";
+    DeleteFileA(objectFile(stagedDir, QOR_OBJ_PARTITION, db, !from.local()).c_str());
+    DeleteFileA((stagedDir + kPartitionActiveFile).c_str());
+  }
   from.call.lock.reset();
   Scope to;
   if (QORSTS st = openScope(target, to)) return st;
@@ -493,6 +520,14 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
     if (db.empty() && fileExists(from + "\\" + app + ".log") && !sameName(app, name))
       change.move(fromRel + "\\" + app + ".log", fromRel + "\\" + name + ".log");
     if (!db.empty()) renameDatabaseObjects(scope, change, app, from, db, name);
+    // Its archives follow it: a namesake made under the old name finds none.
+    for (const std::string &archive : archivesOf(scope, app, db)) {
+      std::string bytes;
+      ArchiveContent content;
+      if (!readFile(archive, bytes) || !unpackArchive(bytes, content).empty()) continue;
+      (db.empty() ? content.application : content.database) = name;
+      change.file(storePath(scope, archive), packArchive(content));
+    }
     change.move(fromRel, toRel);
     renameInSecurity(scope, app, db, name);
     change.records(scope.call.data);
@@ -539,6 +574,8 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
     // must not inherit them.
     StoreChange change(scope.call.dir);
     change.remove(storePath(scope, dir));
+    // Its archives go too: a namesake made later restores none of its data.
+    for (const std::string &archive : archivesOf(scope, app, db)) change.remove(storePath(scope, archive));
     change.records(d);
     if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be deleted");
     appendLog(serverLogPath(scope.context->server), "User " + scope.context->user + " deleted " + placeName(app, db));
@@ -580,7 +617,10 @@ QORSTS getObject(QORHCTX context, uint32_t type, const char *application, const 
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);
   if (QORSTS st = checkObject(scope, type, app, db, obj)) return st;
-  if (QORSTS st = lock ? mayDesign(scope, app, db) : mayRead(scope, app, db)) return st;
+  // A partition object holds its partners' log-ins: handed out as its passwords are opened.
+  bool design = lock || type == QOR_OBJ_PARTITION;
+  if (QORSTS st = design ? mayDesign(scope, app, db) : mayRead(scope, app, db)) return st;
+  if (QORSTS st = confineClientPath(scope.instance, localFile)) return st;
   std::string data;
   if (!readFile(objectPath(scope, type, app, db, obj), data)) return missing(scope, obj, 4);
   if (lock)
@@ -598,6 +638,7 @@ QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const 
   if (QORSTS st = checkObject(scope, type, app, db, obj)) return st;
   if (QORSTS st = mayDesign(scope, app, db)) return st;
   if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
+  if (QORSTS st = confineClientPath(scope.instance, localFile)) return st;
   std::string data;
   if (!readFile(localFile, data)) return fail(scope.instance, QOR_STS_FILE, std::string("The file ") + localFile + " cannot be read");
   std::string path = objectPath(scope, type, app, db, obj);
@@ -627,7 +668,7 @@ QORSTS copyObject(QORHCTX source, QORHCTX target, uint32_t type, const char *app
     if (QORSTS st = openScope(source, from)) return st;
     std::string app = str(application), db = str(database), obj = str(object);
     if (QORSTS st = checkObject(from, type, app, db, obj)) return st;
-    if (QORSTS st = mayRead(from, app, db)) return st;
+    if (QORSTS st = type == QOR_OBJ_PARTITION ? mayDesign(from, app, db) : mayRead(from, app, db)) return st;
     if (!readFile(objectPath(from, type, app, db, obj), data)) return missing(from, obj, 4);
   }
   Scope to;

@@ -35,6 +35,7 @@ std::string upper(std::string text) {
 void loadUnreachableFromEnvironment() {
   if (g_unreachableFromEnvironment) return;
   g_unreachableFromEnvironment = true;
+#ifdef QORAPIN_TEST_EXPORTS
   char text[512];
   DWORD n = GetEnvironmentVariableA("QORAPIN_UNREACHABLE", text, sizeof text);
   if (n == 0 || n >= sizeof text) return;
@@ -46,6 +47,7 @@ void loadUnreachableFromEnvironment() {
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
+#endif
 }
 
 }  // namespace

@@ -63,6 +63,23 @@ QORSTS freshContext(QORHINST inst, const DefFile &file, PartitionDefContext **de
   return 0;
 }
 
+// The partner log-ins of a definition sealed with the store's key open only on a context of
+// its owner's server whose user holds design rights on the owning database.
+QORSTS mayOpenPartnerLogins(QORHCTX context, QORHINST inst, const PartitionDefContext &head) {
+  std::string server = fieldText(head.ownerServer, sizeof head.ownerServer),
+              app = fieldText(head.ownerApplication, sizeof head.ownerApplication),
+              db = fieldText(head.ownerDatabase, sizeof head.ownerDatabase);
+  const std::string refusal = "The partner log-ins of the partitions of " + server + ":" + app + ":" + db +
+                              " open only for a user with design rights on that database";
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  if (scope.local() || !sameName(scope.context->server, server)) return fail(inst, QOR_STS_ACCESS, refusal);
+  if (!checkObjectName(app).empty() || !checkObjectName(db).empty() || !dirExists(placeDir(scope, app, db)) ||
+      !(dbAccessOf(scope.call.data, scope.context->user, app, db) & 0x0020))
+    return fail(inst, QOR_STS_ACCESS, refusal);
+  return 0;
+}
+
 QORSTS encodeFor(QORHINST inst, const DefFile &file, const PartitionDefContext &records, std::string *bytes) {
   PartitionDefContext head = records;
   memcpy(head.ownerServer, file.owner[0], sizeof head.ownerServer);
@@ -87,6 +104,7 @@ QORSTS newDefFile(QORHCTX context, const char *fileName, const PartitionFileOwne
   if (!fileName || !*fileName || !owner || !owner->server || !owner->application || !owner->database || !file ||
       !defCtx)
     return fail(inst, QOR_STS_ARGUMENT, "A definition file needs a name, an owner and places for its handle");
+  if (QORSTS st = confineClientPath(inst, fileName)) return st;
   DefFile f;
   f.instance = inst;
   f.path = fileName;
@@ -114,6 +132,7 @@ QORSTS openDefFile(QORHCTX context, const char *fileName, QORHPARTFILE *file, Pa
   if (QORSTS st = contextInstance(context, &inst)) return st;
   if (!fileName || !*fileName || !file || !defCtx)
     return fail(inst, QOR_STS_ARGUMENT, "A definition file needs a name and places for its handle");
+  if (QORSTS st = confineClientPath(inst, fileName)) return st;
   DefFile f;
   f.instance = inst;
   f.path = fileName;
@@ -123,6 +142,8 @@ QORSTS openDefFile(QORHCTX context, const char *fileName, QORHPARTFILE *file, Pa
   memset(&head, 0, sizeof head);
   if (qorPartReadOwner((const unsigned char *)bytes.data(), bytes.size(), &head) != QOR_PART_OK)
     return fail(inst, QOR_STS_PARTITION_FILE, "The file " + f.path + " is not a partition definition file");
+  if (bytes.size() > 6 && (QorPartKey)(unsigned char)bytes[6] == QOR_PART_KEY_STORE)
+    if (QORSTS st = mayOpenPartnerLogins(context, inst, head)) return st;
   memcpy(f.owner[0], head.ownerServer, 31);
   memcpy(f.owner[1], head.ownerApplication, 9);
   memcpy(f.owner[2], head.ownerDatabase, 9);
@@ -156,6 +177,8 @@ QORSTS readDefFile(QORHCTX context, QORHPARTFILE file, PartitionDefContext *defC
   if (qorPartReadOwner((const unsigned char *)bytes.data(), bytes.size(), &head) != QOR_PART_OK || bytes.size() < 7)
     return fail(inst, QOR_STS_PARTITION_FILE, "The file " + f->path + " is not a partition definition file");
   QorPartKey key = (QorPartKey)(unsigned char)bytes[6];
+  if (key == QOR_PART_KEY_STORE)
+    if (QORSTS st = mayOpenPartnerLogins(context, inst, head)) return st;
   std::unique_ptr<QorPartCipher> cipher = partitionCipher(key);
   if (!cipher) return fail(inst, QOR_STS_STORE, "The store's key for partition passwords cannot be read");
   QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, defCtx, nullptr);
@@ -169,6 +192,7 @@ QORSTS writeDefFile(QORHCTX context, QORHPARTFILE file, const PartitionDefContex
   DefFile *f;
   if (QORSTS st = findDefFile(context, file, &inst, &f)) return st;
   if (!defCtx) return fail(inst, QOR_STS_ARGUMENT, "No definition context");
+  if (QORSTS st = confineClientPath(inst, f->path)) return st;
   std::string bytes;
   if (QORSTS st = encodeFor(inst, *f, *defCtx, &bytes)) return st;
   if (!writeFileAtomic(f->path, bytes)) return fail(inst, QOR_STS_FILE, "The file " + f->path + " cannot be written");

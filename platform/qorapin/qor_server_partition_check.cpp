@@ -139,6 +139,8 @@ QORSTS validateDefinition(QORHCTX context, const PartitionValidateRequest *reque
       return fail(inst, QOR_STS_ARGUMENT, "Unknown partition role " + std::to_string(request->role));
     if (QORSTS st = mayDesign(scope, app, db)) return st;
     server = scope.context->server;
+    if (QORSTS st = confineClientPath(inst, request->localFile)) return st;
+    if (QORSTS st = confineClientPath(inst, partnerFile)) return st;
     if (QORSTS st = readDefinition(inst, request->localFile, mineFile)) return st;
     if (QORSTS st = readDefinition(inst, partnerFile, theirFile)) return st;
     mine.reset(new ReadOutline(databaseOutlinePath(placeDir(scope, app, db), db)));

@@ -19,21 +19,60 @@ void wipe(std::string &s) {
   if (!s.empty()) SecureZeroMemory(&s[0], s.size());
 }
 
-// The store's key: 32 random bytes in partition.key at the store's root, made by the first
-// process that needs it (a rename that fails when another process made it first).
+// The store's key: 32 random bytes in partition.key at the store's root, sealed with this
+// computer's data protection (every client of the store on it opens it), so the file taken
+// away with the store opens nowhere else. Made
+// by the first process that needs it (a rename that fails when another process made it
+// first); a key of an older store kept in clear is sealed at its first use.
+const char kKeyMagic[] = "QPK1";
+const char kKeyPurpose[] = "partition store key";
+
+bool sealKey(const std::string &key, std::string *file) {
+  DATA_BLOB in = {(DWORD)key.size(), (BYTE *)key.data()}, out = {0, nullptr};
+  DATA_BLOB purpose = {sizeof kKeyPurpose - 1, (BYTE *)kKeyPurpose};
+  if (!CryptProtectData(&in, nullptr, &purpose, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN | CRYPTPROTECT_LOCAL_MACHINE,
+                        &out))
+    return false;
+  *file = std::string(kKeyMagic) + std::string((const char *)out.pbData, out.cbData);
+  LocalFree(out.pbData);
+  return true;
+}
+
+bool openKey(const std::string &file, std::string *key) {
+  if (file.size() == kKeyBytes) {  // an older store's key in clear
+    *key = file;
+    return true;
+  }
+  if (file.compare(0, sizeof kKeyMagic - 1, kKeyMagic) != 0) return false;
+  std::string blob = file.substr(sizeof kKeyMagic - 1);
+  DATA_BLOB in = {(DWORD)blob.size(), (BYTE *)blob.data()}, out = {0, nullptr};
+  DATA_BLOB purpose = {sizeof kKeyPurpose - 1, (BYTE *)kKeyPurpose};
+  if (!CryptUnprotectData(&in, nullptr, &purpose, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return false;
+  key->assign((const char *)out.pbData, out.cbData);
+  SecureZeroMemory(out.pbData, out.cbData);
+  LocalFree(out.pbData);
+  return key->size() == kKeyBytes;
+}
+
 bool storeKey(const std::string &root, std::string *key) {
-  std::string path = root + "partition.key";
-  if (readFile(path, *key) && key->size() == kKeyBytes) return true;
+  std::string path = root + "partition.key", file;
+  if (readFile(path, file) && openKey(file, key)) {
+    std::string sealed;
+    if (file.size() == kKeyBytes && sealKey(*key, &sealed)) writeFileAtomic(path, sealed);
+    wipe(file);
+    return true;
+  }
   unsigned char bytes[kKeyBytes];
   if (BCryptGenRandom(nullptr, bytes, kKeyBytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return false;
-  std::string fresh((const char *)bytes, kKeyBytes);
+  std::string fresh((const char *)bytes, kKeyBytes), sealed;
   SecureZeroMemory(bytes, sizeof bytes);
-  std::string staged = path + "." + std::to_string(GetCurrentProcessId()) + ".new";
-  bool written = writeFileAtomic(staged, fresh);
+  bool made = sealKey(fresh, &sealed);
   wipe(fresh);
-  if (!written) return false;
+  if (!made) return false;
+  std::string staged = path + "." + std::to_string(GetCurrentProcessId()) + ".new";
+  if (!writeFileAtomic(staged, sealed)) return false;
   if (!MoveFileExA(staged.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) DeleteFileA(staged.c_str());
-  return readFile(path, *key) && key->size() == kKeyBytes;
+  return readFile(path, file) && openKey(file, key);
 }
 
 class StoreCipher : public QorPartCipher {

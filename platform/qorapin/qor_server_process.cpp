@@ -8,6 +8,8 @@
 // from its structure-text object (one member a line, leading blanks kept); a text in double quotes
 // is emitted as one line; "!" ends a report. Everything else is ignored, and named in one
 // level-3 message.
+#include <algorithm>
+
 #include "qor_server.h"
 #include "qor_server_cells.h"
 #include "qor_server_dbstats.h"
@@ -65,19 +67,55 @@ static std::string killedBy(Context &c) {
   return by.empty() ? sessionEndedBy(dir, c.session) : by;
 }
 
+// A file as an operation read it: its size and an FNV-1a hash of its bytes, "-" when absent.
+static std::string processFingerprint(const std::string &path) {
+  std::string data;
+  if (!readFile(path, data)) return "-";
+  uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : data) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return std::to_string(data.size()) + ":" + std::to_string(hash);
+}
+
+// Refuses a commit into dir when a file the operation read there changed since it started.
+static QORSTS processBasisKept(const Context &c, const Process &p, const std::string &dir) {
+  for (const auto &b : p.basis)
+    if (b.first.compare(0, dir.size(), dir) == 0 && processFingerprint(b.first) != b.second)
+      return fail(c.instance, QOR_STS_PROCESS, "The result of the operation on " + c.application + ":" + c.database +
+                                                   " was not stored: the data it read changed while it ran; run it again");
+  return 0;
+}
+
 // Stores what a completed operation left to store in the own server; a failed one stores
-// nothing.
+// nothing, nor one whose data was changed by another call meanwhile.
 static QORSTS complete(Scope &scope, Process &p) {
   std::vector<PendingFile> result;
   result.swap(p.result);
-  return p.fails ? 0 : commitFiles(scope, result, p.resultWhat);
+  if (p.fails) return 0;
+  if (QORSTS st = processBasisKept(*scope.context, p, scope.call.dir)) {
+    p.elsewhere.clear();
+    return st;
+  }
+  QORSTS st = commitFiles(scope, result, p.resultWhat);
+  // Its own files are stored: what is left (other servers' changes) is checked against those.
+  p.basis.erase(std::remove_if(p.basis.begin(), p.basis.end(),
+                               [&](const std::pair<std::string, std::string> &b) {
+                                 return b.first.compare(0, scope.call.dir.size(), scope.call.dir) == 0;
+                               }),
+                p.basis.end());
+  return st;
 }
 
 // Stores a completed operation's changes of other servers, each under its own lock alone.
-static QORSTS completeElsewhere(QORHINST instance, std::vector<PendingChange> &changes, const std::string &what) {
+static QORSTS completeElsewhere(const Context &context, std::vector<PendingChange> &changes, const std::string &what,
+                                const Process &p) {
+  const QORHINST instance = context.instance;
   for (const PendingChange &c : changes) {
     StoreLock lock(c.dir);
     if (!lock.held()) return fail(instance, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, what + " cannot be stored");
+    if (QORSTS st = processBasisKept(context, p, c.dir)) return st;
     StoreChange change(c.dir);
     for (const PendingFile &f : c.files) change.file(f.path, f.data);
     if (!change.commit()) return fail(instance, QOR_STS_STORE, what + " cannot be stored");
@@ -101,7 +139,7 @@ QORSTS settleProcess(Scope &scope) {
   QORSTS st = p.action ? complete(scope, p) : 0;
   // An operation nobody polled: its other servers' changes are stored now, while the own
   // server's lock is held (a bounded wait, never a deadlock).
-  if (st == 0 && p.action && !p.fails) st = completeElsewhere(scope.instance, p.elsewhere, p.resultWhat);
+  if (st == 0 && p.action && !p.fails) st = completeElsewhere(*scope.context, p.elsewhere, p.resultWhat, p);
   p = Process();
   return st;
 }
@@ -124,10 +162,15 @@ QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> resu
   p.result = std::move(result);
   p.resultWhat = what;
   p.elsewhere = std::move(elsewhere);
+  p.basis.clear();
+  for (const PendingFile &f : p.result) p.basis.emplace_back(scope.call.dir + f.path, "");
+  for (const PendingChange &c : p.elsewhere)
+    for (const PendingFile &f : c.files) p.basis.emplace_back(c.dir + f.path, "");
+  for (auto &b : p.basis) b.second = processFingerprint(b.first);
   // An operation of no length is complete at once.
   if (p.duration == 0) {
     QORSTS st = complete(scope, p);
-    if (st == 0 && !p.fails) st = completeElsewhere(scope.instance, p.elsewhere, what);
+    if (st == 0 && !p.fails) st = completeElsewhere(*scope.context, p.elsewhere, what, p);
     if (st) {
       p = Process();
       return st;
@@ -158,11 +201,16 @@ QORSTS restructure(QORHCTX context, uint16_t option) {
 
 QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application, const char *database,
                 const char *script) {
-  std::string data;
+  std::string data, fromServer, fromApp, fromDb;
+  bool fromLocal = false;
   {
     Scope from;
     if (QORSTS st = openScope(objectContext, from)) return st;
     std::string app = str(application), db = str(database), name = str(script);
+    fromServer = from.context->server;
+    fromLocal = from.local();
+    fromApp = app;
+    fromDb = db;
     if (QORSTS st = checkPlace(from, app, db)) return st;
     if (QORSTS st = mayRead(from, app, db)) return st;
     std::string why = checkObjectName(name);
@@ -175,7 +223,9 @@ QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application,
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0004)) return st;
   const Context &c = *scope.context;
-  if (!mayRunCalc(scope.call.data, c.user, c.application, c.database, str(script)))
+  bool here = !fromLocal && sameName(fromServer, c.server) && sameName(fromApp, c.application) &&
+              sameName(fromDb, c.database);
+  if (!mayRunCalc(scope.call.data, c.user, c.application, c.database, str(script), here))
     return fail(scope.instance, QOR_STS_ACCESS, "User " + c.user + " may not run calc script " + str(script) + " on " +
                                                     c.application + ":" + c.database);
   return runCalculation(scope, data);
@@ -210,10 +260,12 @@ QORSTS processState(QORHCTX context, QORPROCSTATE *state) {
     {
       Scope scope;
       st = openScope(context, scope);
-      if (st == 0) st = complete(scope, p);
-      if (st == 0) requestOver(*c);
+      if (st == 0) {
+        st = complete(scope, p);
+        requestOver(*c);
+      }
     }
-    if (st == 0) st = completeElsewhere(c->instance, p.elsewhere, p.resultWhat);
+    if (st == 0) st = completeElsewhere(*c, p.elsewhere, p.resultWhat, p);
     p = Process();
     return st;
   }
@@ -418,6 +470,7 @@ QORSTS getLogFile(QORHCTX context, const char *application, uint32_t date, const
   if (!app.empty())
     if (QORSTS st = checkPlace(scope, app, "")) return st;
   if (QORSTS st = mayUseLog(scope, app)) return st;
+  if (QORSTS st = confineClientPath(scope.instance, localFile)) return st;
   std::string text;
   readFile(logPath(scope, app), text);
   if (!writeFileAtomic(localFile, linesFrom(text, date)))

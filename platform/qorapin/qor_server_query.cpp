@@ -8,6 +8,7 @@
 #include "gc_chars.h"
 #include "otl_query.h"
 #include "qor_report_eval.h"
+#include "qor_server_cells.h"
 #endif
 
 #include <cstddef>
@@ -152,6 +153,46 @@ QORSTS dimensionInfo(QORHCTX context, const char *dimension, uint32_t *count, QO
   return 0;
 }
 
+// The active database's stored cells as a report reads them: those the user's security
+// filters let him read, found by their members in the store's order of dimensions.
+class ReportCells : public QorReportCells {
+ public:
+  QORSTS load(QORHCTX context) {
+    Scope scope;
+    if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
+    const std::string app = scope.context->application, db = scope.context->database;
+    if (QORSTS st = loadCells(scope, app, db, cells_)) return st;
+    CellAccess access;
+    if (QORSTS st = cellAccessOf(scope, app, db, access)) return st;
+    access.bind(cells_.dimensions);
+    for (size_t i = 0; i < cells_.size(); ++i) {
+      if (!access.mayRead(cells_, i)) continue;
+      std::string key;
+      for (size_t d = 0; d < cells_.width(); ++d) key += cells_.member(i, d) + '\x01';
+      index_[key] = i;
+    }
+    return 0;
+  }
+  bool value(const std::vector<std::pair<std::string, std::string>> &at, double *v) const override {
+    std::string key;
+    for (const std::string &dimension : cells_.dimensions) {
+      const std::string *member = nullptr;
+      for (const auto &a : at)
+        if (a.first == dimension) member = &a.second;
+      if (!member) return false;
+      key += *member + '\x01';
+    }
+    auto it = index_.find(key);
+    if (it == index_.end()) return false;
+    *v = cells_.values[it->second];
+    return true;
+  }
+
+ private:
+  CellStore cells_;
+  std::map<std::string, size_t> index_;
+};
+
 QORSTS runReport(QORHCTX context, const char *text) {
   if (!text) return QOR_STS_ARGUMENT;
   Context *c = findContext(context);
@@ -162,12 +203,15 @@ QORSTS runReport(QORHCTX context, const char *text) {
   c->reportInput.clear();
   c->reportOutput.clear();
   c->reportNext = 0;
+  ReportCells cells;
+  if (!c->local)
+    if (QORSTS st = cells.load(context)) return st;
   OpenOutline open;
   if (QORSTS st = QorXOpenOutline(context, &open.outline)) return st;
   OtlOutline outline(open.outline->document, open.outline->root);
   std::string out;
   QorReportError error;
-  if (!qorRunReport(outline, text, strlen(text), out, error))
+  if (!qorRunReport(outline, text, strlen(text), out, error, &cells))
     return fail(c->instance, QOR_STS_REPORT_SCRIPT, error.message());
   c = findContext(context);
   c->reportRan = true;

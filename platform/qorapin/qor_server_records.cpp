@@ -38,6 +38,8 @@ QORSTS readRecords(QORHCTX context, uint32_t fileType, const char *application, 
     std::string why = checkObjectName(fileName);
     if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
     path = objectFile(placeDir(scope, app, db), fileType, fileName);
+  } else if (QORSTS st = confineClientPath(scope.instance, path)) {
+    return st;
   }
   QORSTS st = qORReadRecordLines(path.c_str(), count, first, numberRead, texts);
   if (st == QOR_RULE_IO) return fail(scope.instance, QOR_STS_FILE, std::string("The data file ") + fileName + " cannot be read");

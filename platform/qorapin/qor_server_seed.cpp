@@ -603,7 +603,7 @@ QORSTS seed(const char *root, const char *fixture) {
   if (!fixture) return QOR_STS_ARGUMENT;
   Seeder s;
   s.root = root && root[0] ? std::string(root) : storeRoot();
-  if (s.root.back() != '\\') s.root += '\\';
+  if (!endsWithSeparator(s.root)) s.root += '\\';
   std::istringstream in(fixture);
   std::string line;
   while (std::getline(in, line)) {
@@ -629,7 +629,11 @@ QORSTS seed(const char *root, const char *fixture) {
 
 QORFUNC(QORSTS) QorTestSeedStore(const char *root, const char *fixture) {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
-  return seed(root, fixture);
+  // The seeding writes the store's own files, as the server does inside its calls.
+  beginCall();
+  QORSTS st = seed(root, fixture);
+  endCall();
+  return st;
 }
 
 QORFUNC(QORSTS) QorTestObjectPath(const char *server, uint32_t type, const char *application, const char *database,

@@ -22,11 +22,9 @@ namespace {
 
 const uint32_t kIterations = 600000;
 
-// New hashes use QORAPIN_PBKDF2_ITERATIONS when set (tests lower it); stored hashes keep theirs.
+// New hashes use the test build's lower count when a test sets one; stored hashes keep theirs.
 uint32_t iterationsForNewHashes() {
-  char text[16];
-  DWORD n = GetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", text, sizeof text);
-  uint32_t value = (n > 0 && n < sizeof text) ? (uint32_t)strtoul(text, nullptr, 10) : 0;
+  uint32_t value = testHashIterations();
   return value >= 1000 && value <= 10000000 ? value : kIterations;
 }
 const size_t kSaltBytes = 16, kHashBytes = 32;

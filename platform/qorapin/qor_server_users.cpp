@@ -259,6 +259,10 @@ QORSTS deletePrincipal(QORHCTX context, const char *name) {
   if (QORSTS st = openAdmin(context, a)) return st;
   if (QORSTS st = findPrincipal(a, name, &u)) return st;
   if (QORSTS st = mayTakeOver(a, *u, "delete")) return st;
+  // A group's rights are its members': deleting it takes away what the administrator lacks.
+  if (!a.supervisor() && u->kind == 2 && holdsMoreThan(a, *u))
+    return fail(a.inst, QOR_STS_ACCESS, "Only a supervisor may delete group " + u->name +
+                                            ", which holds rights that " + a.self + " does not");
   std::string gone = u->name, what = u->kind == 2 ? "Group " : "User ";
   ServerData &d = a.call.data;
   d.users.eraseIf([&](const User &x) { return sameName(x.name, gone); });

@@ -132,6 +132,8 @@ QORSTS verifyFormula(QORHCTX context, const char *text) {
   if (QORSTS st = openScope(context, s)) return st;
   if (s.context->database.empty()) return fail(s.instance, QOR_STS_NO_ACTIVE, "No active database");
   if (s.local()) return 0;
+  // The grants as they stand now, not as they were when the database was made active.
+  if (QORSTS st = mayRead(s, s.context->application, s.context->database)) return st;
   std::string plain = unwrap(text);
   QORSTS status = 0;
 #if defined(QORAPIN_WITH_CALC)

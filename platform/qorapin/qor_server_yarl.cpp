@@ -127,14 +127,29 @@ QORSTS begin(QORHCTX context, uint32_t own, uint32_t *number) {
     return 0;
   }
   *number = openSession(dir, c->user, c->userId, kAdminSession);
+  if (*number) c->yarlSessions.push_back(*number);
   return *number ? 0 : fail(c->instance, QOR_STS_STORE, "The session list cannot be written");
 }
 
+// A context ends the admin-language sessions it opened; any other session only a supervisor
+// ends, and then as a log-off its owner is told of.
 QORSTS end(QORHCTX context, uint32_t number) {
   Context *c = findContext(context);
   if (!c || c->local) return QOR_STS_CONTEXT;
   if (!number || number == c->session) return QOR_STS_ARGUMENT;
-  closeSession(serverDir(c->server), number);
+  for (size_t i = 0; i < c->yarlSessions.size(); ++i)
+    if (c->yarlSessions[i] == number) {
+      c->yarlSessions.erase(c->yarlSessions.begin() + (std::ptrdiff_t)i);
+      closeSession(serverDir(c->server), number);
+      return 0;
+    }
+  Scope scope;
+  if (QORSTS st = openScope(context, scope)) return st;
+  if (!isSupervisor(scope.call.data, scope.context->user))
+    return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " may not end session " +
+                                                    std::to_string(number) + ", which is not one of this log-in's own");
+  if (!endSessions(scope.call.dir, {number}, scope.context->user))
+    return fail(scope.instance, QOR_STS_STORE, "The session list cannot be written");
   return 0;
 }
 

@@ -28,12 +28,18 @@ shots_passwords() {
 }
 shots_made_up_password() { head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n'; }
 
-# An empty root: bin, locale and html are the staged ones, server and client are fresh.
+# An empty root: bin, locale and html are the staged ones (QORAPIN its test build), server
+# and client are fresh.
 shots_fresh_root() {
   rm -rf "$SHOTS_ROOT"
   mkdir -p "$SHOTS_ROOT/server" "$SHOTS_ROOT/client"
-  local d
-  for d in bin locale html; do ln -s "$QOR_ROOT_DIR/$d" "$SHOTS_ROOT/$d"; done
+  local d f
+  for d in locale html; do ln -s "$QOR_ROOT_DIR/$d" "$SHOTS_ROOT/$d"; done
+  # The staged programs with the test build of QORAPIN: scenes of waiting states use its
+  # test settings (QORAPIN_DELAY, QORAPIN_PROCESS_MS), which the shipped library lacks.
+  mkdir -p "$SHOTS_ROOT/bin"
+  for f in "$QOR_ROOT_DIR"/bin/*; do ln -s "$f" "$SHOTS_ROOT/bin/"; done
+  ln -sf "$BUILD_DIR/bin/QORAPIN.dll" "$SHOTS_ROOT/bin/QORAPIN.dll"
   SHOTS_WINDOWS_ROOT="$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_ROOT" 2>/dev/null)\\"
   # Each scene's temporary files in a folder of its own.
   mkdir -p "$SHOTS_ROOT/temp"

@@ -272,7 +272,9 @@ TEST_F(CellsTest, RestructureCarriesCellsByOption) {
     OutlineMember *january = doc->root->firstChild->firstChild->firstChild;
     ASSERT_STREQ("January", january->name);
     ASSERT_EQ(0, outLogRenameMember(doc, january, "Jan"));
-    ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B").c_str()));
+    const std::string outside = qortest::outsidePath();
+    ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, outside.c_str()));
+    ASSERT_TRUE(qortest::copyIntoStore(outside, qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")));
     otlFreeDescribed(doc);
     QORHCTX ann = active("ann");
     ASSERT_EQ(0, qORRestructure(ann, 0, row.option));

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "qorapin.h"
+#include "qorapin_dbinfo.h"
+#include "qorapin_dbops.h"
 #include "test_qorapin_support.h"
 
 #if defined(QORTEST_WITH_OUTLINE)
@@ -134,7 +136,8 @@ std::string outlineMembers(const std::string& path) {
   OutlineDocument* doc = nullptr;
   OutlineMember* root = nullptr;
   uint32_t caseFlag = 0, tables = 0;
-  if (outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, nullptr, 0) != 0) return "unreadable";
+  if (outReadOutlineFile(&doc, qortest::outsideCopy(path).c_str(), &root, &caseFlag, &tables, nullptr, 0) != 0)
+    return "unreadable";
   std::string s = members(root);
   outFreeMemberTree(root, tables);
   outFreeOutlineDocument(doc);
@@ -164,6 +167,64 @@ TEST_F(ImportTest, WithoutRulesCellsEqualTheFileAndRefusedRecordsAreListedAndWri
   EXPECT_EQ(QOR_STS_FILE, qORWriteMbrErr(lib.local, store.root.c_str(), errors, 1));
   refusedAtLevel4();
   QorFreeMbrErr(wri, errors);
+}
+
+// A calculation started before a load and polled after it never stores cells computed from
+// the data before the load: it is refused with a message, and run again it adds to the load.
+TEST_F(ImportTest, ACalculationPolledAfterALoadKeepsTheLoad) {
+  QORHCTX ann = active("ann"), wri = active("wri");
+  const std::string before = cells();
+  QorTestSetProcess(400, 0);
+  ASSERT_EQ(0, QorDefaultCalc(ann));
+  QorTestSetProcess(0, 0);
+  QOROBJDEF data = serverObject(wri, "Jan", QOR_OBJ_TXT);
+  QORMBRERR* errors = nullptr;
+  ASSERT_EQ(0, QorImport(wri, nullptr, &data, &errors, nullptr, 0));
+  QorFreeMbrErr(wri, errors);
+  const std::string loaded = cells();
+  ASSERT_NE(before, loaded);
+  auto dataStatus = [&] {
+    QORDBINFO* info = nullptr;
+    EXPECT_EQ(0, QorGetDatabaseInfo(ann, "S", "B", &info));
+    uint16_t status = info ? info->dataStatus : 0xFFFF;
+    QorFree(lib.inst, info);
+    return status;
+  };
+  EXPECT_EQ(1, dataStatus()) << "input data, not calculated since the load";
+  messages().clear();
+  QORPROCSTATE state = {};
+  QORSTS st = 0;
+  do {
+    Sleep(20);
+    st = QorGetProcessState(ann, &state);
+  } while (st == 0 && state.running);
+  EXPECT_EQ(QOR_STS_PROCESS, st) << "the calculation's result is refused";
+  refusedAtLevel4();
+  EXPECT_EQ(loaded, cells()) << "the answered load is kept";
+  ASSERT_EQ(0, QorDefaultCalc(ann));
+  EXPECT_NE(std::string::npos, cells().find("Qtr2|West|8|I")) << "run again, it calculates over the load";
+  EXPECT_EQ(2, dataStatus()) << "calculated";
+  ASSERT_EQ(0, QorClearDatabase(ann));
+  EXPECT_EQ(0, dataStatus()) << "no data";
+}
+
+// A report over loaded cells prints their stored values; #Missing only where none is stored.
+TEST_F(ImportTest, AReportPrintsTheLoadedCells) {
+  QORHCTX wri = active("wri"), ron = active("ron");
+  QOROBJDEF data = serverObject(wri, "Jan", QOR_OBJ_TXT);
+  QORMBRERR* errors = nullptr;
+  ASSERT_EQ(0, QorImport(wri, nullptr, &data, &errors, nullptr, 0));
+  QorFreeMbrErr(wri, errors);
+  ASSERT_EQ(0, QorReport(ron, 1, 0,
+                         "{SUPHEADING} {TABDELIM}\r\n<ROW(\"Year\",\"Market\")\n\"Qtr1\" \"Qtr2\" \"NY\" \"West\"\r\n!"));
+  std::string out;
+  char* piece = nullptr;
+  while (QorGetString(ron, &piece) == 0 && piece) {
+    out += piece;
+    QorFree(lib.inst, piece);
+    piece = nullptr;
+  }
+  EXPECT_EQ("Qtr1\tNY\t7\nQtr1\tWest\t#Missing\nQtr2\tNY\t#Missing\nQtr2\tWest\t8\n", out);
 }
 
 TEST_F(ImportTest, RulesMapFieldsAndAbortOnErrorKeepsTheRecordsBefore) {

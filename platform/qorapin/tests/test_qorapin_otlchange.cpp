@@ -96,10 +96,12 @@ class OtlChangeTest : public ::testing::Test {
     OutlineDocument *doc = nullptr;
     OutlineMember *root = nullptr;
     uint32_t caseFlag = 0, tables = 0;
-    ASSERT_EQ(0, outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, nullptr, 1));
+    ASSERT_EQ(0, outReadOutlineFile(&doc, qortest::outsideCopy(path).c_str(), &root, &caseFlag, &tables, nullptr, 1));
     doc->changeTracking = 1;
     if (edit) edit(doc, root);
-    ASSERT_EQ(0, outWriteOutlineFile(doc, root, path.c_str()));
+    const std::string outside = qortest::outsidePath();
+    ASSERT_EQ(0, outWriteOutlineFile(doc, root, outside.c_str()));
+    ASSERT_TRUE(qortest::copyIntoStore(outside, path));
     outFreeMemberTree(root, doc->aliasTables.count);
     outFreeOutlineDocument(doc);
     ASSERT_EQ(0, qORRestructure(alpha, 0, 1));
@@ -110,7 +112,8 @@ class OtlChangeTest : public ::testing::Test {
     OutlineDocument *doc = nullptr;
     OutlineMember *root = nullptr;
     uint32_t caseFlag = 0, tables = 0;
-    if (outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, nullptr, 0) != 0) return "unreadable";
+    if (outReadOutlineFile(&doc, qortest::outsideCopy(path).c_str(), &root, &caseFlag, &tables, nullptr, 0) != 0)
+      return "unreadable";
     std::string out = members(root);
     outFreeMemberTree(root, doc->aliasTables.count);
     outFreeOutlineDocument(doc);

@@ -17,7 +17,16 @@ namespace {
 struct Files {
   qortest::Store store;
   qortest::Library lib;
+  // The owner's designer on its server: the store's sealed log-ins open for him alone.
+  QORHCTX ctx = login();
   std::string path(const char *name) { return store.root + name; }
+  QORHCTX login() {
+    uint16_t access = 0;
+    QORHCTX c = 0;
+    EXPECT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", &access, &c));
+    return c;
+  }
+  ~Files() { QorLogout(ctx); }
 
   char *text(const std::string &s) {
     void *p = nullptr;
@@ -117,7 +126,7 @@ TEST(QorPartitionFiles, DatabaseAndClientFilesRoundTripWithEveryBlockReturned) {
                                 strcmp(row.owner, "ALPHA") ? row.owner : "Basic"};
     QORHPARTFILE h = 0;
     PartitionDefContext *ctx = nullptr;
-    ASSERT_EQ(0, QorPartitionNewDefFile(f.lib.local, f.path(row.file).c_str(), &owner, &h, &ctx));
+    ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, f.path(row.file).c_str(), &owner, &h, &ctx));
     ASSERT_NE(nullptr, ctx);
     EXPECT_STREQ(owner.server, ctx->ownerServer);
     EXPECT_EQ(0, ctx->recordCount);
@@ -126,9 +135,9 @@ TEST(QorPartitionFiles, DatabaseAndClientFilesRoundTripWithEveryBlockReturned) {
     ctx->recordCount = count;
     std::vector<std::string> written;
     for (uint16_t i = 0; i < count; ++i) written.push_back(recordText(ctx->records[i]));
-    ASSERT_EQ(0, QorPartitionWriteDefFile(f.lib.local, h, ctx));
-    EXPECT_EQ(0, QorPartitionFreeDefCtx(f.lib.local, ctx));
-    EXPECT_EQ(0, QorPartitionCloseDefFile(f.lib.local, h));
+    ASSERT_EQ(0, QorPartitionWriteDefFile(f.ctx, h, ctx));
+    EXPECT_EQ(0, QorPartitionFreeDefCtx(f.ctx, ctx));
+    EXPECT_EQ(0, QorPartitionCloseDefFile(f.ctx, h));
     EXPECT_EQ(before, f.blocks());
 
     // No password is on the disk in clear.
@@ -136,24 +145,27 @@ TEST(QorPartitionFiles, DatabaseAndClientFilesRoundTripWithEveryBlockReturned) {
     for (const char *secret : {"pw-secret-", "link-secret-"})
       EXPECT_EQ(std::string::npos, bytes.find(secret)) << secret;
 
-    ASSERT_EQ(0, QorPartitionOpenDefFile(f.lib.local, f.path(row.file).c_str(), &h, &ctx));
-    ASSERT_EQ(0, QorPartitionReadDefFile(f.lib.local, h, ctx));
-    EXPECT_EQ(0, QorPartitionCloseDefFile(f.lib.local, h));
+    ASSERT_EQ(0, QorPartitionOpenDefFile(f.ctx, f.path(row.file).c_str(), &h, &ctx));
+    ASSERT_EQ(0, QorPartitionReadDefFile(f.ctx, h, ctx));
+    EXPECT_EQ(0, QorPartitionCloseDefFile(f.ctx, h));
     EXPECT_STREQ(owner.database, ctx->ownerDatabase);
     ASSERT_EQ(count, ctx->recordCount);
     for (uint16_t i = 0; i < count; ++i) EXPECT_EQ(written[i], recordText(ctx->records[i])) << "record " << i;
     // Reading again over what was read frees it first.
     PartitionDefContext *second = nullptr;
-    ASSERT_EQ(0, QorPartitionOpenDefFile(f.lib.local, f.path(row.file).c_str(), &h, &second));
-    EXPECT_EQ(0, QorPartitionFreeDefCtx(f.lib.local, second));
-    EXPECT_EQ(0, QorPartitionReadDefFile(f.lib.local, h, ctx));
+    ASSERT_EQ(0, QorPartitionOpenDefFile(f.ctx, f.path(row.file).c_str(), &h, &second));
+    EXPECT_EQ(0, QorPartitionFreeDefCtx(f.ctx, second));
+    EXPECT_EQ(0, QorPartitionReadDefFile(f.ctx, h, ctx));
     EXPECT_EQ(count, ctx->recordCount);
-    EXPECT_EQ(0, QorPartitionCloseDefFile(f.lib.local, h));
-    EXPECT_EQ(0, QorPartitionFreeDefCtx(f.lib.local, ctx));
+    EXPECT_EQ(0, QorPartitionCloseDefFile(f.ctx, h));
+    EXPECT_EQ(0, QorPartitionFreeDefCtx(f.ctx, ctx));
     EXPECT_EQ(before, f.blocks());
   }
-  // The store's own key exists, and a journal never names a password.
-  EXPECT_EQ(32u, qortest::readText(f.store.store + "partition.key").size());
+  // The store's own key exists, sealed for this Windows user, and a journal never names a
+  // password.
+  const std::string key = qortest::readText(f.store.store + "partition.key");
+  EXPECT_EQ("QPK1", key.substr(0, 4));
+  EXPECT_GT(key.size(), 36u);
   EXPECT_EQ(std::string::npos, qortest::journal().find("secret"));
 }
 
@@ -166,15 +178,15 @@ TEST(QorPartitionFiles, PasswordsThatDoNotOpenReadAsEmpty) {
     if (strcmp(owner, "ALPHA") == 0) o = {"ALPHA", "Sample", "Basic"};
     QORHPARTFILE h = 0;
     PartitionDefContext *ctx = nullptr;
-    ASSERT_EQ(0, QorPartitionNewDefFile(f.lib.local, path.c_str(), &o, &h, &ctx));
+    ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, path.c_str(), &o, &h, &ctx));
     uint16_t count = 0;
     ctx->records = f.records(&count);
     ctx->recordCount = 1;
     // Only the first record is written; the rest are freed with the context all the same.
-    ASSERT_EQ(0, QorPartitionWriteDefFile(f.lib.local, h, ctx));
+    ASSERT_EQ(0, QorPartitionWriteDefFile(f.ctx, h, ctx));
     ctx->recordCount = count;
-    QorPartitionFreeDefCtx(f.lib.local, ctx);
-    QorPartitionCloseDefFile(f.lib.local, h);
+    QorPartitionFreeDefCtx(f.ctx, ctx);
+    QorPartitionCloseDefFile(f.ctx, h);
 
     // Another key sealed it: every byte of the first sealed password is changed, as a file
     // sealed for another Windows user or with another store's key reads here.
@@ -185,14 +197,14 @@ TEST(QorPartitionFiles, PasswordsThatDoNotOpenReadAsEmpty) {
     for (uint32_t k = 0; k < n; ++k) bytes[at + 2 + k] = (char)(bytes[at + 2 + k] ^ 0x55);
     qortest::writeText(path, bytes);
 
-    ASSERT_EQ(0, QorPartitionOpenDefFile(f.lib.local, path.c_str(), &h, &ctx));
-    ASSERT_EQ(0, QorPartitionReadDefFile(f.lib.local, h, ctx));
+    ASSERT_EQ(0, QorPartitionOpenDefFile(f.ctx, path.c_str(), &h, &ctx));
+    ASSERT_EQ(0, QorPartitionReadDefFile(f.ctx, h, ctx));
     ASSERT_EQ(1, ctx->recordCount);
     EXPECT_STREQ("", ctx->records[0].password);
     EXPECT_STREQ("partuser", ctx->records[0].user);
     EXPECT_STREQ("link-secret-0", ctx->records[0].linkPassword);
-    QorPartitionFreeDefCtx(f.lib.local, ctx);
-    QorPartitionCloseDefFile(f.lib.local, h);
+    QorPartitionFreeDefCtx(f.ctx, ctx);
+    QorPartitionCloseDefFile(f.ctx, h);
   }
 }
 
@@ -202,20 +214,20 @@ TEST(QorPartitionFiles, ANewFileKeepsItsOwnerThroughLaterWrites) {
   PartitionFileOwner o = {"ALPHA", "Sample", "Basic"};
   QORHPARTFILE h = 0;
   PartitionDefContext *fresh = nullptr;
-  ASSERT_EQ(0, QorPartitionNewDefFile(f.lib.local, path.c_str(), &o, &h, &fresh));
+  ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, path.c_str(), &o, &h, &fresh));
   // The console frees the fresh context and writes one of its own through the handle.
-  QorPartitionFreeDefCtx(f.lib.local, fresh);
+  QorPartitionFreeDefCtx(f.ctx, fresh);
   PartitionDefContext other;
   memset(&other, 0, sizeof other);
   strcpy(other.ownerServer, "ELSEWHERE");
-  ASSERT_EQ(0, QorPartitionWriteDefFile(f.lib.local, h, &other));
-  QorPartitionCloseDefFile(f.lib.local, h);
+  ASSERT_EQ(0, QorPartitionWriteDefFile(f.ctx, h, &other));
+  QorPartitionCloseDefFile(f.ctx, h);
   PartitionDefContext *ctx = nullptr;
-  ASSERT_EQ(0, QorPartitionOpenDefFile(f.lib.local, path.c_str(), &h, &ctx));
+  ASSERT_EQ(0, QorPartitionOpenDefFile(f.ctx, path.c_str(), &h, &ctx));
   EXPECT_STREQ("ALPHA", ctx->ownerServer);
   EXPECT_STREQ("Basic", ctx->ownerDatabase);
-  QorPartitionFreeDefCtx(f.lib.local, ctx);
-  QorPartitionCloseDefFile(f.lib.local, h);
+  QorPartitionFreeDefCtx(f.ctx, ctx);
+  QorPartitionCloseDefFile(f.ctx, h);
 }
 
 TEST(QorPartitionFiles, FailuresOfEachCall) {
@@ -227,9 +239,9 @@ TEST(QorPartitionFiles, FailuresOfEachCall) {
   PartitionFileOwner longOwner = {"ALPHA", "Application", "Basic"};
   QORHPARTFILE h = 0;
   PartitionDefContext *ctx = nullptr;
-  ASSERT_EQ(0, QorPartitionNewDefFile(f.lib.local, good.c_str(), &o, &h, &ctx));
-  QorPartitionFreeDefCtx(f.lib.local, ctx);
-  QorPartitionCloseDefFile(f.lib.local, h);
+  ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, good.c_str(), &o, &h, &ctx));
+  QorPartitionFreeDefCtx(f.ctx, ctx);
+  QorPartitionCloseDefFile(f.ctx, h);
 
   struct Row {
     const char *what;
@@ -239,35 +251,35 @@ TEST(QorPartitionFiles, FailuresOfEachCall) {
   PartitionDefContext local;
   memset(&local, 0, sizeof local);
   std::vector<Row> rows = {
-      {"open a missing file", QorPartitionOpenDefFile(f.lib.local, missing.c_str(), &h, &ctx), QOR_STS_FILE},
-      {"open a file of something else", QorPartitionOpenDefFile(f.lib.local, junk.c_str(), &h, &ctx),
+      {"open a missing file", QorPartitionOpenDefFile(f.ctx, missing.c_str(), &h, &ctx), QOR_STS_FILE},
+      {"open a file of something else", QorPartitionOpenDefFile(f.ctx, junk.c_str(), &h, &ctx),
        QOR_STS_PARTITION_FILE},
-      {"new file without an owner", QorPartitionNewDefFile(f.lib.local, good.c_str(), nullptr, &h, &ctx),
+      {"new file without an owner", QorPartitionNewDefFile(f.ctx, good.c_str(), nullptr, &h, &ctx),
        QOR_STS_ARGUMENT},
-      {"owner name too long", QorPartitionNewDefFile(f.lib.local, good.c_str(), &longOwner, &h, &ctx), QOR_STS_NAME},
+      {"owner name too long", QorPartitionNewDefFile(f.ctx, good.c_str(), &longOwner, &h, &ctx), QOR_STS_NAME},
       {"context 0", QorPartitionOpenDefFile(0, good.c_str(), &h, &ctx), QOR_STS_CONTEXT},
-      {"read through no handle", QorPartitionReadDefFile(f.lib.local, 999, &local), QOR_STS_PARTITION_HANDLE},
-      {"write through no handle", QorPartitionWriteDefFile(f.lib.local, 999, &local), QOR_STS_PARTITION_HANDLE},
-      {"close no handle", QorPartitionCloseDefFile(f.lib.local, 999), QOR_STS_PARTITION_HANDLE},
-      {"free no context", QorPartitionFreeDefCtx(f.lib.local, nullptr), 0},
+      {"read through no handle", QorPartitionReadDefFile(f.ctx, 999, &local), QOR_STS_PARTITION_HANDLE},
+      {"write through no handle", QorPartitionWriteDefFile(f.ctx, 999, &local), QOR_STS_PARTITION_HANDLE},
+      {"close no handle", QorPartitionCloseDefFile(f.ctx, 999), QOR_STS_PARTITION_HANDLE},
+      {"free no context", QorPartitionFreeDefCtx(f.ctx, nullptr), 0},
   };
   for (const Row &row : rows) EXPECT_EQ(row.expected, row.status) << row.what;
   EXPECT_EQ(nullptr, ctx);
 
   // A file damaged after it was opened: the read fails and leaves no records.
-  ASSERT_EQ(0, QorPartitionOpenDefFile(f.lib.local, good.c_str(), &h, &ctx));
+  ASSERT_EQ(0, QorPartitionOpenDefFile(f.ctx, good.c_str(), &h, &ctx));
   std::string bytes = qortest::readText(good);
   qortest::writeText(good, bytes + "extra");
-  EXPECT_EQ(QOR_STS_PARTITION_FILE, QorPartitionReadDefFile(f.lib.local, h, ctx));
+  EXPECT_EQ(QOR_STS_PARTITION_FILE, QorPartitionReadDefFile(f.ctx, h, ctx));
   EXPECT_EQ(nullptr, ctx->records);
   // A record whose counts disagree with its arrays is not written, and the file stays.
   PartitionDefContext bad;
   memset(&bad, 0, sizeof bad);
   bad.recordCount = 2;
-  EXPECT_EQ(QOR_STS_ARGUMENT, QorPartitionWriteDefFile(f.lib.local, h, &bad));
+  EXPECT_EQ(QOR_STS_ARGUMENT, QorPartitionWriteDefFile(f.ctx, h, &bad));
   EXPECT_EQ(bytes + "extra", qortest::readText(good));
-  QorPartitionFreeDefCtx(f.lib.local, ctx);
-  QorPartitionCloseDefFile(f.lib.local, h);
+  QorPartitionFreeDefCtx(f.ctx, ctx);
+  QorPartitionCloseDefFile(f.ctx, h);
   EXPECT_EQ(before, f.blocks());
 }
 
@@ -342,7 +354,8 @@ TEST(QorPartitionObject, EveryCallInEveryLockState) {
   // The object is a file of the database's folder with the type's own extension.
   setUp(kPresent);
   EXPECT_FALSE(qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_PARTITION, "Sample", "Basic", "Basic")).empty());
-  // A missing object is silent from info, and a reader may look but not change it.
+  // A missing object is silent from info; a reader sees its information but may neither fetch
+  // it (it holds the partners' log-ins) nor change it.
   setUp(kAbsent);
   qortest::messages().clear();
   EXPECT_EQ(QOR_STS_NO_OBJECT, info());
@@ -350,7 +363,7 @@ TEST(QorPartitionObject, EveryCallInEveryLockState) {
   setUp(kPresent);
   QORHCTX bob = 0;
   ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "bob", "bob-pw", &access, &bob));
-  EXPECT_EQ(0, QorGetObject(bob, kType, "Sample", "Basic", "Basic", fetched.c_str(), 0));
+  EXPECT_EQ(QOR_STS_ACCESS, QorGetObject(bob, kType, "Sample", "Basic", "Basic", fetched.c_str(), 0));
   EXPECT_EQ(QOR_STS_ACCESS, QorPutObject(bob, kType, "Sample", "Basic", "Basic", file.c_str(), 0));
   EXPECT_EQ(QOR_STS_ACCESS, QorLockObject(bob, kType, "Sample", "Basic", "Basic"));
   QorLogout(admin);
@@ -390,13 +403,13 @@ TEST(QorPartitionActivation, ListsByTypeAndRoleFromTheActivatedFile) {
   PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
   QORHPARTFILE h = 0;
   PartitionDefContext *ctx = nullptr;
-  ASSERT_EQ(0, QorPartitionNewDefFile(f.lib.local, file.c_str(), &owner, &h, &ctx));
+  ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, file.c_str(), &owner, &h, &ctx));
   uint16_t n = 0;
   ctx->records = f.records(&n);
   ctx->recordCount = n;
-  ASSERT_EQ(0, QorPartitionWriteDefFile(f.lib.local, h, ctx));
-  QorPartitionFreeDefCtx(f.lib.local, ctx);
-  QorPartitionCloseDefFile(f.lib.local, h);
+  ASSERT_EQ(0, QorPartitionWriteDefFile(f.ctx, h, ctx));
+  QorPartitionFreeDefCtx(f.ctx, ctx);
+  QorPartitionCloseDefFile(f.ctx, h);
 
   ASSERT_EQ(0, QorSetActive(ann, "Sample", "Basic", &access));
   PartitionListQuery all = {7, 3, 3};
@@ -632,8 +645,8 @@ TEST(QorPartitionSeeded, TheStoredObjectHoldsEveryFieldSealed) {
   ASSERT_EQ(0, QorGetObject(s.alpha, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", copy.c_str(), 0));
   QORHPARTFILE h = 0;
   PartitionDefContext *ctx = nullptr;
-  ASSERT_EQ(0, QorPartitionOpenDefFile(s.lib.local, copy.c_str(), &h, &ctx));
-  ASSERT_EQ(0, QorPartitionReadDefFile(s.lib.local, h, ctx));
+  ASSERT_EQ(0, QorPartitionOpenDefFile(s.alpha, copy.c_str(), &h, &ctx));
+  ASSERT_EQ(0, QorPartitionReadDefFile(s.alpha, h, ctx));
   EXPECT_STREQ("ALPHA", ctx->ownerServer);
   EXPECT_STREQ("Basic", ctx->ownerDatabase);
   ASSERT_EQ(2, ctx->recordCount);
@@ -641,8 +654,8 @@ TEST(QorPartitionSeeded, TheStoredObjectHoldsEveryFieldSealed) {
             "[][Feb>February]|7,1,1|||11,12",
             recordText(ctx->records[0]));
   EXPECT_EQ("BETA|Other|Db1|admin|beta-secret|(none)||222||0,1,0|linker|link-secret|0,0", recordText(ctx->records[1]));
-  QorPartitionFreeDefCtx(s.lib.local, ctx);
-  QorPartitionCloseDefFile(s.lib.local, h);
+  QorPartitionFreeDefCtx(s.alpha, ctx);
+  QorPartitionCloseDefFile(s.alpha, h);
   std::string stored = allBytes(s.store.store);
   EXPECT_NE(std::string::npos, stored.find("linker"));
   EXPECT_EQ(std::string::npos, stored.find("beta-secret"));
@@ -685,7 +698,7 @@ void storeOneRecord(TwoServers &s, const std::string &file) {
   PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
   QORHPARTFILE h = 0;
   PartitionDefContext *ctx = nullptr;
-  ASSERT_EQ(0, QorPartitionNewDefFile(s.lib.local, file.c_str(), &owner, &h, &ctx));
+  ASSERT_EQ(0, QorPartitionNewDefFile(s.alpha, file.c_str(), &owner, &h, &ctx));
   void *p = nullptr;
   ASSERT_EQ(0, QorAlloc(s.lib.inst, sizeof(PartitionDefRecord), &p));
   memset(p, 0, sizeof(PartitionDefRecord));
@@ -697,9 +710,9 @@ void storeOneRecord(TwoServers &s, const std::string &file) {
   r->dataRole = r->outlineRole = 1;
   ctx->records = r;
   ctx->recordCount = 1;
-  ASSERT_EQ(0, QorPartitionWriteDefFile(s.lib.local, h, ctx));
-  QorPartitionFreeDefCtx(s.lib.local, ctx);
-  QorPartitionCloseDefFile(s.lib.local, h);
+  ASSERT_EQ(0, QorPartitionWriteDefFile(s.alpha, h, ctx));
+  QorPartitionFreeDefCtx(s.alpha, ctx);
+  QorPartitionCloseDefFile(s.alpha, h);
   ASSERT_EQ(0, QorPutObject(s.alpha, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", file.c_str(), 0));
 }
 
@@ -742,20 +755,20 @@ TEST(QorPartitionFailures, AFailedWriteLeavesTheFile) {
   for (const char *point : {"store:write", "store:replace"}) {
     QORHPARTFILE h = 0;
     PartitionDefContext *ctx = nullptr;
-    ASSERT_EQ(0, QorPartitionOpenDefFile(s.lib.local, file.c_str(), &h, &ctx));
-    ASSERT_EQ(0, QorPartitionReadDefFile(s.lib.local, h, ctx));
+    ASSERT_EQ(0, QorPartitionOpenDefFile(s.alpha, file.c_str(), &h, &ctx));
+    ASSERT_EQ(0, QorPartitionReadDefFile(s.alpha, h, ctx));
     strcpy(ctx->records[0].partnerDatabase, "Db9");
     QorTestFailCall(point, 1);
-    EXPECT_EQ(QOR_STS_FILE, QorPartitionWriteDefFile(s.lib.local, h, ctx)) << point;
+    EXPECT_EQ(QOR_STS_FILE, QorPartitionWriteDefFile(s.alpha, h, ctx)) << point;
     QorTestFailCall(point, 0);
-    QorPartitionFreeDefCtx(s.lib.local, ctx);
-    QorPartitionCloseDefFile(s.lib.local, h);
+    QorPartitionFreeDefCtx(s.alpha, ctx);
+    QorPartitionCloseDefFile(s.alpha, h);
     EXPECT_EQ(bytes, qortest::readText(file)) << point;
 
     PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
     ctx = nullptr;
     QorTestFailCall(point, 1);
-    EXPECT_NE(0, QorPartitionNewDefFile(s.lib.local, file.c_str(), &owner, &h, &ctx)) << point;
+    EXPECT_NE(0, QorPartitionNewDefFile(s.alpha, file.c_str(), &owner, &h, &ctx)) << point;
     QorTestFailCall(point, 0);
     EXPECT_EQ(nullptr, ctx) << point;
     EXPECT_EQ(bytes, qortest::readText(file)) << point;
@@ -780,18 +793,18 @@ TEST(QorPartitionFailures, EveryCallFailsByName) {
        [&] {
          QORHPARTFILE h = 0;
          PartitionDefContext *c = nullptr;
-         return QorPartitionNewDefFile(s.lib.local, file.c_str(), &owner, &h, &c);
+         return QorPartitionNewDefFile(s.alpha, file.c_str(), &owner, &h, &c);
        }},
       {"QorPartitionOpenDefFile",
        [&] {
          QORHPARTFILE h = 0;
          PartitionDefContext *c = nullptr;
-         return QorPartitionOpenDefFile(s.lib.local, file.c_str(), &h, &c);
+         return QorPartitionOpenDefFile(s.alpha, file.c_str(), &h, &c);
        }},
-      {"QorPartitionReadDefFile", [&] { return QorPartitionReadDefFile(s.lib.local, 1, nullptr); }},
-      {"QorPartitionWriteDefFile", [&] { return QorPartitionWriteDefFile(s.lib.local, 1, nullptr); }},
-      {"QorPartitionCloseDefFile", [&] { return QorPartitionCloseDefFile(s.lib.local, 1); }},
-      {"QorPartitionFreeDefCtx", [&] { return QorPartitionFreeDefCtx(s.lib.local, nullptr); }},
+      {"QorPartitionReadDefFile", [&] { return QorPartitionReadDefFile(s.alpha, 1, nullptr); }},
+      {"QorPartitionWriteDefFile", [&] { return QorPartitionWriteDefFile(s.alpha, 1, nullptr); }},
+      {"QorPartitionCloseDefFile", [&] { return QorPartitionCloseDefFile(s.alpha, 1); }},
+      {"QorPartitionFreeDefCtx", [&] { return QorPartitionFreeDefCtx(s.alpha, nullptr); }},
       {"QorPartitionReplaceDefFile", [&] { return QorPartitionReplaceDefFile(s.alpha); }},
       {"QorPartitionGetList",
        [&] {

@@ -366,7 +366,7 @@ TEST_F(SecurityTest, RecordsAndListsCarryOwnAndEffectiveAccess) {
   QorFree(lib.inst, apps);
   QORDBACCESS *dbs = nullptr;
   ASSERT_EQ(0, QorGetDatabaseAccess(ann, "ann", nullptr, nullptr, &count, &dbs));
-  EXPECT_EQ(3, count) << "one's own, on every database";
+  EXPECT_EQ(0, count) << "one's own, only on databases one holds something in (ann holds nothing)";
   QorFree(lib.inst, dbs);
   ASSERT_EQ(0, QorGetDatabaseAccess(admin, "carl", "Sample", "Basic", &count, &dbs));
   ASSERT_EQ(1, count);

@@ -244,8 +244,10 @@ TEST_F(ServerTest, UserRecordsAndAccessLists) {
 
   uint16_t count = 0;
   QORAPPACCESS *apps = nullptr;
+  // One's own grants, only where one holds something: an application or database one holds
+  // nothing in is not told of.
   ASSERT_EQ(0, QorGetApplicationAccess(ann, "ann", nullptr, &count, &apps));
-  ASSERT_EQ(2, count);
+  ASSERT_EQ(1, count);
   for (int i = 0; i < count; ++i) {
     bool sample = strcmp(apps[i].application, "Sample") == 0;
     EXPECT_EQ(sample ? 0x0377 : 0, apps[i].maxAccess) << apps[i].application;
@@ -254,7 +256,7 @@ TEST_F(ServerTest, UserRecordsAndAccessLists) {
   QorFree(lib.inst, apps);
   QORDBACCESS *dbs = nullptr;
   ASSERT_EQ(0, QorGetDatabaseAccess(bob, "bob", "Sample", nullptr, &count, &dbs));
-  ASSERT_EQ(2, count);
+  ASSERT_EQ(1, count);
   for (int i = 0; i < count; ++i)
     EXPECT_EQ(strcmp(dbs[i].database, "Basic") == 0 ? 0x0111 : 0, dbs[i].maxAccess) << dbs[i].database;
   QorFree(lib.inst, dbs);
@@ -483,7 +485,9 @@ TEST_F(ProcessTest, ReportWriterReadsTheBinaryOutline) {
   ASSERT_NE(nullptr, doc);
   std::string expected;
   outlineLines(doc->root->firstChild, 0, expected);
-  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic").c_str()));
+  const std::string outside = qortest::outsidePath();
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, outside.c_str()));
+  ASSERT_TRUE(qortest::copyIntoStore(outside, qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic")));
   freeGenerated(doc);
   ASSERT_GT(std::count(expected.begin(), expected.end(), '\n'), 12);
   QORHCTX bob = active("bob", "bob-pw");
@@ -520,7 +524,9 @@ TEST_F(ProcessTest, RestructureTakesThePutOutlinesChangeLogAndStampsItsHeader) {
   doc->header.timeStamp = 7;
   const uint32_t changes = outCountChanges(doc);
   ASSERT_GT(changes, 2u);
-  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
+  const std::string outside = qortest::outsidePath();
+  ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, outside.c_str()));
+  ASSERT_TRUE(qortest::copyIntoStore(outside, path));
   freeGenerated(doc);
   ASSERT_EQ(0, qORGetOutlineHeader(ann, "Sample", "Basic", "Basic", &header));
   EXPECT_STREQ("client copy", header.originText);
@@ -905,7 +911,8 @@ std::string outlineShape(const std::string &path) {
   OutlineDocument *doc = nullptr;
   OutlineMember *root = nullptr;
   uint32_t caseFlag = 0, tables = 0;
-  if (outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, nullptr, 0) != 0) return "unreadable";
+  if (outReadOutlineFile(&doc, qortest::outsideCopy(path).c_str(), &root, &caseFlag, &tables, nullptr, 0) != 0)
+    return "unreadable";
   std::string shape = "type " + std::to_string(doc->outlineType) + (root->firstChild ? " with members" : " root alone");
   outFreeMemberTree(root, doc->aliasTables.count);
   outFreeOutlineDocument(doc);

@@ -146,4 +146,23 @@ void writeText(const std::string &path, const std::string &text) {
   out << text;
 }
 
+std::string outsidePath() {
+  static int made = 0;
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  return std::string(temp) + "qorout" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++made) + ".tmp";
+}
+
+std::string outsideCopy(const std::string &storePath) {
+  std::string copy = outsidePath();
+  CopyFileA(storePath.c_str(), copy.c_str(), FALSE);
+  return copy;
+}
+
+bool copyIntoStore(const std::string &outside, const std::string &storePath) {
+  bool ok = CopyFileA(outside.c_str(), storePath.c_str(), FALSE) != 0;
+  DeleteFileA(outside.c_str());
+  return ok;
+}
+
 }  // namespace qortest

@@ -46,5 +46,10 @@ std::string readText(const std::string &path);
 std::string objectPath(const char *server, uint32_t type, const std::string &application, const std::string &database,
                        const std::string &object);
 void writeText(const std::string &path, const std::string &text);
+// The library refuses client paths inside the store, so a test reads a store file through a
+// copy outside it and writes one outside before copying it in.
+std::string outsideCopy(const std::string &storePath);
+std::string outsidePath();
+bool copyIntoStore(const std::string &outside, const std::string &storePath);
 
 }  // namespace qortest

@@ -1,0 +1,520 @@
+// Intrusions through the real DLL by users without the rights: client file paths that reach
+// the store, partition log-ins opened or carried off, sessions of others ended or hidden, a
+// filtered reader's copy of a database, and the test aids of the shipped library. Names
+// whose trail byte is 0x5C (表, 予算, ソソ) are created, filled, copied, archived, restored
+// and deleted like any other.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qorapin.h"
+#include "qorapin_dbops.h"
+#include "qorapin_partition.h"
+#include "qorapin_yarl.h"
+#include "test_qorapin_support.h"
+
+namespace {
+
+using qortest::messages;
+
+// rita reads Finance:Plan and Finance:Other and designs Own; dana designs Finance:Plan; fred
+// reads Finance:Plan through a filter that hides cells and designs Own; cal may calculate
+// Finance:Plan with its script Allowed only and designs Own; carl holds nothing himself but
+// is in Planners, which designs Finance; uadm administers users.
+// Finance:Plan replicates to BETA with BETA's supervisor log-in.
+const char kIntrusionStore[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+user rita 0 rita-pw
+user dana 0 dana-pw
+user fred 0 fred-pw
+user carl 0 carl-pw
+user uadm 0x1000 uadm-pw
+user cal 0 cal-pw
+group Planners 0 carl
+app Finance
+db Finance Plan
+db Finance Other
+app Own
+db Own Mine
+app Empty
+dbaccess rita Finance Plan 0x0001
+dbaccess dana Finance Plan 0x0037
+dbaccess fred Finance Plan 0x0001 Hide
+filter Finance Plan Hide 0x0000 Salaries
+appaccess rita Own 0x0377
+appaccess fred Own 0x0377
+appaccess cal Own 0x0377
+appaccess Planners Finance 0x0377
+dbaccess cal Finance Plan 0x0117
+calclist cal Finance Plan 0 Allowed
+dbaccess rita Finance Other 0x0111
+object Finance Plan 2 Allowed CALC ALL;
+object Own Mine 2 Allowed CLEARDATA Plan;
+object Finance Plan 2048 Data east,10
+partition Finance Plan 1 1 BETA Other Db1
+  login admin beta-secret
+end
+server BETA
+user admin 0xFFFF beta-secret
+app Other
+db Other Db1
+)";
+
+class IntrusionTest : public ::testing::Test {
+ protected:
+  qortest::Store store{kIntrusionStore};
+  qortest::Library lib;
+
+  QORHCTX login(const char *user) {
+    QORHCTX ctx = 0;
+    std::string pw = strcmp(user, "admin") == 0 ? "sup3r-secret" : std::string(user) + "-pw";
+    EXPECT_EQ(0, QorLogin(lib.inst, "ALPHA", user, pw.c_str(), nullptr, &ctx)) << user;
+    return ctx;
+  }
+  std::string alpha() const { return store.store + "ALPHA\\"; }
+  std::string beta() const { return store.store + "BETA\\"; }
+  uint32_t sessionOf(QORHCTX admin, const char *user) {
+    uint16_t n = 0;
+    QORCONNINFO *list = nullptr;
+    EXPECT_EQ(0, QorListConnections(admin, &n, &list));
+    uint32_t found = 0;
+    for (uint16_t i = 0; i < n; ++i)
+      if (strcmp(list[i].user, user) == 0) found = list[i].session;
+    qortest::consoleInit().freeFn(list);  // from the allocation callback, not recorded
+    return found;
+  }
+  static bool exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+};
+
+struct Attack {
+  const char *attack;
+  std::function<QORSTS()> run;
+  QORSTS expected;
+};
+
+void runAttacks(const std::vector<Attack> &rows) {
+  for (const Attack &r : rows) {
+    messages().clear();
+    EXPECT_EQ(r.expected, r.run()) << r.attack;
+  }
+}
+
+TEST_F(IntrusionTest, ClientFilePathsNeverReachTheStore) {
+  QORHCTX rita = login("rita"), fred = login("fred"), admin = login("admin");
+  const std::string betaUsers = beta() + "users.txt", alphaUsers = alpha() + "users.txt";
+  const std::string betaBefore = qortest::readText(betaUsers), alphaBefore = qortest::readText(alphaUsers);
+  ASSERT_FALSE(betaBefore.empty());
+  // The same file reached by other spellings: letter case, "..", forward slashes, a second name.
+  std::string upper = betaUsers;
+  for (char &c : upper)
+    if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+  const std::string climbing = alpha() + "app\\..\\..\\BETA\\users.txt";
+  std::string slashes = betaUsers;
+  for (char &c : slashes)
+    if (c == '\\') c = '/';
+  const std::string link = store.root + "link.txt";
+  ASSERT_TRUE(CreateHardLinkA(link.c_str(), alphaUsers.c_str(), nullptr));
+  char shortName[MAX_PATH] = "";
+  GetShortPathNameA(betaUsers.c_str(), shortName, sizeof shortName);
+
+  QORMBRERR forged = {};
+  char reason[] = "x", text[] = "intruder|1|0xFFFF";
+  forged.reason = reason;
+  forged.text = text;
+  auto readLines = [](const std::string &path) {
+    uint32_t n = 0;
+    char **texts = nullptr;
+    QORSTS st = qORReadRecordLines(path.c_str(), 100, 1, &n, &texts);
+    qORFreeRecordLines(texts, n);
+    return st == 0 && n > 0 ? 0 : QOR_STS_FILE;
+  };
+  auto createFile = [](const std::string &path) {
+    QORHFILE f = 0;
+    QORSTS st = qORCreateFile(nullptr, &f, path.c_str());
+    if (f) qORCloseFile(nullptr, f);
+    return st ? QOR_STS_FILE : 0;
+  };
+  auto openFile = [](const std::string &path) {
+    QORHFILE f = 0;
+    QORSTS st = qOROpenFile(nullptr, &f, path.c_str());
+    if (f) qORCloseFile(nullptr, f);
+    return st ? QOR_STS_FILE : 0;
+  };
+  std::vector<Attack> rows = {
+      {"member errors appended to another server's users without a log-in",
+       [&] { return qORWriteMbrErr(lib.local, betaUsers.c_str(), &forged, 1); }, QOR_STS_FILE},
+      {"member errors through an upper-case spelling", [&] { return qORWriteMbrErr(lib.local, upper.c_str(), &forged, 1); },
+       QOR_STS_FILE},
+      {"member errors through a climbing path", [&] { return qORWriteMbrErr(lib.local, climbing.c_str(), &forged, 1); },
+       QOR_STS_FILE},
+      {"member errors through forward slashes", [&] { return qORWriteMbrErr(lib.local, slashes.c_str(), &forged, 1); },
+       QOR_STS_FILE},
+      {"member errors through a second name of the users file",
+       [&] { return qORWriteMbrErr(lib.local, link.c_str(), &forged, 1); }, QOR_STS_FILE},
+      {"record lines of the users file (salts and hashes)", [&] { return readLines(alphaUsers); }, QOR_STS_FILE},
+      {"record lines through a second name", [&] { return readLines(link); }, QOR_STS_FILE},
+      {"record lines through the short name", [&] { return readLines(shortName[0] ? shortName : betaUsers); },
+       QOR_STS_FILE},
+      {"a framed file created in the store", [&] { return createFile(alpha() + "planted.txt"); }, QOR_STS_FILE},
+      {"a framed file opened in the store", [&] { return openFile(betaUsers); }, QOR_STS_FILE},
+      {"an object fetched over the users file",
+       [&] { return QorGetObject(rita, QOR_OBJ_TXT, "Finance", "Plan", "Data", betaUsers.c_str(), 0); },
+       QOR_STS_FILE},
+      {"the users file stored as an object",
+       [&] { return QorPutObject(fred, QOR_OBJ_TXT, "Own", "Mine", "Stolen", alphaUsers.c_str(), 0); },
+       QOR_STS_FILE},
+      {"the server log written over the users file",
+       [&] { return QorGetLogFile(admin, "", 0, betaUsers.c_str()); }, QOR_STS_FILE},
+      {"a definition file made in the store",
+       [&] {
+         PartitionFileOwner owner = {QOR_PARTITION_CLIENT_OWNER, QOR_PARTITION_CLIENT_OWNER,
+                                     QOR_PARTITION_CLIENT_OWNER};
+         QORHPARTFILE file = 0;
+         PartitionDefContext *ctx = nullptr;
+         QORSTS st = QorPartitionNewDefFile(lib.local, (alpha() + "x.ddb").c_str(), &owner, &file, &ctx);
+         if (ctx) QorPartitionFreeDefCtx(lib.local, ctx);
+         if (file) QorPartitionCloseDefFile(lib.local, file);
+         return st;
+       },
+       QOR_STS_FILE},
+      {"a local data file in the store",
+       [&] {
+         uint32_t n = 0;
+         char **texts = nullptr;
+         QORSTS st = qORReadRecords(lib.local, QOR_OBJ_TXT, "", "", alphaUsers.c_str(), 100, 1, &n, &texts);
+         for (uint32_t i = 0; i < n; ++i) free(texts[i]);
+         free(texts);
+         return st;
+       },
+       QOR_STS_FILE},
+  };
+  runAttacks(rows);
+  EXPECT_EQ(betaBefore, qortest::readText(betaUsers)) << "no attack changed BETA's users";
+  EXPECT_EQ(alphaBefore, qortest::readText(alphaUsers));
+  EXPECT_FALSE(exists(alpha() + "planted.txt"));
+  QORHCTX ctx = 0;
+  EXPECT_NE(0, QorLogin(lib.inst, "BETA", "intruder", "", nullptr, &ctx));
+
+  // Files outside the store still work.
+  const std::string errors = store.root + "errors.txt";
+  EXPECT_EQ(0, qORWriteMbrErr(lib.local, errors.c_str(), &forged, 0));
+  EXPECT_EQ(0, readLines(errors));
+  EXPECT_EQ(0, QorGetObject(rita, QOR_OBJ_TXT, "Finance", "Plan", "Data", (store.root + "data.txt").c_str(), 0));
+  EXPECT_EQ("east,10", qortest::readText(store.root + "data.txt"));
+  EXPECT_EQ(0, createFile(store.root + "framed.bin"));
+}
+
+TEST_F(IntrusionTest, PartitionLoginsOpenOnlyForTheOwnersDesigners) {
+  QORHCTX rita = login("rita"), dana = login("dana"), admin = login("admin");
+  const std::string object = qortest::objectPath("ALPHA", QOR_OBJ_PARTITION, "Finance", "Plan", "Plan");
+  ASSERT_TRUE(exists(object));
+  const std::string copy = store.root + "plan.ddb";
+  auto openRead = [&](QORHCTX ctx, const std::string &path, std::string *password) {
+    QORHPARTFILE file = 0;
+    PartitionDefContext *defCtx = nullptr;
+    QORSTS st = QorPartitionOpenDefFile(ctx, path.c_str(), &file, &defCtx);
+    if (st == 0) st = QorPartitionReadDefFile(ctx, file, defCtx);
+    if (st == 0 && password && defCtx->recordCount) *password = defCtx->records[0].password;
+    if (defCtx) QorPartitionFreeDefCtx(ctx, defCtx);
+    if (file) QorPartitionCloseDefFile(ctx, file);
+    return st;
+  };
+  std::vector<Attack> rows = {
+      {"the partition object fetched by a reader",
+       [&] { return QorGetObject(rita, QOR_OBJ_PARTITION, "Finance", "Plan", "Plan", copy.c_str(), 0); },
+       QOR_STS_ACCESS},
+      {"the partition object copied by a reader into his own database",
+       [&] { return QorCopyObject(rita, rita, QOR_OBJ_PARTITION, "Finance", "Plan", "Plan", "Own", "Mine", "Mine"); },
+       QOR_STS_ACCESS},
+      {"the stored definition opened in place on the local context",
+       [&] { return openRead(lib.local, object, nullptr); }, QOR_STS_FILE},
+  };
+  runAttacks(rows);
+  EXPECT_FALSE(exists(copy));
+
+  // The designer fetches it; only a designer's context of its server opens its log-ins.
+  ASSERT_EQ(0, QorGetObject(dana, QOR_OBJ_PARTITION, "Finance", "Plan", "Plan", copy.c_str(), 0));
+  std::vector<Attack> opens = {
+      {"a designer's copy opened on the local context without a log-in",
+       [&] { return openRead(lib.local, copy, nullptr); }, QOR_STS_ACCESS},
+      {"a designer's copy opened by a reader", [&] { return openRead(rita, copy, nullptr); }, QOR_STS_ACCESS},
+  };
+  runAttacks(opens);
+  std::string password;
+  EXPECT_EQ(0, openRead(dana, copy, &password));
+  EXPECT_EQ("beta-secret", password);
+
+  // A reader's copy of the database carries no partner log-in.
+  ASSERT_EQ(0, QorCopyDatabase(rita, rita, "Finance", "Own", "Plan", "Copy"));
+  EXPECT_TRUE(exists(store.store + "ALPHA\\app\\Own\\Copy"));
+  EXPECT_FALSE(exists(qortest::objectPath("ALPHA", QOR_OBJ_PARTITION, "Own", "Copy", "Plan")));
+  EXPECT_FALSE(exists(store.store + "ALPHA\\app\\Own\\Copy\\partitions.act"));
+  // A designer's copy keeps them.
+  ASSERT_EQ(0, QorCopyDatabase(admin, admin, "Finance", "Own", "Plan", "Copy2"));
+  EXPECT_TRUE(exists(qortest::objectPath("ALPHA", QOR_OBJ_PARTITION, "Own", "Copy2", "Plan")));
+}
+
+TEST_F(IntrusionTest, AFilteredReaderCannotCopyTheHiddenCells) {
+  QORHCTX fred = login("fred");
+  runAttacks({{"a filtered reader copying the database into his own application",
+               [&] { return QorCopyDatabase(fred, fred, "Finance", "Own", "Plan", "Taken"); }, QOR_STS_ACCESS}});
+  EXPECT_FALSE(messages().empty()) << "refused aloud";
+  EXPECT_FALSE(exists(store.store + "ALPHA\\app\\Own\\Taken"));
+  QORHCTX rita = login("rita");
+  EXPECT_EQ(0, QorCopyDatabase(rita, rita, "Finance", "Own", "Plan", "Whole")) << "an unfiltered reader copies";
+}
+
+TEST_F(IntrusionTest, OnlyOwnOrSupervisedSessionsEnd) {
+  QORHCTX admin = login("admin"), carl = login("carl"), carl2 = login("carl");
+  const uint32_t adminSession = sessionOf(admin, "admin");
+  ASSERT_NE(0u, adminSession);
+  uint32_t carlFirst = 0;
+  {
+    uint16_t n = 0;
+    QORCONNINFO *list = nullptr;
+    ASSERT_EQ(0, QorListConnections(carl, &n, &list));
+    ASSERT_EQ(2u, n) << "carl sees his own two";
+    carlFirst = list[0].session;
+    qortest::consoleInit().freeFn(list);
+  }
+  std::vector<Attack> rows = {
+      {"a user without rights ending the supervisor's session", [&] { return QorXYarlEnd(carl, adminSession); },
+       QOR_STS_ACCESS},
+      {"a log-in ending its namesake's session from another context",
+       [&] { return QorXYarlEnd(carl2, carlFirst); }, QOR_STS_ACCESS},
+  };
+  runAttacks(rows);
+  EXPECT_EQ(adminSession, sessionOf(admin, "admin")) << "the supervisor's session stays";
+
+  // Turned into an admin-language session, a log-in is still listed for the supervisor.
+  uint32_t own = 0;
+  ASSERT_EQ(0, QorXYarlBegin(carl2, 1, &own));
+  uint16_t n = 0;
+  QORCONNINFO *list = nullptr;
+  ASSERT_EQ(0, QorListConnections(admin, &n, &list));
+  bool listed = false;
+  for (uint16_t i = 0; i < n; ++i) listed = listed || list[i].session == own;
+  qortest::consoleInit().freeFn(list);
+  EXPECT_TRUE(listed);
+
+  // A session the context opened itself ends; a supervisor logs any other off.
+  uint32_t extra = 0;
+  ASSERT_EQ(0, QorXYarlBegin(carl, 0, &extra));
+  EXPECT_EQ(0, QorXYarlEnd(carl, extra));
+  EXPECT_EQ(0, QorXYarlEnd(admin, carlFirst));
+  EXPECT_EQ(0u, sessionOf(admin, "carl") == carlFirst ? 1u : 0u);
+}
+
+TEST_F(IntrusionTest, CalcListsNameTheScriptsOfTheirDatabase) {
+  QORHCTX cal = login("cal");
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(cal, "Finance", "Plan", &access));
+  runAttacks({{"a namesake of the allowed script from the caller's own database",
+               [&] { return QorCalcFile(cal, cal, "Own", "Mine", "Allowed", 0); }, QOR_STS_ACCESS}});
+  QORPROCSTATE state = {};
+  EXPECT_EQ(0, QorGetProcessState(cal, &state));
+  EXPECT_EQ(0, state.running) << "nothing was started";
+  EXPECT_EQ(0, QorCalcFile(cal, cal, "Finance", "Plan", "Allowed", 0)) << "the database's own script runs";
+}
+
+TEST_F(IntrusionTest, GrantsAndExistenceAreToldOnlyToThoseWhoMaySeeThem) {
+  QORHCTX dana = login("dana"), rita = login("rita"), uadm = login("uadm");
+  QORHCTX nobody = login("fred");
+  auto dbGrants = [&](QORHCTX ctx, const char *user, const char *app, const char *db, std::string *seen) {
+    uint16_t n = 0;
+    QORDBACCESS *list = nullptr;
+    QORSTS st = QorGetDatabaseAccess(ctx, user, app, db, &n, &list);
+    for (uint16_t i = 0; seen && i < n; ++i) *seen += std::string(list[i].user) + "@" + list[i].database + ";";
+    QorFree(lib.inst, list);
+    return st;
+  };
+  auto appGrants = [&](QORHCTX ctx, const char *user, const char *app) {
+    uint16_t n = 0;
+    QORAPPACCESS *list = nullptr;
+    QORSTS st = QorGetApplicationAccess(ctx, user, app, &n, &list);
+    QorFree(lib.inst, list);
+    return st;
+  };
+  runAttacks({
+      {"own grants in an application one holds nothing in", [&] { return appGrants(nobody, "fred", "Nowhere"); },
+       QOR_STS_ACCESS},
+      {"own grants in an existing application one holds nothing in (the same answer)",
+       [&] { return appGrants(rita, "rita", "Empty"); }, QOR_STS_ACCESS},
+      {"own grants on a database one holds nothing in",
+       [&] { return dbGrants(nobody, "fred", "Finance", "Other", nullptr); }, QOR_STS_ACCESS},
+      {"a user administrator deleting a group that designs an application",
+       [&] { return QorDeleteUser(uadm, "Planners"); }, QOR_STS_ACCESS},
+  });
+  std::string seen;
+  ASSERT_EQ(0, dbGrants(dana, nullptr, "Finance", nullptr, &seen));
+  EXPECT_EQ(std::string::npos, seen.find("@Other;")) << "a designer of Plan reads no grant of Other: " << seen;
+  EXPECT_NE(std::string::npos, seen.find("rita@Plan;"));
+
+  // Rights follow the current grants, not the active database's past.
+  QORHCTX admin = login("admin");
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(rita, "Finance", "Plan", &access));
+  QORDBACCESS none = {};
+  strcpy(none.user, "rita");
+  strcpy(none.application, "Finance");
+  strcpy(none.database, "Plan");
+  ASSERT_EQ(0, QorSetDatabaseAccess(admin, 1, &none));
+  runAttacks({{"a formula verified after the access was taken away",
+               [&] { return QorVerifyFormula(rita, "Sales;"); }, QOR_STS_ACCESS},
+              {"the function list after the access was taken away",
+               [&] {
+                 uint16_t n = 0;
+                 QORUDFINFO *list = nullptr;
+                 QORSTS st = QorGetUDFList(rita, &n, &list);
+                 QorFree(lib.inst, list);
+                 return st;
+               },
+               QOR_STS_ACCESS}});
+}
+
+TEST_F(IntrusionTest, ArchivesBelongToTheirDatabase) {
+  QORHCTX dana = login("dana"), rita = login("rita"), admin = login("admin");
+  uint16_t access = 0;
+  auto settle = [&](QORHCTX ctx) {
+    QORPROCSTATE state = {1, 1};
+    while (QorGetProcessState(ctx, &state) == 0 && state.running) Sleep(10);
+  };
+  auto listed = [&](QORHCTX ctx) {
+    uint16_t count = 0;
+    char *list = nullptr;
+    std::string names;
+    EXPECT_EQ(0, qORListArchiveObjects(ctx, &count, &list));
+    for (uint16_t i = 0; i < count; ++i) names += std::string(list + i * 9) + ";";
+    QorFree(lib.inst, list);
+    return names;
+  };
+  ASSERT_EQ(0, QorSetActive(dana, "Finance", "Plan", &access));
+  ASSERT_EQ(0, QorArchive(dana, "Finance", "Plan", "Keep", 1));
+  settle(dana);
+  const std::string archive = store.store + "ALPHA\\ARCHIVE.arc\\Keep.arc";
+  const std::string kept = qortest::readText(archive);
+  ASSERT_FALSE(kept.empty());
+  ASSERT_EQ(0, QorSetActive(rita, "Own", "Mine", &access));
+  runAttacks({{"another database's designer overwriting its archive",
+               [&] { return QorArchive(rita, "Own", "Mine", "Keep", 1); }, QOR_STS_EXISTS}});
+  settle(rita);
+  EXPECT_EQ(kept, qortest::readText(archive));
+  EXPECT_EQ("", listed(rita)) << "another database's archives are not listed";
+  EXPECT_EQ("Keep;", listed(dana));
+
+  // Renamed with its database and deleted with it: a namesake made later restores nothing.
+  ASSERT_EQ(0, QorRenameDatabase(admin, "Finance", "Plan", "Moved"));
+  ASSERT_EQ(0, QorCreateDatabase(admin, "Finance", "Plan", 0));
+  ASSERT_EQ(0, QorSetActive(admin, "Finance", "Plan", &access));
+  runAttacks({{"a namesake restoring the renamed database's archive",
+               [&] { return QorRestore(admin, "Finance", "Plan", "Keep", 1); }, QOR_STS_ARGUMENT}});
+  ASSERT_EQ(0, QorDeleteDatabase(admin, "Finance", "Moved"));
+  EXPECT_FALSE(exists(archive));
+  runAttacks({{"a namesake restoring the deleted database's archive",
+               [&] { return QorRestore(admin, "Finance", "Plan", "Keep", 1); }, QOR_STS_NO_OBJECT}});
+}
+
+TEST_F(IntrusionTest, RestoreAndRestructureRespectAnotherUsersLock) {
+  QORHCTX dana = login("dana"), admin = login("admin");
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(dana, "Finance", "Plan", &access));
+  ASSERT_EQ(0, QorArchive(dana, "Finance", "Plan", "Before", 1));
+  QORPROCSTATE state = {1, 1};
+  while (QorGetProcessState(dana, &state) == 0 && state.running) Sleep(10);
+  // Listed once, the seeded database gets its outline object.
+  uint16_t n = 0;
+  QOROBJINFO *objects = nullptr;
+  ASSERT_EQ(0, QorListObjects(admin, QOR_OBJ_OUTLINE, "Finance", "Plan", &n, &objects));
+  QorFree(lib.inst, objects);
+  ASSERT_EQ(0, QorLockObject(admin, QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan"));
+  const std::string outline = qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan"));
+  runAttacks({{"a restore over an outline another user holds locked",
+               [&] { return QorRestore(dana, "Finance", "Plan", "Before", 1); }, QOR_STS_LOCKED},
+              {"a restructure of an outline another user holds locked",
+               [&] { return qORRestructure(dana, 0, 1); }, QOR_STS_LOCKED}});
+  EXPECT_EQ(outline, qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan")));
+  ASSERT_EQ(0, QorUnlockObject(admin, QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan"));
+  EXPECT_EQ(0, QorRestore(dana, "Finance", "Plan", "Before", 1)) << "without the lock it restores";
+}
+
+// Names whose last byte is a trail byte 0x5C, through every call that makes a folder of them.
+TEST_F(IntrusionTest, NamesWithTrailByte5CWorkEverywhere) {
+  QORHCTX admin = login("admin");
+  const char *names[] = {"\x95\x5C",                 // 表
+                         "\x97\x5C\x8E\x5A",         // 予算
+                         "\x83\x5C\x83\x5C",         // ソソ
+                         "ABCDEF\x97\x5C"};          // ABCDEF予
+  const char *app = "\x94\x5C";  // 能
+  ASSERT_EQ(0, QorCreateApplication(admin, app));
+  const std::string script = store.root + "calc.txt";
+  qortest::writeText(script, "CALC ALL;");
+  for (const char *db : names) {
+    SCOPED_TRACE(db);
+    ASSERT_EQ(0, QorCreateDatabase(admin, app, db, 0));
+    EXPECT_EQ(0, QorPutObject(admin, QOR_OBJ_CALC, app, db, names[0], script.c_str(), 0));
+    uint16_t n = 0;
+    QOROBJINFO *objects = nullptr;
+    ASSERT_EQ(0, QorListObjects(admin, QOR_OBJ_CALC, app, db, &n, &objects));
+    ASSERT_EQ(1u, n);
+    EXPECT_STREQ(names[0], objects[0].name);
+    QorFree(lib.inst, objects);
+    uint16_t access = 0;
+    ASSERT_EQ(0, QorSetActive(admin, app, db, &access));
+    ASSERT_EQ(0, QorArchive(admin, app, db, db, 1));
+    QORPROCSTATE state = {1, 1};
+    while (QorGetProcessState(admin, &state) == 0 && state.running) Sleep(10);
+    uint16_t count = 0;
+    char *list = nullptr;
+    ASSERT_EQ(0, qORListArchiveObjects(admin, &count, &list));
+    bool listed = false;
+    // Archive names are kept capitalised: "ABCDEF予" is listed as "Abcdef予".
+    const std::string expected = strcmp(db, names[3]) == 0 ? std::string("Abcdef\x97\x5C") : std::string(db);
+    for (uint16_t i = 0; i < count; ++i) listed = listed || expected == list + i * 9;
+    QorFree(lib.inst, list);
+    EXPECT_TRUE(listed) << "the archive is listed";
+    ASSERT_EQ(0, QorRestore(admin, app, db, db, 1));
+    while (QorGetProcessState(admin, &state) == 0 && state.running) Sleep(10);
+  }
+  const char *copyName = "\x95\x5C\x83\x5C";  // 表ソ
+  ASSERT_EQ(0, QorCopyDatabase(admin, admin, app, app, names[0], copyName));
+  uint16_t n = 0;
+  QORDBNAME *dbs = nullptr;
+  ASSERT_EQ(0, QorListDatabases(admin, app, &n, &dbs));
+  std::vector<std::string> listed;
+  for (uint16_t i = 0; i < n; ++i) listed.push_back(dbs[i].database);
+  QorFree(lib.inst, dbs);
+  EXPECT_EQ(5u, listed.size()) << "no stray folder beside the copy";
+  uint16_t objs = 0;
+  QOROBJINFO *objects = nullptr;
+  ASSERT_EQ(0, QorListObjects(admin, QOR_OBJ_CALC, app, copyName, &objs, &objects));
+  EXPECT_EQ(1u, objs) << "the copy holds the object";
+  QorFree(lib.inst, objects);
+  for (const char *db : names) EXPECT_EQ(0, QorDeleteDatabase(admin, app, db)) << db;
+  EXPECT_EQ(0, QorDeleteDatabase(admin, app, copyName));
+  ASSERT_EQ(0, QorListDatabases(admin, app, &n, &dbs));
+  EXPECT_EQ(0u, n);
+  QorFree(lib.inst, dbs);
+}
+
+// The shipped library honours none of the test aids' settings: their names are not in it.
+TEST(ShippedLibrary, HoldsNoTestSettings) {
+  std::string path = QORTEST_SHIPPED_QORAPIN;
+  for (char &c : path)
+    if (c == '/') c = '\\';
+  if (path[0] == '\\') path = "Z:" + path;
+  const std::string bytes = qortest::readText(path);
+  ASSERT_FALSE(bytes.empty()) << path;
+  EXPECT_NE(std::string::npos, bytes.find("QorLogin")) << "the library itself";
+  for (const char *knob : {"QORAPIN_FAIL", "QORAPIN_DELAY", "QORAPIN_UNREACHABLE", "QORAPIN_PROCESS_MS",
+                           "QORAPIN_PBKDF2_ITERATIONS", "QorTest"})
+    EXPECT_EQ(std::string::npos, bytes.find(knob)) << knob;
+}
+
+}  // namespace
