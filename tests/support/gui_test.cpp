@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace qortest {
@@ -124,6 +125,63 @@ void PressKey(HWND wnd, UINT vk) {
   UINT scan = MapVirtualKeyA(vk, 0);
   PostMessageA(wnd, WM_KEYDOWN, vk, 1 | (scan << 16));
   PostMessageA(wnd, WM_KEYUP, vk, 1 | (scan << 16) | (3u << 30));
+}
+
+const char* TextRoadName(TextRoad road) {
+  switch (road) {
+    case TextRoad::Typed: return "typed";
+    case TextRoad::CtrlV: return "Ctrl+V";
+    case TextRoad::ShiftInsert: return "Shift+Insert";
+    case TextRoad::PasteMessage: return "WM_PASTE";
+    case TextRoad::ReplaceSel: return "EM_REPLACESEL";
+  }
+  return "?";
+}
+
+bool SetClipboardText(const std::string& text) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  if (!block) return false;
+  memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  bool opened = false;
+  for (int tries = 0; tries < 50 && !(opened = OpenClipboard(nullptr) != FALSE); ++tries) Sleep(20);
+  if (!opened) {
+    GlobalFree(block);
+    return false;
+  }
+  EmptyClipboard();
+  const bool set = SetClipboardData(CF_TEXT, block) != nullptr;
+  if (!set) GlobalFree(block);
+  CloseClipboard();
+  return set;
+}
+
+void EnterText(HWND edit, const std::string& text, TextRoad road) {
+  if (ClassOf(edit) == "ComboBox") edit = FindWindowExA(edit, nullptr, "Edit", nullptr);
+  switch (road) {
+    case TextRoad::Typed:
+      for (unsigned char c : text) SendMessageA(edit, WM_CHAR, c, 1);
+      return;
+    case TextRoad::CtrlV:
+      SetClipboardText(text);
+      SetKeyHeld(VK_CONTROL, true);
+      SendMessageA(edit, WM_CHAR, 0x16, 1);
+      SetKeyHeld(VK_CONTROL, false);
+      return;
+    case TextRoad::ShiftInsert:
+      SetClipboardText(text);
+      SetKeyHeld(VK_SHIFT, true);
+      SendMessageA(edit, WM_KEYDOWN, VK_INSERT, 1 | (MapVirtualKeyA(VK_INSERT, 0) << 16));
+      SetKeyHeld(VK_SHIFT, false);
+      return;
+    case TextRoad::PasteMessage:
+      SetClipboardText(text);
+      SendMessageA(edit, WM_PASTE, 0, 0);
+      return;
+    case TextRoad::ReplaceSel:
+      SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+      return;
+  }
 }
 
 void PostMouse(HWND wnd, UINT message, int x, int y, WPARAM flags) {
