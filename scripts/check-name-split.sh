@@ -12,14 +12,13 @@ calls='\b(strchr|strrchr|memchr|memrchr|_mbschr|_mbsrchr|strpbrk|strcspn|strspn|
 members='\.(find|rfind|find_first_of|find_last_of|find_first_not_of|find_last_not_of)[[:space:]]*\('
 separator="('\\\\\\\\'|':'|\"[^\"]*(\\\\\\\\|:)[^\"]*\")"
 status=0
-while IFS= read -r f; do
-  [[ $f =~ $known ]] && continue
-  while IFS= read -r hit; do
-    case $hit in *name-split-ok:*) continue ;; esac
-    echo "name split: $f:$hit"
-    status=1
-  done < <(grep -n -E "$calls[^;]*,[[:space:]]*$separator|$members[[:space:]]*$separator" "$f" || true)
-done < <(git ls-files -- 'admin/*' 'utils/*' 'platform/*' |
-         grep -E '\.(c|cpp|h)$' | grep -v -E '/(tests|bench)/' | grep -v -x 'admin/admin/core/adm_text.cpp')
+while IFS= read -r hit; do
+  case $hit in *name-split-ok:*) continue ;; esac
+  echo "name split: $hit"
+  status=1
+done < <(git ls-files -z -- 'admin/*' 'utils/*' 'platform/*' |
+         grep -z -E '\.(c|cpp|h)$' | grep -z -v -E '/(tests|bench)/|^admin/admin/core/adm_text\.cpp$' |
+         grep -z -v -E "$known" |
+         xargs -0 grep -n -H -E "$calls[^;]*,[[:space:]]*$separator|$members[[:space:]]*$separator" || true)
 [ $status = 0 ] && echo "name split: every search for \"\\\" or \":\" goes through the helper"
 exit $status

@@ -38,7 +38,7 @@ bool changesText(UINT msg) {
 size_t limitOf(HWND edit) { return reinterpret_cast<size_t>(GetPropA(edit, kLimitProp)) - 1; }
 
 // The length of text in the unit the edit is limited in.
-size_t measure(HWND edit, const std::string& text) {
+size_t limtextLength(HWND edit, const std::string& text) {
   return GetPropA(edit, kCharsProp) ? admTextChars(text.data(), text.size()) : text.size();
 }
 
@@ -60,9 +60,9 @@ LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = CallWindowProcA(original, edit, msg, wp, lp);
   const size_t limit = limitOf(edit);
   const std::string after = admGetText(edit);
-  const size_t length = measure(edit, after);
+  const size_t length = limtextLength(edit, after);
   // A text already longer than the limit may still shrink.
-  if (length > limit && length > measure(edit, before.text)) {
+  if (length > limit && length > limtextLength(edit, before.text)) {
     CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.text.c_str()));
     CallWindowProcA(original, edit, EM_SETSEL, before.start, before.end);
     MessageBeep(0);
@@ -77,7 +77,7 @@ HWND editOf(HWND control) {
   return FindWindowExA(control, nullptr, "Edit", nullptr);
 }
 
-void limitEdit(HWND control, size_t limit, bool chars) {
+void limtextApply(HWND control, size_t limit, bool chars) {
   HWND edit = control ? editOf(control) : nullptr;
   if (!edit) return;
   // The edit's own limit would cut a paste to fit (in characters on some systems, bytes on
@@ -94,7 +94,7 @@ void limitEdit(HWND control, size_t limit, bool chars) {
   SetPropA(edit, kProcProp, reinterpret_cast<HANDLE>(original));
 }
 
-bool readChecked(HWND dlg, int id, size_t limit, bool chars, HMODULE module, UINT messageId, std::string* out) {
+bool limtextRead(HWND dlg, int id, size_t limit, bool chars, HMODULE module, UINT messageId, std::string* out) {
   std::string text = admGetDlgText(dlg, id);
   AdmFieldFit fit = chars ? admTextCheckFieldChars(text.data(), text.size(), limit)
                           : admTextCheckField(text.data(), text.size(), limit);
@@ -107,9 +107,9 @@ bool readChecked(HWND dlg, int id, size_t limit, bool chars, HMODULE module, UIN
 }
 }  // namespace
 
-void admLimitText(HWND control, size_t limit) { limitEdit(control, limit, false); }
+void admLimitText(HWND control, size_t limit) { limtextApply(control, limit, false); }
 
-void admLimitTextChars(HWND control, size_t limitChars) { limitEdit(control, limitChars, true); }
+void admLimitTextChars(HWND control, size_t limitChars) { limtextApply(control, limitChars, true); }
 
 void admLimitDlgTextChars(HWND dlg, int id, size_t limitChars) { admLimitTextChars(GetDlgItem(dlg, id), limitChars); }
 
@@ -128,11 +128,11 @@ std::string admGetText(HWND control) {
 std::string admGetDlgText(HWND dlg, int id) { return admGetText(GetDlgItem(dlg, id)); }
 
 bool admReadLimitedText(HWND dlg, int id, size_t limit, HMODULE module, UINT messageId, std::string* out) {
-  return readChecked(dlg, id, limit, false, module, messageId, out);
+  return limtextRead(dlg, id, limit, false, module, messageId, out);
 }
 
 bool admReadLimitedChars(HWND dlg, int id, size_t limitChars, HMODULE module, UINT messageId, std::string* out) {
-  return readChecked(dlg, id, limitChars, true, module, messageId, out);
+  return limtextRead(dlg, id, limitChars, true, module, messageId, out);
 }
 
 void admRefuseDlgText(HWND dlg, int id, HMODULE module, UINT messageId) {
@@ -148,7 +148,7 @@ void admRefuseDlgText(HWND dlg, int id, HMODULE module, UINT messageId) {
 
 bool admReadDlgField(HWND dlg, int id, char* field, size_t size, HMODULE module, UINT messageId) {
   std::string text;
-  if (!size || !readChecked(dlg, id, size - 1, false, module, messageId, &text)) return false;
+  if (!size || !limtextRead(dlg, id, size - 1, false, module, messageId, &text)) return false;
   admTextCopyField(field, size, text.c_str());
   return true;
 }

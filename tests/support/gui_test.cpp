@@ -160,7 +160,16 @@ void EnterText(HWND edit, const std::string& text, TextRoad road) {
   if (ClassOf(edit) == "ComboBox") edit = FindWindowExA(edit, nullptr, "Edit", nullptr);
   switch (road) {
     case TextRoad::Typed:
-      for (unsigned char c : text) SendMessageA(edit, WM_CHAR, c, 1);
+      // A double-byte character comes whole, as the input method puts it in.
+      for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < text.size()) {
+          const std::string one = text.substr(i++, 2);
+          SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(one.c_str()));
+        } else {
+          SendMessageA(edit, WM_CHAR, c, 1);
+        }
+      }
       return;
     case TextRoad::CtrlV:
       SetClipboardText(text);

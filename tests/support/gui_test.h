@@ -50,8 +50,9 @@ void PostClick(HWND wnd, int x, int y, WPARAM keys = 0);
 // while posted keys are handled.
 void SetKeyHeld(UINT vk, bool held);
 
-// The ways text comes into an edit that a paste test tries: typed byte by byte (WM_CHAR),
-// Ctrl+V, Shift+Insert, WM_PASTE and EM_REPLACESEL. Each is sent, so it is done on return.
+// The ways text comes into an edit that a paste test tries: typed (WM_CHAR, a double-byte
+// character put in whole as the input method does), Ctrl+V, Shift+Insert, WM_PASTE and
+// EM_REPLACESEL. Each is sent, so it is done on return.
 enum class TextRoad { Typed, CtrlV, ShiftInsert, PasteMessage, ReplaceSel };
 const char* TextRoadName(TextRoad road);
 // Puts text (code page 932 bytes) on the clipboard as CF_TEXT; false when it is busy.

@@ -395,7 +395,7 @@ void errorFieldText(HWND dlg, char* out, size_t size) {
 }
 
 // The error file and the SQL log-in, when they are used, fit their fields whole.
-bool textFieldsFit(HWND dlg) {
+bool dloadTextFieldsFit(HWND dlg) {
   if (checked(dlg, IDC_DLOAD_USE_RULES) && !admReadLimitedText(dlg, IDC_DLOAD_ERROR_FILE, kFieldLimit, nullptr, 0, nullptr))
     return false;
   if (!checked(dlg, IDC_DLOAD_SQL)) return true;
@@ -526,7 +526,7 @@ bool takeSqlLogin(HWND dlg, AdmDataLoadRequest* request) {
 }
 
 void admAcceptDataLoad(HWND dlg) {
-  if (!textFieldsFit(dlg) || !passesChecks(dlg)) return;
+  if (!dloadTextFieldsFit(dlg) || !passesChecks(dlg)) return;
   AdmDataLoadRequest* request = requestOf(dlg);
   request->abortOnError = IsWindowEnabled(GetDlgItem(dlg, IDC_DLOAD_ABORT_ON_ERROR)) &&
                           checked(dlg, IDC_DLOAD_ABORT_ON_ERROR);

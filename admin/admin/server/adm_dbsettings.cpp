@@ -84,7 +84,7 @@ bool copyField(char* field, size_t size, const std::string& text) {
 }
 
 // Shows the page at index with the refusal of the text of its control id.
-BOOL refuseText(CPropertyPage* page, int index, int id) {
+BOOL dbsRefuseText(CPropertyPage* page, int index, int id) {
   sheetOf(page)->SetActivePage(index);
   admRefuseDlgText(page->m_hWnd, id);
   return FALSE;
@@ -185,7 +185,7 @@ BOOL AdmDBGeneralPage::Save() {
   QORDBSTATE* s = sheetOf(this)->state;
   if (!m_hWnd || !s) return TRUE;
   if (!copyField(s->description, sizeof s->description, static_cast<const char*>(description)))
-    return refuseText(this, 0, IDC_DBS_DESCRIPTION);
+    return dbsRefuseText(this, 0, IDC_DBS_DESCRIPTION);
   s->mayStart = mayStart ? 1 : 0;
   s->startWithApplication = startWithApplication ? 1 : 0;
   s->twoPassCalculation = twoPass ? 1 : 0;
@@ -643,9 +643,9 @@ BOOL AdmDBCurrencyPage::Save() {
       name.resize(strlen(name.c_str()));
     }
   }
-  if (!copyField(s->currencyDatabase, sizeof s->currencyDatabase, name)) return refuseText(this, 3, IDC_DBS_CURRENCY_DB);
+  if (!copyField(s->currencyDatabase, sizeof s->currencyDatabase, name)) return dbsRefuseText(this, 3, IDC_DBS_CURRENCY_DB);
   if (!copyField(s->currencyTypeMember, sizeof s->currencyTypeMember, windowText(GetDlgItem(IDC_DBS_TYPE_MEMBER))))
-    return refuseText(this, 3, IDC_DBS_TYPE_MEMBER);
+    return dbsRefuseText(this, 3, IDC_DBS_TYPE_MEMBER);
   s->currencyConversion = ::IsDlgButtonChecked(m_hWnd, IDC_DBS_MULTIPLY) == BST_CHECKED ? 1 : 0;
   return TRUE;
 }

@@ -27,7 +27,7 @@ void copyText(char* to, size_t size, const char* from) {
   admTextCopyField(to, size, from);
 }
 
-bool fitsField(const char* text, size_t size) { return admTextCheckField(text, strlen(text), size - 1) == ADM_FIELD_FITS; }
+bool pendingFitsField(const char* text, size_t size) { return admTextCheckField(text, strlen(text), size - 1) == ADM_FIELD_FITS; }
 
 std::string scopeKey(const std::string& server, const std::string& application, const std::string& database) {
   std::string key;
@@ -154,7 +154,7 @@ AdmSetOutcome AdmVariablePending::Set(const AdmVarScope& scope, const char* name
   if (!name || !*name) return AdmSetOutcome::Nothing;
   if (!admIsVariableName(name)) return AdmSetOutcome::BadName;
   if (!value) value = "";
-  if (!fitsField(name, sizeof(QorSubstVar::name)) || !fitsField(value, sizeof(QorSubstVar::value)))
+  if (!pendingFitsField(name, sizeof(QorSubstVar::name)) || !pendingFitsField(value, sizeof(QorSubstVar::value)))
     return AdmSetOutcome::TooLong;
   const QorSubstVar typed = admVariableRecord(scope, name, value);
   const std::string key = variableKey(typed);

@@ -19,7 +19,7 @@ namespace {
 
 const int kSeveralAtOneGeneration = 345, kNoTimeDimension = 352;
 const DWORD kHelpContext = 49447;
-const int kAliasBytes = OUT_TS_ALIAS_SIZE - 1;
+const int kDtsAliasBytes = OUT_TS_ALIAS_SIZE - 1;
 
 struct DtsDialog {
   HWND draw = nullptr;
@@ -145,7 +145,7 @@ void onInit(HWND dlg, HWND draw) {
   for (OutlineTimeSeries *ts : s->doc->timeSeries)
     if (ts) ts->generation = outNumberOfName(ts->seriesName, s->time->generationNames, 0);
   keepSeries(s);
-  admLimitDlgText(dlg, OUT_DTS_ALIAS, kAliasBytes);
+  admLimitDlgText(dlg, OUT_DTS_ALIAS, kDtsAliasBytes);
   for (OutlineTimeSeries *ts : s->doc->timeSeries) {
     if (!ts) continue;
     LRESULT at = SendDlgItemMessageA(dlg, OUT_DTS_SERIES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ts->memberName));

@@ -13,7 +13,7 @@ const int kMinLineHeight = 16, kSmallestPoints = 8, kLargestPoints = 18;
 OutlineDocument *docOf(HWND draw) { return reinterpret_cast<OutlineDocument *>(GetWindowLongPtrA(draw, 0)); }
 
 // Never a vertical-writing face: its horizontal twin.
-void horizontalFace(LOGFONTA *font) {
+void fontDlgHorizontalFace(LOGFONTA *font) {
   size_t skip = 0;
   while (skip < LF_FACESIZE && font->lfFaceName[skip] == '@') skip++;
   if (skip) memmove(font->lfFaceName, font->lfFaceName + skip, LF_FACESIZE - skip);
@@ -45,17 +45,17 @@ void currentFont(HWND draw, OutlineDocument *doc, LOGFONTA *font) {
   }
   if (dc) ReleaseDC(draw, dc);
   if (made) DeleteObject(made);
-  horizontalFace(font);
+  fontDlgHorizontalFace(font);
 }
 
 // The face list of the common font dialog.
-const int kFontFaceList = 0x470;
+const int kFontDlgFaceList = 0x470;
 
 // The dialog offers no vertical-writing face ("@" first, every character drawn on its side);
 // when the one it selected was such a face, the horizontal twin (or the first face) is chosen.
-UINT_PTR CALLBACK horizontalFacesHook(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
+UINT_PTR CALLBACK fontDlgHorizontalFacesHook(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
   if (msg != WM_INITDIALOG) return 0;
-  HWND list = GetDlgItem(dlg, kFontFaceList);
+  HWND list = GetDlgItem(dlg, kFontDlgFaceList);
   if (!list) return 0;
   const bool hadSelection = SendMessageA(list, CB_GETCURSEL, 0, 0) != CB_ERR;
   for (LRESULT i = SendMessageA(list, CB_GETCOUNT, 0, 0) - 1; i >= 0; --i) {
@@ -67,10 +67,10 @@ UINT_PTR CALLBACK horizontalFacesHook(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
   if (SendMessageA(list, CB_GETCURSEL, 0, 0) != CB_ERR || !hadSelection) return 0;
   const CHOOSEFONTA *block = reinterpret_cast<const CHOOSEFONTA *>(lp);
   LOGFONTA wanted = block && block->lpLogFont ? *block->lpLogFont : LOGFONTA{};
-  horizontalFace(&wanted);
+  fontDlgHorizontalFace(&wanted);
   LRESULT at = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wanted.lfFaceName));
   SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(at == CB_ERR ? 0 : at), 0);
-  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kFontFaceList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kFontDlgFaceList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
   return 0;
 }
 
@@ -132,11 +132,11 @@ void outChooseEditorFont(HWND draw) {
   block.lpLogFont = &font;
   block.lpszStyle = style;
   block.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_FORCEFONTEXIST | CF_ENABLEHOOK;
-  block.lpfnHook = horizontalFacesHook;
+  block.lpfnHook = fontDlgHorizontalFacesHook;
   block.nSizeMin = kSmallestPoints;
   block.nSizeMax = kLargestPoints;
   if (!outCmdApi().chooseFont(&block)) return;
-  horizontalFace(&font);
+  fontDlgHorizontalFace(&font);
   // OK without a change keeps the stored font as it is.
   if (sameChoice(font, offered)) return;
   outWriteFontPrefs(&font);
