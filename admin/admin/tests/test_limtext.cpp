@@ -15,18 +15,18 @@ namespace {
 
 using qortest::TextRoad;
 
-std::string times(const std::string& text, int n) {
+std::string limtextTimes(const std::string& text, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += text;
   return out;
 }
 
-const std::string kKanji = "\x97\x5C";  // 予, its trail byte is "\"
-const std::string kKana = "\x83\x5C";   // ソ
+const std::string kLimtextKanji = "\x97\x5C";  // 予, its trail byte is "\"
+const std::string kLimtextKana = "\x83\x5C";   // ソ
 
-struct LimitedEdit {
+struct LimtextEdit {
   HWND parent = nullptr, edit = nullptr;
-  LimitedEdit(size_t limit, bool chars, const std::string& start = "") {
+  LimtextEdit(size_t limit, bool chars, const std::string& start = "") {
     parent = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
     edit = CreateWindowA("EDIT", start.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 380, 24, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(101)), nullptr, nullptr);
@@ -37,10 +37,10 @@ struct LimitedEdit {
     }
     SendMessageA(edit, EM_SETSEL, 0, -1);
   }
-  ~LimitedEdit() { DestroyWindow(parent); }
+  ~LimtextEdit() { DestroyWindow(parent); }
 };
 
-struct RoadCase {
+struct LimtextRoadCase {
   const char* what;
   size_t limit;
   bool chars;
@@ -49,22 +49,22 @@ struct RoadCase {
 };
 
 TEST(LimitedText, EveryRoadTakesATextWholeOrRefusesIt) {
-  const RoadCase cases[] = {
-      {"8 bytes, 4 double-byte characters", 8, false, times(kKanji, 4), true},
-      {"8 bytes, 5 double-byte characters", 8, false, times(kKanji, 5), false},
-      {"8 bytes, double-byte across the limit", 8, false, "ABCDEFG" + kKana, false},
+  const LimtextRoadCase cases[] = {
+      {"8 bytes, 4 double-byte characters", 8, false, limtextTimes(kLimtextKanji, 4), true},
+      {"8 bytes, 5 double-byte characters", 8, false, limtextTimes(kLimtextKanji, 5), false},
+      {"8 bytes, double-byte across the limit", 8, false, "ABCDEFG" + kLimtextKana, false},
       {"8 bytes, ASCII one over", 8, false, "ABCDEFGHI", false},
-      {"80 characters, all double-byte", 80, true, times(kKanji, 80), true},
-      {"80 characters, one over", 80, true, times(kKanji, 80) + "A", false},
+      {"80 characters, all double-byte", 80, true, limtextTimes(kLimtextKanji, 80), true},
+      {"80 characters, one over", 80, true, limtextTimes(kLimtextKanji, 80) + "A", false},
       {"80 characters, ASCII one over", 80, true, std::string(81, 'a'), false},
-      {"79 bytes, description at the limit", 79, false, "A" + times(kKanji, 39), true},
-      {"79 bytes, description one over", 79, false, times(kKanji, 40), false},
+      {"79 bytes, description at the limit", 79, false, "A" + limtextTimes(kLimtextKanji, 39), true},
+      {"79 bytes, description one over", 79, false, limtextTimes(kLimtextKanji, 40), false},
   };
   for (TextRoad road : {TextRoad::Typed, TextRoad::CtrlV, TextRoad::ShiftInsert, TextRoad::PasteMessage,
                         TextRoad::ReplaceSel}) {
-    for (const RoadCase& c : cases) {
+    for (const LimtextRoadCase& c : cases) {
       SCOPED_TRACE(std::string(qortest::TextRoadName(road)) + ": " + c.what);
-      LimitedEdit box(c.limit, c.chars);
+      LimtextEdit box(c.limit, c.chars);
       qortest::EnterText(box.edit, c.text, road);
       const std::string got = admGetText(box.edit);
       if (c.taken) {
@@ -83,31 +83,31 @@ TEST(LimitedText, EveryRoadTakesATextWholeOrRefusesIt) {
 
 // A paste over a selection may replace a longer text; a text set by the program is kept.
 TEST(LimitedText, ReplacingASelectionCountsWhatStays) {
-  LimitedEdit box(8, false, "ABCDEFGH");
+  LimtextEdit box(8, false, "ABCDEFGH");
   SendMessageA(box.edit, EM_SETSEL, 4, 8);
-  qortest::EnterText(box.edit, kKanji + kKana, TextRoad::PasteMessage);
-  EXPECT_EQ("ABCD" + kKanji + kKana, admGetText(box.edit));
+  qortest::EnterText(box.edit, kLimtextKanji + kLimtextKana, TextRoad::PasteMessage);
+  EXPECT_EQ("ABCD" + kLimtextKanji + kLimtextKana, admGetText(box.edit));
   SendMessageA(box.edit, EM_SETSEL, 8, 8);
   qortest::EnterText(box.edit, "x", TextRoad::ShiftInsert);
-  EXPECT_EQ("ABCD" + kKanji + kKana, admGetText(box.edit));
+  EXPECT_EQ("ABCD" + kLimtextKanji + kLimtextKana, admGetText(box.edit));
 }
 
-struct FieldCase {
+struct LimtextFieldCase {
   const char* what;
   std::string text;
   bool copied;
 };
 
 TEST(LimitedText, DialogTextIntoAFixedField) {
-  const FieldCase cases[] = {
-      {"4 double-byte characters in 9 bytes", times(kKanji, 4), true},
-      {"5 double-byte characters", times(kKanji, 5), false},
+  const LimtextFieldCase cases[] = {
+      {"4 double-byte characters in 9 bytes", limtextTimes(kLimtextKanji, 4), true},
+      {"5 double-byte characters", limtextTimes(kLimtextKanji, 5), false},
       {"8 ASCII", "ABCDEFGH", true},
       {"9 ASCII", "ABCDEFGHI", false},
   };
-  for (const FieldCase& c : cases) {
+  for (const LimtextFieldCase& c : cases) {
     SCOPED_TRACE(c.what);
-    LimitedEdit box(100, false, c.text);
+    LimtextEdit box(100, false, c.text);
     char field[9 + 1];
     memset(field, '#', sizeof field);
     qortest::DialogWatcher watcher;
