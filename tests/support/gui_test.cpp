@@ -134,6 +134,7 @@ const char* TextRoadName(TextRoad road) {
     case TextRoad::ShiftInsert: return "Shift+Insert";
     case TextRoad::PasteMessage: return "WM_PASTE";
     case TextRoad::ReplaceSel: return "EM_REPLACESEL";
+    case TextRoad::ContextMenu: return "context menu";
   }
   return "?";
 }
@@ -155,6 +156,17 @@ bool SetClipboardText(const std::string& text) {
   CloseClipboard();
   return set;
 }
+
+namespace {
+// While the edit's context menu tracks: its Paste item by its mnemonic.
+void CALLBACK ChoosePasteItem(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  HWND menu = FindWindowA("#32768", nullptr);
+  if (!menu) return;
+  PostMessageA(menu, WM_KEYDOWN, 'P', 1);
+  PostMessageA(menu, WM_CHAR, 'p', 1);
+}
+}  // namespace
 
 void EnterText(HWND edit, const std::string& text, TextRoad road) {
   if (ClassOf(edit) == "ComboBox") edit = FindWindowExA(edit, nullptr, "Edit", nullptr);
@@ -189,6 +201,12 @@ void EnterText(HWND edit, const std::string& text, TextRoad road) {
       return;
     case TextRoad::ReplaceSel:
       SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+      return;
+    case TextRoad::ContextMenu:
+      SetClipboardText(text);
+      SetFocus(edit);
+      SetTimer(nullptr, 0, 100, ChoosePasteItem);
+      SendMessageA(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(-1, -1));
       return;
   }
 }

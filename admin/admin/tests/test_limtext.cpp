@@ -61,7 +61,7 @@ TEST(LimitedText, EveryRoadTakesATextWholeOrRefusesIt) {
       {"79 bytes, description one over", 79, false, limtextTimes(kLimtextKanji, 40), false},
   };
   for (TextRoad road : {TextRoad::Typed, TextRoad::CtrlV, TextRoad::ShiftInsert, TextRoad::PasteMessage,
-                        TextRoad::ReplaceSel}) {
+                        TextRoad::ReplaceSel, TextRoad::ContextMenu}) {
     for (const LimtextRoadCase& c : cases) {
       SCOPED_TRACE(std::string(qortest::TextRoadName(road)) + ": " + c.what);
       LimtextEdit box(c.limit, c.chars);
