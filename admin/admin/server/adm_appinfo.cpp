@@ -22,7 +22,6 @@ namespace {
 
 const DWORD kInfoHelp = 0xC066, kSettingsHelp = 0xC067;
 const uint64_t kMaxMinutes = 71582788;  // x 60 still fits 32 bits
-const size_t kAppDescriptionBytes = 79;
 const int kAccessRadios[5] = {IDC_APE_ACCESS_NONE, IDC_APE_ACCESS_READ, IDC_APE_ACCESS_WRITE, IDC_APE_ACCESS_CALC,
                               IDC_APE_ACCESS_DESIGN};
 // Flags A to F of the settings dialog's check boxes.
@@ -174,7 +173,7 @@ void OnSettingsLoad(HWND dlg) {
   }
   SetDlgItemTextA(dlg, IDC_APE_APPLICATION, rec->application);
   SetDlgItemTextA(dlg, IDC_APE_SERVER, rec->server);
-  admLimitDlgText(dlg, IDC_APE_DESCRIPTION, kAppDescriptionBytes);
+  admLimitDlgText(dlg, IDC_APE_DESCRIPTION, ADM_APP_DESCRIPTION_BYTES);
   SetDlgItemTextA(dlg, IDC_APE_DESCRIPTION, view.description.c_str());
   SendDlgItemMessageA(dlg, IDC_APE_MINUTES, EM_LIMITTEXT, 10, 0);
   SetDlgItemTextA(dlg, IDC_APE_MINUTES, number(view.seconds / 60).c_str());
@@ -221,7 +220,7 @@ bool readSettings(HWND dlg, AdmAppStateView& view) {
   } else {
     view.number = static_cast<uint32_t>(value);
   }
-  if (!admReadLimitedText(dlg, IDC_APE_DESCRIPTION, kAppDescriptionBytes, nullptr, 0, &view.description)) return false;
+  if (!admReadLimitedText(dlg, IDC_APE_DESCRIPTION, ADM_APP_DESCRIPTION_BYTES, nullptr, 0, &view.description)) return false;
   for (int i = 0; i < 6; ++i) view.flags[i] = IsDlgButtonChecked(dlg, kFlagBoxes[i]) == BST_CHECKED ? 1 : 0;
   view.access = 0;
   for (int i = 0; i < 5; ++i)

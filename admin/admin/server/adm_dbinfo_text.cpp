@@ -336,7 +336,7 @@ bool admAppReadInfo(const void* record, size_t size, AdmAppInfoView& view) {
 bool admAppReadState(const void* record, size_t size, AdmAppStateView& view) {
   if (!record || size < kAppStateFixed) return false;
   AdmAppStateView v;
-  v.description = fixedText(record, 0, 80);
+  v.description = fixedText(record, 0, ADM_APP_DESCRIPTION_BYTES + 1);
   static const size_t flagAt[6] = {80, 81, 84, 85, 86, 87};
   for (int i = 0; i < 6; ++i) v.flags[i] = u8(record, flagAt[i]);
   v.access = u16(record, 82);
@@ -349,7 +349,9 @@ bool admAppReadState(const void* record, size_t size, AdmAppStateView& view) {
 bool admAppWriteState(const AdmAppStateView& view, void* record, size_t size) {
   if (!record || size < kAppStateFixed) return false;
   uint8_t* r = static_cast<uint8_t*>(record);
-  if (admTextCopyField(reinterpret_cast<char*>(r), 80, view.description.c_str()) != ADM_FIELD_FITS) return false;
+  if (admTextCopyField(reinterpret_cast<char*>(r), ADM_APP_DESCRIPTION_BYTES + 1, view.description.c_str()) !=
+      ADM_FIELD_FITS)
+    return false;
   static const size_t flagAt[6] = {80, 81, 84, 85, 86, 87};
   for (int i = 0; i < 6; ++i) r[flagAt[i]] = view.flags[i] ? 1 : 0;
   memcpy(r + 82, &view.access, 2);

@@ -108,6 +108,8 @@ struct AdmAppInfoView {
 bool admAppReadInfo(const void* record, size_t size, AdmAppInfoView& view);
 
 // The application state record's fields.
+// The description of the application state record: 80 bytes with its terminator.
+const size_t ADM_APP_DESCRIPTION_BYTES = 79;
 struct AdmAppStateView {
   std::string description;
   uint8_t flags[6] = {};  // A, B, C, D, E, F
