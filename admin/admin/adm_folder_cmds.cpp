@@ -111,7 +111,7 @@ void admFolderAppCmdStates(const AdmFolderState& s, int on, AdmFolderCmdList* ou
   addAll(out, createIds,
          on && listed && (!s.serverBrowser || (managed && (s.connAccess & 0x400))));
   const bool serverManaged = appManaged(s);
-  const UINT managedIds[] = {227, 222, 229, 241};
+  const UINT managedIds[] = {227, 222, 229, 241, 32772, 32773};
   addAll(out, managedIds, on && serverManaged);
   // Unloading an application takes its full rights, as the server asks.
   add(out, 226, on && serverManaged);

@@ -153,7 +153,7 @@ TEST(FolderCommands, DatabaseGroup) {
   EXPECT_TRUE(list.popupItemEnabled);
 }
 
-const Ids kAppAll = {2, 223, 224, 225, 227, 222, 229, 241, 226, 228};
+const Ids kAppAll = {2, 223, 224, 225, 227, 222, 229, 241, 226, 228, 32772, 32773};
 
 // The five kinds of user as the server grants them, on a database of an application: every
 // command of the three groups enabled exactly when the server lets that user do it.
@@ -168,7 +168,7 @@ TEST(FolderCommands, FiveKindsOfUser) {
   const Ids calc = plus(write, {214});
   const Ids design = plus(calc, {10, 11, 12, 13, 231, 232, 233, 219, 202, 217, 218, 242, 243, 211, 215, 216, 234,
                                  203, 204, 205, 228});
-  const Ids supervisor = plus(design, {246, 2, 223, 224, 225, 227, 222, 229, 241, 226});
+  const Ids supervisor = plus(design, {246, 2, 223, 224, 225, 227, 222, 229, 241, 226, 32772, 32773});
   const Kind kinds[] = {
       {"read", 0, 0x0100, 0x0111, read},
       {"write", 0, 0x0100, 0x0113, write},
@@ -213,10 +213,10 @@ TEST(FolderCommands, ApplicationGroup) {
       {"client browser, empty box", emptyBox, 1, {}},
       {"client browser, box error", errorBox, 1, {}},
       {"server, application 0x200, connection 0x400", managerConn, 1,
-       {2, 223, 224, 225, 227, 222, 229, 241, 226, 228}},
+       {2, 223, 224, 225, 227, 222, 229, 241, 226, 228, 32772, 32773}},
       {"server, application 0x200 only", withApp(serverState(), 0x200), 1,
-       {2, 227, 222, 229, 241, 226, 228}},
-      {"server, empty box", emptyServer, 1, {227, 222, 229, 241, 226, 228}},
+       {2, 227, 222, 229, 241, 226, 228, 32772, 32773}},
+      {"server, empty box", emptyServer, 1, {227, 222, 229, 241, 226, 228, 32772, 32773}},
       {"server, application 0x100", withApp(serverState(), 0x100), 1, {}},
       {"server, all databases 0x20", dbFull, 1, {228}},
       {"server, all databases 0x20 but no application", dbFullNoApp, 1, {}},
@@ -261,7 +261,7 @@ struct MenuFixture {
     const UINT ids[] = {2,   10,  11,  12,  13,  202, 203, 204, 205, 206, 207, 208,
                         209, 210, 211, 212, 213, 214, 217, 218, 219, 222, 223, 224,
                         225, 226, 227, 228, 229, 230, 231, 232, 233, 241, 242, 243, 246,
-                        215, 216, 234};
+                        215, 216, 234, 32772, 32773};
     for (UINT id : ids) AppendMenuA(popups[0], MF_STRING | MF_GRAYED, id, "c");
   }
   ~MenuFixture() { DestroyMenu(menu); }
