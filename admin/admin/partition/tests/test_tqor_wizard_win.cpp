@@ -225,6 +225,12 @@ TEST_F(WizardOnTwoServers, EditOpensOneWizardWhoseButtonsAndTabsReachEveryPage) 
   EXPECT_EQ(270, help.left - back.left);
   EXPECT_EQ(80, back.right - back.left);
   EXPECT_EQ(Cp932("閉じる"), qortest::GetText(GetDlgItem(w, ID_TQOR_WIZ_CLOSE)));
+  // Centred over the Partition Manager it was opened from.
+  RECT manager;
+  GetWindowRect(g_partitionManager->m_hWnd, &manager);
+  const POINT centre = {(window.left + window.right) / 2, (window.top + window.bottom) / 2};
+  EXPECT_TRUE(PtInRect(&manager, centre)) << window.left << "," << window.top;
+  EXPECT_NEAR((manager.left + manager.right) / 2, centre.x, 2);
 
   // A second request only brings the open wizard forward.
   command(ID_TQOR_NEW);
