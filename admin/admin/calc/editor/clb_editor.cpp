@@ -659,7 +659,8 @@ void clbSetWindowTitle(HWND editor, AdmObjectRecord* record) {
   clbFormatTitle(state, record, title, sizeof title);
   SetWindowTextA(editor, title);
   // The Window menu lists the children by the titles it read when it was last refreshed.
-  if (HWND client = GetParent(editor)) SendMessageA(client, WM_MDIREFRESHMENU, 0, 0);
+  if (GetWindowLongPtrA(editor, GWL_EXSTYLE) & WS_EX_MDICHILD)
+    SendMessageA(GetParent(editor), WM_MDIREFRESHMENU, 0, 0);
   if (g_hwndFrame) DrawMenuBar(g_hwndFrame);
 }
 
