@@ -8,6 +8,7 @@
 #include "adm_entry.h"
 #include "adm_folder.h"
 #include "adm_platform.h"
+#include "adm_text.h"
 #include "morvath_transfer_ids.h"
 #include "tollrick_objects_ids.h"
 
@@ -467,7 +468,7 @@ namespace {
 // An object of the client list is named by application, database and name alone; the run
 // hands client files to the local context, which takes their paths. A path stays as it is.
 bool clientObjectToPath(uint32_t type, const char* application, const char* database, char* name, size_t size) {
-  if (!name || !name[0] || !application || !application[0] || strchr(name, '\\')) return true;
+  if (!name || !name[0] || !application || !application[0] || admTextFindChar(name, "\\")) return true;
   char path[MAX_PATH];
   if (admClientObjectPath(type, application, database ? database : "", name, path, sizeof path) != 0 ||
       strlen(path) >= size)
