@@ -16,7 +16,7 @@ AdmOpenFolderWindowFn g_admOpenFolderWindow = nullptr;
 namespace {
 
 // The server commands that need a connection, on the folder and the no-document menus.
-const UINT kServerItems[] = {240, 32, 31, 34, 35, 36, 32776, 32775, 32772, 32773};
+const UINT kServerItems[] = {240, 32, 31, 34, 35, 36, 32776, 32775};
 const UINT kYarlItem = 244;
 const UINT kSupervisorItems[] = {33, 245};
 

@@ -162,6 +162,7 @@ int admDispatchCommand(HWND frame, WPARAM wp, LPARAM lp) {
     case 244: admSessions(frame); return 0;
     case 245: secInactiveUsers(frame); return 0;
     case 246: secLocks(frame); return 0;
+    case 32772: case 32773: admRefreshCustomDefinitions(frame); return 0;
     case 32775: admMacroManager(frame); return 0;
     case 32776: admFunctionManager(frame); return 0;
   }

@@ -27,6 +27,9 @@ void admSetStatusText(HWND unused, HINSTANCE module, int stringId);
 void admSetStatusLine(const char* text);
 
 void admCenterWindow(HWND wnd);
+// Centres wnd over another window (the console's frame when over is null or hidden), kept
+// inside the work area of the screen.
+void admCenterOnWindow(HWND wnd, HWND over);
 // 0 ok, 5 bad arguments, 11 when the installation root is not set.
 int admGetClientPath(char* buffer, int size);
 // 0 when the file exists, 4 when it does not, 5 bad buffer or no Windows folder.

@@ -78,6 +78,7 @@ void secInactiveUsers(HWND frame);
 void secLocks(HWND frame);
 void admMacroManager(HWND frame);
 void admFunctionManager(HWND frame);
+void admRefreshCustomDefinitions(HWND frame);
 // 0 when a server was chosen (stored through chosen), non-zero when cancelled.
 int secChooseServer(HWND owner, AdmConnection** chosen);
 // The connection a server-wide command works on: the only one, or the one the user chooses;

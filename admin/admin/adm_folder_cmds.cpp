@@ -76,26 +76,25 @@ void admFolderDbCmdStates(const AdmFolderState& s, int on, AdmFolderCmdList* out
   const bool supervisor = s.serverBrowser && s.connAccess == ADM_ACCESS_SUPERVISOR;
   const bool selected = s.serverBrowser && s.hasDb;
   const unsigned bits = selected ? s.dbAccess : 0;
-  // Each level also holds for every access bit of the levels before it.
+  // Each level also holds for every access bit of the levels before it; each command asks
+  // for the right its server call needs (archive, restore, unload and location aliases
+  // design, a data load write, the database information read).
   const bool full = supervisor || (bits & 0x20);
   const bool level4 = full || (bits & 0x4);
   const bool level2 = level4 || (bits & 0x2);
   const bool level1 = level2 || (bits & 0x1);
-  const bool level10 = level1 || (bits & 0x10);
 
   const UINT createIds[] = {203, 204, 205};
   addAll(out, createIds, on && (s.serverBrowser ? full : true));
   add(out, 246, on && supervisor);
   add(out, 230, true);
-  const UINT fullIds[] = {231, 232, 233, 219, 202, 217, 218, 206, 242, 243};
+  const UINT fullIds[] = {231, 232, 233, 219, 202, 217, 218, 242, 243, 211, 215, 216, 234};
   addAll(out, fullIds, on && full);
   add(out, 214, on && level4);
-  const UINT ids2[] = {207, 208, 209};
+  const UINT ids2[] = {207, 208, 209, 210};
   addAll(out, ids2, on && level2);
-  const UINT ids1[] = {212, 213};
+  const UINT ids1[] = {212, 213, 206};
   addAll(out, ids1, on && level1);
-  const UINT ids10[] = {210, 211};
-  addAll(out, ids10, on && level10);
 
   out->hasPopupItem = true;
   out->popupPos = s.childMaximized ? 4 : 3;
@@ -112,9 +111,10 @@ void admFolderAppCmdStates(const AdmFolderState& s, int on, AdmFolderCmdList* ou
   addAll(out, createIds,
          on && listed && (!s.serverBrowser || (managed && (s.connAccess & 0x400))));
   const bool serverManaged = appManaged(s);
-  const UINT managedIds[] = {227, 222, 229, 241};
+  const UINT managedIds[] = {227, 222, 229, 241, 32772, 32773};
   addAll(out, managedIds, on && serverManaged);
-  add(out, 226, on && (serverManaged || (s.hasApp && (s.appAccess & 0x100))));
+  // Unloading an application takes its full rights, as the server asks.
+  add(out, 226, on && serverManaged);
   add(out, 228, on && s.serverBrowser && s.hasApp &&
                     ((s.appAccess & 0x200) || (s.allDbAccess & 0x20)));
 }

@@ -28,7 +28,7 @@ struct AdmMenuItemState {
   bool enabled;
 };
 
-enum { ADM_FOLDER_CMDS_MAX = 24 };
+enum { ADM_FOLDER_CMDS_MAX = 32 };
 
 struct AdmFolderCmdList {
   AdmMenuItemState items[ADM_FOLDER_CMDS_MAX];

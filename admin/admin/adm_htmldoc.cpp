@@ -42,9 +42,10 @@ bool defaultPath(const HtmlDocPage& page, char* path, size_t size) {
 }
 
 // Offers the file dialog after a page could not be opened; a chosen page that opens is kept.
+// The boxes and the dialog are the console's, so none sinks behind its frame.
 void offerToLocate(const HtmlDocPage& page) {
   int answer = admHtmlDocApi().MessageBox(
-      nullptr,
+      g_hwndFrame,
       "Cannot find or launch the HTML documentation.  Do you want to locate these files from the file system?",
       kCaption, MB_YESNO | MB_ICONHAND);
   if (answer != IDYES) return;
@@ -87,6 +88,7 @@ int admBrowseHtmlDoc(char* path) {
   path[0] = '\0';
   OPENFILENAMEA ofn = {};
   ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = g_hwndFrame;
   ofn.lpstrFilter = "All Files (*.*)\0*.*\0\0";
   ofn.lpstrFile = path;
   ofn.nMaxFile = MAX_PATH;
@@ -100,11 +102,11 @@ int admLaunchHtmlDoc(const char* path) {
   INT_PTR result = reinterpret_cast<INT_PTR>(admHtmlDocApi().ShellExecute(nullptr, nullptr, path, nullptr, nullptr, SW_SHOW));
   if (result > 32 || result == 12 || result == 13) return 1;
   if (result == SE_ERR_NOASSOC) {
-    admHtmlDocApi().MessageBox(nullptr, "There is no association with the file type Htm", kCaption, MB_ICONHAND);
+    admHtmlDocApi().MessageBox(g_hwndFrame, "There is no association with the file type Htm", kCaption, MB_ICONHAND);
   } else if (result == SE_ERR_FNF || result == SE_ERR_PNF) {
     char text[kPathChars + 64];
     snprintf(text, sizeof text, "Help file %s does not exist.", path);
-    admHtmlDocApi().MessageBox(nullptr, text, kCaption, MB_ICONHAND);
+    admHtmlDocApi().MessageBox(g_hwndFrame, text, kCaption, MB_ICONHAND);
   }
   return 0;
 }

@@ -141,21 +141,17 @@ int admIndexViewerFile(HWND viewer, AdmViewerState* state) {
 }
 
 int admOpenLogViewer(HWND mdiClient, AdmObjectRecord* record, HWND* outWindow) {
-  int result = openViewer(mdiClient, record, "Log Viewer - ", outWindow);
-  if (result != 0) return result;
-  std::string title = messageText(IDS_LOG_VIEWER_TITLE) + record->server + ":" + record->application;
-  SetWindowTextA(*outWindow, title.c_str());
-  return 0;
+  if (!record) return openViewer(mdiClient, record, "", outWindow);
+  const std::string title = messageText(IDS_LOG_VIEWER_TITLE) + record->server + ":" + record->application;
+  return openViewer(mdiClient, record, title.c_str(), outWindow);
 }
 
 int admOpenReportViewer(HWND mdiClient, AdmObjectRecord* record, HWND* outWindow) {
-  int result = openViewer(mdiClient, record, "Report Viewer - ", outWindow);
-  if (result != 0) return result;
+  if (!record) return openViewer(mdiClient, record, "", outWindow);
   char name[300] = "";
   admFormatObjectName(record, name);
-  std::string title = messageText(IDS_REPORT_VIEWER_TITLE) + name;
-  SetWindowTextA(*outWindow, title.c_str());
-  return 0;
+  const std::string title = messageText(IDS_REPORT_VIEWER_TITLE) + name;
+  return openViewer(mdiClient, record, title.c_str(), outWindow);
 }
 
 int admLogViewerMenuPosition(HWND, int code) {

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <vector>
 
 #include <windows.h>
 #include <commctrl.h>
@@ -62,15 +63,20 @@ int dlgRemoveModeless(HWND dlg) {
   return 0;
 }
 
+// What one dialog's call dispatches may add or remove listed dialogs (a wizard's Close
+// destroys its sheet and pages), so the walk reads handles taken before any call and stops
+// after the one dialog the message belongs to.
 int dlgIsModelessMessage(MSG* msg) {
-  for (DlgModelessNode* n = g_modelessHead; n; n = n->next) {
-    HWND dialog = n->dialog;
+  std::vector<HWND> dialogs;
+  for (DlgModelessNode* n = g_modelessHead; n; n = n->next) dialogs.push_back(n->dialog);
+  for (HWND dialog : dialogs) {
+    if (!msg->hwnd || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) continue;
     if (IsPageOfListedSheet(dialog)) continue;
-    if (IsPropertySheet(dialog)) {
-      if (!PropSheet_IsDialogMessage(dialog, msg)) continue;
-    } else if (!IsDialogMessageA(dialog, msg)) {
-      continue;
-    }
+    const bool sheet = IsPropertySheet(dialog);
+    const BOOL handled = sheet ? PropSheet_IsDialogMessage(dialog, msg) : IsDialogMessageA(dialog, msg);
+    // A dialog closed by the message took its answer with it: the message was its own.
+    if (!IsWindow(dialog) || !Find(dialog)) return 1;
+    if (!handled) return 0;
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1)
       PostMessageA(dialog, WM_COMMAND, ADM_CMD_DIALOG_HELP, 0);
     return 1;

@@ -50,6 +50,27 @@ void admCenterWindow(HWND wnd) {
   SetWindowPos(wnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
+void admCenterOnWindow(HWND wnd, HWND over) {
+  if (!over || !IsWindowVisible(over) || IsIconic(over)) over = g_hwndFrame;
+  if (!over || !IsWindowVisible(over) || IsIconic(over)) {
+    admCenterWindow(wnd);
+    return;
+  }
+  RECT r, o, area;
+  GetWindowRect(wnd, &r);
+  GetWindowRect(over, &o);
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0))
+    SetRect(&area, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  int x = o.left + ((o.right - o.left) - w) / 2;
+  int y = o.top + ((o.bottom - o.top) - h) / 2;
+  if (x + w > area.right) x = area.right - w;
+  if (y + h > area.bottom) y = area.bottom - h;
+  if (x < area.left) x = area.left;
+  if (y < area.top) y = area.top;
+  SetWindowPos(wnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int admShowHelp(DWORD contextId) {
   return admPlatform().WinHelp(g_hwndFrame, g_szHelpFile, HELP_CONTEXT, contextId) ? 0 : 6;
 }

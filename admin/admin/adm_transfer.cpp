@@ -465,6 +465,31 @@ int admSelectOutlineFile(void*, HWND window, char* path, int* temporary, int* on
 }
 
 namespace {
+// An object of the client list is named by application, database and name alone; the run
+// hands client files to the local context, which takes their paths. A path stays as it is.
+bool clientObjectToPath(uint32_t type, const char* application, const char* database, char* name, size_t size) {
+  if (!name || !name[0] || !application || !application[0] || admTextFindChar(name, "\\")) return true;
+  char path[MAX_PATH];
+  if (admClientObjectPath(type, application, database ? database : "", name, path, sizeof path) != 0 ||
+      strlen(path) >= size)
+    return false;
+  strcpy(name, path);
+  return true;
+}
+
+bool selectedClientPaths(uint32_t type, char* application, char* database, char* fileName, uint32_t* count,
+                         AdmObjectListEntry** list) {
+  if (fileName && !clientObjectToPath(type, application, database, fileName, 256)) return false;
+  if (count && list && *list)
+    for (uint32_t i = 0; i < *count; ++i) {
+      AdmObjectListEntry& e = (*list)[i];
+      const char* app = e.application[0] ? e.application : application;
+      const char* db = e.application[0] ? e.database : database;
+      if (!clientObjectToPath(e.objectType ? e.objectType : type, app, db, e.name, sizeof e.name)) return false;
+    }
+  return true;
+}
+
 // The chooser of data-source and rules files; names that are given preset the dialog.
 int selectFiles(HWND owner, HWND window, const int* filters, int filterCount, int titleId, int serverTitleId,
                 int clientTitleId, bool multiple, char* server, char* application, char* database,
@@ -501,6 +526,8 @@ int selectFiles(HWND owner, HWND window, const int* filters, int filterCount, in
       r->info.multiList = nullptr;
       r->info.multiCount = 0;
     }
+    if (!r->info.onServer && !selectedClientPaths(r->info.objectType, application, database, fileName, count, list))
+      result = 6;
   }
   admFreeObjectList(&r->info.multiList, &r->info.multiCount);
   memFree(r, __FILE__, __LINE__);

@@ -3,7 +3,8 @@
 # saved to a client file (Partition > Save to client) and opened from it again (Partition >
 # Open from client): the wizard opens beside the console; Next to its summary page:
 # partitionwizard.png. Its Close button asks what to do with the definition, which came
-# from a client file: partitionwizard-close.png; the changes are discarded.
+# from a client file: partitionwizard-close.png; the changes are discarded, and the console
+# answers at once with the wizard gone: partitionwizard-closed.png.
 shots_branch_partition_manager
 shots_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ﾏﾈｰｼﾞｬ' 1023)" 80 30
 shots_settle 0.5
@@ -38,3 +39,8 @@ shots_shoot partitionwizard-close.png
 shots_keys alt+d Return
 shots_wait_gone '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ  -  閉じる'
 shots_settle 0.3
+
+# The wizard gone and the console answering at once: partitionwizard-closed.png.
+shots_wait_gone '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ'
+shots_settle 0.5
+shots_shoot partitionwizard-closed.png

@@ -1,6 +1,7 @@
 # Scene "viewer": the log commands from the console's menus on the seeded server.
 # log-date.png (the log date dialog with the date enabled), log-server.png (the server log
-# with its Japanese lines) and log-application.png (the log of application Finance).
+# with its Japanese lines), log-application.png (the log of application Finance) and
+# window-menu.png (the Window menu listing both viewers by their Japanese titles).
 shots_passwords
 shots_fresh_root
 shots_seed_server
@@ -33,3 +34,10 @@ shots_wait_gone '#32770' 'ﾛｸﾞの表示'
 shots_wait qorMDILog 'localhost:Finance' 101 >/dev/null
 shots_settle 0.5
 shots_shoot log-application.png
+
+# The Window menu lists both viewers by their Japanese titles (window-menu.png).
+shots_keys F10 w
+shots_settle 0.5
+shots_shoot window-menu.png
+shots_keys Escape Escape
+shots_settle 0.3

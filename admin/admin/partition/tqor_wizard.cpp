@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "adm_editor.h"
 #include "adm_main.h"
 #include "adm_objects.h"
 #include "adm_platform.h"
@@ -126,6 +127,8 @@ BOOL TQorMCubeWizard::OnInitDialog() {
     ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(i));
     ::SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(i));
   }
+  // Over the Partition Manager it was opened from, else over the console.
+  admCenterOnWindow(m_hWnd, g_partitionManager ? g_partitionManager->m_hWnd : nullptr);
   tqorConsole().addModeless(m_hWnd);
   if (nextButton) {
     ::SendMessageA(m_hWnd, DM_SETDEFID, ID_TQOR_WIZ_NEXT, 0);

@@ -20,6 +20,22 @@
 
 namespace {
 
+// The description field shows its scroll bar only when the text needs more lines than it shows.
+void appInfoFitDescription(HWND field) {
+  if (!field) return;
+  ShowScrollBar(field, SB_VERT, FALSE);
+  RECT client;
+  GetClientRect(field, &client);
+  HDC dc = GetDC(field);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(field, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(field, dc);
+  const LRESULT shown = metrics.tmHeight > 0 ? client.bottom / metrics.tmHeight : 1;
+  ShowScrollBar(field, SB_VERT, SendMessageA(field, EM_GETLINECOUNT, 0, 0) > shown);
+}
+
 const DWORD kInfoHelp = 0xC066, kSettingsHelp = 0xC067;
 const uint64_t kMaxMinutes = 71582788;  // x 60 still fits 32 bits
 const int kAccessRadios[5] = {IDC_APE_ACCESS_NONE, IDC_APE_ACCESS_READ, IDC_APE_ACCESS_WRITE, IDC_APE_ACCESS_CALC,
@@ -93,6 +109,7 @@ void OnInfoLoad(HWND dlg) {
   SetDlgItemTextA(dlg, IDC_API_APPLICATION, view.name.c_str());
   SetDlgItemTextA(dlg, IDC_API_SERVER, rec->server);
   SetDlgItemTextA(dlg, IDC_API_DESCRIPTION, settings.description.c_str());
+  appInfoFitDescription(GetDlgItem(dlg, IDC_API_DESCRIPTION));
   SetDlgItemTextA(dlg, IDC_API_COUNT, view.count.c_str());
   SetDlgItemTextA(dlg, IDC_API_MINUTES, number(settings.seconds / 60).c_str());
   const int flagTexts[5] = {IDC_API_FLAG_A, IDC_API_FLAG_B, IDC_API_FLAG_C, IDC_API_FLAG_D, IDC_API_FLAG_E};

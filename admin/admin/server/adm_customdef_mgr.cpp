@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <memory>
+
 #include "adm_connect.h"
 #include "adm_customdef_ids.h"
 #include "adm_editor.h"
@@ -512,3 +514,18 @@ void runManager(HWND frame) {
 
 void admFunctionManager(HWND frame) { runManager<CCustomFunctionManagerDlg>(frame); }
 void admMacroManager(HWND frame) { runManager<CCustomMacroManagerDlg>(frame); }
+
+// Commands 32772 and 32773: the server reloads the custom definitions (functions and macros
+// alike) of the active server browser's application.
+void admRefreshCustomDefinitions(HWND) {
+  AdmObjectRecord* record = admGetActiveServerBrowserRecord();
+  if (!record || !record->application[0]) return;
+  AdmConnection* connection = admFindConnectionByServer(record->server);
+  if (!connection) return;
+  std::unique_ptr<TYarLSession> session(
+      TYarLSession::Create(connection->context, connection->server, connection->user, connection->password));
+  if (!session || !session->Connect()) return;
+  AdmWaitCursor wait;
+  session->Execute(admCdRefreshStatement(record->application).c_str());
+  session->Disconnect();
+}

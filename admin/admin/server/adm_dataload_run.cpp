@@ -194,8 +194,9 @@ QORSTS admImportDataFile(HWND dialog, HWND* progress, AdmDataLoadRequest* reques
                                                 static_cast<uint16_t>(request->abortOnError))
                                 : QOR_STS_NOT_DONE;
   if (loadResult) {
-    // Refused records make the file done with errors, with rules or without.
-    if (status) *loadResult = !useRules || request->abortOnError ? 1 : 2;
+    // Refused records make the file done with errors, and so does a load stopped at one
+    // (the records before it stay); a file refused or unreadable as a whole is not done.
+    if (status) *loadResult = status == QOR_STS_IMPORT_ABORTED ? 1 : 2;
     else *loadResult = memberErrors ? 1 : 0;
   }
   freeCopies(data);

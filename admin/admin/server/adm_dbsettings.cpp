@@ -682,7 +682,11 @@ INT_PTR AdmDBSettingSheet::DoModal() {
   return CPropertySheet::DoModal();
 }
 
-BOOL AdmDBSettingSheet::OnInitDialog() { return CPropertySheet::OnInitDialog(); }
+BOOL AdmDBSettingSheet::OnInitDialog() {
+  const BOOL result = CPropertySheet::OnInitDialog();
+  admCenterOnWindow(m_hWnd, g_hwndFrame);
+  return result;
+}
 
 void AdmDBSettingSheet::OnOK() {
   if (!state) {

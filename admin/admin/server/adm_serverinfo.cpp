@@ -452,7 +452,9 @@ BOOL CAdmSISheet::OnInitDialog() {
     LoadStringA(g_hMessageLib, b.text, text, sizeof text);
     SetWindowTextA(button, text);
   }
-  return CPropertySheet::OnInitDialog();
+  const BOOL result = CPropertySheet::OnInitDialog();
+  admCenterOnWindow(m_hWnd, g_hwndFrame);
+  return result;
 }
 
 BOOL CAdmSISheet::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -189,8 +189,9 @@ void CKillProcessDlg::Refresh() {
     grid->SetFont(font.m_hObject ? &font : nullptr);
   }
   for (int col = 0; col < 11; ++col) {
-    CString name;
-    session->GetColumnName(kAdmSessionColumns[col], name);
+    // The console's own header for each column it knows, the server's name otherwise.
+    CString name = admLoadString(IDS_SS_HEADER_FIRST + kAdmSessionColumns[col]);
+    if (name.IsEmpty()) session->GetColumnName(kAdmSessionColumns[col], name);
     grid->SetCellText(col + 1, 0, name, 1);
   }
   int row = 0;

@@ -57,5 +57,7 @@
 #define IDS_SS_ON_APPLICATION 2109
 #define IDS_SS_ON_DATABASE 2110
 #define IDS_SS_ONLY 2111
+// The grid's column headers, one per output column of the session listing (0 to 10).
+#define IDS_SS_HEADER_FIRST 2140
 
 #endif

@@ -96,10 +96,10 @@ TEST(FolderCommands, ObjectGroup) {
   }
 }
 
-const Ids kDbAll = {203, 204, 205, 246, 230, 231, 232, 233, 219, 202, 217, 218,
-                    206, 242, 243, 214, 207, 208, 209, 212, 213, 210, 211};
+const Ids kDbAll = {203, 204, 205, 246, 230, 231, 232, 233, 219, 202, 217, 218, 206,
+                    242, 243, 214, 207, 208, 209, 212, 213, 210, 211, 215, 216, 234};
 const Ids kDbFull = {203, 204, 205, 231, 232, 233, 219, 202, 217, 218, 206, 242, 243,
-                     214, 207, 208, 209, 212, 213, 210, 211, 230};
+                     214, 207, 208, 209, 212, 213, 210, 211, 215, 216, 234, 230};
 
 Ids plus(Ids a, const Ids& b) {
   a.insert(b.begin(), b.end());
@@ -128,12 +128,11 @@ TEST(FolderCommands, DatabaseGroup) {
       {{"server, nothing selected", serverState(), 1, {230}}, false},
       {{"server, database 0x20", withDb(serverState(), 0x20), 1, kDbFull}, true},
       {{"server, database 0x4", withDb(serverState(), 0x4), 1,
-        {230, 214, 207, 208, 209, 212, 213, 210, 211}}, true},
+        {230, 214, 207, 208, 209, 212, 213, 210, 206}}, true},
       {{"server, database 0x2", withDb(serverState(), 0x2), 1,
-        {230, 207, 208, 209, 212, 213, 210, 211}}, true},
-      {{"server, database 0x1", withDb(serverState(), 0x1), 1, {230, 212, 213, 210, 211}},
-       false},
-      {{"server, database 0x10", withDb(serverState(), 0x10), 1, {230, 210, 211}}, false},
+        {230, 207, 208, 209, 212, 213, 210, 206}}, true},
+      {{"server, database 0x1", withDb(serverState(), 0x1), 1, {230, 212, 213, 206}}, false},
+      {{"server, database 0x10", withDb(serverState(), 0x10), 1, {230}}, false},
       {{"server, database other bits", withDb(serverState(), 0xFFC8), 1, {230}}, false},
       {{"server, database 0x20, off", withDb(serverState(), 0x20), 0, {230}}, false},
   };
@@ -154,7 +153,45 @@ TEST(FolderCommands, DatabaseGroup) {
   EXPECT_TRUE(list.popupItemEnabled);
 }
 
-const Ids kAppAll = {2, 223, 224, 225, 227, 222, 229, 241, 226, 228};
+const Ids kAppAll = {2, 223, 224, 225, 227, 222, 229, 241, 226, 228, 32772, 32773};
+
+// The five kinds of user as the server grants them, on a database of an application: every
+// command of the three groups enabled exactly when the server lets that user do it.
+TEST(FolderCommands, FiveKindsOfUser) {
+  struct Kind {
+    const char* name;
+    unsigned short conn, app, db;
+    Ids enabled;
+  };
+  const Ids read = {230, 212, 213, 206};
+  const Ids write = plus(read, {207, 208, 209, 210});
+  const Ids calc = plus(write, {214});
+  const Ids design = plus(calc, {10, 11, 12, 13, 231, 232, 233, 219, 202, 217, 218, 242, 243, 211, 215, 216, 234,
+                                 203, 204, 205, 228});
+  const Ids supervisor = plus(design, {246, 2, 223, 224, 225, 227, 222, 229, 241, 226, 32772, 32773});
+  const Kind kinds[] = {
+      {"read", 0, 0x0100, 0x0111, read},
+      {"write", 0, 0x0100, 0x0113, write},
+      {"calc", 0, 0x0100, 0x0117, calc},
+      {"design", 0, 0x0100, 0x0137, design},
+      {"supervisor", 0xFFFF, 0x0377, 0x0137, supervisor},
+  };
+  for (const Kind& k : kinds) {
+    AdmFolderState s = withApp(withDb(serverState(), k.db), k.app);
+    s.connAccess = k.conn;
+    s.allDbAccess = k.db;
+    Ids on;
+    for (auto states : {admFolderObjectCmdStates, admFolderDbCmdStates, admFolderAppCmdStates}) {
+      AdmFolderCmdList list;
+      states(s, 1, &list);
+      for (int i = 0; i < list.count; ++i)
+        if (list.items[i].enabled) on.insert(list.items[i].id);
+    }
+    EXPECT_EQ(on, k.enabled) << k.name;
+  }
+}
+
+
 
 TEST(FolderCommands, ApplicationGroup) {
   AdmFolderState managerConn = withApp(serverState(), 0x200);
@@ -176,14 +213,14 @@ TEST(FolderCommands, ApplicationGroup) {
       {"client browser, empty box", emptyBox, 1, {}},
       {"client browser, box error", errorBox, 1, {}},
       {"server, application 0x200, connection 0x400", managerConn, 1,
-       {2, 223, 224, 225, 227, 222, 229, 241, 226, 228}},
+       {2, 223, 224, 225, 227, 222, 229, 241, 226, 228, 32772, 32773}},
       {"server, application 0x200 only", withApp(serverState(), 0x200), 1,
-       {2, 227, 222, 229, 241, 226, 228}},
-      {"server, empty box", emptyServer, 1, {227, 222, 229, 241, 226, 228}},
-      {"server, application 0x100", withApp(serverState(), 0x100), 1, {226}},
+       {2, 227, 222, 229, 241, 226, 228, 32772, 32773}},
+      {"server, empty box", emptyServer, 1, {227, 222, 229, 241, 226, 228, 32772, 32773}},
+      {"server, application 0x100", withApp(serverState(), 0x100), 1, {}},
       {"server, all databases 0x20", dbFull, 1, {228}},
       {"server, all databases 0x20 but no application", dbFullNoApp, 1, {}},
-      {"server, application without 0x200, supervisor connection", connOnly, 1, {226}},
+      {"server, application without 0x200, supervisor connection", connOnly, 1, {}},
       {"server, no application", serverState(), 1, {}},
       {"server, everything, off", managerConn, 0, {}},
   };
@@ -223,7 +260,8 @@ struct MenuFixture {
     }
     const UINT ids[] = {2,   10,  11,  12,  13,  202, 203, 204, 205, 206, 207, 208,
                         209, 210, 211, 212, 213, 214, 217, 218, 219, 222, 223, 224,
-                        225, 226, 227, 228, 229, 230, 231, 232, 233, 241, 242, 243, 246};
+                        225, 226, 227, 228, 229, 230, 231, 232, 233, 241, 242, 243, 246,
+                        215, 216, 234, 32772, 32773};
     for (UINT id : ids) AppendMenuA(popups[0], MF_STRING | MF_GRAYED, id, "c");
   }
   ~MenuFixture() { DestroyMenu(menu); }

@@ -111,7 +111,7 @@ TEST(ConsoleDispatch, UnknownCommandsGoToTheActiveChildAndAreSwallowedWithoutOne
   EXPECT_EQ(admDispatchCommand(g_hwndFrame, 16, 0), 1);
   EXPECT_TRUE(ConsoleHarness::Take().empty());
   OpenProbeChild(ADM_KIND_REPORT);
-  for (int id : {16, 18, 21, 32772, 500}) {
+  for (int id : {16, 18, 21, 32799, 500}) {
     EXPECT_EQ(admDispatchCommand(g_hwndFrame, id, 0), 1);
     EXPECT_EQ(ConsoleHarness::Take(), Calls{"child command " + std::to_string(id)});
   }

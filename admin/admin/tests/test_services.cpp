@@ -398,13 +398,14 @@ HINSTANCE WINAPI FakeShellExecute(HWND, const char* verb, const char* file, cons
   return reinterpret_cast<HINSTANCE>(result);
 }
 
-int WINAPI FakeMessageBox(HWND, const char* text, const char* caption, UINT style) {
-  g_htmlCalls.push_back(std::string("box ") + caption + ": " + text);
+int WINAPI FakeMessageBox(HWND owner, const char* text, const char* caption, UINT style) {
+  g_htmlCalls.push_back(std::string("box ") + caption + ": " + text + (owner && owner == g_hwndFrame ? "" : " (no owner)"));
   return (style & MB_YESNO) == MB_YESNO ? g_questionAnswer : IDOK;
 }
 
 BOOL WINAPI FakeOpenFile(OPENFILENAMEA* ofn) {
-  g_htmlCalls.push_back(std::string("browse ") + ofn->lpstrTitle);
+  g_htmlCalls.push_back(std::string("browse ") + ofn->lpstrTitle +
+                        (ofn->hwndOwner && ofn->hwndOwner == g_hwndFrame ? "" : " (no owner)"));
   if (!g_browsed) return FALSE;
   lstrcpynA(ofn->lpstrFile, g_browsed, ofn->nMaxFile);
   return TRUE;
@@ -471,6 +472,9 @@ TEST(ConsoleHtmlDoc, OpensTheRememberedOrDefaultPageAndOffersToLocateIt) {
   admHtmlDocApi().GetOpenFileName = FakeOpenFile;
   char savedRoot[600] = "";
   bool hadRoot = GetEnvironmentVariableA("VAREZIVAD", savedRoot, sizeof savedRoot) > 0;
+  // Every box and the file dialog belong to the console's frame.
+  HWND savedFrame = g_hwndFrame;
+  g_hwndFrame = CreateWindowA("STATIC", "frame", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.comment);
     for (const char* value : values) DeleteStored(value);
@@ -490,6 +494,8 @@ TEST(ConsoleHtmlDoc, OpensTheRememberedOrDefaultPageAndOffersToLocateIt) {
     }
   }
   for (const char* value : values) DeleteStored(value);
+  DestroyWindow(g_hwndFrame);
+  g_hwndFrame = savedFrame;
   SetEnvironmentVariableA("VAREZIVAD", hadRoot ? savedRoot : nullptr);
   admHtmlDocApi() = saved;
 }

@@ -131,6 +131,36 @@ TEST(ConsoleModeless, ListRefusesDuplicatesAndUnknownDialogs) {
   DestroyWindow(b);
 }
 
+// A listed dialog that leaves the list and destroys itself on its OK button, the way the
+// partition wizard closes from its own button strip.
+INT_PTR CALLBACK SelfClosingProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    dlgRemoveModeless(dlg);
+    DestroyWindow(dlg);
+    return TRUE;
+  }
+  return msg == WM_INITDIALOG;
+}
+
+TEST(ConsoleModeless, ADialogClosedByItsMessageEndsTheWalk) {
+  HMODULE lib = LoadLibraryA("test_console_res.dll");
+  HWND closing = CreateDialogParamA(lib, "ABOUT_DLG", nullptr, SelfClosingProc, 0);
+  HWND after = OpenModeless();
+  ASSERT_NE(closing, nullptr);
+  ASSERT_EQ(dlgAddModeless(closing), 0);
+  ASSERT_EQ(dlgAddModeless(after), 0);
+  // Enter on the OK button: the dialog dispatches the click and is gone before the call returns.
+  MSG msg = {GetDlgItem(closing, IDOK), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+  EXPECT_EQ(dlgIsModelessMessage(&msg), 1) << "the message was the closed dialog's";
+  EXPECT_FALSE(IsWindow(closing));
+  // The dialog after it is still listed, its node untouched by the walk.
+  EXPECT_EQ(dlgAddModeless(after), 1);
+  MSG key = {GetDlgItem(after, IDOK), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+  EXPECT_EQ(dlgIsModelessMessage(&key), 1);
+  EXPECT_EQ(dlgRemoveModeless(after), 0);
+  DestroyWindow(after);
+}
+
 TEST(ConsoleModeless, F1InAListedDialogPostsHelp) {
   ConsoleHarness::Install();
   HWND dlg = OpenModeless();

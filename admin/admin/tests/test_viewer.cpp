@@ -374,6 +374,20 @@ TEST_F(LogCommands, ReportViewerTitleAndMenuPair) {
   settle();
   EXPECT_EQ(qortest::GetText(viewer), message(IDS_REPORT_VIEWER_TITLE) + name);
   EXPECT_EQ(ViewerLines(viewer), (Strings{"Jan\t100", "Feb\t200"}));
+  // The Window menu lists the viewer by its title from the start.
+  bool listed = false;
+  const std::string title = message(IDS_REPORT_VIEWER_TITLE) + name;
+  HMENU bar = GetMenu(g_hwndFrame);
+  for (int p = 0; bar && p < GetMenuItemCount(bar); ++p) {
+    HMENU popup = GetSubMenu(bar, p);
+    for (int i = 0; popup && i < GetMenuItemCount(popup); ++i) {
+      char item[400] = "";
+      GetMenuStringA(popup, static_cast<UINT>(i), item, sizeof item, MF_BYPOSITION);
+      const std::string text = item;
+      listed = listed || (text.size() >= title.size() && text.compare(text.size() - title.size(), title.size(), title) == 0);
+    }
+  }
+  EXPECT_TRUE(listed);
 
   AdmMenuPositionFn position = nullptr;
   AdmGetMenuFn getMenu = nullptr;

@@ -11,6 +11,7 @@
 
 #include "adm_editor.h"
 #include "adm_entry.h"
+#include "adm_main.h"
 #include "adm_platform.h"
 #include "out_attr.h"
 #include "out_cmd.h"
@@ -25,7 +26,6 @@ namespace {
 
 const int kTitleText = 247, kCurrencyText = 248, kDatabaseText = 251, kNoMemoryText = 311, kReadFailedText = 215;
 const int kSeriesNameText = 325, kSeriesMemberText = 334;
-const char kUntitled[] = "Outline Editor - <Untitled>";
 
 std::vector<HWND> g_open;
 // The hooks that served before the first editor opened; back when the last one closes.
@@ -115,13 +115,21 @@ bool hasContent(const char *path) {
   return any;
 }
 
-void setTitle(HWND frame, OutlineDocument *doc, const AdmObjectRecord *record) {
+std::string titleOf(OutlineDocument *doc, const AdmObjectRecord *record) {
   HINSTANCE lib = static_cast<HINSTANCE>(doc->resourceLibrary);
   char name[300] = "";
   admFormatObjectName(record, name);
   std::string title = resourceText(lib, kTitleText) + name;
   if (doc->outlineType == 1) title += resourceText(lib, kCurrencyText);
-  SetWindowTextA(frame, title.c_str());
+  return title;
+}
+
+// The Window menu lists the children by the titles it read when it was last refreshed.
+void setTitle(HWND frame, OutlineDocument *doc, const AdmObjectRecord *record) {
+  SetWindowTextA(frame, titleOf(doc, record).c_str());
+  if (GetWindowLongPtrA(frame, GWL_EXSTYLE) & WS_EX_MDICHILD)
+    SendMessageA(GetParent(frame), WM_MDIREFRESHMENU, 0, 0);
+  if (g_hwndFrame) DrawMenuBar(g_hwndFrame);
 }
 
 // The attribute manager, the default naming texts and the hook after a load.
@@ -199,7 +207,7 @@ int outOpenEditor(HWND mdiClient, AdmObjectRecord *record, HWND *outWindow) {
 
   HWND previousClient = g_hwndMDIClient;
   if (mdiClient) g_hwndMDIClient = mdiClient;
-  HWND frame = api.createChild(kUntitled, OUT_MDI_CLASS, record, reinterpret_cast<LPARAM>(doc), FALSE, CW_USEDEFAULT,
+  HWND frame = api.createChild(titleOf(doc, record).c_str(), OUT_MDI_CLASS, record, reinterpret_cast<LPARAM>(doc), FALSE, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
   g_hwndMDIClient = previousClient;
   if (!frame || !outGetEditorDocument(frame)) {

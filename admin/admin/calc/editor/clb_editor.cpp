@@ -10,6 +10,7 @@
 #include "adm_editor.h"
 #include "adm_platform.h"
 #include "adm_scripttext.h"
+#include "adm_text.h"
 #include "clb_console.h"
 #include "clb_errors.h"
 #include "clb_parse.h"
@@ -25,7 +26,6 @@ namespace {
 const char kMessageClass[] = "qORCalcMessage";
 const char kMemberClass[] = "qORCalcMember";
 const char kToolbarClass[] = "qORCalcToolbar";
-const char kUntitled[] = "Calc Script Editor - <Untitled>";
 int g_registrations = 0;
 
 void* heapText(size_t size) { return memAlloc(size, "clbeditor", __LINE__); }
@@ -388,6 +388,18 @@ void closeUnread(HWND wnd) {
   }
   SendMessageA(GetParent(wnd), WM_MDIDESTROY, reinterpret_cast<WPARAM>(wnd), 0);
 }
+// The editor's title: its prefix and the object's name, "" for a new script.
+void clbFormatTitle(ClbEditorState* state, AdmObjectRecord* record, char* title, size_t size) {
+  char prefix[101] = "", name[MAX_PATH + 160] = "";
+  clbLoadString(state, CLB_IDS_TITLE, prefix, sizeof prefix);
+  if (record) admFormatObjectName(record, name);
+  char whole[sizeof prefix + sizeof name];
+  snprintf(whole, sizeof whole, "%s%s", prefix, name);
+  const size_t n = admTextFit(whole, strlen(whole), size - 1);
+  memcpy(title, whole, n);
+  title[n] = '\0';
+}
+
 }  // namespace
 
 ClbWindowApi& clbWindowApi() {
@@ -543,7 +555,9 @@ int clbOpenEditor(HWND, AdmObjectRecord* record, HWND* outWindow) {
   state->menu = LoadMenuA(lib, "MdiMenuCalcbld");
   state->icon = LoadIconA(lib, "CALCBLD_ICON");
   registerClasses(static_cast<HICON>(state->icon));
-  HWND wnd = admCreateMdiChild(kUntitled, kClbEditorClass, record, reinterpret_cast<LPARAM>(state), FALSE,
+  char title[301] = "";
+  clbFormatTitle(state, record, title, sizeof title);
+  HWND wnd = admCreateMdiChild(title, kClbEditorClass, record, reinterpret_cast<LPARAM>(state), FALSE,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
   if (!wnd) {
     freeState(state);
@@ -641,11 +655,13 @@ int clbVerifyFormula(void* outlineWindow, FormulaEditRequest* request, int check
 void clbSetWindowTitle(HWND editor, AdmObjectRecord* record) {
   ClbEditorState* state = clbEditorState(editor);
   if (!state) return;
-  char prefix[101] = "", name[MAX_PATH + 160] = "", title[301] = "";
-  clbLoadString(state, CLB_IDS_TITLE, prefix, sizeof prefix);
-  if (record) admFormatObjectName(record, name);
-  snprintf(title, sizeof title, "%s%s", prefix, name);
+  char title[301] = "";
+  clbFormatTitle(state, record, title, sizeof title);
   SetWindowTextA(editor, title);
+  // The Window menu lists the children by the titles it read when it was last refreshed.
+  if (GetWindowLongPtrA(editor, GWL_EXSTYLE) & WS_EX_MDICHILD)
+    SendMessageA(GetParent(editor), WM_MDIREFRESHMENU, 0, 0);
+  if (g_hwndFrame) DrawMenuBar(g_hwndFrame);
 }
 
 int clbGetMenu(HWND editor, HMENU* menu) {

@@ -152,6 +152,7 @@ dimensionList
 aggStatement
   : AGG '(' dimensionList ')' ';'    { $$.node = clbAddChildren(clbHere(p, AGG), clbReverseList($3.node)); }
   | AGG '(' dimensionList ')' error  { $$.node = clbAddChildren(clbHere(p, AGG), clbReverseList($3.node)); clbMsg(p, 20); }
+  | AGG '(' dimensionList error ';'  { $$.node = clbAddChildren(clbHere(p, AGG), clbReverseList($3.node)); clbMsg(p, 64); }
   | AGG error                        { $$.node = clbHere(p, AGG); clbMsg(p, 9); }
   ;
 
@@ -185,12 +186,14 @@ exceptSet
 
 dimensionSet
   : DIM '(' dimensionList ')'  { $$.node = clbAddChildren(clbHere(p, DIM), clbReverseList($3.node)); }
+  | DIM '(' dimensionList error  { $$.node = clbAddChildren(clbHere(p, DIM), clbReverseList($3.node)); clbMsg(p, 64); }
   | DIM error                  { $$.node = clbHere(p, DIM); clbMsg(p, 34); }
   ;
 
 memberSet
   : MBR '(' memberList ')'    { $$.node = clbAddChildren(clbHere(p, MBR), clbReverseList($3.node)); }
   | MBR '(' functionCall ')'  { $$.node = clbAddChildren(clbHere(p, MBR), $3.node); }
+  | MBR '(' memberList error  { $$.node = clbAddChildren(clbHere(p, MBR), clbReverseList($3.node)); clbMsg(p, 64); }
   | MBR error                 { $$.node = clbHere(p, MBR); clbMsg(p, 35); }
   ;
 

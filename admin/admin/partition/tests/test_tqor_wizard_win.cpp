@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -223,6 +225,12 @@ TEST_F(WizardOnTwoServers, EditOpensOneWizardWhoseButtonsAndTabsReachEveryPage) 
   EXPECT_EQ(270, help.left - back.left);
   EXPECT_EQ(80, back.right - back.left);
   EXPECT_EQ(Cp932("閉じる"), qortest::GetText(GetDlgItem(w, ID_TQOR_WIZ_CLOSE)));
+  // Centred over the Partition Manager it was opened from.
+  RECT manager;
+  GetWindowRect(g_partitionManager->m_hWnd, &manager);
+  const POINT centre = {(window.left + window.right) / 2, (window.top + window.bottom) / 2};
+  EXPECT_TRUE(PtInRect(&manager, centre)) << window.left << "," << window.top;
+  EXPECT_NEAR((manager.left + manager.right) / 2, centre.x, 2);
 
   // A second request only brings the open wizard forward.
   command(ID_TQOR_NEW);
@@ -534,6 +542,208 @@ TEST_F(WizardOnTwoServers, ConsoleCloseAsksTheModifiedWizardFirst) {
   EXPECT_EQ(before, storedArea());
   // Without a wizard the console is not held.
   EXPECT_EQ(1, admPartitionMayClose());
+}
+
+// The wizard's close roads through the console's own message loop: this program starts a
+// copy of itself whose WizardOnTwoServers.ConsoleLoopPeer opens the Partition Manager and
+// runs the console's loop; the roads are driven from here with posted messages, as a user's
+// mouse and keys arrive, and after each close the console must answer within a second.
+const char kLoopPeerVar[] = "QORTEST_WIZARD_LOOP";
+const UINT kPeerSelectTarget = WM_APP + 1;
+const UINT kPeerChangeArea = WM_APP + 2;
+
+LRESULT CALLBACK LoopPeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kPeerSelectTarget && g_partitionManager) {
+    // A click on the right grid's first body row, Basic's partition to Target.
+    TQorRegionGrid& grid = g_partitionManager->RightGrid();
+    const int y = static_cast<int>(grid.GetRowHeight(0) + grid.GetRowHeight(1) / 2);
+    const int x = static_cast<int>(grid.GetColumnWidth(0) + grid.GetColumnWidth(1)) + 20;
+    SendMessageA(grid.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageA(grid.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    return 1;
+  }
+  if (msg == kPeerChangeArea) {
+    auto* w = static_cast<TQorMCubeWizard*>(g_partitionWizard);
+    return w && w->Editor()->SetAreaSpec(0, "Qtr8", 1) == 1;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+TEST_F(WizardOnTwoServers, ConsoleLoopPeer) {
+  char folder[MAX_PATH];
+  if (!GetEnvironmentVariableA(kLoopPeerVar, folder, sizeof folder))
+    GTEST_SKIP() << "started by WizardConsoleLoop only";
+  ASSERT_NE(nullptr, openManager());
+  Boxes boxes;
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = LoopPeerProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "QorWizardLoopPeer";
+  RegisterClassA(&wc);
+  HWND helper = CreateWindowA(wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+  {
+    std::ofstream ready(std::string(folder) + "\\ready.txt");
+    ready << reinterpret_cast<uintptr_t>(g_hwndFrame) << " " << reinterpret_cast<uintptr_t>(g_partitionManager->m_hWnd)
+          << " " << reinterpret_cast<uintptr_t>(helper) << "\n";
+  }
+  // The console's loop until its frame closes; the loop ends the application itself.
+  app_.Run();
+  started_ = false;
+  g_hwndFrame = nullptr;
+  g_hwndMDIClient = nullptr;
+  DestroyWindow(helper);
+  std::ofstream(std::string(folder) + "\\result.txt") << "ended\n";
+}
+
+class LoopPeer {
+ public:
+  explicit LoopPeer(const std::string& folder) : folder_(folder) {
+    CreateDirectoryA(folder.c_str(), nullptr);
+    DeleteFileA((folder + "\\ready.txt").c_str());
+    DeleteFileA((folder + "\\result.txt").c_str());
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    SetEnvironmentVariableA(kLoopPeerVar, folder.c_str());
+    qortest::UnshardChildren();
+    std::string command = std::string("\"") + self + "\" --gtest_filter=WizardOnTwoServers.ConsoleLoopPeer";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    started_ = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_) != 0;
+    SetEnvironmentVariableA(kLoopPeerVar, nullptr);
+  }
+  ~LoopPeer() {
+    if (!started_) return;
+    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 7);
+    WaitForSingleObject(pi_.hProcess, 60000);
+    CloseHandle(pi_.hProcess);
+    CloseHandle(pi_.hThread);
+  }
+  // Waits (up to two minutes) for the peer's windows.
+  bool ready() {
+    for (int i = 0; i < 1200 && started_; ++i) {
+      std::ifstream in(folder_ + "\\ready.txt");
+      uintptr_t f = 0, m = 0, h = 0;
+      if (in >> f >> m >> h) {
+        frame = reinterpret_cast<HWND>(f);
+        manager = reinterpret_cast<HWND>(m);
+        helper = reinterpret_cast<HWND>(h);
+        return true;
+      }
+      Sleep(100);
+    }
+    return false;
+  }
+  // The console answers a message within a second.
+  bool answers() const {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
+  }
+  std::string result() const {
+    if (!started_ || WaitForSingleObject(pi_.hProcess, 60000) != WAIT_OBJECT_0) return "";
+    std::ifstream in(folder_ + "\\result.txt");
+    std::string text;
+    std::getline(in, text);
+    return text;
+  }
+  HWND frame = nullptr, manager = nullptr, helper = nullptr;
+
+ private:
+  std::string folder_;
+  PROCESS_INFORMATION pi_ = {};
+  bool started_ = false;
+};
+
+// A top-level window of the peer with this caption, once it shows (up to ten seconds).
+HWND awaitWindow(const std::string& caption) {
+  for (int i = 0; i < 1000; ++i) {
+    if (HWND w = FindWindowA("#32770", caption.c_str()))
+      if (IsWindowVisible(w)) return w;
+    Sleep(10);
+  }
+  return nullptr;
+}
+
+bool awaitGone(HWND w) {
+  for (int i = 0; i < 1000 && IsWindow(w); ++i) Sleep(10);
+  return !IsWindow(w);
+}
+
+TEST(WizardConsoleLoop, EveryCloseRoadLeavesTheConsoleAnswering) {
+  char cwd[MAX_PATH];
+  GetCurrentDirectoryA(sizeof cwd, cwd);
+  LoopPeer peer(std::string(cwd) + "\\wizard-loop");
+  ASSERT_TRUE(peer.ready());
+  ASSERT_TRUE(peer.answers());
+  enum How { kMouse, kEscape, kTitleBar };
+  enum Choice { kNoDialog = -2, kCancelThenDiscard = -1, kServer = 0, kClient = 1, kDiscard = 2 };
+  struct Road {
+    const char* what;
+    bool edit;  // Edit on the selected partition, else New from the manager's menu
+    bool change;
+    How how;
+    int choice;
+  } roads[] = {
+      {"New, then Close at once", false, false, kMouse, kNoDialog},
+      {"New, then Escape", false, false, kEscape, kNoDialog},
+      {"New, then the title bar's close", false, false, kTitleBar, kNoDialog},
+      {"Edit, then Close unchanged", true, false, kMouse, kNoDialog},
+      {"Edit, a change saved to the server", true, true, kMouse, kServer},
+      {"Edit, a change saved to a client file", true, true, kMouse, kClient},
+      {"Edit, a change discarded by keyboard", true, true, kEscape, kDiscard},
+      {"Edit, the question cancelled, then discarded", true, true, kTitleBar, kCancelThenDiscard},
+  };
+  const std::string wizardCaption = Cp932("ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ");
+  const std::string closeCaption = Cp932("ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ  -  閉じる");
+  for (const Road& r : roads) {
+    SCOPED_TRACE(r.what);
+    if (r.edit) {
+      DWORD_PTR done = 0;
+      SendMessageTimeoutA(peer.helper, kPeerSelectTarget, 0, 0, SMTO_ABORTIFHUNG, 5000, &done);
+      PostMessageA(peer.manager, WM_COMMAND, MAKEWPARAM(ID_TQOR_EDIT, BN_CLICKED), 0);
+    } else {
+      PostMessageA(peer.manager, WM_COMMAND, MAKEWPARAM(ID_TQOR_NEW, 0), 0);
+    }
+    HWND sheet = awaitWindow(wizardCaption);
+    ASSERT_NE(nullptr, sheet);
+    if (r.change) {
+      DWORD_PTR changed = 0;
+      ASSERT_NE(0, SendMessageTimeoutA(peer.helper, kPeerChangeArea, 0, 0, SMTO_ABORTIFHUNG, 5000, &changed));
+      ASSERT_EQ(1u, changed);
+    }
+    for (int attempt = 0; attempt < (r.choice == kCancelThenDiscard ? 2 : 1); ++attempt) {
+      switch (attempt ? kMouse : r.how) {
+        case kMouse: {
+          HWND close = GetDlgItem(sheet, ID_TQOR_WIZ_CLOSE);
+          PostMessageA(close, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+          PostMessageA(close, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+          break;
+        }
+        case kEscape:
+          PostMessageA(GetDlgItem(sheet, ID_TQOR_WIZ_NEXT), WM_KEYDOWN, VK_ESCAPE, 1);
+          PostMessageA(GetDlgItem(sheet, ID_TQOR_WIZ_NEXT), WM_KEYUP, VK_ESCAPE, 0xC0000001);
+          break;
+        case kTitleBar: PostMessageA(sheet, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+      }
+      if (r.choice == kNoDialog) break;
+      HWND question = awaitWindow(closeCaption);
+      ASSERT_NE(nullptr, question);
+      if (r.choice == kCancelThenDiscard && attempt == 0) {
+        PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        ASSERT_TRUE(awaitGone(question));
+        EXPECT_TRUE(peer.answers());
+        EXPECT_TRUE(IsWindow(sheet)) << "Cancel keeps the wizard";
+        continue;
+      }
+      const int choice = r.choice == kCancelThenDiscard ? kDiscard : r.choice;
+      CheckRadioButton(question, IDC_TQOR_CLOSE_SERVER, IDC_TQOR_CLOSE_DISCARD, IDC_TQOR_CLOSE_SERVER + choice);
+      PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(question, IDOK)));
+    }
+    EXPECT_TRUE(awaitGone(sheet));
+    EXPECT_TRUE(peer.answers()) << "the console hangs after the wizard closed";
+    if (HasFailure()) break;
+  }
+  PostMessageA(peer.frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ("ended", peer.result());
 }
 
 }  // namespace

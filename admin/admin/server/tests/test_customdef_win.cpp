@@ -466,3 +466,22 @@ TEST_F(CustomDefs, TheEditorChecksPreviewsAndHidesItsPreview) {
     });
   });
 }
+
+// Server > refresh custom functions (or macros): greyed without a browser's application,
+// enabled on one the user administers, and the server loads that application's definitions.
+TEST_F(CustomDefs, TheRefreshCommandsLoadTheBrowsersApplicationDefinitions) {
+  exec("create or replace function 'Sample'.'@NEWER' as 'com.example.New.run'");
+  for (UINT id : {32772u, 32773u}) EXPECT_TRUE(GetMenuState(g_hMenuFolder, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+  openBrowser("admin", "sup3r-secret", "Sample");
+  for (UINT id : {32772u, 32773u}) EXPECT_FALSE(GetMenuState(g_hMenuFolder, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+  qortest::SendCommand(g_hwndFrame, 32772);
+  settle();
+  run(kFunctionCommand, [&](HWND dlg) {
+    HWND grid = GetDlgItem(dlg, IDC_CD_GRID);
+    int newer = 0;
+    for (int r = 1; r <= rowCount(grid); ++r)
+      if (cellText(grid, 2, r) == "@NEWER") newer = r;
+    ASSERT_GT(newer, 0);
+    EXPECT_EQ(str(IDS_CD_LOADED), cellText(grid, 8, newer));
+  });
+}

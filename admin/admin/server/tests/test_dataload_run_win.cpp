@@ -7,6 +7,7 @@
 
 #include "adm_dataload.h"
 #include "adm_text.h"
+#include "adm_transfer.h"
 #include "dat_model.h"
 #include "morvath_dataload_ids.h"
 #include "objects_fixture.h"
@@ -53,6 +54,9 @@ QORSTS QORAPI recordBuild(QORHCTX c, const QOROBJDEF* r, const QOROBJDEF* d, con
 QORSTS QORAPI recordImport(QORHCTX c, const QOROBJDEF* r, const QOROBJDEF* d, QORMBRERR** m, const QORSQLLOGIN* l,
                            uint16_t abort) {
   if (l) g_seen.logins.push_back(std::string("import ") + l->user + "/" + l->password);
+  // The server refuses a file named "locked" to a user without the right to write.
+  const std::string name = d && d->fileName ? d->fileName : "";
+  if (name.size() >= 10 && name.compare(name.size() - 10, 10, "locked.txt") == 0) return QOR_STS_ACCESS;
   return g_real.QorImport(c, r, d, m, l, abort);
 }
 
@@ -113,6 +117,13 @@ const RunRow kRuns[] = {
      false, false, {}, {1, 1}, {0, 0}, "|plainbad,plainbad|", "", 0, true},
     {"a build that grows the error file is done with errors, then the load", {"grow", "taken"}, true, true, true,
      false, false, {}, {0, 0}, {0, 1}, "grow,taken||", "grow|taken|", 0, false},
+    {"without rules an unreadable file is not done", {"gone"}, false, true, false, false, false, {}, {2}, {0},
+     "||gone", "", 0, false},
+    {"a file the server refuses is not done, the next one loads", {"locked", "good"}, false, true, true, true, false,
+     {}, {2, 0}, {0, 0}, "good||locked", "", 0, false},
+    {"refused, unreadable, not loaded, loaded with errors and loaded in one run",
+     {"good", "bad", "locked", "gone", "grow"}, false, true, true, false, true, {"yes", "no"}, {0, 1, 2, 2, 2},
+     {0, 0, 0, 0, 0}, "good|bad|locked,gone,grow", "", 2, false},
 };
 
 class DataLoadRun : public ConsoleOnStore {
@@ -134,6 +145,7 @@ class DataLoadRun : public ConsoleOnStore {
     write("bad", "Qtr1,-,Nowhere,1\r\nQtr2,-,West,2\r\n");
     write("taken", "Qtr2,West,NY,4\r\n");
     write("plainbad", "Qtr1 Nowhere 1\r\n");
+    write("locked", "Qtr2,-,NY,8\r\n");
     writeRules(client_ + "load.rul", false);
     owner_ = CreateWindowExA(0, "STATIC", "run", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, g_hwndFrame, nullptr,
                              nullptr, nullptr);
@@ -277,6 +289,65 @@ TEST_F(DataLoadRun, LoadedCellsEqualTheFileAndABuildKeepsThemAndGrowsTheErrorFil
   EXPECT_EQ(text.rfind("earlier\r\n", 0), 0u);
   EXPECT_NE(text.find("Qtr2,West,NY,4"), std::string::npos);
   EXPECT_EQ(cells(), "Qtr1|NY|7|I\nQtr2|Boston|3|I\n");
+}
+
+// The client side's list names a file by application, database and name; the chooser hands
+// the run its client path, and the cells of the file are in the store.
+TEST_F(DataLoadRun, AClientFileChosenFromTheClientListLoads) {
+  char path[MAX_PATH] = "";
+  ASSERT_EQ(0, admClientObjectPath(QOR_OBJ_TXT, "Sample", "Basic", "plandata", path, sizeof path));
+  for (char* at = strchr(path + 3, '\\'); at; at = strchr(at + 1, '\\')) {
+    *at = '\0';
+    CreateDirectoryA(path, nullptr);
+    *at = '\\';
+  }
+  std::ofstream(path, std::ios::binary) << "Qtr2,-,NY,9\r\n";
+  AdmTransferApi& transfer = admTransferApi();
+  auto savedDialog = transfer.objectDialog;
+  transfer.objectDialog = [](OPENFILENAMEA* ofn, const char*) -> INT_PTR {
+    auto* info = reinterpret_cast<AdmObjectDialogInfo*>(ofn->lCustData);
+    info->onServer = 0;
+    lstrcpyA(info->application, "Sample");
+    lstrcpyA(info->database, "Basic");
+    info->objectType = QOR_OBJ_TXT;
+    info->multiCount = 1;
+    info->multiList = static_cast<AdmObjectListEntry*>(memAlloc(sizeof(AdmObjectListEntry), __FILE__, __LINE__));
+    memset(info->multiList, 0, sizeof(AdmObjectListEntry));
+    lstrcpyA(info->multiList[0].name, "plandata");
+    info->multiList[0].objectType = QOR_OBJ_TXT;
+    return 0;
+  };
+  char server[31] = "", application[9] = "", database[9] = "";
+  uint32_t count = 0;
+  AdmObjectListEntry* chosen = nullptr;
+  const int chose = admSelectDataFiles(owner_, nullptr, server, application, database, &count, &chosen);
+  transfer.objectDialog = savedDialog;
+  ASSERT_EQ(0, chose);
+  ASSERT_EQ(1u, count);
+  EXPECT_STREQ("", server);
+  EXPECT_STREQ(path, chosen[0].name);
+
+  auto* f = new AdmDataLoadFile();
+  lstrcpyA(f->application, application);
+  lstrcpyA(f->database, database);
+  lstrcpyA(f->name, chosen[0].name);
+  f->type = QOR_OBJ_TXT;
+  files_.push_back(f);
+  admFreeObjectList(&chosen, &count);
+  SendMessageA(list_, LB_SETITEMDATA, SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f->name)),
+               reinterpret_cast<LPARAM>(f));
+  RunRow loadOnly = kRuns[1];
+  AdmDataLoadRequest q = request(loadOnly);
+  std::string done;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& d) {
+    if (!d.messageBox) done = lists(d.hwnd);
+    qortest::ClickButton(d.hwnd, d.messageBox ? IDOK : IDCANCEL);
+  });
+  EXPECT_EQ(0, admRunDataLoad(list_, &q));
+  EXPECT_EQ(0u, f->loadResult);
+  EXPECT_EQ("plandata||", done);
+  EXPECT_EQ("Qtr1|NY|5|I\nQtr2|NY|9|I\n", cells());
 }
 
 TEST_F(DataLoadRun, SqlWithBothStagesActivatesOnceAndHandsTheLogInToEach) {

@@ -360,6 +360,29 @@ TEST_F(InfoDialogs, ApplicationInformation) {
   EXPECT_FALSE(enabled);
 }
 
+// The description is shown whole: a short one without a scroll bar, the longest one the
+// server keeps with one, never cut at the field's edge.
+TEST_F(InfoDialogs, ApplicationDescriptionIsShownWhole) {
+  open("admin", "sup3r-secret", "Sample", "");
+  const std::string longest(79, 'W');
+  for (const std::string& description : {std::string("Plans"), longest}) {
+    SCOPED_TRACE(description.size());
+    storeSettings([&](QORAPPSTATE& s) { lstrcpynA(s.description, description.c_str(), sizeof s.description); });
+    std::string shown;
+    bool scrolls = false;
+    LRESULT lines = 0;
+    run(227, [&](HWND dlg) {
+      settle();
+      HWND field = GetDlgItem(dlg, IDC_API_DESCRIPTION);
+      shown = qortest::GetText(field);
+      scrolls = (GetWindowLongA(field, GWL_STYLE) & WS_VSCROLL) != 0;
+      lines = SendMessageA(field, EM_GETLINECOUNT, 0, 0);
+    });
+    EXPECT_EQ(description, shown);
+    EXPECT_EQ(lines > 2, scrolls) << lines << " lines";
+  }
+}
+
 // The settings: seconds shown in whole minutes and saved as such, the designer access and
 // the other fields written back as read, digits only in both boxes, the first entry of the
 // number meaning none, and numbers above their limits refused with a message.

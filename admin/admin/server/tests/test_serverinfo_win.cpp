@@ -185,7 +185,11 @@ TEST_F(ServerInfo, OneConnectionOpensTheSheetWithoutTheChooser) {
   ASSERT_NE(nullptr, logIn());
   std::string combo, platform, drives, driveType, version, button1, button2;
   Strings apps, values;
+  POINT centre = {-1, -1};
   std::vector<qortest::SeenDialog> seen = runSheet([&](HWND sheet) {
+    RECT placed;
+    GetWindowRect(sheet, &placed);
+    centre = {(placed.left + placed.right) / 2, (placed.top + placed.bottom) / 2};
     button1 = textOf(sheet, IDOK);
     button2 = textOf(sheet, IDCANCEL);
     HWND config = showPage(sheet, kConfig);
@@ -199,6 +203,11 @@ TEST_F(ServerInfo, OneConnectionOpensTheSheetWithoutTheChooser) {
     apps = gridRows(GetDlgItem(showPage(sheet, kApplications), IDC_SI_APP_GRID), 4);
   });
   ASSERT_EQ(1u, seen.size()) << "no chooser for one connection";
+  // Centred on the console, never at the screen's corner.
+  RECT frame;
+  GetWindowRect(g_hwndFrame, &frame);
+  EXPECT_NEAR((frame.left + frame.right) / 2, centre.x, 2);
+  EXPECT_NEAR((frame.top + frame.bottom) / 2, centre.y, 2);
   EXPECT_EQ(message(IDS_SI_CAPTION), seen[0].caption);
   EXPECT_EQ(message(IDS_SI_CLOSE), button1);
   EXPECT_EQ(message(IDS_SI_REFRESH), button2);

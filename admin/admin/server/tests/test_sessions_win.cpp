@@ -308,10 +308,10 @@ TEST_F(Sessions, ListsEverySessionButItsOwnAndNumberZero) {
     EXPECT_NE(0, rowOf(dlg, 2));
     EXPECT_EQ(5u, rows.size()) << ::testing::PrintToString(rows);
     HWND grid = GetDlgItem(dlg, IDC_SS_GRID);
-    // Headers are the listing's own names, in the dialog's order; a restore shows as a request.
-    EXPECT_EQ("user", cellText(grid, 1, 0));
-    EXPECT_EQ("connection_source", cellText(grid, 2, 0));
-    EXPECT_EQ("session", cellText(grid, 3, 0));
+    // Headers are the console's Japanese texts, in the dialog's order; a restore shows as a request.
+    const char* headers[] = {"\xd5\xb0\xbb\xde" /* ﾕｰｻﾞ */, "\x90\xda\x91\xb1\x8c\xb3" /* 接続元 */,
+                             "\xbe\xaf\xbc\xae\xdd" /* ｾｯｼｮﾝ */};
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(headers[col], cellText(grid, col + 1, 0)) << col;
     EXPECT_EQ("restore", cellText(grid, 8, rowOf(dlg, 2)));
     EXPECT_EQ("FARHOST", cellText(grid, 2, rowOf(dlg, 1)));
     EXPECT_TRUE(std::regex_match(cellText(grid, 4, rowOf(dlg, 1)), std::regex("0:0[0-9]:[0-5][0-9]")));

@@ -158,6 +158,12 @@ TEST(CalcScript, ErrorFormsGiveTheirMessageAndPlace) {
       {"CALC ALL x;", 0, "CALC(ALL)", {{32, 1, 8}}},
       {"CALC ALL EXCEPT x;", 0, "CALC(ALL(EXCEPT))", {{33, 1, 15}}},
       {"CALC DIM x;", 0, "CALC(DIM)", {{34, 1, 8}}},
+      // An unclosed list names the missing ")", and the missing ";" after it.
+      {"CALC DIM (Measures", 1, "", {{64, 1, 18}}},
+      {"CALC DIM (Measures;", 0, "CALC(DIM(DIMNAME:Measures))", {{64, 1, 18}}},
+      {"AGG (Market, Year;", 0, "AGG(DIMNAME:Market DIMNAME:Year)", {{64, 1, 17}}},
+      {"CALC ALL EXCEPT MBR (Jan, Feb;", 0, "CALC(ALL(EXCEPT(MBR(MBRONLY(MBRNAME:Jan) MBRONLY(MBRNAME:Feb)))))",
+       {{64, 1, 29}}},
       {"CALC ALL EXCEPT MBR x;", 0, "CALC(ALL(EXCEPT(MBR)))", {{35, 1, 19}}},
       {"x = ;", 0, "ASSIGN(VARORXMBR(MBRNAME:x))", {{36, 1, 3}}},
       // An unclosed quoted name at the end is lost, and the blank the check appends is not kept.
