@@ -8,6 +8,7 @@
 #include "gc_chars.h"
 #include "rqd_designer.h"
 #include "rqd_frame.h"
+#include "rqd_hold.h"
 #include "rqd_memberselectview.h"
 #include "rqd_messages.h"
 #include "rqd_panes.h"
@@ -52,7 +53,9 @@ const T* rqdSameClass(const CRQDNode* self, const CRQDNode* other) {
 
 CRQDNode::CRQDNode() = default;
 CRQDNode::CRQDNode(const char* name) : m_name(name ? name : "") {}
-CRQDNode::~CRQDNode() = default;
+CRQDNode::~CRQDNode() {
+  if (CRQDNodeHold::Any()) CRQDNodeHold::NodeReleased(this);
+}
 
 void CRQDNode::SetupKind(RqdNodeKind kind) {
   const RqdKindInfo& info = rqdKindInfo(kind);
@@ -447,8 +450,30 @@ void CRQDWorkbookNode::Activate(CHelpView* help, CPropertyView* property) {
 unsigned long CRQDWorkbookNode::GetContext() { return m_book.m_hContext; }
 
 
-CRQDWorksheetNode::CRQDWorksheetNode() { SetupKind(RQD_NODE_WORKSHEET); }
-CRQDWorksheetNode::CRQDWorksheetNode(const char* name) : CRQDNode(name) { SetupKind(RQD_NODE_WORKSHEET); }
+std::vector<CRQDWorksheetNode*>& CRQDWorksheetNode::Live() {
+  static std::vector<CRQDWorksheetNode*>* sheets = new std::vector<CRQDWorksheetNode*>;
+  return *sheets;
+}
+
+CRQDWorksheetNode::CRQDWorksheetNode() {
+  SetupKind(RQD_NODE_WORKSHEET);
+  Live().push_back(this);
+}
+
+CRQDWorksheetNode::CRQDWorksheetNode(const char* name) : CRQDNode(name) {
+  SetupKind(RQD_NODE_WORKSHEET);
+  Live().push_back(this);
+}
+
+CRQDWorksheetNode::~CRQDWorksheetNode() {
+  std::vector<CRQDWorksheetNode*>& live = Live();
+  for (size_t i = 0; i < live.size(); ++i)
+    if (live[i] == this) {
+      live[i] = live.back();
+      live.pop_back();
+      break;
+    }
+}
 
 void CRQDWorksheetNode::CopyFrom(const CRQDNode* other) {
   CRQDNode::CopyFrom(other);
