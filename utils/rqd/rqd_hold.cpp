@@ -33,9 +33,15 @@ LRESULT CALLBACK CRQDNodeHold::CreationHook(int code, WPARAM wParam, LPARAM lPar
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// A property sheet ends through its own Cancel; dialog boxes and message boxes by EndDialog.
 void CRQDNodeHold::EndDialogs() {
-  for (auto it = m_dialogs.rbegin(); it != m_dialogs.rend(); ++it)
-    if (IsWindow(*it)) ::EndDialog(*it, IDCANCEL);
+  for (auto it = m_dialogs.rbegin(); it != m_dialogs.rend(); ++it) {
+    if (!IsWindow(*it)) continue;
+    if (FindWindowExA(*it, nullptr, "SysTabControl32", nullptr))
+      SendMessageA(*it, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    else
+      ::EndDialog(*it, IDCANCEL);
+  }
   m_dialogs.clear();
 }
 

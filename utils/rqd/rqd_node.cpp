@@ -667,20 +667,24 @@ void* CRQDRuleNode::SyncObject() {
 
 namespace {
 
-// A confirmation message of the frame's manager: TRUE on Yes, or when it is switched off.
-BOOL rqdConfirm(CRQDTreeView* tree, UINT id) { return AskConfirmation(tree, id, IDYES, 0, MB_YESNO, -1) == IDYES; }
+// A confirmation message of the frame's manager about the node: TRUE on Yes, or when it is
+// switched off; FALSE when the node was released while the question was up.
+BOOL rqdConfirm(const CRQDNode* node, UINT id) {
+  CRQDNodeHold hold(node);
+  return AskConfirmation(node->m_treeView, id, IDYES, 0, MB_YESNO, -1) == IDYES && hold.Alive();
+}
 
 }  // namespace
 
 // A column dimension's rules make the columns the sort rules and restrictions count.
-BOOL CRQDRuleNode::ConfirmMove() { return !IsInColumnDimension() || rqdConfirm(m_treeView, RQD_MESSAGE_LOSE_RESTRICTIONS); }
-BOOL CRQDRuleNode::ConfirmDelete() { return rqdConfirm(m_treeView, RQD_MESSAGE_DELETE_RULE); }
+BOOL CRQDRuleNode::ConfirmMove() { return !IsInColumnDimension() || rqdConfirm(this, RQD_MESSAGE_LOSE_RESTRICTIONS); }
+BOOL CRQDRuleNode::ConfirmDelete() { return rqdConfirm(this, RQD_MESSAGE_DELETE_RULE); }
 BOOL CRQDSubsetNode::ConfirmMove() {
-  return !IsInColumnDimension() || rqdConfirm(m_treeView, RQD_MESSAGE_LOSE_RESTRICTIONS);
+  return !IsInColumnDimension() || rqdConfirm(this, RQD_MESSAGE_LOSE_RESTRICTIONS);
 }
-BOOL CRQDSubsetNode::ConfirmDelete() { return rqdConfirm(m_treeView, RQD_MESSAGE_DELETE_SUBSET); }
-BOOL CRQDSortItemNode::ConfirmDelete() { return rqdConfirm(m_treeView, RQD_MESSAGE_DELETE_SORT); }
-BOOL CRQDFilterNode::ConfirmDelete() { return rqdConfirm(m_treeView, RQD_MESSAGE_DELETE_RESTRICTION); }
+BOOL CRQDSubsetNode::ConfirmDelete() { return rqdConfirm(this, RQD_MESSAGE_DELETE_SUBSET); }
+BOOL CRQDSortItemNode::ConfirmDelete() { return rqdConfirm(this, RQD_MESSAGE_DELETE_SORT); }
+BOOL CRQDFilterNode::ConfirmDelete() { return rqdConfirm(this, RQD_MESSAGE_DELETE_RESTRICTION); }
 
 CRQDSubsetNode::CRQDSubsetNode() { SetupKind(RQD_NODE_SUBSET); }
 

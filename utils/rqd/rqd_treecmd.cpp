@@ -433,9 +433,10 @@ void CRQDTreeView::NewSubsetCommand(UINT id) {
   CRQDNode* node = SelectedNode();
   const RqdNodeKind want = id == RQD_CMD_NEW_SUBSET ? RQD_NODE_RULE : RQD_NODE_SUBSET;
   if (!node || node->Kind() != want) return;
-  if (node->IsInColumnDimension() &&
-      AskConfirmation(this, RQD_MESSAGE_LOSE_RESTRICTIONS, IDYES, 0, MB_YESNO, -1) != IDYES)
-    return;
+  if (node->IsInColumnDimension()) {
+    CRQDNodeHold hold(node);
+    if (AskConfirmation(this, RQD_MESSAGE_LOSE_RESTRICTIONS, IDYES, 0, MB_YESNO, -1) != IDYES || !hold.Alive()) return;
+  }
   HTREEITEM parent = id == RQD_CMD_NEW_SUBSET_OR ? Next(node->m_treeItem, TVGN_PARENT) : node->m_treeItem;
   HTREEITEM after = id == RQD_CMD_NEW_SUBSET_OR ? node->m_treeItem : TVI_LAST;
   HoldRedraw();
