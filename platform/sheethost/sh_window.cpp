@@ -140,12 +140,32 @@ std::string NewName(const std::vector<ShBook>& books, const std::string& stem, b
   }
 }
 
+// Logs the sheet in now, or asks which application and database its context makes active.
+void OnSheetLogin(HWND window, ShHost& host, int id, const std::string& sheet) {
+  ShSheet* now = sheet.empty() ? nullptr : host.FindSheet(sheet);
+  if (!now) return;
+  if (id == IDM_SH_LOGIN_SHEET) {
+    long context = 0;
+    host.OnSheetContext(sheet.c_str(), 1, &context);
+    return;
+  }
+  std::string where = now->application + " " + now->database;
+  if (!Prompt(window, "Sheet database: application database", &where)) return;
+  const std::vector<std::string> words = Words(where, 2);
+  host.SetSheetDatabase(sheet, words[0], words[1]);
+}
+
 void OnBookCommand(HWND window, ShHost& host, int id) {
   const std::vector<ShBook>& books = host.Books();
   int b = -1, s = -1;
   const bool selected = Selection(window, &b, &s) && b < static_cast<int>(books.size());
   if (id == IDM_SH_LOGIN_USER) {
     AskLoginUser(window, host);
+    return;
+  }
+  if (id == IDM_SH_LOGIN_SHEET || id == IDM_SH_SHEET_DATABASE) {
+    const bool sheetRow = selected && s >= 0 && s < static_cast<int>(books[b].sheets.size());
+    OnSheetLogin(window, host, id, sheetRow ? books[b].sheets[s].name : host.ActiveSheet());
     return;
   }
   if (id == IDM_SH_ADD_BOOK) {
@@ -187,21 +207,6 @@ void OnBookCommand(HWND window, ShHost& host, int id) {
       break;
     case IDM_SH_ACTIVATE:
       if (onSheet) host.Activate(sheet);
-      break;
-    case IDM_SH_LOGIN_SHEET:
-      if (onSheet) {
-        long context = 0;
-        host.OnSheetContext(sheet.c_str(), 1, &context);
-      }
-      break;
-    case IDM_SH_SHEET_DATABASE:
-      if (onSheet) {
-        const ShSheet& now = books[b].sheets[s];
-        std::string where = now.application + " " + now.database;
-        if (!Prompt(window, "Sheet database: application database", &where)) break;
-        const std::vector<std::string> words = Words(where, 2);
-        host.SetSheetDatabase(sheet, words[0], words[1]);
-      }
       break;
   }
 }
