@@ -624,7 +624,7 @@ void CALLBACK CancelLate(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 // The host closes the sheet while the find dialog, the member information or the tree's
-// question before deleting a rule is up: each ends by itself, nothing is asked or done
+// question before deleting a rule, a sort rule or a restriction is up: each ends by itself, nothing is asked or done
 // afterwards about the released dimension.
 TEST_F(FindAndInfo, SheetClosedUnderADialogEndsIt) {
   const struct {
@@ -647,6 +647,22 @@ TEST_F(FindAndInfo, SheetClosedUnderADialogEndsIt) {
          ASSERT_EQ(1, t->tree->AddRuleTo(market, rule));
          t->tree->GetTreeCtrl().SelectItem(static_cast<HTREEITEM>(rule->m_treeItem));
          t->tree->OnTreeCommand(RQD_CMD_RULE_DELETE);
+       }},
+      {"question before a sort rule is deleted",
+       [](FindAndInfo* t) {
+         t->tree->GetTreeCtrl().SelectItem(t->sheet->m_treeItem);
+         HTREEITEM item = t->tree->AddSortItem(1, "Qtr1", 1);
+         ASSERT_NE(nullptr, item);
+         t->tree->GetTreeCtrl().SelectItem(item);
+         t->tree->OnTreeCommand(RQD_CMD_SORT_DELETE);
+       }},
+      {"question before a restriction is deleted",
+       [](FindAndInfo* t) {
+         t->tree->GetTreeCtrl().SelectItem(t->sheet->m_treeItem);
+         HTREEITEM item = t->tree->AddRestriction(new CRQDFilter);
+         ASSERT_NE(nullptr, item);
+         t->tree->GetTreeCtrl().SelectItem(item);
+         t->tree->OnTreeCommand(RQD_CMD_FILTER_DELETE);
        }},
   };
   for (const auto& road : roads) {

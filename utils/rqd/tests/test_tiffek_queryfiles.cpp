@@ -790,6 +790,7 @@ void CALLBACK PressNoLate(HWND, UINT, UINT_PTR id, DWORD) {
   if (IsWindow(g_questionBox)) {
     ++g_fallbackPressed;
     qortest::ClickButton(g_questionBox, IDNO);
+    if (IsWindow(g_questionBox)) SendMessageA(g_questionBox, WM_COMMAND, IDCANCEL, 0);
   }
 }
 
@@ -818,6 +819,28 @@ TEST_F(RqdQueryFiles, ReleasedUnderAMessageBoxTheBoxEnds) {
   EXPECT_EQ(nullptr, tree->FindWorksheet("Sheet1"));
   EXPECT_NE(nullptr, tree->FindWorksheet("Sheet2"));
   (void)stillUp;
+}
+
+// The real location dialog of Save As: the host closes the sheet while it is up, the dialog
+// ends by itself and nothing is saved.
+TEST_F(RqdQueryFiles, ReleasedUnderTheLocationDialogItEnds) {
+  g_rqdChooseQueryLocation = savedChoose;
+  Build(sheet, FixtureQuery());
+  g_fallbackPressed = 0;
+  g_questionBox = nullptr;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& dialog) {
+    g_questionBox = dialog.hwnd;
+    SetTimer(nullptr, 0, 8000, PressNoLate);
+    tree->CloseWorksheet("Sheet1");
+  });
+  tree->GetTreeCtrl().SelectItem(sheet->m_treeItem);
+  tree->OnTreeCommand(RQD_CMD_SAVE_AS);
+  EXPECT_EQ(0, g_fallbackPressed);
+  EXPECT_EQ(1u, watcher.Seen().size());
+  EXPECT_FALSE(IsWindow(g_questionBox));
+  EXPECT_EQ(nullptr, tree->FindWorksheet("Sheet1"));
+  EXPECT_EQ(0, CountFiles(temp, "*.vkt"));
 }
 
 // ---- locks shared between sheets
