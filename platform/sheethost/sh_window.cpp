@@ -94,7 +94,7 @@ bool Prompt(HWND owner, const std::string& title, std::string* text, bool secret
 }
 
 // The words of a prompt's answer, split at blanks; at least `count` of them (empty ones added).
-std::vector<std::string> Words(const std::string& text, size_t count) {
+std::vector<std::string> PromptWords(const std::string& text, size_t count) {
   std::vector<std::string> words;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -112,7 +112,7 @@ std::vector<std::string> Words(const std::string& text, size_t count) {
 void AskLoginUser(HWND window, ShHost& host) {
   std::string who = host.server + " " + host.user;
   if (!Prompt(window, "Log-in user: server user", &who)) return;
-  const std::vector<std::string> words = Words(who, 2);
+  const std::vector<std::string> words = PromptWords(who, 2);
   std::string password;
   if (!Prompt(window, "Password of " + words[1], &password, true)) {
     char fromEnvironment[256];
@@ -151,7 +151,7 @@ void OnSheetLogin(HWND window, ShHost& host, int id, const std::string& sheet) {
   }
   std::string where = now->application + " " + now->database;
   if (!Prompt(window, "Sheet database: application database", &where)) return;
-  const std::vector<std::string> words = Words(where, 2);
+  const std::vector<std::string> words = PromptWords(where, 2);
   host.SetSheetDatabase(sheet, words[0], words[1]);
 }
 
@@ -237,7 +237,7 @@ void OnComposerCommand(HWND window, ShHost& host, int id) {
       // "server application database name", the query opened into the active sheet
       std::string where = host.server + " ";
       if (!Prompt(window, "Open query: server application database file", &where)) break;
-      const std::vector<std::string> words = Words(where, 4);
+      const std::vector<std::string> words = PromptWords(where, 4);
       host.QueryOpen(host.ActiveSheet(), false, 0, words[0], words[1], words[2], words[3]);
       break;
     }

@@ -2,12 +2,13 @@
 // sheets the host opens, selection and teardown.
 #include "rqd_tree.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "adm_text.h"
 #include "qorapin.h"
 #include "rqd_dragdrop.h"
 #include "rqd_hold.h"
@@ -17,7 +18,6 @@
 #include "rqd_tiles.h"
 #include "rqd_views.h"
 #include "tiffek_res.h"
-#include "adm_text.h"
 
 IMPLEMENT_DYNCREATE(CRQDTreeView, CTreeView)
 
@@ -440,6 +440,21 @@ void CRQDTreeView::OpenQueryFor(const char* name, long objType, BOOL lock, const
                                 const char* application, const char* database, const char* file, BOOL fromCommand) {
   CRQDWorksheetNode* sheet = fromCommand ? SelectedWorksheet() : FindWorksheet(name);
   if (!sheet) return;
+  // The host's names are taken whole or refused before anything is asked.
+  QueryLocation given = {};
+  const struct {
+    char* field;
+    size_t size;
+    const char* text;
+  } fields[] = {{given.server, sizeof given.server, server},
+                {given.application, sizeof given.application, application},
+                {given.database, sizeof given.database, database},
+                {given.name, sizeof given.name, file}};
+  for (const auto& f : fields)
+    if (!rqdCopyField(f.field, f.size, f.text)) {
+      g_rqdTreeMessage(rqdRefusedNameMessage(f.text).c_str(), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
   if (!fromCommand) GetTreeCtrl().SelectItem(sheet->m_treeItem);
   CRQDNodeHold hold(sheet);
   CRQDSpreadSheetNode* spreadsheet = static_cast<CRQDSpreadSheetNode*>(sheet->Ancestor(RQD_NODE_SPREADSHEET));
@@ -447,22 +462,9 @@ void CRQDTreeView::OpenQueryFor(const char* name, long objType, BOOL lock, const
   if (!AskSaveQuery(sheet, TRUE) || !hold.Alive()) return;
   const QueryLocation previous = sheet->m_location;
   const BOOL wasLocked = sheet->m_locked;
-  QueryLocation at = {};
+  QueryLocation at = given;
   at.context = static_cast<uint32_t>(sheet->m_sheet.m_hContext);
   at.objectType = static_cast<uint32_t>(objType);
-  const struct {
-    char* field;
-    size_t size;
-    const char* text;
-  } fields[] = {{at.server, sizeof at.server, server},
-                {at.application, sizeof at.application, application},
-                {at.database, sizeof at.database, database},
-                {at.name, sizeof at.name, file}};
-  for (const auto& f : fields)
-    if (!rqdCopyField(f.field, f.size, f.text)) {
-      g_rqdTreeMessage(rqdRefusedNameMessage(f.text).c_str(), MB_OK | MB_ICONEXCLAMATION);
-      return;
-    }
   // The same unchanged server query only changed its lock: its tree stays.
   if (g_rqdQueryFiles.open(sheet, fromCommand, lock, &at) != 0) {
     if (hold.Alive() && g_rqdFormSteps.refreshInfo) g_rqdFormSteps.refreshInfo(this);
