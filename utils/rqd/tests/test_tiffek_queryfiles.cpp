@@ -802,13 +802,11 @@ TEST_F(RqdQueryFiles, ReleasedUnderAMessageBoxTheBoxEnds) {
   g_fallbackPressed = 0;
   g_questionBox = nullptr;
   qortest::DialogWatcher watcher;
-  bool stillUp = false;
   watcher.Then([&](const qortest::SeenDialog& box) {
     g_questionBox = box.hwnd;
     SetTimer(nullptr, 0, 8000, PressNoLate);
     // The close asks its own question (answered No below), then the sheet goes.
     tree->CloseWorksheet("Sheet1");
-    stillUp = IsWindow(box.hwnd) && IsWindowVisible(box.hwnd);
   });
   watcher.ThenPress(IDNO);
   tree->GetTreeCtrl().SelectItem(sheet->m_treeItem);
@@ -818,7 +816,6 @@ TEST_F(RqdQueryFiles, ReleasedUnderAMessageBoxTheBoxEnds) {
   EXPECT_FALSE(IsWindow(g_questionBox));
   EXPECT_EQ(nullptr, tree->FindWorksheet("Sheet1"));
   EXPECT_NE(nullptr, tree->FindWorksheet("Sheet2"));
-  (void)stillUp;
 }
 
 // The real location dialog of Save As: the host closes the sheet while it is up, the dialog
