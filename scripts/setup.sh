@@ -7,6 +7,8 @@ PKGS=(
   cmake ninja-build ccache bison flex clang-14 libclang-rt-14-dev googletest
   libwine-dev wine wine32 wine64 xvfb xauth x11-utils xdotool imagemagick ghostscript
   fonts-wine fonts-ipafont-gothic fonts-ipafont-mincho locales
+  # 32-bit Wine confines the cursor (ClipCursor) only with XInput2; wine32 does not pull it in.
+  libxi6:i386
 )
 SUDO=""; [ "$(id -u)" = 0 ] || SUDO=sudo
 

@@ -1,6 +1,7 @@
 // The partition grid in a dialog, driven by posted mouse and keyboard input.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,6 +28,12 @@ class Host {
  public:
   Host(int rows, int columns, int fixedRows, int fixedColumns, int width = 402, int height = 202) {
     g_codes.clear();
+    // A press chooses sizing by the cursor shown. An earlier case may have left the sizing
+    // cursor, and the pointer on a column border where this grid will lie (a drag's
+    // ClipCursor moves it there even when Wine then refuses to confine it): the pointer goes
+    // off the dialog and the arrow comes back.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
     COXBaseGrid::RegisterWindowClass(GetModuleHandleA(nullptr));
     dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(100), nullptr, HostProc, 0);
     parent.m_hWnd = dialog;
@@ -285,7 +292,23 @@ TEST(OxGridWindow, NotificationsInOrder) {
   EXPECT_EQ(g_codes, (std::vector<int>{0}));
 }
 
+// Whether this Wine honours ClipCursor: it confines only where X offers XInput2 (libXi of
+// the program's own word size).
+bool OxGridCursorCanBeConfined() {
+  POINT at = {};
+  GetCursorPos(&at);
+  const RECT around = {at.x - 10, at.y - 10, at.x + 10, at.y + 10};
+  const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT probe = {}, got = {};
+  IntersectRect(&probe, &around, &screen);
+  ClipCursor(&probe);
+  GetClipCursor(&got);
+  ClipCursor(nullptr);
+  return EqualRect(&got, &probe) != FALSE;
+}
+
 TEST(OxGridWindow, ColumnBorderDrag) {
+  const bool confines = OxGridCursorCanBeConfined();
   Host h(8, 5, 1, 1);
   // Over the header near column 2's left edge: the sizing cursor; the drag resizes column 1
   // and confines the cursor to the right of column 1's left edge.
@@ -298,7 +321,10 @@ TEST(OxGridWindow, ColumnBorderDrag) {
   GetClipCursor(&clip);
   POINT edge = {kWidth, 0};
   ClientToScreen(h.hwnd, &edge);
-  EXPECT_EQ(clip.left, edge.x);
+  if (confines)
+    EXPECT_EQ(clip.left, edge.x);
+  else
+    std::printf("note: this Wine does not confine the cursor; the confinement is not checked\n");
   qortest::PostMouse(h.hwnd, WM_MOUSEMOVE, kWidth + 25, 10, MK_LBUTTON);
   qortest::PostMouse(h.hwnd, WM_LBUTTONUP, kWidth + 25, 10);
   qortest::PumpMessages(10);
