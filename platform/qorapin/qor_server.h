@@ -367,7 +367,8 @@ std::string confineName(const std::string &name, size_t limit, const char *what)
 // Name rules: empty text when the name is acceptable, otherwise the reason.
 std::string checkServerName(const std::string &name);
 std::string checkUserName(const std::string &name);
-std::string checkObjectName(const std::string &name);  // applications, databases, objects
+// Applications, databases and objects; what names the kind in the refusal.
+std::string checkObjectName(const std::string &name, const char *what = "object");
 bool reservedDeviceName(const std::string &name);      // NUL, CON, COM1... with any extension
 std::string checkPassword(const std::string &password);
 

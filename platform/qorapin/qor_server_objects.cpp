@@ -76,8 +76,8 @@ std::string placeDir(const Scope &scope, const std::string &application, const s
 }
 
 QORSTS checkPlace(Scope &scope, const std::string &application, const std::string &database) {
-  std::string why = checkObjectName(application);
-  if (why.empty() && !database.empty()) why = checkObjectName(database);
+  std::string why = checkObjectName(application, "application");
+  if (why.empty() && !database.empty()) why = checkObjectName(database, "database");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   // Whether an application exists is told only to users who hold something in it.
   if (!scope.local() && !anyAccessIn(scope.call.data, scope.context->user, application))
@@ -291,7 +291,7 @@ QORSTS createApplication(QORHCTX context, const char *application) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application);
-  std::string why = checkObjectName(app);
+  std::string why = checkObjectName(app, "application");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (!mayCreateApplications(scope)) return fail(scope.instance, QOR_STS_ACCESS, Msg::MayNotCreateApplications, {scope.context->user});
   if (dirExists(scope.root + app)) return fail(scope.instance, QOR_STS_EXISTS, Msg::ApplicationExists, {app});
@@ -305,7 +305,7 @@ QORSTS createDatabase(QORHCTX context, const char *application, const char *data
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database);
   if (QORSTS st = checkPlace(scope, app, "")) return st;
-  std::string why = checkObjectName(db);
+  std::string why = checkObjectName(db, "database");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (type > 1) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownDatabaseType, {});
   if (QORSTS st = mayDesign(scope, app, "")) return st;
@@ -405,7 +405,7 @@ QORSTS copyApplication(QORHCTX source, QORHCTX target, const char *application, 
   from.call.lock.reset();
   Scope to;
   if (QORSTS st = openScope(target, to)) return st;
-  std::string why = checkObjectName(name);
+  std::string why = checkObjectName(name, "application");
   if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
   if (!mayCreateApplications(to)) return fail(to.instance, QOR_STS_ACCESS, Msg::MayNotCreateApplications, {to.context->user});
   if (dirExists(to.root + name)) return fail(to.instance, QOR_STS_EXISTS, Msg::ApplicationExists, {name});
@@ -431,7 +431,7 @@ QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, con
   Scope to;
   if (QORSTS st = openScope(target, to)) return st;
   if (QORSTS st = checkPlace(to, tapp, "")) return st;
-  std::string why = checkObjectName(name);
+  std::string why = checkObjectName(name, "database");
   if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
   if (QORSTS st = mayDesign(to, tapp, "")) return st;
   if (dirExists(placeDir(to, tapp, name))) return fail(to.instance, QOR_STS_EXISTS, Msg::DatabaseExists, {placeName(tapp, name)});
@@ -743,8 +743,8 @@ QORSTS localPath(QORHCTX context, uint32_t type, const char *application, const 
   if (!scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::LocalPathsOnly, {});
   std::string app = str(application), db = str(database), obj = str(object);
   if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownObjectType, {});
-  std::string why = checkObjectName(app);
-  if (why.empty() && !db.empty()) why = checkObjectName(db);
+  std::string why = checkObjectName(app, "application");
+  if (why.empty() && !db.empty()) why = checkObjectName(db, "database");
   if (why.empty()) why = checkObjectName(obj);
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (create) {

@@ -1190,9 +1190,9 @@ std::string checkServerName(const std::string &name) {
   return std::string();
 }
 std::string checkUserName(const std::string &name) { return checkName(name, 30, "user", "\\/:*?\"<>|"); }
-std::string checkObjectName(const std::string &name) {
-  std::string why = confineName(name, 8, "object");
-  if (why.empty()) why = checkName(name, 8, "object", " .,;'&+=[]{}()`");
+std::string checkObjectName(const std::string &name, const char *what) {
+  std::string why = confineName(name, 8, what);
+  if (why.empty()) why = checkName(name, 8, what, " .,;'&+=[]{}()`");
   return why;
 }
 
