@@ -2,7 +2,7 @@
 # (dbops.fixture). Database > Calculate runs the default calculation to its end; Database >
 # Export with a file name that climbs out of the database's folder is refused by the server:
 # server-refusal.png (the refusal box). Then Application > View log: server-log-after-calc.png
-# (the application log with the calculation's start and end and the refused export).
+# (the application log with the calculation's start and end).
 shots_passwords
 shots_fresh_root
 shots_seed_server dbops.fixture
@@ -33,11 +33,9 @@ shots_shoot server-refusal.png
 shots_keys Return
 shots_wait_x_gone "$box" 'ｻｰﾊﾞからの'
 shots_settle 0.5
-# The export dialog stays open after a refusal on some paths: closed if so.
-if shots_peek '#32770' 'ﾃﾞｰﾀﾍﾞｰｽのｴｸｽﾎﾟｰﾄ' >/dev/null 2>&1; then
-  shots_keys Escape
-  shots_wait_gone '#32770' 'ﾃﾞｰﾀﾍﾞｰｽのｴｸｽﾎﾟｰﾄ'
-fi
+# The export dialog stays open after the refusal, for another name: cancelled.
+shots_click "$(shots_wait '#32770' 'ﾃﾞｰﾀﾍﾞｰｽのｴｸｽﾎﾟｰﾄ' 2)"
+shots_wait_gone '#32770' 'ﾃﾞｰﾀﾍﾞｰｽのｴｸｽﾎﾟｰﾄ'
 
 shots_keys F10 w 2
 shots_settle 0.3
