@@ -339,7 +339,7 @@ TEST_F(Sessions, LoggingOffEndsTheSessionAndItsNextCallFails) {
   QORAPPNAME* apps = nullptr;
   EXPECT_EQ(QOR_STS_CONTEXT, lib().listApplications(ann, &count, &apps));
   settle();
-  EXPECT_EQ(1, boxesWith("was logged off by admin"));
+  EXPECT_EQ(1, boxesWith(qor::messageFor(qor::Msg::SessionLoggedOff, {"ann", "admin"})));
   EXPECT_EQ(0, lib().logout(ann));
 }
 
@@ -367,7 +367,7 @@ TEST_F(Sessions, KillingARunningCalculationLeavesTheCellsAsTheyWere) {
   QORPROCSTATE state = {};
   EXPECT_EQ(QOR_STS_PROCESS, client().processState(ann, &state));
   settle();
-  EXPECT_EQ(1, boxesWith("killed by admin"));
+  EXPECT_EQ(1, boxesWith(qor::messageFor(qor::Msg::RequestKilled, {"admin"})));
   EXPECT_EQ(kCells, cubeCells());
   // The session goes on: a new state call finds nothing running.
   EXPECT_EQ(0, client().processState(ann, &state));
