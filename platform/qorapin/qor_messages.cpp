@@ -1560,6 +1560,10 @@ const MessageEntry kEntries[] = {
     {Msg::SetNotAttributeMember, "SetNotAttributeMember",
      "not a member of an attribute dimension",
      "\x91\xae\x90\xab\x8e\x9f\x8c\xb3\x82\xcc\xd2\xdd\xca\xde\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1"},
+    // その名前の属性ﾒﾝﾊﾞはありません｡
+    {Msg::SetNoAttributeMember, "SetNoAttributeMember",
+     "no attribute member of that name",
+     "\x82\xbb\x82\xcc\x96\xbc\x91O\x82\xcc\x91\xae\x90\xab\xd2\xdd\xca\xde\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1"},
     // 属性次元ではありません｡
     {Msg::SetNotAttributeDimension, "SetNotAttributeDimension",
      "not an attribute dimension",

@@ -423,6 +423,7 @@ enum class Msg : int {
   SetUnknownFunction,
   SetToDateOutside,
   SetNotAttributeMember,
+  SetNoAttributeMember,
   SetNotAttributeDimension,
   SetExpectedComparison,
   SetUnknownDateFormat,
