@@ -2093,6 +2093,39 @@ const MessageEntry kEntries[] = {
     {Msg::OtlDatabaseNoOutline, "OtlDatabaseNoOutline",
      "The database has no outline",
      "\xc3\xde\xb0\xc0\xcd\xde\xb0\xbd\x82\xc9\xb1\xb3\xc4\xd7\xb2\xdd\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1"},
+    // qor_calc_run.cpp
+    // %1 はｱｳﾄﾗｲﾝの次元ではありません｡
+    {Msg::CalcRunNotDimension, "CalcRunNotDimension",
+     "%1 is not a dimension of the outline",
+     "%1 \x82\xcd\xb1\xb3\xc4\xd7\xb2\xdd\x82\xcc\x8e\x9f\x8c\xb3\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1"},
+    // このｻｰﾊﾞは CALC ALL EXCEPT MBR に対応していません｡
+    {Msg::CalcRunExceptMembers, "CalcRunExceptMembers",
+     "CALC ALL EXCEPT MBR is not supported by this server",
+     "\x82\xb1\x82\xcc\xbb\xb0\xca\xde\x82\xcd CALC ALL EXCEPT MBR \x82\xc9\x91\xce\x89\x9e\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\xa1"},
+    // このｻｰﾊﾞは CALC %1 に対応していません｡
+    {Msg::CalcRunCalcTarget, "CalcRunCalcTarget",
+     "CALC %1 is not supported by this server",
+     "\x82\xb1\x82\xcc\xbb\xb0\xca\xde\x82\xcd CALC %1 \x82\xc9\x91\xce\x89\x9e\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\xa1"},
+    // このｻｰﾊﾞは CLEARBLOCK %1 に対応していません｡
+    {Msg::CalcRunClearBlock, "CalcRunClearBlock",
+     "CLEARBLOCK %1 is not supported by this server",
+     "\x82\xb1\x82\xcc\xbb\xb0\xca\xde\x82\xcd CLEARBLOCK %1 \x82\xc9\x91\xce\x89\x9e\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\xa1"},
+    // このｻｰﾊﾞは文 %1 に対応していません｡
+    {Msg::CalcRunStatement, "CalcRunStatement",
+     "the statement %1 is not supported by this server",
+     "\x82\xb1\x82\xcc\xbb\xb0\xca\xde\x82\xcd\x95\xb6 %1 \x82\xc9\x91\xce\x89\x9e\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\xa1"},
+    // このｻｰﾊﾞはﾒﾝﾊﾞ式に対応していません｡
+    {Msg::CalcRunMemberFormulas, "CalcRunMemberFormulas",
+     "member formulas are not supported by this server",
+     "\x82\xb1\x82\xcc\xbb\xb0\xca\xde\x82\xcd\xd2\xdd\xca\xde\x8e\xae\x82\xc9\x91\xce\x89\x9e\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\xa1"},
+    // 計算ｽｸﾘﾌﾟﾄ ｴﾗｰ %1
+    {Msg::CalcScriptError, "CalcScriptError",
+     "calc script error %1",
+     "\x8cv\x8eZ\xbd\xb8\xd8\xcc\xdf\xc4 \xb4\xd7\xb0 %1"},
+    // 計算ｽｸﾘﾌﾟﾄの入れ子が深すぎて読み取れません｡
+    {Msg::CalcTooDeep, "CalcTooDeep",
+     "The calc script is too deeply nested to be read",
+     "\x8cv\x8eZ\xbd\xb8\xd8\xcc\xdf\xc4\x82\xcc\x93\xfc\x82\xea\x8eq\x82\xaa\x90[\x82\xb7\x82\xac\x82\xc4\x93\xc7\x82\xdd\x8e\xe6\x82\xea\x82\xdc\x82\xb9\x82\xf1\xa1"},
     // ----- End of the embedded server's texts -----
     // 認証ﾌﾟﾛﾄｺﾙは 1 から 255 ﾊﾞｲﾄで指定してください｡
     {Msg::ProtocolLength, "ProtocolLength",

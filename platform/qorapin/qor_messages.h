@@ -566,6 +566,15 @@ enum class Msg : int {
   OtlAliasTableNoName,
   OtlAliasTableNoRoom,
   OtlDatabaseNoOutline,
+  // qor_calc_run.cpp
+  CalcRunNotDimension,
+  CalcRunExceptMembers,
+  CalcRunCalcTarget,
+  CalcRunClearBlock,
+  CalcRunStatement,
+  CalcRunMemberFormulas,
+  CalcScriptError,
+  CalcTooDeep,
   // ----- End of the embedded server's texts -----
   ProtocolLength,
   ConnectionTooLong,

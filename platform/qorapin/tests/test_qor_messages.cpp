@@ -145,7 +145,7 @@ TEST(QorMessages, ServerTextsOfCellsPartitionsSettingsAndExternalUsersReadBackIn
 // No English in a Japanese form: words of four or more letters are names the system keeps in
 // Latin letters or the languages' functions and keywords.
 TEST(QorMessages, JapaneseFormsHoldNoEnglishWords) {
-  const std::set<std::string> kept = {"Windows", "CALC", "SQL", "FIRST_PASSWORD", "TXT"};
+  const std::set<std::string> kept = {"Windows", "CALC", "CLEARBLOCK", "EXCEPT", "SQL", "FIRST_PASSWORD", "TXT"};
   size_t count = 0;
   const qor::MessageEntry *entries = qor::messageEntries(&count);
   for (size_t i = 0; i < count; ++i) {
