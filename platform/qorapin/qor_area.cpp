@@ -1,5 +1,6 @@
 // Partition areas over a read outline (see qor_area.h).
 #include "qor_area.h"
+#include "qor_messages.h"
 
 #include <algorithm>
 
@@ -59,7 +60,7 @@ bool qorParseArea(const QorOutlineWalk &walk, const char *text, size_t size, Qor
     error = QorMemberSetError();
     error.position = 1;
     error.token = o.member(d.dimension)->name;
-    error.reason = "members of an attribute dimension hold no cells: name base members, for example with @ATTRIBUTE";
+    error.reason = qor::messageFor(qor::Msg::AreaAttributeMembers, {});
     return false;
   }
   double cells = 1;

@@ -13,6 +13,7 @@
 #include "clb_tokens.h"
 #include "clb_tree.h"
 #include "qor_cell_access.h"
+#include "qor_messages.h"
 
 namespace qor {
 
@@ -39,7 +40,10 @@ struct ScriptReader {
 };
 thread_local ScriptReader *t_reader = nullptr;
 
-std::string lineOf(const ClbNode *node) { return "Line " + std::to_string(node->line) + ": "; }
+// A refusal naming the statement's line.
+std::string refusalAt(const ClbNode *node, const std::string &why) {
+  return qor::messageFor(qor::Msg::CalcLine, {std::to_string(node->line), why});
+}
 
 // The dimensions a DIM(...) list names, marked in chosen; false (with the refusal) for a name
 // that is no dimension of the outline.
@@ -49,7 +53,7 @@ bool markDimensions(ScriptReader &r, const ClbNode *list, std::vector<bool> &cho
     for (size_t d = 0; d < r.tree->size(); ++d)
       if (sameText((*r.tree)[d].name, n->text)) found = chosen[d] = true;
     if (!found) {
-      r.refusal = lineOf(n) + (n->text ? n->text : "?") + " is not a dimension of the outline";
+      r.refusal = refusalAt(n, qor::messageFor(qor::Msg::CalcRunNotDimension, {n->text ? n->text : "?"}));
       return false;
     }
   }
@@ -66,7 +70,7 @@ void readCalc(ScriptReader &r, const ClbNode *node) {
     if (except && except->type == ClbTok::EXCEPT) {
       const ClbNode *set = except->child;
       if (!set || set->type != ClbTok::DIM) {
-        r.refusal = lineOf(node) + "CALC ALL EXCEPT MBR is not supported by this server";
+        r.refusal = refusalAt(node, qor::messageFor(qor::Msg::CalcRunExceptMembers, {}));
         return;
       }
       std::vector<bool> left(width, false);
@@ -76,8 +80,7 @@ void readCalc(ScriptReader &r, const ClbNode *node) {
   } else if (target && target->type == ClbTok::DIM) {
     if (!markDimensions(r, target, chosen)) return;
   } else {
-    r.refusal = lineOf(node) + "CALC " + (target && target->text ? target->text : "") +
-                " is not supported by this server";
+    r.refusal = refusalAt(node, qor::messageFor(qor::Msg::CalcRunCalcTarget, {target && target->text ? target->text : ""}));
     return;
   }
   CalcStep step;
@@ -96,7 +99,7 @@ void readClearBlock(ScriptReader &r, const ClbNode *node) {
   else if (kind && kind->type == ClbTok::NONINPUT)
     step.kind = CalcStep::kClearNonInput;
   else {
-    r.refusal = lineOf(node) + "CLEARBLOCK " + (kind ? clbCodeName(kind->type) : "") + " is not supported by this server";
+    r.refusal = refusalAt(node, qor::messageFor(qor::Msg::CalcRunClearBlock, {kind ? clbCodeName(kind->type) : ""}));
     return;
   }
   r.steps.push_back(step);
@@ -112,18 +115,27 @@ void collect(ClbEditorState *, ClbCheck *, ClbNode *node) {
     case ClbTok::SET: return;
     case ClbTok::AGG: case ClbTok::CCONV: case ClbTok::CLEARDATA: case ClbTok::DATACOPY: case ClbTok::FIX:
     case ClbTok::LOOP: case ClbTok::VAR: case ClbTok::ARRAY: case ClbTok::IF:
-      r->refusal = lineOf(node) + "the statement " + clbCodeName(node->type) + " is not supported by this server";
+      r->refusal = refusalAt(node, qor::messageFor(qor::Msg::CalcRunStatement, {clbCodeName(node->type)}));
       return;
     default:
-      r->refusal = lineOf(node) + "member formulas are not supported by this server";
+      r->refusal = refusalAt(node, qor::messageFor(qor::Msg::CalcRunMemberFormulas, {}));
       return;
   }
 }
 
 size_t parserText(const ClbEditorState *, unsigned id, char *buf, size_t size) {
-  std::string text = id == 20 ? "syntax error" : "calc script error " + std::to_string(id);
+  std::string text = id == 20 ? qor::messageFor(qor::Msg::CalcSyntax, {})
+                              : qor::messageFor(qor::Msg::CalcScriptError, {std::to_string(id)});
   if (!buf || size == 0) return 0;
-  size_t n = std::min(text.size(), size - 1);
+  // Whole characters of code page 932 only.
+  size_t n = 0;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = (unsigned char)text[i];
+    size_t w = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
+    if (i + w > size - 1) break;
+    i += w;
+    n = i;
+  }
   memcpy(buf, text.data(), n);
   buf[n] = 0;
   return n;
@@ -200,11 +212,11 @@ std::string readCalcScript(const std::string &text, const CalcTree &tree, std::v
   std::string finding;
   for (const ClbErrorEntry *e = state.errorHead; e && finding.empty(); e = e->next)
     if (e->messageId != ClbMsg::Warning)
-      finding = "Line " + std::to_string(e->line) + ": " +
-                (e->text ? e->text : "calc script error " + std::to_string(e->messageId));
+      finding = qor::messageFor(qor::Msg::CalcLine, {std::to_string(e->line), e->text ? e->text
+                                  : qor::messageFor(qor::Msg::CalcScriptError, {std::to_string(e->messageId)})});
   clbClearErrors(&state);
   if (!finding.empty()) return finding;
-  if (abandoned) return "The calc script is too deeply nested to be read";
+  if (abandoned) return qor::messageFor(qor::Msg::CalcTooDeep, {});
   if (!reader.refusal.empty()) return reader.refusal;
   steps.swap(reader.steps);
   return std::string();

@@ -16,6 +16,7 @@
 #include "out_file.h"
 #include "out_model.h"
 #include "out_verify.h"
+#include "qor_messages.h"
 
 namespace {
 
@@ -174,16 +175,15 @@ void Build::reject(uint32_t record, const std::string& reason) {
 // The outline's member-name rule; a refused name goes to the error file with the reason.
 bool Build::validName(uint32_t record, const std::string& name) {
   if (name.empty()) {
-    reject(record, "Member name missing");
+    reject(record, qor::messageFor(qor::Msg::BuildNameMissing, {}));
     return false;
   }
   if (outCountChars(name.c_str()) > OUT_MAX_NAME_CHARS) {
-    reject(record, "Member name longer than 80 characters: " + name);
+    reject(record, qor::messageFor(qor::Msg::BuildNameTooLong, {name}));
     return false;
   }
   if (!outIsValidMemberName(name.c_str())) {
-    reject(record, "Member name not valid (a quote, a control character, a cut double-byte character, "
-                   "a blank at either end, a reserved name or a character no name may start with): " + name);
+    reject(record, qor::messageFor(qor::Msg::BuildNameInvalid, {name}));
     return false;
   }
   return true;
@@ -225,13 +225,13 @@ bool Build::placeGenerations(uint32_t record, OutlineMember* dim, std::vector<Re
     for (const Reference& r : refs)
       if (r.number == g && !r.value.empty()) ref = &r;
     if (!ref) {
-      reject(record, std::string(kind) + " " + std::to_string(g) + " missing in dimension " + dim->name);
+      reject(record, qor::messageFor(qor::Msg::BuildReferenceMissing, {qor::wordFor(kind), std::to_string(g), dim->name}));
       return false;
     }
     if (!validName(record, ref->value)) return false;
     OutlineMember* m = find(ref->value);
     if (m && m->parent != parent) {
-      reject(record, "Member " + ref->value + " exists elsewhere in the outline");
+      reject(record, qor::messageFor(qor::Msg::BuildMemberElsewhere, {ref->value}));
       return false;
     }
     if (!m) {
@@ -254,14 +254,14 @@ bool Build::placeLevels(uint32_t record, OutlineMember* dim, std::vector<Referen
       if (r.number > highest) highest = r.number;
     }
   if (!any) {
-    reject(record, std::string("No level in dimension ") + dim->name);
+    reject(record, qor::messageFor(qor::Msg::BuildNoLevel, {dim->name}));
     return false;
   }
   for (uint32_t level = 0; level <= highest; ++level) {
     bool found = false;
     for (const Reference& r : refs) found = found || (r.number == level && !r.value.empty());
     if (!found) {
-      reject(record, "Level " + std::to_string(level) + " missing in dimension " + dim->name);
+      reject(record, qor::messageFor(qor::Msg::BuildLevelMissing, {std::to_string(level), dim->name}));
       return false;
     }
   }
@@ -276,14 +276,14 @@ bool Build::placeChild(uint32_t record, OutlineMember* dim, const std::string& p
   if (!validName(record, child) || (!parentName.empty() && !validName(record, parentName))) return false;
   OutlineMember* parent = parentName.empty() ? dim : find(parentName);
   if (parent && outGetDimension(parent) != dim && parent != dim) {
-    reject(record, "Parent " + parentName + " is not in dimension " + dim->name);
+    reject(record, qor::messageFor(qor::Msg::BuildParentMissing, {parentName, dim->name}));
     return false;
   }
   OutlineMember* existing = find(child);
   if (existing) {
     // Already under this parent: nothing to do; anywhere else the name is taken.
     if (!parent || existing->parent != parent)
-      reject(record, "Member " + child + " exists elsewhere in the outline");
+      reject(record, qor::messageFor(qor::Msg::BuildMemberElsewhere, {child}));
     return false;
   }
   if (!parent) {
@@ -313,11 +313,11 @@ void Build::placeWaiting(OutlineMember* dim, const std::string& parentName) {
       OutlineMember* existing = find(w.child);
       if (existing) {
         if (existing->parent != parent)
-          reject(w.record, "Member " + w.child + " exists elsewhere in the outline");
+          reject(w.record, qor::messageFor(qor::Msg::BuildMemberElsewhere, {w.child}));
         continue;
       }
       if (outGetDimension(parent) != dim && parent != dim) {
-        reject(w.record, "Parent " + name + " is not in dimension " + dim->name);
+        reject(w.record, qor::messageFor(qor::Msg::BuildParentMissing, {name, dim->name}));
         continue;
       }
       if (add(parent, w.child)) pending.push_back(w.child);
@@ -372,11 +372,11 @@ QORSTS Build::run(uint32_t count, const std::function<bool()>& stopped) {
     for (DimensionRefs& g : groups) {
       OutlineMember* dim = dimension(g.name);
       if (!dim) {
-        reject(r, std::string("Dimension ") + g.name + " is not in the outline");
+        reject(r, qor::messageFor(qor::Msg::BuildDimensionMissing, {g.name}));
         break;
       }
       if (dim->dimensionType == OUT_DIM_ATTRIBUTE) {
-        reject(r, std::string("Attribute dimension ") + g.name + " is not built here");
+        reject(r, qor::messageFor(qor::Msg::BuildAttributeDimension, {g.name}));
         break;
       }
       const uint32_t method = methodOf(g.name, g.refs.front().type);
@@ -398,7 +398,7 @@ QORSTS Build::run(uint32_t count, const std::function<bool()>& stopped) {
         }
       }
       if (!hasChild || child.empty()) {
-        reject(r, std::string("No child in dimension ") + g.name);
+        reject(r, qor::messageFor(qor::Msg::BuildNoChild, {g.name}));
         break;
       }
       placeChild(r, dim, parent, child);

@@ -10,6 +10,7 @@
 
 #include "dat_model.h"
 #include "qor_cell_access.h"
+#include "qor_messages.h"
 
 using qor::CellShape;
 using qor::CellStore;
@@ -185,14 +186,14 @@ class Importer {
     if (!rules_ || !rules_->headerText1 || !rules_->headerText1[0]) return true;
     std::vector<std::string> names;
     if (!splitPlain(rules_->headerText1, names)) {
-      why = "The header text of the rules has a quote left open";
+      why = qor::messageFor(qor::Msg::ImportHeaderQuote, {});
       return false;
     }
     header_ = names;
     for (const std::string& name : header_) {
       auto it = load_.memberDimension.find(name);
       if (it == load_.memberDimension.end()) {
-        why = "The header text names " + name + ", no member of the outline";
+        why = qor::messageFor(qor::Msg::ImportHeaderNoMember, {name});
         return false;
       }
       fixed_[it->second] = &name;
@@ -213,19 +214,18 @@ class Importer {
 
   bool plain(const char* text, std::string& why) {
     if (!splitPlain(text, tokens_)) {
-      why = "A quote is left open";
+      why = qor::messageFor(qor::Msg::ImportQuoteOpen, {});
       return false;
     }
     const size_t w = load_.width;
     if (tokens_.size() != w + 1) {
-      why = "The record has " + std::to_string(tokens_.size()) + " fields, not one member of each of the " +
-            std::to_string(w) + " dimensions and a value";
+      why = qor::messageFor(qor::Msg::ImportFieldCount, {std::to_string(tokens_.size()), std::to_string(w)});
       return false;
     }
     names_.assign(w, nullptr);
     for (size_t d = 0; d < w; ++d) {
       if (!load_.isMember(d, tokens_[d])) {
-        why = "Member " + tokens_[d] + " is not in dimension " + load_.shape[d].name;
+        why = qor::messageFor(qor::Msg::ImportNotInDimension, {tokens_[d], load_.shape[d].name});
         return false;
       }
       names_[d] = &tokens_[d];
@@ -237,7 +237,7 @@ class Importer {
     QORTOKEN* tokens = nullptr;
     uint32_t fields = 0;
     if (qORApplyDelim(rules_->apiContext, text, &tokens, rules_->columnWidth, rules_->delimiter, &fields, 0)) {
-      why = "The record cannot be split";
+      why = qor::messageFor(qor::Msg::ImportNotSplit, {});
       return false;
     }
     for (DatRuleNode* n = rules_->rules; n; n = n->next) qORApplyRule(rules_->apiContext, &tokens, n->rule);
@@ -266,7 +266,7 @@ class Importer {
       if (dim != load_.dimensionOf.end()) {
         value = unquote(value);
         if (!load_.isMember(dim->second, value)) {
-          why = "Member " + value + " is not in dimension " + name;
+          why = qor::messageFor(qor::Msg::ImportNotInDimension, {value, name});
           ok = false;
           break;
         }
@@ -276,7 +276,7 @@ class Importer {
       }
       auto member = load_.memberDimension.find(name);
       if (member == load_.memberDimension.end()) {
-        why = "Field " + std::to_string(i + 1) + " is named " + name + ", neither a dimension nor a member";
+        why = qor::messageFor(qor::Msg::ImportFieldNamed, {std::to_string(i + 1), name});
         ok = false;
         break;
       }
@@ -285,7 +285,7 @@ class Importer {
     qORFreeTokens(rules_->apiContext, tokens);
     if (!ok) return false;
     if (columns_.empty() && !haveData) {
-      why = "The record has no data value";
+      why = qor::messageFor(qor::Msg::ImportNoValue, {});
       return false;
     }
     // Each value column and the data field are checked before any is written.
@@ -305,12 +305,12 @@ class Importer {
     for (size_t k = 0; k < keys.size(); ++k) {
       for (size_t d = 0; d < load_.width; ++d)
         if (!keys[k][d]) {
-          why = "No member of dimension " + load_.shape[d].name;
+          why = qor::messageFor(qor::Msg::ImportNoMemberOf, {load_.shape[d].name});
           return false;
         }
       write[k] = !isMissing(*values[k]);
       if (write[k] && !readNumber(*values[k], &numbers[k])) {
-        why = "The value " + *values[k] + " is no number";
+        why = qor::messageFor(qor::Msg::ImportNotNumber, {*values[k]});
         return false;
       }
     }
@@ -323,7 +323,7 @@ class Importer {
     if (isMissing(valueText)) return true;
     double value = 0;
     if (!readNumber(valueText, &value)) {
-      why = "The value " + valueText + " is no number";
+      why = qor::messageFor(qor::Msg::ImportNotNumber, {valueText});
       return false;
     }
     if (load_.put(names, value)) written_++;

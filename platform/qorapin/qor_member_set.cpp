@@ -9,6 +9,7 @@
 #include "gc_chars.h"
 #include "otl_query.h"
 #include "qor_member_walk.h"
+#include "qor_messages.h"
 
 namespace {
 
@@ -61,20 +62,20 @@ class Lexer {
     if (c == '"') {
       const char *start = ++p_;
       while (p_ < end_ && *p_ != '"' && *p_ != '\n' && *p_ != '\r' && *p_ != 0) p_ += step();
-      if (p_ < end_ && *p_ == 0) fail((size_t)(p_ - begin_), "", "a NUL character in the text");
-      if (p_ >= end_ || *p_ != '"') fail(t.at, std::string(start - 1, p_), "a quoted name has no closing quote");
+      if (p_ < end_ && *p_ == 0) fail((size_t)(p_ - begin_), "", qor::messageFor(qor::Msg::SetNul, {}));
+      if (p_ >= end_ || *p_ != '"') fail(t.at, std::string(start - 1, p_), qor::messageFor(qor::Msg::SetNoClosingQuote, {}));
       t.kind = T_NAME;
       t.quoted = true;
       t.text.assign(start, p_);
       ++p_;
-      if (t.text.size() > kMaxToken) fail(t.at, t.text, "the name is too long");
+      if (t.text.size() > kMaxToken) fail(t.at, t.text, qor::messageFor(qor::Msg::SetNameTooLong, {}));
       return t;
     }
-    if (c == 0) fail(t.at, "", "a NUL character in the text");
+    if (c == 0) fail(t.at, "", qor::messageFor(qor::Msg::SetNul, {}));
     const char *start = p_;
     while (p_ < end_ && !isBreak(*p_)) p_ += step();
     t.text.assign(start, p_);
-    if (t.text.size() > kMaxToken) fail(t.at, t.text, "the name is too long");
+    if (t.text.size() > kMaxToken) fail(t.at, t.text, qor::messageFor(qor::Msg::SetNameTooLong, {}));
     if (c == '@') {
       t.kind = T_FUNCTION;
       t.text.erase(0, 1);
@@ -114,7 +115,7 @@ class Parser {
 
   void run(QorMemberSets &sets) {
     advance();
-    if (tok_.kind == T_END) fail(tok_.at, "", "the member set is empty");
+    if (tok_.kind == T_END) fail(tok_.at, "", qor::messageFor(qor::Msg::SetEmpty, {}));
     for (;;) {
       std::vector<uint32_t> found;
       named_ = kNone;
@@ -124,7 +125,7 @@ class Parser {
       }
       add(sets, found);
       if (tok_.kind == T_END) break;
-      if (tok_.kind != T_COMMA) fail(tok_.at, tok_.text, "expected \",\" between members");
+      if (tok_.kind != T_COMMA) fail(tok_.at, tok_.text, qor::messageFor(qor::Msg::SetCommaBetween, {}));
       advance();
       if (options_.trailingSeparator && tok_.kind == T_END) break;
     }
@@ -138,29 +139,29 @@ class Parser {
   void advance() { tok_ = lex_.next(); }
   [[noreturn]] void error(const std::string &reason) { fail(tok_.at, tok_.text, reason); }
   void expect(TokKind kind, const char *what) {
-    if (tok_.kind != kind) error(std::string("expected ") + what);
+    if (tok_.kind != kind) error(qor::messageFor(qor::Msg::SetExpected, {qor::wordFor(what)}));
     advance();
   }
   Token name(const char *what) {
-    if (tok_.kind != T_NAME) error(std::string("expected ") + what);
+    if (tok_.kind != T_NAME) error(qor::messageFor(qor::Msg::SetExpected, {qor::wordFor(what)}));
     Token t = tok_;
     advance();
     return t;
   }
   void spend(uint64_t visits) {
     work_ += visits;
-    if (work_ > kQorMemberSetMaxWork) error("the member set needs too much work");
+    if (work_ > kQorMemberSetMaxWork) error(qor::messageFor(qor::Msg::SetTooMuchWork, {}));
   }
 
   uint32_t member(const Token &t) {
     int64_t p = o_.find(t.text.c_str());
-    if (p < 0) fail(t.at, t.text, "no member of that name");
+    if (p < 0) fail(t.at, t.text, qor::messageFor(qor::Msg::SetNoMember, {}));
     if (named_ == kNone) named_ = w_.dimensionOf((uint32_t)p);
     return (uint32_t)p;
   }
   uint32_t dimension(const Token &t) {
     const OutlineMember *d = o_.findDimension(t.text.c_str());
-    if (!d) fail(t.at, t.text, "no dimension of that name");
+    if (!d) fail(t.at, t.text, qor::messageFor(qor::Msg::SetNoDimension, {}));
     if (named_ == kNone) named_ = (uint32_t)o_.positionOf(d);
     return (uint32_t)o_.positionOf(d);
   }
@@ -168,19 +169,19 @@ class Parser {
     char *end = nullptr;
     unsigned long n = strtoul(t.text.c_str(), &end, 10);
     if (t.text.empty() || t.text[0] < '0' || t.text[0] > '9' || !end || *end || n < least || n > 1000)
-      fail(t.at, t.text, std::string("no ") + what + " of that name or number");
+      fail(t.at, t.text, qor::messageFor(qor::Msg::SetNoNameOrNumber, {qor::wordFor(what)}));
     return (uint32_t)n;
   }
 
   void item(std::vector<uint32_t> &out) {
     if (tok_.kind == T_NAME) return out.push_back(member(name("a member")));
-    if (tok_.kind != T_FUNCTION) error("expected a member or a member function");
+    if (tok_.kind != T_FUNCTION) error(qor::messageFor(qor::Msg::SetExpected, {qor::wordFor("a member or a member function")}));
     Token f = tok_;
     int fn = -1;
     for (int i = 0; i < (int)(sizeof kFunctions / sizeof *kFunctions); ++i)
       if (same(f.text, kFunctions[i])) fn = i;
-    if (fn < 0) fail(f.at, "@" + f.text, "unknown member function");
-    if (fn == F_TODATE) fail(f.at, "@" + f.text, "@TODATE gives a date, not members: use it in @WITHATTR");
+    if (fn < 0) fail(f.at, "@" + f.text, qor::messageFor(qor::Msg::SetUnknownFunction, {}));
+    if (fn == F_TODATE) fail(f.at, "@" + f.text, qor::messageFor(qor::Msg::SetToDateOutside, {}));
     advance();
     expect(T_LPAREN, "\"(\" after the function's name");
     call((Fn)fn, out);
@@ -246,7 +247,7 @@ class Parser {
         Token t = name("an attribute member");
         uint32_t a = member(t);
         if (o_.member(w_.dimensionOf(a))->dimensionType != OUT_DIM_ATTRIBUTE || a == w_.dimensionOf(a))
-          fail(t.at, t.text, "not a member of an attribute dimension");
+          fail(t.at, t.text, qor::messageFor(qor::Msg::SetNotAttributeMember, {}));
         spend((uint64_t)o_.size() * (w_.dimensions().size() + 1));
         return w_.associatedWith(a, out);
       }
@@ -287,10 +288,10 @@ class Parser {
   void withAttr(std::vector<uint32_t> &out) {
     Token dt = name("an attribute dimension");
     uint32_t a = dimension(dt);
-    if (o_.member(a)->dimensionType != OUT_DIM_ATTRIBUTE) fail(dt.at, dt.text, "not an attribute dimension");
+    if (o_.member(a)->dimensionType != OUT_DIM_ATTRIBUTE) fail(dt.at, dt.text, qor::messageFor(qor::Msg::SetNotAttributeDimension, {}));
     expect(T_COMMA, "\",\"");
     Token op = name("a comparison");
-    if (!QorOutlineWalk::isComparison(op.text)) fail(op.at, op.text, "expected a comparison: = != <> < > <= >= IN");
+    if (!QorOutlineWalk::isComparison(op.text)) fail(op.at, op.text, qor::messageFor(qor::Msg::SetExpectedComparison, {}));
     expect(T_COMMA, "\",\"");
     QorOutlineWalk::AttrTest test;
     test.op = op.text;
@@ -304,8 +305,8 @@ class Parser {
       value = name("a date");
       expect(T_RPAREN, "\")\" after the function's arguments");
       test.dayFirst = same(format.text, "dd-mm-yyyy");
-      if (!test.dayFirst && !same(format.text, "mm-dd-yyyy")) fail(format.at, format.text, "unknown date format");
-      if (!QorOutlineWalk::isDate(value.text, test.dayFirst)) fail(value.at, value.text, "not a date");
+      if (!test.dayFirst && !same(format.text, "mm-dd-yyyy")) fail(format.at, format.text, qor::messageFor(qor::Msg::SetUnknownDateFormat, {}));
+      if (!QorOutlineWalk::isDate(value.text, test.dayFirst)) fail(value.at, value.text, qor::messageFor(qor::Msg::SetNotDate, {}));
     } else {
       value = name("a value");
     }
@@ -348,8 +349,8 @@ class Parser {
 }  // namespace
 
 std::string QorMemberSetError::message() const {
-  if (token.empty()) return "position " + std::to_string(position) + ": " + reason;
-  return "position " + std::to_string(position) + " at \"" + token + "\": " + reason;
+  if (token.empty()) return qor::messageFor(qor::Msg::SetPosition, {std::to_string(position), reason});
+  return qor::messageFor(qor::Msg::SetPositionAt, {std::to_string(position), token, reason});
 }
 
 const std::vector<uint32_t> *QorMemberSets::of(uint32_t dimension) const {
@@ -365,7 +366,7 @@ bool qorParseMemberSets(const QorOutlineWalk &walk, const char *text, size_t siz
   if (!text) size = 0;
   if (size > kQorMemberSetMaxText) {
     error.position = kQorMemberSetMaxText + 1;
-    error.reason = "the member set is longer than 65536 bytes";
+    error.reason = qor::messageFor(qor::Msg::SetTooLong, {});
     return false;
   }
   try {
@@ -378,7 +379,7 @@ bool qorParseMemberSets(const QorOutlineWalk &walk, const char *text, size_t siz
     return false;
   } catch (const std::bad_alloc &) {
     sets = QorMemberSets();
-    error.reason = "out of memory";
+    error.reason = qor::messageFor(qor::Msg::SetOutOfMemory, {});
     return false;
   }
 }

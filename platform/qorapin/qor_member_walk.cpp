@@ -8,6 +8,7 @@
 
 #include "gc_chars.h"
 #include "otl_query.h"
+#include "qor_messages.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ bool QorOutlineWalk::withAttribute(uint32_t a, const AttrTest &test, std::vector
   if (contains) {
     target = o_.find(test.value.c_str(), ad);
     if (target < 0) {
-      reason = "no attribute member of that name";
+      reason = qor::messageFor(qor::Msg::SetNoAttributeMember, {});
       return false;
     }
     associatedWith((uint32_t)target, out);

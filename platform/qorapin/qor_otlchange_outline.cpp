@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "out_file.h"
+#include "qor_messages.h"
 #include "qorapin_partition.h"
 
 namespace qor {
@@ -381,9 +382,9 @@ struct Applier {
   bool rename(OutlineMember *m, const char *name) {
     const std::string was = str(m->name);
     unindex(m);
-    if (outSetText(&m->name, name) != OUT_OK) return failed("Out of memory");
+    if (outSetText(&m->name, name) != OUT_OK) return failed(qor::messageFor(qor::Msg::OutOfMemory, {}));
     index(m);
-    if (doc->changeTracking && outLogRenameMember(doc, m, was.c_str()) != OUT_OK) return failed("Out of memory");
+    if (doc->changeTracking && outLogRenameMember(doc, m, was.c_str()) != OUT_OK) return failed(qor::messageFor(qor::Msg::OutOfMemory, {}));
     return true;
   }
 
@@ -422,7 +423,7 @@ struct Applier {
         ok = ok && outSetMemberAlias(m, (uint32_t)t, alias) == OUT_OK;
       }
     }
-    return ok || failed("Out of memory");
+    return ok || failed(qor::messageFor(qor::Msg::OutOfMemory, {}));
   }
 
   bool memberChange(OutlineMember *dim, const PartitionMemberChange *c) {
@@ -433,12 +434,12 @@ struct Applier {
     }
     if (c->flags & QOR_OTL_MEMBER_ADDED) {
       OutlineMember *parent = member(dim, c->parent);
-      if (!parent) return failed("The parent " + str(c->parent) + " of the added member " + name + " is missing");
-      if (member(dim, c->name)) return failed("The added member " + name + " is there already");
+      if (!parent) return failed(qor::messageFor(qor::Msg::OtlParentMissing, {str(c->parent), name}));
+      if (member(dim, c->name)) return failed(qor::messageFor(qor::Msg::OtlAddedExists, {name}));
       OutlineMember *m = outNewMember(parent->generation + 1);
       if (!m || outSetText(&m->name, c->name) != OUT_OK) {
         if (m) outFreeMember(m, doc->aliasTables.count);
-        return failed("Out of memory");
+        return failed(qor::messageFor(qor::Msg::OutOfMemory, {}));
       }
       m->storage = dim->storage;
       place(parent, c->leftSibling, m);
@@ -449,18 +450,18 @@ struct Applier {
     if (c->flags & QOR_OTL_MEMBER_RENAMED) {
       const char *was = c->ref ? c->ref->previousName : nullptr;
       m = member(dim, was);
-      if (!m) return failed("The renamed member " + str(was) + " is missing");
-      if (member(dim, c->name)) return failed("The new name " + name + " is taken");
+      if (!m) return failed(qor::messageFor(qor::Msg::OtlRenamedMissing, {str(was)}));
+      if (member(dim, c->name)) return failed(qor::messageFor(qor::Msg::OtlNewNameTaken, {name}));
       if (!rename(m, c->name)) return false;
     } else {
       m = member(dim, c->name);
-      if (!m) return failed("The member " + name + " is missing");
+      if (!m) return failed(qor::messageFor(qor::Msg::OtlMemberMissing, {name}));
     }
     if (c->flags & QOR_OTL_MEMBER_MOVED) {
       OutlineMember *parent = member(dim, c->parent);
-      if (!parent) return failed("The new parent " + str(c->parent) + " of " + name + " is missing");
+      if (!parent) return failed(qor::messageFor(qor::Msg::OtlNewParentMissing, {str(c->parent), name}));
       for (OutlineMember *up = parent; up; up = up->parent)
-        if (up == m) return failed("The member " + name + " cannot move below itself");
+        if (up == m) return failed(qor::messageFor(qor::Msg::OtlBelowItself, {name}));
       outUnlinkMember(m);
       place(parent, c->leftSibling, m);
     }
@@ -474,11 +475,11 @@ struct Applier {
     OutlineMember *dim = nullptr;
     if (d->flags & QOR_OTL_DIM_ADDED) {
       if (skip) return true;  // its members have nowhere to go
-      if (dimension(d->name)) return failed("The added dimension " + name + " is there already");
+      if (dimension(d->name)) return failed(qor::messageFor(qor::Msg::OtlAddedDimensionExists, {name}));
       dim = outNewMember(1);
       if (!dim || outSetText(&dim->name, d->name) != OUT_OK) {
         if (dim) outFreeMember(dim, doc->aliasTables.count);
-        return failed("Out of memory");
+        return failed(qor::messageFor(qor::Msg::OutOfMemory, {}));
       }
       dim->storage = d->storage ? OUT_STORAGE_SPARSE : OUT_STORAGE_DENSE;
       dim->dimensionType = (uint8_t)(d->dimensionType <= 6 ? d->dimensionType + 1 : OUT_DIM_NONE);
@@ -491,9 +492,9 @@ struct Applier {
     } else {
       dim = dimension(d->name);
       if (!dim && d->newName) dim = dimension(d->newName);  // renamed already
-      if (!dim) return failed("The dimension " + name + " is missing");
+      if (!dim) return failed(qor::messageFor(qor::Msg::OtlDimensionMissing, {name}));
       if (!skip && (d->flags & QOR_OTL_DIM_RENAMED) && d->newName && strcmp(dim->name, d->newName) != 0) {
-        if (dimension(d->newName)) return failed("The new dimension name " + str(d->newName) + " is taken");
+        if (dimension(d->newName)) return failed(qor::messageFor(qor::Msg::OtlNewDimensionNameTaken, {str(d->newName)}));
         if (!rename(dim, d->newName)) return false;
       }
       if (!skip && (d->flags & QOR_OTL_DIM_MOVED) && d->move) {
@@ -516,11 +517,11 @@ struct Applier {
     OutlineAliasTables &tables = doc->aliasTables;
     int at = table(t->name);
     if (t->kind == QOR_OTL_TABLE_ADDED && at < 0) {
-      if (!t->name || !*t->name) return failed("An alias table without a name cannot be added");
+      if (!t->name || !*t->name) return failed(qor::messageFor(qor::Msg::OtlAliasTableNoName, {}));
       if (tables.count >= tables.capacity || tables.count >= OUT_MAX_ALIAS_TABLES)
-        return failed("The alias table " + str(t->name) + " cannot be added: the outline has no room for more");
+        return failed(qor::messageFor(qor::Msg::OtlAliasTableNoRoom, {str(t->name)}));
       char *copy = outStrDup(t->name);
-      if (!copy) return failed("Out of memory");
+      if (!copy) return failed(qor::messageFor(qor::Msg::OutOfMemory, {}));
       outFree(tables.names[tables.count]);
       tables.names[tables.count++] = copy;
     } else if (t->kind == QOR_OTL_TABLE_DELETED && at > 0) {
@@ -548,7 +549,7 @@ struct Applier {
 bool qorOtlApplyRecords(OutlineDocument *doc, OutlineMember *root, const PartitionOtlChangeBlock &records,
                         std::string &why) {
   if (!doc || !root) {
-    why = "The database has no outline";
+    why = qor::messageFor(qor::Msg::OtlDatabaseNoOutline, {});
     return false;
   }
   OutlineMember *had = doc->root;

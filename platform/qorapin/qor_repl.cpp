@@ -3,6 +3,7 @@
 // from sending member numbers to receiving ones, built once, so a million cells cost a
 // table look-up per dimension each.
 #include "qor_repl.h"
+#include "qor_messages.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -262,7 +263,7 @@ bool qorReplicate(const CellStore &from, const CellStore &sent, const ReplPlan &
                   CellStore &to, CellStore &sentAfter, ReplCounts &counts, std::string &why) {
   counts = ReplCounts();
   if (from.width() == 0 || to.width() == 0) {
-    why = "a database without dimensions holds no cells to replicate";
+    why = qor::messageFor(qor::Msg::ReplNoDimensions, {});
     return false;
   }
   const size_t fw = from.width(), tw = to.width();
@@ -413,7 +414,7 @@ bool qorReplicate(const CellStore &from, const CellStore &sent, const ReplPlan &
   to.values.resize(kept);
   to.marks.resize(kept);
   if (!to.sort()) {
-    why = "two replicated cells share a key";
+    why = qor::messageFor(qor::Msg::ReplSharedKey, {});
     return false;
   }
   return true;

@@ -11,6 +11,7 @@
 #include "gc_chars.h"
 #include "otl_query.h"
 #include "qor_member_walk.h"
+#include "qor_messages.h"
 
 namespace {
 
@@ -58,11 +59,11 @@ class Lexer {
     if (c == '"') {
       const char *start = ++p_;
       while (p_ < end_ && *p_ != '"' && *p_ != '\n' && *p_ != '\r' && *p_ != 0) ++p_;
-      if (p_ >= end_ || *p_ != '"') fail(line_, std::string(start - 1, p_), "a quoted name has no closing quote");
+      if (p_ >= end_ || *p_ != '"') fail(line_, std::string(start - 1, p_), qor::messageFor(qor::Msg::RepNoClosingQuote, {}));
       t.kind = T_QUOTED;
       t.text.assign(start, p_);
       ++p_;
-      if (t.text.size() > kMaxToken) fail(t.line, t.text.substr(0, 40), "the name is too long");
+      if (t.text.size() > kMaxToken) fail(t.line, t.text.substr(0, 40), qor::messageFor(qor::Msg::RepNameTooLong, {}));
       return t;
     }
     if (c == '<' && p_ + 1 < end_ && isAlpha(p_[1])) {
@@ -70,7 +71,7 @@ class Lexer {
       while (p_ < end_ && isAlpha(*p_)) ++p_;
       t.kind = T_COMMAND;
       t.text.assign(start, p_);
-      if (t.text.size() > kMaxToken) fail(t.line, t.text.substr(0, 40), "the command is too long");
+      if (t.text.size() > kMaxToken) fail(t.line, t.text.substr(0, 40), qor::messageFor(qor::Msg::RepCommandTooLong, {}));
       return t;
     }
     const char *start = p_;
@@ -83,7 +84,7 @@ class Lexer {
     if (p_ == start) ++p_;  // a lone character that breaks words, such as a NUL
     t.kind = T_WORD;
     t.text.assign(start, p_);
-    if (t.text.size() > kMaxToken) fail(t.line, t.text.substr(0, 40), "the word is too long");
+    if (t.text.size() > kMaxToken) fail(t.line, t.text.substr(0, 40), qor::messageFor(qor::Msg::RepWordTooLong, {}));
     return t;
   }
 
@@ -153,7 +154,7 @@ class Evaluator {
       item();
       pending = true;
     }
-    if (pending) Lexer::fail(tok_.line, "", "the report does not end with \"!\"");
+    if (pending) Lexer::fail(tok_.line, "", qor::messageFor(qor::Msg::RepNoEnd, {}));
   }
 
   std::string output;
@@ -177,11 +178,11 @@ class Evaluator {
   void advance() { tok_ = lex_->next(); }
   [[noreturn]] void error(const std::string &reason) { Lexer::fail(tok_.line, tok_.text, reason); }
   void expect(TokKind kind, const char *what) {
-    if (tok_.kind != kind) error(std::string("expected ") + what);
+    if (tok_.kind != kind) error(qor::messageFor(qor::Msg::SetExpected, {qor::wordFor(what)}));
     advance();
   }
   std::string quoted() {
-    if (tok_.kind != T_QUOTED) error("expected a name in double quotes");
+    if (tok_.kind != T_QUOTED) error(qor::messageFor(qor::Msg::RepExpectedQuoted, {}));
     std::string s = tok_.text;
     advance();
     return s;
@@ -189,21 +190,21 @@ class Evaluator {
   uint32_t number() {
     char *end = nullptr;
     unsigned long v = tok_.kind == T_WORD ? strtoul(tok_.text.c_str(), &end, 10) : 0;
-    if (tok_.kind != T_WORD || !end || *end || tok_.text[0] == '-' || v > 1000000) error("expected a number");
+    if (tok_.kind != T_WORD || !end || *end || tok_.text[0] == '-' || v > 1000000) error(qor::messageFor(qor::Msg::RepExpectedNumber, {}));
     advance();
     return (uint32_t)v;
   }
   void spend(uint64_t visits) {
     work_ += visits;
-    if (work_ > kQorReportMaxWork) error("the report needs too much work");
+    if (work_ > kQorReportMaxWork) error(qor::messageFor(qor::Msg::RepTooMuchWork, {}));
   }
   void enter() {
-    if (++depth_ > kQorReportMaxDepth) error("the expression is nested too deeply");
+    if (++depth_ > kQorReportMaxDepth) error(qor::messageFor(qor::Msg::RepNestedTooDeeply, {}));
   }
 
   uint32_t dimension(const std::string &name, int line) {
     const OutlineMember *d = o_.findDimension(name.c_str());
-    if (!d) Lexer::fail(line, name, "no dimension of that name");
+    if (!d) Lexer::fail(line, name, qor::messageFor(qor::Msg::RepNoDimension, {}));
     return (uint32_t)o_.positionOf(d);
   }
 
@@ -233,7 +234,7 @@ class Evaluator {
         int l = tok_.line;
         std::string t = quoted();
         table_ = o_.aliasTable(t.c_str());
-        if (table_ < 0 || t.empty()) Lexer::fail(l, t, "no alias table of that name");
+        if (table_ < 0 || t.empty()) Lexer::fail(l, t, qor::messageFor(qor::Msg::RepNoAliasTable, {}));
         return;
       }
       if (same(c, "PAGE") || same(c, "COLUMN") || same(c, "ROW")) return layout(same(c, "ROW"));
@@ -273,7 +274,7 @@ class Evaluator {
       Set s = selector();
       return add(s);
     }
-    error("unknown command");
+    error(qor::messageFor(qor::Msg::RepUnknownCommand, {}));
   }
 
   void formats() {
@@ -286,11 +287,11 @@ class Evaluator {
       if (same(w, "OUTMBRNAMES")) aliases_ = false;
       else if (same(w, "OUTALTNAMES")) aliases_ = true;
       else if (same(w, "DECIMAL") || same(w, "INDENTGEN") || same(w, "PAGELENGTH")) {
-        if (tok_.kind != T_WORD || !parseNumberToken()) error("expected a number");
+        if (tok_.kind != T_WORD || !parseNumberToken()) error(qor::messageFor(qor::Msg::RepExpectedNumber, {}));
       } else if (!(same(w, "SUPHEADING") || same(w, "NOINDENTGEN") || same(w, "TABDELIM") || same(w, "TABDELIMIT")))
-        Lexer::fail(tok_.line, w, "unknown format command");
+        Lexer::fail(tok_.line, w, qor::messageFor(qor::Msg::RepUnknownFormat, {}));
     }
-    if (!any) error("expected a format command");
+    if (!any) error(qor::messageFor(qor::Msg::RepExpectedFormat, {}));
     expect(T_RBRACE, "\"}\"");
   }
   bool parseNumberToken() {
@@ -316,10 +317,10 @@ class Evaluator {
   }
 
   void column() {
-    if (tok_.kind != T_WORD || !same(tok_.text, "@DATACOL")) error("expected @DATACOL");
+    if (tok_.kind != T_WORD || !same(tok_.text, "@DATACOL")) error(qor::messageFor(qor::Msg::RepExpectedDatacol, {}));
     advance();
     expect(T_LPAREN, "\"(\"");
-    if (number() == 0) Lexer::fail(tok_.line, "0", "columns count from 1");
+    if (number() == 0) Lexer::fail(tok_.line, "0", qor::messageFor(qor::Msg::RepColumnsFromOne, {}));
     expect(T_RPAREN, "\")\"");
   }
 
@@ -348,13 +349,13 @@ class Evaluator {
         static const char *ops[] = {"=", "<>", "!=", "<", ">", "<=", ">="};
         bool known = false;
         for (const char *op : ops) known = known || (tok_.kind == T_WORD && tok_.text == op);
-        if (!known) error("expected a comparison");
+        if (!known) error(qor::messageFor(qor::Msg::RepExpectedComparison, {}));
         advance();
         double v;
         if (tok_.kind == T_WORD && same(tok_.text, "#Missing")) advance();
         else if (tok_.kind == T_WORD && same(tok_.text, "@DATACOL")) column();
         else if (tok_.kind == T_WORD && parseNumber(tok_.text, v)) advance();
-        else error("expected a number, a column or #Missing");
+        else error(qor::messageFor(qor::Msg::RepExpectedValue, {}));
       }
       --depth_;
       if (tok_.kind == T_WORD && (same(tok_.text, "AND") || same(tok_.text, "OR"))) {
@@ -450,12 +451,12 @@ class Evaluator {
       named(name, line, s);
       return s;
     }
-    if (tok_.kind != T_COMMAND) error("expected a member selection");
+    if (tok_.kind != T_COMMAND) error(qor::messageFor(qor::Msg::RepExpectedSelection, {}));
     std::string c = tok_.text;
     static const char *kinds[] = {"DESC", "IDESC", "CHILD", "ICHILD", "GEN", "LEVEL", "LEV", "UDA", "MATCH", "WithAttr"};
     bool known = false;
     for (const char *k : kinds) known = known || same(c, k);
-    if (!known) error("unknown command");
+    if (!known) error(qor::messageFor(qor::Msg::RepUnknownCommand, {}));
     advance();
     expect(T_LPAREN, "\"(\"");
     if (same(c, "DESC") || same(c, "IDESC") || same(c, "CHILD") || same(c, "ICHILD")) {
@@ -489,7 +490,7 @@ class Evaluator {
 
   uint32_t member(const std::string &name, int line) {
     int64_t p = o_.find(name.c_str());
-    if (p < 0) Lexer::fail(line, name, "no member of that name");
+    if (p < 0) Lexer::fail(line, name, qor::messageFor(qor::Msg::RepNoMember, {}));
     return (uint32_t)p;
   }
 
@@ -504,7 +505,7 @@ class Evaluator {
     for (uint32_t d : w_.dimensions())
       for (int levels = 0; levels < 2; ++levels)
         if (w_.namedGenerationOrLevel(d, name.c_str(), levels != 0, number)) return select(d, number, levels != 0, s);
-    Lexer::fail(line, name, "no member, generation or level of that name");
+    Lexer::fail(line, name, qor::messageFor(qor::Msg::RepNoMemberGenLevel, {}));
   }
 
   void genLevel(uint32_t d, const std::string &name, bool levels, int line, Set &s) {
@@ -512,7 +513,7 @@ class Evaluator {
     if (w_.namedGenerationOrLevel(d, name.c_str(), levels, number)) return select(d, number, levels, s);
     char *end = nullptr;
     unsigned long n = strtoul(name.c_str(), &end, 10);
-    if (name.empty() || !end || *end || n > 1000) Lexer::fail(line, name, "no generation or level of that name");
+    if (name.empty() || !end || *end || n > 1000) Lexer::fail(line, name, qor::messageFor(qor::Msg::RepNoGenLevel, {}));
     select(d, (uint32_t)n, levels, s);
   }
 
@@ -525,21 +526,21 @@ class Evaluator {
     bool enabled = false;
     for (const QORDTSMEMBER &e : o_.enabledTimeSeries())
       enabled = enabled || gcCompareText(e.name, name.c_str(), true) == 0;
-    if (!enabled) Lexer::fail(line, name, "no enabled dynamic-time-series member of that name");
+    if (!enabled) Lexer::fail(line, name, qor::messageFor(qor::Msg::RepNoDts, {}));
     uint32_t p = member(latest, line);
     const OutlineMember *d = o_.member(w_.dimensionOf(p));
-    if (d->dimensionType != OUT_DIM_TIME) Lexer::fail(line, latest, "the latest period is not a time member");
+    if (d->dimensionType != OUT_DIM_TIME) Lexer::fail(line, latest, qor::messageFor(qor::Msg::RepLatestNotTime, {}));
     s.texts.push_back(name + "(" + o_.member(p)->name + ")");
   }
 
   void withAttr(int line, Set &s) {
     uint32_t a = dimension(quoted(), line);
     const OutlineMember *ad = o_.member(a);
-    if (ad->dimensionType != OUT_DIM_ATTRIBUTE) Lexer::fail(line, ad->name, "not an attribute dimension");
+    if (ad->dimensionType != OUT_DIM_ATTRIBUTE) Lexer::fail(line, ad->name, qor::messageFor(qor::Msg::RepNotAttributeDimension, {}));
     expect(T_COMMA, "\",\"");
     QorOutlineWalk::AttrTest test;
     test.op = tok_.kind == T_WORD ? tok_.text : "";
-    if (!QorOutlineWalk::isComparison(test.op)) error("expected a comparison symbol");
+    if (!QorOutlineWalk::isComparison(test.op)) error(qor::messageFor(qor::Msg::RepExpectedComparisonSymbol, {}));
     advance();
     expect(T_COMMA, "\",\"");
     int vline = tok_.line;
@@ -553,8 +554,8 @@ class Evaluator {
       test.value = quoted();
       expect(T_RPAREN, "\")\"");
       test.dayFirst = same(format, "dd-mm-yyyy");
-      if (!test.dayFirst && !same(format, "mm-dd-yyyy")) Lexer::fail(vline, format, "unknown date format");
-      if (!QorOutlineWalk::isDate(test.value, test.dayFirst)) Lexer::fail(vline, test.value, "not a date");
+      if (!test.dayFirst && !same(format, "mm-dd-yyyy")) Lexer::fail(vline, format, qor::messageFor(qor::Msg::RepUnknownDateFormat, {}));
+      if (!QorOutlineWalk::isDate(test.value, test.dayFirst)) Lexer::fail(vline, test.value, qor::messageFor(qor::Msg::RepNotDate, {}));
     } else {
       test.value = quoted();
     }
@@ -585,7 +586,7 @@ class Evaluator {
     for (const DimLines &l : lines_) total += l.names.size();
     for (uint32_t p : s.positions) {
       if (supShare_ && o_.member(p)->shareOption == OUT_SHARE_SHARED) continue;
-      if (++total > kQorReportMaxLines) error("the report selects too many members");
+      if (++total > kQorReportMaxLines) error(qor::messageFor(qor::Msg::RepTooManyMembers, {}));
       DimLines &l = linesOf(w_.dimensionOf(p));
       l.names.push_back(display(p));
       l.members.push_back(o_.member(p)->name ? o_.member(p)->name : "");
@@ -643,14 +644,14 @@ class Evaluator {
       // Bound the product before building it.
       size_t lines = 1, width = 40;  // room for the value
       for (const auto *l : lists) {
-        if (l->empty() || lines > kQorReportMaxLines / l->size()) error("the report output is too large");
+        if (l->empty() || lines > kQorReportMaxLines / l->size()) error(qor::messageFor(qor::Msg::RepOutputTooLarge, {}));
         lines *= l->size();
         size_t w = 0;
         for (const std::string &n : *l) w = std::max(w, n.size());
         width += w + 1;
       }
       if (lines > kQorReportMaxOutput / width || output.size() + lines * width > kQorReportMaxOutput)
-        error("the report output is too large");
+        error(qor::messageFor(qor::Msg::RepOutputTooLarge, {}));
       std::vector<size_t> at(lists.size(), 0);
       for (size_t n = 0; n < lines; ++n) {
         for (size_t i = 0; i < lists.size(); ++i) {
@@ -686,7 +687,7 @@ class Evaluator {
 }  // namespace
 
 std::string QorReportError::message() const {
-  return "Report script error in line " + std::to_string(line) + " at \"" + token + "\": " + reason;
+  return qor::messageFor(qor::Msg::RepError, {std::to_string(line), token, reason});
 }
 
 bool qorRunReport(const OtlOutline &outline, const char *script, size_t size, std::string &output,
@@ -696,7 +697,7 @@ bool qorRunReport(const OtlOutline &outline, const char *script, size_t size, st
   if (!script) size = 0;
   if (size > kQorReportMaxScript) {
     error.line = 1;
-    error.reason = "the report script is too long";
+    error.reason = qor::messageFor(qor::Msg::RepScriptTooLong, {});
     return false;
   }
   try {
@@ -708,7 +709,7 @@ bool qorRunReport(const OtlOutline &outline, const char *script, size_t size, st
     error = f.error;
     return false;
   } catch (const std::bad_alloc &) {
-    error.reason = "out of memory";
+    error.reason = qor::messageFor(qor::Msg::RepOutOfMemory, {});
     return false;
   }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "qor_messages.h"
 #include "qorapin.h"
 
 struct OutlineDocument;
@@ -46,6 +47,7 @@ struct Process {
   DWORD started = 0;         // GetTickCount at start
   DWORD duration = 0;        // milliseconds
   bool fails = false;
+  std::string application, database;  // where it runs, for the log
   // What the operation stores when it completes, in one change: nothing before, so a cancel
   // or a failure leaves the database as it was.
   std::vector<PendingFile> result;
@@ -107,14 +109,19 @@ void renameContextUser(const std::string &server, const std::string &from, const
 // 2 an outcome the caller tests for. Inside a call the message waits until the call has
 // let go of the store and library locks, so a callback may block or call back in.
 void report(QORHINST instance, int32_t number, int level, const std::string &text);
+// The same with a message of the table, in the console's language.
+void report(QORHINST instance, int32_t number, int level, Msg id, const std::vector<std::string> &args);
 void beginCall();
 void endCall();
 // This thread is inside one of the library's calls (the server works on its own paths).
 bool insideCall();
+// The text of the latest message this thread's call has reported, "" when none waits.
+std::string lastMessageText();
 // Hands the waiting messages of this thread to their callbacks (when no call is open on it).
 void deliverMessages(bool evenInsideACall = false);
 // Reports status at level 4 with text and returns it.
 QORSTS fail(QORHINST instance, QORSTS status, const std::string &text);
+QORSTS fail(QORHINST instance, QORSTS status, Msg id, const std::vector<std::string> &args);
 
 // Journal entry and injected failure for a call: returns the injected status, or 0.
 QORSTS enter(const char *call);
@@ -368,7 +375,8 @@ std::string confineName(const std::string &name, size_t limit, const char *what)
 // Name rules: empty text when the name is acceptable, otherwise the reason.
 std::string checkServerName(const std::string &name);
 std::string checkUserName(const std::string &name);
-std::string checkObjectName(const std::string &name);  // applications, databases, objects
+// Applications, databases and objects; what names the kind in the refusal.
+std::string checkObjectName(const std::string &name, const char *what = "object");
 bool reservedDeviceName(const std::string &name);      // NUL, CON, COM1... with any extension
 std::string checkPassword(const std::string &password);
 
@@ -384,6 +392,8 @@ std::string randomPassword();
 QORSTS createServer(const std::string &server, std::string *notice);
 
 void appendLog(const std::string &path, const std::string &text);
+// A line of the table in the log, in the console's language.
+void appendLog(const std::string &path, Msg id, const std::vector<std::string> &args);
 std::string serverLogPath(const std::string &server);
 std::string appLogPath(const std::string &server, const std::string &application);
 

@@ -37,7 +37,7 @@ QORSTS openAccess(QORHCTX context, const std::string &principal, AccessCall &a) 
     return 0;
   }
   const User *u = findUser(a.call.data, principal);
-  if (!u) return fail(a.inst, QOR_STS_NO_USER, "There is no user or group " + principal);
+  if (!u) return fail(a.inst, QOR_STS_NO_USER, Msg::NoUser, {principal});
   a.principals.push_back(u);
   return 0;
 }
@@ -53,8 +53,7 @@ QORSTS mayReadAccess(AccessCall &a, const std::string &principal, const std::str
   if (!app.empty() && db.empty())
     for (const std::string &each : listDirs(a.call.dir + "app\\" + app + "\\"))
       if (dbAccessOf(d, a.self, app, each) & 0x0020) return 0;
-  return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not read the access of " +
-                                          (principal.empty() ? std::string("other users") : principal));
+  return fail(a.inst, QOR_STS_ACCESS, Msg::MayNotReadAccessOf, {a.self, (principal.empty() ? messageFor(Msg::OtherUsers, {}) : principal)});
 }
 
 // Administrators and the application's designers see every database's grants; others those
@@ -71,8 +70,8 @@ QORSTS checkApp(AccessCall &a, const std::string &app) {
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
   // Whether an application exists is told only to those who hold something in it.
   if (!isAdministrator(serverAccessOf(a.call.data, a.self)) && !anyAccessIn(a.call.data, a.self, app))
-    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " has no access to application " + app);
-  if (!dirExists(a.call.dir + "app\\" + app)) return fail(a.inst, QOR_STS_NO_APP, "There is no application " + app);
+    return fail(a.inst, QOR_STS_ACCESS, Msg::NoAccessToApplication, {a.self, app});
+  if (!dirExists(a.call.dir + "app\\" + app)) return fail(a.inst, QOR_STS_NO_APP, Msg::NoApplication, {app});
   return 0;
 }
 
@@ -83,7 +82,7 @@ QORSTS checkDb(AccessCall &a, const std::string &app, const std::string &db) {
   if (!mayReadDbGrants(a, "", app, db) && dbAccessOf(a.call.data, a.self, app, db) == 0)
     return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " has no read access to " + app + ":" + db);
   if (!dirExists(a.call.dir + "app\\" + app + "\\" + db))
-    return fail(a.inst, QOR_STS_NO_DB, "There is no database " + app + ":" + db);
+    return fail(a.inst, QOR_STS_NO_DB, Msg::NoDatabase, {app + ":" + db});
   return 0;
 }
 
@@ -172,7 +171,7 @@ std::string ownFilter(const ServerData &d, const std::string &principal, const s
 QORSTS recordPrincipal(AccessCall &a, const char *field, size_t size, uint16_t level, const User **p, bool *skip) {
   std::string name = fieldText(field, size);
   *p = findUser(a.call.data, name);
-  if (!*p) return fail(a.inst, QOR_STS_NO_USER, "There is no user or group " + name);
+  if (!*p) return fail(a.inst, QOR_STS_NO_USER, Msg::NoUser, {name});
   *skip = level == QOR_ACCESS_SUPERVISOR || (*p)->access == QOR_ACCESS_SUPERVISOR;
   return 0;
 }
@@ -191,9 +190,9 @@ QORSTS setApplicationAccess(QORHCTX context, uint16_t count, const QORAPPACCESS 
     if (QORSTS st = checkApp(a, app)) return st;
     if (r.access == ownAppAccess(a.call.data, p->name, app)) continue;
     if (!(appAccessOf(a.call.data, a.self, app) & 0x0200))
-      return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not grant access to application " + app);
+      return fail(a.inst, QOR_STS_ACCESS, Msg::MayNotGrantApplication, {a.self, app});
     if (skip) continue;
-    if (!validAppLevel(r.access)) return fail(a.inst, QOR_STS_ARGUMENT, "Unknown application access level");
+    if (!validAppLevel(r.access)) return fail(a.inst, QOR_STS_ARGUMENT, Msg::UnknownApplicationAccess, {});
     grants.push_back({p->name, app, r.access});
   }
   ServerData &d = a.call.data;
@@ -205,9 +204,8 @@ QORSTS setApplicationAccess(QORHCTX context, uint16_t count, const QORAPPACCESS 
     d.appAccess.swap(kept);
   }
   if (grants.empty()) return 0;
-  if (!saveSecurity(a.call.dir, d)) return fail(a.inst, QOR_STS_STORE, "The access lists cannot be stored");
-  appendLog(serverLogPath(a.call.context->server), "Application access of " + std::to_string(grants.size()) +
-                                                       " principals stored by " + a.self);
+  if (!saveSecurity(a.call.dir, d)) return fail(a.inst, QOR_STS_STORE, Msg::AccessNotStored, {});
+  appendLog(serverLogPath(a.call.context->server), Msg::LogApplicationAccessStored, {std::to_string(grants.size()), a.self});
   return 0;
 }
 
@@ -227,13 +225,13 @@ QORSTS setDatabaseAccess(QORHCTX context, uint16_t count, const QORDBACCESS *lis
     if (r.access == ownDbAccess(a.call.data, p->name, app, db) && sameName(filter, ownFilter(a.call.data, p->name, app, db)))
       continue;
     if (!(dbAccessOf(a.call.data, a.self, app, db) & 0x0020))
-      return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not grant access to database " + app + ":" + db);
+      return fail(a.inst, QOR_STS_ACCESS, Msg::MayNotGrantDatabase, {a.self, app + ":" + db});
     if (skip) continue;
-    if (!validDbLevel(r.access)) return fail(a.inst, QOR_STS_ARGUMENT, "Unknown database access level");
+    if (!validDbLevel(r.access)) return fail(a.inst, QOR_STS_ARGUMENT, Msg::UnknownDatabaseAccess, {});
     std::string why = filter.empty() ? std::string() : checkUserName(filter);
     if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
     if (!filter.empty() && !filterExists(a.call.data, app, db, filter))
-      return fail(a.inst, QOR_STS_NO_FILTER, "There is no filter " + filter + " on " + app + ":" + db);
+      return fail(a.inst, QOR_STS_NO_FILTER, Msg::NoFilterOn, {filter, app + ":" + db});
     grants.push_back({p->name, app, db, r.access, filter});
   }
   ServerData &d = a.call.data;
@@ -246,9 +244,8 @@ QORSTS setDatabaseAccess(QORHCTX context, uint16_t count, const QORDBACCESS *lis
     d.dbAccess.swap(kept);
   }
   if (grants.empty()) return 0;
-  if (!saveSecurity(a.call.dir, d)) return fail(a.inst, QOR_STS_STORE, "The access lists cannot be stored");
-  appendLog(serverLogPath(a.call.context->server), "Database access of " + std::to_string(grants.size()) +
-                                                       " principals stored by " + a.self);
+  if (!saveSecurity(a.call.dir, d)) return fail(a.inst, QOR_STS_STORE, Msg::AccessNotStored, {});
+  appendLog(serverLogPath(a.call.context->server), Msg::LogDatabaseAccessStored, {std::to_string(grants.size()), a.self});
   return 0;
 }
 
@@ -290,7 +287,7 @@ QORSTS setCalcList(QORHCTX context, const char *user, const char *application, c
   if (QORSTS st = openAccess(context, principal, a)) return st;
   if (QORSTS st = checkDb(a, app, db)) return st;
   if (!(dbAccessOf(a.call.data, a.self, app, db) & 0x0020))
-    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not set calc scripts on " + app + ":" + db);
+    return fail(a.inst, QOR_STS_ACCESS, Msg::MayNotSetCalcScripts, {a.self, app + ":" + db});
   CalcList c;
   c.user = a.principals[0]->name;
   c.application = app;
@@ -310,8 +307,8 @@ QORSTS setCalcList(QORHCTX context, const char *user, const char *application, c
     if (!(sameName(x.user, c.user) && sameName(x.application, app) && sameName(x.database, db))) kept.push_back(x);
   kept.push_back(c);
   d.calcLists.swap(kept);
-  if (!saveSecurity(a.call.dir, d)) return fail(a.inst, QOR_STS_STORE, "The calc lists cannot be stored");
-  appendLog(serverLogPath(a.call.context->server), "Calc scripts of " + c.user + " on " + app + ":" + db + " stored by " + a.self);
+  if (!saveSecurity(a.call.dir, d)) return fail(a.inst, QOR_STS_STORE, Msg::CalcListsNotStored, {});
+  appendLog(serverLogPath(a.call.context->server), Msg::LogCalcScriptsStored, {c.user, app + ":" + db, a.self});
   return 0;
 }
 
@@ -324,7 +321,7 @@ QORSTS listFilters(QORHCTX context, const char *application, const char *databas
   if (QORSTS st = openAccess(context, "", a)) return st;
   if (QORSTS st = checkDb(a, app, db)) return st;
   if (!isAdministrator(serverAccessOf(a.call.data, a.self)) && !(dbAccessOf(a.call.data, a.self, app, db) & 0x0001))
-    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not list the filters of " + app + ":" + db);
+    return fail(a.inst, QOR_STS_ACCESS, Msg::MayNotListFilters, {a.self, app + ":" + db});
   std::vector<QORFILTERNAME> entries;
   for (const Filter &f : a.call.data.filters) {
     if (!sameName(f.application, app) || !sameName(f.database, db)) continue;

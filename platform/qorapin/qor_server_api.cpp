@@ -179,6 +179,20 @@ void report(QORHINST instance, int32_t number, int level, const std::string &tex
   deliverMessages();
 }
 
+void report(QORHINST instance, int32_t number, int level, Msg id, const std::vector<std::string> &args) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(libraryLock());
+    threadMessages().pending.push_back({instance, number, level, messageFor(id, args)});
+  }
+  deliverMessages();
+}
+
+std::string lastMessageText() {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  const ThreadMessages &t = threadMessages();
+  return t.pending.empty() ? std::string() : t.pending.back().text;
+}
+
 void beginCall() { ++threadMessages().depth; }
 bool insideCall() {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
@@ -218,6 +232,11 @@ void deliverMessages(bool evenInsideACall) {
 
 QORSTS fail(QORHINST instance, QORSTS status, const std::string &text) {
   report(instance, status, 4, text);
+  return status;
+}
+
+QORSTS fail(QORHINST instance, QORSTS status, Msg id, const std::vector<std::string> &args) {
+  report(instance, status, 4, id, args);
   return status;
 }
 
@@ -365,7 +384,7 @@ static QORSTS doCreateLocal(QORHINST instance, QORHCTX *context) {
 static QORSTS doDeleteLocal(QORHINST instance, QORHCTX context) {
   Context *c = findContext(context);
   if (!findInstance(instance)) return QOR_STS_NOT_INIT;
-  if (!c || !c->local || c->instance != instance) return fail(instance, QOR_STS_CONTEXT, "Not a local context");
+  if (!c || !c->local || c->instance != instance) return fail(instance, QOR_STS_CONTEXT, Msg::NotLocalContext, {});
   removeContext(context);
   return 0;
 }

@@ -83,26 +83,26 @@ std::string settingsWithState(const std::string &dir, const std::string &hex) {
 
 // The reason a record is refused; empty when every field is in range.
 std::string check(const QORAPPSTATE &s) {
-  if (!memchr(s.description, 0, sizeof s.description)) return "the description has no end";
+  if (!memchr(s.description, 0, sizeof s.description)) return messageFor(Msg::SetDescriptionNoEnd, {});
   const uint8_t flags[6] = {s.mayStart, s.startWithServer, s.allowConnects, s.allowCommands, s.allowUpdates, s.security};
   for (uint8_t f : flags)
-    if (f > 1) return "an option is neither 0 nor 1";
+    if (f > 1) return messageFor(Msg::SetOptionNotBinary, {});
   switch (s.minimumAccess) {
     case 0: case 0x0111: case 0x0113: case 0x0117: case 0x0137: return std::string();
-    default: return "the minimum access is unknown";
+    default: return messageFor(Msg::SetMinimumAccessUnknown, {});
   }
 }
 
 QORSTS applicationState(QORHCTX context, const char *application, QORAPPSTATE **state) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, "No record given");
+  if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoRecord, {});
   *state = nullptr;
   std::string app = str(application);
   if (QORSTS st = checkPlace(scope, app, "")) return st;
   if (QORSTS st = mayRead(scope, app, "")) return st;
   QORAPPSTATE *rec = (QORAPPSTATE *)allocBlock(scope.instance, sizeof(QORAPPSTATE));
-  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   QORAPPSTATE s = storedState(placeDir(scope, app, ""));
   memcpy(rec, &s, sizeof s);
   *state = rec;
@@ -112,22 +112,22 @@ QORSTS applicationState(QORHCTX context, const char *application, QORAPPSTATE **
 QORSTS setApplicationState(QORHCTX context, const char *application, const QORAPPSTATE *state) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
-  if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, "No record given");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
+  if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoRecord, {});
   std::string app = str(application);
   if (QORSTS st = checkPlace(scope, app, "")) return st;
   const std::string &user = scope.context->user;
   if (!(appAccessOf(scope.call.data, user, app) & 0x0200))
-    return fail(scope.instance, QOR_STS_ACCESS, "User " + user + " may not change the settings of " + app);
+    return fail(scope.instance, QOR_STS_ACCESS, Msg::MayNotChangeSettingsOf, {user, app});
   QORAPPSTATE s;
   memcpy(&s, state, sizeof s);
   std::string why = check(s);
-  if (!why.empty()) return fail(scope.instance, QOR_STS_APP_SETTING, "Settings of " + app + " refused: " + why);
+  if (!why.empty()) return fail(scope.instance, QOR_STS_APP_SETTING, Msg::SettingsRefused, {app, why});
   std::string dir = placeDir(scope, app, "");
   StoreChange change(scope.call.dir);
   change.file(storePath(scope, dir + "settings.txt"), settingsWithState(dir, toHex(s)));
-  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, "The settings of " + app + " cannot be stored");
-  appendLog(appLogPath(scope.context->server, app), "Settings of application " + app + " changed");
+  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::SettingsOfNotStored, {app});
+  appendLog(appLogPath(scope.context->server, app), Msg::LogAppSettingsChanged, {app});
   return 0;
 }
 

@@ -60,29 +60,29 @@ QORSTS storeStates(Scope &scope, const std::vector<std::string> &dirs, const std
     change.file(storePath(scope, dir + "settings.txt"), settingsWithState(dir, value));
     any = true;
   }
-  if (any && !change.commit()) return fail(scope.instance, QOR_STS_STORE, what + " cannot be stored");
+  if (any && !change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::NotStored, {what});
   return 0;
 }
 
 QORSTS serverScope(QORHCTX context, Scope &scope) {
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
   return 0;
 }
 
 QORSTS applicationInfo(QORHCTX context, const char *application, QORAPPINFO **info) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (!info) return fail(scope.instance, QOR_STS_ARGUMENT, "No record given");
+  if (!info) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoRecord, {});
   *info = nullptr;
   std::string app = str(application);
   if (QORSTS st = checkPlace(scope, app, "")) return st;
   if (QORSTS st = mayRead(scope, app, "")) return st;
   std::vector<std::string> dbs = listDirs(placeDir(scope, app, ""));
-  if (dbs.size() > 0xFFFF) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
+  if (dbs.size() > 0xFFFF) return fail(scope.instance, QOR_STS_MEMORY, Msg::ListTooLong, {});
   size_t size = offsetof(QORAPPINFO, databases) + dbs.size() * sizeof(QORAPPINFO::databases[0]);
   QORAPPINFO *rec = (QORAPPINFO *)allocBlock(scope.instance, size < sizeof(QORAPPINFO) ? sizeof(QORAPPINFO) : size);
-  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(rec, 0, size < sizeof(QORAPPINFO) ? sizeof(QORAPPINFO) : size);
   copyField(rec->name, sizeof rec->name, app);
   rec->status = scope.local() ? 2 : stateOf(placeDir(scope, app, ""));
@@ -110,12 +110,12 @@ QORSTS loadApplication(QORHCTX context, const char *application, bool load) {
   const std::string &user = scope.context->user;
   // Loading needs some access in the application (checkPlace), unloading its full rights.
   if (!load && !(appAccessOf(scope.call.data, user, app) & 0x0200))
-    return fail(scope.instance, QOR_STS_ACCESS, "User " + user + " may not unload " + app);
+    return fail(scope.instance, QOR_STS_ACCESS, Msg::MayNotUnload, {user, app});
   std::vector<std::string> dirs(1, placeDir(scope, app, ""));
   if (!load)
     for (const std::string &db : listDirs(dirs[0])) dirs.push_back(placeDir(scope, app, db));
-  if (QORSTS st = storeStates(scope, dirs, load ? "2" : "0", "The state of application " + app)) return st;
-  appendLog(appLogPath(scope.context->server, app), std::string("Application ") + app + (load ? " loaded" : " unloaded"));
+  if (QORSTS st = storeStates(scope, dirs, load ? "2" : "0", messageFor(Msg::StateOfApplication, {app}))) return st;
+  appendLog(appLogPath(scope.context->server, app), load ? Msg::LogApplicationLoaded : Msg::LogApplicationUnloaded, {app});
   return 0;
 }
 
@@ -123,18 +123,18 @@ QORSTS loadDatabase(QORHCTX context, const char *application, const char *databa
   Scope scope;
   if (QORSTS st = serverScope(context, scope)) return st;
   std::string app = str(application), db = str(database);
-  if (db.empty()) return fail(scope.instance, QOR_STS_NO_DB, "No database given");
+  if (db.empty()) return fail(scope.instance, QOR_STS_NO_DB, Msg::NoDatabaseGiven, {});
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   const std::string &user = scope.context->user;
   uint16_t access = dbAccessOf(scope.call.data, user, app, db);
   if (load && access == 0)
-    return fail(scope.instance, QOR_STS_ACCESS, "User " + user + " has no access to " + app + ":" + db);
+    return fail(scope.instance, QOR_STS_ACCESS, Msg::NoAccess, {user, app + ":" + db});
   if (!load && !(access & 0x0020))
-    return fail(scope.instance, QOR_STS_ACCESS, "User " + user + " may not unload " + app + ":" + db);
+    return fail(scope.instance, QOR_STS_ACCESS, Msg::MayNotUnload, {user, app + ":" + db});
   std::vector<std::string> dirs(1, placeDir(scope, app, db));
   if (load) dirs.push_back(placeDir(scope, app, ""));
-  if (QORSTS st = storeStates(scope, dirs, load ? "2" : "0", "The state of database " + app + ":" + db)) return st;
-  appendLog(appLogPath(scope.context->server, app), "Database " + db + (load ? " loaded" : " unloaded"));
+  if (QORSTS st = storeStates(scope, dirs, load ? "2" : "0", messageFor(Msg::StateOfDatabase, {app + ":" + db}))) return st;
+  appendLog(appLogPath(scope.context->server, app), load ? Msg::LogDatabaseLoaded : Msg::LogDatabaseUnloaded, {db});
   return 0;
 }
 
@@ -159,7 +159,7 @@ void versionOf(const std::string &text, uint16_t v[3]) {
 QORSTS version(QORHCTX context, uint16_t *major, uint16_t *minor, uint16_t *patch) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (!major || !minor || !patch) return fail(scope.instance, QOR_STS_ARGUMENT, "No version fields given");
+  if (!major || !minor || !patch) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoVersionFields, {});
   uint16_t v[3];
   versionOf(scope.local() ? std::string() : serverSetting(scope.call.dir, "version"), v);
   *major = v[0], *minor = v[1], *patch = v[2];
@@ -175,7 +175,7 @@ QORSTS loadForActivation(Scope &scope, const std::string &app, const std::string
   std::vector<std::string> dirs;
   if (notLoaded(serverSetting(placeDir(scope, app, db), "loadstate"))) dirs.push_back(placeDir(scope, app, db));
   if (notLoaded(serverSetting(placeDir(scope, app, ""), "loadstate"))) dirs.push_back(placeDir(scope, app, ""));
-  return dirs.empty() ? 0 : storeStates(scope, dirs, "2", "The state of database " + app + ":" + db);
+  return dirs.empty() ? 0 : storeStates(scope, dirs, "2", messageFor(Msg::StateOfDatabase, {app + ":" + db}));
 }
 
 QORSTS activeLoaded(Scope &scope) {
@@ -183,7 +183,7 @@ QORSTS activeLoaded(Scope &scope) {
   const std::string &app = scope.context->application, &db = scope.context->database;
   if (notLoaded(serverSetting(placeDir(scope, app, db), "loadstate")) ||
       notLoaded(serverSetting(placeDir(scope, app, ""), "loadstate")))
-    return fail(scope.instance, QOR_STS_NOT_LOADED, "Database " + app + ":" + db + " is not loaded");
+    return fail(scope.instance, QOR_STS_NOT_LOADED, Msg::NotLoaded, {app + ":" + db});
   return 0;
 }
 

@@ -77,9 +77,8 @@ QORSTS cellAccessOf(Scope &scope, const std::string &app, const std::string &db,
 
 void reportRefusedCells(Scope &scope, size_t refused, const std::string &what) {
   if (!refused) return;
-  report(scope.instance, QOR_MSG_CELLS_REFUSED, 3,
-         std::to_string(refused) + (refused == 1 ? " cell" : " cells") + " of " + what +
-             " left unchanged: the security filters of user " + scope.context->user + " do not let them be written");
+  report(scope.instance, QOR_MSG_CELLS_REFUSED, 3, Msg::CellsLeftUnchanged,
+         {std::to_string(refused), what, scope.context->user});
 }
 
 }  // namespace qor

@@ -66,16 +66,16 @@ QORSTS loadCells(Scope &scope, const std::string &app, const std::string &db, Ce
   if (!fileExists(cellsPath(dir))) {
     CellShape shape;
     if (!databaseShape(dir, db, shape))
-      return fail(scope.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be read");
+      return fail(scope.instance, QOR_STS_STORE, Msg::OutlineUnreadable, {app + ":" + db});
     for (const CellDimensionShape &d : shape) cells.dimensions.push_back(d.name);
     cells.members.resize(shape.size());
     return 0;
   }
   if (!readFile(cellsPath(dir), data))
-    return fail(scope.instance, QOR_STS_STORE, "The cells of " + app + ":" + db + " cannot be read");
+    return fail(scope.instance, QOR_STS_STORE, Msg::CellsUnreadable, {app + ":" + db});
   std::string why = decodeCells((const unsigned char *)data.data(), data.size(), cells);
   if (!why.empty())
-    return fail(scope.instance, QOR_STS_STORE, "The cells of " + app + ":" + db + " are refused: " + why);
+    return fail(scope.instance, QOR_STS_STORE, Msg::CellsRefused, {app + ":" + db, wordFor(why)});
   return 0;
 }
 
@@ -106,7 +106,7 @@ QORSTS commitFiles(Scope &scope, const std::vector<PendingFile> &files, const st
     else
       change.file(f.path, f.data);
   }
-  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, what + " cannot be stored");
+  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::NotStored, {what});
   return 0;
 }
 
@@ -126,9 +126,9 @@ QORSTS clearDatabase(QORHCTX context) {
   uint32_t now = (uint32_t)time(nullptr);
   if (QORSTS st = commitFiles(scope, {cellsFile(scope, app, db, cells), operationFile(scope, app, db, QOR_DBOP_OTHER, now, now, 0),
                                       dataStatusFile(scope, app, db, kDataNone)},
-                              "The cells of " + app + ":" + db))
+                              messageFor(Msg::WhatCellsOf, {app + ":" + db})))
     return st;
-  appendLog(appLogPath(scope.context->server, app), "Data of " + db + " cleared");
+  appendLog(appLogPath(scope.context->server, app), Msg::LogDataCleared, {db});
   return 0;
 }
 
@@ -145,7 +145,7 @@ QORSTS endCalc(QORHCTX context) {
   Context *found = findContext(context);
   if (!found) return QOR_STS_CONTEXT;
   Context &c = *found;
-  if (!c.calcOpen) return fail(c.instance, QOR_STS_NO_REPORT, "No calculation is being sent");
+  if (!c.calcOpen) return fail(c.instance, QOR_STS_NO_REPORT, Msg::NoCalculation, {});
   c.calcOpen = false;
   std::string text;
   text.swap(c.calcInput);

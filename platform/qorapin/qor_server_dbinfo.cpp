@@ -64,7 +64,7 @@ QORSTS databaseInfo(QORHCTX context, const char *application, const char *databa
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database);
-  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No database given");
+  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoDatabaseGiven, {});
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
   // The settings in effect and the volumes are the database's state record's.
@@ -76,7 +76,7 @@ QORSTS databaseInfo(QORHCTX context, const char *application, const char *databa
   size_t volumes = (stateBytes.size() - sizeof(QORDBSTATE)) / sizeof(QORDBVOLUME);
   size_t size = sizeof(QORDBINFO) + volumes * sizeof(QORDBVOLUME);
   QORDBINFO *rec = (QORDBINFO *)allocBlock(scope.instance, size);
-  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(rec, 0, size);
   copyField(rec->application, sizeof rec->application, app);
   copyField(rec->database, sizeof rec->database, db);
@@ -120,7 +120,7 @@ QORSTS outlineHeader(QORHCTX context, const char *application, const char *datab
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = object && object[0] ? object : str(database);
-  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No database given");
+  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoDatabaseGiven, {});
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
   std::string data;
@@ -128,7 +128,7 @@ QORSTS outlineHeader(QORHCTX context, const char *application, const char *datab
       !isOutlineFile(data))
     return 0;
   if (data.size() < QOR_FILE_PREFIX_SIZE + QOR_FILE_HEADER_SIZE)
-    return fail(scope.instance, QOR_STS_FILE, "The outline of " + app + ":" + db + " is damaged");
+    return fail(scope.instance, QOR_STS_FILE, Msg::OutlineDamaged, {app + ":" + db});
   memcpy(header, data.data() + QOR_FILE_PREFIX_SIZE, QOR_FILE_HEADER_SIZE);
   return 0;
 }
@@ -165,7 +165,7 @@ QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<Pending
   OutlineMember *root = nullptr;
   uint32_t caseFlag = 0, tables = 0;
   if (outReadOutlineFile(&doc, source.c_str(), &root, &caseFlag, &tables, nullptr, 1) != 0)
-    return fail(scope.instance, QOR_STS_FILE, "The outline of " + app + ":" + db + " cannot be read");
+    return fail(scope.instance, QOR_STS_FILE, Msg::OutlineUnreadable, {app + ":" + db});
   g_lastLog = logText(doc);
   // The cells follow the log's renames (new name first, old name second) onto the outline.
   std::vector<CellRename> renames;
@@ -188,7 +188,7 @@ QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<Pending
   outFreeChangeLog(doc);
   outFreeMemberTree(root, doc->aliasTables.count);
   outFreeOutlineDocument(doc);
-  if (!read) return fail(scope.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be stored");
+  if (!read) return fail(scope.instance, QOR_STS_STORE, Msg::OutlineNotStored, {app + ":" + db});
   if (recorded) return recorded;
   result.push_back(PendingFile{storePath(scope, path), outline});
 
@@ -198,9 +198,9 @@ QORSTS takeRestructureOutline(Scope &scope, uint16_t option, std::vector<Pending
     CellShape shape;
     if (QORSTS st = loadCells(scope, app, db, before)) return st;
     if (!(fromPath.empty() ? databaseShape(dir, db, shape) : outlineShape(fromPath, shape)))
-      return fail(scope.instance, QOR_STS_FILE, "The outline of " + app + ":" + db + " cannot be read");
+      return fail(scope.instance, QOR_STS_FILE, Msg::OutlineUnreadable, {app + ":" + db});
     if (!restructureCells(before, shape, renames, option, after))
-      return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown restructure option");
+      return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownRestructureOption, {});
     result.push_back(cellsFile(scope, app, db, after));
   }
 #endif

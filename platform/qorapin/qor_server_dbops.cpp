@@ -92,7 +92,7 @@ bool readOutline(const std::string &dbDir, const std::string &db, CalcTree *tree
 }
 
 QORSTS outlineUnreadable(Scope &s) {
-  return fail(s.instance, QOR_STS_STORE, "The outline of " + placeName(s) + " cannot be read");
+  return fail(s.instance, QOR_STS_STORE, Msg::OutlineUnreadable, {placeName(s)});
 }
 
 // The database folder's settings.txt with the given keys replaced (an empty value removes one).
@@ -119,7 +119,7 @@ std::string settingsWith(const std::string &dir, const std::vector<std::pair<std
 
 QORSTS handOutText(QORHINST instance, const std::string &text, char **out) {
   char *block = (char *)allocBlock(instance, text.size() + 1);
-  if (!block) return fail(instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memcpy(block, text.c_str(), text.size() + 1);
   *out = block;
   return 0;
@@ -131,9 +131,9 @@ QORSTS handOutNames(QORHINST instance, const std::vector<std::string> &names, si
   *count = 0;
   *list = nullptr;
   if (names.empty()) return 0;
-  if (names.size() > listLimit()) return fail(instance, QOR_STS_MEMORY, "The list is too long");
+  if (names.size() > listLimit()) return fail(instance, QOR_STS_MEMORY, Msg::ListTooLong, {});
   char *block = (char *)allocBlock(instance, names.size() * entry);
-  if (!block) return fail(instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(block, 0, names.size() * entry);
   for (size_t i = 0; i < names.size(); ++i) copyField(block + i * entry, entry, names[i]);
   *count = (uint16_t)names.size();
@@ -146,7 +146,7 @@ QORSTS handOutNames(QORHINST instance, const std::vector<std::string> &names, si
 QORSTS namesActive(Scope &s, const char *application, const char *database) {
   if (!sameName(str(application), s.context->application) || !sameName(str(database), s.context->database))
     return fail(s.instance, QOR_STS_ARGUMENT,
-                str(application) + ":" + str(database) + " is not the active database " + placeName(s));
+                Msg::NotActiveDatabase, {str(application) + ":" + str(database), placeName(s)});
   return 0;
 }
 
@@ -160,7 +160,7 @@ QORSTS defaultCalc(QORHCTX context) {
   const std::string script = serverSetting(dir, "defcalcfile");
   if (text.empty() && !script.empty() &&
       !readFile(objectFile(dir, QOR_OBJ_CALC, script, !scope.local()), text)) {
-    report(scope.instance, QOR_STS_NO_OBJECT, 4, "Calc script " + script + " does not exist");
+    report(scope.instance, QOR_STS_NO_OBJECT, 4, Msg::CalcScriptMissing, {script});
     return QOR_STS_NO_OBJECT;
   }
   if (text.empty()) text = "CALC ALL;";
@@ -174,8 +174,8 @@ QORSTS exportData(QORHCTX context, const char *application, const char *database
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;
-  if (level < 1 || level > 3) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown export level " + std::to_string(level));
-  if (option > 1) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown export option " + std::to_string(option));
+  if (level < 1 || level > 3) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownExportLevel, {std::to_string(level)});
+  if (option > 1) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownExportOption, {std::to_string(option)});
   const std::string name = str(fileName);
   std::string why = confineName(name, kExportNameLimit, "export file");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
@@ -192,7 +192,7 @@ QORSTS exportData(QORHCTX context, const char *application, const char *database
   exportCells(cells, shape, level, option, &access, text);
   std::string path = dir + kExportFolder + "\\" + name;
   return startProcess(scope, kActionExport, {PendingFile{storePath(scope, path), text}},
-                      "The export of " + app + ":" + db);
+                      messageFor(Msg::WhatExportOf, {app + ":" + db}));
 }
 
 // ----- archive and restore -----
@@ -201,8 +201,8 @@ std::string archiveDir(const Scope &s) { return s.call.dir + kArchiveFolder + "\
 
 QORSTS archiveName(Scope &s, const char *given, std::string &name) {
   name = capitalizeArchiveName(str(given));
-  std::string why = name.empty() ? std::string("No archive name given") : checkObjectName(name);
-  if (why.empty() && name.size() > kArchiveNameLimit) why = "The archive name " + name + " is longer than 8 bytes";
+  std::string why = name.empty() ? messageFor(Msg::NoArchiveName, {}) : checkObjectName(name);
+  if (why.empty() && name.size() > kArchiveNameLimit) why = messageFor(Msg::ArchiveNameTooLong, {name});
   if (!why.empty()) return fail(s.instance, QOR_STS_NAME, why);
   return 0;
 }
@@ -244,7 +244,7 @@ QORSTS archive(QORHCTX context, const char *application, const char *database, c
     ArchiveFile file;
     file.path = f.path;
     if (!readFile(dir + f.path, file.data))
-      return fail(scope.instance, QOR_STS_STORE, "The file " + f.path + " of " + placeName(scope) + " cannot be read");
+      return fail(scope.instance, QOR_STS_STORE, Msg::FileOfUnreadable, {f.path, placeName(scope)});
     content.files.push_back(std::move(file));
   }
   std::string bytes = packArchive(content);
@@ -252,11 +252,11 @@ QORSTS archive(QORHCTX context, const char *application, const char *database, c
     ArchiveContent check;
     std::string why = unpackArchive(bytes, check);
     if (!why.empty() || check.files.size() != content.files.size())
-      return fail(scope.instance, QOR_STS_STORE, "The archive " + name + " cannot be made: " + why);
+      return fail(scope.instance, QOR_STS_STORE, Msg::ArchiveNotMade, {name, wordFor(why)});
   }
   return startProcess(scope, kActionArchive,
                       {PendingFile{storePath(scope, archiveDir(scope) + name + ".arc"), std::move(bytes)}},
-                      "The archive " + name + " of " + placeName(scope));
+                      messageFor(Msg::WhatArchiveOf, {name, placeName(scope)}));
 }
 
 QORSTS restore(QORHCTX context, const char *application, const char *database, const char *given, uint8_t option) {
@@ -268,16 +268,15 @@ QORSTS restore(QORHCTX context, const char *application, const char *database, c
   if (QORSTS st = archiveName(scope, given, name)) return st;
   std::string bytes;
   if (!readFile(archiveDir(scope) + name + ".arc", bytes)) {
-    report(scope.instance, QOR_STS_NO_OBJECT, 4, "The archive " + name + " does not exist");
+    report(scope.instance, QOR_STS_NO_OBJECT, 4, Msg::ArchiveMissing, {name});
     return QOR_STS_NO_OBJECT;
   }
   ArchiveContent content;
   std::string why = unpackArchive(bytes, content);
   if (!why.empty())
-    return fail(scope.instance, QOR_STS_STORE, "The archive " + name + " is damaged (" + why + "); nothing was restored");
+    return fail(scope.instance, QOR_STS_STORE, Msg::ArchiveDamaged, {name, wordFor(why)});
   if (!sameName(content.application, scope.context->application) || !sameName(content.database, scope.context->database))
-    return fail(scope.instance, QOR_STS_ARGUMENT, "The archive " + name + " holds " + content.application + ":" +
-                                                      content.database + ", not " + placeName(scope));
+    return fail(scope.instance, QOR_STS_ARGUMENT, Msg::ArchiveOfOther, {name, content.application + ":" + content.database, placeName(scope)});
   if (QORSTS st = settleProcess(scope)) return st;
   // A restore replaces every object of the database: none may be another user's locked one.
   if (QORSTS st = placeNotLockedByOther(scope, scope.context->application, scope.context->database)) return st;
@@ -294,7 +293,7 @@ QORSTS restore(QORHCTX context, const char *application, const char *database, c
     }
   }
   for (ArchiveFile &a : content.files) result.push_back(PendingFile{storePath(scope, dir + a.path), std::move(a.data)});
-  return startProcess(scope, kActionRestore, std::move(result), "The restore of " + placeName(scope) + " from " + name);
+  return startProcess(scope, kActionRestore, std::move(result), messageFor(Msg::WhatRestoreOf, {placeName(scope), name}));
 }
 
 }  // namespace
@@ -320,7 +319,7 @@ QORSTS listArchives(QORHCTX context, uint16_t *count, char **list) {
   *list = nullptr;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
   std::vector<std::string> names;
   const bool supervisor = isSupervisor(scope.call.data, scope.context->user);
   for (const TreeFile &f : listTree(archiveDir(scope))) {
@@ -378,7 +377,7 @@ QORSTS setAlias(QORHCTX context, const char *given) {
       scope.context->aliasTables[aliasKey(*scope.context)] = n;
       return 0;
     }
-  return fail(scope.instance, QOR_STS_NO_OBJECT, "The outline of " + placeName(scope) + " has no alias table " + str(given));
+  return fail(scope.instance, QOR_STS_NO_OBJECT, Msg::NoAliasTable, {placeName(scope), str(given)});
 }
 
 // ----- default calculation -----
@@ -405,11 +404,11 @@ QORSTS setDefaultCalc(QORHCTX context, const char *text) {
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   const std::string value = str(text);
-  if (value.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No default calculation given");
+  if (value.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoDefaultCalc, {});
   if (value.size() > QOR_DB_NOTE_MAX)
-    return fail(scope.instance, QOR_STS_ARGUMENT, "The default calculation is longer than 65,536 bytes");
+    return fail(scope.instance, QOR_STS_ARGUMENT, Msg::DefaultCalcTooLong, {});
   return storeSettings(scope, {{"defcalc", encodeField(value)}, {"defcalcfile", ""}},
-                       "The default calculation of " + placeName(scope));
+                       messageFor(Msg::WhatDefaultCalcOf, {placeName(scope)}));
 }
 
 QORSTS setDefaultCalcFile(QORHCTX context, QORHCTX objectContext, const char *application, const char *database,
@@ -422,11 +421,11 @@ QORSTS setDefaultCalcFile(QORHCTX context, QORHCTX objectContext, const char *ap
   std::string why = checkObjectName(name);
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (!fileExists(objectFile(activeDir(scope), QOR_OBJ_CALC, name, !scope.local()))) {
-    report(scope.instance, QOR_STS_NO_OBJECT, 4, "Calc script " + name + " does not exist");
+    report(scope.instance, QOR_STS_NO_OBJECT, 4, Msg::CalcScriptMissing, {name});
     return QOR_STS_NO_OBJECT;
   }
   return storeSettings(scope, {{"defcalc", ""}, {"defcalcfile", name}},
-                       "The default calculation of " + placeName(scope));
+                       messageFor(Msg::WhatDefaultCalcOf, {placeName(scope)}));
 }
 
 // ----- note -----
@@ -436,9 +435,9 @@ QORSTS getNote(QORHCTX context, const char *application, const char *database, c
   *note = nullptr;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
   const std::string app = str(application), db = str(database);
-  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No database given");
+  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoDatabaseGiven, {});
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
   std::string text;
@@ -449,14 +448,14 @@ QORSTS getNote(QORHCTX context, const char *application, const char *database, c
 QORSTS setNote(QORHCTX context, const char *application, const char *database, const char *note) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
   const std::string app = str(application), db = str(database);
-  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No database given");
+  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoDatabaseGiven, {});
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayDesign(scope, app, db)) return st;
   const std::string text = str(note);
   if (text.size() > QOR_DB_NOTE_MAX)
-    return fail(scope.instance, QOR_STS_ARGUMENT, "The note of " + app + ":" + db + " is longer than 65,536 bytes");
+    return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoteTooLong, {app + ":" + db});
   const std::string path = placeDir(scope, app, db) + "note.txt";
   if (text.empty() && !fileExists(path)) return 0;
   StoreChange change(scope.call.dir);
@@ -464,7 +463,7 @@ QORSTS setNote(QORHCTX context, const char *application, const char *database, c
     change.remove(storePath(scope, path));
   else
     change.file(storePath(scope, path), text);
-  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, "The note of " + app + ":" + db + " cannot be stored");
+  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::NoteNotStored, {app + ":" + db});
   return 0;
 }
 
@@ -475,12 +474,12 @@ namespace qor {
 QORSTS runCalculation(Scope &active, const std::string &text) {
   const std::string app = active.context->application, db = active.context->database, dir = activeDir(active);
   if (text.find_first_not_of(" \t\r\n") == std::string::npos)
-    return fail(active.instance, QOR_STS_NOT_DONE, "The calculation cannot be run: it holds no statement");
+    return fail(active.instance, QOR_STS_NOT_DONE, Msg::CalcEmpty, {});
   CalcTree tree;
   if (!readOutline(dir, db, &tree, nullptr)) return outlineUnreadable(active);
   std::vector<CalcStep> steps;
   std::string why = readCalcScript(text, tree, steps);
-  if (!why.empty()) return fail(active.instance, QOR_STS_NOT_DONE, "The calculation cannot be run: " + why);
+  if (!why.empty()) return fail(active.instance, QOR_STS_NOT_DONE, Msg::CalcNotRun, {why});
   if (QORSTS st = settleProcess(active)) return st;
   std::vector<PendingFile> result;
   if (fileExists(cellsPath(dir)) || !steps.empty()) {
@@ -491,13 +490,13 @@ QORSTS runCalculation(Scope &active, const std::string &text) {
     access.bind(cells.dimensions);
     size_t refused = 0;
     runCalcSteps(steps, tree, cells, &access, &refused);
-    reportRefusedCells(active, refused, "the calculation of " + app + ":" + db);
+    reportRefusedCells(active, refused, messageFor(Msg::WhatCalculationOf, {app + ":" + db}));
     if (fileExists(cellsPath(dir)) || cells.size()) {
       result.push_back(cellsFile(active, app, db, cells));
       result.push_back(dataStatusFile(active, app, db, cells.size() ? kDataCalculated : kDataNone));
     }
   }
-  return startProcess(active, 2, std::move(result), "The cells of " + app + ":" + db);
+  return startProcess(active, 2, std::move(result), messageFor(Msg::WhatCellsOf, {app + ":" + db}));
 }
 
 }  // namespace qor

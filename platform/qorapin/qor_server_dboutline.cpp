@@ -60,7 +60,7 @@ QORSTS giveDatabasesOutlines(Scope &scope) {
       std::string path = databaseOutlinePath(dir, db), data;
       if (fileExists(path)) continue;
       if (!newDatabaseOutline(db, serverSetting(dir, "dbtype") == "1", data))
-        return fail(scope.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be made");
+        return fail(scope.instance, QOR_STS_STORE, Msg::OutlineNotMade, {app + ":" + db});
       change.file(storePath(scope, path), data);
     }
   }
@@ -77,7 +77,7 @@ QORSTS giveDatabasesOutlines(Scope &scope) {
       kept += line + "\n";
   }
   change.file("settings.txt", kept + mark + "1\n");
-  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, "The databases' outlines cannot be stored");
+  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::OutlinesNotStored, {});
   return 0;
 }
 

@@ -123,44 +123,44 @@ bool flag(uint8_t value) { return value <= 1; }
 
 // The reason the fixed part is refused; empty when every field is in range.
 std::string checkFixed(const QORDBSTATE &s) {
-  if (!terminated(s.description, sizeof s.description)) return "the description has no end";
+  if (!terminated(s.description, sizeof s.description)) return messageFor(Msg::SetDescriptionNoEnd, {});
   if (!flag(s.mayStart) || !flag(s.startWithApplication) || !flag(s.noMissingAggregation) ||
       !flag(s.twoPassCalculation) || !flag(s.createBlocksOnEquations) || !flag(s.lockCache) ||
       !flag(s.compression) || !flag(s.preImageAccess))
-    return "an option is neither 0 nor 1";
+    return messageFor(Msg::SetOptionNotBinary, {});
   switch (s.minimumAccess) {
     case 0: case 0x0111: case 0x0113: case 0x0117: case 0x0137: break;
-    default: return "the minimum access is unknown";
+    default: return messageFor(Msg::SetMinimumAccessUnknown, {});
   }
-  if (!cacheSizeFits(s.dataCacheSize, 3072)) return "the data cache size is out of range";
-  if (!cacheSizeFits(s.dataFileCacheSize, 8192)) return "the data file cache size is out of range";
-  if (!cacheSizeFits(s.indexCacheSize, 1024)) return "the index cache size is out of range";
+  if (!cacheSizeFits(s.dataCacheSize, 3072)) return messageFor(Msg::SetDataCacheRange, {});
+  if (!cacheSizeFits(s.dataFileCacheSize, 8192)) return messageFor(Msg::SetDataFileCacheRange, {});
+  if (!cacheSizeFits(s.indexCacheSize, 1024)) return messageFor(Msg::SetIndexCacheRange, {});
   if (s.indexPageSize % 1024 || s.indexPageSize < 1024 || s.indexPageSize > 8192)
-    return "the index page size is out of range";
-  if (s.compressionKind != 1 && s.compressionKind != 2) return "the compression kind is unknown";
+    return messageFor(Msg::SetIndexPageRange, {});
+  if (s.compressionKind != 1 && s.compressionKind != 2) return messageFor(Msg::SetCompressionUnknown, {});
   if (s.retrievalBufferSize % 1024 || s.retrievalBufferSize < 2u * 1024 || s.retrievalBufferSize > 100000u * 1024)
-    return "the retrieval buffer size is out of range";
+    return messageFor(Msg::SetRetrievalBufferRange, {});
   if (s.retrievalSortBufferSize % 1024 || s.retrievalSortBufferSize < 10u * 1024 ||
       s.retrievalSortBufferSize > 100000u * 1024)
-    return "the retrieval sort buffer size is out of range";
+    return messageFor(Msg::SetRetrievalSortBufferRange, {});
   if ((s.ioAccessMode != 1 && s.ioAccessMode != 2) || (s.ioAccessModeCopy != 1 && s.ioAccessModeCopy != 2))
-    return "the I/O access mode is unknown";
-  if (s.isolation != 1 && s.isolation != 2) return "the isolation is unknown";
-  if (s.lockWait != kUnlimited && s.lockWait > 2147483) return "the lock wait is out of range";
-  if (!terminated(s.currencyDatabase, sizeof s.currencyDatabase)) return "the currency database name has no end";
-  if (!terminated(s.currencyTypeMember, sizeof s.currencyTypeMember)) return "the currency type member has no end";
-  if (s.currencyConversion > 1) return "the currency conversion is unknown";
+    return messageFor(Msg::SetIoModeUnknown, {});
+  if (s.isolation != 1 && s.isolation != 2) return messageFor(Msg::SetIsolationUnknown, {});
+  if (s.lockWait != kUnlimited && s.lockWait > 2147483) return messageFor(Msg::SetLockWaitRange, {});
+  if (!terminated(s.currencyDatabase, sizeof s.currencyDatabase)) return messageFor(Msg::SetCurrencyDbNoEnd, {});
+  if (!terminated(s.currencyTypeMember, sizeof s.currencyTypeMember)) return messageFor(Msg::SetCurrencyTypeNoEnd, {});
+  if (s.currencyConversion > 1) return messageFor(Msg::SetCurrencyConversionUnknown, {});
   return std::string();
 }
 
 std::string checkVolume(const QORDBVOLUME &v) {
-  if (!terminated(v.name, sizeof v.name) || !v.name[0]) return "a volume has no name";
+  if (!terminated(v.name, sizeof v.name) || !v.name[0]) return messageFor(Msg::SetVolumeNoName, {});
   if (!std::isfinite(v.partitionSize) ||
       (v.partitionSize != 0 && (v.partitionSize < 8192 || v.partitionSize > 8796093022207.0)))
-    return std::string("the partition size of volume ") + v.name + " is out of range";
-  if (v.fileType < 1 || v.fileType > 3) return std::string("the file type of volume ") + v.name + " is unknown";
+    return messageFor(Msg::SetVolumePartitionRange, {v.name});
+  if (v.fileType < 1 || v.fileType > 3) return messageFor(Msg::SetVolumeFileTypeUnknown, {v.name});
   if (v.fileSize < 8192 || v.fileSize > 2097152)
-    return std::string("the file size of volume ") + v.name + " is out of range";
+    return messageFor(Msg::SetVolumeFileSizeRange, {v.name});
   return std::string();
 }
 
@@ -189,13 +189,13 @@ QORSTS databaseState(QORHCTX context, const char *application, const char *datab
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = application ? application : "", db = database ? database : "";
-  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No database given");
+  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoDatabaseGiven, {});
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
   const std::string dir = placeDir(scope, app, db);
   std::vector<char> bytes = databaseStateBytes(dir);
   QORDBSTATE *rec = (QORDBSTATE *)allocBlock(scope.instance, bytes.size());
-  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memcpy(rec, bytes.data(), bytes.size());
   memset(rec->currencyDatabase, 0, sizeof rec->currencyDatabase);
   copyField(rec->currencyDatabase, sizeof rec->currencyDatabase, serverSetting(dir, "currency"));
@@ -207,23 +207,22 @@ QORSTS setDatabaseState(QORHCTX context, const char *application, const char *da
                         const QORDBSTATE *state) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
-  if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, "No record given");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
+  if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoRecord, {});
   std::string app = application ? application : "", db = database ? database : "";
-  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No database given");
+  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoDatabaseGiven, {});
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayDesign(scope, app, db)) return st;
   const std::string place = app + ":" + db;
   auto refuse = [&](const std::string &why) {
-    return fail(scope.instance, QOR_STS_DB_SETTING, "Settings of " + place + " refused: " + why);
+    return fail(scope.instance, QOR_STS_DB_SETTING, Msg::SettingsRefused, {place, why});
   };
 
   // A record not allocated here is taken as the fixed part alone.
   size_t size = blockSize(state);
   if (size == 0) size = sizeof(QORDBSTATE);
   if (state->volumeCount > kMaxVolumes || size != QOR_DBSTATE_SIZE(state->volumeCount))
-    return refuse("the volume count " + std::to_string(state->volumeCount) + " disagrees with a record of " +
-                  std::to_string(size) + " bytes");
+    return refuse(messageFor(Msg::SetVolumeCount, {std::to_string(state->volumeCount), std::to_string(size)}));
   std::string why = checkFixed(*state);
   if (!why.empty()) return refuse(why);
   const QORDBVOLUME *volumes = (const QORDBVOLUME *)((const uint8_t *)state + sizeof(QORDBSTATE));
@@ -233,7 +232,7 @@ QORSTS setDatabaseState(QORHCTX context, const char *application, const char *da
     why = checkVolume(v);
     if (!why.empty()) return refuse(why);
     for (uint32_t j = 0; j < i; ++j)
-      if (sameName(volumes[j].name, v.name)) return refuse(std::string("volume ") + v.name + " is given twice");
+      if (sameName(volumes[j].name, v.name)) return refuse(messageFor(Msg::SetVolumeTwice, {v.name}));
   }
   std::string currency = state->currencyDatabase;
   if (!currency.empty()) {
@@ -245,7 +244,7 @@ QORSTS setDatabaseState(QORHCTX context, const char *application, const char *da
         found = true;
       }
     }
-    if (!found) return refuse(currency + " is no currency database of " + app);
+    if (!found) return refuse(messageFor(Msg::SetNoCurrencyDb, {currency, app}));
   }
 
   // The stored bytes never hold the link; the setting "currency" does.
@@ -256,8 +255,8 @@ QORSTS setDatabaseState(QORHCTX context, const char *application, const char *da
   change.file(storePath(scope, dir + "settings.txt"),
               settingsWith(dir, {{"dbstate", toHex((const uint8_t *)bytes.data(), bytes.size())},
                                  {"currency", currency}}));
-  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, "The settings of " + place + " cannot be stored");
-  appendLog(appLogPath(scope.context->server, app), "Settings of database " + db + " changed");
+  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::SettingsOfNotStored, {place});
+  appendLog(appLogPath(scope.context->server, app), Msg::LogDbSettingsChanged, {db});
   return 0;
 }
 

@@ -78,7 +78,7 @@ QORSTS readableDatabase(QORHCTX context, const char *application, const char *da
                         std::string &app, std::string &db) {
   if (QORSTS st = openScope(context, scope)) return st;
   app = str(application), db = str(database);
-  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, "No database given");
+  if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoDatabaseGiven, {});
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   return mayRead(scope, app, db);
 }
@@ -112,7 +112,7 @@ QORSTS databaseStats(QORHCTX context, const char *application, const char *datab
 
   size_t size = sizeof(QORDBSTATS) + shape.size() * sizeof(QORDBSTATSENTRY);
   QORDBSTATS *rec = (QORDBSTATS *)allocBlock(scope.instance, size);
-  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(rec, 0, size);
   rec->count = (uint32_t)shape.size();
   QORDBSTATSENTRY *entries = (QORDBSTATSENTRY *)(rec + 1);
@@ -190,7 +190,7 @@ QORSTS storageStats(QORHCTX context, const char *application, const char *databa
   }
   rows.push_back({"Total (KB)", total});
   QORSMSTATSENTRY *entries = (QORSMSTATSENTRY *)allocBlock(scope.instance, rows.size() * sizeof(QORSMSTATSENTRY));
-  if (!entries) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!entries) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(entries, 0, rows.size() * sizeof(QORSMSTATSENTRY));
   for (size_t i = 0; i < rows.size(); ++i) {
     QORSMSTATSENTRY e;
@@ -217,7 +217,7 @@ QORSTS listFiles(QORHCTX context, const char *application, const char *database,
     if (typeMask & (f.type == 1 ? 1 : 2)) files.push_back(f);
   if (files.empty()) return 0;
   QORDBFILE *entries = (QORDBFILE *)allocBlock(scope.instance, files.size() * sizeof(QORDBFILE));
-  if (!entries) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!entries) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(entries, 0, files.size() * sizeof(QORDBFILE));
   bool open = loaded(scope, app, db);
   for (size_t i = 0; i < files.size(); ++i) {

@@ -51,13 +51,12 @@ QORSTS openFilterCall(QORHCTX context, const std::string &app, const std::string
     std::string why = checkObjectName(*n);
     if (!why.empty()) return fail(inst, QOR_STS_NAME, why);
   }
-  if (!dirExists(call.dir + "app\\" + app)) return fail(inst, QOR_STS_NO_APP, "There is no application " + app);
-  if (!dirExists(call.dir + "app\\" + app + "\\" + db)) return fail(inst, QOR_STS_NO_DB, "There is no database " + place(app, db));
+  if (!dirExists(call.dir + "app\\" + app)) return fail(inst, QOR_STS_NO_APP, Msg::NoApplication, {app});
+  if (!dirExists(call.dir + "app\\" + app + "\\" + db)) return fail(inst, QOR_STS_NO_DB, Msg::NoDatabase, {place(app, db)});
   const std::string &self = call.context->user;
   bool rights = (dbAccessOf(call.data, self, app, db) & 0x0020) != 0;
   if (!rights && !(!write && isAdministrator(serverAccessOf(call.data, self))))
-    return fail(inst, QOR_STS_ACCESS, "User " + self + " may not " + (write ? "store" : "read") + " the filters of " +
-                                          place(app, db));
+    return fail(inst, QOR_STS_ACCESS, write ? Msg::MayNotStoreFilters : Msg::MayNotReadFilters, {self, place(app, db)});
   return 0;
 }
 
@@ -83,9 +82,9 @@ void loadOutline(const ServerCall &call, FilterSequence &s) {
 // Empty when the row may be stored or is sound, otherwise its fault.
 std::string rowFault(const FilterSequence &s, const char *text, uint16_t access, bool checkAccess) {
   if (checkAccess && access != 0 && access != 0x0111 && access != 0x0113) {
-    char buf[80];
-    snprintf(buf, sizeof buf, "the access 0x%04X is not 0, 0x0111 or 0x0113", access);
-    return buf;
+    char buf[8];
+    snprintf(buf, sizeof buf, "0x%04X", access);
+    return messageFor(Msg::FilterAccessWrong, {buf});
   }
 #if defined(QORAPIN_WITH_OUTLINE)
   size_t size = strlen(text);
@@ -108,7 +107,7 @@ Context *sequenceContext(QORHCTX context, FilterSequence::Kind kind, QORSTS &sta
   }
   if (!c->filter || c->filter->kind != kind) {
     static const char *const opening[] = {"QorGetFilter", "QorCreateFilter or QorSetFilter", "QorVerifyFilter"};
-    status = fail(c->instance, QOR_STS_NO_SEQUENCE, std::string("No filter rows were asked for: call ") + opening[kind] + " first");
+    status = fail(c->instance, QOR_STS_NO_SEQUENCE, Msg::NoFilterRowsAsked, {opening[kind]});
     return nullptr;
   }
   return c;
@@ -124,7 +123,7 @@ QORSTS getFilter(QORHCTX context, const char *application, const char *database,
   if (QORSTS st = openFilterCall(context, app, db, false, call)) return st;
   call.context->filter.reset();
   Filter *f = findFilter(call.data, app, db, name);
-  if (!f) return fail(call.context->instance, QOR_STS_NO_FILTER, "There is no filter " + str(name) + " on " + place(app, db));
+  if (!f) return fail(call.context->instance, QOR_STS_NO_FILTER, Msg::NoFilterOn, {str(name), place(app, db)});
   std::shared_ptr<FilterSequence> s = std::make_shared<FilterSequence>();
   s->kind = FilterSequence::Read;
   s->rows = f->rows;
@@ -148,7 +147,7 @@ QORSTS getFilterRow(QORHCTX context, char **text, uint16_t *access) {
   }
   const FilterRow &r = s.rows[s.next];
   char *block = (char *)allocBlock(c->instance, r.text.size() + 1);
-  if (!block) return fail(c->instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(c->instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memcpy(block, r.text.c_str(), r.text.size() + 1);
   *text = block;
   *access = r.access;
@@ -165,8 +164,8 @@ QORSTS beginStore(QORHCTX context, const char *application, const char *database
   std::string why = checkUserName(filter);
   if (!why.empty()) return fail(inst, QOR_STS_NAME, why);
   Filter *f = findFilter(call.data, app, db, filter);
-  if (create && f) return fail(inst, QOR_STS_EXISTS, "The filter " + f->name + " already exists on " + place(app, db));
-  if (!create && !f) return fail(inst, QOR_STS_NO_FILTER, "There is no filter " + filter + " on " + place(app, db));
+  if (create && f) return fail(inst, QOR_STS_EXISTS, Msg::FilterExists, {f->name, place(app, db)});
+  if (!create && !f) return fail(inst, QOR_STS_NO_FILTER, Msg::NoFilterOn, {filter, place(app, db)});
   std::shared_ptr<FilterSequence> s = std::make_shared<FilterSequence>();
   s->kind = FilterSequence::Store;
   s->application = app;
@@ -184,16 +183,15 @@ QORSTS storeFilter(QORHCTX context, const FilterSequence &s) {
   if (QORSTS st = openFilterCall(context, s.application, s.database, true, call)) return st;
   QORHINST inst = call.context->instance;
   Filter *f = findFilter(call.data, s.application, s.database, s.name);
-  if (s.create && f) return fail(inst, QOR_STS_EXISTS, "The filter " + f->name + " already exists on " + place(s.application, s.database));
-  if (!s.create && !f) return fail(inst, QOR_STS_NO_FILTER, "There is no filter " + s.name + " on " + place(s.application, s.database));
+  if (s.create && f) return fail(inst, QOR_STS_EXISTS, Msg::FilterExists, {f->name, place(s.application, s.database)});
+  if (!s.create && !f) return fail(inst, QOR_STS_NO_FILTER, Msg::NoFilterOn, {s.name, place(s.application, s.database)});
   if (!f) {
     call.data.filters.push_back({s.application, s.database, s.name, {}});
     f = &call.data.filters.back();
   }
   f->rows = s.rows;
-  if (!saveSecurity(call.dir, call.data)) return fail(inst, QOR_STS_STORE, "The filter " + s.name + " cannot be stored");
-  appendLog(serverLogPath(call.context->server), "Filter " + s.name + " on " + place(s.application, s.database) + " with " +
-                                                     std::to_string(s.rows.size()) + " rows stored by " + call.context->user);
+  if (!saveSecurity(call.dir, call.data)) return fail(inst, QOR_STS_STORE, Msg::FilterNotStored, {s.name});
+  appendLog(serverLogPath(call.context->server), Msg::LogFilterStored, {s.name, place(s.application, s.database), std::to_string(s.rows.size()), call.context->user});
   return 0;
 }
 
@@ -205,7 +203,7 @@ QORSTS setFilterRow(QORHCTX context, const char *text, uint16_t access) {
     std::shared_ptr<FilterSequence> s = c->filter;
     c->filter.reset();
     if (s->failed) {
-      report(c->instance, QOR_STS_FILTER_ROW, 2, "The filter " + s->name + " was not stored: a row was refused");
+      report(c->instance, QOR_STS_FILTER_ROW, 2, Msg::FilterRowRefused, {s->name});
       return QOR_STS_FILTER_ROW;
     }
     return storeFilter(context, *s);
@@ -215,7 +213,7 @@ QORSTS setFilterRow(QORHCTX context, const char *text, uint16_t access) {
   std::string fault = rowFault(s, text, access, true);
   if (!fault.empty()) {
     s.failed = true;
-    return fail(c->instance, QOR_STS_FILTER_ROW, "Row " + std::to_string(row) + " of filter " + s.name + ": " + fault);
+    return fail(c->instance, QOR_STS_FILTER_ROW, Msg::FilterRowOf, {std::to_string(row), s.name, fault});
   }
   s.rows.push_back({access, text});
   return 0;
@@ -243,7 +241,7 @@ QORSTS verifyFilterRow(QORHCTX context, const char *text) {
     bool failed = c->filter->failed;
     c->filter.reset();
     if (!failed) return 0;
-    report(c->instance, QOR_STS_FILTER_ROW, 2, "The filter has rows in error");
+    report(c->instance, QOR_STS_FILTER_ROW, 2, Msg::FilterRowsInError, {});
     return QOR_STS_FILTER_ROW;
   }
   FilterSequence &s = *c->filter;
@@ -251,7 +249,7 @@ QORSTS verifyFilterRow(QORHCTX context, const char *text) {
   std::string fault = rowFault(s, text, 0, false);
   if (fault.empty()) return 0;
   s.failed = true;
-  return fail(c->instance, QOR_STS_FILTER_ROW, "Row " + std::to_string(row) + ": " + fault);
+  return fail(c->instance, QOR_STS_FILTER_ROW, Msg::FilterRow, {std::to_string(row), fault});
 }
 
 // The database access records of app:db that name the filter.
@@ -268,8 +266,8 @@ void dropEmptyGrants(ServerData &d) {
 }
 
 QORSTS storeFilters(ServerCall &call, const std::string &what) {
-  if (!saveSecurity(call.dir, call.data)) return fail(call.context->instance, QOR_STS_STORE, what + " cannot be stored");
-  appendLog(serverLogPath(call.context->server), what + " by " + call.context->user);
+  if (!saveSecurity(call.dir, call.data)) return fail(call.context->instance, QOR_STS_STORE, Msg::NotStored, {what});
+  appendLog(serverLogPath(call.context->server), Msg::LogDoneBy, {what, call.context->user});
   return 0;
 }
 
@@ -278,13 +276,13 @@ QORSTS deleteFilter(QORHCTX context, const char *application, const char *databa
   ServerCall call;
   if (QORSTS st = openFilterCall(context, app, db, true, call)) return st;
   Filter *f = findFilter(call.data, app, db, filter);
-  if (!f) return fail(call.context->instance, QOR_STS_NO_FILTER, "There is no filter " + filter + " on " + place(app, db));
+  if (!f) return fail(call.context->instance, QOR_STS_NO_FILTER, Msg::NoFilterOn, {filter, place(app, db)});
   filter = f->name;
   call.data.filters.erase(call.data.filters.begin() + (f - call.data.filters.data()));
   for (DbAccess &g : call.data.dbAccess)
     if (assignedTo(g, app, db, filter)) g.filter.clear();
   dropEmptyGrants(call.data);
-  return storeFilters(call, "Filter " + filter + " on " + place(app, db) + " deleted");
+  return storeFilters(call, messageFor(Msg::LogFilterDeleted, {filter, place(app, db)}));
 }
 
 QORSTS renameFilter(QORHCTX context, const char *application, const char *database, const char *from, const char *to) {
@@ -295,14 +293,14 @@ QORSTS renameFilter(QORHCTX context, const char *application, const char *databa
   std::string why = checkUserName(name);
   if (!why.empty()) return fail(inst, QOR_STS_NAME, why);
   Filter *f = findFilter(call.data, app, db, old);
-  if (!f) return fail(inst, QOR_STS_NO_FILTER, "There is no filter " + old + " on " + place(app, db));
+  if (!f) return fail(inst, QOR_STS_NO_FILTER, Msg::NoFilterOn, {old, place(app, db)});
   Filter *taken = findFilter(call.data, app, db, name);
-  if (taken && taken != f) return fail(inst, QOR_STS_EXISTS, "The filter " + taken->name + " already exists on " + place(app, db));
+  if (taken && taken != f) return fail(inst, QOR_STS_EXISTS, Msg::FilterExists, {taken->name, place(app, db)});
   old = f->name;
   f->name = name;
   for (DbAccess &g : call.data.dbAccess)
     if (assignedTo(g, app, db, old)) g.filter = name;
-  return storeFilters(call, "Filter " + old + " on " + place(app, db) + " renamed to " + name);
+  return storeFilters(call, messageFor(Msg::LogFilterRenamed, {old, place(app, db), name}));
 }
 
 // Copies a filter's rows within a database or to another database of the same server. An
@@ -315,7 +313,7 @@ QORSTS copyFilter(QORHCTX source, QORHCTX target, const char *sourceApp, const c
   Context *s = findContext(source), *t = findContext(target);
   if (!s || !t) return QOR_STS_CONTEXT;
   if (s != t && (s->local || t->local || !sameName(s->server, t->server) || !sameName(s->user, t->user)))
-    return fail(s->instance, QOR_STS_ARGUMENT, "A filter is copied only between databases of one server and log-in");
+    return fail(s->instance, QOR_STS_ARGUMENT, Msg::FilterCopyOneServer, {});
   ServerCall call;
   if (QORSTS st = openFilterCall(source, app, db, true, call)) return st;
   QORHINST inst = call.context->instance;
@@ -326,9 +324,9 @@ QORSTS copyFilter(QORHCTX source, QORHCTX target, const char *sourceApp, const c
   if (!why.empty()) return fail(inst, QOR_STS_NAME, why);
   ServerData &d = check.data;
   if (!(dbAccessOf(d, check.context->user, app, db) & 0x0020))
-    return fail(inst, QOR_STS_ACCESS, "User " + check.context->user + " may not read the filters of " + place(app, db));
+    return fail(inst, QOR_STS_ACCESS, Msg::MayNotReadFilters, {check.context->user, place(app, db)});
   const Filter *from = findFilter(d, app, db, name);
-  if (!from) return fail(inst, QOR_STS_NO_FILTER, "There is no filter " + name + " on " + place(app, db));
+  if (!from) return fail(inst, QOR_STS_NO_FILTER, Msg::NoFilterOn, {name, place(app, db)});
   std::vector<FilterRow> rows = from->rows;
   name = from->name;
   Filter *to = findFilter(d, toApp, toDb, toName);
@@ -338,7 +336,7 @@ QORSTS copyFilter(QORHCTX source, QORHCTX target, const char *sourceApp, const c
     to = &d.filters.back();
   }
   to->rows = rows;
-  return storeFilters(check, "Filter " + name + " on " + place(app, db) + " copied to " + to->name + " on " + place(toApp, toDb));
+  return storeFilters(check, messageFor(Msg::LogFilterCopied, {name, place(app, db), to->name, place(toApp, toDb)}));
 }
 
 QORSTS getFilterList(QORHCTX context, const char *application, const char *database, const char *name, uint16_t *count,
@@ -350,7 +348,7 @@ QORSTS getFilterList(QORHCTX context, const char *application, const char *datab
   ServerCall call;
   if (QORSTS st = openFilterCall(context, app, db, true, call)) return st;
   const Filter *f = findFilter(call.data, app, db, filter);
-  if (!f) return fail(call.context->instance, QOR_STS_NO_FILTER, "There is no filter " + filter + " on " + place(app, db));
+  if (!f) return fail(call.context->instance, QOR_STS_NO_FILTER, Msg::NoFilterOn, {filter, place(app, db)});
   std::vector<QORFILTERNAME> entries;
   for (const DbAccess &g : call.data.dbAccess) {
     if (!assignedTo(g, app, db, f->name)) continue;
@@ -371,13 +369,13 @@ QORSTS setFilterList(QORHCTX context, const char *application, const char *datab
   QORHINST inst = call.context->instance;
   ServerData &d = call.data;
   const Filter *f = findFilter(d, app, db, filter);
-  if (!f) return fail(inst, QOR_STS_NO_FILTER, "There is no filter " + filter + " on " + place(app, db));
+  if (!f) return fail(inst, QOR_STS_NO_FILTER, Msg::NoFilterOn, {filter, place(app, db)});
   filter = f->name;
   std::vector<std::string> names;
   for (uint16_t i = 0; i < count; ++i) {
     std::string n = fieldText(list[i].name, sizeof list[i].name);
     const User *u = findUser(d, n);
-    if (!u) return fail(inst, QOR_STS_NO_USER, "There is no user or group " + n);
+    if (!u) return fail(inst, QOR_STS_NO_USER, Msg::NoUser, {n});
     names.push_back(u->name);
   }
   for (DbAccess &g : d.dbAccess)
@@ -393,8 +391,7 @@ QORSTS setFilterList(QORHCTX context, const char *application, const char *datab
     }
   }
   dropEmptyGrants(d);
-  return storeFilters(call, "Users and groups of filter " + filter + " on " + place(app, db) + " (" +
-                                std::to_string(names.size()) + ") stored");
+  return storeFilters(call, messageFor(Msg::LogFilterUsers, {filter, place(app, db), std::to_string(names.size())}));
 }
 
 }  // namespace

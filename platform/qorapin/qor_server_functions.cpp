@@ -35,7 +35,7 @@ QORSTS getFunctionList(QORHCTX context, uint16_t *count, QORUDFINFO **list) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (scope.context->database.empty())
-    return fail(scope.instance, QOR_STS_NO_ACTIVE, "No active database");
+    return fail(scope.instance, QOR_STS_NO_ACTIVE, Msg::NoActive, {});
   if (scope.local()) return 0;
   if (QORSTS st = mayRead(scope, scope.context->application, scope.context->database)) return st;
   std::vector<Function> found;
@@ -45,7 +45,7 @@ QORSTS getFunctionList(QORHCTX context, uint16_t *count, QORUDFINFO **list) {
     if (sameName(f.application, scope.context->application)) found.push_back(f);
   if (found.empty()) return 0;
   QORUDFINFO *block = (QORUDFINFO *)allocBlock(scope.instance, found.size() * sizeof(QORUDFINFO));
-  if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   for (size_t i = 0; i < found.size(); ++i) {
     copyField(block[i].name, sizeof block[i].name, found[i].name);
     copyField(block[i].text, sizeof block[i].text, found[i].text);

@@ -23,9 +23,9 @@ const char *const kKeys[5] = {"global.loginAttempts", "global.idleLogoff", "glob
 
 QORSTS supervisorScope(QORHCTX context, Scope &scope) {
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
   if (!isSupervisor(scope.call.data, scope.context->user))
-    return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " is not a supervisor");
+    return fail(scope.instance, QOR_STS_ACCESS, Msg::NotSupervisor, {scope.context->user});
   return 0;
 }
 
@@ -40,9 +40,9 @@ QORSTS getGlobalState(QORHCTX context, QORGLOBALSTATE **state) {
   if (state) *state = nullptr;
   Scope scope;
   if (QORSTS st = supervisorScope(context, scope)) return st;
-  if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, "No record given");
+  if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoRecord, {});
   QORGLOBALSTATE *rec = (QORGLOBALSTATE *)allocBlock(scope.instance, sizeof(QORGLOBALSTATE));
-  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(rec, 0, sizeof *rec);
   const std::string &dir = scope.call.dir;
   rec->loginAttempts = (uint16_t)number(dir, kKeys[0], 0xFFFF);
@@ -76,17 +76,17 @@ std::string settingsWith(const std::string &dir, const std::vector<std::pair<std
 QORSTS setGlobalState(QORHCTX context, const QORGLOBALSTATE *state) {
   Scope scope;
   if (QORSTS st = supervisorScope(context, scope)) return st;
-  if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, "No record given");
+  if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoRecord, {});
   if (state->idleLogoff && state->idleCheck && state->idleCheck > state->idleLogoff)
-    return fail(scope.instance, QOR_STS_ARGUMENT, "The idle check interval is longer than the idle time");
+    return fail(scope.instance, QOR_STS_ARGUMENT, Msg::IdleCheckTooLong, {});
   std::vector<std::pair<std::string, std::string>> values = {
       {kKeys[0], std::to_string(state->loginAttempts)}, {kKeys[1], std::to_string(state->idleLogoff)},
       {kKeys[2], std::to_string(state->idleCheck)},     {kKeys[3], std::to_string(state->passwordDays)},
       {kKeys[4], std::to_string(state->inactiveDays)}};
   StoreChange change(scope.call.dir);
   change.file("settings.txt", settingsWith(scope.call.dir, values));
-  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, "The server settings cannot be stored");
-  appendLog(serverLogPath(scope.context->server), "Server settings changed by " + scope.context->user);
+  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::SettingsNotStored, {});
+  appendLog(serverLogPath(scope.context->server), Msg::LogServerSettingsChanged, {scope.context->user});
   return 0;
 }
 

@@ -36,6 +36,23 @@ QORSTS refuse(QORHCTX context, QORSTS status, const std::string &text) {
   return fail(scope.instance, status, text);
 }
 
+// The application log's line for a load or build that did not finish: failed, or refused with
+// the reason the call gave. Gives st back.
+QORSTS logUnfinished(QORHCTX context, bool build, QORSTS st) {
+  Context *c = findContext(context);
+  if (!st || !c || c->local || c->application.empty() || c->database.empty()) return st;
+  const std::string path = appLogPath(c->server, c->application);
+  const std::string what = build ? messageFor(Msg::OperationBuild, {}) : messageFor(Msg::OperationLoad, {});
+  const std::string why = lastMessageText();
+  if (st == QOR_STS_STORE || st == QOR_STS_MEMORY || st == QOR_STS_PROCESS)
+    appendLog(path, Msg::LogOperationFailed, {what, c->database});
+  else if (why.empty())
+    appendLog(path, Msg::LogOperationRefusedPlain, {what, c->database});
+  else
+    appendLog(path, Msg::LogOperationRefused, {what, c->database, why});
+  return st;
+}
+
 std::string objectText(const QOROBJDEF *object) {
   if (str(object->application).empty() && str(object->database).empty())
     return str(object->fileName);
@@ -73,9 +90,9 @@ struct Inputs {
 QORSTS readInputs(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data, Inputs &in) {
   if (data->objectType != QOR_OBJ_TXT && data->objectType != QOR_OBJ_SQL)
     return refuse(context, QOR_STS_DIMBUILD_SOURCE,
-                  "The data source " + objectText(data) + " is a spreadsheet; only text data files and SQL sources load");
+                  messageFor(Msg::SourceIsSpreadsheet, {objectText(data)}));
   in.sql = data->objectType == QOR_OBJ_SQL;
-  if (in.sql && !rules) return refuse(context, QOR_STS_ARGUMENT, "An SQL source loads only through rules");
+  if (in.sql && !rules) return refuse(context, QOR_STS_ARGUMENT, messageFor(Msg::SqlNeedsRules, {}));
   if (rules) {
     std::string path;
     if (QORSTS st = dataObjectPath(rules->context, QOR_OBJ_RULES, rules->application, rules->database,
@@ -83,11 +100,11 @@ QORSTS readInputs(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
       return st;
     static int ruleContext;  // the rule calls ask only for a context that is not null
     in.rules.reset(datNewEditorState(&ruleContext));
-    if (!in.rules) return refuse(context, QOR_STS_MEMORY, "Out of memory");
+    if (!in.rules) return refuse(context, QOR_STS_MEMORY, messageFor(Msg::OutOfMemory, {}));
     if (datReadRulesFile(in.rules.get(), path.c_str()))
-      return refuse(context, QOR_STS_DIMBUILD_RULES, "The rules file " + objectText(rules) + " cannot be read");
+      return refuse(context, QOR_STS_DIMBUILD_RULES, messageFor(Msg::RulesUnreadable, {objectText(rules)}));
     if (in.sql && (!in.rules->sqlSourceName || !in.rules->sqlSourceName[0]))
-      return refuse(context, QOR_STS_DIMBUILD_RULES, "The rules file " + objectText(rules) + " names no SQL source");
+      return refuse(context, QOR_STS_DIMBUILD_RULES, messageFor(Msg::RulesNoSqlSource, {objectText(rules)}));
   }
   if (in.sql) return 0;
   std::string path;
@@ -95,8 +112,8 @@ QORSTS readInputs(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
     return st;
   QORSTS st = qORReadRecordLines(path.c_str(), 0xFFFFFFFFu, 1, &in.count, &in.lines);
   if (st == QOR_RULE_IO)
-    return refuse(context, QOR_STS_DIMBUILD_DATA, "The data file " + objectText(data) + " cannot be read");
-  if (st) return refuse(context, QOR_STS_MEMORY, "Out of memory");
+    return refuse(context, QOR_STS_DIMBUILD_DATA, messageFor(Msg::DataFileUnreadable, {objectText(data)}));
+  if (st) return refuse(context, QOR_STS_MEMORY, messageFor(Msg::OutOfMemory, {}));
   return 0;
 }
 
@@ -151,7 +168,7 @@ class RecordRun {
     return !by_.empty();
   }
   QORSTS killed(QORHINST instance) const {
-    return fail(instance, QOR_STS_PROCESS, "The request was killed by " + by_ + "; nothing was stored");
+    return fail(instance, QOR_STS_PROCESS, Msg::RequestKilled, {by_});
   }
 
  private:
@@ -175,7 +192,7 @@ QORSTS handOutRejects(Scope &scope, const std::vector<QorImportReject> &rejects,
       free(text);
       QorFreeMbrErr(0, *out);
       *out = nullptr;
-      return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+      return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
     }
     memcpy(reason, r.reason.c_str(), r.reason.size() + 1);
     memcpy(text, r.text.c_str(), r.text.size() + 1);
@@ -202,8 +219,8 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
   const std::string app = scope.context->application, db = scope.context->database;
   CellShape shape;
   if (!databaseShape(placeDir(scope, app, db), db, shape))
-    return fail(scope.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be read");
-  if (shape.empty()) return fail(scope.instance, QOR_STS_DIMBUILD_OUTLINE, app + ":" + db + " has no dimensions to load into");
+    return fail(scope.instance, QOR_STS_STORE, Msg::OutlineUnreadable, {app + ":" + db});
+  if (shape.empty()) return fail(scope.instance, QOR_STS_DIMBUILD_OUTLINE, Msg::NoDimensionsToLoad, {app + ":" + db});
   CellStore cells;
   if (QORSTS st = loadCells(scope, app, db, cells)) return st;
   CellAccess access;
@@ -232,8 +249,8 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
   run.over();
   if (st && st != QOR_STS_IMPORT_ABORTED) {
     if (st == QOR_STS_DIMBUILD_OUTLINE)
-      return fail(done.instance, st, "The cells of " + app + ":" + db + " do not follow its outline");
-    return fail(done.instance, st, "The data of " + app + ":" + db + " cannot be loaded");
+      return fail(done.instance, st, Msg::CellsDoNotFollowOutline, {app + ":" + db});
+    return fail(done.instance, st, Msg::DataNotLoaded, {app + ":" + db});
   }
   {
     uint32_t now = (uint32_t)time(nullptr);
@@ -243,17 +260,15 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
       files.push_back(cellsFile(done, app, db, cells));
       files.push_back(dataStatusFile(done, app, db, cells.size() ? kDataInput : kDataNone));
     }
-    if (QORSTS stored = commitFiles(done, files, "The cells of " + app + ":" + db)) return stored;
+    if (QORSTS stored = commitFiles(done, files, messageFor(Msg::WhatCellsOf, {app + ":" + db}))) return stored;
   }
-  appendLog(appLogPath(done.context->server, app), "Data of " + db + " loaded: " + std::to_string(stats.records) +
-                                                      " records, " + std::to_string(stats.rejected) + " refused, " +
-                                                      std::to_string(stats.refused) + " cells kept by filters");
-  reportRefusedCells(done, stats.refused, "the load into " + app + ":" + db);
+  appendLog(appLogPath(done.context->server, app), Msg::LogDataLoaded, {db, std::to_string(stats.records), std::to_string(stats.rejected), std::to_string(stats.refused)});
+  reportRefusedCells(done, stats.refused, messageFor(Msg::WhatLoadInto, {app + ":" + db}));
   if (QORSTS handed = handOutRejects(done, rejects, memberErrors)) return handed;
   if (st) {
     const QorImportReject &r = rejects.back();
     return fail(done.instance, st,
-                "The load stopped at record " + std::to_string(r.record) + ": " + r.reason);
+                Msg::LoadStoppedAt, {std::to_string(r.record), r.reason});
   }
   return 0;
 }
@@ -261,9 +276,7 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
 // Children whose parent never came are refused records of the build as well.
 void appendUnknowns(QORMBRUNKNOWN *unknowns, std::string &errors) {
   for (; unknowns; unknowns = unknowns->next) {
-    errors += "\\\\ The parent of ";
-    errors += unknowns->name;
-    errors += " is not in the outline\r\n";
+    errors += "\\\\ " + messageFor(Msg::ErrorParentMissing, {unknowns->name}) + "\r\n";
     errors += unknowns->name;
     errors += "\r\n";
   }
@@ -303,9 +316,9 @@ QORSTS buildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *
   auto build = [&](Scope &at, const std::function<bool()> &stopped) -> QORSTS {
     doc.reset(outNewOutlineDocument());
     unread = true;
-    if (!doc) return fail(at.instance, QOR_STS_MEMORY, "Out of memory");
+    if (!doc) return fail(at.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
     if (outReadOutlineBody(doc.get(), path.c_str(), 1) || !doc->root)
-      return fail(at.instance, QOR_STS_DIMBUILD_OUTLINE, "The outline of " + app + ":" + db + " cannot be read");
+      return fail(at.instance, QOR_STS_DIMBUILD_OUTLINE, Msg::OutlineUnreadable, {app + ":" + db});
     unread = false;
     doc->changeTracking = 1;
     QORMBRUNKNOWN *unknowns = nullptr;
@@ -338,14 +351,14 @@ QORSTS buildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *
   }
   if (st == QOR_STS_DIMBUILD_METHOD)
     return fail(done.instance, st,
-                "The rules build a dimension by a method other than generation, level or parent-child references");
-  if (st) return fail(done.instance, st, "The dimensions of " + app + ":" + db + " cannot be built");
+                Msg::BuildMethodUnsupported, {});
+  if (st) return fail(done.instance, st, Msg::DimensionsNotBuilt, {app + ":" + db});
   if (stats.added) {
     // The built outline goes through the restructure (cells kept) and is stored with them.
     const std::string built = path + ".~db";
     if (outWriteOutlineFile(doc.get(), doc->root, built.c_str())) {
       DeleteFileA(built.c_str());
-      return fail(done.instance, QOR_STS_STORE, "The outline of " + app + ":" + db + " cannot be written");
+      return fail(done.instance, QOR_STS_STORE, Msg::OutlineNotWritten, {app + ":" + db});
     }
     std::vector<PendingFile> result;
     st = takeRestructureOutline(done, 1, result, built);
@@ -353,17 +366,15 @@ QORSTS buildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *
     if (st) return st;
     result.push_back(operationFile(done, app, db, QOR_DBOP_LOAD, started, (uint32_t)time(nullptr),
                                    QOR_DBOP_NOTE_BUILD | (errors.empty() ? 0 : QOR_DBOP_NOTE_REFUSED)));
-    if (QORSTS stored = commitFiles(done, result, "The outline of " + app + ":" + db)) return stored;
+    if (QORSTS stored = commitFiles(done, result, messageFor(Msg::WhatOutlineOf, {app + ":" + db}))) return stored;
   }
-  appendLog(appLogPath(done.context->server, app), "Dimensions of " + db + " built: " + std::to_string(stats.added) +
-                                                      " members added");
+  appendLog(appLogPath(done.context->server, app), Msg::LogDimensionsBuilt, {db, std::to_string(stats.added)});
   if (!errors.empty() && errorFile && errorFile[0]) {
     FILE *f = fopen(errorFile, "ab");
     bool written = f && fwrite(errors.data(), 1, errors.size(), f) == errors.size();
     if (f && fclose(f)) written = false;
     if (!written)
-      return fail(done.instance, QOR_STS_DIMBUILD_ERRFILE, std::string("The error file ") + errorFile +
-                                                                " cannot be written");
+      return fail(done.instance, QOR_STS_DIMBUILD_ERRFILE, Msg::ErrorFileNotWritten, {errorFile});
   }
   return 0;
 }
@@ -393,7 +404,7 @@ QORSTS writeMemberErrors(QORHCTX localContext, const char *errorFile, const QORM
   FILE *f = fopen(errorFile, append ? "ab" : "wb");
   bool written = f && fwrite(text.data(), 1, text.size(), f) == text.size();
   if (f && fclose(f)) written = false;
-  if (!written) return fail(scope.instance, QOR_STS_FILE, std::string("The error file ") + errorFile + " cannot be written");
+  if (!written) return fail(scope.instance, QOR_STS_FILE, Msg::ErrorFileNotWritten, {errorFile});
   return 0;
 }
 
@@ -403,12 +414,12 @@ QORSTS writeMemberErrors(QORHCTX localContext, const char *errorFile, const QORM
 // name and status, and no message names the user or the password.
 QORFUNC(QORSTS) QorImport(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data, QORMBRERR **memberErrors,
                           const QORSQLLOGIN *sqlLogin, uint16_t abortOnError) {
-  QOR_RUN("QorImport", importData(context, rules, data, memberErrors, sqlLogin, abortOnError));
+  QOR_RUN("QorImport", logUnfinished(context, false, importData(context, rules, data, memberErrors, sqlLogin, abortOnError)));
 }
 
 QORFUNC(QORSTS) QorBuildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data,
                                   const QORSQLLOGIN *sqlLogin, const char *errorFile) {
-  QOR_RUN("QorBuildDimension", buildDimension(context, rules, data, sqlLogin, errorFile));
+  QOR_RUN("QorBuildDimension", logUnfinished(context, true, buildDimension(context, rules, data, sqlLogin, errorFile)));
 }
 
 QORFUNC(QORSTS) qORWriteMbrErr(QORHCTX localContext, const char *errorFile, const QORMBRERR *list, uint16_t append) {

@@ -95,9 +95,9 @@ namespace {
 std::string str(const char *text) { return text ? text : ""; }
 
 QORSTS needSupervisor(Scope &scope) {
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
   if (isSupervisor(scope.call.data, scope.context->user)) return 0;
-  return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " may not list or remove data locks");
+  return fail(scope.instance, QOR_STS_ACCESS, Msg::MayNotListLocks, {scope.context->user});
 }
 
 // The database's locks whose sessions are still listed (or that belong to none).
@@ -106,7 +106,7 @@ QORSTS liveLocks(Scope &scope, const std::string &app, const std::string &db, st
   std::vector<YarlSession> sessions;
   std::vector<DataLock> all;
   if (!listSessions(scope.call.dir, scope.call.data, sessions) || !loadDataLocks(scope.call.dir, all))
-    return fail(scope.instance, QOR_STS_STORE, "The data locks cannot be read");
+    return fail(scope.instance, QOR_STS_STORE, Msg::DataLocksUnreadable, {});
   std::set<uint32_t> live;
   for (const YarlSession &s : sessions) live.insert(s.number);
   for (const DataLock &l : all) {
@@ -157,7 +157,7 @@ QORSTS removeLocks(QORHCTX context, const char *application, const char *databas
   if (QORSTS st = needSupervisor(scope)) return st;
   std::string app = str(application), db = str(database);
   if (QORSTS st = checkPlace(scope, app, db)) return st;
-  if (holder == 0) return fail(scope.instance, QOR_STS_ARGUMENT, "Locks held by no session cannot be removed");
+  if (holder == 0) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::LocksWithoutSession, {});
   std::vector<DataLock> mine, others;
   if (QORSTS st = liveLocks(scope, app, db, mine, others)) return st;
   std::vector<DataLock> kept = others;
@@ -166,8 +166,8 @@ QORSTS removeLocks(QORHCTX context, const char *application, const char *databas
     if (l.session == holder) ++removed;
     else kept.push_back(l);
   }
-  if (!removed) return fail(scope.instance, QOR_STS_ARGUMENT, "Session " + std::to_string(holder) + " holds no locks on " + app + ":" + db);
-  if (!saveDataLocks(scope.call.dir, kept)) return fail(scope.instance, QOR_STS_STORE, "The data locks cannot be written");
+  if (!removed) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::SessionHoldsNoLocks, {std::to_string(holder), app + ":" + db});
+  if (!saveDataLocks(scope.call.dir, kept)) return fail(scope.instance, QOR_STS_STORE, Msg::DataLocksNotWritten, {});
   return 0;
 }
 
@@ -177,10 +177,10 @@ QORSTS listConnections(QORHCTX context, uint16_t *count, QORCONNINFO **list) {
   *list = nullptr;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
   std::vector<YarlSession> sessions;
   if (!listSessions(scope.call.dir, scope.call.data, sessions))
-    return fail(scope.instance, QOR_STS_STORE, "The session list cannot be read");
+    return fail(scope.instance, QOR_STS_STORE, Msg::SessionListUnreadable, {});
   const std::string &user = scope.context->user;
   bool supervisor = isSupervisor(scope.call.data, user);
   int64_t now = (int64_t)time(nullptr);
@@ -199,7 +199,7 @@ QORSTS listConnections(QORHCTX context, uint16_t *count, QORCONNINFO **list) {
     records.push_back(r);
   }
   if (records.empty()) return 0;
-  if (records.size() > listLimit()) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
+  if (records.size() > listLimit()) return fail(scope.instance, QOR_STS_MEMORY, Msg::ListTooLong, {});
   // The caller frees this block with the allocator it gave the library, not with QorFree: it
   // is handed out from the allocation callback and deliberately not recorded.
   Instance *inst = findInstance(scope.instance);
@@ -210,7 +210,7 @@ QORSTS listConnections(QORHCTX context, uint16_t *count, QORCONNINFO **list) {
   } else {
     block = calloc(1, size);
   }
-  if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memcpy(block, records.data(), size);
   *count = (uint16_t)records.size();
   *list = (QORCONNINFO *)block;

@@ -124,8 +124,8 @@ std::vector<std::string> listDirs(const std::string &dir) {
 
 QORSTS storeUnreadable(QORHINST instance, const StoreLock &lock, const std::string &server) {
   if (lock.busy())
-    return fail(instance, QOR_STS_SERVER_BUSY, "Server " + server + " is busy with another client's call; try again");
-  return fail(instance, QOR_STS_STORE, "The store of server " + server + " cannot be read");
+    return fail(instance, QOR_STS_SERVER_BUSY, Msg::ServerBusy, {server});
+  return fail(instance, QOR_STS_STORE, Msg::StoreUnreadable, {server});
 }
 
 // The session's principal: found by the identity it logged in with, so a rename elsewhere
@@ -140,18 +140,18 @@ const User *sessionUser(const ServerData &data, Context &context) {
 QORSTS openServerCall(QORHCTX context, ServerCall &call) {
   call.context = findContext(context);
   if (!call.context) return QOR_STS_CONTEXT;
-  if (call.context->local) return fail(call.context->instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (call.context->local) return fail(call.context->instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
   if (serverUnreachable(call.context->server)) return unreachable(call.context->instance, call.context->server);
   if (call.context->ended)
     return fail(call.context->instance, QOR_STS_CONTEXT,
                 !call.context->endedText.empty() ? call.context->endedText
-                                                 : "The session of user " + call.context->user + " has ended; log in again");
+                                                 : messageFor(Msg::SessionEnded, {call.context->user}));
   call.dir = serverDir(call.context->server);
   // Logged off by an administrator: the handle stays taken until logged out.
   std::string endedBy = sessionEndedBy(call.dir, call.context->session);
   if (!endedBy.empty()) {
     call.context->ended = true;
-    call.context->endedText = "The session of user " + call.context->user + " was logged off by " + endedBy;
+    call.context->endedText = messageFor(Msg::SessionLoggedOff, {call.context->user, endedBy});
     return fail(call.context->instance, QOR_STS_CONTEXT, call.context->endedText);
   }
   call.lock.reset(new StoreLock(call.dir));
@@ -160,9 +160,10 @@ QORSTS openServerCall(QORHCTX context, ServerCall &call) {
   const User *u = sessionUser(call.data, *call.context);
   if (!u || u->kind != 1 || u->inactive) {
     QORHINST instance = call.context->instance;
-    std::string text = "The session of user " + call.context->user + " has ended: the user " +
-                       (u ? "is inactive" : "no longer exists");
-    appendLog(serverLogPath(call.context->server), text);
+    std::string text = u ? messageFor(Msg::SessionUserInactive, {call.context->user})
+                         : messageFor(Msg::SessionUserGone, {call.context->user});
+    appendLog(serverLogPath(call.context->server), u ? Msg::LogSessionUserInactive : Msg::LogSessionUserGone,
+              {call.context->user});
     // The handle stays taken until logged out, so no later log-in is reached through it.
     call.context->ended = true;
     return fail(instance, QOR_STS_CONTEXT, text);
@@ -240,9 +241,9 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
   if (serverUnreachable(server)) return unreachable(instance, server);
   std::string dir = serverDir(server);
   if (!serverExists(dir)) {
-    if (!sameName(server, defaultServer())) return fail(instance, QOR_STS_NO_SERVER, "There is no server " + server);
+    if (!sameName(server, defaultServer())) return fail(instance, QOR_STS_NO_SERVER, Msg::NoServer, {server});
     std::string notice;
-    if (QORSTS st = createServer(server, &notice)) return fail(instance, st, "Server " + server + " cannot be created");
+    if (QORSTS st = createServer(server, &notice)) return fail(instance, st, Msg::ServerUncreatable, {server});
     // Where the first password is: information, shown at level 3 under its own number.
     if (!notice.empty()) report(instance, QOR_MSG_LEVEL3_C, 3, notice);
   }
@@ -255,21 +256,20 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
   bool known = u && u->kind == 1;
   if (known && u->authKind != 0) {
     spendLikeAPasswordCheck(password);
-    appendLog(serverLogPath(server), "Log-in refused for externally authenticated user " + u->name);
-    return fail(instance, QOR_STS_LOGIN, "User " + u->name + " is authenticated externally, and server " + server +
-                                             " has no external authority to check the log-in");
+    appendLog(serverLogPath(server), Msg::LogLoginRefusedExternal, {u->name});
+    return fail(instance, QOR_STS_LOGIN, Msg::NoExternalAuthority, {u->name, server});
   }
   if (!known) spendLikeAPasswordCheck(password);
   if (!known || !checkUserPassword(password, *u)) {
-    appendLog(serverLogPath(server), "Log-in refused for user " + user);
+    appendLog(serverLogPath(server), Msg::LogLoginRefused, {user});
     uint32_t failures = countFailedLogin(dir, user, true);
     if (failures >= kFreeFailures) Sleep(failedLoginDelay(failures));
-    return fail(instance, QOR_STS_LOGIN, "Unknown user or wrong password");
+    return fail(instance, QOR_STS_LOGIN, Msg::WrongLogin, {});
   }
   countFailedLogin(dir, u->name, false);
   if (u->inactive) {
-    appendLog(serverLogPath(server), "Log-in refused for inactive user " + u->name);
-    return fail(instance, QOR_STS_INACTIVE, "User " + u->name + " is inactive; an administrator can make the user active again");
+    appendLog(serverLogPath(server), Msg::LogLoginRefusedInactive, {u->name});
+    return fail(instance, QOR_STS_INACTIVE, Msg::Inactive, {u->name});
   }
   Context c;
   c.instance = instance;
@@ -280,7 +280,7 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
   c.session = openSession(dir, u->name, u->id, "log-in");
   *context = addContext(c);
   if (access) *access = c.access;
-  appendLog(serverLogPath(server), "User " + u->name + " logged in");
+  appendLog(serverLogPath(server), Msg::LogLoggedIn, {u->name});
   return 0;
 }
 
@@ -301,7 +301,7 @@ StoredLoginResult checkStoredLogin(const std::string &server, const std::string 
   bool known = u && u->kind == 1 && u->authKind == 0;
   if (!known) spendLikeAPasswordCheck(password);
   if (!known || !checkUserPassword(password, *u)) {
-    appendLog(serverLogPath(server), "Partition log-in refused for user " + user);
+    appendLog(serverLogPath(server), Msg::LogPartitionLoginRefused, {user});
     uint32_t failures = countFailedLogin(dir, user, true);
     if (failures >= kFreeFailures) Sleep(failedLoginDelay(failures));
     return StoredLoginResult::Refused;
@@ -316,16 +316,16 @@ QORSTS checkPartnerLogin(QORHINST inst, const std::string &own, const std::strin
   const std::string partner = server + ":" + app + ":" + db;
   ServerData data;
   switch (checkStoredLogin(server, user, password, data)) {
-    case StoredLoginResult::NoServer: return fail(inst, QOR_STS_NO_SERVER, "The server of " + partner + " cannot be reached");
-    case StoredLoginResult::Store: return fail(inst, QOR_STS_STORE, "The store of " + partner + " cannot be read");
+    case StoredLoginResult::NoServer: return fail(inst, QOR_STS_NO_SERVER, Msg::PartnerUnreachable, {partner});
+    case StoredLoginResult::Store: return fail(inst, QOR_STS_STORE, Msg::PartnerStoreUnreadable, {partner});
     case StoredLoginResult::Refused:
     case StoredLoginResult::Inactive:
-      return fail(inst, QOR_STS_LOGIN, "The log-in stored for the partition of " + own + " with " + partner + " is refused");
+      return fail(inst, QOR_STS_LOGIN, Msg::PartnerLoginRefused, {own, partner});
     case StoredLoginResult::Good: break;
   }
   const std::string place = serverDir(server) + "app\\" + app + "\\" + db + "\\";
   if (!dirExists(place) || (dbAccessOf(data, user, app, db) & needs) != needs)
-    return fail(inst, QOR_STS_ACCESS, "The log-in stored for the partition of " + own + " may not " + doing + " " + partner);
+    return fail(inst, QOR_STS_ACCESS, Msg::PartnerLoginLacksAccess, {own, wordFor(doing), partner});
   return 0;
 }
 
@@ -531,14 +531,14 @@ QORSTS autoLogin(QORHINST instance, char *server, char *user, char *password, ch
   if (!server || !user || !password || !context) return QOR_STS_ARGUMENT;
   *context = 0;
   if (!findInstance(instance)) return QOR_STS_NOT_INIT;
-  if (option != 0 && option != 2) return fail(instance, QOR_STS_ARGUMENT, "Unknown log-in option " + std::to_string(option));
+  if (option != 0 && option != 2) return fail(instance, QOR_STS_ARGUMENT, Msg::UnknownLoginOption, {std::to_string(option)});
   LoginDialog d = {instance, server, user, password, application, database, option == 2, 0, 0};
   HINSTANCE module = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      (LPCSTR)&loginDlgProc, &module);
   INT_PTR r = DialogBoxIndirectParamA(module, loginTemplate(application || database), ownerWindow(), loginDlgProc,
                                       (LPARAM)&d);
-  if (r == -1) return fail(instance, QOR_STS_MEMORY, "The log-in dialog cannot be shown (" + std::to_string(GetLastError()) + ")");
+  if (r == -1) return fail(instance, QOR_STS_MEMORY, Msg::LoginDialogFailed, {std::to_string(GetLastError())});
   if (r != IDOK) return QOR_STS_CANCELLED;
   *context = d.context;
   if (access) *access = d.access;
@@ -548,8 +548,8 @@ QORSTS autoLogin(QORHINST instance, char *server, char *user, char *password, ch
 QORSTS logout(QORHCTX context) {
   Context *c = findContext(context);
   if (!c) return QOR_STS_CONTEXT;
-  if (c->local) return fail(c->instance, QOR_STS_CONTEXT, "A local context is not logged in");
-  appendLog(serverLogPath(c->server), "User " + c->user + " logged out");
+  if (c->local) return fail(c->instance, QOR_STS_CONTEXT, Msg::LocalNotLoggedIn, {});
+  appendLog(serverLogPath(c->server), Msg::LogLoggedOut, {c->user});
   closeSession(serverDir(c->server), c->session);
   removeContext(context);
   return 0;

@@ -33,7 +33,7 @@ QORSTS listLinkedObjects(QORHCTX context, uint16_t *count, QORLROINFO **list) {
   if (count) *count = 0;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
-  if (!count || !list) return fail(scope.instance, QOR_STS_ARGUMENT, "No list given");
+  if (!count || !list) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoList, {});
   std::string text;
   readFile(placeDir(scope, scope.context->application, scope.context->database) + "lro.txt", text);
   std::vector<QORLROINFO> entries;

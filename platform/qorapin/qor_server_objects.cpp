@@ -65,7 +65,7 @@ QORSTS openScope(QORHCTX context, Scope &scope) {
     scope.call.lock.reset(new StoreLock(scope.root));
     if (!scope.call.lock->held())
       return fail(c->instance, scope.call.lock->busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE,
-                  "The client folder " + scope.root + " is in use by another program; try again");
+                  Msg::ClientFolderInUse, {scope.root});
     return 0;
   }
   if (QORSTS st = openServerCall(context, scope.call)) return st;
@@ -78,16 +78,16 @@ std::string placeDir(const Scope &scope, const std::string &application, const s
 }
 
 QORSTS checkPlace(Scope &scope, const std::string &application, const std::string &database) {
-  std::string why = checkObjectName(application);
-  if (why.empty() && !database.empty()) why = checkObjectName(database);
+  std::string why = checkObjectName(application, "application");
+  if (why.empty() && !database.empty()) why = checkObjectName(database, "database");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   // Whether an application exists is told only to users who hold something in it.
   if (!scope.local() && !anyAccessIn(scope.call.data, scope.context->user, application))
-    return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " has no access to application " + application);
+    return fail(scope.instance, QOR_STS_ACCESS, Msg::NoAccessToApplication, {scope.context->user, application});
   if (!dirExists(scope.root + application))
-    return fail(scope.instance, QOR_STS_NO_APP, "There is no application " + application);
+    return fail(scope.instance, QOR_STS_NO_APP, Msg::NoApplication, {application});
   if (!database.empty() && !dirExists(placeDir(scope, application, database)))
-    return fail(scope.instance, QOR_STS_NO_DB, "There is no database " + placeName(application, database));
+    return fail(scope.instance, QOR_STS_NO_DB, Msg::NoDatabase, {placeName(application, database)});
   return 0;
 }
 
@@ -100,7 +100,7 @@ QORSTS mayRead(Scope &scope, const std::string &application, const std::string &
   } else {
     ok = (dbAccessOf(scope.call.data, user, application, database) & 0x0001) != 0;
   }
-  return ok ? 0 : fail(scope.instance, QOR_STS_ACCESS, "User " + user + " has no read access to " + placeName(application, database));
+  return ok ? 0 : fail(scope.instance, QOR_STS_ACCESS, Msg::NoReadAccess, {user, placeName(application, database)});
 }
 
 QORSTS mayDesign(Scope &scope, const std::string &application, const std::string &database) {
@@ -108,7 +108,7 @@ QORSTS mayDesign(Scope &scope, const std::string &application, const std::string
   const std::string &user = scope.context->user;
   bool ok = database.empty() ? (appAccessOf(scope.call.data, user, application) & 0x0200) != 0
                              : (dbAccessOf(scope.call.data, user, application, database) & 0x0020) != 0;
-  return ok ? 0 : fail(scope.instance, QOR_STS_ACCESS, "User " + user + " may not change " + placeName(application, database));
+  return ok ? 0 : fail(scope.instance, QOR_STS_ACCESS, Msg::MayNotChange, {user, placeName(application, database)});
 }
 
 }  // namespace qor
@@ -133,7 +133,7 @@ QORSTS notLockedByOther(Scope &scope, uint32_t type, const std::string &app, con
                         const std::string &obj) {
   Lock *l = findLock(scope, type, app, db, obj);
   if (l && !sameName(l->user, scope.context->user))
-    return fail(scope.instance, QOR_STS_LOCKED, "Object " + obj + " is locked by " + l->user);
+    return fail(scope.instance, QOR_STS_LOCKED, Msg::ObjectLocked, {obj, l->user});
   return 0;
 }
 
@@ -166,7 +166,7 @@ std::string objectPath(const Scope &scope, uint32_t type, const std::string &app
 
 // Checks type, names and the place of an object call.
 QORSTS checkObject(Scope &scope, uint32_t type, const std::string &app, const std::string &db, const std::string &obj) {
-  if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown object type " + std::to_string(type));
+  if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownObjectTypeNumber, {std::to_string(type)});
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = checkQueryObjectName(scope.instance, type, obj)) return st;
   std::string why = checkObjectName(obj);
@@ -174,17 +174,18 @@ QORSTS checkObject(Scope &scope, uint32_t type, const std::string &app, const st
 }
 
 QORSTS missing(Scope &scope, const std::string &obj, int level) {
-  report(scope.instance, QOR_STS_NO_OBJECT, level, "Object " + obj + " does not exist");
+  report(scope.instance, QOR_STS_NO_OBJECT, level, Msg::ObjectMissing, {obj});
   return QOR_STS_NO_OBJECT;
 }
 
-void logApp(Scope &scope, const std::string &app, const std::string &text) {
-  if (!scope.local()) appendLog(appLogPath(scope.context->server, app), "User " + scope.context->user + ": " + text);
+void logApp(Scope &scope, const std::string &app, Msg id, const std::vector<std::string> &args) {
+  if (!scope.local())
+    appendLog(appLogPath(scope.context->server, app), Msg::LogByUser, {scope.context->user, messageFor(id, args)});
 }
 
 QORSTS saveLocksOf(Scope &scope) {
   if (scope.local() || saveLocks(scope.call.dir, scope.call.data)) return 0;
-  return fail(scope.instance, QOR_STS_STORE, "The locks cannot be stored");
+  return fail(scope.instance, QOR_STS_STORE, Msg::LocksNotStored, {});
 }
 
 // Removes a lock found by findLock and stores the rest.
@@ -208,9 +209,9 @@ QORSTS listApplications(QORHCTX context, uint16_t *count, QORAPPNAME **list) {
     names.push_back(app);
   }
   if (names.empty()) return 0;
-  if (names.size() > listLimit()) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
+  if (names.size() > listLimit()) return fail(scope.instance, QOR_STS_MEMORY, Msg::ListTooLong, {});
   QORAPPNAME *block = (QORAPPNAME *)allocBlock(scope.instance, names.size() * sizeof(QORAPPNAME));
-  if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   for (size_t i = 0; i < names.size(); ++i) copyBounded(block[i].name, sizeof block[i].name, names[i]);
   *count = (uint16_t)names.size();
   *list = block;
@@ -237,9 +238,9 @@ QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, 
           (!currencyOnly || serverSetting(placeDir(scope, a, db), "dbtype") == "1"))
         names.push_back({a, db});
   if (names.empty()) return 0;
-  if (names.size() > listLimit()) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
+  if (names.size() > listLimit()) return fail(scope.instance, QOR_STS_MEMORY, Msg::ListTooLong, {});
   QORDBNAME *block = (QORDBNAME *)allocBlock(scope.instance, names.size() * sizeof(QORDBNAME));
-  if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   for (size_t i = 0; i < names.size(); ++i) {
     copyBounded(block[i].application, sizeof block[i].application, names[i].first);
     copyBounded(block[i].database, sizeof block[i].database, names[i].second);
@@ -278,7 +279,7 @@ QORSTS listObjects(QORHCTX context, uint32_t type, const char *application, cons
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database);
-  if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown object type " + std::to_string(type));
+  if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownObjectTypeNumber, {std::to_string(type)});
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
   if (type == QOR_OBJ_OUTLINE && !db.empty())
@@ -290,11 +291,10 @@ QORSTS listObjects(QORHCTX context, uint32_t type, const char *application, cons
   // The count is 16 bits wide: a longer list is refused, never cut.
   if (entries.size() > listLimit())
     return fail(scope.instance, QOR_STS_MEMORY,
-                "More than " + std::to_string(listLimit()) + " objects of this type in " + placeName(app, db) +
-                    ": the list cannot be handed out");
+                Msg::TooManyObjectsOf, {std::to_string(listLimit()), placeName(app, db)});
   if (entries.empty()) return 0;
   QOROBJINFO *block = (QOROBJINFO *)allocBlock(scope.instance, entries.size() * sizeof(QOROBJINFO));
-  if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memcpy(block, entries.data(), entries.size() * sizeof(QOROBJINFO));
   *count = (uint16_t)entries.size();
   *list = block;
@@ -307,12 +307,12 @@ QORSTS createApplication(QORHCTX context, const char *application) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application);
-  std::string why = checkObjectName(app);
+  std::string why = checkObjectName(app, "application");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
-  if (!mayCreateApplications(scope)) return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " may not create applications");
-  if (dirExists(scope.root + app)) return fail(scope.instance, QOR_STS_EXISTS, "Application " + app + " already exists");
-  if (!CreateDirectoryA((scope.root + app).c_str(), nullptr)) return fail(scope.instance, QOR_STS_STORE, "Application " + app + " cannot be created");
-  logApp(scope, app, "application created");
+  if (!mayCreateApplications(scope)) return fail(scope.instance, QOR_STS_ACCESS, Msg::MayNotCreateApplications, {scope.context->user});
+  if (dirExists(scope.root + app)) return fail(scope.instance, QOR_STS_EXISTS, Msg::ApplicationExists, {app});
+  if (!CreateDirectoryA((scope.root + app).c_str(), nullptr)) return fail(scope.instance, QOR_STS_STORE, Msg::ApplicationUncreatable, {app});
+  logApp(scope, app, Msg::LogApplicationCreated, {app});
   return 0;
 }
 
@@ -321,25 +321,25 @@ QORSTS createDatabase(QORHCTX context, const char *application, const char *data
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database);
   if (QORSTS st = checkPlace(scope, app, "")) return st;
-  std::string why = checkObjectName(db);
+  std::string why = checkObjectName(db, "database");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
-  if (type > 1) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown database type");
+  if (type > 1) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownDatabaseType, {});
   if (QORSTS st = mayDesign(scope, app, "")) return st;
-  if (dirExists(placeDir(scope, app, db))) return fail(scope.instance, QOR_STS_EXISTS, "Database " + placeName(app, db) + " already exists");
+  if (dirExists(placeDir(scope, app, db))) return fail(scope.instance, QOR_STS_EXISTS, Msg::DatabaseExists, {placeName(app, db)});
   // Every database starts with its outline object, named as the database: the root alone
   // (a currency database's is a currency outline, which its editor locks and fills).
   std::string outline;
   if (!newDatabaseOutline(db, type == 1, outline))
-    return fail(scope.instance, QOR_STS_STORE, "The outline of " + placeName(app, db) + " cannot be made");
+    return fail(scope.instance, QOR_STS_STORE, Msg::OutlineNotMade, {placeName(app, db)});
   if (!CreateDirectoryA(placeDir(scope, app, db).c_str(), nullptr))
-    return fail(scope.instance, QOR_STS_STORE, "Database " + placeName(app, db) + " cannot be created");
+    return fail(scope.instance, QOR_STS_STORE, Msg::DatabaseUncreatable, {placeName(app, db)});
   if ((type == 1 && !saveServerSetting(placeDir(scope, app, db), "dbtype", "1")) ||
       !makeParentFolders(objectPath(scope, QOR_OBJ_OUTLINE, app, db, db)) ||
       !writeFileAtomic(objectPath(scope, QOR_OBJ_OUTLINE, app, db, db), outline)) {
     removeTree(placeDir(scope, app, db).substr(0, placeDir(scope, app, db).size() - 1));
-    return fail(scope.instance, QOR_STS_STORE, "Database " + placeName(app, db) + " cannot be created");
+    return fail(scope.instance, QOR_STS_STORE, Msg::DatabaseUncreatable, {placeName(app, db)});
   }
-  logApp(scope, app, "database " + db + " created");
+  logApp(scope, app, Msg::LogDatabaseCreated, {db});
   return 0;
 }
 
@@ -360,34 +360,34 @@ const int kCopyRounds = 4;
 
 QORSTS stageCopy(Scope &from, const std::string &source, const std::string &targetRoot, Staged &staged) {
   std::string tag = newUserId();
-  if (tag.empty()) return fail(from.instance, QOR_STS_STORE, "The copy cannot be made");
+  if (tag.empty()) return fail(from.instance, QOR_STS_STORE, Msg::CopyNotMade, {});
   staged.temp = targetRoot + "~" + tag.substr(0, 8) + ".~cp";
   CreateDirectoryA(targetRoot.c_str(), nullptr);
   std::string lockDir = from.local() ? from.root : from.call.dir;
   std::vector<TreeFile> seen = listTree(source), copied;
   from.call.lock.reset();
-  if (!CreateDirectoryA(staged.temp.c_str(), nullptr)) return fail(from.instance, QOR_STS_STORE, "The copy cannot be made");
+  if (!CreateDirectoryA(staged.temp.c_str(), nullptr)) return fail(from.instance, QOR_STS_STORE, Msg::CopyNotMade, {});
   // Test aid: the copy waits this long with the source's lock let go.
   if (long ms = failureNumber("store:copy-wait")) Sleep((DWORD)ms);
   for (int round = 1;; ++round) {
     if (!syncTree(source, staged.temp + "\\", seen, copied) || failurePoint("store:copy"))
-      return fail(from.instance, QOR_STS_STORE, "The copy cannot be made");
+      return fail(from.instance, QOR_STS_STORE, Msg::CopyNotMade, {});
     copied.swap(seen);
     StoreLock again(lockDir);
     if (!again.held())
       return fail(from.instance, again.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE,
-                  "The source of the copy cannot be locked again; try again");
-    if (!dirExists(source)) return fail(from.instance, QOR_STS_STORE, "The source of the copy was deleted meanwhile");
+                  Msg::CopySourceNotLocked, {});
+    if (!dirExists(source)) return fail(from.instance, QOR_STS_STORE, Msg::CopySourceDeleted, {});
     seen = listTree(source);
     if (seen == copied) return 0;
     if (round == kCopyRounds)
-      return fail(from.instance, QOR_STS_SERVER_BUSY, "The source of the copy kept changing; try again");
+      return fail(from.instance, QOR_STS_SERVER_BUSY, Msg::CopySourceChanging, {});
   }
 }
 
 QORSTS placeCopy(Scope &target, Staged &staged, const std::string &to, const std::string &what) {
   if (!MoveFileExA(staged.temp.c_str(), to.substr(0, to.size() - 1).c_str(), 0))
-    return fail(target.instance, QOR_STS_STORE, what + " cannot be copied");
+    return fail(target.instance, QOR_STS_STORE, Msg::PlaceNotCopied, {what});
   staged.temp.clear();
   return 0;
 }
@@ -395,7 +395,7 @@ QORSTS placeCopy(Scope &target, Staged &staged, const std::string &to, const std
 // A copy between a server and the client folder takes its objects to the target's layout.
 QORSTS relayoutCopy(Scope &source, Scope &target, const Staged &staged, bool application) {
   if (source.local() == target.local() || relayoutTree(staged.temp + "\\", application, !target.local())) return 0;
-  return fail(target.instance, QOR_STS_STORE, "The copy cannot be stored");
+  return fail(target.instance, QOR_STS_STORE, Msg::CopyNotStored, {});
 }
 
 // The copy's outline object takes the new database's name.
@@ -404,7 +404,7 @@ QORSTS renameStagedOutline(Scope &target, const Staged &staged, const std::strin
               to = databaseOutlinePath(staged.temp + "\\", name, !target.local());
   if (db == name || !fileExists(from)) return 0;
   if (!makeParentFolders(to) || !MoveFileExA(from.c_str(), to.c_str(), 0))
-    return fail(target.instance, QOR_STS_STORE, "The outline of the copy cannot be stored");
+    return fail(target.instance, QOR_STS_STORE, Msg::CopyOutlineNotStored, {});
   return 0;
 }
 
@@ -421,14 +421,14 @@ QORSTS copyApplication(QORHCTX source, QORHCTX target, const char *application, 
   from.call.lock.reset();
   Scope to;
   if (QORSTS st = openScope(target, to)) return st;
-  std::string why = checkObjectName(name);
+  std::string why = checkObjectName(name, "application");
   if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
-  if (!mayCreateApplications(to)) return fail(to.instance, QOR_STS_ACCESS, "User " + to.context->user + " may not create applications");
-  if (dirExists(to.root + name)) return fail(to.instance, QOR_STS_EXISTS, "Application " + name + " already exists");
+  if (!mayCreateApplications(to)) return fail(to.instance, QOR_STS_ACCESS, Msg::MayNotCreateApplications, {to.context->user});
+  if (dirExists(to.root + name)) return fail(to.instance, QOR_STS_EXISTS, Msg::ApplicationExists, {name});
   if (QORSTS st = relayoutCopy(from, to, staged, true)) return st;
   if (QORSTS st = placeCopy(to, staged, placeDir(to, name, ""), "Application " + app)) return st;
   DeleteFileA((placeDir(to, name, "") + app + ".log").c_str());
-  logApp(to, name, "application copied from " + app);
+  logApp(to, name, Msg::LogApplicationCopied, {app});
   return 0;
 }
 
@@ -458,14 +458,14 @@ QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, con
   Scope to;
   if (QORSTS st = openScope(target, to)) return st;
   if (QORSTS st = checkPlace(to, tapp, "")) return st;
-  std::string why = checkObjectName(name);
+  std::string why = checkObjectName(name, "database");
   if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
   if (QORSTS st = mayDesign(to, tapp, "")) return st;
-  if (dirExists(placeDir(to, tapp, name))) return fail(to.instance, QOR_STS_EXISTS, "Database " + placeName(tapp, name) + " already exists");
+  if (dirExists(placeDir(to, tapp, name))) return fail(to.instance, QOR_STS_EXISTS, Msg::DatabaseExists, {placeName(tapp, name)});
   if (QORSTS st = relayoutCopy(from, to, staged, false)) return st;
   if (QORSTS st = renameStagedOutline(to, staged, db, name)) return st;
   if (QORSTS st = placeCopy(to, staged, placeDir(to, tapp, name), "Database " + placeName(app, db))) return st;
-  logApp(to, tapp, "database " + name + " copied from " + placeName(app, db));
+  logApp(to, tapp, Msg::LogDatabaseCopied, {name, placeName(app, db)});
   return 0;
 }
 
@@ -507,12 +507,12 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
   std::string why = checkObjectName(name);
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (QORSTS st = mayDesign(scope, app, "")) return st;
-  if (anyLockUnder(scope, app, db)) return fail(scope.instance, QOR_STS_LOCKED, placeName(app, db) + " holds objects locked by other users");
+  if (anyLockUnder(scope, app, db)) return fail(scope.instance, QOR_STS_LOCKED, Msg::PlaceLocked, {placeName(app, db)});
   std::string from = db.empty() ? scope.root + app : placeDir(scope, app, "") + db;
   std::string to = db.empty() ? scope.root + name : placeDir(scope, app, "") + name;
-  if (!sameName(from, to) && dirExists(to)) return fail(scope.instance, QOR_STS_EXISTS, name + " already exists");
+  if (!sameName(from, to) && dirExists(to)) return fail(scope.instance, QOR_STS_EXISTS, Msg::PlaceExists, {name});
   if (scope.local()) {
-    if (!MoveFileExA(from.c_str(), to.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be renamed");
+    if (!MoveFileExA(from.c_str(), to.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotRenamed, {placeName(app, db)});
   } else {
     // The folder, its log and every grant and lock naming it change together.
     StoreChange change(scope.call.dir);
@@ -531,9 +531,9 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
     change.move(fromRel, toRel);
     renameInSecurity(scope, app, db, name);
     change.records(scope.call.data);
-    if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be renamed");
+    if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotRenamed, {placeName(app, db)});
   }
-  logApp(scope, db.empty() ? name : app, placeName(app, db) + " renamed to " + name);
+  logApp(scope, db.empty() ? name : app, Msg::LogPlaceRenamed, {placeName(app, db), name});
   return 0;
 }
 
@@ -543,12 +543,12 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
   std::string app = str(application), db = str(database);
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayDesign(scope, app, "")) return st;
-  if (anyLockUnder(scope, app, db)) return fail(scope.instance, QOR_STS_LOCKED, placeName(app, db) + " holds objects locked by other users");
+  if (anyLockUnder(scope, app, db)) return fail(scope.instance, QOR_STS_LOCKED, Msg::PlaceLocked, {placeName(app, db)});
   std::string dir = db.empty() ? scope.root + app : placeDir(scope, app, "") + db;
   if (scope.local()) {
     std::string doomed = dir + ".~rm";
     removeTree(doomed);
-    if (!MoveFileExA(dir.c_str(), doomed.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be deleted");
+    if (!MoveFileExA(dir.c_str(), doomed.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotDeleted, {placeName(app, db)});
     removeTree(doomed);
   } else {
     ServerData &d = scope.call.data;
@@ -577,8 +577,8 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
     // Its archives go too: a namesake made later restores none of its data.
     for (const std::string &archive : archivesOf(scope, app, db)) change.remove(storePath(scope, archive));
     change.records(d);
-    if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, placeName(app, db) + " cannot be deleted");
-    appendLog(serverLogPath(scope.context->server), "User " + scope.context->user + " deleted " + placeName(app, db));
+    if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotDeleted, {placeName(app, db)});
+    appendLog(serverLogPath(scope.context->server), Msg::LogPlaceDeleted, {scope.context->user, placeName(app, db)});
   }
   return 0;
 }
@@ -593,7 +593,7 @@ QORSTS allowedStorageTypes(QORHCTX context, QORSTORAGETYPES **types) {
   std::string flags = scope.local() ? std::string() : serverSetting(scope.call.dir, "storagetypes");
   if (flags.size() != 3 || flags.find_first_not_of("01") != std::string::npos) flags = "101";
   QORSTORAGETYPES *rec = (QORSTORAGETYPES *)allocBlock(scope.instance, sizeof(QORSTORAGETYPES));
-  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(rec, 0, sizeof *rec);
   for (int i = 0; i < 3; ++i) rec->allowed[i] = (uint8_t)(flags[i] - '0');
   *types = rec;
@@ -625,7 +625,7 @@ QORSTS getObject(QORHCTX context, uint32_t type, const char *application, const 
   if (!readFile(objectPath(scope, type, app, db, obj), data)) return missing(scope, obj, 4);
   if (lock)
     if (QORSTS st = lockFor(scope, type, app, db, obj)) return st;
-  if (!writeFileAtomic(localFile, data)) return fail(scope.instance, QOR_STS_FILE, std::string("The file ") + localFile + " cannot be written");
+  if (!writeFileAtomic(localFile, data)) return fail(scope.instance, QOR_STS_FILE, Msg::FileNotWritten, {localFile});
   return 0;
 }
 
@@ -640,7 +640,7 @@ QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const 
   if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
   if (QORSTS st = confineClientPath(scope.instance, localFile)) return st;
   std::string data;
-  if (!readFile(localFile, data)) return fail(scope.instance, QOR_STS_FILE, std::string("The file ") + localFile + " cannot be read");
+  if (!readFile(localFile, data)) return fail(scope.instance, QOR_STS_FILE, Msg::FileUnreadable, {localFile});
   std::string path = objectPath(scope, type, app, db, obj);
   Lock *l = unlock ? findLock(scope, type, app, db, obj) : nullptr;
   bool ok;
@@ -655,8 +655,8 @@ QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const 
     ok = scope.local() ? writeFileAtomic(path, data)
                        : makeParentFolders(path) && writeFileThrough(path, scope.call.dir, data);
   }
-  if (!ok) return fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be stored");
-  logApp(scope, app, "stored " + placeName(app, db) + ":" + obj + "." + objectExtension(type));
+  if (!ok) return fail(scope.instance, QOR_STS_STORE, Msg::ObjectNotStored, {obj});
+  logApp(scope, app, Msg::LogObjectStored, {placeName(app, db) + ":" + obj + "." + objectExtension(type)});
   return 0;
 }
 
@@ -678,8 +678,8 @@ QORSTS copyObject(QORHCTX source, QORHCTX target, uint32_t type, const char *app
   if (QORSTS st = mayDesign(to, app, db)) return st;
   if (QORSTS st = notLockedByOther(to, type, app, db, obj)) return st;
   std::string path = objectPath(to, type, app, db, obj);
-  if (!makeParentFolders(path) || !writeFileAtomic(path, data)) return fail(to.instance, QOR_STS_STORE, "Object " + obj + " cannot be stored");
-  logApp(to, app, "copied into " + placeName(app, db) + ":" + obj);
+  if (!makeParentFolders(path) || !writeFileAtomic(path, data)) return fail(to.instance, QOR_STS_STORE, Msg::ObjectNotStored, {obj});
+  logApp(to, app, Msg::LogObjectCopiedInto, {placeName(app, db) + ":" + obj});
   return 0;
 }
 
@@ -694,7 +694,7 @@ QORSTS renameObject(QORHCTX context, uint32_t type, const char *application, con
   if (QORSTS st = mayDesign(scope, app, db)) return st;
   std::string from = objectPath(scope, type, app, db, obj), to = objectPath(scope, type, app, db, name);
   if (!fileExists(from)) return missing(scope, obj, 4);
-  if (!sameName(obj, name) && fileExists(to)) return fail(scope.instance, QOR_STS_EXISTS, "Object " + name + " already exists");
+  if (!sameName(obj, name) && fileExists(to)) return fail(scope.instance, QOR_STS_EXISTS, Msg::ObjectExists, {name});
   if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
   Lock *l = findLock(scope, type, app, db, obj);
   bool ok;
@@ -707,7 +707,7 @@ QORSTS renameObject(QORHCTX context, uint32_t type, const char *application, con
   } else {
     ok = makeParentFolders(to) && MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
   }
-  return ok ? 0 : fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be renamed");
+  return ok ? 0 : fail(scope.instance, QOR_STS_STORE, Msg::ObjectNotRenamed, {obj});
 }
 
 QORSTS deleteObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object) {
@@ -730,7 +730,7 @@ QORSTS deleteObject(QORHCTX context, uint32_t type, const char *application, con
   } else {
     ok = DeleteFileA(path.c_str()) != 0;
   }
-  return ok ? 0 : fail(scope.instance, QOR_STS_STORE, "Object " + obj + " cannot be deleted");
+  return ok ? 0 : fail(scope.instance, QOR_STS_STORE, Msg::ObjectNotDeleted, {obj});
 }
 
 QORSTS objectInfo(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
@@ -746,7 +746,7 @@ QORSTS objectInfo(QORHCTX context, uint32_t type, const char *application, const
   if (!fileExists(path) && findLock(scope, type, app, db, obj)) return missingFile(scope.instance, obj);
   if (!fileExists(path)) return missing(scope, obj, 2);
   QOROBJINFO *rec = (QOROBJINFO *)allocBlock(scope.instance, sizeof(QOROBJINFO));
-  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   fillInfo(scope, *rec, type, app, db, obj, path);
   *info = rec;
   return 0;
@@ -771,7 +771,7 @@ QORSTS unlockObject(QORHCTX context, uint32_t type, const char *application, con
   Lock *l = findLock(scope, type, app, db, obj);
   if (!l) return 0;
   if (!sameName(l->user, scope.context->user) && !isSupervisor(scope.call.data, scope.context->user))
-    return fail(scope.instance, QOR_STS_LOCKED, "Object " + obj + " is locked by " + l->user);
+    return fail(scope.instance, QOR_STS_LOCKED, Msg::ObjectLocked, {obj, l->user});
   return dropLock(scope, l);
 }
 
@@ -781,11 +781,11 @@ QORSTS localPath(QORHCTX context, uint32_t type, const char *application, const 
   *path = nullptr;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (!scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "Local paths exist only on the local context");
+  if (!scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::LocalPathsOnly, {});
   std::string app = str(application), db = str(database), obj = str(object);
-  if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown object type");
-  std::string why = checkObjectName(app);
-  if (why.empty() && !db.empty()) why = checkObjectName(db);
+  if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownObjectType, {});
+  std::string why = checkObjectName(app, "application");
+  if (why.empty() && !db.empty()) why = checkObjectName(db, "database");
   if (why.empty()) why = checkObjectName(obj);
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (create) {
@@ -794,7 +794,7 @@ QORSTS localPath(QORHCTX context, uint32_t type, const char *application, const 
   }
   std::string full = objectPath(scope, type, app, db, obj);
   char *block = (char *)allocBlock(scope.instance, full.size() + 1);
-  if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memcpy(block, full.c_str(), full.size() + 1);
   *path = block;
   return 0;
@@ -804,10 +804,10 @@ QORSTS setActive(QORHCTX context, const char *application, const char *database,
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database);
-  if (db.empty()) return fail(scope.instance, QOR_STS_NO_DB, "No database given");
+  if (db.empty()) return fail(scope.instance, QOR_STS_NO_DB, Msg::NoDatabaseGiven, {});
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   uint16_t granted = scope.local() ? 0xFFFF : dbAccessOf(scope.call.data, scope.context->user, app, db);
-  if (!(granted & 0x0011)) return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " has no access to " + placeName(app, db));
+  if (!(granted & 0x0011)) return fail(scope.instance, QOR_STS_ACCESS, Msg::NoAccess, {scope.context->user, placeName(app, db)});
   // Activating a database loads it (and its application); a failed load activates nothing.
   if (QORSTS st = loadForActivation(scope, app, db)) return st;
   scope.context->application = app;

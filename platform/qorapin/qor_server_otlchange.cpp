@@ -116,8 +116,7 @@ QORSTS namedPartition(Scope &scope, const char *fileName, Receiving &out) {
       out = p;
       return 0;
     }
-  return fail(scope.instance, QOR_STS_ARGUMENT, "The outline change file " + str(fileName) + " is not one of " +
-                                                    scope.context->application + ":" + scope.context->database);
+  return fail(scope.instance, QOR_STS_ARGUMENT, Msg::OtlFileNotOf, {str(fileName), scope.context->application + ":" + scope.context->database});
 }
 
 // The sending side's server is reached with the log-in this database's record stores for
@@ -132,12 +131,12 @@ QORSTS checkSender(QORHINST inst, const Receiving &p) {
 QORSTS readChangeFile(QORHINST inst, const Receiving &p, std::vector<OtlChangeSet> &sets) {
   sets.clear();
   StoreLock lock(serverDir(p.server));
-  if (!lock.held()) return fail(inst, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, "The store of " + p.server + " cannot be read");
+  if (!lock.held()) return fail(inst, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, Msg::PartnerStoreUnreadable, {p.server});
   std::string data;
   if (!readFile(p.path(), data)) return 0;
   std::string why = qorOtlDecode((const unsigned char *)data.data(), data.size(), sets);
   if (!why.empty())
-    return fail(inst, QOR_STS_PARTITION_FILE, "The outline change file " + p.name() + " is damaged: " + why);
+    return fail(inst, QOR_STS_PARTITION_FILE, Msg::OtlFileDamaged, {p.name(), why});
   return 0;
 }
 #endif
@@ -163,7 +162,7 @@ QORSTS recordOutlineChanges(Scope &scope, const OutlineDocument *doc, const Outl
     uint32_t caseFlag = 0, tables = 0;
     const std::string kept = place + kKeptOutline;
     if (outReadOutlineFile(&beforeDoc, kept.c_str(), &before, &caseFlag, &tables, nullptr, 0) != 0)
-      return fail(scope.instance, QOR_STS_FILE, "The outline of " + what + " as last restructured cannot be read");
+      return fail(scope.instance, QOR_STS_FILE, Msg::OutlineRestructuredUnreadable, {what});
     std::vector<OtlChangeSet> added(1);
     added[0] = qorOtlDiffOutlines(beforeDoc, before, doc, root, doc->changeHead, stamp);
     outFreeMemberTree(before, tables);
@@ -180,9 +179,7 @@ QORSTS recordOutlineChanges(Scope &scope, const OutlineDocument *doc, const Outl
         if (readFile(file, data)) {
           std::string why = qorOtlDecode((const unsigned char *)data.data(), data.size(), sets);
           if (!why.empty())
-            return fail(scope.instance, QOR_STS_PARTITION_FILE, "The outline change file of the partition of " + what +
-                                                                    " with " + server + ":" + app + ":" + db +
-                                                                    " is damaged: " + why);
+            return fail(scope.instance, QOR_STS_PARTITION_FILE, Msg::OtlPartitionFileDamaged, {what, server + ":" + app + ":" + db, why});
         }
         sets.push_back(added[0]);
         result.push_back(PendingFile{storePath(scope, file), qorOtlEncode(sets)});
@@ -233,7 +230,7 @@ QORSTS listChanges(QORHCTX context, const PartitionOtlChangeRequest *request, Pa
   {
     Scope scope;
     if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
-    if (!request || !result) return fail(scope.instance, QOR_STS_ARGUMENT, "Listing outline changes needs a request");
+    if (!request || !result) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::OtlListNeedsRequest, {});
     inst = scope.instance;
     std::vector<Receiving> all;
     if (QORSTS st = receivingPartitions(scope, all)) return st;
@@ -245,9 +242,7 @@ QORSTS listChanges(QORHCTX context, const PartitionOtlChangeRequest *request, Pa
         found = true;
       }
     if (!found)
-      return fail(inst, QOR_STS_ARGUMENT, scope.context->application + ":" + scope.context->database +
-                                              " receives no outline changes from " + str(request->partnerServer) + ":" +
-                                              str(request->partnerApplication) + ":" + str(request->partnerDatabase));
+      return fail(inst, QOR_STS_ARGUMENT, Msg::OtlNoChangesFrom, {scope.context->application + ":" + scope.context->database, str(request->partnerServer) + ":" + str(request->partnerApplication) + ":" + str(request->partnerDatabase)});
   }
   if (QORSTS st = checkSender(inst, partition)) return st;
 #if defined(QORAPIN_WITH_OUTLINE)
@@ -262,7 +257,7 @@ QORSTS listChanges(QORHCTX context, const PartitionOtlChangeRequest *request, Pa
   if (!names || !text) {
     if (names) freeBlock(inst, names);
     if (text) freeBlock(inst, text);
-    return fail(inst, QOR_STS_MEMORY, "Out of memory");
+    return fail(inst, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   }
   memcpy(text, name.c_str(), name.size() + 1);
   names[0] = text;
@@ -270,7 +265,7 @@ QORSTS listChanges(QORHCTX context, const PartitionOtlChangeRequest *request, Pa
   result->names = names;
   return 0;
 #else
-  return fail(inst, QOR_STS_NOT_DONE, "Outline changes need the outline reader");
+  return fail(inst, QOR_STS_NOT_DONE, Msg::OtlNeedsReader, {});
 #endif
 }
 
@@ -281,7 +276,7 @@ QORSTS readChanges(QORHCTX context, const PartitionOtlReadRequest *request, cons
     Scope scope;
     if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
     if (!request || !result || !result->block)
-      return fail(scope.instance, QOR_STS_ARGUMENT, "Reading outline changes needs a request and a block");
+      return fail(scope.instance, QOR_STS_ARGUMENT, Msg::OtlReadNeedsRequest, {});
     memset(result->block, 0, sizeof *result->block);
     if (result->handle) *result->handle = 0;
     inst = scope.instance;
@@ -300,7 +295,7 @@ QORSTS readChanges(QORHCTX context, const PartitionOtlReadRequest *request, cons
                           request->propertyMask, blocks, built)) {
     for (size_t i = had; i < c->otlBlocks.size(); ++i) freeBlock(inst, c->otlBlocks[i]);
     c->otlBlocks.resize(had);
-    return fail(inst, QOR_STS_MEMORY, "Out of memory");
+    return fail(inst, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   }
   static uint32_t nextHandle = 0;
   if (++nextHandle == 0) ++nextHandle;
@@ -309,7 +304,7 @@ QORSTS readChanges(QORHCTX context, const PartitionOtlReadRequest *request, cons
   if (result->handle) *result->handle = nextHandle;
   return 0;
 #else
-  return fail(inst, QOR_STS_NOT_DONE, "Outline changes need the outline reader");
+  return fail(inst, QOR_STS_NOT_DONE, Msg::OtlNeedsReader, {});
 #endif
 }
 
@@ -333,7 +328,7 @@ QORSTS applyAndRestructure(Scope &scope, const std::vector<const PartitionOtlCha
   OutlineMember *root = nullptr;
   uint32_t caseFlag = 0, tables = 0;
   if (!fileExists(path) || outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, nullptr, 0) != 0)
-    return fail(scope.instance, QOR_STS_FILE, "The outline of " + what + " cannot be read");
+    return fail(scope.instance, QOR_STS_FILE, Msg::OutlineUnreadable, {what});
   doc->changeTracking = 1;
   std::string why;
   bool ok = true;
@@ -343,13 +338,13 @@ QORSTS applyAndRestructure(Scope &scope, const std::vector<const PartitionOtlCha
   int sts = ok ? outWriteOutlineFile(doc, root, temp.c_str()) : 0;
   outFreeMemberTree(root, doc->aliasTables.count);
   outFreeOutlineDocument(doc);
-  if (!ok) return fail(scope.instance, QOR_STS_ARGUMENT, "The outline changes cannot be applied to " + what + ": " + why);
+  if (!ok) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::OtlNotApplied, {what, why});
   std::vector<PendingFile> result;
   QORSTS st = sts == 0 ? takeRestructureOutline(scope, 1, result, temp)
-                       : fail(scope.instance, QOR_STS_FILE, "The outline of " + what + " cannot be written");
+                       : fail(scope.instance, QOR_STS_FILE, Msg::OutlineNotWritten, {what});
   DeleteFileA(temp.c_str());
   if (st) return st;
-  return startProcess(scope, 1, std::move(result), "The restructured database " + what);
+  return startProcess(scope, 1, std::move(result), messageFor(Msg::WhatRestructured, {what}));
 }
 #endif
 
@@ -359,7 +354,7 @@ QORSTS applyFiles(QORHCTX context, uint16_t count, const char *const *files) {
   {
     Scope scope;
     if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
-    if (count && !files) return fail(scope.instance, QOR_STS_ARGUMENT, "No outline change files given");
+    if (count && !files) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::OtlNoFiles, {});
     inst = scope.instance;
     for (uint16_t i = 0; i < count; ++i)
       if (QORSTS st = namedPartition(scope, files[i], partitions[i])) return st;
@@ -386,31 +381,31 @@ QORSTS applyFiles(QORHCTX context, uint16_t count, const char *const *files) {
     if (readFile(p.path(), data)) {
       std::string why = qorOtlDecode((const unsigned char *)data.data(), data.size(), sets);
       if (!why.empty())
-        return fail(scope.instance, QOR_STS_PARTITION_FILE, "The outline change file " + p.name() + " is damaged: " + why);
+        return fail(scope.instance, QOR_STS_PARTITION_FILE, Msg::OtlFileDamaged, {p.name(), why});
     }
     const uint32_t after = timesOf(times, p.type, p.dataRole, p.server, p.app, p.db).outline;
     if (!qorOtlBuildRecords(sets, after, 0x3F, 0x1F, QOR_OTL_PROP_ALL, blocks, records[i]))
-      return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+      return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
     order.push_back(&records[i]);
   }
   return applyAndRestructure(scope, order);
 #else
-  return fail(scope.instance, QOR_STS_NOT_DONE, "Outline changes need the outline reader");
+  return fail(scope.instance, QOR_STS_NOT_DONE, Msg::OtlNeedsReader, {});
 #endif
 }
 
 QORSTS applyRecords(QORHCTX context, const PartitionOtlApplyRequest *request) {
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
-  if (!request || !request->block) return fail(scope.instance, QOR_STS_ARGUMENT, "No outline change records given");
+  if (!request || !request->block) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::OtlNoRecords, {});
   const std::vector<uint32_t> &reads = scope.context->otlReads;
   if (std::find(reads.begin(), reads.end(), request->handle) == reads.end())
-    return fail(scope.instance, QOR_STS_ARGUMENT, "The outline change records were not read on this context");
+    return fail(scope.instance, QOR_STS_ARGUMENT, Msg::OtlRecordsNotRead, {});
   if (QORSTS st = settleProcess(scope)) return st;
 #if defined(QORAPIN_WITH_OUTLINE)
   return applyAndRestructure(scope, {request->block});
 #else
-  return fail(scope.instance, QOR_STS_NOT_DONE, "Outline changes need the outline reader");
+  return fail(scope.instance, QOR_STS_NOT_DONE, Msg::OtlNeedsReader, {});
 #endif
 }
 
@@ -422,7 +417,7 @@ QORSTS changeFileOf(Scope &scope, uint16_t type, uint16_t role, const std::strin
                     std::string &password) {
   const Context &c = *scope.context;
   if (!checkServerName(server).empty() || !checkObjectName(app).empty() || !checkObjectName(db).empty())
-    return fail(scope.instance, QOR_STS_NAME, server + ":" + app + ":" + db + " is not a database name");
+    return fail(scope.instance, QOR_STS_NAME, Msg::NotDatabaseName, {server + ":" + app + ":" + db});
   DefinitionFile defs;
   const std::string place = placeDir(scope, c.application, c.database);
   if (fileExists(place + kPartitionActiveFile))
@@ -437,9 +432,8 @@ QORSTS changeFileOf(Scope &scope, uint16_t type, uint16_t role, const std::strin
       found = &r;
   }
   if (!found)
-    return fail(scope.instance, QOR_STS_ARGUMENT, "No partition of " + c.application + ":" + c.database + " with " +
-                                                      server + ":" + app + ":" + db + " " +
-                                                      (role == 1 ? "sends" : "receives") + " outline changes");
+    return fail(scope.instance, QOR_STS_ARGUMENT, role == 1 ? Msg::NoPartitionSending : Msg::NoPartitionReceiving,
+                {c.application + ":" + c.database, server + ":" + app + ":" + db});
   user = fieldText(found->user, sizeof found->user);
   password = fieldText(found->password, sizeof found->password);
   if (role == 1) {
@@ -459,7 +453,7 @@ QORSTS purge(QORHCTX context, const PartitionPurgeRequest *request, uint32_t pur
     Scope scope;
     if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
     if (!request || (request->role != 1 && request->role != 2))
-      return fail(scope.instance, QOR_STS_ARGUMENT, "A purge needs the partition and its role");
+      return fail(scope.instance, QOR_STS_ARGUMENT, Msg::OtlPurgeNeedsPartition, {});
     inst = scope.instance;
     if (QORSTS st = changeFileOf(scope, request->partitionType, request->role, str(request->partnerServer),
                                  str(request->partnerApplication), str(request->partnerDatabase), dir, path, user,
@@ -475,20 +469,20 @@ QORSTS purge(QORHCTX context, const PartitionPurgeRequest *request, uint32_t pur
   if (purgePoint == 0) return 0;
 #if defined(QORAPIN_WITH_OUTLINE)
   StoreLock lock(dir);
-  if (!lock.held()) return fail(inst, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, "The store cannot be read");
+  if (!lock.held()) return fail(inst, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, Msg::StoreUnreadableHere, {});
   std::string data;
   if (!readFile(path, data)) return 0;
   std::vector<OtlChangeSet> sets, kept;
   std::string why = qorOtlDecode((const unsigned char *)data.data(), data.size(), sets);
-  if (!why.empty()) return fail(inst, QOR_STS_PARTITION_FILE, "The outline change file is damaged: " + why);
+  if (!why.empty()) return fail(inst, QOR_STS_PARTITION_FILE, Msg::OtlFileDamagedAny, {why});
   for (OtlChangeSet &s : sets)
     if (s.time > purgePoint) kept.push_back(std::move(s));
   StoreChange change(dir);
   change.file(path.substr(dir.size()), qorOtlEncode(kept));
-  if (!change.commit()) return fail(inst, QOR_STS_STORE, "The outline change file cannot be stored");
+  if (!change.commit()) return fail(inst, QOR_STS_STORE, Msg::OtlFileNotStored, {});
   return 0;
 #else
-  return fail(inst, QOR_STS_NOT_DONE, "Outline changes need the outline reader");
+  return fail(inst, QOR_STS_NOT_DONE, Msg::OtlNeedsReader, {});
 #endif
 }
 
@@ -497,13 +491,13 @@ QORSTS purge(QORHCTX context, const PartitionPurgeRequest *request, uint32_t pur
 QORSTS stampOutlineTime(QORHINST inst, const std::string &dir, const std::string &place, uint16_t type, uint16_t role,
                         const std::string &server, const std::string &app, const std::string &db, uint32_t now) {
   StoreLock lock(dir);
-  if (!lock.held()) return fail(inst, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, "The store cannot be read");
+  if (!lock.held()) return fail(inst, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, Msg::StoreUnreadableHere, {});
   if (!dirExists(place)) return 0;
   std::vector<PartitionTimes> times = readTimes(place);
   timesOf(times, type, role, server, app, db).outline = now;
   StoreChange change(dir);
   change.file(place.substr(dir.size()) + kPartitionTimesFile, partitionTimesText(times));
-  if (!change.commit()) return fail(inst, QOR_STS_STORE, "The outline times cannot be stored");
+  if (!change.commit()) return fail(inst, QOR_STS_STORE, Msg::OtlTimesNotStored, {});
   return 0;
 }
 
@@ -515,15 +509,14 @@ QORSTS resetTime(QORHCTX context, const PartitionSide *mine, const PartitionSide
     if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
     if (!mine || !other || (mine->role != QOR_OTL_SIDE_TARGET && mine->role != QOR_OTL_SIDE_SOURCE) ||
         other->role == mine->role)
-      return fail(scope.instance, QOR_STS_ARGUMENT, "Marking outline changes taken over needs both sides and roles");
+      return fail(scope.instance, QOR_STS_ARGUMENT, Msg::OtlMarkNeedsSides, {});
     const Context &c = *scope.context;
     inst = scope.instance;
     ownDir = scope.call.dir;
     ownServer = c.server, ownApp = c.application, ownDb = c.database;
     ownPlace = ownDir + "app\\" + ownApp + "\\" + ownDb + "\\";
     if (!sameName(str(mine->application), ownApp) || !sameName(str(mine->database), ownDb))
-      return fail(inst, QOR_STS_ARGUMENT, "This side names " + str(mine->application) + ":" + str(mine->database) +
-                                              ", not the active database " + ownApp + ":" + ownDb);
+      return fail(inst, QOR_STS_ARGUMENT, Msg::OtlSideNotActive, {str(mine->application) + ":" + str(mine->database), ownApp + ":" + ownDb});
     // The partition must be this database's: outline changes flow from source to target
     // when the target receives them, the other way otherwise.
     std::string dir, path;

@@ -82,7 +82,7 @@ bool serverUnreachable(const std::string &server) {
 }
 
 QORSTS unreachable(QORHINST instance, const std::string &server) {
-  return fail(instance, QOR_STS_UNREACHABLE, "Server " + server + " cannot be reached");
+  return fail(instance, QOR_STS_UNREACHABLE, Msg::Unreachable, {server});
 }
 
 #if defined(QORAPIN_WITH_OUTLINE)
@@ -92,12 +92,12 @@ bool seedOutline(const std::string &path, const std::string &database, const std
   if (!otlDescribeOutline(lines, database.c_str(), &doc, why)) return false;
   int sts = makeParentFolders(path) ? outWriteOutlineFile(doc, doc->root, path.c_str()) : -1;
   otlFreeDescribed(doc);
-  if (sts && why) *why = "the outline cannot be written (" + std::to_string(sts) + ")";
+  if (sts && why) *why = messageFor(Msg::OutlineWriteFailed, {std::to_string(sts)});
   return sts == 0;
 }
 #else
 bool seedOutline(const std::string &, const std::string &, const std::vector<std::string> &, std::string *why) {
-  if (why) *why = "this library has no outline writer";
+  if (why) *why = messageFor(Msg::NoOutlineWriter, {});
   return false;
 }
 #endif
@@ -152,21 +152,21 @@ QORSTS openOutline(QORHCTX context, QORXOUTLINE **outline) {
   *outline = nullptr;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
   const std::string app = scope.context->application, db = scope.context->database;
-  if (db.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, "No active database");
+  if (db.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, Msg::NoActive, {});
   if (QORSTS st = mayRead(scope, app, db)) return st;
 #if defined(QORAPIN_WITH_OUTLINE)
   std::string path = objectFile(placeDir(scope, app, db), QOR_OBJ_OUTLINE, db);
-  if (!fileExists(path)) return fail(scope.instance, QOR_STS_NO_OBJECT, "Database " + app + ":" + db + " has no outline");
+  if (!fileExists(path)) return fail(scope.instance, QOR_STS_NO_OBJECT, Msg::NoOutline, {app + ":" + db});
   QORXOUTLINE read = {};
   uint32_t caseFlag = 0, tables = 0;
   if (outReadOutlineFile(&read.document, path.c_str(), &read.root, &caseFlag, &tables, nullptr, 0) != 0)
-    return fail(scope.instance, QOR_STS_FILE, "The outline of " + app + ":" + db + " cannot be read");
+    return fail(scope.instance, QOR_STS_FILE, Msg::OutlineUnreadable, {app + ":" + db});
   *outline = new QORXOUTLINE(read);
   return 0;
 #else
-  return fail(scope.instance, QOR_STS_NOT_DONE, "This library reads no outlines");
+  return fail(scope.instance, QOR_STS_NOT_DONE, Msg::NoOutlineReader, {});
 #endif
 }
 

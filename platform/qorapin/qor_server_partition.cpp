@@ -54,7 +54,7 @@ bool isClientOwner(const char owner[3][31]) {
 
 QORSTS freshContext(QORHINST inst, const DefFile &file, PartitionDefContext **defCtx) {
   PartitionDefContext *ctx = (PartitionDefContext *)allocBlock(inst, sizeof(PartitionDefContext));
-  if (!ctx) return fail(inst, QOR_STS_MEMORY, "Out of memory");
+  if (!ctx) return fail(inst, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(ctx, 0, sizeof *ctx);
   copyField(ctx->ownerServer, sizeof ctx->ownerServer, file.owner[0]);
   copyField(ctx->ownerApplication, sizeof ctx->ownerApplication, file.owner[1]);
@@ -87,11 +87,11 @@ QORSTS encodeFor(QORHINST inst, const DefFile &file, const PartitionDefContext &
   memcpy(head.ownerDatabase, file.owner[2], sizeof head.ownerDatabase);
   QorPartKey key = isClientOwner(file.owner) ? QOR_PART_KEY_USER : QOR_PART_KEY_STORE;
   std::unique_ptr<QorPartCipher> cipher = partitionCipher(key);
-  if (!cipher) return fail(inst, QOR_STS_STORE, "The store's key for partition passwords cannot be read");
+  if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
   QorPartStatus st = qorPartEncode(head, key, *cipher, bytes);
-  if (st == QOR_PART_SEAL) return fail(inst, QOR_STS_STORE, "A partition password cannot be sealed");
+  if (st == QOR_PART_SEAL) return fail(inst, QOR_STS_STORE, Msg::PartitionPasswordNotSealed, {});
   if (st != QOR_PART_OK)
-    return fail(inst, QOR_STS_ARGUMENT, "A partition definition record's counts, pointers or texts disagree");
+    return fail(inst, QOR_STS_ARGUMENT, Msg::PartitionRecordInconsistent, {});
   return 0;
 }
 
@@ -103,7 +103,7 @@ QORSTS newDefFile(QORHCTX context, const char *fileName, const PartitionFileOwne
   if (QORSTS st = contextInstance(context, &inst)) return st;
   if (!fileName || !*fileName || !owner || !owner->server || !owner->application || !owner->database || !file ||
       !defCtx)
-    return fail(inst, QOR_STS_ARGUMENT, "A definition file needs a name, an owner and places for its handle");
+    return fail(inst, QOR_STS_ARGUMENT, Msg::DefFileNeedsOwner, {});
   if (QORSTS st = confineClientPath(inst, fileName)) return st;
   DefFile f;
   f.instance = inst;
@@ -111,14 +111,14 @@ QORSTS newDefFile(QORHCTX context, const char *fileName, const PartitionFileOwne
   const char *names[3] = {owner->server, owner->application, owner->database};
   const size_t widths[3] = {31, 9, 9};
   for (int i = 0; i < 3; ++i) {
-    if (strlen(names[i]) >= widths[i]) return fail(inst, QOR_STS_NAME, std::string("The owner name ") + names[i] + " is too long");
+    if (strlen(names[i]) >= widths[i]) return fail(inst, QOR_STS_NAME, Msg::OwnerNameTooLong, {names[i]});
     copyField(f.owner[i], sizeof f.owner[i], names[i]);
   }
   PartitionDefContext empty;
   memset(&empty, 0, sizeof empty);
   std::string bytes;
   if (QORSTS st = encodeFor(inst, f, empty, &bytes)) return st;
-  if (!writeFileAtomic(f.path, bytes)) return fail(inst, QOR_STS_FILE, "The file " + f.path + " cannot be written");
+  if (!writeFileAtomic(f.path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileNotWritten, {f.path});
   if (QORSTS st = freshContext(inst, f, defCtx)) return st;
   *file = g_nextDefFile++;
   defFiles()[*file] = f;
@@ -131,17 +131,17 @@ QORSTS openDefFile(QORHCTX context, const char *fileName, QORHPARTFILE *file, Pa
   QORHINST inst;
   if (QORSTS st = contextInstance(context, &inst)) return st;
   if (!fileName || !*fileName || !file || !defCtx)
-    return fail(inst, QOR_STS_ARGUMENT, "A definition file needs a name and places for its handle");
+    return fail(inst, QOR_STS_ARGUMENT, Msg::DefFileNeedsName, {});
   if (QORSTS st = confineClientPath(inst, fileName)) return st;
   DefFile f;
   f.instance = inst;
   f.path = fileName;
   std::string bytes;
-  if (!readFile(f.path, bytes)) return fail(inst, QOR_STS_FILE, "The file " + f.path + " cannot be read");
+  if (!readFile(f.path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileUnreadable, {f.path});
   PartitionDefContext head;
   memset(&head, 0, sizeof head);
   if (qorPartReadOwner((const unsigned char *)bytes.data(), bytes.size(), &head) != QOR_PART_OK)
-    return fail(inst, QOR_STS_PARTITION_FILE, "The file " + f.path + " is not a partition definition file");
+    return fail(inst, QOR_STS_PARTITION_FILE, Msg::NotPartitionFile, {f.path});
   if (bytes.size() > 6 && (QorPartKey)(unsigned char)bytes[6] == QOR_PART_KEY_STORE)
     if (QORSTS st = mayOpenPartnerLogins(context, inst, head)) return st;
   memcpy(f.owner[0], head.ownerServer, 31);
@@ -157,7 +157,7 @@ QORSTS findDefFile(QORHCTX context, QORHPARTFILE file, QORHINST *inst, DefFile *
   if (QORSTS st = contextInstance(context, inst)) return st;
   auto it = defFiles().find(file);
   if (it == defFiles().end() || it->second.instance != *inst)
-    return fail(*inst, QOR_STS_PARTITION_HANDLE, "No such definition file is open");
+    return fail(*inst, QOR_STS_PARTITION_HANDLE, Msg::DefFileNotOpen, {});
   *found = &it->second;
   return 0;
 }
@@ -166,24 +166,24 @@ QORSTS readDefFile(QORHCTX context, QORHPARTFILE file, PartitionDefContext *defC
   QORHINST inst;
   DefFile *f;
   if (QORSTS st = findDefFile(context, file, &inst, &f)) return st;
-  if (!defCtx) return fail(inst, QOR_STS_ARGUMENT, "No definition context");
+  if (!defCtx) return fail(inst, QOR_STS_ARGUMENT, Msg::NoDefinitionContext, {});
   InstanceBlocks blocks(inst);
   qorPartFreeRecords(defCtx, blocks);
   std::string bytes;
-  if (!readFile(f->path, bytes)) return fail(inst, QOR_STS_FILE, "The file " + f->path + " cannot be read");
+  if (!readFile(f->path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileUnreadable, {f->path});
   // The key kind is the file's: open it with each in turn only as the file says.
   PartitionDefContext head;
   memset(&head, 0, sizeof head);
   if (qorPartReadOwner((const unsigned char *)bytes.data(), bytes.size(), &head) != QOR_PART_OK || bytes.size() < 7)
-    return fail(inst, QOR_STS_PARTITION_FILE, "The file " + f->path + " is not a partition definition file");
+    return fail(inst, QOR_STS_PARTITION_FILE, Msg::NotPartitionFile, {f->path});
   QorPartKey key = (QorPartKey)(unsigned char)bytes[6];
   if (key == QOR_PART_KEY_STORE)
     if (QORSTS st = mayOpenPartnerLogins(context, inst, head)) return st;
   std::unique_ptr<QorPartCipher> cipher = partitionCipher(key);
-  if (!cipher) return fail(inst, QOR_STS_STORE, "The store's key for partition passwords cannot be read");
+  if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
   QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, defCtx, nullptr);
-  if (st == QOR_PART_MEMORY) return fail(inst, QOR_STS_MEMORY, "Out of memory");
-  if (st != QOR_PART_OK) return fail(inst, QOR_STS_PARTITION_FILE, "The partition definition file " + f->path + " is damaged");
+  if (st == QOR_PART_MEMORY) return fail(inst, QOR_STS_MEMORY, Msg::OutOfMemory, {});
+  if (st != QOR_PART_OK) return fail(inst, QOR_STS_PARTITION_FILE, Msg::PartitionFileDamaged, {f->path});
   return 0;
 }
 
@@ -191,11 +191,11 @@ QORSTS writeDefFile(QORHCTX context, QORHPARTFILE file, const PartitionDefContex
   QORHINST inst;
   DefFile *f;
   if (QORSTS st = findDefFile(context, file, &inst, &f)) return st;
-  if (!defCtx) return fail(inst, QOR_STS_ARGUMENT, "No definition context");
+  if (!defCtx) return fail(inst, QOR_STS_ARGUMENT, Msg::NoDefinitionContext, {});
   if (QORSTS st = confineClientPath(inst, f->path)) return st;
   std::string bytes;
   if (QORSTS st = encodeFor(inst, *f, *defCtx, &bytes)) return st;
-  if (!writeFileAtomic(f->path, bytes)) return fail(inst, QOR_STS_FILE, "The file " + f->path + " cannot be written");
+  if (!writeFileAtomic(f->path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileNotWritten, {f->path});
   return 0;
 }
 

@@ -55,10 +55,10 @@ const char *const kActiveFile = kPartitionActiveFile;
 // A server scope with an active database: its names in app and db.
 QORSTS activeScope(QORHCTX context, Scope &scope, std::string &app, std::string &db) {
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_ARGUMENT, "Partitions are defined on servers only");
+  if (scope.local()) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::PartitionsOnServersOnly, {});
   app = scope.context->application;
   db = scope.context->database;
-  if (db.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, "No database is active");
+  if (db.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, Msg::NoDatabaseActive, {});
   return checkPlace(scope, app, db);
 }
 
@@ -100,13 +100,13 @@ class HeapBlocks : public QorPartBlocks {
 QORSTS readStored(Scope &scope, const std::string &path, const std::string &bytes, PartitionDefContext *ctx,
                   HeapBlocks &blocks) {
   std::unique_ptr<QorPartCipher> cipher = partitionCipher(QOR_PART_KEY_STORE);
-  if (!cipher) return fail(scope.instance, QOR_STS_STORE, "The store's key for partition passwords cannot be read");
+  if (!cipher) return fail(scope.instance, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
   QorPartKey key = QOR_PART_KEY_STORE;
   memset(ctx, 0, sizeof *ctx);
   QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, ctx, &key);
-  if (st == QOR_PART_MEMORY) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (st == QOR_PART_MEMORY) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   if (st != QOR_PART_OK || key != QOR_PART_KEY_STORE)
-    return fail(scope.instance, QOR_STS_PARTITION_FILE, "The partition definition file " + path + " is damaged");
+    return fail(scope.instance, QOR_STS_PARTITION_FILE, Msg::PartitionFileDamaged, {path});
   return 0;
 }
 
@@ -118,7 +118,7 @@ QORSTS replaceDefFile(QORHCTX context) {
   std::string object = objectFile(placeDir(scope, app, db), QOR_OBJ_PARTITION, db, !scope.local());
   std::string bytes;
   if (!readFile(object, bytes)) {
-    report(scope.instance, QOR_STS_NO_OBJECT, 4, "The database " + app + "." + db + " has no partition object");
+    report(scope.instance, QOR_STS_NO_OBJECT, 4, Msg::NoPartitionObject, {app + "." + db});
     return QOR_STS_NO_OBJECT;
   }
   // Only a file that reads whole becomes the active definitions.
@@ -129,8 +129,9 @@ QORSTS replaceDefFile(QORHCTX context) {
   if (st) return st;
   StoreChange change(scope.call.dir);
   change.file(storePath(scope, placeDir(scope, app, db) + kActiveFile), bytes);
-  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, "The partition definitions of " + db + " cannot be activated");
-  appendLog(appLogPath(scope.context->server, app), "User " + scope.context->user + ": partition definitions of " + db + " activated");
+  if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::PartitionsNotActivated, {db});
+  appendLog(appLogPath(scope.context->server, app), Msg::LogByUser,
+            {scope.context->user, messageFor(Msg::LogPartitionsActivated, {db})});
   return 0;
 }
 
@@ -140,10 +141,10 @@ QORSTS getList(QORHCTX context, const PartitionListQuery *query, uint16_t *count
   Scope scope;
   std::string app, db;
   if (QORSTS st = activeScope(context, scope, app, db)) return st;
-  if (!query || !count || !list) return fail(scope.instance, QOR_STS_ARGUMENT, "A partition list needs a query and places for it");
+  if (!query || !count || !list) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::PartitionListNeedsQuery, {});
   PartitionListQuery q = *query;
   if (q.listKind != 2 && q.listKind != 3)
-    return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown partition list kind " + std::to_string(q.listKind));
+    return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownPartitionListKind, {std::to_string(q.listKind)});
   if (QORSTS st = mayRead(scope, app, db)) return st;
   std::string bytes;
   if (!readFile(placeDir(scope, app, db) + kActiveFile, bytes)) return 0;  // nothing activated yet
@@ -186,7 +187,7 @@ QORSTS getActive(QORHCTX context, char **application, char **database, uint16_t 
   if (access) *access = 0;
   Context *c = findContext(context);
   if (!c) return QOR_STS_CONTEXT;
-  if (!application || !database) return fail(c->instance, QOR_STS_ARGUMENT, "No places for the active names");
+  if (!application || !database) return fail(c->instance, QOR_STS_ARGUMENT, Msg::NoPlacesForActive, {});
   uint16_t granted = 0;
   if (!c->local) {
     ServerCall call;
@@ -199,7 +200,7 @@ QORSTS getActive(QORHCTX context, char **application, char **database, uint16_t 
   char *d = a ? (char *)allocBlock(c->instance, c->database.size() + 1) : nullptr;
   if (!d) {
     if (a) freeBlock(c->instance, a);
-    return fail(c->instance, QOR_STS_MEMORY, "Out of memory");
+    return fail(c->instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   }
   memcpy(a, c->application.c_str(), c->application.size() + 1);
   memcpy(d, c->database.c_str(), c->database.size() + 1);

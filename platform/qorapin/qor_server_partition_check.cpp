@@ -20,13 +20,13 @@ namespace qor {
 
 QORSTS readDefinition(QORHINST inst, const std::string &path, DefinitionFile &file) {
   std::string bytes;
-  if (!readFile(path, bytes)) return fail(inst, QOR_STS_FILE, "The file " + path + " cannot be read");
-  if (bytes.size() < 7) return fail(inst, QOR_STS_PARTITION_FILE, "The file " + path + " is not a partition definition file");
+  if (!readFile(path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileUnreadable, {path});
+  if (bytes.size() < 7) return fail(inst, QOR_STS_PARTITION_FILE, Msg::NotPartitionFile, {path});
   std::unique_ptr<QorPartCipher> cipher = partitionCipher((QorPartKey)(unsigned char)bytes[6]);
-  if (!cipher) return fail(inst, QOR_STS_STORE, "The store's key for partition passwords cannot be read");
+  if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
   QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, file.blocks, &file.ctx, nullptr);
-  if (st == QOR_PART_MEMORY) return fail(inst, QOR_STS_MEMORY, "Out of memory");
-  if (st != QOR_PART_OK) return fail(inst, QOR_STS_PARTITION_FILE, "The partition definition file " + path + " is damaged");
+  if (st == QOR_PART_MEMORY) return fail(inst, QOR_STS_MEMORY, Msg::OutOfMemory, {});
+  if (st != QOR_PART_OK) return fail(inst, QOR_STS_PARTITION_FILE, Msg::PartitionFileDamaged, {path});
   return 0;
 }
 
@@ -35,10 +35,10 @@ namespace {
 // A server scope with an active database: its names in app and db.
 QORSTS partitionScope(QORHCTX context, Scope &scope, std::string &app, std::string &db) {
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_ARGUMENT, "Partitions are defined on servers only");
+  if (scope.local()) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::PartitionsOnServersOnly, {});
   app = scope.context->application;
   db = scope.context->database;
-  if (db.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, "No database is active");
+  if (db.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, Msg::NoDatabaseActive, {});
   return checkPlace(scope, app, db);
 }
 
@@ -83,7 +83,7 @@ QORSTS handFindings(QORHINST inst, const std::vector<QorPartFinding> &findings, 
   if (findings.empty()) return 0;
   PartitionValidateMessage *block =
       (PartitionValidateMessage *)allocBlock(inst, findings.size() * sizeof(PartitionValidateMessage));
-  if (!block) return fail(inst, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(inst, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(block, 0, findings.size() * sizeof(PartitionValidateMessage));
   for (size_t i = 0; i < findings.size(); ++i) {
     block[i].category = findings[i].category;
@@ -103,18 +103,18 @@ QORSTS areaCellCount(QORHCTX context, const char *area, double *cells) {
   Scope scope;
   std::string app, db;
   if (QORSTS st = partitionScope(context, scope, app, db)) return st;
-  if (!area || !cells) return fail(scope.instance, QOR_STS_ARGUMENT, "A cell count needs an area and a place for it");
+  if (!area || !cells) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::CellCountNeedsArea, {});
   if (QORSTS st = mayRead(scope, app, db)) return st;
 #if defined(QORAPIN_WITH_OUTLINE)
   ReadOutline outline(databaseOutlinePath(placeDir(scope, app, db), db));
   QorArea parsed;
   QorMemberSetError error;
   if (!qorParseArea(outline.walk, area, strnlen(area, kQorMemberSetMaxText + 1), parsed, error))
-    return fail(scope.instance, QOR_STS_PARTITION_AREA, "The area of " + app + ":" + db + " cannot be used: " + error.message());
+    return fail(scope.instance, QOR_STS_PARTITION_AREA, Msg::AreaOfUnusable, {app + ":" + db, error.message()});
   *cells = parsed.cells;
   return 0;
 #else
-  return fail(scope.instance, QOR_STS_NOT_DONE, "Areas need the outline reader");
+  return fail(scope.instance, QOR_STS_NOT_DONE, Msg::AreasNeedReader, {});
 #endif
 }
 
@@ -134,9 +134,9 @@ QORSTS validateDefinition(QORHCTX context, const PartitionValidateRequest *reque
     inst = scope.instance;
     if (!request || !count || !messages || !request->localFile || !partnerFile || !request->partnerServer ||
         !request->partnerApplication || !request->partnerDatabase)
-      return fail(inst, QOR_STS_ARGUMENT, "A validation needs both local files, the partner's names and places for the findings");
+      return fail(inst, QOR_STS_ARGUMENT, Msg::ValidationNeedsFiles, {});
     if (request->role != QOR_PARTITION_ROLE_SOURCE && request->role != QOR_PARTITION_ROLE_TARGET)
-      return fail(inst, QOR_STS_ARGUMENT, "Unknown partition role " + std::to_string(request->role));
+      return fail(inst, QOR_STS_ARGUMENT, Msg::UnknownPartitionRole, {std::to_string(request->role)});
     if (QORSTS st = mayDesign(scope, app, db)) return st;
     server = scope.context->server;
     if (QORSTS st = confineClientPath(inst, request->localFile)) return st;
@@ -178,7 +178,7 @@ QORSTS validateDefinition(QORHCTX context, const PartitionValidateRequest *reque
   (void)request;
   (void)partnerFile;
   Context *c = findContext(context);
-  return c ? fail(c->instance, QOR_STS_NOT_DONE, "Validation needs the outline reader") : QOR_STS_CONTEXT;
+  return c ? fail(c->instance, QOR_STS_NOT_DONE, Msg::ValidationNeedsReader, {}) : QOR_STS_CONTEXT;
 #endif
 }
 

@@ -35,12 +35,12 @@ namespace qor {
 
 QORSTS activeScope(QORHCTX context, Scope &scope, uint16_t needed) {
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.context->database.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, "No active database");
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (scope.context->database.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, Msg::NoActive, {});
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
   if (QORSTS st = activeLoaded(scope)) return st;
   uint16_t access = dbAccessOf(scope.call.data, scope.context->user, scope.context->application, scope.context->database);
   if ((access & needed) != needed)
-    return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " lacks the access this operation needs");
+    return fail(scope.instance, QOR_STS_ACCESS, Msg::LacksAccess, {scope.context->user});
   return 0;
 }
 
@@ -83,9 +83,36 @@ static std::string processFingerprint(const std::string &path) {
 static QORSTS processBasisKept(const Context &c, const Process &p, const std::string &dir) {
   for (const auto &b : p.basis)
     if (b.first.compare(0, dir.size(), dir) == 0 && processFingerprint(b.first) != b.second)
-      return fail(c.instance, QOR_STS_PROCESS, "The result of the operation on " + c.application + ":" + c.database +
-                                                   " was not stored: the data it read changed while it ran; run it again");
+      return fail(c.instance, QOR_STS_PROCESS, Msg::ChangedWhileRunning, {c.application + ":" + c.database});
   return 0;
+}
+
+// The operation's name in the log.
+static std::string operationName(uint16_t action) {
+  switch (action) {
+    case 1: return messageFor(Msg::OperationRestructure, {});
+    case 2: return messageFor(Msg::OperationCalculation, {});
+    case 3: return messageFor(Msg::OperationReplication, {});
+    case 4: return messageFor(Msg::OperationExport, {});
+    case 5: return messageFor(Msg::OperationArchive, {});
+    case 6: return messageFor(Msg::OperationRestore, {});
+    default: return messageFor(Msg::OperationOther, {});
+  }
+}
+
+enum class ProcessEnd { Started, Done, Failed, Cancelled, Killed };
+
+// A line of the application log for the start or end of the context's operation.
+static void logProcess(const Context &c, const Process &p, ProcessEnd end, const std::string &by = std::string()) {
+  if (c.local || !p.action || p.application.empty()) return;
+  const std::string path = appLogPath(c.server, p.application), what = operationName(p.action);
+  switch (end) {
+    case ProcessEnd::Started: appendLog(path, Msg::LogOperationStarted, {what, p.database}); break;
+    case ProcessEnd::Done: appendLog(path, Msg::LogOperationDone, {what, p.database}); break;
+    case ProcessEnd::Failed: appendLog(path, Msg::LogOperationFailed, {what, p.database}); break;
+    case ProcessEnd::Cancelled: appendLog(path, Msg::LogOperationCancelled, {what, p.database}); break;
+    case ProcessEnd::Killed: appendLog(path, Msg::LogOperationKilled, {what, p.database, by}); break;
+  }
 }
 
 // Stores what a completed operation left to store in the own server; a failed one stores
@@ -114,11 +141,11 @@ static QORSTS completeElsewhere(const Context &context, std::vector<PendingChang
   const QORHINST instance = context.instance;
   for (const PendingChange &c : changes) {
     StoreLock lock(c.dir);
-    if (!lock.held()) return fail(instance, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, what + " cannot be stored");
+    if (!lock.held()) return fail(instance, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, Msg::NotStored, {what});
     if (QORSTS st = processBasisKept(context, p, c.dir)) return st;
     StoreChange change(c.dir);
     for (const PendingFile &f : c.files) change.file(f.path, f.data);
-    if (!change.commit()) return fail(instance, QOR_STS_STORE, what + " cannot be stored");
+    if (!change.commit()) return fail(instance, QOR_STS_STORE, Msg::NotStored, {what});
   }
   changes.clear();
   return 0;
@@ -129,17 +156,19 @@ QORSTS settleProcess(Scope &scope) {
   if (p.action) {
     std::string by = killedBy(*scope.context);
     if (!by.empty()) {
+      logProcess(*scope.context, p, ProcessEnd::Killed, by);
       p = Process();
       requestOver(*scope.context);
-      return fail(scope.instance, QOR_STS_PROCESS, "The request was killed by " + by + "; nothing was stored");
+      return fail(scope.instance, QOR_STS_PROCESS, Msg::RequestKilled, {by});
     }
   }
-  if (running(p)) return fail(scope.instance, QOR_STS_BUSY, "An operation is already running");
+  if (running(p)) return fail(scope.instance, QOR_STS_BUSY, Msg::OperationRunning, {});
   if (p.action) requestOver(*scope.context);
   QORSTS st = p.action ? complete(scope, p) : 0;
   // An operation nobody polled: its other servers' changes are stored now, while the own
   // server's lock is held (a bounded wait, never a deadlock).
   if (st == 0 && p.action && !p.fails) st = completeElsewhere(*scope.context, p.elsewhere, p.resultWhat, p);
+  logProcess(*scope.context, p, st || p.fails ? ProcessEnd::Failed : ProcessEnd::Done);
   p = Process();
   return st;
 }
@@ -152,6 +181,8 @@ QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> resu
   p.started = GetTickCount();
   p.duration = processDuration();
   p.fails = takeProcessFailure();
+  p.application = scope.context->application;
+  p.database = scope.context->database;
   // A calculation or restructure is recorded with its result, ending when it completes.
   if ((action == 1 || action == 2) && !scope.context->database.empty()) {
     uint32_t now = (uint32_t)time(nullptr);
@@ -177,10 +208,7 @@ QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> resu
     }
   }
   if (p.duration) sessionRequest(scope.call.dir, scope.context->session, requestName(action));
-  static const char *const kNames[] = {"Operation", "Restructure", "Calculation", "Replication",
-                                       "Export",    "Archive",     "Restore"};
-  appendLog(appLogPath(scope.context->server, scope.context->application),
-            std::string(kNames[action < 7 ? action : 0]) + " of " + scope.context->database + " started");
+  logProcess(*scope.context, p, ProcessEnd::Started);
   return 0;
 }
 
@@ -191,12 +219,11 @@ namespace {
 QORSTS restructure(QORHCTX context, uint16_t option) {
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
-  if (option == 0 || option > 9) return fail(scope.instance, QOR_STS_ARGUMENT, "Unknown restructure option");
+  if (option == 0 || option > 9) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownRestructureOption, {});
   if (QORSTS st = settleProcess(scope)) return st;
   std::vector<PendingFile> result;
   if (QORSTS st = takeRestructureOutline(scope, option, result)) return st;
-  return startProcess(scope, 1, std::move(result), "The restructured database " + scope.context->application + ":" +
-                                                       scope.context->database);
+  return startProcess(scope, 1, std::move(result), messageFor(Msg::WhatRestructured, {scope.context->application + ":" + scope.context->database}));
 }
 
 QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application, const char *database,
@@ -216,7 +243,7 @@ QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application,
     std::string why = checkObjectName(name);
     if (!why.empty()) return fail(from.instance, QOR_STS_NAME, why);
     if (!readFile(objectFile(placeDir(from, app, db), QOR_OBJ_CALC, name, !from.local()), data)) {
-      report(from.instance, QOR_STS_NO_OBJECT, 4, "Calc script " + name + " does not exist");
+      report(from.instance, QOR_STS_NO_OBJECT, 4, Msg::CalcScriptMissing, {name});
       return QOR_STS_NO_OBJECT;
     }
   }
@@ -226,8 +253,7 @@ QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application,
   bool here = !fromLocal && sameName(fromServer, c.server) && sameName(fromApp, c.application) &&
               sameName(fromDb, c.database);
   if (!mayRunCalc(scope.call.data, c.user, c.application, c.database, str(script), here))
-    return fail(scope.instance, QOR_STS_ACCESS, "User " + c.user + " may not run calc script " + str(script) + " on " +
-                                                    c.application + ":" + c.database);
+    return fail(scope.instance, QOR_STS_ACCESS, Msg::MayNotRunCalc, {c.user, str(script), c.application + ":" + c.database});
   return runCalculation(scope, data);
 }
 
@@ -241,12 +267,13 @@ QORSTS processState(QORHCTX context, QORPROCSTATE *state) {
   if (!p.action) return 0;
   std::string by = killedBy(*c);
   if (!by.empty()) {
+    logProcess(*c, p, ProcessEnd::Killed, by);
     p = Process();
     {
       StoreLock lock(serverDir(c->server));
       if (lock.held()) requestOver(*c);
     }
-    return fail(c->instance, QOR_STS_PROCESS, "The request was killed by " + by + "; nothing was stored");
+    return fail(c->instance, QOR_STS_PROCESS, Msg::RequestKilled, {by});
   }
   if (running(p)) {
     state->running = 1;
@@ -266,15 +293,17 @@ QORSTS processState(QORHCTX context, QORPROCSTATE *state) {
       }
     }
     if (st == 0) st = completeElsewhere(*c, p.elsewhere, p.resultWhat, p);
+    logProcess(*c, p, st ? ProcessEnd::Failed : ProcessEnd::Done);
     p = Process();
     return st;
   }
+  logProcess(*c, p, failed ? ProcessEnd::Failed : ProcessEnd::Done);
   p = Process();
   {
     StoreLock lock(serverDir(c->server));
     if (lock.held()) requestOver(*c);
   }
-  if (failed) return fail(c->instance, QOR_STS_PROCESS, "The operation ended with an error");
+  if (failed) return fail(c->instance, QOR_STS_PROCESS, Msg::OperationFailed, {});
   return 0;
 }
 
@@ -282,9 +311,10 @@ QORSTS cancelProcess(QORHCTX context) {
   Context *c = findContext(context);
   if (!c) return QOR_STS_CONTEXT;
   Process &p = c->process;
-  if (!running(p)) return fail(c->instance, QOR_STS_CANNOT_CANCEL, "No operation to cancel");
+  if (!running(p)) return fail(c->instance, QOR_STS_CANNOT_CANCEL, Msg::NothingToCancel, {});
   // A restore replaces the database's files: once started it runs to its end.
-  if (p.action == QOR_ACTION_RESTORE) return fail(c->instance, QOR_STS_CANNOT_CANCEL, "A restore cannot be cancelled");
+  if (p.action == QOR_ACTION_RESTORE) return fail(c->instance, QOR_STS_CANNOT_CANCEL, Msg::RestoreNotCancelled, {});
+  logProcess(*c, p, ProcessEnd::Cancelled);
   p = Process();
   StoreLock lock(serverDir(c->server));
   if (lock.held()) requestOver(*c);
@@ -316,7 +346,7 @@ QORSTS sendString(QORHCTX context, const char *text) {
     c->calcInput += text;
     return 0;
   }
-  if (!c->reportOpen) return fail(c->instance, QOR_STS_NO_REPORT, "No report is being sent");
+  if (!c->reportOpen) return fail(c->instance, QOR_STS_NO_REPORT, Msg::NoReport, {});
   c->reportInput += text;
   return 0;
 }
@@ -376,7 +406,7 @@ QORSTS endReport(QORHCTX context) {
     c.reportRan = false;
     return 0;
   }
-  if (!c.reportOpen) return fail(scope.instance, QOR_STS_NO_REPORT, "No report is being sent");
+  if (!c.reportOpen) return fail(scope.instance, QOR_STS_NO_REPORT, Msg::NoReport, {});
   c.reportOpen = false;
   std::vector<std::string> lines;
   std::string ignored;
@@ -404,7 +434,7 @@ QORSTS endReport(QORHCTX context) {
   }
   if (ignoredCount)
     report(scope.instance, QOR_MSG_REPORT_IGNORED, 3,
-           "Report commands ignored:" + ignored + (ignoredCount > 20 ? " ..." : ""));
+           Msg::ReportCommandsIgnored, {ignored, (ignoredCount > 20 ? " ..." : "")});
   std::string out;
   for (size_t n = 0; n < lines.size(); ++n) {
     out += lines[n] + "\n";
@@ -422,7 +452,7 @@ QORSTS getString(QORHCTX context, char **text) {
   if (c->reportNext >= c->reportOutput.size()) return 0;
   const std::string &piece = c->reportOutput[c->reportNext++];
   char *block = (char *)allocBlock(c->instance, piece.size() + 1);
-  if (!block) return fail(c->instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(c->instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memcpy(block, piece.c_str(), piece.size() + 1);
   *text = block;
   return 0;
@@ -435,10 +465,10 @@ std::string logPath(Scope &scope, const std::string &app) {
 }
 
 QORSTS mayUseLog(Scope &scope, const std::string &app) {
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
   if (isSupervisor(scope.call.data, scope.context->user)) return 0;
   if (!app.empty() && (appAccessOf(scope.call.data, scope.context->user, app) & 0x0200)) return 0;
-  return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " may not read or delete this log");
+  return fail(scope.instance, QOR_STS_ACCESS, Msg::MayNotUseLog, {scope.context->user});
 }
 
 // Lines stamped at or after date (seconds since 1970; 0 the whole log).
@@ -474,7 +504,7 @@ QORSTS getLogFile(QORHCTX context, const char *application, uint32_t date, const
   std::string text;
   readFile(logPath(scope, app), text);
   if (!writeFileAtomic(localFile, linesFrom(text, date)))
-    return fail(scope.instance, QOR_STS_FILE, std::string("The file ") + localFile + " cannot be written");
+    return fail(scope.instance, QOR_STS_FILE, Msg::FileNotWritten, {localFile});
   return 0;
 }
 
@@ -486,7 +516,7 @@ QORSTS deleteLogFile(QORHCTX context, const char *application) {
     if (QORSTS st = checkPlace(scope, app, "")) return st;
   if (QORSTS st = mayUseLog(scope, app)) return st;
   std::string path = logPath(scope, app);
-  if (fileExists(path) && !DeleteFileA(path.c_str())) return fail(scope.instance, QOR_STS_STORE, "The log cannot be deleted");
+  if (fileExists(path) && !DeleteFileA(path.c_str())) return fail(scope.instance, QOR_STS_STORE, Msg::LogNotDeleted, {});
   return 0;
 }
 

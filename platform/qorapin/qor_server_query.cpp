@@ -79,7 +79,7 @@ QORSTS activeEx(QORHCTX context, QORACTIVEEX **active) {
   copyField(rec.application, sizeof rec.application, c->application);
   copyField(rec.database, sizeof rec.database, c->database);
   QORACTIVEEX *block = (QORACTIVEEX *)allocBlock(c->instance, sizeof rec);
-  if (!block) return fail(c->instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(c->instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   *block = rec;
   *active = block;
   return 0;
@@ -141,12 +141,12 @@ QORSTS dimensionInfo(QORHCTX context, const char *dimension, uint32_t *count, QO
     found.push_back(rec);
   }
   if (dimension && found.empty()) {
-    report(c->instance, QOR_STS_NO_OBJECT, 4, std::string("Dimension ") + dimension + " does not exist");
+    report(c->instance, QOR_STS_NO_OBJECT, 4, Msg::DimensionMissing, {dimension});
     return QOR_STS_NO_OBJECT;
   }
   if (found.empty()) return 0;
   QORDIMINFO *block = (QORDIMINFO *)allocBlock(c->instance, found.size() * sizeof(QORDIMINFO));
-  if (!block) return fail(c->instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(c->instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memcpy(block, found.data(), found.size() * sizeof(QORDIMINFO));
   *count = (uint32_t)found.size();
   *records = block;
@@ -231,7 +231,7 @@ QORSTS checkQueryObjectName(QORHINST instance, uint32_t type, const std::string 
   // Device names would open a device in place of the store's file.
   bool device = reservedDeviceName(name);
   bool query = type == 0x10000000u || type == 0x10000u;
-  if (device) return fail(instance, query ? QOR_STS_OBJNAME_RESERVED : QOR_STS_NAME, "The object name " + name + " is reserved");
+  if (device) return fail(instance, query ? QOR_STS_OBJNAME_RESERVED : QOR_STS_NAME, Msg::ObjectNameReserved, {name});
   if (!query) return 0;
   std::string why = checkObjectName(name);
   if (why.empty()) return 0;
@@ -239,7 +239,7 @@ QORSTS checkQueryObjectName(QORHINST instance, uint32_t type, const std::string 
 }
 
 QORSTS missingFile(QORHINST instance, const std::string &name) {
-  report(instance, QOR_STS_NO_OBJECT2, 2, "Object " + name + " is locked but its file is missing from the store");
+  report(instance, QOR_STS_NO_OBJECT2, 2, Msg::ObjectFileMissing, {name});
   return QOR_STS_NO_OBJECT2;
 }
 

@@ -29,7 +29,7 @@ QORSTS readRecords(QORHCTX context, uint32_t fileType, const char *application, 
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (fileType != QOR_OBJ_TXT)
-    return fail(scope.instance, QOR_STS_ARGUMENT, std::string("Only text data files can be read: ") + fileName);
+    return fail(scope.instance, QOR_STS_ARGUMENT, Msg::OnlyTextDataFiles, {fileName});
   std::string path = fileName;
   if (!scope.local()) {
     std::string app = str(application), db = str(database);
@@ -42,8 +42,8 @@ QORSTS readRecords(QORHCTX context, uint32_t fileType, const char *application, 
     return st;
   }
   QORSTS st = qORReadRecordLines(path.c_str(), count, first, numberRead, texts);
-  if (st == QOR_RULE_IO) return fail(scope.instance, QOR_STS_FILE, std::string("The data file ") + fileName + " cannot be read");
-  if (st) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (st == QOR_RULE_IO) return fail(scope.instance, QOR_STS_FILE, Msg::DataFileUnreadable, {fileName});
+  if (st) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   return 0;
 }
 
@@ -98,11 +98,11 @@ QORSTS listSources(QORHCTX context, uint16_t kind, uint8_t **list, uint16_t *cou
   *count = 0;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_ARGUMENT, "SQL sources are a server's");
+  if (scope.local()) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::SqlSourcesOnServers, {});
   std::vector<std::string> names = sourceNames(scope);
   if (names.empty()) return 0;
   uint8_t *block = (uint8_t *)allocBlock(scope.instance, names.size() * QOR_SQL_SOURCE_SIZE);
-  if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(block, 0, names.size() * QOR_SQL_SOURCE_SIZE);
   for (size_t i = 0; i < names.size(); ++i) {
     SqlTable t;
@@ -130,9 +130,9 @@ QORSTS openTable(Scope &scope, const char *const *request, SqlTable &t) {
   std::string why = confineName(request[0], QOR_SQL_SOURCE_SIZE - 3, "SQL data source");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (scope.local() || !loadTable(scope.call.dir + "sql_" + request[0] + ".txt", t))
-    return fail(scope.instance, QOR_STS_ARGUMENT, std::string("No SQL data source ") + request[0]);
+    return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoSqlSource, {request[0]});
   if (((t.flags & 1) && str(request[1]) != t.user) || ((t.flags & 2) && str(request[2]) != t.password))
-    return fail(scope.instance, QOR_STS_ARGUMENT, "The SQL user name or password is wrong");
+    return fail(scope.instance, QOR_STS_ARGUMENT, Msg::SqlLoginWrong, {});
   return 0;
 }
 
@@ -153,7 +153,7 @@ QORSTS readSql(QORHCTX context, uint16_t count, uint32_t first, const char *cons
   if (QORSTS st = handOut(scope.instance, names, columnCount, columns)) return st;
   if (rows.empty()) return 0;
   char **block = (char **)allocBlock(scope.instance, rows.size() * sizeof(char *));
-  if (!block) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   for (size_t i = 0; i < rows.size(); ++i) {
     block[i] = (char *)malloc(rows[i].size() + 1);
     if (block[i]) memcpy(block[i], rows[i].c_str(), rows[i].size() + 1);

@@ -66,13 +66,12 @@ QORSTS readSide(QORHINST inst, ReplSide &side, const ReplSide &partner, uint16_t
   const std::string what = side.server + ":" + side.app + ":" + side.db;
   DefinitionFile defs;
   if (!fileExists(side.place + kPartitionActiveFile))
-    return fail(inst, QOR_STS_ARGUMENT, "The database " + what + " has no activated partitions");
+    return fail(inst, QOR_STS_ARGUMENT, Msg::NoActivatedPartitions, {what});
   if (QORSTS st = readDefinition(inst, side.place + kPartitionActiveFile, defs)) return st;
   const PartitionDefRecord *r = defs.find(partner.server, partner.app, partner.db, QOR_PARTITION_REPLICATED, role);
   if (!r)
-    return fail(inst, QOR_STS_ARGUMENT, "The database " + what + " has no replicated partition " +
-                                            (role == QOR_PARTITION_ROLE_SOURCE ? "to " : "from ") + partner.server +
-                                            ":" + partner.app + ":" + partner.db);
+    return fail(inst, QOR_STS_ARGUMENT, role == QOR_PARTITION_ROLE_SOURCE ? Msg::NoReplicatedPartitionTo : Msg::NoReplicatedPartitionFrom,
+                {what, partner.server + ":" + partner.app + ":" + partner.db});
   side.user = fieldText(r->user, sizeof r->user);
   side.password = fieldText(r->password, sizeof r->password);
   side.mappings = mappingsOf(r->memberMaps);
@@ -82,8 +81,7 @@ QORSTS readSide(QORHINST inst, ReplSide &side, const ReplSide &partner, uint16_t
     QorArea parsed;
     QorMemberSetError error;
     if (!qorParseArea(outline.walk, text, strnlen(text, kQorMemberSetMaxText + 1), parsed, error))
-      return fail(inst, QOR_STS_PARTITION_AREA, "Area " + std::to_string(a + 1) + " of " + what + " cannot be used: " +
-                                                    error.message());
+      return fail(inst, QOR_STS_PARTITION_AREA, Msg::AreaOfPartitionUnusable, {std::to_string(a + 1), what, error.message()});
     ReplSideArea area;
     for (const QorArea::Dimension &d : parsed.dimensions) {
       if (d.all) continue;
@@ -94,11 +92,11 @@ QORSTS readSide(QORHINST inst, ReplSide &side, const ReplSide &partner, uint16_t
     side.areaMappings.push_back(r->areaMemberMaps ? mappingsOf(r->areaMemberMaps[a]) : ReplMappings());
   }
   if (!databaseShape(side.place, side.db, side.shape))
-    return fail(inst, QOR_STS_STORE, "The outline of " + what + " cannot be read");
+    return fail(inst, QOR_STS_STORE, Msg::OutlineUnreadable, {what});
   std::string data;
   if (readFile(cellsPath(side.place), data)) {
     std::string why = decodeCells((const unsigned char *)data.data(), data.size(), side.cells);
-    if (!why.empty()) return fail(inst, QOR_STS_STORE, "The cells of " + what + " are damaged: " + why);
+    if (!why.empty()) return fail(inst, QOR_STS_STORE, Msg::CellsDamaged, {what, wordFor(why)});
   } else {
     for (const CellDimensionShape &d : side.shape) side.cells.dimensions.push_back(d.name);
     side.cells.members.resize(side.shape.size());
@@ -170,7 +168,7 @@ QORSTS replicate(QORHCTX context, const PartitionReplRequest *request, bool put)
     Scope scope;
     if (QORSTS st = activeScope(context, scope, needed)) return st;
     if (!request || (request->count && !request->sides))
-      return fail(scope.instance, QOR_STS_ARGUMENT, "A replication needs the other sides of its partitions");
+      return fail(scope.instance, QOR_STS_ARGUMENT, Msg::ReplNeedsOtherSides, {});
     if (QORSTS st = settleProcess(scope)) return st;
     inst = scope.instance;
     ownDir = scope.call.dir;
@@ -192,8 +190,7 @@ QORSTS replicate(QORHCTX context, const PartitionReplRequest *request, bool put)
     other.server = str(s.server), other.app = str(s.application), other.db = str(s.database);
     if (!checkServerName(other.server).empty() || !checkObjectName(other.app).empty() ||
         !checkObjectName(other.db).empty())
-      return fail(inst, QOR_STS_NAME, "The other side " + other.server + ":" + other.app + ":" + other.db +
-                                          " of a partition of " + app + ":" + db + " is not a database name");
+      return fail(inst, QOR_STS_NAME, Msg::OtherSideNotDatabase, {other.server + ":" + other.app + ":" + other.db, app + ":" + db});
     other.dir = serverDir(other.server);
     other.place = other.dir + "app\\" + other.app + "\\" + other.db + "\\";
     own.sending = put;
@@ -202,7 +199,7 @@ QORSTS replicate(QORHCTX context, const PartitionReplRequest *request, bool put)
     const uint16_t otherRole = put ? QOR_PARTITION_ROLE_TARGET : QOR_PARTITION_ROLE_SOURCE;
     {
       StoreLock lock(ownDir);
-      if (!lock.held()) return fail(inst, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, "The store cannot be read");
+      if (!lock.held()) return fail(inst, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, Msg::StoreUnreadableHere, {});
       if (QORSTS st = readSide(inst, own, other, ownRole)) return st;
     }
     // The partner is reached with the log-in this side stores for it, like any log-in there.
@@ -213,14 +210,13 @@ QORSTS replicate(QORHCTX context, const PartitionReplRequest *request, bool put)
     {
       StoreLock lock(other.dir);
       if (!lock.held())
-        return fail(inst, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, "The store of " + otherName + " cannot be read");
+        return fail(inst, lock.busy() ? QOR_STS_SERVER_BUSY : QOR_STS_STORE, Msg::PartnerStoreUnreadable, {otherName});
       if (QORSTS st = readSide(inst, other, own, otherRole)) return st;
     }
     ReplSide &from = put ? own : other;
     ReplSide &to = put ? other : own;
     if (from.areas.size() != to.areas.size())
-      return fail(inst, QOR_STS_PARTITION_FILE, "The two definitions of the partition of " + app + ":" + db + " with " +
-                                                    otherName + " have different areas");
+      return fail(inst, QOR_STS_PARTITION_FILE, Msg::PartitionAreasDiffer, {app + ":" + db, otherName});
     auto earlier = pending.find(to.place);
     if (earlier != pending.end()) to.cells = earlier->second;
     ReplPlan plan;
@@ -236,8 +232,7 @@ QORSTS replicate(QORHCTX context, const PartitionReplRequest *request, bool put)
     ReplCounts counts;
     std::string why;
     if (!qorReplicate(from.cells, from.sent, plan, to.shape, to.cells, sentAfter, counts, why))
-      return fail(inst, QOR_STS_PROCESS, "The partition of " + app + ":" + db + " with " + otherName +
-                                             " cannot be replicated: " + why);
+      return fail(inst, QOR_STS_PROCESS, Msg::PartitionNotReplicated, {app + ":" + db, otherName, why});
     pending[to.place] = to.cells;
     if (!times.count(to.place)) times[to.place] = to.times;
     if (!times.count(from.place)) times[from.place] = from.times;
@@ -250,11 +245,11 @@ QORSTS replicate(QORHCTX context, const PartitionReplRequest *request, bool put)
   }
   Scope scope;
   if (QORSTS st = activeScope(context, scope, needed)) return st;
-  return startProcess(scope, 3, std::move(files.own), "The replicated cells of " + app + ":" + db,
+  return startProcess(scope, 3, std::move(files.own), messageFor(Msg::WhatReplicatedCells, {app + ":" + db}),
                       std::move(files.elsewhere));
 #else
   (void)put;
-  return fail(inst, QOR_STS_NOT_DONE, "Replication needs the outline reader");
+  return fail(inst, QOR_STS_NOT_DONE, Msg::ReplNeedsReader, {});
 #endif
 }
 

@@ -87,14 +87,13 @@ std::vector<std::string> lines(const std::string &text) {
 uint16_t number(const std::string &text) { return (uint16_t)strtoul(text.c_str(), nullptr, 0); }
 
 std::string checkName(const std::string &name, size_t limit, const char *what, const char *forbidden) {
-  if (name.empty()) return std::string("The ") + what + " name is empty";
+  if (name.empty()) return messageFor(Msg::NameEmpty, {wordFor(what)});
   if (name.size() > limit)
-    return std::string("The ") + what + " name \"" + name + "\" is longer than " + std::to_string(limit) +
-           " characters";
+    return messageFor(Msg::NameTooLong, {wordFor(what), name, std::to_string(limit)});
   // Well-formed code page 932 only: a lone lead byte could join the next byte (a separator of
   // a record or a path) into a character.
   if (!admTextIsValid(name.data(), name.size()))
-    return std::string("The ") + what + " name holds a character that is not allowed";
+    return messageFor(Msg::NameBadCharacter, {wordFor(what)});
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = (unsigned char)name[i];
     if (admIsLeadByte(c)) {
@@ -102,10 +101,10 @@ std::string checkName(const std::string &name, size_t limit, const char *what, c
       continue;
     }
     if (strchr(forbidden, c))
-      return std::string("The ") + what + " name \"" + name + "\" holds a character that is not allowed";
+      return messageFor(Msg::NameBadCharacterIn, {wordFor(what), name});
   }
   if (name.front() == ' ' || name.back() == ' ')
-    return std::string("The ") + what + " name \"" + name + "\" starts or ends with a blank";
+    return messageFor(Msg::NameBlankEnd, {wordFor(what), name});
   return std::string();
 }
 
@@ -168,8 +167,8 @@ std::string confineName(const std::string &name, size_t limit, const char *what)
   std::string why = checkName(name, limit, what, "\\/:*?\"<>|");
   if (!why.empty()) return why;
   if (name == "." || name == ".." || name.back() == '.')
-    return std::string("The ") + what + " name \"" + name + "\" is not a name of its folder";
-  if (reservedDeviceName(name)) return std::string("The ") + what + " name \"" + name + "\" is reserved by Windows for a device";
+    return messageFor(Msg::NameNotInFolder, {wordFor(what), name});
+  if (reservedDeviceName(name)) return messageFor(Msg::NameDevice, {wordFor(what), name});
   return std::string();
 }
 
@@ -1184,20 +1183,20 @@ std::string checkServerName(const std::string &name) {
   std::string why = checkName(name, 30, "server", "\\/:*?\"<>|");
   if (!why.empty()) return why;
   if (name.back() == '.' || name.back() == ' ')
-    return "The server name \"" + name + "\" ends with a dot or a blank";
-  if (reservedDeviceName(name)) return "The server name \"" + name + "\" is reserved by Windows for a device";
+    return messageFor(Msg::ServerNameDotEnd, {name});
+  if (reservedDeviceName(name)) return messageFor(Msg::ServerNameDevice, {name});
   return std::string();
 }
 std::string checkUserName(const std::string &name) { return checkName(name, 30, "user", "\\/:*?\"<>|"); }
-std::string checkObjectName(const std::string &name) {
-  std::string why = confineName(name, 8, "object");
-  if (why.empty()) why = checkName(name, 8, "object", " .,;'&+=[]{}()`");
+std::string checkObjectName(const std::string &name, const char *what) {
+  std::string why = confineName(name, 8, what);
+  if (why.empty()) why = checkName(name, 8, what, " .,;'&+=[]{}()`");
   return why;
 }
 
 std::string checkPassword(const std::string &password) {
-  if (password.empty()) return "The password is empty";
-  if (password.size() > 99) return "The password is longer than 99 characters";
+  if (password.empty()) return messageFor(Msg::PasswordEmpty, {});
+  if (password.size() > 99) return messageFor(Msg::PasswordTooLong, {});
   return std::string();
 }
 
@@ -1266,12 +1265,15 @@ QORSTS createServer(const std::string &server, std::string *notice) {
   if (password.empty() || !hashPassword(password, admin)) return QOR_STS_STORE;
   if (!fromSetting) {
     std::string file = dir + "FIRST_PASSWORD.TXT";
-    std::string text = "Server " + server + ": the supervisor " + admin.name + " has the password " + password +
-                       "\r\nChange it after the first log-in and delete this file.\r\n";
+    // In Japanese, then in English for an administrator reading it where code page 932 is not shown.
+    std::string text = messageText(Msg::FirstPasswordLine, {server, admin.name, password}, true) + "\r\n" +
+                       messageText(Msg::FirstPasswordAdvice, {}, true) + "\r\n\r\n" +
+                       messageText(Msg::FirstPasswordLine, {server, admin.name, password}, false) + "\r\n" +
+                       messageText(Msg::FirstPasswordAdvice, {}, false) + "\r\n";
     bool ok = writeFileAtomic(file, text);
     SecureZeroMemory(&text[0], text.size());
     if (!ok) return QOR_STS_STORE;
-    if (notice) *notice = messageText(Msg::FirstPassword, {server, file}, false);
+    if (notice) *notice = messageFor(Msg::FirstPassword, {server, file});
   }
   SecureZeroMemory(&password[0], password.size());
   ServerData data;
@@ -1280,7 +1282,7 @@ QORSTS createServer(const std::string &server, std::string *notice) {
   change.records(data, true);
   change.file(kFormatFile, kFormat);
   if (!change.commit()) return QOR_STS_STORE;
-  appendLog(serverLogPath(server), "Server " + server + " created with supervisor " + admin.name);
+  appendLog(serverLogPath(server), Msg::LogServerCreated, {server, admin.name});
   return 0;
 }
 
@@ -1297,6 +1299,10 @@ void appendLog(const std::string &path, const std::string &text) {
   DWORD put = 0;
   WriteFile(h, line.data(), (DWORD)line.size(), &put, nullptr);
   CloseHandle(h);
+}
+
+void appendLog(const std::string &path, Msg id, const std::vector<std::string> &args) {
+  appendLog(path, messageFor(id, args));
 }
 
 std::string serverLogPath(const std::string &server) { return serverDir(server) + "server.log"; }

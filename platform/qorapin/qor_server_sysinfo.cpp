@@ -45,7 +45,7 @@ uint32_t megabytes(ULONGLONG bytes) {
 
 QORSTS serverScope(QORHCTX context, Scope &scope) {
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "The call needs a server context");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
   return 0;
 }
 
@@ -123,11 +123,11 @@ QORSTS osResources(QORHCTX context, QOROSRESOURCES **record) {
   if (record) *record = nullptr;
   Scope scope;
   if (QORSTS st = serverScope(context, scope)) return st;
-  if (!record) return fail(scope.instance, QOR_STS_ARGUMENT, "No record given");
+  if (!record) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoRecord, {});
   std::vector<QORDRIVEINFO> list = drives();
   size_t size = sizeof(QOROSRESOURCES) + list.size() * sizeof(QORDRIVEINFO);
   QOROSRESOURCES *rec = (QOROSRESOURCES *)allocBlock(scope.instance, size);
-  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(rec, 0, size);
 
   OSVERSIONINFOA version;
@@ -211,12 +211,12 @@ QORSTS configValues(QORHCTX context, QORCONFIGVALUES **record) {
   if (record) *record = nullptr;
   Scope scope;
   if (QORSTS st = serverScope(context, scope)) return st;
-  if (!record) return fail(scope.instance, QOR_STS_ARGUMENT, "No record given");
+  if (!record) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoRecord, {});
   std::vector<std::pair<std::string, std::string>> values = serverSettings(scope.call.dir);
-  if (values.size() > listLimit()) return fail(scope.instance, QOR_STS_MEMORY, "The list is too long");
+  if (values.size() > listLimit()) return fail(scope.instance, QOR_STS_MEMORY, Msg::ListTooLong, {});
   size_t size = sizeof(QORCONFIGVALUES) + values.size() * sizeof(QORCONFIGVALUE);
   QORCONFIGVALUES *rec = (QORCONFIGVALUES *)allocBlock(scope.instance, size);
-  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(rec, 0, size);
   QORCONFIGVALUE *entries = reinterpret_cast<QORCONFIGVALUE *>(rec + 1);
   for (size_t i = 0; i < values.size(); ++i) {
@@ -232,7 +232,7 @@ QORSTS sysCfg(QORHCTX context, QORSYSCFG **record) {
   if (record) *record = nullptr;
   Scope scope;
   if (QORSTS st = serverScope(context, scope)) return st;
-  if (!record) return fail(scope.instance, QOR_STS_ARGUMENT, "No record given");
+  if (!record) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoRecord, {});
   const ServerData &data = scope.call.data;
   std::vector<std::string> apps = listDirs(scope.root);
   size_t databases = 0;
@@ -250,7 +250,7 @@ QORSTS sysCfg(QORHCTX context, QORSYSCFG **record) {
   if (listSessions(scope.call.dir, data, sessions)) items.push_back({"Sessions", std::to_string(sessions.size())});
   size_t size = sizeof(QORSYSCFG) + items.size() * sizeof(QORSYSCFGITEM);
   QORSYSCFG *rec = (QORSYSCFG *)allocBlock(scope.instance, size);
-  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!rec) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(rec, 0, size);
   putText(rec->server, sizeof rec->server, scope.context->server);
   rec->startTime = serverStartTime();
@@ -284,7 +284,7 @@ QORSTS databaseStatus(QORHCTX context, const char *application, const char *data
   if (list) *list = nullptr;
   Scope scope;
   if (QORSTS st = serverScope(context, scope)) return st;
-  if (!count || !list) return fail(scope.instance, QOR_STS_ARGUMENT, "No list given");
+  if (!count || !list) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoList, {});
   const std::string wantApp = application ? application : "", wantDb = database ? database : "";
   const ServerData &data = scope.call.data;
   const std::string &user = scope.context->user;

@@ -14,6 +14,16 @@ std::string str(const char *text) { return text ? text : ""; }
 
 const char *kindName(uint16_t kind) { return kind == 2 ? "group" : "user"; }
 
+// What an administrator does to a principal, as the refusals name it ("delete user kim").
+std::string doingTo(const std::string &verb, const std::string &kind, const std::string &name) {
+  if (verb == "delete") return messageFor(Msg::DoDelete, {kind, name});
+  if (verb == "rename") return messageFor(Msg::DoRename, {kind, name});
+  if (verb == "set the password of") return messageFor(Msg::DoSetPassword, {kind, name});
+  if (verb == "change the membership of") return messageFor(Msg::DoChangeMembership, {kind, name});
+  if (verb == "change the authentication of") return messageFor(Msg::DoChangeAuthentication, {kind, name});
+  return messageFor(Msg::DoChange, {kind, name});
+}
+
 // A server call with the caller's effective server access.
 struct Admin {
   ServerCall call;
@@ -35,7 +45,7 @@ QORSTS openAdmin(QORHCTX context, Admin &a) {
 
 QORSTS needAdministrator(Admin &a, const std::string &what) {
   if (isAdministrator(a.access)) return 0;
-  return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not " + what);
+  return fail(a.inst, QOR_STS_ACCESS, Msg::NotAdministrator, {a.self, what});
 }
 
 // The principal must exist; *found receives it.
@@ -44,15 +54,15 @@ QORSTS findPrincipal(Admin &a, const std::string &name, User **found) {
   if (*found) return 0;
   std::string why = checkUserName(name);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
-  return fail(a.inst, QOR_STS_NO_USER, "There is no user or group " + name);
+  return fail(a.inst, QOR_STS_NO_USER, Msg::NoUser, {name});
 }
 
 // Administrators may change users and groups, but only a supervisor changes a supervisor
 // (by its own word or through a group) or the supervisors' group.
 QORSTS mayChange(Admin &a, const User &target, const std::string &what) {
-  if (QORSTS st = needAdministrator(a, what + " " + kindName(target.kind) + " " + target.name)) return st;
+  if (QORSTS st = needAdministrator(a, doingTo(what, wordFor(kindName(target.kind)), target.name))) return st;
   if (isSupervisor(a.call.data, target.name) && !a.supervisor())
-    return fail(a.inst, QOR_STS_ACCESS, "Only a supervisor may " + what + " the supervisor " + target.name);
+    return fail(a.inst, QOR_STS_ACCESS, Msg::OnlySupervisorMay, {doingTo(what, wordFor("the supervisor"), target.name)});
   return 0;
 }
 
@@ -77,8 +87,8 @@ bool holdsMoreThan(Admin &a, const User &target) {
 QORSTS mayTakeOver(Admin &a, const User &target, const std::string &what) {
   if (QORSTS st = mayChange(a, target, what)) return st;
   if (a.supervisor() || target.kind != 1 || !holdsMoreThan(a, target)) return 0;
-  return fail(a.inst, QOR_STS_ACCESS, "Only a supervisor may " + what + " user " + target.name +
-                                          ", who holds rights that " + a.self + " does not");
+  return fail(a.inst, QOR_STS_ACCESS, Msg::OnlySupervisorMayHolder,
+              {doingTo(what, wordFor("user"), target.name), a.self});
 }
 
 QORSTS checkNewName(Admin &a, const std::string &name, const User *renamed) {
@@ -86,19 +96,19 @@ QORSTS checkNewName(Admin &a, const std::string &name, const User *renamed) {
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
   const User *other = findUser(a.call.data, name);
   if (other && other != renamed)
-    return fail(a.inst, QOR_STS_EXISTS, "The name " + name + " is already taken by the " + kindName(other->kind) + " " + other->name);
+    return fail(a.inst, QOR_STS_EXISTS, Msg::NameTaken, {name, wordFor(kindName(other->kind)), other->name});
   return 0;
 }
 
 // Stores the changed security unless it would leave no supervisor who can log in.
 QORSTS commit(Admin &a, const std::string &logText) {
   if (a.hadSupervisor && !hasSupervisor(a.call.data))
-    return fail(a.inst, QOR_STS_LAST_SUPERVISOR, "The server would be left without an active supervisor");
+    return fail(a.inst, QOR_STS_LAST_SUPERVISOR, Msg::LastSupervisor, {});
   StoreChange change(a.call.dir);
   change.records(a.call.data);
   if (!change.commit())
-    return fail(a.inst, QOR_STS_STORE, "The users and groups of server " + a.call.context->server + " cannot be stored");
-  appendLog(serverLogPath(a.call.context->server), logText + " by " + a.self);
+    return fail(a.inst, QOR_STS_STORE, Msg::UsersNotStored, {a.call.context->server});
+  appendLog(serverLogPath(a.call.context->server), Msg::LogDoneBy, {logText, a.self});
   return 0;
 }
 
@@ -113,7 +123,7 @@ void fillRecord(QORUSERINFO &rec, const User &u, uint16_t access) {
 
 QORSTS mayRead(Admin &a, const std::string &name) {
   if (sameName(name, a.self) || isAdministrator(a.access)) return 0;
-  return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not read the record of " + name);
+  return fail(a.inst, QOR_STS_ACCESS, Msg::MayNotReadRecordOf, {a.self, name});
 }
 
 QORSTS getUser(QORHCTX context, const char *name, QORUSERINFO **info) {
@@ -125,7 +135,7 @@ QORSTS getUser(QORHCTX context, const char *name, QORUSERINFO **info) {
   if (QORSTS st = mayRead(a, name)) return st;
   if (QORSTS st = findPrincipal(a, name, &u)) return st;
   QORUSERINFO *rec = (QORUSERINFO *)allocBlock(a.inst, sizeof(QORUSERINFO));
-  if (!rec) return fail(a.inst, QOR_STS_MEMORY, "Out of memory");
+  if (!rec) return fail(a.inst, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   fillRecord(*rec, *u, serverAccessOf(a.call.data, u->name));
   *info = rec;
   return 0;
@@ -140,7 +150,7 @@ QORSTS getExtUser(QORHCTX context, const char *name, QOREXTUSERINFO **info) {
   if (QORSTS st = mayRead(a, name)) return st;
   if (QORSTS st = findPrincipal(a, name, &u)) return st;
   QOREXTUSERINFO *rec = (QOREXTUSERINFO *)allocBlock(a.inst, sizeof(QOREXTUSERINFO));
-  if (!rec) return fail(a.inst, QOR_STS_MEMORY, "Out of memory");
+  if (!rec) return fail(a.inst, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memset(rec, 0, sizeof *rec);
   fillRecord(rec->user, *u, u->access);
   rec->authKind = u->authKind;
@@ -157,7 +167,8 @@ QORSTS listPrincipals(QORHCTX context, uint16_t kind, const char *application, c
   *list = nullptr;
   Admin a;
   if (QORSTS st = openAdmin(context, a)) return st;
-  if (QORSTS st = needAdministrator(a, std::string("list the ") + kindName(kind) + "s")) return st;
+  if (QORSTS st = needAdministrator(a, kind == 2 ? messageFor(Msg::DoListGroups, {}) : messageFor(Msg::DoListUsers, {})))
+    return st;
   std::string app = str(application), db = str(database);
   std::vector<QORUSERINFO> entries;
   for (const User &u : a.call.data.users) {
@@ -180,25 +191,26 @@ QORSTS createPrincipal(QORHCTX context, uint16_t kind, const char *name, const c
   std::string why = kind == 1 ? checkPassword(password) : std::string();
   if (why.empty() && kind == 1 && !hashPassword(password, u)) {
     Context *c = findContext(context);
-    return c ? fail(c->instance, QOR_STS_STORE, "The password cannot be hashed") : QOR_STS_CONTEXT;
+    return c ? fail(c->instance, QOR_STS_STORE, Msg::PasswordNotHashed, {}) : QOR_STS_CONTEXT;
   }
   Admin a;
   if (QORSTS st = openAdmin(context, a)) return st;
-  if (QORSTS st = needAdministrator(a, std::string("create ") + kindName(kind) + "s")) return st;
+  if (QORSTS st = needAdministrator(a, kind == 2 ? messageFor(Msg::DoCreateGroups, {}) : messageFor(Msg::DoCreateUsers, {})))
+    return st;
   if (QORSTS st = checkNewName(a, name, nullptr)) return st;
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
   a.call.data.users.push_back(u);
-  return commit(a, std::string(kind == 2 ? "Group " : "User ") + name + " created");
+  return commit(a, kind == 2 ? messageFor(Msg::LogGroupCreated, {name}) : messageFor(Msg::LogUserCreated, {name}));
 }
 
 // The protocol (1 to 255 bytes) and connection text (up to 2048) of an external
 // authentication: well-formed text without control characters; "" when they are.
 std::string checkExternal(const char *protocol, const char *connection) {
   const size_t p = strlen(protocol), c = strlen(connection);
-  if (p == 0 || p >= QOR_EXT_PROTOCOL_SIZE) return "The authentication protocol must have 1 to 255 characters";
-  if (c >= QOR_EXT_CONNECTION_SIZE) return "The authentication connection text is longer than 2048 characters";
+  if (p == 0 || p >= QOR_EXT_PROTOCOL_SIZE) return messageFor(Msg::ProtocolLength, {});
+  if (c >= QOR_EXT_CONNECTION_SIZE) return messageFor(Msg::ConnectionTooLong, {});
   if (!admTextIsValid(protocol, p) || !admTextIsValid(connection, c))
-    return "The authentication protocol and connection text may hold no control characters";
+    return messageFor(Msg::AuthenticationControlCharacters, {});
   return std::string();
 }
 
@@ -216,7 +228,7 @@ QORSTS createExtUser(QORHCTX context, const char *name, const char *protocol, co
   if (!name || !protocol || !connection) return QOR_STS_ARGUMENT;
   Admin a;
   if (QORSTS st = openAdmin(context, a)) return st;
-  if (QORSTS st = needAdministrator(a, "create users")) return st;
+  if (QORSTS st = needAdministrator(a, messageFor(Msg::DoCreateUsers, {}))) return st;
   if (QORSTS st = checkNewName(a, name, nullptr)) return st;
   std::string why = checkExternal(protocol, connection);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
@@ -225,7 +237,7 @@ QORSTS createExtUser(QORHCTX context, const char *name, const char *protocol, co
   u.id = newUserId();
   makeExternal(u, protocol, connection);
   a.call.data.users.push_back(u);
-  return commit(a, std::string("User ") + name + " created with external authentication");
+  return commit(a, messageFor(Msg::LogExtUserCreated, {name}));
 }
 
 // Switching a user to an external authority drops the password it had: like resetting a
@@ -236,12 +248,12 @@ QORSTS setExternal(QORHCTX context, const char *name, const char *protocol, cons
   User *u = nullptr;
   if (QORSTS st = openAdmin(context, a)) return st;
   if (QORSTS st = findPrincipal(a, name, &u)) return st;
-  if (u->kind != 1) return fail(a.inst, QOR_STS_ARGUMENT, "Group " + u->name + " has no authentication");
+  if (u->kind != 1) return fail(a.inst, QOR_STS_ARGUMENT, Msg::GroupNoAuthentication, {u->name});
   if (QORSTS st = mayTakeOver(a, *u, "change the authentication of")) return st;
   std::string why = checkExternal(protocol, connection);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
   makeExternal(*u, protocol, connection);
-  return commit(a, "User " + u->name + " set to external authentication");
+  return commit(a, messageFor(Msg::LogUserSetExternal, {u->name}));
 }
 
 template <typename T, typename Pred>
@@ -261,9 +273,8 @@ QORSTS deletePrincipal(QORHCTX context, const char *name) {
   if (QORSTS st = mayTakeOver(a, *u, "delete")) return st;
   // A group's rights are its members': deleting it takes away what the administrator lacks.
   if (!a.supervisor() && u->kind == 2 && holdsMoreThan(a, *u))
-    return fail(a.inst, QOR_STS_ACCESS, "Only a supervisor may delete group " + u->name +
-                                            ", which holds rights that " + a.self + " does not");
-  std::string gone = u->name, what = u->kind == 2 ? "Group " : "User ";
+    return fail(a.inst, QOR_STS_ACCESS, Msg::OnlySupervisorDeletesGroup, {u->name, a.self});
+  std::string gone = u->name, what = wordFor(kindName(u->kind));
   ServerData &d = a.call.data;
   d.users.eraseIf([&](const User &x) { return sameName(x.name, gone); });
   eraseIf(d.appAccess, [&](const AppAccess &x) { return sameName(x.user, gone); });
@@ -271,7 +282,7 @@ QORSTS deletePrincipal(QORHCTX context, const char *name) {
   eraseIf(d.members, [&](const Member &x) { return sameName(x.user, gone) || sameName(x.group, gone); });
   eraseIf(d.calcLists, [&](const CalcList &x) { return sameName(x.user, gone); });
   eraseIf(d.locks, [&](const Lock &x) { return sameName(x.user, gone); });
-  return commit(a, what + gone + " deleted");
+  return commit(a, messageFor(Msg::LogPrincipalDeleted, {what, gone}));
 }
 
 QORSTS renamePrincipal(QORHCTX context, const char *name, const char *newName) {
@@ -293,7 +304,7 @@ QORSTS renamePrincipal(QORHCTX context, const char *name, const char *newName) {
   }
   for (Lock &x : d.locks) if (sameName(x.user, from)) x.user = to;
   for (CalcList &x : d.calcLists) if (sameName(x.user, from)) x.user = to;
-  if (QORSTS st = commit(a, std::string(u->kind == 2 ? "Group " : "User ") + from + " renamed to " + to)) return st;
+  if (QORSTS st = commit(a, messageFor(Msg::LogPrincipalRenamed, {wordFor(kindName(u->kind)), from, to}))) return st;
   renameContextUser(a.call.context->server, from, to);
   return 0;
 }
@@ -306,25 +317,26 @@ QORSTS setUser(QORHCTX context, const QORUSERINFO *record) {
   if (QORSTS st = openAdmin(context, a)) return st;
   if (QORSTS st = findPrincipal(a, name, &u)) return st;
   if (record->kind != u->kind)
-    return fail(a.inst, QOR_STS_ARGUMENT, name + " is a " + kindName(u->kind) + ", not a " + kindName(record->kind));
+    return fail(a.inst, QOR_STS_ARGUMENT, Msg::KindMismatch,
+                {name, wordFor(kindName(u->kind)), wordFor(kindName(record->kind))});
   bool changed = record->access != u->access || (record->inactive != 0) != (u->inactive != 0) ||
                  (record->passwordFlag != 0) != (u->passwordFlag != 0);
   if (!isAdministrator(a.access)) {
     if (sameName(name, a.self) && !changed) return 0;
-    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not change the record of " + name);
+    return fail(a.inst, QOR_STS_ACCESS, Msg::MayNotChangeRecordOf, {a.self, name});
   }
   if (!changed) return 0;
   if (QORSTS st = mayChange(a, *u, "change")) return st;
   uint16_t added = (uint16_t)(record->access & ~u->access);
   if (!a.supervisor() && (record->access == QOR_ACCESS_SUPERVISOR || (added & ~a.access)))
-    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not grant rights they do not hold");
+    return fail(a.inst, QOR_STS_ACCESS, Msg::MayNotGrantUnheld, {a.self});
   u->access = record->access;
   u->inactive = record->inactive ? 1 : 0;
   u->passwordFlag = record->passwordFlag ? 1 : 0;
   char word[8];
   snprintf(word, sizeof word, "0x%04X", u->access);
-  return commit(a, std::string(u->kind == 2 ? "Group " : "User ") + u->name + " stored with access " + word +
-                       (u->inactive ? ", inactive" : ""));
+  return commit(a, u->inactive ? messageFor(Msg::LogPrincipalStoredInactive, {wordFor(kindName(u->kind)), u->name, word})
+                               : messageFor(Msg::LogPrincipalStored, {wordFor(kindName(u->kind)), u->name, word}));
 }
 
 QORSTS setPassword(QORHCTX context, const char *name, const char *password) {
@@ -335,13 +347,13 @@ QORSTS setPassword(QORHCTX context, const char *name, const char *password) {
   std::string why = checkPassword(password);
   if (why.empty() && !hashPassword(password, hashed)) {
     Context *c = findContext(context);
-    return c ? fail(c->instance, QOR_STS_STORE, "The password cannot be hashed") : QOR_STS_CONTEXT;
+    return c ? fail(c->instance, QOR_STS_STORE, Msg::PasswordNotHashed, {}) : QOR_STS_CONTEXT;
   }
   Admin a;
   User *u = nullptr;
   if (QORSTS st = openAdmin(context, a)) return st;
   if (QORSTS st = findPrincipal(a, name, &u)) return st;
-  if (u->kind != 1) return fail(a.inst, QOR_STS_ARGUMENT, "Group " + u->name + " has no password");
+  if (u->kind != 1) return fail(a.inst, QOR_STS_ARGUMENT, Msg::GroupNoPassword, {u->name});
   const std::string &selfId = a.call.context->userId;
   bool self = selfId.empty() ? sameName(u->name, a.self) : u->id == selfId;
   // Leaving an external authority is a change of the user's authentication, not only of a
@@ -356,7 +368,7 @@ QORSTS setPassword(QORHCTX context, const char *name, const char *password) {
   u->authKind = 0;
   u->protocol.clear();
   u->connection.clear();
-  return commit(a, "Password of " + u->name + " changed");
+  return commit(a, messageFor(Msg::LogPasswordChanged, {u->name}));
 }
 
 QORSTS setExtUser(QORHCTX context, uint16_t kind, const char *name, const char *password, const char *protocol,
@@ -365,7 +377,7 @@ QORSTS setExtUser(QORHCTX context, uint16_t kind, const char *name, const char *
   if (kind == 1) return setExternal(context, name, protocol, connection);
   Context *c = findContext(context);
   if (!c) return QOR_STS_CONTEXT;
-  return fail(c->instance, QOR_STS_ARGUMENT, "Authentication kind " + std::to_string(kind) + " is unknown");
+  return fail(c->instance, QOR_STS_ARGUMENT, Msg::UnknownAuthenticationKind, {std::to_string(kind)});
 }
 
 QORSTS getGroupList(QORHCTX context, const char *name, uint16_t *count, QORGROUPNAME **list) {
@@ -398,7 +410,7 @@ QORSTS mayChangeMembers(Admin &a, const User &group) {
   for (const DbAccess &g : d.dbAccess)
     if (ok && (g.access || !g.filter.empty()) && sameName(g.user, group.name))
       ok = (dbAccessOf(d, a.self, g.application, g.database) & 0x0020) != 0;
-  if (!ok) return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " may not change the members of group " + group.name);
+  if (!ok) return fail(a.inst, QOR_STS_ACCESS, Msg::MayNotChangeMembers, {a.self, group.name});
   return 0;
 }
 
@@ -415,7 +427,7 @@ QORSTS setGroupList(QORHCTX context, const char *name, uint16_t count, const QOR
     std::string other = fieldText(list[i].name, sizeof list[i].name);
     const User *o = findUser(a.call.data, other);
     if (!o || o->kind != otherKind)
-      return fail(a.inst, QOR_STS_NO_USER, std::string("There is no ") + kindName(otherKind) + " " + other);
+      return fail(a.inst, QOR_STS_NO_USER, Msg::NoPrincipal, {wordFor(kindName(otherKind)), other});
     bool seen = false;
     for (const std::string &w : wanted) seen = seen || sameName(w, o->name);
     if (!seen) wanted.push_back(o->name);
@@ -437,7 +449,8 @@ QORSTS setGroupList(QORHCTX context, const char *name, uint16_t count, const QOR
         if (QORSTS st = mayChangeMembers(a, *findUser(d, m.group))) return st;
   kept.insert(kept.end(), after.begin(), after.end());
   d.members = kept;
-  return commit(a, std::string(u->kind == 2 ? "Members of group " : "Groups of user ") + u->name + " stored");
+  return commit(a, u->kind == 2 ? messageFor(Msg::LogGroupMembersStored, {u->name})
+                                : messageFor(Msg::LogUserGroupsStored, {u->name}));
 }
 
 }  // namespace

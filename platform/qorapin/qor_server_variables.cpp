@@ -106,7 +106,7 @@ QORSTS listVariables(QORHCTX context, const QorSubstVar *scope, uint32_t *count,
   }
   if (found.empty()) return 0;
   auto *block = (QorSubstVar *)allocBlock(s.instance, found.size() * sizeof(QorSubstVar));
-  if (!block) return fail(s.instance, QOR_STS_MEMORY, "Out of memory");
+  if (!block) return fail(s.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   for (size_t i = 0; i < found.size(); ++i) {
     copyField(block[i].server, sizeof block[i].server, s.context->server);
     copyField(block[i].application, sizeof block[i].application, found[i].application);
@@ -122,22 +122,22 @@ QORSTS listVariables(QORHCTX context, const QorSubstVar *scope, uint32_t *count,
 // Opens the server scope of a variable record and checks the rights to change it.
 QORSTS variableScope(QORHCTX context, const QorSubstVar *v, Scope &s, Variable &out) {
   if (QORSTS st = openScope(context, s)) return st;
-  if (!v) return fail(s.instance, QOR_STS_ARGUMENT, "No variable given");
-  if (s.local()) return fail(s.instance, QOR_STS_CONTEXT, "Variables are kept on servers only");
+  if (!v) return fail(s.instance, QOR_STS_ARGUMENT, Msg::NoVariableGiven, {});
+  if (s.local()) return fail(s.instance, QOR_STS_CONTEXT, Msg::VariablesOnServers, {});
   std::string server;
   if (!fieldText(v->server, sizeof v->server, server) || !fieldText(v->application, sizeof v->application, out.application) ||
       !fieldText(v->database, sizeof v->database, out.database) || !fieldText(v->name, sizeof v->name, out.name) ||
       !fieldText(v->value, sizeof v->value, out.value))
-    return fail(s.instance, QOR_STS_ARGUMENT, "A field of the variable has no end");
+    return fail(s.instance, QOR_STS_ARGUMENT, Msg::VariableFieldNoEnd, {});
   if (!server.empty() && !sameName(server, s.context->server))
-    return fail(s.instance, QOR_STS_ARGUMENT, "The variable names another server: " + server);
+    return fail(s.instance, QOR_STS_ARGUMENT, Msg::VariableOtherServer, {server});
   if (out.application.empty() && !out.database.empty())
-    return fail(s.instance, QOR_STS_ARGUMENT, "A database variable needs its application");
+    return fail(s.instance, QOR_STS_ARGUMENT, Msg::VariableNeedsApplication, {});
   if (!isVariableName(out.name, 80))
-    return fail(s.instance, QOR_STS_NAME, "A variable name is 1 to 80 letters, digits or underscores");
+    return fail(s.instance, QOR_STS_NAME, Msg::VariableNameRule, {});
   if (out.application.empty()) {
     if (!isSupervisor(s.call.data, s.context->user))
-      return fail(s.instance, QOR_STS_ACCESS, "User " + s.context->user + " may not change the server's variables");
+      return fail(s.instance, QOR_STS_ACCESS, Msg::MayNotChangeVariables, {s.context->user});
     return 0;
   }
   if (QORSTS st = checkPlace(s, out.application, out.database)) return st;
@@ -151,8 +151,8 @@ bool sameVariable(const Variable &a, const Variable &b) {
 QORSTS storeVariables(Scope &s, const std::vector<Variable> &all, const std::string &what) {
   StoreChange change(s.call.dir);
   change.file("variables.txt", variablesText(all));
-  if (!change.commit()) return fail(s.instance, QOR_STS_STORE, "The variables cannot be stored");
-  appendLog(serverLogPath(s.context->server), what + " by " + s.context->user);
+  if (!change.commit()) return fail(s.instance, QOR_STS_STORE, Msg::VariablesNotStored, {});
+  appendLog(serverLogPath(s.context->server), Msg::LogDoneBy, {what, s.context->user});
   return 0;
 }
 
@@ -161,12 +161,12 @@ QORSTS createVariable(QORHCTX context, const QorSubstVar *record) {
   Variable v;
   if (QORSTS st = variableScope(context, record, s, v)) return st;
   if (!isPlainText(v.value, 255))
-    return fail(s.instance, QOR_STS_ARGUMENT, "A variable's value is at most 255 bytes without control characters");
+    return fail(s.instance, QOR_STS_ARGUMENT, Msg::VariableValueRule, {});
   std::vector<Variable> all = loadVariables(s.call.dir);
   for (const Variable &e : all)
-    if (sameVariable(e, v)) return fail(s.instance, QOR_STS_EXISTS, "The variable " + v.name + " exists");
+    if (sameVariable(e, v)) return fail(s.instance, QOR_STS_EXISTS, Msg::VariableExists, {v.name});
   all.push_back(v);
-  return storeVariables(s, all, "Variable " + v.name + " created");
+  return storeVariables(s, all, messageFor(Msg::LogVariableCreated, {v.name}));
 }
 
 QORSTS deleteVariable(QORHCTX context, const QorSubstVar *record) {
@@ -178,8 +178,8 @@ QORSTS deleteVariable(QORHCTX context, const QorSubstVar *record) {
   std::vector<Variable> kept;
   for (const Variable &e : all)
     if (!sameVariable(e, v)) kept.push_back(e);
-  if (kept.size() == before) return fail(s.instance, QOR_STS_NO_OBJECT, "There is no variable " + v.name);
-  return storeVariables(s, kept, "Variable " + v.name + " deleted");
+  if (kept.size() == before) return fail(s.instance, QOR_STS_NO_OBJECT, Msg::NoVariable, {v.name});
+  return storeVariables(s, kept, messageFor(Msg::LogVariableDeleted, {v.name}));
 }
 
 // ----- Location aliases -----
@@ -247,8 +247,8 @@ std::string aliasesText(const std::vector<Alias> &all) {
 // The active database of the context, checked to exist.
 QORSTS aliasScope(QORHCTX context, Scope &s) {
   if (QORSTS st = openScope(context, s)) return st;
-  if (s.local()) return fail(s.instance, QOR_STS_CONTEXT, "Location aliases are kept on servers only");
-  if (s.context->database.empty()) return fail(s.instance, QOR_STS_NO_ACTIVE, "No active database");
+  if (s.local()) return fail(s.instance, QOR_STS_CONTEXT, Msg::AliasesOnServers, {});
+  if (s.context->database.empty()) return fail(s.instance, QOR_STS_NO_ACTIVE, Msg::NoActive, {});
   return checkPlace(s, s.context->application, s.context->database);
 }
 
@@ -284,7 +284,7 @@ QORSTS getAliasList(QORHCTX context, uint16_t *count, char ***aliases, char ***h
     if (definedOn(a, s)) mine.push_back(a);
   for (Alias &a : mine) wipe(a.sealed);
   if (mine.empty()) return 0;
-  if (mine.size() > listLimit()) return fail(s.instance, QOR_STS_MEMORY, "The list is too long");
+  if (mine.size() > listLimit()) return fail(s.instance, QOR_STS_MEMORY, Msg::ListTooLong, {});
   std::vector<const std::string *> columns[5];
   for (const Alias &a : mine) {
     columns[0].push_back(&a.alias);
@@ -298,7 +298,7 @@ QORSTS getAliasList(QORHCTX context, uint16_t *count, char ***aliases, char ***h
     blocks[i] = stringBlock(s.instance, columns[i]);
     if (!blocks[i]) {
       for (int j = 0; j < i; ++j) freeBlock(s.instance, blocks[j]);
-      return fail(s.instance, QOR_STS_MEMORY, "Out of memory");
+      return fail(s.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
     }
   }
   *aliases = blocks[0];
@@ -313,8 +313,8 @@ QORSTS getAliasList(QORHCTX context, uint16_t *count, char ***aliases, char ***h
 QORSTS storeAliases(Scope &s, const std::vector<Alias> &all, const std::string &what) {
   StoreChange change(s.call.dir);
   change.file("aliases.txt", aliasesText(all));
-  if (!change.commit()) return fail(s.instance, QOR_STS_STORE, "The location aliases cannot be stored");
-  appendLog(serverLogPath(s.context->server), what + " by " + s.context->user);
+  if (!change.commit()) return fail(s.instance, QOR_STS_STORE, Msg::AliasesNotStored, {});
+  appendLog(serverLogPath(s.context->server), Msg::LogDoneBy, {what, s.context->user});
   return 0;
 }
 
@@ -323,7 +323,7 @@ QORSTS createAlias(QORHCTX context, const char *alias, const char *host, const c
   Scope s;
   if (QORSTS st = aliasScope(context, s)) return st;
   if (!alias || !host || !application || !database || !user || !password)
-    return fail(s.instance, QOR_STS_ARGUMENT, "A field of the location alias is missing");
+    return fail(s.instance, QOR_STS_ARGUMENT, Msg::AliasFieldMissing, {});
   if (QORSTS st = mayDesign(s, s.context->application, s.context->database)) return st;
   Alias a;
   a.application = s.context->application;
@@ -334,7 +334,7 @@ QORSTS createAlias(QORHCTX context, const char *alias, const char *host, const c
   a.targetDatabase = database;
   a.user = user;
   if (!isVariableName(a.alias, 30))
-    return fail(s.instance, QOR_STS_NAME, "A location alias is 1 to 30 letters, digits or underscores");
+    return fail(s.instance, QOR_STS_NAME, Msg::AliasNameRule, {});
   struct {
     const std::string &text;
     size_t limit;
@@ -344,33 +344,32 @@ QORSTS createAlias(QORHCTX context, const char *alias, const char *host, const c
   for (const auto &f : fields)
     if (f.text.empty() || !isPlainText(f.text, f.limit))
       return fail(s.instance, QOR_STS_ARGUMENT,
-                  std::string("The ") + f.what + " of a location alias is 1 to " + std::to_string(f.limit) +
-                      " bytes without control characters");
+                  Msg::AliasFieldRule, {wordFor(f.what), std::to_string(f.limit)});
   size_t passwordLength = strnlen(password, 101);
   if (passwordLength > 100 || !admTextIsValid(password, passwordLength))
-    return fail(s.instance, QOR_STS_ARGUMENT, "A location alias password is at most 100 bytes");
+    return fail(s.instance, QOR_STS_ARGUMENT, Msg::AliasPasswordRule, {});
   std::vector<Alias> all = loadAliases(s.call.dir);
   for (const Alias &e : all)
     if (definedOn(e, s) && sameName(e.alias, a.alias))
-      return fail(s.instance, QOR_STS_EXISTS, "The location alias " + a.alias + " exists");
+      return fail(s.instance, QOR_STS_EXISTS, Msg::AliasExists, {a.alias});
   std::string clear(password, passwordLength);
   bool sealed = sealPassword(clear, a.sealed);
   wipe(clear);
-  if (!sealed) return fail(s.instance, QOR_STS_STORE, "The password of the location alias cannot be sealed");
+  if (!sealed) return fail(s.instance, QOR_STS_STORE, Msg::AliasPasswordNotSealed, {});
   all.push_back(a);
-  return storeAliases(s, all, "Location alias " + a.alias + " created");
+  return storeAliases(s, all, messageFor(Msg::LogAliasCreated, {a.alias}));
 }
 
 QORSTS deleteAlias(QORHCTX context, const char *alias) {
   Scope s;
   if (QORSTS st = aliasScope(context, s)) return st;
-  if (!alias) return fail(s.instance, QOR_STS_ARGUMENT, "No location alias given");
+  if (!alias) return fail(s.instance, QOR_STS_ARGUMENT, Msg::NoAliasGiven, {});
   if (QORSTS st = mayDesign(s, s.context->application, s.context->database)) return st;
   std::vector<Alias> all = loadAliases(s.call.dir), kept;
   for (const Alias &e : all)
     if (!(definedOn(e, s) && sameName(e.alias, alias))) kept.push_back(e);
-  if (kept.size() == all.size()) return fail(s.instance, QOR_STS_NO_OBJECT, std::string("There is no location alias ") + alias);
-  return storeAliases(s, kept, std::string("Location alias ") + alias + " deleted");
+  if (kept.size() == all.size()) return fail(s.instance, QOR_STS_NO_OBJECT, Msg::NoAlias, {alias});
+  return storeAliases(s, kept, messageFor(Msg::LogAliasDeleted, {alias}));
 }
 
 }  // namespace

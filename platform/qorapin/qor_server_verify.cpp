@@ -5,6 +5,8 @@
 // own in findings.txt (level, a word the formula holds, the message).
 #include "qor_server.h"
 
+#include "adm_text.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -59,35 +61,30 @@ std::string unwrap(const std::string &text) {
 #if defined(QORAPIN_WITH_CALC)
 // The server's own wording of the checker's messages; the rest are named by their number.
 size_t messageText(const ClbEditorState *, unsigned id, char *buf, size_t size) {
-  static const struct {
-    unsigned id;
-    const char *text;
-  } kTexts[] = {
-      {4, "a character that no name or operator may hold"},
-      {20, "syntax error"},
-      {22, "the formula goes on after its end"},
-      {26, "not a dimension name"},
-      {39, "not a dimension of the outline"},
-      {40, "not a member of the outline"},
-      {41, "not a member, variable or function keyword"},
-      {51, "warning"},
-      {52, "wrong number of arguments"},
-      {53, "wrong argument form"},
-      {54, "the outline has no time dimension"},
-      {55, "the outline has no accounts dimension"},
-      {57, "a financial or member-set function inside a numeric argument"},
-      {58, "a range where a number is required"},
-      {60, "a function that gives no member set"},
-      {63, "a range over more than one dimension"},
-      {69, "members of different dimensions"},
-      {85, "not a generation or level name"},
-  };
   std::string text;
-  for (const auto &t : kTexts)
-    if (t.id == id) text = t.text;
-  if (text.empty()) text = "calc check message " + std::to_string(id);
+  switch (id) {
+    case 4: text = messageFor(Msg::CalcBadCharacter, {}); break;
+    case 20: text = messageFor(Msg::CalcSyntax, {}); break;
+    case 22: text = messageFor(Msg::CalcAfterEnd, {}); break;
+    case 26: text = messageFor(Msg::CalcNotDimensionName, {}); break;
+    case 39: text = messageFor(Msg::CalcNotDimension, {}); break;
+    case 40: text = messageFor(Msg::CalcNotMember, {}); break;
+    case 41: text = messageFor(Msg::CalcNotMemberVariableFunction, {}); break;
+    case 51: text = messageFor(Msg::CalcWarning, {}); break;
+    case 52: text = messageFor(Msg::CalcArgumentCount, {}); break;
+    case 53: text = messageFor(Msg::CalcArgumentForm, {}); break;
+    case 54: text = messageFor(Msg::CalcNoTimeDimension, {}); break;
+    case 55: text = messageFor(Msg::CalcNoAccountsDimension, {}); break;
+    case 57: text = messageFor(Msg::CalcFunctionInNumeric, {}); break;
+    case 58: text = messageFor(Msg::CalcRangeForNumber, {}); break;
+    case 60: text = messageFor(Msg::CalcNoMemberSet, {}); break;
+    case 63: text = messageFor(Msg::CalcRangeDimensions, {}); break;
+    case 69: text = messageFor(Msg::CalcDifferentDimensions, {}); break;
+    case 85: text = messageFor(Msg::CalcNotGenLevel, {}); break;
+    default: text = messageFor(Msg::CalcCheckMessage, {std::to_string(id)}); break;
+  }
   if (!buf || size == 0) return 0;
-  size_t n = text.size() < size - 1 ? text.size() : size - 1;
+  size_t n = admTextFit(text.data(), text.size(), size - 1);
   memcpy(buf, text.data(), n);
   buf[n] = 0;
   return n;
@@ -116,8 +113,8 @@ QORSTS checkFormula(Scope &s, const std::string &formula) {
   for (const ClbErrorEntry *e = state.errorHead; e; e = e->next) {
     const bool warning = e->messageId == ClbMsg::Warning;
     const int level = warning ? 1 : 4;
-    std::string text = e->text ? e->text : "calc check message " + std::to_string(e->messageId);
-    if (e->line) text = "Line " + std::to_string(e->line) + ": " + text;
+    std::string text = e->text ? e->text : messageFor(Msg::CalcCheckMessage, {std::to_string(e->messageId)});
+    if (e->line) text = messageFor(Msg::CalcLine, {std::to_string(e->line), text});
     report(s.instance, 1012000 + level, level, text);
     if (!warning) status = QOR_STS_VERIFY;
   }
@@ -130,7 +127,7 @@ QORSTS verifyFormula(QORHCTX context, const char *text) {
   if (!text) return QOR_STS_ARGUMENT;
   Scope s;
   if (QORSTS st = openScope(context, s)) return st;
-  if (s.context->database.empty()) return fail(s.instance, QOR_STS_NO_ACTIVE, "No active database");
+  if (s.context->database.empty()) return fail(s.instance, QOR_STS_NO_ACTIVE, Msg::NoActive, {});
   if (s.local()) return 0;
   // The grants as they stand now, not as they were when the database was made active.
   if (QORSTS st = mayRead(s, s.context->application, s.context->database)) return st;

@@ -20,27 +20,27 @@ class FolderStore : public YarlStore {
   explicit FolderStore(Scope &scope) : scope_(scope) {}
   bool loadDefinitions(std::vector<YarlDefinition> &out) override {
     std::string data;
-    if (fileExists(path()) && !readFile(path(), data)) return failed("The definitions file cannot be read");
+    if (fileExists(path()) && !readFile(path(), data)) return failed(messageFor(Msg::DefinitionsUnreadable, {}));
     out = yarlParseDefinitions(data);
     return true;
   }
   bool saveDefinitions(const std::vector<YarlDefinition> &all) override {
     if (failurePoint("yarl:save") || !writeFileAtomic(path(), yarlDefinitionsText(all)))
-      return failed("The definitions file cannot be written");
+      return failed(messageFor(Msg::DefinitionsNotWritten, {}));
     return true;
   }
   bool applicationExists(const std::string &application) override {
     return checkObjectName(application).empty() && dirExists(scope_.root + application);
   }
   bool listSessions(std::vector<YarlSession> &out) override {
-    return qor::listSessions(scope_.call.dir, scope_.call.data, out) || failed("The session list cannot be read");
+    return qor::listSessions(scope_.call.dir, scope_.call.data, out) || failed(messageFor(Msg::SessionListUnreadable, {}));
   }
   int64_t now() override { return (int64_t)time(nullptr); }
   bool logoutSessions(const std::vector<uint32_t> &numbers, const std::string &by) override {
-    return endSessions(scope_.call.dir, numbers, by) || failed("The session list cannot be written");
+    return endSessions(scope_.call.dir, numbers, by) || failed(messageFor(Msg::SessionListNotWritten, {}));
   }
   bool killRequests(const std::vector<uint32_t> &numbers, const std::string &by) override {
-    return killSessionRequests(scope_.call.dir, numbers, by) || failed("The session list cannot be written");
+    return killSessionRequests(scope_.call.dir, numbers, by) || failed(messageFor(Msg::SessionListNotWritten, {}));
   }
   std::string storeError() override { return why_; }
 
@@ -51,7 +51,7 @@ class FolderStore : public YarlStore {
     return false;
   }
   Scope &scope_;
-  std::string why_ = "The server's store cannot be read or written";
+  std::string why_ = messageFor(Msg::StoreUnusable, {});
 };
 
 // The output handed out: the record the caller reads first, then what its pointers reach.
@@ -96,7 +96,7 @@ QORSTS exec(QORHCTX context, const char *statement, QORXYARLOUTPUT **output) {
   *output = nullptr;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, "Statements need a server context");
+  if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::StatementsNeedServer, {});
   YarlCaller caller;
   caller.user = scope.context->user;
   caller.supervisor = isSupervisor(scope.call.data, caller.user);
@@ -108,7 +108,7 @@ QORSTS exec(QORHCTX context, const char *statement, QORXYARLOUTPUT **output) {
   FolderStore store(scope);
   YarlResult r = yarlExecute(statement, caller, store);
   // The server closes every failure's messages with the statement's outcome.
-  if (!r.ok) r.messages.push_back("The statement was not carried out");
+  if (!r.ok) r.messages.push_back(messageFor(Msg::StatementNotDone, {}));
   *output = &hold(r)->out;
   return r.ok ? 0 : QOR_STS_ARGUMENT;
 }
@@ -118,17 +118,17 @@ QORSTS begin(QORHCTX context, uint32_t own, uint32_t *number) {
   *number = 0;
   Context *c = findContext(context);
   if (!c || c->local) return QOR_STS_CONTEXT;
-  if (c->ended) return fail(c->instance, QOR_STS_CONTEXT, "User " + c->user + " is no longer logged in");
+  if (c->ended) return fail(c->instance, QOR_STS_CONTEXT, Msg::NoLongerLoggedIn, {c->user});
   std::string dir = serverDir(c->server);
   if (own) {
     if (!c->session || !setSessionKind(dir, c->session, kAdminSession))
-      return fail(c->instance, QOR_STS_STORE, "The session list cannot be written");
+      return fail(c->instance, QOR_STS_STORE, Msg::SessionListNotWritten, {});
     *number = c->session;
     return 0;
   }
   *number = openSession(dir, c->user, c->userId, kAdminSession);
   if (*number) c->yarlSessions.push_back(*number);
-  return *number ? 0 : fail(c->instance, QOR_STS_STORE, "The session list cannot be written");
+  return *number ? 0 : fail(c->instance, QOR_STS_STORE, Msg::SessionListNotWritten, {});
 }
 
 // A context ends the admin-language sessions it opened; any other session only a supervisor

@@ -5,7 +5,7 @@ target_sources(qor_server_win PRIVATE ${CMAKE_CURRENT_LIST_DIR}/adm_sessions.cpp
 
 qor_add_gtest(test_sessions_win SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_sessions_win.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/test_sessions.rc
-  LIBS qor_console_harness WIN32_ONLY)
+  LIBS qor_console_harness qor_messages WIN32_ONLY)
 target_include_directories(test_sessions_win PRIVATE ${CMAKE_SOURCE_DIR}/admin/admin/partition)
 add_dependencies(test_sessions_win test_console_res tollrick morvath quillane qorapin ss32d25 qoryarl libyarl)
 

@@ -7,7 +7,7 @@ target_include_directories(qor_server_win PUBLIC ${CMAKE_SOURCE_DIR}/platform/qo
 qor_add_gtest(test_yarl_win
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_yarl_win.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/test_yarl_win.rc
           ${CMAKE_SOURCE_DIR}/platform/qorapin/tests/test_qorapin_support.cpp
-  LIBS brolland_core qoryarl libyarl qorapin qor_testsupport
+  LIBS brolland_core qoryarl libyarl qorapin qor_testsupport qor_messages
   WIN32_ONLY)
 target_include_directories(test_yarl_win PRIVATE ${CMAKE_SOURCE_DIR}/platform/qorapin/tests)
 add_dependencies(test_yarl_win ss32d25)

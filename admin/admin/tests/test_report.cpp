@@ -16,6 +16,7 @@
 #include "object_dialog_script.h"
 #include "objects_fixture.h"
 #include "pics32.h"
+#include "qor_messages.h"
 #include "tollrick_report_ids.h"
 
 namespace {
@@ -411,7 +412,7 @@ TEST_F(ReportEditor, CollectedMessagesAreShownAfterTheRun) {
   });
   qortest::SendCommand(editor, IDM_REPORT_RUN);
   settle();
-  EXPECT_EQ(shown, "-- 1051061: Report commands ignored: {SUPPRESS} <WIDTH>\r\n");
+  EXPECT_EQ(shown, "-- 1051061: " + qor::messageFor(qor::Msg::ReportCommandsIgnored, {" {SUPPRESS} <WIDTH>", ""}) + "\r\n");
   EXPECT_EQ(g_admMessageContext.messages, nullptr);
   EXPECT_EQ(g_admMessageContext.collecting, 0u);
 }

@@ -3,7 +3,12 @@
 // the English texts the library composes read back in Japanese.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +142,105 @@ TEST(QorMessages, ServerTextsOfCellsPartitionsSettingsAndExternalUsersReadBackIn
             qor::localizeMessage("The cells of Sample:Basic are refused: something new", true));
 }
 
+// No English in a Japanese form: words of four or more letters are names the system keeps in
+// Latin letters or the languages' functions and keywords.
+TEST(QorMessages, JapaneseFormsHoldNoEnglishWords) {
+  const std::set<std::string> kept = {"Windows", "CALC", "CLEARBLOCK", "EXCEPT", "SQL", "FIRST_PASSWORD", "TXT"};
+  size_t count = 0;
+  const qor::MessageEntry *entries = qor::messageEntries(&count);
+  for (size_t i = 0; i < count; ++i) {
+    const std::string ja = entries[i].japanese;
+    for (size_t p = 0; p < ja.size();) {
+      unsigned char c = (unsigned char)ja[p];
+      if (admIsLeadByte(c)) {
+        p += 2;
+        continue;
+      }
+      size_t start = p;
+      while (p < ja.size() && isalpha((unsigned char)ja[p])) ++p;
+      if (p == start) {
+        ++p;
+        continue;
+      }
+      // A function or keyword of the languages (@TODATE, #Missing) is written as it is typed.
+      if (start > 0 && (ja[start - 1] == '@' || ja[start - 1] == '#')) continue;
+      std::string word = ja.substr(start, p - start);
+      EXPECT_TRUE(word.size() < 4 || kept.count(word)) << entries[i].name << ": " << word;
+    }
+  }
+}
+
+// The arguments of one use of a message: the braced list after "Msg::Name," (or none, when the
+// id closes the call), counted at its top level; -1 when the use has another shape.
+int argumentsAt(const std::string &src, size_t p) {
+  while (p < src.size() && isspace((unsigned char)src[p])) ++p;
+  if (p < src.size() && src[p] == ')') return 0;
+  // "flag ? Msg::A : Msg::B, {...}": both take the list after the second.
+  if (p < src.size() && src[p] == ':' && src.compare(p, 2, "::") != 0) {
+    size_t next = src.find("Msg::", p);
+    if (next == std::string::npos) return -1;
+    next += 5;
+    while (next < src.size() && (isalnum((unsigned char)src[next]) || src[next] == '_')) ++next;
+    return argumentsAt(src, next);
+  }
+  if (p >= src.size() || src[p] != ',') return -1;
+  ++p;
+  while (p < src.size() && isspace((unsigned char)src[p])) ++p;
+  if (p >= src.size() || src[p] != '{') return -1;
+  ++p;
+  int depth = 0, commas = 0;
+  bool any = false;
+  for (; p < src.size(); ++p) {
+    char c = src[p];
+    if (c == '"' || c == '\'') {
+      for (++p; p < src.size() && src[p] != c; ++p)
+        if (src[p] == '\\') ++p;
+      any = true;
+    } else if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+      any = true;
+    } else if (c == ')' || c == ']' || c == '}') {
+      if (depth == 0) return any ? commas + 1 : 0;
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      ++commas;
+    } else if (!isspace((unsigned char)c)) {
+      any = true;
+    }
+  }
+  return -1;
+}
+
+// Every use of a message in the library's sources gives as many arguments as its forms have
+// placeholders.
+TEST(QorMessages, EveryUseGivesTheArgumentsItsFormsTake) {
+  size_t count = 0;
+  const qor::MessageEntry *entries = qor::messageEntries(&count);
+  std::map<std::string, size_t> arity;
+  for (size_t i = 0; i < count; ++i) arity[entries[i].name] = placeholders(entries[i].english).size();
+  size_t uses = 0;
+  for (const auto &file : std::filesystem::directory_iterator(QOR_QORAPIN_SOURCE_DIR)) {
+    std::string name = file.path().filename().string();
+    if (file.path().extension() != ".cpp" || name == "qor_messages.cpp") continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string src = text.str();
+    for (size_t p = src.find("Msg::"); p != std::string::npos; p = src.find("Msg::", p + 1)) {
+      if (p > 0 && (isalnum((unsigned char)src[p - 1]) || src[p - 1] == '_')) continue;  // another enum's
+      size_t end = p + 5;
+      while (end < src.size() && (isalnum((unsigned char)src[end]) || src[end] == '_')) ++end;
+      std::string id = src.substr(p + 5, end - p - 5);
+      SCOPED_TRACE(name + ": " + id);
+      ASSERT_TRUE(arity.count(id)) << "not in the table";
+      int given = argumentsAt(src, end);
+      EXPECT_EQ(static_cast<int>(arity[id]), given) << "-1: the arguments are not a braced list after the id";
+      ++uses;
+    }
+  }
+  EXPECT_GT(uses, 100u);
+}
+
 TEST(QorMessages, KindWordsAreTranslatedAndUnknownTextsStayAsTheyAre) {
   struct Row {
     std::string english;
@@ -148,7 +252,7 @@ TEST(QorMessages, KindWordsAreTranslatedAndUnknownTextsStayAsTheyAre) {
       {"Object Held is locked by admin", {"Held", "admin"}, Msg::ObjectLocked},
   };
   for (const Row &r : rows) EXPECT_EQ(qor::messageText(r.id, r.args, true), qor::localizeMessage(r.english, true)) << r.english;
-  for (const char *text : {"Line 3: not a member", "", "Something no table knows"})
+  for (const char *text : {"Column 3: not a member", "", "Something no table knows"})
     EXPECT_EQ(text, qor::localizeMessage(text, true));
 }
 

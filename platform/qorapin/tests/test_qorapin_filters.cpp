@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qorapin.h"
+#include "qor_messages.h"
 #include "test_qorapin_support.h"
 
 #if defined(QORTEST_WITH_FIXTURE)
@@ -122,12 +123,12 @@ TEST(QorFilters, ARefusedRowStoresNothing) {
   struct Case {
     const char *what;
     Row bad;
-    const char *message;  // what the row's message holds
+    std::string message;  // what the row's message holds
   } cases[] = {
-      {"unknown member", {0x0111, "Jan, Fab"}, "Row 2 of filter "},
-      {"access other than 0, 0x0111 and 0x0113", {0x0117, "Jan"}, "the access 0x0117 is not 0, 0x0111 or 0x0113"},
-      {"unbalanced quote", {0x0113, "\"Jan"}, "no closing quote"},
-      {"longer than 64 KB", {0x0111, std::string(65537, 'J')}, "longer than 65536 bytes"},
+      {"unknown member", {0x0111, "Jan, Fab"}, qor::messageFor(qor::Msg::FilterRowOf, {"2", "big", ""})},
+      {"access other than 0, 0x0111 and 0x0113", {0x0117, "Jan"}, qor::messageFor(qor::Msg::FilterAccessWrong, {"0x0117"})},
+      {"unbalanced quote", {0x0113, "\"Jan"}, qor::messageFor(qor::Msg::SetNoClosingQuote, {})},
+      {"longer than 64 KB", {0x0111, std::string(65537, 'J')}, qor::messageFor(qor::Msg::SetTooLong, {})},
   };
   for (const Case &c : cases) {
     Session s;
@@ -151,16 +152,17 @@ TEST(QorFilters, ARefusedRowStoresNothing) {
 TEST(QorFilters, VerificationNamesEachFaultyRowAndTheCloseFails) {
   struct Case {
     const char *what, *text;
-    const char *message;  // null: a sound row
+    std::string message;  // empty: a sound row
   } cases[] = {
-      {"names and functions", "\"Qtr1\", Feb, @IDESCENDANTS(Product), @UDA(Measures, Expense)", nullptr},
-      {"double-byte names", "\"\x93\x8c\x8b\x9e\", @CHILDREN(\x93\x8c\x8b\x9e)", nullptr},
-      {"attributes", "@WITHATTR(Ounces, \"<\", 16), @ATTRIBUTE(Can)", nullptr},
-      {"unknown member", "Jan, Fab", "position 6 at \"Fab\": no member of that name"},
-      {"bad function", "@KIDS(Jan)", "unknown member function"},
-      {"bad arguments", "@GENMBRS(Year)", "expected \",\""},
-      {"unbalanced quotes", "\"Jan", "no closing quote"},
-      {"unknown double-byte name", "\"\x93\x8c\x8b\x9f\"", "no member of that name"},
+      {"names and functions", "\"Qtr1\", Feb, @IDESCENDANTS(Product), @UDA(Measures, Expense)", ""},
+      {"double-byte names", "\"\x93\x8c\x8b\x9e\", @CHILDREN(\x93\x8c\x8b\x9e)", ""},
+      {"attributes", "@WITHATTR(Ounces, \"<\", 16), @ATTRIBUTE(Can)", ""},
+      {"unknown member", "Jan, Fab",
+       qor::messageFor(qor::Msg::SetPositionAt, {"6", "Fab", qor::messageFor(qor::Msg::SetNoMember, {})})},
+      {"bad function", "@KIDS(Jan)", qor::messageFor(qor::Msg::SetUnknownFunction, {})},
+      {"bad arguments", "@GENMBRS(Year)", qor::messageFor(qor::Msg::SetExpected, {"\",\""})},
+      {"unbalanced quotes", "\"Jan", qor::messageFor(qor::Msg::SetNoClosingQuote, {})},
+      {"unknown double-byte name", "\"\x93\x8c\x8b\x9f\"", qor::messageFor(qor::Msg::SetNoMember, {})},
   };
   Session s;
   QORHCTX reader = s.login("reader"), admin = s.login("admin");
@@ -171,12 +173,12 @@ TEST(QorFilters, VerificationNamesEachFaultyRowAndTheCloseFails) {
     EXPECT_EQ(0, QorVerifyFilterRow(admin, "Jan")) << c.what;
     QORSTS row = QorVerifyFilterRow(admin, c.text);
     QORSTS close = QorVerifyFilterRow(admin, nullptr);
-    EXPECT_EQ(c.message ? QOR_STS_FILTER_ROW : 0, row) << c.what;
-    EXPECT_EQ(c.message ? QOR_STS_FILTER_ROW : 0, close) << c.what << ": the close tells";
-    if (c.message) {
+    EXPECT_EQ(!c.message.empty() ? QOR_STS_FILTER_ROW : 0, row) << c.what;
+    EXPECT_EQ(!c.message.empty() ? QOR_STS_FILTER_ROW : 0, close) << c.what << ": the close tells";
+    if (!c.message.empty()) {
       ASSERT_FALSE(messages().empty()) << c.what;
       EXPECT_EQ(4, messages()[0].level) << c.what;
-      EXPECT_NE(std::string::npos, messages()[0].text.find("Row 2: ")) << c.what << ": " << messages()[0].text;
+      EXPECT_EQ(0u, messages()[0].text.find(qor::messageFor(qor::Msg::FilterRow, {"2", ""}))) << c.what << ": " << messages()[0].text;
       EXPECT_NE(std::string::npos, messages()[0].text.find(c.message)) << c.what << ": " << messages()[0].text;
     }
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qorapin.h"
+#include "qor_messages.h"
 #include "qorapin_dbinfo.h"
 #include "qorapin_dbops.h"
 #include "test_qorapin_support.h"
@@ -158,9 +159,9 @@ TEST_F(ImportTest, WithoutRulesCellsEqualTheFileAndRefusedRecordsAreListedAndWri
   std::string errorFile = file("load.err");
   ASSERT_EQ(0, qORWriteMbrErr(lib.local, errorFile.c_str(), errors, 0));
   const std::string once = qortest::readText(errorFile);
-  EXPECT_EQ(once,
-            "\\\\ Member Boston is not in dimension Market\r\nQtr2 Boston 9\r\n"
-            "\\\\ The value x is no number\r\nQtr1 East x\r\n");
+  EXPECT_EQ(once, "\\\\ " + qor::messageFor(qor::Msg::ImportNotInDimension, {"Boston", "Market"}) +
+                      "\r\nQtr2 Boston 9\r\n\\\\ " + qor::messageFor(qor::Msg::ImportNotNumber, {"x"}) +
+                      "\r\nQtr1 East x\r\n");
   ASSERT_EQ(0, qORWriteMbrErr(lib.local, errorFile.c_str(), errors, 1));
   EXPECT_EQ(qortest::readText(errorFile), once + once);
   // A folder is no error file.
@@ -297,7 +298,7 @@ TEST_F(ImportTest, BuildAddsMembersKeepsCellsAndAppendsRejects) {
             outlineMembers(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")));
   EXPECT_EQ("Qtr1|NY|5|I\n", cells());
   EXPECT_EQ(qortest::readText(errorFile),
-            "earlier\r\n\\\\ Member NY exists elsewhere in the outline\r\nWest,NY\r\n");
+            "earlier\r\n\\\\ " + qor::messageFor(qor::Msg::BuildMemberElsewhere, {"NY"}) + "\r\nWest,NY\r\n");
   // Level references: level 0 under level 1 under the dimension.
   qortest::writeText(data, "Denver,Mountain\r\n");
   QOROBJDEF levels = clientFile(rules({{6, 0, nullptr}, {6, 1, nullptr}}, nullptr, 5), QOR_OBJ_RULES);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qorapin.h"
+#include "qor_messages.h"
 #include "test_qorapin_support.h"
 
 namespace {
@@ -207,7 +208,9 @@ TEST(QorPartitionCheck, AreaCellCountsOnTheActiveDatabase) {
     EXPECT_EQ(r.cells, cells) << r.text;
     if (r.status != 0) {
       ASSERT_FALSE(qortest::messages().empty()) << r.text;
-      EXPECT_NE(std::string::npos, qortest::messages().back().text.find("position")) << r.text;
+      // The area's reason names the byte where the text went wrong.
+      const std::string at = qor::messageFor(qor::Msg::SetPosition, {"", ""});
+      EXPECT_NE(std::string::npos, qortest::messages().back().text.find(at.substr(0, at.find(':')))) << r.text;
     }
   }
   EXPECT_EQ(QOR_STS_ARGUMENT, QorPartitionGetAreaCellCount(s.lib.local, "Jan", &cells));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qorapin.h"
+#include "qor_messages.h"
 #include "test_qorapin_support.h"
 
 #if defined(QORTEST_WITH_FIXTURE)
@@ -187,8 +188,7 @@ TEST(QorComposer, BothReportOrdersOnOneContext) {
   EXPECT_EQ(QOR_STS_REPORT_SCRIPT, QorReport(ctx, 1, 0, "<PREVIEW\n<Link (<CHILD(\"Nope\"))\n!"));
   ASSERT_FALSE(qortest::messages().empty());
   const std::string &m = qortest::messages().back().text;
-  EXPECT_NE(std::string::npos, m.find("line 2")) << m;
-  EXPECT_NE(std::string::npos, m.find("\"Nope\"")) << m;
+  EXPECT_EQ(0u, m.find(qor::messageFor(qor::Msg::RepError, {"2", "Nope", ""}))) << m;
   EXPECT_EQ("", s.read(ctx));
   EXPECT_EQ(QOR_STS_ARGUMENT, QorReport(ctx, 1, 0, nullptr));
   QORHCTX bare = s.login("reader", "reader-pw", false);

@@ -10,6 +10,7 @@
 
 #include "qorapin.h"
 #include "gui_test.h"
+#include "qor_messages.h"
 #include "test_qorapin_support.h"
 
 #if defined(QORTEST_WITH_OUTLINE)
@@ -621,7 +622,7 @@ TEST_F(ProcessTest, LogsAreFetchedFromADateAndDeleted) {
   std::string file = store.root + "log.tmp";
   ASSERT_EQ(0, QorGetLogFile(admin, nullptr, 0, file.c_str()));
   std::string log = qortest::readText(file);
-  EXPECT_NE(std::string::npos, log.find("User bob logged in")) << log;
+  EXPECT_NE(std::string::npos, log.find(qor::messageFor(qor::Msg::LogLoggedIn, {"bob"}))) << log;
   EXPECT_EQ(std::string::npos, log.find("bob-pw"));
   ASSERT_EQ(0, QorGetLogFile(admin, nullptr, (uint32_t)time(nullptr) + 86400, file.c_str()));
   EXPECT_EQ("", qortest::readText(file)) << "nothing from tomorrow on";
@@ -775,7 +776,7 @@ TEST(ServerLists, AListLongerThanItsCountCanHoldIsRefusedNotCut) {
     if (r.objects) {
       ASSERT_FALSE(messages().empty()) << r.limit;
       EXPECT_EQ(4, messages().back().level);
-      EXPECT_NE(std::string::npos, messages().back().text.find("cannot be handed out")) << messages().back().text;
+      EXPECT_EQ(qor::messageFor(qor::Msg::TooManyObjectsOf, {std::to_string(r.limit), "Big:Db"}), messages().back().text);
     }
     QorFree(lib.inst, objects);
     QORUSERINFO *users = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "libyarl.h"
+#include "qor_messages.h"
 #include "qorapin.h"
 #include "qorapin_yarl.h"
 #include "qoryarl.h"
@@ -183,7 +184,7 @@ TEST_F(YarlLibraries, MessagesComeOneAtATimeInOrder) {
   ASSERT_EQ(0, YarlSetSession("ALPHA", "admin", "", &o, lib.inst, admin, lib.local));
   const char *bad = "drop function 'Nowhere'.'@X'";
   const std::vector<std::string> expected = {"Application 'Nowhere' does not exist",
-                                             "The statement was not carried out"};
+                                             qor::messageFor(qor::Msg::StatementNotDone, {})};
 
   ASSERT_EQ(YARL_STS_STATEMENT, YarLExec(n, bad, 0));
   std::vector<std::string> got;

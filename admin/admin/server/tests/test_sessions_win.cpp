@@ -10,6 +10,7 @@
 #include "adm_sessions_text.h"
 #include "adm_server_shared.h"
 #include "objects_fixture.h"
+#include "qor_messages.h"
 #include "quillane_ids.h"
 #include "sec_locks.h"
 
@@ -338,7 +339,7 @@ TEST_F(Sessions, LoggingOffEndsTheSessionAndItsNextCallFails) {
   QORAPPNAME* apps = nullptr;
   EXPECT_EQ(QOR_STS_CONTEXT, lib().listApplications(ann, &count, &apps));
   settle();
-  EXPECT_EQ(1, boxesWith("was logged off by admin"));
+  EXPECT_EQ(1, boxesWith(qor::messageFor(qor::Msg::SessionLoggedOff, {"ann", "admin"})));
   EXPECT_EQ(0, lib().logout(ann));
 }
 
@@ -366,7 +367,7 @@ TEST_F(Sessions, KillingARunningCalculationLeavesTheCellsAsTheyWere) {
   QORPROCSTATE state = {};
   EXPECT_EQ(QOR_STS_PROCESS, client().processState(ann, &state));
   settle();
-  EXPECT_EQ(1, boxesWith("killed by admin"));
+  EXPECT_EQ(1, boxesWith(qor::messageFor(qor::Msg::RequestKilled, {"admin"})));
   EXPECT_EQ(kCells, cubeCells());
   // The session goes on: a new state call finds nothing running.
   EXPECT_EQ(0, client().processState(ann, &state));
@@ -391,7 +392,7 @@ TEST_F(Sessions, ASessionOfAnotherProgramIsListedAndLoggedOff) {
   peer.go();
   const std::string result = peer.result();
   EXPECT_EQ(0u, result.find(std::to_string(QOR_STS_CONTEXT) + "|")) << result;
-  EXPECT_NE(std::string::npos, result.find("was logged off by admin")) << result;
+  EXPECT_NE(std::string::npos, result.find(qor::messageFor(qor::Msg::SessionLoggedOff, {"ann", "admin"}))) << result;
 }
 
 // A data load of another program is its session's request while it reads its records; a kill
@@ -414,7 +415,7 @@ TEST_F(Sessions, KillingARunningImportOfAnotherProgramStopsItBetweenRecords) {
   });
   const std::string result = peer.result();
   EXPECT_EQ(0u, result.find(std::to_string(QOR_STS_PROCESS) + "|")) << result;
-  EXPECT_NE(std::string::npos, result.find("killed by admin")) << result;
+  EXPECT_NE(std::string::npos, result.find(qor::messageFor(qor::Msg::RequestKilled, {"admin"}))) << result;
   EXPECT_EQ(kCells, cubeCells());
   std::ifstream in(sessionsFile, std::ios::binary);
   std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

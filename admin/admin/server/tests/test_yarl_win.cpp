@@ -13,6 +13,7 @@
 
 #include "adm_main.h"
 #include "adm_yarl.h"
+#include "qor_messages.h"
 #include "gui_test.h"
 #include "libyarl.h"
 #include "qorapin.h"
@@ -235,7 +236,8 @@ TEST_F(YarlSessions, TableOfBehaviours) {
       EXPECT_FALSE(s->Query("create or replace function '@GLOBAL2' as 'c.m'"));
       EXPECT_EQ(0u, s->GetRowCount());
       const std::string expected =
-          "User 'ann' may not change the server's global definitions\r\nThe statement was not carried out\r\n";
+          "User 'ann' may not change the server's global definitions\r\n" +
+          qor::messageFor(qor::Msg::StatementNotDone, {}) + "\r\n";
       EXPECT_EQ(expected, std::string(s->messages));
       ASSERT_FALSE(watcher.Seen().empty());
       EXPECT_TRUE(watcher.Seen().back().messageBox);

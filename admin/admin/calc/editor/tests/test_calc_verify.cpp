@@ -11,6 +11,7 @@
 #include "clb_substvars.h"
 #include "clb_verify.h"
 #include "calc_store_fixture.h"
+#include "qor_messages.h"
 
 namespace {
 
@@ -208,12 +209,17 @@ TEST_F(CalcVerifyOnOutline, TheServerChecksTheFormulaAgainstTheStoredOutline) {
     const char* text;
     int failed;
     Strings entries;
-  } rows[] = {
+  };
+  // The server's finding on a line, in the console's language.
+  auto finding = [](const char* line, qor::Msg id) {
+    return "4:0:" + qor::messageFor(qor::Msg::CalcLine, {line, qor::messageFor(id, {})});
+  };
+  const Row rows[] = {
       {"Margin = Sales * 2 + Jan;", 0, {}},
-      {"Margin = Sales +\r\nNowhere;", 1, {"4:0:Line 2: not a member, variable or function keyword"}},
-      {"Margin = @PARENT(Jan, Feb);", 1, {"4:0:Line 1: wrong number of arguments"}},
+      {"Margin = Sales +\r\nNowhere;", 1, {finding("2", qor::Msg::CalcNotMemberVariableFunction)}},
+      {"Margin = @PARENT(Jan, Feb);", 1, {finding("1", qor::Msg::CalcArgumentCount)}},
       {"Margin = Sales + Listed;", 1,
-       {"4:0:Line 1: not a member, variable or function keyword", "4:0:A finding the fixture lists"}},
+       {finding("1", qor::Msg::CalcNotMemberVariableFunction), "4:0:A finding the fixture lists"}},
   };
   for (const Row& r : rows) {
     int status = verify(r.text, &entries);

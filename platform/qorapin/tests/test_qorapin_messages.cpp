@@ -1,0 +1,213 @@
+// What the console shows of the embedded server: each kind of refusal (bad name, no right,
+// missing object, locked, busy, store failure) reaches the message callback as the table's
+// text in the console's language, and each long operation leaves a line in the application
+// log when it starts and when it ends, saying how. The tests run under code page 932, so no
+// text may hold English beyond the names it was given.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "adm_text.h"
+#include "qor_messages.h"
+#include "qorapin_dbops.h"
+#include "test_qorapin_support.h"
+
+using qor::Msg;
+using qor::messageFor;
+using qortest::messages;
+
+namespace {
+
+const char kDb[] =
+    "server DELTA\nuser sup 0xFFFF sup-pw\nuser ann 0 ann-pw\nuser ron 0 ron-pw\n"
+    "app S\ndb S B\ndbaccess ann S B 0x0137\ndbaccess ron S B 0x0111\n"
+    "outline S B B\n"
+    "dim Year time dense\n.Qtr1\n..Jan\n..Feb\n.Qtr2\n..Apr\n"
+    "dim Market standard sparse\n.East\n..NY\n..Boston\n"
+    "end\n"
+    "object S B 2 Rollup CALC DIM(Year);\n"
+    "cell S B 10 I Jan NY\ncell S B 5 I Feb NY\n"
+    "datastatus S B 1\n";
+
+// Words of four or more Latin letters left once the given names are taken out: English.
+std::vector<std::string> englishWords(std::string text, const std::vector<std::string> &names) {
+  for (const std::string &n : names)
+    for (size_t at; !n.empty() && (at = text.find(n)) != std::string::npos;) text.erase(at, n.size());
+  std::vector<std::string> out;
+  for (size_t p = 0; p < text.size();) {
+    if (admIsLeadByte((unsigned char)text[p])) {
+      p += 2;
+      continue;
+    }
+    size_t start = p;
+    while (p < text.size() && isalpha((unsigned char)text[p])) ++p;
+    if (p - start >= 4 && text.compare(start, p - start, "Windows") != 0) out.push_back(text.substr(start, p - start));
+    if (p == start) ++p;
+  }
+  return out;
+}
+
+class ServerTexts : public ::testing::Test {
+ protected:
+  qortest::Store store{"server DELTA\n"};
+  qortest::Library lib;
+
+  void SetUp() override {
+    ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(), kDb));
+    QorTestSetProcess(0, 0);
+  }
+  void TearDown() override {
+    QorTestSetProcess(QOR_PROCESS_DEFAULT, 0);
+    QorTestFailCall(nullptr, 0);
+  }
+  QORHCTX login(const char *user) {
+    QORHCTX ctx = 0;
+    uint16_t access = 0;
+    std::string pw = std::string(user) + "-pw";
+    EXPECT_EQ(0, QorLogin(lib.inst, "DELTA", user, pw.c_str(), &access, &ctx)) << user;
+    return ctx;
+  }
+  QORHCTX active(const char *user) {
+    QORHCTX ctx = login(user);
+    uint16_t access = 0;
+    EXPECT_EQ(0, QorSetActive(ctx, "S", "B", &access));
+    return ctx;
+  }
+  std::string appLog() { return qortest::readText(store.store + "DELTA\\app\\S\\S.log"); }
+  QORSTS pollToEnd(QORHCTX ctx) {
+    QORPROCSTATE state = {};
+    for (;;) {
+      QORSTS st = QorGetProcessState(ctx, &state);
+      if (st != 0 || state.running == 0) return st;
+      Sleep(10);
+    }
+  }
+  // The operation's start and end lines, in that order, in the application log.
+  void expectLogged(Msg end, Msg operation, const std::string &what) {
+    const std::string log = appLog(), name = messageFor(operation, {});
+    size_t started = log.find(messageFor(Msg::LogOperationStarted, {name, "B"}));
+    size_t ended = log.find(messageFor(end, {name, "B"}));
+    EXPECT_NE(std::string::npos, started) << what << "\n" << log;
+    EXPECT_NE(std::string::npos, ended) << what << "\n" << log;
+    EXPECT_LT(started, ended) << what;
+    EXPECT_TRUE(englishWords(log, {"sup", "ann", "ron"}).empty()) << log;
+  }
+};
+
+TEST_F(ServerTexts, EachKindOfRefusalReachesTheConsoleInItsLanguage) {
+  ASSERT_EQ(932u, GetACP()) << "the console's code page";
+  QORHCTX sup = login("sup"), ann = login("ann"), ron = login("ron");
+  ASSERT_EQ(0, QorLockObject(ann, QOR_OBJ_CALC, "S", "B", "Rollup"));
+  QORHCTX busy = active("ann");
+  QorTestSetProcess(60000, 0);
+  ASSERT_EQ(0, QorCalcFile(busy, busy, "S", "B", "Rollup", 0));
+  struct Case {
+    const char *what;
+    std::function<QORSTS()> call;
+    QORSTS status;
+    std::string text;                // the whole text, when the case knows it
+    std::vector<std::string> names;  // what the text may hold in Latin letters
+  } cases[] = {
+      {"bad name", [&] { return QorCreateApplication(sup, "Bad:Name"); }, QOR_STS_NAME,
+       messageFor(Msg::NameBadCharacterIn, {qor::wordFor("application"), "Bad:Name"}), {"Bad:Name"}},
+      {"no right", [&] { return QorCreateDatabase(ron, "S", "Mine", 0); }, QOR_STS_ACCESS, "", {"ron", "S", "Mine"}},
+      {"missing application", [&] { return QorDeleteApplication(sup, "Nope"); }, QOR_STS_NO_APP,
+       messageFor(Msg::NoApplication, {"Nope"}), {"Nope"}},
+      {"missing database", [&] { return QorDeleteDatabase(sup, "S", "Nope"); }, QOR_STS_NO_DB,
+       messageFor(Msg::NoDatabase, {"S:Nope"}), {"S:Nope"}},
+      {"locked", [&] { return QorLockObject(sup, QOR_OBJ_CALC, "S", "B", "Rollup"); }, QOR_STS_LOCKED,
+       messageFor(Msg::ObjectLocked, {"Rollup", "ann"}), {"Rollup", "ann"}},
+      {"busy", [&] { return QorDefaultCalc(busy); }, QOR_STS_BUSY, messageFor(Msg::OperationRunning, {}), {}},
+      {"wrong password", [&] {
+         QORHCTX ctx = 0;
+         uint16_t access = 0;
+         return QorLogin(lib.inst, "DELTA", "sup", "guess", &access, &ctx);
+       }, QOR_STS_LOGIN, messageFor(Msg::WrongLogin, {}), {}},
+  };
+  for (const Case &c : cases) {
+    messages().clear();
+    EXPECT_EQ(c.status, c.call()) << c.what;
+    ASSERT_FALSE(messages().empty()) << c.what;
+    const qortest::Message &m = messages().back();
+    EXPECT_EQ(4, m.level) << c.what;
+    if (!c.text.empty()) {
+      EXPECT_EQ(c.text, m.text) << c.what;
+    }
+    EXPECT_TRUE(admTextIsValid(m.text.data(), m.text.size())) << c.what;
+    EXPECT_TRUE(englishWords(m.text, c.names).empty()) << c.what << ": " << m.text;
+  }
+  QorCancelProcess(busy);
+
+  // A store that cannot be written.
+  messages().clear();
+  QorTestFailCall("store:step", 2);
+  EXPECT_EQ(QOR_STS_STORE, QorUnloadApplication(sup, "S"));
+  QorTestFailCall("store:step", 0);
+  ASSERT_FALSE(messages().empty());
+  EXPECT_EQ(messageFor(Msg::NotStored, {messageFor(Msg::StateOfApplication, {"S"})}), messages().back().text);
+}
+
+TEST_F(ServerTexts, LongOperationsLogTheirStartAndHowTheyEnded) {
+  QORHCTX ann = active("ann");
+  ASSERT_EQ(0, QorCalcFile(ann, ann, "S", "B", "Rollup", 0));
+  ASSERT_EQ(0, pollToEnd(ann));
+  expectLogged(Msg::LogOperationDone, Msg::OperationCalculation, "calculation done");
+
+  QorTestSetProcess(0, 1);
+  ASSERT_EQ(0, QorCalcFile(ann, ann, "S", "B", "Rollup", 0));
+  EXPECT_EQ(QOR_STS_PROCESS, pollToEnd(ann));
+  expectLogged(Msg::LogOperationFailed, Msg::OperationCalculation, "calculation failed");
+
+  QorTestSetProcess(60000, 0);
+  ASSERT_EQ(0, QorExport(ann, "S", "B", "out.txt", 1, 1));
+  ASSERT_EQ(0, QorCancelProcess(ann));
+  expectLogged(Msg::LogOperationCancelled, Msg::OperationExport, "export cancelled");
+
+  QorTestSetProcess(0, 0);
+  ASSERT_EQ(0, QorArchive(ann, "S", "B", "Keep", 0));
+  ASSERT_EQ(0, pollToEnd(ann));
+  expectLogged(Msg::LogOperationDone, Msg::OperationArchive, "archive done");
+  ASSERT_EQ(0, QorRestore(ann, "S", "B", "Keep", 0));
+  ASSERT_EQ(0, pollToEnd(ann));
+  expectLogged(Msg::LogOperationDone, Msg::OperationRestore, "restore done");
+
+  // A load refused with its reason.
+  QOROBJDEF data{ann, QOR_OBJ_TXT, const_cast<char *>("S"), const_cast<char *>("B"), const_cast<char *>("Nope")};
+  QORMBRERR *errors = nullptr;
+  messages().clear();
+  EXPECT_NE(0, QorImport(ann, nullptr, &data, &errors, nullptr, 0));
+  QorFreeMbrErr(0, errors);
+  ASSERT_FALSE(messages().empty());
+  const std::string log = appLog();
+  EXPECT_NE(std::string::npos,
+            log.find(messageFor(Msg::LogOperationRefused, {messageFor(Msg::OperationLoad, {}), "B", messages().back().text})))
+      << log;
+  EXPECT_TRUE(englishWords(log, {"sup", "ann", "ron", "Nope", "Keep", "Rollup"}).empty()) << log;
+}
+
+// The file holding the first password is in Japanese, with the English after it.
+TEST_F(ServerTexts, FirstPasswordFileIsJapaneseThenEnglish) {
+  SetEnvironmentVariableA("QORSERVER", "FRESH");
+  SetEnvironmentVariableA("QORADMINPASSWORD", nullptr);
+  QORHCTX ctx = 0;
+  uint16_t access = 0;
+  EXPECT_EQ(QOR_STS_LOGIN, QorLogin(lib.inst, "FRESH", "admin", "guess", &access, &ctx));
+  SetEnvironmentVariableA("QORSERVER", nullptr);
+  const std::string text = qortest::readText(store.store + "FRESH\\FIRST_PASSWORD.TXT");
+  size_t english = text.find("Server FRESH: the supervisor admin has the password ");
+  ASSERT_NE(std::string::npos, english) << text;
+  const size_t from = english + strlen("Server FRESH: the supervisor admin has the password ");
+  const std::string password = text.substr(from, text.find('\r', from) - from);
+  const std::string japanese = text.substr(0, english);
+  EXPECT_EQ(qor::messageText(Msg::FirstPasswordLine, {"FRESH", "admin", password}, true) + "\r\n" +
+                qor::messageText(Msg::FirstPasswordAdvice, {}, true) + "\r\n\r\n",
+            japanese);
+}
+
+}  // namespace
