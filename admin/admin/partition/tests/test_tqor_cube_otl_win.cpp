@@ -434,6 +434,16 @@ QORSTS PolledWait(QORHCTX context, HWND, int phase) {
 }
 HWND NoProgressDialog(HWND) { return nullptr; }
 
+QORSTS QORAPI PurgeCall(QORHCTX c, const PartitionPurgeRequest* r, uint32_t point) {
+  g_calls.push_back("purge " + std::to_string(r->role) + " " + std::to_string(point != 0));
+  return g_real.QorPartitionPurgeOtlChangeFile(c, r, point);
+}
+QORSTS QORAPI RecsCallWithoutServer(QORHCTX, const PartitionOtlApplyRequest* r) {
+  const int call = g_recsCalls++;
+  g_calls.push_back("recs " + std::string(r->file));
+  return call == g_failRecsAt ? 1 : 0;
+}
+
 QORSTS QORAPI RecsCall(QORHCTX c, const PartitionOtlApplyRequest* r) {
   const int call = g_recsCalls++;
   g_calls.push_back("recs " + std::string(r->file));
@@ -707,10 +717,7 @@ TEST_F(SyncCommandTest, EditorSkipsAChangeShowsDetailsAndPurgeClearsTheRecords) 
     outInsertAfter(qtr3, added);
     outLogAddMember(doc, added, qtr3->parent, qtr3);
   });
-  tqorApi().QorPartitionPurgeOtlChangeFile = [](QORHCTX c, const PartitionPurgeRequest* r, uint32_t point) -> QORSTS {
-    g_calls.push_back("purge " + std::to_string(r->role) + " " + std::to_string(point != 0));
-    return g_real.QorPartitionPurgeOtlChangeFile(c, r, point);
-  };
+  tqorApi().QorPartitionPurgeOtlChangeFile = PurgeCall;
   choose("BETA", "Other", "T1");
   std::vector<std::string> rows;
   std::vector<int> applied;
@@ -806,11 +813,7 @@ TEST_F(SyncCommandTest, ASecondApplyAfterAFailureAppliesOnlyTheSetsLeftAndALogOu
   HWND window = editor->m_hWnd;
   g_calls.clear();
   g_failRecsAt = 1;
-  tqorApi().QorPartitionApplyOtlChangeRecs = [](QORHCTX, const PartitionOtlApplyRequest* r) -> QORSTS {
-    const int call = g_recsCalls++;
-    g_calls.push_back("recs " + std::string(r->file));
-    return call == g_failRecsAt ? 1 : 0;
-  };
+  tqorApi().QorPartitionApplyOtlChangeRecs = RecsCallWithoutServer;
   press(window, IDOK);
   EXPECT_EQ((std::vector<std::string>{"recs first.chg", "recs second.chg"}), callsStartingWith("recs"));
   ASSERT_EQ(editor, TQorOtlSynEditor::current) << "the editor stays open";
