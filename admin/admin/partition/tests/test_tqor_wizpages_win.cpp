@@ -1024,6 +1024,15 @@ TEST_F(WizardOnOutlines, CleanValidationLeavesOnlyTheHeaderUntilAChange) {
   EXPECT_EQ(Cp932("検証済み"), qortest::GetText(GetDlgItem(w, IDC_TQOR_VALIDATE_STATUS)));
   EXPECT_EQ(1, page->grid.GetRowCount());
   EXPECT_FALSE(IsWindowEnabled(run));
+  EXPECT_EQ(Cp932("ﾎｽﾄ"), cell(page->grid, 0, page->hostColumn));
+  EXPECT_EQ(Cp932("ﾒｯｾｰｼﾞ"), cell(page->grid, 0, page->messageColumn));
+  {
+    GridPicture picture(page->grid);
+    const int left = static_cast<int>(page->grid.GetColumnWidth(0));
+    const int right = left + static_cast<int>(page->grid.GetColumnWidth(1) + page->grid.GetColumnWidth(2));
+    EXPECT_GT(picture.inkIn(left + 2, 2, right - 2, static_cast<int>(page->grid.GetRowHeight(0)) - 2), 20)
+        << "the header titles are painted";
+  }
 
   // A change: an area on one side only, then on both.
   ASSERT_EQ(1, session()->SetAreaSpec(1, "Qtr2", 1));
