@@ -787,6 +787,33 @@ TEST_F(WizardPagesOnTwoServers, MappingsEditedEmptiedAndImported) {
     EXPECT_EQ(7, session()->GetMemberMapCount());
     ASSERT_EQ(1u, boxes.shown.size());
     EXPECT_NE(std::string::npos, boxes.shown[0].text.find("2, 5, ")) << boxes.shown[0].text;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((bad + ".err").c_str())) << "a short list needs no file";
+  }
+  {
+    // Many rejected lines: the box names the first ten and the total; the file beside the
+    // import file lists them all.
+    std::string content = "K" + sep + "L\n";
+    for (int i = 0; i < 5000; ++i) content += "lonely\n";
+    const std::string many = writeFile("many.txt", content);
+    Boxes boxes;
+    import(many, boxes);
+    EXPECT_EQ(8, session()->GetMemberMapCount());
+    ASSERT_EQ(1u, boxes.shown.size());
+    const std::string& text = boxes.shown[0].text;
+    EXPECT_EQ(0u, text.find("2, 3, 4, 5, 6, 7, 8, 9, 10, 11, ... ")) << text;
+    EXPECT_EQ(std::string::npos, text.find("12, ")) << text;
+    EXPECT_NE(std::string::npos, text.find(Cp932("全 5000 行"))) << text;
+    EXPECT_NE(std::string::npos, text.find(many + ".err")) << text;
+    EXPECT_LT(text.size(), 400u + many.size());
+    FILE* f = std::fopen((many + ".err").c_str(), "rb");
+    ASSERT_NE(nullptr, f);
+    std::vector<unsigned long> listed;
+    unsigned long n = 0;
+    while (std::fscanf(f, "%lu", &n) == 1) listed.push_back(n);
+    std::fclose(f);
+    ASSERT_EQ(5000u, listed.size());
+    EXPECT_EQ(2u, listed.front());
+    EXPECT_EQ(5001u, listed.back());
   }
   {
     // A path that cannot be read: code 31, then the dialog again, where Cancel ends it.
@@ -804,7 +831,7 @@ TEST_F(WizardPagesOnTwoServers, MappingsEditedEmptiedAndImported) {
                 return d.caption == Cp932("ﾒﾝﾊﾞ ﾏｯﾋﾟﾝｸﾞのｲﾝﾎﾟｰﾄ");
               }));
     EXPECT_EQ(1u, boxes.shown.size());
-    EXPECT_EQ(7, session()->GetMemberMapCount());
+    EXPECT_EQ(8, session()->GetMemberMapCount());
   }
 }
 
