@@ -6,8 +6,6 @@
 # "name-split-ok: <why>" on its line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The embedded server's sources are checked once its own mending is in.
-known='^platform/qorapin/'
 calls='\b(strchr|strrchr|memchr|memrchr|_mbschr|_mbsrchr|strpbrk|strcspn|strspn|StrChrA|StrRChrA|PathFindFileNameA)[[:space:]]*\('
 members='\.(find|rfind|find_first_of|find_last_of|find_first_not_of|find_last_not_of)[[:space:]]*\('
 separator="('\\\\\\\\'|':'|\"[^\"]*(\\\\\\\\|:)[^\"]*\")"
@@ -18,7 +16,6 @@ while IFS= read -r hit; do
   status=1
 done < <(git ls-files -z -- 'admin/*' 'utils/*' 'platform/*' |
          grep -z -E '\.(c|cpp|h)$' | grep -z -v -E '/(tests|bench)/|^admin/admin/core/adm_text\.cpp$' |
-         grep -z -v -E "$known" |
          xargs -0 grep -n -H -E "$calls[^;]*,[[:space:]]*$separator|$members[[:space:]]*$separator" || true)
 [ $status = 0 ] && echo "name split: every search for \"\\\" or \":\" goes through the helper"
 exit $status

@@ -108,7 +108,7 @@ uint32_t delayFor(const std::string &list, const char *call) {
   while (start <= list.size()) {
     size_t comma = list.find(',', start);
     std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    size_t colon = item.find(':');
+    size_t colon = item.find(':');  // name-split-ok: a test setting of ASCII call names
     if (colon != std::string::npos && item.compare(0, colon, call) == 0 && colon == strlen(call))
       return (uint32_t)strtoul(item.c_str() + colon + 1, nullptr, 10);
     if (comma == std::string::npos) break;

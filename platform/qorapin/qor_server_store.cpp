@@ -693,7 +693,7 @@ namespace {
 // files are copied, and so is everything bound for the client folder, whose files programs
 // write in place.
 bool linkObject(const std::string &source, const std::string &target, bool replacing) {
-  if (target.find(".obj\\") == std::string::npos || leftOver(target) || !underStoreRoot(target)) return false;
+  if (target.find(".obj\\") == std::string::npos || leftOver(target) || !underStoreRoot(target)) return false;  // name-split-ok: "." is never a trail byte
   if (replacing) {
     SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(target.c_str());
