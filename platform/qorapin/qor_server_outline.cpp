@@ -214,9 +214,18 @@ QORFUNC(QORSTS) QorXFree(QORHINST instance, void *block) {
   return freeBlock(instance, block);
 }
 
+// The server reads its own outline file for the outline library: a call of the server's own,
+// so the rule for client file paths does not apply to it.
 QORFUNC(QORSTS) QorXOpenOutline(QORHCTX context, QORXOUTLINE **outline) {
-  std::lock_guard<std::recursive_mutex> guard(libraryLock());
-  return openOutline(context, outline);
+  QORSTS status;
+  {
+    std::lock_guard<std::recursive_mutex> guard(libraryLock());
+    beginCall();
+    status = openOutline(context, outline);
+    endCall();
+  }
+  deliverMessages();
+  return status;
 }
 
 QORFUNC(QORSTS) QorXCloseOutline(QORXOUTLINE *outline) {
