@@ -2336,7 +2336,14 @@ std::string messageFor(Msg id, const std::vector<std::string> &args) {
 
 std::string wordFor(const std::string &english) { return consoleIsJapanese() ? japaneseWord(english) : english; }
 
+namespace {
+int g_messageLanguage = -1;  // -1: the console's code page decides
+}  // namespace
+
+void setMessageLanguage(int japanese) { g_messageLanguage = japanese; }
+
 bool consoleIsJapanese() {
+  if (g_messageLanguage >= 0) return g_messageLanguage != 0;
 #ifdef _WIN32
   return GetACP() == 932;
 #else

@@ -619,6 +619,10 @@ std::string messageText(Msg id, const std::vector<std::string> &args, bool japan
 std::string localizeMessage(const std::string &english, bool japanese);
 // Japanese under the console's code page 932.
 bool consoleIsJapanese();
+// Fixes the language of the texts regardless of the code page: 0 English, 1 Japanese, -1
+// the code page decides again. The model code's tests compare texts in one language on every
+// platform.
+void setMessageLanguage(int japanese);
 // The message in the console's language. Every use names its arguments as a braced list
 // right after the id (or none), so that the table's test can count them.
 std::string messageFor(Msg id, const std::vector<std::string> &args);
