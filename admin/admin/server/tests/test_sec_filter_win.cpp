@@ -426,7 +426,8 @@ TEST_F(FilterEditor, VerificationPassesGoodRowsAndNamesFaultyOnes) {
     } else {
       EXPECT_EQ("", shownBoxes) << "no success notice";
       ASSERT_EQ(2u, serverMessages().size()) << "verified, then verified again by OK";
-      EXPECT_EQ(0u, serverMessages()[0].find("Row 2")) << serverMessages()[0];
+      // "2 行目: ...": the server names the row in the console's language.
+      EXPECT_EQ(0u, serverMessages()[0].find("2 \x8d" "s\x96\xda")) << serverMessages()[0];
       EXPECT_EQ(Rows({{0, "(none)"}}), stored("V"));
     }
   }
