@@ -26,7 +26,10 @@ int openFolder(const char* server, QORHCTX, BOOL) {
   return 0;
 }
 
-const UINT kServerItems[] = {240, 32, 31, 34, 35, 36, 32776, 32775, 32772, 32773};
+const UINT kServerItems[] = {240, 32, 31, 34, 35, 36, 32776, 32775};
+// Refresh of the custom functions and macros: enabled where the user administers the active
+// browser's application.
+const UINT kCustomRefreshItems[] = {32772, 32773};
 
 class ConsoleLoginTest : public ::testing::Test {
  protected:
@@ -55,6 +58,7 @@ class ConsoleLoginTest : public ::testing::Test {
   static HMENU makeMenu() {
     HMENU menu = CreateMenu();
     for (UINT id : kServerItems) AppendMenuA(menu, MF_STRING | MF_GRAYED, id, "x");
+    for (UINT id : kCustomRefreshItems) AppendMenuA(menu, MF_STRING | MF_GRAYED, id, "x");
     for (UINT id : {33u, 244u, 245u}) AppendMenuA(menu, MF_STRING | MF_GRAYED, id, "x");
     return menu;
   }
@@ -273,6 +277,7 @@ TEST_F(ConsoleLoginTest, MenuItemsFollowTheConnections) {
   type("ALPHA", "bob", "bob-pw");
   ASSERT_EQ(0, admLogin(nullptr, nullptr, nullptr));
   for (UINT id : kServerItems) EXPECT_TRUE(enabled(id)) << id;
+  for (UINT id : kCustomRefreshItems) EXPECT_FALSE(enabled(id)) << id << ": bob administers no application";
   EXPECT_FALSE(enabled(244)) << "bob designs nothing";
   EXPECT_FALSE(enabled(33));
   type("BETA", "admin", "beta-secret");
@@ -286,6 +291,7 @@ TEST_F(ConsoleLoginTest, MenuItemsFollowTheConnections) {
   EXPECT_TRUE(enabled(240));
   admCloseAllConnections();
   for (UINT id : kServerItems) EXPECT_FALSE(enabled(id)) << id;
+  for (UINT id : kCustomRefreshItems) EXPECT_FALSE(enabled(id)) << id;
 }
 
 TEST_F(ConsoleLoginTest, AFailedUserLookUpLogsTheNewContextOut) {

@@ -240,8 +240,12 @@ class OutlineSaveRoadBench : public outtest::OutlineOnStore {
     // each with an alias.
     const std::string stored = storedOutlinePath();
     ASSERT_FALSE(stored.empty()) << "the store names its outline file";
+    // The client file calls refuse paths inside the store: the outline is grown in a copy
+    // beside the benchmark's files and copied back.
+    const std::string grown = root_ + "grown.otl";
+    ASSERT_TRUE(CopyFileA(stored.c_str(), grown.c_str(), FALSE)) << stored;
     OutlineDocument *made = outNewOutlineDocument();
-    ASSERT_EQ(0, outReadOutlineBody(made, stored.c_str(), 0));
+    ASSERT_EQ(0, outReadOutlineBody(made, grown.c_str(), 0));
     OutlineMember *lastDim = made->root->firstChild;
     while (lastDim->nextSibling) lastDim = lastDim->nextSibling;
     OutlineMember *product = outNewMember(2), *all = outNewMember(3), *last = nullptr;
@@ -258,7 +262,8 @@ class OutlineSaveRoadBench : public outtest::OutlineOnStore {
       else outAddFirstChild(all, m);
       last = m;
     }
-    ASSERT_EQ(0, outWriteOutlineFile(made, made->root, stored.c_str()));
+    ASSERT_EQ(0, outWriteOutlineFile(made, made->root, grown.c_str()));
+    ASSERT_TRUE(CopyFileA(grown.c_str(), stored.c_str(), FALSE)) << stored;
     outFreeMemberTree(made->root, made->aliasTables.count);
     made->root = nullptr;
     outFreeOutlineDocument(made);
@@ -268,7 +273,7 @@ class OutlineSaveRoadBench : public outtest::OutlineOnStore {
     auto t = std::chrono::steady_clock::now();
     double cpu = cpuSeconds();
     OutlineDocument *doc = outNewOutlineDocument();
-    ASSERT_EQ(0, outReadOutlineBody(doc, stored.c_str(), 1));
+    ASSERT_EQ(0, outReadOutlineBody(doc, grown.c_str(), 1));
     const double plainRead = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
     const double plainReadCpu = cpuSeconds() - cpu;
     t = std::chrono::steady_clock::now();
