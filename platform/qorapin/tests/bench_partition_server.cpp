@@ -71,16 +71,16 @@ PartitionDefRecord *records(uint16_t count, int areas, int maps) {
 }
 
 // A definition file of the database's owner holding count records.
-bool writeFile(QORHCTX local, const std::string &path, const char *db, uint16_t count, int areas, int maps) {
+bool writeFile(QORHCTX context, const std::string &path, const char *db, uint16_t count, int areas, int maps) {
   PartitionFileOwner owner = {"ALPHA", "Sample", db};
   QORHPARTFILE h = 0;
   PartitionDefContext *ctx = nullptr;
-  if (QorPartitionNewDefFile(local, path.c_str(), &owner, &h, &ctx) != 0) return false;
+  if (QorPartitionNewDefFile(context, path.c_str(), &owner, &h, &ctx) != 0) return false;
   ctx->records = records(count, areas, maps);
   ctx->recordCount = count;
-  bool ok = ctx->records && QorPartitionWriteDefFile(local, h, ctx) == 0;
-  QorPartitionFreeDefCtx(local, ctx);
-  QorPartitionCloseDefFile(local, h);
+  bool ok = ctx->records && QorPartitionWriteDefFile(context, h, ctx) == 0;
+  QorPartitionFreeDefCtx(context, ctx);
+  QorPartitionCloseDefFile(context, h);
   return ok;
 }
 
@@ -112,13 +112,15 @@ int main(int argc, char **argv) {
       QorLogin(g_inst, "ALPHA", "admin", "bench-pw", &access, &ctx))
     return 1;
 
-  // The file of 500 partitions, made once; then written and read through an open handle.
+  // The file of 500 partitions, made once; then written and read through an open handle. The
+  // definitions hold partner log-ins sealed with the store's key: they open for the owning
+  // database's designers only, so the files are made and read on the administrator's context.
   std::string big = root + "big.def", many = root + "many.def";
-  if (!writeFile(local, big, "Basic", partitions, 20, mappings) || !writeFile(local, many, "Many", listed, 1, 2))
+  if (!writeFile(ctx, big, "Basic", partitions, 20, mappings) || !writeFile(ctx, many, "Many", listed, 1, 2))
     return 1;
   QORHPARTFILE h = 0;
   PartitionDefContext *defs = nullptr;
-  if (QorPartitionOpenDefFile(local, big.c_str(), &h, &defs) || QorPartitionReadDefFile(local, h, defs) ||
+  if (QorPartitionOpenDefFile(ctx, big.c_str(), &h, &defs) || QorPartitionReadDefFile(ctx, h, defs) ||
       defs->recordCount != partitions)
     return 1;
   if (QorPutObject(ctx, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", big.c_str(), 0) ||
@@ -129,10 +131,10 @@ int main(int argc, char **argv) {
   std::vector<double> writes, reads, activations, lists;
   for (int run = -1; run < 3; ++run) {
     double t = now();
-    if (QorPartitionWriteDefFile(local, h, defs)) return 1;
+    if (QorPartitionWriteDefFile(ctx, h, defs)) return 1;
     writes.push_back(now() - t);
     t = now();
-    if (QorPartitionReadDefFile(local, h, defs) || defs->recordCount != partitions) return 1;
+    if (QorPartitionReadDefFile(ctx, h, defs) || defs->recordCount != partitions) return 1;
     reads.push_back(now() - t);
     if (QorSetActive(ctx, "Sample", "Basic", &access)) return 1;
     t = now();
@@ -163,8 +165,8 @@ int main(int argc, char **argv) {
   print("read", reads);
   print("activate", activations);
   print(quick ? "list 100" : "list 1000", lists);
-  QorPartitionFreeDefCtx(local, defs);
-  QorPartitionCloseDefFile(local, h);
+  QorPartitionFreeDefCtx(ctx, defs);
+  QorPartitionCloseDefFile(ctx, h);
   QorLogout(ctx);
   QorDeleteLocalContext(g_inst, local);
   QorTerm(g_inst);
