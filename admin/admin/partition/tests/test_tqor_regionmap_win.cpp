@@ -211,13 +211,16 @@ TEST_F(RegionMapOnStore, FilesThatDefineNoPartitionAreRefused) {
     const char* owner;
     std::vector<tqormodel::Rec> records;
     bool opens;
+    bool serverRefuses;  // the server's own refusal, before the module reads a record
   } rows[] = {
-      {"a client file", "_client_", {source, target}, true},
-      {"owner in other case", "_Client_", {source, target}, false},
-      {"one record", "_client_", {source}, false},
-      {"three records", "_client_", {source, target, target}, false},
-      {"unknown type", "_client_", {unknown, target}, false},
-      {"area counts that differ", "_client_", {source, twoAreas}, false},
+      {"a client file", "_client_", {source, target}, true, false},
+      // Not a client file: a server's definition, which opens only for the owning
+      // database's designers, never on the local context.
+      {"owner in other case", "_Client_", {source, target}, false, true},
+      {"one record", "_client_", {source}, false, false},
+      {"three records", "_client_", {source, target, target}, false, false},
+      {"unknown type", "_client_", {unknown, target}, false, false},
+      {"area counts that differ", "_client_", {source, twoAreas}, false, false},
   };
   TQorApi& api = tqorApi();
   const std::string refusal = static_cast<const char*>(tqorLoadString(IDS_TQOR_FILE_INCOMPLETE));
@@ -239,7 +242,7 @@ TEST_F(RegionMapOnStore, FilesThatDefineNoPartitionAreRefused) {
     Boxes boxes;
     std::unique_ptr<TQorRegionMap> map(TQorRegionMap::CreateFromFile(path.c_str()));
     EXPECT_EQ(row.opens, map != nullptr);
-    if (row.opens) {
+    if (row.opens || row.serverRefuses) {
       EXPECT_TRUE(boxes.shown.empty());
     } else {
       ASSERT_EQ(1u, boxes.shown.size());
