@@ -5,6 +5,7 @@
 
 #include "adm_main.h"
 #include "adm_services.h"
+#include "adm_text.h"
 
 namespace {
 const char kSection[] = "Pelwick";
@@ -78,7 +79,7 @@ int admBrowseHtmlDoc(char* path) {
   char folder[MAX_PATH] = "";
   DWORD n = GetModuleFileNameA(nullptr, folder, sizeof folder);
   if (n > 0 && n < sizeof folder) {
-    char* slash = strrchr(folder, '\\');
+    char* slash = admTextFindLastChar(folder, "\\");
     if (slash) *slash = '\0';
   } else {
     folder[0] = '\0';

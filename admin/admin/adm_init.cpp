@@ -3,6 +3,7 @@
 #include "adm_entry.h"
 #include "adm_folder.h"
 #include "adm_platform.h"
+#include "adm_text.h"
 #include "morvath_ids.h"
 #include "out_load_win.h"
 #include "tollrick_ids.h"
@@ -83,7 +84,7 @@ void LoadShortTexts() {
 void SetHelpFile() {
   char path[MAX_PATH] = "";
   GetModuleFileNameA(nullptr, path, sizeof path);
-  char* slash = strrchr(path, '\\');
+  char* slash = admTextFindLastChar(path, "\\");
   if (slash) slash[1] = '\0';
   else path[0] = '\0';
   lstrcpynA(g_szHelpFile, path, sizeof g_szHelpFile);

@@ -9,6 +9,7 @@
 
 namespace {
 const char kLimitProp[] = "QorLimitBytes";
+const char kCharsProp[] = "QorLimitChars";
 const char kProcProp[] = "QorLimitProc";
 
 struct Saved {
@@ -16,11 +17,14 @@ struct Saved {
   DWORD start = 0, end = 0;
 };
 
-// Messages through which the user changes an edit's text.
+// Messages through which text comes into an edit: typing and Ctrl+V (WM_CHAR), Shift+Insert
+// (WM_KEYDOWN), the context menu's Paste (WM_CONTEXTMENU), and the rest by name.
 bool changesText(UINT msg) {
   switch (msg) {
     case WM_CHAR:
     case WM_IME_CHAR:
+    case WM_KEYDOWN:
+    case WM_CONTEXTMENU:
     case WM_PASTE:
     case WM_UNDO:
     case EM_UNDO:
@@ -33,6 +37,11 @@ bool changesText(UINT msg) {
 
 size_t limitOf(HWND edit) { return reinterpret_cast<size_t>(GetPropA(edit, kLimitProp)) - 1; }
 
+// The length of text in the unit the edit is limited in.
+size_t limtextLength(HWND edit, const std::string& text) {
+  return GetPropA(edit, kCharsProp) ? admTextChars(text.data(), text.size()) : text.size();
+}
+
 LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
   auto original = reinterpret_cast<WNDPROC>(GetPropA(edit, kProcProp));
   if (!original) return DefWindowProcA(edit, msg, wp, lp);
@@ -40,6 +49,7 @@ LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
     SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     RemovePropA(edit, kProcProp);
     RemovePropA(edit, kLimitProp);
+    RemovePropA(edit, kCharsProp);
     return CallWindowProcA(original, edit, msg, wp, lp);
   }
   if (!changesText(msg)) return CallWindowProcA(original, edit, msg, wp, lp);
@@ -50,8 +60,9 @@ LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = CallWindowProcA(original, edit, msg, wp, lp);
   const size_t limit = limitOf(edit);
   const std::string after = admGetText(edit);
-  // A text already longer than the limit (set by the program) may still shrink.
-  if (after.size() > limit && after.size() > before.text.size()) {
+  const size_t length = limtextLength(edit, after);
+  // A text already longer than the limit may still shrink.
+  if (length > limit && length > limtextLength(edit, before.text)) {
     CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.text.c_str()));
     CallWindowProcA(original, edit, EM_SETSEL, before.start, before.end);
     MessageBeep(0);
@@ -65,19 +76,42 @@ HWND editOf(HWND control) {
   if (lstrcmpiA(cls, "ComboBox") != 0) return control;
   return FindWindowExA(control, nullptr, "Edit", nullptr);
 }
-}  // namespace
 
-void admLimitText(HWND control, size_t limit) {
+void limtextApply(HWND control, size_t limit, bool chars) {
   HWND edit = control ? editOf(control) : nullptr;
   if (!edit) return;
-  // The edit's own limit counts characters on some systems and bytes on others: at limit
-  // characters it never stops a text that fits, and the byte check below does the rest.
-  SendMessageA(edit, EM_LIMITTEXT, limit, 0);
+  // The edit's own limit would cut a paste to fit (in characters on some systems, bytes on
+  // others): it is lifted, and the check above refuses what does not fit, whole.
+  SendMessageA(edit, EM_LIMITTEXT, 0, 0);
   SetPropA(edit, kLimitProp, reinterpret_cast<HANDLE>(limit + 1));
+  if (chars) {
+    SetPropA(edit, kCharsProp, reinterpret_cast<HANDLE>(1));
+  } else {
+    RemovePropA(edit, kCharsProp);
+  }
   if (GetPropA(edit, kProcProp)) return;
   LONG_PTR original = SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(limitedEditProc));
   SetPropA(edit, kProcProp, reinterpret_cast<HANDLE>(original));
 }
+
+bool limtextRead(HWND dlg, int id, size_t limit, bool chars, HMODULE module, UINT messageId, std::string* out) {
+  std::string text = admGetDlgText(dlg, id);
+  AdmFieldFit fit = chars ? admTextCheckFieldChars(text.data(), text.size(), limit)
+                          : admTextCheckField(text.data(), text.size(), limit);
+  if (fit == ADM_FIELD_FITS) {
+    if (out) *out = text;
+    return true;
+  }
+  admRefuseDlgText(dlg, id, module, messageId);
+  return false;
+}
+}  // namespace
+
+void admLimitText(HWND control, size_t limit) { limtextApply(control, limit, false); }
+
+void admLimitTextChars(HWND control, size_t limitChars) { limtextApply(control, limitChars, true); }
+
+void admLimitDlgTextChars(HWND dlg, int id, size_t limitChars) { admLimitTextChars(GetDlgItem(dlg, id), limitChars); }
 
 void admLimitDlgText(HWND dlg, int id, size_t limit) { admLimitText(GetDlgItem(dlg, id), limit); }
 
@@ -94,16 +128,29 @@ std::string admGetText(HWND control) {
 std::string admGetDlgText(HWND dlg, int id) { return admGetText(GetDlgItem(dlg, id)); }
 
 bool admReadLimitedText(HWND dlg, int id, size_t limit, HMODULE module, UINT messageId, std::string* out) {
-  std::string text = admGetDlgText(dlg, id);
-  if (text.size() <= limit && admTextIsValid(text.data(), text.size())) {
-    if (out) *out = text;
-    return true;
+  return limtextRead(dlg, id, limit, false, module, messageId, out);
+}
+
+bool admReadLimitedChars(HWND dlg, int id, size_t limitChars, HMODULE module, UINT messageId, std::string* out) {
+  return limtextRead(dlg, id, limitChars, true, module, messageId, out);
+}
+
+void admRefuseDlgText(HWND dlg, int id, HMODULE module, UINT messageId) {
+  if (!module || !messageId) {
+    module = g_hMessageLib;
+    messageId = IDS_TEXT_NOT_FITTING;
   }
   admMessageBox(dlg, module, static_cast<int>(messageId), 0, MB_ICONEXCLAMATION);
   HWND control = GetDlgItem(dlg, id);
   SetFocus(control);
   SendMessageA(editOf(control), EM_SETSEL, 0, -1);
-  return false;
+}
+
+bool admReadDlgField(HWND dlg, int id, char* field, size_t size, HMODULE module, UINT messageId) {
+  std::string text;
+  if (!size || !limtextRead(dlg, id, size - 1, false, module, messageId, &text)) return false;
+  admTextCopyField(field, size, text.c_str());
+  return true;
 }
 
 AdmNameRead admReadObjectName(HWND dlg, int id, char* name) {

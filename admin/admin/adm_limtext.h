@@ -9,12 +9,17 @@
 #include <cstddef>
 #include <string>
 
-// Limits an edit control (or the edit field of a combo box) to limit bytes. A keystroke,
-// paste or replacement that would pass the limit is refused whole with a beep, so the text
-// never ends inside a character and nothing typed is cut off. Texts the program sets are
-// taken as they are. Calling it again changes the limit.
+// Limits an edit control (or the edit field of a combo box) to limit bytes. Text that would
+// pass the limit is refused whole with a beep, whichever way the user brings it: typing,
+// Ctrl+V, Shift+Insert, the context menu, undo or EM_REPLACESEL. So the text never ends inside
+// a character and nothing typed or pasted is cut off. A text the program sets (WM_SETTEXT) is
+// taken whole, and the reads below refuse it whole when it does not fit. Calling it again
+// changes the limit.
 void admLimitText(HWND control, size_t limit);
 void admLimitDlgText(HWND dlg, int id, size_t limit);
+// The same for a field that counts characters (a double-byte character is one).
+void admLimitTextChars(HWND control, size_t limitChars);
+void admLimitDlgTextChars(HWND dlg, int id, size_t limitChars);
 
 // The control's whole text.
 std::string admGetText(HWND control);
@@ -24,6 +29,15 @@ std::string admGetDlgText(HWND dlg, int id);
 // otherwise message messageId of module is shown on dlg (MB_ICONEXCLAMATION), the control
 // gets the focus with its text selected, and the result is false.
 bool admReadLimitedText(HWND dlg, int id, size_t limit, HMODULE module, UINT messageId, std::string* out);
+bool admReadLimitedChars(HWND dlg, int id, size_t limitChars, HMODULE module, UINT messageId, std::string* out);
+
+// The control's whole text into a fixed field of size bytes (at most size - 1 bytes and the
+// terminator, the rest zeroed): a text that does not fit or is not well formed is refused as
+// admReadLimitedText refuses it, with message messageId of module or, without one, the
+// console's own message that the text does not fit; the field is then left as it was.
+bool admReadDlgField(HWND dlg, int id, char* field, size_t size, HMODULE module = nullptr, UINT messageId = 0);
+// The refusal of admReadDlgField for a text the caller checked itself.
+void admRefuseDlgText(HWND dlg, int id, HMODULE module = nullptr, UINT messageId = 0);
 
 // An application, database or object name into a buffer of 9: ADM_NAME_OK for 1 to 8 bytes of
 // well-formed text; ADM_NAME_EMPTY without a message (each dialog names what is missing);

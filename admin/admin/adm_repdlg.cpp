@@ -82,8 +82,8 @@ void onOk(HWND dlg) {
   RepOutputOptions* options = optionsOf(dlg);
   bool viewer = checked(dlg, IDC_REPOPT_VIEWER), printer = checked(dlg, IDC_REPOPT_PRINTER),
        file = checked(dlg, IDC_REPOPT_FILE);
-  char name[257] = "";
-  GetDlgItemTextA(dlg, IDC_REPOPT_FILENAME, name, sizeof name);
+  char name[sizeof options->fileName] = "";
+  if (file && !admReadDlgField(dlg, IDC_REPOPT_FILENAME, name, sizeof name)) return;
   admTrimSpaces(name);
   if (!viewer && !printer && !file) {
     admMessageBox(dlg, g_hMessageLib, IDS_REPORT_NO_DESTINATION, 0, MB_ICONEXCLAMATION);
@@ -101,7 +101,7 @@ void onOk(HWND dlg) {
     return;
   }
   options->destinations = (viewer ? 1u : 0u) | (printer ? 2u : 0u) | (file ? 4u : 0u);
-  if (file) lstrcpynA(options->fileName, name, sizeof options->fileName);
+  if (file) memcpy(options->fileName, name, sizeof options->fileName);
   options->collectMessages = checked(dlg, IDC_REPOPT_COLLECT) ? 1 : 0;
   EndDialog(dlg, IDOK);
 }

@@ -7,6 +7,7 @@
 #include "adm_folder.h"
 #include "adm_platform.h"
 #include "adm_scripttext.h"
+#include "adm_text.h"
 #include "adm_transfer.h"
 #include "morvath_transfer_ids.h"
 
@@ -80,7 +81,7 @@ void takeChoice(const SaveAsChoice& c, AdmObjectRecord& target) {
   copyName(target.server, sizeof target.server, target.onServer ? c.server : "");
   copyName(target.application, sizeof target.application, c.application);
   copyName(target.database, sizeof target.database, c.database);
-  copyName(target.object, sizeof target.object, strchr(c.file, '\\') ? "" : c.file);
+  copyName(target.object, sizeof target.object, admTextFindChar(c.file, "\\") ? "" : c.file);
 }
 
 // The other MDI child of the same kind showing the target.

@@ -8,6 +8,7 @@
 #include "adm_entry.h"
 #include "adm_folder.h"
 #include "adm_platform.h"
+#include "adm_text.h"
 #include "morvath_transfer_ids.h"
 #include "tollrick_objects_ids.h"
 
@@ -224,7 +225,7 @@ int admMakeTempFileName(char* path, size_t size) {
 
 int admClientObjectPath(uint32_t type, const char* application, const char* database, const char* object,
                         char* out, size_t size) {
-  if (strchr(object, '\\')) {
+  if (admTextFindChar(object, "\\")) {
     if (strlen(object) >= size) return 6;
     strcpy(out, object);
     return 0;
@@ -258,7 +259,7 @@ void admOpenObject(HWND owner, const char* server, const char* application, cons
   wanted.noUnlock = onServer && !lock ? 1 : 0;
   copyName(wanted.application, sizeof wanted.application, application);
   copyName(wanted.database, sizeof wanted.database, database);
-  if (!strchr(name, '\\')) copyName(wanted.object, sizeof wanted.object, name);
+  if (!admTextFindChar(name, "\\")) copyName(wanted.object, sizeof wanted.object, name);
   if (onServer) copyName(wanted.server, sizeof wanted.server, server);
   if (HWND shown = findShowing(wanted, nullptr)) {
     ShowWindow(shown, IsIconic(shown) ? SW_SHOWNORMAL : SW_SHOW);

@@ -19,6 +19,7 @@
 #define IDS_EMPTY_OBJECT_NAME       128
 #define IDS_NO_APPLICATION_CHOSEN   225
 #define IDS_NAME_TOO_LONG           475
+#define IDS_TEXT_NOT_FITTING        476
 #define IDS_STORAGE_TYPE_2          500
 #define IDS_STORAGE_TYPE_1          501
 #define IDS_STORAGE_TYPE_0          502

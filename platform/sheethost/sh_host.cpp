@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adm_text.h"
+
 namespace {
 
 QORSTS QORAPI ShAlloc(uint32_t size, void** block) {
@@ -32,7 +34,8 @@ std::string ProgramFolder() {
   char path[MAX_PATH];
   DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string p(path, n);
-  return p.substr(0, p.find_last_of("\\/") + 1);
+  const char* separator = admTextFindLastChar(p.c_str(), "\\/");
+  return separator ? p.substr(0, static_cast<size_t>(separator - p.c_str()) + 1) : std::string();
 }
 
 // Copies text into a caller's buffer of size bytes, cut to fit with its NUL.

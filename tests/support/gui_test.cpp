@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace qortest {
@@ -124,6 +125,90 @@ void PressKey(HWND wnd, UINT vk) {
   UINT scan = MapVirtualKeyA(vk, 0);
   PostMessageA(wnd, WM_KEYDOWN, vk, 1 | (scan << 16));
   PostMessageA(wnd, WM_KEYUP, vk, 1 | (scan << 16) | (3u << 30));
+}
+
+const char* TextRoadName(TextRoad road) {
+  switch (road) {
+    case TextRoad::Typed: return "typed";
+    case TextRoad::CtrlV: return "Ctrl+V";
+    case TextRoad::ShiftInsert: return "Shift+Insert";
+    case TextRoad::PasteMessage: return "WM_PASTE";
+    case TextRoad::ReplaceSel: return "EM_REPLACESEL";
+    case TextRoad::ContextMenu: return "context menu";
+  }
+  return "?";
+}
+
+bool SetClipboardText(const std::string& text) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  if (!block) return false;
+  memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  bool opened = false;
+  for (int tries = 0; tries < 50 && !(opened = OpenClipboard(nullptr) != FALSE); ++tries) Sleep(20);
+  if (!opened) {
+    GlobalFree(block);
+    return false;
+  }
+  EmptyClipboard();
+  const bool set = SetClipboardData(CF_TEXT, block) != nullptr;
+  if (!set) GlobalFree(block);
+  CloseClipboard();
+  return set;
+}
+
+namespace {
+// While the edit's context menu tracks: its Paste item by its mnemonic.
+void CALLBACK ChoosePasteItem(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  HWND menu = FindWindowA("#32768", nullptr);
+  if (!menu) return;
+  PostMessageA(menu, WM_KEYDOWN, 'P', 1);
+  PostMessageA(menu, WM_CHAR, 'p', 1);
+}
+}  // namespace
+
+void EnterText(HWND edit, const std::string& text, TextRoad road) {
+  if (ClassOf(edit) == "ComboBox") edit = FindWindowExA(edit, nullptr, "Edit", nullptr);
+  switch (road) {
+    case TextRoad::Typed:
+      // A double-byte character comes whole, as the input method puts it in.
+      for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < text.size()) {
+          const std::string one = text.substr(i++, 2);
+          SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(one.c_str()));
+        } else {
+          SendMessageA(edit, WM_CHAR, c, 1);
+        }
+      }
+      return;
+    case TextRoad::CtrlV:
+      SetClipboardText(text);
+      SetKeyHeld(VK_CONTROL, true);
+      SendMessageA(edit, WM_CHAR, 0x16, 1);
+      SetKeyHeld(VK_CONTROL, false);
+      return;
+    case TextRoad::ShiftInsert:
+      SetClipboardText(text);
+      SetKeyHeld(VK_SHIFT, true);
+      SendMessageA(edit, WM_KEYDOWN, VK_INSERT, 1 | (MapVirtualKeyA(VK_INSERT, 0) << 16));
+      SetKeyHeld(VK_SHIFT, false);
+      return;
+    case TextRoad::PasteMessage:
+      SetClipboardText(text);
+      SendMessageA(edit, WM_PASTE, 0, 0);
+      return;
+    case TextRoad::ReplaceSel:
+      SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+      return;
+    case TextRoad::ContextMenu:
+      SetClipboardText(text);
+      SetFocus(edit);
+      SetTimer(nullptr, 0, 100, ChoosePasteItem);
+      SendMessageA(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(-1, -1));
+      return;
+  }
 }
 
 void PostMouse(HWND wnd, UINT message, int x, int y, WPARAM flags) {

@@ -50,6 +50,16 @@ void PostClick(HWND wnd, int x, int y, WPARAM keys = 0);
 // while posted keys are handled.
 void SetKeyHeld(UINT vk, bool held);
 
+// The ways text comes into an edit that a paste test tries: typed (WM_CHAR, a double-byte
+// character put in whole as the input method does), Ctrl+V, Shift+Insert, WM_PASTE,
+// EM_REPLACESEL and the Paste item of the edit's own context menu. Each is sent, so it is done on return.
+enum class TextRoad { Typed, CtrlV, ShiftInsert, PasteMessage, ReplaceSel, ContextMenu };
+const char* TextRoadName(TextRoad road);
+// Puts text (code page 932 bytes) on the clipboard as CF_TEXT; false when it is busy.
+bool SetClipboardText(const std::string& text);
+// Brings text into the edit (or a combo box's edit) over its selection by road.
+void EnterText(HWND edit, const std::string& text, TextRoad road);
+
 // What the dialog watcher saw of one dialog or message box.
 struct SeenDialog {
   HWND hwnd = nullptr;

@@ -35,15 +35,42 @@ size_t admTextLineOf(const char* text, size_t offset) {
 bool admTextIsValid(const char* text, size_t length) { return admTextFirstInvalid(text, length) == length; }
 
 size_t admTextFit(const char* text, size_t length, size_t limit) {
-  if (length <= limit) return length;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   size_t end = 0;
   while (end < length) {
-    size_t next = end + (admIsLeadByte(p[end]) && end + 1 < length ? 2 : 1);
+    if (admIsLeadByte(p[end]) && end + 1 == length) break;
+    size_t next = end + (admIsLeadByte(p[end]) ? 2 : 1);
     if (next > limit) break;
     end = next;
   }
   return end;
+}
+
+size_t admTextChars(const char* text, size_t length) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  size_t chars = 0;
+  for (size_t i = 0; i < length; ++chars) i += admIsLeadByte(p[i]) && i + 1 < length ? 2 : 1;
+  return chars;
+}
+
+AdmFieldFit admTextCheckField(const char* text, size_t length, size_t limit) {
+  if (!admTextIsValid(text, length)) return ADM_FIELD_MALFORMED;
+  return length <= limit ? ADM_FIELD_FITS : ADM_FIELD_TOO_LONG;
+}
+
+AdmFieldFit admTextCheckFieldChars(const char* text, size_t length, size_t limitChars) {
+  if (!admTextIsValid(text, length)) return ADM_FIELD_MALFORMED;
+  return admTextChars(text, length) <= limitChars ? ADM_FIELD_FITS : ADM_FIELD_TOO_LONG;
+}
+
+AdmFieldFit admTextCopyField(char* field, size_t size, const char* text) {
+  if (!text) text = "";
+  size_t length = 0;
+  while (text[length]) ++length;
+  AdmFieldFit fit = size ? admTextCheckField(text, length, size - 1) : ADM_FIELD_TOO_LONG;
+  if (fit != ADM_FIELD_FITS) return fit;
+  for (size_t i = 0; i < size; ++i) field[i] = i < length ? text[i] : '\0';
+  return fit;
 }
 
 namespace {

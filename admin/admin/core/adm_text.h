@@ -27,8 +27,22 @@ size_t admScriptFirstInvalid(const char* text, size_t length);
 size_t admTextLineOf(const char* text, size_t offset);
 
 // Bytes of the longest start of text[0, length) that fits limit bytes and ends on a character
-// boundary: length when all of it fits. A lone lead byte at the end counts as one character.
+// boundary. A lone lead byte at the end is never kept, even when the whole text fits.
 size_t admTextFit(const char* text, size_t length, size_t limit);
+
+// Characters of text[0, length): a double-byte character counts one, a lone lead byte too.
+size_t admTextChars(const char* text, size_t length);
+
+// Whether a text goes whole into a field that holds limit bytes (limit characters where the
+// field counts characters): too long and not well-formed text are refused, never cut.
+enum AdmFieldFit { ADM_FIELD_FITS = 0, ADM_FIELD_TOO_LONG = 1, ADM_FIELD_MALFORMED = 2 };
+AdmFieldFit admTextCheckField(const char* text, size_t length, size_t limit);
+AdmFieldFit admTextCheckFieldChars(const char* text, size_t length, size_t limitChars);
+
+// Copies the zero-ended text whole into a field of size bytes (terminator and zero fill
+// included) when admTextCheckField allows size - 1 bytes; otherwise the field is left as it
+// was and the result says why.
+AdmFieldFit admTextCopyField(char* field, size_t size, const char* text);
 
 // The first or last of the single-byte characters of set (such as "\\" or "\\:") in the
 // zero-ended text, stepping by characters, so that the trail byte of a double-byte character

@@ -1,5 +1,7 @@
 #include "tqor_mbrmapimport.h"
 
+#include <string>
+
 #include "adm_editor.h"
 #include "fw_filedlg.h"
 #include "tqor_console.h"
@@ -35,9 +37,11 @@ BOOL TQorMbrMapImportDialog::OnInitDialog() {
 }
 
 void TQorMbrMapImportDialog::OnPathChange() {
-  char path[kPathChars + 1] = {};
-  ::GetDlgItemTextA(m_hWnd, IDC_TQOR_IMPORT_PATH, path, sizeof path);
-  filePath = path;
+  HWND edit = GetDlgItem(IDC_TQOR_IMPORT_PATH);
+  const int length = ::GetWindowTextLengthA(edit);
+  std::string path(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+  const int got = ::GetWindowTextA(edit, &path[0], static_cast<int>(path.size()));
+  filePath = CString(path.c_str(), got > 0 ? got : 0);
   ::EnableWindow(GetDlgItem(IDOK), !filePath.IsEmpty());
 }
 

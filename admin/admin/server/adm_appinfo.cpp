@@ -11,6 +11,7 @@
 #include "adm_dbinfo_text.h"
 #include "adm_editor.h"
 #include "adm_folder.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_services.h"
 #include "morvath_dbinfo_ids.h"
@@ -172,7 +173,7 @@ void OnSettingsLoad(HWND dlg) {
   }
   SetDlgItemTextA(dlg, IDC_APE_APPLICATION, rec->application);
   SetDlgItemTextA(dlg, IDC_APE_SERVER, rec->server);
-  SendDlgItemMessageA(dlg, IDC_APE_DESCRIPTION, EM_LIMITTEXT, 79, 0);
+  admLimitDlgText(dlg, IDC_APE_DESCRIPTION, ADM_APP_DESCRIPTION_BYTES);
   SetDlgItemTextA(dlg, IDC_APE_DESCRIPTION, view.description.c_str());
   SendDlgItemMessageA(dlg, IDC_APE_MINUTES, EM_LIMITTEXT, 10, 0);
   SetDlgItemTextA(dlg, IDC_APE_MINUTES, number(view.seconds / 60).c_str());
@@ -219,7 +220,7 @@ bool readSettings(HWND dlg, AdmAppStateView& view) {
   } else {
     view.number = static_cast<uint32_t>(value);
   }
-  view.description = dialogText(dlg, IDC_APE_DESCRIPTION, 79);
+  if (!admReadLimitedText(dlg, IDC_APE_DESCRIPTION, ADM_APP_DESCRIPTION_BYTES, nullptr, 0, &view.description)) return false;
   for (int i = 0; i < 6; ++i) view.flags[i] = IsDlgButtonChecked(dlg, kFlagBoxes[i]) == BST_CHECKED ? 1 : 0;
   view.access = 0;
   for (int i = 0; i < 5; ++i)
@@ -232,7 +233,7 @@ void admSaveAppSettings(HWND dlg) {
   if (!block || !block->state) return;
   AdmAppStateView view;
   if (!admAppReadState(block->state, blockSize(block->state), view) || !readSettings(dlg, view)) return;
-  admAppWriteState(view, block->state, blockSize(block->state));
+  if (!admAppWriteState(view, block->state, blockSize(block->state))) return;
   AdmObjectRecord* rec = admGetRecord(block->browser);
   AdmInfoApi& api = admInfoApi();
   QORSTS st = api.QorSetApplicationState ? admUnderWaitCursor([&] {

@@ -5,13 +5,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "adm_connect.h"
 #include "adm_dataload_checks.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_objects.h"
 #include "adm_platform.h"
 #include "adm_services.h"
+#include "adm_text.h"
 #include "adm_transfer.h"
 #include "morvath_dataload_ids.h"
 #include "morvath_ids.h"
@@ -138,7 +142,7 @@ AddResult addDroppedNames(HWND dlg, const AdmDataLoadRequest* request, bool* ref
 }
 
 void setDefaultErrorFile(HWND dlg, AdmDataLoadRequest* request) {
-  SendDlgItemMessageA(dlg, IDC_DLOAD_ERROR_FILE, EM_LIMITTEXT, kFieldLimit, 0);
+  admLimitDlgText(dlg, IDC_DLOAD_ERROR_FILE, kFieldLimit);
   // A folder path too long for the request gives no default.
   char folder[512] = "";
   request->errorFile[0] = '\0';
@@ -169,8 +173,8 @@ BOOL onInitDialog(HWND dlg, AdmDataLoadRequest* request) {
   CheckRadioButton(dlg, IDC_DLOAD_SQL, IDC_DLOAD_DATA_FILES, IDC_DLOAD_DATA_FILES);
   post(dlg, IDC_DLOAD_DATA_FILES, BN_CLICKED);
   post(dlg, IDC_DLOAD_USE_RULES, BN_CLICKED);
-  SendDlgItemMessageA(dlg, IDC_DLOAD_SQL_USER, EM_LIMITTEXT, kFieldLimit, 0);
-  SendDlgItemMessageA(dlg, IDC_DLOAD_SQL_PASSWORD, EM_LIMITTEXT, kFieldLimit, 0);
+  admLimitDlgText(dlg, IDC_DLOAD_SQL_USER, kFieldLimit);
+  admLimitDlgText(dlg, IDC_DLOAD_SQL_PASSWORD, kFieldLimit);
   setDefaultErrorFile(dlg, request);
   admCenterWindow(dlg);
   if (added == AddResult::noMemory) {
@@ -383,11 +387,28 @@ void onDestroy(HWND dlg) {
 
 // ---- Accepting ----
 
-// The trimmed text of the error-file field, the value the request takes.
+// The trimmed text of the error-file field, the value the request takes; empty when it does
+// not fit whole (admAcceptDataLoad refuses that first).
 void errorFieldText(HWND dlg, char* out, size_t size) {
   out[0] = '\0';
-  GetDlgItemTextA(dlg, IDC_DLOAD_ERROR_FILE, out, static_cast<int>(size));
-  admTrimSpaces(out);
+  if (admTextCopyField(out, size, admGetDlgText(dlg, IDC_DLOAD_ERROR_FILE).c_str()) == ADM_FIELD_FITS) admTrimSpaces(out);
+}
+
+// The error file and the SQL log-in, when they are used, fit their fields whole.
+bool dloadTextFieldsFit(HWND dlg) {
+  if (checked(dlg, IDC_DLOAD_USE_RULES) && !admReadLimitedText(dlg, IDC_DLOAD_ERROR_FILE, kFieldLimit, nullptr, 0, nullptr))
+    return false;
+  if (!checked(dlg, IDC_DLOAD_SQL)) return true;
+  for (int id : {IDC_DLOAD_SQL_USER, IDC_DLOAD_SQL_PASSWORD}) {
+    std::string text = admGetDlgText(dlg, id);
+    const bool fits = admTextCheckField(text.data(), text.size(), kFieldLimit) == ADM_FIELD_FITS;
+    if (!text.empty()) SecureZeroMemory(&text[0], text.size());
+    if (!fits) {
+      admRefuseDlgText(dlg, id);
+      return false;
+    }
+  }
+  return true;
 }
 
 struct Refusal {
@@ -487,8 +508,11 @@ bool takeSqlLogin(HWND dlg, AdmDataLoadRequest* request) {
   wipeAndFree(&request->sqlUser);
   wipeAndFree(&request->sqlPassword);
   char user[kFieldLimit + 1] = "", password[kFieldLimit + 1] = "";
-  GetDlgItemTextA(dlg, IDC_DLOAD_SQL_USER, user, sizeof user);
-  GetDlgItemTextA(dlg, IDC_DLOAD_SQL_PASSWORD, password, sizeof password);
+  for (auto field : {std::make_pair(IDC_DLOAD_SQL_USER, user), std::make_pair(IDC_DLOAD_SQL_PASSWORD, password)}) {
+    std::string text = admGetDlgText(dlg, field.first);
+    admTextCopyField(field.second, kFieldLimit + 1, text.c_str());
+    if (!text.empty()) SecureZeroMemory(&text[0], text.size());
+  }
   request->sqlUser = memStrDup(user, __FILE__, __LINE__);
   request->sqlPassword = memStrDup(password, __FILE__, __LINE__);
   const bool ok = (request->sqlUser || !user[0]) && (request->sqlPassword || !password[0]);
@@ -502,7 +526,7 @@ bool takeSqlLogin(HWND dlg, AdmDataLoadRequest* request) {
 }
 
 void admAcceptDataLoad(HWND dlg) {
-  if (!passesChecks(dlg)) return;
+  if (!dloadTextFieldsFit(dlg) || !passesChecks(dlg)) return;
   AdmDataLoadRequest* request = requestOf(dlg);
   request->abortOnError = IsWindowEnabled(GetDlgItem(dlg, IDC_DLOAD_ABORT_ON_ERROR)) &&
                           checked(dlg, IDC_DLOAD_ABORT_ON_ERROR);

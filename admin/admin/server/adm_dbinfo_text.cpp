@@ -30,12 +30,12 @@ double f64(const void* p, size_t at) {
 }
 
 // The text of a field of width bytes: up to its terminator, or cut at a whole character when
-// the field has none.
+// the field has none; a lone lead byte before the end is no character and is not shown.
 std::string fixedText(const void* p, size_t at, size_t width) {
   const char* s = static_cast<const char*>(p) + at;
   const void* nul = memchr(s, 0, width);
-  size_t n = nul ? static_cast<size_t>(static_cast<const char*>(nul) - s) : admTextFit(s, width, width - 1);
-  return std::string(s, n);
+  size_t n = nul ? static_cast<size_t>(static_cast<const char*>(nul) - s) : width - 1;
+  return std::string(s, admTextFit(s, n, n));
 }
 
 AdmInfoText textOrEmpty(const std::string& text) { return text.empty() ? admInfoId(ADM_IS_EMPTY) : admInfoStr(text); }
@@ -336,7 +336,7 @@ bool admAppReadInfo(const void* record, size_t size, AdmAppInfoView& view) {
 bool admAppReadState(const void* record, size_t size, AdmAppStateView& view) {
   if (!record || size < kAppStateFixed) return false;
   AdmAppStateView v;
-  v.description = fixedText(record, 0, 80);
+  v.description = fixedText(record, 0, ADM_APP_DESCRIPTION_BYTES + 1);
   static const size_t flagAt[6] = {80, 81, 84, 85, 86, 87};
   for (int i = 0; i < 6; ++i) v.flags[i] = u8(record, flagAt[i]);
   v.access = u16(record, 82);
@@ -346,15 +346,16 @@ bool admAppReadState(const void* record, size_t size, AdmAppStateView& view) {
   return true;
 }
 
-void admAppWriteState(const AdmAppStateView& view, void* record, size_t size) {
-  if (!record || size < kAppStateFixed) return;
+bool admAppWriteState(const AdmAppStateView& view, void* record, size_t size) {
+  if (!record || size < kAppStateFixed) return false;
   uint8_t* r = static_cast<uint8_t*>(record);
-  size_t n = admTextFit(view.description.data(), view.description.size(), 79);
-  memset(r, 0, 80);
-  memcpy(r, view.description.data(), n);
+  if (admTextCopyField(reinterpret_cast<char*>(r), ADM_APP_DESCRIPTION_BYTES + 1, view.description.c_str()) !=
+      ADM_FIELD_FITS)
+    return false;
   static const size_t flagAt[6] = {80, 81, 84, 85, 86, 87};
   for (int i = 0; i < 6; ++i) r[flagAt[i]] = view.flags[i] ? 1 : 0;
   memcpy(r + 82, &view.access, 2);
   memcpy(r + 88, &view.seconds, 4);
   memcpy(r + 92, &view.number, 4);
+  return true;
 }

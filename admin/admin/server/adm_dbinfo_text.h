@@ -108,6 +108,8 @@ struct AdmAppInfoView {
 bool admAppReadInfo(const void* record, size_t size, AdmAppInfoView& view);
 
 // The application state record's fields.
+// The description of the application state record: 80 bytes with its terminator.
+const size_t ADM_APP_DESCRIPTION_BYTES = 79;
 struct AdmAppStateView {
   std::string description;
   uint8_t flags[6] = {};  // A, B, C, D, E, F
@@ -116,9 +118,9 @@ struct AdmAppStateView {
   uint32_t number = 0;
 };
 bool admAppReadState(const void* record, size_t size, AdmAppStateView& view);
-// Writes the edited fields into a record of at least 96 bytes; the description is cut at a
-// whole character to 79 bytes.
-void admAppWriteState(const AdmAppStateView& view, void* record, size_t size);
+// Writes the edited fields into a record of at least 96 bytes; false, and the record left
+// as it was, when the description is not well-formed text of at most 79 bytes.
+bool admAppWriteState(const AdmAppStateView& view, void* record, size_t size);
 
 // Status, access, mode and yes/no texts.
 int admInfoStatusId(unsigned status);

@@ -12,6 +12,7 @@
 #include "adm_dbsettings_model.h"
 #include "adm_editor.h"
 #include "adm_entry.h"
+#include "adm_limtext.h"
 #include "adm_platform.h"
 #include "adm_services.h"
 #include "adm_text.h"
@@ -76,11 +77,17 @@ std::string windowText(HWND control) {
   return text;
 }
 
-// Copies text into a field of size bytes, cut at a whole character, always terminated.
-void copyField(char* field, size_t size, const std::string& text) {
-  memset(field, 0, size);
-  size_t fit = admTextFit(text.c_str(), text.size(), size - 1);
-  memcpy(field, text.data(), fit);
+// Copies text whole into a field of size bytes, terminated and zero-filled; a text that does
+// not fit whole or is not well formed leaves the field as it was.
+bool copyField(char* field, size_t size, const std::string& text) {
+  return text.size() == strlen(text.c_str()) && admTextCopyField(field, size, text.c_str()) == ADM_FIELD_FITS;
+}
+
+// Shows the page at index with the refusal of the text of its control id.
+BOOL dbsRefuseText(CPropertyPage* page, int index, int id) {
+  sheetOf(page)->SetActivePage(index);
+  admRefuseDlgText(page->m_hWnd, id);
+  return FALSE;
 }
 
 int comboIndex(HWND page, int id) { return static_cast<int>(SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0)); }
@@ -170,14 +177,15 @@ BOOL AdmDBGeneralPage::OnInitDialog() {
     description = text;
   }
   CPropertyPage::OnInitDialog();
-  SendDlgItemMessageA(m_hWnd, IDC_DBS_DESCRIPTION, EM_LIMITTEXT, sizeof s->description - 1, 0);
+  admLimitDlgText(m_hWnd, IDC_DBS_DESCRIPTION, sizeof s->description - 1);
   return TRUE;
 }
 
 BOOL AdmDBGeneralPage::Save() {
   QORDBSTATE* s = sheetOf(this)->state;
   if (!m_hWnd || !s) return TRUE;
-  copyField(s->description, sizeof s->description, static_cast<const char*>(description));
+  if (!copyField(s->description, sizeof s->description, static_cast<const char*>(description)))
+    return dbsRefuseText(this, 0, IDC_DBS_DESCRIPTION);
   s->mayStart = mayStart ? 1 : 0;
   s->startWithApplication = startWithApplication ? 1 : 0;
   s->twoPassCalculation = twoPass ? 1 : 0;
@@ -378,6 +386,10 @@ void AdmDBStoragePage::OnSetVolume() {
   const int typeIndex = comboIndex(m_hWnd, IDC_DBS_FILE_TYPE);
   const uint16_t type = typeIndex == 0 ? 1 : typeIndex == 1 ? 2 : 3;
   const std::string name = windowText(GetDlgItem(IDC_DBS_VOLUME));
+  if (admTextCheckField(name.data(), name.size(), sizeof(QORDBVOLUME::name) - 1) != ADM_FIELD_FITS) {
+    admRefuseDlgText(m_hWnd, IDC_DBS_VOLUME);
+    return;
+  }
   size_t at = 0;
   while (at < volumes.size() && !sameVolume(volumes[at].name, name.c_str())) ++at;
   if (at == volumes.size()) {
@@ -564,7 +576,7 @@ AdmDBCurrencyPage::AdmDBCurrencyPage() : CPropertyPage(IDD_DBS_CURRENCY, g_hInst
 
 BOOL AdmDBCurrencyPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  SendDlgItemMessageA(m_hWnd, IDC_DBS_TYPE_MEMBER, EM_LIMITTEXT, 79, 0);
+  admLimitDlgText(m_hWnd, IDC_DBS_TYPE_MEMBER, sizeof(QORDBSTATE::currencyTypeMember) - 1);
   AdmDbSettingsApi& api = admDbSettingsApi();
   AdmDBSettingSheet* sheet = sheetOf(this);
   const QORDBSTATE* s = sheet->state;
@@ -631,9 +643,10 @@ BOOL AdmDBCurrencyPage::Save() {
       name.resize(strlen(name.c_str()));
     }
   }
-  copyField(s->currencyDatabase, sizeof s->currencyDatabase, name);
+  if (!copyField(s->currencyDatabase, sizeof s->currencyDatabase, name)) return dbsRefuseText(this, 3, IDC_DBS_CURRENCY_DB);
+  if (!copyField(s->currencyTypeMember, sizeof s->currencyTypeMember, windowText(GetDlgItem(IDC_DBS_TYPE_MEMBER))))
+    return dbsRefuseText(this, 3, IDC_DBS_TYPE_MEMBER);
   s->currencyConversion = ::IsDlgButtonChecked(m_hWnd, IDC_DBS_MULTIPLY) == BST_CHECKED ? 1 : 0;
-  copyField(s->currencyTypeMember, sizeof s->currencyTypeMember, windowText(GetDlgItem(IDC_DBS_TYPE_MEMBER)));
   return TRUE;
 }
 

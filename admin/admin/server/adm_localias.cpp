@@ -7,10 +7,12 @@
 #include "adm_editor.h"
 #include "adm_entry.h"
 #include "adm_folder.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_platform.h"
 #include "adm_substvars.h"
 #include "adm_substvars_ids.h"
+#include "adm_text.h"
 #include "morvath_objects_ids.h"
 #include "morvath_substvars_ids.h"
 
@@ -21,14 +23,20 @@ const int kItemHeight = 13;
 
 struct AliasEdit {
   int id;
-  int limit;
+  size_t limit;
 };
-const AliasEdit kEdits[] = {{IDC_ALIAS_SERVER, 30}, {IDC_ALIAS_APPLICATION, 8}, {IDC_ALIAS_DATABASE, 8},
-                            {IDC_ALIAS_ALIAS, 30},  {IDC_ALIAS_USER, 30},       {IDC_ALIAS_PASSWORD, 100}};
+// Each edit holds the bytes of its field of the alias record.
+const AliasEdit kEdits[] = {{IDC_ALIAS_SERVER, sizeof(AdmAliasRecord::host) - 1},
+                            {IDC_ALIAS_APPLICATION, sizeof(AdmAliasRecord::application) - 1},
+                            {IDC_ALIAS_DATABASE, sizeof(AdmAliasRecord::database) - 1},
+                            {IDC_ALIAS_ALIAS, sizeof(AdmAliasRecord::alias) - 1},
+                            {IDC_ALIAS_USER, sizeof(AdmAliasRecord::user) - 1},
+                            {IDC_ALIAS_PASSWORD, sizeof(AdmAliasRecord::password) - 1}};
 
+// A name from the server that does not fit its field leaves it empty; none is cut.
 void copyField(char* to, size_t size, const char* from) {
   memset(to, 0, size);
-  lstrcpynA(to, from ? from : "", static_cast<int>(size));
+  admTextCopyField(to, size, from);
 }
 
 std::string loadText(UINT id) {
@@ -121,7 +129,7 @@ BOOL CLocationAliasDlg::OnInitDialog() {
   aliasEdit.SubclassDlgItem(IDC_ALIAS_ALIAS, this);
   setButton.SubclassDlgItem(IDC_ALIAS_SET, this);
   deleteButton.SubclassDlgItem(IDC_ALIAS_DELETE, this);
-  for (const AliasEdit& e : kEdits) SendDlgItemMessageA(m_hWnd, e.id, EM_LIMITTEXT, e.limit, 0);
+  for (const AliasEdit& e : kEdits) admLimitDlgText(m_hWnd, e.id, e.limit);
   SendMessageA(aliasList, LB_SETITEMHEIGHT, 0, kItemHeight);
   EnableWindow(setButton, FALSE);
   EnableWindow(deleteButton, FALSE);
@@ -280,12 +288,21 @@ void CLocationAliasDlg::OnSet() {
     }
   AdmAliasRecord typed;
   memset(&typed, 0, sizeof typed);
-  copyField(typed.alias, sizeof typed.alias, aliasText);
-  copyField(typed.host, sizeof typed.host, serverText);
-  copyField(typed.application, sizeof typed.application, applicationText);
-  copyField(typed.database, sizeof typed.database, databaseText);
-  copyField(typed.user, sizeof typed.user, userText);
-  copyField(typed.password, sizeof typed.password, passwordText);
+  struct Typed {
+    int id;
+    char* field;
+    size_t size;
+  } fields[] = {{IDC_ALIAS_ALIAS, typed.alias, sizeof typed.alias},
+                {IDC_ALIAS_SERVER, typed.host, sizeof typed.host},
+                {IDC_ALIAS_APPLICATION, typed.application, sizeof typed.application},
+                {IDC_ALIAS_DATABASE, typed.database, sizeof typed.database},
+                {IDC_ALIAS_USER, typed.user, sizeof typed.user},
+                {IDC_ALIAS_PASSWORD, typed.password, sizeof typed.password}};
+  for (const Typed& f : fields)
+    if (!admReadDlgField(m_hWnd, f.id, f.field, f.size)) {
+      admWipe(typed.password, sizeof typed.password);
+      return;
+    }
   AdmSetOutcome outcome = pending_.Set(typed);
   admWipe(typed.password, sizeof typed.password);
   switch (outcome) {
@@ -296,6 +313,8 @@ void CLocationAliasDlg::OnSet() {
     case AdmSetOutcome::NeedsPassword:
       admMessageBox(m_hWnd, g_hMessageLib, IDS_EMPTY_ALIAS_PASSWORD, 0, MB_ICONEXCLAMATION);
       ::SetFocus(passwordEdit);
+      return;
+    case AdmSetOutcome::TooLong:
       return;
     case AdmSetOutcome::Nothing:
     case AdmSetOutcome::Refill:

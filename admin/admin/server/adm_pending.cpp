@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "adm_text.h"
 #include "gc_chars.h"
 
 namespace {
@@ -20,11 +21,13 @@ void appendFolded(std::string& out, const char* text) {
 // Texts of a fixed field, bounded by the field even without a terminator.
 std::string fieldOf(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
+// A text that does not fit the field whole leaves it empty: Set refuses such texts first.
 void copyText(char* to, size_t size, const char* from) {
   memset(to, 0, size);
-  size_t n = strnlen(from, size - 1);
-  memcpy(to, from, n);
+  admTextCopyField(to, size, from);
 }
+
+bool pendingFitsField(const char* text, size_t size) { return admTextCheckField(text, strlen(text), size - 1) == ADM_FIELD_FITS; }
 
 std::string scopeKey(const std::string& server, const std::string& application, const std::string& database) {
   std::string key;
@@ -151,6 +154,8 @@ AdmSetOutcome AdmVariablePending::Set(const AdmVarScope& scope, const char* name
   if (!name || !*name) return AdmSetOutcome::Nothing;
   if (!admIsVariableName(name)) return AdmSetOutcome::BadName;
   if (!value) value = "";
+  if (!pendingFitsField(name, sizeof(QorSubstVar::name)) || !pendingFitsField(value, sizeof(QorSubstVar::value)))
+    return AdmSetOutcome::TooLong;
   const QorSubstVar typed = admVariableRecord(scope, name, value);
   const std::string key = variableKey(typed);
 

@@ -77,6 +77,7 @@ enum class AdmSetOutcome {
   Added,      // one entry was appended; the list takes it as one more item
   BadName,    // the name breaks the rule; nothing changed
   NeedsPassword,  // an alias change needs its password typed; nothing changed
+  TooLong,    // a text does not fit its field whole or is not well formed; nothing changed
 };
 
 class AdmVariablePending {

@@ -3,6 +3,7 @@
 // them through the open connection of each entry's server.
 #include "adm_substvars.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@
 #include "adm_editor.h"
 #include "adm_entry.h"
 #include "adm_folder.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_platform.h"
 #include "adm_services.h"
 #include "adm_substvars_ids.h"
+#include "adm_text.h"
 #include "morvath_substvars_ids.h"
 
 namespace {
@@ -129,8 +132,8 @@ BOOL CSubstVarsDlg::OnInitDialog() {
   databaseCombo.SubclassDlgItem(IDC_SUBST_DATABASE, this);
   deleteButton.SubclassDlgItem(IDC_SUBST_DELETE, this);
   setButton.SubclassDlgItem(IDC_SUBST_SET, this);
-  nameEdit.LimitText(80);
-  valueEdit.LimitText(255);
+  admLimitText(nameEdit, sizeof(QorSubstVar::name) - 1);
+  admLimitText(valueEdit, sizeof(QorSubstVar::value) - 1);
   SendMessageA(variableList, LB_SETITEMHEIGHT, 0, kItemHeight);
   EnableWindow(setButton, FALSE);
   EnableWindow(deleteButton, FALSE);
@@ -376,6 +379,10 @@ void CSubstVarsDlg::OnSet() {
   switch (pending_.Set(CurrentScope(), nameText, valueText)) {
     case AdmSetOutcome::BadName:
       admMessageBox(m_hWnd, g_hMessageLib, IDS_BAD_VARIABLE_NAME, 0, MB_ICONEXCLAMATION);
+      return;
+    case AdmSetOutcome::TooLong:
+      admRefuseDlgText(m_hWnd, admTextCheckField(nameText, strlen(nameText), sizeof(QorSubstVar::name) - 1) == ADM_FIELD_FITS
+                                   ? IDC_SUBST_VALUE : IDC_SUBST_NAME);
       return;
     case AdmSetOutcome::Nothing:
     case AdmSetOutcome::NeedsPassword:

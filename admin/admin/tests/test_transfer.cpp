@@ -38,7 +38,11 @@ object Sample Interim 1 Interim outline of Interim
 object Sample Interim 2 Other CALC OTHER;
 lock Sample Basic 2 Held bob
 lock Sample Interim 1 Interim bob
-)";
+)"
+    // Names whose trail bytes are 0x5C, the byte of "\": 表, 予算, ソソ.
+    "object Sample Basic 2 \x95\x5C CALC HYO;\n"
+    "object Sample Basic 2 \x97\x5C\x8E\x5A CALC YOSAN;\n"
+    "object Sample Basic 2 \x83\x5C\x83\x5C CALC SOSO;\n";
 
 // The editor the tests play: what it read when it opened, what it writes when it saves.
 struct Editor {
@@ -416,6 +420,41 @@ TEST_F(Save, SaveAsRefusesTargetsHeldElsewhere) {
   EXPECT_EQ("admin", lockOwner(QOR_OBJ_CALC, "CalcAll")) << "No keeps the old lock";
   EXPECT_EQ(0u, admGetRecord(editor)->onServer);
   EXPECT_EQ("CALC SAVED;", ReadFile(admGetRecord(editor)->fileName));
+}
+
+// A name whose double-byte characters end in the byte of "\" is a name, never a path: it
+// opens under its name, saves, and its lock goes when the window closes; Save As to the
+// client under such a name writes the client file of that name.
+TEST_F(Save, NamesWithATrailByteBackslashOpenSaveAndUnlock) {
+  for (const char* name : {"\x95\x5C", "\x97\x5C\x8E\x5A", "\x83\x5C\x83\x5C"}) {
+    SCOPED_TRACE(name);
+    HWND editor = openLocked(name);
+    ASSERT_NE(nullptr, editor);
+    EXPECT_STREQ(name, admGetRecord(editor)->object);
+    EXPECT_EQ("admin", lockOwner(QOR_OBJ_CALC, name));
+    EXPECT_EQ(0, save(editor, 0));
+    EXPECT_EQ("CALC SAVED;", content(QOR_OBJ_CALC, name));
+    EXPECT_EQ("admin", lockOwner(QOR_OBJ_CALC, name));
+    admCloseMdiChild(editor);
+    settle();
+    EXPECT_EQ("-", lockOwner(QOR_OBJ_CALC, name)) << "no lock is left behind";
+    EXPECT_EQ(0, tempFiles());
+  }
+  HWND editor = openLocked("CalcAll");
+  ASSERT_NE(nullptr, editor);
+  g_choice.onServer = 0;
+  g_choice.server = "";
+  g_choice.name = "\x97\x5C\x8E\x5A";
+  char* made = nullptr;
+  ASSERT_EQ(0, lib().localPath(g_hLocalContext, QOR_OBJ_CALC, "Sample", "Basic", g_choice.name.c_str(), 1, &made));
+  const std::string expected = made ? made : "";
+  lib().free(g_hApiInstance, made);
+  EXPECT_EQ(0, save(editor, 1, {IDYES}));
+  EXPECT_EQ(0u, admGetRecord(editor)->onServer);
+  EXPECT_STREQ(g_choice.name.c_str(), admGetRecord(editor)->object);
+  EXPECT_EQ(expected, admGetRecord(editor)->fileName);
+  EXPECT_EQ("CALC SAVED;", ReadFile(expected));
+  EXPECT_EQ("-", lockOwner(QOR_OBJ_CALC, "CalcAll")) << "Yes gives the old lock up";
 }
 
 // The outline's steps of the save road, scripted; what they were asked, in order.

@@ -68,7 +68,7 @@ void CAccountInfo::UpdateControls() {
 BOOL CAccountInfo::OnInitDialog() {
   LoadFromSelection();
   CPropertyPage::OnInitDialog();
-  admLimitDlgText(m_hWnd, OUT_ACC_CATEGORY, OUT_MAX_NAME_CHARS);
+  admLimitDlgTextChars(m_hWnd, OUT_ACC_CATEGORY, OUT_MAX_NAME_CHARS);
   UpdateControls();
   return TRUE;
 }

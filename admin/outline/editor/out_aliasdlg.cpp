@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "adm_editor.h"
 #include "adm_limtext.h"
 #include "adm_main.h"
@@ -67,10 +69,9 @@ bool outcome(HWND dlg, const OutlineDocument *doc, int sts, uint32_t message) {
 // ---- one handler per dialog for OK
 
 bool createOk(HWND dlg, OutlineDocument *doc) {
-  char name[2 * OUT_ALIAS_TABLE_NAME_CHARS + 1] = "";
-  GetDlgItemTextA(dlg, OUT_CRA_NAME, name, sizeof name);
+  const std::string name = admGetDlgText(dlg, OUT_CRA_NAME);
   uint32_t message = 0;
-  int sts = outCreateAliasTable(doc, name, IsDlgButtonChecked(dlg, OUT_CRA_MAKE_CURRENT) == BST_CHECKED, &message);
+  int sts = outCreateAliasTable(doc, name.c_str(), IsDlgButtonChecked(dlg, OUT_CRA_MAKE_CURRENT) == BST_CHECKED, &message);
   if (outcome(dlg, doc, sts, message)) return true;
   if (message != OUT_STR_AT_FULL) SetFocus(GetDlgItem(dlg, OUT_CRA_NAME));
   return false;
@@ -85,10 +86,9 @@ bool setOk(HWND dlg, OutlineDocument *doc) {
 bool renameOk(HWND dlg, OutlineDocument *doc) {
   int t = chosen(dlg, OUT_RNA_FROM, true);
   if (t < 0) return false;
-  char name[2 * OUT_ALIAS_TABLE_NAME_CHARS + 1] = "";
-  GetDlgItemTextA(dlg, OUT_RNA_TO, name, sizeof name);
+  const std::string name = admGetDlgText(dlg, OUT_RNA_TO);
   uint32_t message = 0;
-  int sts = outRenameAliasTable(doc, (uint32_t)t, name, &message);
+  int sts = outRenameAliasTable(doc, (uint32_t)t, name.c_str(), &message);
   if (outcome(dlg, doc, sts, message)) return true;
   if (message == OUT_STR_AT_NAME_EMPTY || message == OUT_STR_AT_DUPLICATE) focusText(dlg, OUT_RNA_TO);
   return false;
@@ -117,17 +117,16 @@ bool deleteOk(HWND dlg, OutlineDocument *doc) {
 bool copyOk(HWND dlg, OutlineDocument *doc) {
   int source = chosen(dlg, OUT_CPA_FROM, true);
   if (source < 0) return false;
-  char name[2 * OUT_ALIAS_TABLE_NAME_CHARS + 1] = "";
-  GetDlgItemTextA(dlg, OUT_CPA_TO, name, sizeof name);
+  const std::string name = admGetDlgText(dlg, OUT_CPA_TO);
   uint32_t target = 0, message = 0;
-  int how = outCheckCopyTarget(doc, (uint32_t)source, name, &target, &message);
+  int how = outCheckCopyTarget(doc, (uint32_t)source, name.c_str(), &target, &message);
   if (how == OUT_COPY_REFUSED) {
     if (message) showError(dlg, doc, message);
     if (message == OUT_STR_AT_NAME_EMPTY) SetFocus(GetDlgItem(dlg, OUT_CPA_TO));
     return false;
   }
   if (how == OUT_COPY_EXISTING && !askYes(dlg, doc, OUT_STR_AT_OVERWRITE, nullptr)) return false;
-  return outcome(dlg, doc, outCopyAliasTable(doc, (uint32_t)source, target, name, &message), message);
+  return outcome(dlg, doc, outCopyAliasTable(doc, (uint32_t)source, target, name.c_str(), &message), message);
 }
 
 // ---- the dialogs
@@ -162,10 +161,8 @@ INT_PTR onInit(HWND dlg, const TableDialog &d, HWND draw) {
   if (&d == &kDialogs[kCopy]) {
     for (uint32_t t = 0; doc && t < doc->aliasTables.count; t++)
       SendDlgItemMessageA(dlg, OUT_CPA_TO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(doc->aliasTables.names[t]));
-    SendDlgItemMessageA(dlg, d.limited, CB_LIMITTEXT, OUT_ALIAS_TABLE_NAME_CHARS, 0);
-  } else if (d.limited) {
-    admLimitDlgText(dlg, d.limited, OUT_ALIAS_TABLE_NAME_CHARS);
   }
+  if (d.limited) admLimitDlgTextChars(dlg, d.limited, OUT_ALIAS_TABLE_NAME_CHARS);
   admCenterWindow(dlg);
   return TRUE;
 }

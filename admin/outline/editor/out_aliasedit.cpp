@@ -53,7 +53,7 @@ INT_PTR onInit(HWND dlg, OutAliasEditRequest *r) {
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(r));
   OutlineDocument *doc = docOf(r);
   if (!doc || !r->member || !doc->root) return TRUE;
-  admLimitDlgText(dlg, OUT_AE_ALIAS, kAliasChars);
+  admLimitDlgTextChars(dlg, OUT_AE_ALIAS, kAliasChars);
   outResetMemberListFlags(doc->root->firstChild);
   SetDlgItemTextA(dlg, OUT_AE_MEMBER, r->member->name ? r->member->name : "");
   if (r->entry) {
@@ -101,9 +101,9 @@ void onOk(HWND dlg) {
     return;
   }
   const uint32_t table = doc->aliasTables.currentTable;
-  char aliasText[2 * kAliasChars + 1] = "";
-  GetDlgItemTextA(dlg, OUT_AE_ALIAS, aliasText, sizeof aliasText);
-  const std::string alias = trimmed(aliasText);
+  std::string aliasText;
+  if (!admReadLimitedChars(dlg, OUT_AE_ALIAS, kAliasChars, nullptr, 0, &aliasText)) return;
+  const std::string alias = trimmed(aliasText.c_str());
   if (alias.empty()) {
     showMessage(dlg, doc, OUT_STR_AT_ALIAS_EMPTY, nullptr);
     focusText(dlg, OUT_AE_ALIAS);

@@ -15,6 +15,7 @@
 #include "adm_main.h"
 #include "adm_platform.h"
 #include "adm_progress.h"
+#include "adm_text.h"
 #include "adm_transfer.h"
 #include "dat_model.h"
 #include "dat_window.h"
@@ -77,7 +78,7 @@ QORHCTX contextOf(const char *server) {
 
 // A local file shows as its path, a server object as server:application:database:name.
 std::string placeText(const ObjectPlace &p) {
-  if (strchr(p.fileName, '\\') || !p.server[0]) return p.fileName;
+  if (admTextFindChar(p.fileName, "\\") || !p.server[0]) return p.fileName;
   return std::string(p.server) + ":" + p.application + ":" + p.database + ":" + p.fileName;
 }
 

@@ -241,7 +241,7 @@ LRESULT onCreate(HWND draw, const CREATESTRUCTA *create) {
   s->editBox = CreateWindowExA(0, "edit", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 50, 300, 22, draw,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(OUT_EDITBOX_ID)), create->hInstance, nullptr);
   if (s->editBox) {
-    admLimitText(s->editBox, kEditMaxChars);
+    admLimitTextChars(s->editBox, kEditMaxChars);
     SendMessageA(s->editBox, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), 0);
     s->editProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(s->editBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(outInPlaceEditProc)));

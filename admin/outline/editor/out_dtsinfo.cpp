@@ -7,7 +7,6 @@
 #include "adm_editor.h"
 #include "adm_limtext.h"
 #include "adm_platform.h"
-#include "gc_chars.h"
 #include "out_edit.h"
 #include "out_genlevel.h"
 #include "out_lookup.h"
@@ -20,7 +19,7 @@ namespace {
 
 const int kSeveralAtOneGeneration = 345, kNoTimeDimension = 352;
 const DWORD kHelpContext = 49447;
-const int kAliasChars = OUT_TS_ALIAS_SIZE - 1;
+const int kDtsAliasBytes = OUT_TS_ALIAS_SIZE - 1;
 
 struct DtsDialog {
   HWND draw = nullptr;
@@ -105,22 +104,12 @@ void onEnabledClicked(HWND dlg) {
 
 void onTableChanged(HWND dlg) { showAlias(dlg, selectedSeries(dlg), selectedTable(dlg)); }
 
-// The edit box counts characters, the slot bytes: the text is cut on a character boundary so
-// that it always ends inside the slot.
+// The slot holds bytes: a text that does not fit it whole is refused, never cut.
 void onSetAlias(HWND dlg) {
   OutlineTimeSeries *ts = selectedSeries(dlg);
   const uint32_t table = selectedTable(dlg);
-  char text[256] = "";
-  GetDlgItemTextA(dlg, OUT_DTS_ALIAS, text, sizeof text);
-  if (!ts || !text[0] || table >= OUT_MAX_ALIAS_TABLES) return;
-  int end = 0;
-  while (text[end]) {
-    const int step = gcCharLen(text + end);
-    if (end + step > kAliasChars) break;
-    end += step;
-  }
-  memcpy(ts->aliases[table], text, static_cast<size_t>(end));
-  ts->aliases[table][end] = 0;
+  if (!ts || !GetWindowTextLengthA(GetDlgItem(dlg, OUT_DTS_ALIAS)) || table >= OUT_MAX_ALIAS_TABLES) return;
+  admReadDlgField(dlg, OUT_DTS_ALIAS, ts->aliases[table], sizeof ts->aliases[table]);
 }
 
 void onClearAlias(HWND dlg) {
@@ -156,7 +145,7 @@ void onInit(HWND dlg, HWND draw) {
   for (OutlineTimeSeries *ts : s->doc->timeSeries)
     if (ts) ts->generation = outNumberOfName(ts->seriesName, s->time->generationNames, 0);
   keepSeries(s);
-  admLimitDlgText(dlg, OUT_DTS_ALIAS, kAliasChars);
+  admLimitDlgText(dlg, OUT_DTS_ALIAS, kDtsAliasBytes);
   for (OutlineTimeSeries *ts : s->doc->timeSeries) {
     if (!ts) continue;
     LRESULT at = SendDlgItemMessageA(dlg, OUT_DTS_SERIES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ts->memberName));

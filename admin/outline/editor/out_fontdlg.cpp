@@ -12,6 +12,14 @@ const int kMinLineHeight = 16, kSmallestPoints = 8, kLargestPoints = 18;
 
 OutlineDocument *docOf(HWND draw) { return reinterpret_cast<OutlineDocument *>(GetWindowLongPtrA(draw, 0)); }
 
+// Never a vertical-writing face: its horizontal twin.
+void fontDlgHorizontalFace(LOGFONTA *font) {
+  size_t skip = 0;
+  while (skip < LF_FACESIZE && font->lfFaceName[skip] == '@') skip++;
+  if (skip) memmove(font->lfFaceName, font->lfFaceName + skip, LF_FACESIZE - skip);
+  font->lfFaceName[LF_FACESIZE - 1] = 0;
+}
+
 // The face and size the window draws with. The stored face may be only a substitute for the
 // face the system picked (under Wine it can resolve to a vertical-writing face, "@" first), so
 // the dialog starts from what a DC holding the font reports.
@@ -37,10 +45,33 @@ void currentFont(HWND draw, OutlineDocument *doc, LOGFONTA *font) {
   }
   if (dc) ReleaseDC(draw, dc);
   if (made) DeleteObject(made);
-  // Never a vertical-writing face as the default: its horizontal twin.
-  size_t skip = 0;
-  while (font->lfFaceName[skip] == '@') skip++;
-  if (skip) memmove(font->lfFaceName, font->lfFaceName + skip, LF_FACESIZE - skip);
+  fontDlgHorizontalFace(font);
+}
+
+// The face list of the common font dialog.
+const int kFontDlgFaceList = 0x470;
+
+// The dialog offers no vertical-writing face ("@" first, every character drawn on its side);
+// when the one it selected was such a face, the horizontal twin (or the first face) is chosen.
+UINT_PTR CALLBACK fontDlgHorizontalFacesHook(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
+  if (msg != WM_INITDIALOG) return 0;
+  HWND list = GetDlgItem(dlg, kFontDlgFaceList);
+  if (!list) return 0;
+  const bool hadSelection = SendMessageA(list, CB_GETCURSEL, 0, 0) != CB_ERR;
+  for (LRESULT i = SendMessageA(list, CB_GETCOUNT, 0, 0) - 1; i >= 0; --i) {
+    char face[LF_FACESIZE + 1] = "";
+    if (SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) > LF_FACESIZE) continue;
+    SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(face));
+    if (face[0] == '@') SendMessageA(list, CB_DELETESTRING, static_cast<WPARAM>(i), 0);
+  }
+  if (SendMessageA(list, CB_GETCURSEL, 0, 0) != CB_ERR || !hadSelection) return 0;
+  const CHOOSEFONTA *block = reinterpret_cast<const CHOOSEFONTA *>(lp);
+  LOGFONTA wanted = block && block->lpLogFont ? *block->lpLogFont : LOGFONTA{};
+  fontDlgHorizontalFace(&wanted);
+  LRESULT at = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wanted.lfFaceName));
+  SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(at == CB_ERR ? 0 : at), 0);
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kFontDlgFaceList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  return 0;
 }
 
 // What the dialog lets the user change: face, size and style.
@@ -100,10 +131,12 @@ void outChooseEditorFont(HWND draw) {
   block.hwndOwner = draw;
   block.lpLogFont = &font;
   block.lpszStyle = style;
-  block.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_FORCEFONTEXIST;
+  block.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_FORCEFONTEXIST | CF_ENABLEHOOK;
+  block.lpfnHook = fontDlgHorizontalFacesHook;
   block.nSizeMin = kSmallestPoints;
   block.nSizeMax = kLargestPoints;
   if (!outCmdApi().chooseFont(&block)) return;
+  fontDlgHorizontalFace(&font);
   // OK without a change keeps the stored font as it is.
   if (sameChoice(font, offered)) return;
   outWriteFontPrefs(&font);

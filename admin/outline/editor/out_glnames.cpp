@@ -5,9 +5,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "adm_editor.h"
 #include "adm_limtext.h"
-#include "gc_chars.h"
 #include "out_edit.h"
 #include "resources/wembrick_ids.h"
 
@@ -112,7 +113,7 @@ void onDimensionChange(HWND dlg) {
 
 BOOL onInitDialog(HWND dlg, GlNamesState *s) {
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
-  admLimitDlgText(dlg, OUT_GL_NAME, OUT_MAX_NAME_CHARS);
+  admLimitDlgTextChars(dlg, OUT_GL_NAME, OUT_MAX_NAME_CHARS);
   LRESULT currentRow = 0;
   for (uint32_t i = 0; i < s->saved.count; i++) {
     OutlineMember *d = s->saved.dimensions[i];
@@ -198,12 +199,13 @@ void onCommand(HWND dlg, int id, int code) {
   }
 }
 
-// The name as typed, cut after 80 characters.
-void readName(HWND dlg, char *name) {
-  GetDlgItemTextA(dlg, OUT_GL_NAME, name, kNameBytes);
-  size_t at = 0;
-  for (int chars = 0; name[at] && chars < OUT_MAX_NAME_CHARS; chars++) at += (size_t)gcCharLen(name + at);
-  name[at] = 0;
+// The name as typed: false after the refusal of a name over 80 characters, never cut.
+bool readName(HWND dlg, char *name) {
+  name[0] = 0;
+  std::string text;
+  if (!admReadLimitedChars(dlg, OUT_GL_NAME, OUT_MAX_NAME_CHARS, nullptr, 0, &text)) return false;
+  memcpy(name, text.c_str(), text.size() + 1);
+  return true;
 }
 
 }  // namespace
@@ -223,8 +225,7 @@ void outFillGenLevelList(HWND dlg, GenLevelName *list) {
 
 int outAddGenLevelNameChecked(HWND dlg, GenLevelName **list, OutlineDocument *doc, int isGeneration) {
   char name[kNameBytes], number[32];
-  readName(dlg, name);
-  if (!name[0]) return 0;
+  if (!readName(dlg, name) || !name[0]) return 0;
   GetDlgItemTextA(dlg, OUT_GL_NUMBER, number, sizeof number);
   // A text that fills the buffer is longer than any number it could hold.
   if (strlen(number) >= sizeof number - 1) number[0] = 'x';

@@ -300,5 +300,7 @@ INT_PTR outRunDimSpecSheet(HWND parent, MemberSheetContext* context) {
   context->savedCombinations = nullptr;
   context->combinationsSaved = 0;
   if (doc->editor) doc->editor->editKind = editKind;
+  // A name, alias or comment changed on OK may make the widest row wider or narrower.
+  if (result == IDOK) outRemeasureDrawWindow(context->drawWindow);
   return result;
 }

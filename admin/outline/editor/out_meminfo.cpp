@@ -28,6 +28,7 @@ const int kStorageChoiceShared = 5;
 const int kDimChoiceCountry = 3;
 const int kDimChoiceAttribute = 5;
 const int kAttrTypeText = 2;
+const int kMemberCommentChars = 255;
 
 CString libraryString(const OutlineDocument* doc, UINT id, int bytes = 256) {
   char text[256] = "";
@@ -157,11 +158,11 @@ BOOL CMemberInfo::IsSharedMember() const {
 }
 
 void CMemberInfo::InitControls() {
-  admLimitDlgText(m_hWnd, OUT_MI_NAME, OUT_MAX_NAME_CHARS);
-  admLimitDlgText(m_hWnd, OUT_MI_ALIAS, OUT_MAX_NAME_CHARS);
-  admLimitDlgText(m_hWnd, OUT_MI_COMMENT, 255);
-  admLimitDlgText(m_hWnd, OUT_MI_CURRENCY, OUT_MAX_NAME_CHARS);
-  admLimitDlgText(m_hWnd, OUT_MI_ATTR_NAME, OUT_MAX_NAME_CHARS);
+  admLimitDlgTextChars(m_hWnd, OUT_MI_NAME, OUT_MAX_NAME_CHARS);
+  admLimitDlgTextChars(m_hWnd, OUT_MI_ALIAS, OUT_MAX_NAME_CHARS);
+  admLimitDlgTextChars(m_hWnd, OUT_MI_COMMENT, kMemberCommentChars);
+  admLimitDlgTextChars(m_hWnd, OUT_MI_CURRENCY, OUT_MAX_NAME_CHARS);
+  admLimitDlgTextChars(m_hWnd, OUT_MI_ATTR_NAME, OUT_MAX_NAME_CHARS);
   const bool currencyOutline = m_pDoc && m_pDoc->outlineType == 1;
   ::SetDlgItemTextA(m_hWnd, OUT_MI_DIMTYPE_CURPARTITION, libraryString(m_pDoc, currencyOutline ? 4 : 3));
   HWND combo = GetDlgItem(OUT_MI_ATTR_TYPE);

@@ -82,7 +82,7 @@ struct ImportDialog {
 INT_PTR importInit(HWND dlg, ImportDialog *state) {
   SetPropA(dlg, kImportProp, state->view);
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
-  admLimitDlgText(dlg, OUT_IMA_TABLE, OUT_TABLE_NAME_CHARS);
+  admLimitDlgTextChars(dlg, OUT_IMA_TABLE, OUT_TABLE_NAME_CHARS);
   return TRUE;
 }
 
@@ -91,7 +91,9 @@ void importOk(HWND dlg) {
   const OutlineDocument *doc = documentOfView(static_cast<HWND>(GetPropA(dlg, kImportProp)));
   HWND edit = GetDlgItem(dlg, OUT_IMA_TABLE);
   char name[2 * OUT_TABLE_NAME_CHARS + 1] = "";
-  GetWindowTextA(edit, name, sizeof name);
+  std::string typed;
+  if (!admReadLimitedChars(dlg, OUT_IMA_TABLE, OUT_TABLE_NAME_CHARS, nullptr, 0, &typed)) return;
+  memcpy(name, typed.c_str(), typed.size() + 1);
   if (!name[0]) {
     MessageBoxA(dlg, libraryText(doc, OUT_STR_TABLE_NAME_EMPTY).c_str(), "", MB_OK | MB_ICONEXCLAMATION);
     SetFocus(edit);

@@ -336,8 +336,8 @@ void rqdDimensionTail(CRQDQuery& query, const RqdDimensionLines& d) {
 }
 
 std::string rqdReportFileName(const std::string& queryFile) {
-  size_t start = queryFile.find_last_of("\\/:");
-  start = start == std::string::npos ? 0 : start + 1;
+  const char* separator = admTextFindLastChar(queryFile.c_str(), "\\/:");
+  size_t start = separator ? static_cast<size_t>(separator - queryFile.c_str()) + 1 : 0;
   size_t dot = queryFile.rfind('.');
   std::string base = dot != std::string::npos && dot >= start ? queryFile.substr(0, dot) : queryFile;
   return base + ".rep";

@@ -6,15 +6,14 @@
 #include "adm_entry.h"
 #include "adm_platform.h"
 #include "adm_scripttext.h"
+#include "adm_text.h"
 #include "clb_editor.h"
 #include "tormaveld_ids.h"
 
 namespace {
 // The folder part of a path, with its last separator; "" for a bare name.
 std::string folderOf(const char* path) {
-  const char* slash = strrchr(path, '\\');
-  const char* other = strrchr(path, '/');
-  if (other > slash) slash = other;
+  const char* slash = admTextFindLastChar(path, "\\/");
   return slash ? std::string(path, slash + 1) : std::string();
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "adm_text.h"
@@ -75,9 +76,55 @@ TEST(TextRule, FitNeverCutsACharacter) {
       {"limit 0", "\x94\x84", 0, 0},
       {"limit 1 before a double-byte", "\x94\x84", 1, 0},
       {"lone lead byte last", "AB\x97", 2, 2},
+      {"lone lead byte within the limit is dropped", "ABCDEFG\x97", 79, 7},
+      {"lone lead byte alone", "\x97", 8, 0},
       {"half-width kana are one byte", "\xB1\xB2\xB3", 2, 2},
   };
   for (const FitCase& c : cases) EXPECT_EQ(c.fits, admTextFit(c.text.data(), c.text.size(), c.limit)) << c.what;
+}
+
+struct FieldCase {
+  const char* what;
+  const char* text;
+  size_t size;  // the field's bytes, terminator included
+  AdmFieldFit fit;
+};
+
+// A field takes a text whole or not at all, and never a text that is not well formed.
+TEST(TextRule, FieldCopyRefusesNeverCuts) {
+  const FieldCase cases[] = {
+      {"ASCII at the limit", "ABCDEFGH", 9, ADM_FIELD_FITS},
+      {"ASCII one over", "ABCDEFGHI", 9, ADM_FIELD_TOO_LONG},
+      {"double-byte at the limit", "\x94\x84\x8F\xE3\x97\x5C\x8E\x5A", 9, ADM_FIELD_FITS},  // 売上予算
+      {"double-byte one over", "\x94\x84\x8F\xE3\x97\x5C\x8E\x5A\x8C\x76", 9, ADM_FIELD_TOO_LONG},
+      {"double-byte across the limit", "ABCDEFG\x97\x5C", 9, ADM_FIELD_TOO_LONG},
+      {"lone lead byte at the end", "AB\x97", 9, ADM_FIELD_MALFORMED},
+      {"lone trail byte", "A\x80", 9, ADM_FIELD_MALFORMED},
+      {"empty", "", 9, ADM_FIELD_FITS},
+  };
+  for (const FieldCase& c : cases) {
+    char field[16];
+    memset(field, '#', sizeof field);
+    EXPECT_EQ(c.fit, admTextCopyField(field, c.size, c.text)) << c.what;
+    if (c.fit == ADM_FIELD_FITS) {
+      EXPECT_STREQ(c.text, field) << c.what;
+      for (size_t i = strlen(c.text); i < c.size; ++i) EXPECT_EQ('\0', field[i]) << c.what << " zero fill";
+    } else {
+      EXPECT_EQ('#', field[0]) << c.what << ": the field keeps what it held";
+    }
+    EXPECT_EQ('#', field[c.size]) << c.what << ": nothing written past the field";
+  }
+}
+
+TEST(TextRule, FieldsCountingCharacters) {
+  std::string kanji;
+  for (int i = 0; i < 80; ++i) kanji += "\x8E\x5A";  // 算
+  EXPECT_EQ(80u, admTextChars(kanji.data(), kanji.size()));
+  EXPECT_EQ(ADM_FIELD_FITS, admTextCheckFieldChars(kanji.data(), kanji.size(), 80));
+  kanji += "A";
+  EXPECT_EQ(ADM_FIELD_TOO_LONG, admTextCheckFieldChars(kanji.data(), kanji.size(), 80));
+  EXPECT_EQ(ADM_FIELD_MALFORMED, admTextCheckFieldChars("A\x97", 2, 80));
+  EXPECT_EQ(3u, admTextChars("A\x8E\x5A\x97", 4)) << "a lone lead byte counts one";
 }
 
 struct FindCase {

@@ -1,5 +1,8 @@
 #include "tqor_report.h"
 
+#include <vector>
+
+#include "adm_text.h"
 #include "tqor_ids.h"
 
 namespace {
@@ -114,8 +117,11 @@ std::string tqorComposeConfirm(int kind, const std::string& message, const std::
 }
 
 void tqorSplitPath(const std::string& path, std::string* server, std::string* application, std::string* database) {
-  const size_t last = path.rfind(':');
-  const size_t before = last == std::string::npos || last == 0 ? std::string::npos : path.rfind(':', last - 1);
+  std::vector<size_t> colons;
+  for (const char* c = admTextFindChar(path.c_str(), ":"); c; c = admTextFindChar(c + 1, ":"))
+    colons.push_back(static_cast<size_t>(c - path.c_str()));
+  const size_t last = colons.empty() ? std::string::npos : colons.back();
+  const size_t before = colons.size() < 2 || last == 0 ? std::string::npos : colons[colons.size() - 2];
   if (before != std::string::npos) {
     *server = path.substr(0, before);
     *application = path.substr(before + 1, last - before - 1);
@@ -123,7 +129,7 @@ void tqorSplitPath(const std::string& path, std::string* server, std::string* ap
     return;
   }
   // At most one separator: server, then application, from the left.
-  const size_t first = path.find(':');
+  const size_t first = colons.empty() ? std::string::npos : colons.front();
   *server = path.substr(0, first);
   *application = first == std::string::npos ? std::string() : path.substr(first + 1);
   database->clear();

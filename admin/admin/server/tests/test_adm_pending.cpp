@@ -212,6 +212,37 @@ TEST(PendingVariables, NameRule) {
   for (const Row& r : rows) EXPECT_EQ(r.ok, admIsVariableName(r.name)) << r.name;
 }
 
+// A name or value that does not fit its field whole is refused; one that fits is kept whole.
+TEST(PendingVariables, TextsAreKeptWholeOrRefused) {
+  std::string kanji40, kanji41;
+  for (int i = 0; i < 40; ++i) kanji40 += "\x82\xa0";  // あ
+  kanji41 = kanji40 + "\x82\xa0";
+  const std::string value255(255, 'v'), value256(256, 'v');
+  struct Row {
+    const char* what;
+    std::string name, value;
+    AdmSetOutcome outcome;
+  } rows[] = {
+      {"name of 80 bytes", kanji40, "1", AdmSetOutcome::Added},
+      {"name of 82 bytes", kanji41, "1", AdmSetOutcome::TooLong},
+      {"value of 255 bytes", "V", value255, AdmSetOutcome::Added},
+      {"value of 256 bytes", "V", value256, AdmSetOutcome::TooLong},
+      {"value ending in a lone lead byte", "V", "12\x97", AdmSetOutcome::TooLong},
+  };
+  for (const Row& r : rows) {
+    AdmVariablePending pending;
+    const QorSubstVar* added = nullptr;
+    EXPECT_EQ(r.outcome, pending.Set(scopeOf("S//"), r.name.c_str(), r.value.c_str(), &added)) << r.what;
+    if (r.outcome == AdmSetOutcome::Added) {
+      ASSERT_NE(nullptr, added) << r.what;
+      EXPECT_EQ(r.name, added->name) << r.what;
+      EXPECT_EQ(r.value, std::string(added->value, strnlen(added->value, sizeof added->value))) << r.what;
+    } else {
+      EXPECT_EQ(nullptr, added) << r.what;
+    }
+  }
+}
+
 // ----- Location aliases -----
 
 AdmAliasRecord alias(const std::string& name, const std::string& host, const std::string& app,

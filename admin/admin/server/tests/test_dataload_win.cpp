@@ -11,6 +11,7 @@
 #include "adm_dataload.h"
 #include "adm_transfer.h"
 #include "morvath_dataload_ids.h"
+#include "morvath_objects_ids.h"
 #include "objects_fixture.h"
 #include "tollrick_dataload_ids.h"
 
@@ -431,6 +432,37 @@ TEST_F(DataLoad, SqlLogInIsTakenAtEachOkAndWipedBeforeItIsFreed) {
   });
   EXPECT_EQ(g_watchedFirstByte, 0) << "the request's password was wiped when the request was freed";
   EXPECT_EQ(g_run.calls, 3);
+}
+
+// The error file and the SQL log-in hold 255 bytes each: a longer text is refused with the
+// message and the focus on its field, and nothing runs; 255 bytes of double-byte text and a
+// letter are taken whole.
+TEST_F(DataLoad, LongErrorFileAndSqlLogInAreRefusedNeverCut) {
+  g_runResult = 1;
+  std::string kanji127;
+  for (int i = 0; i < 127; ++i) kanji127 += "\x97\x5C";  // 予
+  const std::string fits = kanji127 + "A", over = kanji127 + "\x8E\x5A";
+  openWith({}, [&](HWND dlg) {
+    chooseSql(dlg, true);
+    useRules(dlg);
+    for (int id : {IDC_DLOAD_ERROR_FILE, IDC_DLOAD_SQL_USER, IDC_DLOAD_SQL_PASSWORD}) {
+      SCOPED_TRACE(id);
+      SetDlgItemTextA(dlg, IDC_DLOAD_ERROR_FILE, "");
+      SetDlgItemTextA(dlg, IDC_DLOAD_SQL_USER, "loader");
+      SetDlgItemTextA(dlg, IDC_DLOAD_SQL_PASSWORD, "pw");
+      SetDlgItemTextA(dlg, id, over.c_str());
+      const int calls = g_run.calls;
+      EXPECT_EQ(message(IDS_TEXT_NOT_FITTING), pressOk(dlg));
+      EXPECT_EQ(calls, g_run.calls) << "nothing runs";
+      EXPECT_EQ(id, focusId());
+    }
+    SetDlgItemTextA(dlg, IDC_DLOAD_ERROR_FILE, "");
+    SetDlgItemTextA(dlg, IDC_DLOAD_SQL_USER, fits.c_str());
+    SetDlgItemTextA(dlg, IDC_DLOAD_SQL_PASSWORD, fits.c_str());
+    pressOk(dlg);
+    EXPECT_EQ(fits, g_run.sqlUser);
+    EXPECT_EQ(fits, g_run.sqlPassword);
+  });
 }
 
 // Connect's log-in dialog, answered with the second server's administrator.

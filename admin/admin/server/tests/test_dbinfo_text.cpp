@@ -221,15 +221,40 @@ TEST(DbInfoText, ApplicationRecords) {
   EXPECT_EQ(s.access, 0x0137);
   EXPECT_EQ(s.seconds / 60, 1u);
   EXPECT_EQ(s.flags[5], 1);
-  s.description = std::string(78, 'x') + "\x82\xa0";  // the double-byte character would end past 79
   s.seconds = (s.seconds / 60) * 60;
-  admAppWriteState(s, state.b.data(), state.b.size());
+  // A description is written whole or not at all: one crossing byte 79, or ending in a lone
+  // lead byte, leaves the record as it was.
+  for (const std::string& refused : {std::string(78, 'x') + "\x82\xa0", std::string(77, 'x') + "\x97"}) {
+    s.description = refused;
+    EXPECT_FALSE(admAppWriteState(s, state.b.data(), state.b.size()));
+    AdmAppStateView kept;
+    ASSERT_TRUE(admAppReadState(state.b.data(), state.b.size(), kept));
+    EXPECT_EQ(kept.description, "Old");
+  }
+  s.description = std::string(77, 'x') + "\x97\x5c";  // ends on byte 79 with 予
+  EXPECT_TRUE(admAppWriteState(s, state.b.data(), state.b.size()));
   AdmAppStateView again;
   ASSERT_TRUE(admAppReadState(state.b.data(), state.b.size(), again));
-  EXPECT_EQ(again.description, std::string(78, 'x'));
+  EXPECT_EQ(again.description, s.description);
   EXPECT_EQ(again.seconds, 60u);
   EXPECT_EQ(again.access, 0x0137);
   EXPECT_EQ(again.number, 4000000000u);
+}
+
+// A stored description ending in a lone lead byte is shown without it, and never with what
+// follows the field.
+TEST(DbInfoText, StoredDescriptionWithLoneLeadByte) {
+  Bytes state(96);
+  std::string stored = std::string(78, 'y') + "\x97";
+  memcpy(state.b.data(), stored.data(), stored.size());
+  memcpy(state.b.data() + 80, "\x01\x01", 2);
+  AdmAppStateView v;
+  ASSERT_TRUE(admAppReadState(state.b.data(), state.b.size(), v));
+  EXPECT_EQ(v.description, std::string(78, 'y'));
+  stored = std::string(79, 'z') + "\x97";  // no terminator at all
+  memcpy(state.b.data(), stored.data(), stored.size());
+  ASSERT_TRUE(admAppReadState(state.b.data(), state.b.size(), v));
+  EXPECT_EQ(v.description, std::string(79, 'z'));
 }
 
 TEST(DbInfoText, TypedNumbers) {

@@ -11,6 +11,7 @@
 #include "adm_main.h"
 #include "adm_tabstrip.h"
 #include "morvath_dbinfo_ids.h"
+#include "morvath_objects_ids.h"
 #include "ss32d25.h"
 #include "tollrick_dbinfo_ids.h"
 
@@ -431,6 +432,70 @@ TEST_F(InfoDialogs, ApplicationSettings) {
     EXPECT_EQ(60u, storedSettings().lockTimeout);
     EXPECT_EQ(0u, storedSettings().fileLimit);
   }
+}
+
+// The description holds 79 bytes: a text that fits reaches the server whole, whichever way it
+// came in; one that does not is refused with a message and the server keeps what it had. A
+// stored description ending in a lone lead byte is shown without it and nothing after it.
+TEST_F(InfoDialogs, DescriptionIsStoredWholeOrRefused) {
+  std::string kanji39;
+  for (int i = 0; i < 39; ++i) kanji39 += "\x97\x5C";  // 予
+  const std::string fits = kanji39 + "A", over = kanji39 + "\x8E\x5A";
+  open("admin", "sup3r-secret", "Sample", "");
+  for (qortest::TextRoad road : {qortest::TextRoad::PasteMessage, qortest::TextRoad::ShiftInsert,
+                                 qortest::TextRoad::CtrlV, qortest::TextRoad::Typed}) {
+    SCOPED_TRACE(qortest::TextRoadName(road));
+    storeSettings([](QORAPPSTATE& s) { strcpy(s.description, "before"); });
+    std::string refusedPaste;
+    run(222, [&](HWND dlg) {
+      settle();
+      HWND edit = GetDlgItem(dlg, IDC_APE_DESCRIPTION);
+      SendMessageA(edit, EM_SETSEL, 0, -1);
+      qortest::EnterText(edit, over, road);
+      refusedPaste = textOf(dlg, IDC_APE_DESCRIPTION);
+      SendMessageA(edit, EM_SETSEL, 0, -1);
+      qortest::EnterText(edit, fits, road);
+      qortest::ClickButton(dlg, IDOK);
+    });
+    if (road == qortest::TextRoad::Typed) {
+      EXPECT_EQ(kanji39, refusedPaste) << "typing stops before the character that does not fit";
+    } else {
+      EXPECT_EQ("before", refusedPaste) << "a paste that does not fit is refused whole";
+    }
+    EXPECT_EQ(fits, std::string(storedSettings().description));
+  }
+
+  // A text set whole that does not fit: refused on OK with the message.
+  storeSettings([](QORAPPSTATE& s) { strcpy(s.description, "before"); });
+  for (const std::string& text : {over, std::string(80, 'a')}) {
+    bool stays = false;
+    auto seen = run(
+        222,
+        [&](HWND dlg) {
+          settle();
+          SetDlgItemTextA(dlg, IDC_APE_DESCRIPTION, text.c_str());
+          qortest::ClickButton(dlg, IDOK);
+          settle();
+          stays = IsWindow(dlg) != FALSE;
+        },
+        {press(IDOK)});
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ(message(IDS_TEXT_NOT_FITTING), seen[1].text);
+    EXPECT_TRUE(stays);
+    EXPECT_STREQ("before", storedSettings().description);
+  }
+
+  std::string shown;
+  storeSettings([](QORAPPSTATE& s) {
+    memset(s.description, 'y', sizeof s.description);
+    s.description[78] = '\x97';
+    s.description[79] = '\0';
+  });
+  run(227, [&](HWND dlg) {
+    settle();
+    shown = textOf(dlg, IDC_API_DESCRIPTION);
+  });
+  EXPECT_EQ(std::string(78, 'y'), shown);
 }
 
 // A user without full rights on the application reads the settings, but the server refuses

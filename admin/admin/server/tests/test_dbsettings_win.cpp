@@ -5,6 +5,7 @@
 #include "adm_dbsettings.h"
 #include "adm_dbsettings_ids.h"
 #include "adm_dbsettings_model.h"
+#include "morvath_objects_ids.h"
 #include "objects_fixture.h"
 
 #include <functional>
@@ -254,6 +255,30 @@ TEST_F(DbSettings, ValuesRoundTripThroughTheServer) {
   EXPECT_EQ(16384u * 1024, s.dataFileCacheSize);
   EXPECT_EQ(2147483u, s.lockWait);
   EXPECT_STREQ("Rates", s.currencyDatabase) << "the Currency page was never opened";
+}
+
+// The description holds 79 bytes: 50 kanji are refused with the message, the sheet stays and
+// the server keeps its record; 39 kanji and a letter are stored whole.
+TEST_F(DbSettings, DescriptionIsStoredWholeOrRefused) {
+  std::string kanji39, kanji50;
+  for (int i = 0; i < 39; ++i) kanji39 += "\x97\x5C";  // 予
+  for (int i = 0; i < 50; ++i) kanji50 += "\x97\x5C";
+  const std::string before = stored();
+  bool open = false;
+  std::vector<qortest::SeenDialog> seen = runSheet([&](HWND sheet) {
+    setText(showPage(sheet, kGeneral), IDC_DBS_DESCRIPTION, kanji50.c_str());
+    pressOk(sheet);
+    open = IsWindow(sheet) != FALSE;
+  });
+  EXPECT_TRUE(open);
+  EXPECT_EQ(std::vector<std::string>{message(IDS_TEXT_NOT_FITTING)}, boxTexts(seen));
+  EXPECT_EQ(before, stored());
+  seen = runSheet([&](HWND sheet) {
+    setText(showPage(sheet, kGeneral), IDC_DBS_DESCRIPTION, (kanji39 + "A").c_str());
+    pressOk(sheet);
+  });
+  EXPECT_TRUE(boxTexts(seen).empty());
+  EXPECT_EQ(kanji39 + "A", std::string(storedFixed().description));
 }
 
 // Waits above the limit and texts that are no number keep the sheet open and change nothing.

@@ -284,4 +284,74 @@ TEST_F(SubstVarsDialogs, AliasesAreSentWithTheirPasswordsSealed) {
   EXPECT_EQ(std::string::npos, store.find("Pw-New-88"));
 }
 
+// Names and values take their fields' bytes whole or are refused with a message: nothing is
+// cut on the way to the server, whichever way the text came in.
+TEST_F(SubstVarsDialogs, TextsOverTheirFieldsAreRefusedNeverCut) {
+  std::string kana40;
+  for (int i = 0; i < 40; ++i) kana40 += "\x82\xa0";  // あ
+  const std::string kana41 = kana40 + "\x82\xa0", value255(255, 'v');
+  HWND browser = logIn();
+  activate(browser);
+  browse(browser, "Sample", "Basic");
+  size_t refusals = 0;
+  std::string pastedName, pastedValue;
+  run(36, [&](HWND dlg) {
+    // Set whole by the program, too long: refused on Set with the message.
+    setText(dlg, IDC_SUBST_NAME, kana41.c_str());
+    setText(dlg, IDC_SUBST_VALUE, "1");
+    {
+      qortest::DialogWatcher watcher;
+      boxThenBack(watcher);
+      press(dlg, IDC_SUBST_SET);
+      for (const auto& d : watcher.Seen()) refusals += d.messageBox;
+    }
+    EXPECT_EQ("Month=Jan;", listed(dlg, IDC_SUBST_LIST)) << "only what the server had";
+    // Pasted one character over: the edits refuse the paste whole.
+    setText(dlg, IDC_SUBST_NAME, "");
+    qortest::EnterText(GetDlgItem(dlg, IDC_SUBST_NAME), kana41, qortest::TextRoad::PasteMessage);
+    pastedName = qortest::GetText(GetDlgItem(dlg, IDC_SUBST_NAME));
+    setText(dlg, IDC_SUBST_VALUE, "");
+    qortest::EnterText(GetDlgItem(dlg, IDC_SUBST_VALUE), value255 + "v", qortest::TextRoad::ShiftInsert);
+    pastedValue = qortest::GetText(GetDlgItem(dlg, IDC_SUBST_VALUE));
+    // At the limits exactly: taken whole.
+    qortest::EnterText(GetDlgItem(dlg, IDC_SUBST_NAME), kana40, qortest::TextRoad::PasteMessage);
+    qortest::EnterText(GetDlgItem(dlg, IDC_SUBST_VALUE), value255, qortest::TextRoad::PasteMessage);
+    settle();
+    press(dlg, IDC_SUBST_SET);
+    press(dlg, IDOK);
+  });
+  EXPECT_EQ(1u, refusals);
+  EXPECT_EQ("", pastedName);
+  EXPECT_EQ("", pastedValue);
+  EXPECT_EQ("Month=Jan;" + kana40 + "=" + value255 + ";", serverVariables("Sample", "Basic"));
+
+  // An alias naming an application of 12 bytes is refused, never stored as another one.
+  refusals = 0;
+  run(234, [&](HWND dlg) {
+    const struct {
+      int id;
+      const char* text;
+    } fields[] = {{IDC_ALIAS_ALIAS, "Budget"},
+                  {IDC_ALIAS_SERVER, "near"},
+                  {IDC_ALIAS_APPLICATION, "\x94\x84\x8F\xE3\x97\x5C\x8E\x5A\x8C\x76\x89\xE6"},  // 売上予算計画
+                  {IDC_ALIAS_DATABASE, "Main"},
+                  {IDC_ALIAS_USER, "writer"},
+                  {IDC_ALIAS_PASSWORD, "\x88\xC3\x8D\x86"}};  // 暗号
+    for (const auto& f : fields) setText(dlg, f.id, f.text);
+    {
+      qortest::DialogWatcher watcher;
+      boxThenBack(watcher);
+      press(dlg, IDC_ALIAS_SET);
+      for (const auto& d : watcher.Seen()) refusals += d.messageBox;
+    }
+    EXPECT_EQ("Remote=far.example=Demo=Main=reader;", listed(dlg, IDC_ALIAS_LIST));
+    EXPECT_EQ(GetDlgItem(dlg, IDC_ALIAS_APPLICATION), GetFocus()) << "the field that does not fit";
+    setText(dlg, IDC_ALIAS_APPLICATION, "\x94\x84\x8F\xE3\x97\x5C\x8E\x5A");  // 売上予算, 8 bytes
+    press(dlg, IDC_ALIAS_SET);
+    EXPECT_EQ("Budget=near=\x94\x84\x8F\xE3\x97\x5C\x8E\x5A=Main=writer;Remote=far.example=Demo=Main=reader;",
+              listed(dlg, IDC_ALIAS_LIST));
+  });
+  EXPECT_EQ(1u, refusals);
+}
+
 }  // namespace

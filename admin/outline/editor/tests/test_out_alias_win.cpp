@@ -86,6 +86,28 @@ class AliasWin : public ::testing::Test {
   void SetUp() override { ASSERT_NE(wembrick(), nullptr); }
 };
 
+// A table name holds 30 characters: 30 kanji pasted are taken whole and the table is made
+// under that name; a 31st character is refused by the box.
+TEST_F(AliasWin, ATableNameOfThirtyKanjiIsTakenWhole) {
+  Outline o;
+  EditorWindows windows(o.doc);
+  std::string kanji30;
+  for (int i = 0; i < 30; ++i) kanji30 += "\x95\x5C";  // 表
+  std::string shown;
+  DialogWatcher w;
+  w.Then([&](const SeenDialog &d) {
+    HWND edit = GetDlgItem(d.hwnd, OUT_CRA_NAME);
+    qortest::EnterText(edit, kanji30, qortest::TextRoad::PasteMessage);
+    qortest::EnterText(edit, "\x8E\x5A", qortest::TextRoad::PasteMessage);
+    shown = qortest::GetText(edit);
+    clickOk(d.hwnd);
+  });
+  EXPECT_EQ(0, outCreateAliasTableCmd(windows.draw));
+  EXPECT_EQ(kanji30, shown);
+  ASSERT_EQ(4u, o.doc->aliasTables.count);
+  EXPECT_EQ(kanji30, std::string(o.doc->aliasTables.names[3]));
+}
+
 TEST_F(AliasWin, CreateRefusesADuplicateThenAddsTheTableMadeActive) {
   Outline o;
   EditorWindows windows(o.doc);

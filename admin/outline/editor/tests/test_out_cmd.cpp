@@ -475,6 +475,41 @@ TEST_F(OutlineCommands, FontDialogOkWithoutAChangeKeepsTheFont) {
   EXPECT_EQ(stored.lfHeight, after.lfHeight);
 }
 
+// The face list offers no vertical-writing face, and what OK stores and draws is horizontal.
+TEST_F(OutlineCommands, FontDialogOffersAndKeepsNoVerticalFace) {
+  LOGFONTA was = {};
+  outReadFontPrefs(doc_, &was);
+  struct Restore {
+    LOGFONTA font;
+    ~Restore() { outWriteFontPrefs(&font); }
+  } restore = {was};
+  int faces = 0;
+  std::vector<std::string> vertical;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog &d) {
+    HWND list = GetDlgItem(d.hwnd, 0x470);
+    faces = (int)SendMessageA(list, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < faces; i++) {
+      char face[LF_FACESIZE + 1] = "";
+      if (SendMessageA(list, CB_GETLBTEXTLEN, i, 0) <= LF_FACESIZE) SendMessageA(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(face));
+      if (face[0] == '@') vertical.push_back(face);
+    }
+    HWND box = GetDlgItem(d.hwnd, 0x472);
+    int at = (int)SendMessageA(box, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("14"));
+    SendMessageA(box, CB_SETCURSEL, at, 0);
+    SendMessageA(d.hwnd, WM_COMMAND, MAKEWPARAM(0x472, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+    PostMessageA(d.hwnd, WM_COMMAND, IDOK, 0);
+  });
+  command(OUT_CMD_FONT);
+  EXPECT_GT(faces, 0);
+  EXPECT_TRUE(vertical.empty()) << vertical.size() << " vertical faces, the first " << (vertical.empty() ? "" : vertical[0]);
+  LOGFONTA stored = {}, shown = {};
+  outReadFontPrefs(doc_, &stored);
+  ASSERT_TRUE(GetObjectA(doc_->editor->font, sizeof shown, &shown));
+  EXPECT_NE('@', stored.lfFaceName[0]) << stored.lfFaceName;
+  EXPECT_NE('@', shown.lfFaceName[0]) << shown.lfFaceName;
+}
+
 TEST_F(OutlineCommands, CaseSensitivityAndServerCheckFollowTheirMenuItems) {
   HMENU menu = static_cast<HMENU>(doc_->menu);
   for (uint32_t expected : {1u, 0u}) {

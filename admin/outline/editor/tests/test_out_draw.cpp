@@ -10,6 +10,7 @@
 #include "out_confirm.h"
 #include "out_display.h"
 #include "out_edit.h"
+#include "out_file.h"
 #include "out_open.h"
 #include "out_prefs.h"
 #include "out_prefs_win.h"
@@ -308,6 +309,45 @@ TEST_F(OutlineDraw, RenameInPlace) {
   rightClick(0);
   EXPECT_EQ(0u, doc_->editMode);
   EXPECT_EQ(doc_->root, doc_->selection->member);
+}
+
+// A member name holds 80 characters, double-byte ones too: typed or pasted in the box, 80
+// kanji are taken whole and saved whole; one character more is refused, never cut.
+TEST_F(OutlineDraw, EightyDoubleByteCharactersInTheNameBox) {
+  grow(1, 2);
+  resizeDraw(400, 300);
+  std::string name80, other80;
+  for (int i = 0; i < 80; i++) name80 += "\x97\x5C";   // 予
+  for (int i = 0; i < 80; i++) other80 += "\x95\x5C";  // 表
+  OutlineMember *m = doc_->root->firstChild->firstChild;
+  for (qortest::TextRoad road : {qortest::TextRoad::Typed, qortest::TextRoad::PasteMessage,
+                                 qortest::TextRoad::CtrlV, qortest::TextRoad::ShiftInsert}) {
+    SCOPED_TRACE(qortest::TextRoadName(road));
+    const std::string &wanted = road == qortest::TextRoad::Typed || road == qortest::TextRoad::CtrlV ? name80 : other80;
+    outGoToMember(draw_, m, 1);
+    SendMessageA(draw_, WM_CHAR, 'X', 0);
+    settle();
+    ASSERT_TRUE(boxOpen());
+    SendMessageA(box(), EM_SETSEL, 0, -1);
+    qortest::EnterText(box(), wanted, road);
+    EXPECT_EQ(wanted, qortest::GetText(box()));
+    qortest::EnterText(box(), "\x8E\x5A", road);
+    EXPECT_EQ(wanted, qortest::GetText(box())) << "the 81st character is refused";
+    SendMessageA(box(), WM_CHAR, VK_RETURN, 0);
+    settle();
+    EXPECT_FALSE(boxOpen());
+    EXPECT_STREQ(wanted.c_str(), m->name);
+  }
+  const std::string path = root_ + "client\\Eighty.otl";
+  ASSERT_EQ(0, outWriteOutlineFile(doc_, doc_->root, path.c_str()));
+  OutlineDocument *read = nullptr;
+  OutlineMember *root = nullptr;
+  uint32_t caseFlag = 0, tables = 0;
+  ASSERT_EQ(0, outReadOutlineFile(&read, path.c_str(), &root, &caseFlag, &tables, nullptr, 0));
+  ASSERT_NE(nullptr, root);
+  EXPECT_NE(nullptr, outFindMemberByName(root, other80.c_str(), 0)) << "saved and read back whole";
+  outFreeMemberTree(root, read->aliasTables.count);
+  outFreeOutlineDocument(read);
 }
 
 // With the rename question on: the same name asks nothing and logs nothing, a new name is

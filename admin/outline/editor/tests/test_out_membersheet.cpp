@@ -11,6 +11,7 @@
 #include "adm_platform.h"
 #include "objects_fixture.h"
 #include "out_cmd.h"
+#include "out_display.h"
 #include "out_membersheet.h"
 #include "out_edit.h"
 #include "out_file.h"
@@ -633,6 +634,47 @@ TEST_F(MemberSheet, ARefusedAliasWritesNothingAndKeepsTheSheetOnTheMember) {
   EXPECT_STREQ("Dawn", east->aliases[table].alias);
   EXPECT_STREQ("new comment", east->comment);
   EXPECT_NE(0u, outGetModified(editor_));
+}
+
+// The page's name, alias and comment count characters: 80 kanji of name and alias and 255 of
+// comment are taken whole, typed or pasted, and one more is refused; after OK the draw
+// window's horizontal range covers the long comment at once.
+TEST_F(MemberSheet, NameAliasAndCommentTakeTheirCharactersWhole) {
+  const uint32_t table = doc_->aliasTables.currentTable;
+  std::string name80, alias80, comment255;
+  for (int i = 0; i < 80; ++i) name80 += "\x97\x5C";   // 予
+  for (int i = 0; i < 80; ++i) alias80 += "\x83\x5C";  // ソ
+  for (int i = 0; i < 255; ++i) comment255 += "\x95\x5C";  // 表
+  doc_->viewOptions[OUT_VIEW_COMMENTS] = 1;
+  OutlineMember *east = member("East");
+  select({east});
+  run([&] {
+    struct Field {
+      int id;
+      const std::string &text;
+      qortest::TextRoad road;
+    } fields[] = {{OUT_MI_NAME, name80, qortest::TextRoad::Typed},
+                  {OUT_MI_ALIAS, alias80, qortest::TextRoad::PasteMessage},
+                  {OUT_MI_COMMENT, comment255, qortest::TextRoad::ShiftInsert}};
+    for (const Field &f : fields) {
+      SCOPED_TRACE(f.id);
+      HWND edit = GetDlgItem(page(), f.id);
+      SendMessageA(edit, EM_SETSEL, 0, -1);
+      qortest::EnterText(edit, f.text, f.road);
+      EXPECT_EQ(f.text, text(f.id));
+      qortest::EnterText(edit, "A", f.road);
+      EXPECT_EQ(f.text, text(f.id)) << "one character more is refused";
+    }
+    press(IDOK);
+  });
+  EXPECT_STREQ(name80.c_str(), east->name);
+  EXPECT_STREQ(alias80.c_str(), east->aliases[table].alias);
+  EXPECT_STREQ(comment255.c_str(), east->comment);
+  SCROLLINFO si = {};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE;
+  GetScrollInfo(draw_, SB_HORZ, &si);
+  EXPECT_GT(si.nMax, static_cast<int>(si.nPage)) << "the long comment gets its scroll range on OK";
 }
 
 TEST_F(MemberSheet, AccountsPageNeedsACategoryAndTimeBalanceNoneWritesSkipNone) {

@@ -361,8 +361,9 @@ TEST(TimeSeriesDialog, WithoutATimeDimensionItSaysSoAndCloses) {
   EXPECT_EQ(resourceString(352), seen[0].text);
 }
 
-// The edit box holds 30 characters, the slot 30 bytes: a double-byte alias is cut on a
-// character boundary. Cancel takes back every alias and switch the dialog changed.
+// The slot holds 30 bytes: a double-byte alias of 40 bytes is refused with a message, never
+// cut, and one of 30 bytes is taken whole. Cancel takes back every alias and switch the
+// dialog changed.
 TEST(TimeSeriesDialog, AliasesFitTheirSlotAndCancelTakesThemBack) {
   TimeOutline o;
   outtest::EditorWindows editor(o.doc);
@@ -371,12 +372,22 @@ TEST(TimeSeriesDialog, AliasesFitTheirSlotAndCancelTakesThemBack) {
     for (int i = 0; i < 20; ++i) s += "\x8e\x9e";  // 時, twenty times: 40 bytes
     return s;
   }();
+  size_t refusals = 0;
   auto run = [&](bool ok) {
     DialogWatcher w;
     w.Then([&](const SeenDialog &d) {
       qortest::PumpMessages();
       selectCombo(d.hwnd, OUT_DTS_SERIES, kQtd);
       SetDlgItemTextA(d.hwnd, OUT_DTS_ALIAS, wide.c_str());
+      {
+        DialogWatcher refusal;
+        refusal.ThenPress(IDOK);
+        refusal.Then([](const SeenDialog &) {});
+        click(d.hwnd, OUT_DTS_SET_ALIAS);
+        for (const SeenDialog &seen : refusal.Seen()) refusals += seen.messageBox;
+      }
+      EXPECT_STREQ("", o.doc->timeSeries[kQtd]->aliases[0]) << "nothing of a refused alias";
+      SetDlgItemTextA(d.hwnd, OUT_DTS_ALIAS, wide.substr(0, 30).c_str());
       click(d.hwnd, OUT_DTS_SET_ALIAS);
       selectCombo(d.hwnd, OUT_DTS_SERIES, kHtd);
       SetDlgItemTextA(d.hwnd, OUT_DTS_ALIAS, "Hist");
@@ -390,6 +401,7 @@ TEST(TimeSeriesDialog, AliasesFitTheirSlotAndCancelTakesThemBack) {
     return outDtsDialog(editor.draw);
   };
   EXPECT_EQ(1, run(false));
+  EXPECT_EQ(1u, refusals);
   EXPECT_STREQ("", o.doc->timeSeries[kQtd]->aliases[0]);
   EXPECT_STREQ("", o.doc->timeSeries[kYtd]->aliases[0]);
   EXPECT_EQ(0, run(true));

@@ -1,0 +1,129 @@
+// The limited-text helper on real edits: every road text comes in by, against a limit in
+// bytes and one in characters, with texts at the limit in double-byte characters, one
+// character over it, and an ASCII paste over it; and the copy of a dialog's text into a
+// fixed field, which takes a text whole or refuses it with a message.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "adm_limtext.h"
+#include "adm_text.h"
+#include "gui_test.h"
+
+namespace {
+
+using qortest::TextRoad;
+
+std::string limtextTimes(const std::string& text, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += text;
+  return out;
+}
+
+const std::string kLimtextKanji = "\x97\x5C";  // 予, its trail byte is "\"
+const std::string kLimtextKana = "\x83\x5C";   // ソ
+
+struct LimtextEdit {
+  HWND parent = nullptr, edit = nullptr;
+  LimtextEdit(size_t limit, bool chars, const std::string& start = "") {
+    parent = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
+    edit = CreateWindowA("EDIT", start.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 380, 24, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(101)), nullptr, nullptr);
+    if (chars) {
+      admLimitTextChars(edit, limit);
+    } else {
+      admLimitText(edit, limit);
+    }
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+  }
+  ~LimtextEdit() { DestroyWindow(parent); }
+};
+
+struct LimtextRoadCase {
+  const char* what;
+  size_t limit;
+  bool chars;
+  std::string text;
+  bool taken;  // whole, or not at all
+};
+
+TEST(LimitedText, EveryRoadTakesATextWholeOrRefusesIt) {
+  const LimtextRoadCase cases[] = {
+      {"8 bytes, 4 double-byte characters", 8, false, limtextTimes(kLimtextKanji, 4), true},
+      {"8 bytes, 5 double-byte characters", 8, false, limtextTimes(kLimtextKanji, 5), false},
+      {"8 bytes, double-byte across the limit", 8, false, "ABCDEFG" + kLimtextKana, false},
+      {"8 bytes, ASCII one over", 8, false, "ABCDEFGHI", false},
+      {"80 characters, all double-byte", 80, true, limtextTimes(kLimtextKanji, 80), true},
+      {"80 characters, one over", 80, true, limtextTimes(kLimtextKanji, 80) + "A", false},
+      {"80 characters, ASCII one over", 80, true, std::string(81, 'a'), false},
+      {"79 bytes, description at the limit", 79, false, "A" + limtextTimes(kLimtextKanji, 39), true},
+      {"79 bytes, description one over", 79, false, limtextTimes(kLimtextKanji, 40), false},
+  };
+  for (TextRoad road : {TextRoad::Typed, TextRoad::CtrlV, TextRoad::ShiftInsert, TextRoad::PasteMessage,
+                        TextRoad::ReplaceSel, TextRoad::ContextMenu}) {
+    for (const LimtextRoadCase& c : cases) {
+      SCOPED_TRACE(std::string(qortest::TextRoadName(road)) + ": " + c.what);
+      LimtextEdit box(c.limit, c.chars);
+      qortest::EnterText(box.edit, c.text, road);
+      const std::string got = admGetText(box.edit);
+      if (c.taken) {
+        EXPECT_EQ(c.text, got);
+      } else if (road == TextRoad::Typed) {
+        // Typing stops at the last character that fits: what is there is a start of the text.
+        EXPECT_EQ(0u, c.text.find(got));
+        EXPECT_LT(got.size(), c.text.size());
+      } else {
+        EXPECT_EQ("", got) << "a paste that does not fit is refused whole, never cut";
+      }
+      EXPECT_TRUE(admTextIsValid(got.data(), got.size()));
+    }
+  }
+}
+
+// A paste over a selection may replace a longer text; a text set by the program is kept.
+TEST(LimitedText, ReplacingASelectionCountsWhatStays) {
+  LimtextEdit box(8, false, "ABCDEFGH");
+  SendMessageA(box.edit, EM_SETSEL, 4, 8);
+  qortest::EnterText(box.edit, kLimtextKanji + kLimtextKana, TextRoad::PasteMessage);
+  EXPECT_EQ("ABCD" + kLimtextKanji + kLimtextKana, admGetText(box.edit));
+  SendMessageA(box.edit, EM_SETSEL, 8, 8);
+  qortest::EnterText(box.edit, "x", TextRoad::ShiftInsert);
+  EXPECT_EQ("ABCD" + kLimtextKanji + kLimtextKana, admGetText(box.edit));
+}
+
+struct LimtextFieldCase {
+  const char* what;
+  std::string text;
+  bool copied;
+};
+
+TEST(LimitedText, DialogTextIntoAFixedField) {
+  const LimtextFieldCase cases[] = {
+      {"4 double-byte characters in 9 bytes", limtextTimes(kLimtextKanji, 4), true},
+      {"5 double-byte characters", limtextTimes(kLimtextKanji, 5), false},
+      {"8 ASCII", "ABCDEFGH", true},
+      {"9 ASCII", "ABCDEFGHI", false},
+  };
+  for (const LimtextFieldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    LimtextEdit box(100, false, c.text);
+    char field[9 + 1];
+    memset(field, '#', sizeof field);
+    qortest::DialogWatcher watcher;
+    if (!c.copied) watcher.ThenPress(IDOK);
+    const bool copied = admReadDlgField(box.parent, 101, field, 9);
+    EXPECT_EQ(c.copied, copied);
+    EXPECT_EQ('#', field[9]) << "nothing past the field";
+    if (c.copied) {
+      EXPECT_EQ(c.text, std::string(field));
+      EXPECT_EQ(0u, watcher.Seen().size());
+    } else {
+      EXPECT_EQ('#', field[0]) << "the field keeps what it held";
+      ASSERT_EQ(1u, watcher.Seen().size());
+      EXPECT_TRUE(watcher.Seen()[0].messageBox);
+    }
+  }
+}
+
+}  // namespace
