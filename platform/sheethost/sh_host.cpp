@@ -769,6 +769,17 @@ HRESULT ShHost::OnActiveSheetName(char* buffer, long size) {
   return S_OK;
 }
 
+bool ShHost::SetSheetDatabase(const std::string& name, const std::string& app, const std::string& db) {
+  ShSheet* sheet = FindSheet(name);
+  Note("sheet database " + Quote(name.c_str()) + " " + Quote(app.c_str()) + " " + Quote(db.c_str()) +
+       (sheet ? "" : " (no such sheet)"));
+  if (!sheet) return false;
+  sheet->application = app;
+  sheet->database = db;
+  Changed();
+  return true;
+}
+
 // A forced request logs the fixture user in (once per sheet); every answer makes the
 // sheet's application and database active first.
 HRESULT ShHost::OnSheetContext(const char* name, long force, long* context) {

@@ -121,6 +121,8 @@ class ShHost {
   bool CloseSheet(const std::string& book, const std::string& name);
   bool LogoutSheet(const std::string& book, const std::string& name);
   bool Activate(const std::string& sheet);
+  // The application and database made active for the sheet's context from its next request.
+  bool SetSheetDatabase(const std::string& sheet, const std::string& app, const std::string& db);
 
   const std::vector<ShBook>& Books() const { return m_books; }
   const std::string& ActiveSheet() const { return m_active; }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "gui_test.h"
+#include "sh_window.h"
 
 namespace {
 
@@ -240,6 +241,23 @@ void Command(RunState& run, const ShStep& step) {
   qortest::SendCommand(frame, static_cast<int>(Number(Arg(step, 0))));
 }
 
+BOOL CALLBACK FindHostWindow(HWND w, LPARAM found) {
+  char name[32] = "";
+  GetClassNameA(w, name, sizeof name);
+  if (lstrcmpA(name, SH_WINDOW_CLASS) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = w;
+  return FALSE;
+}
+
+// A command of the host's own window of this thread, as its menu sends it.
+void HostMenu(RunState& run, const ShStep& step) {
+  HWND window = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindHostWindow, reinterpret_cast<LPARAM>(&window));
+  if (!window) return run.host.Note("! line " + std::to_string(step.line) + ": no host window");
+  run.host.Note("host-menu " + Arg(step, 0));
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(Number(Arg(step, 0))), 0), 0);
+}
+
 // The keyboard's context menu on the focus window of the composer, or its tree.
 void ContextMenu(RunState& run, const ShStep& step) {
   HWND tree = ComposerTree();
@@ -423,6 +441,7 @@ void RunStep(RunState& run, const ShStep& step) {
   else if (v == "select") SelectPath(run, step);
   else if (v == "command") Command(run, step);
   else if (v == "context-menu") ContextMenu(run, step);
+  else if (v == "host-menu") HostMenu(run, step);
   else if (v == "frame-size") FrameSize(run, step);
   else if (v == "drag-bar") DragBar(run, step);
   else if (v == "drag") Drag(run, step);

@@ -59,6 +59,7 @@ const VerbRule kVerbs[] = {
     {"click", 3, 3, {kNumber, kNumber, kNumber}},
     {"choose", 2, 2, {kNumber, kText}},
     {"close-frame", 0, 0, {}},
+    {"host-menu", 1, 1, {kNumber}},
     {"box", 3, -1, {kText}},
     {"dialog", 3, -1, {kText}},
     {"shot", 1, 1, {kText}},

@@ -25,6 +25,8 @@
 //                 choose ID TEXT (the entry of combo box ID that equals TEXT chosen, as a
 //                 user's choice reports it to the combo's parent)
 //                 close-frame (the frame's own close, as its close box)
+// Host menus:     host-menu ID (a command of the host's own menus, on the sheet selected in
+//                 its list or else the active sheet; its prompts answered by "dialog" steps)
 // Dialogs:        box TEXT ACTION... (the next message box, its text holding TEXT)
 //                 dialog CAPTION ACTION... (the next dialog, its caption holding CAPTION)
 // Pictures:       shot NAME   wait MS

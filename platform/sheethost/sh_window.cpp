@@ -67,7 +67,8 @@ void AddItem(std::vector<WORD>& t, DWORD style, short x, short y, short cx, shor
   t.push_back(0);
 }
 
-bool Prompt(HWND owner, const std::string& title, std::string* text) {
+// secret: the edit box shows no characters (a password).
+bool Prompt(HWND owner, const std::string& title, std::string* text, bool secret = false) {
   std::vector<WORD> t;
   DLGTEMPLATE head = {DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
                       0, 3, 0, 0, 200, 50};
@@ -79,7 +80,8 @@ bool Prompt(HWND owner, const std::string& title, std::string* text) {
   t.push_back(9);
   for (const wchar_t* f = L"MS Shell Dlg"; *f; ++f) t.push_back(static_cast<WORD>(*f));
   t.push_back(0);
-  AddItem(t, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 7, 186, 14, IDC_SH_PROMPT_EDIT, 0x0081, L"");
+  AddItem(t, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | (secret ? ES_PASSWORD : 0), 7, 7, 186, 14,
+          IDC_SH_PROMPT_EDIT, 0x0081, L"");
   AddItem(t, BS_DEFPUSHBUTTON | WS_TABSTOP, 86, 29, 50, 14, IDOK, 0x0080, L"OK");
   AddItem(t, BS_PUSHBUTTON | WS_TABSTOP, 143, 29, 50, 14, IDCANCEL, 0x0080, L"Cancel");
   PromptData data{title, *text};
@@ -89,6 +91,38 @@ bool Prompt(HWND owner, const std::string& title, std::string* text) {
   if (result != IDOK || data.text.empty()) return false;
   *text = data.text;
   return true;
+}
+
+// The words of a prompt's answer, split at blanks; at least `count` of them (empty ones added).
+std::vector<std::string> PromptWords(const std::string& text, size_t count) {
+  std::vector<std::string> words;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    if (end > pos) words.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  if (words.size() < count) words.resize(count);
+  return words;
+}
+
+// The user the composer's log-ins use: server and user, then the password (none typed: the
+// environment's QORHOST_PASSWORD, as for step files).
+void AskLoginUser(HWND window, ShHost& host) {
+  std::string who = host.server + " " + host.user;
+  if (!Prompt(window, "Log-in user: server user", &who)) return;
+  const std::vector<std::string> words = PromptWords(who, 2);
+  std::string password;
+  if (!Prompt(window, "Password of " + words[1], &password, true)) {
+    char fromEnvironment[256];
+    DWORD n = GetEnvironmentVariableA("QORHOST_PASSWORD", fromEnvironment, sizeof fromEnvironment);
+    password = n < sizeof fromEnvironment ? std::string(fromEnvironment, n) : std::string();
+  }
+  host.server = words[0];
+  host.user = words[1];
+  host.password = password;
+  host.Note("log-in user " + ShHost::Quote(host.server.c_str()) + " " + ShHost::Quote(host.user.c_str()));
 }
 
 // ---- commands
@@ -106,10 +140,34 @@ std::string NewName(const std::vector<ShBook>& books, const std::string& stem, b
   }
 }
 
+// Logs the sheet in now, or asks which application and database its context makes active.
+void OnSheetLogin(HWND window, ShHost& host, int id, const std::string& sheet) {
+  ShSheet* now = sheet.empty() ? nullptr : host.FindSheet(sheet);
+  if (!now) return;
+  if (id == IDM_SH_LOGIN_SHEET) {
+    long context = 0;
+    host.OnSheetContext(sheet.c_str(), 1, &context);
+    return;
+  }
+  std::string where = now->application + " " + now->database;
+  if (!Prompt(window, "Sheet database: application database", &where)) return;
+  const std::vector<std::string> words = PromptWords(where, 2);
+  host.SetSheetDatabase(sheet, words[0], words[1]);
+}
+
 void OnBookCommand(HWND window, ShHost& host, int id) {
   const std::vector<ShBook>& books = host.Books();
   int b = -1, s = -1;
   const bool selected = Selection(window, &b, &s) && b < static_cast<int>(books.size());
+  if (id == IDM_SH_LOGIN_USER) {
+    AskLoginUser(window, host);
+    return;
+  }
+  if (id == IDM_SH_LOGIN_SHEET || id == IDM_SH_SHEET_DATABASE) {
+    const bool sheetRow = selected && s >= 0 && s < static_cast<int>(books[b].sheets.size());
+    OnSheetLogin(window, host, id, sheetRow ? books[b].sheets[s].name : host.ActiveSheet());
+    return;
+  }
   if (id == IDM_SH_ADD_BOOK) {
     std::string name = NewName(books, "Book", false);
     host.AddBook(name);
@@ -179,15 +237,7 @@ void OnComposerCommand(HWND window, ShHost& host, int id) {
       // "server application database name", the query opened into the active sheet
       std::string where = host.server + " ";
       if (!Prompt(window, "Open query: server application database file", &where)) break;
-      std::vector<std::string> words;
-      size_t pos = 0;
-      while (pos < where.size()) {
-        size_t end = where.find(' ', pos);
-        if (end == std::string::npos) end = where.size();
-        if (end > pos) words.push_back(where.substr(pos, end - pos));
-        pos = end + 1;
-      }
-      words.resize(4);
+      const std::vector<std::string> words = PromptWords(where, 4);
       host.QueryOpen(host.ActiveSheet(), false, 0, words[0], words[1], words[2], words[3]);
       break;
     }
@@ -206,6 +256,10 @@ HMENU BuildMenu() {
   AppendMenuA(book, MF_STRING, IDM_SH_CLOSE, "C&lose");
   AppendMenuA(book, MF_STRING, IDM_SH_LOGOUT, "Log sheet &out");
   AppendMenuA(book, MF_STRING, IDM_SH_ACTIVATE, "Make ac&tive");
+  AppendMenuA(book, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(book, MF_STRING, IDM_SH_LOGIN_USER, "Log-in &user...");
+  AppendMenuA(book, MF_STRING, IDM_SH_LOGIN_SHEET, "Log sheet i&n");
+  AppendMenuA(book, MF_STRING, IDM_SH_SHEET_DATABASE, "Sheet &database...");
   AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(book), "&Books");
   HMENU composer = CreatePopupMenu();
   AppendMenuA(composer, MF_STRING, IDM_SH_CREATE_REGISTERED, "&Create");

@@ -471,6 +471,12 @@ GRIDAPI BOOL WINAPI gridGetActiveCell(HWND window, int *column, int *row)
 GRIDAPI BOOL WINAPI gridSetCellText(HWND window, int column, int row, const char *text)
 {
     GridState *grid = gridFromWindow(window);
+    // A column header may be given before the column count: it is kept for its column.
+    if (grid != NULL && gridIndex(row) == 0 && column > grid->columns && column <= GRID_MAX_COLUMNS &&
+        validText(text)) {
+        grid->laterHeaders[column] = text;
+        return TRUE;
+    }
     if (!oneCell(grid, &column, &row) || !validText(text)) return FALSE;
     GridCell *cell = gridMakeCell(grid, column, row);
     cell->text = text;

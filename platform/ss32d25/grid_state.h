@@ -109,6 +109,7 @@ struct GridState {
     HFONT measuredFont = NULL;                       // the last font given to cells, measured
     bool invalid = false;                            // the whole client waits for WM_PAINT
     bool barsPending = false;                        // scroll-bar ranges wait for GRID_WM_BARS
+    std::map<int, std::string> laterHeaders;         // header texts of columns not there yet
 };
 
 // What a sweep with the left button held stretches: the last block, from the anchor.

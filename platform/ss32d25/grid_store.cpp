@@ -99,6 +99,12 @@ void gridResize(GridState *grid, int columns, int rows)
     grid->rowData.resize((size_t)rows + 1);
     grid->columns = columns;
     grid->rows = rows;
+    // Header texts given before their columns existed take their places now.
+    while (!grid->laterHeaders.empty() && grid->laterHeaders.begin()->first <= columns) {
+        std::map<int, std::string>::iterator first = grid->laterHeaders.begin();
+        gridMakeCell(grid, first->first, 0)->text.swap(first->second);
+        grid->laterHeaders.erase(first);
+    }
     if (grid->activeColumn > columns) grid->activeColumn = columns > 0 ? columns : 1;
     if (grid->activeRow > rows) grid->activeRow = rows > 0 ? rows : 1;
     if (grid->topRow > rows) grid->topRow = rows > 0 ? rows : 1;

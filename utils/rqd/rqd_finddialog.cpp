@@ -2,6 +2,7 @@
 
 #include "rqd_designer.h"
 #include "rqd_frame.h"
+#include "rqd_hold.h"
 #include "rqd_history.h"
 #include "rqd_memberselect.h"
 #include "rqd_memberselectview.h"
@@ -208,6 +209,8 @@ BOOL rqdShowFindMember(CMemberSelectView* form) {
   dialog.SetAliasTable(form->m_members.m_aliasTable);
   dialog.SetOutline(form->m_outline);
   dialog.m_form = form;
+  // Closing the sheet of the dimension ends the dialog.
+  CRQDNodeHold hold(form->DimensionNode());
   dialog.DoModal();
   return TRUE;
 }

@@ -6,6 +6,8 @@
 
 #include "rqd_designer.h"
 #include "rqd_frame.h"
+#include "rqd_hold.h"
+#include "rqd_node.h"
 #include "rqd_memberinfo.h"
 #include "rqd_memberselect.h"
 #include "rqd_memberselectview.h"
@@ -261,6 +263,8 @@ BOOL rqdShowMemberInfo(CMemberSelectView* form, const char* member, QOROTLHANDLE
   CMemberInfoSheet sheet(form);
   sheet.SetInfo(outline, instance, member);
   sheet.m_lastPage = g_rqdMemberInfoPage;
+  // Closing the sheet of the dimension ends the information.
+  CRQDNodeHold hold(form ? form->DimensionNode() : nullptr);
   sheet.DoModal();
   g_rqdMemberInfoPage = sheet.m_lastPage;
   return TRUE;

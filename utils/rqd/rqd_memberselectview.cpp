@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rqd_designer.h"
+#include "rqd_hold.h"
 #include "rqd_dragdrop.h"
 #include "rqd_frame.h"
 #include "rqd_latestperiod.h"
@@ -207,8 +208,11 @@ BOOL CMemberSelectView::AddSelectedAsRule() {
 
 // ---- rules
 
+// No when the dimension was released while the question was up.
 bool CMemberSelectView::ConfirmColumns() {
-  return m_location != RQD_LOCATION_COLUMN || ConfirmLoseRestrictions(this) == IDYES;
+  if (m_location != RQD_LOCATION_COLUMN) return true;
+  CRQDNodeHold hold(DimensionNode());
+  return ConfirmLoseRestrictions(this) == IDYES && hold.Alive();
 }
 
 void CMemberSelectView::NotifyChanged() {
@@ -274,7 +278,8 @@ void CMemberSelectView::ChooseLatestPeriod() {
   if (dimension->m_timeMembers.empty() && m_outline) dimension->LoadOutlineInfo(m_outline, rqdFormInstance());
   CLatestPeriodDialog dialog(this);
   dialog.m_candidates = dimension->m_timeMembers;
-  if (dialog.DoModal() != IDOK || dialog.m_latest.empty()) return;
+  CRQDNodeHold hold(NavigationNodeOf(rule));
+  if (dialog.DoModal() != IDOK || !hold.Alive() || dialog.m_latest.empty()) return;
   rule->m_latest = dialog.m_latest;
   m_rules.SetItemText(item, rqdRuleText(rule).c_str());
   if (CRQDNode* node = NavigationNodeOf(rule)) m_navigation->RefreshText(node);
@@ -359,7 +364,9 @@ void CMemberSelectView::Preview() {
   if (scan.Truncated()) {
     char message[512];
     snprintf(message, sizeof message, rqdString(IDS_RQD_PREVIEW_LIMIT), static_cast<int>(maximum));
+    CRQDNodeHold hold(DimensionNode());
     g_rqdTreeMessage(message, MB_OK | MB_ICONQUESTION);
+    if (!hold.Alive()) return;
   }
   if (scan.Names().empty()) return;
   CMemberPreviewDialog dialog(this);

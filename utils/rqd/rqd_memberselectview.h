@@ -97,10 +97,11 @@ class CMemberSelectView : public CFormView {
   SIZE m_lastSize = {0, 0};
   CRQDTreeView* m_navigation = nullptr;
   HTREEITEM m_dimensionItem = nullptr;
+  // The dimension item node the form shows, checked against the tree; null when gone.
+  CRQDDimItemNode* DimensionNode() const;
 
  private:
   void AttachTrees();
-  CRQDDimItemNode* DimensionNode() const;
   void LoadMemberTree(unsigned viewMode);
   bool ConfirmColumns();
   // Sends the query-changed notification (code 3) for the dimension to the navigation tree.

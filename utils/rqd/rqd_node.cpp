@@ -8,6 +8,7 @@
 #include "gc_chars.h"
 #include "rqd_designer.h"
 #include "rqd_frame.h"
+#include "rqd_hold.h"
 #include "rqd_memberselectview.h"
 #include "rqd_messages.h"
 #include "rqd_panes.h"
@@ -52,7 +53,9 @@ const T* rqdSameClass(const CRQDNode* self, const CRQDNode* other) {
 
 CRQDNode::CRQDNode() = default;
 CRQDNode::CRQDNode(const char* name) : m_name(name ? name : "") {}
-CRQDNode::~CRQDNode() = default;
+CRQDNode::~CRQDNode() {
+  if (CRQDNodeHold::Any()) CRQDNodeHold::NodeReleased(this);
+}
 
 void CRQDNode::SetupKind(RqdNodeKind kind) {
   const RqdKindInfo& info = rqdKindInfo(kind);
@@ -447,8 +450,30 @@ void CRQDWorkbookNode::Activate(CHelpView* help, CPropertyView* property) {
 unsigned long CRQDWorkbookNode::GetContext() { return m_book.m_hContext; }
 
 
-CRQDWorksheetNode::CRQDWorksheetNode() { SetupKind(RQD_NODE_WORKSHEET); }
-CRQDWorksheetNode::CRQDWorksheetNode(const char* name) : CRQDNode(name) { SetupKind(RQD_NODE_WORKSHEET); }
+std::vector<CRQDWorksheetNode*>& CRQDWorksheetNode::Live() {
+  static std::vector<CRQDWorksheetNode*>* sheets = new std::vector<CRQDWorksheetNode*>;
+  return *sheets;
+}
+
+CRQDWorksheetNode::CRQDWorksheetNode() {
+  SetupKind(RQD_NODE_WORKSHEET);
+  Live().push_back(this);
+}
+
+CRQDWorksheetNode::CRQDWorksheetNode(const char* name) : CRQDNode(name) {
+  SetupKind(RQD_NODE_WORKSHEET);
+  Live().push_back(this);
+}
+
+CRQDWorksheetNode::~CRQDWorksheetNode() {
+  std::vector<CRQDWorksheetNode*>& live = Live();
+  for (size_t i = 0; i < live.size(); ++i)
+    if (live[i] == this) {
+      live[i] = live.back();
+      live.pop_back();
+      break;
+    }
+}
 
 void CRQDWorksheetNode::CopyFrom(const CRQDNode* other) {
   CRQDNode::CopyFrom(other);
@@ -642,20 +667,24 @@ void* CRQDRuleNode::SyncObject() {
 
 namespace {
 
-// A confirmation message of the frame's manager: TRUE on Yes, or when it is switched off.
-BOOL rqdConfirm(CRQDTreeView* tree, UINT id) { return AskConfirmation(tree, id, IDYES, 0, MB_YESNO, -1) == IDYES; }
+// A confirmation message of the frame's manager about the node: TRUE on Yes, or when it is
+// switched off; FALSE when the node was released while the question was up.
+BOOL rqdConfirm(const CRQDNode* node, UINT id) {
+  CRQDNodeHold hold(node);
+  return AskConfirmation(node->m_treeView, id, IDYES, 0, MB_YESNO, -1) == IDYES && hold.Alive();
+}
 
 }  // namespace
 
 // A column dimension's rules make the columns the sort rules and restrictions count.
-BOOL CRQDRuleNode::ConfirmMove() { return !IsInColumnDimension() || rqdConfirm(m_treeView, RQD_MESSAGE_LOSE_RESTRICTIONS); }
-BOOL CRQDRuleNode::ConfirmDelete() { return rqdConfirm(m_treeView, RQD_MESSAGE_DELETE_RULE); }
+BOOL CRQDRuleNode::ConfirmMove() { return !IsInColumnDimension() || rqdConfirm(this, RQD_MESSAGE_LOSE_RESTRICTIONS); }
+BOOL CRQDRuleNode::ConfirmDelete() { return rqdConfirm(this, RQD_MESSAGE_DELETE_RULE); }
 BOOL CRQDSubsetNode::ConfirmMove() {
-  return !IsInColumnDimension() || rqdConfirm(m_treeView, RQD_MESSAGE_LOSE_RESTRICTIONS);
+  return !IsInColumnDimension() || rqdConfirm(this, RQD_MESSAGE_LOSE_RESTRICTIONS);
 }
-BOOL CRQDSubsetNode::ConfirmDelete() { return rqdConfirm(m_treeView, RQD_MESSAGE_DELETE_SUBSET); }
-BOOL CRQDSortItemNode::ConfirmDelete() { return rqdConfirm(m_treeView, RQD_MESSAGE_DELETE_SORT); }
-BOOL CRQDFilterNode::ConfirmDelete() { return rqdConfirm(m_treeView, RQD_MESSAGE_DELETE_RESTRICTION); }
+BOOL CRQDSubsetNode::ConfirmDelete() { return rqdConfirm(this, RQD_MESSAGE_DELETE_SUBSET); }
+BOOL CRQDSortItemNode::ConfirmDelete() { return rqdConfirm(this, RQD_MESSAGE_DELETE_SORT); }
+BOOL CRQDFilterNode::ConfirmDelete() { return rqdConfirm(this, RQD_MESSAGE_DELETE_RESTRICTION); }
 
 CRQDSubsetNode::CRQDSubsetNode() { SetupKind(RQD_NODE_SUBSET); }
 

@@ -143,7 +143,10 @@ class CRQDWorksheetNode : public CRQDNode {
  public:
   CRQDWorksheetNode();
   explicit CRQDWorksheetNode(const char* name);
+  ~CRQDWorksheetNode() override;
   RqdNodeKind Kind() const override { return RQD_NODE_WORKSHEET; }
+  // Every worksheet node of the process (the query locks they share are counted over them).
+  static std::vector<CRQDWorksheetNode*>& Live();
   void CopyFrom(const CRQDNode* other) override;
   void Activate(CHelpView* help, CPropertyView* property) override;
   BOOL ConfirmDelete() override { return TRUE; }

@@ -11,6 +11,7 @@
 
 #include "qorapin.h"
 #include "rqd_designer.h"
+#include "rqd_hold.h"
 #include "rqd_querydialog.h"
 #include "rqd_queryfile.h"
 #include "rqd_olderimport.h"
@@ -120,6 +121,39 @@ struct ActiveNames {
   }
   std::string user, server, application, database;
 };
+
+// Whether another worksheet holds the lock of the object at `at` for the same user on the
+// same server: the server keeps one lock per user, so it stays while any sheet holds it.
+bool LockHeldElsewhere(const CRQDWorksheetNode* sheet, const QueryLocation& at, unsigned long context) {
+  if (at.objectType != RQD_OBJECT_QUERY || !OnServer(at)) return false;
+  std::string user, server;
+  bool known = false;
+  for (const CRQDWorksheetNode* other : CRQDWorksheetNode::Live()) {
+    if (other == sheet || !other->m_locked || other->m_location.objectType != RQD_OBJECT_QUERY ||
+        !SameObject(other->m_location, at))
+      continue;
+    if (!known) {
+      const ActiveNames mine(context);
+      user = mine.user;
+      server = mine.server;
+      known = true;
+    }
+    const ActiveNames theirs(other->m_sheet.m_hContext);
+    if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, user.c_str(), -1, theirs.user.c_str(), -1) == CSTR_EQUAL &&
+        CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, server.c_str(), -1, theirs.server.c_str(), -1) == CSTR_EQUAL)
+      return true;
+  }
+  return false;
+}
+
+// The sheet lets go of its lock of the object at `at`; the server's lock goes only with
+// the last sheet that held it.
+void ReleaseSheetLock(const CRQDWorksheetNode* sheet, const QueryLocation& at, unsigned long context) {
+  if (LockHeldElsewhere(sheet, at, context)) return;
+  const ObjectNames n(at);
+  QorUnlockObject(static_cast<QORHCTX>(context), RQD_OBJECT_QUERY, n.application.c_str(), n.database.c_str(),
+                  n.name.c_str());
+}
 
 BOOL WriteAll(HANDLE file, const void* data, DWORD size) {
   DWORD written = 0;
@@ -273,16 +307,20 @@ int SaveSheetQuery(CRQDWorksheetNode* sheet, bool asNew) {
     UINT lock = 1;
     char name[RQD_QUERY_NAME_SIZE] = {};
     memcpy(name, at.name, sizeof at.name - 1);
-    if (g_rqdChooseQueryLocation(sheet, 0, &at, &lock, name) != IDOK) return RQD_SAVE_CANCELLED;
+    CRQDNodeHold hold(sheet);
+    const INT_PTR chosen = g_rqdChooseQueryLocation(sheet, 0, &at, &lock, name);
+    if (!hold.Alive() || chosen != IDOK) return RQD_SAVE_CANCELLED;
     at.objectType = RQD_OBJECT_QUERY;
     sheet->m_location = at;
     SetDisplayName(sheet, at.name, sizeof at.name);
   } else if (OnServer(before)) {
     bool locked = false;
     const QORSTS status = ObjectLock(static_cast<QORHCTX>(context), RQD_OBJECT_QUERY, ObjectNames(before), &locked, nullptr);
-    if (status == 0 && !locked &&
-        g_rqdTreeMessage(rqdString(IDS_RQD_QL_OVERWRITE), MB_YESNO | MB_ICONQUESTION) != IDYES)
-      return RQD_SAVE_CANCELLED;
+    if (status == 0 && !locked) {
+      CRQDNodeHold hold(sheet);
+      const int answer = g_rqdTreeMessage(rqdString(IDS_RQD_QL_OVERWRITE), MB_YESNO | MB_ICONQUESTION);
+      if (!hold.Alive() || answer != IDYES) return RQD_SAVE_CANCELLED;
+    }
   }
   QueryFileHandle* handle = nullptr;
   int status = sheet->WriteQueryFile(&handle, context);
@@ -302,9 +340,7 @@ int SaveSheetQuery(CRQDWorksheetNode* sheet, bool asNew) {
   // The object left behind is let go only now that the query stands in its new place.
   if (beforeLocked && OnServer(before) && before.objectType == RQD_OBJECT_QUERY &&
       (!OnServer(now) || !SameObject(before, now))) {
-    const ObjectNames n(before);
-    QorUnlockObject(static_cast<QORHCTX>(before.context ? before.context : context), RQD_OBJECT_QUERY,
-                    n.application.c_str(), n.database.c_str(), n.name.c_str());
+    ReleaseSheetLock(sheet, before, before.context ? before.context : context);
   }
   sheet->m_locked = OnServer(now) ? TRUE : FALSE;
   sheet->m_lockUser = OnServer(now) ? active.user.c_str() : "";
@@ -345,10 +381,8 @@ void rqdUnlockQuery(CRQDWorksheetNode* sheet) {
   if (!sheet || !sheet->m_locked) return;
   const QueryLocation& at = sheet->m_location;
   const QORHCTX context = static_cast<QORHCTX>(sheet->m_sheet.m_hContext);
-  if (at.objectType == RQD_OBJECT_QUERY && OnServer(at) && QorValidateHCtx(context) == 0) {
-    const ObjectNames n(at);
-    QorUnlockObject(context, RQD_OBJECT_QUERY, n.application.c_str(), n.database.c_str(), n.name.c_str());
-  }
+  if (at.objectType == RQD_OBJECT_QUERY && OnServer(at) && QorValidateHCtx(context) == 0)
+    ReleaseSheetLock(sheet, at, sheet->m_sheet.m_hContext);
   sheet->m_locked = FALSE;
   sheet->m_lockUser.Empty();
 }
@@ -498,7 +532,9 @@ int CRQDWorksheetNode::OpenQuery(BOOL showDialog, const QueryLocation* given, BO
     at.objectType = RQD_OBJECT_QUERY;
     at.context = static_cast<uint32_t>(context);
     char name[RQD_QUERY_NAME_SIZE] = {};
-    if (g_rqdChooseQueryLocation(this, 1, &at, &request, name) != IDOK) return RQD_OPEN_CANCELLED;
+    CRQDNodeHold hold(this);
+    const INT_PTR chosen = g_rqdChooseQueryLocation(this, 1, &at, &request, name);
+    if (!hold.Alive() || chosen != IDOK) return RQD_OPEN_CANCELLED;
   } else {
     at = *given;
     request = lock ? 1 : 0;
@@ -516,7 +552,7 @@ int CRQDWorksheetNode::OpenQuery(BOOL showDialog, const QueryLocation* given, BO
   if (same && !m_modified) {
     // The query in the tree is the one on the server: only its lock follows the request.
     if (m_locked && !request) {
-      QorUnlockObject(ctx, RQD_OBJECT_QUERY, n.application.c_str(), n.database.c_str(), n.name.c_str());
+      ReleaseSheetLock(this, at, at.context);
       m_locked = FALSE;
       m_lockUser.Empty();
     } else if (!m_locked && request) {
@@ -531,7 +567,7 @@ int CRQDWorksheetNode::OpenQuery(BOOL showDialog, const QueryLocation* given, BO
     return RQD_OPEN_KEPT;
   }
   if (same && m_locked && !request) {
-    QorUnlockObject(ctx, RQD_OBJECT_QUERY, n.application.c_str(), n.database.c_str(), n.name.c_str());
+    ReleaseSheetLock(this, at, at.context);
     m_locked = FALSE;
     m_lockUser.Empty();
   }

@@ -12,6 +12,7 @@
 #include "qorapin.h"
 #include "qorotln.h"
 #include "rqd_designer.h"
+#include "rqd_hold.h"
 #include "rqd_messages.h"
 #include "rqd_structure.h"
 #include "rqd_tree.h"
@@ -181,7 +182,11 @@ int CRQDTreeView::CanMoveDimension(HTREEITEM item, HTREEITEM after, long from, l
   const HTREEITEM previous = Next(item, TVGN_PREVIOUS);
   q.afterIsSelfOrPrevious = after && (after == item || (after == TVI_FIRST ? !previous : after == previous) ||
                                       (after == TVI_LAST && !Next(item, TVGN_NEXT)));
-  return rqdCanMoveDimension(q, [this](unsigned id) { return AskConfirmation(this, id, IDYES, 0, MB_YESNO, -1); });
+  // A dimension released under a question is not moved.
+  CRQDNodeHold hold(FindDimensionItem(item));
+  const int answer =
+      rqdCanMoveDimension(q, [this](unsigned id) { return AskConfirmation(this, id, IDYES, 0, MB_YESNO, -1); });
+  return hold.Alive() ? answer : RQD_MOVE_REFUSED;
 }
 
 HTREEITEM CRQDTreeView::MoveDimension(HTREEITEM item, HTREEITEM after, long to, BOOL updateForm, BOOL select) {

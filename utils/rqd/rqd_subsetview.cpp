@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "rqd_frame.h"
+#include "rqd_hold.h"
 #include "rqd_history.h"
 #include "rqd_memberselectview.h"
 #include "rqd_messages.h"
@@ -271,7 +272,8 @@ CRQDSubsetNode* CSubsetView::Node() const {
 bool CSubsetView::ConfirmChange() {
   CRQDSubsetNode* node = Node();
   if (!node || !node->IsInColumnDimension()) return true;
-  return ConfirmLoseRestrictions(this) == IDYES;
+  CRQDNodeHold hold(node);
+  return ConfirmLoseRestrictions(this) == IDYES && hold.Alive();
 }
 
 // The query changed (code 3, with the column flag of the filter's dimension) and the text

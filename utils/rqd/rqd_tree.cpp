@@ -2,16 +2,22 @@
 // sheets the host opens, selection and teardown.
 #include "rqd_tree.h"
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "adm_text.h"
 #include "qorapin.h"
 #include "rqd_dragdrop.h"
+#include "rqd_hold.h"
 #include "rqd_memberselectview.h"
 #include "rqd_queryfile.h"
 #include "rqd_sortview.h"
 #include "rqd_tiles.h"
 #include "rqd_views.h"
+#include "tiffek_res.h"
 
 IMPLEMENT_DYNCREATE(CRQDTreeView, CTreeView)
 
@@ -275,26 +281,35 @@ void CRQDTreeView::LogoutSheet(const char* name) {
 }
 
 // The host closes the sheet whatever the answer: the question has no Cancel.
-void CRQDTreeView::CloseSheetQuery(CRQDWorksheetNode* sheet) {
+BOOL CRQDTreeView::CloseSheetQuery(CRQDWorksheetNode* sheet) {
+  CRQDNodeHold hold(sheet);
   AskSaveQuery(sheet, FALSE);
+  if (!hold.Alive()) return FALSE;
   g_rqdQueryFiles.close(sheet);
+  return TRUE;
 }
 
+// A sheet or the book the host closes again under a question is not touched afterwards.
 void CRQDTreeView::CloseWorkbook(const char* name) {
   CRQDWorkbookNode* book = FindWorkbook(name);
   if (!book) return;
+  CRQDNodeHold bookHold(book);
+  std::vector<CRQDWorksheetNode*> sheets;
   for (HTREEITEM i = Next(book->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT)) {
     CRQDNode* node = NodeOf(i);
-    if (node && node->Kind() == RQD_NODE_WORKSHEET) CloseSheetQuery(static_cast<CRQDWorksheetNode*>(node));
+    if (node && node->Kind() == RQD_NODE_WORKSHEET) sheets.push_back(static_cast<CRQDWorksheetNode*>(node));
   }
-  DeleteNodeItem(book->m_treeItem);
+  std::vector<std::unique_ptr<CRQDNodeHold>> holds;
+  for (CRQDWorksheetNode* sheet : sheets) holds.push_back(std::make_unique<CRQDNodeHold>(sheet));
+  for (size_t i = 0; i < sheets.size() && bookHold.Alive(); ++i)
+    if (holds[i]->Alive()) CloseSheetQuery(sheets[i]);
+  if (bookHold.Alive()) DeleteNodeItem(book->m_treeItem);
 }
 
 void CRQDTreeView::CloseWorksheet(const char* name) {
   CRQDWorksheetNode* sheet = FindWorksheet(name);
   if (!sheet) return;
-  CloseSheetQuery(sheet);
-  DeleteNodeItem(sheet->m_treeItem);
+  if (CloseSheetQuery(sheet)) DeleteNodeItem(sheet->m_treeItem);
 }
 
 // The item shows the new name with the query's display name.
@@ -399,9 +414,24 @@ void CRQDTreeView::OpenQuery(const char* sheet, BOOL lock, long objType, const c
 
 namespace {
 
-void rqdCopyField(char* field, size_t size, const char* text) {
+// A name from the host goes into its field whole, or not at all: bytes of code page 932,
+// whole characters, and room for the terminating zero.
+bool rqdCopyField(char* field, size_t size, const char* text) {
   memset(field, 0, size);
-  if (text) strncpy(field, text, size - 1);
+  const size_t length = text ? strnlen(text, size) : 0;
+  if (length >= size || !admTextIsValid(text, length)) return false;
+  if (length) memcpy(field, text, length);
+  return true;
+}
+
+// The message for a refused name, shown by its first bytes on a character boundary.
+std::string rqdRefusedNameMessage(const char* text) {
+  const size_t length = text ? strnlen(text, 300) : 0;
+  const std::string name(text ? text : "", admTextFit(text ? text : "", length, 256));
+  const CString format = rqdString(IDS_RQD_QUERY_NAME_REFUSED);
+  std::vector<char> out(strlen(format) + name.size() + 1);
+  snprintf(out.data(), out.size(), format, name.c_str());
+  return std::string(out.data());
 }
 
 }  // namespace
@@ -410,22 +440,34 @@ void CRQDTreeView::OpenQueryFor(const char* name, long objType, BOOL lock, const
                                 const char* application, const char* database, const char* file, BOOL fromCommand) {
   CRQDWorksheetNode* sheet = fromCommand ? SelectedWorksheet() : FindWorksheet(name);
   if (!sheet) return;
+  // The host's names are taken whole or refused before anything is asked.
+  QueryLocation given = {};
+  const struct {
+    char* field;
+    size_t size;
+    const char* text;
+  } fields[] = {{given.server, sizeof given.server, server},
+                {given.application, sizeof given.application, application},
+                {given.database, sizeof given.database, database},
+                {given.name, sizeof given.name, file}};
+  for (const auto& f : fields)
+    if (!rqdCopyField(f.field, f.size, f.text)) {
+      g_rqdTreeMessage(rqdRefusedNameMessage(f.text).c_str(), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
   if (!fromCommand) GetTreeCtrl().SelectItem(sheet->m_treeItem);
+  CRQDNodeHold hold(sheet);
   CRQDSpreadSheetNode* spreadsheet = static_cast<CRQDSpreadSheetNode*>(sheet->Ancestor(RQD_NODE_SPREADSHEET));
-  if (!sheet->RefreshContext(spreadsheet, TRUE)) return;
-  if (!AskSaveQuery(sheet, TRUE)) return;
+  if (!sheet->RefreshContext(spreadsheet, TRUE) || !hold.Alive()) return;
+  if (!AskSaveQuery(sheet, TRUE) || !hold.Alive()) return;
   const QueryLocation previous = sheet->m_location;
   const BOOL wasLocked = sheet->m_locked;
-  QueryLocation at = {};
+  QueryLocation at = given;
   at.context = static_cast<uint32_t>(sheet->m_sheet.m_hContext);
   at.objectType = static_cast<uint32_t>(objType);
-  rqdCopyField(at.server, sizeof at.server, server);
-  rqdCopyField(at.application, sizeof at.application, application);
-  rqdCopyField(at.database, sizeof at.database, database);
-  rqdCopyField(at.name, sizeof at.name, file);
   // The same unchanged server query only changed its lock: its tree stays.
   if (g_rqdQueryFiles.open(sheet, fromCommand, lock, &at) != 0) {
-    if (g_rqdFormSteps.refreshInfo) g_rqdFormSteps.refreshInfo(this);
+    if (hold.Alive() && g_rqdFormSteps.refreshInfo) g_rqdFormSteps.refreshInfo(this);
     return;
   }
   RemoveQueryNodes(sheet);
@@ -445,7 +487,13 @@ void CRQDTreeView::OpenQueryFor(const char* name, long objType, BOOL lock, const
     sheet->m_locked = nowLocked;
     sheet->m_lockUser = nowUser;
   }
-  g_rqdQueryFiles.read(sheet);
+  const BOOL read = g_rqdQueryFiles.read(sheet);
+  if (!hold.Alive()) return;
+  // A query that could not be read leaves the sheet without one, never named after it.
+  if (!read) {
+    RemoveQueryNodes(sheet);
+    g_rqdQueryFiles.close(sheet);
+  }
   for (HTREEITEM i = Next(sheet->m_treeItem, TVGN_CHILD); i; i = Next(i, TVGN_NEXT)) {
     CRQDNode* node = NodeOf(i);
     if (node && node->Kind() == RQD_NODE_DIMENSIONS) {

@@ -345,8 +345,9 @@ class CRQDTreeView : public CTreeView, public CRQDTreeOps {
   void DeleteObjectItem(void* item, RqdNodeKind kind);
   void SelectActiveSheet(CRQDSpreadSheetNode* spreadsheet, BOOL selectBook);
   void RenameSheetNode(CRQDWorksheetNode* sheet, const char* name);
-  // A worksheet of `book` closes: the save question without Cancel, its query closed.
-  void CloseSheetQuery(CRQDWorksheetNode* sheet);
+  // A worksheet of `book` closes: the save question without Cancel, its query closed;
+  // FALSE when the sheet was released under the question.
+  BOOL CloseSheetQuery(CRQDWorksheetNode* sheet);
   BOOL MoveSheetNode(CRQDWorksheetNode* sheet, CRQDWorkbookNode* to, HTREEITEM after, const char* name, BOOL copy);
   HTREEITEM CopyItems(HTREEITEM item, HTREEITEM parent, HTREEITEM after);
   void ApplyQuery(CRQDWorksheetNode* sheet, BOOL validate);

@@ -3,12 +3,14 @@
 // copying and deleting items, the context menu, help by node and the Delete key.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "rqd_designer.h"
 #include "rqd_filteringview.h"
 #include "rqd_filttreeview.h"
+#include "rqd_hold.h"
 #include "rqd_memberselectview.h"
 #include "rqd_messages.h"
 #include "rqd_panes.h"
@@ -87,14 +89,16 @@ BOOL CRQDTreeView::AskSaveQuery(CRQDWorksheetNode* sheet, BOOL withCancel) {
   sheet->m_displayName[sizeof sheet->m_displayName - 1] = '\0';
   const char* name = sheet->GetDisplayName();
   if (!*name) return TRUE;
+  CRQDNodeHold hold(sheet);
   const int answer = g_rqdTreeMessage(rqdFormat(IDS_RQD_SAVE_CHANGES, name).c_str(),
                                       withCancel ? MB_YESNOCANCEL | MB_ICONQUESTION : MB_YESNO);
-  if (answer == IDCANCEL) return FALSE;
+  if (!hold.Alive() || answer == IDCANCEL) return FALSE;
   if (answer != IDYES) return TRUE;
   const int status = g_rqdQueryFiles.save(sheet);
+  if (!hold.Alive()) return FALSE;
   if (status == RQD_SAVE_DONE) {
     g_rqdQueryFiles.saveScript(sheet);
-    return TRUE;
+    return hold.Alive();
   }
   // The changes are not saved: where the user may still keep them, nothing goes on.
   if (status != RQD_SAVE_CANCELLED && status != RQD_SAVE_FAILED) g_rqdTreeMessage(rqdFormat(IDS_RQD_SAVE_FAILED, name).c_str(), MB_OK | MB_ICONSTOP);
@@ -111,8 +115,11 @@ BOOL CRQDTreeView::AskSaveQueries() {
         CRQDNode* node = NodeOf(s);
         if (node && node->Kind() == RQD_NODE_WORKSHEET) sheets.push_back(static_cast<CRQDWorksheetNode*>(node));
       }
-  for (CRQDWorksheetNode* sheet : sheets)
-    if (!AskSaveQuery(sheet, TRUE)) return FALSE;
+  // A sheet the host closes under one question is not asked about afterwards.
+  std::vector<std::unique_ptr<CRQDNodeHold>> holds;
+  for (CRQDWorksheetNode* sheet : sheets) holds.push_back(std::make_unique<CRQDNodeHold>(sheet));
+  for (size_t i = 0; i < sheets.size(); ++i)
+    if (holds[i]->Alive() && !AskSaveQuery(sheets[i], TRUE) && holds[i]->Alive()) return FALSE;
   return TRUE;
 }
 
@@ -362,8 +369,11 @@ void CRQDTreeView::SaveQueryCommand() {
   CRQDWorksheetNode* sheet = SelectedWorksheet();
   CRQDSpreadSheetNode* spreadsheet = SelectedSpreadsheet();
   if (!sheet) return;
+  CRQDNodeHold hold(sheet);
   sheet->RefreshContext(spreadsheet, FALSE);
-  if (g_rqdQueryFiles.save(sheet) == RQD_SAVE_DONE) g_rqdQueryFiles.saveScript(sheet);
+  if (!hold.Alive()) return;
+  if (g_rqdQueryFiles.save(sheet) == RQD_SAVE_DONE && hold.Alive()) g_rqdQueryFiles.saveScript(sheet);
+  if (!hold.Alive()) return;
   g_rqdFormSteps.refreshInfo(this);
   if (spreadsheet) spreadsheet->CallQuerySave(sheet->m_name, sheet->m_location);
 }
@@ -423,9 +433,10 @@ void CRQDTreeView::NewSubsetCommand(UINT id) {
   CRQDNode* node = SelectedNode();
   const RqdNodeKind want = id == RQD_CMD_NEW_SUBSET ? RQD_NODE_RULE : RQD_NODE_SUBSET;
   if (!node || node->Kind() != want) return;
-  if (node->IsInColumnDimension() &&
-      AskConfirmation(this, RQD_MESSAGE_LOSE_RESTRICTIONS, IDYES, 0, MB_YESNO, -1) != IDYES)
-    return;
+  if (node->IsInColumnDimension()) {
+    CRQDNodeHold hold(node);
+    if (AskConfirmation(this, RQD_MESSAGE_LOSE_RESTRICTIONS, IDYES, 0, MB_YESNO, -1) != IDYES || !hold.Alive()) return;
+  }
   HTREEITEM parent = id == RQD_CMD_NEW_SUBSET_OR ? Next(node->m_treeItem, TVGN_PARENT) : node->m_treeItem;
   HTREEITEM after = id == RQD_CMD_NEW_SUBSET_OR ? node->m_treeItem : TVI_LAST;
   HoldRedraw();
@@ -510,9 +521,11 @@ void CRQDTreeView::DeleteCommand(RqdNodeKind kind) {
 void CRQDTreeView::NewQueryCommand() {
   CRQDWorksheetNode* sheet = SelectedWorksheet();
   if (!sheet) return;
+  CRQDNodeHold hold(sheet);
   sheet->RefreshContext(SelectedSpreadsheet(), TRUE);
+  if (!hold.Alive()) return;
   if (CWnd* frame = FrameWindow()) BringWindowToTop(frame->m_hWnd);
-  if (!AskSaveQuery(sheet, TRUE) || !g_rqdQueryFiles.makeNew) return;
+  if (!AskSaveQuery(sheet, TRUE) || !hold.Alive() || !g_rqdQueryFiles.makeNew) return;
   RemoveQueryNodes(sheet);
   g_rqdQueryFiles.close(sheet);
   g_rqdQueryFiles.makeNew(sheet);
@@ -522,14 +535,18 @@ void CRQDTreeView::NewQueryCommand() {
 void CRQDTreeView::SaveAsCommand() {
   CRQDWorksheetNode* sheet = SelectedWorksheet();
   if (!sheet) return;
+  CRQDNodeHold hold(sheet);
   sheet->RefreshContext(SelectedSpreadsheet(), FALSE);
-  if (g_rqdQueryFiles.saveAs(sheet) == RQD_SAVE_DONE) g_rqdQueryFiles.saveScript(sheet);
-  g_rqdFormSteps.refreshInfo(this);
+  if (!hold.Alive()) return;
+  if (g_rqdQueryFiles.saveAs(sheet) == RQD_SAVE_DONE && hold.Alive()) g_rqdQueryFiles.saveScript(sheet);
+  if (hold.Alive()) g_rqdFormSteps.refreshInfo(this);
 }
 
 void CRQDTreeView::CloseQueryCommand() {
   CRQDWorksheetNode* sheet = SelectedWorksheet();
-  if (!sheet || !AskSaveQuery(sheet, TRUE)) return;
+  if (!sheet) return;
+  CRQDNodeHold hold(sheet);
+  if (!AskSaveQuery(sheet, TRUE) || !hold.Alive()) return;
   GetTreeCtrl().SelectItem(sheet->m_treeItem);
   RemoveQueryNodes(sheet);
   g_rqdQueryFiles.close(sheet);
@@ -544,6 +561,8 @@ void CRQDTreeView::ConnectCommand(BOOL connect) {
     spreadsheet->RequestConnect(sheet->m_name);
     sheet->RefreshContext(spreadsheet, TRUE);
   } else {
+    // The sheet's own lock goes while its context still works.
+    rqdUnlockQuery(sheet);
     spreadsheet->RequestDisconnect(sheet->m_name);
     sheet->m_sheet.ReleaseOutline();
     g_rqdFormSteps.forgetOutline(this);
@@ -679,14 +698,23 @@ HTREEITEM CRQDTreeView::AddRestriction(CRQDFilter* filter) {
   return item;
 }
 
+// Both settings are saved with the query, so a change marks it changed.
 void CRQDTreeView::SetSuppressShared(HTREEITEM item, BOOL flag) {
   CRQDNode* node = NodeOf(item);
-  if (node && node->Kind() == RQD_NODE_DIMITEM) static_cast<CRQDDimItemNode*>(node)->m_suppressShared = flag;
+  if (!node || node->Kind() != RQD_NODE_DIMITEM) return;
+  CRQDDimItemNode* dimension = static_cast<CRQDDimItemNode*>(node);
+  if (!dimension->m_suppressShared == !flag) return;
+  dimension->m_suppressShared = flag ? TRUE : FALSE;
+  g_rqdFormSteps.queryChanged(this, node, FALSE);
 }
 
 void CRQDTreeView::SetAliasTable(HTREEITEM item, const char* name) {
   CRQDNode* node = NodeOf(item);
-  if (node && node->Kind() == RQD_NODE_DIMITEM) static_cast<CRQDDimItemNode*>(node)->m_aliasTable = name ? name : "";
+  if (!node || node->Kind() != RQD_NODE_DIMITEM) return;
+  CRQDDimItemNode* dimension = static_cast<CRQDDimItemNode*>(node);
+  if (dimension->m_aliasTable == (name ? name : "")) return;
+  dimension->m_aliasTable = name ? name : "";
+  g_rqdFormSteps.queryChanged(this, node, FALSE);
 }
 
 // The object names its item; only an item of this tree holding a node of that kind goes.

@@ -229,6 +229,8 @@
 #define IDS_RQD_QUERY_NOT_SAVED 2020
 #define IDS_RQD_QUERY_NOT_OPENED 2021
 #define IDS_RQD_QUERY_TEXT_TOO_LONG 2022
+// A location name from the host too long for its field or not whole characters.
+#define IDS_RQD_QUERY_NAME_REFUSED 2023
 
 // The sorting form: the dimension to sort and the grid of sort rules.
 #define IDD_RQD_SORTING 211

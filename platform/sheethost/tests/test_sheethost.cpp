@@ -538,6 +538,36 @@ TEST_F(StoreFixture, SheetContextLogsInWhenForcedOrRefuses) {
   EXPECT_NE(0u, QorValidateHCtx(static_cast<QORHCTX>(ctx)));
 }
 
+// The host's own menus as step files drive them: the log-in user with its password prompt,
+// a book, the active sheet's database, then the sheet logged in on it.
+TEST_F(StoreFixture, MenusSetTheUserAndTheSheetsDatabaseAndLogItIn) {
+  ShHost host;
+  HWND window = shCreateHostWindow(GetModuleHandleA(nullptr), &host, false);
+  ASSERT_NE(nullptr, window);
+  const std::string steps = "dialog \"Log-in user\" set 200 \"localhost ann\" press 1\n"
+                            "dialog Password set 200 ann-pw press 1\n"
+                            "host-menu " + std::to_string(IDM_SH_LOGIN_USER) + "\n"
+                            "host-menu " + std::to_string(IDM_SH_ADD_BOOK) + "\n"
+                            "dialog \"Sheet database\" set 200 \"Finance Plan\" press 1\n"
+                            "host-menu " + std::to_string(IDM_SH_SHEET_DATABASE) + "\n"
+                            "host-menu " + std::to_string(IDM_SH_LOGIN_SHEET) + "\n";
+  std::string error;
+  ASSERT_TRUE(shRunStepText(host, steps, ShRunOptions(), &error)) << error;
+  EXPECT_EQ("localhost", host.server);
+  EXPECT_EQ("ann", host.user);
+  const ShSheet* sheet = host.FindSheet("[Book1]Sheet1");
+  ASSERT_NE(nullptr, sheet);
+  EXPECT_EQ("Finance", sheet->application);
+  EXPECT_EQ("Plan", sheet->database);
+  EXPECT_NE(0u, sheet->context);
+  const std::string journal = Joined(host.Journal());
+  EXPECT_NE(std::string::npos, journal.find("log-in user \"localhost\" \"ann\"\n")) << journal;
+  EXPECT_EQ(std::string::npos, journal.find("ann-pw")) << journal;
+  EXPECT_NE(std::string::npos, journal.find("sheet database \"[Book1]Sheet1\" \"Finance\" \"Plan\"\n")) << journal;
+  EXPECT_NE(std::string::npos, journal.find("> QorSetActive(ctx1, \"Finance\", \"Plan\") = 0")) << journal;
+  DestroyWindow(window);
+}
+
 TEST_F(StoreFixture, AWrongPasswordGivesNoContext) {
   ShHost host;
   host.user = "ann";

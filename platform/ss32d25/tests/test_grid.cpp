@@ -272,6 +272,24 @@ TEST_F(GridTest, TextsAndActiveCellFollowTheShape)
     EXPECT_TRUE(g_grid.setActiveCell(grid_, 4, 2));
 }
 
+// Column headers given before the column count wait for their columns; data cells do not.
+TEST_F(GridTest, HeadersGivenBeforeTheirColumnsAreKept)
+{
+    ASSERT_TRUE(g_grid.setColumnCount(grid_, 1));
+    EXPECT_TRUE(g_grid.setCellText(grid_, 2, 0, "Order"));
+    EXPECT_TRUE(g_grid.setCellText(grid_, 3, GRID_HEADER, "Column"));
+    EXPECT_FALSE(g_grid.setCellText(grid_, 2, 1, "x"));
+    EXPECT_EQ(CellText(grid_, 2, 0), "");
+    ASSERT_TRUE(g_grid.setColumnCount(grid_, 2));
+    EXPECT_EQ(CellText(grid_, 2, 0), "Order");
+    EXPECT_EQ(CellText(grid_, 2, 1), "");
+    ASSERT_TRUE(g_grid.setColumnCount(grid_, 3));
+    EXPECT_EQ(CellText(grid_, 3, 0), "Column");
+    // A header set again once its column is there replaces the kept one.
+    EXPECT_TRUE(g_grid.setCellText(grid_, 3, 0, "Again"));
+    EXPECT_EQ(CellText(grid_, 3, 0), "Again");
+}
+
 TEST_F(GridTest, ClicksAndSpaceToggleButtonsAndTellTheParent)
 {
     struct Step {

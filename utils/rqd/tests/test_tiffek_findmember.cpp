@@ -3,7 +3,8 @@
 // another case, 25 entries and a 26th, Esc, gaps, values of other types), finding by name and
 // by alias table, Find Next to the last hit, a deep member selected in the member tree, no
 // member array left behind; the information texts as a table, the sheet's buttons, the page
-// remembered across members and each page's selection; attribute dimensions and labels.
+// remembered across members and each page's selection; attribute dimensions and labels; the
+// sheet closed by the host while one of them, or a question of the tree, is up.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -608,6 +609,82 @@ TEST_F(FindAndInfo, AttributeDimensionsAndLabels) {
   ASSERT_EQ(product.m_attributeDimensions.size(), copy.m_attributeDimensions.size());
   EXPECT_NE(product.m_attributeDimensions[0], copy.m_attributeDimensions[0]);
   EXPECT_TRUE(copy.m_attributeDimensions[0]->HasGroupMember("Large"));
+}
+
+// ---- the sheet closed under a dialog
+
+HWND g_lateDialog = nullptr;
+int g_lateCancels = 0;
+void CALLBACK CancelLate(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (IsWindow(g_lateDialog)) {
+    ++g_lateCancels;
+    SendMessageA(g_lateDialog, WM_COMMAND, IDCANCEL, 0);
+  }
+}
+
+// The host closes the sheet while the find dialog, the member information or the tree's
+// question before deleting a rule, a sort rule or a restriction is up: each ends by itself, nothing is asked or done
+// afterwards about the released dimension.
+TEST_F(FindAndInfo, SheetClosedUnderADialogEndsIt) {
+  const struct {
+    const char* name;
+    std::function<void(FindAndInfo*)> open;
+  } roads[] = {
+      {"find member", [](FindAndInfo* t) { t->Show("Market"); t->Command(RQD_MSL_FIND); }},
+      {"member information",
+       [](FindAndInfo* t) {
+         t->Show("Product");
+         t->form->m_members.FindMember("Cola");
+         t->Command(RQD_MSL_MEMBER_INFO);
+       }},
+      {"question before a rule is deleted",
+       [](FindAndInfo* t) {
+         CRQDRule* rule = new CRQDRule;
+         rule->m_name = "East";
+         rule->m_display = "East";
+         CRQDDimItemNode* market = t->tree->DimensionItemOf(t->Dim("Market"));
+         ASSERT_EQ(1, t->tree->AddRuleTo(market, rule));
+         t->tree->GetTreeCtrl().SelectItem(static_cast<HTREEITEM>(rule->m_treeItem));
+         t->tree->OnTreeCommand(RQD_CMD_RULE_DELETE);
+       }},
+      {"question before a sort rule is deleted",
+       [](FindAndInfo* t) {
+         t->tree->GetTreeCtrl().SelectItem(t->sheet->m_treeItem);
+         HTREEITEM item = t->tree->AddSortItem(1, "Qtr1", 1);
+         ASSERT_NE(nullptr, item);
+         t->tree->GetTreeCtrl().SelectItem(item);
+         t->tree->OnTreeCommand(RQD_CMD_SORT_DELETE);
+       }},
+      {"question before a restriction is deleted",
+       [](FindAndInfo* t) {
+         t->tree->GetTreeCtrl().SelectItem(t->sheet->m_treeItem);
+         HTREEITEM item = t->tree->AddRestriction(new CRQDFilter);
+         ASSERT_NE(nullptr, item);
+         t->tree->GetTreeCtrl().SelectItem(item);
+         t->tree->OnTreeCommand(RQD_CMD_FILTER_DELETE);
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    if (&road != &roads[0]) {
+      TearDown();
+      SetUp();
+    }
+    g_lateDialog = nullptr;
+    g_lateCancels = 0;
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& d) {
+      g_lateDialog = d.hwnd;
+      SetTimer(nullptr, 0, 8000, CancelLate);
+      tree->CloseWorksheet("Sheet1");
+    });
+    road.open(this);
+    EXPECT_EQ(0, g_lateCancels);
+    EXPECT_EQ(1u, watcher.Seen().size());
+    EXPECT_FALSE(IsWindow(g_lateDialog));
+    EXPECT_EQ(nullptr, tree->FindWorksheet("Sheet1"));
+  }
 }
 
 }  // namespace

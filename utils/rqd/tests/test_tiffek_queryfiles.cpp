@@ -1,7 +1,9 @@
 // Query files through a real navigation tree: a query written to a ".vkt" file against the
 // golden file and read back into the tree, the locks of query objects on the embedded
-// server with two users, failed saves that leave the saved query alone, and damaged files
-// read into the tree.
+// server with two users and shared between sheets, failed saves that leave the saved query
+// alone, damaged files read into the tree, names from the host, and the host releasing a
+// sheet, its book or the composer while a dialog or question of the sheet is up (the
+// program's heap poisons what it frees, so a road that used a released node would fault).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "rqd_designer.h"
 #include "rqd_frame.h"
 #include "rqd_module.h"
 #include "rqd_node.h"
@@ -24,6 +27,7 @@
 #include "rqd_tree.h"
 #include "test_qorapin_support.h"
 #include "tiffek_res.h"
+#include "tiffek_test.h"
 
 CkModule& rqdModule() {
   static CkModule module;
@@ -36,8 +40,17 @@ namespace {
 
 std::vector<std::string> g_messages;
 std::deque<int> g_answers;
+// Runs once, inside the next question or location dialog, before it answers.
+std::function<void()> g_underDialog;
+void RunUnderDialog() {
+  if (!g_underDialog) return;
+  std::function<void()> run;
+  run.swap(g_underDialog);
+  run();
+}
 int RecordMessage(const char* text, UINT) {
   g_messages.push_back(text);
+  RunUnderDialog();
   if (g_answers.empty()) return IDOK;
   int answer = g_answers.front();
   g_answers.pop_front();
@@ -53,6 +66,7 @@ struct Choice {
 } g_choice;
 INT_PTR Choose(CRQDWorksheetNode*, UINT mode, QueryLocation* at, UINT* lock, char* name) {
   g_choice.modes.push_back(mode);
+  RunUnderDialog();
   if (!g_choice.given) return IDCANCEL;
   *at = g_choice.at;
   *lock = g_choice.lock;
@@ -150,6 +164,7 @@ class RqdQueryFiles : public ::testing::Test {
     InitCommonControls();
     g_messages.clear();
     g_answers.clear();
+    g_underDialog = nullptr;
     g_choice = Choice();
     g_failWriteFrom = g_writes = 0;
     g_outlineStatus = 0;
@@ -176,7 +191,7 @@ class RqdQueryFiles : public ::testing::Test {
     tree = new CRQDTreeView;
     ASSERT_TRUE(tree->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, frame, 1));
     tree->OnFrameCreated();
-    ASSERT_TRUE(tree->InsertSpreadsheet("Sp", nullptr));
+    ASSERT_TRUE(tree->InsertSpreadsheet("Sp", &host));
     tree->AddWorkbook("Book1");
     CRQDWorkbookNode* book = tree->FindWorkbook("Book1");
     tree->AddWorksheet(&book->m_book, "Sheet1");
@@ -188,10 +203,15 @@ class RqdQueryFiles : public ::testing::Test {
     ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "ann", "ann-pw", &access, &ann));
     sheet->m_sheet.m_hContext = admin;
     other->m_sheet.m_hContext = admin;
+    host.context = static_cast<long>(admin);
+    designer = new GridDesignerObject;
+    g_rqdDesigner = designer;
   }
   void TearDown() override {
     QorTestFailCall(nullptr, 0);
     if (frame) ::DestroyWindow(frame->m_hWnd);
+    g_rqdDesigner = nullptr;
+    delete designer;
     QorLogout(admin);
     QorLogout(ann);
     g_rqdTreeMessage = savedMessage;
@@ -307,6 +327,8 @@ class RqdQueryFiles : public ::testing::Test {
 
   qortest::Store store;
   qortest::Library lib;
+  tiffektest::QuietHost host;
+  GridDesignerObject* designer = nullptr;
   QORHCTX admin = 0, ann = 0;
   std::string temp, savedTemp;
   CFrameWnd* frame = nullptr;
@@ -692,6 +714,284 @@ TEST_F(RqdQueryFiles, OpenRefusals) {
   EXPECT_EQ(RQD_OPEN_CANCELLED, sheet->OpenQuery(TRUE, nullptr, TRUE));
   EXPECT_EQ(RQD_SAVE_CANCELLED, sheet->SaveQueryAs());
   EXPECT_EQ((std::vector<UINT>{1, 0}), g_choice.modes);
+}
+
+// ---- the host releasing what a dialog or question works on
+
+// Every modal road of a sheet with the host closing the sheet, closing its book or
+// releasing the composer while the road's dialog or question is up, and the user answering
+// afterwards as the road would go on: the road ends, nothing is written and nothing faults.
+TEST_F(RqdQueryFiles, ReleasedUnderADialogTheRoadEndsCleanly) {
+  enum Road { kSaveAs, kSaveAsked, kOpen, kNewQuestion, kCloseQuestion, kOpenQuestion };
+  const struct {
+    const char* name;
+    Road road;
+  } roads[] = {{"save as", kSaveAs},           {"overwrite question", kSaveAsked}, {"open", kOpen},
+               {"new query's question", kNewQuestion}, {"close query's question", kCloseQuestion},
+               {"open's question", kOpenQuestion}};
+  const char* releases[] = {"sheet", "book", "composer"};
+  const std::string golden = temp + "\\golden.vkt";
+  WriteBytes(golden, Encoded(FixtureQuery()));
+  for (const auto& road : roads)
+    for (const char* release : releases) {
+      SCOPED_TRACE(std::string(road.name) + ", the host releases the " + release);
+      TearDown();
+      SetUp();
+      const std::string target = temp + "\\saved.vkt";
+      DeleteFileA(target.c_str());
+      Build(sheet, FixtureQuery());
+      sheet->m_modified = TRUE;
+      if (road.road == kSaveAsked) {
+        Store("Unlocked", Encoded(FixtureQuery()));
+        sheet->m_location = Object("Unlocked");
+      }
+      ChooseFile(road.road == kOpen ? golden : target);
+      const std::string which = release;
+      bool released = false;
+      g_underDialog = [&] {
+        released = true;
+        // The sheet's own question under the release is answered No.
+        g_answers.push_front(IDNO);
+        if (which == "sheet") tree->CloseWorksheet("Sheet1");
+        else if (which == "book") tree->CloseWorkbook("Book1");
+        else {
+          ::DestroyWindow(frame->m_hWnd);
+          frame = nullptr;
+        }
+      };
+      // The question of the road itself: Yes where it would go on with the sheet.
+      g_answers.push_back(road.road == kSaveAsked ? IDYES : IDNO);
+      tree->GetTreeCtrl().SelectItem(sheet->m_treeItem);
+      const UINT command = road.road == kSaveAs ? RQD_CMD_SAVE_AS
+                           : road.road == kSaveAsked ? RQD_CMD_SAVE
+                           : road.road == kOpen || road.road == kOpenQuestion ? RQD_CMD_OPEN
+                           : road.road == kNewQuestion ? RQD_CMD_NEW_QUERY
+                                                        : RQD_CMD_CLOSE_QUERY;
+      if (road.road == kOpen) sheet->m_modified = FALSE;
+      CRQDTreeView* view = tree;
+      view->OnTreeCommand(command);
+      EXPECT_TRUE(released);
+      EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(target.c_str()));
+      EXPECT_EQ(Encoded(FixtureQuery()), road.road == kSaveAsked ? Stored("Unlocked") : Encoded(FixtureQuery()));
+      if (frame) {
+        EXPECT_EQ(nullptr, tree->FindWorksheet("Sheet1"));
+        EXPECT_EQ(which == "book", tree->FindWorksheet("Sheet2") == nullptr);
+      }
+      if (road.road == kSaveAsked) QorUnlockObject(admin, RQD_OBJECT_QUERY, "Sample", "Basic", "Unlocked");
+    }
+}
+
+// The real question as a message box: the host closes the sheet while it is up, and the box
+// ends by itself; the command then leaves the sheet alone.
+int g_fallbackPressed = 0;
+HWND g_questionBox = nullptr;
+void CALLBACK PressNoLate(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (IsWindow(g_questionBox)) {
+    ++g_fallbackPressed;
+    qortest::ClickButton(g_questionBox, IDNO);
+    if (IsWindow(g_questionBox)) SendMessageA(g_questionBox, WM_COMMAND, IDCANCEL, 0);
+  }
+}
+
+TEST_F(RqdQueryFiles, ReleasedUnderAMessageBoxTheBoxEnds) {
+  g_rqdTreeMessage = savedMessage;
+  Build(sheet, FixtureQuery());
+  sheet->m_modified = TRUE;
+  other->m_modified = FALSE;
+  g_fallbackPressed = 0;
+  g_questionBox = nullptr;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& box) {
+    g_questionBox = box.hwnd;
+    SetTimer(nullptr, 0, 8000, PressNoLate);
+    // The close asks its own question (answered No below), then the sheet goes.
+    tree->CloseWorksheet("Sheet1");
+  });
+  watcher.ThenPress(IDNO);
+  tree->GetTreeCtrl().SelectItem(sheet->m_treeItem);
+  tree->OnTreeCommand(RQD_CMD_NEW_QUERY);
+  EXPECT_EQ(0, g_fallbackPressed);
+  EXPECT_EQ(2u, watcher.Seen().size());
+  EXPECT_FALSE(IsWindow(g_questionBox));
+  EXPECT_EQ(nullptr, tree->FindWorksheet("Sheet1"));
+  EXPECT_NE(nullptr, tree->FindWorksheet("Sheet2"));
+}
+
+// The real location dialog of Save As: the host closes the sheet while it is up, the dialog
+// ends by itself and nothing is saved.
+TEST_F(RqdQueryFiles, ReleasedUnderTheLocationDialogItEnds) {
+  g_rqdChooseQueryLocation = savedChoose;
+  Build(sheet, FixtureQuery());
+  g_fallbackPressed = 0;
+  g_questionBox = nullptr;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& dialog) {
+    g_questionBox = dialog.hwnd;
+    SetTimer(nullptr, 0, 8000, PressNoLate);
+    tree->CloseWorksheet("Sheet1");
+  });
+  tree->GetTreeCtrl().SelectItem(sheet->m_treeItem);
+  tree->OnTreeCommand(RQD_CMD_SAVE_AS);
+  EXPECT_EQ(0, g_fallbackPressed);
+  EXPECT_EQ(1u, watcher.Seen().size());
+  EXPECT_FALSE(IsWindow(g_questionBox));
+  EXPECT_EQ(nullptr, tree->FindWorksheet("Sheet1"));
+  EXPECT_EQ(0, CountFiles(temp, "*.vkt"));
+}
+
+// ---- locks shared between sheets
+
+// Two sheets of one user hold the same object: it stays locked until the last lets go, by
+// closing its query, disconnecting or being closed by the host.
+TEST_F(RqdQueryFiles, LocksSharedBetweenSheetsGoWithTheLast) {
+  const struct {
+    const char* name;
+    std::function<void(RqdQueryFiles*, CRQDWorksheetNode*, const char*)> release;
+  } ways[] = {
+      {"close query", [](RqdQueryFiles*, CRQDWorksheetNode* s, const char*) { g_rqdQueryFiles.close(s); }},
+      {"disconnect",
+       [](RqdQueryFiles* t, CRQDWorksheetNode* s, const char*) {
+         t->tree->GetTreeCtrl().SelectItem(s->m_treeItem);
+         t->tree->OnTreeCommand(RQD_CMD_DISCONNECT);
+       }},
+      {"host closes the sheet",
+       [](RqdQueryFiles* t, CRQDWorksheetNode*, const char* name) { t->tree->CloseWorksheet(name); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    TearDown();
+    SetUp();
+    Store("Shared", Encoded(FixtureQuery()));
+    ASSERT_EQ(0, Open(sheet, Object("Shared"), TRUE));
+    ASSERT_EQ(0, Open(other, Object("Shared"), TRUE));
+    EXPECT_TRUE(sheet->m_locked);
+    EXPECT_TRUE(other->m_locked);
+    way.release(this, other, "Sheet2");
+    EXPECT_EQ("admin", Holder("Shared"));
+    EXPECT_TRUE(sheet->m_locked);
+    // The first sheet's next save asks nothing: its lock is there.
+    g_messages.clear();
+    EXPECT_EQ(RQD_SAVE_DONE, sheet->SaveQuery());
+    EXPECT_TRUE(g_messages.empty());
+    way.release(this, sheet, "Sheet1");
+    EXPECT_EQ("", Holder("Shared"));
+  }
+}
+
+// ---- settings marking the query changed
+
+TEST_F(RqdQueryFiles, EverySavedSettingMarksTheQueryChanged) {
+  struct Row {
+    const char* name;
+    std::function<void(CRQDTreeView*, HTREEITEM)> change;
+    bool changes;
+  } rows[] = {
+      {"alias table chosen", [](CRQDTreeView* t, HTREEITEM i) { t->SetAliasTable(i, "Long Names"); }, true},
+      {"alias table as it was", [](CRQDTreeView* t, HTREEITEM i) { t->SetAliasTable(i, "Default"); }, false},
+      {"alias table cleared", [](CRQDTreeView* t, HTREEITEM i) { t->SetAliasTable(i, nullptr); }, true},
+      {"suppress shared on", [](CRQDTreeView* t, HTREEITEM i) { t->SetSuppressShared(i, TRUE); }, false},
+      {"suppress shared off", [](CRQDTreeView* t, HTREEITEM i) { t->SetSuppressShared(i, FALSE); }, true},
+      {"rule added", [](CRQDTreeView* t, HTREEITEM i) {
+         CRQDRule* rule = new CRQDRule;
+         rule->m_name = "Cola";
+         rule->m_display = "Cola";
+         t->AddRuleTo(t->DimensionItemOf(i), rule);
+       }, true},
+      {"sort rule added", [](CRQDTreeView* t, HTREEITEM) { t->AddSortItem(1, "Qtr1", 1); }, true},
+  };
+  const std::string path = temp + "\\settings.vkt";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Build(sheet, FixtureQuery());
+    sheet->m_location = File(path);
+    ASSERT_EQ(RQD_SAVE_DONE, sheet->SaveQuery());
+    ASSERT_FALSE(sheet->m_modified);
+    // Product: a row dimension with alias table "Default" and shared members suppressed.
+    HTREEITEM product = nullptr;
+    std::function<void(HTREEITEM)> find = [&](HTREEITEM item) {
+      for (HTREEITEM i = tree->Next(item, TVGN_CHILD); i && !product; i = tree->Next(i, TVGN_NEXT)) {
+        CRQDNode* node = tree->NodeOf(i);
+        if (node && node->Kind() == RQD_NODE_DIMITEM && node->m_name == "Product") product = i;
+        find(i);
+      }
+    };
+    find(sheet->m_treeItem);
+    ASSERT_NE(nullptr, product);
+    tree->GetTreeCtrl().SelectItem(product);
+    const std::string before = Described(sheet);
+    row.change(tree, product);
+    const std::string after = Described(sheet);
+    EXPECT_EQ(row.changes, after != before);
+    EXPECT_EQ(row.changes, sheet->m_modified != FALSE);
+    if (!row.changes) continue;
+    // Close Query asks, and Yes keeps the setting in the file.
+    g_messages.clear();
+    g_answers = {IDYES};
+    tree->GetTreeCtrl().SelectItem(sheet->m_treeItem);
+    tree->OnTreeCommand(RQD_CMD_CLOSE_QUERY);
+    ASSERT_EQ(1u, g_messages.size());
+    EXPECT_TRUE(Matches(g_messages[0], IDS_RQD_SAVE_CHANGES));
+    RqdFileQuery reread;
+    RqdDecodeNotes notes;
+    const std::string bytes = ReadBytes(path);
+    ASSERT_NE(RQD_DECODE_NOT_QUERY,
+              rqdDecodeQuery(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &reread, &notes));
+    reread.server = reread.application = reread.database = "";
+    EXPECT_TRUE(Encoded(reread) == after);
+  }
+}
+
+// ---- a failed open and names from the host
+
+TEST_F(RqdQueryFiles, AFailedOpenLeavesNoNameOfTheFile) {
+  const std::string good = temp + "\\good.vkt", bad = temp + "\\bad.vkt";
+  WriteBytes(good, Encoded(FixtureQuery()));
+  WriteBytes(bad, "not a query at all");
+  tree->OpenQuery("Sheet1", FALSE, RQD_OBJECT_QUERY, "", "", "", good.c_str());
+  ASSERT_EQ(good, std::string(sheet->m_location.name));
+  g_messages.clear();
+  tree->OpenQuery("Sheet1", FALSE, RQD_OBJECT_QUERY, "", "", "", bad.c_str());
+  EXPECT_FALSE(g_messages.empty());
+  EXPECT_STREQ("", sheet->m_location.name);
+  EXPECT_STREQ("", sheet->GetDisplayName());
+  EXPECT_EQ(0u, Count(sheet, RQD_NODE_DIMITEM));
+  EXPECT_EQ(std::string::npos, std::string(static_cast<const char*>(
+                                   tree->GetTreeCtrl().GetItemText(sheet->m_treeItem))).find("bad"));
+}
+
+TEST_F(RqdQueryFiles, NamesFromTheHostAreCheckedNeverCut) {
+  Store("Q1", Encoded(FixtureQuery()));
+  const struct {
+    const char* name;
+    const char* application;
+    const char* database;
+    const char* object;
+    bool opens;
+  } rows[] = {
+      {"whole names", "Sample", "Basic", "Q1", true},
+      {"application of 9 bytes", "SampleXYZ", "Basic", "Q1", false},
+      {"database of 9 bytes", "Sample", "BasicXYZW", "Q1", false},
+      {"object ending in half a character", "Sample", "Basic", "Q1\x83", false},
+      // "ｱ" twice and a lead byte without its trail.
+      {"application ending in half a character", "\xB1\xB1\x83", "Basic", "Q1", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    sheet->ClearQuery();
+    tree->RemoveQueryNodes(sheet);
+    g_messages.clear();
+    tree->OpenQuery("Sheet1", FALSE, RQD_OBJECT_QUERY, "", row.application, row.database, row.object);
+    if (row.opens) {
+      EXPECT_STREQ(row.object, sheet->m_location.name);
+      EXPECT_LT(0u, Count(sheet, RQD_NODE_DIMITEM));
+      continue;
+    }
+    ASSERT_EQ(1u, g_messages.size());
+    EXPECT_TRUE(Matches(g_messages[0], IDS_RQD_QUERY_NAME_REFUSED));
+    EXPECT_STREQ("", sheet->m_location.name);
+    EXPECT_STREQ("", sheet->m_location.application);
+  }
 }
 
 }  // namespace

@@ -323,6 +323,9 @@ TEST_F(RqdSortForm, ItemsShownFromTheTree) {
     item->m_columnLabel = rule.second;
   }
   Show();
+  // The header row shows the form's two labels, given before the grid had its columns.
+  EXPECT_EQ(Word(IDS_RQD_SORT_ORDER_HEADER), Cell(1, 0));
+  EXPECT_EQ(Word(IDS_RQD_SORT_COLUMN_HEADER), Cell(2, 0));
   EXPECT_EQ(kDesc + " Feb | " + kAsc + " Jan | " + kDesc + " Mar | " + " " + kNewRow, GridRows());
   // The same node again keeps the rows; another list empty disables the form.
   Show({"Jan"});
