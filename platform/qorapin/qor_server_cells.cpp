@@ -45,7 +45,7 @@ bool outlineShape(const std::string &path, CellShape &shape) {
   char *aliasNames = nullptr;
   if (outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, &aliasNames, 0) != 0) return false;
   for (const OutlineMember *d = root ? root->firstChild : nullptr; d; d = d->nextSibling) {
-    if (!d->name || d->dimensionType == OUT_DIM_ATTRIBUTE) continue;
+    if (!d->name || d->dimensionType == OUT_DIM_ATTRIBUTE || d->dimensionType == OUT_DIM_ATTRIBUTE_CALC) continue;
     CellDimensionShape dim;
     dim.name = d->name;
     dim.sparse = d->storage == OUT_STORAGE_SPARSE;

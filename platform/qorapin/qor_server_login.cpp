@@ -489,7 +489,8 @@ class TemplateWriter {
 };
 
 
-// The log-in dialog; with names, it also shows the application and database.
+// The log-in dialog; with names, it also shows the application and database. The labels are
+// as wide as the longest, "アプリケーション(&A):", needs.
 const DLGTEMPLATE *loginTemplate(bool names) {
   static TemplateWriter t[2];
   static bool built[2] = {false, false};
@@ -498,17 +499,17 @@ const DLGTEMPLATE *loginTemplate(bool names) {
     built[names] = true;
     short extra = names ? 36 : 0;
     w.header(L"サーバーへのログイン", (short)(104 + extra));
-    w.item(SS_LEFT, 8, 10, 56, 10, 0xFFFF, 0x0082, L"サーバー(&S):");
-    w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 68, 8, 134, 13, kServerEdit, 0x0081, L"");
-    w.item(SS_LEFT, 8, 28, 56, 10, 0xFFFF, 0x0082, L"ユーザー(&U):");
-    w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 68, 26, 134, 13, kUserEdit, 0x0081, L"");
-    w.item(SS_LEFT, 8, 46, 56, 10, 0xFFFF, 0x0082, L"パスワード(&P):");
-    w.item(ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | WS_TABSTOP, 68, 44, 134, 13, kPasswordEdit, 0x0081, L"");
+    w.item(SS_LEFT, 8, 10, 80, 10, 0xFFFF, 0x0082, L"サーバー(&S):");
+    w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 92, 8, 110, 13, kServerEdit, 0x0081, L"");
+    w.item(SS_LEFT, 8, 28, 80, 10, 0xFFFF, 0x0082, L"ユーザー(&U):");
+    w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 92, 26, 110, 13, kUserEdit, 0x0081, L"");
+    w.item(SS_LEFT, 8, 46, 80, 10, 0xFFFF, 0x0082, L"パスワード(&P):");
+    w.item(ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | WS_TABSTOP, 92, 44, 110, 13, kPasswordEdit, 0x0081, L"");
     if (names) {
-      w.item(SS_LEFT, 8, 64, 56, 10, 0xFFFF, 0x0082, L"アプリケーション(&A):");
-      w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 68, 62, 134, 13, kApplicationEdit, 0x0081, L"");
-      w.item(SS_LEFT, 8, 82, 56, 10, 0xFFFF, 0x0082, L"データベース(&D):");
-      w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 68, 80, 134, 13, kDatabaseEdit, 0x0081, L"");
+      w.item(SS_LEFT, 8, 64, 80, 10, 0xFFFF, 0x0082, L"アプリケーション(&A):");
+      w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 92, 62, 110, 13, kApplicationEdit, 0x0081, L"");
+      w.item(SS_LEFT, 8, 82, 80, 10, 0xFFFF, 0x0082, L"データベース(&D):");
+      w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 92, 80, 110, 13, kDatabaseEdit, 0x0081, L"");
     }
     w.item(SS_LEFT, 8, (short)(64 + extra), 194, 10, kNoteText, 0x0082, L"");
     w.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 96, (short)(82 + extra), 50, 14, IDOK, 0x0080, L"OK");

@@ -1,9 +1,8 @@
 # Scene "octogrid": the partition grid control in a test dialog (octogridhost.exe, built with
 # the Windows tree), set up as the partition dialogs set up theirs: one header row and
-# column, row selection, double buffering, scrolled down five rows. The partition dialogs
-# that hold the grid cannot be opened from the console's menus yet, so the scene drives the
-# host. octogrid.png: three rows selected by a click, a Shift-click and a Ctrl-click, raised
-# headers.
+# column, row selection, double buffering, scrolled down five rows; the partition scenes
+# show it inside the console's dialogs. octogrid.png: three rows selected by a click, a
+# Shift-click and a Ctrl-click, raised headers.
 (cd "$BUILD_DIR/bin" && exec "$QOR_WINE" ./octogridhost.exe) &
 shots_console_pid=$!
 shots_wait - "OCTOGRID host" >/dev/null

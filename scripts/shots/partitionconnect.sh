@@ -3,7 +3,9 @@
 # page, the current database on both sides: partitionconnect.png. Settings opens the
 # replication properties (partitionreplprops.png); Linked, then Settings, the link
 # properties (partitionlinkprops.png); Next shows the connection information page
-# (partitionconninfo.png). The new partition is discarded.
+# (partitionconninfo.png). Close asks what to do with the new partition; saving it to the
+# server is greyed, the line under the definition says why (both sides are the same
+# database): partitionconnect-close.png. The new partition is discarded.
 shots_branch_partition_manager
 shots_keys alt+p n
 shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 1151 >/dev/null
@@ -37,7 +39,8 @@ shots_shoot partitionconninfo.png
 
 shots_click "$(shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ' 32788)"
 shots_wait '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ  -  閉じる' 1064 >/dev/null
-shots_settle 0.3
+shots_settle 0.5
+shots_shoot partitionconnect-close.png
 shots_keys alt+d Return
 shots_wait_gone '#32770' 'ﾊﾟｰﾃｨｼｮﾝ ｳｨｻﾞｰﾄﾞ  -  閉じる'
 shots_settle 0.3

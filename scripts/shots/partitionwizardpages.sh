@@ -1,7 +1,8 @@
 # Scene "partitionwizardpages": the console logged in to localhost and to branch; the Partition
 # Manager on branch's Finance:Plan. The replicated partition from localhost:Finance:Plan is
 # edited (Partition > Edit): Next twice reaches the areas page; a click on "show cell counts"
-# adds both servers' counts (the target refuses one area, whose warning is acknowledged):
+# adds both servers' counts, equal on both sides of each area (a server's warning, should
+# one refuse an area, would be acknowledged and leave that count empty):
 # partitionwizard-areas.png. A double-click on the first area's
 # source opens its definition: partitionwizard-text.png (cancelled). Next reaches the
 # mappings page: partitionwizard-mappings.png; Import opens partitionwizard-import.png
@@ -22,8 +23,7 @@ shots_wait '#32770' '領域' 1026 >/dev/null
 shots_settle 0.5
 shots_click "$(shots_wait '#32770' '領域' 1076)" 8
 shots_settle 1
-# The target server refuses the first area's target ("Qtr1" is no member there): its warning
-# is acknowledged and that count stays empty.
+# A server that refused an area would warn: acknowledged, that count stays empty.
 for i in 1 2 3 4; do
   shots_peek '#32770' 'ｻｰﾊﾞからの警告' >/dev/null || break
   shots_keys Return

@@ -91,6 +91,11 @@ void COXBaseGrid::DrawGrid(CDC* dc, const RECT& rect) {
   const int width = lastColumn >= 0 ? m_model.ColumnLeft(lastColumn, scroll) + static_cast<int>(GetColumnWidth(lastColumn)) : 0;
   const int height = lastRow >= 0 ? m_model.RowTop(lastRow, scroll) + static_cast<int>(GetRowHeight(lastRow)) : 0;
   const COXCellRange body = visible.IsValid() ? visible : COXCellRange();
+  // Header cells show for the body rows and columns in view even when the other direction
+  // has none (a grid of its header row only keeps its column titles).
+  const int firstRow = visible.top, firstColumn = visible.left;
+  const bool rowsShown = firstRow >= 0 && firstRow <= lastRow;
+  const bool columnsShown = firstColumn >= 0 && firstColumn <= lastColumn;
 
   // 2. Header strips and the body background.
   FillRect(dc, OxRect{0, 0, fixedWidth, height}, m_fixedBackground);
@@ -128,7 +133,7 @@ void COXBaseGrid::DrawGrid(CDC* dc, const RECT& rect) {
     ::MoveToEx(*dc, x, 0, nullptr);
     ::LineTo(*dc, x, height);
   }
-  for (int c = body.left; body.IsValid() && c <= body.right; ++c) {
+  for (int c = firstColumn; columnsShown && c <= lastColumn; ++c) {
     const int x = m_model.ColumnLeft(c, scroll) + static_cast<int>(GetColumnWidth(c));
     ::MoveToEx(*dc, x, 0, nullptr);
     ::LineTo(*dc, x, m_bodyGridLines ? height : fixedHeight);
@@ -138,7 +143,7 @@ void COXBaseGrid::DrawGrid(CDC* dc, const RECT& rect) {
     ::MoveToEx(*dc, 0, y, nullptr);
     ::LineTo(*dc, width, y);
   }
-  for (int r = body.top; body.IsValid() && r <= body.bottom; ++r) {
+  for (int r = firstRow; rowsShown && r <= lastRow; ++r) {
     const int y = m_model.RowTop(r, scroll) + static_cast<int>(GetRowHeight(r));
     ::MoveToEx(*dc, 0, y, nullptr);
     ::LineTo(*dc, m_bodyGridLines ? width : fixedWidth, y);
@@ -148,10 +153,10 @@ void COXBaseGrid::DrawGrid(CDC* dc, const RECT& rect) {
   std::vector<std::pair<int, int>> headers;
   for (int r = 0; r < fixedRows; ++r)
     for (int c = 0; c < fixedColumns; ++c) headers.emplace_back(r, c);
-  for (int r = body.top; body.IsValid() && r <= body.bottom; ++r)
+  for (int r = firstRow; rowsShown && r <= lastRow; ++r)
     for (int c = 0; c < fixedColumns; ++c) headers.emplace_back(r, c);
   for (int r = 0; r < fixedRows; ++r)
-    for (int c = body.left; body.IsValid() && c <= body.right; ++c) headers.emplace_back(r, c);
+    for (int c = firstColumn; columnsShown && c <= lastColumn; ++c) headers.emplace_back(r, c);
   HGDIOBJ oldPen = dc->SelectObject(::GetStockObject(WHITE_PEN));
   for (const auto& h : headers) {
     const OxRect cell = m_model.GetCellRect(h.first, h.second, scroll);

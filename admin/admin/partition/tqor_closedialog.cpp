@@ -18,6 +18,12 @@ TQorCloseDialog::TQorCloseDialog(const CString& text, int serverSave, int client
   }
 }
 
+void TQorCloseDialog::ExplainServerSave(const CString& reason) {
+  if (reason.IsEmpty()) return;
+  definitionText += "\r\n";
+  definitionText += reason;
+}
+
 BOOL TQorCloseDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   ::SetDlgItemTextA(m_hWnd, IDC_TQOR_CLOSE_TEXT, definitionText);

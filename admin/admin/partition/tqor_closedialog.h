@@ -16,6 +16,8 @@ class TQorCloseDialog : public CDialog {
   // text: "source To target"; a line warns when the definition was not validated (state
   // other than 1). Saving to the server or a client file is offered only when allowed.
   TQorCloseDialog(const CString& text, int serverSave, int clientSave, int validationState, CWnd* owner);
+  // A line under the definition that says why saving to the server is not offered.
+  void ExplainServerSave(const CString& reason);
 
   CString definitionText;
   uint32_t choice = kDiscard;

@@ -275,6 +275,21 @@ int TQorCube::LockOutline(uint32_t* taken) {
   return 1;
 }
 
+uint32_t TQorCube::GetOutlineTime() {
+  TQorApi& api = tqorApi();
+  if (!context_ || !api.QorGetObjectInfo) return 0;
+  const CString application = GetApplicationName(), database = GetDatabaseName();
+  QOROBJINFO* info = nullptr;
+  QORSTS st;
+  {
+    AdmWaitCursor wait;
+    st = api.QorGetObjectInfo(context_, QOR_OBJ_OUTLINE, application, database, database, &info);
+  }
+  const uint32_t time = st == 0 && info ? info->timeStamp : 0;
+  FreeApiBlock(info);
+  return time;
+}
+
 int TQorCube::UnlockOutline() {
   TQorApi& api = tqorApi();
   if (!context_ || !api.QorUnlockObject) return 0;

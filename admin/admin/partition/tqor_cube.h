@@ -120,6 +120,9 @@ class TQorCube : public TQorCubeBase {
   // already; *taken is 1 only for a lock this call took, the only one the caller releases.
   int LockOutline(uint32_t* taken);
   int UnlockOutline();
+  // When the database's outline was last stored (each restructure stores it); 0 when the
+  // server cannot say.
+  uint32_t GetOutlineTime();
 
   CString GetFileLink() const { return fileLink_; }
   uint32_t HoldsLock() const { return holdsLock_; }

@@ -71,6 +71,11 @@
 
 // Asked before the module's own log-in replaces a connection the console holds.
 #define IDS_TQOR_REPLACE_CONNECTION 1190
+// The end of a long list of rejected import lines: the total and the file of all of them.
+#define IDS_TQOR_REJECTED_LIST 1191
+#define IDS_TQOR_REJECTED_COUNT 1192
+// Why the close dialog cannot save to the server: a side's log-in is incomplete.
+#define IDS_TQOR_NEED_LOGINS 1193
 
 // Texts of the module's windows, named by their numbers until the windows that show them
 // give them names.

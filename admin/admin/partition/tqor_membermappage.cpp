@@ -1,4 +1,9 @@
 // The wizard's mappings page (TQorMemberMapPage) and its import command.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "adm_platform.h"
 #include "tqor_console.h"
 #include "tqor_cube.h"
@@ -10,6 +15,44 @@
 #include "tqor_slcmbrdialog.h"
 #include "tqor_textdialog.h"
 #include "tqor_wizpages.h"
+
+namespace tqor_membermappage {
+
+// Rejected lines named in the box; a longer list goes to a file beside the import file.
+const int kShownLines = 10;
+
+// Every rejected line number, one a line; 1 when the file was written whole.
+int writeRejectedList(const std::string& path, const CDWordArray& rejected) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return 0;
+  bool written = true;
+  for (int i = 0; i < rejected.GetSize() && written; ++i)
+    written = std::fprintf(file, "%lu\r\n", static_cast<unsigned long>(rejected[i])) > 0;
+  return std::fclose(file) == 0 && written ? 1 : 0;
+}
+
+// The detail of the rejected-lines report: each number followed by ", "; past the first
+// kShownLines, the total and the file that lists them all.
+CString rejectedDetail(const CString& importPath, const CDWordArray& rejected) {
+  std::string detail;
+  const int total = static_cast<int>(rejected.GetSize());
+  for (int i = 0; i < total && i < kShownLines; ++i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%lu, ", static_cast<unsigned long>(rejected[i]));
+    detail += number;
+  }
+  if (total > kShownLines) {
+    const std::string list = std::string(static_cast<const char*>(importPath)) + ".err";
+    const bool listed = writeRejectedList(list, rejected) != 0;
+    const CString format = tqorLoadString(listed ? IDS_TQOR_REJECTED_LIST : IDS_TQOR_REJECTED_COUNT);
+    std::vector<char> text(std::strlen(format) + list.size() + 32);
+    std::snprintf(text.data(), text.size(), format, static_cast<unsigned long>(total), list.c_str());
+    detail += text.data();
+  }
+  return CString(detail.c_str());
+}
+
+}  // namespace tqor_membermappage
 
 const char* const TQorMemberMapPage::className = "TQorMemberMapPage";
 
@@ -116,15 +159,8 @@ void TQorMemberMapPage::OnImportButton() {
     }
     UpdateData();
     DisplayData();
-    if (rejected.GetSize() > 0) {
-      CString detail;
-      for (int i = 0; i < rejected.GetSize(); ++i) {
-        char number[16];
-        wsprintfA(number, "%lu, ", static_cast<unsigned long>(rejected[i]));
-        detail += number;
-      }
-      TQorError(30, className, kMethod, detail);
-    }
+    if (rejected.GetSize() > 0)
+      TQorError(30, className, kMethod, tqor_membermappage::rejectedDetail(dialog.filePath, rejected));
     return;
   }
 }

@@ -61,6 +61,8 @@ BOOL TQorSliceMapPage::OnInitDialog() {
 
 BOOL TQorSliceMapPage::OnSetActive() {
   if (!TQorWizardPage::OnSetActive()) return FALSE;
+  // Another page may have changed a side's database: its counts are asked again.
+  UpdateData();
   DisplayData();
   return TRUE;
 }
@@ -95,6 +97,16 @@ int TQorSliceMapPage::SideOfColumn(int column) const {
   if (column == sourceColumn) return 1;
   if (column == targetColumn) return 0;
   return -1;
+}
+
+void TQorSliceMapPage::KeepCountsOf(TQorCube* cube, int isSource) {
+  char time[16];
+  std::snprintf(time, sizeof time, "%u", static_cast<unsigned>(cube->GetOutlineTime()));
+  const std::string owner = std::string(static_cast<const char*>(cube->GetPath())) + "\n" + time;
+  const int side = isSource ? 1 : 0;
+  if (countedOn_[side] == owner) return;
+  counted_[side].clear();
+  countedOn_[side] = owner;
 }
 
 void TQorSliceMapPage::WriteCount(int row, int area, const CString& spec, int isSource) {
@@ -140,7 +152,9 @@ void TQorSliceMapPage::UpdateData() {
         grid.Invalidate();
         return;
       }
-      if (access == TQOR_ACCESS_GRANTED) countSide[isSource] = 1;
+      if (access != TQOR_ACCESS_GRANTED) continue;
+      countSide[isSource] = 1;
+      KeepCountsOf(cube, isSource);
     }
   }
 

@@ -203,9 +203,15 @@ void TQorMCubeWizard::OnClose() {
     DestroyWizard();
     return;
   }
-  const int serverSave = editor->IsAreaMappingComplete() && editor->HasValidSides() && editor->HasCompleteLogins() &&
-                         editor->IsSideConnected(1) && editor->IsSideConnected(0);
+  // The first thing that keeps the definition from the server, said under it.
+  UINT reason = 0;
+  if (!editor->HasValidSides()) reason = IDS_TQOR_1098;
+  else if (!editor->HasCompleteLogins()) reason = IDS_TQOR_NEED_LOGINS;
+  else if (!editor->IsSideConnected(1) || !editor->IsSideConnected(0)) reason = IDS_TQOR_1098;
+  else if (!editor->IsAreaMappingComplete()) reason = IDS_TQOR_1105;
+  const int serverSave = reason == 0;
   TQorCloseDialog dialog(text, serverSave, 1, static_cast<int>(editor->validationState), this);
+  if (reason) dialog.ExplainServerSave(tqorLoadString(reason));
   if (dialog.DoModal() != IDOK) return;
   switch (dialog.choice) {
     case TQorCloseDialog::kSaveToServer: {

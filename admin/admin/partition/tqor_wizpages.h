@@ -24,7 +24,8 @@ class TQorSliceMapPage : public TQorWizardPage {
   void SaveData() override {}
   void ShowHelp() override;
   void ShowMessage(const PartitionValidateMessage* record) override;
-  // Fills the grid from the session; cell counts already known for an area text are kept.
+  // Fills the grid from the session; cell counts already known for an area text on the same
+  // database and outline are kept.
   void UpdateData();
 
   COXNotifyGrid grid;
@@ -46,9 +47,14 @@ class TQorSliceMapPage : public TQorWizardPage {
   // The count of a side's area text, from what was counted before or from the server.
   void WriteCount(int row, int area, const CString& spec, int isSource);
 
-  // Counts by area text, per side (0 target, 1 source); cleared when counting
-  // starts again.
+  // Forgets a side's counts when its database or that database's outline is no longer the
+  // one they were counted on.
+  void KeepCountsOf(TQorCube* cube, int isSource);
+
+  // Counts by area text, per side (0 target, 1 source), of the database and outline named by
+  // countedOn_; cleared when counting starts again.
   std::map<std::string, double> counted_[2];
+  std::string countedOn_[2];
   // The width of each count column: the widest count text seen since the counts went on.
   UINT countWidth_ = 0;
 };

@@ -284,3 +284,21 @@ TEST_F(CellsTest, RestructureCarriesCellsByOption) {
 #endif
 
 }  // namespace
+
+// The attribute calculations dimension an outline with attribute dimensions carries holds no
+// cells, as the attribute dimensions do not: a cell names the stored dimensions only.
+TEST(CellsOfAttributeOutlines, NameTheStoredDimensionsOnly) {
+  qortest::Store attributes{"server EPSILON\n"};
+  const char fixture[] =
+      "server EPSILON\nuser sup 0xFFFF sup-pw\napp S\ndb S A\noutline S A A\n"
+      "dim Year time dense\n.Qtr1\n..Jan\n"
+      "dim Product standard sparse\n.Cola attr=12\n"
+      "dim Ounces attribute:numeric\n.Small\n..12\n"
+      "end\n"
+      "cell S A 7 I Jan Cola\n";
+  ASSERT_EQ(0, QorTestSeedStore(attributes.store.c_str(), fixture));
+  char text[256] = "";
+  uint32_t needed = 0;
+  ASSERT_EQ(0, QorTestReadCells("EPSILON", "S", "A", text, sizeof text, &needed));
+  EXPECT_EQ("Jan|Cola|7|I\n", std::string(text));
+}

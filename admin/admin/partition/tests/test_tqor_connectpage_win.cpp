@@ -110,11 +110,33 @@ class ConnectPages : public DocumentOnTwoServers {
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(box));
     settle();
   }
+  // Every label of a dialog shows its whole text on one line at the dialog's size.
+  static void expectWholeLabels(HWND dialog) {
+    int labels = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char kind[16] = "", text[256] = "";
+      GetClassNameA(child, kind, sizeof kind);
+      GetWindowTextA(child, text, sizeof text);
+      if (lstrcmpiA(kind, "Static") != 0 || !text[0]) continue;
+      ++labels;
+      RECT client = {}, needed = {};
+      GetClientRect(child, &client);
+      HDC dc = GetDC(child);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(child, WM_GETFONT, 0, 0)));
+      DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+      SelectObject(dc, old);
+      ReleaseDC(child, dc);
+      EXPECT_LE(needed.right, client.right) << text;
+    }
+    EXPECT_GE(labels, 5);
+  }
+
   // The log-in dialog of the client library, answered with a log-in and the names it returns.
   static void answerLogin(qortest::DialogWatcher& watcher, const char* server, const char* user,
                           const char* password, const char* application, const char* database) {
     const std::string s = server, u = user, p = password, a = application, d = database;
     watcher.Then([s, u, p, a, d](const qortest::SeenDialog& seen) {
+      expectWholeLabels(seen.hwnd);
       SetDlgItemTextA(seen.hwnd, 101, s.c_str());
       SetDlgItemTextA(seen.hwnd, 102, u.c_str());
       SetDlgItemTextA(seen.hwnd, 103, p.c_str());

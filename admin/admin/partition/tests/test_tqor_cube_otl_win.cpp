@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -434,21 +435,21 @@ QORSTS PolledWait(QORHCTX context, HWND, int phase) {
 }
 HWND NoProgressDialog(HWND) { return nullptr; }
 
+QORSTS QORAPI PurgeCall(QORHCTX c, const PartitionPurgeRequest* r, uint32_t point) {
+  g_calls.push_back("purge " + std::to_string(r->role) + " " + std::to_string(point != 0));
+  return g_real.QorPartitionPurgeOtlChangeFile(c, r, point);
+}
+QORSTS QORAPI RecsCallWithoutServer(QORHCTX, const PartitionOtlApplyRequest* r) {
+  const int call = g_recsCalls++;
+  g_calls.push_back("recs " + std::string(r->file));
+  return call == g_failRecsAt ? 1 : 0;
+}
+
 QORSTS QORAPI RecsCall(QORHCTX c, const PartitionOtlApplyRequest* r) {
   const int call = g_recsCalls++;
   g_calls.push_back("recs " + std::string(r->file));
   if (call == g_failRecsAt) return 1;
   return g_real.QorPartitionApplyOtlChangeRecs(c, r);
-}
-// Records the call and refuses the one numbered g_failRecsAt, without applying any.
-QORSTS QORAPI FailingRecsCall(QORHCTX, const PartitionOtlApplyRequest* r) {
-  const int call = g_recsCalls++;
-  g_calls.push_back("recs " + std::string(r->file));
-  return call == g_failRecsAt ? 1 : 0;
-}
-QORSTS QORAPI PurgeCall(QORHCTX c, const PartitionPurgeRequest* r, uint32_t point) {
-  g_calls.push_back("purge " + std::to_string(r->role) + " " + std::to_string(point != 0));
-  return g_real.QorPartitionPurgeOtlChangeFile(c, r, point);
 }
 QORSTS QORAPI FreeChangesCall(QORHCTX c) {
   g_calls.push_back("free");
@@ -813,7 +814,7 @@ TEST_F(SyncCommandTest, ASecondApplyAfterAFailureAppliesOnlyTheSetsLeftAndALogOu
   HWND window = editor->m_hWnd;
   g_calls.clear();
   g_failRecsAt = 1;
-  tqorApi().QorPartitionApplyOtlChangeRecs = FailingRecsCall;
+  tqorApi().QorPartitionApplyOtlChangeRecs = RecsCallWithoutServer;
   press(window, IDOK);
   EXPECT_EQ((std::vector<std::string>{"recs first.chg", "recs second.chg"}), callsStartingWith("recs"));
   ASSERT_EQ(editor, TQorOtlSynEditor::current) << "the editor stays open";
@@ -842,4 +843,105 @@ TEST_F(SyncCommandTest, ASecondApplyAfterAFailureAppliesOnlyTheSetsLeftAndALogOu
   admConnectApi().QorLogout = g_realLogout;
   EXPECT_EQ(nullptr, TQorOtlSynEditor::current);
   EXPECT_EQ((std::vector<std::string>{"free", "logout"}), g_calls);
+}
+
+// ---- The demo servers of the screenshots and the README's walk-through
+
+namespace {
+
+// scripts/shots/server.fixture and branch.fixture, their passwords filled in.
+std::string demoFixture() {
+  std::string all;
+  for (const char* name : {"server.fixture", "branch.fixture"}) {
+    const std::string path = std::string(TEST_DATA_DIR) + "/../../../../scripts/shots/" + name;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "";
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) all.append(buffer, n);
+    std::fclose(f);
+    all += "\n";
+  }
+  for (const char* placeholder : {"@ADMINPASSWORD@", "@READERPASSWORD@"})
+    for (size_t at; (at = all.find(placeholder)) != std::string::npos;)
+      all.replace(at, std::strlen(placeholder), "demo-pw-1");
+  return all;
+}
+
+class DemoServers : public objtest::ConsoleOnStore {
+ protected:
+  const char* fixture() const override {
+    static const std::string text = demoFixture();
+    return text.c_str();
+  }
+  void SetUp() override {
+    ASSERT_FALSE(std::string(fixture()).empty()) << "the shots' fixtures are not readable";
+    ConsoleOnStore::SetUp();
+    if (HasFatalFailure()) return;
+    std::string temp = root_ + "temp";
+    CreateDirectoryA(temp.c_str(), nullptr);
+    SetEnvironmentVariableA("TEMP", temp.c_str());
+    previousHook_ = admSetApiMessageHook(KeepMessage);
+    HMODULE lib = admClientLibrary();
+    admBindCall(lib, processState_, "QorGetProcessState");
+    admBindCall(lib, readCells_, "QorTestReadCells");
+    FreeLibrary(lib);
+    for (const char* server : {"localhost", "branch"}) {
+      uint16_t access = 0;
+      QORHCTX context = 0;
+      ASSERT_EQ(0, objtest::lib().login(g_hApiInstance, server, "admin", "demo-pw-1", &access, &context)) << server;
+      ASSERT_EQ(0, admRegisterConnection(context, g_hwndFrame, server, "admin", "demo-pw-1", FALSE)) << server;
+    }
+    settle();
+  }
+  void TearDown() override {
+    admSetApiMessageHook(previousHook_);
+    ConsoleOnStore::TearDown();
+    SetEnvironmentVariableA("TEMP", nullptr);
+  }
+  std::string cells(const char* server) {
+    char text[8192] = "";
+    uint32_t needed = 0;
+    if (readCells_(server, "Finance", "Plan", text, sizeof text, &needed) != 0) return "damaged";
+    return text;
+  }
+
+  QORMESSAGEFN previousHook_ = nullptr;
+  QORSTS(QORAPI* processState_)(QORHCTX, QORPROCSTATE*) = nullptr;
+  QORSTS(QORAPI* readCells_)(const char*, const char*, const char*, char*, uint32_t, uint32_t*) = nullptr;
+};
+
+}  // namespace
+
+// The replicated partition localhost:Finance:Plan to branch:Finance:Plan carries the cells of
+// its areas through its mappings: Sales becomes Revenue, Qtr2's months land under Q2, Cola
+// (mapped to no member) and Qtr3 stay behind.
+TEST_F(DemoServers, TheReplicatedPartitionCarriesItsAreasCells) {
+  tqortest::Boxes boxes;
+  ASSERT_NE(nullptr, processState_);
+  ASSERT_NE(nullptr, readCells_);
+  TQorCube* branch = GetCubeFromPath("branch:Finance:Plan");
+  ASSERT_NE(nullptr, branch);
+  CPtrList maps(10);
+  const PartitionListQuery fromSources = {QOR_PARTITION_REPLICATED, 2, 3};
+  ASSERT_EQ(1, branch->GetPartitionList(&maps, fromSources));
+  ASSERT_EQ(1, maps.GetCount());
+  ASSERT_EQ(1, branch->ReplicateShRgn(&maps, FALSE, 0));
+  QORPROCSTATE state = {};
+  QORSTS st = 0;
+  for (int i = 0; i < 1000; ++i) {
+    st = processState_(branch->GetContext(), &state);
+    if (st != 0 || state.running == 0) break;
+    Sleep(10);
+  }
+  EXPECT_EQ(0, st);
+  while (!maps.IsEmpty()) delete static_cast<TQorRegionMap*>(maps.RemoveHead());
+  EXPECT_TRUE(boxes.shown.empty());
+
+  const std::string received = cells("branch");
+  EXPECT_EQ("Jan|Revenue|DietCola|West|Actual|410|I\nMar|Revenue|Dark|Central|Budget|380|I\n"
+            "Qtr1|Revenue|Colas|East|Actual|1045|C\nApr|Revenue|Vanilla|West|Actual|220|I\n"
+            "May|Revenue|OldFashioned|East|Budget|245|I\n",
+            received);
+  EXPECT_NE(std::string::npos, cells("localhost").find("Jul|Sales|DietCola|West|Actual|90|I"));
 }

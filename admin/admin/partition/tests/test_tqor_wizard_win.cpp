@@ -465,12 +465,16 @@ TEST_F(WizardOnTwoServers, CloseDialogOffersWhatTheDefinitionAllows) {
     std::function<void(TQorRegionMapEditor*)> change;
     bool validated;
     bool server;
+    const char* reason;  // the line that says why the server is not offered
   } rows[] = {
-      {"complete and validated", false, [](TQorRegionMapEditor* s) { s->SetSideNote("note", 1); }, true, true},
-      {"complete, not validated", false, [](TQorRegionMapEditor* s) { s->SetSideNote("note", 1); }, false, true},
-      {"an area without its target", false, [](TQorRegionMapEditor* s) { s->SetAreaSpec(1, "Qtr9", 1); }, false, false},
-      {"the target's log-in missing", false, [](TQorRegionMapEditor* s) { EXPECT_EQ(1, s->SetSideLogin("admin", "", 0)); }, false, false},
-      {"a new partition", true, [](TQorRegionMapEditor* s) { s->SetAreaSpec(0, "Qtr1", 1); }, false, false},
+      {"complete and validated", false, [](TQorRegionMapEditor* s) { s->SetSideNote("note", 1); }, true, true, ""},
+      {"complete, not validated", false, [](TQorRegionMapEditor* s) { s->SetSideNote("note", 1); }, false, true, ""},
+      {"an area without its target", false, [](TQorRegionMapEditor* s) { s->SetAreaSpec(1, "Qtr9", 1); }, false, false,
+       "不完全な領域ﾏｯﾋﾟﾝｸﾞ｡"},
+      {"the target's log-in missing", false, [](TQorRegionMapEditor* s) { EXPECT_EQ(1, s->SetSideLogin("admin", "", 0)); },
+       false, false, "ｻｰﾊﾞに保存するには､ｿｰｽとﾀｰｹﾞｯﾄ両方のﾛｸﾞｲﾝ (ﾕｰｻﾞ名とﾊﾟｽﾜｰﾄﾞ) が必要です｡"},
+      {"a new partition", true, [](TQorRegionMapEditor* s) { s->SetAreaSpec(0, "Qtr1", 1); }, false, false,
+       "無効なｻｰﾊﾞ接続!"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -498,7 +502,8 @@ TEST_F(WizardOnTwoServers, CloseDialogOffersWhatTheDefinitionAllows) {
     EXPECT_EQ(r.server ? IDC_TQOR_CLOSE_SERVER : IDC_TQOR_CLOSE_CLIENT, shown.checked);
     const std::string definition =
         r.isNew ? std::string(kBasic) + " To " + kBasic : std::string(kBasic) + " To " + kTarget;
-    EXPECT_EQ(r.validated ? definition : definition + "\r\n" + warning, shown.text);
+    const std::string reason = *r.reason ? "\r\n" + Cp932(r.reason) : std::string();
+    EXPECT_EQ((r.validated ? definition : definition + "\r\n" + warning) + reason, shown.text);
     CloseAnswer discard(2);
     press(ID_TQOR_WIZ_CLOSE);
     EXPECT_EQ(nullptr, g_partitionWizard);

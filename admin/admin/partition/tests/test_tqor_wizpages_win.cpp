@@ -438,6 +438,38 @@ class WizardOnOutlines : public WizardPagesOnTwoServers {
   const char* fixture() const override { return kOutlineFixture; }
 };
 
+// BETA holds a second database, Small, whose outline has fewer cells than Target's.
+const std::string kTwoTargetsFixture = std::string(kOutlineFixture) + R"(
+db Sales Small
+outline Sales Small Small
+  dim Year time dense
+  .Qtr1
+  ..Jan
+  dim Scenario standard dense
+  .Actual
+end
+)";
+
+class WizardOnTwoTargets : public WizardPagesOnTwoServers {
+ protected:
+  const char* fixture() const override { return kTwoTargetsFixture.c_str(); }
+};
+
+// The servers' own counts, counted; the outline's stored time moved on by g_outlineShift.
+int g_realCounts = 0;
+QORSTS QORAPI CountingRealCellCount(QORHCTX context, const char* area, double* cells) {
+  ++g_realCounts;
+  return g_realCellCount(context, area, cells);
+}
+uint32_t g_outlineShift = 0;
+QORSTS(QORAPI* g_realObjectInfo)(QORHCTX, uint32_t, const char*, const char*, const char*, QOROBJINFO**) = nullptr;
+QORSTS QORAPI ShiftedObjectInfo(QORHCTX context, uint32_t type, const char* application, const char* database,
+                                const char* name, QOROBJINFO** info) {
+  const QORSTS st = g_realObjectInfo(context, type, application, database, name, info);
+  if (st == 0 && *info && type == QOR_OBJ_OUTLINE) (*info)->timeStamp += g_outlineShift;
+  return st;
+}
+
 }  // namespace
 
 TEST(WizardCellCounts, EveryValueGivesAShortText) {
@@ -627,6 +659,62 @@ TEST_F(WizardPagesOnTwoServers, CellCountsAreEachServersCountsAndOnlyTheEditedAr
   tqorApi().QorPartitionGetAreaCellCount = g_realCellCount;
 }
 
+// Counts belong to the database and outline they were counted on: another target database
+// chosen on the connection page, or a restructure of a side, has the servers count again.
+TEST_F(WizardOnTwoTargets, CountsAreAskedAgainWhenASidesDatabaseOrOutlineChanges) {
+  TQorSliceMapPage* page = areas();
+  ASSERT_NE(nullptr, page);
+  g_realCellCount = tqorApi().QorPartitionGetAreaCellCount;
+  g_realObjectInfo = tqorApi().QorGetObjectInfo;
+  tqorApi().QorPartitionGetAreaCellCount = CountingRealCellCount;
+  tqorApi().QorGetObjectInfo = ShiftedObjectInfo;
+  g_realCounts = 0;
+  g_outlineShift = 0;
+  press(page->m_hWnd, IDC_TQOR_AREAS_CELL_COUNTS);
+  settle();
+  ASSERT_EQ(6, page->grid.GetColumnCount());
+  const std::string source = cell(page->grid, 1, page->sourceCountColumn);
+  const std::string onTarget = cell(page->grid, 1, page->targetCountColumn);
+  EXPECT_EQ("3", source);
+  EXPECT_EQ("3", onTarget);
+  EXPECT_EQ(2, g_realCounts);
+
+  // Back to the connection page, Small as target, forward to the areas.
+  wizard()->SetActivePage(0);
+  settle();
+  HWND connect = wizard()->GetPage(0)->m_hWnd;
+  HWND box = GetDlgItem(connect, IDC_TQOR_CONN_TARGET_DATABASE);
+  const LRESULT index = SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Small"));
+  ASSERT_NE(CB_ERR, index);
+  SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageA(connect, WM_COMMAND, MAKEWPARAM(IDC_TQOR_CONN_TARGET_DATABASE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+  settle();
+  for (int step = 0; step < 2; ++step) {
+    qortest::ClickButton(wizard()->m_hWnd, ID_TQOR_WIZ_NEXT);
+    settle();
+  }
+  ASSERT_EQ(page, wizard()->GetActivePage());
+  CString server, application, database;
+  session()->GetSideNames(server, application, database, 0);
+  ASSERT_EQ("Small", std::string(database));
+  ASSERT_EQ(6, page->grid.GetColumnCount());
+  EXPECT_EQ(source, cell(page->grid, 1, page->sourceCountColumn));
+  EXPECT_EQ("2", cell(page->grid, 1, page->targetCountColumn));
+  EXPECT_EQ(3, g_realCounts) << "only the target's count is asked again";
+
+  // The same database after a restructure of its outline: counted again; unchanged: not.
+  page->UpdateData();
+  EXPECT_EQ(3, g_realCounts);
+  g_outlineShift = 5;
+  page->UpdateData();
+  EXPECT_EQ(5, g_realCounts);
+  EXPECT_EQ(source, cell(page->grid, 1, page->sourceCountColumn));
+  EXPECT_EQ("2", cell(page->grid, 1, page->targetCountColumn));
+
+  tqorApi().QorPartitionGetAreaCellCount = g_realCellCount;
+  tqorApi().QorGetObjectInfo = g_realObjectInfo;
+}
+
 TEST_F(WizardPagesOnTwoServers, SelectionDecidesTheMappingButtons) {
   TQorMemberMapPage* page = mappings();
   ASSERT_NE(nullptr, page);
@@ -699,6 +787,33 @@ TEST_F(WizardPagesOnTwoServers, MappingsEditedEmptiedAndImported) {
     EXPECT_EQ(7, session()->GetMemberMapCount());
     ASSERT_EQ(1u, boxes.shown.size());
     EXPECT_NE(std::string::npos, boxes.shown[0].text.find("2, 5, ")) << boxes.shown[0].text;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((bad + ".err").c_str())) << "a short list needs no file";
+  }
+  {
+    // Many rejected lines: the box names the first ten and the total; the file beside the
+    // import file lists them all.
+    std::string content = "K" + sep + "L\n";
+    for (int i = 0; i < 5000; ++i) content += "lonely\n";
+    const std::string many = writeFile("many.txt", content);
+    Boxes boxes;
+    import(many, boxes);
+    EXPECT_EQ(8, session()->GetMemberMapCount());
+    ASSERT_EQ(1u, boxes.shown.size());
+    const std::string& text = boxes.shown[0].text;
+    EXPECT_EQ(0u, text.find("2, 3, 4, 5, 6, 7, 8, 9, 10, 11, ... ")) << text;
+    EXPECT_EQ(std::string::npos, text.find("12, ")) << text;
+    EXPECT_NE(std::string::npos, text.find(Cp932("全 5000 行"))) << text;
+    EXPECT_NE(std::string::npos, text.find(many + ".err")) << text;
+    EXPECT_LT(text.size(), 400u + many.size());
+    FILE* f = std::fopen((many + ".err").c_str(), "rb");
+    ASSERT_NE(nullptr, f);
+    std::vector<unsigned long> listed;
+    unsigned long n = 0;
+    while (std::fscanf(f, "%lu", &n) == 1) listed.push_back(n);
+    std::fclose(f);
+    ASSERT_EQ(5000u, listed.size());
+    EXPECT_EQ(2u, listed.front());
+    EXPECT_EQ(5001u, listed.back());
   }
   {
     // A path that cannot be read: code 31, then the dialog again, where Cancel ends it.
@@ -716,7 +831,7 @@ TEST_F(WizardPagesOnTwoServers, MappingsEditedEmptiedAndImported) {
                 return d.caption == Cp932("ﾒﾝﾊﾞ ﾏｯﾋﾟﾝｸﾞのｲﾝﾎﾟｰﾄ");
               }));
     EXPECT_EQ(1u, boxes.shown.size());
-    EXPECT_EQ(7, session()->GetMemberMapCount());
+    EXPECT_EQ(8, session()->GetMemberMapCount());
   }
 }
 
@@ -936,6 +1051,15 @@ TEST_F(WizardOnOutlines, CleanValidationLeavesOnlyTheHeaderUntilAChange) {
   EXPECT_EQ(Cp932("検証済み"), qortest::GetText(GetDlgItem(w, IDC_TQOR_VALIDATE_STATUS)));
   EXPECT_EQ(1, page->grid.GetRowCount());
   EXPECT_FALSE(IsWindowEnabled(run));
+  EXPECT_EQ(Cp932("ﾎｽﾄ"), cell(page->grid, 0, page->hostColumn));
+  EXPECT_EQ(Cp932("ﾒｯｾｰｼﾞ"), cell(page->grid, 0, page->messageColumn));
+  {
+    GridPicture picture(page->grid);
+    const int left = static_cast<int>(page->grid.GetColumnWidth(0));
+    const int right = left + static_cast<int>(page->grid.GetColumnWidth(1) + page->grid.GetColumnWidth(2));
+    EXPECT_GT(picture.inkIn(left + 2, 2, right - 2, static_cast<int>(page->grid.GetRowHeight(0)) - 2), 20)
+        << "the header titles are painted";
+  }
 
   // A change: an area on one side only, then on both.
   ASSERT_EQ(1, session()->SetAreaSpec(1, "Qtr2", 1));
