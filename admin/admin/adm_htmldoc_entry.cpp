@@ -1,5 +1,5 @@
-// Console services of later steps, reached by the dispatcher and start-up now: each
-// records its call and reports "not done" (status 6) until its window lands.
+// The Help menu's reference pages as the dispatcher reaches them: the call is traced, then the
+// page opened (adm_htmldoc.cpp).
 #include <cstring>
 
 #include "adm_entry.h"

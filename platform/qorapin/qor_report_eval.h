@@ -1,5 +1,6 @@
 // The report evaluator: the report-script subset the query composer sends, run over a read
-// outline (no cell data is kept, so no values). Portable: outline model in, lines out.
+// outline; it reads no cell values, so every line's value is #Missing. Portable: outline model
+// in, lines out.
 //
 // Grammar (words and command names ignore case; "//" starts a comment to the line's end):
 //   script     := { item } ; every report ends with "!", text after the last "!" may only
