@@ -15,7 +15,7 @@ function(qor_yarl_library target output define)
   string(REGEX REPLACE "g\\+\\+(-posix)?$" "dlltool" dlltool ${CMAKE_CXX_COMPILER})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DDEF=${def} -DDLLTOOL=${dlltool} -DDLLNAME=${output}.dll
-            -DIMPLIB=$<TARGET_LINKER_FILE:${target}> -P ${CMAKE_SOURCE_DIR}/platform/qorapin/qorapin_implib.cmake
+            -DIMPLIB=$<TARGET_LINKER_FILE:${target}> -P ${CMAKE_SOURCE_DIR}/cmake/qorapin_implib.cmake
     VERBATIM)
   qor_install_runtime(${target})
 endfunction()
