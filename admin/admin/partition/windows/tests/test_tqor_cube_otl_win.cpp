@@ -853,7 +853,7 @@ namespace {
 std::string demoFixture() {
   std::string all;
   for (const char* name : {"server.fixture", "branch.fixture"}) {
-    const std::string path = std::string(TEST_DATA_DIR) + "/../../../../scripts/shots/" + name;
+    const std::string path = std::string(TEST_DATA_DIR) + "/../../../../../scripts/shots/" + name;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return "";
     char buffer[4096];
