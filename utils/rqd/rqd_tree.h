@@ -34,17 +34,15 @@ class CRQDTreeImageManager {
 #define RQD_OPEN_CANCELLED (-1)
 #define RQD_OPEN_KEPT (-3)
 
-// A worksheet's query files, reached through this table so the reading and writing of
-// query files can take their place; until then the saves and the open refuse (1), closing
-// unlocks what this composer locked and forgets the location, and making a new query is
-// not offered (null). Tests put recorders here.
+// A worksheet's query files, reached through this table (filled by rqd_queryfile.cpp). Tests
+// put recorders here.
 struct RqdQueryFileCalls {
   int (*save)(CRQDWorksheetNode* sheet);
   int (*saveAs)(CRQDWorksheetNode* sheet);
   // The report script beside a saved query.
   int (*saveScript)(CRQDWorksheetNode* sheet);
   void (*close)(CRQDWorksheetNode* sheet);
-  // Builds the query skeleton under the sheet and makes the query new; null until offered.
+  // Builds the query skeleton under the sheet and makes the query new.
   BOOL (*makeNew)(CRQDWorksheetNode* sheet);
   // Chooses and fetches the query (the location dialog when asked from a command): 0 or a
   // failure; then reads it into the tree under the sheet (FALSE when it could not).
@@ -64,7 +62,8 @@ extern BOOL (*g_rqdWriteQueryBytes)(HANDLE file, const void* data, DWORD size);
 // header) read into the tree under the sheet: FALSE when it could not be.
 extern BOOL (*g_rqdReadOlderQuery)(CRQDWorksheetNode* sheet, const uint8_t* data, size_t size);
 
-// The forms' steps the tree calls; each does nothing (or refuses) until its form takes it.
+// The forms' steps the tree calls (filled by rqd_treecmd.cpp with the forms' own); tests
+// replace them.
 struct RqdFormSteps {
   // The member-selection form forgets the outline it holds (disconnect, log-out).
   void (*forgetOutline)(CRQDTreeView* tree);
@@ -142,8 +141,8 @@ static_assert(sizeof(void*) != 4 || (sizeof(RQDMoveDimensionBlock) == 109 && siz
 
 // The tree's message boxes (text, MB_ type) and the context menu's tracking; tests record.
 extern int (*g_rqdTreeMessage)(const char* text, UINT type);
-// Sets the worksheet above `node` modified; what queryChanged does until the query
-// structure services take it over.
+// The query under `node` changed: the tree marks the worksheet above it modified (the forms'
+// queryChanged step).
 void rqdMarkModified(CRQDTreeView* tree, CRQDNode* node, BOOL columns);
 // Unlocks the sheet's query object when this composer locked it, and clears the flag.
 void rqdUnlockQuery(CRQDWorksheetNode* sheet);
