@@ -60,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AdmAppStateView state;
   if (admAppReadState(b, second.size(), state)) {
     checkText(state.description);
+    // A description the record cannot hold whole (or that is not well formed) is refused,
+    // never cut; one it takes reads back the same.
     std::vector<uint8_t> out(96);
-    admAppWriteState(state, out.data(), out.size());
+    if (!admAppWriteState(state, out.data(), out.size())) return 0;
     AdmAppStateView again;
     if (!admAppReadState(out.data(), out.size(), again) || again.description != state.description ||
         again.seconds != state.seconds || again.number != state.number || again.access != state.access)
