@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "adm_dataload.h"
+#include "adm_main.h"
 #include "adm_text.h"
 #include "adm_transfer.h"
 #include "dat_model.h"
@@ -291,9 +292,26 @@ TEST_F(DataLoadRun, LoadedCellsEqualTheFileAndABuildKeepsThemAndGrowsTheErrorFil
   EXPECT_EQ(cells(), "Qtr1|NY|7|I\nQtr2|Boston|3|I\n");
 }
 
+// The client path the local context gives for any object: a file in the program's temporary
+// folder. The fixture's client folder lies in the test's working folder, whose depth varies
+// with the clone and could pass the 120 bytes a chooser entry holds for a path.
+std::string g_clientPath;
+QORSTS QORAPI shortClientPath(QORHCTX, uint32_t, const char*, const char*, const char*, uint16_t, char** path) {
+  void* block = nullptr;
+  if (QorAlloc(g_hApiInstance, static_cast<uint32_t>(g_clientPath.size() + 1), &block) != 0) return QOR_STS_MEMORY;
+  memcpy(block, g_clientPath.c_str(), g_clientPath.size() + 1);
+  *path = static_cast<char*>(block);
+  return 0;
+}
+
 // The client side's list names a file by application, database and name; the chooser hands
 // the run its client path, and the cells of the file are in the store.
 TEST_F(DataLoadRun, AClientFileChosenFromTheClientListLoads) {
+  char temp[MAX_PATH] = "";
+  GetTempPathA(sizeof temp, temp);
+  g_clientPath = std::string(temp) + "Sample\\Basic\\plandata.txt";
+  auto savedLocalPath = admTransferApi().QorGetLocalPath;
+  admTransferApi().QorGetLocalPath = shortClientPath;
   char path[MAX_PATH] = "";
   ASSERT_EQ(0, admClientObjectPath(QOR_OBJ_TXT, "Sample", "Basic", "plandata", path, sizeof path));
   for (char* at = strchr(path + 3, '\\'); at; at = strchr(at + 1, '\\')) {
@@ -322,6 +340,7 @@ TEST_F(DataLoadRun, AClientFileChosenFromTheClientListLoads) {
   AdmObjectListEntry* chosen = nullptr;
   const int chose = admSelectDataFiles(owner_, nullptr, server, application, database, &count, &chosen);
   transfer.objectDialog = savedDialog;
+  admTransferApi().QorGetLocalPath = savedLocalPath;
   ASSERT_EQ(0, chose);
   ASSERT_EQ(1u, count);
   EXPECT_STREQ("", server);
