@@ -44,6 +44,8 @@ shots_settle 1
 shots_click "$draw" 40 $((3 * 16 + 8))
 shots_settle 0.3
 shots_keys F10 e d
+# The editor asks before it deletes a member: Yes.
+if shots_peek -w 3000 '#32770' '削除の確認' >/dev/null; then shots_keys y; fi
 shots_settle 0.5
 shots_keys F10 f s
 shots_wait '#32770' 'ﾃﾞｰﾀﾍﾞｰｽの再構築' >/dev/null
