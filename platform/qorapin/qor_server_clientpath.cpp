@@ -67,7 +67,7 @@ std::wstring clientPathResolved(const std::string &path, DWORD *links) {
       full = final + rest;
       break;
     }
-    size_t cut = existing.find_last_of(L"\\/");
+    size_t cut = existing.find_last_of(L"\\/");  // name-split-ok: UTF-16, no trail bytes
     if (cut == std::wstring::npos || cut + 1 >= existing.size() || cut < 3) break;
     rest = existing.substr(cut) + rest;
     existing.resize(cut);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "adm_text.h"
 #include "qorapin.h"
 #include "rqd_designer.h"
 #include "rqd_frame.h"
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
   char self[MAX_PATH];
   const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
   std::string folder(self, length);
-  folder = folder.substr(0, folder.find_last_of("\\/") + 1);
+  const char* slash = admTextFindLastChar(folder.c_str(), "\\/");
+  folder.resize(slash ? slash - folder.c_str() + 1 : 0);
   HMODULE library = LoadLibraryExA((folder + "tiffek.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!library) {
     fprintf(stderr, "tiffek.dll not found beside the benchmark\n");

@@ -314,7 +314,8 @@ TEST_F(DataLoadRun, AClientFileChosenFromTheClientListLoads) {
   admTransferApi().QorGetLocalPath = shortClientPath;
   char path[MAX_PATH] = "";
   ASSERT_EQ(0, admClientObjectPath(QOR_OBJ_TXT, "Sample", "Basic", "plandata", path, sizeof path));
-  for (char* at = strchr(path + 3, '\\'); at; at = strchr(at + 1, '\\')) {
+  // The temporary folder names the user, who may have a double-byte name.
+  for (char* at = admTextFindChar(path + 3, "\\"); at; at = admTextFindChar(at + 1, "\\")) {
     *at = '\0';
     CreateDirectoryA(path, nullptr);
     *at = '\\';
