@@ -3,6 +3,8 @@
 #ifndef RQD_MEMBERPREVIEW_H
 #define RQD_MEMBERPREVIEW_H
 
+#include <windows.h>
+
 #include <string>
 
 #include "qorapin.h"
