@@ -492,7 +492,7 @@ void lockSnapshot(const std::string &dir, std::string &out) {
   FindClose(h);
 }
 
-void waitForProcess(QORHCTX ctx) {
+void lockSettle(QORHCTX ctx) {
   QORPROCSTATE state = {1, 1};
   while (QorGetProcessState(ctx, &state) == 0 && state.running) Sleep(10);
 }
@@ -508,12 +508,16 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
   ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "ann", "ann-pw", &access, &ann));
   ASSERT_EQ(0, QorLogin(lib.inst, "BETA", "dana", "dana-pw", &access, &dana));
   ASSERT_EQ(0, QorLogin(lib.inst, "BETA", "admin", "beta-secret", &access, &admin));
-  QorTestSetProcess(0, 0);
+  // Operations finish at once, and the default comes back however the test ends.
+  struct AtOnce {
+    AtOnce() { QorTestSetProcess(0, 0); }
+    ~AtOnce() { QorTestSetProcess(QOR_PROCESS_DEFAULT, 0); }
+  } atOnce;
 
   // The source records one added member for the target (its first restructure records none).
   ASSERT_EQ(0, QorSetActive(ann, "Sample", "Src", &access));
   ASSERT_EQ(0, qORRestructure(ann, 0, 1));
-  waitForProcess(ann);
+  lockSettle(ann);
   const std::string source = qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Src", "Src");
   OutlineDocument *doc = nullptr;
   OutlineMember *root = nullptr;
@@ -530,7 +534,7 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
   outFreeOutlineDocument(doc);
   ASSERT_TRUE(qortest::copyIntoStore(edited, source));
   ASSERT_EQ(0, qORRestructure(ann, 0, 1));
-  waitForProcess(ann);
+  lockSettle(ann);
 
   ASSERT_EQ(0, QorSetActive(dana, "Other", "T1", &access));
   PartitionOtlChangeRequest request = {"ALPHA", "Sample", "Src", 1, 0, 0x3F, 0x1F, 0x7FF};
@@ -541,7 +545,7 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
   QorFree(lib.inst, changes.names[0]);
   QorFree(lib.inst, changes.names);
   ASSERT_EQ(0, QorArchive(dana, "Other", "T1", "Before", 1));
-  waitForProcess(dana);
+  lockSettle(dana);
 
   // A dimension build of Market from client files: East gets Boston.
   DatEditorState *rules = datNewEditorState(&lockRuleContext);
@@ -601,7 +605,7 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
     ASSERT_FALSE(before.empty());
     messages().clear();
     EXPECT_EQ(QOR_STS_LOCKED, r.run());
-    waitForProcess(dana);
+    lockSettle(dana);
     ASSERT_FALSE(messages().empty());
     EXPECT_EQ(r.message, messages().back().text);
     lockSnapshot(appDir, after);
@@ -617,10 +621,9 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
   EXPECT_NE(unbuilt, qortest::readText(outline));
   ASSERT_EQ(0, QorUnlockObject(dana, QOR_OBJ_OUTLINE, "Other", "T1", "T1"));
   EXPECT_EQ(0, QorRestore(dana, "Other", "T1", "Before", 1));
-  waitForProcess(dana);
+  lockSettle(dana);
   EXPECT_EQ(unbuilt, qortest::readText(outline)) << "restored";
   DeleteFileA(putFrom.c_str());
-  QorTestSetProcess(QOR_PROCESS_DEFAULT, 0);
 }
 #endif
 
