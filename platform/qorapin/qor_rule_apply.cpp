@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "adm_text.h"
 #include "gc_chars.h"
 #include "qor_rule_layout.h"
 #include "qorapin.h"
@@ -337,7 +338,11 @@ QORFUNC(QORSTS) qORApplyDelim(void*, const char* text, QORTOKEN** tokens, uint32
     else v.push_back(t);
   };
   while (ok && i < len) {
-    size_t n = (gcIsLead(static_cast<unsigned char>(text[i])) && i + 1 < len) ? 2 : 1;
+    // A lead byte without its trail byte is a byte of its own: the delimiter after it stays one.
+    size_t n = (admIsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < len &&
+                admIsTrailByte(static_cast<unsigned char>(text[i + 1])))
+                   ? 2
+                   : 1;
     if (columnWidth) {
       if (i + n - start > columnWidth && i > start) {
         cut(i);

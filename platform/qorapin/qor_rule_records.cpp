@@ -91,7 +91,7 @@ class LineCollector {
 
   void endLine() {
     if (wanted()) {
-      if (pendingLead_) line_.pop_back();  // a lead byte without its trail byte
+      // A lead byte without its trail byte stays: whoever reads the record refuses it.
       char* t = static_cast<char*>(malloc(line_.size() + 1));
       if (!t) {
         failed_ = true;

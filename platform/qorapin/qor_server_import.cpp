@@ -303,9 +303,12 @@ QORSTS buildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (QORSTS st = settleProcess(scope)) return st;
+  const std::string app = scope.context->application, db = scope.context->database;
+  // The build writes the outline: refused before any record is read while another user holds
+  // it locked (the restructure that stores the result asks again).
+  if (QORSTS st = objectNotLockedByOther(scope, QOR_OBJ_OUTLINE, app, db, db)) return st;
   const uint32_t started = (uint32_t)time(nullptr);
   if (QORSTS st = readSql(scope, in, login)) return st;
-  const std::string app = scope.context->application, db = scope.context->database;
   const std::string path = databaseOutlinePath(placeDir(scope, app, db), db);
   std::vector<char *> records = in.records();
   std::unique_ptr<OutlineDocument, OutlineFree> doc;

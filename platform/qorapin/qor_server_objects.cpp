@@ -154,7 +154,7 @@ QORSTS qor::objectNotLockedByOther(Scope &scope, uint32_t type, const std::strin
 
 QORSTS qor::placeNotLockedByOther(Scope &scope, const std::string &app, const std::string &db) {
   if (!anyLockUnder(scope, app, db)) return 0;
-  return fail(scope.instance, QOR_STS_LOCKED, placeName(app, db) + " holds objects locked by other users");
+  return fail(scope.instance, QOR_STS_LOCKED, Msg::PlaceLocked, {placeName(app, db)});
 }
 
 namespace {
@@ -507,7 +507,7 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
   std::string why = checkObjectName(name);
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (QORSTS st = mayDesign(scope, app, "")) return st;
-  if (anyLockUnder(scope, app, db)) return fail(scope.instance, QOR_STS_LOCKED, Msg::PlaceLocked, {placeName(app, db)});
+  if (QORSTS st = placeNotLockedByOther(scope, app, db)) return st;
   std::string from = db.empty() ? scope.root + app : placeDir(scope, app, "") + db;
   std::string to = db.empty() ? scope.root + name : placeDir(scope, app, "") + name;
   if (!sameName(from, to) && dirExists(to)) return fail(scope.instance, QOR_STS_EXISTS, Msg::PlaceExists, {name});
@@ -543,7 +543,7 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
   std::string app = str(application), db = str(database);
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayDesign(scope, app, "")) return st;
-  if (anyLockUnder(scope, app, db)) return fail(scope.instance, QOR_STS_LOCKED, Msg::PlaceLocked, {placeName(app, db)});
+  if (QORSTS st = placeNotLockedByOther(scope, app, db)) return st;
   std::string dir = db.empty() ? scope.root + app : placeDir(scope, app, "") + db;
   if (scope.local()) {
     std::string doomed = dir + ".~rm";

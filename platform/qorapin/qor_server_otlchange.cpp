@@ -324,6 +324,8 @@ QORSTS applyAndRestructure(Scope &scope, const std::vector<const PartitionOtlCha
   const Context &c = *scope.context;
   const std::string what = c.application + ":" + c.database;
   const std::string path = databaseOutlinePath(placeDir(scope, c.application, c.database), c.database);
+  // Refused before any record is applied while another user holds the outline locked.
+  if (QORSTS st = objectNotLockedByOther(scope, QOR_OBJ_OUTLINE, c.application, c.database, c.database)) return st;
   OutlineDocument *doc = nullptr;
   OutlineMember *root = nullptr;
   uint32_t caseFlag = 0, tables = 0;

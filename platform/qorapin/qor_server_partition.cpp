@@ -69,14 +69,12 @@ QORSTS mayOpenPartnerLogins(QORHCTX context, QORHINST inst, const PartitionDefCo
   std::string server = fieldText(head.ownerServer, sizeof head.ownerServer),
               app = fieldText(head.ownerApplication, sizeof head.ownerApplication),
               db = fieldText(head.ownerDatabase, sizeof head.ownerDatabase);
-  const std::string refusal = "The partner log-ins of the partitions of " + server + ":" + app + ":" + db +
-                              " open only for a user with design rights on that database";
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  if (scope.local() || !sameName(scope.context->server, server)) return fail(inst, QOR_STS_ACCESS, refusal);
-  if (!checkObjectName(app).empty() || !checkObjectName(db).empty() || !dirExists(placeDir(scope, app, db)) ||
-      !(dbAccessOf(scope.call.data, scope.context->user, app, db) & 0x0020))
-    return fail(inst, QOR_STS_ACCESS, refusal);
+  bool owner = !scope.local() && sameName(scope.context->server, server) && checkObjectName(app).empty() &&
+               checkObjectName(db).empty() && dirExists(placeDir(scope, app, db)) &&
+               (dbAccessOf(scope.call.data, scope.context->user, app, db) & 0x0020);
+  if (!owner) return fail(inst, QOR_STS_ACCESS, Msg::PartnerLoginsClosed, {server + ":" + app + ":" + db});
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "out_file.h"
 #include "out_testgen.h"
 #include "qor_dimbuild.h"
+#include "qor_messages.h"
 
 namespace {
 
@@ -271,6 +272,65 @@ TEST(DimBuild, FilesRoundTripKeepsLogAndAppendsErrors) {
   remove(outline.c_str());
   remove(rulesPath.c_str());
   remove(data.c_str());
+}
+
+// A member name of the data file with a lead byte of code page 932 that has no trail byte is a
+// bad name like any other: the record is refused with its line in the error file and nothing of
+// it is added, whether the byte ends the line or comes right before the field separator. A
+// well-formed double-byte name (trail byte 0x5C too) is added whole.
+TEST(DimBuild, ALoneLeadByteRefusesTheRecordAndWholeCharactersPass) {
+  std::string outline = scratchPath("leadbyte.otl"), rulesPath = scratchPath("leadbyte.rul");
+  std::string data = scratchPath("leadbyte.txt"), errorPath = scratchPath("leadbyte.err");
+  // Parent, child, and a third field that builds nothing.
+  DatEditorState* rules = makeRules({kParent, kChild, {0, 0, nullptr}});
+  rules->fields[2]->buildDimension = nullptr;
+  ASSERT_EQ(datWriteRulesModel(rules, rulesPath.c_str()), 0);
+  datFreeEditorState(rules);
+  struct Row {
+    const char* what;
+    std::string line;  // one record of the data file
+    std::string name;  // the name refused; empty when the record is taken
+    const char* tree;
+  } rows[] = {
+      {"a lone lead byte ends the line", "100,Cut\x83", "Cut\x83", kBefore},
+      {"a lone lead byte before the field separator", "100,Mid\x83,x", "Mid\x83", kBefore},
+      {"a lone lead byte ends the parent's name", "Par\x83,Child", "Par\x83", kBefore},
+      // ソフト表
+      {"a double-byte name with trail bytes 0x5C", "100,\x83\x5c\x83\x74\x83\x67\x95\x5c", "",
+       "Product/100 100/100-10 100/\x83\x5c\x83\x74\x83\x67\x95\x5c Market/East "},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    OutlineDocument* doc = makeOutline();
+    ASSERT_EQ(outWriteOutlineFile(doc, doc->root, outline.c_str()), 0);
+    freeOutline(doc);
+    const std::string file = r.line + "\r\n";
+    ASSERT_TRUE(writeFileBytes(data, std::vector<uint8_t>(file.begin(), file.end())));
+    remove(errorPath.c_str());
+    QorDimBuildStats stats{};
+    ASSERT_EQ(qorDimBuildFiles(outline.c_str(), rulesPath.c_str(), data.c_str(), errorPath.c_str(), nullptr,
+                               &stats),
+              0);
+    doc = outNewOutlineDocument();
+    ASSERT_EQ(outReadOutlineBody(doc, outline.c_str(), 1), 0);
+    EXPECT_EQ(paths(doc), r.tree);
+    freeOutline(doc);
+    std::vector<uint8_t> err = readFileBytes(errorPath);
+    std::string errText(err.begin(), err.end());
+    if (r.name.empty()) {
+      EXPECT_EQ(stats.added, 1u);
+      EXPECT_EQ(stats.rejected, 0u);
+      EXPECT_EQ(errText, "");
+    } else {
+      EXPECT_EQ(stats.added, 0u);
+      EXPECT_EQ(stats.rejected, 1u);
+      EXPECT_EQ(errText, "\\\\ " + qor::messageFor(qor::Msg::BuildNameInvalid, {r.name}) + "\r\n" + r.line + "\r\n");
+    }
+  }
+  remove(outline.c_str());
+  remove(rulesPath.c_str());
+  remove(data.c_str());
+  remove(errorPath.c_str());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Intrusions through the real DLL by users without the rights: client file paths that reach
 // the store, partition log-ins opened or carried off, sessions of others ended or hidden, a
-// filtered reader's copy of a database, and the test aids of the shipped library. Names
-// whose trail byte is 0x5C (表, 予算, ソソ) are created, filled, copied, archived, restored
-// and deleted like any other.
+// filtered reader's copy of a database, writes past another user's object lock, and the test
+// aids of the shipped library. Names whose trail byte is 0x5C (表, 予算, ソソ) are created,
+// filled, copied, archived, restored and deleted like any other.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,11 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "qor_messages.h"
 #include "qorapin.h"
 #include "qorapin_dbops.h"
 #include "qorapin_partition.h"
 #include "qorapin_yarl.h"
 #include "test_qorapin_support.h"
+
+#if defined(QORTEST_WITH_OUTLINE)
+#include "dat_model.h"
+#include "out_file.h"
+#endif
 
 namespace {
 
@@ -97,12 +103,16 @@ struct Attack {
   const char *attack;
   std::function<QORSTS()> run;
   QORSTS expected;
+  std::string message = std::string();  // the refusal's text when checked
 };
 
 void runAttacks(const std::vector<Attack> &rows) {
   for (const Attack &r : rows) {
     messages().clear();
     EXPECT_EQ(r.expected, r.run()) << r.attack;
+    if (!r.message.empty()) {
+      EXPECT_EQ(r.message, messages().empty() ? std::string() : messages().back().text) << r.attack;
+    }
   }
 }
 
@@ -241,10 +251,11 @@ TEST_F(IntrusionTest, PartitionLoginsOpenOnlyForTheOwnersDesigners) {
 
   // The designer fetches it; only a designer's context of its server opens its log-ins.
   ASSERT_EQ(0, QorGetObject(dana, QOR_OBJ_PARTITION, "Finance", "Plan", "Plan", copy.c_str(), 0));
+  const std::string closed = qor::messageFor(qor::Msg::PartnerLoginsClosed, {"ALPHA:Finance:Plan"});
   std::vector<Attack> opens = {
       {"a designer's copy opened on the local context without a log-in",
-       [&] { return openRead(lib.local, copy, nullptr); }, QOR_STS_ACCESS},
-      {"a designer's copy opened by a reader", [&] { return openRead(rita, copy, nullptr); }, QOR_STS_ACCESS},
+       [&] { return openRead(lib.local, copy, nullptr); }, QOR_STS_ACCESS, closed},
+      {"a designer's copy opened by a reader", [&] { return openRead(rita, copy, nullptr); }, QOR_STS_ACCESS, closed},
   };
   runAttacks(opens);
   std::string password;
@@ -421,28 +432,200 @@ TEST_F(IntrusionTest, ArchivesBelongToTheirDatabase) {
                [&] { return QorRestore(admin, "Finance", "Plan", "Keep", 1); }, QOR_STS_NO_OBJECT}});
 }
 
-TEST_F(IntrusionTest, RestoreAndRestructureRespectAnotherUsersLock) {
-  QORHCTX dana = login("dana"), admin = login("admin");
-  uint16_t access = 0;
-  ASSERT_EQ(0, QorSetActive(dana, "Finance", "Plan", &access));
-  ASSERT_EQ(0, QorArchive(dana, "Finance", "Plan", "Before", 1));
-  QORPROCSTATE state = {1, 1};
-  while (QorGetProcessState(dana, &state) == 0 && state.running) Sleep(10);
-  // Listed once, the seeded database gets its outline object.
-  uint16_t n = 0;
-  QOROBJINFO *objects = nullptr;
-  ASSERT_EQ(0, QorListObjects(admin, QOR_OBJ_OUTLINE, "Finance", "Plan", &n, &objects));
-  QorFree(lib.inst, objects);
-  ASSERT_EQ(0, QorLockObject(admin, QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan"));
-  const std::string outline = qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan"));
-  runAttacks({{"a restore over an outline another user holds locked",
-               [&] { return QorRestore(dana, "Finance", "Plan", "Before", 1); }, QOR_STS_LOCKED},
-              {"a restructure of an outline another user holds locked",
-               [&] { return qORRestructure(dana, 0, 1); }, QOR_STS_LOCKED}});
-  EXPECT_EQ(outline, qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan")));
-  ASSERT_EQ(0, QorUnlockObject(admin, QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan"));
-  EXPECT_EQ(0, QorRestore(dana, "Finance", "Plan", "Before", 1)) << "without the lock it restores";
+#if defined(QORTEST_WITH_OUTLINE)
+// ALPHA's Sample:Src sends its outline changes to BETA's Other:T1, where dana designs the
+// application and the supervisor holds the locks.
+const char kLockStore[] = R"(
+server ALPHA
+user admin 0xFFFF sup3r-secret
+user ann 0 ann-pw
+app Sample
+db Sample Src
+dbaccess ann Sample Src 0x0137
+outline Sample Src Src
+dim Year time dense
+.Qtr1
+dim Market standard sparse
+.East
+end
+partition Sample Src 1 1 BETA Other T1
+  login admin beta-secret
+  area East,
+end
+server BETA
+user admin 0xFFFF beta-secret
+user dana 0 dana-pw
+app Other
+appaccess dana Other 0x0377
+db Other T1
+outline Other T1 T1
+dim Year time dense
+.Qtr1
+dim Market standard sparse
+.East
+end
+object Other T1 2 Allowed CALC ALL;
+object Other T1 2 Spare CALC DIM(Year);
+partition Other T1 1 2 ALPHA Sample Src
+  login ann ann-pw
+  area East,
+end
+)";
+
+int lockRuleContext;
+
+// Every file of a folder and below with its bytes, the logs left out.
+void lockSnapshot(const std::string &dir, std::string &out) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string path = dir + "\\" + name;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      lockSnapshot(path, out);
+    } else if (name.size() < 4 || _stricmp(name.c_str() + name.size() - 4, ".log") != 0) {
+      out += path + "\n" + qortest::readText(path) + "\n";
+    }
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
 }
+
+void lockSettle(QORHCTX ctx) {
+  QORPROCSTATE state = {1, 1};
+  while (QorGetProcessState(ctx, &state) == 0 && state.running) Sleep(10);
+}
+
+// Whatever writes a database's outline or objects, or moves or removes them with their
+// database or application, is refused while another user holds one of them locked: the
+// status, the table's message, and the application's files as they were.
+TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
+  qortest::Store store{kLockStore};
+  qortest::Library lib;
+  uint16_t access = 0;
+  QORHCTX ann = 0, dana = 0, admin = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "ann", "ann-pw", &access, &ann));
+  ASSERT_EQ(0, QorLogin(lib.inst, "BETA", "dana", "dana-pw", &access, &dana));
+  ASSERT_EQ(0, QorLogin(lib.inst, "BETA", "admin", "beta-secret", &access, &admin));
+  // Operations finish at once, and the default comes back however the test ends.
+  struct AtOnce {
+    AtOnce() { QorTestSetProcess(0, 0); }
+    ~AtOnce() { QorTestSetProcess(QOR_PROCESS_DEFAULT, 0); }
+  } atOnce;
+
+  // The source records one added member for the target (its first restructure records none).
+  ASSERT_EQ(0, QorSetActive(ann, "Sample", "Src", &access));
+  ASSERT_EQ(0, qORRestructure(ann, 0, 1));
+  lockSettle(ann);
+  const std::string source = qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Src", "Src");
+  OutlineDocument *doc = nullptr;
+  OutlineMember *root = nullptr;
+  uint32_t caseFlag = 0, tables = 0;
+  ASSERT_EQ(0, outReadOutlineFile(&doc, qortest::outsideCopy(source).c_str(), &root, &caseFlag, &tables, nullptr, 1));
+  doc->changeTracking = 1;
+  OutlineMember *qtr1 = root->firstChild->firstChild, *qtr2 = outNewMember(qtr1->generation);
+  outSetText(&qtr2->name, "Qtr2");
+  outInsertAfter(qtr1, qtr2);
+  outLogAddMember(doc, qtr2, qtr1->parent, qtr1);
+  const std::string edited = qortest::outsidePath();
+  ASSERT_EQ(0, outWriteOutlineFile(doc, root, edited.c_str()));
+  outFreeMemberTree(root, doc->aliasTables.count);
+  outFreeOutlineDocument(doc);
+  ASSERT_TRUE(qortest::copyIntoStore(edited, source));
+  ASSERT_EQ(0, qORRestructure(ann, 0, 1));
+  lockSettle(ann);
+
+  ASSERT_EQ(0, QorSetActive(dana, "Other", "T1", &access));
+  PartitionOtlChangeRequest request = {"ALPHA", "Sample", "Src", 1, 0, 0x3F, 0x1F, 0x7FF};
+  PartitionOtlChangeResult changes = {7, nullptr};
+  ASSERT_EQ(0, QorPartitionGetOtlChanges(dana, &request, &changes));
+  ASSERT_EQ(1u, changes.count);
+  const std::string changeFile = changes.names[0];
+  QorFree(lib.inst, changes.names[0]);
+  QorFree(lib.inst, changes.names);
+  ASSERT_EQ(0, QorArchive(dana, "Other", "T1", "Before", 1));
+  lockSettle(dana);
+
+  // A dimension build of Market from client files: East gets Boston.
+  DatEditorState *rules = datNewEditorState(&lockRuleContext);
+  rules->delimiter = ',';
+  datAddFields(rules, 2);
+  for (uint32_t i = 1; i <= 2; ++i) {
+    datFieldAt(rules, i)->buildType = i == 1 ? 8 : 9;
+    datFieldAt(rules, i)->buildDimension = datStrDup("Market");
+  }
+  const std::string rulesPath = store.root + "locks.rul", dataPath = store.root + "locks.txt";
+  ASSERT_EQ(0, datWriteRulesModel(rules, rulesPath.c_str()));
+  datFreeEditorState(rules);
+  qortest::writeText(dataPath, "East,Boston\r\n");
+  QOROBJDEF rulesDef = {lib.local, QOR_OBJ_RULES, nullptr, nullptr, const_cast<char *>(rulesPath.c_str())};
+  QOROBJDEF dataDef = {lib.local, QOR_OBJ_TXT, nullptr, nullptr, const_cast<char *>(dataPath.c_str())};
+  const std::string outline = qortest::objectPath("BETA", QOR_OBJ_OUTLINE, "Other", "T1", "T1");
+  const std::string putFrom = qortest::outsideCopy(outline);
+  const char *changeNames[] = {changeFile.c_str()};
+
+  using qor::Msg;
+  const std::string objectLocked = qor::messageFor(Msg::ObjectLocked, {"T1", "admin"});
+  const std::string scriptLocked = qor::messageFor(Msg::ObjectLocked, {"Allowed", "admin"});
+  const std::string dbLocked = qor::messageFor(Msg::PlaceLocked, {"Other:T1"});
+  const std::string appLocked = qor::messageFor(Msg::PlaceLocked, {"Other"});
+  struct Row {
+    const char *operation;
+    uint32_t lockType;  // the admin's lock on Other:T1
+    const char *lockObject;
+    std::function<QORSTS()> run;
+    const std::string &message;
+  } rows[] = {
+      {"restore", QOR_OBJ_CALC, "Allowed", [&] { return QorRestore(dana, "Other", "T1", "Before", 1); }, dbLocked},
+      {"restore", QOR_OBJ_OUTLINE, "T1", [&] { return QorRestore(dana, "Other", "T1", "Before", 1); }, dbLocked},
+      {"restructure", QOR_OBJ_OUTLINE, "T1", [&] { return qORRestructure(dana, 0, 1); }, objectLocked},
+      {"dimension build", QOR_OBJ_OUTLINE, "T1",
+       [&] { return QorBuildDimension(dana, &rulesDef, &dataDef, nullptr, ""); }, objectLocked},
+      {"outline changes applied", QOR_OBJ_OUTLINE, "T1",
+       [&] { return QorPartitionApplyOtlChangeFile(dana, 1, changeNames); }, objectLocked},
+      {"outline put", QOR_OBJ_OUTLINE, "T1",
+       [&] { return QorPutObject(dana, QOR_OBJ_OUTLINE, "Other", "T1", "T1", putFrom.c_str(), 0); }, objectLocked},
+      {"calc script copied over", QOR_OBJ_CALC, "Allowed",
+       [&] { return QorCopyObject(dana, dana, QOR_OBJ_CALC, "Other", "T1", "Spare", "Other", "T1", "Allowed"); },
+       scriptLocked},
+      {"database renamed", QOR_OBJ_CALC, "Allowed", [&] { return QorRenameDatabase(dana, "Other", "T1", "T9"); },
+       dbLocked},
+      {"database deleted", QOR_OBJ_OUTLINE, "T1", [&] { return QorDeleteDatabase(dana, "Other", "T1"); }, dbLocked},
+      {"application renamed", QOR_OBJ_CALC, "Allowed", [&] { return QorRenameApplication(dana, "Other", "Other2"); },
+       appLocked},
+      {"application deleted", QOR_OBJ_OUTLINE, "T1", [&] { return QorDeleteApplication(dana, "Other"); }, appLocked},
+  };
+  const std::string appDir = store.store + "BETA\\app\\Other";
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::string(r.operation) + " under a lock of " + r.lockObject);
+    ASSERT_EQ(0, QorLockObject(admin, r.lockType, "Other", "T1", r.lockObject));
+    std::string before, after;
+    lockSnapshot(appDir, before);
+    ASSERT_FALSE(before.empty());
+    messages().clear();
+    EXPECT_EQ(QOR_STS_LOCKED, r.run());
+    lockSettle(dana);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(r.message, messages().back().text);
+    lockSnapshot(appDir, after);
+    EXPECT_EQ(before, after) << "nothing written";
+    ASSERT_EQ(0, QorUnlockObject(admin, r.lockType, "Other", "T1", r.lockObject));
+  }
+
+  // The user's own lock is no refusal: the build under dana's lock adds Boston; then, with no
+  // lock left, the restore goes ahead.
+  ASSERT_EQ(0, QorLockObject(dana, QOR_OBJ_OUTLINE, "Other", "T1", "T1"));
+  const std::string unbuilt = qortest::readText(outline);
+  EXPECT_EQ(0, QorBuildDimension(dana, &rulesDef, &dataDef, nullptr, ""));
+  EXPECT_NE(unbuilt, qortest::readText(outline));
+  ASSERT_EQ(0, QorUnlockObject(dana, QOR_OBJ_OUTLINE, "Other", "T1", "T1"));
+  EXPECT_EQ(0, QorRestore(dana, "Other", "T1", "Before", 1));
+  lockSettle(dana);
+  EXPECT_EQ(unbuilt, qortest::readText(outline)) << "restored";
+  DeleteFileA(putFrom.c_str());
+}
+#endif
 
 // Names whose last byte is a trail byte 0x5C, through every call that makes a folder of them.
 TEST_F(IntrusionTest, NamesWithTrailByte5CWorkEverywhere) {

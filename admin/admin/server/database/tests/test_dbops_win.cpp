@@ -1,7 +1,8 @@
 // The database operation dialogs in the running console against a seeded server, opened
 // with their commands on the database selected in the browser: which call each OK sends and
 // with what, the background status that follows an operation (without Cancel for a restore),
-// the refusals that keep a dialog open, and the settings read when a dialog shows.
+// the refusals that keep a dialog open, the settings read when a dialog shows, and the
+// calculate dialog's data status through a load and a clear.
 #include "adm_dbops.h"
 #include "objects_fixture.h"
 
@@ -34,6 +35,16 @@ object Sample Basic 2 Rollup CALC DIM(Year);
 cell Sample Basic 10 I Jan NY
 cell Sample Basic 5 I Feb NY
 datastatus Sample Basic 1
+db Sample Fresh
+outline Sample Fresh Fresh
+dim Year time dense
+.Qtr1
+..Jan
+dim Market standard sparse
+.East
+..NY
+end
+object Sample Fresh 0x800 Load Jan NY 7
 )";
 
 // The calls the dialogs make, in order, each after the real one answered.
@@ -179,6 +190,48 @@ TEST_F(DbOps, CalculateSendsTheDefaultOrTheScriptAndRefusesASecondWhileOneIsWatc
   EXPECT_EQ(message(IDS_CLOSE_REFUSED), seen.back().text);
   cancel_(connection_->context);
   EXPECT_TRUE(watchedToItsEnd());
+}
+
+// The data status the calculate dialog shows follows the database: none before anything is
+// loaded, input data after a load, none again once the data are cleared.
+TEST_F(DbOps, CalculateShowsTheDataStatusBeforeAndAfterALoadAndAClear) {
+  struct {
+    decltype(&::QorSetActive) setActive;
+    decltype(&::QorImport) import;
+    decltype(&::QorClearDatabase) clear;
+  } server;
+  HMODULE m = GetModuleHandleA("QORAPIN.dll");
+  bindCall(m, server.setActive, "QorSetActive");
+  bindCall(m, server.import, "QorImport");
+  bindCall(m, server.clear, "QorClearDatabase");
+  ASSERT_TRUE(server.setActive && server.import && server.clear);
+  browse(browser_, "Sample", "Fresh");
+  auto statusShown = [&] {
+    std::string status = "(no dialog)";
+    watcher_.Then([&](const SeenDialog& d) {
+      EXPECT_EQ("Fresh", dlgText(d.hwnd, IDC_DBCALC_DATABASE));
+      status = dlgText(d.hwnd, IDC_DBCALC_STATUS);
+      click(d.hwnd, IDCANCEL);
+    });
+    admCalculate(g_hwndFrame);
+    return status;
+  };
+  EXPECT_EQ(message(IDS_DATASTATUS_NONE), statusShown()) << "nothing loaded yet";
+
+  const QORHCTX session = connection_->context;
+  uint16_t access = 0;
+  ASSERT_EQ(0, server.setActive(session, "Sample", "Fresh", &access));
+  char app[] = "Sample", db[] = "Fresh", data[] = "Load";
+  QOROBJDEF source = {session, QOR_OBJ_TXT, app, db, data};
+  QORMBRERR* errors = nullptr;
+  ASSERT_EQ(0, server.import(session, nullptr, &source, &errors, nullptr, 0));
+  ASSERT_EQ(nullptr, errors);
+  EXPECT_EQ(message(IDS_DATASTATUS_INPUT), statusShown()) << "after the load";
+
+  ASSERT_EQ(0, server.setActive(session, "Sample", "Fresh", &access));
+  ASSERT_EQ(0, server.clear(session));
+  EXPECT_EQ(message(IDS_DATASTATUS_NONE), statusShown()) << "after the clear";
+  EXPECT_TRUE(g_calls.empty()) << "Cancel starts nothing";
 }
 
 TEST_F(DbOps, ExportNeedsANameAndSendsLevelAndOption) {
