@@ -590,6 +590,10 @@ enum class Msg : int {
   FilteredCopy,
   OnlySupervisorDeletesGroup,
   ChangedWhileRunning,
+  // The administration language's texts and the reasons an outline change is refused.
+
+  // Partition findings, cell and archive files, and the other refusals.
+
   Count
 };
 
