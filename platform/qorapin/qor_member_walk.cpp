@@ -186,11 +186,11 @@ bool QorOutlineWalk::withAttribute(uint32_t a, const AttrTest &test, std::vector
   double number = 0;
   Date date;
   if (type == OUT_ATTR_NUMERIC && !parseNumber(test.value, number)) {
-    reason = "not a number";
+    reason = qor::messageFor(qor::Msg::SetNotNumber, {});
     return false;
   }
   if (type == OUT_ATTR_DATE && !parseDate(test.value, test.dayFirst, date)) {
-    reason = "not a date";
+    reason = qor::messageFor(qor::Msg::SetNotDate, {});
     return false;
   }
   bool dayFirst = outlineDayFirst();

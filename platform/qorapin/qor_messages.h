@@ -593,6 +593,30 @@ enum class Msg : int {
   // The administration language's texts and the reasons an outline change is refused.
 
   // Partition findings, cell and archive files, and the other refusals.
+  PartPartnerUnusable,
+  PartNoServer,
+  PartNoDatabase,
+  PartNoLogin,
+  PartBadLogin,
+  PartLoginRefused,
+  PartNoAccess,
+  PartStore,
+  PartFilesDisagree,
+  PartMissingHere,
+  PartMissingThere,
+  PartOtherOwner,
+  PartAreaCount,
+  PartMapCount,
+  PartMapDiffers,
+  PartOutlineRoles,
+  PartMappingMissing,
+  PartAreaUnreadable,
+  PartAreasOverlap,
+  PartCellCounts,
+  ArchiveNameTaken,
+  CopiedApplication,
+  CopiedDatabase,
+  SetNotNumber,
 
   Count
 };

@@ -1,7 +1,8 @@
 // The checks of one side of a partition definition against its partner's record: the two
 // records agree, this side's member mappings and areas read over its outline, its areas do
 // not overlap, and each area covers as many cells as on the other side. Findings carry the
-// categories of QorPartitionValidateDefinition (qorapin_partition.h) and Japanese texts.
+// categories of QorPartitionValidateDefinition (qorapin_partition.h) and texts of the message
+// table.
 // Portable: records and outlines in, findings out; the partner's reachability and log-in are
 // the server's part.
 #ifndef QOR_PARTITION_CHECK_H
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "qor_messages.h"
 #include "qorapin.h"
 
 class QorOutlineWalk;
@@ -33,53 +35,10 @@ struct QorPartCheckInput {
 // Appends the findings of categories 2 to 6 (see qorapin_partition.h).
 void qorPartCheck(const QorPartCheckInput &in, std::vector<QorPartFinding> &out);
 
-// Texts of the findings (printf formats), shared with the server's own checks.
-namespace qorpartmsg {
-// 相手のデータベース %s を使用できません: 
-extern const char kPartnerUnusable[];
-// サーバーがありません
-extern const char kNoServer[];
-// データベースがありません
-extern const char kNoDatabase[];
-// ログインのユーザー名がありません
-extern const char kNoLogin[];
-// ユーザー名またはパスワードが違います
-extern const char kBadLogin[];
-// このユーザーはログインできません
-extern const char kRefusedLogin[];
-// ユーザーに読み取りのアクセス権がありません
-extern const char kNoAccess[];
-// サーバーのストアを読み取れません
-extern const char kStore[];
-// 2 つの定義ファイルが一致しません: 
-extern const char kFilesDisagree[];
-// このデータベースのファイルにパーティションがありません
-extern const char kMissingHere[];
-// 相手のファイルにパーティションがありません
-extern const char kMissingThere[];
-// 相手のファイルは別のデータベースのものです
-extern const char kOtherOwner[];
-// 領域の数が違います
-extern const char kAreaCount[];
-// メンバー マッピングの数が違います
-extern const char kMapCount[];
-// メンバー マッピング %u が違います
-extern const char kMapDiffers[];
-// アウトラインの方向が違います
-extern const char kOutlineRoles[];
-// マッピング %u: メンバー %s がアウトラインにありません
-extern const char kMappingMissing[];
-// 領域 %u を解釈できません: 
-extern const char kAreaBad[];
-// 領域 %u と領域 %u のセルが重なっています
-extern const char kOverlap[];
-// 領域 %u のセル数がソース (%.0f) とターゲット (%.0f) で違います
-extern const char kCells[];
-}  // namespace qorpartmsg
-
-// A finding whose text is printf-formatted and fitted to the record's 255 bytes; names passed
-// in should first go through qorPartName.
-QorPartFinding qorPartFinding(uint16_t category, uint32_t row, uint32_t secondRow, const char *format, ...);
+// A finding whose text is the message in the console's language, fitted to the record's 255
+// bytes; names among the arguments should first go through qorPartName.
+QorPartFinding qorPartFinding(uint16_t category, uint32_t row, uint32_t secondRow, qor::Msg id,
+                              const std::vector<std::string> &args);
 // A name for a finding's text: at most 60 bytes, and one cut short ends in "...".
 std::string qorPartName(const char *name);
 

@@ -522,6 +522,13 @@ QORSTS readSqlRows(Scope &scope, const char *const *request, std::vector<std::st
 // (qor_server_process.cpp).
 QORSTS startProcess(Scope &scope, uint16_t action, std::vector<PendingFile> result, const std::string &what,
                     std::vector<PendingChange> elsewhere = std::vector<PendingChange>());
+// The name of operation action (1 restructure, 2 calculation, 3 replication, 4 export, 5
+// archive, 6 restore) in the console's language.
+std::string operationName(uint16_t action);
+// The application log's line for an operation of the context that the call did not start:
+// failed (the store, memory or the run itself), or refused with the reason the call gave. Gives
+// st back; nothing is logged when st is 0 or the context has no database of a server.
+QORSTS logNotStarted(QORHCTX context, const std::string &what, QORSTS st);
 // Refuses while the context's operation runs; stores the result of one that completed
 // without being polled. Every operation settles the last before it reads the store.
 QORSTS settleProcess(Scope &scope);

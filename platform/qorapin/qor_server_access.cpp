@@ -80,7 +80,7 @@ QORSTS checkDb(AccessCall &a, const std::string &app, const std::string &db) {
   std::string why = checkObjectName(db);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
   if (!mayReadDbGrants(a, "", app, db) && dbAccessOf(a.call.data, a.self, app, db) == 0)
-    return fail(a.inst, QOR_STS_ACCESS, "User " + a.self + " has no read access to " + app + ":" + db);
+    return fail(a.inst, QOR_STS_ACCESS, Msg::NoReadAccess, {a.self, app + ":" + db});
   if (!dirExists(a.call.dir + "app\\" + app + "\\" + db))
     return fail(a.inst, QOR_STS_NO_DB, Msg::NoDatabase, {app + ":" + db});
   return 0;

@@ -158,5 +158,5 @@ QORSTS endCalc(QORHCTX context) {
 
 QORFUNC(QORSTS) QorClearDatabase(QORHCTX context) { QOR_RUN("QorClearDatabase", clearDatabase(context)); }
 QORFUNC(QORSTS) QorBeginCalc(QORHCTX context, uint16_t flag) { QOR_RUN("QorBeginCalc", beginCalc(context, flag)); }
-QORFUNC(QORSTS) QorEndCalc(QORHCTX context) { QOR_RUN("QorEndCalc", endCalc(context)); }
+QORFUNC(QORSTS) QorEndCalc(QORHCTX context) { QOR_RUN("QorEndCalc", logNotStarted(context, operationName(2), endCalc(context))); }
 

@@ -99,7 +99,7 @@ bool clientPathInStore(const std::string &path) {
 
 QORSTS confineClientPath(QORHINST instance, const std::string &path) {
   if (!clientPathInStore(path)) return 0;
-  return fail(instance, QOR_STS_FILE, "The file " + path + " lies in the server's store; choose a file outside it");
+  return fail(instance, QOR_STS_FILE, Msg::ClientFileInStore, {path});
 }
 
 }  // namespace qor

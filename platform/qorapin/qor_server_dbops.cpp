@@ -234,7 +234,7 @@ QORSTS archive(QORHCTX context, const char *application, const char *database, c
   const std::string target = archiveDir(scope) + name + ".arc";
   if (fileExists(target) && (!archiveOwner(target, ownerApp, ownerDb) || !sameName(ownerApp, scope.context->application) ||
                              !sameName(ownerDb, scope.context->database)))
-    return fail(scope.instance, QOR_STS_EXISTS, "The archive name " + name + " is taken by another database");
+    return fail(scope.instance, QOR_STS_EXISTS, Msg::ArchiveNameTaken, {name});
   const std::string dir = activeDir(scope);
   ArchiveContent content;
   content.application = scope.context->application;
@@ -501,18 +501,18 @@ QORSTS runCalculation(Scope &active, const std::string &text) {
 
 }  // namespace qor
 
-QORFUNC(QORSTS) QorDefaultCalc(QORHCTX context) { QOR_RUN("QorDefaultCalc", defaultCalc(context)); }
+QORFUNC(QORSTS) QorDefaultCalc(QORHCTX context) { QOR_RUN("QorDefaultCalc", logNotStarted(context, operationName(2), defaultCalc(context))); }
 QORFUNC(QORSTS) QorExport(QORHCTX context, const char *application, const char *database, const char *fileName,
                           uint16_t level, uint16_t option) {
-  QOR_RUN("QorExport", exportData(context, application, database, fileName, level, option));
+  QOR_RUN("QorExport", logNotStarted(context, operationName(4), exportData(context, application, database, fileName, level, option)));
 }
 QORFUNC(QORSTS) QorArchive(QORHCTX context, const char *application, const char *database, const char *name,
                            uint8_t option) {
-  QOR_RUN("QorArchive", archive(context, application, database, name, option));
+  QOR_RUN("QorArchive", logNotStarted(context, operationName(5), archive(context, application, database, name, option)));
 }
 QORFUNC(QORSTS) QorRestore(QORHCTX context, const char *application, const char *database, const char *name,
                            uint8_t option) {
-  QOR_RUN("QorRestore", restore(context, application, database, name, option));
+  QOR_RUN("QorRestore", logNotStarted(context, operationName(6), restore(context, application, database, name, option)));
 }
 QORFUNC(QORSTS) qORListArchiveObjects(QORHCTX context, uint16_t *count, char **list) {
   QOR_RUN("qORListArchiveObjects", listArchives(context, count, list));

@@ -107,7 +107,7 @@ Context *sequenceContext(QORHCTX context, FilterSequence::Kind kind, QORSTS &sta
   }
   if (!c->filter || c->filter->kind != kind) {
     static const char *const opening[] = {"QorGetFilter", "QorCreateFilter or QorSetFilter", "QorVerifyFilter"};
-    status = fail(c->instance, QOR_STS_NO_SEQUENCE, Msg::NoFilterRowsAsked, {opening[kind]});
+    status = fail(c->instance, QOR_STS_NO_SEQUENCE, Msg::NoFilterRowsAsked, {wordFor(opening[kind])});
     return nullptr;
   }
   return c;

@@ -36,21 +36,9 @@ QORSTS refuse(QORHCTX context, QORSTS status, const std::string &text) {
   return fail(scope.instance, status, text);
 }
 
-// The application log's line for a load or build that did not finish: failed, or refused with
-// the reason the call gave. Gives st back.
+// The application log's line for a load or build that did not finish. Gives st back.
 QORSTS logUnfinished(QORHCTX context, bool build, QORSTS st) {
-  Context *c = findContext(context);
-  if (!st || !c || c->local || c->application.empty() || c->database.empty()) return st;
-  const std::string path = appLogPath(c->server, c->application);
-  const std::string what = build ? messageFor(Msg::OperationBuild, {}) : messageFor(Msg::OperationLoad, {});
-  const std::string why = lastMessageText();
-  if (st == QOR_STS_STORE || st == QOR_STS_MEMORY || st == QOR_STS_PROCESS)
-    appendLog(path, Msg::LogOperationFailed, {what, c->database});
-  else if (why.empty())
-    appendLog(path, Msg::LogOperationRefusedPlain, {what, c->database});
-  else
-    appendLog(path, Msg::LogOperationRefused, {what, c->database, why});
-  return st;
+  return logNotStarted(context, build ? messageFor(Msg::OperationBuild, {}) : messageFor(Msg::OperationLoad, {}), st);
 }
 
 std::string objectText(const QOROBJDEF *object) {

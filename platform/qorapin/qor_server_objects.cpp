@@ -426,7 +426,7 @@ QORSTS copyApplication(QORHCTX source, QORHCTX target, const char *application, 
   if (!mayCreateApplications(to)) return fail(to.instance, QOR_STS_ACCESS, Msg::MayNotCreateApplications, {to.context->user});
   if (dirExists(to.root + name)) return fail(to.instance, QOR_STS_EXISTS, Msg::ApplicationExists, {name});
   if (QORSTS st = relayoutCopy(from, to, staged, true)) return st;
-  if (QORSTS st = placeCopy(to, staged, placeDir(to, name, ""), "Application " + app)) return st;
+  if (QORSTS st = placeCopy(to, staged, placeDir(to, name, ""), messageFor(Msg::CopiedApplication, {app}))) return st;
   DeleteFileA((placeDir(to, name, "") + app + ".log").c_str());
   logApp(to, name, Msg::LogApplicationCopied, {app});
   return 0;
@@ -441,8 +441,7 @@ QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, con
   if (QORSTS st = mayRead(from, app, db)) return st;
   // A copy hands every cell to its new owner: a reader whose filters hide cells may not.
   if (!from.local() && filtersHideCells(from.call.data, from.context->user, app, db))
-    return fail(from.instance, QOR_STS_ACCESS, "User " + from.context->user + " may not copy " + placeName(app, db) +
-                                                   ": security filters hide some of its cells");
+    return fail(from.instance, QOR_STS_ACCESS, Msg::FilteredCopy, {from.context->user, placeName(app, db)});
   // The partners' log-ins of its partitions go only to those who may open them at the source.
   bool withPartitions = from.local() || (dbAccessOf(from.call.data, from.context->user, app, db) & 0x0020);
   Context *targetContext = findContext(target);
@@ -464,7 +463,7 @@ QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, con
   if (dirExists(placeDir(to, tapp, name))) return fail(to.instance, QOR_STS_EXISTS, Msg::DatabaseExists, {placeName(tapp, name)});
   if (QORSTS st = relayoutCopy(from, to, staged, false)) return st;
   if (QORSTS st = renameStagedOutline(to, staged, db, name)) return st;
-  if (QORSTS st = placeCopy(to, staged, placeDir(to, tapp, name), "Database " + placeName(app, db))) return st;
+  if (QORSTS st = placeCopy(to, staged, placeDir(to, tapp, name), messageFor(Msg::CopiedDatabase, {placeName(app, db)}))) return st;
   logApp(to, tapp, Msg::LogDatabaseCopied, {name, placeName(app, db)});
   return 0;
 }

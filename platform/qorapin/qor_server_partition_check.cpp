@@ -49,32 +49,31 @@ QORSTS partitionScope(QORHCTX context, Scope &scope, std::string &app, std::stri
 // success the partner's outline is read into theirs.
 void checkPartner(const PartitionDefRecord &mine, const std::string &server, const std::string &app,
                   const std::string &db, std::unique_ptr<ReadOutline> &theirs, std::vector<QorPartFinding> &out) {
-  using namespace qorpartmsg;
   std::string path = qorPartName((server + ":" + app + ":" + db).c_str());
-  auto refuse = [&](const char *why) {
-    QorPartFinding f = qorPartFinding(QOR_PARTITION_CHECK_PARTNER, 0, 0, kPartnerUnusable, path.c_str());
-    f.text = qorPartFinding(0, 0, 0, "%s%s", f.text.c_str(), why).text;
-    out.push_back(f);
+  auto refuse = [&](const std::string &why) {
+    out.push_back(qorPartFinding(QOR_PARTITION_CHECK_PARTNER, 0, 0, Msg::PartPartnerUnusable, {path, why}));
   };
-  if (!checkServerName(server).empty()) return refuse(kNoServer);
-  if (!checkObjectName(app).empty() || !checkObjectName(db).empty()) return refuse(kNoDatabase);
+  const std::string noServer = messageFor(Msg::PartNoServer, {}), noDatabase = messageFor(Msg::PartNoDatabase, {}),
+                    store = messageFor(Msg::PartStore, {});
+  if (!checkServerName(server).empty()) return refuse(noServer);
+  if (!checkObjectName(app).empty() || !checkObjectName(db).empty()) return refuse(noDatabase);
   std::string user = fieldText(mine.user, sizeof mine.user);
-  if (user.empty()) return refuse(kNoLogin);
+  if (user.empty()) return refuse(messageFor(Msg::PartNoLogin, {}));
   ServerData data;
   switch (checkStoredLogin(server, user, fieldText(mine.password, sizeof mine.password), data)) {
-    case StoredLoginResult::NoServer: return refuse(kNoServer);
-    case StoredLoginResult::Store: return refuse(kStore);
-    case StoredLoginResult::Refused: return refuse(kBadLogin);
-    case StoredLoginResult::Inactive: return refuse(kRefusedLogin);
+    case StoredLoginResult::NoServer: return refuse(noServer);
+    case StoredLoginResult::Store: return refuse(store);
+    case StoredLoginResult::Refused: return refuse(messageFor(Msg::PartBadLogin, {}));
+    case StoredLoginResult::Inactive: return refuse(messageFor(Msg::PartLoginRefused, {}));
     case StoredLoginResult::Good: break;
   }
   std::string dir = serverDir(server);
   std::string place = dir + "app\\" + app + "\\" + db + "\\";
   // Whether the database exists is told only to a log-in that holds something in it.
   if (!dirExists(place) || !(dbAccessOf(data, user, app, db) & 0x0001))
-    return refuse(dirExists(place) ? kNoAccess : kNoDatabase);
+    return refuse(dirExists(place) ? messageFor(Msg::PartNoAccess, {}) : noDatabase);
   StoreLock lock(dir);
-  if (!lock.held()) return refuse(kStore);
+  if (!lock.held()) return refuse(store);
   theirs.reset(new ReadOutline(databaseOutlinePath(place, db)));
 }
 
@@ -123,7 +122,6 @@ QORSTS validateDefinition(QORHCTX context, const PartitionValidateRequest *reque
   if (count) *count = 0;
   if (messages) *messages = nullptr;
 #if defined(QORAPIN_WITH_OUTLINE)
-  using namespace qorpartmsg;
   QORHINST inst;
   std::string server, app, db;
   DefinitionFile mineFile, theirFile;
@@ -149,22 +147,22 @@ QORSTS validateDefinition(QORHCTX context, const PartitionValidateRequest *reque
   const std::string pServer = request->partnerServer, pApp = request->partnerApplication, pDb = request->partnerDatabase;
   const uint16_t role = request->role, type = request->partitionType;
   std::vector<QorPartFinding> findings;
-  auto disagree = [&](const char *what) {
-    findings.push_back(qorPartFinding(QOR_PARTITION_CHECK_FILES, 0, 0, "%s%s", kFilesDisagree, what));
+  auto disagree = [&](const std::string &what) {
+    findings.push_back(qorPartFinding(QOR_PARTITION_CHECK_FILES, 0, 0, Msg::PartFilesDisagree, {what}));
   };
   const PartitionDefRecord *myRecord = mineFile.find(pServer, pApp, pDb, type, role);
   if (!myRecord) {
-    disagree(kMissingHere);
+    disagree(messageFor(Msg::PartMissingHere, {}));
     return handFindings(inst, findings, count, messages);
   }
   std::unique_ptr<ReadOutline> theirs;
   checkPartner(*myRecord, pServer, pApp, pDb, theirs, findings);
   const PartitionDefRecord *theirRecord = nullptr;
   if (!theirFile.ownedBy(pServer, pApp, pDb)) {
-    disagree(kOtherOwner);
+    disagree(messageFor(Msg::PartOtherOwner, {}));
   } else {
     theirRecord = theirFile.find(server, app, db, type, role == QOR_PARTITION_ROLE_SOURCE ? 2 : 1);
-    if (!theirRecord) disagree(kMissingThere);
+    if (!theirRecord) disagree(messageFor(Msg::PartMissingThere, {}));
   }
   QorPartCheckInput in;
   in.mine = myRecord;

@@ -87,8 +87,7 @@ static QORSTS processBasisKept(const Context &c, const Process &p, const std::st
   return 0;
 }
 
-// The operation's name in the log.
-static std::string operationName(uint16_t action) {
+std::string operationName(uint16_t action) {
   switch (action) {
     case 1: return messageFor(Msg::OperationRestructure, {});
     case 2: return messageFor(Msg::OperationCalculation, {});
@@ -98,6 +97,20 @@ static std::string operationName(uint16_t action) {
     case 6: return messageFor(Msg::OperationRestore, {});
     default: return messageFor(Msg::OperationOther, {});
   }
+}
+
+QORSTS logNotStarted(QORHCTX context, const std::string &what, QORSTS st) {
+  Context *c = findContext(context);
+  if (!st || !c || c->local || c->application.empty() || c->database.empty()) return st;
+  const std::string path = appLogPath(c->server, c->application);
+  const std::string why = lastMessageText();
+  if (st == QOR_STS_STORE || st == QOR_STS_MEMORY || st == QOR_STS_PROCESS)
+    appendLog(path, Msg::LogOperationFailed, {what, c->database});
+  else if (why.empty())
+    appendLog(path, Msg::LogOperationRefusedPlain, {what, c->database});
+  else
+    appendLog(path, Msg::LogOperationRefused, {what, c->database, why});
+  return st;
 }
 
 enum class ProcessEnd { Started, Done, Failed, Cancelled, Killed };
@@ -524,12 +537,13 @@ QORSTS deleteLogFile(QORHCTX context, const char *application) {
 
 QORFUNC(QORSTS) qORRestructure(QORHCTX context, uint32_t reserved, uint16_t option) {
   (void)reserved;
-  QOR_RUN("qORRestructure", restructure(context, option));
+  QOR_RUN("qORRestructure", logNotStarted(context, operationName(1), restructure(context, option)));
 }
 QORFUNC(QORSTS) QorCalcFile(QORHCTX context, QORHCTX objectContext, const char *application, const char *database,
                             const char *script, uint16_t wait) {
   (void)wait;
-  QOR_RUN("QorCalcFile", calcFile(context, objectContext, application, database, script));
+  QOR_RUN("QorCalcFile",
+          logNotStarted(context, operationName(2), calcFile(context, objectContext, application, database, script)));
 }
 QORFUNC(QORSTS) QorGetProcessState(QORHCTX context, QORPROCSTATE *state) {
   QOR_RUN("QorGetProcessState", processState(context, state));

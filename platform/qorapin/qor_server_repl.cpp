@@ -259,8 +259,8 @@ QORSTS replicate(QORHCTX context, const PartitionReplRequest *request, bool put)
 using namespace qor;
 
 QORFUNC(QORSTS) QorPartitionPutReplCells(QORHCTX context, const PartitionReplRequest *request) {
-  QOR_RUN("QorPartitionPutReplCells", replicate(context, request, true));
+  QOR_RUN("QorPartitionPutReplCells", logNotStarted(context, operationName(3), replicate(context, request, true)));
 }
 QORFUNC(QORSTS) QorPartitionGetReplCells(QORHCTX context, const PartitionReplRequest *request) {
-  QOR_RUN("QorPartitionGetReplCells", replicate(context, request, false));
+  QOR_RUN("QorPartitionGetReplCells", logNotStarted(context, operationName(3), replicate(context, request, false)));
 }

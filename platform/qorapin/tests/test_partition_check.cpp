@@ -12,6 +12,7 @@
 #include "otl_fixture.h"
 #include "otl_query.h"
 #include "qor_member_walk.h"
+#include "qor_messages.h"
 #include "qor_partition_check.h"
 #include "qorapin_partition.h"
 
@@ -119,23 +120,51 @@ TEST_F(PartitionCheck, CraftedDefinitionsGiveTheirFindingsOnEachSide) {
   }
 }
 
-TEST_F(PartitionCheck, TextsNameWhatIsWrongInJapaneseWithinTheRecord) {
-  std::string longName(300, 'x');
-  Side target{{"Jan", "@CHILDREN(Qtr1)"}, {{"Jan", longName}}, 2};
-  Side source{{"Jan", "Qtr1"}, {{"Jan", longName}}, 1};
-  std::vector<QorPartFinding> findings;
-  EXPECT_EQ("2:1:0 4:1:2 6:2:0", check(target, source, 2, true, &findings));
-  // "マッピング 1: メンバー xxx... がアウトラインにありません": the long name cut visibly.
-  EXPECT_EQ(0u, findings[0].text.find("\x83}\x83\x62\x83s\x83\x93\x83O 1: "));
-  EXPECT_NE(std::string::npos, findings[0].text.find(std::string(57, 'x') + "... "));
-  // "領域 1 と領域 2 のセルが重なっています"
-  EXPECT_EQ("\x97\xcc\x88\xe6 1 \x82\xc6\x97\xcc\x88\xe6 2 \x82\xcc\x83Z\x83\x8b\x82\xaa\x8f\x64\x82\xc8\x82\xc1\x82\xc4"
-            "\x82\xa2\x82\xdc\x82\xb7",
-            findings[1].text);
-  // "領域 2 のセル数がソース (7722) とターゲット (23166) で違います"
-  EXPECT_EQ(std::string("\x97\xcc\x88\xe6 2 \x82\xcc\x83Z\x83\x8b\x90\x94\x82\xaa\x83\x5c\x81[\x83X (7722) \x82\xc6") +
-                "\x83^\x81[\x83Q\x83\x62\x83g (23166) \x82\xc5\x88\xe1\x82\xa2\x82\xdc\x82\xb7",
-            findings[2].text);
+// The language of the findings, fixed for one scope.
+struct Language {
+  explicit Language(int japanese) { qor::setMessageLanguage(japanese); }
+  ~Language() { qor::setMessageLanguage(-1); }
+};
+
+// Each finding reads in the console's language, with its rows and names in their places, and a
+// long name cut visibly within the record.
+TEST_F(PartitionCheck, TextsNameWhatIsWrongInTheConsolesLanguageWithinTheRecord) {
+  const std::string longName(300, 'x'), cut = std::string(57, 'x') + "...";
+  struct Row {
+    int japanese;
+    std::string mapping, overlap, cells, areaCount;
+  } rows[] = {
+      {0, "Mapping 1: member " + cut + " is not in the outline", "The cells of area 1 and area 2 overlap",
+       "Area 2 covers 7722 cells at the source and 23166 at the target",
+       "The two definition files disagree: the counts of areas differ (2, 1)"},
+      // ﾏｯﾋﾟﾝｸﾞ 1: ﾒﾝﾊﾞ xxx... がｱｳﾄﾗｲﾝにありません｡ / 領域 1 と領域 2 のｾﾙが重なっています｡ /
+      // 領域 2 のｾﾙ数がｿｰｽ (7722) とﾀｰｹﾞｯﾄ (23166) で違います｡ /
+      // 2 つの定義ﾌｧｲﾙが一致しません: 領域の数が違います (2, 1)｡
+      {1, "\xcf\xaf\xcb\xdf\xdd\xb8\xde 1: \xd2\xdd\xca\xde " + cut +
+              " \x82\xaa\xb1\xb3\xc4\xd7\xb2\xdd\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1",
+       "\x97\xcc\x88\xe6 1 \x82\xc6\x97\xcc\x88\xe6 2 \x82\xcc\xbe\xd9\x82\xaa\x8f\x64\x82\xc8\x82\xc1\x82\xc4\x82\xa2"
+       "\x82\xdc\x82\xb7\xa1",
+       "\x97\xcc\x88\xe6 2 \x82\xcc\xbe\xd9\x90\x94\x82\xaa\xbf\xb0\xbd (7722) \x82\xc6\xc0\xb0\xb9\xde\xaf\xc4 (23166) "
+       "\x82\xc5\x88\xe1\x82\xa2\x82\xdc\x82\xb7\xa1",
+       "2 \x82\xc2\x82\xcc\x92\xe8\x8b`\xcc\xa7\xb2\xd9\x82\xaa\x88\xea\x92v\x82\xb5\x82\xdc\x82\xb9\x82\xf1: "
+       "\x97\xcc\x88\xe6\x82\xcc\x90\x94\x82\xaa\x88\xe1\x82\xa2\x82\xdc\x82\xb7 (2, 1)\xa1"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.japanese ? "Japanese" : "English");
+    Language language(r.japanese);
+    Side target{{"Jan", "@CHILDREN(Qtr1)"}, {{"Jan", longName}}, 2};
+    Side source{{"Jan", "Qtr1"}, {{"Jan", longName}}, 1};
+    std::vector<QorPartFinding> findings;
+    EXPECT_EQ("2:1:0 4:1:2 6:2:0", check(target, source, 2, true, &findings));
+    ASSERT_EQ(3u, findings.size());
+    EXPECT_EQ(r.mapping, findings[0].text);
+    EXPECT_EQ(r.overlap, findings[1].text);
+    EXPECT_EQ(r.cells, findings[2].text);
+    Side two{{"Jan", "Feb"}, {}, 2}, one{{"Jan"}, {}, 1};
+    EXPECT_EQ("5:0:0", check(two, one, 2, true, &findings));
+    ASSERT_EQ(1u, findings.size());
+    EXPECT_EQ(r.areaCount, findings[0].text);
+  }
 }
 
 TEST_F(PartitionCheck, AMissingPartnerRecordLeavesOnlyThisSidesChecks) {

@@ -16,6 +16,7 @@
 #include "adm_text.h"
 #include "qor_messages.h"
 #include "qorapin_dbops.h"
+#include "qorapin_partition.h"
 #include "test_qorapin_support.h"
 
 using qor::Msg;
@@ -88,6 +89,26 @@ class ServerTexts : public ::testing::Test {
       Sleep(10);
     }
   }
+  struct Case {
+    const char *what;
+    std::function<QORSTS()> call;
+    QORSTS status;
+    std::string text;                // the whole text, when the case knows it
+    std::vector<std::string> names;  // what the text may hold in Latin letters
+  };
+  // The call is refused with the status, and the console is told in its language alone.
+  void expectRefused(const Case &c) {
+    messages().clear();
+    EXPECT_EQ(c.status, c.call()) << c.what;
+    ASSERT_FALSE(messages().empty()) << c.what;
+    const qortest::Message &m = messages().back();
+    EXPECT_EQ(4, m.level) << c.what;
+    if (!c.text.empty()) {
+      EXPECT_EQ(c.text, m.text) << c.what;
+    }
+    EXPECT_TRUE(admTextIsValid(m.text.data(), m.text.size())) << c.what;
+    EXPECT_TRUE(englishWords(m.text, c.names).empty()) << c.what << ": " << m.text;
+  }
   // The operation's start and end lines, in that order, in the application log.
   void expectLogged(Msg end, Msg operation, const std::string &what) {
     const std::string log = appLog(), name = messageFor(operation, {});
@@ -107,13 +128,7 @@ TEST_F(ServerTexts, EachKindOfRefusalReachesTheConsoleInItsLanguage) {
   QORHCTX busy = active("ann");
   QorTestSetProcess(60000, 0);
   ASSERT_EQ(0, QorCalcFile(busy, busy, "S", "B", "Rollup", 0));
-  struct Case {
-    const char *what;
-    std::function<QORSTS()> call;
-    QORSTS status;
-    std::string text;                // the whole text, when the case knows it
-    std::vector<std::string> names;  // what the text may hold in Latin letters
-  } cases[] = {
+  const Case cases[] = {
       {"bad name", [&] { return QorCreateApplication(sup, "Bad:Name"); }, QOR_STS_NAME,
        messageFor(Msg::NameBadCharacterIn, {qor::wordFor("application"), "Bad:Name"}), {"Bad:Name"}},
       {"no right", [&] { return QorCreateDatabase(ron, "S", "Mine", 0); }, QOR_STS_ACCESS, "", {"ron", "S", "Mine"}},
@@ -130,18 +145,7 @@ TEST_F(ServerTexts, EachKindOfRefusalReachesTheConsoleInItsLanguage) {
          return QorLogin(lib.inst, "DELTA", "sup", "guess", &access, &ctx);
        }, QOR_STS_LOGIN, messageFor(Msg::WrongLogin, {}), {}},
   };
-  for (const Case &c : cases) {
-    messages().clear();
-    EXPECT_EQ(c.status, c.call()) << c.what;
-    ASSERT_FALSE(messages().empty()) << c.what;
-    const qortest::Message &m = messages().back();
-    EXPECT_EQ(4, m.level) << c.what;
-    if (!c.text.empty()) {
-      EXPECT_EQ(c.text, m.text) << c.what;
-    }
-    EXPECT_TRUE(admTextIsValid(m.text.data(), m.text.size())) << c.what;
-    EXPECT_TRUE(englishWords(m.text, c.names).empty()) << c.what << ": " << m.text;
-  }
+  for (const Case &c : cases) expectRefused(c);
   QorCancelProcess(busy);
 
   // A store that cannot be written.
@@ -151,6 +155,48 @@ TEST_F(ServerTexts, EachKindOfRefusalReachesTheConsoleInItsLanguage) {
   QorTestFailCall("store:step", 0);
   ASSERT_FALSE(messages().empty());
   EXPECT_EQ(messageFor(Msg::NotStored, {messageFor(Msg::StateOfApplication, {"S"})}), messages().back().text);
+}
+
+// Refusals of the server's files and requests: a stored file it cannot read, a name taken by a
+// file that is not this database's archive, a filter row with no filter begun, and a
+// partition file inside the store. A refused operation leaves its line in the log.
+TEST_F(ServerTexts, FilesArchivesFiltersAndPartitionsAreRefusedInTheConsolesLanguage) {
+  ASSERT_EQ(932u, GetACP()) << "the console's code page";
+  QORHCTX ann = active("ann"), sup = active("sup");
+  const std::string dbDir = store.store + "DELTA\\app\\S\\B\\", cellFile = dbDir + "cells.dat";
+  CreateDirectoryA((store.store + "DELTA\\ARCHIVE.arc").c_str(), nullptr);
+  qortest::writeText(store.store + "DELTA\\ARCHIVE.arc\\Taken.arc", "not an archive of S:B");
+  PartitionValidateRequest request = {0, cellFile.c_str(), QOR_PARTITION_REPLICATED, QOR_PARTITION_ROLE_TARGET,
+                                      "DELTA", "S", "B"};
+  uint32_t count = 0;
+  PartitionValidateMessage *found = nullptr;
+  const Case cases[] = {
+      {"stored file that cannot be read", [&] {
+         const std::string good = qortest::readText(cellFile);
+         qortest::writeText(cellFile, "garbage");
+         QORSTS st = QorClearDatabase(ann);
+         qortest::writeText(cellFile, good);
+         return st;
+       }, QOR_STS_STORE, messageFor(Msg::CellsRefused, {"S:B", qor::wordFor("it is not a cell file")}), {"S:B"}},
+      {"archive name taken", [&] { return QorArchive(ann, "S", "B", "Taken", 0); }, QOR_STS_EXISTS,
+       messageFor(Msg::ArchiveNameTaken, {"Taken"}), {"Taken"}},
+      {"filter row before its filter", [&] { return QorSetFilterRow(sup, "Jan", 1); }, QOR_STS_NO_SEQUENCE,
+       messageFor(Msg::NoFilterRowsAsked, {qor::wordFor("QorCreateFilter or QorSetFilter")}),
+       {"QorCreateFilter", "QorSetFilter"}},
+      {"partition file inside the store",
+       [&] { return QorPartitionValidateDefinition(sup, &request, &count, &found, cellFile.c_str()); }, QOR_STS_FILE,
+       messageFor(Msg::ClientFileInStore, {cellFile}), {cellFile}},
+  };
+  for (const Case &c : cases) {
+    expectRefused(c);
+    if (std::string(c.what) == "archive name taken") {
+      const std::string log = appLog(), why = messages().empty() ? std::string() : messages().back().text;
+      EXPECT_NE(std::string::npos,
+                log.find(messageFor(Msg::LogOperationRefused, {messageFor(Msg::OperationArchive, {}), "B", why})))
+          << log;
+    }
+  }
+  EXPECT_EQ(nullptr, found);
 }
 
 TEST_F(ServerTexts, LongOperationsLogTheirStartAndHowTheyEnded) {

@@ -149,10 +149,11 @@ TEST(QorPartitionCheck, AWrongStoredPasswordIsAFailedLogInAtThePartnersServer) {
   std::string target = s.fetch(s.alpha, "Sample", "T2"), source = s.fetch(s.beta, "Other", "S2");
   std::vector<std::string> texts;
   EXPECT_EQ("1:0:0", s.validate(s.alpha, "Sample", "T2", target, 1, 2, "BETA", "Other", "S2", source, nullptr, &texts));
-  // "相手のデータベース BETA:Other:S2 を使用できません: ユーザー名またはパスワードが違います"
+  // The partner named, with the reason, in the console's language.
   ASSERT_EQ(1u, texts.size());
-  EXPECT_EQ(0u, texts[0].find("\x91\x8a\x8e\xe8\x82\xcc\x83\x66\x81[\x83^\x83x\x81[\x83X BETA:Other:S2 "));
-  EXPECT_NE(std::string::npos, texts[0].find("\x83p\x83X\x83\x8f\x81[\x83h"));  // "パスワード"
+  EXPECT_EQ(qor::messageFor(qor::Msg::PartPartnerUnusable,
+                            {"BETA:Other:S2", qor::messageFor(qor::Msg::PartBadLogin, {})}),
+            texts[0]);
   // The failure counts toward the name's slow-down like a failed log-in there.
   EXPECT_NE(std::string::npos, qortest::readText(s.store.store + "BETA\\logins.txt").find("part|1"));
 }
