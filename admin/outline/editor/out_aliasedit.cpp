@@ -113,9 +113,8 @@ void onOk(HWND dlg) {
     focusText(dlg, OUT_AE_ALIAS);
     return;
   }
-  std::string combination(kCombinationBytes, '\0');
-  GetDlgItemTextA(dlg, OUT_AE_COMBINATION, &combination[0], (int)kCombinationBytes);
-  combination.resize(strlen(combination.c_str()));
+  // Whole: a combination read from a file may be longer than one built here.
+  const std::string combination = admGetDlgText(dlg, OUT_AE_COMBINATION);
   if (combination.empty()) {
     showMessage(dlg, doc, OUT_STR_AT_COMBINATION_EMPTY, nullptr);
     return;

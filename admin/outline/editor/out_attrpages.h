@@ -104,7 +104,7 @@ class CUserAttributes : public CMemberSheetPage {
   bool ListsAreCurrent() const;
   void EnsureLoaded();
   NameEntry *SelectedEntry(int *row = nullptr);
-  std::string ComboText() const;
+  bool ReadComboText(std::string *text);
   void AddComboName(const char *name);
   void UpdateButtons();
   void Refocus();

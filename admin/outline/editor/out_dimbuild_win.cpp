@@ -33,6 +33,7 @@ const int kNoRules = 168, kNoData = 169, kBadErrorFile = 217, kErrorFileExists =
 const int kCannotWrite = 166, kCannotUpdate = 218, kUpdateErrors = 240, kUpdateCaption = 241;
 const int kNoMemoryClose = 311;
 const int kProgressPhase = 6;
+const size_t kErrorFileBytes = 255;  // a local path, in bytes
 const DWORD kUpdateHelp = 49321, kUnknownsHelp = 49322;
 
 struct ObjectPlace {
@@ -233,7 +234,7 @@ BOOL onInit(HWND dlg, HWND child) {
   s->child = child;
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
   CheckRadioButton(dlg, OUT_UPD_SQL, OUT_UPD_DATA_FILE, OUT_UPD_DATA_FILE);
-  admLimitDlgText(dlg, OUT_UPD_ERROR_FILE, 255);
+  admLimitDlgText(dlg, OUT_UPD_ERROR_FILE, kErrorFileBytes);
   char folder[MAX_PATH] = "";
   if (admGetClientPath(folder, sizeof folder) == 0 && folder[0]) {
     std::string path = folder;
@@ -267,18 +268,17 @@ void onOk(HWND dlg) {
   OutlineDocument *doc = docOf(drawOf(s->child));
   HINSTANCE lib = libOf(doc);
   const bool sql = IsDlgButtonChecked(dlg, OUT_UPD_SQL) == BST_CHECKED;
-  char shown[300] = "";
   if (!s->rules.fileName[0]) {
     admMessageBox(dlg, lib, kNoRules, 0, MB_ICONEXCLAMATION);
     return;
   }
-  GetDlgItemTextA(dlg, OUT_UPD_DATA_NAME, shown, sizeof shown);
-  if (!sql && !shown[0]) {
+  if (!sql && GetWindowTextLengthA(GetDlgItem(dlg, OUT_UPD_DATA_NAME)) <= 0) {
     admMessageBox(dlg, lib, kNoData, 0, MB_ICONEXCLAMATION);
     return;
   }
-  char errorFile[256] = "";
-  GetDlgItemTextA(dlg, OUT_UPD_ERROR_FILE, errorFile, sizeof errorFile);
+  // A path longer than the field (one set with the client folder) is refused, never cut.
+  char errorFile[kErrorFileBytes + 1] = "";
+  if (!admReadDlgField(dlg, OUT_UPD_ERROR_FILE, errorFile, sizeof errorFile)) return;
   LONGLONG before = -1;
   if (errorFile[0]) {
     if (!admCheckFileName(errorFile)) {

@@ -706,9 +706,12 @@ void renameMember(HWND draw, OutlineDocument *doc, OutlineMember *m, const char 
 int commitEdit(HWND draw, OutlineDocument *doc, bool onClick) {
   OutlineEditorState *s = doc->editor;
   if (doc->editMode != 3) return 0;
-  // Double-byte names: room for the box's 80 characters at two bytes each.
-  char text[2 * kEditMaxChars + 1] = "";
-  GetWindowTextA(s->editBox, text, sizeof text);
+  // The box's whole text: one too long for a name is refused by the name check below, never
+  // cut. Room after it for a numeric name that grows when it is normalised (".5" -> "0.5").
+  std::string typed = admGetText(s->editBox);
+  std::vector<char> buffer(typed.begin(), typed.end());
+  buffer.resize(buffer.size() + 2, '\0');
+  char *text = buffer.data();
   admTrimSpaces(text);
   OutlineMember *m = firstSelected(doc);
   if (!text[0] && isNewMemberEdit(s)) {

@@ -60,12 +60,6 @@ std::string resourceText(HINSTANCE lib, int id) {
   return text;
 }
 
-std::string itemText(HWND dlg, int id) {
-  char text[64] = "";
-  GetDlgItemTextA(dlg, id, text, sizeof text);
-  return text;
-}
-
 std::string comboText(HWND dlg, int id) {
   HWND box = GetDlgItem(dlg, id);
   LRESULT sel = SendMessageA(box, CB_GETCURSEL, 0, 0);
@@ -201,14 +195,17 @@ void genCurCommand(HWND dlg, int id, int code) {
 
 void createDbOk(HWND dlg) {
   std::string server = comboText(dlg, OUT_CDB_SERVER), app = comboText(dlg, OUT_CDB_APPLICATION);
-  std::string name = itemText(dlg, OUT_CDB_DATABASE);
-  if (name.empty()) {
+  // A database name of more than 8 bytes is refused by the console's own message, never cut.
+  char name[9] = "";
+  const AdmNameRead read = admReadObjectName(dlg, OUT_CDB_DATABASE, name);
+  if (read == ADM_NAME_REFUSED) return;
+  if (read == ADM_NAME_EMPTY) {
     admMessageBox(dlg, dialogLib(dlg), kNoDatabaseText, 0, MB_ICONEXCLAMATION);
     return;
   }
   QORHCTX ctx = admGetServerContext(server.c_str());
   AdmWaitCursor wait;
-  if (!ctx || !outCurrencyApi().QorCreateDatabase || outCurrencyApi().QorCreateDatabase(ctx, app.c_str(), name.c_str(), 1) != 0)
+  if (!ctx || !outCurrencyApi().QorCreateDatabase || outCurrencyApi().QorCreateDatabase(ctx, app.c_str(), name, 1) != 0)
     return;
   if (HWND browser = admFindFolderWindow(server.c_str())) admRefreshFolder(browser);
   admFreeConnectionCache(ctx);

@@ -224,13 +224,12 @@ void outFillGenLevelList(HWND dlg, GenLevelName *list) {
 }
 
 int outAddGenLevelNameChecked(HWND dlg, GenLevelName **list, OutlineDocument *doc, int isGeneration) {
-  char name[kNameBytes], number[32];
+  char name[kNameBytes];
   if (!readName(dlg, name) || !name[0]) return 0;
-  GetDlgItemTextA(dlg, OUT_GL_NUMBER, number, sizeof number);
-  // A text that fills the buffer is longer than any number it could hold.
-  if (strlen(number) >= sizeof number - 1) number[0] = 'x';
+  // Whole: a long text is no number and gets the number's message.
+  const std::string number = admGetDlgText(dlg, OUT_GL_NUMBER);
   uint32_t value = 0;
-  uint32_t refused = outCheckGenLevelName(doc, *list, isGeneration, number, name, &value);
+  uint32_t refused = outCheckGenLevelName(doc, *list, isGeneration, number.c_str(), name, &value);
   if (refused) {
     admMessageBox(dlg, libraryOf(doc), (int)refused, 0, MB_ICONEXCLAMATION);
     if (refused == OUT_STR_GL_GENERATION_NUMBER || refused == OUT_STR_GL_LEVEL_NUMBER)

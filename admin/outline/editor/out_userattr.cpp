@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "adm_editor.h"
-#include "gc_chars.h"
+#include "adm_limtext.h"
 #include "out_search.h"
 #include "out_search_win.h"
 #include "out_uda.h"
@@ -33,7 +33,7 @@ CUserAttributes::CUserAttributes() : CMemberSheetPage(OUT_PAGE_USER_ATTRIBUTES) 
 
 BOOL CUserAttributes::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  SendDlgItemMessageA(m_hWnd, OUT_UDA_UDA, CB_LIMITTEXT, kComboChars, 0);
+  admLimitDlgTextChars(m_hWnd, OUT_UDA_UDA, kComboChars);
   SendDlgItemMessageA(m_hWnd, OUT_UDA_UDA, CB_RESETCONTENT, 0, 0);
   for (const UdaUsage *u = usageOf(m_pDoc); u; u = u->next)
     if (u->name) SendDlgItemMessageA(m_hWnd, OUT_UDA_UDA, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u->name));
@@ -88,13 +88,13 @@ NameEntry *CUserAttributes::SelectedEntry(int *row) {
   return inList(m_pContext->udaWorkList, entry) ? entry : nullptr;
 }
 
-std::string CUserAttributes::ComboText() const {
-  HWND combo = ::GetDlgItem(m_hWnd, OUT_UDA_UDA);
-  const int length = GetWindowTextLengthA(combo);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  GetWindowTextA(combo, &text[0], length + 1);
-  text.resize(strlen(text.c_str()));
-  return text;
+// The combo's whole text; one over the field's 80 characters is no valid attribute name and
+// is refused with that message, left selected, never cut.
+bool CUserAttributes::ReadComboText(std::string *text) {
+  HMODULE lib = m_pDoc ? static_cast<HMODULE>(m_pDoc->resourceLibrary) : nullptr;
+  if (admReadLimitedChars(m_hWnd, OUT_UDA_UDA, kComboChars, lib, OUT_STR_UDA_INVALID, text)) return true;
+  Refocus();
+  return false;
 }
 
 void CUserAttributes::AddComboName(const char *name) {
@@ -139,12 +139,8 @@ void CUserAttributes::OnComboEditChange() {
 void CUserAttributes::OnAdd() {
   EnsureLoaded();
   if (!m_pContext) return;
-  std::string text = ComboText();
-  // The field's room, never splitting a double-byte character.
-  size_t kept = 0;
-  for (int step; (step = gcCharLen(text.c_str() + kept)) != 0 && kept + step <= static_cast<size_t>(kComboChars);)
-    kept += static_cast<size_t>(step);
-  text.resize(kept);
+  std::string text;
+  if (!ReadComboText(&text)) return;
   admTrimSpaces(&text[0]);
   text.resize(strlen(text.c_str()));
   if (outValidateUdaName(m_hWnd, m_pContext->drawWindow, m_pContext->udaWorkList, text.c_str())) return;
@@ -164,7 +160,8 @@ void CUserAttributes::OnChange() {
   int row = LB_ERR;
   NameEntry *entry = SelectedEntry(&row);
   if (!entry || !m_pContext) return;
-  const std::string text = ComboText();
+  std::string text;
+  if (!ReadComboText(&text)) return;
   uint32_t id = 0;
   outCheckUdaName(m_pContext->udaWorkList, nullptr, text.c_str(), m_pDoc ? static_cast<int>(m_pDoc->caseSensitive) : 0, &id);
   if (!id && m_pContext->selectedCount > 1 && !outFindUda(m_pDoc, m_pContext->udaReadList, text.c_str(), nullptr) &&

@@ -2,6 +2,7 @@
 // editor window. With QOR_SHOT_DIR set the copy and combination-alias dialogs are saved there.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "out_aliasdlg.h"
 #include "out_aliastable.h"
 #include "out_edit.h"
+#include "out_glnames.h"
 #include "out_memberlist_win.h"
 #include "out_testgen.h"
 #include "out_win_test.h"
@@ -313,6 +315,81 @@ TEST_F(AliasWin, CombinationAliasAcrossDimensionsWithItsChecks) {
   ASSERT_EQ(1u, messages(edit).size());
   EXPECT_NE(std::string::npos, messages(edit)[0].find("'Jan,Feb->East'"));
   EXPECT_STREQ("Feb->East", request.entry->memberCombination);
+}
+
+// The editor's limited name fields, each at its limit in double-byte characters and one over:
+// the limit typed is taken whole and a character more is refused by
+// the box; a text one character over put in by the program is refused at OK with a message
+// and stores nothing; the limit is stored whole.
+TEST_F(AliasWin, LimitedFieldsTakeTheirLimitWholeOrRefuseIt) {
+  auto kanji = [](size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += "\x95\x5C";  // 表
+    return s;
+  };
+  struct Field {
+    const char *what;
+    int edit;
+    size_t limit;
+    int commit;  // the button that takes the text
+    std::function<void(HWND dlg)> before;  // other fields the commit needs
+    std::function<INT_PTR(Outline &, EditorWindows &)> run;
+    std::function<std::string(Outline &)> stored;
+  };
+  const Field fields[] = {
+      {"combination alias", OUT_AE_ALIAS, 80, IDOK, [](HWND) { qortest::PumpMessages(50); },
+       [](Outline &o, EditorWindows &w) {
+         OutAliasEditRequest request = {w.draw, o.east, o.east->aliases[0].combinations};
+         return outEditCombinationAlias(w.child, &request);
+       },
+       [](Outline &o) { return std::string(o.east->aliases[0].combinations->alias); }},
+      {"alias table name", OUT_CRA_NAME, 30, IDOK, nullptr,
+       [](Outline &, EditorWindows &w) { return outCreateAliasTableCmd(w.draw); },
+       [](Outline &o) { return o.doc->aliasTables.count > 3 ? std::string(o.doc->aliasTables.names[3]) : std::string(); }},
+      {"generation name", OUT_GL_NAME, 80, OUT_GL_ADD, [](HWND dlg) { type(dlg, OUT_GL_NUMBER, "3"); },
+       [](Outline &, EditorWindows &w) { return static_cast<INT_PTR>(outEditGenLevelNames(w.draw)); },
+       [](Outline &o) {
+         for (const GenLevelName *e = o.year->generationNames; e; e = e->next)
+           if (e->number == 3 && e->name) return std::string(e->name);
+         return std::string();
+       }},
+  };
+  for (const Field &f : fields) {
+    SCOPED_TRACE(f.what);
+    Outline o;
+    outAddCombinationAlias(o.east, 0, "Old", "Feb->East");
+    EditorWindows windows(o.doc);
+    const std::string initial = f.stored(o);
+    const std::string atLimit = kanji(f.limit), over = kanji(f.limit + 1);
+    std::string shown, afterMore;
+    bool stayed = false;
+    size_t messagesAtOver = 0;
+    DialogWatcher w;
+    w.Then([&](const SeenDialog &d) {
+      if (f.before) f.before(d.hwnd);
+      HWND edit = GetDlgItem(d.hwnd, f.edit);
+      SendMessageA(edit, EM_SETSEL, 0, -1);
+      qortest::EnterText(edit, atLimit, qortest::TextRoad::Typed);
+      shown = qortest::GetText(edit);
+      qortest::EnterText(edit, "\x8E\x5A", qortest::TextRoad::Typed);
+      afterMore = qortest::GetText(edit);
+      type(d.hwnd, f.edit, over.c_str());
+      press(d.hwnd, f.commit);
+      messagesAtOver = messages(w).size();
+      stayed = IsWindow(d.hwnd) != FALSE;
+      EXPECT_EQ(initial, f.stored(o)) << "nothing stored from a text that does not fit";
+      type(d.hwnd, f.edit, atLimit.c_str());
+      press(d.hwnd, f.commit);
+      if (IsWindow(d.hwnd)) clickOk(d.hwnd);
+    });
+    w.ThenPress(IDOK);
+    f.run(o, windows);
+    EXPECT_EQ(atLimit, shown);
+    EXPECT_EQ(atLimit, afterMore) << "one character more is refused whole";
+    EXPECT_EQ(1u, messagesAtOver) << "the text over the limit is refused with a message";
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(atLimit, f.stored(o)) << "the limit is stored whole";
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "out_attrpages.h"
 #include "out_lookup.h"
 #include "out_presave.h"
+#include "out_search.h"
 #include "out_uda.h"
 #include "out_win_test.h"
 #include "resources/wembrick_ids.h"
@@ -499,14 +500,17 @@ TEST_F(AttrPages, UdaPageEditsOneMemberOrTheWholeSelection) {
     Strings after;
     std::vector<const char*> carried;  // each member's attributes after OK
   };
-  // 81 bytes typed into a field of 80: the name keeps 79, never half a character.
-  std::string typed = "a", kept;
-  for (int i = 0; i < 40; i++) typed += "\x93\x8c";
-  kept = typed.substr(0, 79);
+  // The field counts characters: 80 double-byte ones (160 bytes) are a name, taken whole;
+  // 81 are refused with the invalid-name message, never cut to fit.
+  std::string kept, over;
+  for (int i = 0; i < 80; i++) kept += "\x93\x8c";  // 東
+  over = kept + "\x93\x8c";
   const std::string keptList = "a,b," + kept;
   const Case cases[] = {
-      {"one member: a long double-byte name cut between characters", {"Cola"}, {"a", "b"},
-       {{nullptr, typed.c_str(), OUT_UDA_ADD, 0}}, {"a", kept, "b"}, {keptList.c_str()}},
+      {"one member: 80 double-byte characters whole, 81 refused", {"Cola"}, {"a", "b"},
+       {{nullptr, over.c_str(), OUT_UDA_ADD, OUT_STR_UDA_INVALID}, {nullptr, kept.c_str(), OUT_UDA_ADD, 0},
+        {kept.c_str(), over.c_str(), OUT_UDA_CHANGE, OUT_STR_UDA_INVALID}},
+       {"a", "b", kept}, {keptList.c_str()}},
       {"one member: remove a, add c", {"Cola"}, {"a", "b"},
        {{"a", nullptr, OUT_UDA_DELETE, 0}, {nullptr, "c", OUT_UDA_ADD, 0}}, {"b", "c"}, {"b,c"}},
       {"one member: a name it has", {"Cola"}, {"a", "b"}, {{nullptr, "B", OUT_UDA_ADD, 0}, {nullptr, "b", OUT_UDA_ADD, 227}},

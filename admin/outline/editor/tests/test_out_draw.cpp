@@ -15,6 +15,7 @@
 #include "out_prefs.h"
 #include "out_prefs_win.h"
 #include "out_presave.h"
+#include "out_verify.h"
 #include "out_verify_win.h"
 #include "out_store_editor.h"
 #include "out_win_test.h"
@@ -323,7 +324,7 @@ TEST_F(OutlineDraw, EightyDoubleByteCharactersInTheNameBox) {
   for (qortest::TextRoad road : {qortest::TextRoad::Typed, qortest::TextRoad::PasteMessage,
                                  qortest::TextRoad::CtrlV, qortest::TextRoad::ShiftInsert}) {
     SCOPED_TRACE(qortest::TextRoadName(road));
-    const std::string &wanted = road == qortest::TextRoad::Typed || road == qortest::TextRoad::CtrlV ? name80 : other80;
+    const std::string &wanted = road == qortest::TextRoad::PasteMessage || road == qortest::TextRoad::ShiftInsert ? other80 : name80;
     outGoToMember(draw_, m, 1);
     SendMessageA(draw_, WM_CHAR, 'X', 0);
     settle();
@@ -338,6 +339,31 @@ TEST_F(OutlineDraw, EightyDoubleByteCharactersInTheNameBox) {
     EXPECT_FALSE(boxOpen());
     EXPECT_STREQ(wanted.c_str(), m->name);
   }
+  {
+    // A text put in by the program is taken whole; at Return 81 characters are no name: the
+    // message says so, the box stays open with the text whole and the name keeps its value.
+    qortest::DialogWatcher watcher;
+    watcher.ThenPress(IDOK);
+    outGoToMember(draw_, m, 1);
+    SendMessageA(draw_, WM_CHAR, 'X', 0);
+    settle();
+    ASSERT_TRUE(boxOpen());
+    const std::string over = name80 + "\x8E\x5A";
+    SetWindowTextA(box(), over.c_str());
+    SendMessageA(box(), WM_CHAR, VK_RETURN, 0);
+    settle();
+    ASSERT_EQ(1u, watcher.Seen().size());
+    EXPECT_EQ(outtest::resourceString(OUT_STR_NAME_INVALID), watcher.Seen()[0].text);
+    EXPECT_TRUE(boxOpen());
+    EXPECT_EQ(over, qortest::GetText(box()));
+    EXPECT_STREQ(other80.c_str(), m->name);
+    SendMessageA(box(), WM_CHAR, VK_ESCAPE, 0);
+    settle();
+  }
+  // An alias of 80 kanji as the member sheet stores it goes to the file and back whole too.
+  std::string alias80;
+  for (int i = 0; i < 80; i++) alias80 += "\x83\x5C";  // ソ
+  ASSERT_EQ(OUT_OK, outSetMemberAlias(m, 0, alias80.c_str()));
   const std::string path = root_ + "client\\Eighty.otl";
   ASSERT_EQ(0, outWriteOutlineFile(doc_, doc_->root, path.c_str()));
   OutlineDocument *read = nullptr;
@@ -345,7 +371,9 @@ TEST_F(OutlineDraw, EightyDoubleByteCharactersInTheNameBox) {
   uint32_t caseFlag = 0, tables = 0;
   ASSERT_EQ(0, outReadOutlineFile(&read, path.c_str(), &root, &caseFlag, &tables, nullptr, 0));
   ASSERT_NE(nullptr, root);
-  EXPECT_NE(nullptr, outFindMemberByName(root, other80.c_str(), 0)) << "saved and read back whole";
+  OutlineMember *back = outFindMemberByName(root, other80.c_str(), 0);
+  ASSERT_NE(nullptr, back) << "saved and read back whole";
+  EXPECT_STREQ(alias80.c_str(), back->aliases[0].alias) << "the alias saved and read back whole";
   outFreeMemberTree(root, read->aliasTables.count);
   outFreeOutlineDocument(read);
 }

@@ -637,8 +637,9 @@ TEST_F(MemberSheet, ARefusedAliasWritesNothingAndKeepsTheSheetOnTheMember) {
 }
 
 // The page's name, alias and comment count characters: 80 kanji of name and alias and 255 of
-// comment are taken whole, typed or pasted, and one more is refused; after OK the draw
-// window's horizontal range covers the long comment at once.
+// comment are taken whole, typed or pasted, and one more (single- or double-byte) is
+// refused whole; after OK the draw window's horizontal range covers the
+// long comment at once.
 TEST_F(MemberSheet, NameAliasAndCommentTakeTheirCharactersWhole) {
   const uint32_t table = doc_->aliasTables.currentTable;
   std::string name80, alias80, comment255;
@@ -657,13 +658,16 @@ TEST_F(MemberSheet, NameAliasAndCommentTakeTheirCharactersWhole) {
                   {OUT_MI_ALIAS, alias80, qortest::TextRoad::PasteMessage},
                   {OUT_MI_COMMENT, comment255, qortest::TextRoad::ShiftInsert}};
     for (const Field &f : fields) {
+      SCOPED_TRACE(qortest::TextRoadName(f.road));
       SCOPED_TRACE(f.id);
       HWND edit = GetDlgItem(page(), f.id);
       SendMessageA(edit, EM_SETSEL, 0, -1);
       qortest::EnterText(edit, f.text, f.road);
       EXPECT_EQ(f.text, text(f.id));
-      qortest::EnterText(edit, "A", f.road);
-      EXPECT_EQ(f.text, text(f.id)) << "one character more is refused";
+      for (const char *more : {"A", "\x8E\x5A"}) {  // 士
+        qortest::EnterText(edit, more, f.road);
+        EXPECT_EQ(f.text, text(f.id)) << "one character more is refused";
+      }
     }
     press(IDOK);
   });
