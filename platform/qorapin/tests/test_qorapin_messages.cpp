@@ -248,7 +248,7 @@ TEST_F(ServerTexts, AdminLanguageAnswersInTheConsolesLanguage) {
       {sup, "alter system kill request 99", messageFor(Msg::YarlNoSession, {"99"}), {}},
       // Last: ann's other session is logged off.
       {sup, "alter system logout session all",
-       messageFor(Msg::YarlRunsRequest, {running, "ann", qor::wordFor("calculation")}), {}},
+       messageFor(Msg::YarlRunsRequest, {running, "ann", qor::wordFor("calculation")}), {"force"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.statement);

@@ -410,7 +410,7 @@ TEST_F(Sessions, KillingARunningImportOfAnotherProgramStopsItBetweenRecords) {
   run([&](HWND dlg) {
     HWND grid = GetDlgItem(dlg, IDC_SS_GRID);
     ASSERT_NE(0, rowOf(dlg, annSession));
-    EXPECT_EQ("import", cellText(grid, 8, rowOf(dlg, annSession)));
+    EXPECT_EQ(qor::wordFor("import"), cellText(grid, 8, rowOf(dlg, annSession)));
     apply(dlg, rowOf(dlg, annSession), ADM_SESSION_KILL, 0, 0, false);
   });
   const std::string result = peer.result();
