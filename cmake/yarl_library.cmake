@@ -9,7 +9,7 @@ function(qor_yarl_library target output define)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
     PRIVATE ${CMAKE_SOURCE_DIR}/platform/qoryarl)
   target_compile_definitions(${target} PRIVATE ${define})
-  target_link_libraries(${target} PUBLIC qorapin PRIVATE qor_admcore)
+  target_link_libraries(${target} PUBLIC qorapin PRIVATE qor_admcore qor_messages)
   set(def ${CMAKE_CURRENT_BINARY_DIR}/${output}.def)
   target_link_options(${target} PRIVATE -Wl,--kill-at,--output-def,${def})
   string(REGEX REPLACE "g\\+\\+(-posix)?$" "dlltool" dlltool ${CMAKE_CXX_COMPILER})

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "qor_messages.h"
+
 namespace qor {
 namespace {
 
@@ -39,13 +41,15 @@ const size_t kMinDimension = 6 + 2 * kMinText + 1 + 4;
 const size_t kMinTable = 2 + kMinText;
 const size_t kMinSet = 4 + 4 + 4;
 
+// Why a file is refused is in the console's language; what names the part being read, a
+// word of the message table.
 struct Reader {
   const unsigned char *p;
   size_t left;
   std::string why;
   bool need(size_t n, const char *what) {
     if (n <= left) return true;
-    if (why.empty()) why = std::string("the file ends inside ") + what;
+    if (why.empty()) why = messageFor(Msg::OtlReadEndsInside, {wordFor(what)});
     return false;
   }
   bool u8(uint8_t &v, const char *what) {
@@ -76,7 +80,7 @@ struct Reader {
     uint32_t n = 0;
     if (!u32(n, what) || !need(n, what)) return false;
     if (memchr(p, 0, n)) {
-      why = std::string("a NUL inside ") + what;
+      why = messageFor(Msg::OtlReadNulInside, {wordFor(what)});
       return false;
     }
     t.assign((const char *)p, n);
@@ -86,7 +90,7 @@ struct Reader {
   // A count whose elements of at least size bytes each fit in what is left.
   bool count(uint32_t n, size_t size, const char *what) {
     if ((uint64_t)n * size <= left) return true;
-    why = std::string("the count of ") + what + " exceeds the file";
+    why = messageFor(Msg::OtlReadCountExceeds, {wordFor(what)});
     return false;
   }
 };
@@ -120,7 +124,7 @@ bool readDimension(Reader &r, OtlDimensionChange &d) {
       !r.text(d.name, "a dimension name") || !r.text(d.newName, "a dimension name") || !r.u8(moved, "a dimension"))
     return false;
   if (moved > 1) {
-    r.why = "a dimension's move mark is neither 0 nor 1";
+    r.why = messageFor(Msg::OtlReadMoveMark, {});
     return false;
   }
   d.moved = moved == 1;
@@ -274,13 +278,13 @@ std::string qorOtlEncode(const std::vector<OtlChangeSet> &sets) {
 
 std::string qorOtlDecode(const unsigned char *data, size_t size, std::vector<OtlChangeSet> &sets) {
   sets.clear();
-  if (!data || size < 16 || memcmp(data, kMagic, 4) != 0) return "not an outline change file";
+  if (!data || size < 16 || memcmp(data, kMagic, 4) != 0) return messageFor(Msg::OtlReadNotChangeFile, {});
   uint32_t stored = (uint32_t)data[size - 4] | ((uint32_t)data[size - 3] << 8) | ((uint32_t)data[size - 2] << 16) |
                     ((uint32_t)data[size - 1] << 24);
-  if (stored != sum(data, size - 4)) return "the file's sum does not match: it was cut or altered";
+  if (stored != sum(data, size - 4)) return messageFor(Msg::OtlReadSumMismatch, {});
   Reader r{data + 4, size - 8, ""};
   uint32_t format = 0, count = 0;
-  if (!r.u32(format, "the header") || format != kFormat) return "an unknown format";
+  if (!r.u32(format, "the header") || format != kFormat) return messageFor(Msg::OtlReadUnknownFormat, {});
   if (!r.u32(count, "the header") || !r.count(count, kMinSet, "change sets")) return r.why;
   sets.resize(count);
   for (OtlChangeSet &s : sets) {
@@ -299,12 +303,12 @@ std::string qorOtlDecode(const unsigned char *data, size_t size, std::vector<Otl
     }
     if (!ok) {
       sets.clear();
-      return r.why.empty() ? "a damaged change set" : r.why;
+      return r.why.empty() ? messageFor(Msg::OtlReadDamagedSet, {}) : r.why;
     }
   }
   if (r.left) {
     sets.clear();
-    return "bytes after the last change set";
+    return messageFor(Msg::OtlReadTrailingBytes, {});
   }
   return "";
 }

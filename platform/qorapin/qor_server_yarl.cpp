@@ -146,10 +146,9 @@ QORSTS end(QORHCTX context, uint32_t number) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (!isSupervisor(scope.call.data, scope.context->user))
-    return fail(scope.instance, QOR_STS_ACCESS, "User " + scope.context->user + " may not end session " +
-                                                    std::to_string(number) + ", which is not one of this log-in's own");
+    return fail(scope.instance, QOR_STS_ACCESS, Msg::MayNotEndSession, {scope.context->user, std::to_string(number)});
   if (!endSessions(scope.call.dir, {number}, scope.context->user))
-    return fail(scope.instance, QOR_STS_STORE, "The session list cannot be written");
+    return fail(scope.instance, QOR_STS_STORE, Msg::SessionListNotWritten, {});
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "adm_text.h"
+#include "qor_messages.h"
 
 namespace qor {
 
@@ -63,16 +64,16 @@ class Parser {
     return true;
   }
   void expect(const char *word) {
-    if (!keyword(word)) fail(std::string("\"") + word + "\" expected");
+    if (!keyword(word)) fail(messageFor(Msg::YarlKeywordExpected, {word}));
   }
 
   bool peekValue() { return position() < s_.size() && s_[pos_] == '\''; }
   std::string value() {
-    if (!peekValue()) fail("a value in single quotes expected");
+    if (!peekValue()) fail(messageFor(Msg::YarlValueExpected, {}));
     size_t start = pos_++;
     std::string out;
     for (;;) {
-      if (pos_ >= s_.size()) throw SyntaxError{start, "the value is not closed by a single quote"};
+      if (pos_ >= s_.size()) throw SyntaxError{start, messageFor(Msg::YarlValueNotClosed, {})};
       char c = s_[pos_++];
       if (c != '\'') {
         out += c;
@@ -96,14 +97,14 @@ class Parser {
 
   bool peekNumber() { return position() < s_.size() && isdigit((unsigned char)s_[pos_]); }
   uint32_t number() {
-    if (!peekNumber()) fail("a session number expected");
+    if (!peekNumber()) fail(messageFor(Msg::YarlSessionNumberExpected, {}));
     size_t start = pos_;
     uint64_t v = 0;
     while (pos_ < s_.size() && isdigit((unsigned char)s_[pos_])) {
       v = v * 10 + (uint64_t)(s_[pos_++] - '0');
-      if (v > 0xFFFFFFFFu) throw SyntaxError{start, "the session number is too large"};
+      if (v > 0xFFFFFFFFu) throw SyntaxError{start, messageFor(Msg::YarlSessionNumberTooLarge, {})};
     }
-    if (pos_ < s_.size() && isWordChar(s_[pos_])) throw SyntaxError{start, "a session number expected"};
+    if (pos_ < s_.size() && isWordChar(s_[pos_])) throw SyntaxError{start, messageFor(Msg::YarlSessionNumberExpected, {})};
     return (uint32_t)v;
   }
 
@@ -128,12 +129,12 @@ class Parser {
         return inner;
       }
     }
-    throw SyntaxError{start, "the parenthesis is not closed"};
+    throw SyntaxError{start, messageFor(Msg::YarlParenthesisNotClosed, {})};
   }
 
   [[noreturn]] void fail(const std::string &what) { throw SyntaxError{position(), what}; }
   void end() {
-    if (!atEnd()) fail("the statement ends here");
+    if (!atEnd()) fail(messageFor(Msg::YarlStatementEndsHere, {}));
   }
 
  private:
@@ -146,33 +147,29 @@ class Parser {
 
 // ----- Checks shared by the statements -----
 
-std::string describe(const YarlDefinition &d) {
-  std::string what = d.macro ? "Macro '" : "Function '";
-  if (!d.application.empty()) what += d.application + "'.'";
-  return what + d.name + "'";
+// A definition as a statement names it: 'application'.'name', or 'name' for a global one.
+std::string quotedTarget(const YarlDefinition &d) {
+  return (d.application.empty() ? std::string() : "'" + d.application + "'.") + "'" + d.name + "'";
 }
 
-void checkName(const std::string &text, size_t limit, const char *what) {
-  if (text.empty()) throw Refusal{std::string("The ") + what + " is empty"};
-  if (!admTextIsValid(text.data(), text.size()))
-    throw Refusal{std::string("The ") + what + " holds a character that is not allowed"};
+// kind: the word for the kind of name ("application", "function", "macro").
+void checkName(const std::string &text, size_t limit, const char *kind) {
+  if (text.empty()) throw Refusal{messageFor(Msg::NameEmpty, {wordFor(kind)})};
+  if (!admTextIsValid(text.data(), text.size())) throw Refusal{messageFor(Msg::NameBadCharacter, {wordFor(kind)})};
   if (text.size() > limit)
-    throw Refusal{std::string("The ") + what + " is longer than " + std::to_string(limit) + " bytes"};
+    throw Refusal{messageFor(Msg::YarlNameTooLong, {wordFor(kind), std::to_string(limit)})};
 }
 
 void checkApplication(YarlStore &store, const std::string &application) {
-  checkName(application, kYarlNameLimit, "application name");
-  if (!store.applicationExists(application))
-    throw Refusal{"Application '" + application + "' does not exist"};
+  checkName(application, kYarlNameLimit, "application");
+  if (!store.applicationExists(application)) throw Refusal{messageFor(Msg::YarlNoApplication, {application})};
 }
 
 void checkMayChange(const YarlCaller &caller, const std::string &application) {
   if (caller.supervisor) return;
-  if (application.empty())
-    throw Refusal{"User '" + caller.user + "' may not change the server's global definitions"};
+  if (application.empty()) throw Refusal{messageFor(Msg::YarlMayNotChangeGlobal, {caller.user})};
   if (!caller.administers || !caller.administers(application))
-    throw Refusal{"User '" + caller.user + "' may not change the definitions of application '" +
-                  application + "'"};
+    throw Refusal{messageFor(Msg::YarlMayNotChangeApplication, {caller.user, application})};
 }
 
 std::vector<YarlDefinition> load(YarlStore &store) {
@@ -279,11 +276,13 @@ void displaySessions(Parser &p, const YarlCaller &caller, YarlStore &store, Yarl
     row.push_back(text(s.application.empty() ? "" : s.database));
     row.push_back(number((double)onApp));
     int64_t onRequest = s.request.empty() || now <= s.requestStart ? 0 : now - s.requestStart;
-    row.push_back(text(s.request));
+    // The request and the session's kind are kept as words of the list; shown in the
+    // console's language.
+    row.push_back(text(s.request.empty() ? "" : wordFor(s.request)));
     row.push_back(number((double)onRequest));
-    row.push_back(text(s.request.empty() ? "" : s.killedBy.empty() ? "in progress" : "terminating"));
+    row.push_back(text(s.request.empty() ? "" : wordFor(s.killedBy.empty() ? "in progress" : "terminating")));
     row.push_back(text(s.source));
-    row.push_back(text(s.kind));
+    row.push_back(text(wordFor(s.kind)));
     r.rows.push_back(std::move(row));
   }
 }
@@ -315,13 +314,13 @@ void createDefinition(Parser &p, const YarlCaller &caller, YarlStore &store) {
   } else {
     size_t point = body.rfind('.');
     if (point == std::string::npos || point == 0 || point + 1 == body.size())
-      throw SyntaxError{bodyAt, "a function is given as 'class.method'"};
+      throw SyntaxError{bodyAt, messageFor(Msg::YarlFunctionAsClassMethod, {})};
     d.className = body.substr(0, point);
     d.method = body.substr(point + 1);
   }
-  checkName(d.name, kYarlNameLimit, d.macro ? "macro name" : "function name");
+  checkName(d.name, kYarlNameLimit, d.macro ? "macro" : "function");
   if (d.spec.size() > kYarlSpecLimit)
-    throw Refusal{"The signature text is longer than " + std::to_string(kYarlSpecLimit) + " bytes"};
+    throw Refusal{messageFor(Msg::YarlSpecTooLong, {std::to_string(kYarlSpecLimit)})};
   if (!d.application.empty()) checkApplication(store, d.application);
   checkMayChange(caller, d.application);
   std::vector<YarlDefinition> all = load(store);
@@ -354,7 +353,7 @@ void dropDefinition(Parser &p, bool macro, const YarlCaller &caller, YarlStore &
       return;
     }
   }
-  throw Refusal{describe(d) + " does not exist"};
+  throw Refusal{messageFor(macro ? Msg::YarlNoMacro : Msg::YarlNoFunction, {quotedTarget(d)})};
 }
 
 void refreshDefinitions(Parser &p, const YarlCaller &caller, YarlStore &store) {
@@ -402,7 +401,7 @@ SessionScope sessionScope(Parser &p) {
       s.database = p.value();
     }
   } else if (!byUser) {
-    p.fail("a session number, \"all\", \"on\" or \"by\" expected");
+    p.fail(messageFor(Msg::YarlScopeExpected, {}));
   }
   return s;
 }
@@ -419,10 +418,6 @@ bool inScope(const SessionScope &scope, const YarlSession &s) {
 bool mayActOn(const YarlCaller &caller, const YarlSession &s) {
   return caller.supervisor || sameText(s.user, caller.user) ||
          (!s.application.empty() && caller.administers && caller.administers(s.application));
-}
-
-std::string describe(const YarlSession &s) {
-  return "session " + std::to_string(s.number) + " of user '" + s.user + "'";
 }
 
 void alterSystem(Parser &p, const YarlCaller &caller, YarlStore &store, YarlResult &r) {
@@ -443,21 +438,21 @@ void alterSystem(Parser &p, const YarlCaller &caller, YarlStore &store, YarlResu
   for (const YarlSession &s : sessions)
     if (inScope(scope, s) && !(logout && s.number == caller.session)) named.push_back(&s);
   if (scope.byNumber && named.empty())
-    throw Refusal{scope.number == caller.session ? "A session cannot log itself off"
-                                                 : "Session " + std::to_string(scope.number) + " does not exist"};
+    throw Refusal{scope.number == caller.session ? messageFor(Msg::YarlSelfLogoff, {})
+                                                 : messageFor(Msg::YarlNoSession, {std::to_string(scope.number)})};
   for (const YarlSession *s : named)
     if (!mayActOn(caller, *s))
-      throw Refusal{"User '" + caller.user + "' may not " + (logout ? "log off " : "kill the request of ") +
-                    describe(*s)};
+      throw Refusal{messageFor(logout ? Msg::YarlMayNotLogOff : Msg::YarlMayNotKill,
+                               {caller.user, std::to_string(s->number), s->user})};
   std::vector<uint32_t> kill, end;
   std::vector<std::string> kept;
   for (const YarlSession *s : named) {
     bool requestRuns = !s->request.empty() && s->killedBy.empty();
     if (requestRuns && s->request == "restore" && (force || !logout)) {
-      kept.push_back("The restore of " + describe(*s) + " cannot be killed");
+      kept.push_back(messageFor(Msg::YarlRestoreNotKilled, {std::to_string(s->number), s->user}));
     } else if (logout) {
       if (requestRuns && !force) {
-        kept.push_back("The " + describe(*s) + " runs a " + s->request + " and was not logged off");
+        kept.push_back(messageFor(Msg::YarlRunsRequest, {std::to_string(s->number), s->user, wordFor(s->request)}));
         continue;
       }
       if (requestRuns) kill.push_back(s->number);
@@ -465,15 +460,14 @@ void alterSystem(Parser &p, const YarlCaller &caller, YarlStore &store, YarlResu
     } else if (requestRuns) {
       kill.push_back(s->number);
     } else if (scope.byNumber) {
-      kept.push_back("The " + describe(*s) + " runs no request");
+      kept.push_back(messageFor(Msg::YarlRunsNoRequest, {std::to_string(s->number), s->user}));
     }
   }
   if (!kill.empty() && !store.killRequests(kill, caller.user)) throw Refusal{store.storeError()};
   if (!end.empty() && !store.logoutSessions(end, caller.user)) throw Refusal{store.storeError()};
   if (kept.empty()) return;
   r.messages.insert(r.messages.end(), kept.begin(), kept.end());
-  throw Refusal{logout ? "Sessions running a request are logged off only with \"force\""
-                       : "Not every request named was killed"};
+  throw Refusal{logout ? messageFor(Msg::YarlLogoffNeedsForce, {}) : messageFor(Msg::YarlNotAllKilled, {})};
 }
 
 void run(Parser &p, const YarlCaller &caller, YarlStore &store, YarlResult &r) {
@@ -491,7 +485,7 @@ void run(Parser &p, const YarlCaller &caller, YarlStore &store, YarlResult &r) {
   }
   if (p.keyword("refresh")) return refreshDefinitions(p, caller, store);
   if (p.keyword("alter")) return alterSystem(p, caller, store, r);
-  p.fail("a statement is expected: display, create, drop, refresh or alter");
+  p.fail(messageFor(Msg::YarlStatementExpected, {}));
 }
 
 // ----- The definitions file -----
@@ -554,7 +548,7 @@ YarlResult yarlExecute(const std::string &statement, const YarlCaller &caller, Y
     r.ok = true;
     return r;
   } catch (const SyntaxError &e) {
-    r.messages.push_back("Syntax error at position " + std::to_string(e.position + 1) + ": " + e.what);
+    r.messages.push_back(messageFor(Msg::YarlSyntaxError, {std::to_string(e.position + 1), e.what}));
   } catch (const Refusal &e) {
     r.messages.push_back(e.text);
   }
@@ -562,6 +556,8 @@ YarlResult yarlExecute(const std::string &statement, const YarlCaller &caller, Y
   r.rows.clear();
   return r;
 }
+
+std::string YarlStore::storeError() { return messageFor(Msg::StoreUnusable, {}); }
 
 std::vector<YarlDefinition> yarlParseDefinitions(const std::string &data) {
   std::vector<YarlDefinition> out;

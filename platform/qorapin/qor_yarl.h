@@ -89,7 +89,8 @@ class YarlStore {
     (void)numbers, (void)by;
     return false;
   }
-  virtual std::string storeError() { return "The server's store cannot be read or written"; }
+  // Why the last call failed, in the console's language.
+  virtual std::string storeError();
 };
 
 // Who runs the statement.

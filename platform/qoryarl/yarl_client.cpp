@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "adm_text.h"
+#include "qor_messages.h"
 
 namespace yarlclient {
 
@@ -116,7 +117,7 @@ int exec(uint16_t id, const char *statement) {
   QORSTS st = QorXYarlExec(s->context, statement, &out);
   if (out && out->messageCount)
     for (uint32_t i = 0; i < out->messageCount; ++i) s->messages.push_back(out->messages[i]);
-  if (st && s->messages.empty()) s->messages.push_back("The statement failed with status " + std::to_string(st));
+  if (st && s->messages.empty()) s->messages.push_back(qor::messageFor(qor::Msg::YarlStatementFailed, {std::to_string(st)}));
   if (st) {
     if (out) QorXYarlFree(out);
     return kStatement;
@@ -128,7 +129,7 @@ int exec(uint16_t id, const char *statement) {
 bool nextMessage(Session &s, std::string &text) {
   if (s.messages.empty()) {
     if (!g_endless) return false;
-    s.messages.push_back("The library reports one more message");
+    s.messages.push_back(qor::messageFor(qor::Msg::YarlOneMoreMessage, {}));
   }
   text = s.messages.front();
   s.messages.pop_front();

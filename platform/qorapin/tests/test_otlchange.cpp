@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "qor_messages.h"
 #include "qor_otlchange.h"
 
 using namespace qor;
@@ -119,24 +120,39 @@ std::string withSum(std::string body) {
   return body;
 }
 
+// The reason names what the file promised, in the console's language (here Japanese).
 TEST(OtlChangeFile, CountsAndLengthsThatLieAreRefusedBeforeAnythingIsTaken) {
+  setMessageLanguage(1);
   struct Case {
     const char *what;
     std::string body;
+    std::string why;
   } cases[] = {
-      {"a huge set count", std::string("QOCH\x01\0\0\0\xff\xff\xff\xff", 12)},
-      {"a huge dimension count", std::string("QOCH\x01\0\0\0\x01\0\0\0\x64\0\0\0\xff\xff\xff\x0f", 20)},
+      {"a huge set count", std::string("QOCH\x01\0\0\0\xff\xff\xff\xff", 12),
+       messageFor(Msg::OtlReadCountExceeds, {wordFor("change sets")})},
+      {"a huge dimension count", std::string("QOCH\x01\0\0\0\x01\0\0\0\x64\0\0\0\xff\xff\xff\x0f\0\0\0\0", 24),
+       messageFor(Msg::OtlReadCountExceeds, {wordFor("dimensions")})},
       {"a text longer than the file",
-       std::string("QOCH\x01\0\0\0\x01\0\0\0\x64\0\0\0\0\0\0\0\x01\0\0\0\x01\0\xff\xff\xff\x7f", 30)},
-      {"an unknown format", std::string("QOCH\x02\0\0\0\0\0\0\0", 12)},
-      {"a NUL inside a name", std::string("QOCH\x01\0\0\0\x01\0\0\0\x64\0\0\0\0\0\0\0\x01\0\0\0\x01\0\x02\0\0\0a\0", 32)},
+       std::string("QOCH\x01\0\0\0\x01\0\0\0\x64\0\0\0\0\0\0\0\x01\0\0\0\x01\0\xff\xff\xff\x7f", 30),
+       messageFor(Msg::OtlReadEndsInside, {wordFor("an alias table name")})},
+      {"an unknown format", std::string("QOCH\x02\0\0\0\0\0\0\0", 12), messageFor(Msg::OtlReadUnknownFormat, {})},
+      {"a NUL inside a name", std::string("QOCH\x01\0\0\0\x01\0\0\0\x64\0\0\0\0\0\0\0\x01\0\0\0\x01\0\x02\0\0\0a\0", 32),
+       messageFor(Msg::OtlReadNulInside, {wordFor("an alias table name")})},
+      {"another kind of file", std::string("QOCX\x01\0\0\0\0\0\0\0", 12), messageFor(Msg::OtlReadNotChangeFile, {})},
+      {"bytes after the last set", std::string("QOCH\x01\0\0\0\0\0\0\0x", 13),
+       messageFor(Msg::OtlReadTrailingBytes, {})},
   };
   for (const Case &c : cases) {
     std::vector<OtlChangeSet> sets;
     std::string bytes = withSum(c.body);
-    EXPECT_NE("", qorOtlDecode((const unsigned char *)bytes.data(), bytes.size(), sets)) << c.what;
+    EXPECT_EQ(c.why, qorOtlDecode((const unsigned char *)bytes.data(), bytes.size(), sets)) << c.what;
     EXPECT_TRUE(sets.empty()) << c.what;
   }
+  std::string altered = withSum(cases[0].body);
+  altered[5] ^= 1;
+  std::vector<OtlChangeSet> sets;
+  EXPECT_EQ(messageFor(Msg::OtlReadSumMismatch, {}), qorOtlDecode((const unsigned char *)altered.data(), altered.size(), sets));
+  setMessageLanguage(-1);
 }
 
 TEST(OtlChangeRecords, EveryFieldAtItsPlace) {

@@ -143,9 +143,11 @@ TEST(QorMessages, ServerTextsOfCellsPartitionsSettingsAndExternalUsersReadBackIn
 }
 
 // No English in a Japanese form: words of four or more letters are names the system keeps in
-// Latin letters or the languages' functions and keywords.
+// Latin letters or the languages' functions and keywords (the admin language's in lower case,
+// as they are typed).
 TEST(QorMessages, JapaneseFormsHoldNoEnglishWords) {
-  const std::set<std::string> kept = {"Windows", "CALC", "CLEARBLOCK", "EXCEPT", "SQL", "FIRST_PASSWORD", "TXT"};
+  const std::set<std::string> kept = {"Windows", "CALC",    "CLEARBLOCK", "EXCEPT", "SQL",   "FIRST_PASSWORD", "TXT",
+                                      "display", "create",  "drop",       "refresh", "alter", "force"};
   size_t count = 0;
   const qor::MessageEntry *entries = qor::messageEntries(&count);
   for (size_t i = 0; i < count; ++i) {
@@ -211,34 +213,38 @@ int argumentsAt(const std::string &src, size_t p) {
   return -1;
 }
 
-// Every use of a message in the library's sources gives as many arguments as its forms have
-// placeholders.
+// Every use of a message in the library's sources and in the admin-language libraries' gives
+// as many arguments as its forms have placeholders.
 TEST(QorMessages, EveryUseGivesTheArgumentsItsFormsTake) {
   size_t count = 0;
   const qor::MessageEntry *entries = qor::messageEntries(&count);
   std::map<std::string, size_t> arity;
   for (size_t i = 0; i < count; ++i) arity[entries[i].name] = placeholders(entries[i].english).size();
-  size_t uses = 0;
-  for (const auto &file : std::filesystem::directory_iterator(QOR_QORAPIN_SOURCE_DIR)) {
-    std::string name = file.path().filename().string();
-    if (file.path().extension() != ".cpp" || name == "qor_messages.cpp") continue;
-    std::ifstream in(file.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string src = text.str();
-    for (size_t p = src.find("Msg::"); p != std::string::npos; p = src.find("Msg::", p + 1)) {
-      if (p > 0 && (isalnum((unsigned char)src[p - 1]) || src[p - 1] == '_')) continue;  // another enum's
-      size_t end = p + 5;
-      while (end < src.size() && (isalnum((unsigned char)src[end]) || src[end] == '_')) ++end;
-      std::string id = src.substr(p + 5, end - p - 5);
-      SCOPED_TRACE(name + ": " + id);
-      ASSERT_TRUE(arity.count(id)) << "not in the table";
-      int given = argumentsAt(src, end);
-      EXPECT_EQ(static_cast<int>(arity[id]), given) << "-1: the arguments are not a braced list after the id";
-      ++uses;
+  size_t uses = 0, yarlUses = 0;
+  for (const char *dir : {QOR_QORAPIN_SOURCE_DIR, QOR_QORYARL_SOURCE_DIR}) {
+    for (const auto &file : std::filesystem::directory_iterator(dir)) {
+      std::string name = file.path().filename().string();
+      if (file.path().extension() != ".cpp" || name == "qor_messages.cpp") continue;
+      std::ifstream in(file.path(), std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string src = text.str();
+      for (size_t p = src.find("Msg::"); p != std::string::npos; p = src.find("Msg::", p + 1)) {
+        if (p > 0 && (isalnum((unsigned char)src[p - 1]) || src[p - 1] == '_')) continue;  // another enum's
+        size_t end = p + 5;
+        while (end < src.size() && (isalnum((unsigned char)src[end]) || src[end] == '_')) ++end;
+        std::string id = src.substr(p + 5, end - p - 5);
+        SCOPED_TRACE(name + ": " + id);
+        ASSERT_TRUE(arity.count(id)) << "not in the table";
+        int given = argumentsAt(src, end);
+        EXPECT_EQ(static_cast<int>(arity[id]), given) << "-1: the arguments are not a braced list after the id";
+        ++uses;
+        if (dir == std::string(QOR_QORYARL_SOURCE_DIR)) ++yarlUses;
+      }
     }
   }
   EXPECT_GT(uses, 100u);
+  EXPECT_GT(yarlUses, 0u) << "the admin-language libraries' sources are read too";
 }
 
 TEST(QorMessages, KindWordsAreTranslatedAndUnknownTextsStayAsTheyAre) {

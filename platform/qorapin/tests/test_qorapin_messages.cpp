@@ -17,6 +17,7 @@
 #include "qor_messages.h"
 #include "qorapin_dbops.h"
 #include "qorapin_partition.h"
+#include "qorapin_yarl.h"
 #include "test_qorapin_support.h"
 
 using qor::Msg;
@@ -125,7 +126,9 @@ TEST_F(ServerTexts, EachKindOfRefusalReachesTheConsoleInItsLanguage) {
   ASSERT_EQ(932u, GetACP()) << "the console's code page";
   QORHCTX sup = login("sup"), ann = login("ann"), ron = login("ron");
   ASSERT_EQ(0, QorLockObject(ann, QOR_OBJ_CALC, "S", "B", "Rollup"));
-  QORHCTX busy = active("ann");
+  QORHCTX busy = active("ann"), annActive = active("ann");
+  uint32_t supSession = 0;
+  ASSERT_EQ(0, QorXYarlBegin(sup, 1, &supSession));
   QorTestSetProcess(60000, 0);
   ASSERT_EQ(0, QorCalcFile(busy, busy, "S", "B", "Rollup", 0));
   const Case cases[] = {
@@ -144,6 +147,10 @@ TEST_F(ServerTexts, EachKindOfRefusalReachesTheConsoleInItsLanguage) {
          uint16_t access = 0;
          return QorLogin(lib.inst, "DELTA", "sup", "guess", &access, &ctx);
        }, QOR_STS_LOGIN, messageFor(Msg::WrongLogin, {}), {}},
+      {"another's admin-language session", [&] { return QorXYarlEnd(ann, supSession); }, QOR_STS_ACCESS,
+       messageFor(Msg::MayNotEndSession, {"ann", std::to_string(supSession)}), {"ann"}},
+      {"outline change purge without a partition", [&] { return QorPartitionPurgeOtlChangeFile(annActive, nullptr, 1); },
+       QOR_STS_ARGUMENT, messageFor(Msg::OtlPurgeNeedsPartition, {}), {}},
   };
   for (const Case &c : cases) expectRefused(c);
   QorCancelProcess(busy);
@@ -235,6 +242,75 @@ TEST_F(ServerTexts, LongOperationsLogTheirStartAndHowTheyEnded) {
             log.find(messageFor(Msg::LogOperationRefused, {messageFor(Msg::OperationLoad, {}), "B", messages().back().text})))
       << log;
   EXPECT_TRUE(englishWords(log, {"sup", "ann", "ron", "Nope", "Keep", "Rollup"}).empty()) << log;
+}
+
+// The admin language's refusals and syntax errors, and the words of its session list, are in
+// the console's language; the statement's outcome closes every failure.
+TEST_F(ServerTexts, AdminLanguageAnswersInTheConsolesLanguage) {
+  QORHCTX sup = login("sup"), ann = login("ann");
+  QORHCTX busy = active("ann");
+  QorTestSetProcess(60000, 0);
+  ASSERT_EQ(0, QorCalcFile(busy, busy, "S", "B", "Rollup", 0));
+
+  // The session list: the kinds of session and the running request's name and state.
+  QORXYARLOUTPUT *out = nullptr;
+  ASSERT_EQ(0, QorXYarlExec(sup, "display session all", &out));
+  ASSERT_EQ(11u, out->columnCount);
+  std::string running;  // the number of the session running the calculation
+  for (uint32_t r = 0; r < out->rowCount; ++r) {
+    const QORXYARLCELL *row = out->cells + r * out->columnCount;
+    EXPECT_EQ(qor::wordFor("log-in"), row[10].text);
+    if (!*row[6].text) continue;
+    running = std::to_string((unsigned long)row[1].number);
+    EXPECT_EQ(qor::wordFor("calculation"), row[6].text);
+    EXPECT_EQ(qor::wordFor("in progress"), row[8].text);
+  }
+  EXPECT_FALSE(running.empty());
+  EXPECT_EQ(0, QorXYarlFree(out));
+
+  struct Case {
+    QORHCTX ctx;
+    const char *statement;
+    std::string first;               // the first message
+    std::vector<std::string> names;  // what the messages may hold in Latin letters
+  } cases[] = {
+      {sup, "display function;",
+       messageFor(Msg::YarlSyntaxError, {"17", messageFor(Msg::YarlStatementEndsHere, {})}), {}},
+      {sup, "display functions", messageFor(Msg::YarlSyntaxError, {"9", messageFor(Msg::YarlKeywordExpected, {"session"})}),
+       {"session"}},
+      {sup, "select * from x", messageFor(Msg::YarlSyntaxError, {"1", messageFor(Msg::YarlStatementExpected, {})}),
+       {"display", "create", "drop", "refresh", "alter"}},
+      {sup, "create or replace function 'x' as 'ab'",
+       messageFor(Msg::YarlSyntaxError, {"35", messageFor(Msg::YarlFunctionAsClassMethod, {})}), {}},
+      {sup, "display function on application 'S", messageFor(Msg::YarlSyntaxError, {"33", messageFor(Msg::YarlValueNotClosed, {})}),
+       {}},
+      {sup, "create or replace function '' as 'a.b'", messageFor(Msg::NameEmpty, {qor::wordFor("function")}), {}},
+      {sup, "drop macro 'Nope'.'@NONE'", messageFor(Msg::YarlNoApplication, {"Nope"}), {"Nope", "NONE"}},
+      {sup, "drop macro '@NONE'", messageFor(Msg::YarlNoMacro, {"'@NONE'"}), {"NONE"}},
+      {ann, "create or replace function '@MINE' as 'a.b'", messageFor(Msg::YarlMayNotChangeGlobal, {"ann"}), {"MINE"}},
+      {ann, "refresh custom definitions on application 'S'", messageFor(Msg::YarlMayNotChangeApplication, {"ann", "S"}),
+       {}},
+      {sup, "alter system kill request 99", messageFor(Msg::YarlNoSession, {"99"}), {}},
+      // Last: ann's other session is logged off.
+      {sup, "alter system logout session all",
+       messageFor(Msg::YarlRunsRequest, {running, "ann", qor::wordFor("calculation")}), {"force"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.statement);
+    EXPECT_EQ(QOR_STS_ARGUMENT, QorXYarlExec(c.ctx, c.statement, &out));
+    ASSERT_NE(nullptr, out);
+    ASSERT_LE(2u, out->messageCount);
+    EXPECT_EQ(c.first, out->messages[0]);
+    EXPECT_EQ(messageFor(Msg::StatementNotDone, {}), out->messages[out->messageCount - 1]);
+    for (uint32_t i = 0; i < out->messageCount; ++i) {
+      const std::string text = out->messages[i];
+      EXPECT_TRUE(admTextIsValid(text.data(), text.size())) << text;
+      EXPECT_TRUE(englishWords(text, c.names).empty()) << text;
+    }
+    EXPECT_EQ(0, QorXYarlFree(out));
+    out = nullptr;
+  }
+  QorCancelProcess(busy);
 }
 
 // The file holding the first password is in Japanese, with the English after it.

@@ -7,8 +7,13 @@
 
 #include "qorapin.h"
 #include "gui_test.h"
+#include "qor_messages.h"
 
 namespace qortest {
+
+// The kinds of session the server's session list shows, in the console's language.
+inline std::string LogIn() { return qor::wordFor("log-in"); }
+inline std::string AdminLanguage() { return qor::wordFor("admin-language"); }
 
 struct Message {
   int32_t number;

@@ -75,7 +75,7 @@ TEST_F(YarlServerTest, RightsAreThoseOfTheContextsUser) {
   EXPECT_NE(std::string::npos, why.find("ann")) << why;
   EXPECT_NE(0, run(bob, "drop function 'Sample'.'@A'", &why));
   EXPECT_NE(0, run(bob, "display function;", &why));
-  EXPECT_EQ(0u, why.find("Syntax error at position 17")) << why;
+  EXPECT_EQ(0u, why.find(qor::messageFor(qor::Msg::YarlSyntaxError, {"17", ""}))) << why;
   uint32_t rows = 0;
   EXPECT_EQ(0, run(bob, "display function on application 'Sample'", nullptr, &rows));
   EXPECT_EQ(1u, rows);
@@ -110,17 +110,17 @@ TEST_F(YarlServerTest, SessionsFollowLogInActivationAndLogOut) {
   QORHCTX ann = login("ann", "ann-pw");
   QORHCTX bob = login("bob", "bob-pw");
   ASSERT_EQ(0, QorSetActive(bob, "Sample", "Basic", nullptr));
-  EXPECT_EQ((std::vector<std::string>{"admin 1   log-in", "ann 2   log-in", "bob 3 Sample Basic log-in"}),
+  EXPECT_EQ((std::vector<std::string>{"admin 1   " + qortest::LogIn(), "ann 2   " + qortest::LogIn(), "bob 3 Sample Basic " + qortest::LogIn()}),
             sessions(admin));
 
   // Ann administers Sample: her own session and those on Sample; Bob only his own.
-  EXPECT_EQ((std::vector<std::string>{"ann 2   log-in", "bob 3 Sample Basic log-in"}), sessions(ann));
-  EXPECT_EQ((std::vector<std::string>{"bob 3 Sample Basic log-in"}), sessions(bob));
+  EXPECT_EQ((std::vector<std::string>{"ann 2   " + qortest::LogIn(), "bob 3 Sample Basic " + qortest::LogIn()}), sessions(ann));
+  EXPECT_EQ((std::vector<std::string>{"bob 3 Sample Basic " + qortest::LogIn()}), sessions(bob));
   // A number is never given again; a deleted user's session ends with its context.
   ASSERT_EQ(0, QorLogout(ann));
   ann = login("ann", "ann-pw");
   ASSERT_EQ(0, QorDeleteUser(admin, "bob"));
-  EXPECT_EQ((std::vector<std::string>{"admin 1   log-in", "ann 4   log-in"}), sessions(admin));
+  EXPECT_EQ((std::vector<std::string>{"admin 1   " + qortest::LogIn(), "ann 4   " + qortest::LogIn()}), sessions(admin));
   QorLogout(ann);
   QorLogout(bob);
   QorLogout(admin);
@@ -133,10 +133,10 @@ TEST_F(YarlServerTest, SeededSessionsOfOtherComputersStayWhileTheirUserDoes) {
                                 "app Demo\ndb Demo Main\nsession carl FARHOST Demo Main\nsession dora NEARHOST\n"));
   QORHCTX root = 0;
   ASSERT_EQ(0, QorLogin(lib.inst, "GAMMA", "root", "root-pw", nullptr, &root));
-  EXPECT_EQ((std::vector<std::string>{"carl 1 Demo Main log-in", "dora 2   log-in", "root 3   log-in"}),
+  EXPECT_EQ((std::vector<std::string>{"carl 1 Demo Main " + qortest::LogIn(), "dora 2   " + qortest::LogIn(), "root 3   " + qortest::LogIn()}),
             sessions(root));
   ASSERT_EQ(0, QorDeleteUser(root, "dora"));
-  EXPECT_EQ((std::vector<std::string>{"carl 1 Demo Main log-in", "root 3   log-in"}), sessions(root));
+  EXPECT_EQ((std::vector<std::string>{"carl 1 Demo Main " + qortest::LogIn(), "root 3   " + qortest::LogIn()}), sessions(root));
   QorLogout(root);
 }
 
@@ -155,12 +155,12 @@ TEST_F(YarlServerTest, SessionOfAnotherProgramEndsWithIt) {
   SetEnvironmentVariableA("QORTEST_YARL_CHILD", nullptr);
   for (int i = 0; i < 600 && GetFileAttributesA(ready.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
   QORHCTX admin = login("admin", "sup3r-secret");
-  EXPECT_EQ((std::vector<std::string>{"carl 1   log-in", "admin 2   log-in"}), sessions(admin));
+  EXPECT_EQ((std::vector<std::string>{"carl 1   " + qortest::LogIn(), "admin 2   " + qortest::LogIn()}), sessions(admin));
   TerminateProcess(pi.hProcess, 7);
   WaitForSingleObject(pi.hProcess, 60000);
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
-  EXPECT_EQ((std::vector<std::string>{"admin 2   log-in"}), sessions(admin));
+  EXPECT_EQ((std::vector<std::string>{"admin 2   " + qortest::LogIn()}), sessions(admin));
   QorLogout(admin);
 }
 

@@ -74,8 +74,8 @@ TEST_F(YarlLibraries, SessionsAreTheServersAndEndOnlyByTheirOwnCall) {
   ASSERT_EQ(0, YarlSessionCreate("ALPHA", "bob", "bob-pw", &c));
   ASSERT_EQ(0, YarlSetSession("ALPHA", "admin", "", &d, lib.inst, admin, lib.local));
   EXPECT_EQ((std::vector<uint16_t>{2, 3, 4, 5}), (std::vector<uint16_t>{a, b, c, d}));
-  EXPECT_EQ((std::vector<std::string>{"admin 1 log-in", "ann 2 admin-language", "admin 3 admin-language",
-                                      "bob 4 admin-language", "admin 5 admin-language"}),
+  EXPECT_EQ((std::vector<std::string>{"admin 1 " + qortest::LogIn(), "ann 2 " + qortest::AdminLanguage(), "admin 3 " + qortest::AdminLanguage(),
+                                      "bob 4 " + qortest::AdminLanguage(), "admin 5 " + qortest::AdminLanguage()}),
             sessions());
 
   // An attached session is not ended as an own one, nor the other way round.
@@ -87,10 +87,10 @@ TEST_F(YarlLibraries, SessionsAreTheServersAndEndOnlyByTheirOwnCall) {
   EXPECT_EQ(0, YarLDeleteSession(b));
   EXPECT_EQ(0, YarlSessionDestroy(c));
   EXPECT_EQ(YARL_STS_SESSION, YarLSessionDestroy(a));
-  EXPECT_EQ((std::vector<std::string>{"admin 1 log-in", "admin 5 admin-language"}), sessions());
+  EXPECT_EQ((std::vector<std::string>{"admin 1 " + qortest::LogIn(), "admin 5 " + qortest::AdminLanguage()}), sessions());
   // Stopping the library ends what is left.
   EXPECT_EQ(0, YarlStop());
-  EXPECT_EQ((std::vector<std::string>{"admin 1 log-in"}), sessions());
+  EXPECT_EQ((std::vector<std::string>{"admin 1 " + qortest::LogIn()}), sessions());
   EXPECT_EQ(YARL_STS_NOT_STARTED, YarlSessionCreate("ALPHA", "bob", "bob-pw", &c));
 }
 
@@ -183,7 +183,7 @@ TEST_F(YarlLibraries, MessagesComeOneAtATimeInOrder) {
   ASSERT_EQ(0, YarLSetSession("ALPHA", "admin", "", &rec, &n));
   ASSERT_EQ(0, YarlSetSession("ALPHA", "admin", "", &o, lib.inst, admin, lib.local));
   const char *bad = "drop function 'Nowhere'.'@X'";
-  const std::vector<std::string> expected = {"Application 'Nowhere' does not exist",
+  const std::vector<std::string> expected = {qor::messageFor(qor::Msg::YarlNoApplication, {"Nowhere"}),
                                              qor::messageFor(qor::Msg::StatementNotDone, {})};
 
   ASSERT_EQ(YARL_STS_STATEMENT, YarLExec(n, bad, 0));

@@ -236,7 +236,7 @@ TEST_F(YarlSessions, TableOfBehaviours) {
       EXPECT_FALSE(s->Query("create or replace function '@GLOBAL2' as 'c.m'"));
       EXPECT_EQ(0u, s->GetRowCount());
       const std::string expected =
-          "User 'ann' may not change the server's global definitions\r\n" +
+          qor::messageFor(qor::Msg::YarlMayNotChangeGlobal, {"ann"}) + "\r\n" +
           qor::messageFor(qor::Msg::StatementNotDone, {}) + "\r\n";
       EXPECT_EQ(expected, std::string(s->messages));
       ASSERT_FALSE(watcher.Seen().empty());
@@ -247,11 +247,11 @@ TEST_F(YarlSessions, TableOfBehaviours) {
       size_t boxes = watcher.Seen().size();
       EXPECT_FALSE(s->Execute("display nothing"));
       EXPECT_EQ(boxes, watcher.Seen().size());
-      EXPECT_EQ(0, std::string(s->messages).find("Syntax error at position 9")) << s->messages;
+      EXPECT_EQ(0, std::string(s->messages).find(qor::messageFor(qor::Msg::YarlSyntaxError, {"9", ""}))) << s->messages;
     }
     // The pool's end ended the own log-in.
     std::vector<std::string> left = Sessions(code >= 650 ? newCtx : oldCtx);
-    EXPECT_EQ((std::vector<std::string>{"carl 1 log-in", "admin 2 log-in"}), left);
+    EXPECT_EQ((std::vector<std::string>{"carl 1 " + qortest::LogIn(), "admin 2 " + qortest::LogIn()}), left);
   }
   // Each library started once, both in this run.
   EXPECT_EQ(1, g_newStarts);
@@ -271,7 +271,7 @@ TEST_F(YarlSessions, AttachedAndOwnLogInsEndWithTheSession) {
     EXPECT_FALSE(attached->IsConnected());
     ASSERT_TRUE(attached->Connect());
     EXPECT_TRUE(attached->IsConnected());
-    EXPECT_EQ((std::vector<std::string>{"carl 1 log-in", "admin 2 log-in", "admin 3 admin-language"}),
+    EXPECT_EQ((std::vector<std::string>{"carl 1 " + qortest::LogIn(), "admin 2 " + qortest::LogIn(), "admin 3 " + qortest::AdminLanguage()}),
               Sessions(ctx));
     EXPECT_TRUE(attached->Disconnect());
     EXPECT_EQ(0u, attached->context);
@@ -281,13 +281,13 @@ TEST_F(YarlSessions, AttachedAndOwnLogInsEndWithTheSession) {
     TYarLSession* own = TYarLSession::CreateForPool(code, server, "ann", "ann-pw", nullptr);
     ASSERT_NE(nullptr, own);
     ASSERT_TRUE(own->Connect());
-    EXPECT_EQ((std::vector<std::string>{"carl 1 log-in", "admin 2 log-in", "ann 4 admin-language"}), Sessions(ctx));
+    EXPECT_EQ((std::vector<std::string>{"carl 1 " + qortest::LogIn(), "admin 2 " + qortest::LogIn(), "ann 4 " + qortest::AdminLanguage()}), Sessions(ctx));
     EXPECT_FALSE(own->Connect(server, "carl", "wrong"));
     EXPECT_STREQ("ann", own->user);
     ASSERT_TRUE(own->Connect(server, "carl", "carl-pw"));
     EXPECT_TRUE(own->IsConnected());
     EXPECT_STREQ("carl", own->user);
-    EXPECT_EQ((std::vector<std::string>{"carl 1 log-in", "admin 2 log-in", "carl 5 admin-language"}),
+    EXPECT_EQ((std::vector<std::string>{"carl 1 " + qortest::LogIn(), "admin 2 " + qortest::LogIn(), "carl 5 " + qortest::AdminLanguage()}),
               Sessions(ctx));
     ASSERT_TRUE(own->Query("display session all"));
     EXPECT_EQ(2u, own->GetRowCount());  // a plain user sees his own sessions: the seeded one and this
@@ -297,7 +297,7 @@ TEST_F(YarlSessions, AttachedAndOwnLogInsEndWithTheSession) {
     EXPECT_TRUE(own->Disconnect());
     EXPECT_EQ(0, memcmp(kept, "\0\0\0\0\0\0\0", 7));
     EXPECT_FALSE(own->IsConnected());
-    EXPECT_EQ((std::vector<std::string>{"carl 1 log-in", "admin 2 log-in"}), Sessions(ctx));
+    EXPECT_EQ((std::vector<std::string>{"carl 1 " + qortest::LogIn(), "admin 2 " + qortest::LogIn()}), Sessions(ctx));
     delete own;
   }
 }

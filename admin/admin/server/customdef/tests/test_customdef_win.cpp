@@ -7,6 +7,7 @@
 #include "adm_customdef_ids.h"
 #include "adm_server_cmds.h"
 #include "objects_fixture.h"
+#include "qor_messages.h"
 #include "qorapin_yarl.h"
 
 #include <functional>
@@ -375,8 +376,11 @@ TEST_F(CustomDefs, ARefusedStatementLeavesTheListAsItWas) {
     EXPECT_EQ(before, gridRows(dlg));
   });
   bool refused = false;
+  const std::string refusals[] = {qor::messageFor(qor::Msg::YarlMayNotChangeApplication, {"ann", "Sample"}),
+                                  qor::messageFor(qor::Msg::YarlMayNotChangeGlobal, {"ann"})};
   for (const auto& s : seen)
-    if (s.messageBox && s.text.find("may not change") != std::string::npos) refused = true;
+    for (const std::string& r : refusals)
+      if (s.messageBox && s.text.find(r) != std::string::npos) refused = true;
   EXPECT_TRUE(refused);
   EXPECT_FALSE(contains(udfNames(), "@MINE"));
 }

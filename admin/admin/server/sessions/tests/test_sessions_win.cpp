@@ -313,7 +313,7 @@ TEST_F(Sessions, ListsEverySessionButItsOwnAndNumberZero) {
     const char* headers[] = {"\xd5\xb0\xbb\xde" /* ﾕｰｻﾞ */, "\x90\xda\x91\xb1\x8c\xb3" /* 接続元 */,
                              "\xbe\xaf\xbc\xae\xdd" /* ｾｯｼｮﾝ */};
     for (int col = 0; col < 3; ++col) EXPECT_EQ(headers[col], cellText(grid, col + 1, 0)) << col;
-    EXPECT_EQ("restore", cellText(grid, 8, rowOf(dlg, 2)));
+    EXPECT_EQ(qor::wordFor("restore"), cellText(grid, 8, rowOf(dlg, 2)));
     EXPECT_EQ("FARHOST", cellText(grid, 2, rowOf(dlg, 1)));
     EXPECT_TRUE(std::regex_match(cellText(grid, 4, rowOf(dlg, 1)), std::regex("0:0[0-9]:[0-5][0-9]")));
     EXPECT_TRUE(enabled(dlg, IDOK));
@@ -330,7 +330,7 @@ TEST_F(Sessions, LoggingOffEndsTheSessionAndItsNextCallFails) {
     // dave runs a restore: not logged off, the server's message says so.
     apply(dlg, rowOf(dlg, 2), ADM_SESSION_LOGOFF, 0, 0, false);
     EXPECT_NE(0, rowOf(dlg, 2));
-    EXPECT_EQ(1, boxesWith("runs a restore"));
+    EXPECT_EQ(1, boxesWith(qor::messageFor(qor::Msg::YarlRunsRequest, {"2", "dave", qor::wordFor("restore")})));
     apply(dlg, rowOf(dlg, annSession), ADM_SESSION_LOGOFF, 0, 0, false);
     EXPECT_EQ(0, rowOf(dlg, annSession));
     EXPECT_EQ(1, boxesWith(admSessionFormat(str(IDS_SS_ASK_LOGOFF_SESSION), {"ann"})));
@@ -358,11 +358,11 @@ TEST_F(Sessions, KillingARunningCalculationLeavesTheCellsAsTheyWere) {
   run([&](HWND dlg) {
     HWND grid = GetDlgItem(dlg, IDC_SS_GRID);
     ASSERT_NE(0, rowOf(dlg, annSession));
-    EXPECT_EQ("calculation", cellText(grid, 8, rowOf(dlg, annSession)));
-    EXPECT_EQ("in progress", cellText(grid, 10, rowOf(dlg, annSession)));
+    EXPECT_EQ(qor::wordFor("calculation"), cellText(grid, 8, rowOf(dlg, annSession)));
+    EXPECT_EQ(qor::wordFor("in progress"), cellText(grid, 10, rowOf(dlg, annSession)));
     apply(dlg, rowOf(dlg, annSession), ADM_SESSION_KILL, 0, 0, true);
     EXPECT_EQ(1, boxesWith("'" + std::to_string(annSession) + "'"));  // the question names the request
-    EXPECT_EQ("terminating", cellText(grid, 10, rowOf(dlg, annSession)));
+    EXPECT_EQ(qor::wordFor("terminating"), cellText(grid, 10, rowOf(dlg, annSession)));
   });
   QORPROCSTATE state = {};
   EXPECT_EQ(QOR_STS_PROCESS, client().processState(ann, &state));
@@ -410,7 +410,7 @@ TEST_F(Sessions, KillingARunningImportOfAnotherProgramStopsItBetweenRecords) {
   run([&](HWND dlg) {
     HWND grid = GetDlgItem(dlg, IDC_SS_GRID);
     ASSERT_NE(0, rowOf(dlg, annSession));
-    EXPECT_EQ("import", cellText(grid, 8, rowOf(dlg, annSession)));
+    EXPECT_EQ(qor::wordFor("import"), cellText(grid, 8, rowOf(dlg, annSession)));
     apply(dlg, rowOf(dlg, annSession), ADM_SESSION_KILL, 0, 0, false);
   });
   const std::string result = peer.result();
@@ -431,7 +431,7 @@ TEST_F(Sessions, AnApplicationAdministratorMayNotLogOffOtherApplicationsSessions
     EXPECT_EQ(0, rowOf(dlg, 2));   // dave on Demo is not hers to see
     const size_t before = gridRows(dlg).size();
     apply(dlg, rowOf(dlg, 1), ADM_SESSION_LOGOFF, 1, 0, true);  // every session of the server
-    EXPECT_EQ(1, boxesWith("may not log off session 2"));
+    EXPECT_EQ(1, boxesWith(qor::messageFor(qor::Msg::YarlMayNotLogOff, {"ann", "2", "dave"})));
     EXPECT_EQ(before, gridRows(dlg).size());
     apply(dlg, rowOf(dlg, 1), ADM_SESSION_LOGOFF, 1, 1, false);  // all of Sample: carl's
     EXPECT_EQ(0, rowOf(dlg, 1));
