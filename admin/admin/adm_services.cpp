@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "gc_chars.h"
 #include "adm_platform.h"

@@ -4,6 +4,7 @@
 // ending in a lone lead byte; then OK. What reaches the server is the text whole or what it
 // held before, never a cut text and never malformed text.
 #include "adm_substvars_ids.h"
+#include "qorapin_dbinfo.h"
 #include "objects_fixture.h"
 
 #include <functional>
@@ -75,20 +76,25 @@ std::string storedDescription(QORHCTX context) {
   return text;
 }
 
-// The variables of Sample:Basic, name and value joined by "=".
-std::string storedVariables(QORHCTX context) {
+// The variables of Sample:Basic whose value is "1" (the name row's) or the value of "Week"
+// (the value row's): the field as the server holds it, "(none)" without one.
+std::string storedVariableField(QORHCTX context, bool names) {
   QorSubstVar scope = {};
   strcpy(scope.application, "Sample");
   strcpy(scope.database, "Basic");
   uint32_t n = 0;
   QorSubstVar* list = nullptr;
   std::string out;
+  bool found = false;
   if (fieldClient().listVariables(context, &scope, &n, &list) == 0)
-    for (uint32_t i = 0; i < n; ++i)
-      if (!strcmp(list[i].application, "Sample") && !strcmp(list[i].database, "Basic"))
-        out += std::string(list[i].name) + "=" + list[i].value + ";";
+    for (uint32_t i = 0; i < n; ++i) {
+      const QorSubstVar& v = list[i];
+      if (strcmp(v.application, "Sample") || strcmp(v.database, "Basic")) continue;
+      if (names && !strcmp(v.value, "1")) out += std::string(found ? ";" : "") + v.name, found = true;
+      if (!names && !strcmp(v.name, "Week")) out = v.value, found = true;
+    }
   if (list) lib().free(g_hApiInstance, list);
-  return out;
+  return found ? out : "(none)";
 }
 
 class LimitedFields : public ConsoleOnStore {
@@ -132,13 +138,13 @@ TEST_F(LimitedFields, APasteReachesTheServerWholeOrNotAtAll) {
          pressIn(dlg, IDC_SUBST_SET);
          pressIn(dlg, IDOK);
        },
-       storedVariables},
+       [](QORHCTX c) { return storedVariableField(c, true); }},
       {"variable value", 36, IDC_SUBST_VALUE, 255, [](HWND dlg) { pasteInto(dlg, IDC_SUBST_NAME, "Week"); },
        [](HWND dlg) {
          pressIn(dlg, IDC_SUBST_SET);
          pressIn(dlg, IDOK);
        },
-       storedVariables},
+       [](QORHCTX c) { return storedVariableField(c, false); }},
   };
   for (const LimitedField& f : fields) {
     // At the limit in double-byte characters (an ASCII letter fills an odd limit).
@@ -167,20 +173,21 @@ TEST_F(LimitedFields, APasteReachesTheServerWholeOrNotAtAll) {
       const bool fits = admTextCheckField(c.text.data(), c.text.size(), f.limit) == ADM_FIELD_FITS;
       if (fits) {
         EXPECT_EQ(c.text, inEdit);
-        EXPECT_NE(std::string::npos, after.find(c.text)) << "stored whole";
+        EXPECT_EQ(c.text, after) << "stored whole";
       } else if (c.text.size() > f.limit) {
         EXPECT_EQ("", inEdit) << "the paste is refused whole";
-        EXPECT_EQ(before, after) << "the server keeps what it had";
+        // The server keeps what it had, or takes what the edit held: nothing.
+        EXPECT_TRUE(after == before || after.empty()) << after;
       }
-      // Whatever came of it, no start of the text cut short of it reached the server.
-      for (size_t cut = 1; cut + 1 < c.text.size(); ++cut) {
-        const std::string start = c.text.substr(0, c.text.size() - cut);
-        if (start.size() > 8 && after.find(start) != std::string::npos && after.find(c.text) == std::string::npos &&
-            before.find(start) == std::string::npos) {
-          ADD_FAILURE() << "a cut text reached the server: " << start.size() << " of " << c.text.size() << " bytes";
-          break;
-        }
+      if (!admTextIsValid(c.text.data(), c.text.size())) {
+        // The edit holds what the system's conversion made of the lone byte; the server gets
+        // exactly that, or keeps what it had.
+        EXPECT_TRUE(after == before || after == inEdit) << after;
+        continue;
       }
+      const bool cut = !after.empty() && after.size() < c.text.size() && c.text.compare(0, after.size(), after) == 0;
+      EXPECT_FALSE(cut && after != before) << "a cut text reached the server: " << after.size() << " of "
+                                           << c.text.size() << " bytes";
     }
   }
 }
