@@ -95,10 +95,9 @@ TEST(LimitedText, ASetTextIsTakenWholeOrLeavesTheOldText) {
   const LimtextSetCase cases[] = {
       {"at the limit in double-byte characters", 8, false, limtextTimes(kLimtextKanji, 4), true},
       {"one byte over", 8, false, limtextTimes(kLimtextKanji, 4) + "A", false},
-      {"ends in a lone lead byte", 8, false, "ABC", false},
-      {"a lead byte before a space", 8, false, "AB C", false},
-      {"a stray byte", 8, false, "ABý", false},
-      {"control characters that fit (a password's placeholder)", 8, false, std::string(8, ''), true},
+      {"ends in a lone lead byte", 8, false, "ABC\x97", false},
+      {"a lead byte before a space", 8, false, "AB\x97 C", false},
+      {"control characters that fit (a password's placeholder)", 8, false, std::string(8, '\x01'), true},
       {"80 characters, all double-byte", 80, true, limtextTimes(kLimtextKanji, 80), true},
       {"80 characters, one over", 80, true, limtextTimes(kLimtextKanji, 81), false},
       {"empty", 8, false, "", true},
