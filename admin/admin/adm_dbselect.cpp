@@ -4,6 +4,7 @@
 
 #include "adm_connect.h"
 #include "adm_platform.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_services.h"
 #include "morvath_ids.h"
@@ -109,13 +110,12 @@ void onApplicationChanged(HWND dlg) {
   HWND databases = GetDlgItem(dlg, IDC_DBSEL_DATABASE);
   SendMessageA(databases, LB_RESETCONTENT, 0, 0);
   QORHCTX context = chosenContext(dlg);
-  char application[kApplicationEntry + 1] = "";
-  GetDlgItemTextA(dlg, IDC_DBSEL_APPLICATION, application, sizeof application);
+  const std::string application = admGetDlgText(dlg, IDC_DBSEL_APPLICATION);
   if (context && admListApi().QorListDatabases) {
     AdmWaitCursor wait;
     uint16_t count = 0;
     char* list = nullptr;
-    if (admListApi().QorListDatabases(context, application, &count, &list) == 0 && list) {
+    if (admListApi().QorListDatabases(context, application.c_str(), &count, &list) == 0 && list) {
       for (uint16_t i = 0; i < count; ++i) {
         char name[kApplicationEntry + 1] = "";
         memcpy(name, list + i * kDatabaseEntry + kDatabaseNameOffset, kApplicationEntry);
@@ -135,7 +135,7 @@ void onDatabaseChanged(HWND dlg) {
 
 void onLogin(HWND dlg) {
   char server[31] = "";
-  GetDlgItemTextA(dlg, IDC_DBSEL_SERVER, server, sizeof server);
+  if (!admReadDlgField(dlg, IDC_DBSEL_SERVER, server, sizeof server)) return;
   if (admLogin(dlg, server, nullptr) != 0) return;
   HWND box = GetDlgItem(dlg, IDC_DBSEL_SERVER);
   admFillServerCombo(box, nullptr);

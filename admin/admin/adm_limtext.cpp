@@ -42,6 +42,18 @@ size_t limtextLength(HWND edit, const std::string& text) {
   return GetPropA(edit, kCharsProp) ? admTextChars(text.data(), text.size()) : text.size();
 }
 
+// A text the program sets is taken whole or not at all: one that does not fit the limit or
+// holds bytes that form no character leaves the edit as it was, and the message says FALSE.
+// Control characters are let through (a password's placeholder is made of them); the read on
+// OK refuses them where the field does not take them.
+LRESULT limtextSetText(HWND edit, WNDPROC original, WPARAM wp, LPARAM lp) {
+  const char* text = reinterpret_cast<const char*>(lp);
+  const size_t size = text ? strlen(text) : 0;
+  if (size && (admScriptFirstInvalid(text, size) != size || limtextLength(edit, std::string(text, size)) > limitOf(edit)))
+    return FALSE;
+  return CallWindowProcA(original, edit, WM_SETTEXT, wp, lp);
+}
+
 LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
   auto original = reinterpret_cast<WNDPROC>(GetPropA(edit, kProcProp));
   if (!original) return DefWindowProcA(edit, msg, wp, lp);
@@ -52,6 +64,7 @@ LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
     RemovePropA(edit, kCharsProp);
     return CallWindowProcA(original, edit, msg, wp, lp);
   }
+  if (msg == WM_SETTEXT) return limtextSetText(edit, original, wp, lp);
   if (!changesText(msg)) return CallWindowProcA(original, edit, msg, wp, lp);
   Saved before;
   before.text = admGetText(edit);
@@ -114,6 +127,19 @@ void admLimitTextChars(HWND control, size_t limitChars) { limtextApply(control, 
 void admLimitDlgTextChars(HWND dlg, int id, size_t limitChars) { admLimitTextChars(GetDlgItem(dlg, id), limitChars); }
 
 void admLimitDlgText(HWND dlg, int id, size_t limit) { admLimitText(GetDlgItem(dlg, id), limit); }
+
+void admSetStoredText(HWND control, const char* text) {
+  HWND edit = control ? editOf(control) : nullptr;
+  if (!edit) return;
+  auto original = reinterpret_cast<WNDPROC>(GetPropA(edit, kProcProp));
+  if (!original) {
+    SetWindowTextA(edit, text ? text : "");
+    return;
+  }
+  CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+}
+
+void admSetStoredDlgText(HWND dlg, int id, const char* text) { admSetStoredText(GetDlgItem(dlg, id), text); }
 
 std::string admGetText(HWND control) {
   if (!control) return {};

@@ -12,14 +12,23 @@
 // Limits an edit control (or the edit field of a combo box) to limit bytes. Text that would
 // pass the limit is refused whole with a beep, whichever way the user brings it: typing,
 // Ctrl+V, Shift+Insert, the context menu, undo or EM_REPLACESEL. So the text never ends inside
-// a character and nothing typed or pasted is cut off. A text the program sets (WM_SETTEXT) is
-// taken whole, and the reads below refuse it whole when it does not fit. Calling it again
-// changes the limit.
+// a character and nothing typed or pasted is cut off. A text the program sets (WM_SETTEXT,
+// SetWindowText, SetDlgItemText) is taken whole or refused whole without a sound: one that
+// does not fit or holds bytes that form no character (a lone lead byte, a stray byte) leaves
+// the edit's text as it was and the message returns FALSE; control characters are taken, and
+// the reads below refuse them. So an edit's limit must be the limit of the field it is loaded
+// from. Calling it again changes the limit.
 void admLimitText(HWND control, size_t limit);
 void admLimitDlgText(HWND dlg, int id, size_t limit);
 // The same for a field that counts characters (a double-byte character is one).
 void admLimitTextChars(HWND control, size_t limitChars);
 void admLimitDlgTextChars(HWND dlg, int id, size_t limitChars);
+
+// Shows a stored value (from a record, a file or the server) in a limited edit whole, even
+// one longer than the limit or not well formed, so that it is never lost on the way in: the
+// user may shorten it, and the reads below refuse it on OK with the field's message.
+void admSetStoredText(HWND control, const char* text);
+void admSetStoredDlgText(HWND dlg, int id, const char* text);
 
 // The control's whole text.
 std::string admGetText(HWND control);

@@ -1,6 +1,7 @@
 // The report editor's dialogs: "REP_OUTPUTOPTIONS", where a run's output goes, and
 // "ADM_REPTWARN", the server messages a run collected.
 #include <cstring>
+#include <string>
 
 #include "adm_limtext.h"
 #include "adm_platform.h"
@@ -34,7 +35,7 @@ BOOL onInitOptions(HWND dlg, RepOutputOptions* options) {
   CheckDlgButton(dlg, IDC_REPOPT_PRINTER, hasPrinter && (options->destinations & 2) ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, IDC_REPOPT_FILE, options->destinations & 4 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, IDC_REPOPT_COLLECT, options->collectMessages ? BST_CHECKED : BST_UNCHECKED);
-  admLimitDlgText(dlg, IDC_REPOPT_FILENAME, 256);
+  admLimitDlgText(dlg, IDC_REPOPT_FILENAME, sizeof options->fileName - 1);
   SetDlgItemTextA(dlg, IDC_REPOPT_FILENAME, options->fileName);
   EnableWindow(GetDlgItem(dlg, IDC_REPOPT_PRINTER), hasPrinter);
   enableDependents(dlg);
@@ -51,7 +52,8 @@ void onBrowse(HWND dlg) {
   char folder[MAX_PATH + 1] = "";
   admGetClientPath(folder, sizeof folder);
   char file[MAX_PATH + 1] = "";
-  GetDlgItemTextA(dlg, IDC_REPOPT_FILENAME, file, sizeof file);
+  const std::string current = admGetDlgText(dlg, IDC_REPOPT_FILENAME);
+  if (current.size() < sizeof file) memcpy(file, current.c_str(), current.size() + 1);
   OPENFILENAMEA ofn = {};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = dlg;
@@ -62,7 +64,9 @@ void onBrowse(HWND dlg) {
   ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
   ofn.lpstrTitle = title;
   ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
-  if (admReportApi().GetSaveFileName(&ofn)) SetDlgItemTextA(dlg, IDC_REPOPT_FILENAME, file);
+  // A chosen path longer than the field is refused with a message, not cut.
+  if (admReportApi().GetSaveFileName(&ofn) && !SetDlgItemTextA(dlg, IDC_REPOPT_FILENAME, file))
+    admRefuseDlgText(dlg, IDC_REPOPT_FILENAME);
 }
 
 void onFont(HWND dlg) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "gc_chars.h"
 #include "adm_platform.h"
@@ -183,7 +184,5 @@ int admParseItemNumber(const char* text, BOOL* ok, BOOL isSigned) {
 }
 
 int admGetDlgItemNumber(HWND dlg, int id, BOOL* ok, BOOL isSigned) {
-  char text[256] = "";
-  GetDlgItemTextA(dlg, id, text, sizeof text);
-  return admParseItemNumber(text, ok, isSigned);
+  return admParseItemNumber(admGetDlgText(dlg, id).c_str(), ok, isSigned);
 }

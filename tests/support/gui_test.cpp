@@ -135,6 +135,7 @@ const char* TextRoadName(TextRoad road) {
     case TextRoad::PasteMessage: return "WM_PASTE";
     case TextRoad::ReplaceSel: return "EM_REPLACESEL";
     case TextRoad::ContextMenu: return "context menu";
+    case TextRoad::SetText: return "WM_SETTEXT";
   }
   return "?";
 }
@@ -201,6 +202,9 @@ void EnterText(HWND edit, const std::string& text, TextRoad road) {
       return;
     case TextRoad::ReplaceSel:
       SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+      return;
+    case TextRoad::SetText:
+      SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
       return;
     case TextRoad::ContextMenu:
       SetClipboardText(text);

@@ -52,8 +52,9 @@ void SetKeyHeld(UINT vk, bool held);
 
 // The ways text comes into an edit that a paste test tries: typed (WM_CHAR, a double-byte
 // character put in whole as the input method does), Ctrl+V, Shift+Insert, WM_PASTE,
-// EM_REPLACESEL and the Paste item of the edit's own context menu. Each is sent, so it is done on return.
-enum class TextRoad { Typed, CtrlV, ShiftInsert, PasteMessage, ReplaceSel, ContextMenu };
+// EM_REPLACESEL and the Paste item of the edit's own context menu; and the program's own road,
+// WM_SETTEXT, which replaces the whole text. Each is sent, so it is done on return.
+enum class TextRoad { Typed, CtrlV, ShiftInsert, PasteMessage, ReplaceSel, ContextMenu, SetText };
 const char* TextRoadName(TextRoad road);
 // Puts text (code page 932 bytes) on the clipboard as CF_TEXT; false when it is busy.
 bool SetClipboardText(const std::string& text);

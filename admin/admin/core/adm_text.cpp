@@ -38,7 +38,8 @@ size_t admTextFit(const char* text, size_t length, size_t limit) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   size_t end = 0;
   while (end < length) {
-    if (admIsLeadByte(p[end]) && end + 1 == length) break;
+    // A lead byte without its trail byte is no character: the text ends before it.
+    if (admIsLeadByte(p[end]) && (end + 1 == length || !admIsTrailByte(p[end + 1]))) break;
     size_t next = end + (admIsLeadByte(p[end]) ? 2 : 1);
     if (next > limit) break;
     end = next;

@@ -27,7 +27,8 @@ size_t admScriptFirstInvalid(const char* text, size_t length);
 size_t admTextLineOf(const char* text, size_t offset);
 
 // Bytes of the longest start of text[0, length) that fits limit bytes and ends on a character
-// boundary. A lone lead byte at the end is never kept, even when the whole text fits.
+// boundary. A lead byte without its trail byte (at the end or before a byte that cannot
+// follow it) is never kept, even when the whole text fits: the start ends before it.
 size_t admTextFit(const char* text, size_t length, size_t limit);
 
 // Characters of text[0, length): a double-byte character counts one, a lone lead byte too.

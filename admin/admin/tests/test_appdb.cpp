@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "objects_fixture.h"
+#include "adm_limtext.h"
 
 namespace {
 using namespace objtest;
@@ -343,8 +344,8 @@ TEST_F(AppDbCommands, NamesInCodePage932AreStoredWholeOrRefused) {
       auto seen = command(d.id, [&](HWND dlg) {
         if (in.typed)
           typeChars(GetDlgItem(dlg, d.field), in.text);
-        else
-          SetDlgItemTextA(dlg, d.field, in.text.c_str());
+        else  // whole, as a stored value is shown
+          admSetStoredDlgText(dlg, d.field, in.text.c_str());
         qortest::ClickButton(dlg, IDOK);
         settle();
         stayedOpen = IsWindowVisible(dlg) != FALSE;

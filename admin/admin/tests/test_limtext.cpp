@@ -1,7 +1,8 @@
-// The limited-text helper on real edits: every road text comes in by, against a limit in
-// bytes and one in characters, with texts at the limit in double-byte characters, one
-// character over it, and an ASCII paste over it; and the copy of a dialog's text into a
-// fixed field, which takes a text whole or refuses it with a message.
+// The limited-text helper on real edits: every road text comes in by, the program's
+// WM_SETTEXT too, against a limit in bytes and one in characters, with texts at the limit in
+// double-byte characters, one character over it, an ASCII paste over it and malformed text;
+// and the copy of a dialog's text into a fixed field, which takes a text whole or refuses it
+// with a message.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -61,7 +62,7 @@ TEST(LimitedText, EveryRoadTakesATextWholeOrRefusesIt) {
       {"79 bytes, description one over", 79, false, limtextTimes(kLimtextKanji, 40), false},
   };
   for (TextRoad road : {TextRoad::Typed, TextRoad::CtrlV, TextRoad::ShiftInsert, TextRoad::PasteMessage,
-                        TextRoad::ReplaceSel, TextRoad::ContextMenu}) {
+                        TextRoad::ReplaceSel, TextRoad::ContextMenu, TextRoad::SetText}) {
     for (const LimtextRoadCase& c : cases) {
       SCOPED_TRACE(std::string(qortest::TextRoadName(road)) + ": " + c.what);
       LimtextEdit box(c.limit, c.chars);
@@ -78,6 +79,37 @@ TEST(LimitedText, EveryRoadTakesATextWholeOrRefusesIt) {
       }
       EXPECT_TRUE(admTextIsValid(got.data(), got.size()));
     }
+  }
+}
+
+struct LimtextSetCase {
+  const char* what;
+  size_t limit;
+  bool chars;
+  std::string text;
+  bool taken;
+};
+
+// The program's own road: a text is set whole, or refused whole and the old text stays.
+TEST(LimitedText, ASetTextIsTakenWholeOrLeavesTheOldText) {
+  const LimtextSetCase cases[] = {
+      {"at the limit in double-byte characters", 8, false, limtextTimes(kLimtextKanji, 4), true},
+      {"one byte over", 8, false, limtextTimes(kLimtextKanji, 4) + "A", false},
+      {"ends in a lone lead byte", 8, false, "ABC\x97", false},
+      {"a lead byte before a space", 8, false, "AB\x97 C", false},
+      {"control characters that fit (a password's placeholder)", 8, false, std::string(8, '\x01'), true},
+      {"80 characters, all double-byte", 80, true, limtextTimes(kLimtextKanji, 80), true},
+      {"80 characters, one over", 80, true, limtextTimes(kLimtextKanji, 81), false},
+      {"empty", 8, false, "", true},
+  };
+  for (const LimtextSetCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    LimtextEdit box(c.limit, c.chars, "old");
+    const LRESULT result = SendMessageA(box.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.text.c_str()));
+    EXPECT_EQ(c.taken, result != FALSE);
+    EXPECT_EQ(c.taken ? c.text : std::string("old"), admGetText(box.edit));
+    SetDlgItemTextA(box.parent, 101, c.text.c_str());
+    EXPECT_EQ(c.taken ? c.text : std::string("old"), admGetText(box.edit)) << "SetDlgItemText";
   }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "objects_fixture.h"
+#include "adm_limtext.h"
 
 namespace {
 using namespace objtest;
@@ -216,7 +217,7 @@ TEST_F(ObjectDialog, OkChecksTheNameAgainstTheFlagsAndWritesTheChoice) {
         c,
         [&](HWND d) {
           lockShown = IsWindowVisible(GetDlgItem(d, IDC_OBJDLG_LOCK)) != FALSE;
-          if (!r.typed.empty()) SetDlgItemTextA(d, IDC_OBJDLG_NAME, r.typed.c_str());
+          if (!r.typed.empty()) admSetStoredDlgText(d, IDC_OBJDLG_NAME, r.typed.c_str());
           qortest::ClickButton(d, IDOK);
         },
         r.boxAnswers, &boxes);
@@ -467,7 +468,7 @@ TEST_F(ObjectCommands, RenameTakesWholeNamesOfEightBytesAtMost) {
             i += n;
           }
         } else {
-          SetWindowTextA(edit, r.text.c_str());
+          admSetStoredText(edit, r.text.c_str());
         }
         qortest::ClickButton(seen.hwnd, IDOK);
         settle();

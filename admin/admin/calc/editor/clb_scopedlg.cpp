@@ -4,7 +4,9 @@
 
 #include "adm_connect.h"
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "adm_services.h"
+#include "adm_text.h"
 #include "clb_editor.h"
 #include "clb_verify.h"
 
@@ -147,14 +149,18 @@ void onOk(HWND dlg) {
     memset(state->substScope, 0, sizeof(QorSubstVar));
   }
   QorSubstVar* scope = state->substScope;
-  GetDlgItemTextA(dlg, ID_SERVER, scope->server, sizeof scope->server);
+  // Each name goes whole into its field of the scope, or the dialog stays with a message.
+  if (!admReadDlgField(dlg, ID_SERVER, scope->server, sizeof scope->server)) return;
   for (int id : {ID_APPLICATION, ID_DATABASE}) {
     HWND box = GetDlgItem(dlg, id);
     char* to = id == ID_APPLICATION ? scope->application : scope->database;
     if (SendMessageA(box, CB_GETCURSEL, 0, 0) == CB_ERR) continue;
     char name[10] = "";
     chosenName(box, name, sizeof name);
-    lstrcpynA(to, name, 9);
+    if (admTextCopyField(to, sizeof scope->application, name) != ADM_FIELD_FITS) {
+      admRefuseDlgText(dlg, id);
+      return;
+    }
   }
   EndDialog(dlg, 1);
 }

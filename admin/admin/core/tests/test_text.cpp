@@ -78,6 +78,8 @@ TEST(TextRule, FitNeverCutsACharacter) {
       {"lone lead byte last", "AB\x97", 2, 2},
       {"lone lead byte within the limit is dropped", "ABCDEFG\x97", 79, 7},
       {"lone lead byte alone", "\x97", 8, 0},
+      {"lead byte before a space", "AB\x97 CD", 8, 2},
+      {"lead byte before a control character", "\x94\x84\x97\x09", 8, 2},
       {"half-width kana are one byte", "\xB1\xB2\xB3", 2, 2},
   };
   for (const FitCase& c : cases) EXPECT_EQ(c.fits, admTextFit(c.text.data(), c.text.size(), c.limit)) << c.what;

@@ -214,7 +214,7 @@ void onListSelection(HWND dlg) {
     return;
   }
   auto* c = reinterpret_cast<const DatCriterion*>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
-  SetDlgItemTextA(dlg, IDC_DATRC_VALUE, c && c->value ? c->value : "");
+  admSetStoredDlgText(dlg, IDC_DATRC_VALUE, c && c->value ? c->value : "");
   enable(dlg, IDC_DATRC_CHANGE, true);
   enable(dlg, IDC_DATRC_DELETE, true);
   checkOperator(dlg, c ? c->op : 1);

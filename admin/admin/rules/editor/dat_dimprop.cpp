@@ -97,8 +97,8 @@ void showSelectedEntry(HWND dlg) {
     SetDlgItemTextA(dlg, IDC_DATPROP_NUMBER, "");
     return;
   }
-  SetDlgItemTextA(dlg, IDC_DATPROP_TEXT, e->text ? e->text : "");
-  SetDlgItemTextA(dlg, IDC_DATPROP_NUMBER, std::to_string(e->number).c_str());
+  admSetStoredDlgText(dlg, IDC_DATPROP_TEXT, e->text ? e->text : "");
+  admSetStoredDlgText(dlg, IDC_DATPROP_NUMBER, std::to_string(e->number).c_str());
   enable(dlg, IDC_DATPROP_CHANGE, true);
   enable(dlg, IDC_DATPROP_DELETE, true);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_tabstrip.h"
 #include "dat_fielddlg.h"
@@ -73,8 +74,8 @@ void onLineChosen(HWND dlg) {
   const DatReplace* e = line >= 0 ? lineEntry(dlg, line) : nullptr;
   enable(dlg, IDC_DATFP_REP_CHANGE, e != nullptr);
   enable(dlg, IDC_DATFP_REP_DELETE, e != nullptr);
-  SetDlgItemTextA(dlg, IDC_DATFP_FIND, e && e->find ? e->find : "");
-  SetDlgItemTextA(dlg, IDC_DATFP_WITH, e && e->replacement ? e->replacement : "");
+  admSetStoredDlgText(dlg, IDC_DATFP_FIND, e && e->find ? e->find : "");
+  admSetStoredDlgText(dlg, IDC_DATFP_WITH, e && e->replacement ? e->replacement : "");
   if (!e) return;
   CheckDlgButton(dlg, IDC_DATFP_OPT_A, e->optionA ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, IDC_DATFP_WHOLE, e->wholeWord ? BST_CHECKED : BST_UNCHECKED);
@@ -162,8 +163,8 @@ void showGeneral(HWND dlg, DatFieldPropDlg* d, const DatField* f) {
   DatField blank = {};
   blank.trim = 1;
   if (!f) f = &blank;
-  SetDlgItemTextA(dlg, IDC_DATFP_PREFIX, f->prefix ? f->prefix : "");
-  SetDlgItemTextA(dlg, IDC_DATFP_SUFFIX, f->suffix ? f->suffix : "");
+  admSetStoredDlgText(dlg, IDC_DATFP_PREFIX, f->prefix ? f->prefix : "");
+  admSetStoredDlgText(dlg, IDC_DATFP_SUFFIX, f->suffix ? f->suffix : "");
   CheckRadioButton(dlg, IDC_DATFP_CASE_KEEP, IDC_DATFP_CASE_A,
                    f->caseOption == 1 ? IDC_DATFP_CASE_A : f->caseOption == 2 ? IDC_DATFP_CASE_B : IDC_DATFP_CASE_KEEP);
   setCheck(dlg, IDC_DATFP_IGNORE_LOAD, f->ignoreDataLoad);
@@ -177,7 +178,7 @@ void showGeneral(HWND dlg, DatFieldPropDlg* d, const DatField* f) {
   if (f->scaleSet) {
     char text[40];
     snprintf(text, sizeof text, "%.16lg", f->scale);
-    SetDlgItemTextA(dlg, IDC_DATFP_SCALE, text);
+    admSetStoredDlgText(dlg, IDC_DATFP_SCALE, text);
   }
   HWND list = replaceList(dlg);
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "dat_fielddlg.h"
 #include "dat_fieldprop.h"
@@ -110,7 +111,7 @@ void refillBuildDimension(HWND dlg, DatFieldPropDlg* d) {
                             : SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                            reinterpret_cast<LPARAM>(kept.c_str()));
   SendMessageA(combo, CB_SETCURSEL, at == CB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(at), 0);
-  if (at == CB_ERR) SetWindowTextA(combo, kept.c_str());
+  if (at == CB_ERR) admSetStoredText(combo, kept.c_str());
   datUpdateBucketButton(dlg, d->view->state);
 }
 
@@ -122,7 +123,7 @@ void onTypeChosen(HWND dlg, DatFieldPropDlg* d) {
   }
   datSuggestBuildNumber(dlg, d->view->state);
   if (GetWindowTextLengthA(item(dlg, IDC_DATFP_BUILD_DIM)) == 0 && d->view->state->lastBuildDimension[0]) {
-    SetDlgItemTextA(dlg, IDC_DATFP_BUILD_DIM, d->view->state->lastBuildDimension);
+    admSetStoredDlgText(dlg, IDC_DATFP_BUILD_DIM, d->view->state->lastBuildDimension);
     PostMessageA(dlg, kDatRefillBuildDimension, 0, 0);
   }
   datUpdateBucketButton(dlg, d->view->state);
@@ -280,7 +281,7 @@ void datShowBuildPage(HWND dlg, DatFieldPropDlg* d) {
         if (typeAt(dlg, i) == f->buildType) at = i;
     }
     SendMessageA(typeList(dlg), LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-    SetDlgItemTextA(dlg, IDC_DATFP_BUILD_NUMBER, std::to_string(f->buildNumber).c_str());
+    admSetStoredDlgText(dlg, IDC_DATFP_BUILD_NUMBER, std::to_string(f->buildNumber).c_str());
   }
   if (f && f->buildDimension) SetDlgItemTextA(dlg, IDC_DATFP_BUILD_DIM, f->buildDimension);
   PostMessageA(dlg, kDatRefillBuildDimension, 0, 0);

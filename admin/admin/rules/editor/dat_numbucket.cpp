@@ -1,6 +1,7 @@
 // "DAT_NUMBUCKET_DLG": the number buckets of a dimension-build field whose attribute dimension
 // is numeric.
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "dat_fielddlg.h"
 #include "dat_fieldops.h"
 #include "vespane_ids.h"
@@ -29,8 +30,8 @@ BOOL onInit(HWND dlg, DatBucketParams* p) {
     enableRange(dlg, IDC_DATNB_B_LABEL, IDC_DATNB_OPTION_TEXT, false);
   } else if (b->on == 1) {
     CheckDlgButton(dlg, IDC_DATNB_ON, BST_CHECKED);
-    SetDlgItemTextA(dlg, IDC_DATNB_B, b->valueB == 0.0 ? "" : datShowDouble(b->valueB).c_str());
-    SetDlgItemTextA(dlg, IDC_DATNB_A, b->valueA == 0.0 ? "0" : datShowDouble(b->valueA).c_str());
+    admSetStoredDlgText(dlg, IDC_DATNB_B, b->valueB == 0.0 ? "" : datShowDouble(b->valueB).c_str());
+    admSetStoredDlgText(dlg, IDC_DATNB_A, b->valueA == 0.0 ? "0" : datShowDouble(b->valueA).c_str());
     CheckDlgButton(dlg, IDC_DATNB_OPTION, b->option ? BST_CHECKED : BST_UNCHECKED);
     EnableWindow(GetDlgItem(dlg, IDC_DATNB_OPTION_TEXT), b->option != 0);
   } else {

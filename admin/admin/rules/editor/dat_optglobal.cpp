@@ -80,7 +80,7 @@ void onInit(HWND dlg, HWND editor) {
     if (d && d->name && strcmp(d->name, s->optionDimension) == 0) at = i;
   }
   SendMessageA(combo, CB_SETCURSEL, at == CB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(at), 0);
-  if (at == CB_ERR) SetWindowTextA(combo, s->optionDimension ? s->optionDimension : "");
+  if (at == CB_ERR) admSetStoredText(combo, s->optionDimension ? s->optionDimension : "");
   HWND texts = GetDlgItem(dlg, IDC_DATOPT_TEXTS);
   for (uint32_t i = 0; i < s->optionTextCount; ++i) {
     const char* text = s->optionTexts[i] ? s->optionTexts[i] : "";

@@ -10,11 +10,7 @@
 
 namespace {
 
-std::string itemText(HWND dlg, int id) {
-  char text[32] = "";
-  GetDlgItemTextA(dlg, id, text, sizeof text);
-  return text;
-}
+std::string itemText(HWND dlg, int id) { return admGetDlgText(dlg, id); }
 
 DatEditorView* viewOf(HWND dlg) { return datViewOf(reinterpret_cast<HWND>(GetWindowLongPtrA(dlg, DWLP_USER))); }
 
@@ -25,10 +21,12 @@ BOOL onInitDialog(HWND dlg, LPARAM lp) {
     return FALSE;
   }
   SetWindowLongPtrA(dlg, DWLP_USER, lp);
-  admLimitDlgText(dlg, IDC_DATVC_COUNT, 3);
-  admLimitDlgText(dlg, IDC_DATVC_FIRST, 5);
+  // A file may hold numbers longer than the boxes take: they are shown whole before the
+  // limits apply, and OK refuses them with the range message.
   SetDlgItemInt(dlg, IDC_DATVC_COUNT, v->state->viewCount, FALSE);
   SetDlgItemInt(dlg, IDC_DATVC_FIRST, v->state->firstRecord, FALSE);
+  admLimitDlgText(dlg, IDC_DATVC_COUNT, 3);
+  admLimitDlgText(dlg, IDC_DATVC_FIRST, 5);
   datCentreOnOwner(dlg);
   return TRUE;
 }

@@ -67,13 +67,6 @@ std::string number(unsigned long long v) {
 
 QORHCTX contextOf(HWND browser) { return admFolderData(browser)->context; }
 
-std::string dialogText(HWND dlg, int id, int most) {
-  std::string text(static_cast<size_t>(most) + 1, '\0');
-  int n = GetDlgItemTextA(dlg, id, &text[0], most + 1);
-  text.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return text;
-}
-
 // ----- Information -----
 
 HWND browserOf(HWND dlg) { return reinterpret_cast<HWND>(GetWindowLongPtrA(dlg, DWLP_USER)); }
@@ -192,11 +185,11 @@ void OnSettingsLoad(HWND dlg) {
   SetDlgItemTextA(dlg, IDC_APE_SERVER, rec->server);
   admLimitDlgText(dlg, IDC_APE_DESCRIPTION, ADM_APP_DESCRIPTION_BYTES);
   SetDlgItemTextA(dlg, IDC_APE_DESCRIPTION, view.description.c_str());
-  SendDlgItemMessageA(dlg, IDC_APE_MINUTES, EM_LIMITTEXT, 10, 0);
+  admLimitDlgText(dlg, IDC_APE_MINUTES, 10);
   SetDlgItemTextA(dlg, IDC_APE_MINUTES, number(view.seconds / 60).c_str());
   HWND combo = GetDlgItem(dlg, IDC_APE_NUMBER);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  SendMessageA(combo, CB_LIMITTEXT, 10, 0);
+  admLimitText(combo, 10);
   char none[30] = "";
   LoadStringA(g_hMessageLib, IDS_INFO_NUMBER_NONE, none, sizeof none);
   SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(none));
@@ -222,13 +215,13 @@ bool refuseLimit(HWND dlg, int box, int message) {
 
 bool readSettings(HWND dlg, AdmAppStateView& view) {
   uint64_t minutes = 0;
-  std::string text = dialogText(dlg, IDC_APE_MINUTES, 19);
+  std::string text = admGetDlgText(dlg, IDC_APE_MINUTES);
   int minutesRead = admInfoReadNumber(text, kMaxMinutes, &minutes);
   if (minutesRead == 2) return refuseLimit(dlg, IDC_APE_MINUTES, IDS_INFO_MINUTES_LIMIT);
   view.seconds = static_cast<uint32_t>(minutes * 60);
 
   // The number: none for the first entry or an empty box; a number above 32 bits is refused.
-  text = dialogText(dlg, IDC_APE_NUMBER, 19);
+  text = admGetDlgText(dlg, IDC_APE_NUMBER);
   uint64_t value = 0;
   if (text.empty() || text == messageText(IDS_INFO_NUMBER_NONE)) {
     view.number = 0;

@@ -154,7 +154,10 @@ AdmSetOutcome AdmVariablePending::Set(const AdmVarScope& scope, const char* name
   if (!name || !*name) return AdmSetOutcome::Nothing;
   if (!admIsVariableName(name)) return AdmSetOutcome::BadName;
   if (!value) value = "";
-  if (!pendingFitsField(name, sizeof(QorSubstVar::name)) || !pendingFitsField(value, sizeof(QorSubstVar::value)))
+  if (!pendingFitsField(name, sizeof(QorSubstVar::name)) || !pendingFitsField(value, sizeof(QorSubstVar::value)) ||
+      !pendingFitsField(scope.server.c_str(), sizeof(QorSubstVar::server)) ||
+      !pendingFitsField(scope.application.c_str(), sizeof(QorSubstVar::application)) ||
+      !pendingFitsField(scope.database.c_str(), sizeof(QorSubstVar::database)))
     return AdmSetOutcome::TooLong;
   const QorSubstVar typed = admVariableRecord(scope, name, value);
   const std::string key = variableKey(typed);

@@ -22,8 +22,9 @@ const DWORD kHelpUser = 49288;
 const DWORD kHelpGroup = 49289;
 const size_t kNameMax = 30;
 const size_t kPasswordMax = 100;
-const size_t kProtocolMax = 512;
-const size_t kConnectionMax = 2048;
+// The external authentication texts are held in bytes by the extended user record.
+const size_t kProtocolMax = sizeof(QOREXTUSERINFO::protocol) - 1;
+const size_t kConnectionMax = sizeof(QOREXTUSERINFO::connection) - 1;
 
 SecDialogState* stateOf(HWND dlg) { return reinterpret_cast<SecDialogState*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
 
@@ -47,12 +48,26 @@ void releaseRecord(SecDialogState* state) {
   state->userRecord = nullptr;
 }
 
-// A password buffer that is wiped when it goes, whichever way apply leaves.
+// A password buffer that is wiped when it goes, whichever way apply leaves. A password longer
+// than the field, or with bytes that form no character, is refused whole, never cut; control
+// characters are the placeholder's and are taken.
 struct Secret {
-  char text[kPasswordMax + 2] = "";
+  char text[kPasswordMax + 1] = "";
   ~Secret() { SecureZeroMemory(text, sizeof text); }
-  void read(HWND dlg, int id) { GetDlgItemTextA(dlg, id, text, sizeof text); }
+  bool read(HWND dlg, int id) {
+    HWND edit = GetDlgItem(dlg, id);
+    const int length = GetWindowTextLengthA(edit);
+    if (length < 0 || static_cast<size_t>(length) > kPasswordMax) return refuseText(dlg, id);
+    GetWindowTextA(edit, text, sizeof text);
+    const size_t n = strlen(text);
+    return admScriptFirstInvalid(text, n) == n || refuseText(dlg, id);
+  }
   size_t size() const { return strlen(text); }
+  bool refuseText(HWND dlg, int id) {
+    SecureZeroMemory(text, sizeof text);
+    admRefuseDlgText(dlg, id);
+    return false;
+  }
 };
 
 // The placeholder an existing user's password fields show: 100 bytes 0x01.
@@ -243,8 +258,7 @@ bool readForm(HWND dlg, SecDialogState* state, Form* form) {
   if (!isGroupMode(state->mode)) {
     form->serverPassword = checked(dlg, IDC_EU_SERVERPASSWORD);
     if (form->serverPassword) {
-      form->password.read(dlg, IDC_EU_PASSWORD);
-      form->confirm.read(dlg, IDC_EU_CONFIRM);
+      if (!form->password.read(dlg, IDC_EU_PASSWORD) || !form->confirm.read(dlg, IDC_EU_CONFIRM)) return false;
       if (!form->password.size()) return refuse(dlg, IDS_SEC_EMPTY_PASSWORD, IDC_EU_PASSWORD);
       if (!form->confirm.size()) return refuse(dlg, IDS_SEC_EMPTY_CONFIRM, IDC_EU_CONFIRM);
       if (strcmp(form->password.text, form->confirm.text) != 0)
@@ -256,7 +270,9 @@ bool readForm(HWND dlg, SecDialogState* state, Form* form) {
     } else {
       form->protocol = admGetDlgText(dlg, IDC_EU_PROTOCOL);
       if (form->protocol.empty()) return refuse(dlg, IDS_SEC_NO_PROTOCOL, IDC_EU_PROTOCOL);
-      form->connection = admGetDlgText(dlg, IDC_EU_CONNECTION);
+      if (!admReadLimitedText(dlg, IDC_EU_PROTOCOL, kProtocolMax, nullptr, 0, &form->protocol) ||
+          !admReadLimitedText(dlg, IDC_EU_CONNECTION, kConnectionMax, nullptr, 0, &form->connection))
+        return false;
     }
   }
   if (checked(dlg, IDC_EU_SUPERVISOR)) {

@@ -8,6 +8,7 @@
 
 #include "adm_editor.h"
 #include "adm_entry.h"
+#include "adm_limtext.h"
 #include "adm_services.h"
 #include "morvath_server_ids.h"
 #include "tollrick_server_ids.h"
@@ -65,14 +66,13 @@ void OnLoad(HWND dlg) {
   const struct { int id, limit; } limits[] = {{IDC_SVRSET_IDLE_LOGOFF, 7}, {IDC_SVRSET_IDLE_CHECK, 7},
                                              {IDC_SVRSET_PASSWORD_DAYS, 5}, {IDC_SVRSET_INACTIVE_DAYS, 5},
                                              {IDC_SVRSET_LOGIN_TRIES, 5}};
-  for (const auto& l : limits) SendDlgItemMessageA(dlg, l.id, EM_LIMITTEXT, l.limit, 0);
+  for (const auto& l : limits) admLimitDlgText(dlg, l.id, static_cast<size_t>(l.limit));
 }
 
-// Minutes of a box as seconds (the box holds at most 7 digits, so this cannot overflow).
+// Minutes of a box as seconds, read whole (typing holds the box to 7 digits, so this cannot
+// overflow).
 uint32_t secondsOf(HWND dlg, int id) {
-  char text[13] = "";
-  GetDlgItemTextA(dlg, id, text, sizeof text);
-  return (uint32_t)strtoul(text, nullptr, 10) * 60u;
+  return (uint32_t)strtoul(admGetDlgText(dlg, id).c_str(), nullptr, 10) * 60u;
 }
 
 void OnOk(HWND dlg) {

@@ -33,10 +33,11 @@ const AliasEdit kEdits[] = {{IDC_ALIAS_SERVER, sizeof(AdmAliasRecord::host) - 1}
                             {IDC_ALIAS_USER, sizeof(AdmAliasRecord::user) - 1},
                             {IDC_ALIAS_PASSWORD, sizeof(AdmAliasRecord::password) - 1}};
 
-// A name from the server that does not fit its field leaves it empty; none is cut.
-void copyField(char* to, size_t size, const char* from) {
+// A name from the server that does not fit its field leaves it empty, never cut; the list
+// then says so with a message.
+bool copyField(char* to, size_t size, const char* from) {
   memset(to, 0, size);
-  admTextCopyField(to, size, from);
+  return admTextCopyField(to, size, from) == ADM_FIELD_FITS;
 }
 
 std::string loadText(UINT id) {
@@ -190,18 +191,18 @@ void CLocationAliasDlg::LoadList() {
     if (api.QorGetLocationAliasList &&
         api.QorGetLocationAliasList(context, &count, &names[0], &names[1], &names[2], &names[3], &names[4]) == 0) {
       AdmAliasRecord* fresh = nullptr;
-      bool ok = true;
+      bool ok = true, fits = true;
       if (count && api.QorAlloc) {
         void* block = nullptr;
         ok = api.QorAlloc(g_hApiInstance, count * static_cast<uint32_t>(sizeof(AdmAliasRecord)), &block) == 0 && block;
         fresh = static_cast<AdmAliasRecord*>(block);
         if (fresh) memset(fresh, 0, count * sizeof(AdmAliasRecord));
         for (uint16_t i = 0; ok && i < count; ++i) {
-          copyField(fresh[i].alias, sizeof fresh[i].alias, names[0][i]);
-          copyField(fresh[i].host, sizeof fresh[i].host, names[1][i]);
-          copyField(fresh[i].application, sizeof fresh[i].application, names[2][i]);
-          copyField(fresh[i].database, sizeof fresh[i].database, names[3][i]);
-          copyField(fresh[i].user, sizeof fresh[i].user, names[4][i]);
+          fits &= copyField(fresh[i].alias, sizeof fresh[i].alias, names[0][i]);
+          fits &= copyField(fresh[i].host, sizeof fresh[i].host, names[1][i]);
+          fits &= copyField(fresh[i].application, sizeof fresh[i].application, names[2][i]);
+          fits &= copyField(fresh[i].database, sizeof fresh[i].database, names[3][i]);
+          fits &= copyField(fresh[i].user, sizeof fresh[i].user, names[4][i]);
         }
       } else if (count) {
         ok = false;
@@ -215,6 +216,7 @@ void CLocationAliasDlg::LoadList() {
         aliasCount = count;
         pending_.SetServerAliases(aliases, aliasCount);
         Refill();
+        if (!fits) admMessageBox(m_hWnd, g_hMessageLib, IDS_TEXT_NOT_FITTING, 0, MB_ICONEXCLAMATION);
       }
     }
   }

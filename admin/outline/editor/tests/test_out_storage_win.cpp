@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "adm_limtext.h"
 #include "gui_test.h"
 #include "out_testgen.h"
 #include "out_presave.h"
@@ -378,7 +379,7 @@ TEST(TimeSeriesDialog, AliasesFitTheirSlotAndCancelTakesThemBack) {
     w.Then([&](const SeenDialog &d) {
       qortest::PumpMessages();
       selectCombo(d.hwnd, OUT_DTS_SERIES, kQtd);
-      SetDlgItemTextA(d.hwnd, OUT_DTS_ALIAS, wide.c_str());
+      admSetStoredDlgText(d.hwnd, OUT_DTS_ALIAS, wide.c_str());  // whole, as a stored value is shown
       {
         DialogWatcher refusal;
         refusal.ThenPress(IDOK);

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "adm_limtext.h"
 #include "adm_main.h"
 #include "adm_tabstrip.h"
 #include "morvath_dbinfo_ids.h"
@@ -488,20 +489,26 @@ TEST_F(InfoDialogs, DescriptionIsStoredWholeOrRefused) {
     EXPECT_EQ(fits, std::string(storedSettings().description));
   }
 
-  // A text set whole that does not fit: refused on OK with the message.
+  // A text the program sets that does not fit is refused whole and the edit keeps its text;
+  // one shown whole as a stored value is refused on OK with the message.
   storeSettings([](QORAPPSTATE& s) { strcpy(s.description, "before"); });
   for (const std::string& text : {over, std::string(80, 'a')}) {
-    bool stays = false;
+    bool stays = false, setRefused = false;
+    std::string kept;
     auto seen = run(
         222,
         [&](HWND dlg) {
           settle();
-          SetDlgItemTextA(dlg, IDC_APE_DESCRIPTION, text.c_str());
+          setRefused = !SetDlgItemTextA(dlg, IDC_APE_DESCRIPTION, text.c_str());
+          kept = textOf(dlg, IDC_APE_DESCRIPTION);
+          admSetStoredDlgText(dlg, IDC_APE_DESCRIPTION, text.c_str());
           qortest::ClickButton(dlg, IDOK);
           settle();
           stays = IsWindow(dlg) != FALSE;
         },
         {press(IDOK)});
+    EXPECT_TRUE(setRefused);
+    EXPECT_EQ("before", kept);
     ASSERT_EQ(2u, seen.size());
     EXPECT_EQ(message(IDS_TEXT_NOT_FITTING), seen[1].text);
     EXPECT_TRUE(stays);

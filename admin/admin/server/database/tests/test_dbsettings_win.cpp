@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "adm_limtext.h"
 #include "adm_main.h"
 
 namespace {
@@ -257,19 +258,23 @@ TEST_F(DbSettings, ValuesRoundTripThroughTheServer) {
   EXPECT_STREQ("Rates", s.currencyDatabase) << "the Currency page was never opened";
 }
 
-// The description holds 79 bytes: 50 kanji are refused with the message, the sheet stays and
+// The description holds 79 bytes: 50 kanji set by the program are refused by the edit;
+// shown whole as a stored value they are refused on OK with the message, the sheet stays and
 // the server keeps its record; 39 kanji and a letter are stored whole.
 TEST_F(DbSettings, DescriptionIsStoredWholeOrRefused) {
   std::string kanji39, kanji50;
   for (int i = 0; i < 39; ++i) kanji39 += "\x97\x5C";  // 予
   for (int i = 0; i < 50; ++i) kanji50 += "\x97\x5C";
   const std::string before = stored();
-  bool open = false;
+  bool open = false, setRefused = false;
   std::vector<qortest::SeenDialog> seen = runSheet([&](HWND sheet) {
-    setText(showPage(sheet, kGeneral), IDC_DBS_DESCRIPTION, kanji50.c_str());
+    HWND general = showPage(sheet, kGeneral);
+    setRefused = !SetDlgItemTextA(general, IDC_DBS_DESCRIPTION, kanji50.c_str());
+    admSetStoredDlgText(general, IDC_DBS_DESCRIPTION, kanji50.c_str());
     pressOk(sheet);
     open = IsWindow(sheet) != FALSE;
   });
+  EXPECT_TRUE(setRefused);
   EXPECT_TRUE(open);
   EXPECT_EQ(std::vector<std::string>{message(IDS_TEXT_NOT_FITTING)}, boxTexts(seen));
   EXPECT_EQ(before, stored());

@@ -13,6 +13,7 @@
 #include "morvath_dataload_ids.h"
 #include "morvath_objects_ids.h"
 #include "objects_fixture.h"
+#include "adm_limtext.h"
 #include "tollrick_dataload_ids.h"
 
 namespace {
@@ -450,7 +451,7 @@ TEST_F(DataLoad, LongErrorFileAndSqlLogInAreRefusedNeverCut) {
       SetDlgItemTextA(dlg, IDC_DLOAD_ERROR_FILE, "");
       SetDlgItemTextA(dlg, IDC_DLOAD_SQL_USER, "loader");
       SetDlgItemTextA(dlg, IDC_DLOAD_SQL_PASSWORD, "pw");
-      SetDlgItemTextA(dlg, id, over.c_str());
+      admSetStoredDlgText(dlg, id, over.c_str());  // whole, as a stored value is shown
       const int calls = g_run.calls;
       EXPECT_EQ(message(IDS_TEXT_NOT_FITTING), pressOk(dlg));
       EXPECT_EQ(calls, g_run.calls) << "nothing runs";

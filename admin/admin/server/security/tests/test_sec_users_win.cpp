@@ -6,6 +6,7 @@
 #include <map>
 
 #include "objects_fixture.h"
+#include "adm_limtext.h"
 #include "quillane_ids.h"
 #include "sec_users.h"
 
@@ -408,12 +409,13 @@ TEST_F(UsersAndGroups, PasswordsAndAuthenticationOfAnEditedUser) {
        IDS_SEC_EMPTY_CONFIRM, {}, false, "ann-pw"},
       {"external authentication without a protocol",
        [](HWND d) { press(d, IDC_EU_EXTERNAL); }, IDS_SEC_NO_PROTOCOL, {}, false, "ann-pw"},
-      {"a protocol longer than the server keeps is refused whole",
+      {"a protocol longer than the record keeps is refused whole before anything is sent",
        [](HWND d) {
          press(d, IDC_EU_EXTERNAL);
-         type(d, IDC_EU_PROTOCOL, std::string(300, 'p'));
+         admSetStoredDlgText(d, IDC_EU_PROTOCOL, std::string(300, 'p').c_str());
+         SendDlgItemMessageA(d, IDC_EU_PROTOCOL, EM_SETMODIFY, TRUE, 0);
        },
-       -1, {"QorSetUser 0", "QorSetUser 0", "QorSetExtUser"}, false, "ann-pw"},
+       -1, {}, false, "ann-pw"},
       {"a new password",
        [](HWND d) {
          type(d, IDC_EU_PASSWORD, "Secret-9");

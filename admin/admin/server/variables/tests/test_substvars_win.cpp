@@ -6,6 +6,8 @@
 #include "adm_substvars_ids.h"
 #include "objects_fixture.h"
 
+#include "adm_limtext.h"
+
 #include <functional>
 
 namespace {
@@ -296,8 +298,12 @@ TEST_F(SubstVarsDialogs, TextsOverTheirFieldsAreRefusedNeverCut) {
   size_t refusals = 0;
   std::string pastedName, pastedValue;
   run(36, [&](HWND dlg) {
-    // Set whole by the program, too long: refused on Set with the message.
-    setText(dlg, IDC_SUBST_NAME, kana41.c_str());
+    // Set by the program, too long: the edit refuses it and keeps its text.
+    EXPECT_FALSE(SetDlgItemTextA(dlg, IDC_SUBST_NAME, kana41.c_str()));
+    EXPECT_EQ("", qortest::GetText(GetDlgItem(dlg, IDC_SUBST_NAME)));
+    // Shown whole as a stored value, too long: refused on Set with the message.
+    admSetStoredDlgText(dlg, IDC_SUBST_NAME, kana41.c_str());
+    settle();
     setText(dlg, IDC_SUBST_VALUE, "1");
     {
       qortest::DialogWatcher watcher;
@@ -338,6 +344,11 @@ TEST_F(SubstVarsDialogs, TextsOverTheirFieldsAreRefusedNeverCut) {
                   {IDC_ALIAS_USER, "writer"},
                   {IDC_ALIAS_PASSWORD, "\x88\xC3\x8D\x86"}};  // 暗号
     for (const auto& f : fields) setText(dlg, f.id, f.text);
+    // The application's edit refuses 12 bytes set by the program; shown whole as a stored
+    // value, Set refuses it.
+    EXPECT_EQ("", qortest::GetText(GetDlgItem(dlg, IDC_ALIAS_APPLICATION)));
+    admSetStoredDlgText(dlg, IDC_ALIAS_APPLICATION, fields[2].text);
+    settle();
     {
       qortest::DialogWatcher watcher;
       boxThenBack(watcher);
