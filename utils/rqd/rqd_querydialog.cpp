@@ -19,12 +19,11 @@ const QORSTS kUnreachableLast = 1042021;
 const QORSTS kBadNameFirst = 1030009;
 const QORSTS kBadNameLast = 1030011;
 
-// Copies text into a fixed field, zero-filled; the callers checked the length, so the fit
-// only guards the field.
+// Copies text whole into a fixed field, zero-filled; the callers checked it, so a text that
+// does not fit leaves the field empty rather than cut.
 void copyField(char* field, size_t size, const char* text) {
   memset(field, 0, size);
-  const size_t length = admTextFit(text, strlen(text), size - 1);
-  memcpy(field, text, length);
+  admTextCopyField(field, size, text);
 }
 
 // A fixed field of a record as text, whether or not it holds its NUL.
@@ -95,14 +94,36 @@ INT_PTR CQueryObjectDialog::DoModal() {
 
 void CQueryObjectDialog::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_RQD_QL_NAME, m_name);
-  DDV_MaxChars(dx, m_name, RQD_OBJECT_NAME_MAX);
   DDX_Text(dx, IDC_RQD_QL_CONN_APPLICATION, m_application);
-  DDV_MaxChars(dx, m_application, RQD_OBJECT_NAME_MAX);
   DDX_Text(dx, IDC_RQD_QL_CONN_DATABASE, m_database);
-  DDV_MaxChars(dx, m_database, RQD_OBJECT_NAME_MAX);
   DDX_Text(dx, IDC_RQD_QL_CONN_SERVER, m_server);
-  DDV_MaxChars(dx, m_server, RQD_SERVER_NAME_MAX);
   DDX_Check(dx, IDC_RQD_QL_LOCK, m_lock);
+  // Each name whole into its field of the location, or the dialog stays open: checked in
+  // bytes of code page 932, never cut, so the edit takes any paste and OK judges it.
+  if (dx->m_bSaveAndValidate && !CheckNames()) dx->Fail();
+}
+
+bool CQueryObjectDialog::CheckNames() {
+  const struct {
+    const CString& text;
+    size_t limit;
+    UINT item;
+    int focus;
+  } names[] = {{m_name, RQD_OBJECT_NAME_MAX, IDS_RQD_ITEM_QUERY_NAME, IDC_RQD_QL_NAME},
+               {m_application, RQD_OBJECT_NAME_MAX, IDS_RQD_ITEM_APPLICATION, 0},
+               {m_database, RQD_OBJECT_NAME_MAX, IDS_RQD_ITEM_DATABASE, 0},
+               {m_server, RQD_SERVER_NAME_MAX, IDS_RQD_ITEM_SERVER, 0}};
+  for (const auto& n : names) {
+    if (admTextCheckField(n.text, static_cast<size_t>(n.text.GetLength()), n.limit) == ADM_FIELD_FITS) continue;
+    fwMessageBox(rqdTextRefusal(n.item, n.limit), MB_OK | MB_ICONEXCLAMATION);
+    if (n.focus) {
+      HWND edit = GetDlgItem(n.focus);
+      ::SetFocus(edit);
+      ::SendMessageA(edit, EM_SETSEL, 0, -1);
+    }
+    return false;
+  }
+  return true;
 }
 
 BOOL CQueryObjectDialog::OnInitDialog() {
@@ -137,7 +158,6 @@ void CQueryObjectDialog::InitServerSide() {
   ::CheckDlgButton(m_hWnd, IDC_RQD_QL_SERVER_SIDE, BST_CHECKED);
   ::CheckDlgButton(m_hWnd, IDC_RQD_QL_CLIENT_SIDE, BST_UNCHECKED);
   ::EnableWindow(GetDlgItem(IDC_RQD_QL_FILE_SYSTEM), FALSE);
-  ::SendMessageA(GetDlgItem(IDC_RQD_QL_NAME), EM_LIMITTEXT, RQD_OBJECT_NAME_MAX, 0);
   OnServerSide();
   if (m_ended) return;
   HWND kind = GetDlgItem(IDC_RQD_QL_KIND);

@@ -13,8 +13,9 @@
 // Bytes of the caller's file-name buffer: a location's name or path with its NUL.
 #define RQD_QUERY_NAME_SIZE 256
 
-// Lengths the dialog's data exchange allows: object, application and database names, and
-// the server name (30, so that it fits the location's char[31]).
+// Bytes of code page 932 the dialog's data exchange allows: object, application and database
+// names, and the server name (30, so that it fits the location's char[31]). A longer or
+// malformed name is refused whole with a message.
 #define RQD_OBJECT_NAME_MAX 8
 #define RQD_SERVER_NAME_MAX 30
 
@@ -69,6 +70,9 @@ class CQueryObjectDialog : public CDialog {
   void InitOpen();
   void InitSave();
   void InitName();
+  // The name and the three connection names against their fields; false after the message,
+  // with the focus on the name edit when the name was refused.
+  bool CheckNames();
   // The listings; false when a failure ended the dialog.
   bool ListApplications();
   bool ListDatabases();
