@@ -93,37 +93,25 @@ INT_PTR CQueryObjectDialog::DoModal() {
 }
 
 void CQueryObjectDialog::DoDataExchange(CDataExchange* dx) {
+  // Each name whole into its field of the location, or the dialog stays open with the name
+  // focused: checked in bytes of code page 932, never cut, so the edit takes any paste and
+  // OK judges it.
   DDX_Text(dx, IDC_RQD_QL_NAME, m_name);
+  CheckName(dx, m_name, RQD_OBJECT_NAME_MAX, IDS_RQD_ITEM_QUERY_NAME);
   DDX_Text(dx, IDC_RQD_QL_CONN_APPLICATION, m_application);
+  CheckName(dx, m_application, RQD_OBJECT_NAME_MAX, IDS_RQD_ITEM_APPLICATION);
   DDX_Text(dx, IDC_RQD_QL_CONN_DATABASE, m_database);
+  CheckName(dx, m_database, RQD_OBJECT_NAME_MAX, IDS_RQD_ITEM_DATABASE);
   DDX_Text(dx, IDC_RQD_QL_CONN_SERVER, m_server);
+  CheckName(dx, m_server, RQD_SERVER_NAME_MAX, IDS_RQD_ITEM_SERVER);
   DDX_Check(dx, IDC_RQD_QL_LOCK, m_lock);
-  // Each name whole into its field of the location, or the dialog stays open: checked in
-  // bytes of code page 932, never cut, so the edit takes any paste and OK judges it.
-  if (dx->m_bSaveAndValidate && !CheckNames()) dx->Fail();
 }
 
-bool CQueryObjectDialog::CheckNames() {
-  const struct {
-    const CString& text;
-    size_t limit;
-    UINT item;
-    int focus;
-  } names[] = {{m_name, RQD_OBJECT_NAME_MAX, IDS_RQD_ITEM_QUERY_NAME, IDC_RQD_QL_NAME},
-               {m_application, RQD_OBJECT_NAME_MAX, IDS_RQD_ITEM_APPLICATION, 0},
-               {m_database, RQD_OBJECT_NAME_MAX, IDS_RQD_ITEM_DATABASE, 0},
-               {m_server, RQD_SERVER_NAME_MAX, IDS_RQD_ITEM_SERVER, 0}};
-  for (const auto& n : names) {
-    if (admTextCheckField(n.text, static_cast<size_t>(n.text.GetLength()), n.limit) == ADM_FIELD_FITS) continue;
-    fwMessageBox(rqdTextRefusal(n.item, n.limit), MB_OK | MB_ICONEXCLAMATION);
-    if (n.focus) {
-      HWND edit = GetDlgItem(n.focus);
-      ::SetFocus(edit);
-      ::SendMessageA(edit, EM_SETSEL, 0, -1);
-    }
-    return false;
-  }
-  return true;
+void CQueryObjectDialog::CheckName(CDataExchange* dx, const CString& name, size_t limit, UINT item) {
+  if (dx->m_bFailed || !dx->m_bSaveAndValidate) return;
+  if (admTextCheckField(name, static_cast<size_t>(name.GetLength()), limit) == ADM_FIELD_FITS) return;
+  fwMessageBox(rqdTextRefusal(item, limit), MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
 }
 
 BOOL CQueryObjectDialog::OnInitDialog() {

@@ -70,9 +70,9 @@ class CQueryObjectDialog : public CDialog {
   void InitOpen();
   void InitSave();
   void InitName();
-  // The name and the three connection names against their fields; false after the message,
-  // with the focus on the name edit when the name was refused.
-  bool CheckNames();
+  // A name read by the data exchange against its field: a longer or malformed one is refused
+  // with the message naming item, and the exchange fails on its control.
+  void CheckName(CDataExchange* dx, const CString& name, size_t limit, UINT item);
   // The listings; false when a failure ended the dialog.
   bool ListApplications();
   bool ListDatabases();

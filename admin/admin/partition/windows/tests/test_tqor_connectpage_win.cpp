@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <memory>
@@ -349,8 +350,8 @@ TEST_F(ConnectPages, NamesAndLogInsAreTakenWholeOrRefusedWithThePageKept) {
     } else {
       EXPECT_TRUE(boxTexts(watcher).empty());
       EXPECT_EQ(1, wizard()->GetActivePageIndex());
-      press(ID_TQOR_WIZ_BACK);
       EXPECT_EQ(r.text, qortest::GetText(item(p, IDC_TQOR_CONN_TARGET_SERVER)));
+      press(ID_TQOR_WIZ_BACK);
     }
   }
   // Back on a connected server the wizard can close as before.
