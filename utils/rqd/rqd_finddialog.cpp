@@ -1,5 +1,7 @@
 #include "rqd_finddialog.h"
 
+#include "adm_text.h"
+
 #include "rqd_designer.h"
 #include "rqd_frame.h"
 #include "rqd_hold.h"
@@ -56,7 +58,6 @@ BOOL CFindMemberDialog::OnInitDialog() {
     m_history = rqdReadHistory(m_composerKey, kHistoryKey, kHistoryValue);
   }
   HWND combo = GetDlgItem(IDC_RQD_FIND_PATTERN);
-  ::SendMessageA(combo, CB_LIMITTEXT, RQD_HISTORY_TEXT_MAX, 0);
   for (const std::string& entry : m_history)
     ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
   EnableButtons(FALSE, FALSE, FALSE);
@@ -111,6 +112,14 @@ void CFindMemberDialog::PutOnTop(const std::string& text) {
 void CFindMemberDialog::Find() {
   const std::string pattern = ComboText();
   if (pattern.empty()) return;
+  // A pattern the history cannot keep whole is refused, not searched.
+  if (admTextCheckField(pattern.data(), pattern.size(), RQD_HISTORY_TEXT_MAX) != ADM_FIELD_FITS) {
+    g_rqdTreeMessage(rqdTextRefusal(IDS_RQD_ITEM_FIND_PATTERN, RQD_HISTORY_TEXT_MAX), MB_OK | MB_ICONEXCLAMATION);
+    HWND combo = GetDlgItem(IDC_RQD_FIND_PATTERN);
+    ::SetFocus(combo);
+    ::SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    return;
+  }
   PutOnTop(pattern);
   ReleaseResult();
   if (m_outline && !m_dimension.empty()) {

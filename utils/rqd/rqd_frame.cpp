@@ -78,6 +78,13 @@ CString rqdString(UINT id) {
   return CString(n > 0 ? text : "");
 }
 
+CString rqdTextRefusal(UINT item, size_t limit) {
+  CString text;
+  text.Format(static_cast<const char*>(rqdString(IDS_RQD_TEXT_NOT_FITTING)), static_cast<const char*>(rqdString(item)),
+              static_cast<unsigned>(limit), static_cast<unsigned>(limit / 2));
+  return text;
+}
+
 extern "C" __declspec(dllexport) RQDFrameEntries* RQDFrameEntryPoints() { return &g_entries; }
 
 CRQDTreeOps* CRQDFrame::TreeOps() { return m_treeView ? static_cast<CRQDTreeOps*>(m_treeView) : &m_treeOps; }

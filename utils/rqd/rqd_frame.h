@@ -144,6 +144,9 @@ class CRQDFrame : public CFrameWnd {
 HKEY ComposerRegistryKey(CWnd* view);
 // A string of the composer's resources; empty when missing.
 CString rqdString(UINT id);
+// The message that refuses a text its field cannot take whole: too long for limit bytes of
+// code page 932, or not well formed. item names the field (a string of the resources).
+CString rqdTextRefusal(UINT item, size_t limit);
 // The composer's help file below the folder the environment names; empty, rather than a cut
 // path, when the variable is unset or too long.
 CString rqdHelpFilePath();

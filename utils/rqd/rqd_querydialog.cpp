@@ -19,12 +19,11 @@ const QORSTS kUnreachableLast = 1042021;
 const QORSTS kBadNameFirst = 1030009;
 const QORSTS kBadNameLast = 1030011;
 
-// Copies text into a fixed field, zero-filled; the callers checked the length, so the fit
-// only guards the field.
+// Copies text whole into a fixed field, zero-filled; the callers checked it, so a text that
+// does not fit leaves the field empty rather than cut.
 void copyField(char* field, size_t size, const char* text) {
   memset(field, 0, size);
-  const size_t length = admTextFit(text, strlen(text), size - 1);
-  memcpy(field, text, length);
+  admTextCopyField(field, size, text);
 }
 
 // A fixed field of a record as text, whether or not it holds its NUL.
@@ -94,15 +93,25 @@ INT_PTR CQueryObjectDialog::DoModal() {
 }
 
 void CQueryObjectDialog::DoDataExchange(CDataExchange* dx) {
+  // Each name whole into its field of the location, or the dialog stays open with the name
+  // focused: checked in bytes of code page 932, never cut, so the edit takes any paste and
+  // OK judges it.
   DDX_Text(dx, IDC_RQD_QL_NAME, m_name);
-  DDV_MaxChars(dx, m_name, RQD_OBJECT_NAME_MAX);
+  CheckName(dx, m_name, RQD_OBJECT_NAME_MAX, IDS_RQD_ITEM_QUERY_NAME);
   DDX_Text(dx, IDC_RQD_QL_CONN_APPLICATION, m_application);
-  DDV_MaxChars(dx, m_application, RQD_OBJECT_NAME_MAX);
+  CheckName(dx, m_application, RQD_OBJECT_NAME_MAX, IDS_RQD_ITEM_APPLICATION);
   DDX_Text(dx, IDC_RQD_QL_CONN_DATABASE, m_database);
-  DDV_MaxChars(dx, m_database, RQD_OBJECT_NAME_MAX);
+  CheckName(dx, m_database, RQD_OBJECT_NAME_MAX, IDS_RQD_ITEM_DATABASE);
   DDX_Text(dx, IDC_RQD_QL_CONN_SERVER, m_server);
-  DDV_MaxChars(dx, m_server, RQD_SERVER_NAME_MAX);
+  CheckName(dx, m_server, RQD_SERVER_NAME_MAX, IDS_RQD_ITEM_SERVER);
   DDX_Check(dx, IDC_RQD_QL_LOCK, m_lock);
+}
+
+void CQueryObjectDialog::CheckName(CDataExchange* dx, const CString& name, size_t limit, UINT item) {
+  if (dx->m_bFailed || !dx->m_bSaveAndValidate) return;
+  if (admTextCheckField(name, static_cast<size_t>(name.GetLength()), limit) == ADM_FIELD_FITS) return;
+  fwMessageBox(rqdTextRefusal(item, limit), MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
 }
 
 BOOL CQueryObjectDialog::OnInitDialog() {
@@ -137,7 +146,6 @@ void CQueryObjectDialog::InitServerSide() {
   ::CheckDlgButton(m_hWnd, IDC_RQD_QL_SERVER_SIDE, BST_CHECKED);
   ::CheckDlgButton(m_hWnd, IDC_RQD_QL_CLIENT_SIDE, BST_UNCHECKED);
   ::EnableWindow(GetDlgItem(IDC_RQD_QL_FILE_SYSTEM), FALSE);
-  ::SendMessageA(GetDlgItem(IDC_RQD_QL_NAME), EM_LIMITTEXT, RQD_OBJECT_NAME_MAX, 0);
   OnServerSide();
   if (m_ended) return;
   HWND kind = GetDlgItem(IDC_RQD_QL_KIND);

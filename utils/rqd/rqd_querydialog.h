@@ -13,8 +13,9 @@
 // Bytes of the caller's file-name buffer: a location's name or path with its NUL.
 #define RQD_QUERY_NAME_SIZE 256
 
-// Lengths the dialog's data exchange allows: object, application and database names, and
-// the server name (30, so that it fits the location's char[31]).
+// Bytes of code page 932 the dialog's data exchange allows: object, application and database
+// names, and the server name (30, so that it fits the location's char[31]). A longer or
+// malformed name is refused whole with a message.
 #define RQD_OBJECT_NAME_MAX 8
 #define RQD_SERVER_NAME_MAX 30
 
@@ -69,6 +70,9 @@ class CQueryObjectDialog : public CDialog {
   void InitOpen();
   void InitSave();
   void InitName();
+  // A name read by the data exchange against its field: a longer or malformed one is refused
+  // with the message naming item, and the exchange fails on its control.
+  void CheckName(CDataExchange* dx, const CString& name, size_t limit, UINT item);
   // The listings; false when a failure ended the dialog.
   bool ListApplications();
   bool ListDatabases();

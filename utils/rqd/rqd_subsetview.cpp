@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "adm_text.h"
 #include "rqd_frame.h"
 #include "rqd_hold.h"
 #include "rqd_history.h"
@@ -11,6 +12,7 @@
 #include "rqd_messages.h"
 #include "rqd_node.h"
 #include "rqd_panes.h"
+#include "rqd_queryrecords.h"
 #include "rqd_tree.h"
 
 IMPLEMENT_DYNCREATE(CSubsetView, CFormView)
@@ -333,6 +335,14 @@ void CSubsetView::OnValueChanged(bool typed) {
     value = rqdComboText(m_value, index);
   }
   if (value == m_subset->m_value) return;
+  // A value the query file cannot hold whole is refused, and the subset keeps its own.
+  if (admTextCheckField(value.data(), value.size(), RQD_RECORD_TEXT_MAX) != ADM_FIELD_FITS) {
+    m_filling = true;
+    SelectValue();
+    m_filling = false;
+    g_rqdTreeMessage(rqdTextRefusal(IDS_RQD_ITEM_FILTER_VALUE, RQD_RECORD_TEXT_MAX), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   if (!rqdScriptTextIsSafe(value)) {
     m_filling = true;
     SelectValue();
@@ -365,7 +375,9 @@ void CSubsetView::OnValueChanged(bool typed) {
 void CSubsetView::OnValueLeft() {
   if (!m_subset || m_subset->m_method != RQD_METHOD_PATTERN) return;
   const std::string text = WindowText(m_value.m_hWnd);
-  if (text.empty() || !rqdScriptTextIsSafe(text)) return;
+  if (text.empty() || !rqdScriptTextIsSafe(text) ||
+      admTextCheckField(text.data(), text.size(), RQD_RECORD_TEXT_MAX) != ADM_FIELD_FITS)
+    return;
   if (!m_patterns.empty() && m_patterns.front() == text && m_value.GetCount() == static_cast<int>(m_patterns.size()))
     return;
   rqdRememberPattern(m_patterns, text);

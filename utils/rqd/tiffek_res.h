@@ -231,6 +231,14 @@
 #define IDS_RQD_QUERY_TEXT_TOO_LONG 2022
 // A location name from the host too long for its field or not whole characters.
 #define IDS_RQD_QUERY_NAME_REFUSED 2023
+// A typed text its field cannot take whole (format: the field, bytes, double-byte
+// characters), and the fields it names besides the items above.
+#define IDS_RQD_TEXT_NOT_FITTING 2024
+#define IDS_RQD_ITEM_FIND_PATTERN 2025
+#define IDS_RQD_ITEM_QUERY_NAME 2026
+#define IDS_RQD_ITEM_SERVER 2027
+#define IDS_RQD_ITEM_APPLICATION 2028
+#define IDS_RQD_ITEM_DATABASE 2029
 
 // The sorting form: the dimension to sort and the grid of sort rules.
 #define IDD_RQD_SORTING 211

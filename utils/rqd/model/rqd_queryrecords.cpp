@@ -11,7 +11,7 @@ namespace {
 const size_t kServer = 31;
 const size_t kAppDb = 9;
 const size_t kName = 81;
-const size_t kText = 256;
+const size_t kText = RQD_RECORD_TEXT_MAX + 1;
 
 struct TagSize {
   uint16_t tag;

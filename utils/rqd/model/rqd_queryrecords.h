@@ -23,6 +23,10 @@
 #define RQD_TAG_SUBSET 11
 #define RQD_TAG_FILTER 12
 
+// The longest value, label or text field of a record, in bytes of code page 932 (the field
+// holds it and its NUL). The forms that edit such a text refuse a longer one whole.
+#define RQD_RECORD_TEXT_MAX 255
+
 // Payload bytes of a tag; 0 for a tag that is none of the twelve.
 size_t rqdRecordPayloadSize(uint16_t tag);
 

@@ -395,6 +395,48 @@ TEST_F(FindAndInfo, FindShowsHitsInTheMemberTree) {
   }
 }
 
+// A pattern of 255 bytes, double-byte characters included, is searched and kept whole; one
+// byte more is refused with the field's message, neither searched nor put in the history.
+// The combo has no limit of its own that would cut a paste.
+TEST_F(FindAndInfo, PatternsOverTheHistorysFieldAreRefusedWhole) {
+  ClearHistory();
+  Show("Year");
+  std::string kanji127;
+  for (int i = 0; i < 127; ++i) kanji127 += "\x8a\xbf";
+  const std::string refusal = std::string(rqdTextRefusal(IDS_RQD_ITEM_FIND_PATTERN, 255)) + " !";
+  const struct {
+    std::string pattern;
+    bool searched;
+  } rows[] = {
+      {kanji127 + "*", true},
+      {"*" + kanji127, true},
+      {kanji127 + "\x8a\xbf", false},
+      {"**" + kanji127, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.pattern.size());
+    g_boxes.clear();
+    CFindMemberDialog* dialog = OpenFind("");
+    HWND combo = dialog->GetDlgItem(IDC_RQD_FIND_PATTERN);
+    SetWindowTextA(combo, "");
+    qortest::EnterText(combo, r.pattern, qortest::TextRoad::ReplaceSel);
+    EXPECT_EQ(r.pattern, qortest::GetText(combo));
+    SendMessageA(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_RQD_FIND_PATTERN, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(combo));
+    Press(dialog->m_hWnd, IDC_RQD_FIND);
+    const bool kept = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(r.pattern.c_str())) != CB_ERR;
+    EXPECT_EQ(r.searched, kept);
+    if (r.searched) {
+      ASSERT_EQ(1u, g_boxes.size());  // no member has such a name
+      EXPECT_NE(refusal, g_boxes[0]);
+    } else {
+      EXPECT_EQ(std::vector<std::string>{refusal}, g_boxes);
+    }
+    SendMessageA(dialog->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    delete dialog;
+  }
+}
+
 TEST_F(FindAndInfo, SearchResultReleasedOnEveryChangeAndWayOut) {
   ClearHistory();
   Show("Year");

@@ -193,7 +193,7 @@ struct OkCase {
 };
 
 TEST_F(QueryDialog, OkChecksNameApplicationLockBoxAndTheObjectsLock) {
-  const UINT kLength = 61184;  // the length message of data exchange
+  const UINT kLength = 61184;  // the name's refusal: too long for its 8 bytes, or malformed
   const OkCase cases[] = {
       {"open, empty name", 1, "", false, 1, kNone, IDS_RQD_QL_NEED_NAME, IDOK, false, IDC_RQD_QL_NAME},
       {"open, over 8 characters", 1, "Alphabets", false, 1, kNone, kLength, IDOK, false, IDC_RQD_QL_NAME},
@@ -206,6 +206,12 @@ TEST_F(QueryDialog, OkChecksNameApplicationLockBoxAndTheObjectsLock) {
       {"open, unlocked, no", 1, "Alpha", false, 0, kNone, IDS_RQD_QL_NOT_LOCKED, IDNO, false, IDOK},
       {"save, empty name", 0, "", false, 0, kNone, IDS_RQD_QL_NEED_NAME, IDOK, false, IDC_RQD_QL_NAME},
       {"save, new object", 0, "Newq", false, 0, kNone, 0, 0, true, 0},
+      // Four kanji fill the name's 8 bytes and are stored whole; one byte more is refused.
+      {"save, 4 kanji", 0, "\x8a\xbf\x8e\x9a\x96\xbc\x91\x4f", false, 0, kNone, 0, 0, true, 0},
+      {"save, 4 kanji and a letter", 0, "\x8a\xbf\x8e\x9a\x96\xbc\x91\x4f" "a", false, 0, kNone, kLength, IDOK,
+       false, IDC_RQD_QL_NAME},
+      {"save, a letter and 4 kanji", 0, "a\x8a\xbf\x8e\x9a\x96\xbc\x91\x4f", false, 0, kNone, kLength, IDOK,
+       false, IDC_RQD_QL_NAME},
       {"save, no application", 0, "Newq", true, 0, kNone, IDS_RQD_QL_NEED_APPLICATION, IDOK, false,
        IDC_RQD_QL_APPLICATIONS},
       {"save over unlocked, yes", 0, "Alpha", false, 0, kUnlocked, IDS_RQD_QL_OVERWRITE, IDYES, true, 0},
@@ -247,7 +253,8 @@ TEST_F(QueryDialog, OkChecksNameApplicationLockBoxAndTheObjectsLock) {
     const std::vector<std::string> messages = Messages();
     if (c.message) {
       ASSERT_EQ(1u, messages.size());
-      const std::string expected = c.message == kLength ? std::string(fwMaxCharsMessage(8)) : std::string(rqdString(c.message));
+      const std::string expected = c.message == kLength ? std::string(rqdTextRefusal(IDS_RQD_ITEM_QUERY_NAME, 8))
+                                                        : std::string(rqdString(c.message));
       EXPECT_EQ(expected, messages[0]);
     } else {
       EXPECT_TRUE(messages.empty());
@@ -507,7 +514,7 @@ TEST_F(QueryDialog, AServerNameOver30BytesIsRefused) {
   }
   EXPECT_EQ(IDCANCEL, result);
   ASSERT_EQ(3u, shown.size());
-  for (size_t i : {0u, 2u}) { EXPECT_EQ(std::string(fwMaxCharsMessage(30)), shown[i].text); }
+  for (size_t i : {0u, 2u}) { EXPECT_EQ(std::string(rqdTextRefusal(IDS_RQD_ITEM_SERVER, 30)), shown[i].text); }
   EXPECT_TRUE(Untouched());
   server = std::string(30, 'S');
   EXPECT_EQ(IDOK, Show(1, [&](HWND d) {

@@ -361,6 +361,46 @@ TEST_F(RqdSubsetForm, TypedValuesThatWouldBreakTheScriptAreRefused) {
   EXPECT_EQ("<MATCH(\"Widgets\", \"W*\")", Fragment(node));
 }
 
+// A typed value goes whole into the subset up to the 255 bytes its record field holds, in
+// double-byte characters too; one byte more is refused with the field's message and the
+// previous value stays, in the subset and in the history.
+TEST_F(RqdSubsetForm, TypedValuesOverTheRecordsFieldAreRefusedWhole) {
+  CRQDSubsetNode* node = NewFilter(Rule(Dimension("Product", RQD_LOCATION_ROW), 1, "Widgets"));
+  Select(node);
+  Pick(IDC_RQD_SUBSET_METHOD, PATTERN);
+  CRQDSubset* s = node->m_subset.Get();
+  std::string kanji127;
+  for (int i = 0; i < 127; ++i) kanji127 += "\x8a\xbf";
+  const std::string refusal(rqdTextRefusal(IDS_RQD_ITEM_FILTER_VALUE, 255));
+  const struct {
+    std::string value;
+    bool taken;
+  } rows[] = {
+      {kanji127 + "W", true},          // 255 bytes, the last a single-byte character
+      {"W" + kanji127, true},          // 255 bytes, the last a double-byte character
+      {kanji127 + "\x8a\xbf", false},  // 256 bytes
+      {"WW" + kanji127, false},
+  };
+  std::string previous = s->m_value;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.value.size());
+    g_messages.clear();
+    Type(r.value.c_str(), true);
+    if (r.taken) {
+      EXPECT_EQ(r.value, s->m_value);
+      EXPECT_TRUE(g_messages.empty());
+      previous = r.value;
+    } else {
+      EXPECT_EQ(previous, s->m_value);
+      EXPECT_EQ(previous, Text(Combo(IDC_RQD_SUBSET_VALUE)));
+      EXPECT_EQ(std::vector<std::string>{refusal}, g_messages);
+    }
+  }
+  // Only whole values reached the history.
+  for (int i = 0; i < static_cast<int>(SendMessageA(Combo(IDC_RQD_SUBSET_VALUE), CB_GETCOUNT, 0, 0)); ++i)
+    EXPECT_LE(SendMessageA(Combo(IDC_RQD_SUBSET_VALUE), CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0), 255);
+}
+
 // Patterns left in the field go to the top of the history; a repeat moves up without
 // growing it, the 26th drops the oldest; the frame's close writes them and the next frame
 // offers them again.

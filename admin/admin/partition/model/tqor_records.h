@@ -8,9 +8,23 @@
 #ifndef TQOR_RECORDS_H
 #define TQOR_RECORDS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qorapin.h"
+
+// The longest texts the record's fixed fields hold, in bytes of code page 932. The dialogs
+// that edit them limit and check their edits by these, so that what they take goes into the
+// record whole.
+constexpr size_t kTqorServerBytes = sizeof(PartitionDefRecord::partnerServer) - 1;
+constexpr size_t kTqorNameBytes = sizeof(PartitionDefRecord::partnerApplication) - 1;
+constexpr size_t kTqorUserBytes = sizeof(PartitionDefRecord::user) - 1;
+constexpr size_t kTqorPasswordBytes = sizeof(PartitionDefRecord::password) - 1;
+static_assert(sizeof(PartitionDefRecord::partnerDatabase) == sizeof(PartitionDefRecord::partnerApplication),
+              "application and database names share one limit");
+static_assert(sizeof(PartitionDefRecord::linkUser) == sizeof(PartitionDefRecord::user) &&
+                  sizeof(PartitionDefRecord::linkPassword) == sizeof(PartitionDefRecord::password),
+              "the linked kind's default log-in has the log-in's limits");
 
 class TQorCubeBase;
 

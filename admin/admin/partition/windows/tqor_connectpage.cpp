@@ -3,16 +3,16 @@
 
 #include <string>
 
+#include "adm_limtext.h"
 #include "adm_text.h"
 #include "tqor_console.h"
 #include "tqor_cube.h"
 #include "tqor_env.h"
 #include "tqor_ids.h"
+#include "tqor_records.h"
 #include "tqor_textdialog.h"
 
 namespace {
-
-const int kComboChars = 30;
 
 int findExact(const CStringArray& list, const CString& name) {
   for (int i = 0; i < list.GetSize(); ++i)
@@ -20,21 +20,15 @@ int findExact(const CStringArray& list, const CString& name) {
   return -1;
 }
 
-// The box's selected entry, or what is typed in it when nothing is selected.
+// The box's selected entry, or what is typed in it when nothing is selected; whole.
 CString comboText(CComboBox& box) {
   CString text;
   const int index = box.GetCurSel();
-  if (index >= 0) {
+  if (index >= 0)
     box.GetLBText(index, text);
-  } else {
-    const int length = ::GetWindowTextLengthA(box);
-    if (length > 0) {
-      std::string buffer(static_cast<size_t>(length) + 1, '\0');
-      const int got = ::GetWindowTextA(box, &buffer[0], length + 1);
-      text = CString(buffer.c_str(), got);
-    }
-  }
-  return tqorComboText(text);
+  else
+    text = admGetText(box).c_str();
+  return text;
 }
 
 void selectEntry(CComboBox& box, const CString& text) {
@@ -44,10 +38,8 @@ void selectEntry(CComboBox& box, const CString& text) {
 
 }  // namespace
 
-CString tqorComboText(const CString& text) {
-  const char* bytes = text;
-  const size_t fit = admTextFit(bytes, static_cast<size_t>(text.GetLength()), kComboChars);
-  return CString(bytes, static_cast<int>(fit));
+size_t tqorConnectBoxLimit(int id) {
+  return id == IDC_TQOR_CONN_SOURCE_SERVER || id == IDC_TQOR_CONN_TARGET_SERVER ? kTqorServerBytes : kTqorNameBytes;
 }
 
 // ---- TQorDbChoice ----
@@ -127,8 +119,7 @@ BOOL TQorConnectPage::OnInitDialog() {
   sourceServer.SubclassDlgItem(IDC_TQOR_CONN_SOURCE_SERVER, this);
   sourceDatabase.SubclassDlgItem(IDC_TQOR_CONN_SOURCE_DATABASE, this);
   sourceApplication.SubclassDlgItem(IDC_TQOR_CONN_SOURCE_APPLICATION, this);
-  for (CComboBox* box : {&targetServer, &sourceServer})
-    ::SendMessageA(*box, CB_LIMITTEXT, kComboChars, 0);
+  for (CComboBox* box : {&targetServer, &sourceServer}) admLimitText(*box, kTqorServerBytes);
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_TQOR_CONN_SOURCE_LOGIN), TRUE);
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_TQOR_CONN_TARGET_LOGIN), TRUE);
   LoadFromSession();
@@ -142,10 +133,7 @@ BOOL TQorConnectPage::OnSetActive() {
   return TQorWizardPage::OnSetActive();
 }
 
-BOOL TQorConnectPage::OnKillActive() {
-  SaveData();
-  return TRUE;
-}
+BOOL TQorConnectPage::OnKillActive() { return SaveData(); }
 
 void TQorConnectPage::ShowKind() {
   const int id = info.kind == 1 ? IDC_TQOR_CONN_TRANSPARENT
@@ -172,16 +160,16 @@ void TQorConnectPage::FillSide(int isSource) {
   CStringList connected;
   g_qorEnv.ListServerNames(connected, TRUE);
   for (POSITION pos = connected.GetHeadPosition(); pos;) {
-    const CString name = tqorComboText(connected.GetNext(pos));
+    const CString name = connected.GetNext(pos);
     if (servers.FindStringExact(-1, name) < 0) servers.AddString(name);
   }
   if (side.server.IsEmpty() && !connected.IsEmpty()) side.SetServer(connected.GetHead(), CString(), CString());
   const int serverIndex = servers.FindStringExact(-1, side.server);
   if (serverIndex >= 0) {
     if (servers.GetCurSel() != serverIndex) servers.SetCurSel(serverIndex);
-  } else if (comboText(servers) != tqorComboText(side.server)) {
+  } else if (comboText(servers) != side.server) {
     // A typed server that is not listed stays as typed.
-    ::SetWindowTextA(servers, tqorComboText(side.server));
+    ::SetWindowTextA(servers, side.server);
   }
   apps.ResetContent();
   dbs.ResetContent();
@@ -196,14 +184,14 @@ void TQorConnectPage::FillSide(int isSource) {
   side.applications.RemoveAll();
   g_qorEnv.ListApplicationNames(side.server, side.applications);
   side.application = findExact(side.applications, app);
-  for (int i = 0; i < side.applications.GetSize(); ++i) apps.AddString(tqorComboText(side.applications[i]));
+  for (int i = 0; i < side.applications.GetSize(); ++i) apps.AddString(side.applications[i]);
   if (apps.GetCount() > 0) {
     if (side.application < 0) apps.GetLBText(0, app);
     selectEntry(apps, app);
     side.databases.RemoveAll();
     g_qorEnv.ListDatabaseNames(side.server, app, side.databases);
     side.database = findExact(side.databases, db);
-    for (int i = 0; i < side.databases.GetSize(); ++i) dbs.AddString(tqorComboText(side.databases[i]));
+    for (int i = 0; i < side.databases.GetSize(); ++i) dbs.AddString(side.databases[i]);
     if (dbs.GetCount() > 0) {
       if (side.database < 0) dbs.GetLBText(0, db);
       selectEntry(dbs, db);
@@ -279,14 +267,29 @@ void TQorConnectPage::OnNote(int isSource) {
   if (dialog.DoModal() == IDOK) note = dialog.text;
 }
 
-void TQorConnectPage::SaveData() {
+BOOL TQorConnectPage::SaveData() {
   TQorRegionMapEditor* editor = Editor();
-  if (!editor || !m_hWnd) return;
+  if (!editor || !m_hWnd) return TRUE;
+  // The six names as shown, each whole: one that its field in the record cannot hold is
+  // refused before anything reaches the session.
+  const int ids[6] = {IDC_TQOR_CONN_SOURCE_SERVER, IDC_TQOR_CONN_SOURCE_APPLICATION, IDC_TQOR_CONN_SOURCE_DATABASE,
+                      IDC_TQOR_CONN_TARGET_SERVER, IDC_TQOR_CONN_TARGET_APPLICATION, IDC_TQOR_CONN_TARGET_DATABASE};
+  CComboBox* boxes[6] = {&sourceServer, &sourceApplication, &sourceDatabase,
+                         &targetServer, &targetApplication, &targetDatabase};
+  CString names[6];
+  for (int i = 0; i < 6; ++i) {
+    names[i] = comboText(*boxes[i]);
+    if (admTextCheckField(names[i], static_cast<size_t>(names[i].GetLength()), tqorConnectBoxLimit(ids[i])) !=
+        ADM_FIELD_FITS) {
+      admRefuseDlgText(m_hWnd, ids[i]);
+      return FALSE;
+    }
+  }
   editor->SetSideNote(sourceNote, 1);
   editor->SetSideNote(targetNote, 0);
   info.outlineDirection = ::IsDlgButtonChecked(m_hWnd, IDC_TQOR_CONN_OUTLINE_WITH_DATA) == BST_CHECKED ? 1 : 2;
-  editor->SetConnection(info, comboText(sourceServer), comboText(sourceApplication), comboText(sourceDatabase),
-                        comboText(targetServer), comboText(targetApplication), comboText(targetDatabase));
+  editor->SetConnection(info, names[0], names[1], names[2], names[3], names[4], names[5]);
+  return TRUE;
 }
 
 void TQorConnectPage::ShowHelp() { tqorConsole().showHelp(TQOR_HELP_WIZ_CONNECT); }

@@ -33,15 +33,16 @@ class TQorDbChoice {
   int database = -1;
 };
 
-// A combo box's text as the page keeps it: at most 30 bytes, never cut inside a double-byte
-// character.
-CString tqorComboText(const CString& text);
+// The bytes of code page 932 a combo box of the connection page may hold: the server's field
+// of the definition record for a server box, the application's or database's for the others.
+// Leaving the page refuses a longer or malformed name whole.
+size_t tqorConnectBoxLimit(int id);
 
 class TQorConnectPage : public TQorWizardPage {
  public:
   explicit TQorConnectPage(TQorMCubeWizard* wizard);
   void DisplayData() override;
-  void SaveData() override;
+  BOOL SaveData() override;
   void ShowHelp() override;
 
   CButton settingsButton;
@@ -81,7 +82,7 @@ class TQorConnInfoPage : public TQorWizardPage {
  public:
   explicit TQorConnInfoPage(TQorMCubeWizard* wizard);
   void DisplayData() override;
-  void SaveData() override;
+  BOOL SaveData() override;
   void ShowHelp() override;
 
   CString sourceLabel;
@@ -124,7 +125,6 @@ class TQorLinkPropDialog : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
-  void DoDataExchange(CDataExchange* dx) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 

@@ -2,25 +2,30 @@
 // which each side's server is reached.
 #include <string>
 
+#include "adm_limtext.h"
 #include "tqor_connectpage.h"
 #include "tqor_console.h"
 #include "tqor_env.h"
 #include "tqor_ids.h"
+#include "tqor_records.h"
 
 namespace {
 
-const int kUserChars = 30;
-const int kPasswordChars = 100;
+// The four edits and the record fields they go into.
+struct LoginEdit {
+  int id;
+  size_t limit;
+  CString TQorConnInfoPage::*copy;
+};
+const LoginEdit kEdits[] = {
+    {IDC_TQOR_CINFO_SOURCE_USER, kTqorUserBytes, &TQorConnInfoPage::sourceUser},
+    {IDC_TQOR_CINFO_SOURCE_PASSWORD, kTqorPasswordBytes, &TQorConnInfoPage::sourcePassword},
+    {IDC_TQOR_CINFO_TARGET_USER, kTqorUserBytes, &TQorConnInfoPage::targetUser},
+    {IDC_TQOR_CINFO_TARGET_PASSWORD, kTqorPasswordBytes, &TQorConnInfoPage::targetPassword},
+};
 
-CString editText(HWND dialog, int id) {
-  HWND edit = ::GetDlgItem(dialog, id);
-  const int length = ::GetWindowTextLengthA(edit);
-  if (length <= 0) return CString();
-  std::string buffer(static_cast<size_t>(length) + 1, '\0');
-  const int got = ::GetWindowTextA(edit, &buffer[0], length + 1);
-  CString text(buffer.c_str(), got);
-  SecureZeroMemory(&buffer[0], buffer.size());
-  return text;
+void wipe(std::string& text) {
+  if (!text.empty()) SecureZeroMemory(&text[0], text.size());
 }
 
 }  // namespace
@@ -44,10 +49,7 @@ void TQorConnInfoPage::ComputeLabels() {
 
 BOOL TQorConnInfoPage::OnInitDialog() {
   const BOOL result = TQorWizardPage::OnInitDialog();
-  ::SendDlgItemMessageA(m_hWnd, IDC_TQOR_CINFO_SOURCE_USER, EM_LIMITTEXT, kUserChars, 0);
-  ::SendDlgItemMessageA(m_hWnd, IDC_TQOR_CINFO_TARGET_USER, EM_LIMITTEXT, kUserChars, 0);
-  ::SendDlgItemMessageA(m_hWnd, IDC_TQOR_CINFO_SOURCE_PASSWORD, EM_LIMITTEXT, kPasswordChars, 0);
-  ::SendDlgItemMessageA(m_hWnd, IDC_TQOR_CINFO_TARGET_PASSWORD, EM_LIMITTEXT, kPasswordChars, 0);
+  for (const LoginEdit& e : kEdits) admLimitDlgText(m_hWnd, e.id, e.limit);
   DisplayData();
   return result;
 }
@@ -58,10 +60,7 @@ BOOL TQorConnInfoPage::OnSetActive() {
   return TRUE;
 }
 
-BOOL TQorConnInfoPage::OnKillActive() {
-  SaveData();
-  return TRUE;
-}
+BOOL TQorConnInfoPage::OnKillActive() { return SaveData(); }
 
 void TQorConnInfoPage::DisplayData() {
   if (!m_hWnd) return;
@@ -74,13 +73,20 @@ void TQorConnInfoPage::DisplayData() {
   ::SetDlgItemTextA(m_hWnd, IDC_TQOR_CINFO_TARGET_PASSWORD, targetPassword);
 }
 
-void TQorConnInfoPage::SaveData() {
+BOOL TQorConnInfoPage::SaveData() {
   TQorRegionMapEditor* editor = Editor();
-  if (!editor || !m_hWnd) return;
-  sourceUser = editText(m_hWnd, IDC_TQOR_CINFO_SOURCE_USER);
-  sourcePassword = editText(m_hWnd, IDC_TQOR_CINFO_SOURCE_PASSWORD);
-  targetUser = editText(m_hWnd, IDC_TQOR_CINFO_TARGET_USER);
-  targetPassword = editText(m_hWnd, IDC_TQOR_CINFO_TARGET_PASSWORD);
+  if (!editor || !m_hWnd) return TRUE;
+  // All four whole, or none: a log-in its record field cannot hold is refused.
+  std::string read[4];
+  for (int i = 0; i < 4; ++i) {
+    if (admReadLimitedText(m_hWnd, kEdits[i].id, kEdits[i].limit, nullptr, 0, &read[i])) continue;
+    for (std::string& text : read) wipe(text);
+    return FALSE;
+  }
+  for (int i = 0; i < 4; ++i) {
+    this->*kEdits[i].copy = read[i].c_str();
+    wipe(read[i]);
+  }
   for (int isSource = 1; isSource >= 0; --isSource) {
     const CString& user = isSource ? sourceUser : targetUser;
     const CString& password = isSource ? sourcePassword : targetPassword;
@@ -91,6 +97,7 @@ void TQorConnInfoPage::SaveData() {
     if (!NamesMatch(user, storedUser, TQOR_NAME_USER) || password.Compare(storedPassword) != 0)
       editor->SetSideLogin(user, password, isSource);
   }
+  return TRUE;
 }
 
 void TQorConnInfoPage::ShowHelp() { tqorConsole().showHelp(TQOR_HELP_WIZ_CONNINFO); }

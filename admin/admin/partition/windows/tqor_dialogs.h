@@ -82,7 +82,9 @@ class TQorDdbRecoveryDialog : public CDialog {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void DoDataExchange(CDataExchange* dx) override;
+  // The three edits whole into the names below; false after refusing one that its field of
+  // the definition record cannot hold (the edit then has the focus).
+  bool ReadNames();
   void UpdateControls();
   void UpdateApplyButton();
   void OnApply();

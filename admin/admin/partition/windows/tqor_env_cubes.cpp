@@ -7,6 +7,7 @@
 
 #include "adm_entry.h"
 #include "adm_platform.h"
+#include "adm_text.h"
 #include "framework.h"
 #include "tqor_api.h"
 #include "tqor_console.h"
@@ -272,9 +273,12 @@ TQorCube* TQorEnv::LoginDatabase(CString server, CString application, CString da
   if (!api.QorAutoLogin || !apiInstance_) return nullptr;
   char buffers[5][256];
   const CString* texts[5] = {&server, &user, &password, &application, &database};
+  // Each text whole into the library's buffer, or no log-in at all.
+  memset(buffers, 0, sizeof buffers);
   for (int i = 0; i < 5; ++i) {
-    memset(buffers[i], 0, sizeof buffers[i]);
-    strncpy(buffers[i], *texts[i], sizeof buffers[i] - 1);
+    if (admTextCopyField(buffers[i], sizeof buffers[i], *texts[i]) == ADM_FIELD_FITS) continue;
+    SecureZeroMemory(buffers[2], sizeof buffers[2]);
+    return nullptr;
   }
   uint16_t access = 0;
   QORHCTX context = 0;

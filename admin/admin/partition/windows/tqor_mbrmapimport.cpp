@@ -3,6 +3,7 @@
 #include <string>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "fw_filedlg.h"
 #include "tqor_console.h"
 #include "tqor_dialogs.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const int kPathChars = 256;
 const char kFilter[] = "Member map files (*.txt)|*.txt|All Files (*.*)|*.*||";
 
 }  // namespace
@@ -27,8 +27,8 @@ TQorMbrMapImportDialog::TQorMbrMapImportDialog(const CString& separators, const 
 BOOL TQorMbrMapImportDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   ::SetDlgItemTextA(m_hWnd, IDC_TQOR_IMPORT_NONMEMBER, nonMember);
-  ::SendDlgItemMessageA(m_hWnd, IDC_TQOR_IMPORT_PATH, EM_LIMITTEXT, kPathChars, 0);
   ::SetDlgItemTextA(m_hWnd, IDC_TQOR_IMPORT_PATH, filePath);
+  admLimitDlgText(m_hWnd, IDC_TQOR_IMPORT_PATH, kTqorImportPathBytes);
   ::CheckRadioButton(m_hWnd, IDC_TQOR_IMPORT_SOURCE_FIRST, IDC_TQOR_IMPORT_TARGET_FIRST,
                      columnOrder ? IDC_TQOR_IMPORT_TARGET_FIRST : IDC_TQOR_IMPORT_SOURCE_FIRST);
   tqorCentreOverParent(m_hWnd);
@@ -37,11 +37,7 @@ BOOL TQorMbrMapImportDialog::OnInitDialog() {
 }
 
 void TQorMbrMapImportDialog::OnPathChange() {
-  HWND edit = GetDlgItem(IDC_TQOR_IMPORT_PATH);
-  const int length = ::GetWindowTextLengthA(edit);
-  std::string path(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
-  const int got = ::GetWindowTextA(edit, &path[0], static_cast<int>(path.size()));
-  filePath = CString(path.c_str(), got > 0 ? got : 0);
+  filePath = admGetDlgText(m_hWnd, IDC_TQOR_IMPORT_PATH).c_str();
   ::EnableWindow(GetDlgItem(IDOK), !filePath.IsEmpty());
 }
 
@@ -57,7 +53,9 @@ void TQorMbrMapImportDialog::OnBrowse() {
 }
 
 void TQorMbrMapImportDialog::OnOK() {
-  OnPathChange();
+  std::string path;
+  if (!admReadLimitedText(m_hWnd, IDC_TQOR_IMPORT_PATH, kTqorImportPathBytes, nullptr, 0, &path)) return;
+  filePath = path.c_str();
   columnOrder = ::IsDlgButtonChecked(m_hWnd, IDC_TQOR_IMPORT_TARGET_FIRST) == BST_CHECKED ? 1 : 0;
   CDialog::OnOK();
 }

@@ -4,9 +4,14 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework.h"
+
+// The longest path the dialog takes, in bytes of code page 932; a longer or malformed one is
+// refused on OK, whole.
+constexpr size_t kTqorImportPathBytes = 256;
 
 class TQorMbrMapImportDialog : public CDialog {
  public:

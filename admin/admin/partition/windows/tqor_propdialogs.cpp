@@ -1,10 +1,14 @@
 // The connection page's property dialogs: whether a replicated target may be updated (template
 // 123) and a linked partition's default source log-in (template 124). Both change the page's
 // record only on OK.
+#include <string>
+
+#include "adm_limtext.h"
 #include "tqor_connectpage.h"
 #include "tqor_console.h"
 #include "tqor_dialogs.h"
 #include "tqor_ids.h"
+#include "tqor_records.h"
 
 TQorReplPropDialog::TQorReplPropDialog(TQorTypeInfo* record, CWnd* owner)
     : CDialog(IDD_TQOR_REPL_PROPS, owner, *tqorConsole().programModule),
@@ -40,24 +44,30 @@ TQorLinkPropDialog::TQorLinkPropDialog(TQorTypeInfo* record, CWnd* owner)
 
 TQorLinkPropDialog::~TQorLinkPropDialog() { password.Empty(); }
 
-void TQorLinkPropDialog::DoDataExchange(CDataExchange* dx) {
-  DDX_Text(dx, IDC_TQOR_LINKP_USER, user);
-  DDV_MaxChars(dx, user, 30);
-  DDX_Text(dx, IDC_TQOR_LINKP_PASSWORD, password);
-  DDV_MaxChars(dx, password, 100);
-}
-
 BOOL TQorLinkPropDialog::OnInitDialog() {
   CDialog::OnInitDialog();
+  ::SetDlgItemTextA(m_hWnd, IDC_TQOR_LINKP_USER, user);
+  ::SetDlgItemTextA(m_hWnd, IDC_TQOR_LINKP_PASSWORD, password);
+  admLimitDlgText(m_hWnd, IDC_TQOR_LINKP_USER, kTqorUserBytes);
+  admLimitDlgText(m_hWnd, IDC_TQOR_LINKP_PASSWORD, kTqorPasswordBytes);
   tqorCentreOverParent(m_hWnd);
   return TRUE;
 }
 
+// Both texts whole, or the dialog stays open on the one its record field cannot hold.
 void TQorLinkPropDialog::OnOK() {
-  if (!UpdateData(TRUE)) return;
-  record->defaultSourceUser = user;
-  record->defaultSourcePassword = password;
-  EndDialog(IDOK);
+  std::string typedUser, typedPassword;
+  if (!admReadLimitedText(m_hWnd, IDC_TQOR_LINKP_USER, kTqorUserBytes, nullptr, 0, &typedUser)) return;
+  const bool read =
+      admReadLimitedText(m_hWnd, IDC_TQOR_LINKP_PASSWORD, kTqorPasswordBytes, nullptr, 0, &typedPassword);
+  if (read) {
+    user = typedUser.c_str();
+    password = typedPassword.c_str();
+    record->defaultSourceUser = user;
+    record->defaultSourcePassword = password;
+  }
+  if (!typedPassword.empty()) SecureZeroMemory(&typedPassword[0], typedPassword.size());
+  if (read) EndDialog(IDOK);
 }
 
 LRESULT TQorLinkPropDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,7 +4,9 @@
 #include "tqor_repair.h"
 
 #include <cstring>
+#include <string>
 
+#include "adm_limtext.h"
 #include "adm_platform.h"
 #include "tqor_browserview.h"
 #include "tqor_console.h"
@@ -12,13 +14,10 @@
 #include "tqor_dialogs.h"
 #include "tqor_error.h"
 #include "tqor_ids.h"
+#include "tqor_records.h"
 #include "tqor_regionmap.h"
 
 namespace {
-
-// The database access that may change partitions: designer or higher.
-const int kServerChars = 30;
-const int kNameChars = 8;
 
 HINSTANCE programModule() { return *tqorConsole().programModule; }
 
@@ -71,13 +70,16 @@ TQorDdbRecoveryDialog::TQorDdbRecoveryDialog(TQorRegionMap* regionMap, int broke
       regionMap_(regionMap),
       brokenSide_(brokenSide ? 1 : 0) {}
 
-void TQorDdbRecoveryDialog::DoDataExchange(CDataExchange* dx) {
-  DDX_Text(dx, IDC_TQOR_RECOVERY_SERVER, server_);
-  DDV_MaxChars(dx, server_, kServerChars);
-  DDX_Text(dx, IDC_TQOR_RECOVERY_APPLICATION, application_);
-  DDV_MaxChars(dx, application_, kNameChars);
-  DDX_Text(dx, IDC_TQOR_RECOVERY_DATABASE, database_);
-  DDV_MaxChars(dx, database_, kNameChars);
+bool TQorDdbRecoveryDialog::ReadNames() {
+  std::string server;
+  if (!admReadLimitedText(m_hWnd, IDC_TQOR_RECOVERY_SERVER, kTqorServerBytes, nullptr, 0, &server)) return false;
+  char application[kTqorNameBytes + 1], database[kTqorNameBytes + 1];
+  if (admReadObjectName(m_hWnd, IDC_TQOR_RECOVERY_APPLICATION, application) != ADM_NAME_OK) return false;
+  if (admReadObjectName(m_hWnd, IDC_TQOR_RECOVERY_DATABASE, database) != ADM_NAME_OK) return false;
+  server_ = server.c_str();
+  application_ = application;
+  database_ = database;
+  return true;
 }
 
 BOOL TQorDdbRecoveryDialog::OnInitDialog() {
@@ -87,6 +89,17 @@ BOOL TQorDdbRecoveryDialog::OnInitDialog() {
   regionMap_->GetRegionNames(server_, application_, database_, brokenSide_ ? 1 : 0);
   CDialog::OnInitDialog();
   ::SetDlgItemTextA(m_hWnd, IDC_TQOR_RECOVERY_USABLE, usable);
+  const struct {
+    int id;
+    const CString& text;
+    size_t limit;
+  } names[] = {{IDC_TQOR_RECOVERY_SERVER, server_, kTqorServerBytes},
+               {IDC_TQOR_RECOVERY_APPLICATION, application_, kTqorNameBytes},
+               {IDC_TQOR_RECOVERY_DATABASE, database_, kTqorNameBytes}};
+  for (const auto& name : names) {
+    ::SetDlgItemTextA(m_hWnd, name.id, name.text);
+    admLimitDlgText(m_hWnd, name.id, name.limit);
+  }
   CheckRadioButton(IDC_TQOR_RECOVERY_DELETE, IDC_TQOR_RECOVERY_CORRECT, IDC_TQOR_RECOVERY_DELETE);
   UpdateControls();
   UpdateApplyButton();
@@ -137,8 +150,8 @@ void TQorDdbRecoveryDialog::OnApply() {
                         IDC_TQOR_RECOVERY_DELETE;
   if (deleting) {
     if (TQorError::Confirm(this, 1, className, kMethod, "") != IDYES) return;
-  } else if (!UpdateData(TRUE)) {
-    return;  // a name longer than its field has been shown and focused
+  } else if (!ReadNames()) {
+    return;  // a name its field cannot hold has been refused and focused
   }
   const bool sourceUsable = brokenSide_ == 1;
   TQorRegion* usable = sourceUsable ? regionMap_->SourceRegion() : regionMap_->TargetRegion();

@@ -2,6 +2,7 @@
 // and the summary picture (bitmap 141) in the corner of its frame.
 #include <string>
 
+#include "adm_limtext.h"
 #include "tqor_console.h"
 #include "tqor_cube.h"
 #include "tqor_error.h"
@@ -17,10 +18,9 @@ std::string programText(unsigned id) { return static_cast<const char*>(tqorLoadS
 TQorSummaryPage::TQorSummaryPage(TQorMCubeWizard* wizard) : TQorWizardPage(wizard, IDD_TQOR_WIZ_SUMMARY) {}
 
 void TQorSummaryPage::SetText(int id, const CString& text) {
-  // Only a changed text is set: the page sets them at every paint.
-  char shown[512] = "";
-  ::GetDlgItemTextA(m_hWnd, id, shown, sizeof shown);
-  if (text != shown) ::SetDlgItemTextA(m_hWnd, id, text);
+  // Only a changed text is set: the page sets them at every paint. The shown text is compared
+  // whole, however long a path is.
+  if (admGetDlgText(m_hWnd, id) != static_cast<const char*>(text)) ::SetDlgItemTextA(m_hWnd, id, text);
 }
 
 void TQorSummaryPage::DisplayData() {

@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "adm_limtext.h"
+#include "adm_text.h"
 #include "tqor_console.h"
 #include "tqor_dialogs.h"
 #include "tqor_error.h"
 #include "tqor_ids.h"
+#include "tqor_membermap_import.h"
 
 namespace {
 
@@ -46,21 +49,26 @@ BOOL TQorTextDialog::OnInitDialog() {
   HWND edit = GetDlgItem(IDC_TQOR_TEXT_EDIT);
   ::SetWindowTextA(edit, text);
   if (readOnly) ::SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
+  else if (kind == kMemberName) admLimitText(edit, kTqorMemberMapFieldMax);
   tqorCentreOverParent(m_hWnd);
   return TRUE;
 }
 
+// The whole text, however long. A member name is one name of at most the bytes a mapping's
+// name may have; a note or an area text may run over lines, but every byte of it belongs to
+// a character. Anything else is refused and the dialog stays open.
 void TQorTextDialog::OnOK() {
-  HWND edit = GetDlgItem(IDC_TQOR_TEXT_EDIT);
-  const int length = ::GetWindowTextLengthA(edit);
-  CString typed;
-  if (length > 0) {
-    // The whole text, however long: the buffer is sized from the edit's own length.
-    std::string buffer(static_cast<size_t>(length) + 1, '\0');
-    const int got = ::GetWindowTextA(edit, &buffer[0], length + 1);
-    typed = CString(buffer.c_str(), got);
+  std::string typed;
+  if (kind == kMemberName && !readOnly) {
+    if (!admReadLimitedText(m_hWnd, IDC_TQOR_TEXT_EDIT, kTqorMemberMapFieldMax, nullptr, 0, &typed)) return;
+  } else {
+    typed = admGetDlgText(m_hWnd, IDC_TQOR_TEXT_EDIT);
+    if (!readOnly && admScriptFirstInvalid(typed.data(), typed.size()) != typed.size()) {
+      admRefuseDlgText(m_hWnd, IDC_TQOR_TEXT_EDIT);
+      return;
+    }
   }
-  text = typed;
+  text = typed.c_str();
   CDialog::OnOK();
 }
 

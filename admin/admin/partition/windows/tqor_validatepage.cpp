@@ -87,7 +87,11 @@ void TQorValidatePage::OnValidate() {
     AdmWaitCursor wait;
     ::SetDlgItemTextA(m_hWnd, IDC_TQOR_VALIDATE_STATUS, tqorLoadString(IDS_TQOR_1099));
     ::UpdateWindow(GetDlgItem(IDC_TQOR_VALIDATE_STATUS));
-    GetWizard()->SaveAllPages();
+    // A page that refuses a text is shown with it; nothing is validated.
+    if (!GetWizard()->SaveAllPages()) {
+      DisplayData();
+      return;
+    }
     validated = session->ValidateShRgn();
   }
   if (validated) ShowMessages();

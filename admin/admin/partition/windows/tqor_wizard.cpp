@@ -164,20 +164,30 @@ void TQorMCubeWizard::GoToPage(int code, const PartitionValidateMessage* record)
   page->ShowMessage(record);
 }
 
-void TQorMCubeWizard::SaveAllPages() {
-  for (TQorWizardPage* page : pages)
-    if (page) page->SaveData();
+BOOL TQorMCubeWizard::SaveAllPages() { return SavePages(kPageCount); }
+
+BOOL TQorMCubeWizard::SavePages(int count) {
+  for (int i = 0; i < count && i < kPageCount; ++i) {
+    TQorWizardPage* page = pages[i];
+    if (!page || page->SaveData()) continue;
+    // The refused text is shown where it can be corrected.
+    if (GetActivePageIndex() != i) SetActivePage(GetPageIndex(page));
+    return FALSE;
+  }
+  return TRUE;
 }
 
 void TQorMCubeWizard::OnBack() {
   const int index = GetActivePageIndex();
-  if (TQorWizardPage* page = Page(index)) page->SaveData();
+  TQorWizardPage* page = Page(index);
+  if (page && !page->SaveData()) return;
   if (index > 0) SetActivePage(index - 1);
 }
 
 void TQorMCubeWizard::OnNext() {
   const int index = GetActivePageIndex();
-  if (TQorWizardPage* page = Page(index)) page->SaveData();
+  TQorWizardPage* page = Page(index);
+  if (page && !page->SaveData()) return;
   if (index + 1 < GetPageCount()) SetActivePage(index + 1);
 }
 
@@ -195,8 +205,8 @@ CString TQorMCubeWizard::DefinitionText() const {
 void TQorMCubeWizard::OnClose() {
   if (!editor || !m_hWnd) return;
   const CString text = DefinitionText();
-  for (int i = 0; i < 4; ++i)
-    if (pages[i]) pages[i]->SaveData();
+  // A text a page refuses keeps the wizard open on that page.
+  if (!SavePages(4)) return;
   if (!editor->modified) {
     outcome = kDiscarded;
     {
@@ -221,8 +231,7 @@ void TQorMCubeWizard::OnClose() {
       int committed;
       {
         AdmWaitCursor wait;
-        SaveAllPages();
-        committed = editor->Commit();
+        committed = SaveAllPages() && editor->Commit();
       }
       if (!committed) return;  // Commit reported it; every edit stays
       outcome = kCommitted;
@@ -255,7 +264,7 @@ BOOL TQorMCubeWizard::SaveToClientFile() {
   int saved;
   {
     AdmWaitCursor wait;
-    SaveAllPages();
+    if (!SaveAllPages()) return FALSE;
     saved = editor->SaveToFile(dialog.GetPathName());
   }
   if (!saved) {

@@ -27,7 +27,9 @@ class TQorWizardPage : public CPropertyPage {
   // Shows the session's current data in the page's controls.
   virtual void DisplayData() = 0;
   // Writes the page's edits into the session (pages that change it at once do nothing).
-  virtual void SaveData() = 0;
+  // FALSE when a text of the page does not fit its field: it has been refused with a
+  // message, its control has the focus, and the wizard stays on the page.
+  virtual BOOL SaveData() = 0;
   virtual void ShowHelp() = 0;
   // Selects what a validation message names; nothing here.
   virtual void ShowMessage(const PartitionValidateMessage* record);
@@ -63,7 +65,8 @@ class TQorMCubeWizard : public CPropertySheet {
   // 0 the connection page, 1 the areas page, 2 the mappings page; the page then shows what
   // the record names. Other codes do nothing.
   void GoToPage(int code, const PartitionValidateMessage* record);
-  void SaveAllPages();
+  // FALSE when a page refused a text; that page is then the active one.
+  BOOL SaveAllPages();
   // The close questions; also reached from the console's close and the module's clean-up.
   void OnClose();
   void OnBack();
@@ -94,6 +97,8 @@ class TQorMCubeWizard : public CPropertySheet {
 
  private:
   void InstallPages();
+  // SaveData of the first count pages in page order, up to the first that refuses a text.
+  BOOL SavePages(int count);
   // The definition as the close dialog names it: "server:application:database To ...".
   CString DefinitionText() const;
   // Saves to a client file chosen by the user; FALSE keeps the wizard open.

@@ -21,7 +21,7 @@ class TQorSliceMapPage : public TQorWizardPage {
   static const char* const className;
   explicit TQorSliceMapPage(TQorMCubeWizard* wizard);
   void DisplayData() override;
-  void SaveData() override {}
+  BOOL SaveData() override { return TRUE; }
   void ShowHelp() override;
   void ShowMessage(const PartitionValidateMessage* record) override;
   // Fills the grid from the session; cell counts already known for an area text on the same
@@ -65,7 +65,7 @@ class TQorMemberMapPage : public TQorWizardPage {
   static const char* const className;
   explicit TQorMemberMapPage(TQorMCubeWizard* wizard);
   void DisplayData() override;
-  void SaveData() override {}
+  BOOL SaveData() override { return TRUE; }
   void ShowHelp() override;
   void ShowMessage(const PartitionValidateMessage* record) override;
   void UpdateData();
@@ -100,7 +100,7 @@ class TQorValidatePage : public TQorWizardPage {
   static const char* const className;
   explicit TQorValidatePage(TQorMCubeWizard* wizard);
   void DisplayData() override;
-  void SaveData() override {}
+  BOOL SaveData() override { return TRUE; }
   void ShowHelp() override;
   void OnValidate();
 
@@ -125,7 +125,7 @@ class TQorSummaryPage : public TQorWizardPage {
  public:
   explicit TQorSummaryPage(TQorMCubeWizard* wizard);
   void DisplayData() override;
-  void SaveData() override {}
+  BOOL SaveData() override { return TRUE; }
   void ShowHelp() override;
 
   CString sourcePath;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <memory>
@@ -208,22 +209,153 @@ TEST_F(ConnectPages, DbChoiceListsAndIndicesFollowTheServerApplicationAndDatabas
   }
 }
 
-TEST(ConnectPageTexts, ComboTextsAreCutAtACharacterBoundary) {
-  const std::string kanji = Cp932("漢");  // two bytes
-  struct Row {
-    std::string in;
-    size_t want;
-  } rows[] = {
-      {std::string(30, 'a'), 30},
-      {std::string(31, 'a'), 30},
-      {std::string(29, 'a') + kanji, 29},  // the 30th byte is a lead byte: cut before it
-      {std::string(28, 'a') + kanji + "b", 30},
-      {kanji + kanji, 4},
-  };
-  for (const Row& r : rows) {
-    const CString cut = tqorComboText(r.in.c_str());
-    EXPECT_EQ(r.in.substr(0, r.want), std::string(cut)) << r.in;
+std::string kanjis(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += Cp932("漢");
+  return text;
+}
+
+// The console's refusal of a text that does not fit its field.
+std::string notFitting() { return Cp932("入力した文字列が長すぎるか､正しくない文字を含んでいます｡"); }
+
+// Message boxes are answered with OK; a window that only becomes active again is left alone.
+void answerBoxes(qortest::DialogWatcher& watcher, int count) {
+  for (int i = 0; i < count; ++i)
+    watcher.Then([](const qortest::SeenDialog& d) {
+      if (d.messageBox) qortest::ClickButton(d.hwnd, IDOK);
+    });
+}
+
+std::vector<std::string> boxTexts(const qortest::DialogWatcher& watcher) {
+  std::vector<std::string> texts;
+  for (const qortest::SeenDialog& d : watcher.Seen())
+    if (d.messageBox) texts.push_back(d.text);
+  return texts;
+}
+
+// Each name and log-in reaches the page or the session whole at its limit in double-byte
+// characters, and one byte more is refused with the console's message while the wizard keeps
+// the page. (A lone lead byte cannot be set through Wine's edit, which turns it into another
+// character; the byte rule itself is tested natively with adm_text.)
+TEST_F(ConnectPages, NamesAndLogInsAreTakenWholeOrRefusedWithThePageKept) {
+  ASSERT_NE(nullptr, newPartition());
+  HWND p = page0();
+  TQorRegionMapEditor* session = wizard()->Editor();
+  TQorConnectPage* page = connectPage();
+
+  // Link properties: a user one byte over is refused and the dialog stays open; a user and a
+  // password at their limits in kanji are taken whole.
+  click(p, IDC_TQOR_CONN_LINKED);
+  {
+    qortest::DialogWatcher watcher;
+    HWND shown = nullptr;
+    bool openUnderMessage = false;
+    watcher.Then([&](const qortest::SeenDialog& d) {
+      shown = d.hwnd;
+      SetDlgItemTextA(d.hwnd, IDC_TQOR_LINKP_USER, (kanjis(15) + "u").c_str());
+      qortest::ClickButton(d.hwnd, IDOK);
+    });
+    watcher.Then([&](const qortest::SeenDialog& d) {
+      openUnderMessage = IsWindow(shown) != FALSE;
+      qortest::ClickButton(d.hwnd, IDOK);
+      qortest::ClickButton(shown, IDCANCEL);
+    });
+    click(p, IDC_TQOR_CONN_PROPERTIES);
+    ASSERT_GE(watcher.Seen().size(), 2u);
+    EXPECT_EQ(notFitting(), watcher.Seen()[1].text);
+    EXPECT_TRUE(openUnderMessage);
+    EXPECT_TRUE(page->info.defaultSourceUser.IsEmpty());
   }
+  {
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& d) {
+      SetDlgItemTextA(d.hwnd, IDC_TQOR_LINKP_USER, kanjis(15).c_str());
+      SetDlgItemTextA(d.hwnd, IDC_TQOR_LINKP_PASSWORD, kanjis(50).c_str());
+      qortest::ClickButton(d.hwnd, IDOK);
+    });
+    click(p, IDC_TQOR_CONN_PROPERTIES);
+    EXPECT_EQ(kanjis(15), std::string(page->info.defaultSourceUser));
+    EXPECT_EQ(kanjis(50), std::string(page->info.defaultSourcePassword));
+  }
+  click(p, IDC_TQOR_CONN_REPLICATED);
+
+  // A paste that would take a server box past 30 bytes is refused whole by the box.
+  HWND serverEdit = FindWindowExA(item(p, IDC_TQOR_CONN_TARGET_SERVER), nullptr, "Edit", nullptr);
+  ASSERT_NE(nullptr, serverEdit);
+  SetWindowTextA(serverEdit, "");
+  qortest::EnterText(serverEdit, kanjis(16), qortest::TextRoad::ReplaceSel);
+  EXPECT_EQ("", qortest::GetText(serverEdit));
+  typeServer(p, IDC_TQOR_CONN_TARGET_SERVER, "BETA");
+
+  // The log-ins: the page is left by Back only with all four whole.
+  press(ID_TQOR_WIZ_NEXT);
+  HWND info = infoPage()->m_hWnd;
+  struct Login {
+    int id;
+    std::string text;
+    bool refused;
+  } logins[] = {
+      {IDC_TQOR_CINFO_SOURCE_USER, kanjis(15), false},
+      {IDC_TQOR_CINFO_SOURCE_USER, kanjis(15) + "u", true},
+      {IDC_TQOR_CINFO_SOURCE_USER, "u" + kanjis(15), true},
+      {IDC_TQOR_CINFO_TARGET_PASSWORD, kanjis(50), false},
+      {IDC_TQOR_CINFO_TARGET_PASSWORD, kanjis(50) + "p", true},
+  };
+  for (const Login& l : logins) {
+    SCOPED_TRACE(std::to_string(l.id) + " " + std::to_string(l.text.size()));
+    CString userBefore, passwordBefore;
+    const int isSource = l.id == IDC_TQOR_CINFO_SOURCE_USER ? 1 : 0;
+    session->GetSideLogin(userBefore, passwordBefore, isSource);
+    SetDlgItemTextA(info, l.id, l.text.c_str());
+    qortest::DialogWatcher watcher;
+    answerBoxes(watcher, 4);
+    press(ID_TQOR_WIZ_BACK);
+    CString user, password;
+    session->GetSideLogin(user, password, isSource);
+    const std::string stored = static_cast<const char*>(l.id == IDC_TQOR_CINFO_SOURCE_USER ? user : password);
+    if (l.refused) {
+      EXPECT_EQ(std::vector<std::string>{notFitting()}, boxTexts(watcher));
+      EXPECT_EQ(1, wizard()->GetActivePageIndex());
+      EXPECT_EQ(std::string(userBefore), std::string(user));
+      EXPECT_EQ(std::string(passwordBefore), std::string(password));
+      SetDlgItemTextA(info, l.id, "");
+    } else {
+      EXPECT_TRUE(boxTexts(watcher).empty());
+      EXPECT_EQ(0, wizard()->GetActivePageIndex());
+      EXPECT_EQ(l.text, stored);
+      press(ID_TQOR_WIZ_NEXT);
+    }
+  }
+  press(ID_TQOR_WIZ_BACK);
+  ASSERT_EQ(0, wizard()->GetActivePageIndex());
+
+  // A server box: 30 bytes of kanji are kept whole; one byte more keeps the wizard on the page,
+  // by Next and by a tab alike.
+  struct Server {
+    std::string text;
+    bool refused;
+  } servers[] = {{kanjis(15), false}, {kanjis(15) + "s", true}, {"s" + kanjis(15), true}};
+  for (const Server& r : servers) {
+    SCOPED_TRACE(r.text.size());
+    typeServer(p, IDC_TQOR_CONN_TARGET_SERVER, r.text.c_str());
+    EXPECT_EQ(r.text, std::string(page->target.server));
+    qortest::DialogWatcher watcher;
+    answerBoxes(watcher, 8);
+    press(ID_TQOR_WIZ_NEXT);
+    if (r.refused) {
+      SendMessageA(sheet(), PSM_SETCURSEL, 1, 0);
+      settle();
+      EXPECT_EQ((std::vector<std::string>{notFitting(), notFitting()}), boxTexts(watcher));
+      EXPECT_EQ(0, wizard()->GetActivePageIndex());
+    } else {
+      EXPECT_TRUE(boxTexts(watcher).empty());
+      EXPECT_EQ(1, wizard()->GetActivePageIndex());
+      EXPECT_EQ(r.text, qortest::GetText(item(p, IDC_TQOR_CONN_TARGET_SERVER)));
+      press(ID_TQOR_WIZ_BACK);
+    }
+  }
+  // Back on a connected server the wizard can close as before.
+  typeServer(p, IDC_TQOR_CONN_TARGET_SERVER, "BETA");
 }
 
 TEST_F(ConnectPages, NewPartitionShowsTheCurrentDatabaseOnBothSidesReplicated) {

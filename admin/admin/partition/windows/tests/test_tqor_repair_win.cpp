@@ -232,6 +232,11 @@ class RepairOnTwoServers : public DocumentOnTwoServers {
     for (int i = 0; i < 4; ++i)
       watcher.Then([=](const qortest::SeenDialog& seen) {
         HWND d = seen.hwnd;
+        // A name refused on Apply: its message is answered and the dialog stays.
+        if (seen.messageBox) {
+          qortest::ClickButton(d, IDOK);
+          return;
+        }
         if (seen.caption == questionCaption) {
           if (question) *question = itemText(d, IDC_TQOR_DANGLING_TEXT);
           SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_TQOR_DANGLING_ADVANCED, BN_CLICKED), 0);
@@ -426,15 +431,27 @@ TEST_F(RepairOnTwoServers, CorrectingPointsTheUsableHalfElsewhere) {
   ASSERT_EQ(1, basic->FlushRegionObject());
   basic->DiscardData();
   basic->RemoveFileLink(11);
+  std::string kServerOver;
+  for (int i = 0; i < 15; ++i) kServerOver += "\x8a\xbf";
+  kServerOver += "s";
   struct Row {
     const char* what;
     RepairAnswer answer;
     bool stayedOpen;
     const char* box;  // a text the one box holds; null for none
     Texts activeAfter;
+    const char* refusal;  // the console's refusal of a name its field cannot hold (UTF-8)
   } rows[] = {
-      {"to a database that has one already", {true, "BETA", "Sales", "Fresh"}, true, "", {}},
-      {"to Interim", {true, "ALPHA", "Sample", "Interim"}, false, nullptr, {"1 1 ALPHA:Sample:Interim"}},
+      // A server of 15 kanji fills its 30 bytes; one byte more, or a ninth byte of an
+      // application or database name, is refused before anything is fetched.
+      {"a server one byte over", {true, kServerOver.c_str(), "Sample", "Interim"}, true, nullptr, {},
+       "入力した文字列が長すぎるか､正しくない文字を含んでいます｡"},
+      {"an application one byte over", {true, "ALPHA", "\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf" "a", "Interim"}, true,
+       nullptr, {}, "名前は 1 から 8 文字で指定してください｡"},
+      {"a database one byte over", {true, "ALPHA", "Sample", "a\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf"}, true, nullptr,
+       {}, "名前は 1 から 8 文字で指定してください｡"},
+      {"to a database that has one already", {true, "BETA", "Sales", "Fresh"}, true, "", {}, nullptr},
+      {"to Interim", {true, "ALPHA", "Sample", "Interim"}, false, nullptr, {"1 1 ALPHA:Sample:Interim"}, nullptr},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -446,6 +463,10 @@ TEST_F(RepairOnTwoServers, CorrectingPointsTheUsableHalfElsewhere) {
     EXPECT_EQ(TQOR_DANGLING_REPAIR, tqorRepairDangling(nullptr, kTarget, map, 1));
     EXPECT_EQ(r.stayedOpen, stayedOpen);
     EXPECT_EQ(r.box ? 1u : 0u, boxes.shown.size());
+    std::vector<std::string> refusals;
+    for (const qortest::SeenDialog& d : watcher.Seen())
+      if (d.messageBox) refusals.push_back(d.text);
+    EXPECT_EQ(r.refusal ? std::vector<std::string>{Cp932(r.refusal)} : std::vector<std::string>{}, refusals);
     EXPECT_EQ(r.stayedOpen ? 0 : 1, g_activations);
     const Texts after = active(kBasic);
     EXPECT_EQ(r.stayedOpen, has(after, kTargetEntry));

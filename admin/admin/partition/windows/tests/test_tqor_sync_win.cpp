@@ -70,6 +70,10 @@ TEST_F(TextDialogTest, EachKindHasItsCaptionAndHelpAndOkGivesTheTextWhole) {
   std::string typed;
   for (int i = 0; i < 3000; ++i) typed += Cp932("変更");
   typed += "\r\nend";
+  // A member name is one name of at most 255 bytes: the longest, in double-byte characters.
+  std::string name;
+  for (int i = 0; i < 127; ++i) name += Cp932("変");
+  name += "W";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     g_help.clear();
@@ -78,12 +82,13 @@ TEST_F(TextDialogTest, EachKindHasItsCaptionAndHelpAndOkGivesTheTextWhole) {
     std::string caption, shown;
     bool readOnly = true;
     qortest::DialogWatcher watcher;
+    const std::string& text = c.kind == TQorTextDialog::kMemberName ? name : typed;
     watcher.Then([&](const qortest::SeenDialog& seen) {
       caption = qortest::GetText(seen.hwnd);
       shown = itemText(seen.hwnd, IDC_TQOR_TEXT_EDIT);
       readOnly = (GetWindowLongA(GetDlgItem(seen.hwnd, IDC_TQOR_TEXT_EDIT), GWL_STYLE) & ES_READONLY) != 0;
       press(seen.hwnd, IDC_TQOR_TEXT_HELP);
-      SetDlgItemTextA(seen.hwnd, IDC_TQOR_TEXT_EDIT, typed.c_str());
+      SetDlgItemTextA(seen.hwnd, IDC_TQOR_TEXT_EDIT, text.c_str());
       press(seen.hwnd, IDOK);
     });
     EXPECT_EQ(IDOK, dialog.DoModal());
@@ -91,7 +96,7 @@ TEST_F(TextDialogTest, EachKindHasItsCaptionAndHelpAndOkGivesTheTextWhole) {
     EXPECT_EQ("before", shown);
     EXPECT_FALSE(readOnly);
     EXPECT_EQ(c.help, g_help);
-    EXPECT_EQ(typed, std::string(dialog.text));
+    EXPECT_EQ(text, std::string(dialog.text));
   }
 }
 

@@ -835,6 +835,80 @@ TEST_F(WizardPagesOnTwoServers, MappingsEditedEmptiedAndImported) {
   }
 }
 
+// A member name of the text dialog goes whole into the session up to the 255 bytes of a
+// mapping's name, in double-byte characters too; one byte more is refused with the console's
+// message and the dialog stays. An import path of 256 bytes is taken whole, one byte more
+// refused the same way with the import dialog kept.
+TEST_F(WizardPagesOnTwoServers, MemberNamesAndImportPathsAreTakenWholeOrRefused) {
+  TQorMemberMapPage* page = mappings();
+  ASSERT_NE(nullptr, page);
+  HWND w = page->m_hWnd;
+  const std::string notFitting = Cp932("入力した文字列が長すぎるか､正しくない文字を含んでいます｡");
+  std::string kanji127;
+  for (int i = 0; i < 127; ++i) kanji127 += "\x8a\xbf";
+  // Answers the dialog with text and OK; a refusal's box is answered and the dialog, which
+  // stays, cancelled. Gives the texts of the console's boxes seen and whether it stayed.
+  auto answer = [&](int editId, int button, const std::string& text, bool* stayed) {
+    qortest::DialogWatcher watcher;
+    watcher.Then([=](const qortest::SeenDialog& seen) {
+      SetDlgItemTextA(seen.hwnd, editId, text.c_str());
+      press(seen.hwnd, IDOK);
+      *stayed = IsWindow(seen.hwnd) && IsWindowVisible(seen.hwnd);
+      if (*stayed) press(seen.hwnd, IDCANCEL);
+    });
+    // After it: a box is answered with OK, the import dialog shown again cancelled, and the
+    // wizard becoming active again left alone.
+    const std::string importCaption = Cp932("ﾒﾝﾊﾞ ﾏｯﾋﾟﾝｸﾞのｲﾝﾎﾟｰﾄ");
+    for (int i = 0; i < 3; ++i)
+      watcher.Then([importCaption](const qortest::SeenDialog& seen) {
+        if (seen.messageBox) qortest::ClickButton(seen.hwnd, IDOK);
+        else if (seen.caption == importCaption) qortest::ClickButton(seen.hwnd, IDCANCEL);
+      });
+    press(w, button);
+    settle();
+    std::vector<std::string> boxes;
+    for (const qortest::SeenDialog& d : watcher.Seen())
+      if (d.messageBox) boxes.push_back(d.text);
+    return boxes;
+  };
+  // Always row 1: the new row while nothing is mapped, then the mapping the first whole name
+  // made (a row of a long name is too high for a second one to be in view).
+  const struct {
+    std::string name;
+    bool taken;
+  } names[] = {{kanji127 + "\x8a\xbf", false}, {"WW" + kanji127, false}, {kanji127 + "W", true}, {"W" + kanji127, true}};
+  for (const auto& r : names) {
+    SCOPED_TRACE(r.name.size());
+    clickCell(page->grid, 1, TQorMbrMapGrid::kSourceColumn);
+    bool stayed = false;
+    const std::vector<std::string> boxes = answer(IDC_TQOR_TEXT_EDIT, IDC_TQOR_MAPS_EDIT, r.name, &stayed);
+    EXPECT_EQ(r.taken ? 1 : 0, session()->GetMemberMapCount());
+    EXPECT_EQ(!r.taken, stayed);
+    EXPECT_EQ(r.taken ? std::vector<std::string>{} : std::vector<std::string>{notFitting}, boxes);
+    CString stored;
+    if (r.taken) {
+      ASSERT_EQ(1, session()->GetMemberMapName(0, stored, 1));
+      EXPECT_EQ(r.name, std::string(stored));
+    }
+  }
+  {
+    Boxes moduleBoxes;
+    const int before = session()->GetMemberMapCount();
+    // 256 bytes in a folder that does not exist, so the module says it cannot read the file.
+    std::string whole = "C:\\" + kanji127.substr(0, 250) + "\\";
+    whole += std::string(256 - whole.size(), 'x');
+    bool stayed = false;
+    EXPECT_TRUE(answer(IDC_TQOR_IMPORT_PATH, IDC_TQOR_MAPS_IMPORT, whole + "y", &stayed) ==
+                std::vector<std::string>{notFitting});
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(moduleBoxes.shown.empty());
+    EXPECT_TRUE(answer(IDC_TQOR_IMPORT_PATH, IDC_TQOR_MAPS_IMPORT, whole, &stayed).empty());
+    // Read whole: the import tried that path, could not open it and offered the dialog again.
+    EXPECT_EQ(1u, moduleBoxes.shown.size());
+    EXPECT_EQ(before, session()->GetMemberMapCount());
+  }
+}
+
 TEST_F(WizardPagesOnTwoServers, BrowseOffersTextFilesFromTheClientFolder) {
   TQorMemberMapPage* page = mappings();
   ASSERT_NE(nullptr, page);
