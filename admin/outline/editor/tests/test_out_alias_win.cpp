@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "adm_limtext.h"
 #include "gui_test.h"
 #include "out_aliasdlg.h"
 #include "out_aliastable.h"
@@ -361,7 +362,7 @@ TEST_F(AliasWin, LimitedFieldsTakeTheirLimitWholeOrRefuseIt) {
     EditorWindows windows(o.doc);
     const std::string initial = f.stored(o);
     const std::string atLimit = kanji(f.limit), over = kanji(f.limit + 1);
-    std::string shown, afterMore;
+    std::string shown, afterMore, setOver;
     bool stayed = false;
     size_t messagesAtOver = 0;
     DialogWatcher w;
@@ -374,6 +375,8 @@ TEST_F(AliasWin, LimitedFieldsTakeTheirLimitWholeOrRefuseIt) {
       qortest::EnterText(edit, "\x8E\x5A", qortest::TextRoad::Typed);
       afterMore = qortest::GetText(edit);
       type(d.hwnd, f.edit, over.c_str());
+      setOver = qortest::GetText(edit);
+      admSetStoredDlgText(d.hwnd, f.edit, over.c_str());
       press(d.hwnd, f.commit);
       messagesAtOver = messages(w).size();
       stayed = IsWindow(d.hwnd) != FALSE;
@@ -386,6 +389,7 @@ TEST_F(AliasWin, LimitedFieldsTakeTheirLimitWholeOrRefuseIt) {
     f.run(o, windows);
     EXPECT_EQ(atLimit, shown);
     EXPECT_EQ(atLimit, afterMore) << "one character more is refused whole";
+    EXPECT_EQ(atLimit, setOver) << "a text the program sets over the limit is refused whole";
     EXPECT_EQ(1u, messagesAtOver) << "the text over the limit is refused with a message";
     EXPECT_TRUE(stayed);
     EXPECT_EQ(atLimit, f.stored(o)) << "the limit is stored whole";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adm_platform.h"
+#include "adm_limtext.h"
 #include "gui_test.h"
 #include "otl_describe.h"
 #include "out_attr.h"
@@ -541,7 +542,7 @@ TEST_F(AttrPages, UdaPageEditsOneMemberOrTheWholeSelection) {
           EXPECT_TRUE(enabled(OUT_UDA_CHANGE));
         }
         if (step.text) {
-          SetDlgItemTextA(page(), OUT_UDA_UDA, step.text);
+          admSetStoredDlgText(page(), OUT_UDA_UDA, step.text);  // over the limit too, for OK to refuse
           SendMessageA(page(), WM_COMMAND, MAKEWPARAM(OUT_UDA_UDA, CBN_EDITCHANGE),
                        reinterpret_cast<LPARAM>(GetDlgItem(page(), OUT_UDA_UDA)));
           EXPECT_EQ(*step.text != 0, enabled(OUT_UDA_ADD));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "adm_limtext.h"
 #include "objects_fixture.h"
 #include "out_confirm.h"
 #include "out_display.h"
@@ -340,8 +341,9 @@ TEST_F(OutlineDraw, EightyDoubleByteCharactersInTheNameBox) {
     EXPECT_STREQ(wanted.c_str(), m->name);
   }
   {
-    // A text put in by the program is taken whole; at Return 81 characters are no name: the
-    // message says so, the box stays open with the text whole and the name keeps its value.
+    // A text the program sets over the limit is refused whole; one shown whole as a stored
+    // value is no name at Return: the message says so, the box stays open with the text whole
+    // and the name keeps its value.
     qortest::DialogWatcher watcher;
     watcher.ThenPress(IDOK);
     outGoToMember(draw_, m, 1);
@@ -350,6 +352,8 @@ TEST_F(OutlineDraw, EightyDoubleByteCharactersInTheNameBox) {
     ASSERT_TRUE(boxOpen());
     const std::string over = name80 + "\x8E\x5A";
     SetWindowTextA(box(), over.c_str());
+    EXPECT_EQ("X", qortest::GetText(box()));
+    admSetStoredText(box(), over.c_str());
     SendMessageA(box(), WM_CHAR, VK_RETURN, 0);
     settle();
     ASSERT_EQ(1u, watcher.Seen().size());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "adm_limtext.h"
 #include "adm_entry.h"
 #include "adm_main.h"
 #include "gui_test.h"
@@ -103,11 +104,11 @@ class ConnectPages : public DocumentOnTwoServers {
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
     settle();
   }
-  // Text typed into a server box.
+  // A server in the box as a stored value would stand there, whole even past the field, for the page to refuse.
   static void typeServer(HWND page, int id, const char* server) {
     HWND box = item(page, id);
     SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SetWindowTextA(box, server);
+    admSetStoredText(box, server);
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(box));
     settle();
   }
@@ -252,7 +253,7 @@ TEST_F(ConnectPages, NamesAndLogInsAreTakenWholeOrRefusedWithThePageKept) {
     bool openUnderMessage = false;
     watcher.Then([&](const qortest::SeenDialog& d) {
       shown = d.hwnd;
-      SetDlgItemTextA(d.hwnd, IDC_TQOR_LINKP_USER, (kanjis(15) + "u").c_str());
+      admSetStoredDlgText(d.hwnd, IDC_TQOR_LINKP_USER, (kanjis(15) + "u").c_str());
       qortest::ClickButton(d.hwnd, IDOK);
     });
     watcher.Then([&](const qortest::SeenDialog& d) {
@@ -306,7 +307,7 @@ TEST_F(ConnectPages, NamesAndLogInsAreTakenWholeOrRefusedWithThePageKept) {
     CString userBefore, passwordBefore;
     const int isSource = l.id == IDC_TQOR_CINFO_SOURCE_USER ? 1 : 0;
     session->GetSideLogin(userBefore, passwordBefore, isSource);
-    SetDlgItemTextA(info, l.id, l.text.c_str());
+    admSetStoredDlgText(info, l.id, l.text.c_str());
     qortest::DialogWatcher watcher;
     answerBoxes(watcher, 4);
     press(ID_TQOR_WIZ_BACK);

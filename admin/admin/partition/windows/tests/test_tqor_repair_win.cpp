@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "adm_limtext.h"
 #include "adm_entry.h"
 #include "gui_test.h"
 #include "tqor_browserview.h"
@@ -248,9 +249,9 @@ class RepairOnTwoServers : public DocumentOnTwoServers {
           SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_TQOR_RECOVERY_CORRECT, BN_CLICKED),
                        reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_TQOR_RECOVERY_CORRECT)));
         }
-        if (answer.server) SetDlgItemTextA(d, IDC_TQOR_RECOVERY_SERVER, answer.server);
-        if (answer.application) SetDlgItemTextA(d, IDC_TQOR_RECOVERY_APPLICATION, answer.application);
-        if (answer.database) SetDlgItemTextA(d, IDC_TQOR_RECOVERY_DATABASE, answer.database);
+        if (answer.server) admSetStoredDlgText(d, IDC_TQOR_RECOVERY_SERVER, answer.server);
+        if (answer.application) admSetStoredDlgText(d, IDC_TQOR_RECOVERY_APPLICATION, answer.application);
+        if (answer.database) admSetStoredDlgText(d, IDC_TQOR_RECOVERY_DATABASE, answer.database);
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
         *stayedOpen = IsWindow(d) && IsWindowVisible(d);
         if (*stayedOpen) EndDialog(d, IDCANCEL);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "adm_limtext.h"
 #include "adm_entry.h"
 #include "adm_main.h"
 #include "adm_platform.h"
@@ -851,7 +852,7 @@ TEST_F(WizardPagesOnTwoServers, MemberNamesAndImportPathsAreTakenWholeOrRefused)
   auto answer = [&](int editId, int button, const std::string& text, bool* stayed) {
     qortest::DialogWatcher watcher;
     watcher.Then([=](const qortest::SeenDialog& seen) {
-      SetDlgItemTextA(seen.hwnd, editId, text.c_str());
+      admSetStoredDlgText(seen.hwnd, editId, text.c_str());
       press(seen.hwnd, IDOK);
       *stayed = IsWindow(seen.hwnd) && IsWindowVisible(seen.hwnd);
       if (*stayed) press(seen.hwnd, IDCANCEL);
