@@ -3,6 +3,7 @@
 // exactly at the field's limit in double-byte characters, one character over it, and one
 // ending in a lone lead byte; then OK. What reaches the server is the text whole or what it
 // held before, never a cut text and never malformed text.
+#include "adm_dbsettings_ids.h"
 #include "adm_substvars_ids.h"
 #include "qorapin_dbinfo.h"
 #include "objects_fixture.h"
@@ -29,6 +30,7 @@ const std::string kKana = "\x82\xA0";   // あ
 struct FieldClient {
   decltype(&::QorGetApplicationState) getSettings;
   decltype(&::QorListVariables) listVariables;
+  decltype(&::QorGetDatabaseState) getDatabaseState;
 };
 const FieldClient& fieldClient() {
   static FieldClient c;
@@ -38,6 +40,7 @@ const FieldClient& fieldClient() {
     HMODULE m = LoadLibraryA("QORAPIN.dll");
     bindCall(m, c.getSettings, "QorGetApplicationState");
     bindCall(m, c.listVariables, "QorListVariables");
+    bindCall(m, c.getDatabaseState, "QorGetDatabaseState");
   }
   return c;
 }
@@ -47,8 +50,14 @@ void pressIn(HWND dlg, int id) {
   settle();
 }
 
+// The dialog's control, or the one on a property sheet's current page.
+HWND controlIn(HWND dlg, int id) {
+  if (HWND control = GetDlgItem(dlg, id)) return control;
+  return GetDlgItem(reinterpret_cast<HWND>(SendMessageA(dlg, PSM_GETCURRENTPAGEHWND, 0, 0)), id);
+}
+
 void pasteInto(HWND dlg, int id, const std::string& text) {
-  HWND edit = GetDlgItem(dlg, id);
+  HWND edit = controlIn(dlg, id);
   SetFocus(edit);
   SendMessageA(edit, EM_SETSEL, 0, -1);
   qortest::EnterText(edit, text, qortest::TextRoad::PasteMessage);
@@ -71,6 +80,15 @@ std::string storedDescription(QORHCTX context) {
   QORAPPSTATE* got = nullptr;
   std::string text = "(none)";
   if (fieldClient().getSettings(context, "Sample", &got) == 0 && got)
+    text.assign(got->description, strnlen(got->description, sizeof got->description));
+  if (got) lib().free(g_hApiInstance, got);
+  return text;
+}
+
+std::string storedDatabaseDescription(QORHCTX context) {
+  QORDBSTATE* got = nullptr;
+  std::string text = "(none)";
+  if (fieldClient().getDatabaseState(context, "Sample", "Basic", &got) == 0 && got)
     text.assign(got->description, strnlen(got->description, sizeof got->description));
   if (got) lib().free(g_hApiInstance, got);
   return text;
@@ -145,6 +163,8 @@ TEST_F(LimitedFields, APasteReachesTheServerWholeOrNotAtAll) {
          pressIn(dlg, IDOK);
        },
        [](QORHCTX c) { return storedVariableField(c, false); }},
+      {"database description", 202, IDC_DBS_DESCRIPTION, sizeof(QORDBSTATE::description) - 1, [](HWND) {},
+       [](HWND dlg) { pressIn(dlg, IDOK); }, storedDatabaseDescription},
   };
   for (const LimitedField& f : fields) {
     // At the limit in double-byte characters (an ASCII letter fills an odd limit).
@@ -164,7 +184,7 @@ TEST_F(LimitedFields, APasteReachesTheServerWholeOrNotAtAll) {
       run(f.command, [&](HWND dlg) {
         f.beforeOk(dlg);
         pasteInto(dlg, f.id, c.text);
-        inEdit = qortest::GetText(GetDlgItem(dlg, f.id));
+        inEdit = qortest::GetText(controlIn(dlg, f.id));
         f.ok(dlg);
       });
       const std::string after = f.stored(adminContext());
