@@ -268,11 +268,9 @@ bool readForm(HWND dlg, SecDialogState* state, Form* form) {
                             SendDlgItemMessageA(dlg, IDC_EU_CONFIRM, EM_GETMODIFY, 0, 0);
       form->passwordChanged = modified && !isPlaceholder(form->password.text);
     } else {
-      form->protocol = admGetDlgText(dlg, IDC_EU_PROTOCOL);
+      if (!admReadLimitedText(dlg, IDC_EU_PROTOCOL, kProtocolMax, nullptr, 0, &form->protocol)) return false;
       if (form->protocol.empty()) return refuse(dlg, IDS_SEC_NO_PROTOCOL, IDC_EU_PROTOCOL);
-      if (!admReadLimitedText(dlg, IDC_EU_PROTOCOL, kProtocolMax, nullptr, 0, &form->protocol) ||
-          !admReadLimitedText(dlg, IDC_EU_CONNECTION, kConnectionMax, nullptr, 0, &form->connection))
-        return false;
+      if (!admReadLimitedText(dlg, IDC_EU_CONNECTION, kConnectionMax, nullptr, 0, &form->connection)) return false;
     }
   }
   if (checked(dlg, IDC_EU_SUPERVISOR)) {
