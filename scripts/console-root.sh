@@ -1,9 +1,10 @@
 # Sourced: builds the console and stages its installation root ($BUILD_DIR/root), laid out
 # as VAREZIVAD expects: bin/ (program and libraries), locale/, client/, html/.
 # Needs BUILD_DIR; sets QOR_ROOT_DIR and, once wine-env.sh is sourced, VAREZIVAD.
+# qor_stage_console [targets...] builds the whole tree, or only the targets named.
 qor_stage_console() {
   local top; top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-  BUILD_DIR="$BUILD_DIR" "$top/scripts/build.sh" win32 >/dev/null
+  BUILD_DIR="$BUILD_DIR" "$top/scripts/build.sh" win32 "$@" >/dev/null
   QOR_ROOT_DIR="$BUILD_DIR/root"
   mkdir -p "$QOR_ROOT_DIR/bin" "$QOR_ROOT_DIR/locale" "$QOR_ROOT_DIR/client" "$QOR_ROOT_DIR/html"
   # The program and every product library are copied to bin/ by the build itself.
