@@ -108,9 +108,12 @@ void renameContextUser(const std::string &server, const std::string &from, const
 // Sends a message through the instance's callback. Levels: 4 error shown to the user,
 // 2 an outcome the caller tests for. Inside a call the message waits until the call has
 // let go of the store and library locks, so a callback may block or call back in.
-void report(QORHINST instance, int32_t number, int level, const std::string &text);
-// The same with a message of the table, in the console's language.
+// A message of the table, in the console's language.
 void report(QORHINST instance, int32_t number, int level, Msg id, const std::vector<std::string> &args);
+// The same with a text already made by messageFor (a name check's refusal, a model's reason,
+// the calc checker's finding), passed on well formed: no text is composed in English and read
+// back.
+void report(QORHINST instance, int32_t number, int level, const std::string &text);
 void beginCall();
 void endCall();
 // This thread is inside one of the library's calls (the server works on its own paths).
@@ -119,9 +122,9 @@ bool insideCall();
 std::string lastMessageText();
 // Hands the waiting messages of this thread to their callbacks (when no call is open on it).
 void deliverMessages(bool evenInsideACall = false);
-// Reports status at level 4 with text and returns it.
-QORSTS fail(QORHINST instance, QORSTS status, const std::string &text);
+// Reports status at level 4 with the message (or the text made by messageFor) and returns it.
 QORSTS fail(QORHINST instance, QORSTS status, Msg id, const std::vector<std::string> &args);
+QORSTS fail(QORHINST instance, QORSTS status, const std::string &text);
 
 // Journal entry and injected failure for a call: returns the injected status, or 0.
 QORSTS enter(const char *call);

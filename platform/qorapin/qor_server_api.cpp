@@ -173,8 +173,7 @@ void removeContext(QORHCTX context) {
 void report(QORHINST instance, int32_t number, int level, const std::string &text) {
   {
     std::lock_guard<std::recursive_mutex> guard(libraryLock());
-    // The library composes its texts in English; the console reads them in its own language.
-    threadMessages().pending.push_back({instance, number, level, localizeMessage(text, consoleIsJapanese())});
+    threadMessages().pending.push_back({instance, number, level, wellFormedText(text)});
   }
   deliverMessages();
 }

@@ -164,13 +164,32 @@ std::string objectPath(const Scope &scope, uint32_t type, const std::string &app
   return objectFile(placeDir(scope, app, db), type, obj, !scope.local());
 }
 
+// The names of an object call (of a known type).
+QORSTS checkObjectNames(QORHINST instance, uint32_t type, const std::string &app, const std::string &db,
+                        const std::string &obj) {
+  std::string why = checkObjectName(app, "application");
+  if (why.empty() && !db.empty()) why = checkObjectName(db, "database");
+  if (!why.empty()) return fail(instance, QOR_STS_NAME, why);
+  if (QORSTS st = checkQueryObjectName(instance, type, obj)) return st;
+  why = checkObjectName(obj);
+  return why.empty() ? 0 : fail(instance, QOR_STS_NAME, why);
+}
+
+// The names of an object call checked where the call takes them, before the store is opened:
+// a refusal costs the same whatever a name's length. An unknown context or type is left to
+// the scope and to checkObject.
+QORSTS refuseObjectNames(QORHCTX context, uint32_t type, const char *application, const char *database,
+                         const char *object) {
+  Context *c = findContext(context);
+  if (!c || !singleBit(type)) return 0;
+  return checkObjectNames(c->instance, type, str(application), str(database), str(object));
+}
+
 // Checks type, names and the place of an object call.
 QORSTS checkObject(Scope &scope, uint32_t type, const std::string &app, const std::string &db, const std::string &obj) {
   if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownObjectTypeNumber, {std::to_string(type)});
-  if (QORSTS st = checkPlace(scope, app, db)) return st;
-  if (QORSTS st = checkQueryObjectName(scope.instance, type, obj)) return st;
-  std::string why = checkObjectName(obj);
-  return why.empty() ? 0 : fail(scope.instance, QOR_STS_NAME, why);
+  if (QORSTS st = checkObjectNames(scope.instance, type, app, db, obj)) return st;
+  return checkPlace(scope, app, db);
 }
 
 QORSTS missing(Scope &scope, const std::string &obj, int level) {
@@ -503,7 +522,7 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), name = str(newName);
   if (QORSTS st = checkPlace(scope, app, db)) return st;
-  std::string why = checkObjectName(name);
+  std::string why = checkObjectName(name, db.empty() ? "application" : "database");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (QORSTS st = mayDesign(scope, app, "")) return st;
   if (QORSTS st = placeNotLockedByOther(scope, app, db)) return st;
@@ -612,6 +631,7 @@ QORSTS lockFor(Scope &scope, uint32_t type, const std::string &app, const std::s
 QORSTS getObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
                  const char *localFile, uint16_t lock) {
   if (!localFile || !localFile[0]) return QOR_STS_ARGUMENT;
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);
@@ -631,6 +651,7 @@ QORSTS getObject(QORHCTX context, uint32_t type, const char *application, const 
 QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
                  const char *localFile, uint16_t unlock) {
   if (!localFile || !localFile[0]) return QOR_STS_ARGUMENT;
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);
@@ -684,6 +705,7 @@ QORSTS copyObject(QORHCTX source, QORHCTX target, uint32_t type, const char *app
 
 QORSTS renameObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
                     const char *newName) {
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object), name = str(newName);
@@ -710,6 +732,7 @@ QORSTS renameObject(QORHCTX context, uint32_t type, const char *application, con
 }
 
 QORSTS deleteObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object) {
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);
@@ -736,6 +759,7 @@ QORSTS objectInfo(QORHCTX context, uint32_t type, const char *application, const
                   QOROBJINFO **info) {
   if (!info) return QOR_STS_ARGUMENT;
   *info = nullptr;
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);
@@ -752,6 +776,7 @@ QORSTS objectInfo(QORHCTX context, uint32_t type, const char *application, const
 }
 
 QORSTS lockObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object) {
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);
@@ -762,6 +787,7 @@ QORSTS lockObject(QORHCTX context, uint32_t type, const char *application, const
 }
 
 QORSTS unlockObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object) {
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);

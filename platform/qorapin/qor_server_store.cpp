@@ -88,8 +88,8 @@ uint16_t number(const std::string &text) { return (uint16_t)strtoul(text.c_str()
 
 std::string checkName(const std::string &name, size_t limit, const char *what, const char *forbidden) {
   if (name.empty()) return messageFor(Msg::NameEmpty, {wordFor(what)});
-  if (name.size() > limit)
-    return messageFor(Msg::NameTooLong, {wordFor(what), name, std::to_string(limit)});
+  if (name.size() > limit)  // shows the start that fits, marked: a name may be of any length
+    return messageFor(Msg::NameTooLong, {wordFor(what), name.substr(0, admTextFit(name.data(), limit + 1, limit)) + "...", std::to_string(limit)});
   // Well-formed code page 932 only: a lone lead byte could join the next byte (a separator of
   // a record or a path) into a character.
   if (!admTextIsValid(name.data(), name.size()))
