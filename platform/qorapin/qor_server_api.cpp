@@ -239,6 +239,8 @@ QORSTS fail(QORHINST instance, QORSTS status, Msg id, const std::vector<std::str
   return status;
 }
 
+QORSTS fail(QORHINST instance, QORSTS status, const Reason &why) { return fail(instance, status, why.id, why.args); }
+
 QORSTS enter(const char *call) {
   loadFailuresFromEnvironment();
   auto it = g_failures.find(call);
