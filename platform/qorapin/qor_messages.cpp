@@ -3,7 +3,8 @@
 #include "qor_messages.h"
 
 #include <cstring>
-#include <regex>
+
+#include "adm_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -2528,52 +2529,34 @@ const MessageWord kWords[] = {
     {"an alias table", "\x95\xca\x96\xbc\xc3\xb0\xcc\xde\xd9"},  // 別名ﾃｰﾌﾞﾙ
 };
 
+// An argument goes in character by character: a byte that forms no character of code page 932
+// (a lead byte without its trail byte, a stray byte) is shown as "?", so that no message is
+// malformed whatever a caller hands in.
+void appendWellFormed(std::string &out, const std::string &arg) {
+  size_t at = 0;
+  while (at < arg.size()) {
+    size_t bad = at + admScriptFirstInvalid(arg.data() + at, arg.size() - at);
+    out.append(arg, at, bad - at);
+    if (bad < arg.size()) {
+      out += '?';
+      ++bad;
+    }
+    at = bad;
+  }
+}
+
 std::string fill(const char *form, const std::vector<std::string> &args) {
   std::string out;
   for (const char *p = form; *p; ++p) {
     if (p[0] == '%' && p[1] >= '1' && p[1] <= '9') {
       size_t n = static_cast<size_t>(p[1] - '1');
-      if (n < args.size()) out += args[n];
+      if (n < args.size()) appendWellFormed(out, args[n]);
       ++p;
     } else {
       out += *p;
     }
   }
   return out;
-}
-
-// The English form as a pattern: its literal parts escaped, each %N a group of its own.
-struct Pattern {
-  std::regex re;
-  std::vector<int> slots;  // the argument number of each group
-  size_t literal = 0;      // bytes of the form outside the placeholders
-};
-
-Pattern patternOf(const char *form) {
-  Pattern p;
-  std::string re = "^";
-  for (const char *c = form; *c; ++c) {
-    if (c[0] == '%' && c[1] >= '1' && c[1] <= '9') {
-      re += "(.*?)";
-      p.slots.push_back(c[1] - '1');
-      ++c;
-    } else {
-      if (strchr("\\^$.|?*+()[]{}", *c)) re += '\\';
-      re += *c;
-      ++p.literal;
-    }
-  }
-  p.re = std::regex(re + "$");
-  return p;
-}
-
-const std::vector<Pattern> &patterns() {
-  static const std::vector<Pattern> all = [] {
-    std::vector<Pattern> v;
-    for (const MessageEntry &e : kEntries) v.push_back(patternOf(e.english));
-    return v;
-  }();
-  return all;
 }
 
 std::string japaneseWord(const std::string &word) {
@@ -2599,23 +2582,10 @@ std::string messageText(Msg id, const std::vector<std::string> &args, bool japan
   return fill(japanese ? e.japanese : e.english, args);
 }
 
-std::string localizeMessage(const std::string &english, bool japanese) {
-  if (!japanese) return english;
-  const std::vector<Pattern> &all = patterns();
-  // A text may match a general form too ("User %1 may not change %2"); the form that
-  // leaves the least to its placeholders is the one the text was made from.
-  std::smatch m, best;
-  size_t found = all.size();
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (found < all.size() && all[i].literal <= all[found].literal) continue;
-    if (!std::regex_match(english, m, all[i].re)) continue;
-    found = i;
-    best = m;
-  }
-  if (found == all.size()) return english;
-  std::vector<std::string> args(9);
-  for (size_t g = 0; g < all[found].slots.size(); ++g) args[all[found].slots[g]] = japaneseWord(best[g + 1].str());
-  return fill(kEntries[found].japanese, args);
+std::string wellFormedText(const std::string &text) {
+  std::string out;
+  appendWellFormed(out, text);
+  return out;
 }
 
 std::string messageFor(Msg id, const std::vector<std::string> &args) {

@@ -666,8 +666,7 @@ struct MessageEntry {
   const char *japanese;  // code page 932
 };
 
-// The whole table, in the order of the ids. A text matching several forms is read by the one
-// with the most literal text (the more particular).
+// The whole table, in the order of the ids.
 const MessageEntry *messageEntries(size_t *count);
 // Words that come into messages as arguments (kinds of names, reasons a file is refused), in
 // both languages.
@@ -677,12 +676,13 @@ struct MessageWord {
 };
 const MessageWord *messageWords(size_t *count);
 
-// The message in the language asked for, %1 to %9 replaced by the arguments.
+// The message in the language asked for, %1 to %9 replaced by the arguments. Every text the
+// library shows is made here, from its id and arguments: an argument's bytes that form no
+// character of code page 932 come out as "?", so that a message is never malformed.
 std::string messageText(Msg id, const std::vector<std::string> &args, bool japanese);
-// A text the library composed in English, in Japanese when asked and an entry's English form
-// matches it (arguments that are words of the table are given in Japanese too); otherwise
-// the text as it is.
-std::string localizeMessage(const std::string &english, bool japanese);
+// A text from elsewhere (the calc checker's finding) by the same rule: each byte that forms no
+// character shown as "?".
+std::string wellFormedText(const std::string &text);
 // Japanese under the console's code page 932.
 bool consoleIsJapanese();
 // Fixes the language of the texts regardless of the code page: 0 English, 1 Japanese, -1

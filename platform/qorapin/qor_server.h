@@ -21,6 +21,14 @@ struct OutlineMember;
 
 namespace qor {
 
+// Why a check refuses: a message of the table with its arguments, made into text in the
+// console's language where it is reported. Empty when the check has nothing to refuse.
+struct Reason {
+  Msg id = Msg::Count;
+  std::vector<std::string> args;
+  bool empty() const { return id == Msg::Count; }
+};
+
 struct Instance {
   bool used = false;
   void *userContext = nullptr;
@@ -71,7 +79,7 @@ struct Context {
   std::string user;
   std::string userId;        // the principal logged in: a re-created namesake is not it
   bool ended = false;        // its user went away: every call refuses it until it is logged out
-  std::string endedText;     // why, when an administrator logged it off
+  Reason endedText;          // why, when an administrator logged it off
   uint32_t session = 0;      // its entry in the server's session list (0 none)
   std::vector<uint32_t> yarlSessions;  // admin-language sessions it opened beside its own
   uint64_t checkedStore[2] = {};  // size and time of the store's gen.txt when the last full check passed
@@ -108,9 +116,11 @@ void renameContextUser(const std::string &server, const std::string &from, const
 // Sends a message through the instance's callback. Levels: 4 error shown to the user,
 // 2 an outcome the caller tests for. Inside a call the message waits until the call has
 // let go of the store and library locks, so a callback may block or call back in.
-void report(QORHINST instance, int32_t number, int level, const std::string &text);
-// The same with a message of the table, in the console's language.
+// A message of the table, in the console's language.
 void report(QORHINST instance, int32_t number, int level, Msg id, const std::vector<std::string> &args);
+// The same with a text already made (a portable reader's reason made by messageFor, the calc
+// checker's finding), passed on well formed: no text is composed in English and read back.
+void report(QORHINST instance, int32_t number, int level, const std::string &text);
 void beginCall();
 void endCall();
 // This thread is inside one of the library's calls (the server works on its own paths).
@@ -119,9 +129,11 @@ bool insideCall();
 std::string lastMessageText();
 // Hands the waiting messages of this thread to their callbacks (when no call is open on it).
 void deliverMessages(bool evenInsideACall = false);
-// Reports status at level 4 with text and returns it.
-QORSTS fail(QORHINST instance, QORSTS status, const std::string &text);
+// Reports status at level 4 with the message (a check's reason, or a text already made) and
+// returns it.
 QORSTS fail(QORHINST instance, QORSTS status, Msg id, const std::vector<std::string> &args);
+QORSTS fail(QORHINST instance, QORSTS status, const Reason &why);
+QORSTS fail(QORHINST instance, QORSTS status, const std::string &text);
 
 // Journal entry and injected failure for a call: returns the injected status, or 0.
 QORSTS enter(const char *call);
@@ -369,16 +381,16 @@ std::string encodeField(const std::string &text);
 std::string decodeField(const std::string &text);
 // The one rule for a name that becomes a file or folder name inside the store (objects,
 // data files, scripts, SQL sources): well-formed code page 932, no separator, drive, "..",
-// wildcard or device name. Empty text when acceptable, otherwise the reason.
-std::string confineName(const std::string &name, size_t limit, const char *what);
+// wildcard or device name. Empty when acceptable, otherwise the reason.
+Reason confineName(const std::string &name, size_t limit, const char *what);
 
-// Name rules: empty text when the name is acceptable, otherwise the reason.
-std::string checkServerName(const std::string &name);
-std::string checkUserName(const std::string &name);
+// Name rules: empty when the name is acceptable, otherwise the reason.
+Reason checkServerName(const std::string &name);
+Reason checkUserName(const std::string &name);
 // Applications, databases and objects; what names the kind in the refusal.
-std::string checkObjectName(const std::string &name, const char *what = "object");
+Reason checkObjectName(const std::string &name, const char *what = "object");
 bool reservedDeviceName(const std::string &name);      // NUL, CON, COM1... with any extension
-std::string checkPassword(const std::string &password);
+Reason checkPassword(const std::string &password);
 
 bool hashPassword(const std::string &password, User &user);
 bool checkUserPassword(const std::string &password, const User &user);

@@ -66,7 +66,7 @@ bool mayReadDbGrants(AccessCall &a, const std::string &principal, const std::str
 }
 
 QORSTS checkApp(AccessCall &a, const std::string &app) {
-  std::string why = checkObjectName(app);
+  Reason why = checkObjectName(app);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
   // Whether an application exists is told only to those who hold something in it.
   if (!isAdministrator(serverAccessOf(a.call.data, a.self)) && !anyAccessIn(a.call.data, a.self, app))
@@ -77,7 +77,7 @@ QORSTS checkApp(AccessCall &a, const std::string &app) {
 
 QORSTS checkDb(AccessCall &a, const std::string &app, const std::string &db) {
   if (QORSTS st = checkApp(a, app)) return st;
-  std::string why = checkObjectName(db);
+  Reason why = checkObjectName(db);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
   if (!mayReadDbGrants(a, "", app, db) && dbAccessOf(a.call.data, a.self, app, db) == 0)
     return fail(a.inst, QOR_STS_ACCESS, Msg::NoReadAccess, {a.self, app + ":" + db});
@@ -228,7 +228,7 @@ QORSTS setDatabaseAccess(QORHCTX context, uint16_t count, const QORDBACCESS *lis
       return fail(a.inst, QOR_STS_ACCESS, Msg::MayNotGrantDatabase, {a.self, app + ":" + db});
     if (skip) continue;
     if (!validDbLevel(r.access)) return fail(a.inst, QOR_STS_ARGUMENT, Msg::UnknownDatabaseAccess, {});
-    std::string why = filter.empty() ? std::string() : checkUserName(filter);
+    Reason why = filter.empty() ? Reason() : checkUserName(filter);
     if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
     if (!filter.empty() && !filterExists(a.call.data, app, db, filter))
       return fail(a.inst, QOR_STS_NO_FILTER, Msg::NoFilterOn, {filter, app + ":" + db});
@@ -295,7 +295,7 @@ QORSTS setCalcList(QORHCTX context, const char *user, const char *application, c
   c.all = allCalcs ? 1 : 0;
   for (uint16_t i = 0; i < count; ++i) {
     std::string name = fieldText(list[i].name, sizeof list[i].name);
-    std::string why = checkObjectName(name);
+    Reason why = checkObjectName(name);
     if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
     bool seen = false;
     for (const std::string &n : c.names) seen = seen || sameName(n, name);

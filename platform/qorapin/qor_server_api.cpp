@@ -173,8 +173,7 @@ void removeContext(QORHCTX context) {
 void report(QORHINST instance, int32_t number, int level, const std::string &text) {
   {
     std::lock_guard<std::recursive_mutex> guard(libraryLock());
-    // The library composes its texts in English; the console reads them in its own language.
-    threadMessages().pending.push_back({instance, number, level, localizeMessage(text, consoleIsJapanese())});
+    threadMessages().pending.push_back({instance, number, level, wellFormedText(text)});
   }
   deliverMessages();
 }
@@ -239,6 +238,8 @@ QORSTS fail(QORHINST instance, QORSTS status, Msg id, const std::vector<std::str
   report(instance, status, 4, id, args);
   return status;
 }
+
+QORSTS fail(QORHINST instance, QORSTS status, const Reason &why) { return fail(instance, status, why.id, why.args); }
 
 QORSTS enter(const char *call) {
   loadFailuresFromEnvironment();

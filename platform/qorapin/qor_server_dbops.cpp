@@ -177,7 +177,7 @@ QORSTS exportData(QORHCTX context, const char *application, const char *database
   if (level < 1 || level > 3) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownExportLevel, {std::to_string(level)});
   if (option > 1) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownExportOption, {std::to_string(option)});
   const std::string name = str(fileName);
-  std::string why = confineName(name, kExportNameLimit, "export file");
+  Reason why = confineName(name, kExportNameLimit, "export file");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (QORSTS st = settleProcess(scope)) return st;
   const std::string app = scope.context->application, db = scope.context->database, dir = activeDir(scope);
@@ -201,8 +201,8 @@ std::string archiveDir(const Scope &s) { return s.call.dir + kArchiveFolder + "\
 
 QORSTS archiveName(Scope &s, const char *given, std::string &name) {
   name = capitalizeArchiveName(str(given));
-  std::string why = name.empty() ? messageFor(Msg::NoArchiveName, {}) : checkObjectName(name);
-  if (why.empty() && name.size() > kArchiveNameLimit) why = messageFor(Msg::ArchiveNameTooLong, {name});
+  Reason why = name.empty() ? Reason{Msg::NoArchiveName, {}} : checkObjectName(name);
+  if (why.empty() && name.size() > kArchiveNameLimit) why = {Msg::ArchiveNameTooLong, {name}};
   if (!why.empty()) return fail(s.instance, QOR_STS_NAME, why);
   return 0;
 }
@@ -418,7 +418,7 @@ QORSTS setDefaultCalcFile(QORHCTX context, QORHCTX objectContext, const char *ap
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;
   const std::string name = str(script);
-  std::string why = checkObjectName(name);
+  Reason why = checkObjectName(name);
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (!fileExists(objectFile(activeDir(scope), QOR_OBJ_CALC, name, !scope.local()))) {
     report(scope.instance, QOR_STS_NO_OBJECT, 4, Msg::CalcScriptMissing, {name});

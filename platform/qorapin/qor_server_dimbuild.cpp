@@ -30,7 +30,7 @@ QORSTS dataObjectPath(QORHCTX context, uint32_t type, const char *application, c
   std::string app = str(application), db = str(database);
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   if (QORSTS st = mayRead(scope, app, db)) return st;
-  std::string why = checkObjectName(name);
+  Reason why = checkObjectName(name);
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   path = objectFile(placeDir(scope, app, db), type, name);
   return 0;

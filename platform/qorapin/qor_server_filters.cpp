@@ -48,7 +48,7 @@ QORSTS openFilterCall(QORHCTX context, const std::string &app, const std::string
   if (QORSTS st = openServerCall(context, call)) return st;
   QORHINST inst = call.context->instance;
   for (const std::string *n : {&app, &db}) {
-    std::string why = checkObjectName(*n);
+    Reason why = checkObjectName(*n);
     if (!why.empty()) return fail(inst, QOR_STS_NAME, why);
   }
   if (!dirExists(call.dir + "app\\" + app)) return fail(inst, QOR_STS_NO_APP, Msg::NoApplication, {app});
@@ -161,7 +161,7 @@ QORSTS beginStore(QORHCTX context, const char *application, const char *database
   if (QORSTS st = openFilterCall(context, app, db, true, call)) return st;
   QORHINST inst = call.context->instance;
   call.context->filter.reset();
-  std::string why = checkUserName(filter);
+  Reason why = checkUserName(filter);
   if (!why.empty()) return fail(inst, QOR_STS_NAME, why);
   Filter *f = findFilter(call.data, app, db, filter);
   if (create && f) return fail(inst, QOR_STS_EXISTS, Msg::FilterExists, {f->name, place(app, db)});
@@ -290,7 +290,7 @@ QORSTS renameFilter(QORHCTX context, const char *application, const char *databa
   ServerCall call;
   if (QORSTS st = openFilterCall(context, app, db, true, call)) return st;
   QORHINST inst = call.context->instance;
-  std::string why = checkUserName(name);
+  Reason why = checkUserName(name);
   if (!why.empty()) return fail(inst, QOR_STS_NAME, why);
   Filter *f = findFilter(call.data, app, db, old);
   if (!f) return fail(inst, QOR_STS_NO_FILTER, Msg::NoFilterOn, {old, place(app, db)});
@@ -320,7 +320,7 @@ QORSTS copyFilter(QORHCTX source, QORHCTX target, const char *sourceApp, const c
   ServerCall check;  // the target's names and rights, on the same server
   call.lock.reset();
   if (QORSTS st = openFilterCall(target, toApp, toDb, true, check)) return st;
-  std::string why = checkUserName(toName);
+  Reason why = checkUserName(toName);
   if (!why.empty()) return fail(inst, QOR_STS_NAME, why);
   ServerData &d = check.data;
   if (!(dbAccessOf(d, check.context->user, app, db) & 0x0020))

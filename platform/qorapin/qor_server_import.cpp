@@ -30,10 +30,10 @@ namespace {
 std::string str(const char *text) { return text ? text : ""; }
 
 // Reports through the context's instance before any scope of the call is open.
-QORSTS refuse(QORHCTX context, QORSTS status, const std::string &text) {
+QORSTS refuse(QORHCTX context, QORSTS status, Msg id, const std::vector<std::string> &args) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
-  return fail(scope.instance, status, text);
+  return fail(scope.instance, status, id, args);
 }
 
 // The application log's line for a load or build that did not finish. Gives st back.
@@ -78,9 +78,9 @@ struct Inputs {
 QORSTS readInputs(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data, Inputs &in) {
   if (data->objectType != QOR_OBJ_TXT && data->objectType != QOR_OBJ_SQL)
     return refuse(context, QOR_STS_DIMBUILD_SOURCE,
-                  messageFor(Msg::SourceIsSpreadsheet, {objectText(data)}));
+                  Msg::SourceIsSpreadsheet, {objectText(data)});
   in.sql = data->objectType == QOR_OBJ_SQL;
-  if (in.sql && !rules) return refuse(context, QOR_STS_ARGUMENT, messageFor(Msg::SqlNeedsRules, {}));
+  if (in.sql && !rules) return refuse(context, QOR_STS_ARGUMENT, Msg::SqlNeedsRules, {});
   if (rules) {
     std::string path;
     if (QORSTS st = dataObjectPath(rules->context, QOR_OBJ_RULES, rules->application, rules->database,
@@ -88,11 +88,11 @@ QORSTS readInputs(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
       return st;
     static int ruleContext;  // the rule calls ask only for a context that is not null
     in.rules.reset(datNewEditorState(&ruleContext));
-    if (!in.rules) return refuse(context, QOR_STS_MEMORY, messageFor(Msg::OutOfMemory, {}));
+    if (!in.rules) return refuse(context, QOR_STS_MEMORY, Msg::OutOfMemory, {});
     if (datReadRulesFile(in.rules.get(), path.c_str()))
-      return refuse(context, QOR_STS_DIMBUILD_RULES, messageFor(Msg::RulesUnreadable, {objectText(rules)}));
+      return refuse(context, QOR_STS_DIMBUILD_RULES, Msg::RulesUnreadable, {objectText(rules)});
     if (in.sql && (!in.rules->sqlSourceName || !in.rules->sqlSourceName[0]))
-      return refuse(context, QOR_STS_DIMBUILD_RULES, messageFor(Msg::RulesNoSqlSource, {objectText(rules)}));
+      return refuse(context, QOR_STS_DIMBUILD_RULES, Msg::RulesNoSqlSource, {objectText(rules)});
   }
   if (in.sql) return 0;
   std::string path;
@@ -100,8 +100,8 @@ QORSTS readInputs(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
     return st;
   QORSTS st = qORReadRecordLines(path.c_str(), 0xFFFFFFFFu, 1, &in.count, &in.lines);
   if (st == QOR_RULE_IO)
-    return refuse(context, QOR_STS_DIMBUILD_DATA, messageFor(Msg::DataFileUnreadable, {objectText(data)}));
-  if (st) return refuse(context, QOR_STS_MEMORY, messageFor(Msg::OutOfMemory, {}));
+    return refuse(context, QOR_STS_DIMBUILD_DATA, Msg::DataFileUnreadable, {objectText(data)});
+  if (st) return refuse(context, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   return 0;
 }
 

@@ -145,13 +145,13 @@ QORSTS openServerCall(QORHCTX context, ServerCall &call) {
   if (call.context->ended)
     return fail(call.context->instance, QOR_STS_CONTEXT,
                 !call.context->endedText.empty() ? call.context->endedText
-                                                 : messageFor(Msg::SessionEnded, {call.context->user}));
+                                                 : Reason{Msg::SessionEnded, {call.context->user}});
   call.dir = serverDir(call.context->server);
   // Logged off by an administrator: the handle stays taken until logged out.
   std::string endedBy = sessionEndedBy(call.dir, call.context->session);
   if (!endedBy.empty()) {
     call.context->ended = true;
-    call.context->endedText = messageFor(Msg::SessionLoggedOff, {call.context->user, endedBy});
+    call.context->endedText = {Msg::SessionLoggedOff, {call.context->user, endedBy}};
     return fail(call.context->instance, QOR_STS_CONTEXT, call.context->endedText);
   }
   call.lock.reset(new StoreLock(call.dir));
@@ -160,8 +160,8 @@ QORSTS openServerCall(QORHCTX context, ServerCall &call) {
   const User *u = sessionUser(call.data, *call.context);
   if (!u || u->kind != 1 || u->inactive) {
     QORHINST instance = call.context->instance;
-    std::string text = u ? messageFor(Msg::SessionUserInactive, {call.context->user})
-                         : messageFor(Msg::SessionUserGone, {call.context->user});
+    Reason text = u ? Reason{Msg::SessionUserInactive, {call.context->user}}
+                    : Reason{Msg::SessionUserGone, {call.context->user}};
     appendLog(serverLogPath(call.context->server), u ? Msg::LogSessionUserInactive : Msg::LogSessionUserGone,
               {call.context->user});
     // The handle stays taken until logged out, so no later log-in is reached through it.
@@ -234,7 +234,7 @@ bool serverExists(const std::string &dir) {
 QORSTS login(QORHINST instance, const std::string &server, const std::string &user, const std::string &password,
              uint16_t *access, QORHCTX *context) {
   if (!findInstance(instance)) return QOR_STS_NOT_INIT;
-  std::string why = checkServerName(server);
+  Reason why = checkServerName(server);
   if (why.empty()) why = checkUserName(user);
   if (why.empty()) why = checkPassword(password);
   if (!why.empty()) return fail(instance, QOR_STS_NAME, why);
@@ -292,7 +292,7 @@ StoredLoginResult checkStoredLogin(const std::string &server, const std::string 
                                    ServerData &data) {
   if (serverUnreachable(server)) return StoredLoginResult::NoServer;
   std::string dir = serverDir(server);
-  if (checkServerName(server) != "" || !serverExists(dir)) return StoredLoginResult::NoServer;
+  if (!checkServerName(server).empty() || !serverExists(dir)) return StoredLoginResult::NoServer;
   {
     StoreLock lock(dir);
     if (!lock.held() || !loadServer(dir, data)) return StoredLoginResult::Store;

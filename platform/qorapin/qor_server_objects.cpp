@@ -78,7 +78,7 @@ std::string placeDir(const Scope &scope, const std::string &application, const s
 }
 
 QORSTS checkPlace(Scope &scope, const std::string &application, const std::string &database) {
-  std::string why = checkObjectName(application, "application");
+  Reason why = checkObjectName(application, "application");
   if (why.empty() && !database.empty()) why = checkObjectName(database, "database");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   // Whether an application exists is told only to users who hold something in it.
@@ -164,13 +164,32 @@ std::string objectPath(const Scope &scope, uint32_t type, const std::string &app
   return objectFile(placeDir(scope, app, db), type, obj, !scope.local());
 }
 
+// The names of an object call (of a known type).
+QORSTS checkObjectNames(QORHINST instance, uint32_t type, const std::string &app, const std::string &db,
+                        const std::string &obj) {
+  Reason why = checkObjectName(app, "application");
+  if (why.empty() && !db.empty()) why = checkObjectName(db, "database");
+  if (!why.empty()) return fail(instance, QOR_STS_NAME, why);
+  if (QORSTS st = checkQueryObjectName(instance, type, obj)) return st;
+  why = checkObjectName(obj);
+  return why.empty() ? 0 : fail(instance, QOR_STS_NAME, why);
+}
+
+// The names of an object call checked where the call takes them, before the store is opened:
+// a refusal costs the same whatever a name's length. An unknown context or type is left to
+// the scope and to checkObject.
+QORSTS refuseObjectNames(QORHCTX context, uint32_t type, const char *application, const char *database,
+                         const char *object) {
+  Context *c = findContext(context);
+  if (!c || !singleBit(type)) return 0;
+  return checkObjectNames(c->instance, type, str(application), str(database), str(object));
+}
+
 // Checks type, names and the place of an object call.
 QORSTS checkObject(Scope &scope, uint32_t type, const std::string &app, const std::string &db, const std::string &obj) {
   if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownObjectTypeNumber, {std::to_string(type)});
-  if (QORSTS st = checkPlace(scope, app, db)) return st;
-  if (QORSTS st = checkQueryObjectName(scope.instance, type, obj)) return st;
-  std::string why = checkObjectName(obj);
-  return why.empty() ? 0 : fail(scope.instance, QOR_STS_NAME, why);
+  if (QORSTS st = checkObjectNames(scope.instance, type, app, db, obj)) return st;
+  return checkPlace(scope, app, db);
 }
 
 QORSTS missing(Scope &scope, const std::string &obj, int level) {
@@ -307,7 +326,7 @@ QORSTS createApplication(QORHCTX context, const char *application) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application);
-  std::string why = checkObjectName(app, "application");
+  Reason why = checkObjectName(app, "application");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (!mayCreateApplications(scope)) return fail(scope.instance, QOR_STS_ACCESS, Msg::MayNotCreateApplications, {scope.context->user});
   if (dirExists(scope.root + app)) return fail(scope.instance, QOR_STS_EXISTS, Msg::ApplicationExists, {app});
@@ -321,7 +340,7 @@ QORSTS createDatabase(QORHCTX context, const char *application, const char *data
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database);
   if (QORSTS st = checkPlace(scope, app, "")) return st;
-  std::string why = checkObjectName(db, "database");
+  Reason why = checkObjectName(db, "database");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (type > 1) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownDatabaseType, {});
   if (QORSTS st = mayDesign(scope, app, "")) return st;
@@ -421,7 +440,7 @@ QORSTS copyApplication(QORHCTX source, QORHCTX target, const char *application, 
   from.call.lock.reset();
   Scope to;
   if (QORSTS st = openScope(target, to)) return st;
-  std::string why = checkObjectName(name, "application");
+  Reason why = checkObjectName(name, "application");
   if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
   if (!mayCreateApplications(to)) return fail(to.instance, QOR_STS_ACCESS, Msg::MayNotCreateApplications, {to.context->user});
   if (dirExists(to.root + name)) return fail(to.instance, QOR_STS_EXISTS, Msg::ApplicationExists, {name});
@@ -457,7 +476,7 @@ QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, con
   Scope to;
   if (QORSTS st = openScope(target, to)) return st;
   if (QORSTS st = checkPlace(to, tapp, "")) return st;
-  std::string why = checkObjectName(name, "database");
+  Reason why = checkObjectName(name, "database");
   if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
   if (QORSTS st = mayDesign(to, tapp, "")) return st;
   if (dirExists(placeDir(to, tapp, name))) return fail(to.instance, QOR_STS_EXISTS, Msg::DatabaseExists, {placeName(tapp, name)});
@@ -503,7 +522,7 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), name = str(newName);
   if (QORSTS st = checkPlace(scope, app, db)) return st;
-  std::string why = checkObjectName(name);
+  Reason why = checkObjectName(name, db.empty() ? "application" : "database");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (QORSTS st = mayDesign(scope, app, "")) return st;
   if (QORSTS st = placeNotLockedByOther(scope, app, db)) return st;
@@ -612,6 +631,7 @@ QORSTS lockFor(Scope &scope, uint32_t type, const std::string &app, const std::s
 QORSTS getObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
                  const char *localFile, uint16_t lock) {
   if (!localFile || !localFile[0]) return QOR_STS_ARGUMENT;
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);
@@ -631,6 +651,7 @@ QORSTS getObject(QORHCTX context, uint32_t type, const char *application, const 
 QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
                  const char *localFile, uint16_t unlock) {
   if (!localFile || !localFile[0]) return QOR_STS_ARGUMENT;
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);
@@ -684,11 +705,12 @@ QORSTS copyObject(QORHCTX source, QORHCTX target, uint32_t type, const char *app
 
 QORSTS renameObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
                     const char *newName) {
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object), name = str(newName);
   if (QORSTS st = checkObject(scope, type, app, db, obj)) return st;
-  std::string why = checkObjectName(name);
+  Reason why = checkObjectName(name);
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (QORSTS st = mayDesign(scope, app, db)) return st;
   std::string from = objectPath(scope, type, app, db, obj), to = objectPath(scope, type, app, db, name);
@@ -710,6 +732,7 @@ QORSTS renameObject(QORHCTX context, uint32_t type, const char *application, con
 }
 
 QORSTS deleteObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object) {
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);
@@ -736,6 +759,7 @@ QORSTS objectInfo(QORHCTX context, uint32_t type, const char *application, const
                   QOROBJINFO **info) {
   if (!info) return QOR_STS_ARGUMENT;
   *info = nullptr;
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);
@@ -752,6 +776,7 @@ QORSTS objectInfo(QORHCTX context, uint32_t type, const char *application, const
 }
 
 QORSTS lockObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object) {
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);
@@ -762,6 +787,7 @@ QORSTS lockObject(QORHCTX context, uint32_t type, const char *application, const
 }
 
 QORSTS unlockObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object) {
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object);
@@ -783,7 +809,7 @@ QORSTS localPath(QORHCTX context, uint32_t type, const char *application, const 
   if (!scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::LocalPathsOnly, {});
   std::string app = str(application), db = str(database), obj = str(object);
   if (!singleBit(type)) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownObjectType, {});
-  std::string why = checkObjectName(app, "application");
+  Reason why = checkObjectName(app, "application");
   if (why.empty() && !db.empty()) why = checkObjectName(db, "database");
   if (why.empty()) why = checkObjectName(obj);
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);

@@ -253,7 +253,7 @@ QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application,
     fromDb = db;
     if (QORSTS st = checkPlace(from, app, db)) return st;
     if (QORSTS st = mayRead(from, app, db)) return st;
-    std::string why = checkObjectName(name);
+    Reason why = checkObjectName(name);
     if (!why.empty()) return fail(from.instance, QOR_STS_NAME, why);
     if (!readFile(objectFile(placeDir(from, app, db), QOR_OBJ_CALC, name, !from.local()), data)) {
       report(from.instance, QOR_STS_NO_OBJECT, 4, Msg::CalcScriptMissing, {name});

@@ -233,7 +233,7 @@ QORSTS checkQueryObjectName(QORHINST instance, uint32_t type, const std::string 
   bool query = type == 0x10000000u || type == 0x10000u;
   if (device) return fail(instance, query ? QOR_STS_OBJNAME_RESERVED : QOR_STS_NAME, Msg::ObjectNameReserved, {name});
   if (!query) return 0;
-  std::string why = checkObjectName(name);
+  Reason why = checkObjectName(name);
   if (why.empty()) return 0;
   return fail(instance, name.empty() || name.size() > 8 ? QOR_STS_OBJNAME_LENGTH : QOR_STS_OBJNAME_CHAR, why);
 }

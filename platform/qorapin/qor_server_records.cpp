@@ -35,7 +35,7 @@ QORSTS readRecords(QORHCTX context, uint32_t fileType, const char *application, 
     std::string app = str(application), db = str(database);
     if (QORSTS st = checkPlace(scope, app, db)) return st;
     if (QORSTS st = mayRead(scope, app, db)) return st;
-    std::string why = checkObjectName(fileName);
+    Reason why = checkObjectName(fileName);
     if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
     path = objectFile(placeDir(scope, app, db), fileType, fileName);
   } else if (QORSTS st = confineClientPath(scope.instance, path)) {
@@ -127,7 +127,7 @@ QORSTS openTable(Scope &scope, const char *const *request, SqlTable &t) {
   for (int i = 3; i < 11; ++i)
     if (request[i]) seen += std::string(" ") + kSlots[i] + "=" + request[i];
   leave(seen.c_str(), 0);
-  std::string why = confineName(request[0], QOR_SQL_SOURCE_SIZE - 3, "SQL data source");
+  Reason why = confineName(request[0], QOR_SQL_SOURCE_SIZE - 3, "SQL data source");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
   if (scope.local() || !loadTable(scope.call.dir + "sql_" + request[0] + ".txt", t))
     return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoSqlSource, {request[0]});

@@ -86,14 +86,14 @@ std::vector<std::string> lines(const std::string &text) {
 
 uint16_t number(const std::string &text) { return (uint16_t)strtoul(text.c_str(), nullptr, 0); }
 
-std::string checkName(const std::string &name, size_t limit, const char *what, const char *forbidden) {
-  if (name.empty()) return messageFor(Msg::NameEmpty, {wordFor(what)});
-  if (name.size() > limit)
-    return messageFor(Msg::NameTooLong, {wordFor(what), name, std::to_string(limit)});
+Reason checkName(const std::string &name, size_t limit, const char *what, const char *forbidden) {
+  if (name.empty()) return {Msg::NameEmpty, {wordFor(what)}};
+  if (name.size() > limit)  // shows the start that fits, marked: a name may be of any length
+    return {Msg::NameTooLong, {wordFor(what), name.substr(0, admTextFit(name.data(), limit + 1, limit)) + "...", std::to_string(limit)}};
   // Well-formed code page 932 only: a lone lead byte could join the next byte (a separator of
   // a record or a path) into a character.
   if (!admTextIsValid(name.data(), name.size()))
-    return messageFor(Msg::NameBadCharacter, {wordFor(what)});
+    return {Msg::NameBadCharacter, {wordFor(what)}};
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = (unsigned char)name[i];
     if (admIsLeadByte(c)) {
@@ -101,11 +101,11 @@ std::string checkName(const std::string &name, size_t limit, const char *what, c
       continue;
     }
     if (strchr(forbidden, c))
-      return messageFor(Msg::NameBadCharacterIn, {wordFor(what), name});
+      return {Msg::NameBadCharacterIn, {wordFor(what), name}};
   }
   if (name.front() == ' ' || name.back() == ' ')
-    return messageFor(Msg::NameBlankEnd, {wordFor(what), name});
-  return std::string();
+    return {Msg::NameBlankEnd, {wordFor(what), name}};
+  return {};
 }
 
 // A named mutex per store folder: kernel waiters are served in the order they came, so that
@@ -163,13 +163,13 @@ std::string decodeField(const std::string &text) {
 
 // Names that reach a file or script inside the store: a single well-formed path component
 // that cannot climb out of its folder, name a drive or a device, or join a separator.
-std::string confineName(const std::string &name, size_t limit, const char *what) {
-  std::string why = checkName(name, limit, what, "\\/:*?\"<>|");
+Reason confineName(const std::string &name, size_t limit, const char *what) {
+  Reason why = checkName(name, limit, what, "\\/:*?\"<>|");
   if (!why.empty()) return why;
   if (name == "." || name == ".." || name.back() == '.')
-    return messageFor(Msg::NameNotInFolder, {wordFor(what), name});
-  if (reservedDeviceName(name)) return messageFor(Msg::NameDevice, {wordFor(what), name});
-  return std::string();
+    return {Msg::NameNotInFolder, {wordFor(what), name}};
+  if (reservedDeviceName(name)) return {Msg::NameDevice, {wordFor(what), name}};
+  return {};
 }
 
 namespace {
@@ -1179,25 +1179,25 @@ bool reservedDeviceName(const std::string &name) {
 
 // A server name is a folder name: Windows drops trailing dots and blanks, so "srv." would
 // open the folder of "srv" under a second name.
-std::string checkServerName(const std::string &name) {
-  std::string why = checkName(name, 30, "server", "\\/:*?\"<>|");
+Reason checkServerName(const std::string &name) {
+  Reason why = checkName(name, 30, "server", "\\/:*?\"<>|");
   if (!why.empty()) return why;
   if (name.back() == '.' || name.back() == ' ')
-    return messageFor(Msg::ServerNameDotEnd, {name});
-  if (reservedDeviceName(name)) return messageFor(Msg::ServerNameDevice, {name});
-  return std::string();
+    return {Msg::ServerNameDotEnd, {name}};
+  if (reservedDeviceName(name)) return {Msg::ServerNameDevice, {name}};
+  return {};
 }
-std::string checkUserName(const std::string &name) { return checkName(name, 30, "user", "\\/:*?\"<>|"); }
-std::string checkObjectName(const std::string &name, const char *what) {
-  std::string why = confineName(name, 8, what);
+Reason checkUserName(const std::string &name) { return checkName(name, 30, "user", "\\/:*?\"<>|"); }
+Reason checkObjectName(const std::string &name, const char *what) {
+  Reason why = confineName(name, 8, what);
   if (why.empty()) why = checkName(name, 8, what, " .,;'&+=[]{}()`");
   return why;
 }
 
-std::string checkPassword(const std::string &password) {
-  if (password.empty()) return messageFor(Msg::PasswordEmpty, {});
-  if (password.size() > 99) return messageFor(Msg::PasswordTooLong, {});
-  return std::string();
+Reason checkPassword(const std::string &password) {
+  if (password.empty()) return {Msg::PasswordEmpty, {}};
+  if (password.size() > 99) return {Msg::PasswordTooLong, {}};
+  return {};
 }
 
 bool hashPassword(const std::string &password, User &user) {

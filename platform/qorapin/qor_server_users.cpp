@@ -52,7 +52,7 @@ QORSTS needAdministrator(Admin &a, const std::string &what) {
 QORSTS findPrincipal(Admin &a, const std::string &name, User **found) {
   *found = editUser(a.call.data, name);
   if (*found) return 0;
-  std::string why = checkUserName(name);
+  Reason why = checkUserName(name);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
   return fail(a.inst, QOR_STS_NO_USER, Msg::NoUser, {name});
 }
@@ -92,7 +92,7 @@ QORSTS mayTakeOver(Admin &a, const User &target, const std::string &what) {
 }
 
 QORSTS checkNewName(Admin &a, const std::string &name, const User *renamed) {
-  std::string why = checkUserName(name);
+  Reason why = checkUserName(name);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
   const User *other = findUser(a.call.data, name);
   if (other && other != renamed)
@@ -188,7 +188,7 @@ QORSTS createPrincipal(QORHCTX context, uint16_t kind, const char *name, const c
   u.name = name;
   u.kind = kind;
   u.id = newUserId();
-  std::string why = kind == 1 ? checkPassword(password) : std::string();
+  Reason why = kind == 1 ? checkPassword(password) : Reason();
   if (why.empty() && kind == 1 && !hashPassword(password, u)) {
     Context *c = findContext(context);
     return c ? fail(c->instance, QOR_STS_STORE, Msg::PasswordNotHashed, {}) : QOR_STS_CONTEXT;
@@ -205,13 +205,13 @@ QORSTS createPrincipal(QORHCTX context, uint16_t kind, const char *name, const c
 
 // The protocol (1 to 255 bytes) and connection text (up to 2048) of an external
 // authentication: well-formed text without control characters; "" when they are.
-std::string checkExternal(const char *protocol, const char *connection) {
+Reason checkExternal(const char *protocol, const char *connection) {
   const size_t p = strlen(protocol), c = strlen(connection);
-  if (p == 0 || p >= QOR_EXT_PROTOCOL_SIZE) return messageFor(Msg::ProtocolLength, {});
-  if (c >= QOR_EXT_CONNECTION_SIZE) return messageFor(Msg::ConnectionTooLong, {});
+  if (p == 0 || p >= QOR_EXT_PROTOCOL_SIZE) return {Msg::ProtocolLength, {}};
+  if (c >= QOR_EXT_CONNECTION_SIZE) return {Msg::ConnectionTooLong, {}};
   if (!admTextIsValid(protocol, p) || !admTextIsValid(connection, c))
-    return messageFor(Msg::AuthenticationControlCharacters, {});
-  return std::string();
+    return {Msg::AuthenticationControlCharacters, {}};
+  return {};
 }
 
 void makeExternal(User &u, const char *protocol, const char *connection) {
@@ -230,7 +230,7 @@ QORSTS createExtUser(QORHCTX context, const char *name, const char *protocol, co
   if (QORSTS st = openAdmin(context, a)) return st;
   if (QORSTS st = needAdministrator(a, messageFor(Msg::DoCreateUsers, {}))) return st;
   if (QORSTS st = checkNewName(a, name, nullptr)) return st;
-  std::string why = checkExternal(protocol, connection);
+  Reason why = checkExternal(protocol, connection);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
   User u;
   u.name = name;
@@ -250,7 +250,7 @@ QORSTS setExternal(QORHCTX context, const char *name, const char *protocol, cons
   if (QORSTS st = findPrincipal(a, name, &u)) return st;
   if (u->kind != 1) return fail(a.inst, QOR_STS_ARGUMENT, Msg::GroupNoAuthentication, {u->name});
   if (QORSTS st = mayTakeOver(a, *u, "change the authentication of")) return st;
-  std::string why = checkExternal(protocol, connection);
+  Reason why = checkExternal(protocol, connection);
   if (!why.empty()) return fail(a.inst, QOR_STS_NAME, why);
   makeExternal(*u, protocol, connection);
   return commit(a, messageFor(Msg::LogUserSetExternal, {u->name}));
@@ -344,7 +344,7 @@ QORSTS setPassword(QORHCTX context, const char *name, const char *password) {
   // The hash is made before the store is locked: it is the slow part, and other clients wait
   // for nothing while it runs.
   User hashed;
-  std::string why = checkPassword(password);
+  Reason why = checkPassword(password);
   if (why.empty() && !hashPassword(password, hashed)) {
     Context *c = findContext(context);
     return c ? fail(c->instance, QOR_STS_STORE, Msg::PasswordNotHashed, {}) : QOR_STS_CONTEXT;

@@ -1,6 +1,6 @@
 // The client library's message table: every message in both languages, the Japanese texts
-// valid code page 932 that fit the console's message box with the longest arguments, and
-// the English texts the library composes read back in Japanese.
+// valid code page 932 that fit the console's message box with the longest arguments, every
+// text made from its id and arguments in both languages, and no malformed argument let through.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -72,37 +72,91 @@ TEST(QorMessages, EveryMessageHasBothLanguagesAndTheJapaneseIsValidAndFitsTheBox
   }
 }
 
-// Each English form the library composes, with arguments that could trip the matching
-// (blanks, colons, double-byte names, a path), reads back as the entry's Japanese form.
-TEST(QorMessages, ComposedEnglishTextsReadBackInJapanese) {
+// The arguments of a message in Japanese: those that are words of the table (a kind of name, a
+// reason) in Japanese, the others as they are, as the server hands them in through wordFor.
+std::vector<std::string> inJapanese(const std::vector<std::string> &args) {
+  size_t count = 0;
+  const qor::MessageWord *words = qor::messageWords(&count);
+  std::vector<std::string> out;
+  for (const std::string &a : args) {
+    std::string word = a;
+    for (size_t i = 0; i < count; ++i)
+      if (a == words[i].english) word = words[i].japanese;
+    out.push_back(word);
+  }
+  return out;
+}
+
+// Every form takes arguments that could trip a composer (blanks, colons, "%", double-byte
+// names, a path) in the place of its placeholders, byte for byte, in both languages.
+TEST(QorMessages, EveryFormTakesItsArgumentsAsTheyAre) {
   size_t count = 0;
   const qor::MessageEntry *entries = qor::messageEntries(&count);
   const std::vector<std::string> values = {"Sales:Plan", "C:\\root\\server\\localhost\\FIRST_PASSWORD.TXT",
-                                           "\x94\x84\x8f\xe3"};
+                                           "\x94\x84\x8f\xe3 %1", "\x95\x5c", "a b", "", "7", "%9", "x"};
   for (size_t i = 0; i < count; ++i) {
     SCOPED_TRACE(entries[i].name);
-    std::vector<std::string> args(values);
-    std::string english = qor::messageText(entries[i].id, args, false);
-    EXPECT_EQ(english, qor::localizeMessage(english, false)) << "English stays English";
-    EXPECT_EQ(qor::messageText(entries[i].id, args, true), qor::localizeMessage(english, true));
+    for (bool japanese : {false, true}) {
+      const char *form = japanese ? entries[i].japanese : entries[i].english;
+      std::string expected;
+      for (const char *p = form; *p; ++p) {
+        if (p[0] == '%' && p[1] >= '1' && p[1] <= '9') expected += values[*++p - '1'];
+        else expected += *p;
+      }
+      std::string text = qor::messageText(entries[i].id, values, japanese);
+      EXPECT_EQ(expected, text);
+      if (japanese) {
+        EXPECT_TRUE(admTextIsValid(text.data(), text.size()));
+      }
+    }
   }
 }
 
-// The texts the embedded server composes for cells, clear data, server settings, partitions,
-// linked objects and external users, built as the server builds them, come back in Japanese;
-// a text that also fits a general form ("User %1 may not change %2") takes its own.
-TEST(QorMessages, ServerTextsOfCellsPartitionsSettingsAndExternalUsersReadBackInJapanese) {
+// An argument that is not well-formed code page 932 (a lone lead byte before a blank, a
+// quote or the end, a stray byte) never makes a message malformed: each byte that forms no
+// character shows as "?", the rest of the argument as it is (so does a whole text the server
+// passes on from elsewhere). A long argument is no trouble.
+TEST(QorMessages, MalformedArgumentsNeverMakeAMalformedMessage) {
+  struct Row {
+    std::string argument, shown;
+  } rows[] = {
+      {"ab\x81", "ab?"},
+      {"\x81 x", "? x"},
+      {"\x81\"", "?\""},
+      {"\x96\xbc\x81", "\x96\xbc?"},
+      {"a\x80z\xfd", "a?z?"},
+      {"\x95\x5c", "\x95\x5c"},
+  };
+  for (const Row &r : rows) {
+    for (bool japanese : {false, true}) {
+      std::string text = qor::messageText(Msg::NameBlankEnd, {"user", r.argument}, japanese);
+      EXPECT_TRUE(admTextIsValid(text.data(), text.size())) << text;
+      EXPECT_NE(std::string::npos, text.find("\"" + r.shown + "\"")) << text;
+    }
+    EXPECT_EQ(r.shown, qor::wellFormedText(r.argument)) << "a text from elsewhere by the same rule";
+  }
+  std::string big(1000000, 'A');
+  big += '\x81';
+  std::string text = qor::messageText(Msg::ObjectMissing, {big}, true);
+  EXPECT_TRUE(admTextIsValid(text.data(), text.size()));
+  EXPECT_NE(std::string::npos, text.find(std::string(1000000, 'A') + "?"));
+}
+
+// The texts the embedded server makes for cells, clear data, server settings, partitions,
+// linked objects and external users read in English as they always have, and in Japanese with
+// the words of the table (a reason the cell file gives) in Japanese; a message of a general
+// form ("User %1 may not change %2") and of a particular one are told apart by their ids.
+TEST(QorMessages, ServerTextsOfCellsPartitionsSettingsAndExternalUsersInBothLanguages) {
   const std::string app = "Sample", db = "Basic", user = "admin", path = "C:\\root\\Sample\\Basic.pdf";
   const std::string calc = "CLEARBLOCK ALL;";
   struct Row {
     std::string english;
     Msg id;
-    std::vector<std::string> args;  // of the Japanese form
+    std::vector<std::string> args;  // as the server hands them in, in English
   } rows[] = {
       {"The cells of " + app + ":" + db + " cannot be read", Msg::CellsUnreadable, {"Sample:Basic"}},
       {"The cells of " + app + ":" + db + " are refused: " + "its cells are out of order", Msg::CellsRefused,
-       // ｾﾙの順序が正しくありません｡
-       {"Sample:Basic", "\xbe\xd9\x82\xcc\x8f\x87\x8f\x98\x82\xaa\x90\xb3\x82\xb5\x82\xad\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1"}},
+       {"Sample:Basic", "its cells are out of order"}},
       {"The cells of " + app + ":" + db + " cannot be stored", Msg::CellsNotStored, {"Sample:Basic"}},
       {"The restructured database " + app + ":" + db + " cannot be stored", Msg::RestructuredNotStored, {"Sample:Basic"}},
       {"The calculation cannot be run: " + calc, Msg::CalcNotRun, {calc}},
@@ -133,13 +187,14 @@ TEST(QorMessages, ServerTextsOfCellsPartitionsSettingsAndExternalUsersReadBackIn
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.english);
-    std::string ja = qor::localizeMessage(r.english, true);
-    EXPECT_EQ(qor::messageText(r.id, r.args, true), ja);
+    EXPECT_EQ(r.english, qor::messageText(r.id, r.args, false));
+    std::string ja = qor::messageText(r.id, inJapanese(r.args), true);
     EXPECT_TRUE(admTextIsValid(ja.data(), ja.size()));
+    EXPECT_EQ(std::string::npos, ja.find("its cells")) << "the reason is a word of the table";
   }
-  // A reason the cell file gives that the table does not know stays as it is, in its place.
-  EXPECT_EQ(qor::messageText(Msg::CellsRefused, {"Sample:Basic", "something new"}, true),
-            qor::localizeMessage("The cells of Sample:Basic are refused: something new", true));
+  // ｾﾙの順序が正しくありません｡
+  EXPECT_EQ(qor::messageText(Msg::CellsRefused, {"Sample:Basic", "\xbe\xd9\x82\xcc\x8f\x87\x8f\x98\x82\xaa\x90\xb3\x82\xb5\x82\xad\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1"}, true),
+            qor::messageText(Msg::CellsRefused, inJapanese({"Sample:Basic", "its cells are out of order"}), true));
 }
 
 // No English in a Japanese form: words of four or more letters are names the system keeps in
@@ -247,19 +302,34 @@ TEST(QorMessages, EveryUseGivesTheArgumentsItsFormsTake) {
   EXPECT_GT(yarlUses, 0u) << "the admin-language libraries' sources are read too";
 }
 
-TEST(QorMessages, KindWordsAreTranslatedAndUnknownTextsStayAsTheyAre) {
+// Kinds of names come in through wordFor: in the console's language, a word the table does not
+// know as it is.
+TEST(QorMessages, KindWordsAreTranslatedAndUnknownWordsStayAsTheyAre) {
   struct Row {
     std::string english;
-    std::vector<std::string> args;  // of the Japanese form
+    std::vector<std::string> args;      // as the server hands them in, in English
+    std::vector<std::string> japanese;  // of the Japanese form
     Msg id;
   } rows[] = {
-      {"The object name is empty", {"\xb5\xcc\xde\xbc\xde\xaa\xb8\xc4"}, Msg::NameEmpty},
-      {"The user name \"a b \" starts or ends with a blank", {"\xd5\xb0\xbb\xde", "a b "}, Msg::NameBlankEnd},
-      {"Object Held is locked by admin", {"Held", "admin"}, Msg::ObjectLocked},
+      {"The object name is empty", {"object"}, {"\xb5\xcc\xde\xbc\xde\xaa\xb8\xc4"}, Msg::NameEmpty},
+      {"The user name \"a b \" starts or ends with a blank", {"user", "a b "}, {"\xd5\xb0\xbb\xde", "a b "}, Msg::NameBlankEnd},
+      {"Object Held is locked by admin", {"Held", "admin"}, {"Held", "admin"}, Msg::ObjectLocked},
   };
-  for (const Row &r : rows) EXPECT_EQ(qor::messageText(r.id, r.args, true), qor::localizeMessage(r.english, true)) << r.english;
-  for (const char *text : {"Column 3: not a member", "", "Something no table knows"})
-    EXPECT_EQ(text, qor::localizeMessage(text, true));
+  struct Language {
+    ~Language() { qor::setMessageLanguage(-1); }
+  } restore;
+  for (const Row &r : rows) {
+    EXPECT_EQ(r.english, qor::messageText(r.id, r.args, false));
+    EXPECT_EQ(r.japanese, inJapanese(r.args)) << r.english;
+    qor::setMessageLanguage(1);
+    std::vector<std::string> words;
+    for (const std::string &a : r.args) words.push_back(qor::wordFor(a));
+    EXPECT_EQ(qor::messageText(r.id, r.japanese, true), qor::messageFor(r.id, words)) << r.english;
+    qor::setMessageLanguage(0);
+    EXPECT_EQ(r.english, qor::messageFor(r.id, r.args));
+  }
+  qor::setMessageLanguage(1);
+  for (const char *text : {"Column 3: not a member", "", "Something no table knows"}) EXPECT_EQ(text, qor::wordFor(text));
 }
 
 }  // namespace

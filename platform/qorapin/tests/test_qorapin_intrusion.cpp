@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "adm_text.h"
 #include "qor_messages.h"
 #include "qorapin.h"
 #include "qorapin_dbops.h"
@@ -624,6 +625,135 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
   lockSettle(dana);
   EXPECT_EQ(unbuilt, qortest::readText(outline)) << "restored";
   DeleteFileA(putFrom.c_str());
+}
+
+// ----- names of any length, and malformed names, refused where they enter -----
+
+// Each call that takes a name, with the name's kind and field as the refusal names them, and
+// the call given that name in the place under attack (the other arguments real ones of the
+// intrusion store, so that nothing but the name can refuse it).
+struct NameEntry {
+  const char *call;
+  const char *kind;
+  size_t limit;
+  std::function<QORSTS(const std::string &)> run;
+};
+
+std::vector<NameEntry> nameEntries(QORHINST inst, QORHCTX admin, const std::string &file) {
+  return {
+      {"QorLogin (server)", "server", 30,
+       [=](const std::string &n) {
+         QORHCTX ctx = 0;
+         return QorLogin(inst, n.c_str(), "admin", "sup3r-secret", nullptr, &ctx);
+       }},
+      {"QorLogin (user)", "user", 30,
+       [=](const std::string &n) {
+         QORHCTX ctx = 0;
+         return QorLogin(inst, "ALPHA", n.c_str(), "sup3r-secret", nullptr, &ctx);
+       }},
+      {"QorGetObject (object)", "object", 8,
+       [=](const std::string &n) { return QorGetObject(admin, QOR_OBJ_TXT, "Finance", "Plan", n.c_str(), file.c_str(), 0); }},
+      {"QorGetObject (application)", "application", 8,
+       [=](const std::string &n) { return QorGetObject(admin, QOR_OBJ_TXT, n.c_str(), "Plan", "Data", file.c_str(), 0); }},
+      {"QorPutObject (object)", "object", 8,
+       [=](const std::string &n) { return QorPutObject(admin, QOR_OBJ_TXT, "Finance", "Plan", n.c_str(), file.c_str(), 0); }},
+      {"QorRenameObject (new name)", "object", 8,
+       [=](const std::string &n) { return QorRenameObject(admin, QOR_OBJ_TXT, "Finance", "Plan", "Data", n.c_str()); }},
+      {"QorDeleteObject (object)", "object", 8,
+       [=](const std::string &n) { return QorDeleteObject(admin, QOR_OBJ_TXT, "Finance", "Plan", n.c_str()); }},
+      {"QorLockObject (object)", "object", 8,
+       [=](const std::string &n) { return QorLockObject(admin, QOR_OBJ_TXT, "Finance", "Plan", n.c_str()); }},
+      {"QorListObjects (database)", "database", 8,
+       [=](const std::string &n) {
+         uint16_t count = 0;
+         QOROBJINFO *list = nullptr;
+         QORSTS st = QorListObjects(admin, QOR_OBJ_TXT, "Finance", n.c_str(), &count, &list);
+         QorFree(inst, list);
+         return st;
+       }},
+      {"QorCreateApplication", "application", 8, [=](const std::string &n) { return QorCreateApplication(admin, n.c_str()); }},
+      {"QorCreateDatabase", "database", 8,
+       [=](const std::string &n) { return QorCreateDatabase(admin, "Finance", n.c_str(), 0); }},
+      {"QorRenameApplication (new name)", "application", 8,
+       [=](const std::string &n) { return QorRenameApplication(admin, "Empty", n.c_str()); }},
+      {"QorRenameDatabase (new name)", "database", 8,
+       [=](const std::string &n) { return QorRenameDatabase(admin, "Finance", "Other", n.c_str()); }},
+      {"QorCopyApplication (new name)", "application", 8,
+       [=](const std::string &n) { return QorCopyApplication(admin, admin, "Empty", n.c_str()); }},
+      {"QorDeleteApplication", "application", 8, [=](const std::string &n) { return QorDeleteApplication(admin, n.c_str()); }},
+      {"QorSetActive (application)", "application", 8,
+       [=](const std::string &n) {
+         uint16_t access = 0;
+         return QorSetActive(admin, n.c_str(), "Plan", &access);
+       }},
+      {"QorCreateUser", "user", 30, [=](const std::string &n) { return QorCreateUser(admin, n.c_str(), "new-pw-1"); }},
+      {"QorRenameUser (new name)", "user", 30, [=](const std::string &n) { return QorRenameUser(admin, "rita", n.c_str()); }},
+      {"QorDeleteUser", "user", 30, [=](const std::string &n) { return QorDeleteUser(admin, n.c_str()); }},
+      {"QorSetPassword (user)", "user", 30, [=](const std::string &n) { return QorSetPassword(admin, n.c_str(), "new-pw-1"); }},
+  };
+}
+
+// Runs in a child process of the test below, whose store it finds through the settings it
+// inherits: a name far over its field (20,000 bytes for the log-in's, 10,000 for the others)
+// is refused with the table's message showing its start, and a name with a lone lead byte with
+// the table's message, well formed, that leaves the byte out; the store stays as it was.
+TEST(LongNamesChild, EveryCallRefusesTheNameWhereItEnters) {
+  char flag[8];
+  if (!GetEnvironmentVariableA("QORTEST_LONG_NAMES_CHILD", flag, sizeof flag)) GTEST_SKIP();
+  qortest::Library lib;
+  QORHCTX admin = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", nullptr, &admin));
+  char root[MAX_PATH] = "", storeRoot[MAX_PATH] = "";
+  GetEnvironmentVariableA("VAREZIVAD", root, sizeof root);
+  GetEnvironmentVariableA("QORSTORE", storeRoot, sizeof storeRoot);
+  const std::string file = std::string(root) + "long-names.txt";
+  qortest::writeText(file, "planted");
+  std::string before;
+  lockSnapshot(storeRoot, before);
+  ASSERT_FALSE(before.empty());
+  for (const NameEntry &e : nameEntries(lib.inst, admin, file)) {
+    SCOPED_TRACE(e.call);
+    const size_t length = strncmp(e.call, "QorLogin", 8) == 0 ? 20000 : 10000;
+    messages().clear();
+    EXPECT_EQ(QOR_STS_NAME, e.run(std::string(length, 'A')));
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(qor::messageFor(qor::Msg::NameTooLong,
+                              {qor::wordFor(e.kind), std::string(e.limit, 'A') + "...", std::to_string(e.limit)}),
+              messages().back().text);
+    // A lead byte before the closing quote of a message would take the quote as its trail byte.
+    messages().clear();
+    EXPECT_EQ(QOR_STS_NAME, e.run("Ab\x81"));
+    ASSERT_FALSE(messages().empty());
+    const std::string text = messages().back().text;
+    EXPECT_EQ(qor::messageFor(qor::Msg::NameBadCharacter, {qor::wordFor(e.kind)}), text);
+    EXPECT_TRUE(admTextIsValid(text.data(), text.size())) << text;
+  }
+  std::string after;
+  lockSnapshot(storeRoot, after);
+  EXPECT_EQ(before, after) << "no refused call changed the store";
+  EXPECT_EQ("planted", qortest::readText(file)) << "no fetch wrote the client file";
+  QorLogout(admin);
+}
+
+// The refusals above, where the child's death (a stack overflow ends a process at once) is
+// seen as a failure of this test instead of the end of the run.
+TEST_F(IntrusionTest, NamesOfAnyLengthAreRefusedWithoutEndingTheProcess) {
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  SetEnvironmentVariableA("QORTEST_LONG_NAMES_CHILD", "1");
+  qortest::UnshardChildren();
+  std::string command = std::string("\"") + self + "\" --gtest_filter=LongNamesChild.*";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  SetEnvironmentVariableA("QORTEST_LONG_NAMES_CHILD", nullptr);
+  if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 98);
+  DWORD code = 99;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  EXPECT_EQ(0u, code) << "the child lived and every row held (0xC00000FD: a stack overflow)";
 }
 #endif
 
