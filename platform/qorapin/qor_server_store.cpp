@@ -1196,7 +1196,7 @@ std::string checkObjectName(const std::string &name, const char *what) {
 
 std::string checkPassword(const std::string &password) {
   if (password.empty()) return messageFor(Msg::PasswordEmpty, {});
-  if (password.size() > 99) return messageFor(Msg::PasswordTooLong, {});
+  if (password.size() > QOR_PASSWORD_MAX) return messageFor(Msg::PasswordTooLong, {std::to_string(QOR_PASSWORD_MAX)});
   return std::string();
 }
 
