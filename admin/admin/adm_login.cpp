@@ -23,7 +23,7 @@ void logoutContext(QORHCTX context) {
 }  // namespace
 
 int admLogin(HWND frame, const char* server, const char* user) {
-  char serverBuf[31], userBuf[31], password[100] = "";
+  char serverBuf[31], userBuf[31], password[QOR_PASSWORD_MAX + 1] = "";
   copyBounded(serverBuf, sizeof serverBuf, server);
   copyBounded(userBuf, sizeof userBuf, user);
   AdmConnectApi& api = admConnectApi();

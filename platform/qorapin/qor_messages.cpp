@@ -294,10 +294,10 @@ const MessageEntry kEntries[] = {
     {Msg::PasswordEmpty, "PasswordEmpty",
      "The password is empty",
      "\xca\xdf\xbd\xdc\xb0\xc4\xde\x82\xaa\x8b\xf3\x82\xc5\x82\xb7\xa1"},
-    // ﾊﾟｽﾜｰﾄﾞが 99 文字を超えています｡
+    // ﾊﾟｽﾜｰﾄﾞが %1 ﾊﾞｲﾄを超えています｡
     {Msg::PasswordTooLong, "PasswordTooLong",
-     "The password is longer than 99 characters",
-     "\xca\xdf\xbd\xdc\xb0\xc4\xde\x82\xaa 99 \x95\xb6\x8e\x9a\x82\xf0\x92\xb4\x82\xa6\x82\xc4\x82\xa2\x82\xdc\x82\xb7\xa1"},
+     "The password is longer than %1 bytes",
+     "\xca\xdf\xbd\xdc\xb0\xc4\xde\x82\xaa %1 \xca\xde\xb2\xc4\x82\xf0\x92\xb4\x82\xa6\x82\xc4\x82\xa2\x82\xdc\x82\xb7\xa1"},
     // %1 を削除できません｡
     {Msg::PlaceNotDeleted, "PlaceNotDeleted",
      "%1 cannot be deleted",

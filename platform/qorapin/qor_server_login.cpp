@@ -344,45 +344,27 @@ enum {
   kDatabaseEdit = 106,
 };
 
-// The longest texts the dialog writes back, in bytes, each buffer holding one byte more.
-const size_t kServerMax = 30, kUserMax = 30, kPasswordMax = 99, kNameMax = 8;
+// The longest application or database name the dialog writes back, in bytes.
+const size_t kNameMax = 8;
 
 struct LoginDialog {
   QORHINST instance;
-  char *server, *user, *password;  // caller's buffers: 31, 31 and 100 bytes at least
+  char *server, *user, *password;  // caller's buffers: 31, 31 and QOR_PASSWORD_MAX + 1 bytes at least
   char *application, *database;    // caller's buffers of 9 bytes at least, or null: not asked
   bool namesFixed;                 // option 2: the application and database are shown, not changed
   uint16_t access;
   QORHCTX context;
 };
 
-void copyBounded(char *to, size_t size, const char *from) {
-  size_t n = strlen(from);
-  if (n >= size) n = size - 1;
-  memcpy(to, from, n);
-  to[n] = 0;
-}
-
-// The caller's text, at most max bytes, for an edit field.
-void prefill(HWND dlg, int id, const char *from, size_t max) {
-  char text[128];
-  copyBounded(text, max + 1 < sizeof text ? max + 1 : sizeof text, from ? from : "");
-  SetDlgItemTextA(dlg, id, text);
-  SecureZeroMemory(text, sizeof text);
-}
-
+// The edits hold what is typed or given whole, with no limit of their own (an edit's limit
+// counts characters and cuts a paste): each field is checked whole on OK and refused there.
 INT_PTR onLoginInit(HWND dlg, LoginDialog *d) {
   SetWindowLongPtrA(dlg, DWLP_USER, (LONG_PTR)d);
-  SendDlgItemMessageA(dlg, kServerEdit, EM_LIMITTEXT, kServerMax, 0);
-  SendDlgItemMessageA(dlg, kUserEdit, EM_LIMITTEXT, kUserMax, 0);
-  SendDlgItemMessageA(dlg, kPasswordEdit, EM_LIMITTEXT, kPasswordMax, 0);
-  SendDlgItemMessageA(dlg, kApplicationEdit, EM_LIMITTEXT, kNameMax, 0);
-  SendDlgItemMessageA(dlg, kDatabaseEdit, EM_LIMITTEXT, kNameMax, 0);
-  prefill(dlg, kServerEdit, d->server[0] ? d->server : defaultServer().c_str(), kServerMax);
-  prefill(dlg, kUserEdit, d->user, kUserMax);
-  prefill(dlg, kPasswordEdit, d->password, kPasswordMax);
-  if (d->application) prefill(dlg, kApplicationEdit, d->application, kNameMax);
-  if (d->database) prefill(dlg, kDatabaseEdit, d->database, kNameMax);
+  SetDlgItemTextA(dlg, kServerEdit, d->server[0] ? d->server : defaultServer().c_str());
+  SetDlgItemTextA(dlg, kUserEdit, d->user);
+  SetDlgItemTextA(dlg, kPasswordEdit, d->password);
+  if (d->application) SetDlgItemTextA(dlg, kApplicationEdit, d->application);
+  if (d->database) SetDlgItemTextA(dlg, kDatabaseEdit, d->database);
   for (int id : {kApplicationEdit, kDatabaseEdit}) {
     HWND edit = GetDlgItem(dlg, id);
     if (!edit) continue;
@@ -398,14 +380,54 @@ void showNote(HWND dlg, const wchar_t *note, int focus) {
   SetFocus(GetDlgItem(dlg, focus));
 }
 
+// The whole text of a field, however long.
+std::string wholeText(HWND dlg, int id) {
+  HWND edit = GetDlgItem(dlg, id);
+  std::string text((size_t)GetWindowTextLengthA(edit) + 1, '\0');
+  int n = GetWindowTextA(edit, &text[0], (int)text.size());
+  text.resize(n > 0 ? (size_t)n : 0);
+  return text;
+}
+
 // The application or database the user chose, into name (kNameMax + 1 bytes); false when the
 // field holds more than a name can, which is never cut.
 bool chosenName(HWND dlg, int id, char *name) {
-  char text[256] = "";
-  UINT n = GetDlgItemTextA(dlg, id, text, sizeof text);
-  if (n > kNameMax) return false;
-  memcpy(name, text, n + 1);
+  std::string text = wholeText(dlg, id);
+  if (text.size() > kNameMax) return false;
+  memcpy(name, text.c_str(), text.size() + 1);
   return true;
+}
+
+// A password held only while the dialog uses it.
+struct TypedPassword {
+  std::string text;
+  ~TypedPassword() {
+    if (!text.empty()) SecureZeroMemory(&text[0], text.size());
+  }
+};
+
+// The first field whose text the server would refuse, with the reason; 0 when all three fit.
+int refusedField(const std::string &server, const std::string &user, const std::string &password,
+                 std::string *why) {
+  struct { int field; Reason reason; } checks[] = {
+      {kServerEdit, checkServerName(server)},
+      {kUserEdit, checkUserName(user)},
+      {kPasswordEdit, checkPassword(password)},
+  };
+  for (const auto &c : checks) {
+    if (c.reason.empty()) continue;
+    *why = messageFor(c.reason.id, c.reason.args);
+    return c.field;
+  }
+  return 0;
+}
+
+// A reason in code page 932 as the note shows it.
+std::wstring noteText(const std::string &why) {
+  std::wstring text(why.size() + 1, L'\0');
+  int n = MultiByteToWideChar(932, 0, why.c_str(), (int)why.size(), &text[0], (int)text.size());
+  text.resize(n > 0 ? (size_t)n : 0);
+  return text;
 }
 
 // OK tries the log-in; the dialog stays open on failure (the message went to the callback).
@@ -417,23 +439,27 @@ INT_PTR onLoginOk(HWND dlg, LoginDialog *d) {
     showNote(dlg, L"アプリケーション名とデータベース名は 8 バイトまでです。", kApplicationEdit);
     return TRUE;
   }
-  char server[kServerMax + 1] = "", user[kUserMax + 1] = "", password[kPasswordMax + 1] = "";
-  GetDlgItemTextA(dlg, kServerEdit, server, sizeof server);
-  GetDlgItemTextA(dlg, kUserEdit, user, sizeof user);
-  GetDlgItemTextA(dlg, kPasswordEdit, password, sizeof password);
-  QORSTS st = login(d->instance, server, user, password, &d->access, &d->context);
+  // Each field whole: one the server's rule refuses is never cut to fit, so a longer name or
+  // password cannot log in as a shorter one. The server refuses it too, with the same reason.
+  const std::string server = wholeText(dlg, kServerEdit), user = wholeText(dlg, kUserEdit);
+  TypedPassword password;
+  password.text = wholeText(dlg, kPasswordEdit);
+  std::string why;
+  if (int field = refusedField(server, user, password.text, &why)) {
+    showNote(dlg, noteText(why).c_str(), field);
+    return TRUE;
+  }
+  QORSTS st = login(d->instance, server, user, password.text, &d->access, &d->context);
   deliverMessages(true);  // the store is let go; the dialog stays up while the console shows them
   if (st == 0) {
-    memcpy(d->server, server, strlen(server) + 1);
-    memcpy(d->user, user, strlen(user) + 1);
-    memcpy(d->password, password, strlen(password) + 1);
+    memcpy(d->server, server.c_str(), server.size() + 1);
+    memcpy(d->user, user.c_str(), user.size() + 1);
+    memcpy(d->password, password.text.c_str(), password.text.size() + 1);
     if (askNames && d->application) memcpy(d->application, application, strlen(application) + 1);
     if (askNames && d->database) memcpy(d->database, database, strlen(database) + 1);
-    SecureZeroMemory(password, sizeof password);
     EndDialog(dlg, IDOK);
     return TRUE;
   }
-  SecureZeroMemory(password, sizeof password);
   SetDlgItemTextA(dlg, kPasswordEdit, "");
   showNote(dlg, st == QOR_STS_LOGIN ? L"ユーザー名またはパスワードが違います。" : L"ログインできませんでした。",
            kPasswordEdit);
@@ -498,7 +524,7 @@ const DLGTEMPLATE *loginTemplate(bool names) {
   if (!built[names]) {
     built[names] = true;
     short extra = names ? 36 : 0;
-    w.header(L"サーバーへのログイン", (short)(104 + extra));
+    w.header(L"サーバーへのログイン", (short)(112 + extra));
     w.item(SS_LEFT, 8, 10, 80, 10, 0xFFFF, 0x0082, L"サーバー(&S):");
     w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 92, 8, 110, 13, kServerEdit, 0x0081, L"");
     w.item(SS_LEFT, 8, 28, 80, 10, 0xFFFF, 0x0082, L"ユーザー(&U):");
@@ -511,9 +537,9 @@ const DLGTEMPLATE *loginTemplate(bool names) {
       w.item(SS_LEFT, 8, 82, 80, 10, 0xFFFF, 0x0082, L"データベース(&D):");
       w.item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 92, 80, 110, 13, kDatabaseEdit, 0x0081, L"");
     }
-    w.item(SS_LEFT, 8, (short)(64 + extra), 194, 10, kNoteText, 0x0082, L"");
-    w.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 96, (short)(82 + extra), 50, 14, IDOK, 0x0080, L"OK");
-    w.item(BS_PUSHBUTTON | WS_TABSTOP, 152, (short)(82 + extra), 50, 14, IDCANCEL, 0x0080, L"キャンセル");
+    w.item(SS_LEFT, 8, (short)(64 + extra), 194, 18, kNoteText, 0x0082, L"");  // two lines: a reason names the text
+    w.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 96, (short)(90 + extra), 50, 14, IDOK, 0x0080, L"OK");
+    w.item(BS_PUSHBUTTON | WS_TABSTOP, 152, (short)(90 + extra), 50, 14, IDCANCEL, 0x0080, L"キャンセル");
     w.setCount();
   }
   return (const DLGTEMPLATE *)w.data();

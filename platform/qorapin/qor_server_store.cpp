@@ -1196,7 +1196,7 @@ Reason checkObjectName(const std::string &name, const char *what) {
 
 Reason checkPassword(const std::string &password) {
   if (password.empty()) return {Msg::PasswordEmpty, {}};
-  if (password.size() > 99) return {Msg::PasswordTooLong, {}};
+  if (password.size() > QOR_PASSWORD_MAX) return {Msg::PasswordTooLong, {std::to_string(QOR_PASSWORD_MAX)}};
   return {};
 }
 

@@ -236,13 +236,20 @@ QORFUNC(QORSTS) QorDeleteLocalContext(QORHINST instance, QORHCTX context);
 QORFUNC(QORSTS) QorAlloc(QORHINST instance, uint32_t size, void **block);
 QORFUNC(QORSTS) QorFree(QORHINST instance, void *block);
 
+/* A user's password: 1 to QOR_PASSWORD_MAX bytes of code page 932, the same at log-in, in the
+ * user editor and on the server; a longer one is refused whole, never cut, so it never matches
+ * a shorter stored one. The log-in's buffer holds it and its terminator. */
+#define QOR_PASSWORD_MAX 99u
+
 /* Log-in. QorAutoLogin shows the library's log-in dialog, prefilled from the buffers
- * (server and user at least 31 bytes, password at least 100; application and database at
- * least 9, or null: not asked); on success they receive what was typed (at most 30, 30, 99,
- * 8 and 8 bytes). option 0: the application and database may be chosen in the dialog and
- * are written back; option 2: they are shown as given and left unchanged; other options are
- * refused (QOR_STS_ARGUMENT). Cancel: QOR_STS_CANCELLED. The server named by the setting
- * QORSERVER (default "localhost") is created on first use. */
+ * (server and user at least 31 bytes, password at least QOR_PASSWORD_MAX + 1; application and
+ * database at least 9, or null: not asked); each field is read whole and one that does not
+ * fit is refused with a message while the dialog stays open; on success the buffers receive
+ * what was typed (at most 30, 30, QOR_PASSWORD_MAX, 8 and 8 bytes). option 0: the
+ * application and database may be chosen in the dialog and are written back; option 2: they
+ * are shown as given and left unchanged; other options are refused (QOR_STS_ARGUMENT).
+ * Cancel: QOR_STS_CANCELLED. The server named by the setting QORSERVER (default "localhost")
+ * is created on first use. */
 QORFUNC(QORSTS) QorAutoLogin(QORHINST instance, char *server, char *user, char *password,
                              char *application, char *database, uint16_t option,
                              uint16_t *access, QORHCTX *context);
@@ -287,7 +294,7 @@ QORFUNC(QORSTS) QorListUsers(QORHCTX context, const char *application, const cha
                              uint16_t *count, QORUSERINFO **list);
 QORFUNC(QORSTS) QorListGroups(QORHCTX context, const char *application, const char *database,
                               uint16_t *count, QORUSERINFO **list);
-/* A new user with access word 0 and a server-checked password (1 to 99 characters). */
+/* A new user with access word 0 and a server-checked password (1 to QOR_PASSWORD_MAX bytes). */
 QORFUNC(QORSTS) QorCreateUser(QORHCTX context, const char *name, const char *password);
 /* A new user checked by an external authority: the protocol (1 to 255 characters) and the
  * connection text (up to 2048) are kept, the password is not. Needs 0x1000. This server has
@@ -303,7 +310,7 @@ QORFUNC(QORSTS) QorRenameUser(QORHCTX context, const char *name, const char *new
 /* Stores access word, inactive and password flags of the principal the record names; the
  * kind must be the principal's. Without 0x1000 only one's own record, unchanged. */
 QORFUNC(QORSTS) QorSetUser(QORHCTX context, const QORUSERINFO *record);
-/* Sets a user's password (1 to 99 characters) and clears the password flag. */
+/* Sets a user's password (1 to QOR_PASSWORD_MAX bytes) and clears the password flag. */
 QORFUNC(QORSTS) QorSetPassword(QORHCTX context, const char *name, const char *password);
 /* kind 0: back to a server-checked password, as QorSetPassword (leaving an external
  * authority needs 0x1000, for oneself too). kind 1: external, as QorCreateExtUser; the

@@ -243,6 +243,77 @@ TEST_F(ConsoleLoginTest, ChosenNamesStayWithinTheirFields) {
   QorLogout(ctx);
 }
 
+// Names and passwords are read whole from the dialog, typed as a paste: one longer than its
+// field is refused there with the server's reason and the dialog stays open, so a name one
+// double-byte character longer than another user's, or a password one byte longer than the
+// stored one, never logs in as what a cut would leave; the console's connection stays.
+TEST_F(ConsoleLoginTest, TooLongNamesAndPasswordsAreRefusedNotCut) {
+  std::string kanji15, kanji16;
+  for (int i = 0; i < 15; ++i) kanji15 += "\x8a\xbf";
+  kanji16 = kanji15 + "\x8a\xbf";
+  const std::string atLimit(QOR_PASSWORD_MAX, 'p'), overLimit(QOR_PASSWORD_MAX + 1, 'p');
+  {
+    QORHCTX admin = 0;
+    ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", nullptr, &admin));
+    ASSERT_EQ(0, QorCreateUser(admin, kanji15.c_str(), "k15-pw"));
+    ASSERT_EQ(0, QorCreateUser(admin, "pat", atLimit.c_str()));
+    QorLogout(admin);
+  }
+  struct Row {
+    std::string user, password;
+    std::string note;  // the reason shown; empty: logs in
+  } rows[] = {
+      {kanji16, "k15-pw", qor::messageFor(qor::Msg::NameTooLong, {qor::wordFor("user"), kanji15 + "...", "30"})},
+      {"pat", overLimit, qor::messageFor(qor::Msg::PasswordTooLong, {std::to_string(QOR_PASSWORD_MAX)})},
+      {"pat", atLimit, ""},
+      {kanji15, "k15-pw", ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.user + " / " + std::to_string(r.password.size()) + " bytes");
+    type("ALPHA", "admin", "sup3r-secret");
+    ASSERT_EQ(0, admLogin(nullptr, nullptr, nullptr));
+    bool stayed = false;
+    std::string note;
+    watcher.Then([&](const qortest::SeenDialog& d) {
+      SetDlgItemTextA(d.hwnd, 101, "ALPHA");
+      for (int id : {102, 103}) {
+        SetDlgItemTextA(d.hwnd, id, "");
+        qortest::EnterText(GetDlgItem(d.hwnd, id), id == 102 ? r.user : r.password, qortest::TextRoad::ReplaceSel);
+      }
+      qortest::ClickButton(d.hwnd, IDOK);
+      qortest::PumpMessages(100);
+      // An ended dialog is hidden at once and destroyed when its loop returns.
+      stayed = IsWindow(d.hwnd) && IsWindowVisible(d.hwnd);
+      if (!stayed) return;
+      note = qortest::GetText(GetDlgItem(d.hwnd, 104));
+      qortest::ClickButton(d.hwnd, IDCANCEL);
+    });
+    const int result = admLogin(nullptr, nullptr, nullptr);
+    ASSERT_EQ(1, admCountConnections());
+    if (r.note.empty()) {
+      EXPECT_EQ(0, result);
+      EXPECT_FALSE(stayed);
+      EXPECT_EQ(r.user, std::string(g_currentConnection->user));
+      EXPECT_EQ(r.password, std::string(g_currentConnection->password));
+    } else {
+      EXPECT_EQ(1, result);
+      EXPECT_TRUE(stayed);
+      EXPECT_EQ(r.note, note);
+      EXPECT_STREQ("admin", g_currentConnection->user) << "the console's session stays";
+    }
+  }
+  // The library's own log-in call refuses what the dialog refuses, with the same reason.
+  for (const Row& r : rows) {
+    if (r.note.empty()) continue;
+    qortest::messages().clear();
+    QORHCTX ctx = 0;
+    EXPECT_EQ(QOR_STS_NAME, QorLogin(lib.inst, "ALPHA", r.user.c_str(), r.password.c_str(), nullptr, &ctx));
+    EXPECT_EQ(0u, ctx);
+    ASSERT_FALSE(qortest::messages().empty());
+    EXPECT_EQ(r.note, qortest::messages().back().text);
+  }
+}
+
 TEST_F(ConsoleLoginTest, ReLogInToAServerReplacesItsConnection) {
   type("ALPHA", "ann", "ann-pw");
   ASSERT_EQ(0, admLogin(nullptr, nullptr, nullptr));

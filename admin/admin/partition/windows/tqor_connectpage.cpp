@@ -8,6 +8,7 @@
 #include "tqor_console.h"
 #include "tqor_cube.h"
 #include "tqor_env.h"
+#include "tqor_error.h"
 #include "tqor_ids.h"
 #include "tqor_records.h"
 #include "tqor_textdialog.h"
@@ -20,14 +21,15 @@ int findExact(const CStringArray& list, const CString& name) {
   return -1;
 }
 
-// The box's selected entry, or what is typed in it when nothing is selected; whole.
-CString comboText(CComboBox& box) {
+// What the box shows, typed or chosen, whole: a typed text stands even while a list entry
+// stays selected.
+CString comboText(CComboBox& box) { return admGetText(box).c_str(); }
+
+// The entry just chosen: while its notification runs the box does not show it yet.
+CString chosenText(CComboBox& box) {
   CString text;
   const int index = box.GetCurSel();
-  if (index >= 0)
-    box.GetLBText(index, text);
-  else
-    text = admGetText(box).c_str();
+  if (index >= 0) box.GetLBText(index, text);
   return text;
 }
 
@@ -203,7 +205,7 @@ void TQorConnectPage::FillSide(int isSource) {
   --filling_;
 }
 
-void TQorConnectPage::OnComboChange(int id) {
+void TQorConnectPage::OnComboChange(int id, bool chosen) {
   const bool isSourceBox = id == IDC_TQOR_CONN_SOURCE_SERVER || id == IDC_TQOR_CONN_SOURCE_APPLICATION ||
                            id == IDC_TQOR_CONN_SOURCE_DATABASE;
   const int isSource = isSourceBox ? 1 : 0;
@@ -214,7 +216,7 @@ void TQorConnectPage::OnComboChange(int id) {
     case IDC_TQOR_CONN_SOURCE_APPLICATION: case IDC_TQOR_CONN_TARGET_APPLICATION: box = &ApplicationBox(isSource); break;
     default: box = &DatabaseBox(isSource); break;
   }
-  const CString text = comboText(*box);
+  const CString text = chosen ? chosenText(*box) : comboText(*box);
   if (box == &ServerBox(isSource)) {
     if (text != side.server) {
       if (NamesMatch(text, side.server, TQOR_NAME_SERVER)) {
@@ -285,6 +287,14 @@ BOOL TQorConnectPage::SaveData() {
       return FALSE;
     }
   }
+  // A server that is not connected gives its side no database, and the session would go on
+  // with the one before: refused until the side's log-in connects it.
+  for (int i : {0, 3}) {
+    if (names[i].IsEmpty() || g_qorEnv.IsServerConnected(names[i])) continue;
+    TQorError(6, "TQorConnectPage", "SaveData()", names[i]);
+    ::SetFocus(*boxes[i]);
+    return FALSE;
+  }
   editor->SetSideNote(sourceNote, 1);
   editor->SetSideNote(targetNote, 0);
   info.outlineDirection = ::IsDlgButtonChecked(m_hWnd, IDC_TQOR_CONN_OUTLINE_WITH_DATA) == BST_CHECKED ? 1 : 2;
@@ -309,13 +319,13 @@ LRESULT TQorConnectPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       case IDC_TQOR_CONN_TARGET_NOTE: if (code == BN_CLICKED) OnNote(0); return 0;
       case IDC_TQOR_CONN_SOURCE_SERVER:
       case IDC_TQOR_CONN_TARGET_SERVER:
-        if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) OnComboChange(id);
+        if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) OnComboChange(id, code == CBN_SELCHANGE);
         return 0;
       case IDC_TQOR_CONN_SOURCE_APPLICATION:
       case IDC_TQOR_CONN_SOURCE_DATABASE:
       case IDC_TQOR_CONN_TARGET_APPLICATION:
       case IDC_TQOR_CONN_TARGET_DATABASE:
-        if (code == CBN_SELCHANGE) OnComboChange(id);
+        if (code == CBN_SELCHANGE) OnComboChange(id, true);
         return 0;
     }
   }

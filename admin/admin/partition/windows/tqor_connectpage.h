@@ -73,8 +73,8 @@ class TQorConnectPage : public TQorWizardPage {
   void OnSettings();
   void OnLogin(int isSource);
   void OnNote(int isSource);
-  // A selection or an edit in one of the six combo boxes.
-  void OnComboChange(int id);
+  // A selection (chosen: the entry selected) or an edit in one of the six combo boxes.
+  void OnComboChange(int id, bool chosen);
   int filling_ = 0;
 };
 

@@ -4,8 +4,9 @@
 // needed and stores what changed, step by step, staying open at the first refusal.
 //
 // Passwords are never read from the server: an existing user's fields hold a placeholder of
-// 100 bytes 0x01. While apply runs they sit in local buffers that are wiped on every path;
-// the state never holds one.
+// 0x01 bytes, one more than a password may have, so that no password typed is taken for it.
+// While apply runs they sit in local buffers that are wiped on every path; the state never
+// holds one.
 #include <cstring>
 #include <string>
 
@@ -21,7 +22,9 @@ namespace {
 const DWORD kHelpUser = 49288;
 const DWORD kHelpGroup = 49289;
 const size_t kNameMax = 30;
-const size_t kPasswordMax = 100;
+// The password fields hold the placeholder; a typed password longer than QOR_PASSWORD_MAX
+// goes to the server, which refuses it with the message the log-in dialog shows.
+const size_t kPasswordFieldMax = QOR_PASSWORD_MAX + 1;
 // The external authentication texts are held in bytes by the extended user record.
 const size_t kProtocolMax = sizeof(QOREXTUSERINFO::protocol) - 1;
 const size_t kConnectionMax = sizeof(QOREXTUSERINFO::connection) - 1;
@@ -52,12 +55,12 @@ void releaseRecord(SecDialogState* state) {
 // than the field, or with bytes that form no character, is refused whole, never cut; control
 // characters are the placeholder's and are taken.
 struct Secret {
-  char text[kPasswordMax + 1] = "";
+  char text[kPasswordFieldMax + 1] = "";
   ~Secret() { SecureZeroMemory(text, sizeof text); }
   bool read(HWND dlg, int id) {
     HWND edit = GetDlgItem(dlg, id);
     const int length = GetWindowTextLengthA(edit);
-    if (length < 0 || static_cast<size_t>(length) > kPasswordMax) return refuseText(dlg, id);
+    if (length < 0 || static_cast<size_t>(length) > kPasswordFieldMax) return refuseText(dlg, id);
     GetWindowTextA(edit, text, sizeof text);
     const size_t n = strlen(text);
     return admScriptFirstInvalid(text, n) == n || refuseText(dlg, id);
@@ -70,13 +73,13 @@ struct Secret {
   }
 };
 
-// The placeholder an existing user's password fields show: 100 bytes 0x01.
+// The placeholder an existing user's password fields show: the field full of 0x01 bytes.
 void placeholder(char* text) {
-  memset(text, 0x01, kPasswordMax);
-  text[kPasswordMax] = '\0';
+  memset(text, 0x01, kPasswordFieldMax);
+  text[kPasswordFieldMax] = '\0';
 }
 bool isPlaceholder(const char* text) {
-  char p[kPasswordMax + 1];
+  char p[kPasswordFieldMax + 1];
   placeholder(p);
   return strcmp(text, p) == 0;
 }
@@ -178,8 +181,8 @@ BOOL OnInit(HWND dlg, SecDialogState* state) {
   SetDlgItemTextA(dlg, IDC_EU_SERVER, state->connection->server);
   admLimitDlgText(dlg, IDC_EU_NAME, kNameMax);
   if (user) {
-    admLimitDlgText(dlg, IDC_EU_PASSWORD, kPasswordMax);
-    admLimitDlgText(dlg, IDC_EU_CONFIRM, kPasswordMax);
+    admLimitDlgText(dlg, IDC_EU_PASSWORD, kPasswordFieldMax);
+    admLimitDlgText(dlg, IDC_EU_CONFIRM, kPasswordFieldMax);
     admLimitDlgText(dlg, IDC_EU_PROTOCOL, kProtocolMax);
     admLimitDlgText(dlg, IDC_EU_CONNECTION, kConnectionMax);
   }
@@ -201,7 +204,7 @@ BOOL OnInit(HWND dlg, SecDialogState* state) {
     }
     showRecord(dlg, state);
     if (state->mode == SEC_MODE_EDIT_USER && recordOf(state)->authKind == 0) {
-      char text[kPasswordMax + 1];
+      char text[kPasswordFieldMax + 1];
       placeholder(text);
       SetDlgItemTextA(dlg, IDC_EU_PASSWORD, text);
       SetDlgItemTextA(dlg, IDC_EU_CONFIRM, text);

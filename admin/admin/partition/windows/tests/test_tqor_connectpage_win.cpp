@@ -218,6 +218,10 @@ std::string kanjis(int count) {
 
 // The console's refusal of a text that does not fit its field.
 std::string notFitting() { return Cp932("入力した文字列が長すぎるか､正しくない文字を含んでいます｡"); }
+// The module's refusal of a server that is not connected.
+std::string mustConnect(const std::string& server) {
+  return Cp932("警告! この操作を続行するには､ｻｰﾊﾞ ") + server + Cp932(" に接続する必要があります｡");
+}
 
 // Message boxes are answered with OK; a window that only becomes active again is left alone.
 void answerBoxes(qortest::DialogWatcher& watcher, int count) {
@@ -330,12 +334,15 @@ TEST_F(ConnectPages, NamesAndLogInsAreTakenWholeOrRefusedWithThePageKept) {
   press(ID_TQOR_WIZ_BACK);
   ASSERT_EQ(0, wizard()->GetActivePageIndex());
 
-  // A server box: 30 bytes of kanji are kept whole; one byte more keeps the wizard on the page,
-  // by Next and by a tab alike.
+  // A server box: 30 bytes of kanji are kept whole (and, not being connected, named whole in
+  // the refusal); one byte more is refused as not fitting. Either keeps the wizard on the
+  // page, by Next and by a tab alike.
   struct Server {
     std::string text;
-    bool refused;
-  } servers[] = {{kanjis(15), false}, {kanjis(15) + "s", true}, {"s" + kanjis(15), true}};
+    std::string refusal;
+  } servers[] = {{kanjis(15), mustConnect(kanjis(15))},
+                 {kanjis(15) + "s", notFitting()},
+                 {"s" + kanjis(15), notFitting()}};
   for (const Server& r : servers) {
     SCOPED_TRACE(r.text.size());
     typeServer(p, IDC_TQOR_CONN_TARGET_SERVER, r.text.c_str());
@@ -343,17 +350,11 @@ TEST_F(ConnectPages, NamesAndLogInsAreTakenWholeOrRefusedWithThePageKept) {
     qortest::DialogWatcher watcher;
     answerBoxes(watcher, 8);
     press(ID_TQOR_WIZ_NEXT);
-    if (r.refused) {
-      SendMessageA(sheet(), PSM_SETCURSEL, 1, 0);
-      settle();
-      EXPECT_EQ((std::vector<std::string>{notFitting(), notFitting()}), boxTexts(watcher));
-      EXPECT_EQ(0, wizard()->GetActivePageIndex());
-    } else {
-      EXPECT_TRUE(boxTexts(watcher).empty());
-      EXPECT_EQ(1, wizard()->GetActivePageIndex());
-      EXPECT_EQ(r.text, qortest::GetText(item(p, IDC_TQOR_CONN_TARGET_SERVER)));
-      press(ID_TQOR_WIZ_BACK);
-    }
+    SendMessageA(sheet(), PSM_SETCURSEL, 1, 0);
+    settle();
+    EXPECT_EQ((std::vector<std::string>{r.refusal, r.refusal}), boxTexts(watcher));
+    EXPECT_EQ(0, wizard()->GetActivePageIndex());
+    EXPECT_EQ(r.text, qortest::GetText(item(p, IDC_TQOR_CONN_TARGET_SERVER)));
   }
   // Back on a connected server the wizard can close as before.
   typeServer(p, IDC_TQOR_CONN_TARGET_SERVER, "BETA");
@@ -487,6 +488,75 @@ TEST_F(ConnectPages, TypedServersAndChosenDatabasesReachTheSessionOnlyWhenChange
   EXPECT_EQ(kTarget, std::string(server + ":" + application + ":" + database));
   EXPECT_EQ(kTarget + std::string(""), text(infoPage()->m_hWnd, IDC_TQOR_CINFO_TARGET_PATH));
   EXPECT_EQ(kBasic, text(infoPage()->m_hWnd, IDC_TQOR_CINFO_SOURCE_PATH));
+}
+
+// A server typed over a chosen entry is the one the wizard goes on with, whether typed key by
+// key or set without the box's own clearing of its selection: a connected one reaches the
+// session; one not connected is what the side's log-in asks for, and leaving the page is
+// refused until it is connected (the session would keep the database before); one that does
+// not fit is refused. Each refusal comes with a message and keeps the page.
+TEST_F(ConnectPages, ATypedServerWinsOverTheEntryChosenBefore) {
+  ASSERT_NE(nullptr, newPartition());
+  HWND p = page0();
+  TQorRegionMapEditor* session = wizard()->Editor();
+  HWND box = item(p, IDC_TQOR_CONN_TARGET_SERVER);
+  HWND edit = FindWindowExA(box, nullptr, "Edit", nullptr);
+  ASSERT_NE(nullptr, edit);
+  struct Row {
+    std::string server;
+    bool keyByKey;
+    std::string refusal;  // empty: the wizard goes on with it
+  } rows[] = {
+      {"nosuchsrv", true, mustConnect("nosuchsrv")},
+      {Cp932("遠いｻｰﾊﾞ"), true, mustConnect(Cp932("遠いｻｰﾊﾞ"))},
+      {"nosuchsrv", false, mustConnect("nosuchsrv")},
+      {Cp932("遠いｻｰﾊﾞ"), false, mustConnect(Cp932("遠いｻｰﾊﾞ"))},
+      {kanjis(15) + "s", false, notFitting()},
+      {"ALPHA", false, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.server + (r.keyByKey ? " typed" : " set"));
+    choose(p, IDC_TQOR_CONN_TARGET_SERVER, "BETA");
+    ASSERT_NE(CB_ERR, SendMessageA(box, CB_GETCURSEL, 0, 0));
+    if (r.keyByKey) {
+      SendMessageA(edit, EM_SETSEL, 0, -1);
+      qortest::EnterText(edit, r.server, qortest::TextRoad::Typed);
+    } else {
+      admSetStoredText(box, r.server.c_str());
+      SendMessageA(p, WM_COMMAND, MAKEWPARAM(IDC_TQOR_CONN_TARGET_SERVER, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(box));
+    }
+    settle();
+    EXPECT_EQ(r.server, qortest::GetText(box));
+    EXPECT_EQ(r.server, std::string(connectPage()->target.server)) << "not the entry chosen before";
+    qortest::DialogWatcher watcher;
+    answerBoxes(watcher, 8);
+    press(ID_TQOR_WIZ_NEXT);
+    if (r.refusal.empty()) {
+      EXPECT_TRUE(boxTexts(watcher).empty());
+      EXPECT_EQ(1, wizard()->GetActivePageIndex());
+      CString server, application, database;
+      session->GetSideNames(server, application, database, 0);
+      EXPECT_EQ(r.server, std::string(server));
+      press(ID_TQOR_WIZ_BACK);
+      continue;
+    }
+    EXPECT_EQ(std::vector<std::string>{r.refusal}, boxTexts(watcher));
+    EXPECT_EQ(0, wizard()->GetActivePageIndex());
+    EXPECT_EQ(r.server, qortest::GetText(box));
+    if (r.refusal == notFitting()) continue;
+    // The side's log-in asks for the typed server.
+    std::string asked;
+    qortest::DialogWatcher login;
+    login.Then([&](const qortest::SeenDialog& d) {
+      asked = qortest::GetText(GetDlgItem(d.hwnd, 101));
+      qortest::ClickButton(d.hwnd, IDCANCEL);
+    });
+    for (int i = 0; i < 3; ++i) login.Then([](const qortest::SeenDialog&) {});
+    click(p, IDC_TQOR_CONN_TARGET_LOGIN);
+    EXPECT_EQ(r.server, asked);
+  }
+  // Back on a connected server the wizard can close as before.
+  typeServer(p, IDC_TQOR_CONN_TARGET_SERVER, "BETA");
 }
 
 TEST_F(ConnectPages, LogInsCompareUsersWithoutCaseAndPasswordsExactly) {

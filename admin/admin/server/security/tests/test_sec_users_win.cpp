@@ -36,6 +36,8 @@ struct Api {
   decltype(&::QorTestGetJournal) journal;
   decltype(&::QorTestClearJournal) clearJournal;
   decltype(&::QorGetGroupList) groupList;
+  decltype(&::QorAutoLogin) autoLogin;
+  decltype(&::QorLogout) logout;
 };
 const Api& api() {
   static Api a;
@@ -46,6 +48,8 @@ const Api& api() {
     bindCall(m, a.journal, "QorTestGetJournal");
     bindCall(m, a.clearJournal, "QorTestClearJournal");
     bindCall(m, a.groupList, "QorGetGroupList");
+    bindCall(m, a.autoLogin, "QorAutoLogin");
+    bindCall(m, a.logout, "QorLogout");
   }
   return a;
 }
@@ -383,10 +387,10 @@ TEST_F(UsersAndGroups, PasswordsAndAuthenticationOfAnEditedUser) {
     const char* password; // ann's password afterwards
   } rows[] = {
       {"untouched placeholder: nothing about the password", [](HWND) {}, 0, {"QorSetUser 0"}, true, "ann-pw"},
-      {"a typed password of 100 characters reaches the server, which refuses it",
+      {"a typed password of 100 bytes reaches the server, which refuses it",
        [](HWND d) {
-         type(d, IDC_EU_PASSWORD, std::string(100, 'a'));
-         type(d, IDC_EU_CONFIRM, std::string(100, 'a'));
+         type(d, IDC_EU_PASSWORD, std::string(QOR_PASSWORD_MAX + 1, 'a'));
+         type(d, IDC_EU_CONFIRM, std::string(QOR_PASSWORD_MAX + 1, 'a'));
        },
        -1, {"QorSetUser 0", "QorSetPassword"}, false, "ann-pw"},
       {"a confirmation that differs in case only",
@@ -454,6 +458,112 @@ TEST_F(UsersAndGroups, PasswordsAndAuthenticationOfAnEditedUser) {
     }
     EXPECT_TRUE(logsIn("ann", row.password));
   }
+}
+
+// What the library last told the console, kept instead of shown.
+std::string& lastApiMessage() {
+  static std::string text;
+  return text;
+}
+QORSTS QORAPI keepApiMessage(void*, int32_t, int32_t, const char*, const char* text) {
+  lastApiMessage() = text ? text : "";
+  return 1;
+}
+
+// One limit for a user's password, in bytes: the editor sets it, the log-in dialog and the
+// server's log-in take it, and one byte more (in single- or double-byte characters) is refused
+// by all three with the same message.
+TEST_F(UsersAndGroups, OnePasswordLimitInTheEditorTheLogInDialogAndTheServer) {
+  const std::string kanji = "\x8a\xbf";
+  auto kanjis = [&](size_t n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += kanji;
+    return text;
+  };
+  struct Row {
+    std::string password;
+    bool fits;
+  } rows[] = {
+      {std::string(QOR_PASSWORD_MAX, 'x'), true},
+      {std::string(QOR_PASSWORD_MAX + 1, 'y'), false},
+      {kanjis(QOR_PASSWORD_MAX / 2) + "z", true},
+      {kanjis(QOR_PASSWORD_MAX / 2 + 1), false},
+  };
+  AdmConnection* admin = as("admin", "sup3r-secret");
+  std::string refusal;  // the server's message, the same on every row
+  std::string current = "ann-pw";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.password.size()) + " bytes");
+    // The server's own log-in call refuses a longer password whole, before any user's.
+    if (!row.fits) {
+      QORMESSAGEFN previous = admSetApiMessageHook(keepApiMessage);
+      lastApiMessage().clear();
+      uint16_t access = 0;
+      QORHCTX context = 0;
+      EXPECT_NE(0, lib().login(g_hApiInstance, "ALPHA", "ann", row.password.c_str(), &access, &context));
+      admSetApiMessageHook(previous);
+      // "... 99 ﾊﾞｲﾄ ...": the limit and its unit.
+      EXPECT_NE(std::string::npos, lastApiMessage().find(std::to_string(QOR_PASSWORD_MAX) + " \xca\xde\xb2\xc4"))
+          << lastApiMessage();
+      if (refusal.empty()) refusal = lastApiMessage();
+      EXPECT_EQ(refusal, lastApiMessage());
+    }
+
+    // The user editor.
+    SecDialogState* state = secNewDialogState(SEC_MODE_EDIT_USER, admin);
+    strcpy(state->name, "ann");
+    qortest::DialogWatcher watcher;
+    bool closed = false;
+    runOnState(state, QUILLANE_DLG_EDITUSER, secEditUserDlgProc, [&](HWND dlg) {
+      type(dlg, IDC_EU_PASSWORD, row.password);
+      type(dlg, IDC_EU_CONFIRM, row.password);
+      watcher.ThenPress(IDOK);
+      press(dlg, IDOK);
+      closed = !open(dlg);
+    }, watcher);
+    secFreeDialogState(state);
+    EXPECT_EQ(row.fits, closed);
+    const std::string shown = messageTexts(watcher.Seen());
+    if (row.fits) {
+      EXPECT_EQ("", shown);
+      current = row.password;
+    } else {
+      EXPECT_NE(std::string::npos, shown.find(refusal)) << shown;
+    }
+    EXPECT_TRUE(logsIn("ann", current.c_str())) << "a password at the limit is set and logs in";
+
+    // The log-in dialog, typed into as a paste: the whole password logs in, or the dialog
+    // stays open with the server's message and is cancelled.
+    char server[31] = "ALPHA", user[31] = "ann", password[QOR_PASSWORD_MAX + 1] = "";
+    std::string note;
+    bool stayed = false;
+    qortest::DialogWatcher dialog;
+    dialog.Then([&](const qortest::SeenDialog& d) {
+      HWND edit = GetDlgItem(d.hwnd, 103);
+      SetWindowTextA(edit, "");
+      qortest::EnterText(edit, row.password, qortest::TextRoad::ReplaceSel);
+      qortest::ClickButton(d.hwnd, IDOK);
+      qortest::PumpMessages(100);
+      // An ended dialog is hidden at once and destroyed when its loop returns.
+      stayed = IsWindow(d.hwnd) && IsWindowVisible(d.hwnd);
+      if (!stayed) return;
+      note = qortest::GetText(GetDlgItem(d.hwnd, 104));
+      qortest::ClickButton(d.hwnd, IDCANCEL);
+    });
+    QORHCTX context = 0;
+    const QORSTS st = api().autoLogin(g_hApiInstance, server, user, password, nullptr, nullptr, 2, nullptr, &context);
+    EXPECT_EQ(!row.fits, stayed);
+    if (row.fits) {
+      EXPECT_EQ(0, st);
+      EXPECT_EQ(row.password, std::string(password));
+      if (context) api().logout(context);
+    } else {
+      EXPECT_EQ(QOR_STS_CANCELLED, st);
+      EXPECT_EQ(refusal, note);
+      EXPECT_EQ(0u, context);
+    }
+  }
+  EXPECT_FALSE(refusal.empty());
 }
 
 // An externally authenticated user, shown with its texts, switched back to a password of the
