@@ -729,6 +729,8 @@ TEST_F(FindAndInfo, SheetClosedUnderADialogEndsIt) {
       tree->CloseWorksheet("Sheet1");
     });
     road.open(this);
+    // What was posted meanwhile runs through the message loop with the sheet gone.
+    qortest::PumpMessages(50);
     EXPECT_EQ(0, g_lateCancels);
     EXPECT_EQ(1u, watcher.Seen().size());
     EXPECT_FALSE(IsWindow(g_lateDialog));
