@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adm_customdef_text.h"
@@ -205,18 +206,23 @@ class KindsServer {
     root_ = std::string(cwd) + "\\folder-kinds\\";
     CreateDirectoryA(root_.c_str(), nullptr);
     CreateDirectoryA((root_ + "client").c_str(), nullptr);
-    SetEnvironmentVariableA("VAREZIVAD", root_.c_str());
-    SetEnvironmentVariableA("QORSTORE", (root_ + "server\\").c_str());
+    // The scratch store for this test only.
+    setEnv("VAREZIVAD", root_);
+    setEnv("QORSTORE", root_ + "server\\");
     lib_ = LoadLibraryA("QORAPIN.dll");
     QORINIT init = {};
     init.version = QOR_API_VERSION;
     init.maxBufferSize = 0xFFFFFFFFu;
     init.messageFn = quietMessage;
     if (lib_) QOR(QorInit)(&init, &inst_);
+    // Operations end at once.
     if (lib_) QOR(QorTestSetProcess)(0, 0);
   }
   ~KindsServer() {
+    if (lib_) QOR(QorTestSetProcess)(QOR_PROCESS_DEFAULT, 0);
     if (inst_) QOR(QorTerm)(inst_);
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+      SetEnvironmentVariableA(it->first.c_str(), it->second.had ? it->second.value.c_str() : nullptr);
   }
   bool ready() const { return lib_ && inst_; }
 
@@ -246,6 +252,16 @@ class KindsServer {
   }
 
  private:
+  struct Saved {
+    bool had;
+    std::string value;
+  };
+  void setEnv(const char* name, const std::string& value) {
+    char old[1024];
+    const DWORD n = GetEnvironmentVariableA(name, old, sizeof old);
+    saved_.push_back({name, {n > 0 && n < sizeof old, n > 0 && n < sizeof old ? std::string(old, n) : ""}});
+    SetEnvironmentVariableA(name, value.c_str());
+  }
   template <typename Fn>
   Fn bind(Fn, const char* name) const {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib_, name)));
@@ -381,6 +397,7 @@ class KindsServer {
 #undef QOR
 
   std::string root_;
+  std::vector<std::pair<std::string, Saved>> saved_;
   HMODULE lib_ = nullptr;
   QORHINST inst_ = 0;
 };
