@@ -100,7 +100,8 @@ QORSTS applicationState(QORHCTX context, const char *application, QORAPPSTATE **
   *state = nullptr;
   std::string app = str(application);
   if (QORSTS st = checkPlace(scope, app, "")) return st;
-  if (QORSTS st = mayRead(scope, app, "")) return st;
+  // The settings are the application manager's, read and written alike.
+  if (QORSTS st = mayDesign(scope, app, "")) return st;
   QORAPPSTATE *rec = (QORAPPSTATE *)allocBlock(scope.instance, sizeof(QORAPPSTATE));
   if (!rec) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   QORAPPSTATE s = storedState(placeDir(scope, app, ""));

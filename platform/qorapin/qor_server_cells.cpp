@@ -7,6 +7,7 @@
 #include "qor_server_dbstats.h"
 
 #include <ctime>
+#include <sstream>
 
 #if defined(QORAPIN_WITH_OUTLINE)
 #include "out_file.h"
@@ -114,9 +115,19 @@ QORSTS commitFiles(Scope &scope, const std::vector<PendingFile> &files, const st
 
 namespace {
 
+// Writing data: writing access or a level above it (calculation, design), as each level holds
+// the ones below it.
+QORSTS writerScope(QORHCTX context, Scope &scope) {
+  if (QORSTS st = activeScope(context, scope, 0)) return st;
+  if (dbAccessOf(scope.call.data, scope.context->user, scope.context->application, scope.context->database) & 0x0026)
+    return 0;
+  return fail(scope.instance, QOR_STS_ACCESS, Msg::LacksAccess, {scope.context->user});
+}
+
+// Clearing data is writing it.
 QORSTS clearDatabase(QORHCTX context) {
   Scope scope;
-  if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
+  if (QORSTS st = writerScope(context, scope)) return st;
   if (QORSTS st = settleProcess(scope)) return st;
   const std::string app = scope.context->application, db = scope.context->database;
   if (!fileExists(cellsPath(placeDir(scope, app, db)))) return 0;
@@ -132,10 +143,35 @@ QORSTS clearDatabase(QORHCTX context) {
   return 0;
 }
 
+// A text of CLEARBLOCK statements alone only clears data, which writing access allows; any
+// other text calculates.
+bool clearsBlocksOnly(const std::string &text) {
+  std::string spaced;
+  for (char c : text) spaced += c == ';' ? std::string(" ; ") : std::string(1, c);
+  std::istringstream in(spaced);
+  std::string word;
+  int at = 0;  // 0 before CLEARBLOCK, 1 before its kind, 2 before the ";"
+  bool any = false;
+  while (in >> word) {
+    if (at == 0 && _stricmp(word.c_str(), "CLEARBLOCK") == 0) {
+      at = 1;
+    } else if (at == 1 && (_stricmp(word.c_str(), "UPPER") == 0 || _stricmp(word.c_str(), "NONINPUT") == 0)) {
+      at = 2;
+    } else if (at == 2 && word == ";") {
+      at = 0;
+      any = true;
+    } else {
+      return false;
+    }
+  }
+  return any && at == 0;
+}
+
 QORSTS beginCalc(QORHCTX context, uint16_t flag) {
   (void)flag;
   Scope scope;
-  if (QORSTS st = activeScope(context, scope, 0x0004)) return st;
+  // What the text will do is known at its end: writing access opens it.
+  if (QORSTS st = writerScope(context, scope)) return st;
   scope.context->calcOpen = true;
   scope.context->calcInput.clear();
   return 0;
@@ -150,7 +186,8 @@ QORSTS endCalc(QORHCTX context) {
   std::string text;
   text.swap(c.calcInput);
   Scope active;
-  if (QORSTS st = activeScope(context, active, 0x0004)) return st;
+  if (QORSTS st = clearsBlocksOnly(text) ? writerScope(context, active) : activeScope(context, active, 0x0004))
+    return st;
   return runCalculation(active, text);
 }
 

@@ -17,7 +17,8 @@
 // - Alias tables are the outline's ("Default" for an outline without any); the active table is
 //   kept per context and database, "Default" until set.
 // - The default calculation and the note (note.txt) live in the database folder, so copies and
-//   archives carry them; setting either needs 0x0020, a note at most 65,536 bytes.
+//   archives carry them; setting either needs 0x0020, a note at most 65,536 bytes. Reading the
+//   note needs 0x0020 too.
 #include "qor_server.h"
 #include "qorapin_dbops.h"
 #include "qor_server_cells.h"
@@ -439,7 +440,8 @@ QORSTS getNote(QORHCTX context, const char *application, const char *database, c
   const std::string app = str(application), db = str(database);
   if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoDatabaseGiven, {});
   if (QORSTS st = checkPlace(scope, app, db)) return st;
-  if (QORSTS st = mayRead(scope, app, db)) return st;
+  // The note is the database designer's, read and written alike.
+  if (QORSTS st = mayDesign(scope, app, db)) return st;
   std::string text;
   readFile(placeDir(scope, app, db) + "note.txt", text);
   return handOutText(scope.instance, text, note);

@@ -32,7 +32,8 @@ QORSTS listLinkedObjects(QORHCTX context, uint16_t *count, QORLROINFO **list) {
   if (list) *list = nullptr;
   if (count) *count = 0;
   Scope scope;
-  if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
+  // Managing a database's linked objects is its designer's.
+  if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (!count || !list) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoList, {});
   std::string text;
   readFile(placeDir(scope, scope.context->application, scope.context->database) + "lro.txt", text);

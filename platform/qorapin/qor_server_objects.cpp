@@ -478,7 +478,12 @@ QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, con
   if (QORSTS st = checkPlace(to, tapp, "")) return st;
   Reason why = checkObjectName(name, "database");
   if (!why.empty()) return fail(to.instance, QOR_STS_NAME, why);
-  if (QORSTS st = mayDesign(to, tapp, "")) return st;
+  // A database's designer copies it within its application; elsewhere the target
+  // application's manager takes the copy.
+  const bool withinOwnApplication = !from.local() && !to.local() && withPartitions &&
+                                    sameName(from.context->server, to.context->server) && sameName(app, tapp);
+  if (!withinOwnApplication)
+    if (QORSTS st = mayDesign(to, tapp, "")) return st;
   if (dirExists(placeDir(to, tapp, name))) return fail(to.instance, QOR_STS_EXISTS, Msg::DatabaseExists, {placeName(tapp, name)});
   if (QORSTS st = relayoutCopy(from, to, staged, false)) return st;
   if (QORSTS st = renameStagedOutline(to, staged, db, name)) return st;
@@ -524,7 +529,8 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
   if (QORSTS st = checkPlace(scope, app, db)) return st;
   Reason why = checkObjectName(name, db.empty() ? "application" : "database");
   if (!why.empty()) return fail(scope.instance, QOR_STS_NAME, why);
-  if (QORSTS st = mayDesign(scope, app, "")) return st;
+  // An application is renamed by its manager, a database by its designer.
+  if (QORSTS st = mayDesign(scope, app, db)) return st;
   if (QORSTS st = placeNotLockedByOther(scope, app, db)) return st;
   std::string from = db.empty() ? scope.root + app : placeDir(scope, app, "") + db;
   std::string to = db.empty() ? scope.root + name : placeDir(scope, app, "") + name;
@@ -560,7 +566,8 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database);
   if (QORSTS st = checkPlace(scope, app, db)) return st;
-  if (QORSTS st = mayDesign(scope, app, "")) return st;
+  // An application is deleted by its manager, a database by its designer.
+  if (QORSTS st = mayDesign(scope, app, db)) return st;
   if (QORSTS st = placeNotLockedByOther(scope, app, db)) return st;
   std::string dir = db.empty() ? scope.root + app : placeDir(scope, app, "") + db;
   if (scope.local()) {

@@ -477,10 +477,15 @@ std::string logPath(Scope &scope, const std::string &app) {
   return app.empty() ? serverLogPath(scope.context->server) : appLogPath(scope.context->server, app);
 }
 
-QORSTS mayUseLog(Scope &scope, const std::string &app) {
+// The supervisor, or the application's manager; an application's log may also be read by a
+// designer of any of its databases.
+QORSTS mayUseLog(Scope &scope, const std::string &app, bool reading = false) {
   if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
   if (isSupervisor(scope.call.data, scope.context->user)) return 0;
   if (!app.empty() && (appAccessOf(scope.call.data, scope.context->user, app) & 0x0200)) return 0;
+  if (reading && !app.empty())
+    for (const std::string &db : listDirs(scope.call.dir + "app\\" + app + "\\"))
+      if (dbAccessOf(scope.call.data, scope.context->user, app, db) & 0x0020) return 0;
   return fail(scope.instance, QOR_STS_ACCESS, Msg::MayNotUseLog, {scope.context->user});
 }
 
@@ -512,7 +517,7 @@ QORSTS getLogFile(QORHCTX context, const char *application, uint32_t date, const
   std::string app = str(application);
   if (!app.empty())
     if (QORSTS st = checkPlace(scope, app, "")) return st;
-  if (QORSTS st = mayUseLog(scope, app)) return st;
+  if (QORSTS st = mayUseLog(scope, app, true)) return st;
   if (QORSTS st = confineClientPath(scope.instance, localFile)) return st;
   std::string text;
   readFile(logPath(scope, app), text);

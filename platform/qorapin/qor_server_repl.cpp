@@ -161,7 +161,9 @@ struct RunFiles {
 #endif  // QORAPIN_WITH_OUTLINE
 
 QORSTS replicate(QORHCTX context, const PartitionReplRequest *request, bool put) {
-  const uint16_t needed = put ? 0x0001 : 0x0002;  // the receiving side needs write access
+  // Replicating is the database designer's, whichever way the data goes; the partner side is
+  // reached with the log-in the partition stores for it.
+  const uint16_t needed = 0x0020;
   std::string ownDir, server, app, db;
   QORHINST inst = 0;
   {

@@ -2,7 +2,7 @@
 // server's own configuration, and the load states of the applications and databases the
 // user may see. Any logged-in user of a server context may ask.
 //
-// The server's start time is the time this process first served any call of these.
+// The embedded server starts with the library: its start time is when this process loaded it.
 #include <stddef.h>
 
 #include "qor_server.h"
@@ -21,10 +21,9 @@ namespace {
 // Seconds since 1970 now (UTC).
 uint32_t unixNow() { return (uint32_t)time(nullptr); }
 
-uint32_t serverStartTime() {
-  static const uint32_t started = unixNow();
-  return started;
-}
+const uint32_t g_serverStarted = unixNow();
+
+uint32_t serverStartTime() { return g_serverStarted; }
 
 // Text into a field, cut on a character boundary and always terminated.
 void putText(char *to, size_t size, const std::string &from) {

@@ -372,6 +372,8 @@ void CMemberSelectView::Preview() {
   CMemberPreviewDialog dialog(this);
   dialog.m_total = static_cast<unsigned long>(scan.Lines());
   dialog.SetMembers(scan.Names());
+  // Ended with its sheet: a preview never outlives the members it shows.
+  CRQDNodeHold hold(DimensionNode());
   dialog.DoModal();
 }
 

@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "adm_customdef_text.h"
 #include "adm_folder_cmds.h"
 #include "adm_main.h"
+#include "qorapin.h"
+#include "qorapin_dbinfo.h"
+#include "qorapin_dbops.h"
+#include "qorapin_partition.h"
+#include "qorapin_yarl.h"
 
 namespace {
 
@@ -155,8 +162,250 @@ TEST(FolderCommands, DatabaseGroup) {
 
 const Ids kAppAll = {2, 223, 224, 225, 227, 222, 229, 241, 226, 228, 32772, 32773};
 
+// --- The embedded server behind the commands ---------------------------------------------
+
+// A store with the five kinds of user on Sample:Basic and the places the commands change:
+// databases to rename, delete and unload, applications to copy, rename, delete and unload,
+// calc scripts to copy, rename, delete, lock and unlock.
+std::string kindsFixture() {
+  std::string f =
+      "server ALPHA\nuser admin 0xFFFF admin-pw\nuser read 0 read-pw\nuser write 0 write-pw\n"
+      "user calc 0 calc-pw\nuser design 0 design-pw\nuser nobody 0 nobody-pw\n"
+      "app Sample\ndb Sample Basic\ndb Sample Dbren\ndb Sample Dbdel\ndb Sample Dbunl\n"
+      "app Spare\ndb Spare Main\napp Extra\napp Doomed\n"
+      "outline Sample Basic Basic\ndim Year time dense\n.Qtr1\n.Qtr2\ndim Market standard sparse\n.East\n"
+      "..NY\n.West\nend\n"
+      "object Sample Basic 0x800 Jan Qtr1 NY 7\\nQtr2 West 8\\n\n"
+      "object Sample Basic 2 CalcAll CALC ALL;\nobject Sample Basic 2 CalcRn CALC ALL;\n"
+      "object Sample Basic 2 CalcDl CALC ALL;\nobject Sample Basic 2 CalcLk CALC ALL;\n";
+  const struct {
+    const char* user;
+    const char* db;
+  } grants[] = {{"read", "0x0111"}, {"write", "0x0113"}, {"calc", "0x0117"}, {"design", "0x0137"}};
+  for (const auto& g : grants) {
+    for (const char* app : {"Sample", "Spare", "Extra", "Doomed"})
+      f += std::string("appaccess ") + g.user + " " + app + " 0x0100\n";
+    for (const char* db : {"Basic", "Dbren", "Dbdel", "Dbunl"})
+      f += std::string("dbaccess ") + g.user + " Sample " + db + " " + g.db + "\n";
+    f += std::string("dbaccess ") + g.user + " Spare Main " + g.db + "\n";
+  }
+  return f;
+}
+
+QORSTS QORAPI quietMessage(void*, int32_t, int32_t, const char*, const char*) { return 0; }
+
+// A call of the client library the console loads.
+#define QOR(name) (bind(&::name, #name))
+
+// The client library the console loads, on a scratch store, with one call of each command.
+class KindsServer {
+ public:
+  KindsServer() {
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    root_ = std::string(cwd) + "\\folder-kinds\\";
+    CreateDirectoryA(root_.c_str(), nullptr);
+    CreateDirectoryA((root_ + "client").c_str(), nullptr);
+    // The scratch store for this test only.
+    setEnv("VAREZIVAD", root_);
+    setEnv("QORSTORE", root_ + "server\\");
+    lib_ = LoadLibraryA("QORAPIN.dll");
+    QORINIT init = {};
+    init.version = QOR_API_VERSION;
+    init.maxBufferSize = 0xFFFFFFFFu;
+    init.messageFn = quietMessage;
+    if (lib_) QOR(QorInit)(&init, &inst_);
+    // Operations end at once.
+    if (lib_) QOR(QorTestSetProcess)(0, 0);
+  }
+  ~KindsServer() {
+    if (lib_) QOR(QorTestSetProcess)(QOR_PROCESS_DEFAULT, 0);
+    if (inst_) QOR(QorTerm)(inst_);
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+      SetEnvironmentVariableA(it->first.c_str(), it->second.had ? it->second.value.c_str() : nullptr);
+  }
+  bool ready() const { return lib_ && inst_; }
+
+  // A fresh store, and the user logged in with Sample:Basic active; the access the server
+  // grants there.
+  QORHCTX logIn(const std::string& user, uint16_t* dbAccess) {
+    EXPECT_EQ(0, QOR(QorTestSeedStore)((root_ + "server\\").c_str(), kindsFixture().c_str()));
+    QORHCTX ctx = 0;
+    uint16_t access = 0;
+    const std::string password = (user == "supervisor" ? std::string("admin") : user) + "-pw";
+    EXPECT_EQ(0, QOR(QorLogin)(inst_, "ALPHA", user == "supervisor" ? "admin" : user.c_str(), password.c_str(),
+                               &access, &ctx));
+    EXPECT_EQ(0, QOR(QorSetActive)(ctx, "Sample", "Basic", dbAccess));
+    return ctx;
+  }
+  void logOut(QORHCTX ctx) { QOR(QorLogout)(ctx); }
+
+  // The call behind a command, as the command makes it; an operation it starts is awaited.
+  QORSTS run(UINT id, QORHCTX c) {
+    QORSTS st = call(id, c);
+    QORPROCSTATE state = {};
+    for (int i = 0; st == 0 && i < 500; ++i) {
+      if (QOR(QorGetProcessState)(c, &state) != 0 || !state.running) break;
+      Sleep(10);
+    }
+    return st;
+  }
+
+ private:
+  struct Saved {
+    bool had;
+    std::string value;
+  };
+  void setEnv(const char* name, const std::string& value) {
+    char old[1024];
+    const DWORD n = GetEnvironmentVariableA(name, old, sizeof old);
+    saved_.push_back({name, {n > 0 && n < sizeof old, n > 0 && n < sizeof old ? std::string(old, n) : ""}});
+    SetEnvironmentVariableA(name, value.c_str());
+  }
+  template <typename Fn>
+  Fn bind(Fn, const char* name) const {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib_, name)));
+  }
+  // Reads a record and writes it back, as a settings dialog does with nothing changed.
+  template <typename T, typename Get, typename Set>
+  QORSTS readWrite(Get get, Set set) {
+    T* record = nullptr;
+    QORSTS st = get(&record);
+    if (st == 0) st = set(record);
+    if (record) QOR(QorFree)(inst_, record);
+    return st;
+  }
+  template <typename T>
+  QORSTS freed(QORSTS st, T* block) {
+    if (block) QOR(QorFree)(inst_, block);
+    return st;
+  }
+  QORSTS calcText(QORHCTX c, const char* text) {
+    if (QORSTS st = QOR(QorBeginCalc)(c, 1)) return st;
+    if (QORSTS st = QOR(QorSendString)(c, text)) return st;
+    return QOR(QorEndCalc)(c);
+  }
+
+  QORSTS call(UINT id, QORHCTX c) {
+    char app[] = "Sample", db[] = "Basic", jan[] = "Jan";
+    switch (id) {
+      case 10: return QOR(QorCopyObject)(c, c, QOR_OBJ_CALC, app, db, "CalcAll", app, db, "CalcCp");
+      case 11: return QOR(QorRenameObject)(c, QOR_OBJ_CALC, app, db, "CalcRn", "CalcRn2");
+      case 12: return QOR(QorDeleteObject)(c, QOR_OBJ_CALC, app, db, "CalcDl");
+      case 13: {
+        // A user unlocks what they locked (another's lock is a supervisor's to remove): only
+        // a designer may hold a lock.
+        QORSTS st = QOR(QorLockObject)(c, QOR_OBJ_CALC, app, db, "CalcLk");
+        return st ? st : QOR(QorUnlockObject)(c, QOR_OBJ_CALC, app, db, "CalcLk");
+      }
+      case 202:
+        return readWrite<QORDBSTATE>([&](QORDBSTATE** r) { return QOR(QorGetDatabaseState)(c, app, db, r); },
+                                     [&](QORDBSTATE* r) { return QOR(QorSetDatabaseState)(c, app, db, r); });
+      case 203: return QOR(QorCopyDatabase)(c, c, app, app, db, "Copied");
+      case 204: return QOR(QorRenameDatabase)(c, app, "Dbren", "Dbren2");
+      case 205: return QOR(QorDeleteDatabase)(c, app, "Dbdel");
+      case 206: {
+        QORDBINFO* info = nullptr;
+        return freed(QOR(QorGetDatabaseInfo)(c, app, db, &info), info);
+      }
+      case 207: return QOR(QorClearDatabase)(c);
+      case 208: return calcText(c, "CLEARBLOCK UPPER;");
+      case 209: return calcText(c, "CLEARBLOCK NONINPUT;");
+      case 210: {
+        QOROBJDEF data = {c, QOR_OBJ_TXT, app, db, jan};
+        QORMBRERR* errors = nullptr;
+        QORSTS st = QOR(QorImport)(c, nullptr, &data, &errors, nullptr, 0);
+        if (errors) QOR(QorFreeMbrErr)(c, errors);
+        return st;
+      }
+      case 211: return QOR(QorUnloadDatabase)(c, app, "Dbunl");
+      case 212: return QOR(QorExport)(c, app, db, "Exp.txt", 1, 1);
+      case 213: return QOR(QorSetAlias)(c, "Default");
+      case 214: return QOR(QorDefaultCalc)(c);
+      case 215: return QOR(QorArchive)(c, app, db, "Arch", 0);
+      case 216: return QOR(QorRestore)(c, app, db, "Arch", 0);
+      case 217: return QOR(QorSetDefaultCalc)(c, "CALC ALL;");
+      case 218: {
+        char* note = nullptr;
+        QORSTS st = freed(QOR(QorGetDatabaseNote)(c, app, db, &note), note);
+        return st ? st : QOR(QorSetDatabaseNote)(c, app, db, "Checked");
+      }
+      case 219: {
+        uint16_t count = 0;
+        QORLROINFO* list = nullptr;
+        return freed(QOR(QorListLinkedObjects)(c, &count, &list), list);
+      }
+      case 230: {
+        const PartitionListQuery query = {QOR_PARTITION_REPLICATED, 3, 3};
+        uint16_t count = 0;
+        PartitionListEntry* list = nullptr;
+        return freed(QOR(QorPartitionGetList)(c, &query, &count, &list), list);
+      }
+      case 231:
+      case 232: {
+        const PartitionReplRequest none = {0, 0, nullptr};
+        return id == 231 ? QOR(QorPartitionPutReplCells)(c, &none) : QOR(QorPartitionGetReplCells)(c, &none);
+      }
+      case 233: {
+        // Applying changes read before: none were, so only the rights are asked first.
+        const PartitionOtlApplyRequest none = {nullptr, nullptr, 0};
+        return QOR(QorPartitionApplyOtlChangeRecs)(c, &none);
+      }
+      case 234: return QOR(QorCreateLocationAlias)(c, "Here", "ALPHA", app, "Dbunl", "admin", "admin-pw");
+      case 242: {
+        QORDBACCESS grant = {"nobody", "Sample", "Basic", 0x0111, 0, ""};
+        return QOR(QorSetDatabaseAccess)(c, 1, &grant);
+      }
+      case 243: return QOR(QorCreateFilter)(c, app, db, "Mine", 1, 0);
+      case 246: {
+        uint16_t count = 0;
+        QORLOCKINFO* list = nullptr;
+        return freed(QOR(QorListLocks)(c, app, db, &count, &list), list);
+      }
+      case 2: return QOR(QorCreateDatabase)(c, app, "Newdb", 0);
+      case 223: return QOR(QorCopyApplication)(c, c, "Spare", "Copyapp");
+      case 224: return QOR(QorRenameApplication)(c, "Extra", "Extra2");
+      case 225: return QOR(QorDeleteApplication)(c, "Doomed");
+      case 227: {
+        // The information page shows the settings too.
+        QORAPPINFO* info = nullptr;
+        QORAPPSTATE* state = nullptr;
+        QORSTS st = freed(QOR(QorGetApplicationInfo)(c, app, &info), info);
+        return st ? st : freed(QOR(QorGetApplicationState)(c, app, &state), state);
+      }
+      case 222:
+        return readWrite<QORAPPSTATE>([&](QORAPPSTATE** r) { return QOR(QorGetApplicationState)(c, app, r); },
+                                      [&](QORAPPSTATE* r) { return QOR(QorSetApplicationState)(c, app, r); });
+      case 229: return QOR(QorDeleteLogFile)(c, app);
+      case 241: {
+        QORAPPACCESS grant = {"nobody", "Sample", 0x0100, 0};
+        return QOR(QorSetApplicationAccess)(c, 1, &grant);
+      }
+      case 226: return QOR(QorUnloadApplication)(c, "Spare");
+      case 228: return QOR(QorGetLogFile)(c, app, 0, (root_ + "client\\Sample.log").c_str());
+      case 32772:
+      case 32773: {
+        QORXYARLOUTPUT* out = nullptr;
+        QORSTS st = QOR(QorXYarlExec)(c, admCdRefreshStatement("Sample").c_str(), &out);
+        if (out) QOR(QorXYarlFree)(out);
+        return st;
+      }
+    }
+    ADD_FAILURE() << "no call for command " << id;
+    return QOR_STS_NOT_DONE;
+  }
+#undef QOR
+
+  std::string root_;
+  std::vector<std::pair<std::string, Saved>> saved_;
+  HMODULE lib_ = nullptr;
+  QORHINST inst_ = 0;
+};
+
 // The five kinds of user as the server grants them, on a database of an application: every
-// command of the three groups enabled exactly when the server lets that user do it.
+// command of the three groups enabled exactly when the server lets that user do it. Each
+// command's call is then made as that user against the embedded server, on a store seeded
+// afresh: an enabled command is carried out, a greyed one would have been refused.
 TEST(FolderCommands, FiveKindsOfUser) {
   struct Kind {
     const char* name;
@@ -176,7 +425,18 @@ TEST(FolderCommands, FiveKindsOfUser) {
       {"design", 0, 0x0100, 0x0137, design},
       {"supervisor", 0xFFFF, 0x0377, 0x0137, supervisor},
   };
+  // The order the calls are made in: what a later call needs is still there (the archive
+  // before its restore, Sample:Basic and its scripts until the end).
+  const UINT order[] = {206, 212, 213, 219, 218, 202, 217, 230, 234, 242, 243, 246, 227, 222, 228, 241,
+                        32772, 32773, 210, 214, 207, 208, 209, 10, 11, 12, 13, 215, 216, 231, 232, 233,
+                        203, 204, 205, 211, 2, 223, 224, 225, 229, 226};
+  Ids everyCommand = {10, 11, 12, 13};
+  everyCommand = plus(plus(everyCommand, kDbAll), kAppAll);
+  EXPECT_EQ(everyCommand, Ids(std::begin(order), std::end(order))) << "each command once";
+  KindsServer server;
+  ASSERT_TRUE(server.ready());
   for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
     AdmFolderState s = withApp(withDb(serverState(), k.db), k.app);
     s.connAccess = k.conn;
     s.allDbAccess = k.db;
@@ -187,11 +447,28 @@ TEST(FolderCommands, FiveKindsOfUser) {
       for (int i = 0; i < list.count; ++i)
         if (list.items[i].enabled) on.insert(list.items[i].id);
     }
-    EXPECT_EQ(on, k.enabled) << k.name;
+    EXPECT_EQ(on, k.enabled);
+
+    uint16_t granted = 0;
+    QORHCTX ctx = server.logIn(k.name, &granted);
+    if (k.conn != ADM_ACCESS_SUPERVISOR) EXPECT_EQ(k.db, granted) << "the word the browser shows";
+    for (UINT id : order) {
+      const QORSTS st = server.run(id, ctx);
+      // Calls that stop at their arguments once the rights are granted: no partition.
+      const bool rightsOnly = id == 231 || id == 232 || id == 233;
+      // How the server refuses: an admin-language statement fails with the language's status
+      // and its message.
+      const QORSTS refusal = id >= 32772 ? QOR_STS_ARGUMENT : QOR_STS_ACCESS;
+      if (!on.count(id))
+        EXPECT_EQ(refusal, st) << "greyed " << id << " would be carried out";
+      else if (rightsOnly)
+        EXPECT_NE(QOR_STS_ACCESS, st) << "enabled " << id << " is refused";
+      else
+        EXPECT_EQ(0, st) << "enabled " << id << " fails";
+    }
+    server.logOut(ctx);
   }
 }
-
-
 
 TEST(FolderCommands, ApplicationGroup) {
   AdmFolderState managerConn = withApp(serverState(), 0x200);

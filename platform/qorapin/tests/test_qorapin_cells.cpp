@@ -127,14 +127,18 @@ TEST_F(CellsTest, ClearsRemoveWhatTheyName) {
 TEST_F(CellsTest, ClearsNeedTheirRightsAndALoadedDatabase) {
   QORHCTX ron = active("ron"), cal = active("cal"), ann = active("ann");
   messages().clear();
-  EXPECT_EQ(QOR_STS_ACCESS, refused(QorClearDatabase(ron)));
-  EXPECT_EQ(QOR_STS_ACCESS, refused(QorClearDatabase(cal))) << "clearing all needs design rights";
+  EXPECT_EQ(QOR_STS_ACCESS, refused(QorClearDatabase(ron))) << "clearing is writing";
   EXPECT_EQ(QOR_STS_ACCESS, refused(QorBeginCalc(ron, 1)));
   ASSERT_EQ(0, calc(cal, "CLEARBLOCK NONINPUT;")) << "a calculating user may clear blocks";
   EXPECT_EQ(0, pollToEnd(cal));
   ASSERT_EQ(0, QorUnloadDatabase(ann, "S", "B"));
   EXPECT_EQ(QOR_STS_NOT_LOADED, refused(QorClearDatabase(ann)));
   EXPECT_EQ("Jan|NY|1|I\nFeb|NY|2|I\nQtr2|West|5|I\n", cells());
+  // Clearing all data takes what clearing blocks takes, not design rights.
+  ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(), kCells));
+  cal = active("cal");
+  ASSERT_EQ(0, QorClearDatabase(cal));
+  EXPECT_EQ("", cells());
 }
 
 TEST_F(CellsTest, CancelledFailedOrUnstoredOperationsKeepTheCells) {
@@ -189,12 +193,14 @@ TEST_F(CellsTest, ADamagedCellFileIsRefusedAndKept) {
   EXPECT_EQ(altered, qortest::readText(path("cells.dat")));
 }
 
-// Linked objects of the active database, for readers of it only.
+// Linked objects of the active database, for its designers only.
 TEST_F(CellsTest, LinkedObjectsOfTheActiveDatabase) {
-  QORHCTX ron = active("ron");
+  QORHCTX ron = active("ron"), ann = active("ann");
   uint16_t count = 0;
   QORLROINFO *list = nullptr;
-  ASSERT_EQ(0, QorListLinkedObjects(ron, &count, &list));
+  messages().clear();
+  EXPECT_EQ(QOR_STS_ACCESS, refused(QorListLinkedObjects(ron, &count, &list))) << "a reader";
+  ASSERT_EQ(0, QorListLinkedObjects(ann, &count, &list));
   ASSERT_EQ(2, count);
   EXPECT_STREQ("Jan, NY", list[0].cell);
   EXPECT_EQ(QOR_LRO_NOTE, list[0].kind);
@@ -207,7 +213,7 @@ TEST_F(CellsTest, LinkedObjectsOfTheActiveDatabase) {
   ASSERT_EQ(0, QorLogin(lib.inst, "DELTA", "sup", "sup-pw", &access, &sup));
   messages().clear();
   EXPECT_EQ(QOR_STS_NO_ACTIVE, refused(QorListLinkedObjects(sup, &count, &list))) << "no active database";
-  EXPECT_EQ(QOR_STS_ARGUMENT, refused(QorListLinkedObjects(ron, nullptr, &list)));
+  EXPECT_EQ(QOR_STS_ARGUMENT, refused(QorListLinkedObjects(ann, nullptr, &list)));
   EXPECT_EQ(0, qortest::liveBlocks());
 }
 

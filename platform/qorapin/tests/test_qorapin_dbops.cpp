@@ -320,18 +320,21 @@ TEST_F(DbOpsTest, ActiveAliasTablePerContext) {
 TEST_F(DbOpsTest, NoteReadSetClearedAndBounded) {
   QORHCTX ann = active("ann"), ron = active("ron");
   char *note = nullptr;
-  ASSERT_EQ(0, QorGetDatabaseNote(ron, "S", "B", &note));
+  // The note is its designer's: a reader neither reads nor sets it.
+  EXPECT_EQ(QOR_STS_ACCESS, refused(QorGetDatabaseNote(ron, "S", "B", &note)));
+  EXPECT_EQ(nullptr, note);
+  EXPECT_EQ(QOR_STS_ACCESS, refused(QorSetDatabaseNote(ron, "S", "B", "mine")));
+  ASSERT_EQ(0, QorGetDatabaseNote(ann, "S", "B", &note));
   EXPECT_EQ("", text(note));
   const std::string full(65536, 'n');
   ASSERT_EQ(0, QorSetDatabaseNote(ann, "S", "B", full.c_str()));
-  ASSERT_EQ(0, QorGetDatabaseNote(ron, "S", "B", &note));
+  ASSERT_EQ(0, QorGetDatabaseNote(ann, "S", "B", &note));
   EXPECT_EQ(full, text(note));
   EXPECT_EQ(QOR_STS_ARGUMENT, refused(QorSetDatabaseNote(ann, "S", "B", (full + "n").c_str())));
-  EXPECT_EQ(QOR_STS_ACCESS, refused(QorSetDatabaseNote(ron, "S", "B", "mine")));
   ASSERT_EQ(0, QorSetDatabaseNote(ann, "S", "B", nullptr));
-  ASSERT_EQ(0, QorGetDatabaseNote(ron, "S", "B", &note));
+  ASSERT_EQ(0, QorGetDatabaseNote(ann, "S", "B", &note));
   EXPECT_EQ("", text(note)) << "cleared";
   ASSERT_EQ(0, QorSetDatabaseNote(ann, "S", "B", "\x83\x81\x83\x82"));
-  ASSERT_EQ(0, QorGetDatabaseNote(ron, "S", "B", &note));
+  ASSERT_EQ(0, QorGetDatabaseNote(ann, "S", "B", &note));
   EXPECT_EQ("\x83\x81\x83\x82", text(note));
 }

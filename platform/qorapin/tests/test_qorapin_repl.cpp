@@ -227,15 +227,16 @@ TEST_F(ReplTest, CancelledAndFailedRunsLeaveTheTarget) {
   EXPECT_EQ(QOR_STS_PROCESS, run(alpha, true, {"T1"}, false));
   EXPECT_EQ(kSeededTarget, target(1));
   EXPECT_EQ(0u, +entry(alpha, "T1").sourceDataTime);
-  // A reader of the source may send: the target's stored log-in is what writes.
+  // Replicating is the source database's designer's: a reader of it may not send, and the
+  // target keeps its cells.
   QorTestSetProcess(20, 0);
   QORHCTX ron = 0;
   uint16_t access = 0;
   ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "ron", "ron-pw", &access, &ron));
   ASSERT_EQ(0, QorSetActive(ron, "Sample", "Src", &access));
-  EXPECT_EQ(0, run(ron, true, {"T1"}, false));
+  EXPECT_EQ(QOR_STS_ACCESS, run(ron, true, {"T1"}, false));
   QorLogout(ron);
-  EXPECT_EQ(kTargets[0].cells, target(1));
+  EXPECT_EQ(kSeededTarget, target(1));
 }
 
 }  // namespace

@@ -87,6 +87,26 @@ TEST_F(SysInfoTest, RefusalsAndNoContext) {
   EXPECT_EQ(0, qortest::liveBlocks());
 }
 
+// The server started with the library, before anyone asked about it: a first question a
+// second later already shows that second of uptime, in both records.
+TEST_F(SysInfoTest, UptimeCountsFromWhenTheServerStarted) {
+  const uint32_t before = (uint32_t)time(nullptr);
+  Sleep(1100);
+  QORHCTX ann = login("ann");
+  QOROSRESOURCES *os = nullptr;
+  QORSYSCFG *cfg = nullptr;
+  ASSERT_EQ(0, QorGetOSResources(ann, &os));
+  ASSERT_EQ(0, QorGetSysCfg(ann, &cfg));
+  EXPECT_LE(os->startTime, before) << "not the time of the first question";
+  EXPECT_EQ(os->startTime, cfg->startTime);
+  QORTIMEELAPSED e = {};
+  ASSERT_EQ(0, QorGetTimeElapsed(os->startTime, &e));
+  EXPECT_GE(e.days * 86400 + e.hours * 3600 + e.minutes * 60 + e.seconds, 1u) << "not 0:00:00";
+  QorFree(lib.inst, os);
+  QorFree(lib.inst, cfg);
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
+
 // The machine's figures as Windows reports them, with the drive entries after the record.
 TEST_F(SysInfoTest, OsResourcesDescribeTheMachine) {
   QORHCTX ann = login("ann");

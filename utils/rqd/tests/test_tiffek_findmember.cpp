@@ -665,9 +665,9 @@ void CALLBACK CancelLate(HWND, UINT, UINT_PTR id, DWORD) {
   }
 }
 
-// The host closes the sheet while the find dialog, the member information or the tree's
-// question before deleting a rule, a sort rule or a restriction is up: each ends by itself, nothing is asked or done
-// afterwards about the released dimension.
+// The host closes the sheet while the find dialog, the member information, the member preview
+// or the tree's question before deleting a rule, a sort rule or a restriction is up: each ends
+// by itself, nothing is asked or done afterwards about the released dimension.
 TEST_F(FindAndInfo, SheetClosedUnderADialogEndsIt) {
   const struct {
     const char* name;
@@ -679,6 +679,13 @@ TEST_F(FindAndInfo, SheetClosedUnderADialogEndsIt) {
          t->Show("Product");
          t->form->m_members.FindMember("Cola");
          t->Command(RQD_MSL_MEMBER_INFO);
+       }},
+      {"member preview",
+       [](FindAndInfo* t) {
+         t->Show("Market");
+         t->form->m_members.FindMember("East");
+         t->Command(RQD_MSL_ADD_RULE);
+         t->Command(RQD_MSL_PREVIEW);
        }},
       {"question before a rule is deleted",
        [](FindAndInfo* t) {
@@ -722,6 +729,8 @@ TEST_F(FindAndInfo, SheetClosedUnderADialogEndsIt) {
       tree->CloseWorksheet("Sheet1");
     });
     road.open(this);
+    // What was posted meanwhile runs through the message loop with the sheet gone.
+    qortest::PumpMessages(50);
     EXPECT_EQ(0, g_lateCancels);
     EXPECT_EQ(1u, watcher.Seen().size());
     EXPECT_FALSE(IsWindow(g_lateDialog));

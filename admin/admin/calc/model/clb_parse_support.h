@@ -17,6 +17,9 @@ struct ClbParse {
   bool atEnd = false;
   bool formula = false;
   unsigned long tokensRead = 0;
+  // The token the last syntax error was found at (0 the end of the text) and its place.
+  int errorToken = 0;
+  uint32_t errorLine = 0, errorPosition = 0;
   // Findings of the semantic walk of finished statements; they join the list when the parse ends well.
   ClbErrorEntry* semanticHead = nullptr;
   ClbErrorEntry* semanticTail = nullptr;

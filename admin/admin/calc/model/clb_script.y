@@ -23,7 +23,16 @@ using namespace ClbTok;
 static int clbScriptlex(ClbValue* value, ClbParse* p) {
   return clbNextToken(p, &value->token);
 }
-static void clbScripterror(ClbParse*, const char*) {}
+// A syntax error keeps the token it was found at (0 at the end of the text) and its place.
+#define clbScripterror(p, message) ((void)(message), clbNoteSyntaxError((p), yychar))
+static void clbNoteSyntaxError(ClbParse* p, int token) {
+  p->errorToken = token;
+  p->errorLine = clbLexTokenLine(p->lex);
+  p->errorPosition = clbLexTokenPosition(p->lex);
+}
+// A list ended by an error is one that is not closed only when that error was found at the
+// end of its statement or of the text; any other token inside it is a wrong list.
+static bool clbListNotClosed(const ClbParse* p) { return p->errorToken == ';' || p->errorToken <= 0; }
 }
 
 %token ID 257 FUNCTION 258 FLOAT 259 MISSING 260 INTEGER 261 MULOP 262 EQOP 263 RELOP 264
@@ -152,7 +161,9 @@ dimensionList
 aggStatement
   : AGG '(' dimensionList ')' ';'    { $$.node = clbAddChildren(clbHere(p, AGG), clbReverseList($3.node)); }
   | AGG '(' dimensionList ')' error  { $$.node = clbAddChildren(clbHere(p, AGG), clbReverseList($3.node)); clbMsg(p, 20); }
-  | AGG '(' dimensionList error ';'  { $$.node = clbAddChildren(clbHere(p, AGG), clbReverseList($3.node)); clbMsg(p, 64); }
+  | AGG '(' dimensionList error ';'
+      { if (clbListNotClosed(p)) { $$.node = clbAddChildren(clbHere(p, AGG), clbReverseList($3.node)); clbMsg(p, 64); }
+        else { $$.node = clbHere(p, AGG); clbReport(p->state, 9, p->errorLine, p->errorPosition); } }
   | AGG error                        { $$.node = clbHere(p, AGG); clbMsg(p, 9); }
   ;
 
@@ -186,14 +197,18 @@ exceptSet
 
 dimensionSet
   : DIM '(' dimensionList ')'  { $$.node = clbAddChildren(clbHere(p, DIM), clbReverseList($3.node)); }
-  | DIM '(' dimensionList error  { $$.node = clbAddChildren(clbHere(p, DIM), clbReverseList($3.node)); clbMsg(p, 64); }
+  | DIM '(' dimensionList error
+      { if (clbListNotClosed(p)) { $$.node = clbAddChildren(clbHere(p, DIM), clbReverseList($3.node)); clbMsg(p, 64); }
+        else { $$.node = clbHere(p, DIM); clbMsg(p, 34); } }
   | DIM error                  { $$.node = clbHere(p, DIM); clbMsg(p, 34); }
   ;
 
 memberSet
   : MBR '(' memberList ')'    { $$.node = clbAddChildren(clbHere(p, MBR), clbReverseList($3.node)); }
   | MBR '(' functionCall ')'  { $$.node = clbAddChildren(clbHere(p, MBR), $3.node); }
-  | MBR '(' memberList error  { $$.node = clbAddChildren(clbHere(p, MBR), clbReverseList($3.node)); clbMsg(p, 64); }
+  | MBR '(' memberList error
+      { if (clbListNotClosed(p)) { $$.node = clbAddChildren(clbHere(p, MBR), clbReverseList($3.node)); clbMsg(p, 64); }
+        else { $$.node = clbHere(p, MBR); clbMsg(p, 35); } }
   | MBR error                 { $$.node = clbHere(p, MBR); clbMsg(p, 35); }
   ;
 

@@ -31,11 +31,24 @@ bool CTimeText(int64_t seconds, std::string* text) {
   return true;
 }
 
-bool LocaleText(int64_t seconds, const TQorTimeCalls& calls, std::string* text) {
-  if (!calls.timeToString) return false;
+// The seven fields of the local time in the order the formatters take them.
+bool Fields(int64_t seconds, int* fields) {
   struct tm tm = {};
   if (!LocalFields(seconds, &tm)) return false;
-  const int fields[7] = {tm.tm_sec, tm.tm_min, tm.tm_hour, tm.tm_mday, tm.tm_mon, tm.tm_year, tm.tm_wday};
+  const int f[7] = {tm.tm_sec, tm.tm_min, tm.tm_hour, tm.tm_mday, tm.tm_mon, tm.tm_year, tm.tm_wday};
+  memcpy(fields, f, sizeof f);
+  return true;
+}
+
+bool UserLocaleText(int64_t seconds, const TQorTimeCalls& calls, std::string* text) {
+  int fields[7];
+  return Fields(seconds, fields) && calls.userLocaleText(fields, text);
+}
+
+bool LocaleText(int64_t seconds, const TQorTimeCalls& calls, std::string* text) {
+  if (!calls.timeToString) return false;
+  int fields[7];
+  if (!Fields(seconds, fields)) return false;
   unsigned long localeId = 0;
   void* locale = calls.getLocale ? calls.getLocale(&localeId) : nullptr;
   char buf[128] = {};
@@ -52,7 +65,10 @@ TQorTimeText tqorFormatTimeText(uint32_t time, const char* lang, const TQorTimeC
   if (time == 0) return TQOR_TIME_NONE;
   const int64_t seconds = time;
   const bool japanese = lang && std::strcmp(lang, kTQorJapaneseLang) == 0;
-  if (!(japanese ? LocaleText(seconds, calls, text) : CTimeText(seconds, text))) {
+  const bool written = japanese                ? LocaleText(seconds, calls, text)
+                       : calls.userLocaleText ? UserLocaleText(seconds, calls, text)
+                                              : CTimeText(seconds, text);
+  if (!written) {
     text->clear();
     return TQOR_TIME_UNKNOWN;
   }

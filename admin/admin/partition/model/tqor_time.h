@@ -20,6 +20,9 @@ struct TQorTimeCalls {
   // The locale library's formatter of seven struct tm fields; bytes written or -1.
   int (*timeToString)(void* locale, const int* fields, char* out, int outSize, const char* format,
                       int reserved1, int reserved2) = nullptr;
+  // The system's date and time of the user's locale for the seven struct tm fields; false when
+  // it cannot write them (null: not bound, the C library's form is used).
+  bool (*userLocaleText)(const int* fields, std::string* text) = nullptr;
 };
 
 enum TQorTimeText {
@@ -32,8 +35,9 @@ enum TQorTimeText {
 extern const char kTQorJapaneseLang[];
 
 // Formats time in local time. lang is the value of QORLANG or null; when it equals
-// kTQorJapaneseLang byte for byte the locale library writes "%#c", else the text is the C
-// library's ctime form. A closing line end becomes a blank; nothing else is cut.
+// kTQorJapaneseLang byte for byte the locale library writes "%#c", else the system writes the
+// user locale's date and time (the C library's ctime form when that call is not bound). A
+// closing line end becomes a blank; nothing else is cut.
 TQorTimeText tqorFormatTimeText(uint32_t time, const char* lang, const TQorTimeCalls& calls, std::string* text);
 
 #endif

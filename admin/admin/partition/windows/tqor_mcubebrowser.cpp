@@ -188,8 +188,31 @@ int TQorMCubeBrowser::DeleteShRgn(int index, int fromSources) {
   return finish(1);
 }
 
+namespace {
+
+// The date and time as the system writes them in the user's locale: the long date, then the time.
+bool UserLocaleTime(const int* f, std::string* text) {
+  SYSTEMTIME st = {};
+  st.wSecond = static_cast<WORD>(f[0]);
+  st.wMinute = static_cast<WORD>(f[1]);
+  st.wHour = static_cast<WORD>(f[2]);
+  st.wDay = static_cast<WORD>(f[3]);
+  st.wMonth = static_cast<WORD>(f[4] + 1);
+  st.wYear = static_cast<WORD>(f[5] + 1900);
+  st.wDayOfWeek = static_cast<WORD>(f[6]);
+  char date[128] = "", clock[128] = "";
+  if (!GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, &st, nullptr, date, sizeof date) ||
+      !GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, nullptr, clock, sizeof clock))
+    return false;
+  *text = std::string(date) + " " + clock;
+  return true;
+}
+
+}  // namespace
+
 int TQorMCubeBrowser::FormatTime(uint32_t time, CString& text) {
   TQorTimeCalls calls;
+  calls.userLocaleText = UserLocaleTime;
   calls.getLocale = admPlatform().qORGetLocale;
   calls.timeToString = admPlatform().GCTimeToString;
   std::string formatted;

@@ -164,6 +164,10 @@ TEST(CalcScript, ErrorFormsGiveTheirMessageAndPlace) {
       {"AGG (Market, Year;", 0, "AGG(DIMNAME:Market DIMNAME:Year)", {{64, 1, 17}}},
       {"CALC ALL EXCEPT MBR (Jan, Feb;", 0, "CALC(ALL(EXCEPT(MBR(MBRONLY(MBRNAME:Jan) MBRONLY(MBRNAME:Feb)))))",
        {{64, 1, 29}}},
+      // A closed list with something it may not hold is a wrong list, not an unclosed one.
+      {"CALC ALL EXCEPT MBR (Jan:Mar);", 0, "CALC(ALL(EXCEPT(MBR)))", {{35, 1, 24}}},
+      {"CALC DIM (Measures Year);", 0, "CALC(DIM)", {{34, 1, 18}}},
+      {"AGG (Market:Year);", 0, "AGG", {{9, 1, 11}}},
       {"CALC ALL EXCEPT MBR x;", 0, "CALC(ALL(EXCEPT(MBR)))", {{35, 1, 19}}},
       {"x = ;", 0, "ASSIGN(VARORXMBR(MBRNAME:x))", {{36, 1, 3}}},
       // An unclosed quoted name at the end is lost, and the blank the check appends is not kept.

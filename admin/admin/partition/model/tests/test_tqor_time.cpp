@@ -119,6 +119,37 @@ TEST_F(TQorFormatTime, LocaleLibraryGetsLocalFieldsAndKeepsTheSeconds) {
   EXPECT_EQ(&localeToken, locales.back()) << "the client library's locale goes to the formatter";
 }
 
+// Without the Japanese QORLANG the system's user-locale form is taken when it is bound: it
+// gets the same local fields, its text is kept whole, and its failure reads as unknown.
+TEST_F(TQorFormatTime, UserLocaleFormWithoutTheJapaneseLang) {
+  static std::vector<int> got;
+  static bool fails;
+  got.clear();
+  fails = false;
+  TQorTimeCalls calls = Calls();
+  calls.userLocaleText = [](const int* f, std::string* text) {
+    got.assign(f, f + 7);
+    if (fails) return false;
+    *text = "user locale: 2038/1/19 3:14:07";
+    return true;
+  };
+  std::string text;
+  EXPECT_EQ(TQOR_TIME_TEXT, tqorFormatTimeText(0x7FFFFFFFu, nullptr, calls, &text));
+  EXPECT_EQ("user locale: 2038/1/19 3:14:07", text);
+  EXPECT_EQ((std::vector<int>{7, 14, 3, 19, 0, 138, 2}), got);
+  EXPECT_TRUE(locales.empty());
+  // The Japanese QORLANG keeps the locale library.
+  got.clear();
+  EXPECT_EQ(TQOR_TIME_TEXT, tqorFormatTimeText(0x7FFFFFFFu, kTQorJapaneseLang, calls, &text));
+  EXPECT_EQ(written, text);
+  EXPECT_TRUE(got.empty());
+  fails = true;
+  text = "stale";
+  EXPECT_EQ(TQOR_TIME_UNKNOWN, tqorFormatTimeText(1, "", calls, &text));
+  EXPECT_EQ("", text);
+  EXPECT_EQ(TQOR_TIME_NONE, tqorFormatTimeText(0, nullptr, calls, &text));
+}
+
 TEST_F(TQorFormatTime, LineEndBecomesABlankAndFailuresAreUnknown) {
   std::string text;
   written = "2038/01/19 03:14:07\n";

@@ -212,15 +212,17 @@ TEST(TQorMCubeBrowserTime, FormatsWithAndWithoutTheJapaneseLocale) {
   } rows[] = {
       {0, nullptr, "禁止"},
       {0, "Japanese_Japan.MS932@binary", "禁止"},
-      {1, nullptr, "Thu Jan 01 00:00:01 1970 "},
-      {0x7FFFFFFFu, nullptr, "Tue Jan 19 03:14:07 2038 "},
-      {0x80000000u, nullptr, "Tue Jan 19 03:14:08 2038 "},
-      {0xFFFFFFFFu, nullptr, "Sun Feb 07 06:28:15 2106 "},
+      // Without it, the system's long date (with the weekday) and time of the user's
+      // Japanese locale.
+      {1, nullptr, "1970年1月1日木曜日 0:00:01"},
+      {0x7FFFFFFFu, nullptr, "2038年1月19日火曜日 3:14:07"},
+      {0x80000000u, nullptr, "2038年1月19日火曜日 3:14:08"},
+      {0xFFFFFFFFu, nullptr, "2106年2月7日日曜日 6:28:15"},
       {1, "Japanese_Japan.MS932@binary", "1970年1月1日 0:00:01"},
       {0x7FFFFFFFu, "Japanese_Japan.MS932@binary", "2038年1月19日 3:14:07"},
       {0x80000000u, "Japanese_Japan.MS932@binary", "2038年1月19日 3:14:08"},
       {0xFFFFFFFFu, "Japanese_Japan.MS932@binary", "2106年2月7日 6:28:15"},
-      {1, "Japanese_Japan.MS932", "Thu Jan 01 00:00:01 1970 "},
+      {1, "Japanese_Japan.MS932", "1970年1月1日木曜日 0:00:01"},
   };
   for (const Row& r : rows) {
     SetEnvironmentVariableA("QORLANG", r.lang);

@@ -201,6 +201,8 @@ const uint32_t t1 = 1700000000u, t2 = 1700003600u;
 
 TEST_F(SyncRowsTest, ReplicationRowsShowTimesAndWhetherTheTargetIsInStep) {
   Boxes boxes;
+  // The times are the user locale's Japanese date and time, not the C library's English form.
+  EXPECT_NE(std::string::npos, timeText(t1).find(Cp932("年"))) << timeText(t1);
   const std::string yes = Cp932("はい"), no = Cp932("いいえ"), missing = Cp932("欠落"), na = Cp932("使用不能");
   struct Case {
     Status status;
@@ -226,6 +228,13 @@ TEST_F(SyncRowsTest, ReplicationRowsShowTimesAndWhetherTheTargetIsInStep) {
       path = itemText(seen.hwnd, IDC_TQOR_REPL_PATH);
       header = std::string(dialog.grid.GetCellText(0, 1));
       for (int row = 1; row < dialog.grid.GetRowCount(); ++row) rows.push_back(rowOf(dialog.grid, row));
+      // Each time column is at least as wide as its widest text, so every time shows whole.
+      for (int column = 2; column <= 3; ++column) {
+        const UINT shown = dialog.grid.GetColumnWidth(column);
+        dialog.grid.AutoSizeColumn(column);
+        EXPECT_GE(shown, dialog.grid.GetColumnWidth(column)) << "column " << column;
+        dialog.grid.SetColumnWidth(column, shown);
+      }
       replicateEnabled = IsWindowEnabled(GetDlgItem(seen.hwnd, IDC_TQOR_REPL_REPLICATE)) != FALSE;
       changedCells = IsDlgButtonChecked(seen.hwnd, IDC_TQOR_REPL_CHANGED_CELLS) == BST_CHECKED;
       dialog.grid.ClearSelection();
