@@ -83,5 +83,8 @@ struct DefinitionFile {
 // Reads a definition file whole (a local file, or a database's activated definitions),
 // with the key its header names; reports a file that does not read.
 QORSTS readDefinition(QORHINST inst, const std::string &path, DefinitionFile &file);
+// Reports why the definition file at path did not read (st is not QOR_PART_OK): no memory,
+// a password whose seal does not open (the file was edited or moved), or damage.
+QORSTS definitionRefused(QORHINST inst, QorPartStatus st, const std::string &path);
 
 }  // namespace qor

@@ -104,9 +104,8 @@ QORSTS readStored(Scope &scope, const std::string &path, const std::string &byte
   QorPartKey key = QOR_PART_KEY_STORE;
   memset(ctx, 0, sizeof *ctx);
   QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, ctx, &key);
-  if (st == QOR_PART_MEMORY) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
-  if (st != QOR_PART_OK || key != QOR_PART_KEY_STORE)
-    return fail(scope.instance, QOR_STS_PARTITION_FILE, Msg::PartitionFileDamaged, {path});
+  if (st != QOR_PART_OK) return definitionRefused(scope.instance, st, path);
+  if (key != QOR_PART_KEY_STORE) return fail(scope.instance, QOR_STS_PARTITION_FILE, Msg::PartitionFileDamaged, {path});
   return 0;
 }
 

@@ -686,6 +686,88 @@ TEST_F(IntrusionTest, NamesWithTrailByte5CWorkEverywhere) {
   QorFree(lib.inst, dbs);
 }
 
+#if defined(QORTEST_WITH_OUTLINE)
+// ----- Seals: a partition definition's passwords are bound to its header and owner. An
+// edited or moved copy is refused whole, gives away no log-in, and leaves the store as it
+// was (lockSnapshot).
+
+// A definition file's fixed text field rewritten: the text, then zeros to its width.
+std::string withField(std::string bytes, size_t at, size_t width, const std::string &text) {
+  bytes.replace(at, width, text + std::string(width - text.size(), '\0'));
+  return bytes;
+}
+
+TEST_F(IntrusionTest, EditedOrMovedDefinitionsDoNotOpen) {
+  QORHCTX rita = login("rita"), dana = login("dana"), admin = login("admin"), betaAdmin = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "BETA", "admin", "beta-secret", nullptr, &betaAdmin));
+  // Places an edited owner could name: Own:Plan, which rita designs, and Finance:Plan on BETA.
+  ASSERT_EQ(0, QorCreateDatabase(admin, "Own", "Plan", 0));
+  ASSERT_EQ(0, QorCreateApplication(betaAdmin, "Finance"));
+  ASSERT_EQ(0, QorCreateDatabase(betaAdmin, "Finance", "Plan", 0));
+  const std::string copy = store.root + "sealed.ddb", edited = store.root + "edited.ddb";
+  ASSERT_EQ(0, QorGetObject(dana, QOR_OBJ_PARTITION, "Finance", "Plan", "Plan", copy.c_str(), 0));
+  const std::string good = qortest::readText(copy);
+  ASSERT_GT(good.size(), 59u + 31u);
+  auto openRead = [&](QORHCTX ctx, const std::string &path, std::string *password) {
+    QORHPARTFILE file = 0;
+    PartitionDefContext *defCtx = nullptr;
+    QORSTS st = QorPartitionOpenDefFile(ctx, path.c_str(), &file, &defCtx);
+    if (st == 0) st = QorPartitionReadDefFile(ctx, file, defCtx);
+    if (st == 0 && defCtx->recordCount) *password = defCtx->records[0].password;
+    if (defCtx) QorPartitionFreeDefCtx(ctx, defCtx);
+    if (file) QorPartitionCloseDefFile(ctx, file);
+    return st;
+  };
+  // The header: "QPDF", version, key kind, a zero byte, the owner's server [31], application
+  // [9] and database [9], the record count; the first record's partner server follows.
+  const size_t kServer = 8, kApp = 39, kDb = 48, kPartner = 59;
+  // Moved into rita's database as its partition object, to be activated there.
+  const std::string moved = withField(withField(good, kApp, 9, "Own"), kDb, 9, "Mine");
+  qortest::writeText(edited, moved);
+  ASSERT_EQ(0, QorPutObject(rita, QOR_OBJ_PARTITION, "Own", "Mine", "Mine", edited.c_str(), 0));
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(rita, "Own", "Mine", &access));
+
+  struct Row {
+    const char *attack;
+    std::string bytes;
+    QORHCTX opener;
+  } rows[] = {
+      {"owner application and database rewritten to the reader's own database", moved, rita},
+      {"owner application rewritten", withField(good, kApp, 9, "Own"), rita},
+      {"owner database rewritten", withField(good, kDb, 9, "Other"), admin},
+      {"owner server rewritten, opened on that server", withField(good, kServer, 31, "BETA"), betaAdmin},
+      {"the zero byte after the key kind", withField(good, 7, 1, "\x01"), dana},
+      {"the partner server of its record", withField(good, kPartner, 31, "GAMMA"), dana},
+  };
+  const std::string whole = store.store.substr(0, store.store.find_last_not_of('\\') + 1);
+  std::string before, after;
+  lockSnapshot(whole, before);
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.attack);
+    qortest::writeText(edited, r.bytes);
+    messages().clear();
+    std::string password;
+    EXPECT_EQ(QOR_STS_PARTITION_FILE, openRead(r.opener, edited, &password));
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(qor::messageFor(qor::Msg::PartitionFileUnsealed, {edited}), messages().back().text);
+    EXPECT_EQ("", password) << "no log-in given away";
+  }
+  messages().clear();
+  EXPECT_EQ(QOR_STS_PARTITION_FILE, QorPartitionReplaceDefFile(rita)) << "the moved definition activated";
+  ASSERT_FALSE(messages().empty());
+  EXPECT_EQ(qor::messageFor(qor::Msg::PartitionFileUnsealed, {"Mine"}), messages().back().text);
+  lockSnapshot(whole, after);
+  EXPECT_EQ(before, after) << "nothing in the store changed";
+  EXPECT_FALSE(exists(store.store + "ALPHA\\app\\Own\\Mine\\partitions.act"));
+
+  // The designer's own copy, unedited, still opens with its log-in.
+  std::string password;
+  EXPECT_EQ(0, openRead(dana, copy, &password));
+  EXPECT_EQ("beta-secret", password);
+}
+#endif
+
 // The shipped library honours none of the test aids' settings: their names are not in it.
 TEST(ShippedLibrary, HoldsNoTestSettings) {
   std::string path = QORTEST_SHIPPED_QORAPIN;

@@ -169,7 +169,9 @@ TEST(QorPartitionFiles, DatabaseAndClientFilesRoundTripWithEveryBlockReturned) {
   EXPECT_EQ(std::string::npos, qortest::journal().find("secret"));
 }
 
-TEST(QorPartitionFiles, PasswordsThatDoNotOpenReadAsEmpty) {
+// A password that does not open refuses the whole file, under either key: nothing of it is
+// handed out as if the password were merely empty.
+TEST(QorPartitionFiles, PasswordsThatDoNotOpenRefuseTheFile) {
   Files f;
   for (const char *owner : {"ALPHA", QOR_PARTITION_CLIENT_OWNER}) {
     SCOPED_TRACE(owner);
@@ -198,11 +200,12 @@ TEST(QorPartitionFiles, PasswordsThatDoNotOpenReadAsEmpty) {
     qortest::writeText(path, bytes);
 
     ASSERT_EQ(0, QorPartitionOpenDefFile(f.ctx, path.c_str(), &h, &ctx));
-    ASSERT_EQ(0, QorPartitionReadDefFile(f.ctx, h, ctx));
-    ASSERT_EQ(1, ctx->recordCount);
-    EXPECT_STREQ("", ctx->records[0].password);
-    EXPECT_STREQ("partuser", ctx->records[0].user);
-    EXPECT_STREQ("link-secret-0", ctx->records[0].linkPassword);
+    qortest::messages().clear();
+    EXPECT_EQ(QOR_STS_PARTITION_FILE, QorPartitionReadDefFile(f.ctx, h, ctx));
+    ASSERT_FALSE(qortest::messages().empty());
+    EXPECT_EQ(qor::messageFor(qor::Msg::PartitionFileUnsealed, {path}), qortest::messages().back().text);
+    EXPECT_EQ(0, ctx->recordCount);
+    EXPECT_EQ(nullptr, ctx->records);
     QorPartitionFreeDefCtx(f.ctx, ctx);
     QorPartitionCloseDefFile(f.ctx, h);
   }
