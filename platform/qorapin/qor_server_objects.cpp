@@ -523,9 +523,11 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
     for (const std::string &archive : archivesOf(scope, app, db)) {
       std::string bytes;
       ArchiveContent content;
-      if (!readFile(archive, bytes) || !unpackArchive(bytes, content).empty()) continue;
+      if (!readFile(archive, bytes) || !openArchive(scope, archive, bytes, content).empty()) continue;
       (db.empty() ? content.application : content.database) = name;
-      change.file(storePath(scope, archive), packArchive(content));
+      if (!sealArchive(scope, archive, content, bytes))
+        return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotRenamed, {placeName(app, db)});
+      change.file(storePath(scope, archive), bytes);
     }
     change.move(fromRel, toRel);
     renameInSecurity(scope, app, db, name);
