@@ -198,8 +198,17 @@ class Reader {
   QorPartBlocks &blocks_;
 };
 
-// A sealed password into a fixed field; one that does not open refuses the file.
-QorPartStatus readSealed(Reader &r, char *field, size_t width, QorPartCipher &cipher, const std::string &bound) {
+// How a sealed password that does not open is taken: under the store's key it refuses the
+// file (edited or moved); under the Windows user's key it reads as empty, as a client file
+// another user opens does, and is typed again.
+struct Sealing {
+  std::string header;
+  bool emptyWhenClosed;
+};
+
+// A sealed password into a fixed field.
+QorPartStatus readSealed(Reader &r, char *field, size_t width, QorPartCipher &cipher, const std::string &bound,
+                         const Sealing &sealing) {
   uint32_t n;
   if (!r.u16(&n)) return QOR_PART_TRUNCATED;
   memset(field, 0, width);
@@ -207,7 +216,7 @@ QorPartStatus readSealed(Reader &r, char *field, size_t width, QorPartCipher &ci
   if (n > kMaxSealed) return QOR_PART_TEXT;
   std::string blob, clear;
   if (!r.take(&blob, n)) return QOR_PART_TRUNCATED;
-  if (!cipher.open(blob, bound, &clear)) return QOR_PART_UNSEALED;
+  if (!cipher.open(blob, bound, &clear)) return sealing.emptyWhenClosed ? QOR_PART_OK : QOR_PART_UNSEALED;
   QorPartStatus st = QOR_PART_OK;
   if (clear.size() >= width || memchr(clear.data(), 0, clear.size()))
     st = QOR_PART_TEXT;
@@ -239,7 +248,7 @@ QorPartStatus readMaps(Reader &r, MemberMapBlock *m) {
   return QOR_PART_OK;
 }
 
-QorPartStatus readRecord(Reader &r, PartitionDefRecord *rec, QorPartCipher &cipher, const std::string &header) {
+QorPartStatus readRecord(Reader &r, PartitionDefRecord *rec, QorPartCipher &cipher, const Sealing &sealing) {
   QorPartStatus st;
   const unsigned char *start = r.at();
   if ((st = r.fixed(rec->partnerServer, sizeof rec->partnerServer)) != QOR_PART_OK ||
@@ -247,8 +256,9 @@ QorPartStatus readRecord(Reader &r, PartitionDefRecord *rec, QorPartCipher &ciph
       (st = r.fixed(rec->partnerDatabase, sizeof rec->partnerDatabase)) != QOR_PART_OK ||
       (st = r.fixed(rec->user, sizeof rec->user)) != QOR_PART_OK)
     return st;
-  const std::string bound = header + std::string((const char *)start, kRecordNameBytes);
-  if ((st = readSealed(r, rec->password, sizeof rec->password, cipher, bound + (char)kPassword)) != QOR_PART_OK)
+  const std::string bound = sealing.header + std::string((const char *)start, kRecordNameBytes);
+  if ((st = readSealed(r, rec->password, sizeof rec->password, cipher, bound + (char)kPassword, sealing)) !=
+      QOR_PART_OK)
     return st;
   uint32_t flag, v;
   if (!r.u8(&flag)) return QOR_PART_TRUNCATED;
@@ -304,8 +314,8 @@ QorPartStatus readRecord(Reader &r, PartitionDefRecord *rec, QorPartCipher &ciph
   if (!r.u8(&v)) return QOR_PART_TRUNCATED;
   rec->targetUpdatable = (uint8_t)v;
   if ((st = r.fixed(rec->linkUser, sizeof rec->linkUser)) != QOR_PART_OK ||
-      (st = readSealed(r, rec->linkPassword, sizeof rec->linkPassword, cipher, bound + (char)kLinkPassword)) !=
-          QOR_PART_OK)
+      (st = readSealed(r, rec->linkPassword, sizeof rec->linkPassword, cipher, bound + (char)kLinkPassword,
+                       sealing)) != QOR_PART_OK)
     return st;
   if (!r.u32(&v)) return QOR_PART_TRUNCATED;
   rec->retainedState = v;
@@ -425,7 +435,7 @@ QorPartStatus qorPartDecode(const unsigned char *data, size_t size, QorPartCiphe
   if (st != QOR_PART_OK) return st;
   uint32_t count;
   if (!r.u16(&count)) return QOR_PART_TRUNCATED;
-  const std::string header((const char *)data, kHeaderBytes);
+  const Sealing sealing = {std::string((const char *)data, kHeaderBytes), keyKind == QOR_PART_KEY_USER};
   void *records;
   if ((st = r.array(count, sizeof(PartitionDefRecord), kMinRecordBytes, &records)) != QOR_PART_OK)
     return st;
@@ -434,7 +444,7 @@ QorPartStatus qorPartDecode(const unsigned char *data, size_t size, QorPartCiphe
   work.recordCount = (uint16_t)count;
   work.records = (PartitionDefRecord *)records;
   for (uint32_t i = 0; i < count && st == QOR_PART_OK; ++i)
-    st = readRecord(r, &work.records[i], cipher, header);
+    st = readRecord(r, &work.records[i], cipher, sealing);
   if (st == QOR_PART_OK && r.left() != 0) st = QOR_PART_TRAILING;
   if (st != QOR_PART_OK) {
     qorPartFreeRecords(&work, blocks);

@@ -20,7 +20,10 @@
 //   u16 length, that many bytes of the cipher's output; length 0 for an empty password.
 //   Each sealed password is bound to the header (magic to record count, 59 bytes), its
 //   record's partner names and user (80 bytes) and which of the two passwords it is: a file
-//   whose owner or header was edited, or a password moved to another record, no longer opens.
+//   whose owner or header was edited, or a password moved to another record, no longer opens:
+//   under the store's key the file is refused; under the Windows user's key (a client file,
+//   whose owner grants nothing) the password reads as empty, as for another user, who types it
+//   again.
 #ifndef QOR_FILE_PARTITION_H
 #define QOR_FILE_PARTITION_H
 
@@ -63,8 +66,8 @@ enum QorPartStatus {
   QOR_PART_MEMORY,      // an allocation failed
   QOR_PART_RECORD,      // (writing) a record whose counts and pointers disagree
   QOR_PART_SEAL,        // (writing) the cipher failed
-  QOR_PART_UNSEALED,    // a sealed password does not open: another key sealed it, or the
-                        // file's header, its record or the password was changed
+  QOR_PART_UNSEALED,    // a password sealed with the store's key does not open: another key
+                        // sealed it, or the file's header, its record or the password changed
 };
 
 // The longest password, in bytes (a record's password field less its NUL).

@@ -115,7 +115,8 @@ TEST(PartitionFile, RoundTripsEveryTypeRoleAndShape) {
 
 // A password opens only under the key that sealed it and with the bytes it is bound to: the
 // header (owner names, key kind, the byte after it, the record count) and its record's partner
-// and user. A file edited there, or a password moved, is refused whole and leaves nothing.
+// and user. A store-key file edited there, or a password moved, is refused whole and leaves
+// nothing; in a user-key file (a client file) such a password reads as empty.
 TEST(PartitionFile, PasswordsAreSealedAndBoundToTheirFile) {
   CountingBlocks blocks;
   std::vector<SampleRecord> recs = {fullRecord(2, 1), fullRecord(1, 2)};
@@ -156,7 +157,6 @@ TEST(PartitionFile, PasswordsAreSealedAndBoundToTheirFile) {
       {"owner database", patched(8 + 31 + 9, 'X')},
       {"owner database's zero tail", patched(8 + 31 + 9 + 7, 'X')},
       {"the byte after the key kind", patched(7, 1)},
-      {"key kind", patched(6, QOR_PART_KEY_USER)},
       {"partner server of the first record", patched(kHeader, 'X')},
       {"user of the second record", patched(second + 31 + 9 + 9, 'X')},
       {"passwords swapped between records", swapped},
@@ -170,6 +170,21 @@ TEST(PartitionFile, PasswordsAreSealedAndBoundToTheirFile) {
   }
   EXPECT_EQ(QOR_PART_UNSEALED, decode(bytes, other, blocks, &out)) << "another key";
   EXPECT_EQ(nullptr, out.records);
+
+  // A client file under another user's key, or with its owner edited: the passwords read as
+  // empty, everything else as written.
+  std::string client;
+  ASSERT_EQ(QOR_PART_OK, qorPartEncode(in, QOR_PART_KEY_USER, mine, &client));
+  const std::string otherOwner = client.substr(0, 8) + "B" + client.substr(9);
+  for (const std::string &file : {client, otherOwner}) {
+    ASSERT_EQ(QOR_PART_OK, decode(file, file == client ? other : mine, blocks, &out));
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_STREQ("", out.records[i].password);
+      EXPECT_STREQ("", out.records[i].linkPassword);
+      EXPECT_STREQ("partuser", out.records[i].user);
+    }
+    qorPartFreeRecords(&out, blocks);
+  }
   qorPartFreeRecords(&in, blocks);
   EXPECT_TRUE(blocks.live.empty());
 }
