@@ -729,6 +729,10 @@ TEST_F(IntrusionTest, EditedOrMovedDefinitionsDoNotOpen) {
   ASSERT_EQ(0, QorPutObject(rita, QOR_OBJ_PARTITION, "Own", "Mine", "Mine", edited.c_str(), 0));
   uint16_t access = 0;
   ASSERT_EQ(0, QorSetActive(rita, "Own", "Mine", &access));
+  // The designer's copy, unedited, put into another of rita's databases.
+  QORHCTX rita2 = login("rita");
+  ASSERT_EQ(0, QorPutObject(rita2, QOR_OBJ_PARTITION, "Own", "Plan", "Plan", copy.c_str(), 0));
+  ASSERT_EQ(0, QorSetActive(rita2, "Own", "Plan", &access));
 
   struct Row {
     const char *attack;
@@ -755,17 +759,30 @@ TEST_F(IntrusionTest, EditedOrMovedDefinitionsDoNotOpen) {
     EXPECT_EQ(qor::messageFor(qor::Msg::PartitionFileUnsealed, {edited}), messages().back().text);
     EXPECT_EQ("", password) << "no log-in given away";
   }
-  messages().clear();
-  EXPECT_EQ(QOR_STS_PARTITION_FILE, QorPartitionReplaceDefFile(rita)) << "the moved definition activated";
-  ASSERT_FALSE(messages().empty());
-  EXPECT_EQ(qor::messageFor(qor::Msg::PartitionFileUnsealed, {"Mine"}), messages().back().text);
+  for (QORHCTX ctx : {rita, rita2}) {
+    SCOPED_TRACE(ctx == rita ? "the edited definition activated" : "another database's definition activated");
+    messages().clear();
+    EXPECT_EQ(QOR_STS_PARTITION_FILE, QorPartitionReplaceDefFile(ctx));
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(qor::messageFor(qor::Msg::PartitionFileUnsealed, {ctx == rita ? "Mine" : "Plan"}), messages().back().text);
+  }
   lockSnapshot(whole, after);
   EXPECT_EQ(before, after) << "nothing in the store changed";
   EXPECT_FALSE(exists(store.store + "ALPHA\\app\\Own\\Mine\\partitions.act"));
+  EXPECT_FALSE(exists(store.store + "ALPHA\\app\\Own\\Plan\\partitions.act"));
 
   // The designer's own copy, unedited, still opens with its log-in.
   std::string password;
   EXPECT_EQ(0, openRead(dana, copy, &password));
+  EXPECT_EQ("beta-secret", password);
+  // Renamed with its application, the definition is sealed again for its new owner: it
+  // activates there and opens for its designers.
+  ASSERT_EQ(0, QorRenameApplication(admin, "Finance", "Fin2"));
+  ASSERT_EQ(0, QorSetActive(admin, "Fin2", "Plan", &access));
+  EXPECT_EQ(0, QorPartitionReplaceDefFile(admin));
+  ASSERT_EQ(0, QorGetObject(admin, QOR_OBJ_PARTITION, "Fin2", "Plan", "Plan", copy.c_str(), 0));
+  password.clear();
+  EXPECT_EQ(0, openRead(admin, copy, &password));
   EXPECT_EQ("beta-secret", password);
 }
 
