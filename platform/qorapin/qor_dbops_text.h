@@ -12,7 +12,8 @@
 // each), u32 file count; per file its path relative to the database folder and its bytes
 // (u32 length each, the bytes' length as u64); last a u32 FNV-1a sum of every byte before.
 // A reader refuses anything cut, altered or with trailing bytes, and any path that could
-// leave the database folder.
+// leave the database folder. The server stores an archive with a keyed seal after these
+// bytes (sealArchive, qor_server_dbops.cpp) and hands them here only once it matches.
 #pragma once
 
 #include <cstddef>

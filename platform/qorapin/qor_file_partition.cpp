@@ -8,6 +8,11 @@ namespace {
 const char kMagic[4] = {'Q', 'P', 'D', 'F'};
 const uint16_t kVersion = 1;
 const uint16_t kMaxSealed = 1024;
+// The bytes every sealed password of a file is bound to: the header up to the record count;
+// and of its record, the partner names and the user.
+const size_t kHeaderBytes = 4 + 2 + 1 + 1 + 31 + 9 + 9 + 2, kRecordNameBytes = 31 + 9 + 9 + 31;
+// Which password of a record a seal is for.
+enum SealedField : char { kPassword = 1, kLinkPassword = 2 };
 
 // The fewest bytes one record takes in a file: every fixed field, empty sealed passwords,
 // no description, no areas, no mappings.
@@ -31,6 +36,8 @@ class Writer {
     out_->append(b, 4);
   }
   void bytes(const void *p, size_t n) { out_->append((const char *)p, n); }
+  size_t size() const { return out_->size(); }
+  std::string slice(size_t at, size_t n) const { return out_->substr(at, n); }
   // A fixed text field: its text up to the NUL, then zeros. False when there is no NUL.
   bool fixed(const char *field, size_t width) {
     const void *nul = memchr(field, 0, width);
@@ -50,7 +57,7 @@ class Writer {
   std::string *out_;
 };
 
-QorPartStatus writeSealed(Writer &w, const char *field, size_t width, QorPartCipher &cipher) {
+QorPartStatus writeSealed(Writer &w, const char *field, size_t width, QorPartCipher &cipher, const std::string &bound) {
   const void *nul = memchr(field, 0, width);
   if (!nul) return QOR_PART_TEXT;
   std::string clear(field, (size_t)((const char *)nul - field));
@@ -59,7 +66,7 @@ QorPartStatus writeSealed(Writer &w, const char *field, size_t width, QorPartCip
     return QOR_PART_OK;
   }
   std::string blob;
-  bool sealed = cipher.seal(clear, &blob);
+  bool sealed = cipher.seal(clear, bound, &blob);
   zeroBytes(&clear[0], clear.size());
   if (!sealed || blob.empty() || blob.size() > kMaxSealed) return QOR_PART_SEAL;
   w.u16((uint32_t)blob.size());
@@ -78,12 +85,14 @@ QorPartStatus writeMaps(Writer &w, const MemberMapBlock &m) {
   return QOR_PART_OK;
 }
 
-QorPartStatus writeRecord(Writer &w, const PartitionDefRecord &r, QorPartCipher &cipher) {
+QorPartStatus writeRecord(Writer &w, const PartitionDefRecord &r, QorPartCipher &cipher, const std::string &header) {
+  const size_t start = w.size();
   if (!w.fixed(r.partnerServer, sizeof r.partnerServer) ||
       !w.fixed(r.partnerApplication, sizeof r.partnerApplication) ||
       !w.fixed(r.partnerDatabase, sizeof r.partnerDatabase) || !w.fixed(r.user, sizeof r.user))
     return QOR_PART_TEXT;
-  QorPartStatus st = writeSealed(w, r.password, sizeof r.password, cipher);
+  const std::string bound = header + w.slice(start, kRecordNameBytes);
+  QorPartStatus st = writeSealed(w, r.password, sizeof r.password, cipher, bound + (char)kPassword);
   if (st != QOR_PART_OK) return st;
   const char *description = r.description;
   w.u8(description ? 1 : 0);
@@ -110,7 +119,8 @@ QorPartStatus writeRecord(Writer &w, const PartitionDefRecord &r, QorPartCipher 
   w.u8(r.replicationFlag);
   w.u8(r.targetUpdatable);
   if (!w.fixed(r.linkUser, sizeof r.linkUser)) return QOR_PART_TEXT;
-  if ((st = writeSealed(w, r.linkPassword, sizeof r.linkPassword, cipher)) != QOR_PART_OK) return st;
+  if ((st = writeSealed(w, r.linkPassword, sizeof r.linkPassword, cipher, bound + (char)kLinkPassword)) != QOR_PART_OK)
+    return st;
   w.u32(r.retainedState);
   w.u32(r.outlineState);
   return QOR_PART_OK;
@@ -121,6 +131,7 @@ class Reader {
  public:
   Reader(const unsigned char *p, size_t n, QorPartBlocks &blocks) : p_(p), left_(n), blocks_(blocks) {}
   size_t left() const { return left_; }
+  const unsigned char *at() const { return p_; }
   bool u8(uint32_t *v) {
     if (left_ < 1) return false;
     *v = p_[0];
@@ -187,8 +198,17 @@ class Reader {
   QorPartBlocks &blocks_;
 };
 
-// A sealed password into a fixed field; one that does not open reads as empty.
-QorPartStatus readSealed(Reader &r, char *field, size_t width, QorPartCipher &cipher) {
+// How a sealed password that does not open is taken: under the store's key it refuses the
+// file (edited or moved); under the Windows user's key it reads as empty, as a client file
+// another user opens does, and is typed again.
+struct Sealing {
+  std::string header;
+  bool emptyWhenClosed;
+};
+
+// A sealed password into a fixed field.
+QorPartStatus readSealed(Reader &r, char *field, size_t width, QorPartCipher &cipher, const std::string &bound,
+                         const Sealing &sealing) {
   uint32_t n;
   if (!r.u16(&n)) return QOR_PART_TRUNCATED;
   memset(field, 0, width);
@@ -196,7 +216,7 @@ QorPartStatus readSealed(Reader &r, char *field, size_t width, QorPartCipher &ci
   if (n > kMaxSealed) return QOR_PART_TEXT;
   std::string blob, clear;
   if (!r.take(&blob, n)) return QOR_PART_TRUNCATED;
-  if (!cipher.open(blob, &clear)) return QOR_PART_OK;
+  if (!cipher.open(blob, bound, &clear)) return sealing.emptyWhenClosed ? QOR_PART_OK : QOR_PART_UNSEALED;
   QorPartStatus st = QOR_PART_OK;
   if (clear.size() >= width || memchr(clear.data(), 0, clear.size()))
     st = QOR_PART_TEXT;
@@ -228,13 +248,17 @@ QorPartStatus readMaps(Reader &r, MemberMapBlock *m) {
   return QOR_PART_OK;
 }
 
-QorPartStatus readRecord(Reader &r, PartitionDefRecord *rec, QorPartCipher &cipher) {
+QorPartStatus readRecord(Reader &r, PartitionDefRecord *rec, QorPartCipher &cipher, const Sealing &sealing) {
   QorPartStatus st;
+  const unsigned char *start = r.at();
   if ((st = r.fixed(rec->partnerServer, sizeof rec->partnerServer)) != QOR_PART_OK ||
       (st = r.fixed(rec->partnerApplication, sizeof rec->partnerApplication)) != QOR_PART_OK ||
       (st = r.fixed(rec->partnerDatabase, sizeof rec->partnerDatabase)) != QOR_PART_OK ||
-      (st = r.fixed(rec->user, sizeof rec->user)) != QOR_PART_OK ||
-      (st = readSealed(r, rec->password, sizeof rec->password, cipher)) != QOR_PART_OK)
+      (st = r.fixed(rec->user, sizeof rec->user)) != QOR_PART_OK)
+    return st;
+  const std::string bound = sealing.header + std::string((const char *)start, kRecordNameBytes);
+  if ((st = readSealed(r, rec->password, sizeof rec->password, cipher, bound + (char)kPassword, sealing)) !=
+      QOR_PART_OK)
     return st;
   uint32_t flag, v;
   if (!r.u8(&flag)) return QOR_PART_TRUNCATED;
@@ -290,7 +314,8 @@ QorPartStatus readRecord(Reader &r, PartitionDefRecord *rec, QorPartCipher &ciph
   if (!r.u8(&v)) return QOR_PART_TRUNCATED;
   rec->targetUpdatable = (uint8_t)v;
   if ((st = r.fixed(rec->linkUser, sizeof rec->linkUser)) != QOR_PART_OK ||
-      (st = readSealed(r, rec->linkPassword, sizeof rec->linkPassword, cipher)) != QOR_PART_OK)
+      (st = readSealed(r, rec->linkPassword, sizeof rec->linkPassword, cipher, bound + (char)kLinkPassword,
+                       sealing)) != QOR_PART_OK)
     return st;
   if (!r.u32(&v)) return QOR_PART_TRUNCATED;
   rec->retainedState = v;
@@ -390,7 +415,8 @@ QorPartStatus qorPartEncode(const PartitionDefContext &ctx, QorPartKey key, QorP
   const PartitionDefRecord *records = ctx.records;
   if (st == QOR_PART_OK && count && !records) st = QOR_PART_RECORD;
   if (st == QOR_PART_OK) w.u16(count);
-  for (uint16_t i = 0; i < count && st == QOR_PART_OK; ++i) st = writeRecord(w, records[i], cipher);
+  const std::string header = st == QOR_PART_OK ? w.slice(start, kHeaderBytes) : std::string();
+  for (uint16_t i = 0; i < count && st == QOR_PART_OK; ++i) st = writeRecord(w, records[i], cipher, header);
   if (st != QOR_PART_OK) out->resize(start);
   return st;
 }
@@ -409,6 +435,7 @@ QorPartStatus qorPartDecode(const unsigned char *data, size_t size, QorPartCiphe
   if (st != QOR_PART_OK) return st;
   uint32_t count;
   if (!r.u16(&count)) return QOR_PART_TRUNCATED;
+  const Sealing sealing = {std::string((const char *)data, kHeaderBytes), keyKind == QOR_PART_KEY_USER};
   void *records;
   if ((st = r.array(count, sizeof(PartitionDefRecord), kMinRecordBytes, &records)) != QOR_PART_OK)
     return st;
@@ -417,7 +444,7 @@ QorPartStatus qorPartDecode(const unsigned char *data, size_t size, QorPartCiphe
   work.recordCount = (uint16_t)count;
   work.records = (PartitionDefRecord *)records;
   for (uint32_t i = 0; i < count && st == QOR_PART_OK; ++i)
-    st = readRecord(r, &work.records[i], cipher);
+    st = readRecord(r, &work.records[i], cipher, sealing);
   if (st == QOR_PART_OK && r.left() != 0) st = QOR_PART_TRAILING;
   if (st != QOR_PART_OK) {
     qorPartFreeRecords(&work, blocks);

@@ -18,6 +18,12 @@
 //   char[n]: n bytes, NUL-terminated, zero after the NUL. text: u32 length, that many bytes,
 //   no NUL. member maps: u32 count, count pairs of texts (source, target). sealed password:
 //   u16 length, that many bytes of the cipher's output; length 0 for an empty password.
+//   Each sealed password is bound to the header (magic to record count, 59 bytes), its
+//   record's partner names and user (80 bytes) and which of the two passwords it is: a file
+//   whose owner or header was edited, or a password moved to another record, no longer opens:
+//   under the store's key the file is refused; under the Windows user's key (a client file,
+//   whose owner grants nothing) the password reads as empty, as for another user, who types it
+//   again.
 #ifndef QOR_FILE_PARTITION_H
 #define QOR_FILE_PARTITION_H
 
@@ -38,13 +44,14 @@ class QorPartBlocks {
   virtual void release(void *block) = 0;
 };
 
-// Seals and opens password fields. open fails for a blob that another key sealed or that
-// was changed; the field then reads as empty.
+// Seals and opens password fields, each bound to the bytes of the file that place it (the
+// cipher authenticates them without storing them). open fails for a blob that another key
+// sealed, that was changed, or whose bound bytes differ from those it was sealed with.
 class QorPartCipher {
  public:
   virtual ~QorPartCipher() {}
-  virtual bool seal(const std::string &clear, std::string *blob) = 0;
-  virtual bool open(const std::string &blob, std::string *clear) = 0;
+  virtual bool seal(const std::string &clear, const std::string &bound, std::string *blob) = 0;
+  virtual bool open(const std::string &blob, const std::string &bound, std::string *clear) = 0;
 };
 
 enum QorPartKey : uint8_t { QOR_PART_KEY_STORE = 1, QOR_PART_KEY_USER = 2 };
@@ -59,6 +66,8 @@ enum QorPartStatus {
   QOR_PART_MEMORY,      // an allocation failed
   QOR_PART_RECORD,      // (writing) a record whose counts and pointers disagree
   QOR_PART_SEAL,        // (writing) the cipher failed
+  QOR_PART_UNSEALED,    // a password sealed with the store's key does not open: another key
+                        // sealed it, or the file's header, its record or the password changed
 };
 
 // The longest password, in bytes (a record's password field less its NUL).

@@ -113,6 +113,7 @@ enum class Msg : int {
   DefFileNotOpen,
   NoDefinitionContext,
   PartitionFileDamaged,
+  PartitionFileUnsealed,
   PartitionsOnServersOnly,
   NoDatabaseActive,
   NoPartitionObject,

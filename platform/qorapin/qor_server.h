@@ -574,6 +574,19 @@ std::string objectExtension(uint32_t type);
 // The server's archives of app:db (of every database of app when db is empty), full paths:
 // an archive belongs to the database it was made of and goes with it.
 std::vector<std::string> archivesOf(const Scope &scope, const std::string &application, const std::string &database);
+struct ArchiveContent;
+// An archive as the server stores it: the packed content, then its seal (storeSeal) over this
+// server's name, the archive's name (its file's, from path) and those bytes, so an archive
+// edited, or copied under another name or to another server, does not open. False when the
+// store's key cannot be read.
+bool sealArchive(const Scope &scope, const std::string &path, const ArchiveContent &content, std::string &bytes);
+// The content of bytes stored as the archive at path: sealed for it and whole; else why not (a
+// word of the message table).
+std::string openArchive(const Scope &scope, const std::string &path, const std::string &bytes, ArchiveContent &content);
+// A keyed check for one purpose of head then bytes (the caller makes head unambiguous):
+// HMAC-SHA256 under a key drawn for that purpose from the store's key, 32 bytes; false when
+// the store's key cannot be read or made (qor_server_partition_key.cpp).
+bool storeSeal(const std::string &purpose, const std::string &head, const std::string &bytes, std::string &tag);
 
 // ----- Where objects live (qor_server_layout.cpp) -----
 

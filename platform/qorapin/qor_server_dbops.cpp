@@ -11,15 +11,19 @@
 // - QorExport (read 0x0001) writes into EXPORT.out of the database folder; the name is one
 //   file name (no separator, drive, "..", wildcard or device name), at most 128 bytes.
 // - QorArchive (0x0020) packs every file of the database folder but its exports into
-//   ARCHIVE.arc\<Name>.arc of the server folder: one list per server. QorRestore (0x0020)
-//   checks the whole archive and that it holds this database, then puts its files back and
-//   removes the database's files it lacks; it cannot be cancelled.
+//   ARCHIVE.arc\<Name>.arc of the server folder: one list per server. Each is sealed under the
+//   store's key with the server's name and its own, so one edited (its owner rewritten, its
+//   sum redone), copied under another name or to another server is neither listed nor
+//   restored. QorRestore (0x0020) checks the seal, the whole archive and that it holds this
+//   database, then puts its files back and removes the database's files it lacks; it cannot be
+//   cancelled.
 // - Alias tables are the outline's ("Default" for an outline without any); the active table is
 //   kept per context and database, "Default" until set.
 // - The default calculation and the note (note.txt) live in the database folder, so copies and
 //   archives carry them; setting either needs 0x0020, a note at most 65,536 bytes. Reading the
 //   note needs 0x0020 too.
 #include "qor_server.h"
+#include "adm_text.h"
 #include "qorapin_dbops.h"
 #include "qor_server_cells.h"
 #include "qor_calc_run.h"
@@ -213,11 +217,12 @@ bool exportPath(const std::string &path) {
   return path.size() >= n && _strnicmp(path.c_str(), kExportFolder, n) == 0 && (path.size() == n || path[n] == '\\');
 }
 
-// The database an archive file was made of; false for one that does not read.
-bool archiveOwner(const std::string &path, std::string &app, std::string &db) {
+// The database an archive file was made of; false for one that does not read or whose seal
+// does not match.
+bool archiveOwner(const Scope &s, const std::string &path, std::string &app, std::string &db) {
   std::string bytes;
   ArchiveContent content;
-  if (!readFile(path, bytes) || !unpackArchive(bytes, content).empty()) return false;
+  if (!readFile(path, bytes) || !openArchive(s, path, bytes, content).empty()) return false;
   app = content.application;
   db = content.database;
   return true;
@@ -233,7 +238,7 @@ QORSTS archive(QORHCTX context, const char *application, const char *database, c
   // A name taken by another database's archive is not this one's to overwrite.
   std::string ownerApp, ownerDb;
   const std::string target = archiveDir(scope) + name + ".arc";
-  if (fileExists(target) && (!archiveOwner(target, ownerApp, ownerDb) || !sameName(ownerApp, scope.context->application) ||
+  if (fileExists(target) && (!archiveOwner(scope, target, ownerApp, ownerDb) || !sameName(ownerApp, scope.context->application) ||
                              !sameName(ownerDb, scope.context->database)))
     return fail(scope.instance, QOR_STS_EXISTS, Msg::ArchiveNameTaken, {name});
   const std::string dir = activeDir(scope);
@@ -248,15 +253,16 @@ QORSTS archive(QORHCTX context, const char *application, const char *database, c
       return fail(scope.instance, QOR_STS_STORE, Msg::FileOfUnreadable, {f.path, placeName(scope)});
     content.files.push_back(std::move(file));
   }
-  std::string bytes = packArchive(content);
+  std::string bytes;
+  if (!sealArchive(scope, target, content, bytes))
+    return fail(scope.instance, QOR_STS_STORE, Msg::ArchiveNotMade, {name, wordFor("the store's key cannot be read")});
   if (option) {  // read back what will be written
     ArchiveContent check;
-    std::string why = unpackArchive(bytes, check);
+    std::string why = openArchive(scope, target, bytes, check);
     if (!why.empty() || check.files.size() != content.files.size())
       return fail(scope.instance, QOR_STS_STORE, Msg::ArchiveNotMade, {name, wordFor(why)});
   }
-  return startProcess(scope, kActionArchive,
-                      {PendingFile{storePath(scope, archiveDir(scope) + name + ".arc"), std::move(bytes)}},
+  return startProcess(scope, kActionArchive, {PendingFile{storePath(scope, target), std::move(bytes)}},
                       messageFor(Msg::WhatArchiveOf, {name, placeName(scope)}));
 }
 
@@ -268,12 +274,13 @@ QORSTS restore(QORHCTX context, const char *application, const char *database, c
   std::string name;
   if (QORSTS st = archiveName(scope, given, name)) return st;
   std::string bytes;
-  if (!readFile(archiveDir(scope) + name + ".arc", bytes)) {
+  const std::string path = archiveDir(scope) + name + ".arc";
+  if (!readFile(path, bytes)) {
     report(scope.instance, QOR_STS_NO_OBJECT, 4, Msg::ArchiveMissing, {name});
     return QOR_STS_NO_OBJECT;
   }
   ArchiveContent content;
-  std::string why = unpackArchive(bytes, content);
+  std::string why = openArchive(scope, path, bytes, content);
   if (!why.empty())
     return fail(scope.instance, QOR_STS_STORE, Msg::ArchiveDamaged, {name, wordFor(why)});
   if (!sameName(content.application, scope.context->application) || !sameName(content.database, scope.context->database))
@@ -297,7 +304,47 @@ QORSTS restore(QORHCTX context, const char *application, const char *database, c
   return startProcess(scope, kActionRestore, std::move(result), messageFor(Msg::WhatRestoreOf, {placeName(scope), name}));
 }
 
+const char kArchiveSeal[] = "archive";
+const size_t kArchiveSealBytes = 32;
+
+// What an archive's seal covers before its bytes: the server's name (letter case as sameName
+// ignores it) and the archive's, each after its length.
+std::string archiveSealHead(const Scope &s, const std::string &path) {
+  std::string server = s.context->server, name = path.substr(lastSeparator(path) + 1);
+  for (size_t i = 0; i < server.size(); ++i) {
+    if (admIsLeadByte((unsigned char)server[i])) {
+      ++i;
+      continue;
+    }
+    if (server[i] >= 'a' && server[i] <= 'z') server[i] = (char)(server[i] - 32);
+  }
+  if (name.size() > 4) name = capitalizeArchiveName(name.substr(0, name.size() - 4));
+  return std::to_string(server.size()) + ":" + server + std::to_string(name.size()) + ":" + name;
+}
+
 }  // namespace
+
+bool qor::sealArchive(const Scope &scope, const std::string &path, const ArchiveContent &content, std::string &bytes) {
+  bytes = packArchive(content);
+  std::string tag;
+  if (!storeSeal(kArchiveSeal, archiveSealHead(scope, path), bytes, tag) || tag.size() != kArchiveSealBytes) return false;
+  bytes += tag;
+  return true;
+}
+
+std::string qor::openArchive(const Scope &scope, const std::string &path, const std::string &bytes,
+                             ArchiveContent &content) {
+  content = ArchiveContent();
+  if (bytes.size() < kArchiveSealBytes) return "not an archive";
+  const std::string packed = bytes.substr(0, bytes.size() - kArchiveSealBytes);
+  std::string tag;
+  if (!storeSeal(kArchiveSeal, archiveSealHead(scope, path), packed, tag) || tag.size() != kArchiveSealBytes)
+    return "its seal does not match";
+  unsigned char differ = 0;  // every byte compared, however early one differs
+  for (size_t i = 0; i < kArchiveSealBytes; ++i) differ |= (unsigned char)(tag[i] ^ bytes[packed.size() + i]);
+  if (differ) return "its seal does not match";
+  return unpackArchive(packed, content);
+}
 
 std::vector<std::string> qor::archivesOf(const Scope &scope, const std::string &application, const std::string &database) {
   std::vector<std::string> out;
@@ -305,7 +352,7 @@ std::vector<std::string> qor::archivesOf(const Scope &scope, const std::string &
   for (const TreeFile &f : listTree(archiveDir(scope))) {
     if (f.folder || firstSeparator(f.path) != std::string::npos) continue;
     std::string app, db;
-    if (archiveOwner(archiveDir(scope) + f.path, app, db) && sameName(app, application) &&
+    if (archiveOwner(scope, archiveDir(scope) + f.path, app, db) && sameName(app, application) &&
         (database.empty() || sameName(db, database)))
       out.push_back(archiveDir(scope) + f.path);
   }
@@ -331,7 +378,7 @@ QORSTS listArchives(QORHCTX context, uint16_t *count, char **list) {
       continue;
     // Each user sees the archives of the databases he may archive and restore.
     std::string app, db;
-    bool owned = archiveOwner(archiveDir(scope) + f.path, app, db);
+    bool owned = archiveOwner(scope, archiveDir(scope) + f.path, app, db);
     if (supervisor || (owned && (dbAccessOf(scope.call.data, scope.context->user, app, db) & 0x0020)))
       names.push_back(base);
   }

@@ -543,19 +543,42 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
     std::string fromRel = storePath(scope, from), toRel = storePath(scope, to);
     if (db.empty() && fileExists(from + "\\" + app + ".log") && !sameName(app, name))
       change.move(fromRel + "\\" + app + ".log", fromRel + "\\" + name + ".log");
+    std::vector<std::string> databases;  // the databases renamed, by their old names
+    if (!db.empty()) databases.push_back(db);
+    for (const TreeFile &f : db.empty() ? listTree(from + "\\") : std::vector<TreeFile>())
+      if (f.folder && firstSeparator(f.path) == std::string::npos) databases.push_back(f.path);
     if (!db.empty()) renameDatabaseObjects(scope, change, app, from, db, name);
     // Its archives follow it: a namesake made under the old name finds none.
     for (const std::string &archive : archivesOf(scope, app, db)) {
       std::string bytes;
       ArchiveContent content;
-      if (!readFile(archive, bytes) || !unpackArchive(bytes, content).empty()) continue;
+      if (!readFile(archive, bytes) || !openArchive(scope, archive, bytes, content).empty()) continue;
       (db.empty() ? content.application : content.database) = name;
-      change.file(storePath(scope, archive), packArchive(content));
+      if (!sealArchive(scope, archive, content, bytes))
+        return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotRenamed, {placeName(app, db)});
+      change.file(storePath(scope, archive), bytes);
     }
     change.move(fromRel, toRel);
     renameInSecurity(scope, app, db, name);
     change.records(scope.call.data);
     if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotRenamed, {placeName(app, db)});
+    // Stored definitions name their database as owner under their seal: sealed again for the
+    // new names, so they still open and activate there (should this fail, they are saved
+    // again from the console).
+    StoreChange resealed(scope.call.dir);
+    bool stale = false;
+    for (const std::string &d : databases) {
+      const std::string newApp = db.empty() ? name : app, newDb = db.empty() ? d : name;
+      const std::string place = placeDir(scope, newApp, newDb);
+      for (const std::string &path : {objectFile(place, QOR_OBJ_PARTITION, newDb), place + kPartitionActiveFile}) {
+        std::string bytes, sealed;
+        if (readFile(path, bytes) && renamedDefinition(bytes, scope.context->server, app, d, newApp, newDb, sealed)) {
+          resealed.file(storePath(scope, path), sealed);
+          stale = true;
+        }
+      }
+    }
+    if (stale) resealed.commit();
   }
   logApp(scope, db.empty() ? name : app, Msg::LogPlaceRenamed, {placeName(app, db), name});
   return 0;

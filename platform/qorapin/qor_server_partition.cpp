@@ -180,9 +180,7 @@ QORSTS readDefFile(QORHCTX context, QORHPARTFILE file, PartitionDefContext *defC
   std::unique_ptr<QorPartCipher> cipher = partitionCipher(key);
   if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
   QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, defCtx, nullptr);
-  if (st == QOR_PART_MEMORY) return fail(inst, QOR_STS_MEMORY, Msg::OutOfMemory, {});
-  if (st != QOR_PART_OK) return fail(inst, QOR_STS_PARTITION_FILE, Msg::PartitionFileDamaged, {f->path});
-  return 0;
+  return st == QOR_PART_OK ? 0 : definitionRefused(inst, st, f->path);
 }
 
 QORSTS writeDefFile(QORHCTX context, QORHPARTFILE file, const PartitionDefContext *defCtx) {

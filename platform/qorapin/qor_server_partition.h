@@ -37,6 +37,20 @@ std::string partitionTimesText(const std::vector<PartitionTimes> &times);
 // Lines that do not read are skipped: times are never worth refusing a list for.
 std::vector<PartitionTimes> readPartitionTimes(const std::string &text);
 
+// Whether a definition names server:app:db as its owner (letter case ignored).
+inline bool definitionOwnedBy(const PartitionDefContext &ctx, const std::string &server, const std::string &app,
+                              const std::string &db) {
+  return sameName(fieldText(ctx.ownerServer, sizeof ctx.ownerServer), server) &&
+         sameName(fieldText(ctx.ownerApplication, sizeof ctx.ownerApplication), app) &&
+         sameName(fieldText(ctx.ownerDatabase, sizeof ctx.ownerDatabase), db);
+}
+
+// A database's stored definitions (its partition object or activated file) sealed again with
+// its new application and name as owner, when they read under the store's key and name
+// server:app:db; false otherwise, out untouched (qor_server_partition_active.cpp).
+bool renamedDefinition(const std::string &bytes, const std::string &server, const std::string &app,
+                       const std::string &db, const std::string &newApp, const std::string &newDb, std::string &out);
+
 // Blocks of a definition file read for one call, let go together.
 class CheckBlocks : public QorPartBlocks {
  public:
@@ -74,14 +88,15 @@ struct DefinitionFile {
     return nullptr;
   }
   bool ownedBy(const std::string &server, const std::string &app, const std::string &db) const {
-    return sameName(fieldText(ctx.ownerServer, sizeof ctx.ownerServer), server) &&
-           sameName(fieldText(ctx.ownerApplication, sizeof ctx.ownerApplication), app) &&
-           sameName(fieldText(ctx.ownerDatabase, sizeof ctx.ownerDatabase), db);
+    return definitionOwnedBy(ctx, server, app, db);
   }
 };
 
 // Reads a definition file whole (a local file, or a database's activated definitions),
 // with the key its header names; reports a file that does not read.
 QORSTS readDefinition(QORHINST inst, const std::string &path, DefinitionFile &file);
+// Reports why the definition file at path did not read (st is not QOR_PART_OK): no memory,
+// a password whose seal does not open (the file was edited or moved), or damage.
+QORSTS definitionRefused(QORHINST inst, QorPartStatus st, const std::string &path);
 
 }  // namespace qor

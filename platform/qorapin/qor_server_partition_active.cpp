@@ -104,11 +104,36 @@ QORSTS readStored(Scope &scope, const std::string &path, const std::string &byte
   QorPartKey key = QOR_PART_KEY_STORE;
   memset(ctx, 0, sizeof *ctx);
   QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, ctx, &key);
-  if (st == QOR_PART_MEMORY) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
-  if (st != QOR_PART_OK || key != QOR_PART_KEY_STORE)
-    return fail(scope.instance, QOR_STS_PARTITION_FILE, Msg::PartitionFileDamaged, {path});
+  if (st != QOR_PART_OK) return definitionRefused(scope.instance, st, path);
+  if (key != QOR_PART_KEY_STORE) return fail(scope.instance, QOR_STS_PARTITION_FILE, Msg::PartitionFileDamaged, {path});
   return 0;
 }
+
+}  // namespace
+
+bool renamedDefinition(const std::string &bytes, const std::string &server, const std::string &app,
+                       const std::string &db, const std::string &newApp, const std::string &newDb, std::string &out) {
+  std::unique_ptr<QorPartCipher> cipher = partitionCipher(QOR_PART_KEY_STORE);
+  if (!cipher || newApp.size() >= 9 || newDb.size() >= 9) return false;
+  HeapBlocks blocks;
+  PartitionDefContext ctx;
+  memset(&ctx, 0, sizeof ctx);
+  QorPartKey key = QOR_PART_KEY_STORE;
+  bool ok = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, &ctx, &key) ==
+                QOR_PART_OK &&
+            key == QOR_PART_KEY_STORE && definitionOwnedBy(ctx, server, app, db);
+  std::string fresh;
+  if (ok) {
+    copyField(ctx.ownerApplication, sizeof ctx.ownerApplication, newApp);
+    copyField(ctx.ownerDatabase, sizeof ctx.ownerDatabase, newDb);
+    ok = qorPartEncode(ctx, key, *cipher, &fresh) == QOR_PART_OK;
+  }
+  qorPartFreeRecords(&ctx, blocks);
+  if (ok) out.swap(fresh);
+  return ok;
+}
+
+namespace {
 
 QORSTS replaceDefFile(QORHCTX context) {
   Scope scope;
@@ -121,10 +146,13 @@ QORSTS replaceDefFile(QORHCTX context) {
     report(scope.instance, QOR_STS_NO_OBJECT, 4, Msg::NoPartitionObject, {app + "." + db});
     return QOR_STS_NO_OBJECT;
   }
-  // Only a file that reads whole becomes the active definitions.
+  // Only a file that reads whole becomes the active definitions, and only this database's own:
+  // another's, put here unedited, would lend this one its partner log-ins.
   HeapBlocks blocks;
   PartitionDefContext ctx;
   QORSTS st = readStored(scope, db, bytes, &ctx, blocks);
+  if (!st && !definitionOwnedBy(ctx, scope.context->server, app, db))
+    st = fail(scope.instance, QOR_STS_PARTITION_FILE, Msg::PartitionFileUnsealed, {db});
   qorPartFreeRecords(&ctx, blocks);
   if (st) return st;
   StoreChange change(scope.call.dir);

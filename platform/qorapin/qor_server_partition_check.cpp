@@ -25,9 +25,13 @@ QORSTS readDefinition(QORHINST inst, const std::string &path, DefinitionFile &fi
   std::unique_ptr<QorPartCipher> cipher = partitionCipher((QorPartKey)(unsigned char)bytes[6]);
   if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
   QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, file.blocks, &file.ctx, nullptr);
+  return st == QOR_PART_OK ? 0 : definitionRefused(inst, st, path);
+}
+
+QORSTS definitionRefused(QORHINST inst, QorPartStatus st, const std::string &path) {
   if (st == QOR_PART_MEMORY) return fail(inst, QOR_STS_MEMORY, Msg::OutOfMemory, {});
-  if (st != QOR_PART_OK) return fail(inst, QOR_STS_PARTITION_FILE, Msg::PartitionFileDamaged, {path});
-  return 0;
+  if (st == QOR_PART_UNSEALED) return fail(inst, QOR_STS_PARTITION_FILE, Msg::PartitionFileUnsealed, {path});
+  return fail(inst, QOR_STS_PARTITION_FILE, Msg::PartitionFileDamaged, {path});
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // The ciphers of partition definition files' passwords: AES-GCM under the store's key for a
 // database's files and their local copies, the Windows user's data protection for client
-// files.
+// files. Each seal authenticates the bytes of the file it is bound to (its header with the
+// owner, its record's partner and user), so an edited or moved file no longer opens. And the
+// store's keyed checks (archives' seals), under keys drawn from the same store key.
 #include <windows.h>
 #include <bcrypt.h>
 #include <wincrypt.h>
@@ -14,6 +16,9 @@ namespace {
 const ULONG kKeyBytes = 32, kNonceBytes = 12, kTagBytes = 16;
 // Bound into every sealed password, so a blob of another kind of field never opens as one.
 const char kPurpose[] = "partition password";
+
+// What a seal authenticates: the purpose, then the file's bytes it is bound to.
+std::string sealedWith(const std::string &bound) { return std::string(kPurpose) + '\0' + bound; }
 
 void wipe(std::string &s) {
   if (!s.empty()) SecureZeroMemory(&s[0], s.size());
@@ -93,8 +98,9 @@ class StoreCipher : public QorPartCipher {
   bool ready() const { return key_ != nullptr; }
 
   // nonce, cipher text, tag
-  bool seal(const std::string &clear, std::string *blob) override {
+  bool seal(const std::string &clear, const std::string &bound, std::string *blob) override {
     if (!key_ || clear.empty()) return false;
+    std::string auth = sealedWith(bound);
     std::string out(kNonceBytes + clear.size() + kTagBytes, '\0');
     PUCHAR nonce = (PUCHAR)&out[0], body = nonce + kNonceBytes, tag = body + clear.size();
     if (BCryptGenRandom(nullptr, nonce, kNonceBytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return false;
@@ -104,8 +110,8 @@ class StoreCipher : public QorPartCipher {
     info.cbNonce = kNonceBytes;
     info.pbTag = tag;
     info.cbTag = kTagBytes;
-    info.pbAuthData = (PUCHAR)kPurpose;
-    info.cbAuthData = sizeof kPurpose - 1;
+    info.pbAuthData = (PUCHAR)&auth[0];
+    info.cbAuthData = (ULONG)auth.size();
     ULONG done = 0;
     if (BCryptEncrypt(key_, (PUCHAR)clear.data(), (ULONG)clear.size(), &info, nullptr, 0, body,
                       (ULONG)clear.size(), &done, 0) != 0 || done != clear.size())
@@ -113,8 +119,9 @@ class StoreCipher : public QorPartCipher {
     blob->swap(out);
     return true;
   }
-  bool open(const std::string &blob, std::string *clear) override {
+  bool open(const std::string &blob, const std::string &bound, std::string *clear) override {
     if (!key_ || blob.size() <= kNonceBytes + kTagBytes) return false;
+    std::string auth = sealedWith(bound);
     size_t n = blob.size() - kNonceBytes - kTagBytes;
     std::string nonce = blob.substr(0, kNonceBytes), tag = blob.substr(kNonceBytes + n);
     BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
@@ -123,8 +130,8 @@ class StoreCipher : public QorPartCipher {
     info.cbNonce = kNonceBytes;
     info.pbTag = (PUCHAR)&tag[0];
     info.cbTag = kTagBytes;
-    info.pbAuthData = (PUCHAR)kPurpose;
-    info.cbAuthData = sizeof kPurpose - 1;
+    info.pbAuthData = (PUCHAR)&auth[0];
+    info.cbAuthData = (ULONG)auth.size();
     std::string out(n, '\0');
     ULONG done = 0;
     if (BCryptDecrypt(key_, (PUCHAR)blob.data() + kNonceBytes, (ULONG)n, &info, nullptr, 0, (PUCHAR)&out[0],
@@ -143,18 +150,20 @@ class StoreCipher : public QorPartCipher {
 
 class UserCipher : public QorPartCipher {
  public:
-  bool seal(const std::string &clear, std::string *blob) override {
+  bool seal(const std::string &clear, const std::string &bound, std::string *blob) override {
+    std::string auth = sealedWith(bound);
     DATA_BLOB in = {(DWORD)clear.size(), (BYTE *)clear.data()}, out = {0, nullptr};
-    DATA_BLOB purpose = {sizeof kPurpose - 1, (BYTE *)kPurpose};
+    DATA_BLOB purpose = {(DWORD)auth.size(), (BYTE *)&auth[0]};
     if (!CryptProtectData(&in, nullptr, &purpose, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
       return false;
     blob->assign((const char *)out.pbData, out.cbData);
     LocalFree(out.pbData);
     return true;
   }
-  bool open(const std::string &blob, std::string *clear) override {
+  bool open(const std::string &blob, const std::string &bound, std::string *clear) override {
+    std::string auth = sealedWith(bound);
     DATA_BLOB in = {(DWORD)blob.size(), (BYTE *)blob.data()}, out = {0, nullptr};
-    DATA_BLOB purpose = {sizeof kPurpose - 1, (BYTE *)kPurpose};
+    DATA_BLOB purpose = {(DWORD)auth.size(), (BYTE *)&auth[0]};
     if (!CryptUnprotectData(&in, nullptr, &purpose, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
       return false;
     clear->assign((const char *)out.pbData, out.cbData);
@@ -164,7 +173,32 @@ class UserCipher : public QorPartCipher {
   }
 };
 
+bool hmacSha256(const std::string &key, const std::string &head, const std::string &bytes, std::string &tag) {
+  BCRYPT_ALG_HANDLE alg = nullptr;
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  unsigned char out[32];
+  bool ok = BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) == 0 &&
+            BCryptCreateHash(alg, &hash, nullptr, 0, (PUCHAR)key.data(), (ULONG)key.size(), 0) == 0 &&
+            BCryptHashData(hash, (PUCHAR)head.data(), (ULONG)head.size(), 0) == 0 &&
+            BCryptHashData(hash, (PUCHAR)bytes.data(), (ULONG)bytes.size(), 0) == 0 &&
+            BCryptFinishHash(hash, out, sizeof out, 0) == 0;
+  if (hash) BCryptDestroyHash(hash);
+  if (alg) BCryptCloseAlgorithmProvider(alg, 0);
+  if (ok) tag.assign((const char *)out, sizeof out);
+  SecureZeroMemory(out, sizeof out);
+  return ok;
+}
+
 }  // namespace
+
+bool storeSeal(const std::string &purpose, const std::string &head, const std::string &bytes, std::string &tag) {
+  std::string key, drawn;
+  if (!storeKey(storeRoot(), &key)) return false;
+  bool ok = hmacSha256(key, std::string("store seal") + '\0', purpose, drawn) && hmacSha256(drawn, head, bytes, tag);
+  wipe(key);
+  wipe(drawn);
+  return ok;
+}
 
 std::unique_ptr<QorPartCipher> partitionCipher(QorPartKey key) { return partitionCipher(key, storeRoot()); }
 

@@ -371,9 +371,11 @@ typedef uint32_t QORHPARTFILE;
 /* An area text that does not parse or names unknown members. */
 #define QOR_STS_PARTITION_AREA 1051092
 
-/* Definition files. Their records' passwords are sealed on disk: with the store's key in a
- * database's files, with the Windows user's key in a client file (owner "_client_" in all
- * three names); one that does not open reads as empty. In memory they are clear text.
+/* Definition files. Their records' passwords are sealed on disk, bound to the file's header
+ * (its owner) and their record: with the store's key in a database's files, where one that
+ * does not open (an edited or moved file) refuses the file; with the Windows user's key in a
+ * client file (owner "_client_" in all three names), where one that does not open reads as
+ * empty. In memory they are clear text.
  *
  * Creates (or empties) the file for the owner and opens it; *defCtx is a fresh context
  * naming the owner, without records. Every later write of the handle names this owner. */

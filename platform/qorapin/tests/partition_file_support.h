@@ -32,24 +32,32 @@ class CountingBlocks : public QorPartBlocks {
   }
 };
 
-// Seals with a one-byte key and a check byte, so that a blob sealed with another key (or
-// changed) does not open. Only a stand-in for the real ciphers: it hides nothing.
+// Seals with a one-byte key, a check byte and a sum of the bound bytes, so that a blob sealed
+// with another key or for other bytes (or changed) does not open. Only a stand-in for the real
+// ciphers: it hides nothing.
 class KeyedCipher : public QorPartCipher {
  public:
   explicit KeyedCipher(unsigned char key) : key_(key) {}
-  bool seal(const std::string &clear, std::string *blob) override {
+  bool seal(const std::string &clear, const std::string &bound, std::string *blob) override {
     blob->assign(1, (char)(key_ ^ 0xA5));
+    blob->append(sum(bound));
     for (char c : clear) blob->push_back((char)(c ^ key_ ^ 0x5A));
     return true;
   }
-  bool open(const std::string &blob, std::string *clear) override {
-    if (blob.empty() || (unsigned char)blob[0] != (key_ ^ 0xA5)) return false;
+  bool open(const std::string &blob, const std::string &bound, std::string *clear) override {
+    if (blob.size() < 5 || (unsigned char)blob[0] != (key_ ^ 0xA5) || blob.compare(1, 4, sum(bound)) != 0)
+      return false;
     clear->clear();
-    for (size_t i = 1; i < blob.size(); ++i) clear->push_back((char)(blob[i] ^ key_ ^ 0x5A));
+    for (size_t i = 5; i < blob.size(); ++i) clear->push_back((char)(blob[i] ^ key_ ^ 0x5A));
     return true;
   }
 
  private:
+  static std::string sum(const std::string &bytes) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+    return std::string((const char *)&h, 4);
+  }
   unsigned char key_;
 };
 

@@ -10,6 +10,8 @@
 namespace {
 
 const char *kOwner[3] = {"ALPHA", "Sample", "Basic"};
+// Offsets into the file of one record made by fullRecord: the header is 4+2+1+1+49+2.
+const size_t kHeader = 59;
 
 SampleRecord fullRecord(uint16_t type, uint16_t role) {
   SampleRecord r;
@@ -111,27 +113,79 @@ TEST(PartitionFile, RoundTripsEveryTypeRoleAndShape) {
   }
 }
 
-TEST(PartitionFile, PasswordsAreSealedAndOpenEmptyUnderAnotherKey) {
+// A password opens only under the key that sealed it and with the bytes it is bound to: the
+// header (owner names, key kind, the byte after it, the record count) and its record's partner
+// and user. A store-key file edited there, or a password moved, is refused whole and leaves
+// nothing; in a user-key file (a client file) such a password reads as empty.
+TEST(PartitionFile, PasswordsAreSealedAndBoundToTheirFile) {
   CountingBlocks blocks;
-  std::vector<SampleRecord> recs = {fullRecord(2, 1)};
+  std::vector<SampleRecord> recs = {fullRecord(2, 1), fullRecord(1, 2)};
+  recs[1].server = "GAMMA";
+  recs[1].password = "0ther-pw9";  // as long as the first
   PartitionDefContext in = sampleContext(blocks, kOwner, recs);
   KeyedCipher mine(7), other(8);
-  std::string bytes = encode(in, mine);
+  const std::string bytes = encode(in, mine);
   EXPECT_EQ(std::string::npos, bytes.find("s3cret-pw"));
   EXPECT_EQ(std::string::npos, bytes.find("link-pw-123"));
-
   PartitionDefContext out;
-  ASSERT_EQ(QOR_PART_OK, decode(bytes, other, blocks, &out));
-  EXPECT_STREQ("", out.records[0].password);
-  EXPECT_STREQ("", out.records[0].linkPassword);
-  EXPECT_STREQ("partuser", out.records[0].user);
-  EXPECT_STREQ("linker", out.records[0].linkUser);
-  // Everything but the passwords is intact.
-  strcpy(in.records[0].password, "");
-  strcpy(in.records[0].linkPassword, "");
+  ASSERT_EQ(QOR_PART_OK, decode(bytes, mine, blocks, &out));
   EXPECT_EQ("", contextDifference(in, out));
-  qorPartFreeRecords(&in, blocks);
   qorPartFreeRecords(&out, blocks);
+
+  auto patched = [&](size_t at, char byte) {
+    std::string s = bytes;
+    s[at] = byte;
+    return s;
+  };
+  // The second record starts where the first record's bytes end in a file of it alone.
+  std::vector<SampleRecord> first = {recs[0]};
+  PartitionDefContext one = sampleContext(blocks, kOwner, first);
+  const size_t second = encode(one, mine).size();
+  qorPartFreeRecords(&one, blocks);
+  // The two records' password blobs swapped: each is whole, but sealed for the other record.
+  const size_t blob = 5 + 9;  // KeyedCipher's check bytes and "s3cret-pw"
+  std::string swapped = bytes;
+  swapped.replace(kHeader + 80 + 2, blob, bytes.substr(second + 80 + 2, blob));
+  swapped.replace(second + 80 + 2, blob, bytes.substr(kHeader + 80 + 2, blob));
+  ASSERT_NE(bytes, swapped);
+  struct Row {
+    const char *what;
+    std::string bytes;
+  } rows[] = {
+      {"owner server", patched(8, 'B')},
+      {"owner application", patched(8 + 31, 'X')},
+      {"owner database", patched(8 + 31 + 9, 'X')},
+      {"owner database's zero tail", patched(8 + 31 + 9 + 7, 'X')},
+      {"the byte after the key kind", patched(7, 1)},
+      {"partner server of the first record", patched(kHeader, 'X')},
+      {"user of the second record", patched(second + 31 + 9 + 9, 'X')},
+      {"passwords swapped between records", swapped},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    CountingBlocks read;
+    EXPECT_EQ(QOR_PART_UNSEALED, decode(row.bytes, mine, read, &out));
+    EXPECT_EQ(nullptr, out.records);
+    EXPECT_TRUE(read.live.empty());
+  }
+  EXPECT_EQ(QOR_PART_UNSEALED, decode(bytes, other, blocks, &out)) << "another key";
+  EXPECT_EQ(nullptr, out.records);
+
+  // A client file under another user's key, or with its owner edited: the passwords read as
+  // empty, everything else as written.
+  std::string client;
+  ASSERT_EQ(QOR_PART_OK, qorPartEncode(in, QOR_PART_KEY_USER, mine, &client));
+  const std::string otherOwner = client.substr(0, 8) + "B" + client.substr(9);
+  for (const std::string &file : {client, otherOwner}) {
+    ASSERT_EQ(QOR_PART_OK, decode(file, file == client ? other : mine, blocks, &out));
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_STREQ("", out.records[i].password);
+      EXPECT_STREQ("", out.records[i].linkPassword);
+      EXPECT_STREQ("partuser", out.records[i].user);
+    }
+    qorPartFreeRecords(&out, blocks);
+  }
+  qorPartFreeRecords(&in, blocks);
   EXPECT_TRUE(blocks.live.empty());
 }
 
@@ -155,8 +209,6 @@ TEST(PartitionFile, FreeToleratesNullsLeftByAFailedExchange) {
   qorPartFreeRecords(&empty, blocks);
 }
 
-// Offsets into the file of one record made by fullRecord: the header is 4+2+1+1+49+2.
-const size_t kHeader = 59;
 
 TEST(PartitionFile, CraftedFilesAreRefusedWithoutLeaks) {
   KeyedCipher cipher(7);

@@ -98,6 +98,16 @@ class IntrusionTest : public ::testing::Test {
     return found;
   }
   static bool exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+  // The archive names the context's user is shown, each followed by ";".
+  std::string archivesListed(QORHCTX ctx) {
+    uint16_t count = 0;
+    char *list = nullptr;
+    std::string names;
+    EXPECT_EQ(0, qORListArchiveObjects(ctx, &count, &list));
+    for (uint16_t i = 0; i < count; ++i) names += std::string(list + i * 9) + ";";
+    QorFree(lib.inst, list);
+    return names;
+  }
 };
 
 struct Attack {
@@ -398,15 +408,7 @@ TEST_F(IntrusionTest, ArchivesBelongToTheirDatabase) {
     QORPROCSTATE state = {1, 1};
     while (QorGetProcessState(ctx, &state) == 0 && state.running) Sleep(10);
   };
-  auto listed = [&](QORHCTX ctx) {
-    uint16_t count = 0;
-    char *list = nullptr;
-    std::string names;
-    EXPECT_EQ(0, qORListArchiveObjects(ctx, &count, &list));
-    for (uint16_t i = 0; i < count; ++i) names += std::string(list + i * 9) + ";";
-    QorFree(lib.inst, list);
-    return names;
-  };
+  auto listed = [&](QORHCTX ctx) { return archivesListed(ctx); };
   ASSERT_EQ(0, QorSetActive(dana, "Finance", "Plan", &access));
   ASSERT_EQ(0, QorArchive(dana, "Finance", "Plan", "Keep", 1));
   settle(dana);
@@ -815,6 +817,188 @@ TEST_F(IntrusionTest, NamesWithTrailByte5CWorkEverywhere) {
   EXPECT_EQ(0u, n);
   QorFree(lib.inst, dbs);
 }
+
+#if defined(QORTEST_WITH_OUTLINE)
+// ----- Seals: a partition definition's passwords are bound to its header and owner, an
+// archive to its server and name. An edited or moved copy is refused whole, gives away no
+// log-in or data, and leaves the databases as they were (lockSnapshot).
+
+// A definition file's fixed text field rewritten: the text, then zeros to its width.
+std::string withField(std::string bytes, size_t at, size_t width, const std::string &text) {
+  bytes.replace(at, width, text + std::string(width - text.size(), '\0'));
+  return bytes;
+}
+
+TEST_F(IntrusionTest, EditedOrMovedDefinitionsDoNotOpen) {
+  QORHCTX rita = login("rita"), dana = login("dana"), admin = login("admin"), betaAdmin = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "BETA", "admin", "beta-secret", nullptr, &betaAdmin));
+  // Places an edited owner could name: Own:Plan, which rita designs, and Finance:Plan on BETA.
+  ASSERT_EQ(0, QorCreateDatabase(admin, "Own", "Plan", 0));
+  ASSERT_EQ(0, QorCreateApplication(betaAdmin, "Finance"));
+  ASSERT_EQ(0, QorCreateDatabase(betaAdmin, "Finance", "Plan", 0));
+  const std::string copy = store.root + "sealed.ddb", edited = store.root + "edited.ddb";
+  ASSERT_EQ(0, QorGetObject(dana, QOR_OBJ_PARTITION, "Finance", "Plan", "Plan", copy.c_str(), 0));
+  const std::string good = qortest::readText(copy);
+  ASSERT_GT(good.size(), 59u + 31u);
+  auto openRead = [&](QORHCTX ctx, const std::string &path, std::string *password) {
+    QORHPARTFILE file = 0;
+    PartitionDefContext *defCtx = nullptr;
+    QORSTS st = QorPartitionOpenDefFile(ctx, path.c_str(), &file, &defCtx);
+    if (st == 0) st = QorPartitionReadDefFile(ctx, file, defCtx);
+    if (st == 0 && defCtx->recordCount) *password = defCtx->records[0].password;
+    if (defCtx) QorPartitionFreeDefCtx(ctx, defCtx);
+    if (file) QorPartitionCloseDefFile(ctx, file);
+    return st;
+  };
+  // The header: "QPDF", version, key kind, a zero byte, the owner's server [31], application
+  // [9] and database [9], the record count; the first record's partner server follows.
+  const size_t kServer = 8, kApp = 39, kDb = 48, kPartner = 59;
+  // Moved into rita's database as its partition object, to be activated there.
+  const std::string moved = withField(withField(good, kApp, 9, "Own"), kDb, 9, "Mine");
+  qortest::writeText(edited, moved);
+  ASSERT_EQ(0, QorPutObject(rita, QOR_OBJ_PARTITION, "Own", "Mine", "Mine", edited.c_str(), 0));
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(rita, "Own", "Mine", &access));
+  // The designer's copy, unedited, put into another of rita's databases.
+  QORHCTX rita2 = login("rita");
+  ASSERT_EQ(0, QorPutObject(rita2, QOR_OBJ_PARTITION, "Own", "Plan", "Plan", copy.c_str(), 0));
+  ASSERT_EQ(0, QorSetActive(rita2, "Own", "Plan", &access));
+
+  struct Row {
+    const char *attack;
+    std::string bytes;
+    QORHCTX opener;
+  } rows[] = {
+      {"owner application and database rewritten to the reader's own database", moved, rita},
+      {"owner application rewritten", withField(good, kApp, 9, "Own"), rita},
+      {"owner database rewritten", withField(good, kDb, 9, "Other"), admin},
+      {"owner server rewritten, opened on that server", withField(good, kServer, 31, "BETA"), betaAdmin},
+      {"the zero byte after the key kind", withField(good, 7, 1, "\x01"), dana},
+      {"the partner server of its record", withField(good, kPartner, 31, "GAMMA"), dana},
+  };
+  const std::string whole = store.store.substr(0, store.store.find_last_not_of('\\') + 1);
+  std::string before, after;
+  lockSnapshot(whole, before);
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.attack);
+    qortest::writeText(edited, r.bytes);
+    messages().clear();
+    std::string password;
+    EXPECT_EQ(QOR_STS_PARTITION_FILE, openRead(r.opener, edited, &password));
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(qor::messageFor(qor::Msg::PartitionFileUnsealed, {edited}), messages().back().text);
+    EXPECT_EQ("", password) << "no log-in given away";
+  }
+  for (QORHCTX ctx : {rita, rita2}) {
+    SCOPED_TRACE(ctx == rita ? "the edited definition activated" : "another database's definition activated");
+    messages().clear();
+    EXPECT_EQ(QOR_STS_PARTITION_FILE, QorPartitionReplaceDefFile(ctx));
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(qor::messageFor(qor::Msg::PartitionFileUnsealed, {ctx == rita ? "Mine" : "Plan"}), messages().back().text);
+  }
+  lockSnapshot(whole, after);
+  EXPECT_EQ(before, after) << "nothing in the store changed";
+  EXPECT_FALSE(exists(store.store + "ALPHA\\app\\Own\\Mine\\partitions.act"));
+  EXPECT_FALSE(exists(store.store + "ALPHA\\app\\Own\\Plan\\partitions.act"));
+
+  // The designer's own copy, unedited, still opens with its log-in.
+  std::string password;
+  EXPECT_EQ(0, openRead(dana, copy, &password));
+  EXPECT_EQ("beta-secret", password);
+  // Renamed with its application, the definition is sealed again for its new owner: it
+  // activates there and opens for its designers.
+  ASSERT_EQ(0, QorRenameApplication(admin, "Finance", "Fin2"));
+  ASSERT_EQ(0, QorSetActive(admin, "Fin2", "Plan", &access));
+  EXPECT_EQ(0, QorPartitionReplaceDefFile(admin));
+  ASSERT_EQ(0, QorGetObject(admin, QOR_OBJ_PARTITION, "Fin2", "Plan", "Plan", copy.c_str(), 0));
+  password.clear();
+  EXPECT_EQ(0, openRead(admin, copy, &password));
+  EXPECT_EQ("beta-secret", password);
+}
+
+TEST_F(IntrusionTest, EditedOrCopiedArchivesAreNeitherListedNorRestored) {
+  QORHCTX dana = login("dana"), rita = login("rita"), admin = login("admin"), betaAdmin = 0;
+  ASSERT_EQ(0, QorLogin(lib.inst, "BETA", "admin", "beta-secret", nullptr, &betaAdmin));
+  ASSERT_EQ(0, QorCreateApplication(betaAdmin, "Finance"));
+  ASSERT_EQ(0, QorCreateDatabase(betaAdmin, "Finance", "Plan", 0));
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(dana, "Finance", "Plan", &access));
+  ASSERT_EQ(0, QorSetActive(rita, "Own", "Mine", &access));
+  ASSERT_EQ(0, QorSetActive(betaAdmin, "Finance", "Plan", &access));
+  ASSERT_EQ(0, QorArchive(dana, "Finance", "Plan", "Keep", 1));
+  lockSettle(dana);
+  const std::string alphaArchives = alpha() + "ARCHIVE.arc\\", keep = alphaArchives + "Keep.arc";
+  const std::string good = qortest::readText(keep);
+  ASSERT_GT(good.size(), 32u + 4u + 12u);
+  // The archive packed again with another owner, one byte of its files changed when asked, its
+  // check sum (FNV-1a) redone and its seal (the last 32 bytes) kept.
+  auto repacked = [&](const std::string &app, const std::string &db, bool alter) {
+    const std::string packed = good.substr(0, good.size() - 32 - 4);
+    uint32_t appLength = 0, dbLength = 0;
+    memcpy(&appLength, &packed[8], 4);
+    memcpy(&dbLength, &packed[12 + appLength], 4);
+    std::string out = packed.substr(0, 8);
+    for (const std::string &name : {app, db}) {
+      const uint32_t n = (uint32_t)name.size();
+      out.append((const char *)&n, 4);
+      out += name;
+    }
+    out += packed.substr(12 + appLength + 4 + dbLength);
+    if (alter) out[out.size() - 1] ^= 1;
+    uint32_t sum = 2166136261u;
+    for (unsigned char c : out) sum = (sum ^ c) * 16777619u;
+    out.append((const char *)&sum, 4);
+    return out + good.substr(good.size() - 32);
+  };
+  ASSERT_EQ(good, repacked("Finance", "Plan", false)) << "the layout as read here";
+  CreateDirectoryA((beta() + "ARCHIVE.arc").c_str(), nullptr);
+
+  struct Row {
+    const char *attack;
+    std::string path, bytes;
+    QORHCTX restorer;
+    const char *app, *db, *name;
+    const char *listedToRestorer;  // null: not asked (a supervisor sees every name)
+  } rows[] = {
+      {"owner rewritten to the reader's database, its sum redone", alphaArchives + "Stolen.arc",
+       repacked("Own", "Mine", false), rita, "Own", "Mine", "Stolen", ""},
+      {"copied under another name", alphaArchives + "Copy.arc", good, dana, "Finance", "Plan", "Copy", "Keep;"},
+      {"a byte of its files changed, its sum redone", keep, repacked("Finance", "Plan", true), dana, "Finance",
+       "Plan", "Keep", ""},
+      {"copied to another server's database of the same names", beta() + "ARCHIVE.arc\\Keep.arc", good, betaAdmin,
+       "Finance", "Plan", "Keep", nullptr},
+  };
+  std::string before, after;
+  lockSnapshot(alpha() + "app", before);
+  lockSnapshot(beta() + "app", before);
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.attack);
+    qortest::writeText(r.path, r.bytes);
+    if (r.listedToRestorer) EXPECT_EQ(r.listedToRestorer, archivesListed(r.restorer));
+    messages().clear();
+    EXPECT_EQ(QOR_STS_STORE, QorRestore(r.restorer, r.app, r.db, r.name, 1));
+    lockSettle(r.restorer);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(qor::messageFor(qor::Msg::ArchiveDamaged, {r.name, qor::wordFor("its seal does not match")}),
+              messages().back().text);
+    if (r.path == keep) qortest::writeText(keep, good);
+    else DeleteFileA(r.path.c_str());
+  }
+  lockSnapshot(alpha() + "app", after);
+  lockSnapshot(beta() + "app", after);
+  EXPECT_EQ(before, after) << "no database changed";
+
+  // The archive itself restores, and is sealed again for its database's new name.
+  EXPECT_EQ(0, QorRestore(dana, "Finance", "Plan", "Keep", 1));
+  lockSettle(dana);
+  ASSERT_EQ(0, QorRenameDatabase(admin, "Finance", "Plan", "Moved"));
+  EXPECT_NE(good, qortest::readText(keep));
+  EXPECT_EQ("Keep;", archivesListed(dana)) << "its designer's grant went with it";
+  ASSERT_EQ(0, QorSetActive(admin, "Finance", "Moved", &access));
+  EXPECT_EQ(0, QorRestore(admin, "Finance", "Moved", "Keep", 1));
+  lockSettle(admin);
+}
+#endif
 
 // The shipped library honours none of the test aids' settings: their names are not in it.
 TEST(ShippedLibrary, HoldsNoTestSettings) {

@@ -169,7 +169,9 @@ TEST(QorPartitionFiles, DatabaseAndClientFilesRoundTripWithEveryBlockReturned) {
   EXPECT_EQ(std::string::npos, qortest::journal().find("secret"));
 }
 
-TEST(QorPartitionFiles, PasswordsThatDoNotOpenReadAsEmpty) {
+// A password that does not open refuses a database's file (sealed with the store's key) whole;
+// in a client file (the Windows user's key) it reads as empty, to be typed again.
+TEST(QorPartitionFiles, PasswordsThatDoNotOpenRefuseStoreFilesAndReadEmptyInClientFiles) {
   Files f;
   for (const char *owner : {"ALPHA", QOR_PARTITION_CLIENT_OWNER}) {
     SCOPED_TRACE(owner);
@@ -198,11 +200,20 @@ TEST(QorPartitionFiles, PasswordsThatDoNotOpenReadAsEmpty) {
     qortest::writeText(path, bytes);
 
     ASSERT_EQ(0, QorPartitionOpenDefFile(f.ctx, path.c_str(), &h, &ctx));
-    ASSERT_EQ(0, QorPartitionReadDefFile(f.ctx, h, ctx));
-    ASSERT_EQ(1, ctx->recordCount);
-    EXPECT_STREQ("", ctx->records[0].password);
-    EXPECT_STREQ("partuser", ctx->records[0].user);
-    EXPECT_STREQ("link-secret-0", ctx->records[0].linkPassword);
+    qortest::messages().clear();
+    if (strcmp(owner, "ALPHA") == 0) {
+      EXPECT_EQ(QOR_STS_PARTITION_FILE, QorPartitionReadDefFile(f.ctx, h, ctx));
+      ASSERT_FALSE(qortest::messages().empty());
+      EXPECT_EQ(qor::messageFor(qor::Msg::PartitionFileUnsealed, {path}), qortest::messages().back().text);
+      EXPECT_EQ(0, ctx->recordCount);
+      EXPECT_EQ(nullptr, ctx->records);
+    } else {
+      ASSERT_EQ(0, QorPartitionReadDefFile(f.ctx, h, ctx));
+      ASSERT_EQ(1, ctx->recordCount);
+      EXPECT_STREQ("", ctx->records[0].password);
+      EXPECT_STREQ("partuser", ctx->records[0].user);
+      EXPECT_STREQ("link-secret-0", ctx->records[0].linkPassword);
+    }
     QorPartitionFreeDefCtx(f.ctx, ctx);
     QorPartitionCloseDefFile(f.ctx, h);
   }

@@ -21,11 +21,11 @@ class ModelBlocks : public QorPartBlocks {
 
 class ClearCipher : public QorPartCipher {
  public:
-  bool seal(const std::string& clear, std::string* blob) override {
+  bool seal(const std::string& clear, const std::string&, std::string* blob) override {
     *blob = clear;
     return true;
   }
-  bool open(const std::string& blob, std::string* clear) override {
+  bool open(const std::string& blob, const std::string&, std::string* clear) override {
     *clear = blob;
     return true;
   }
