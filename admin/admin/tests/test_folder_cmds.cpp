@@ -451,7 +451,9 @@ TEST(FolderCommands, FiveKindsOfUser) {
 
     uint16_t granted = 0;
     QORHCTX ctx = server.logIn(k.name, &granted);
-    if (k.conn != ADM_ACCESS_SUPERVISOR) EXPECT_EQ(k.db, granted) << "the word the browser shows";
+    if (k.conn != ADM_ACCESS_SUPERVISOR) {
+      EXPECT_EQ(k.db, granted) << "the word the browser shows";
+    }
     for (UINT id : order) {
       const QORSTS st = server.run(id, ctx);
       // Calls that stop at their arguments once the rights are granted: no partition.
