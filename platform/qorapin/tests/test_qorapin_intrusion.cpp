@@ -974,7 +974,9 @@ TEST_F(IntrusionTest, EditedOrCopiedArchivesAreNeitherListedNorRestored) {
   for (const Row &r : rows) {
     SCOPED_TRACE(r.attack);
     qortest::writeText(r.path, r.bytes);
-    if (r.listedToRestorer) EXPECT_EQ(r.listedToRestorer, archivesListed(r.restorer));
+    if (r.listedToRestorer) {
+      EXPECT_EQ(r.listedToRestorer, archivesListed(r.restorer));
+    }
     messages().clear();
     EXPECT_EQ(QOR_STS_STORE, QorRestore(r.restorer, r.app, r.db, r.name, 1));
     lockSettle(r.restorer);
