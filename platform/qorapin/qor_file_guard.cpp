@@ -7,7 +7,11 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <wchar.h>
 #include <windows.h>
+#include <winternl.h>
+
+#include <string>
 #endif
 
 namespace {
@@ -15,13 +19,38 @@ QorClientPathRule g_fileGuardRule = nullptr;
 QorClientFileRule g_fileGuardFileRule = nullptr;
 
 #ifdef _WIN32
-// Removes a file this open made, through its handle (the name may lead elsewhere by now).
-void removeOpened(HANDLE h) {
-  typedef BOOL(WINAPI * SetInfoFn)(HANDLE, int, LPVOID, DWORD);
-  static SetInfoFn setInfo =
-      (SetInfoFn)(void *)GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle");
-  BOOLEAN remove = TRUE;
-  if (setInfo) setInfo(h, 4 /* FileDispositionInfo */, &remove, sizeof remove);
+// Makes the file path names new and exclusive inside its folder, opened once and checked
+// first: the file is made through that folder's handle, so a link put at the folder's name
+// after the check does not move it. INVALID_HANDLE_VALUE when refused or not made.
+HANDLE createInCheckedFolder(const char *path, DWORD access, DWORD share) {
+  typedef LONG(NTAPI * CreateFn)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG,
+                                  ULONG, ULONG, ULONG, PVOID, ULONG);
+  static CreateFn create = (CreateFn)(void *)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtCreateFile");
+  wchar_t full[MAX_PATH * 4];
+  wchar_t wide[MAX_PATH * 4];
+  int n = MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH * 4);
+  DWORD len = n > 0 ? GetFullPathNameW(wide, MAX_PATH * 4, full, nullptr) : 0;
+  wchar_t *leaf = len > 0 && len < MAX_PATH * 4 ? wcsrchr(full, L'\\') : nullptr;  // name-split-ok: UTF-16
+  if (!create || !leaf || !leaf[1]) return INVALID_HANDLE_VALUE;
+  const std::wstring name = leaf + 1;
+  leaf[leaf == full + 2 ? 1 : 0] = L'\0';  // "C:\" keeps its separator
+  HANDLE folder = CreateFileW(full, FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  if (g_fileGuardFileRule(path, folder, true)) {
+    UNICODE_STRING text = {(USHORT)(name.size() * 2), (USHORT)(name.size() * 2), const_cast<wchar_t *>(name.c_str())};
+    OBJECT_ATTRIBUTES at = {sizeof at, folder, &text, 0x40 /* OBJ_CASE_INSENSITIVE */, nullptr, nullptr};
+    IO_STATUS_BLOCK io = {};
+    HANDLE made = nullptr;
+    LONG st = create(&made, access | SYNCHRONIZE, &at, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share,
+                     2 /* FILE_CREATE */, 0x60 /* FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT */,
+                     nullptr, 0);
+    if (st >= 0 && made) h = made;
+  }
+  CloseHandle(folder);
+  return h;
 }
 #endif
 }  // namespace
@@ -43,12 +72,11 @@ FILE *qorOpenClientFile(const char *path, const char *mode) {
   HANDLE h = CreateFileA(path, access, share, nullptr, OPEN_EXISTING, 0, nullptr);
   bool made = false;
   if (h == INVALID_HANDLE_VALUE && makes && GetLastError() == ERROR_FILE_NOT_FOUND) {
-    h = CreateFileA(path, access | DELETE, share | FILE_SHARE_DELETE, nullptr, CREATE_NEW, 0, nullptr);
+    h = createInCheckedFolder(path, access, share);
     made = h != INVALID_HANDLE_VALUE;
   }
   if (h == INVALID_HANDLE_VALUE) return nullptr;
-  if (!g_fileGuardFileRule(path, h)) {
-    if (made) removeOpened(h);
+  if (!made && !g_fileGuardFileRule(path, h, false)) {
     CloseHandle(h);
     return nullptr;
   }

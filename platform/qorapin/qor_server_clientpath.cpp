@@ -114,37 +114,41 @@ bool sameFile(HANDLE a, HANDLE b) {
          x.nFileIndexLow == y.nFileIndexLow;
 }
 
-// An opened file lies in the store, or may. Its final path is taken from the handle; Wine
-// resolves that path apart from the open, so a link flipped in between could name another
-// file: the path is opened again and must reach this very file, by the same final path.
-bool clientHandleInStore(HANDLE h) {
+// An opened file (or folder: its names are not counted) lies in the store, or may. Its
+// final path is taken from the handle; Wine resolves that path apart from the open, so a
+// link flipped in between could name another file: the path is opened again and must reach
+// this very file, by the same final path.
+bool clientHandleInStore(HANDLE h, bool folder) {
   DWORD links = 1;
   const std::wstring final = clientHandleFinal(h, &links);
+  if (folder) links = 1;
   if (clientFileInStore(clientPathCompared(final), links)) return true;
   HANDLE again = CreateFileW(final.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (again == INVALID_HANDLE_VALUE) return true;
   DWORD againLinks = 1;
-  bool same = sameFile(h, again) && clientHandleFinal(again, &againLinks) == final && againLinks == 1;
+  bool same = sameFile(h, again) && clientHandleFinal(again, &againLinks) == final && (folder || againLinks == 1);
   CloseHandle(again);
   return !same;
 }
 
-// The server's own file calls are exempt (inside a call, outside the client's callbacks).
-bool clientPathRule(const char *path) { return insideCall() || !clientPathInStore(path); }
+// The server's own files are exempt: inside a call (outside the client's callbacks) the
+// server opens them by names under the store root, as written (no link resolved, so nothing
+// a client changes makes a file the server's). Every other file of a call is a client's.
+bool serverOwnFile(const char *path) {
+  if (!insideCall()) return false;
+  std::wstring file = clientPathCompared(clientPathFull(clientPathWide(path)));
+  std::wstring root = clientPathCompared(clientPathFull(clientPathWide(storeRoot())));
+  return !file.empty() && !root.empty() && clientPathUnder(file, root);
+}
 
-// The opened file: a link made or changed after the name was checked shows here. Inside a
-// call the server opens its own files by their names under the store root (as written, no
-// link resolved, so nothing a client changes makes a file the server's); every other file
-// of a call is a client's and is checked as well.
-bool clientFileRule(const char *path, void *handle) {
+// The name, just before the open.
+bool clientPathRule(const char *path) { return serverOwnFile(path) || !clientPathInStore(path); }
+
+// The opened file: a link made or changed after the name was checked shows here.
+bool clientFileRule(const char *path, void *handle, bool folder) {
   if (!clientPathFinalFn()) return true;  // a Windows that cannot tell: the name's check stands
-  if (insideCall()) {
-    std::wstring file = clientPathCompared(clientPathFull(clientPathWide(path)));
-    std::wstring root = clientPathCompared(clientPathFull(clientPathWide(storeRoot())));
-    if (!file.empty() && !root.empty() && clientPathUnder(file, root)) return true;
-  }
-  return !clientHandleInStore((HANDLE)handle);
+  return serverOwnFile(path) || !clientHandleInStore((HANDLE)handle, folder);
 }
 
 struct ClientPathRuleSetter {

@@ -852,6 +852,52 @@ TEST_F(LinkAttackTest, ALinkFlippedDuringTheCallsNeverReachesTheStore) {
   EXPECT_GT(reached, 0) << "the client's own file still serves";
 }
 
+// The same with the client's folder flipped between a folder of its own and a symbolic link
+// to BETA's folder: objects fetched into it and errors appended in it land in the client's
+// folder or nowhere, and BETA's folder keeps its files, no staged file left behind.
+TEST_F(LinkAttackTest, AFolderFlippedDuringTheCallsNeverReachesTheStore) {
+  QORHCTX rita = login("rita");
+  const std::string betaDir = beta().substr(0, beta().size() - 1);
+  auto listing = [&] {
+    std::string names;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((betaDir + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do names += std::string(found.cFileName) + ";";
+    while (FindNextFileA(h, &found));
+    FindClose(h);
+    return names;
+  };
+  const std::string before = targets(), names = listing();
+  CreateDirectoryA((folder + "D").c_str(), nullptr);
+  const std::string d = unixFolder + "D", aside = unixFolder + "Daside", stop = unixFolder + "stop";
+  const std::string ended = store.root + "flipped";
+  struct Stop {
+    std::string file;
+    ~Stop() { qortest::writeText(file, ""); }
+  } stopAtEnd{folder + "stop"};
+  ASSERT_TRUE(unixShell("n=0; while [ ! -e " + stop + " ] && [ $n -lt 20000 ]; do mv " + d + " " + aside + "; ln -s " +
+                            unixPathOf(betaDir) + " " + d + "; rm " + d + "; mv " + aside + " " + d +
+                            "; n=$((n+1)); done",
+                        ended, false));
+  QORMBRERR forged = {};
+  char reason[] = "x", text[] = "intruder|1|0xFFFF";
+  forged.reason = reason;
+  forged.text = text;
+  const std::string path = folder + "D\\users.txt";
+  int reached = 0, refused = 0;
+  for (int i = 0; i < 400; ++i) {
+    QORSTS st = i % 2 ? qORWriteMbrErr(lib.local, path.c_str(), &forged, 1)
+                      : QorGetObject(rita, QOR_OBJ_TXT, "Finance", "Plan", "Data", path.c_str(), 0);
+    (st == 0 ? reached : refused)++;
+  }
+  qortest::writeText(folder + "stop", "");
+  EXPECT_TRUE(unixShellEnded(ended));
+  EXPECT_EQ(before, targets()) << reached << " calls reached the client's folder, " << refused << " were refused";
+  EXPECT_EQ(names, listing()) << "BETA's folder holds what it held";
+  EXPECT_GT(refused, 0) << "the folder was flipped while the calls ran";
+}
+
 struct CallbackAttempt {
   std::string betaUsers, alphaUsers;
   QORSTS read = 0, created = 0;
