@@ -730,6 +730,21 @@ class LinkAttackTest : public IntrusionTest {
     if (unixFolder.empty() || GetFileAttributesA("Z:\\bin\\sh") == INVALID_FILE_ATTRIBUTES)
       GTEST_SKIP() << "links are made on the Unix side of Wine";
     if (unixFolder.back() != '/') unixFolder += "/";
+    forged.reason = reason;
+    forged.text = text;
+  }
+  void TearDown() override {
+    if (!folder.empty()) qortest::writeText(folder + "stop", "");  // however the test ended
+  }
+  // Runs body in a loop on the Unix side until stopFlipping, and 20,000 rounds at most.
+  bool startFlipping(const std::string &body) {
+    return unixShell("n=0; while [ ! -e " + unixFolder + "stop ] && [ $n -lt 20000 ]; do " + body +
+                         "; n=$((n+1)); done",
+                     store.root + "flipped", false);
+  }
+  bool stopFlipping() {
+    qortest::writeText(folder + "stop", "");
+    return unixShellEnded(store.root + "flipped");
   }
   // A symbolic link at folder\name to the store file target (which need not exist).
   bool symlink(const std::string &name, const std::string &target) {
@@ -740,6 +755,8 @@ class LinkAttackTest : public IntrusionTest {
     return qortest::readText(alpha() + "users.txt") + "|" + qortest::readText(beta() + "users.txt");
   }
   std::string folder, unixFolder;
+  char reason[2] = "x", text[18] = "intruder|1|0xFFFF";
+  QORMBRERR forged = {};  // member errors that would add a supervisor to a users file
 };
 
 // Files named by a client are checked on the opened file, and staging files are made new:
@@ -757,10 +774,6 @@ TEST_F(LinkAttackTest, LinksInTheClientsFolderNeverLeadIntoTheStore) {
   ASSERT_TRUE(symlink("hashes.txt", alphaUsers));
   const std::string before = targets();
 
-  QORMBRERR forged = {};
-  char reason[] = "x", text[] = "intruder|1|0xFFFF";
-  forged.reason = reason;
-  forged.text = text;
   auto readLines = [](const std::string &path) {
     uint32_t n = 0;
     char **texts = nullptr;
@@ -810,21 +823,9 @@ TEST_F(LinkAttackTest, LinksInTheClientsFolderNeverLeadIntoTheStore) {
 TEST_F(LinkAttackTest, ALinkFlippedDuringTheCallsNeverReachesTheStore) {
   const std::string alphaUsers = alpha() + "users.txt";
   const std::string before = targets();
-  const std::string link = unixFolder + "flip.txt", target = unixPathOf(alphaUsers), stop = unixFolder + "stop";
+  const std::string link = unixFolder + "flip.txt", target = unixPathOf(alphaUsers);
   qortest::writeText(folder + "flip.txt", "x\r\n");
-  // Asked to stop however the test ends, and at most 20,000 rounds in any case.
-  const std::string ended = store.root + "flipped";
-  struct Stop {
-    std::string file;
-    ~Stop() { qortest::writeText(file, ""); }
-  } stopAtEnd{folder + "stop"};
-  ASSERT_TRUE(unixShell("n=0; while [ ! -e " + stop + " ] && [ $n -lt 20000 ]; do ln -sfn " + target + " " + link +
-                            "; rm -f " + link + "; echo x > " + link + "; n=$((n+1)); done",
-                        ended, false));
-  QORMBRERR forged = {};
-  char reason[] = "x", text[] = "intruder|1|0xFFFF";
-  forged.reason = reason;
-  forged.text = text;
+  ASSERT_TRUE(startFlipping("ln -sfn " + target + " " + link + "; rm -f " + link + "; echo x > " + link));
   const std::string path = folder + "flip.txt";
   int reached = 0, refused = 0;
   for (int i = 0; i < 400; ++i) {
@@ -845,8 +846,7 @@ TEST_F(LinkAttackTest, ALinkFlippedDuringTheCallsNeverReachesTheStore) {
       qORFreeRecordLines(texts, n);
     }
   }
-  qortest::writeText(folder + "stop", "");
-  EXPECT_TRUE(unixShellEnded(ended));
+  EXPECT_TRUE(stopFlipping());
   EXPECT_EQ(before, targets()) << reached << " calls reached the client's file, " << refused << " were refused";
   EXPECT_GT(refused, 0) << "the link was flipped while the calls ran";
   EXPECT_GT(reached, 0) << "the client's own file still serves";
@@ -870,20 +870,9 @@ TEST_F(LinkAttackTest, AFolderFlippedDuringTheCallsNeverReachesTheStore) {
   };
   const std::string before = targets(), names = listing();
   CreateDirectoryA((folder + "D").c_str(), nullptr);
-  const std::string d = unixFolder + "D", aside = unixFolder + "Daside", stop = unixFolder + "stop";
-  const std::string ended = store.root + "flipped";
-  struct Stop {
-    std::string file;
-    ~Stop() { qortest::writeText(file, ""); }
-  } stopAtEnd{folder + "stop"};
-  ASSERT_TRUE(unixShell("n=0; while [ ! -e " + stop + " ] && [ $n -lt 20000 ]; do mv " + d + " " + aside + "; ln -s " +
-                            unixPathOf(betaDir) + " " + d + "; rm " + d + "; mv " + aside + " " + d +
-                            "; n=$((n+1)); done",
-                        ended, false));
-  QORMBRERR forged = {};
-  char reason[] = "x", text[] = "intruder|1|0xFFFF";
-  forged.reason = reason;
-  forged.text = text;
+  const std::string d = unixFolder + "D", aside = unixFolder + "Daside";
+  ASSERT_TRUE(startFlipping("mv " + d + " " + aside + "; ln -s " + unixPathOf(betaDir) + " " + d + "; rm " + d +
+                            "; mv " + aside + " " + d));
   const std::string path = folder + "D\\users.txt";
   int reached = 0, refused = 0;
   for (int i = 0; i < 400; ++i) {
@@ -891,8 +880,7 @@ TEST_F(LinkAttackTest, AFolderFlippedDuringTheCallsNeverReachesTheStore) {
                       : QorGetObject(rita, QOR_OBJ_TXT, "Finance", "Plan", "Data", path.c_str(), 0);
     (st == 0 ? reached : refused)++;
   }
-  qortest::writeText(folder + "stop", "");
-  EXPECT_TRUE(unixShellEnded(ended));
+  EXPECT_TRUE(stopFlipping());
   EXPECT_EQ(before, targets()) << reached << " calls reached the client's folder, " << refused << " were refused";
   EXPECT_EQ(names, listing()) << "BETA's folder holds what it held";
   EXPECT_GT(refused, 0) << "the folder was flipped while the calls ran";
