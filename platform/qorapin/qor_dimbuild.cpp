@@ -2,6 +2,7 @@
 // applied, then each dimension's references placed. One name table of the tree, built once,
 // and a waiting list per missing parent keep the build linear in records and members.
 #include "qor_dimbuild.h"
+#include "qor_file_guard.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -433,7 +434,7 @@ QORSTS Build::collectUnknowns(QORMBRUNKNOWN** unknowns) {
 }
 
 bool readWhole(const char* path, std::string& out) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = qorOpenClientFile(path, "rb");
   if (!f) return false;
   char buffer[65536];
   size_t n;
@@ -503,7 +504,7 @@ QORSTS qorDimBuildFiles(const char* outlinePath, const char* rulesPath, const ch
   if (!st) st = qorDimBuildRecords(doc, rules, records, count, &found, &errors, stats);
   if (!st && outWriteOutlineFile(doc, doc->root, outlinePath)) st = QOR_STS_DIMBUILD_OUTLINE;
   if (!st && errorPath && errorPath[0] && !errors.empty()) {
-    FILE* f = fopen(errorPath, "ab");
+    FILE* f = qorOpenClientFile(errorPath, "ab");
     if (!f || fwrite(errors.data(), 1, errors.size(), f) != errors.size()) st = QOR_STS_DIMBUILD_ERRFILE;
     if (f && fclose(f)) st = QOR_STS_DIMBUILD_ERRFILE;
   }

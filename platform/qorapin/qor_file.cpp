@@ -61,10 +61,9 @@ QORSTS rawRead(QORHFILE f, void *data, uint32_t n) {
 QORSTS openWith(QORHFILE *phFile, const char *fileName, const char *mode) {
   if (!phFile || !fileName) return QOR_FILE_ERR_ARGUMENT;
   *phFile = 0;
-  if (!qorClientPathAllowed(fileName)) return QOR_FILE_ERR_OPEN;
   QORHFILE f = (QORHFILE)calloc(1, sizeof(QorFramedFile));
   if (!f) return QOR_FILE_ERR_MEMORY;
-  f->fp = fopen(fileName, mode);
+  f->fp = qorOpenClientFile(fileName, mode);
   if (!f->fp) {
     free(f);
     return QOR_FILE_ERR_OPEN;

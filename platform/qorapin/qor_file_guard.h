@@ -1,7 +1,17 @@
-// The rule the library's file calls apply to paths a client gives them: the server part of
-// the library refuses those inside its store. Portable builds have no rule and allow all.
+// The rule the library's file calls apply to files a client names: the server part of the
+// library refuses those inside its store. Portable builds have no rule and allow all.
 #pragma once
 
+#include <stdio.h>
+
 typedef bool (*QorClientPathRule)(const char *path);
-void qorSetClientPathRule(QorClientPathRule rule);
+// The same rule on what an open of path reached (a Windows handle): where the open really
+// led; folder when the handle is the folder a new file of path is made in.
+typedef bool (*QorClientFileRule)(const char *path, void *handle, bool folder);
+void qorSetClientPathRule(QorClientPathRule rule, QorClientFileRule fileRule = nullptr);
 bool qorClientPathAllowed(const char *path);
+// Opens a file a client named, as fopen does with mode ("r", "w" or "a", "+", "b"); null
+// when the rule refuses the name or the file the open reached. A file made by the open is
+// made new and exclusive (no link of the name is followed) through the handle of its
+// folder, checked first; an existing one is cut to nothing ("w") only once it passed.
+FILE *qorOpenClientFile(const char *path, const char *mode);

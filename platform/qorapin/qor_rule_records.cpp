@@ -157,8 +157,7 @@ QORFUNC(QORSTS) qORReadRecordLines(const char* path, uint32_t count, uint32_t fi
   if (!path || !numberRead || !texts) return QOR_RULE_BADARG;
   *numberRead = 0;
   *texts = nullptr;
-  if (!qorClientPathAllowed(path)) return QOR_RULE_IO;
-  FILE* f = fopen(path, "rb");
+  FILE* f = qorOpenClientFile(path, "rb");
   if (!f) return QOR_RULE_IO;
   LineCollector lines(count, first);
   std::vector<char> buffer(1 << 16);

@@ -123,8 +123,27 @@ void report(QORHINST instance, int32_t number, int level, Msg id, const std::vec
 void report(QORHINST instance, int32_t number, int level, const std::string &text);
 void beginCall();
 void endCall();
-// This thread is inside one of the library's calls (the server works on its own paths).
+// This thread is inside one of the library's calls and not in a callback of the client's
+// (the server works on its own paths).
 bool insideCall();
+// Held while the client's own code runs from inside a call (its allocation, free and message
+// callbacks): the library's file calls it makes meet the client-path rule, on the name and
+// on the opened file, as outside a call.
+class ClientRule {
+ public:
+  ClientRule();
+  ~ClientRule();
+  ClientRule(const ClientRule &) = delete;
+  ClientRule &operator=(const ClientRule &) = delete;
+
+ private:
+  int outer_;
+};
+// A file a client named, read whole, or written whole: staged beside it under a name of its
+// own (made new, checked on the opened file) and moved over it. Both open it through
+// qorOpenClientFile, so the client-path rule checks the opened file.
+bool readClientFile(const std::string &path, std::string &data);
+bool writeClientFile(const std::string &path, const std::string &data);
 // The text of the latest message this thread's call has reported, "" when none waits.
 std::string lastMessageText();
 // Hands the waiting messages of this thread to their callbacks (when no call is open on it).

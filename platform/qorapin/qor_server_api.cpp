@@ -54,6 +54,7 @@ struct Pending {
 // at the exit of threads the library did not start.
 struct ThreadMessages {
   int depth = 0;
+  int clientAt = 0;  // the call depth a callback of the client's runs at (0 none)
   std::vector<Pending> pending;
 };
 std::map<DWORD, ThreadMessages> g_threadMessages;
@@ -196,7 +197,18 @@ void beginCall() { ++threadMessages().depth; }
 bool insideCall() {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
   auto it = g_threadMessages.find(GetCurrentThreadId());
-  return it != g_threadMessages.end() && it->second.depth > 0;
+  return it != g_threadMessages.end() && it->second.depth > it->second.clientAt;
+}
+ClientRule::ClientRule() {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  ThreadMessages &t = threadMessages();
+  outer_ = t.clientAt;
+  t.clientAt = t.depth;
+}
+ClientRule::~ClientRule() {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  threadMessages().clientAt = outer_;
+  forgetIdleThread();
 }
 void endCall() {
   --threadMessages().depth;
@@ -224,7 +236,10 @@ void deliverMessages(bool evenInsideACall) {
           user = inst->userContext;
         }
       }
-      if (fn) fn(user, m.number, m.level, m.text.c_str(), m.text.c_str());
+      if (fn) {
+        ClientRule client;
+        fn(user, m.number, m.level, m.text.c_str(), m.text.c_str());
+      }
     }
   }
 }
@@ -273,6 +288,7 @@ void *allocBlock(QORHINST instance, size_t size) {
   if (size == 0 || size > 0x7FFFFFFF) return nullptr;
   void *block = nullptr;
   if (inst && inst->allocFn) {
+    ClientRule client;
     if (inst->allocFn((uint32_t)size, &block) != 0) return nullptr;
   } else {
     block = calloc(1, size);
@@ -282,7 +298,11 @@ void *allocBlock(QORHINST instance, size_t size) {
 }
 
 uint32_t storeLockWait() {
+#ifdef QORAPIN_TEST_EXPORTS
   std::string text = envOr("QORAPIN_LOCK_WAIT_MS", "");
+#else
+  std::string text;
+#endif
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return 5000;
   return (uint32_t)strtoul(text.c_str(), nullptr, 10);
 }
@@ -396,7 +416,10 @@ QORSTS qor::freeBlock(QORHINST instance, void *block) {
   Instance *inst = findInstance(instance);
   if (!inst && instance != 0) return QOR_STS_NOT_INIT;
   if (!forgetBlock(block, instance)) return QOR_STS_ARGUMENT;
-  if (inst && inst->freeFn) return inst->freeFn(block) == 0 ? 0 : QOR_STS_MEMORY;
+  if (inst && inst->freeFn) {
+    ClientRule client;
+    return inst->freeFn(block) == 0 ? 0 : QOR_STS_MEMORY;
+  }
   free(block);
   return 0;
 }

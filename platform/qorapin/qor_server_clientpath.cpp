@@ -3,6 +3,9 @@
 #include "qor_file_guard.h"
 #include "qor_server.h"
 
+#include <io.h>
+#include <stdio.h>
+
 namespace qor {
 namespace {
 
@@ -32,24 +35,39 @@ ClientPathFinalFn clientPathFinalFn() {
   return fn;
 }
 
-// The final path of an existing file or folder (links and short names resolved), without
-// the "\\?\" prefix; empty when it cannot be opened. links receives its count of names.
-std::wstring clientPathFinal(const std::wstring &path, DWORD *links) {
+// The final path of an opened file or folder (links and short names resolved), without the
+// "\\?\" prefix; empty when it cannot be told. links receives its count of names.
+std::wstring clientHandleFinal(HANDLE h, DWORD *links) {
   ClientPathFinalFn finalPath = clientPathFinalFn();
   if (!finalPath) return std::wstring();
-  HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::wstring();
   std::wstring out(32768, L'\0');
   DWORD n = finalPath(h, &out[0], (DWORD)out.size(), 0);  // normalized, with the drive letter
   BY_HANDLE_FILE_INFORMATION info;
   *links = GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 1;
-  CloseHandle(h);
   if (n == 0 || n >= out.size()) return std::wstring();
   out.resize(n);
   if (out.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + out.substr(8);
   if (out.compare(0, 4, L"\\\\?\\") == 0) return out.substr(4);
   return out;
+}
+
+// The same for an existing file or folder named by path; empty when it cannot be opened.
+std::wstring clientPathFinal(const std::wstring &path, DWORD *links) {
+  HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::wstring();
+  std::wstring out = clientHandleFinal(h, links);
+  CloseHandle(h);
+  return out;
+}
+
+// Upper case, backslashes, no trailing separator: the form paths are compared in.
+std::wstring clientPathCompared(std::wstring full) {
+  while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
+  for (wchar_t &c : full)
+    if (c == L'/') c = L'\\';
+  if (!full.empty()) CharUpperBuffW(&full[0], (DWORD)full.size());
+  return full;
 }
 
 // The path as the file system reaches it: the longest part that exists resolved, the rest
@@ -72,29 +90,106 @@ std::wstring clientPathResolved(const std::string &path, DWORD *links) {
     rest = existing.substr(cut) + rest;
     existing.resize(cut);
   }
-  while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
-  for (wchar_t &c : full)
-    if (c == L'/') c = L'\\';
-  if (!full.empty()) CharUpperBuffW(&full[0], (DWORD)full.size());
-  return full;
+  return clientPathCompared(full);
 }
 
-bool clientPathRule(const char *path) { return insideCall() || !clientPathInStore(path); }
+bool clientPathUnder(const std::wstring &file, const std::wstring &root) {
+  if (file.size() < root.size() || file.compare(0, root.size(), root) != 0) return false;
+  return file.size() == root.size() || file[root.size()] == L'\\' || root.back() == L'\\';
+}
+
+// A file reached at file (compared form) with links names lies in the store, or may: what
+// cannot be resolved is not handed out, nor a file with a second name.
+bool clientFileInStore(const std::wstring &file, DWORD links) {
+  DWORD rootLinks = 1;
+  std::wstring root = clientPathResolved(storeRoot(), &rootLinks);
+  if (file.empty() || root.empty()) return true;
+  return links > 1 || clientPathUnder(file, root);
+}
+
+bool sameFile(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION x, y;
+  return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+
+// An opened file (or folder: its names are not counted) lies in the store, or may. Its
+// final path is taken from the handle; Wine resolves that path apart from the open, so a
+// link flipped in between could name another file: the path is opened again and must reach
+// this very file, by the same final path.
+bool clientHandleInStore(HANDLE h, bool folder) {
+  DWORD links = 1;
+  const std::wstring final = clientHandleFinal(h, &links);
+  if (folder) links = 1;
+  if (clientFileInStore(clientPathCompared(final), links)) return true;
+  HANDLE again = CreateFileW(final.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (again == INVALID_HANDLE_VALUE) return true;
+  DWORD againLinks = 1;
+  bool same = sameFile(h, again) && clientHandleFinal(again, &againLinks) == final && (folder || againLinks == 1);
+  CloseHandle(again);
+  return !same;
+}
+
+// The server's own files are exempt: inside a call (outside the client's callbacks) the
+// server opens them by names under the store root, as written (no link resolved, so nothing
+// a client changes makes a file the server's). Every other file of a call is a client's.
+bool serverOwnFile(const char *path) {
+  if (!insideCall()) return false;
+  std::wstring file = clientPathCompared(clientPathFull(clientPathWide(path)));
+  std::wstring root = clientPathCompared(clientPathFull(clientPathWide(storeRoot())));
+  return !file.empty() && !root.empty() && clientPathUnder(file, root);
+}
+
+// The name, just before the open.
+bool clientPathRule(const char *path) { return serverOwnFile(path) || !clientPathInStore(path); }
+
+// The opened file: a link made or changed after the name was checked shows here.
+bool clientFileRule(const char *path, void *handle, bool folder) {
+  if (!clientPathFinalFn()) return true;  // a Windows that cannot tell: the name's check stands
+  return serverOwnFile(path) || !clientHandleInStore((HANDLE)handle, folder);
+}
 
 struct ClientPathRuleSetter {
-  ClientPathRuleSetter() { qorSetClientPathRule(&clientPathRule); }
+  ClientPathRuleSetter() { qorSetClientPathRule(&clientPathRule, &clientFileRule); }
 } g_clientPathRuleSetter;
 
 }  // namespace
 
 bool clientPathInStore(const std::string &path) {
-  DWORD links = 1, rootLinks = 1;
+  DWORD links = 1;
   std::wstring file = clientPathResolved(path, &links);
-  std::wstring root = clientPathResolved(storeRoot(), &rootLinks);
-  if (file.empty() || root.empty()) return true;  // what cannot be resolved is not handed out
-  if (links > 1) return true;
-  if (file.size() < root.size() || file.compare(0, root.size(), root) != 0) return false;
-  return file.size() == root.size() || file[root.size()] == L'\\' || root.back() == L'\\';
+  return clientFileInStore(file, links);
+}
+
+bool readClientFile(const std::string &path, std::string &data) {
+  data.clear();
+  FILE *f = qorOpenClientFile(path.c_str(), "rb");
+  if (!f) return false;
+  char buffer[65536];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+  bool ok = !ferror(f);
+  fclose(f);
+  return ok;
+}
+
+bool writeClientFile(const std::string &path, const std::string &data) {
+  std::string tag = newUserId();
+  if (tag.empty()) return false;
+  const std::string temp = path + ".~" + tag.substr(0, 8) + ".new";
+  FILE *f = qorOpenClientFile(temp.c_str(), "wb");
+  if (!f) return false;
+  size_t half = failurePoint("store:write") ? data.size() / 2 : data.size();
+  bool ok = fwrite(data.data(), 1, half, f) == half && half == data.size() && fflush(f) == 0 &&
+            FlushFileBuffers((HANDLE)_get_osfhandle(_fileno(f)));
+  ok = fclose(f) == 0 && ok;
+  // The move replaces the name: a link there is replaced, never written through.
+  ok = ok && !failurePoint("store:replace") &&
+       MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileA(temp.c_str());
+  return ok;
 }
 
 QORSTS confineClientPath(QORHINST instance, const std::string &path) {

@@ -8,6 +8,7 @@
 
 #ifdef QORAPIN_WITH_DIMBUILD
 #include "qor_dimbuild.h"
+#include "qor_file_guard.h"
 #endif
 
 using namespace qor;
@@ -59,7 +60,7 @@ QORSTS scan(QORHINST inst, const char *outlinePath, QORHCTX rulesContext, const 
   QORSTS st = qorDimBuildFiles(outlinePath, rulesPath.c_str(), dataPath.c_str(), errorFile, unknowns, nullptr);
   // Test aid: the outline file comes back damaged, as a broken read-back sees it.
   if (!st && failurePoint("scan:damage")) {
-    FILE *f = fopen(outlinePath, "wb");
+    FILE *f = qorOpenClientFile(outlinePath, "wb");
     if (f) {
       fputs("damaged", f);
       fclose(f);

@@ -4,6 +4,7 @@
 // (qor_import.h) or build (qor_dimbuild.h) and one store change for what they give.
 // Spreadsheet sources are refused: the embedded server reads no spreadsheet format.
 #include "qor_server.h"
+#include "qor_file_guard.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -361,7 +362,7 @@ QORSTS buildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *
   }
   appendLog(appLogPath(done.context->server, app), Msg::LogDimensionsBuilt, {db, std::to_string(stats.added)});
   if (!errors.empty() && errorFile && errorFile[0]) {
-    FILE *f = fopen(errorFile, "ab");
+    FILE *f = qorOpenClientFile(errorFile, "ab");
     bool written = f && fwrite(errors.data(), 1, errors.size(), f) == errors.size();
     if (f && fclose(f)) written = false;
     if (!written)
@@ -392,7 +393,7 @@ QORSTS writeMemberErrors(QORHCTX localContext, const char *errorFile, const QORM
     text += str(list->text);
     text += "\r\n";
   }
-  FILE *f = fopen(errorFile, append ? "ab" : "wb");
+  FILE *f = qorOpenClientFile(errorFile, append ? "ab" : "wb");
   bool written = f && fwrite(text.data(), 1, text.size(), f) == text.size();
   if (f && fclose(f)) written = false;
   if (!written) return fail(scope.instance, QOR_STS_FILE, Msg::ErrorFileNotWritten, {errorFile});

@@ -206,6 +206,7 @@ QORSTS listConnections(QORHCTX context, uint16_t *count, QORCONNINFO **list) {
   size_t size = records.size() * sizeof(QORCONNINFO);
   void *block = nullptr;
   if (inst && inst->allocFn) {
+    ClientRule client;
     if (inst->allocFn((uint32_t)size, &block) != 0) block = nullptr;
   } else {
     block = calloc(1, size);

@@ -674,7 +674,7 @@ QORSTS getObject(QORHCTX context, uint32_t type, const char *application, const 
   if (!readFile(objectPath(scope, type, app, db, obj), data)) return missing(scope, obj, 4);
   if (lock)
     if (QORSTS st = lockFor(scope, type, app, db, obj)) return st;
-  if (!writeFileAtomic(localFile, data)) return fail(scope.instance, QOR_STS_FILE, Msg::FileNotWritten, {localFile});
+  if (!writeClientFile(localFile, data)) return fail(scope.instance, QOR_STS_FILE, Msg::FileNotWritten, {localFile});
   return 0;
 }
 
@@ -690,7 +690,7 @@ QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const 
   if (QORSTS st = notLockedByOther(scope, type, app, db, obj)) return st;
   if (QORSTS st = confineClientPath(scope.instance, localFile)) return st;
   std::string data;
-  if (!readFile(localFile, data)) return fail(scope.instance, QOR_STS_FILE, Msg::FileUnreadable, {localFile});
+  if (!readClientFile(localFile, data)) return fail(scope.instance, QOR_STS_FILE, Msg::FileUnreadable, {localFile});
   std::string path = objectPath(scope, type, app, db, obj);
   Lock *l = unlock ? findLock(scope, type, app, db, obj) : nullptr;
   bool ok;

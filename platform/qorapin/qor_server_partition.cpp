@@ -116,7 +116,7 @@ QORSTS newDefFile(QORHCTX context, const char *fileName, const PartitionFileOwne
   memset(&empty, 0, sizeof empty);
   std::string bytes;
   if (QORSTS st = encodeFor(inst, f, empty, &bytes)) return st;
-  if (!writeFileAtomic(f.path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileNotWritten, {f.path});
+  if (!writeClientFile(f.path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileNotWritten, {f.path});
   if (QORSTS st = freshContext(inst, f, defCtx)) return st;
   *file = g_nextDefFile++;
   defFiles()[*file] = f;
@@ -135,7 +135,7 @@ QORSTS openDefFile(QORHCTX context, const char *fileName, QORHPARTFILE *file, Pa
   f.instance = inst;
   f.path = fileName;
   std::string bytes;
-  if (!readFile(f.path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileUnreadable, {f.path});
+  if (!readClientFile(f.path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileUnreadable, {f.path});
   PartitionDefContext head;
   memset(&head, 0, sizeof head);
   if (qorPartReadOwner((const unsigned char *)bytes.data(), bytes.size(), &head) != QOR_PART_OK)
@@ -168,7 +168,7 @@ QORSTS readDefFile(QORHCTX context, QORHPARTFILE file, PartitionDefContext *defC
   InstanceBlocks blocks(inst);
   qorPartFreeRecords(defCtx, blocks);
   std::string bytes;
-  if (!readFile(f->path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileUnreadable, {f->path});
+  if (!readClientFile(f->path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileUnreadable, {f->path});
   // The key kind is the file's: open it with each in turn only as the file says.
   PartitionDefContext head;
   memset(&head, 0, sizeof head);
@@ -191,7 +191,7 @@ QORSTS writeDefFile(QORHCTX context, QORHPARTFILE file, const PartitionDefContex
   if (QORSTS st = confineClientPath(inst, f->path)) return st;
   std::string bytes;
   if (QORSTS st = encodeFor(inst, *f, *defCtx, &bytes)) return st;
-  if (!writeFileAtomic(f->path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileNotWritten, {f->path});
+  if (!writeClientFile(f->path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileNotWritten, {f->path});
   return 0;
 }
 

@@ -20,7 +20,7 @@ namespace qor {
 
 QORSTS readDefinition(QORHINST inst, const std::string &path, DefinitionFile &file) {
   std::string bytes;
-  if (!readFile(path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileUnreadable, {path});
+  if (!readClientFile(path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileUnreadable, {path});
   if (bytes.size() < 7) return fail(inst, QOR_STS_PARTITION_FILE, Msg::NotPartitionFile, {path});
   std::unique_ptr<QorPartCipher> cipher = partitionCipher((QorPartKey)(unsigned char)bytes[6]);
   if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});

@@ -521,7 +521,7 @@ QORSTS getLogFile(QORHCTX context, const char *application, uint32_t date, const
   if (QORSTS st = confineClientPath(scope.instance, localFile)) return st;
   std::string text;
   readFile(logPath(scope, app), text);
-  if (!writeFileAtomic(localFile, linesFrom(text, date)))
+  if (!writeClientFile(localFile, linesFrom(text, date)))
     return fail(scope.instance, QOR_STS_FILE, Msg::FileNotWritten, {localFile});
   return 0;
 }

@@ -374,8 +374,11 @@ bool readFile(const std::string &path, std::string &data) {
 namespace {
 
 // Writes the whole file to disk, or leaves it half written (a test aid's failure) and says so.
+// The file is made new and exclusive: a leftover of its name, or a link put there, is removed
+// first and never written through.
 bool writeWhole(const std::string &path, const std::string &data) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DeleteFileA(path.c_str());
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD put = 0;
   size_t half = failurePoint("store:write") ? data.size() / 2 : data.size();
@@ -387,9 +390,12 @@ bool writeWhole(const std::string &path, const std::string &data) {
 
 bool exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Adds the data at the end of the file (made when absent) and puts it on disk.
+// Adds the data at the end of the file (made new and exclusive when absent, so no dangling
+// link is followed) and puts it on disk.
 bool appendWhole(const std::string &path, const std::string &data) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND)
+    h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER zero = {};
   DWORD put = 0;
@@ -1292,8 +1298,12 @@ void appendLog(const std::string &path, const std::string &text) {
   localtime_s(&local, &now);
   char stamp[32];
   strftime(stamp, sizeof stamp, "[%Y-%m-%d %H:%M:%S] ", &local);
-  HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+  // Made new and exclusive when absent: a dangling link of the name is not followed.
+  HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          0, nullptr);
+  if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND)
+    h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, 0,
+                    nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
   std::string line = stamp + text + "\r\n";
   DWORD put = 0;

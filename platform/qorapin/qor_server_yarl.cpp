@@ -105,6 +105,7 @@ QORSTS exec(QORHCTX context, const char *statement, QORXYARLOUTPUT **output) {
   caller.administers = [&data, &caller](const std::string &application) {
     return (appAccessOf(data, caller.user, application) & 0x0200) != 0;
   };
+  caller.supervises = [&data](const std::string &user) { return isSupervisor(data, user); };
   FolderStore store(scope);
   YarlResult r = yarlExecute(statement, caller, store);
   // The server closes every failure's messages with the statement's outcome.

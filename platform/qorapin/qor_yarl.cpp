@@ -414,10 +414,12 @@ bool inScope(const SessionScope &scope, const YarlSession &s) {
   return true;
 }
 
-// A supervisor acts on every session; others on their own and on their applications' sessions.
+// A supervisor acts on every session; others on their own and on their applications'
+// sessions, a supervisor's excepted.
 bool mayActOn(const YarlCaller &caller, const YarlSession &s) {
   return caller.supervisor || sameText(s.user, caller.user) ||
-         (!s.application.empty() && caller.administers && caller.administers(s.application));
+         (!s.application.empty() && caller.administers && caller.administers(s.application) &&
+          !(caller.supervises && caller.supervises(s.user)));
 }
 
 void alterSystem(Parser &p, const YarlCaller &caller, YarlStore &store, YarlResult &r) {

@@ -100,6 +100,8 @@ struct YarlCaller {
   uint32_t session = 0;                // the caller's own session (0 none)
   // Holds the application administration right (0x0200) on the application.
   std::function<bool(const std::string &application)> administers;
+  // The user is a supervisor: an application's administrator leaves his sessions alone.
+  std::function<bool(const std::string &user)> supervises;
 };
 
 enum YarlType : uint32_t { YARL_BOOLEAN = 1, YARL_NUMBER = 2, YARL_TEXT = 3 };

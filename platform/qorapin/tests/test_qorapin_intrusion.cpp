@@ -1002,6 +1002,272 @@ TEST_F(IntrusionTest, EditedOrCopiedArchivesAreNeitherListedNorRestored) {
 }
 #endif
 
+// ----- Links in the client's folders, and the client's own callbacks -----
+
+// The Unix path Wine gives a Windows one ("" when not under Wine).
+std::string unixPathOf(const std::string &path) {
+  typedef char *(CDECL * UnixNameFn)(LPCWSTR);
+  UnixNameFn fn = (UnixNameFn)(void *)GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+  if (!fn) return std::string();
+  std::wstring wide(path.begin(), path.end());  // the scratch paths are ASCII
+  char *unixName = fn(wide.c_str());
+  if (!unixName) return std::string();
+  std::string out = unixName;
+  HeapFree(GetProcessHeap(), 0, unixName);
+  return out;
+}
+
+bool unixShellEnded(const std::string &done) {
+  for (int i = 0; i < 2000 && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
+  return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Runs a shell command on the Unix side, where links are made as an attacker makes them.
+// Wine hands out no handle of a Unix process: the command leaves the file done behind when
+// it ends, and the caller waits for that (up to 20 s) unless told not to.
+bool unixShell(const std::string &command, const std::string &done, bool wait = true) {
+  DeleteFileA(done.c_str());
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::string line = "sh -c \"" + command + "; touch " + unixPathOf(done) + "\"";
+  if (!CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  if (pi.hThread) CloseHandle(pi.hThread);
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  return !wait || unixShellEnded(done);
+}
+
+class LinkAttackTest : public IntrusionTest {
+ protected:
+  void SetUp() override {
+    folder = store.root + "W\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    unixFolder = unixPathOf(folder);
+    if (unixFolder.empty() || GetFileAttributesA("Z:\\bin\\sh") == INVALID_FILE_ATTRIBUTES)
+      GTEST_SKIP() << "links are made on the Unix side of Wine";
+    if (unixFolder.back() != '/') unixFolder += "/";
+    forged.reason = reason;
+    forged.text = text;
+  }
+  void TearDown() override {
+    if (!folder.empty()) qortest::writeText(folder + "stop", "");  // however the test ended
+  }
+  // Runs body in a loop on the Unix side until stopFlipping, and 20,000 rounds at most.
+  bool startFlipping(const std::string &body) {
+    return unixShell("n=0; while [ ! -e " + unixFolder + "stop ] && [ $n -lt 20000 ]; do " + body +
+                         "; n=$((n+1)); done",
+                     store.root + "flipped", false);
+  }
+  bool stopFlipping() {
+    qortest::writeText(folder + "stop", "");
+    return unixShellEnded(store.root + "flipped");
+  }
+  // A symbolic link at folder\name to the store file target (which need not exist).
+  bool symlink(const std::string &name, const std::string &target) {
+    return unixShell("ln -sfn " + unixPathOf(target) + " " + unixFolder + name, store.root + "linked");
+  }
+  // The files the attacks aim at: both servers' users, as they are.
+  std::string targets() {
+    return qortest::readText(alpha() + "users.txt") + "|" + qortest::readText(beta() + "users.txt");
+  }
+  std::string folder, unixFolder;
+  char reason[2] = "x", text[18] = "intruder|1|0xFFFF";
+  QORMBRERR forged = {};  // member errors that would add a supervisor to a users file
+};
+
+// Files named by a client are checked on the opened file, and staging files are made new:
+// a link at a staging name, a dangling link and a link to a store file lead nowhere.
+TEST_F(LinkAttackTest, LinksInTheClientsFolderNeverLeadIntoTheStore) {
+  QORHCTX rita = login("rita"), admin = login("admin");
+  const std::string betaUsers = beta() + "users.txt", alphaUsers = alpha() + "users.txt";
+  const std::string betaLog = beta() + "users.log";
+  // A second name of BETA's users at the old staging name of a client file, and at the
+  // staging name of a store file the next log-in writes.
+  ASSERT_TRUE(CreateHardLinkA((folder + "h.txt.new").c_str(), betaUsers.c_str(), nullptr));
+  ASSERT_TRUE(CreateHardLinkA((alpha() + "logins.txt.new").c_str(), betaUsers.c_str(), nullptr));
+  ASSERT_TRUE(DeleteFileA(betaLog.c_str()));  // an empty log, as a server without changes has none
+  ASSERT_TRUE(symlink("users.log", betaLog)) << "a dangling link to a file BETA has not made yet";
+  ASSERT_TRUE(symlink("hashes.txt", alphaUsers));
+  const std::string before = targets();
+
+  auto readLines = [](const std::string &path) {
+    uint32_t n = 0;
+    char **texts = nullptr;
+    QORSTS st = qORReadRecordLines(path.c_str(), 100, 1, &n, &texts);
+    qORFreeRecordLines(texts, n);
+    return st == 0 ? 0 : QOR_STS_FILE;
+  };
+  const std::string dangling = folder + "users.log", hashes = folder + "hashes.txt";
+  runAttacks({
+      {"an object fetched where a second name of BETA's users waits at the staging name",
+       [&] { return QorGetObject(rita, QOR_OBJ_TXT, "Finance", "Plan", "Data", (folder + "h.txt").c_str(), 0); }, 0},
+      {"a log-in that writes its list where a second name of BETA's users waits", [&] {
+         QORHCTX ctx = 0;
+         QORSTS st = QorLogin(lib.inst, "ALPHA", "dana", "dana-pw", nullptr, &ctx);
+         if (ctx) QorLogout(ctx);
+         return st;
+       }, 0},
+      {"member errors appended through a dangling link without a log-in",
+       [&] { return qORWriteMbrErr(lib.local, dangling.c_str(), &forged, 1); }, QOR_STS_FILE},
+      {"member errors written anew through a dangling link",
+       [&] { return qORWriteMbrErr(lib.local, dangling.c_str(), &forged, 0); }, QOR_STS_FILE},
+      {"a framed file created through a dangling link", [&] {
+         QORHFILE f = 0;
+         QORSTS st = qORCreateFile(nullptr, &f, dangling.c_str());
+         if (f) qORCloseFile(nullptr, f);
+         return st ? QOR_STS_FILE : 0;
+       }, QOR_STS_FILE},
+      {"record lines through a link to ALPHA's users", [&] { return readLines(hashes); }, QOR_STS_FILE},
+      {"member errors appended through a link to ALPHA's users",
+       [&] { return qORWriteMbrErr(lib.local, hashes.c_str(), &forged, 1); }, QOR_STS_FILE},
+      {"an object put from a link to ALPHA's users",
+       [&] { return QorPutObject(rita, QOR_OBJ_TXT, "Own", "Mine", "Stolen", hashes.c_str(), 0); }, QOR_STS_FILE},
+      // A whole client file is staged under a name of its own and moved over the link.
+      {"the server log written over a dangling link", [&] { return QorGetLogFile(admin, "", 0, dangling.c_str()); },
+       0},
+  });
+  EXPECT_EQ(before, targets()) << "no store file changed";
+  EXPECT_FALSE(exists(betaLog));
+  EXPECT_EQ("east,10", qortest::readText(folder + "h.txt")) << "the client's file got the object";
+  QORHCTX ctx = 0;
+  EXPECT_NE(0, QorLogin(lib.inst, "BETA", "intruder", "", nullptr, &ctx));
+}
+
+// A symbolic link flipped between a file of the client's and a store file while calls run:
+// each call is refused or reaches the client's file only. (A second name of a store file
+// takes the right to write that file: whoever can make one is inside the trust boundary.)
+TEST_F(LinkAttackTest, ALinkFlippedDuringTheCallsNeverReachesTheStore) {
+  const std::string alphaUsers = alpha() + "users.txt";
+  const std::string before = targets();
+  const std::string link = unixFolder + "flip.txt", target = unixPathOf(alphaUsers);
+  qortest::writeText(folder + "flip.txt", "x\r\n");
+  ASSERT_TRUE(startFlipping("ln -sfn " + target + " " + link + "; rm -f " + link + "; echo x > " + link));
+  const std::string path = folder + "flip.txt";
+  int reached = 0, refused = 0;
+  for (int i = 0; i < 400; ++i) {
+    if (i % 2) {
+      QORSTS st = qORWriteMbrErr(lib.local, path.c_str(), &forged, 1);
+      (st == 0 ? reached : refused)++;
+    } else {
+      uint32_t n = 0;
+      char **texts = nullptr;
+      if (qORReadRecordLines(path.c_str(), 1, 1, &n, &texts) == 0 && n == 1) {
+        // The client's file: the flipper's line, or the calls' own errors in a file one made.
+        const std::string first = texts[0];
+        EXPECT_TRUE(first == "x" || first == "\\\\ x") << "only the client's file is read: " << first;
+        ++reached;
+      } else {
+        ++refused;
+      }
+      qORFreeRecordLines(texts, n);
+    }
+  }
+  EXPECT_TRUE(stopFlipping());
+  EXPECT_EQ(before, targets()) << reached << " calls reached the client's file, " << refused << " were refused";
+  EXPECT_GT(refused, 0) << "the link was flipped while the calls ran";
+  EXPECT_GT(reached, 0) << "the client's own file still serves";
+}
+
+// The same with the client's folder flipped between a folder of its own and a symbolic link
+// to BETA's folder: objects fetched into it and errors appended in it land in the client's
+// folder or nowhere, and BETA's folder keeps its files, no staged file left behind.
+TEST_F(LinkAttackTest, AFolderFlippedDuringTheCallsNeverReachesTheStore) {
+  QORHCTX rita = login("rita");
+  const std::string betaDir = beta().substr(0, beta().size() - 1);
+  auto listing = [&] {
+    std::string names;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((betaDir + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do names += std::string(found.cFileName) + ";";
+    while (FindNextFileA(h, &found));
+    FindClose(h);
+    return names;
+  };
+  const std::string before = targets(), names = listing();
+  CreateDirectoryA((folder + "D").c_str(), nullptr);
+  const std::string d = unixFolder + "D", aside = unixFolder + "Daside";
+  ASSERT_TRUE(startFlipping("mv " + d + " " + aside + "; ln -s " + unixPathOf(betaDir) + " " + d + "; rm " + d +
+                            "; mv " + aside + " " + d));
+  const std::string path = folder + "D\\users.txt";
+  int reached = 0, refused = 0;
+  for (int i = 0; i < 400; ++i) {
+    QORSTS st = i % 2 ? qORWriteMbrErr(lib.local, path.c_str(), &forged, 1)
+                      : QorGetObject(rita, QOR_OBJ_TXT, "Finance", "Plan", "Data", path.c_str(), 0);
+    (st == 0 ? reached : refused)++;
+  }
+  EXPECT_TRUE(stopFlipping());
+  EXPECT_EQ(before, targets()) << reached << " calls reached the client's folder, " << refused << " were refused";
+  EXPECT_EQ(names, listing()) << "BETA's folder holds what it held";
+  EXPECT_GT(refused, 0) << "the folder was flipped while the calls ran";
+}
+
+struct CallbackAttempt {
+  std::string betaUsers, alphaUsers;
+  QORSTS read = 0, created = 0;
+  int calls = 0;
+} g_callbackAttempt;
+
+// An allocation callback that tries the store while the library's call is open.
+QORSTS QORAPI storeReadingAlloc(uint32_t size, void **block) {
+  CallbackAttempt &a = g_callbackAttempt;
+  ++a.calls;
+  uint32_t n = 0;
+  char **texts = nullptr;
+  a.read = qORReadRecordLines(a.alphaUsers.c_str(), 100, 1, &n, &texts);
+  qORFreeRecordLines(texts, n);
+  QORHFILE f = 0;
+  a.created = qORCreateFile(nullptr, &f, a.betaUsers.c_str());
+  if (f) qORCloseFile(nullptr, f);
+  *block = calloc(1, size);
+  return *block ? 0 : 1;
+}
+
+TEST_F(IntrusionTest, TheClientsCallbacksMeetTheClientPathRule) {
+  g_callbackAttempt = CallbackAttempt();
+  g_callbackAttempt.alphaUsers = alpha() + "users.txt";
+  g_callbackAttempt.betaUsers = beta() + "users.txt";
+  const std::string alphaBefore = qortest::readText(g_callbackAttempt.alphaUsers);
+  const std::string betaBefore = qortest::readText(g_callbackAttempt.betaUsers);
+  QORINIT init = qortest::consoleInit();
+  init.allocFn = storeReadingAlloc;
+  QORHINST inst = 0;
+  ASSERT_EQ(0, QorInit(&init, &inst));
+  QORHCTX admin = 0;
+  ASSERT_EQ(0, QorLogin(inst, "ALPHA", "admin", "sup3r-secret", nullptr, &admin));
+  uint16_t n = 0;
+  QORCONNINFO *list = nullptr;
+  EXPECT_EQ(0, QorListConnections(admin, &n, &list)) << "the list comes from the callback";
+  free(list);
+  QorLogout(admin);
+  QorTerm(inst);
+  ASSERT_GE(g_callbackAttempt.calls, 1);
+  EXPECT_NE(0, g_callbackAttempt.read) << "the callback read no password hashes";
+  EXPECT_NE(0, g_callbackAttempt.created) << "the callback emptied no store file";
+  EXPECT_EQ(alphaBefore, qortest::readText(g_callbackAttempt.alphaUsers));
+  EXPECT_EQ(betaBefore, qortest::readText(g_callbackAttempt.betaUsers));
+}
+
+// An application's administrator ends the sessions on his application, a supervisor's excepted.
+TEST_F(IntrusionTest, AnApplicationsAdministratorLeavesTheSupervisorsSessionAlone) {
+  QORHCTX admin = login("admin"), rita = login("rita"), fred = login("fred");
+  ASSERT_EQ(0, QorSetActive(admin, "Own", "Mine", nullptr));
+  ASSERT_EQ(0, QorSetActive(fred, "Own", "Mine", nullptr));
+  const uint32_t adminSession = sessionOf(admin, "admin"), fredSession = sessionOf(admin, "fred");
+  ASSERT_NE(0u, adminSession);
+  auto logOff = [&](uint32_t number) {
+    QORXYARLOUTPUT *out = nullptr;
+    QORSTS st = QorXYarlExec(rita, ("alter system logout session " + std::to_string(number) + " force").c_str(), &out);
+    QorXYarlFree(out);
+    return st;
+  };
+  runAttacks({{"rita, who administers Own, logging off the supervisor's session on Own",
+               [&] { return logOff(adminSession); }, QOR_STS_ARGUMENT}});
+  EXPECT_EQ(adminSession, sessionOf(admin, "admin")) << "the supervisor's session stays";
+  EXPECT_EQ(0, logOff(fredSession)) << "another user's session on her application ends";
+  EXPECT_EQ(0u, sessionOf(admin, "fred"));
+}
+
 // The shipped library honours none of the test aids' settings: their names are not in it.
 TEST(ShippedLibrary, HoldsNoTestSettings) {
   std::string path = QORTEST_SHIPPED_QORAPIN;
@@ -1012,7 +1278,8 @@ TEST(ShippedLibrary, HoldsNoTestSettings) {
   ASSERT_FALSE(bytes.empty()) << path;
   EXPECT_NE(std::string::npos, bytes.find("QorLogin")) << "the library itself";
   for (const char *knob : {"QORAPIN_FAIL", "QORAPIN_DELAY", "QORAPIN_UNREACHABLE", "QORAPIN_PROCESS_MS",
-                           "QORAPIN_PBKDF2_ITERATIONS", "QorTest"})
+                           "QORAPIN_PBKDF2_ITERATIONS", "QORAPIN_LOCK_WAIT_MS", "QOR_OUTLINE_POOL", "QorTest",
+                           "QORAPIN_"})
     EXPECT_EQ(std::string::npos, bytes.find(knob)) << knob;
 }
 

@@ -64,6 +64,7 @@ YarlCaller sampleAdmin() {
   YarlCaller c;
   c.user = "ann";
   c.administers = [](const std::string &a) { return strcasecmp(a.c_str(), "sample") == 0; };
+  c.supervises = [](const std::string &user) { return user == "admin" || user == "root"; };
   return c;
 }
 
@@ -368,4 +369,28 @@ TEST(YarlInterpreter, LogoutAndKillReachTheNamedSessionsTheCallerMayActOn) {
       EXPECT_EQ(0u, r.messages[0].find(c.message)) << c.statement << ": " << r.messages[0];
     }
   }
+}
+
+// An application's administrator leaves a supervisor's session on his application alone.
+TEST(YarlInterpreter, AnApplicationsAdministratorLeavesASupervisorsSessionAlone) {
+  YarlSession root, bob;
+  root.number = 6;
+  root.user = "root";
+  root.application = "Sample";
+  root.request = "calculation";
+  bob = root;
+  bob.number = 7;
+  bob.user = "bob";
+  for (const char *statement : {"alter system logout session 6 force", "alter system kill request 6",
+                                "alter system logout session on application 'Sample' force"}) {
+    MemoryStore store;
+    store.sessions = {root, bob};
+    YarlResult r = yarlExecute(statement, sampleAdmin(), store);
+    EXPECT_FALSE(r.ok) << statement;
+    EXPECT_TRUE(store.ended.empty() && store.killed.empty()) << statement;
+  }
+  MemoryStore store;
+  store.sessions = {root, bob};
+  EXPECT_TRUE(yarlExecute("alter system logout session 7 force", sampleAdmin(), store).ok);
+  EXPECT_EQ(std::vector<uint32_t>{7}, store.ended);
 }
