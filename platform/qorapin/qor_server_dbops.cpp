@@ -171,6 +171,7 @@ QORSTS defaultCalc(QORHCTX context) {
 
 QORSTS exportData(QORHCTX context, const char *application, const char *database, const char *fileName,
                   uint16_t level, uint16_t option) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;
@@ -223,6 +224,7 @@ bool archiveOwner(const std::string &path, std::string &app, std::string &db) {
 }
 
 QORSTS archive(QORHCTX context, const char *application, const char *database, const char *given, uint8_t option) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}, {NameArg::Object, given}})) return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;
@@ -261,6 +263,7 @@ QORSTS archive(QORHCTX context, const char *application, const char *database, c
 
 QORSTS restore(QORHCTX context, const char *application, const char *database, const char *given, uint8_t option) {
   (void)option;  // the whole archive is always checked before anything changes
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}, {NameArg::Object, given}})) return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;
@@ -414,6 +417,7 @@ QORSTS setDefaultCalc(QORHCTX context, const char *text) {
 QORSTS setDefaultCalcFile(QORHCTX context, QORHCTX objectContext, const char *application, const char *database,
                           const char *script) {
   (void)objectContext;  // the script is one of the active database's own
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}, {NameArg::Object, script}})) return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;
@@ -433,6 +437,7 @@ QORSTS setDefaultCalcFile(QORHCTX context, QORHCTX objectContext, const char *ap
 QORSTS getNote(QORHCTX context, const char *application, const char *database, char **note) {
   if (!note) return QOR_STS_ARGUMENT;
   *note = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
@@ -446,6 +451,7 @@ QORSTS getNote(QORHCTX context, const char *application, const char *database, c
 }
 
 QORSTS setNote(QORHCTX context, const char *application, const char *database, const char *note) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
