@@ -395,10 +395,12 @@ Reason checkPassword(const std::string &password);
 
 // A name a call takes, with the rule above it is checked by: Application, Database and Object
 // by checkObjectName (naming that kind), User by checkUserName (users, groups, filters),
-// Server by checkServerName.
+// Server by checkServerName, File by confineName with the field's limit and kind.
 struct NameArg {
-  enum Rule { Application, Database, Object, User, Server } rule;
+  enum Rule { Application, Database, Object, User, Server, File } rule;
   const char *name;
+  size_t limit = 0;
+  const char *what = nullptr;
 };
 // Checks a call's names where the call takes them, before any store work, so that a refusal
 // costs the same whatever a name's length: the first name its rule refuses is reported on

@@ -171,7 +171,9 @@ QORSTS defaultCalc(QORHCTX context) {
 
 QORSTS exportData(QORHCTX context, const char *application, const char *database, const char *fileName,
                   uint16_t level, uint16_t option) {
-  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::File, fileName, kExportNameLimit, "export file"}}))
+    return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;

@@ -1212,6 +1212,7 @@ QORSTS refuseNames(QORHCTX context, std::initializer_list<NameArg> names) {
       case NameArg::Object: why = checkObjectName(n.name); break;
       case NameArg::User: why = checkUserName(n.name); break;
       case NameArg::Server: why = checkServerName(n.name); break;
+      case NameArg::File: why = confineName(n.name, n.limit, n.what); break;
     }
     if (!why.empty()) return fail(c->instance, QOR_STS_NAME, why);
   }

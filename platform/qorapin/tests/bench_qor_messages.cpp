@@ -229,6 +229,9 @@ int main(int argc, char **argv) {
          QORLOCKINFO *list = nullptr;
          return QorListLocks(ctx, "App", n, &count, &list);
        }},
+      {"QorExport, file name", 10000, [&](const char *n) { return QorExport(ctx, "App", "Db", n, 1, 0); }},
+      {"QorCreateLocationAlias, alias", 10000,
+       [&](const char *n) { return QorCreateLocationAlias(ctx, n, "host", "App", "Db", "admin", "pw"); }},
       {"QorArchive, archive name", 10000, [&](const char *n) { return QorArchive(ctx, "App", "Db", n, 0); }},
       {"QorGetDatabaseStats, database name", 10000,
        [&](const char *n) {

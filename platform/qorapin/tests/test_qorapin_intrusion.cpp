@@ -753,6 +753,8 @@ std::vector<NameEntry> nameEntries(QORHINST inst, QORHCTX admin, const std::stri
        }},
       {"QorSetDatabaseNote", "database", 8,
        [=](const std::string &n) { return QorSetDatabaseNote(admin, "Finance", n.c_str(), "note"); }},
+      {"QorExport (export file)", "export file", 128,
+       [=](const std::string &n) { return QorExport(admin, "Finance", "Plan", n.c_str(), 1, 0); }},
       {"QorArchive (archive)", "object", 8, [=](const std::string &n) { return QorArchive(admin, "Finance", "Plan", n.c_str(), 0); }},
       {"QorRestore (archive)", "object", 8, [=](const std::string &n) { return QorRestore(admin, "Finance", "Plan", n.c_str(), 0); }},
       {"QorSetDefaultCalcFile (script)", "object", 8,
