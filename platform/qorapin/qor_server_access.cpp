@@ -131,7 +131,9 @@ QORSTS getDatabaseAccess(QORHCTX context, const char *user, const char *applicat
   if (!count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
   *list = nullptr;
-  if (QORSTS st = refuseNames(context, {{NameArg::User, user}, {NameArg::Application, application}, {NameArg::Database, database}})) return st;
+  if (QORSTS st = refuseNames(context, {{NameArg::User, user}, {NameArg::Application, application},
+                                        {NameArg::Database, database}}))
+    return st;
   std::string principal = str(user), app = str(application), db = str(database);
   if ((principal.empty() && app.empty()) || (app.empty() && !db.empty())) return QOR_STS_ARGUMENT;
   AccessCall a;
@@ -262,7 +264,9 @@ QORSTS getCalcList(QORHCTX context, const char *user, const char *application, c
   if (!allCalcs || !count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
   *list = nullptr;
-  if (QORSTS st = refuseNames(context, {{NameArg::User, user}, {NameArg::Application, application}, {NameArg::Database, database}})) return st;
+  if (QORSTS st = refuseNames(context, {{NameArg::User, user}, {NameArg::Application, application},
+                                        {NameArg::Database, database}}))
+    return st;
   std::string principal = str(user), app = str(application), db = str(database);
   if (principal.empty()) return QOR_STS_ARGUMENT;
   AccessCall a;
@@ -283,7 +287,9 @@ QORSTS getCalcList(QORHCTX context, const char *user, const char *application, c
 
 QORSTS setCalcList(QORHCTX context, const char *user, const char *application, const char *database, uint8_t allCalcs,
                    uint16_t count, const QORCALCNAME *list) {
-  if (QORSTS st = refuseNames(context, {{NameArg::User, user}, {NameArg::Application, application}, {NameArg::Database, database}})) return st;
+  if (QORSTS st = refuseNames(context, {{NameArg::User, user}, {NameArg::Application, application},
+                                        {NameArg::Database, database}}))
+    return st;
   if (count && !list) return QOR_STS_ARGUMENT;
   std::string principal = str(user), app = str(application), db = str(database);
   if (principal.empty()) return QOR_STS_ARGUMENT;

@@ -118,7 +118,9 @@ QORSTS outlineHeader(QORHCTX context, const char *application, const char *datab
                      QOROUTLINEHEADER *header) {
   if (!header) return QOR_STS_ARGUMENT;
   memset(header, 0, sizeof *header);
-  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}, {NameArg::Object, object}})) return st;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::Object, object}}))
+    return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = object && object[0] ? object : str(database);

@@ -226,7 +226,9 @@ bool archiveOwner(const std::string &path, std::string &app, std::string &db) {
 }
 
 QORSTS archive(QORHCTX context, const char *application, const char *database, const char *given, uint8_t option) {
-  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}, {NameArg::Object, given}})) return st;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::Object, given}}))
+    return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;
@@ -265,7 +267,9 @@ QORSTS archive(QORHCTX context, const char *application, const char *database, c
 
 QORSTS restore(QORHCTX context, const char *application, const char *database, const char *given, uint8_t option) {
   (void)option;  // the whole archive is always checked before anything changes
-  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}, {NameArg::Object, given}})) return st;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::Object, given}}))
+    return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;
@@ -419,7 +423,9 @@ QORSTS setDefaultCalc(QORHCTX context, const char *text) {
 QORSTS setDefaultCalcFile(QORHCTX context, QORHCTX objectContext, const char *application, const char *database,
                           const char *script) {
   (void)objectContext;  // the script is one of the active database's own
-  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}, {NameArg::Object, script}})) return st;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::Object, script}}))
+    return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;

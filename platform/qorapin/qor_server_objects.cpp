@@ -460,7 +460,8 @@ QORSTS copyApplication(QORHCTX source, QORHCTX target, const char *application, 
 QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, const char *targetApplication,
                     const char *database, const char *newName) {
   if (QORSTS st = refuseNames(source, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
-  if (QORSTS st = refuseNames(target, {{NameArg::Application, targetApplication}, {NameArg::Database, newName}})) return st;
+  if (QORSTS st = refuseNames(target, {{NameArg::Application, targetApplication}, {NameArg::Database, newName}}))
+    return st;
   Scope from;
   if (QORSTS st = openScope(source, from)) return st;
   std::string app = str(application), tapp = str(targetApplication), db = str(database), name = str(newName);
@@ -527,7 +528,8 @@ void renameDatabaseObjects(Scope &scope, StoreChange &change, const std::string 
 
 QORSTS renamePlace(QORHCTX context, const char *application, const char *database, const char *newName) {
   if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
-  if (QORSTS st = refuseNames(context, {{database && database[0] ? NameArg::Database : NameArg::Application, newName}})) return st;
+  if (QORSTS st = refuseNames(context, {{database && database[0] ? NameArg::Database : NameArg::Application, newName}}))
+    return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), name = str(newName);

@@ -241,7 +241,9 @@ QORSTS restructure(QORHCTX context, uint16_t option) {
 
 QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application, const char *database,
                 const char *script) {
-  if (QORSTS st = refuseNames(objectContext, {{NameArg::Application, application}, {NameArg::Database, database}, {NameArg::Object, script}})) return st;
+  if (QORSTS st = refuseNames(objectContext, {{NameArg::Application, application}, {NameArg::Database, database},
+                                              {NameArg::Object, script}}))
+    return st;
   std::string data, fromServer, fromApp, fromDb;
   bool fromLocal = false;
   {

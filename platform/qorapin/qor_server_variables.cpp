@@ -329,7 +329,8 @@ QORSTS checkAliasFields(QORHINST inst, const char *alias, const char *host, cons
     const char *text;
     size_t limit;
     const char *what;
-  } fields[] = {{host, 30, "host"}, {application, 8, "application"}, {database, 8, "database"}, {user, 30, "user name"}};
+  } fields[] = {
+      {host, 30, "host"}, {application, 8, "application"}, {database, 8, "database"}, {user, 30, "user name"}};
   for (const auto &f : fields)
     if (!f.text[0] || !isPlainText(f.text, f.limit))
       return fail(inst, QOR_STS_ARGUMENT, Msg::AliasFieldRule, {wordFor(f.what), std::to_string(f.limit)});

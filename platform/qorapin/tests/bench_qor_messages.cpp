@@ -248,7 +248,8 @@ int main(int argc, char **argv) {
     double each = perRun(calls, [&] { status = e.run(name.c_str()); });
     // The table's refusal, showing the start of the name only.
     check(status == QOR_STS_NAME && !lastMessage.empty() && lastMessage.size() < 200, e.what);
-    printf("%-45s %10.2f us per refusal of a %u-byte name (status %d)\n", e.what, each, (unsigned)e.length, (int)status);
+    printf("%-45s %10.2f us per refusal of a %u-byte name (status %d)\n", e.what, each, (unsigned)e.length,
+           (int)status);
     if (each > slowest) slowest = each;
   }
   QorLogout(ctx);

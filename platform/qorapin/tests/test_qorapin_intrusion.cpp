@@ -700,7 +700,8 @@ std::vector<NameEntry> nameEntries(QORHINST inst, QORHCTX admin, const std::stri
        [=](const std::string &n) {
          return QorCopyObject(admin, admin, QOR_OBJ_TXT, "Finance", "Plan", "Data", "Finance", "Plan", n.c_str());
        }},
-      {"QorDeleteDatabase", "database", 8, [=](const std::string &n) { return QorDeleteDatabase(admin, "Finance", n.c_str()); }},
+      {"QorDeleteDatabase", "database", 8,
+       [=](const std::string &n) { return QorDeleteDatabase(admin, "Finance", n.c_str()); }},
       {"QorListDatabases", "application", 8,
        [=](const std::string &n) {
          uint16_t count = 0;
@@ -712,8 +713,10 @@ std::vector<NameEntry> nameEntries(QORHINST inst, QORHCTX admin, const std::stri
          QORAPPINFO *info = nullptr;
          return QorGetApplicationInfo(admin, n.c_str(), &info);
        }},
-      {"QorLoadApplication", "application", 8, [=](const std::string &n) { return QorLoadApplication(admin, n.c_str()); }},
-      {"QorUnloadDatabase", "database", 8, [=](const std::string &n) { return QorUnloadDatabase(admin, "Finance", n.c_str()); }},
+      {"QorLoadApplication", "application", 8,
+       [=](const std::string &n) { return QorLoadApplication(admin, n.c_str()); }},
+      {"QorUnloadDatabase", "database", 8,
+       [=](const std::string &n) { return QorUnloadDatabase(admin, "Finance", n.c_str()); }},
       {"QorGetApplicationState", "application", 8,
        [=](const std::string &n) {
          QORAPPSTATE *state = nullptr;
@@ -755,22 +758,26 @@ std::vector<NameEntry> nameEntries(QORHINST inst, QORHCTX admin, const std::stri
        [=](const std::string &n) { return QorSetDatabaseNote(admin, "Finance", n.c_str(), "note"); }},
       {"QorExport (export file)", "export file", 128,
        [=](const std::string &n) { return QorExport(admin, "Finance", "Plan", n.c_str(), 1, 0); }},
-      {"QorArchive (archive)", "object", 8, [=](const std::string &n) { return QorArchive(admin, "Finance", "Plan", n.c_str(), 0); }},
-      {"QorRestore (archive)", "object", 8, [=](const std::string &n) { return QorRestore(admin, "Finance", "Plan", n.c_str(), 0); }},
+      {"QorArchive (archive)", "object", 8,
+       [=](const std::string &n) { return QorArchive(admin, "Finance", "Plan", n.c_str(), 0); }},
+      {"QorRestore (archive)", "object", 8,
+       [=](const std::string &n) { return QorRestore(admin, "Finance", "Plan", n.c_str(), 0); }},
       {"QorSetDefaultCalcFile (script)", "object", 8,
        [=](const std::string &n) { return QorSetDefaultCalcFile(admin, admin, "Finance", "Plan", n.c_str()); }},
       {"QorCalcFile (script)", "object", 8,
        [=](const std::string &n) { return QorCalcFile(admin, admin, "Finance", "Plan", n.c_str(), 1); }},
       {"QorGetLogFile (application)", "application", 8,
        [=](const std::string &n) { return QorGetLogFile(admin, n.c_str(), 0, file.c_str()); }},
-      {"QorDeleteLogFile (application)", "application", 8, [=](const std::string &n) { return QorDeleteLogFile(admin, n.c_str()); }},
+      {"QorDeleteLogFile (application)", "application", 8,
+       [=](const std::string &n) { return QorDeleteLogFile(admin, n.c_str()); }},
       {"QorListLocks (database)", "database", 8,
        [=](const std::string &n) {
          uint16_t count = 0;
          QORLOCKINFO *list = nullptr;
          return QorListLocks(admin, "Finance", n.c_str(), &count, &list);
        }},
-      {"QorRemoveLocks (application)", "application", 8, [=](const std::string &n) { return QorRemoveLocks(admin, n.c_str(), "Plan", 1); }},
+      {"QorRemoveLocks (application)", "application", 8,
+       [=](const std::string &n) { return QorRemoveLocks(admin, n.c_str(), "Plan", 1); }},
       {"QorGetUser", "user", 30,
        [=](const std::string &n) {
          QORUSERINFO *info = nullptr;
@@ -781,7 +788,8 @@ std::vector<NameEntry> nameEntries(QORHINST inst, QORHCTX admin, const std::stri
        [=](const std::string &n) { return QorCreateExtUser(admin, n.c_str(), "", "LDAP", "ldap://host"); }},
       {"QorSetExtUser (user)", "user", 30,
        [=](const std::string &n) { return QorSetExtUser(admin, 1, n.c_str(), "", "LDAP", "ldap://host"); }},
-      {"QorSetGroupList (user)", "user", 30, [=](const std::string &n) { return QorSetGroupList(admin, n.c_str(), 0, nullptr); }},
+      {"QorSetGroupList (user)", "user", 30,
+       [=](const std::string &n) { return QorSetGroupList(admin, n.c_str(), 0, nullptr); }},
       {"QorListUsers (application)", "application", 8,
        [=](const std::string &n) {
          uint16_t count = 0;
@@ -814,12 +822,15 @@ std::vector<NameEntry> nameEntries(QORHINST inst, QORHCTX admin, const std::stri
       {"QorRenameFilter (new name)", "user", 30,
        [=](const std::string &n) { return QorRenameFilter(admin, "Finance", "Plan", "Hide", n.c_str()); }},
       {"QorCopyFilter (target filter)", "user", 30,
-       [=](const std::string &n) { return QorCopyFilter(admin, admin, "Finance", "Finance", "Plan", "Plan", "Hide", n.c_str()); }},
+       [=](const std::string &n) {
+         return QorCopyFilter(admin, admin, "Finance", "Finance", "Plan", "Plan", "Hide", n.c_str());
+       }},
       {"QorDeleteFilter (database)", "database", 8,
        [=](const std::string &n) { return QorDeleteFilter(admin, "Finance", n.c_str(), "Hide"); }},
       {"QorSetFilterList (filter)", "user", 30,
        [=](const std::string &n) { return QorSetFilterList(admin, "Finance", "Plan", n.c_str(), 0, nullptr); }},
-      {"QorVerifyFilter (application)", "application", 8, [=](const std::string &n) { return QorVerifyFilter(admin, n.c_str(), "Plan"); }},
+      {"QorVerifyFilter (application)", "application", 8,
+       [=](const std::string &n) { return QorVerifyFilter(admin, n.c_str(), "Plan"); }},
   };
 }
 
