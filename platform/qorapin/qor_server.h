@@ -407,6 +407,9 @@ struct NameArg {
 // the context's instance (QOR_STS_NAME). A null or empty name is left to the call (some take
 // none there), and so is an unknown context.
 QORSTS refuseNames(QORHCTX context, std::initializer_list<NameArg> names);
+// The same on a server context only: on the local context such arguments name client files,
+// whose paths are confined where the call opens them.
+QORSTS refuseServerNames(QORHCTX context, std::initializer_list<NameArg> names);
 
 bool hashPassword(const std::string &password, User &user);
 bool checkUserPassword(const std::string &password, const User &user);

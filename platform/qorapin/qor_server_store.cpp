@@ -1219,6 +1219,11 @@ QORSTS refuseNames(QORHCTX context, std::initializer_list<NameArg> names) {
   return 0;
 }
 
+QORSTS refuseServerNames(QORHCTX context, std::initializer_list<NameArg> names) {
+  const Context *c = findContext(context);
+  return c && !c->local ? refuseNames(context, names) : 0;
+}
+
 bool hashPassword(const std::string &password, User &user) {
   std::vector<unsigned char> salt(kSaltBytes);
   if (BCryptGenRandom(nullptr, salt.data(), (ULONG)salt.size(), BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)

@@ -232,6 +232,12 @@ int main(int argc, char **argv) {
       {"QorExport, file name", 10000, [&](const char *n) { return QorExport(ctx, "App", "Db", n, 1, 0); }},
       {"QorCreateLocationAlias, alias", 10000,
        [&](const char *n) { return QorCreateLocationAlias(ctx, n, "host", "App", "Db", "admin", "pw"); }},
+      {"QorImport, data file name", 10000,
+       [&](const char *n) {
+         QOROBJDEF data = {ctx, QOR_OBJ_TXT, const_cast<char *>("App"), const_cast<char *>("Db"), const_cast<char *>(n)};
+         QORMBRERR *errors = nullptr;
+         return QorImport(ctx, nullptr, &data, &errors, nullptr, 0);
+       }},
       {"QorArchive, archive name", 10000, [&](const char *n) { return QorArchive(ctx, "App", "Db", n, 0); }},
       {"QorGetDatabaseStats, database name", 10000,
        [&](const char *n) {

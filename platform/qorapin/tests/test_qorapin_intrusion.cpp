@@ -758,6 +758,19 @@ std::vector<NameEntry> nameEntries(QORHINST inst, QORHCTX admin, const std::stri
        [=](const std::string &n) { return QorSetDatabaseNote(admin, "Finance", n.c_str(), "note"); }},
       {"QorExport (export file)", "export file", 128,
        [=](const std::string &n) { return QorExport(admin, "Finance", "Plan", n.c_str(), 1, 0); }},
+      {"qORReadRecords (data file)", "object", 8,
+       [=](const std::string &n) {
+         uint32_t read = 0;
+         char **texts = nullptr;
+         return qORReadRecords(admin, QOR_OBJ_TXT, "Finance", "Plan", n.c_str(), 10, 1, &read, &texts);
+       }},
+      {"QorImport (data file)", "object", 8,
+       [=](const std::string &n) {
+         QOROBJDEF data = {admin, QOR_OBJ_TXT, const_cast<char *>("Finance"), const_cast<char *>("Plan"),
+                           const_cast<char *>(n.c_str())};
+         QORMBRERR *errors = nullptr;
+         return QorImport(admin, nullptr, &data, &errors, nullptr, 0);
+       }},
       {"QorArchive (archive)", "object", 8,
        [=](const std::string &n) { return QorArchive(admin, "Finance", "Plan", n.c_str(), 0); }},
       {"QorRestore (archive)", "object", 8,
