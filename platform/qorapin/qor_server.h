@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <map>
@@ -410,6 +411,24 @@ Reason checkUserName(const std::string &name);
 Reason checkObjectName(const std::string &name, const char *what = "object");
 bool reservedDeviceName(const std::string &name);      // NUL, CON, COM1... with any extension
 Reason checkPassword(const std::string &password);
+
+// A name a call takes, with the rule above it is checked by: Application, Database and Object
+// by checkObjectName (naming that kind), User by checkUserName (users, groups, filters),
+// Server by checkServerName, File by confineName with the field's limit and kind.
+struct NameArg {
+  enum Rule { Application, Database, Object, User, Server, File } rule;
+  const char *name;
+  size_t limit = 0;
+  const char *what = nullptr;
+};
+// Checks a call's names where the call takes them, before any store work, so that a refusal
+// costs the same whatever a name's length: the first name its rule refuses is reported on
+// the context's instance (QOR_STS_NAME). A null or empty name is left to the call (some take
+// none there), and so is an unknown context.
+QORSTS refuseNames(QORHCTX context, std::initializer_list<NameArg> names);
+// The same on a server context only: on the local context such arguments name client files,
+// whose paths are confined where the call opens them.
+QORSTS refuseServerNames(QORHCTX context, std::initializer_list<NameArg> names);
 
 bool hashPassword(const std::string &password, User &user);
 bool checkUserPassword(const std::string &password, const User &user);

@@ -102,6 +102,7 @@ QORSTS getApplicationAccess(QORHCTX context, const char *user, const char *appli
   if (!count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
   *list = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::User, user}, {NameArg::Application, application}})) return st;
   std::string principal = str(user), app = str(application);
   if (principal.empty() && app.empty()) return QOR_STS_ARGUMENT;
   AccessCall a;
@@ -130,6 +131,9 @@ QORSTS getDatabaseAccess(QORHCTX context, const char *user, const char *applicat
   if (!count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
   *list = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::User, user}, {NameArg::Application, application},
+                                        {NameArg::Database, database}}))
+    return st;
   std::string principal = str(user), app = str(application), db = str(database);
   if ((principal.empty() && app.empty()) || (app.empty() && !db.empty())) return QOR_STS_ARGUMENT;
   AccessCall a;
@@ -260,6 +264,9 @@ QORSTS getCalcList(QORHCTX context, const char *user, const char *application, c
   if (!allCalcs || !count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
   *list = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::User, user}, {NameArg::Application, application},
+                                        {NameArg::Database, database}}))
+    return st;
   std::string principal = str(user), app = str(application), db = str(database);
   if (principal.empty()) return QOR_STS_ARGUMENT;
   AccessCall a;
@@ -280,6 +287,9 @@ QORSTS getCalcList(QORHCTX context, const char *user, const char *application, c
 
 QORSTS setCalcList(QORHCTX context, const char *user, const char *application, const char *database, uint8_t allCalcs,
                    uint16_t count, const QORCALCNAME *list) {
+  if (QORSTS st = refuseNames(context, {{NameArg::User, user}, {NameArg::Application, application},
+                                        {NameArg::Database, database}}))
+    return st;
   if (count && !list) return QOR_STS_ARGUMENT;
   std::string principal = str(user), app = str(application), db = str(database);
   if (principal.empty()) return QOR_STS_ARGUMENT;
@@ -316,6 +326,7 @@ QORSTS listFilters(QORHCTX context, const char *application, const char *databas
   if (!count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
   *list = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   std::string app = str(application), db = str(database);
   AccessCall a;
   if (QORSTS st = openAccess(context, "", a)) return st;

@@ -94,6 +94,7 @@ std::string check(const QORAPPSTATE &s) {
 }
 
 QORSTS applicationState(QORHCTX context, const char *application, QORAPPSTATE **state) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (!state) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoRecord, {});
@@ -111,6 +112,7 @@ QORSTS applicationState(QORHCTX context, const char *application, QORAPPSTATE **
 }
 
 QORSTS setApplicationState(QORHCTX context, const char *application, const QORAPPSTATE *state) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});

@@ -71,6 +71,7 @@ QORSTS serverScope(QORHCTX context, Scope &scope) {
 }
 
 QORSTS applicationInfo(QORHCTX context, const char *application, QORAPPINFO **info) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (!info) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoRecord, {});
@@ -103,6 +104,7 @@ QORSTS applicationInfo(QORHCTX context, const char *application, QORAPPINFO **in
 }
 
 QORSTS loadApplication(QORHCTX context, const char *application, bool load) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}})) return st;
   Scope scope;
   if (QORSTS st = serverScope(context, scope)) return st;
   std::string app = str(application);
@@ -120,6 +122,7 @@ QORSTS loadApplication(QORHCTX context, const char *application, bool load) {
 }
 
 QORSTS loadDatabase(QORHCTX context, const char *application, const char *database, bool load) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = serverScope(context, scope)) return st;
   std::string app = str(application), db = str(database);

@@ -61,6 +61,7 @@ std::string outlinePath(const Scope &scope, const std::string &app, const std::s
 QORSTS databaseInfo(QORHCTX context, const char *application, const char *database, QORDBINFO **info) {
   if (!info) return QOR_STS_ARGUMENT;
   *info = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database);
@@ -117,6 +118,9 @@ QORSTS outlineHeader(QORHCTX context, const char *application, const char *datab
                      QOROUTLINEHEADER *header) {
   if (!header) return QOR_STS_ARGUMENT;
   memset(header, 0, sizeof *header);
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::Object, object}}))
+    return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = object && object[0] ? object : str(database);

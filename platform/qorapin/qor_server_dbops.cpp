@@ -176,6 +176,9 @@ QORSTS defaultCalc(QORHCTX context) {
 
 QORSTS exportData(QORHCTX context, const char *application, const char *database, const char *fileName,
                   uint16_t level, uint16_t option) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::File, fileName, kExportNameLimit, "export file"}}))
+    return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;
@@ -229,6 +232,9 @@ bool archiveOwner(const Scope &s, const std::string &path, std::string &app, std
 }
 
 QORSTS archive(QORHCTX context, const char *application, const char *database, const char *given, uint8_t option) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::Object, given}}))
+    return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;
@@ -268,6 +274,9 @@ QORSTS archive(QORHCTX context, const char *application, const char *database, c
 
 QORSTS restore(QORHCTX context, const char *application, const char *database, const char *given, uint8_t option) {
   (void)option;  // the whole archive is always checked before anything changes
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::Object, given}}))
+    return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;
@@ -462,6 +471,9 @@ QORSTS setDefaultCalc(QORHCTX context, const char *text) {
 QORSTS setDefaultCalcFile(QORHCTX context, QORHCTX objectContext, const char *application, const char *database,
                           const char *script) {
   (void)objectContext;  // the script is one of the active database's own
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::Object, script}}))
+    return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0020)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;
@@ -481,6 +493,7 @@ QORSTS setDefaultCalcFile(QORHCTX context, QORHCTX objectContext, const char *ap
 QORSTS getNote(QORHCTX context, const char *application, const char *database, char **note) {
   if (!note) return QOR_STS_ARGUMENT;
   *note = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
@@ -495,6 +508,7 @@ QORSTS getNote(QORHCTX context, const char *application, const char *database, c
 }
 
 QORSTS setNote(QORHCTX context, const char *application, const char *database, const char *note) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});

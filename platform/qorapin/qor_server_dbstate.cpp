@@ -186,6 +186,7 @@ QORSTS databaseState(QORHCTX context, const char *application, const char *datab
                      QORDBSTATE **state) {
   if (!state) return QOR_STS_ARGUMENT;
   *state = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = application ? application : "", db = database ? database : "";
@@ -205,6 +206,7 @@ QORSTS databaseState(QORHCTX context, const char *application, const char *datab
 
 QORSTS setDatabaseState(QORHCTX context, const char *application, const char *database,
                         const QORDBSTATE *state) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});

@@ -76,6 +76,7 @@ void readOperations(const std::string &databaseDir, OperationLine lines[3]) {
 
 QORSTS readableDatabase(QORHCTX context, const char *application, const char *database, Scope &scope,
                         std::string &app, std::string &db) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   if (QORSTS st = openScope(context, scope)) return st;
   app = str(application), db = str(database);
   if (db.empty()) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoDatabaseGiven, {});

@@ -24,6 +24,9 @@ namespace qor {
 QORSTS dataObjectPath(QORHCTX context, uint32_t type, const char *application, const char *database,
                       const char *name, std::string &path) {
   if (!name || !name[0]) return QOR_STS_ARGUMENT;
+  if (QORSTS st = refuseServerNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                              {NameArg::Object, name}}))
+    return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   path = name;

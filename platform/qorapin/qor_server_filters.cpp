@@ -115,6 +115,9 @@ Context *sequenceContext(QORHCTX context, FilterSequence::Kind kind, QORSTS &sta
 
 QORSTS getFilter(QORHCTX context, const char *application, const char *database, const char *name, uint8_t *active,
                  uint16_t *rowCount) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::User, name}}))
+    return st;
   if (!active || !rowCount || !name) return QOR_STS_ARGUMENT;
   *active = 0;
   *rowCount = 0;
@@ -156,6 +159,9 @@ QORSTS getFilterRow(QORHCTX context, char **text, uint16_t *access) {
 }
 
 QORSTS beginStore(QORHCTX context, const char *application, const char *database, const char *name, bool create) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::User, name}}))
+    return st;
   std::string app = str(application), db = str(database), filter = str(name);
   ServerCall call;
   if (QORSTS st = openFilterCall(context, app, db, true, call)) return st;
@@ -220,6 +226,7 @@ QORSTS setFilterRow(QORHCTX context, const char *text, uint16_t access) {
 }
 
 QORSTS verifyFilter(QORHCTX context, const char *application, const char *database) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   std::string app = str(application), db = str(database);
   ServerCall call;
   if (QORSTS st = openFilterCall(context, app, db, false, call)) return st;
@@ -272,6 +279,9 @@ QORSTS storeFilters(ServerCall &call, const std::string &what) {
 }
 
 QORSTS deleteFilter(QORHCTX context, const char *application, const char *database, const char *name) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::User, name}}))
+    return st;
   std::string app = str(application), db = str(database), filter = str(name);
   ServerCall call;
   if (QORSTS st = openFilterCall(context, app, db, true, call)) return st;
@@ -286,6 +296,9 @@ QORSTS deleteFilter(QORHCTX context, const char *application, const char *databa
 }
 
 QORSTS renameFilter(QORHCTX context, const char *application, const char *database, const char *from, const char *to) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::User, from}, {NameArg::User, to}}))
+    return st;
   std::string app = str(application), db = str(database), old = str(from), name = str(to);
   ServerCall call;
   if (QORSTS st = openFilterCall(context, app, db, true, call)) return st;
@@ -308,6 +321,12 @@ QORSTS renameFilter(QORHCTX context, const char *application, const char *databa
 // assignments stay with the source.
 QORSTS copyFilter(QORHCTX source, QORHCTX target, const char *sourceApp, const char *targetApp, const char *sourceDb,
                   const char *targetDb, const char *sourceName, const char *targetName) {
+  if (QORSTS st = refuseNames(source, {{NameArg::Application, sourceApp}, {NameArg::Database, sourceDb},
+                                       {NameArg::User, sourceName}}))
+    return st;
+  if (QORSTS st = refuseNames(target, {{NameArg::Application, targetApp}, {NameArg::Database, targetDb},
+                                       {NameArg::User, targetName}}))
+    return st;
   std::string app = str(sourceApp), db = str(sourceDb), toApp = str(targetApp), toDb = str(targetDb);
   std::string name = str(sourceName), toName = str(targetName);
   Context *s = findContext(source), *t = findContext(target);
@@ -341,6 +360,9 @@ QORSTS copyFilter(QORHCTX source, QORHCTX target, const char *sourceApp, const c
 
 QORSTS getFilterList(QORHCTX context, const char *application, const char *database, const char *name, uint16_t *count,
                      QORFILTERNAME **list) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::User, name}}))
+    return st;
   if (!count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
   *list = nullptr;
@@ -362,6 +384,9 @@ QORSTS getFilterList(QORHCTX context, const char *application, const char *datab
 // other filter of the database), those left out lose it.
 QORSTS setFilterList(QORHCTX context, const char *application, const char *database, const char *name, uint16_t count,
                      const QORFILTERNAME *list) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                        {NameArg::User, name}}))
+    return st;
   if (count && !list) return QOR_STS_ARGUMENT;
   std::string app = str(application), db = str(database), filter = str(name);
   ServerCall call;

@@ -122,6 +122,7 @@ QORSTS listLocks(QORHCTX context, const char *application, const char *database,
   if (!count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
   *list = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (QORSTS st = needSupervisor(scope)) return st;
@@ -152,6 +153,7 @@ QORSTS listLocks(QORHCTX context, const char *application, const char *database,
 }
 
 QORSTS removeLocks(QORHCTX context, const char *application, const char *database, uint32_t holder) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (QORSTS st = needSupervisor(scope)) return st;

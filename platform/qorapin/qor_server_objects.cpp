@@ -242,6 +242,7 @@ QORSTS listDatabases(QORHCTX context, const char *application, uint16_t *count, 
   if (!count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
   *list = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application);
@@ -295,6 +296,7 @@ QORSTS listObjects(QORHCTX context, uint32_t type, const char *application, cons
   if (!count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
   *list = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database);
@@ -323,6 +325,7 @@ QORSTS listObjects(QORHCTX context, uint32_t type, const char *application, cons
 // ----- applications and databases -----
 
 QORSTS createApplication(QORHCTX context, const char *application) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application);
@@ -336,6 +339,7 @@ QORSTS createApplication(QORHCTX context, const char *application) {
 }
 
 QORSTS createDatabase(QORHCTX context, const char *application, const char *database, uint16_t type) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database);
@@ -428,6 +432,8 @@ QORSTS renameStagedOutline(Scope &target, const Staged &staged, const std::strin
 }
 
 QORSTS copyApplication(QORHCTX source, QORHCTX target, const char *application, const char *newName) {
+  if (QORSTS st = refuseNames(source, {{NameArg::Application, application}})) return st;
+  if (QORSTS st = refuseNames(target, {{NameArg::Application, newName}})) return st;
   Scope from;
   if (QORSTS st = openScope(source, from)) return st;
   std::string app = str(application), name = str(newName);
@@ -453,6 +459,9 @@ QORSTS copyApplication(QORHCTX source, QORHCTX target, const char *application, 
 
 QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, const char *targetApplication,
                     const char *database, const char *newName) {
+  if (QORSTS st = refuseNames(source, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
+  if (QORSTS st = refuseNames(target, {{NameArg::Application, targetApplication}, {NameArg::Database, newName}}))
+    return st;
   Scope from;
   if (QORSTS st = openScope(source, from)) return st;
   std::string app = str(application), tapp = str(targetApplication), db = str(database), name = str(newName);
@@ -523,6 +532,9 @@ void renameDatabaseObjects(Scope &scope, StoreChange &change, const std::string 
 }
 
 QORSTS renamePlace(QORHCTX context, const char *application, const char *database, const char *newName) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
+  if (QORSTS st = refuseNames(context, {{database && database[0] ? NameArg::Database : NameArg::Application, newName}}))
+    return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), name = str(newName);
@@ -585,6 +597,7 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
 }
 
 QORSTS deletePlace(QORHCTX context, const char *application, const char *database) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database);
@@ -713,6 +726,8 @@ QORSTS putObject(QORHCTX context, uint32_t type, const char *application, const 
 QORSTS copyObject(QORHCTX source, QORHCTX target, uint32_t type, const char *application, const char *database,
                   const char *object, const char *targetApplication, const char *targetDatabase, const char *targetObject) {
   std::string data;
+  if (QORSTS st = refuseObjectNames(source, type, application, database, object)) return st;
+  if (QORSTS st = refuseObjectNames(target, type, targetApplication, targetDatabase, targetObject)) return st;
   {
     Scope from;
     if (QORSTS st = openScope(source, from)) return st;
@@ -736,6 +751,7 @@ QORSTS copyObject(QORHCTX source, QORHCTX target, uint32_t type, const char *app
 QORSTS renameObject(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
                     const char *newName) {
   if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
+  if (QORSTS st = refuseNames(context, {{NameArg::Object, newName}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database), obj = str(object), name = str(newName);
@@ -834,6 +850,7 @@ QORSTS localPath(QORHCTX context, uint32_t type, const char *application, const 
                  uint16_t create, char **path) {
   if (!path) return QOR_STS_ARGUMENT;
   *path = nullptr;
+  if (QORSTS st = refuseObjectNames(context, type, application, database, object)) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (!scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::LocalPathsOnly, {});
@@ -856,6 +873,7 @@ QORSTS localPath(QORHCTX context, uint32_t type, const char *application, const 
 }
 
 QORSTS setActive(QORHCTX context, const char *application, const char *database, uint16_t *access) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application), db = str(database);

@@ -241,6 +241,9 @@ QORSTS restructure(QORHCTX context, uint16_t option) {
 
 QORSTS calcFile(QORHCTX context, QORHCTX objectContext, const char *application, const char *database,
                 const char *script) {
+  if (QORSTS st = refuseNames(objectContext, {{NameArg::Application, application}, {NameArg::Database, database},
+                                              {NameArg::Object, script}}))
+    return st;
   std::string data, fromServer, fromApp, fromDb;
   bool fromLocal = false;
   {
@@ -512,6 +515,7 @@ std::string linesFrom(const std::string &text, uint32_t date) {
 
 QORSTS getLogFile(QORHCTX context, const char *application, uint32_t date, const char *localFile) {
   if (!localFile || !localFile[0]) return QOR_STS_ARGUMENT;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application);
@@ -527,6 +531,7 @@ QORSTS getLogFile(QORHCTX context, const char *application, uint32_t date, const
 }
 
 QORSTS deleteLogFile(QORHCTX context, const char *application) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}})) return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   std::string app = str(application);

@@ -26,6 +26,10 @@ QORSTS readRecords(QORHCTX context, uint32_t fileType, const char *application, 
   if (!numberRead || !texts || !fileName || !fileName[0]) return QOR_STS_ARGUMENT;
   *numberRead = 0;
   *texts = nullptr;
+  if (fileType == QOR_OBJ_TXT)
+    if (QORSTS st = refuseServerNames(context, {{NameArg::Application, application}, {NameArg::Database, database},
+                                                {NameArg::Object, fileName}}))
+      return st;
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (fileType != QOR_OBJ_TXT)

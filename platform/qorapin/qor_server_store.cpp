@@ -1206,6 +1206,30 @@ Reason checkPassword(const std::string &password) {
   return {};
 }
 
+QORSTS refuseNames(QORHCTX context, std::initializer_list<NameArg> names) {
+  Context *c = findContext(context);
+  if (!c) return 0;
+  for (const NameArg &n : names) {
+    if (!n.name || !n.name[0]) continue;
+    Reason why;
+    switch (n.rule) {
+      case NameArg::Application: why = checkObjectName(n.name, "application"); break;
+      case NameArg::Database: why = checkObjectName(n.name, "database"); break;
+      case NameArg::Object: why = checkObjectName(n.name); break;
+      case NameArg::User: why = checkUserName(n.name); break;
+      case NameArg::Server: why = checkServerName(n.name); break;
+      case NameArg::File: why = confineName(n.name, n.limit, n.what); break;
+    }
+    if (!why.empty()) return fail(c->instance, QOR_STS_NAME, why);
+  }
+  return 0;
+}
+
+QORSTS refuseServerNames(QORHCTX context, std::initializer_list<NameArg> names) {
+  const Context *c = findContext(context);
+  return c && !c->local ? refuseNames(context, names) : 0;
+}
+
 bool hashPassword(const std::string &password, User &user) {
   std::vector<unsigned char> salt(kSaltBytes);
   if (BCryptGenRandom(nullptr, salt.data(), (ULONG)salt.size(), BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)

@@ -281,6 +281,7 @@ QORSTS databaseStatus(QORHCTX context, const char *application, const char *data
                       QORDBSTATUSENTRY **list) {
   if (count) *count = 0;
   if (list) *list = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Scope scope;
   if (QORSTS st = serverScope(context, scope)) return st;
   if (!count || !list) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::NoList, {});

@@ -127,6 +127,7 @@ QORSTS mayRead(Admin &a, const std::string &name) {
 }
 
 QORSTS getUser(QORHCTX context, const char *name, QORUSERINFO **info) {
+  if (QORSTS st = refuseNames(context, {{NameArg::User, name}})) return st;
   if (!name || !info) return QOR_STS_ARGUMENT;
   *info = nullptr;
   Admin a;
@@ -142,6 +143,7 @@ QORSTS getUser(QORHCTX context, const char *name, QORUSERINFO **info) {
 }
 
 QORSTS getExtUser(QORHCTX context, const char *name, QOREXTUSERINFO **info) {
+  if (QORSTS st = refuseNames(context, {{NameArg::User, name}})) return st;
   if (!name || !info) return QOR_STS_ARGUMENT;
   *info = nullptr;
   Admin a;
@@ -165,6 +167,7 @@ QORSTS listPrincipals(QORHCTX context, uint16_t kind, const char *application, c
   if (!count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
   *list = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   Admin a;
   if (QORSTS st = openAdmin(context, a)) return st;
   if (QORSTS st = needAdministrator(a, kind == 2 ? messageFor(Msg::DoListGroups, {}) : messageFor(Msg::DoListUsers, {})))
@@ -182,6 +185,7 @@ QORSTS listPrincipals(QORHCTX context, uint16_t kind, const char *application, c
 }
 
 QORSTS createPrincipal(QORHCTX context, uint16_t kind, const char *name, const char *password) {
+  if (QORSTS st = refuseNames(context, {{NameArg::User, name}})) return st;
   if (!name || (kind == 1 && !password)) return QOR_STS_ARGUMENT;
   // Hashed before the store is locked (see setPassword).
   User u;
@@ -225,6 +229,7 @@ void makeExternal(User &u, const char *protocol, const char *connection) {
 
 // A new user checked by an external authority: no password is kept for it.
 QORSTS createExtUser(QORHCTX context, const char *name, const char *protocol, const char *connection) {
+  if (QORSTS st = refuseNames(context, {{NameArg::User, name}})) return st;
   if (!name || !protocol || !connection) return QOR_STS_ARGUMENT;
   Admin a;
   if (QORSTS st = openAdmin(context, a)) return st;
@@ -243,6 +248,7 @@ QORSTS createExtUser(QORHCTX context, const char *name, const char *protocol, co
 // Switching a user to an external authority drops the password it had: like resetting a
 // password, it needs user administration and may not take over someone holding more.
 QORSTS setExternal(QORHCTX context, const char *name, const char *protocol, const char *connection) {
+  if (QORSTS st = refuseNames(context, {{NameArg::User, name}})) return st;
   if (!name || !protocol || !connection) return QOR_STS_ARGUMENT;
   Admin a;
   User *u = nullptr;
@@ -265,6 +271,7 @@ void eraseIf(std::vector<T> &v, Pred pred) {
 }
 
 QORSTS deletePrincipal(QORHCTX context, const char *name) {
+  if (QORSTS st = refuseNames(context, {{NameArg::User, name}})) return st;
   if (!name) return QOR_STS_ARGUMENT;
   Admin a;
   User *u = nullptr;
@@ -286,6 +293,7 @@ QORSTS deletePrincipal(QORHCTX context, const char *name) {
 }
 
 QORSTS renamePrincipal(QORHCTX context, const char *name, const char *newName) {
+  if (QORSTS st = refuseNames(context, {{NameArg::User, name}, {NameArg::User, newName}})) return st;
   if (!name || !newName) return QOR_STS_ARGUMENT;
   Admin a;
   User *u = nullptr;
@@ -340,6 +348,7 @@ QORSTS setUser(QORHCTX context, const QORUSERINFO *record) {
 }
 
 QORSTS setPassword(QORHCTX context, const char *name, const char *password) {
+  if (QORSTS st = refuseNames(context, {{NameArg::User, name}})) return st;
   if (!name || !password) return QOR_STS_ARGUMENT;
   // The hash is made before the store is locked: it is the slow part, and other clients wait
   // for nothing while it runs.
@@ -381,6 +390,7 @@ QORSTS setExtUser(QORHCTX context, uint16_t kind, const char *name, const char *
 }
 
 QORSTS getGroupList(QORHCTX context, const char *name, uint16_t *count, QORGROUPNAME **list) {
+  if (QORSTS st = refuseNames(context, {{NameArg::User, name}})) return st;
   if (!name || !count || !list) return QOR_STS_ARGUMENT;
   *count = 0;
   *list = nullptr;
@@ -415,6 +425,7 @@ QORSTS mayChangeMembers(Admin &a, const User &group) {
 }
 
 QORSTS setGroupList(QORHCTX context, const char *name, uint16_t count, const QORGROUPNAME *list) {
+  if (QORSTS st = refuseNames(context, {{NameArg::User, name}})) return st;
   if (!name || (count && !list)) return QOR_STS_ARGUMENT;
   Admin a;
   User *u = nullptr;

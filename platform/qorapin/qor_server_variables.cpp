@@ -318,12 +318,34 @@ QORSTS storeAliases(Scope &s, const std::vector<Alias> &all, const std::string &
   return 0;
 }
 
+// An alias's own fields, checked before the store is opened: a refusal costs the same
+// whatever their length.
+QORSTS checkAliasFields(QORHINST inst, const char *alias, const char *host, const char *application,
+                        const char *database, const char *user, const char *password) {
+  if (!alias || !host || !application || !database || !user || !password)
+    return fail(inst, QOR_STS_ARGUMENT, Msg::AliasFieldMissing, {});
+  if (!isVariableName(alias, 30)) return fail(inst, QOR_STS_NAME, Msg::AliasNameRule, {});
+  struct {
+    const char *text;
+    size_t limit;
+    const char *what;
+  } fields[] = {
+      {host, 30, "host"}, {application, 8, "application"}, {database, 8, "database"}, {user, 30, "user name"}};
+  for (const auto &f : fields)
+    if (!f.text[0] || !isPlainText(f.text, f.limit))
+      return fail(inst, QOR_STS_ARGUMENT, Msg::AliasFieldRule, {wordFor(f.what), std::to_string(f.limit)});
+  size_t passwordLength = strnlen(password, 101);
+  if (passwordLength > 100 || !admTextIsValid(password, passwordLength))
+    return fail(inst, QOR_STS_ARGUMENT, Msg::AliasPasswordRule, {});
+  return 0;
+}
+
 QORSTS createAlias(QORHCTX context, const char *alias, const char *host, const char *application,
                    const char *database, const char *user, const char *password) {
+  if (Context *c = findContext(context))
+    if (QORSTS st = checkAliasFields(c->instance, alias, host, application, database, user, password)) return st;
   Scope s;
   if (QORSTS st = aliasScope(context, s)) return st;
-  if (!alias || !host || !application || !database || !user || !password)
-    return fail(s.instance, QOR_STS_ARGUMENT, Msg::AliasFieldMissing, {});
   if (QORSTS st = mayDesign(s, s.context->application, s.context->database)) return st;
   Alias a;
   a.application = s.context->application;
@@ -333,21 +355,7 @@ QORSTS createAlias(QORHCTX context, const char *alias, const char *host, const c
   a.targetApplication = application;
   a.targetDatabase = database;
   a.user = user;
-  if (!isVariableName(a.alias, 30))
-    return fail(s.instance, QOR_STS_NAME, Msg::AliasNameRule, {});
-  struct {
-    const std::string &text;
-    size_t limit;
-    const char *what;
-  } fields[] = {{a.host, 30, "host"}, {a.targetApplication, 8, "application"}, {a.targetDatabase, 8, "database"},
-                {a.user, 30, "user name"}};
-  for (const auto &f : fields)
-    if (f.text.empty() || !isPlainText(f.text, f.limit))
-      return fail(s.instance, QOR_STS_ARGUMENT,
-                  Msg::AliasFieldRule, {wordFor(f.what), std::to_string(f.limit)});
   size_t passwordLength = strnlen(password, 101);
-  if (passwordLength > 100 || !admTextIsValid(password, passwordLength))
-    return fail(s.instance, QOR_STS_ARGUMENT, Msg::AliasPasswordRule, {});
   std::vector<Alias> all = loadAliases(s.call.dir);
   for (const Alias &e : all)
     if (definedOn(e, s) && sameName(e.alias, a.alias))

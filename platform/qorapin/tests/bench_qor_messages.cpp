@@ -1,14 +1,16 @@
 // Times the server's messages: a refusal of an over-long name through the library (the log-in's
-// 20,000-byte server name, a fetch's 10,000-byte object name), and a refusal's and a Japanese
-// message's text made from its id and arguments, against the reverse translation the library
-// used before (an English text matched against every form of the table by a regular
-// expression), kept here as the baseline. Prints the time per message; a call that does not
+// 20,000-byte server and user names, a 10,000-byte name given to a table of the other entry
+// points: objects, applications, databases, users, filters, locks, archives), and a refusal's
+// and a Japanese message's text made from its id and arguments, against the reverse
+// translation the library used before (an English text matched against every form of the
+// table by a regular expression), kept here as the baseline. Prints the time per message; a call that does not
 // refuse as expected, or a text that does not come out as the baseline's, fails the run.
 // --quick: fewer rounds.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "bench_quick.h"
 #include "qor_messages.h"
 #include "qorapin.h"
+#include "qorapin_dbinfo.h"
+#include "qorapin_dbops.h"
 
 namespace {
 
@@ -179,24 +183,84 @@ int main(int argc, char **argv) {
   QORHINST inst = 0;
   QORHCTX ctx = 0;
   if (QorInit(&init, &inst) || QorLogin(inst, "BENCH", "admin", "bench-pw", nullptr, &ctx)) return 1;
-  const std::string server(20000, 'S'), object(10000, 'O'), file = root + "fetched.txt";
+  const std::string file = root + "fetched.txt";
+  // Each entry point with the name under attack; the other arguments name what the store holds.
+  struct Entry {
+    const char *what;
+    size_t length;  // of the name given
+    std::function<QORSTS(const char *)> run;
+  };
+  const std::vector<Entry> entries = {
+      {"QorLogin, server name", 20000,
+       [&](const char *n) {
+         QORHCTX none = 0;
+         return QorLogin(inst, n, "admin", "bench-pw", nullptr, &none);
+       }},
+      {"QorLogin, user name", 20000,
+       [&](const char *n) {
+         QORHCTX none = 0;
+         return QorLogin(inst, "BENCH", n, "bench-pw", nullptr, &none);
+       }},
+      {"QorGetObject, object name", 10000,
+       [&](const char *n) { return QorGetObject(ctx, QOR_OBJ_TXT, "App", "Db", n, file.c_str(), 0); }},
+      {"QorCreateApplication", 10000, [&](const char *n) { return QorCreateApplication(ctx, n); }},
+      {"QorCreateDatabase", 10000, [&](const char *n) { return QorCreateDatabase(ctx, "App", n, 0); }},
+      {"QorCopyApplication, new name", 10000, [&](const char *n) { return QorCopyApplication(ctx, ctx, "App", n); }},
+      {"QorRenameDatabase, new name", 10000, [&](const char *n) { return QorRenameDatabase(ctx, "App", "Db", n); }},
+      {"QorDeleteApplication", 10000, [&](const char *n) { return QorDeleteApplication(ctx, n); }},
+      {"QorSetActive, database name", 10000,
+       [&](const char *n) {
+         uint16_t access = 0;
+         return QorSetActive(ctx, "App", n, &access);
+       }},
+      {"QorCreateUser", 10000, [&](const char *n) { return QorCreateUser(ctx, n, "new-pw-1"); }},
+      {"QorSetPassword, user name", 10000, [&](const char *n) { return QorSetPassword(ctx, n, "new-pw-1"); }},
+      {"QorRenameUser, new name", 10000, [&](const char *n) { return QorRenameUser(ctx, "admin", n); }},
+      {"QorCreateFilter", 10000, [&](const char *n) { return QorCreateFilter(ctx, "App", "Db", n, 1, 0); }},
+      {"QorGetDatabaseAccess, user name", 10000,
+       [&](const char *n) {
+         uint16_t count = 0;
+         QORDBACCESS *list = nullptr;
+         return QorGetDatabaseAccess(ctx, n, "App", "Db", &count, &list);
+       }},
+      {"QorListLocks, database name", 10000,
+       [&](const char *n) {
+         uint16_t count = 0;
+         QORLOCKINFO *list = nullptr;
+         return QorListLocks(ctx, "App", n, &count, &list);
+       }},
+      {"QorExport, file name", 10000, [&](const char *n) { return QorExport(ctx, "App", "Db", n, 1, 0); }},
+      {"QorCreateLocationAlias, alias", 10000,
+       [&](const char *n) { return QorCreateLocationAlias(ctx, n, "host", "App", "Db", "admin", "pw"); }},
+      {"QorImport, data file name", 10000,
+       [&](const char *n) {
+         QOROBJDEF data = {ctx, QOR_OBJ_TXT, const_cast<char *>("App"), const_cast<char *>("Db"), const_cast<char *>(n)};
+         QORMBRERR *errors = nullptr;
+         return QorImport(ctx, nullptr, &data, &errors, nullptr, 0);
+       }},
+      {"QorArchive, archive name", 10000, [&](const char *n) { return QorArchive(ctx, "App", "Db", n, 0); }},
+      {"QorGetDatabaseStats, database name", 10000,
+       [&](const char *n) {
+         QORDBSTATS *stats = nullptr;
+         return QorGetDatabaseStats(ctx, "App", n, &stats);
+       }},
+  };
   const int calls = quick ? 20 : 1000;
-  QORSTS loginStatus = 0, getStatus = 0;
-  double login = perRun(calls, [&] {
-    QORHCTX none = 0;
-    loginStatus = QorLogin(inst, server.c_str(), "admin", "bench-pw", nullptr, &none);
-  });
-  check(loginStatus == QOR_STS_NAME && !lastMessage.empty() && lastMessage.size() < 200,
-        "the log-in's over-long server name refused");
-  double get = perRun(calls, [&] {
-    getStatus = QorGetObject(ctx, QOR_OBJ_TXT, "App", "Db", object.c_str(), file.c_str(), 0);
-  });
-  check(getStatus == QOR_STS_NAME && !lastMessage.empty() && lastMessage.size() < 200,
-        "the fetch's over-long object name refused");
-  printf("%-45s %10.2f us per call (status %d)\n", "QorLogin, 20,000-byte server name", login, (int)loginStatus);
-  printf("%-45s %10.2f us per call (status %d)\n", "QorGetObject, 10,000-byte object name", get, (int)getStatus);
+  double slowest = 0;
+  for (const Entry &e : entries) {
+    const std::string name(e.length, 'N');
+    QORSTS status = 0;
+    lastMessage.clear();
+    double each = perRun(calls, [&] { status = e.run(name.c_str()); });
+    // The table's refusal, showing the start of the name only.
+    check(status == QOR_STS_NAME && !lastMessage.empty() && lastMessage.size() < 200, e.what);
+    printf("%-45s %10.2f us per refusal of a %u-byte name (status %d)\n", e.what, each, (unsigned)e.length,
+           (int)status);
+    if (each > slowest) slowest = each;
+  }
   QorLogout(ctx);
   if (failures) return 1;
-  // Both refuse before they open the store: a few microseconds, however long the name.
-  return qorBenchGoalStatus(login < 50.0 && get < 50.0);
+  // Every one refuses before it opens the store: a few microseconds, however long the name.
+  printf("slowest refusal: %.2f us (goal: under 50 us)\n", slowest);
+  return qorBenchGoalStatus(slowest < 50.0);
 }

@@ -16,8 +16,10 @@
 #include "adm_text.h"
 #include "qor_messages.h"
 #include "qorapin.h"
+#include "qorapin_dbinfo.h"
 #include "qorapin_dbops.h"
 #include "qorapin_partition.h"
+#include "qorapin_sysinfo.h"
 #include "qorapin_yarl.h"
 #include "test_qorapin_support.h"
 
@@ -692,6 +694,158 @@ std::vector<NameEntry> nameEntries(QORHINST inst, QORHCTX admin, const std::stri
       {"QorRenameUser (new name)", "user", 30, [=](const std::string &n) { return QorRenameUser(admin, "rita", n.c_str()); }},
       {"QorDeleteUser", "user", 30, [=](const std::string &n) { return QorDeleteUser(admin, n.c_str()); }},
       {"QorSetPassword (user)", "user", 30, [=](const std::string &n) { return QorSetPassword(admin, n.c_str(), "new-pw-1"); }},
+      // Every other call that takes a name, one row for each place a name goes (a refused call
+      // hands out nothing, so its out pointers need no freeing).
+      {"QorCopyDatabase (new name)", "database", 8,
+       [=](const std::string &n) { return QorCopyDatabase(admin, admin, "Finance", "Empty", "Plan", n.c_str()); }},
+      {"QorCopyObject (target object)", "object", 8,
+       [=](const std::string &n) {
+         return QorCopyObject(admin, admin, QOR_OBJ_TXT, "Finance", "Plan", "Data", "Finance", "Plan", n.c_str());
+       }},
+      {"QorDeleteDatabase", "database", 8,
+       [=](const std::string &n) { return QorDeleteDatabase(admin, "Finance", n.c_str()); }},
+      {"QorListDatabases", "application", 8,
+       [=](const std::string &n) {
+         uint16_t count = 0;
+         QORDBNAME *list = nullptr;
+         return QorListDatabases(admin, n.c_str(), &count, &list);
+       }},
+      {"QorGetApplicationInfo", "application", 8,
+       [=](const std::string &n) {
+         QORAPPINFO *info = nullptr;
+         return QorGetApplicationInfo(admin, n.c_str(), &info);
+       }},
+      {"QorLoadApplication", "application", 8,
+       [=](const std::string &n) { return QorLoadApplication(admin, n.c_str()); }},
+      {"QorUnloadDatabase", "database", 8,
+       [=](const std::string &n) { return QorUnloadDatabase(admin, "Finance", n.c_str()); }},
+      {"QorGetApplicationState", "application", 8,
+       [=](const std::string &n) {
+         QORAPPSTATE *state = nullptr;
+         return QorGetApplicationState(admin, n.c_str(), &state);
+       }},
+      {"QorGetDatabaseState", "database", 8,
+       [=](const std::string &n) {
+         QORDBSTATE *state = nullptr;
+         return QorGetDatabaseState(admin, "Finance", n.c_str(), &state);
+       }},
+      {"QorGetDatabaseInfo", "application", 8,
+       [=](const std::string &n) {
+         QORDBINFO *info = nullptr;
+         return QorGetDatabaseInfo(admin, n.c_str(), "Plan", &info);
+       }},
+      {"qORGetOutlineHeader (object)", "object", 8,
+       [=](const std::string &n) {
+         QOROUTLINEHEADER header;
+         return qORGetOutlineHeader(admin, "Finance", "Plan", n.c_str(), &header);
+       }},
+      {"QorGetDatabaseStats", "database", 8,
+       [=](const std::string &n) {
+         QORDBSTATS *stats = nullptr;
+         return QorGetDatabaseStats(admin, "Finance", n.c_str(), &stats);
+       }},
+      {"QorListDbFiles", "database", 8,
+       [=](const std::string &n) {
+         uint16_t count = 0;
+         QORDBFILE *list = nullptr;
+         return QorListDbFiles(admin, "Finance", n.c_str(), 3, &count, &list);
+       }},
+      {"QorGetDatabaseStatus", "database", 8,
+       [=](const std::string &n) {
+         uint16_t count = 0;
+         QORDBSTATUSENTRY *list = nullptr;
+         return QorGetDatabaseStatus(admin, "Finance", n.c_str(), &count, &list);
+       }},
+      {"QorSetDatabaseNote", "database", 8,
+       [=](const std::string &n) { return QorSetDatabaseNote(admin, "Finance", n.c_str(), "note"); }},
+      {"QorExport (export file)", "export file", 128,
+       [=](const std::string &n) { return QorExport(admin, "Finance", "Plan", n.c_str(), 1, 0); }},
+      {"qORReadRecords (data file)", "object", 8,
+       [=](const std::string &n) {
+         uint32_t read = 0;
+         char **texts = nullptr;
+         return qORReadRecords(admin, QOR_OBJ_TXT, "Finance", "Plan", n.c_str(), 10, 1, &read, &texts);
+       }},
+      {"QorImport (data file)", "object", 8,
+       [=](const std::string &n) {
+         QOROBJDEF data = {admin, QOR_OBJ_TXT, const_cast<char *>("Finance"), const_cast<char *>("Plan"),
+                           const_cast<char *>(n.c_str())};
+         QORMBRERR *errors = nullptr;
+         return QorImport(admin, nullptr, &data, &errors, nullptr, 0);
+       }},
+      {"QorArchive (archive)", "object", 8,
+       [=](const std::string &n) { return QorArchive(admin, "Finance", "Plan", n.c_str(), 0); }},
+      {"QorRestore (archive)", "object", 8,
+       [=](const std::string &n) { return QorRestore(admin, "Finance", "Plan", n.c_str(), 0); }},
+      {"QorSetDefaultCalcFile (script)", "object", 8,
+       [=](const std::string &n) { return QorSetDefaultCalcFile(admin, admin, "Finance", "Plan", n.c_str()); }},
+      {"QorCalcFile (script)", "object", 8,
+       [=](const std::string &n) { return QorCalcFile(admin, admin, "Finance", "Plan", n.c_str(), 1); }},
+      {"QorGetLogFile (application)", "application", 8,
+       [=](const std::string &n) { return QorGetLogFile(admin, n.c_str(), 0, file.c_str()); }},
+      {"QorDeleteLogFile (application)", "application", 8,
+       [=](const std::string &n) { return QorDeleteLogFile(admin, n.c_str()); }},
+      {"QorListLocks (database)", "database", 8,
+       [=](const std::string &n) {
+         uint16_t count = 0;
+         QORLOCKINFO *list = nullptr;
+         return QorListLocks(admin, "Finance", n.c_str(), &count, &list);
+       }},
+      {"QorRemoveLocks (application)", "application", 8,
+       [=](const std::string &n) { return QorRemoveLocks(admin, n.c_str(), "Plan", 1); }},
+      {"QorGetUser", "user", 30,
+       [=](const std::string &n) {
+         QORUSERINFO *info = nullptr;
+         return QorGetUser(admin, n.c_str(), &info);
+       }},
+      {"QorCreateGroup", "user", 30, [=](const std::string &n) { return QorCreateGroup(admin, n.c_str()); }},
+      {"QorCreateExtUser", "user", 30,
+       [=](const std::string &n) { return QorCreateExtUser(admin, n.c_str(), "", "LDAP", "ldap://host"); }},
+      {"QorSetExtUser (user)", "user", 30,
+       [=](const std::string &n) { return QorSetExtUser(admin, 1, n.c_str(), "", "LDAP", "ldap://host"); }},
+      {"QorSetGroupList (user)", "user", 30,
+       [=](const std::string &n) { return QorSetGroupList(admin, n.c_str(), 0, nullptr); }},
+      {"QorListUsers (application)", "application", 8,
+       [=](const std::string &n) {
+         uint16_t count = 0;
+         QORUSERINFO *list = nullptr;
+         return QorListUsers(admin, n.c_str(), "", &count, &list);
+       }},
+      {"QorGetDatabaseAccess (user)", "user", 30,
+       [=](const std::string &n) {
+         uint16_t count = 0;
+         QORDBACCESS *list = nullptr;
+         return QorGetDatabaseAccess(admin, n.c_str(), "Finance", "Plan", &count, &list);
+       }},
+      {"QorSetCalcList (database)", "database", 8,
+       [=](const std::string &n) { return QorSetCalcList(admin, "rita", "Finance", n.c_str(), 1, 0, nullptr); }},
+      {"QorListFilters (application)", "application", 8,
+       [=](const std::string &n) {
+         uint16_t count = 0;
+         QORFILTERNAME *list = nullptr;
+         return QorListFilters(admin, n.c_str(), "Plan", &count, &list);
+       }},
+      // A filter's name follows the rule of a user's.
+      {"QorCreateFilter (filter)", "user", 30,
+       [=](const std::string &n) { return QorCreateFilter(admin, "Finance", "Plan", n.c_str(), 1, 0); }},
+      {"QorGetFilter (filter)", "user", 30,
+       [=](const std::string &n) {
+         uint8_t active = 0;
+         uint16_t rows = 0;
+         return QorGetFilter(admin, "Finance", "Plan", n.c_str(), &active, &rows);
+       }},
+      {"QorRenameFilter (new name)", "user", 30,
+       [=](const std::string &n) { return QorRenameFilter(admin, "Finance", "Plan", "Hide", n.c_str()); }},
+      {"QorCopyFilter (target filter)", "user", 30,
+       [=](const std::string &n) {
+         return QorCopyFilter(admin, admin, "Finance", "Finance", "Plan", "Plan", "Hide", n.c_str());
+       }},
+      {"QorDeleteFilter (database)", "database", 8,
+       [=](const std::string &n) { return QorDeleteFilter(admin, "Finance", n.c_str(), "Hide"); }},
+      {"QorSetFilterList (filter)", "user", 30,
+       [=](const std::string &n) { return QorSetFilterList(admin, "Finance", "Plan", n.c_str(), 0, nullptr); }},
+      {"QorVerifyFilter (application)", "application", 8,
+       [=](const std::string &n) { return QorVerifyFilter(admin, n.c_str(), "Plan"); }},
   };
 }
 
