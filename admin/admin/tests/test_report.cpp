@@ -337,7 +337,7 @@ TEST_F(ReportEditor, FailingFetchKeepsWhatCameAndABadFileSparesTheViewer) {
   s->options.destinations = 1 | 4;
   s->options.collectMessages = 0;
   strcpy(s->options.fileName, (root_ + "no-such-folder\\out.txt").c_str());
-  SetWindowTextA(edit(editor), "\"x\"");
+  SetWindowTextA(edit(editor), "\"x\" !");
   admReportApi().QorGetString = FailingFetch;
   admReportApi().QorFree = NoFree;
   qortest::DialogWatcher watcher;
