@@ -543,10 +543,7 @@ class Evaluator {
     }
     if (tok_.kind != T_COMMAND) error(qor::messageFor(qor::Msg::RepExpectedSelection, {}));
     std::string c = tok_.text;
-    static const char *kinds[] = {"DESC", "IDESC", "CHILD", "ICHILD", "GEN", "LEVEL", "LEV", "UDA", "MATCH", "WithAttr"};
-    bool known = false;
-    for (const char *k : kinds) known = known || same(c, k);
-    if (!known) error(qor::messageFor(qor::Msg::RepUnknownCommand, {}));
+    if (!selectorCommand(c)) error(qor::messageFor(qor::Msg::RepUnknownCommand, {}));
     advance();
     expect(T_LPAREN, "\"(\"");
     if (same(c, "DESC") || same(c, "IDESC") || same(c, "CHILD") || same(c, "ICHILD")) {

@@ -78,6 +78,15 @@ class ImportTest : public ::testing::Test {
   }
   std::string outline() { return qortest::readText(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")); }
   std::string file(const char* name) { return store.root + name; }
+  // The output of the context's report, read as the client does.
+  std::string readReport(QORHCTX ctx) {
+    std::string out;
+    for (char* piece = nullptr; QorGetString(ctx, &piece) == 0 && piece; piece = nullptr) {
+      out += piece;
+      QorFree(lib.inst, piece);
+    }
+    return out;
+  }
 
   // A rules file in the client folder: comma-delimited fields building Market or naming
   // the load's dimensions; sqlSource names the SQL source of the rules.
@@ -221,14 +230,7 @@ TEST_F(ImportTest, AReportPrintsTheLoadedCells) {
   QorFreeMbrErr(wri, errors);
   ASSERT_EQ(0, QorReport(ron, 1, 0,
                          "{SUPHEADING} {TABDELIM}\r\n<ROW(\"Year\",\"Market\")\n\"Qtr1\" \"Qtr2\" \"NY\" \"West\"\r\n!"));
-  std::string out;
-  char* piece = nullptr;
-  while (QorGetString(ron, &piece) == 0 && piece) {
-    out += piece;
-    QorFree(lib.inst, piece);
-    piece = nullptr;
-  }
-  EXPECT_EQ("Qtr1\tNY\t7\nQtr1\tWest\t#Missing\nQtr2\tNY\t#Missing\nQtr2\tWest\t8\n", out);
+  EXPECT_EQ("Qtr1\tNY\t7\nQtr1\tWest\t#Missing\nQtr2\tNY\t#Missing\nQtr2\tWest\t8\n", readReport(ron));
 }
 
 // The console's report road (begin, strings, end, read) runs the same evaluator over the same
@@ -241,14 +243,6 @@ TEST_F(ImportTest, TheConsolesReportRoadPrintsTheCellsTheUserMayRead) {
   QORMBRERR* errors = nullptr;
   ASSERT_EQ(0, QorImport(wri, nullptr, &data, &errors, nullptr, 0));
   QorFreeMbrErr(wri, errors);
-  auto read = [&](QORHCTX ctx) {
-    std::string out;
-    for (char* piece = nullptr; QorGetString(ctx, &piece) == 0 && piece; piece = nullptr) {
-      out += piece;
-      QorFree(lib.inst, piece);
-    }
-    return out;
-  };
   const struct {
     const char* user;
     const char* output;
@@ -264,7 +258,7 @@ TEST_F(ImportTest, TheConsolesReportRoadPrintsTheCellsTheUserMayRead) {
     ASSERT_EQ(0, QorSendString(ctx, "{PAGELENGTH 3}\r\n\"Sales\"\r\n<ROW(\"Year\",\"Market\")\n"));
     ASSERT_EQ(0, QorSendString(ctx, "\"Qtr1\" \"Qtr2\" \"NY\" \"West\" <ICHILDREN Year\r\n!"));
     ASSERT_EQ(0, QorEndReport(ctx));
-    EXPECT_EQ(c.output, read(ctx));
+    EXPECT_EQ(c.output, readReport(ctx));
     ASSERT_FALSE(messages().empty());
     EXPECT_EQ(3, messages().back().level);
     EXPECT_EQ(qor::messageFor(qor::Msg::ReportCommandsIgnored, {" <ICHILDREN Year", ""}), messages().back().text);
@@ -277,7 +271,7 @@ TEST_F(ImportTest, TheConsolesReportRoadPrintsTheCellsTheUserMayRead) {
   ASSERT_FALSE(messages().empty());
   EXPECT_EQ(0u, messages().back().text.find(qor::messageFor(qor::Msg::RepError, {"2", "Nowhere", ""})))
       << messages().back().text;
-  EXPECT_EQ("", read(ron));
+  EXPECT_EQ("", readReport(ron));
   EXPECT_EQ(QOR_STS_NO_REPORT, QorSendString(ron, "late"));
 }
 
