@@ -421,9 +421,9 @@ std::vector<std::string> memberLines(Scope &scope, const OutlineMember *root) {
   return out;
 }
 
-// The skipped texts in one line: at most 20, each of at most 40 bytes (cut on whole
-// characters, marked "..."), a " ..." when there were more.
-std::vector<std::string> ignoredTexts(const std::vector<std::string> &ignored) {
+// The skipped texts in one line: the first 20, each of at most 40 bytes (cut on whole
+// characters, marked "...").
+std::string ignoredTexts(const std::vector<std::string> &ignored) {
   std::string names;
   for (size_t n = 0; n < ignored.size() && n < 20; ++n) {
     std::string t = ignored[n];
@@ -432,7 +432,7 @@ std::vector<std::string> ignoredTexts(const std::vector<std::string> &ignored) {
     if (t.size() > 40) t = t.substr(0, admTextFit(t.data(), t.size(), 37)) + "...";
     names += " " + t;
   }
-  return {names, ignored.size() > 20 ? " ..." : ""};
+  return names;
 }
 
 // The console's report writer: the script sent since QorBeginReport runs through the report
@@ -474,7 +474,8 @@ QORSTS endReport(QORHCTX context) {
   Context *c = findContext(context);
   if (!c) return QOR_STS_CONTEXT;
   if (!writer.ignored.empty())
-    report(c->instance, QOR_MSG_REPORT_IGNORED, 3, Msg::ReportCommandsIgnored, ignoredTexts(writer.ignored));
+    report(c->instance, QOR_MSG_REPORT_IGNORED, 3, Msg::ReportCommandsIgnored,
+           {ignoredTexts(writer.ignored), writer.ignored.size() > 20 ? " ..." : ""});
   std::string paged;
   long lines = 0;
   for (size_t at = 0; at < out.size();) {
