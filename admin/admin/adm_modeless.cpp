@@ -72,6 +72,13 @@ int dlgIsModelessMessage(MSG* msg) {
   for (HWND dialog : dialogs) {
     if (!msg->hwnd || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) continue;
     if (IsPageOfListedSheet(dialog)) continue;
+    // F10 opens the menus from every control. A drop-down list keeps the system keys it
+    // gets to itself, so the keystroke goes to the system's own handling, which starts the
+    // menus of the top window (the frame for the server browser) when the key comes up.
+    if ((msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSKEYUP) && msg->wParam == VK_F10) {
+      DefWindowProcA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+      return 1;
+    }
     const bool sheet = IsPropertySheet(dialog);
     const BOOL handled = sheet ? PropSheet_IsDialogMessage(dialog, msg) : IsDialogMessageA(dialog, msg);
     // A dialog closed by the message took its answer with it: the message was its own.

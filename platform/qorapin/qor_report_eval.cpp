@@ -23,6 +23,7 @@ struct Token {
   TokKind kind = T_END;
   std::string text;  // quoted: without quotes; command: without "<"
   int line = 1;
+  const char *begin = nullptr, *end = nullptr;  // the token's bytes in the script
 };
 
 struct Failure {
@@ -33,10 +34,38 @@ bool same(const std::string &a, const char *b) { return gcCompareText(a.c_str(),
 
 class Lexer {
  public:
-  Lexer(const char *text, size_t size) : p_(text), end_(text + size) {}
+  Lexer(const char *text, size_t size, bool writer) : p_(text), end_(text + size), writer_(writer) {}
 
   Token next() {
     skip();
+    const char *begin = p_;
+    Token t = token();
+    t.begin = begin;
+    t.end = p_;
+    return t;
+  }
+
+  // True when the token after the one just read is "(" (the lexer stays where it is).
+  bool nextIsParen() {
+    const char *p = p_;
+    int line = line_;
+    skip();
+    bool paren = p_ < end_ && *p_ == '(';
+    p_ = p;
+    line_ = line;
+    return paren;
+  }
+
+  [[noreturn]] static void fail(int line, const std::string &token, const std::string &reason) {
+    Failure f;
+    f.error.line = line;
+    f.error.token = token;
+    f.error.reason = reason;
+    throw f;
+  }
+
+ private:
+  Token token() {
     Token t;
     t.line = line_;
     if (p_ >= end_) return t;
@@ -72,6 +101,7 @@ class Lexer {
       t.kind = T_COMMAND;
       t.text.assign(start, p_);
       if (t.text.size() > kMaxToken) fail(t.line, t.text.substr(0, 40), qor::messageFor(qor::Msg::RepCommandTooLong, {}));
+      if (writer_ && p_ < end_ && *p_ == '>') ++p_;  // the writer's own spelling, "<MEMBERS>"
       return t;
     }
     const char *start = p_;
@@ -84,19 +114,11 @@ class Lexer {
     if (p_ == start) ++p_;  // a lone character that breaks words, such as a NUL
     t.kind = T_WORD;
     t.text.assign(start, p_);
-    if (t.text.size() > kMaxToken) fail(t.line, t.text.substr(0, 40), qor::messageFor(qor::Msg::RepWordTooLong, {}));
+    // The writer skips words, however long (the script's size bounds them).
+    if (!writer_ && t.text.size() > kMaxToken) fail(t.line, t.text.substr(0, 40), qor::messageFor(qor::Msg::RepWordTooLong, {}));
     return t;
   }
 
-  [[noreturn]] static void fail(int line, const std::string &token, const std::string &reason) {
-    Failure f;
-    f.error.line = line;
-    f.error.token = token;
-    f.error.reason = reason;
-    throw f;
-  }
-
- private:
   static bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
   static bool isBreak(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '(' || c == ')' || c == '{' || c == '}' ||
@@ -119,6 +141,7 @@ class Lexer {
 
   const char *p_;
   const char *end_;
+  bool writer_;
   int line_ = 1;
 };
 
@@ -137,10 +160,13 @@ bool parseNumber(const std::string &text, double &value) {
 
 class Evaluator {
  public:
-  Evaluator(const OtlOutline &o, const QorReportCells *cells) : o_(o), w_(o), cells_(cells) { resetReport(); }
+  Evaluator(const OtlOutline &o, const QorReportCells *cells, QorReportWriter *writer)
+      : o_(o), w_(o), cells_(cells), writer_(writer) {
+    resetReport();
+  }
 
   void run(const char *text, size_t size) {
-    Lexer lex(text, size);
+    Lexer lex(text, size, writer_ != nullptr);
     lex_ = &lex;
     advance();
     bool pending = false;
@@ -175,7 +201,10 @@ class Evaluator {
     supShare_ = false;
   }
 
-  void advance() { tok_ = lex_->next(); }
+  void advance() {
+    consumed_ = tok_.end;
+    tok_ = lex_->next();
+  }
   [[noreturn]] void error(const std::string &reason) { Lexer::fail(tok_.line, tok_.text, reason); }
   void expect(TokKind kind, const char *what) {
     if (tok_.kind != kind) error(qor::messageFor(qor::Msg::SetExpected, {qor::wordFor(what)}));
@@ -268,35 +297,96 @@ class Evaluator {
         return add(s);
       }
       (void)line;
+      if (writer_ && same(c, "MEMBERS")) {
+        advance();
+        for (const std::string &m : writer_->members) print(m);
+        return;
+      }
+      if (writer_ && !selectorCommand(c)) return skipCommand();
+    }
+    if (writer_ && tok_.kind == T_QUOTED && !namesSelection(tok_.text)) {
+      print(tok_.text);
+      return advance();
     }
     if (tok_.kind == T_QUOTED || tok_.kind == T_COMMAND) {
       depth_ = 0;
       Set s = selector();
       return add(s);
     }
+    if (writer_) {
+      const char *begin = tok_.begin;
+      advance();
+      return ignore(begin);
+    }
     error(qor::messageFor(qor::Msg::RepUnknownCommand, {}));
   }
 
-  void formats() {
+  // ----- the console writer's additions -----
+
+  static bool selectorCommand(const std::string &c) {
+    static const char *kinds[] = {"DESC", "IDESC", "CHILD", "ICHILD", "GEN", "LEVEL", "LEV", "UDA", "MATCH", "WithAttr"};
+    for (const char *k : kinds)
+      if (same(c, k)) return true;
+    return false;
+  }
+  // A quoted text the selections take: a member, a generation or level name, or a
+  // dynamic-time-series member with its latest period.
+  bool namesSelection(const std::string &name) {
+    if (o_.find(name.c_str()) >= 0) return true;
+    uint32_t number = 0;
+    for (uint32_t d : w_.dimensions())
+      for (int levels = 0; levels < 2; ++levels)
+        if (w_.namedGenerationOrLevel(d, name.c_str(), levels != 0, number)) return true;
+    return lex_->nextIsParen();
+  }
+  void print(const std::string &line) {
+    if (output.size() + line.size() + 1 > kQorReportMaxOutput) error(qor::messageFor(qor::Msg::RepOutputTooLarge, {}));
+    output += line;
+    output += '\n';
+  }
+  // A command outside the subset and its parenthesised arguments; a "!" ends them.
+  void skipCommand() {
+    const char *begin = tok_.begin;
     advance();
-    bool any = false;
-    while (tok_.kind == T_WORD) {
+    if (tok_.kind == T_LPAREN)
+      for (int open = 0; tok_.kind != T_END && tok_.kind != T_BANG;) {
+        open += tok_.kind == T_LPAREN ? 1 : tok_.kind == T_RPAREN ? -1 : 0;
+        advance();
+        if (open == 0) break;
+      }
+    ignore(begin);
+  }
+  void ignore(const char *begin) { writer_->ignored.emplace_back(begin, consumed_); }
+
+  void formats() {
+    const char *begin = tok_.begin;
+    advance();
+    bool any = false, unknown = false;
+    // The writer skips a block with a format it does not know, whatever the block holds.
+    while (tok_.kind == T_WORD || (writer_ && tok_.kind != T_RBRACE && tok_.kind != T_END)) {
       std::string w = tok_.text;
+      bool word = tok_.kind == T_WORD;
       advance();
       any = true;
-      if (same(w, "OUTMBRNAMES")) aliases_ = false;
+      long n = 0;
+      if (!word) unknown = true;
+      else if (same(w, "OUTMBRNAMES")) aliases_ = false;
       else if (same(w, "OUTALTNAMES")) aliases_ = true;
       else if (same(w, "DECIMAL") || same(w, "INDENTGEN") || same(w, "PAGELENGTH")) {
-        if (tok_.kind != T_WORD || !parseNumberToken()) error(qor::messageFor(qor::Msg::RepExpectedNumber, {}));
-      } else if (!(same(w, "SUPHEADING") || same(w, "NOINDENTGEN") || same(w, "TABDELIM") || same(w, "TABDELIMIT")))
-        Lexer::fail(tok_.line, w, qor::messageFor(qor::Msg::RepUnknownFormat, {}));
+        if (tok_.kind != T_WORD || !parseNumberToken(n)) error(qor::messageFor(qor::Msg::RepExpectedNumber, {}));
+        if (writer_ && same(w, "PAGELENGTH")) writer_->pageLength = n;
+      } else if (!(same(w, "SUPHEADING") || same(w, "NOINDENTGEN") || same(w, "TABDELIM") || same(w, "TABDELIMIT"))) {
+        if (!writer_) Lexer::fail(tok_.line, w, qor::messageFor(qor::Msg::RepUnknownFormat, {}));
+        unknown = true;
+      }
     }
-    if (!any) error(qor::messageFor(qor::Msg::RepExpectedFormat, {}));
+    if (!any && !writer_) error(qor::messageFor(qor::Msg::RepExpectedFormat, {}));
     expect(T_RBRACE, "\"}\"");
+    if (unknown || !any) ignore(begin);
   }
-  bool parseNumberToken() {
+  bool parseNumberToken(long &value) {
     char *end = nullptr;
-    strtol(tok_.text.c_str(), &end, 10);
+    value = strtol(tok_.text.c_str(), &end, 10);
     if (!end || *end || tok_.text.empty()) return false;
     advance();
     return true;
@@ -453,10 +543,7 @@ class Evaluator {
     }
     if (tok_.kind != T_COMMAND) error(qor::messageFor(qor::Msg::RepExpectedSelection, {}));
     std::string c = tok_.text;
-    static const char *kinds[] = {"DESC", "IDESC", "CHILD", "ICHILD", "GEN", "LEVEL", "LEV", "UDA", "MATCH", "WithAttr"};
-    bool known = false;
-    for (const char *k : kinds) known = known || same(c, k);
-    if (!known) error(qor::messageFor(qor::Msg::RepUnknownCommand, {}));
+    if (!selectorCommand(c)) error(qor::messageFor(qor::Msg::RepUnknownCommand, {}));
     advance();
     expect(T_LPAREN, "\"(\"");
     if (same(c, "DESC") || same(c, "IDESC") || same(c, "CHILD") || same(c, "ICHILD")) {
@@ -673,8 +760,10 @@ class Evaluator {
   const OtlOutline &o_;
   QorOutlineWalk w_;
   const QorReportCells *cells_;
+  QorReportWriter *writer_;
   Lexer *lex_ = nullptr;
   Token tok_;
+  const char *consumed_ = nullptr;  // the end of the last token taken
   int depth_ = 0;
   uint64_t work_ = 0;
   std::vector<uint32_t> rows_, pageCols_;
@@ -691,7 +780,7 @@ std::string QorReportError::message() const {
 }
 
 bool qorRunReport(const OtlOutline &outline, const char *script, size_t size, std::string &output,
-                  QorReportError &error, const QorReportCells *cells) {
+                  QorReportError &error, const QorReportCells *cells, QorReportWriter *writer) {
   output.clear();
   error = QorReportError();
   if (!script) size = 0;
@@ -701,7 +790,7 @@ bool qorRunReport(const OtlOutline &outline, const char *script, size_t size, st
     return false;
   }
   try {
-    Evaluator e(outline, cells);
+    Evaluator e(outline, cells, writer);
     e.run(script ? script : "", size);
     output.swap(e.output);
     return true;

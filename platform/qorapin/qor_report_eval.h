@@ -78,7 +78,21 @@ class QorReportCells {
   virtual bool value(const std::vector<std::pair<std::string, std::string>> &at, double *v) const = 0;
 };
 
+// The console's report writer (QorBeginReport to QorEndReport) runs a user's script, which may
+// hold more than the subset: with a writer, a quoted text at the start of an item that names no
+// member, generation or level prints as a line of its own where it stands, <MEMBERS> prints
+// members' lines there, a ">" right after a command's letters belongs to the command, and a
+// command the subset lacks (with its parenthesised arguments), a stray word or a format block
+// with an unknown format is skipped and its text kept in ignored, in script order.
+// {PAGELENGTH n} sets pageLength (the last one wins); the writer breaks the pages.
+struct QorReportWriter {
+  std::vector<std::string> members;  // the lines <MEMBERS> prints
+  std::vector<std::string> ignored;
+  long pageLength = 0;
+};
+
 bool qorRunReport(const OtlOutline &outline, const char *script, size_t size, std::string &output,
-                  QorReportError &error, const QorReportCells *cells = nullptr);
+                  QorReportError &error, const QorReportCells *cells = nullptr,
+                  QorReportWriter *writer = nullptr);
 
 #endif

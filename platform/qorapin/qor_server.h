@@ -19,6 +19,8 @@
 
 struct OutlineDocument;
 struct OutlineMember;
+class OtlOutline;
+struct QorReportWriter;
 
 namespace qor {
 
@@ -664,6 +666,12 @@ long failureNumber(const char *point);
 
 // Report output in pieces of whole lines, as the test shape asks (qor_server_query.cpp).
 void setReportOutput(Context &context, const std::string &text);
+// Runs a report script through the report evaluator over outline and the stored cells of the
+// context's active database that the user's filters let him read (none on the local context),
+// with the console writer's additions when writer is given. A script error fails with its line
+// and token (QOR_STS_REPORT_SCRIPT); out is the output.
+QORSTS evaluateReport(QORHCTX context, const OtlOutline &outline, const std::string &text, QorReportWriter *writer,
+                      std::string &out);
 // Object names the store refuses with their own statuses: device names for every type, and
 // for query objects (0x10000000, 0x10000) the composer's statuses 1030009 to 1030011.
 QORSTS checkQueryObjectName(QORHINST instance, uint32_t type, const std::string &name);

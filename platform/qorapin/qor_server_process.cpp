@@ -1,13 +1,15 @@
 // Asynchronous operations (restructure, calculation) with a duration the tests set, the
 // report writer, and the server and application logs.
 //
-// Report writer subset: the script is read as words. "{PAGELENGTH n}" sets the page length
-// (a form feed follows every n output lines); "<MEMBERS>" emits one line per member of the
-// active database, indented by one blank per generation below the dimensions, from its
-// outline object (named like the database), or when that cannot be read or holds no member,
-// from its structure-text object (one member a line, leading blanks kept); a text in double quotes
-// is emitted as one line; "!" ends a report. Everything else is ignored, and named in one
-// level-3 message.
+// Report writer: the script runs through the report evaluator (qor_report_eval.h) with the
+// console writer's additions, over the active database's outline and the stored cells the
+// user's filters let him read. "{PAGELENGTH n}" sets the page length (a form feed follows
+// every n output lines); "<MEMBERS>" emits one line per member of the active database,
+// indented by one blank per generation below the dimensions, from its outline object (named
+// like the database), or when that cannot be read or holds no member, from its
+// structure-text object (one member a line, leading blanks kept); a text in double quotes
+// that names no member, generation or level is emitted as one line; "!" ends a report.
+// Commands outside the evaluator's subset are skipped, and named in one level-3 message.
 #include <algorithm>
 
 #include "qor_server.h"
@@ -16,8 +18,11 @@
 #include "qorapin_dbops.h"
 
 #if defined(QORAPIN_WITH_OUTLINE)
+#include "otl_query.h"
 #include "out_file.h"
 #endif
+#include "adm_text.h"
+#include "qor_report_eval.h"
 
 #include <cstring>
 #include <ctime>
@@ -375,36 +380,41 @@ void addMembers(const OutlineMember *first, size_t depth, std::vector<std::strin
   }
 }
 
-// The members of the database's outline object; false when there is none it can read or it
-// holds the root alone (a new database's), so that a structure text still serves.
-bool outlineMembers(const std::string &path, std::vector<std::string> &out) {
-  if (!fileExists(path)) return false;
+// The database's outline object as the writer reads it, freed with this object; no tree
+// where there is none it can read.
+struct WriterOutline {
   OutlineDocument *doc = nullptr;
   OutlineMember *root = nullptr;
-  uint32_t caseFlag = 0, aliasTables = 0;
-  char *aliasNames = nullptr;
-  if (outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &aliasTables, &aliasNames, 0) != 0) return false;
-  addMembers(root ? root->firstChild : nullptr, 0, out);  // the root is the database itself
-  outFreeMemberTree(root, aliasTables);
-  outFreeOutlineDocument(doc);
-  outFreeAliasNameBlock(aliasNames);
-  return !out.empty();
-}
+  void read(const std::string &path) {
+    uint32_t caseFlag = 0, tables = 0;
+    if (fileExists(path) && outReadOutlineFile(&doc, path.c_str(), &root, &caseFlag, &tables, nullptr, 0) != 0) {
+      doc = nullptr;
+      root = nullptr;
+    }
+  }
+  ~WriterOutline() {
+    if (doc) {
+      outFreeMemberTree(root, doc->aliasTables.count);
+      outFreeOutlineDocument(doc);
+    }
+  }
+};
 #endif
 
-std::vector<std::string> memberLines(Scope &scope) {
+// The lines <MEMBERS> prints: the outline's members, or the structure text where the outline
+// holds the root alone (a new database's) or none could be read.
+std::vector<std::string> memberLines(Scope &scope, const OutlineMember *root) {
+  std::vector<std::string> out;
 #if defined(QORAPIN_WITH_OUTLINE)
-  std::vector<std::string> members;
-  if (outlineMembers(objectFile(placeDir(scope, scope.context->application, scope.context->database),
-                                QOR_OBJ_OUTLINE, scope.context->database, !scope.local()),
-                     members))
-    return members;
+  addMembers(root ? root->firstChild : nullptr, 0, out);  // the root is the database itself
+  if (!out.empty()) return out;
+#else
+  (void)root;
 #endif
   std::string text;
   readFile(objectFile(placeDir(scope, scope.context->application, scope.context->database), QOR_OBJ_STRUCT,
                       scope.context->database, !scope.local()),
            text);
-  std::vector<std::string> out;
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
@@ -414,49 +424,72 @@ std::vector<std::string> memberLines(Scope &scope) {
   return out;
 }
 
+// The skipped texts in one line: the first 20, each of at most 40 bytes (cut on whole
+// characters, marked "...").
+std::string ignoredTexts(const std::vector<std::string> &ignored) {
+  std::string names;
+  for (size_t n = 0; n < ignored.size() && n < 20; ++n) {
+    std::string t = ignored[n];
+    for (char &ch : t)
+      if (ch == '\r' || ch == '\n' || ch == '\t') ch = ' ';
+    if (t.size() > 40) t = t.substr(0, admTextFit(t.data(), t.size(), 37)) + "...";
+    names += " " + t;
+  }
+  return names;
+}
+
+// The console's report writer: the script sent since QorBeginReport runs through the report
+// evaluator with the writer's additions (headings, <MEMBERS>, skipped commands named in one
+// message) over the database's outline and the cells the user may read; {PAGELENGTH n}
+// breaks the output into pages of n lines.
 QORSTS endReport(QORHCTX context) {
-  Scope scope;
-  if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
-  Context &c = *scope.context;
-  if (!c.reportOpen && c.reportRan) {
-    c.reportRan = false;
-    return 0;
-  }
-  if (!c.reportOpen) return fail(scope.instance, QOR_STS_NO_REPORT, Msg::NoReport, {});
-  c.reportOpen = false;
-  std::vector<std::string> lines;
-  std::string ignored;
-  size_t ignoredCount = 0;
-  long pageLength = 0;
-  const std::string &s = c.reportInput;
-  for (size_t i = 0; i < s.size();) {
-    if (isspace((unsigned char)s[i])) { ++i; continue; }
-    if (s.compare(i, 12, "{PAGELENGTH ") == 0) {
-      pageLength = strtol(s.c_str() + i + 12, nullptr, 10);
-      size_t end = s.find('}', i);
-      i = end == std::string::npos ? s.size() : end + 1;
-    } else if (s.compare(i, 9, "<MEMBERS>") == 0) {
-      for (const std::string &m : memberLines(scope)) lines.push_back(m);
-      i += 9;
-    } else if (s[i] == '"') {
-      size_t end = s.find('"', i + 1);
-      lines.push_back(s.substr(i + 1, (end == std::string::npos ? s.size() : end) - i - 1));
-      i = end == std::string::npos ? s.size() : end + 1;
-    } else {
-      size_t start = i;
-      while (i < s.size() && !isspace((unsigned char)s[i])) ++i;
-      if (s.compare(start, i - start, "!") != 0 && ++ignoredCount <= 20) ignored += " " + s.substr(start, std::min<size_t>(i - start, 40));
+  std::string script;
+  QorReportWriter writer;
+#if defined(QORAPIN_WITH_OUTLINE)
+  WriterOutline read;
+#endif
+  {
+    Scope scope;
+    if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
+    Context &c = *scope.context;
+    if (!c.reportOpen && c.reportRan) {
+      c.reportRan = false;
+      return 0;
     }
+    if (!c.reportOpen) return fail(scope.instance, QOR_STS_NO_REPORT, Msg::NoReport, {});
+    c.reportOpen = false;
+    script.swap(c.reportInput);
+    const OutlineMember *root = nullptr;
+#if defined(QORAPIN_WITH_OUTLINE)
+    read.read(objectFile(placeDir(scope, c.application, c.database), QOR_OBJ_OUTLINE, c.database, !scope.local()));
+    root = read.root;
+#endif
+    writer.members = memberLines(scope, root);
   }
-  if (ignoredCount)
-    report(scope.instance, QOR_MSG_REPORT_IGNORED, 3,
-           Msg::ReportCommandsIgnored, {ignored, (ignoredCount > 20 ? " ..." : "")});
   std::string out;
-  for (size_t n = 0; n < lines.size(); ++n) {
-    out += lines[n] + "\n";
-    if (pageLength > 0 && (n + 1) % pageLength == 0 && n + 1 < lines.size()) out += "\f";
+#if defined(QORAPIN_WITH_OUTLINE)
+  // The evaluator reads the cells under a scope of its own.
+  OtlOutline outline(read.doc, read.root);
+  if (QORSTS st = evaluateReport(context, outline, script, &writer, out)) return st;
+#else
+  return QOR_STS_NOT_DONE;
+#endif
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  if (!writer.ignored.empty())
+    report(c->instance, QOR_MSG_REPORT_IGNORED, 3, Msg::ReportCommandsIgnored,
+           {ignoredTexts(writer.ignored), writer.ignored.size() > 20 ? " ..." : ""});
+  std::string paged;
+  long lines = 0;
+  for (size_t at = 0; at < out.size();) {
+    size_t end = out.find('\n', at);
+    end = end == std::string::npos ? out.size() : end + 1;
+    if (writer.pageLength > 0 && lines > 0 && lines % writer.pageLength == 0) paged += '\f';
+    paged.append(out, at, end - at);
+    ++lines;
+    at = end;
   }
-  setReportOutput(c, out);
+  setReportOutput(*c, paged);
   return 0;
 }
 

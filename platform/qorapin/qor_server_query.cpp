@@ -203,16 +203,11 @@ QORSTS runReport(QORHCTX context, const char *text) {
   c->reportInput.clear();
   c->reportOutput.clear();
   c->reportNext = 0;
-  ReportCells cells;
-  if (!c->local)
-    if (QORSTS st = cells.load(context)) return st;
   OpenOutline open;
   if (QORSTS st = QorXOpenOutline(context, &open.outline)) return st;
   OtlOutline outline(open.outline->document, open.outline->root);
   std::string out;
-  QorReportError error;
-  if (!qorRunReport(outline, text, strlen(text), out, error, &cells))
-    return fail(c->instance, QOR_STS_REPORT_SCRIPT, error.message());
+  if (QORSTS st = evaluateReport(context, outline, text, nullptr, out)) return st;
   c = findContext(context);
   c->reportRan = true;
   setReportOutput(*c, out);
@@ -242,6 +237,22 @@ QORSTS missingFile(QORHINST instance, const std::string &name) {
   report(instance, QOR_STS_NO_OBJECT2, 2, Msg::ObjectFileMissing, {name});
   return QOR_STS_NO_OBJECT2;
 }
+
+#if defined(QORAPIN_WITH_OUTLINE)
+QORSTS evaluateReport(QORHCTX context, const OtlOutline &outline, const std::string &text, QorReportWriter *writer,
+                      std::string &out) {
+  Context *c = findContext(context);
+  if (!c) return QOR_STS_CONTEXT;
+  ReportCells cells;
+  if (!c->local)
+    if (QORSTS st = cells.load(context)) return st;
+  QorReportError error;
+  c = findContext(context);
+  if (!qorRunReport(outline, text.data(), text.size(), out, error, &cells, writer))
+    return fail(c->instance, QOR_STS_REPORT_SCRIPT, error.message());
+  return 0;
+}
+#endif
 
 void setReportOutput(Context &context, const std::string &text) {
   context.reportOutput.clear();

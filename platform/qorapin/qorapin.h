@@ -219,7 +219,7 @@ typedef struct QORSTORAGETYPES {
 #define QOR_MSG_LEVEL3_C 1051029
 /* Level 3 after a load or a clear: cells the user's security filters kept from being written. */
 #define QOR_MSG_CELLS_REFUSED 1051078
-/* Level 3 after QorEndReport: the words the report writer subset did not act on. */
+/* Level 3 after QorEndReport: the commands and words outside the report writer's subset. */
 #define QOR_MSG_REPORT_IGNORED 1051061
 
 /* Set-up */
@@ -723,9 +723,11 @@ typedef struct QORLROINFO {
 QORFUNC(QORSTS) QorListLinkedObjects(QORHCTX context, uint16_t *count, QORLROINFO **list);
 QORFUNC(QORSTS) QorBeginCalc(QORHCTX context, uint16_t flag);
 QORFUNC(QORSTS) QorEndCalc(QORHCTX context);
-/* Report writer on the active database (subset in qor_server_process.cpp). QorGetString
- * hands out the output in pieces of whole lines (LF line ends, form feeds between pages) for
- * QorFree; *text NULL at the end. */
+/* Report writer on the active database: the report evaluator with the writer's additions
+ * (qor_server_process.cpp), over the stored cells the user's filters let him read. A script
+ * error fails QorEndReport with QOR_STS_REPORT_SCRIPT. QorGetString hands out the output in
+ * pieces of whole lines (LF line ends, form feeds between pages) for QorFree; *text NULL at
+ * the end. */
 QORFUNC(QORSTS) QorBeginReport(QORHCTX context, uint16_t output, uint16_t lock);
 QORFUNC(QORSTS) QorSendString(QORHCTX context, const char *text);
 QORFUNC(QORSTS) QorEndReport(QORHCTX context);

@@ -653,4 +653,48 @@ TEST_F(ServerBrowser, MenuPositionsDependOnAMinimizedChild) {
   for (int k = 0; k <= 11; ++k) EXPECT_EQ(minimized[k], admFolderMenuPosition(local_, k)) << "k " << k;
 }
 
+// Ends the menu loop a keypress started, noting that the thread was in menu mode.
+bool g_sawMenuMode = false;
+void CALLBACK EndMenuMode(HWND, UINT, UINT_PTR, DWORD) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE)) {
+    g_sawMenuMode = true;
+    EndMenu();
+  }
+}
+
+// F10 opens the frame's menus from every control of the browser, its application box (a
+// drop-down list) among them, through the console's own loop.
+TEST_F(ServerBrowser, F10OpensTheFramesMenusFromEveryControl) {
+  HWND browser = logIn("admin", "sup3r-secret");
+  ASSERT_NE(nullptr, browser);
+  choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
+  const UINT scan = MapVirtualKeyA(VK_F10, 0);
+  for (int id : {ADM_FOLDER_APPLICATIONS, ADM_FOLDER_DATABASES, ADM_FOLDER_OBJECTS}) {
+    SCOPED_TRACE(id);
+    HWND target = control(browser, id);
+    SetFocus(target);
+    ASSERT_EQ(target, GetFocus());
+    g_sawMenuMode = false;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, EndMenuMode);
+    PostMessageA(target, WM_SYSKEYDOWN, VK_F10, 1 | (scan << 16));
+    PostMessageA(target, WM_SYSKEYUP, VK_F10, 1 | (scan << 16) | (3u << 30));
+    const DWORD start = GetTickCount();
+    while (!g_sawMenuMode && GetTickCount() - start < 2000) {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (!app_.PreTranslateMessage(&msg)) {
+          TranslateMessage(&msg);
+          DispatchMessageA(&msg);
+        }
+      Sleep(1);
+    }
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_sawMenuMode) << "F10 entered the frame's menus";
+    settle();
+    EXPECT_TRUE(IsWindow(browser));
+  }
+}
+
 }  // namespace

@@ -29,6 +29,17 @@ app Sample
 db Sample Basic
 object Sample Basic 32 Basic Market\n East\n West
 object Sample Basic 4 Members "Head" <MEMBERS> !
+db Sample Cells
+outline Sample Cells Cells
+dim Year time dense
+.Qtr1
+.Qtr2
+dim Market standard sparse
+.East
+.West
+end
+cell Sample Cells 7 I Qtr1 East
+cell Sample Cells 8.5 I Qtr2 West
 )";
 
 // "日本語" in code page 932 (the trail byte of 本 is '{').
@@ -329,6 +340,24 @@ TEST_F(ReportEditor, LongScriptsGoInWholePiecesAndJoinUnchanged) {
   EXPECT_EQ(joined, script);
 }
 
+// A run shows the database's stored values in the viewer, #Missing where none is stored.
+TEST_F(ReportEditor, RunShowsTheStoredValuesInTheViewer) {
+  logIn();
+  HWND editor = newEditor();
+  target(editor);
+  RepEditorState* s = admReportState(editor);
+  strcpy(s->target.database, "Cells");
+  s->options.destinations = 1;
+  s->options.collectMessages = 0;
+  SetWindowTextA(edit(editor), "\"Head\"\r\n<ROW(\"Year\",\"Market\")\r\n\"Qtr1\" \"Qtr2\" \"East\" \"West\"\r\n!");
+  qortest::SendCommand(editor, IDM_REPORT_RUN);
+  settle();
+  HWND shown = viewer();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(ViewerLines(shown), (Strings{"Head", "Qtr1\tEast\t7", "Qtr1\tWest\t#Missing", "Qtr2\tEast\t#Missing",
+                                         "Qtr2\tWest\t8.5"}));
+}
+
 TEST_F(ReportEditor, FailingFetchKeepsWhatCameAndABadFileSparesTheViewer) {
   logIn();
   HWND editor = newEditor();
@@ -337,7 +366,7 @@ TEST_F(ReportEditor, FailingFetchKeepsWhatCameAndABadFileSparesTheViewer) {
   s->options.destinations = 1 | 4;
   s->options.collectMessages = 0;
   strcpy(s->options.fileName, (root_ + "no-such-folder\\out.txt").c_str());
-  SetWindowTextA(edit(editor), "\"x\"");
+  SetWindowTextA(edit(editor), "\"x\" !");
   admReportApi().QorGetString = FailingFetch;
   admReportApi().QorFree = NoFree;
   qortest::DialogWatcher watcher;

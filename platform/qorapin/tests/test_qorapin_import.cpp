@@ -23,11 +23,14 @@ using qortest::messages;
 
 namespace {
 
-// Year dense, Market sparse; ann designs, wri may write data, ron reads. One SQL source with
-// a log-in, whose rows are parent-child pairs of Market and then loadable records.
+// Year dense, Market sparse; ann designs, wri may write data, ron reads, fil reads through a
+// filter that hides West. One SQL source with a log-in, whose rows are parent-child pairs of
+// Market and then loadable records.
 const char kLoad[] =
     "server DELTA\nuser sup 0xFFFF sup-pw\nuser ann 0 ann-pw\nuser wri 0 wri-pw\nuser ron 0 ron-pw\n"
+    "user fil 0 fil-pw\n"
     "app S\ndb S B\ndbaccess ann S B 0x0137\ndbaccess wri S B 0x0113\ndbaccess ron S B 0x0111\n"
+    "filter S B hideWest 0 West\ndbaccess fil S B 0x0111 hideWest\n"
     "outline S B B\n"
     "dim Year time dense\n.Qtr1\n.Qtr2\n"
     "dim Market standard sparse\n.East\n..NY\n.West\n"
@@ -75,6 +78,15 @@ class ImportTest : public ::testing::Test {
   }
   std::string outline() { return qortest::readText(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")); }
   std::string file(const char* name) { return store.root + name; }
+  // The output of the context's report, read as the client does.
+  std::string readReport(QORHCTX ctx) {
+    std::string out;
+    for (char* piece = nullptr; QorGetString(ctx, &piece) == 0 && piece; piece = nullptr) {
+      out += piece;
+      QorFree(lib.inst, piece);
+    }
+    return out;
+  }
 
   // A rules file in the client folder: comma-delimited fields building Market or naming
   // the load's dimensions; sqlSource names the SQL source of the rules.
@@ -218,14 +230,49 @@ TEST_F(ImportTest, AReportPrintsTheLoadedCells) {
   QorFreeMbrErr(wri, errors);
   ASSERT_EQ(0, QorReport(ron, 1, 0,
                          "{SUPHEADING} {TABDELIM}\r\n<ROW(\"Year\",\"Market\")\n\"Qtr1\" \"Qtr2\" \"NY\" \"West\"\r\n!"));
-  std::string out;
-  char* piece = nullptr;
-  while (QorGetString(ron, &piece) == 0 && piece) {
-    out += piece;
-    QorFree(lib.inst, piece);
-    piece = nullptr;
+  EXPECT_EQ("Qtr1\tNY\t7\nQtr1\tWest\t#Missing\nQtr2\tNY\t#Missing\nQtr2\tWest\t8\n", readReport(ron));
+}
+
+// The console's report road (begin, strings, end, read) runs the same evaluator over the same
+// cells through the user's filters, keeping the writer's own commands: a quoted text that
+// names no member is a heading, {PAGELENGTH n} breaks pages, and what the subset lacks is
+// skipped and named in one message. A script error ends the report with no output.
+TEST_F(ImportTest, TheConsolesReportRoadPrintsTheCellsTheUserMayRead) {
+  QORHCTX wri = active("wri");
+  QOROBJDEF data = serverObject(wri, "Jan", QOR_OBJ_TXT);
+  QORMBRERR* errors = nullptr;
+  ASSERT_EQ(0, QorImport(wri, nullptr, &data, &errors, nullptr, 0));
+  QorFreeMbrErr(wri, errors);
+  const struct {
+    const char* user;
+    const char* output;
+  } cases[] = {
+      {"ron", "Sales\nQtr1\tNY\t7\nQtr1\tWest\t#Missing\n\fQtr2\tNY\t#Missing\nQtr2\tWest\t8\n"},
+      {"fil", "Sales\nQtr1\tNY\t7\nQtr1\tWest\t#Missing\n\fQtr2\tNY\t#Missing\nQtr2\tWest\t#Missing\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    QORHCTX ctx = active(c.user);
+    messages().clear();
+    ASSERT_EQ(0, QorBeginReport(ctx, 1, 0));
+    ASSERT_EQ(0, QorSendString(ctx, "{PAGELENGTH 3}\r\n\"Sales\"\r\n<ROW(\"Year\",\"Market\")\n"));
+    ASSERT_EQ(0, QorSendString(ctx, "\"Qtr1\" \"Qtr2\" \"NY\" \"West\" <ICHILDREN Year\r\n!"));
+    ASSERT_EQ(0, QorEndReport(ctx));
+    EXPECT_EQ(c.output, readReport(ctx));
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(3, messages().back().level);
+    EXPECT_EQ(qor::messageFor(qor::Msg::ReportCommandsIgnored, {" <ICHILDREN Year", ""}), messages().back().text);
   }
-  EXPECT_EQ("Qtr1\tNY\t7\nQtr1\tWest\t#Missing\nQtr2\tNY\t#Missing\nQtr2\tWest\t8\n", out);
+  QORHCTX ron = active("ron");
+  ASSERT_EQ(0, QorBeginReport(ron, 1, 0));
+  ASSERT_EQ(0, QorSendString(ron, "\"Sales\"\n<ROW(\"Nowhere\")\n!"));
+  messages().clear();
+  EXPECT_EQ(QOR_STS_REPORT_SCRIPT, QorEndReport(ron));
+  ASSERT_FALSE(messages().empty());
+  EXPECT_EQ(0u, messages().back().text.find(qor::messageFor(qor::Msg::RepError, {"2", "Nowhere", ""})))
+      << messages().back().text;
+  EXPECT_EQ("", readReport(ron));
+  EXPECT_EQ(QOR_STS_NO_REPORT, QorSendString(ron, "late"));
 }
 
 TEST_F(ImportTest, RulesMapFieldsAndAbortOnErrorKeepsTheRecordsBefore) {

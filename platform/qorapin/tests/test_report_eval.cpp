@@ -3,6 +3,7 @@
 // script's commands, and errors that name their line and token.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,48 @@ TEST_F(ReportEval, ErrorsNameTheirLineAndToken) {
     EXPECT_EQ(r.line, e.line) << r.script;
     EXPECT_EQ(r.token, e.token) << r.script;
     EXPECT_NE(std::string::npos, e.message().find("line " + std::to_string(r.line))) << e.message();
+  }
+}
+
+// The console's writer: a quoted text that names no selection is a heading where it stands,
+// <MEMBERS> prints the given lines, and what the subset lacks is skipped and named by its
+// text; the composer's subset alone refuses the same scripts. Selections still work.
+TEST_F(ReportEval, TheWritersAdditionsPrintHeadingsAndSkipWhatTheSubsetLacks) {
+  struct Row {
+    const char *script, *output, *ignored;
+    long pageLength;
+  };
+  const Row rows[] = {
+      {"\"Title\" <ROW(\"Year\") \"Qtr1\" !", "Title\nQtr1\t#Missing\n", "", 0},
+      // A dynamic-time-series member with its latest period is a selection, not a heading.
+      {"\"Q-T-D\" (\"May\") !", "Q-T-D(May)\t#Missing\n", "", 0},
+      {"\"\x93\xfa\x96\x7b\x8c\xea\" <MEMBERS> !", "\x93\xfa\x96\x7b\x8c\xea\nYear\n Qtr1\n", "", 0},
+      {"{PAGELENGTH 7} <ICHILDREN(\"Year\", 2) \"Jan\" !", "Jan\t#Missing\n", "<ICHILDREN(\"Year\", 2)", 7},
+      {"{ SUPPRESS } {WIDTH 10} <WIDTH> x !", "", "{ SUPPRESS }|{WIDTH 10}|<WIDTH>|x", 0},
+      {"{TABDELIM PAGELENGTH 3 TEXT \"a\"} !", "", "{TABDELIM PAGELENGTH 3 TEXT \"a\"}", 3},
+  };
+  for (const Row &r : rows) {
+    QorReportWriter writer;
+    writer.members = {"Year", " Qtr1"};
+    std::string out;
+    QorReportError e;
+    ASSERT_TRUE(qorRunReport(*outline_, r.script, strlen(r.script), out, e, nullptr, &writer))
+        << r.script << ": " << e.message();
+    EXPECT_EQ(r.output, out) << r.script;
+    std::string ignored;
+    for (const std::string &i : writer.ignored) ignored += (ignored.empty() ? "" : "|") + i;
+    EXPECT_EQ(r.ignored, ignored) << r.script;
+    EXPECT_EQ(r.pageLength, writer.pageLength) << r.script;
+    if (strcmp(r.script, "\"Q-T-D\" (\"May\") !") != 0)
+      EXPECT_EQ(0u, run(r.script).find("ERROR")) << "the subset alone refuses " << r.script;
+  }
+  // Real errors stay errors; a report still ends with "!".
+  for (const char *bad : {"<ROW(\"Nope\") !", "<Link (<CHILD(\"Nope\")) !", "\"Title\""}) {
+    QorReportWriter writer;
+    std::string out;
+    QorReportError e;
+    EXPECT_FALSE(qorRunReport(*outline_, bad, strlen(bad), out, e, nullptr, &writer)) << bad;
+    EXPECT_EQ("", out) << bad;
   }
 }
 
