@@ -11,6 +11,8 @@ namespace {
 const char kLimitProp[] = "QorLimitBytes";
 const char kCharsProp[] = "QorLimitChars";
 const char kProcProp[] = "QorLimitProc";
+// Set while the edit shows a stored value it could not hold as it was stored.
+const char kAlteredProp[] = "QorStoredAltered";
 
 struct Saved {
   std::string text;
@@ -62,9 +64,14 @@ LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
     RemovePropA(edit, kProcProp);
     RemovePropA(edit, kLimitProp);
     RemovePropA(edit, kCharsProp);
+    RemovePropA(edit, kAlteredProp);
     return CallWindowProcA(original, edit, msg, wp, lp);
   }
-  if (msg == WM_SETTEXT) return limtextSetText(edit, original, wp, lp);
+  if (msg == WM_SETTEXT) {
+    const LRESULT taken = limtextSetText(edit, original, wp, lp);
+    if (taken) RemovePropA(edit, kAlteredProp);
+    return taken;
+  }
   if (!changesText(msg)) return CallWindowProcA(original, edit, msg, wp, lp);
   Saved before;
   before.text = admGetText(edit);
@@ -111,7 +118,7 @@ bool limtextRead(HWND dlg, int id, size_t limit, bool chars, HMODULE module, UIN
   std::string text = admGetDlgText(dlg, id);
   AdmFieldFit fit = chars ? admTextCheckFieldChars(text.data(), text.size(), limit)
                           : admTextCheckField(text.data(), text.size(), limit);
-  if (fit == ADM_FIELD_FITS) {
+  if (fit == ADM_FIELD_FITS && !admStoredTextAltered(GetDlgItem(dlg, id))) {
     if (out) *out = text;
     return true;
   }
@@ -136,7 +143,21 @@ void admSetStoredText(HWND control, const char* text) {
     SetWindowTextA(edit, text ? text : "");
     return;
   }
-  CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+  const char* stored = text ? text : "";
+  CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(stored));
+  // Bytes that form no character come back as another character: the text shown is no longer
+  // the one stored, and OK must not store it in its place unless the user changed it.
+  CallWindowProcA(original, edit, EM_SETMODIFY, FALSE, 0);
+  if (admGetText(edit) != stored) {
+    SetPropA(edit, kAlteredProp, reinterpret_cast<HANDLE>(1));
+  } else {
+    RemovePropA(edit, kAlteredProp);
+  }
+}
+
+bool admStoredTextAltered(HWND control) {
+  HWND edit = control ? editOf(control) : nullptr;
+  return edit && GetPropA(edit, kAlteredProp) && !SendMessageA(edit, EM_GETMODIFY, 0, 0);
 }
 
 void admSetStoredDlgText(HWND dlg, int id, const char* text) { admSetStoredText(GetDlgItem(dlg, id), text); }

@@ -29,6 +29,10 @@ void admLimitDlgTextChars(HWND dlg, int id, size_t limitChars);
 // user may shorten it, and the reads below refuse it on OK with the field's message.
 void admSetStoredText(HWND control, const char* text);
 void admSetStoredDlgText(HWND dlg, int id, const char* text);
+// Whether a limited edit still shows, unchanged by the user, a stored value it could not hold
+// as stored (bytes that form no character come back as another one): the reads below refuse
+// it, and a caller that reads the edit otherwise refuses it the same way.
+bool admStoredTextAltered(HWND control);
 
 // The control's whole text.
 std::string admGetText(HWND control);

@@ -17,6 +17,7 @@
 #include "gc_chars.h"
 #include "morvath_ids.h"
 #include "morvath_objects_ids.h"
+#include "morvath_transfer_ids.h"
 #include "tollrick_ids.h"
 #include "tollrick_objects_ids.h"
 
@@ -283,9 +284,9 @@ void onButton(HWND dlg) {
     if (admParseFileSelection(ofn->lpstrFile, ofn->nMaxFile, ofn->nFileOffset, ofn->nFileExtension,
                               &info->multiList, &info->multiCount) != 0)
       return;
-    // Paths too long for an entry give no file at all: that is no choice.
+    // Paths too long for an entry give no file at all: that is no choice, and the limit is said.
     if (info->multiCount == 0) {
-      admMessageBox(dlg, g_hMessageLib, IDS_NAME_TOO_LONG, 0, MB_ICONEXCLAMATION);
+      admRefuseLongClientPath(dlg, ADM_ENTRY_NAME_MAX);
       return;
     }
   } else {
@@ -531,6 +532,13 @@ int admParseFileSelection(const char* buffer, size_t bufferSize, unsigned fileOf
 
 int admSplitObjectNames(const char* text, uint32_t type, AdmObjectListEntry** list, uint32_t* count) {
   return admSplitObjectNames(text, type, kHooks, list, count);
+}
+
+void admRefuseLongClientPath(HWND owner, size_t limit) {
+  char format[200] = "", text[300] = "";
+  LoadStringA(g_hMessageLib, IDS_CLIENT_PATH_TOO_LONG, format, sizeof format);
+  snprintf(text, sizeof text, format, static_cast<unsigned>(limit));
+  MessageBoxA(owner, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void admFreeObjectList(AdmObjectListEntry** list, uint32_t* count) {

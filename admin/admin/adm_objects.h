@@ -54,6 +54,8 @@ int admParseFileSelection(const char* buffer, size_t bufferSize, unsigned fileOf
                           unsigned extensionOffset, AdmObjectListEntry** list, uint32_t* count);
 int admSplitObjectNames(const char* text, uint32_t type, AdmObjectListEntry** list,
                         uint32_t* count);
+// The refusal of a client path longer than the limit (bytes) of what it goes into.
+void admRefuseLongClientPath(HWND owner, size_t limit);
 // Frees a chosen list and clears the caller's pointer and count.
 void admFreeObjectList(AdmObjectListEntry** list, uint32_t* count);
 // Fills the first "%s" of format with argument (the rest of format as it stands).

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "adm_entry.h"
 #include "adm_folder.h"
@@ -465,27 +467,46 @@ int admSelectOutlineFile(void*, HWND window, char* path, int* temporary, int* on
 }
 
 namespace {
+enum class ClientPath { kept, failed, tooLong };
+
 // An object of the client list is named by application, database and name alone; the run
 // hands client files to the local context, which takes their paths. A path stays as it is.
-bool clientObjectToPath(uint32_t type, const char* application, const char* database, char* name, size_t size) {
-  if (!name || !name[0] || !application || !application[0] || admTextFindChar(name, "\\")) return true;
+// The whole path goes to *whole when given; name takes it only when it fits size.
+ClientPath clientObjectToPath(uint32_t type, const char* application, const char* database, char* name, size_t size,
+                              std::string* whole) {
+  if (whole) whole->clear();
+  if (!name || !name[0] || !application || !application[0] || admTextFindChar(name, "\\")) {
+    if (whole && name) *whole = name;
+    return ClientPath::kept;
+  }
   char path[MAX_PATH];
-  if (admClientObjectPath(type, application, database ? database : "", name, path, sizeof path) != 0 ||
-      strlen(path) >= size)
-    return false;
-  strcpy(name, path);
-  return true;
+  if (admClientObjectPath(type, application, database ? database : "", name, path, sizeof path) != 0)
+    return ClientPath::failed;
+  if (whole) *whole = path;
+  if (strlen(path) < size) strcpy(name, path);
+  else if (!whole) return ClientPath::tooLong;
+  return ClientPath::kept;
 }
 
-bool selectedClientPaths(uint32_t type, char* application, char* database, char* fileName, uint32_t* count,
-                         AdmObjectListEntry** list) {
-  if (fileName && !clientObjectToPath(type, application, database, fileName, 256)) return false;
+// The client paths of the chosen objects; paths (when given) gets each entry's whole path.
+bool selectedClientPaths(HWND owner, uint32_t type, char* application, char* database, char* fileName,
+                         uint32_t* count, AdmObjectListEntry** list, std::vector<std::string>* paths) {
+  if (fileName) {
+    const ClientPath one = clientObjectToPath(type, application, database, fileName, 256, nullptr);
+    if (one == ClientPath::tooLong) admRefuseLongClientPath(owner, 255);
+    if (one != ClientPath::kept) return false;
+  }
   if (count && list && *list)
     for (uint32_t i = 0; i < *count; ++i) {
       AdmObjectListEntry& e = (*list)[i];
       const char* app = e.application[0] ? e.application : application;
       const char* db = e.application[0] ? e.database : database;
-      if (!clientObjectToPath(e.objectType ? e.objectType : type, app, db, e.name, sizeof e.name)) return false;
+      std::string whole;
+      const ClientPath one = clientObjectToPath(e.objectType ? e.objectType : type, app, db, e.name, sizeof e.name,
+                                                paths ? &whole : nullptr);
+      if (one == ClientPath::tooLong) admRefuseLongClientPath(owner, ADM_ENTRY_NAME_MAX);
+      if (one != ClientPath::kept) return false;
+      if (paths) paths->push_back(whole);
     }
   return true;
 }
@@ -493,7 +514,9 @@ bool selectedClientPaths(uint32_t type, char* application, char* database, char*
 // The chooser of data-source and rules files; names that are given preset the dialog.
 int selectFiles(HWND owner, HWND window, const int* filters, int filterCount, int titleId, int serverTitleId,
                 int clientTitleId, bool multiple, char* server, char* application, char* database,
-                char* fileName, uint32_t* fileType, uint32_t* count, AdmObjectListEntry** list) {
+                char* fileName, uint32_t* fileType, uint32_t* count, AdmObjectListEntry** list,
+                std::vector<std::string>* paths) {
+  if (paths) paths->clear();
   AdmDialogRequest* r = static_cast<AdmDialogRequest*>(memAlloc(sizeof(AdmDialogRequest), __FILE__, __LINE__));
   if (!r) return 8;
   admInitObjectRequest(*r, owner, titleId, serverTitleId, clientTitleId);
@@ -526,7 +549,8 @@ int selectFiles(HWND owner, HWND window, const int* filters, int filterCount, in
       r->info.multiList = nullptr;
       r->info.multiCount = 0;
     }
-    if (!r->info.onServer && !selectedClientPaths(r->info.objectType, application, database, fileName, count, list))
+    if (!r->info.onServer &&
+        !selectedClientPaths(owner, r->info.objectType, application, database, fileName, count, list, paths))
       result = 6;
   }
   admFreeObjectList(&r->info.multiList, &r->info.multiCount);
@@ -540,7 +564,7 @@ const int kDataFilters[] = {IDS_FILTER_TEXT, IDS_FILTER_XLS, IDS_FILTER_WK1, IDS
 int admSelectDataFile(HWND owner, HWND window, char* server, char* application, char* database, char* fileName,
                       uint32_t* fileType) {
   return selectFiles(owner, window, kDataFilters, 5, IDS_LOAD_TITLE, IDS_LOAD_SERVER_SIDE, IDS_LOAD_CLIENT_SIDE,
-                     false, server, application, database, fileName, fileType, nullptr, nullptr);
+                     false, server, application, database, fileName, fileType, nullptr, nullptr, nullptr);
 }
 
 int admSelectRulesFile(HWND owner, HWND window, char* server, char* application, char* database, char* fileName,
@@ -551,19 +575,19 @@ int admSelectRulesFile(HWND owner, HWND window, char* server, char* application,
   if (database) database[0] = '\0';
   if (fileName) fileName[0] = '\0';
   return selectFiles(owner, window, &filter, 1, IDS_RULES_TITLE, IDS_COPY_SERVER_SIDE, IDS_COPY_CLIENT_SIDE, false,
-                     server, application, database, fileName, fileType, nullptr, nullptr);
+                     server, application, database, fileName, fileType, nullptr, nullptr, nullptr);
 }
 
 int admSelectLoadFiles(HWND owner, HWND window, char* server, char* application, char* database, uint32_t* count,
-                       AdmObjectListEntry** list) {
+                       AdmObjectListEntry** list, std::vector<std::string>* paths) {
   if (server) server[0] = '\0';
   if (application) application[0] = '\0';
   if (database) database[0] = '\0';
   return selectFiles(owner, window, kDataFilters, 5, IDS_LOAD_TITLE, IDS_LOAD_SERVER_SIDE, IDS_LOAD_CLIENT_SIDE, true,
-                     server, application, database, nullptr, nullptr, count, list);
+                     server, application, database, nullptr, nullptr, count, list, paths);
 }
 
 int admSelectDataFiles(HWND owner, HWND window, char* server, char* application, char* database, uint32_t* count,
-                       AdmObjectListEntry** list) {
-  return admSelectLoadFiles(owner, window, server, application, database, count, list);
+                       AdmObjectListEntry** list, std::vector<std::string>* paths) {
+  return admSelectLoadFiles(owner, window, server, application, database, count, list, paths);
 }

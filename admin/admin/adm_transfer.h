@@ -55,11 +55,13 @@ int admSelectDataFile(HWND owner, HWND window, char* server, char* application, 
                       uint32_t* fileType);
 int admSelectRulesFile(HWND owner, HWND window, char* server, char* application, char* database,
                        char* fileName, uint32_t* fileType);
-// 8 when memory is exhausted; the caller frees *list with memFree.
+// 8 when memory is exhausted; the caller frees *list with memFree. paths, when given, gets the
+// whole path of each chosen client file (empty for a server object), also of one longer than
+// an entry's name holds; without it such a file is refused with a message naming the limit.
 int admSelectLoadFiles(HWND owner, HWND window, char* server, char* application, char* database,
-                       uint32_t* count, AdmObjectListEntry** list);
+                       uint32_t* count, AdmObjectListEntry** list, std::vector<std::string>* paths = nullptr);
 int admSelectDataFiles(HWND owner, HWND window, char* server, char* application, char* database,
-                       uint32_t* count, AdmObjectListEntry** list);
+                       uint32_t* count, AdmObjectListEntry** list, std::vector<std::string>* paths = nullptr);
 
 // What these roads call outside, bound to QORAPIN.dll on first use; a test may replace any
 // entry. objectDialog runs a dialog template of the dialog library (0 chosen, 1 cancelled).

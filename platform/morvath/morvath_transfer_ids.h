@@ -54,5 +54,6 @@
 #define IDS_VERIFY_WARNINGS         455
 #define IDS_VERIFY_ERRORS           456
 #define IDS_WRITER_FAILED           472
+#define IDS_CLIENT_PATH_TOO_LONG    533
 
 #endif

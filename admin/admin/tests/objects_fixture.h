@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "console_harness.h"
 #include "morvath_ids.h"
 #include "morvath_objects_ids.h"
+#include "morvath_transfer_ids.h"
 #include "tollrick_ids.h"
 #include "tollrick_objects_ids.h"
 
@@ -70,9 +72,20 @@ inline std::string message(int id) {
   return text;
 }
 
+// The refusal of a client path longer than a chooser entry's name holds.
+inline std::string clientPathTooLong() {
+  char text[300] = "";
+  snprintf(text, sizeof text, message(IDS_CLIENT_PATH_TOO_LONG).c_str(), static_cast<unsigned>(ADM_ENTRY_NAME_MAX));
+  return text;
+}
+
+// An entry's whole text, however long (a client path may pass 200 bytes).
 inline std::string itemText(HWND ctl, bool isBox, LRESULT at) {
-  char text[160] = "";
-  SendMessageA(ctl, isBox ? CB_GETLBTEXT : LB_GETTEXT, at, reinterpret_cast<LPARAM>(text));
+  const LRESULT length = SendMessageA(ctl, isBox ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, at, 0);
+  if (length < 0) return std::string();
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  SendMessageA(ctl, isBox ? CB_GETLBTEXT : LB_GETTEXT, at, reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(strlen(text.c_str()));
   return text;
 }
 

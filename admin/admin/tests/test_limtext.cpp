@@ -158,4 +158,36 @@ TEST(LimitedText, DialogTextIntoAFixedField) {
   }
 }
 
+// A stored value the edit cannot hold as stored (a lone lead byte comes back as another
+// character) is refused on read while the user leaves it, and taken once the user changed
+// it; a stored value the edit holds as it is reads as usual.
+TEST(LimitedText, AStoredValueShownAlteredIsRefusedUntilTheUserChangesIt) {
+  struct Case {
+    const char* what;
+    std::string stored;
+    bool edited;
+    bool read;
+  } cases[] = {
+      {"held as stored", "ABC" + kLimtextKanji, false, true},
+      {"a lone lead byte, left as shown", "ABC\x97", false, false},
+      {"a lone lead byte, then typed over", "ABC\x97", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LimtextEdit box(40, false);
+    admSetStoredText(box.edit, c.stored.c_str());
+    if (c.edited) {
+      SendMessageA(box.edit, EM_SETSEL, 0, -1);
+      qortest::EnterText(box.edit, "ABC", TextRoad::Typed);
+    }
+    EXPECT_EQ(!c.read, admStoredTextAltered(box.edit));
+    qortest::DialogWatcher watcher;
+    if (!c.read) watcher.ThenPress(IDOK);
+    std::string out;
+    EXPECT_EQ(c.read, admReadLimitedText(box.parent, 101, 40, nullptr, 0, &out));
+    EXPECT_EQ(c.read ? 0u : 1u, watcher.Seen().size());
+    if (c.read) EXPECT_EQ(c.edited ? std::string("ABC") : c.stored, out);
+  }
+}
+
 }  // namespace

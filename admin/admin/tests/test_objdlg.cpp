@@ -335,7 +335,7 @@ TEST_F(ObjectDialog, AFileChosenInTheWindowsDialogEndsTheDialogOnTheClientSide) 
       {"several files", OFN_ALLOWMULTISELECT | OFN_EXPLORER, std::string("C:\\work\0a.otl\0b.csc\0\0", 21), 8, 0,
        {"C:\\work\\a.otl", "C:\\work\\b.csc"}, 0, {}},
       {"paths too long are no choice", OFN_ALLOWMULTISELECT | OFN_EXPLORER, longDir + '\0' + std::string(20, 'n') + '\0' + '\0',
-       111, 1, {}, 0, {message(IDS_NAME_TOO_LONG)}},
+       111, 1, {}, 0, {clientPathTooLong()}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -98,6 +98,8 @@ void CDimSpecSheet::LayoutButtons() {
 
 BOOL CDimSpecSheet::OnInitDialog() {
   LayoutButtons();
+  // Over the middle of its owner, not at its corner over the title and menu.
+  admCenterOnWindow(m_hWnd, ::GetWindow(m_hWnd, GW_OWNER));
   m_tabs.AttachToSheet(this);
   SetEditKind(OUT_SHEET_EDIT_EXISTING);
   MemberRef* sel = m_pContext ? m_pContext->selection : nullptr;

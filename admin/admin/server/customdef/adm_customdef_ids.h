@@ -83,5 +83,7 @@
 #define IDS_CD_LOADED                2117
 #define IDS_CD_REPLACED              2118
 #define IDS_CD_SIGNATURE_REFUSED     2119
+#define IDS_CD_REFRESHED             2120
+#define IDS_CD_REFRESH_FAILED        2121
 
 #endif

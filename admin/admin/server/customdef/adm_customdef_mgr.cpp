@@ -11,6 +11,7 @@
 #include "adm_customdef_ids.h"
 #include "adm_editor.h"
 #include "adm_entry.h"
+#include "adm_objects.h"
 #include "adm_platform.h"
 #include "adm_services.h"
 
@@ -96,6 +97,7 @@ BOOL CCustomDefManagerDlg::OnInitDialog() {
   if (dialogFont && GetObjectA(dialogFont, sizeof lf, &lf)) font.CreateFontIndirect(&lf);
   grid->SetFont(font.m_hObject ? &font : nullptr);
   OnSize();
+  admCenterOnWindow(m_hWnd, ::GetWindow(m_hWnd, GW_OWNER));
   // The first server change runs once the dialog shows, so that its messages stand over it.
   PostMessageA(m_hWnd, kOpened, 0, 0);
   return TRUE;
@@ -516,16 +518,34 @@ void admFunctionManager(HWND frame) { runManager<CCustomFunctionManagerDlg>(fram
 void admMacroManager(HWND frame) { runManager<CCustomMacroManagerDlg>(frame); }
 
 // Commands 32772 and 32773: the server reloads the custom definitions (functions and macros
-// alike) of the active server browser's application.
-void admRefreshCustomDefinitions(HWND) {
+// alike) of the active server browser's application. The status line and the trace say what
+// was done; a session that cannot be opened or a statement the server refuses is said in a
+// message with the server's own words.
+void admRefreshCustomDefinitions(HWND frame) {
   AdmObjectRecord* record = admGetActiveServerBrowserRecord();
   if (!record || !record->application[0]) return;
   AdmConnection* connection = admFindConnectionByServer(record->server);
   if (!connection) return;
+  const std::string application = record->application;
   std::unique_ptr<TYarLSession> session(
       TYarLSession::Create(connection->context, connection->server, connection->user, connection->password));
-  if (!session || !session->Connect()) return;
-  AdmWaitCursor wait;
-  session->Execute(admCdRefreshStatement(record->application).c_str());
-  session->Disconnect();
+  bool done = false;
+  CString serverWords;
+  if (session && session->Connect()) {
+    session->SetShowMessages(FALSE);
+    {
+      AdmWaitCursor wait;
+      done = session->Execute(admCdRefreshStatement(application).c_str()) != FALSE;
+    }
+    if (!done) serverWords = session->messages;
+    session->Disconnect();
+  }
+  char said[400] = "";
+  admFormatOne(said, sizeof said, admLoadString(done ? IDS_CD_REFRESHED : IDS_CD_REFRESH_FAILED), application.c_str());
+  admSetStatusLine(said);
+  admTraceCall("%s", said);
+  if (done) return;
+  std::string shown = said;
+  if (!serverWords.IsEmpty()) shown += "\n" + text(serverWords);
+  MessageBoxA(frame, shown.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }

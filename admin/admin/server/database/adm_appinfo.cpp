@@ -184,7 +184,10 @@ void OnSettingsLoad(HWND dlg) {
   SetDlgItemTextA(dlg, IDC_APE_APPLICATION, rec->application);
   SetDlgItemTextA(dlg, IDC_APE_SERVER, rec->server);
   admLimitDlgText(dlg, IDC_APE_DESCRIPTION, ADM_APP_DESCRIPTION_BYTES);
-  SetDlgItemTextA(dlg, IDC_APE_DESCRIPTION, view.description.c_str());
+  // Shown whole as the server keeps it, even past the field or cut inside a character: OK
+  // refuses it with the field's message rather than storing another text.
+  admSetStoredDlgText(dlg, IDC_APE_DESCRIPTION,
+                      std::string(state->description, strnlen(state->description, sizeof state->description)).c_str());
   admLimitDlgText(dlg, IDC_APE_MINUTES, 10);
   SetDlgItemTextA(dlg, IDC_APE_MINUTES, number(view.seconds / 60).c_str());
   HWND combo = GetDlgItem(dlg, IDC_APE_NUMBER);

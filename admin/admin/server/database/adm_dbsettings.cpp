@@ -178,13 +178,17 @@ BOOL AdmDBGeneralPage::OnInitDialog() {
   }
   CPropertyPage::OnInitDialog();
   admLimitDlgText(m_hWnd, IDC_DBS_DESCRIPTION, sizeof s->description - 1);
+  // The stored description whole, even one the limit or a cut character would refuse: OK
+  // refuses it with the field's message rather than storing another text.
+  admSetStoredDlgText(m_hWnd, IDC_DBS_DESCRIPTION, static_cast<const char*>(description));
   return TRUE;
 }
 
 BOOL AdmDBGeneralPage::Save() {
   QORDBSTATE* s = sheetOf(this)->state;
   if (!m_hWnd || !s) return TRUE;
-  if (!copyField(s->description, sizeof s->description, static_cast<const char*>(description)))
+  if (admStoredTextAltered(GetDlgItem(IDC_DBS_DESCRIPTION)) ||
+      !copyField(s->description, sizeof s->description, static_cast<const char*>(description)))
     return dbsRefuseText(this, 0, IDC_DBS_DESCRIPTION);
   s->mayStart = mayStart ? 1 : 0;
   s->startWithApplication = startWithApplication ? 1 : 0;
@@ -622,7 +626,7 @@ BOOL AdmDBCurrencyPage::OnInitDialog() {
   ::CheckRadioButton(m_hWnd, IDC_DBS_MULTIPLY, IDC_DBS_DIVIDE, s->currencyConversion ? IDC_DBS_MULTIPLY : IDC_DBS_DIVIDE);
   char member[sizeof s->currencyTypeMember + 1] = "";
   memcpy(member, s->currencyTypeMember, sizeof s->currencyTypeMember);
-  SetDlgItemTextA(m_hWnd, IDC_DBS_TYPE_MEMBER, member);
+  admSetStoredDlgText(m_hWnd, IDC_DBS_TYPE_MEMBER, member);
   return TRUE;
 }
 
@@ -644,7 +648,8 @@ BOOL AdmDBCurrencyPage::Save() {
     }
   }
   if (!copyField(s->currencyDatabase, sizeof s->currencyDatabase, name)) return dbsRefuseText(this, 3, IDC_DBS_CURRENCY_DB);
-  if (!copyField(s->currencyTypeMember, sizeof s->currencyTypeMember, windowText(GetDlgItem(IDC_DBS_TYPE_MEMBER))))
+  if (admStoredTextAltered(GetDlgItem(IDC_DBS_TYPE_MEMBER)) ||
+      !copyField(s->currencyTypeMember, sizeof s->currencyTypeMember, windowText(GetDlgItem(IDC_DBS_TYPE_MEMBER))))
     return dbsRefuseText(this, 3, IDC_DBS_TYPE_MEMBER);
   s->currencyConversion = ::IsDlgButtonChecked(m_hWnd, IDC_DBS_MULTIPLY) == BST_CHECKED ? 1 : 0;
   return TRUE;

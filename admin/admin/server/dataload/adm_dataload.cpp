@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "adm_connect.h"
 #include "adm_dataload_checks.h"
@@ -282,7 +283,9 @@ void admAddDataFiles(HWND dlg) {
   char server[31] = "", application[9] = "", database[9] = "";
   uint32_t count = 0;
   AdmObjectListEntry* chosen = nullptr;
-  int result = admSelectDataFiles(dlg, presetWindow(dlg), server, application, database, &count, &chosen);
+  // A client file's whole path, kept beside its entry, whose name holds only 120 bytes.
+  std::vector<std::string> paths;
+  int result = admSelectDataFiles(dlg, presetWindow(dlg), server, application, database, &count, &chosen, &paths);
   if (result == 8) showOutOfMemory(dlg);
   if (result != 0 || !chosen) {
     admFreeObjectList(&chosen, &count);
@@ -295,11 +298,11 @@ void admAddDataFiles(HWND dlg) {
     RowWidths widths(list);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     for (uint32_t i = 0; i < count && !noMemory; ++i) {
+      const char* name = i < paths.size() && !paths[i].empty() ? paths[i].c_str() : chosen[i].name;
       char text[kRowText];
-      admDataLoadSourceText(server, application, database, chosen[i].name, g_pszClientLabel, text, sizeof text);
+      admDataLoadSourceText(server, application, database, name, g_pszClientLabel, text, sizeof text);
       LRESULT at = LB_ERR;
-      AddResult one = addRow(list, text, server, application, database, chosen[i].name, chosen[i].objectType,
-                             widths, &at);
+      AddResult one = addRow(list, text, server, application, database, name, chosen[i].objectType, widths, &at);
       if (one == AddResult::added && first == LB_ERR) first = at;
       refused = refused || one == AddResult::refused;
       noMemory = one == AddResult::noMemory;

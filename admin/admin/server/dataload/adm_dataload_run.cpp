@@ -33,9 +33,17 @@ void freeCopies(AdmObjectDef* def) {
 
 AdmObjectDef sqlDefinition(QORHCTX context) { return AdmObjectDef{context, ADM_SQL_SOURCE_TYPE, nullptr, nullptr, nullptr}; }
 
+// A client file goes to the local context by its path alone, so that the library names it by
+// that path; a server object by application, database and name.
+AdmObjectDef objectDefinition(const char* server, uint32_t type, const char* application, const char* database,
+                              const char* name) {
+  const bool client = !server[0];
+  return AdmObjectDef{admGetServerContext(server), type, copyOf(client ? "" : application),
+                      copyOf(client ? "" : database), copyOf(name)};
+}
+
 AdmObjectDef rowDefinition(const AdmDataLoadFile& row) {
-  return AdmObjectDef{admGetServerContext(row.server), row.type, copyOf(row.application), copyOf(row.database),
-                      copyOf(row.name)};
+  return objectDefinition(row.server, row.type, row.application, row.database, row.name);
 }
 
 AdmDataLoadFile* rowAt(HWND list, LRESULT i) {
@@ -222,8 +230,8 @@ int admRunDataLoad(HWND fileList, AdmDataLoadRequest* request) {
 
   AdmObjectDef rules = {0, 0, nullptr, nullptr, nullptr};
   if (request->useRules)
-    rules = AdmObjectDef{admGetServerContext(request->rulesServer), request->rulesType,
-                         copyOf(request->rulesApplication), copyOf(request->rulesDatabase), copyOf(request->rulesFile)};
+    rules = objectDefinition(request->rulesServer, request->rulesType, request->rulesApplication,
+                             request->rulesDatabase, request->rulesFile);
   QORSQLLOGIN login{request->sqlUser, request->sqlPassword};
   QORSQLLOGIN* sqlLogin = sql ? &login : nullptr;
   HWND progress = nullptr;

@@ -213,6 +213,22 @@ TEST_F(MemberSheet, ButtonsStandInAColumnRightOfTheTabsInTheirOrder) {
   });
 }
 
+// The sheet opens over the middle of its owner, not at the owner's corner over its title and
+// menu.
+TEST_F(MemberSheet, TheSheetOpensCentredOnItsOwner) {
+  select({member("Sales")});
+  RECT owner = {}, sheet = {};
+  HWND ownerWindow = nullptr;
+  run([&] {
+    ownerWindow = GetWindow(sheetWnd_, GW_OWNER);
+    GetWindowRect(ownerWindow, &owner);
+    GetWindowRect(sheetWnd_, &sheet);
+  });
+  ASSERT_NE(nullptr, ownerWindow);
+  EXPECT_NEAR((owner.left + owner.right) / 2, (sheet.left + sheet.right) / 2, 4);
+  EXPECT_NEAR((owner.top + owner.bottom) / 2, (sheet.top + sheet.bottom) / 2, 4);
+}
+
 TEST_F(MemberSheet, TabsAndExtraButtonsFollowTheSelection) {
   struct Row {
     const char *label;

@@ -12,7 +12,9 @@
 
 #include <functional>
 
+#include "adm_editor.h"
 #include "adm_main.h"
+#include "adm_platform.h"
 
 namespace {
 using namespace objtest;
@@ -182,6 +184,25 @@ class CustomDefs : public ConsoleOnStore {
 
 bool contains(const Strings& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The console's trace lines while a test listens.
+Strings g_traced;
+void traceLine(const char* line) { g_traced.push_back(line); }
+
+// The refresh commands' text for an application.
+std::string refreshText(UINT id, const char* application) {
+  char text[400] = "";
+  admFormatOne(text, sizeof text, admLoadString(id), application);
+  return text;
+}
+
+int QORAPI refuseSession(const char*, const char*, const char*, YARLSESSIONREC*, uint16_t*) { return 1; }
+
+std::string statusLine() {
+  char text[400] = "";
+  GetWindowTextA(GetDlgItem(g_hwndFrame, 101), text, sizeof text);
+  return text;
 }
 
 }  // namespace
@@ -478,8 +499,14 @@ TEST_F(CustomDefs, TheRefreshCommandsLoadTheBrowsersApplicationDefinitions) {
   for (UINT id : {32772u, 32773u}) EXPECT_TRUE(GetMenuState(g_hMenuFolder, id, MF_BYCOMMAND) & MF_GRAYED) << id;
   openBrowser("admin", "sup3r-secret", "Sample");
   for (UINT id : {32772u, 32773u}) EXPECT_FALSE(GetMenuState(g_hMenuFolder, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+  g_traced.clear();
+  admSetTraceHook(traceLine);
   qortest::SendCommand(g_hwndFrame, 32772);
   settle();
+  const std::string said = refreshText(IDS_CD_REFRESHED, "Sample");
+  EXPECT_EQ(said, statusLine());
+  EXPECT_TRUE(contains(g_traced, said));
+  EXPECT_TRUE(watcher_.Seen().empty()) << "a refresh that worked asks nothing";
   run(kFunctionCommand, [&](HWND dlg) {
     HWND grid = GetDlgItem(dlg, IDC_CD_GRID);
     int newer = 0;
@@ -488,4 +515,64 @@ TEST_F(CustomDefs, TheRefreshCommandsLoadTheBrowsersApplicationDefinitions) {
     ASSERT_GT(newer, 0);
     EXPECT_EQ(str(IDS_CD_LOADED), cellText(grid, 8, newer));
   });
+}
+
+// A refresh the server refuses (ann designs no application) and one whose session cannot be
+// opened each say so in a message and on the status line; nothing is loaded.
+TEST_F(CustomDefs, AFailedRefreshIsSaidWithTheServersWords) {
+  exec("create or replace function 'Sample'.'@NEWER' as 'com.example.New.run'");
+  openBrowser("ann", "ann-pw", "Sample");
+  const std::string failed = refreshText(IDS_CD_REFRESH_FAILED, "Sample");
+  struct Case {
+    const char* what;
+    bool breakSession;
+    std::string serverWords;
+  } cases[] = {
+      {"the server refuses the statement", false,
+       qor::messageFor(qor::Msg::YarlMayNotChangeApplication, {"ann", "Sample"})},
+      {"no session", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TYarLCalls saved = yarlCalls();
+    if (c.breakSession) {
+      yarlCalls().YarLSetSession = refuseSession;
+      yarlCalls().YarLSessionCreate = refuseSession;
+    }
+    std::string shown;
+    watcher_.Then([&](const qortest::SeenDialog& d) {
+      shown = d.text;
+      qortest::ClickButton(d.hwnd, IDOK);
+    });
+    admSetStatusLine("");
+    qortest::SendCommand(g_hwndFrame, 32772);
+    settle();
+    yarlCalls() = saved;
+    EXPECT_EQ(failed, statusLine());
+    EXPECT_EQ(0u, shown.find(failed)) << shown;
+    if (!c.serverWords.empty()) EXPECT_NE(shown.find(c.serverWords), std::string::npos) << shown;
+  }
+  run(kFunctionCommand, [&](HWND dlg) {
+    HWND grid = GetDlgItem(dlg, IDC_CD_GRID);
+    for (int r = 1; r <= rowCount(grid); ++r)
+      if (cellText(grid, 2, r) == "@NEWER") EXPECT_NE(str(IDS_CD_LOADED), cellText(grid, 8, r));
+  });
+}
+
+// Both managers open over the middle of the console's frame, not at its corner.
+TEST_F(CustomDefs, TheManagersOpenCentredOnTheirOwner) {
+  openBrowser("admin", "sup3r-secret", "Sample");
+  for (int command : {kFunctionCommand, kMacroCommand}) {
+    SCOPED_TRACE(command);
+    RECT owner = {}, dialog = {};
+    HWND ownerWindow = nullptr;
+    run(command, [&](HWND dlg) {
+      ownerWindow = GetWindow(dlg, GW_OWNER);
+      GetWindowRect(ownerWindow, &owner);
+      GetWindowRect(dlg, &dialog);
+    });
+    ASSERT_EQ(g_hwndFrame, ownerWindow);
+    EXPECT_NEAR((owner.left + owner.right) / 2, (dialog.left + dialog.right) / 2, 4);
+    EXPECT_NEAR((owner.top + owner.bottom) / 2, (dialog.top + dialog.bottom) / 2, 4);
+  }
 }

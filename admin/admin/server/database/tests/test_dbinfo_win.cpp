@@ -528,6 +528,63 @@ TEST_F(InfoDialogs, DescriptionIsStoredWholeOrRefused) {
   EXPECT_EQ(std::string(78, 'y'), shown);
 }
 
+// Stored descriptions the edit would refuse from a program, from the server (a lone lead byte
+// at the end, which the edit shows as another character) and from a record that fills the
+// field without its end: shown whole, refused on OK with the field's message, and the server
+// keeps what it had.
+struct StoredSettings {
+  static inline decltype(AdmInfoApi::QorGetApplicationState) real = nullptr;
+  static inline bool fill = false;
+  static QORSTS QORAPI Get(QORHCTX context, const char* application, QORAPPSTATE** state) {
+    QORSTS st = real(context, application, state);
+    if (st == 0 && *state && fill) memset((*state)->description, 'z', sizeof (*state)->description);
+    return st;
+  }
+};
+
+TEST_F(InfoDialogs, StoredDescriptionsAreShownWholeAndRefusedOnOk) {
+  open("admin", "sup3r-secret", "Sample", "");
+  const std::string halfAtEnd = std::string(78, 'y') + "\x97";
+  struct Case {
+    const char* what;
+    std::string stored;  // what the server keeps
+    bool fill;           // the record the dialog reads fills the field without an end
+    std::string shown;  // the text shown, up to the lone lead byte
+  } cases[] = {
+      {"a lone lead byte at the end", halfAtEnd, false, std::string(78, 'y')},
+      {"the whole field without its end", "kept", true, std::string(80, 'z')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    storeSettings([&](QORAPPSTATE& s) {
+      memset(s.description, 0, sizeof s.description);
+      memcpy(s.description, c.stored.data(), c.stored.size());
+    });
+    StoredSettings::real = admInfoApi().QorGetApplicationState;
+    StoredSettings::fill = c.fill;
+    admInfoApi().QorGetApplicationState = StoredSettings::Get;
+    std::string shown;
+    bool stays = false;
+    auto seen = run(
+        222,
+        [&](HWND dlg) {
+          settle();
+          shown = textOf(dlg, IDC_APE_DESCRIPTION);
+          qortest::ClickButton(dlg, IDOK);
+          settle();
+          stays = IsWindow(dlg) != FALSE;
+        },
+        {press(IDOK)});
+    admInfoApi().QorGetApplicationState = StoredSettings::real;
+    EXPECT_EQ(c.shown, shown.substr(0, c.shown.size()));
+    EXPECT_GT(shown.size(), 78u) << "the lone lead byte shows";
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ(message(IDS_TEXT_NOT_FITTING), seen[1].text);
+    EXPECT_TRUE(stays);
+    EXPECT_EQ(c.stored, std::string(storedSettings().description));
+  }
+}
+
 // A user without full rights on the application reads the settings, but the server refuses
 // the save: the message is the server's and the dialog stays with what was typed.
 TEST_F(InfoDialogs, SettingsSaveOfANonAdministratorIsRefused) {

@@ -286,6 +286,72 @@ TEST_F(DbSettings, DescriptionIsStoredWholeOrRefused) {
   EXPECT_EQ(kanji39 + "A", std::string(storedFixed().description));
 }
 
+// Stored texts the edits would refuse from a program: one ending in a lone lead byte (as the
+// server may keep it; the edit shows that byte as another character) and one filling its
+// field without an end (as a record may hold it). Each is shown whole, refused on OK with the
+// field's message on its page, and the server keeps its record.
+struct StoredState {
+  static inline decltype(AdmDbSettingsApi::QorGetDatabaseState) real = nullptr;
+  static inline std::function<void(QORDBSTATE&)> change;
+  static QORSTS QORAPI Get(QORHCTX context, const char* app, const char* db, QORDBSTATE** state) {
+    QORSTS st = real(context, app, db, state);
+    if (st == 0 && *state && change) change(**state);
+    return st;
+  }
+};
+
+TEST_F(DbSettings, StoredTextsAreShownWholeAndRefusedOnOk) {
+  const std::string half = "Plan\x97", member = "Act\x97";
+  struct Case {
+    const char* what;
+    int page, id;
+    std::function<void(QORDBSTATE&)> stored;  // kept by the server
+    std::function<void(QORDBSTATE&)> read;    // changed in the record the sheet reads
+    std::string shown;  // the text shown, up to the lone lead byte
+  } cases[] = {
+      {"description ending in a lone lead byte", kGeneral, IDC_DBS_DESCRIPTION,
+       [&](QORDBSTATE& s) { strcpy(s.description, half.c_str()); }, nullptr, "Plan"},
+      {"description filling its field", kGeneral, IDC_DBS_DESCRIPTION, nullptr,
+       [](QORDBSTATE& s) { memset(s.description, 'x', sizeof s.description); }, std::string(80, 'x')},
+      {"currency type member ending in a lone lead byte", kCurrency, IDC_DBS_TYPE_MEMBER,
+       [&](QORDBSTATE& s) { strcpy(s.currencyTypeMember, member.c_str()); }, nullptr, "Act"},
+      {"currency type member filling its field", kCurrency, IDC_DBS_TYPE_MEMBER, nullptr,
+       [](QORDBSTATE& s) { memset(s.currencyTypeMember, 'y', sizeof s.currencyTypeMember); },
+       std::string(80, 'y')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store([&](QORDBSTATE& s) {
+      strcpy(s.description, "Plan");
+      strcpy(s.currencyTypeMember, "Act");
+      if (c.stored) c.stored(s);
+    });
+    const std::string before = stored();
+    StoredState::real = admDbSettingsApi().QorGetDatabaseState;
+    StoredState::change = c.read;
+    admDbSettingsApi().QorGetDatabaseState = StoredState::Get;
+    std::string shown;
+    bool open = false;
+    int focus = 0;
+    std::vector<qortest::SeenDialog> seen = runSheet([&](HWND sheet) {
+      HWND page = showPage(sheet, c.page);
+      shown = textOf(page, c.id);
+      if (c.page != kGeneral) showPage(sheet, kGeneral);
+      pressOk(sheet);
+      open = IsWindow(sheet) != FALSE;
+      focus = GetDlgCtrlID(GetFocus());
+    });
+    admDbSettingsApi().QorGetDatabaseState = StoredState::real;
+    StoredState::change = nullptr;
+    EXPECT_EQ(c.shown, shown.substr(0, c.shown.size()));
+    EXPECT_GT(shown.size(), 3u) << "the lone lead byte shows";
+    EXPECT_TRUE(open);
+    EXPECT_EQ(c.id, focus);
+    EXPECT_EQ(std::vector<std::string>{message(IDS_TEXT_NOT_FITTING)}, boxTexts(seen));
+    EXPECT_EQ(before, stored());
+  }
+}
+
 // Waits above the limit and texts that are no number keep the sheet open and change nothing.
 TEST_F(DbSettings, WaitsOutOfRangeAreRefused) {
   const std::string before = stored();

@@ -2,6 +2,7 @@
 // stages, rules, abort on error, the go-on question and files that fail) with each row's
 // load and build result, the completion lists and the questions asked; cells and members
 // read back from the store; the SQL source with its log-in; the error file.
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -368,6 +369,114 @@ TEST_F(DataLoadRun, AClientFileChosenFromTheClientListLoads) {
   EXPECT_EQ(0u, f->loadResult);
   EXPECT_EQ("plandata||", done);
   EXPECT_EQ("Qtr1|NY|5|I\nQtr2|NY|9|I\n", cells());
+}
+
+// An installation root of 200 bytes and more, as under a long profile or program folder: the
+// client files chosen by name in the real chooser give paths past the 120 bytes of a chooser
+// entry. The data-load dialog lists each by its whole path, the run loads them, and a file
+// that went missing is named by its path alone.
+TEST_F(DataLoadRun, ClientFilesUnderALongInstallationRootLoadWhole) {
+  std::string longRoot = root_ + "long";
+  while (longRoot.size() < 203) longRoot += 'r';
+  longRoot += "\\";
+  const std::string folder = longRoot + "client\\Sample\\Basic\\";
+  for (const std::string& f : {longRoot, longRoot + "client\\", longRoot + "client\\Sample\\", folder})
+    CreateDirectoryA(f.c_str(), nullptr);
+  const Strings names = {"one", "two", "three"};
+  const Strings records = {"Qtr2 NY 11\r\n", "Qtr1 West 12\r\n", "Qtr2 West 13\r\n"};
+  for (size_t i = 0; i < names.size(); ++i)
+    std::ofstream(folder + names[i] + ".txt", std::ios::binary) << records[i];
+  ASSERT_GT(folder.size() + 3, ADM_ENTRY_NAME_MAX) << "the paths must pass a chooser entry";
+  // The console reads the root through the C library's copy of the environment, the library
+  // through the process's.
+  const std::string savedRoot = getenv("VAREZIVAD") ? getenv("VAREZIVAD") : "";
+  SetEnvironmentVariableA("VAREZIVAD", longRoot.c_str());
+  _putenv_s("VAREZIVAD", longRoot.c_str());
+
+  auto* request = static_cast<AdmDataLoadRequest*>(memAlloc(sizeof(AdmDataLoadRequest), __FILE__, __LINE__));
+  lstrcpyA(request->server, "ALPHA");
+  lstrcpyA(request->application, "Sample");
+  lstrcpyA(request->database, "Basic");
+  Strings rows, boxes;
+  std::string done;
+  qortest::DialogWatcher watcher;
+  watcher.Then([&](const qortest::SeenDialog& seen) {
+    const HWND dlg = seen.hwnd;
+    showNow(dlg);
+    {
+      // The chooser: the client side, Sample's Basic, the three names typed.
+      qortest::DialogWatcher chooser;
+      std::function<void(const qortest::SeenDialog&)> pick = [&](const qortest::SeenDialog& d) {
+        chooser.Then(pick);
+        if (d.hwnd == dlg) return;
+        if (d.messageBox) {
+          boxes.push_back(d.text);
+          qortest::ClickButton(d.hwnd, IDOK);
+          return;
+        }
+        showNow(d.hwnd);
+        SendDlgItemMessageA(d.hwnd, IDC_OBJDLG_CLIENTSIDE, BM_CLICK, 0, 0);
+        settle();
+        choose(d.hwnd, IDC_OBJDLG_APPLICATION, "Sample");
+        choose(d.hwnd, IDC_OBJDLG_DATABASE, "Basic");
+        SetDlgItemTextA(d.hwnd, IDC_OBJDLG_NAME, "one two three");
+        qortest::ClickButton(d.hwnd, IDOK);
+        settle();
+        if (IsWindow(d.hwnd) && IsWindowVisible(d.hwnd)) qortest::ClickButton(d.hwnd, IDCANCEL);
+      };
+      chooser.Then(pick);
+      qortest::ClickButton(dlg, IDC_DLOAD_ADD);
+      settle();
+    }
+    rows = items(GetDlgItem(dlg, IDC_DLOAD_FILES), false);
+    // The third file goes before the run: the library cannot read it.
+    DeleteFileA((folder + "three.txt").c_str());
+    qortest::DialogWatcher run;
+    std::function<void(const qortest::SeenDialog&)> answer = [&](const qortest::SeenDialog& d) {
+      run.Then(answer);
+      if (d.hwnd == dlg) return;
+      if (d.messageBox) {
+        boxes.push_back(d.text);
+        qortest::ClickButton(d.hwnd, IDOK);
+      } else {
+        done = lists(d.hwnd);
+        qortest::ClickButton(d.hwnd, IDCANCEL);
+      }
+    };
+    run.Then(answer);
+    qortest::ClickButton(dlg, IDOK);
+    settle();
+    if (IsWindow(dlg) && IsWindowVisible(dlg)) qortest::ClickButton(dlg, IDCANCEL);
+  });
+  DialogBoxParamA(g_hDialogLib, TOLLRICK_DLG_DATALOAD, g_hwndFrame, admDataLoadDlgProc,
+                  reinterpret_cast<LPARAM>(request));
+  admFreeDataLoadRequest(request);
+  SetEnvironmentVariableA("VAREZIVAD", savedRoot.c_str());
+  _putenv_s("VAREZIVAD", savedRoot.c_str());
+
+  // Paths compared as Windows compares them (the library names the extension in capitals).
+  auto lower = [](std::string text) {
+    CharLowerBuffA(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+  };
+  Strings whole;
+  for (const std::string& n : names) whole.push_back(lower(folder + n + ".txt"));
+  for (std::string& row : rows) row = lower(row);
+  std::sort(whole.begin(), whole.end());
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(whole, rows) << "each chosen file listed by its whole path";
+  EXPECT_EQ("one,two||three", done);
+  const std::string cellText = cells();
+  for (const char* cell : {"Qtr1|NY|5|I", "Qtr2|NY|11|I", "Qtr1|West|12|I"})
+    EXPECT_NE(cellText.find(cell), std::string::npos) << cell << " in " << cellText;
+  // The library's word on the missing file names it by its path, without application and
+  // database before it.
+  bool named = false;
+  for (const std::string& b : boxes) {
+    EXPECT_EQ(b.find("Sample:Basic:"), std::string::npos) << b;
+    named = named || lower(b).find(lower(folder + "three.txt")) != std::string::npos;
+  }
+  EXPECT_TRUE(named) << (boxes.empty() ? "no message" : boxes.front());
 }
 
 TEST_F(DataLoadRun, SqlWithBothStagesActivatesOnceAndHandsTheLogInToEach) {
