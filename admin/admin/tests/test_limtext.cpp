@@ -186,7 +186,9 @@ TEST(LimitedText, AStoredValueShownAlteredIsRefusedUntilTheUserChangesIt) {
     std::string out;
     EXPECT_EQ(c.read, admReadLimitedText(box.parent, 101, 40, nullptr, 0, &out));
     EXPECT_EQ(c.read ? 0u : 1u, watcher.Seen().size());
-    if (c.read) EXPECT_EQ(c.edited ? std::string("ABC") : c.stored, out);
+    if (c.read) {
+      EXPECT_EQ(c.edited ? std::string("ABC") : c.stored, out);
+    }
   }
 }
 

@@ -217,8 +217,9 @@ TEST_F(ReportEval, TheWritersAdditionsPrintHeadingsAndSkipWhatTheSubsetLacks) {
     for (const std::string &i : writer.ignored) ignored += (ignored.empty() ? "" : "|") + i;
     EXPECT_EQ(r.ignored, ignored) << r.script;
     EXPECT_EQ(r.pageLength, writer.pageLength) << r.script;
-    if (strcmp(r.script, "\"Q-T-D\" (\"May\") !") != 0)
+    if (strcmp(r.script, "\"Q-T-D\" (\"May\") !") != 0) {
       EXPECT_EQ(0u, run(r.script).find("ERROR")) << "the subset alone refuses " << r.script;
+    }
   }
   // Real errors stay errors; a report still ends with "!".
   for (const char *bad : {"<ROW(\"Nope\") !", "<Link (<CHILD(\"Nope\")) !", "\"Title\""}) {

@@ -550,12 +550,16 @@ TEST_F(CustomDefs, AFailedRefreshIsSaidWithTheServersWords) {
     yarlCalls() = saved;
     EXPECT_EQ(failed, statusLine());
     EXPECT_EQ(0u, shown.find(failed)) << shown;
-    if (!c.serverWords.empty()) EXPECT_NE(shown.find(c.serverWords), std::string::npos) << shown;
+    if (!c.serverWords.empty()) {
+      EXPECT_NE(shown.find(c.serverWords), std::string::npos) << shown;
+    }
   }
   run(kFunctionCommand, [&](HWND dlg) {
     HWND grid = GetDlgItem(dlg, IDC_CD_GRID);
     for (int r = 1; r <= rowCount(grid); ++r)
-      if (cellText(grid, 2, r) == "@NEWER") EXPECT_NE(str(IDS_CD_LOADED), cellText(grid, 8, r));
+      if (cellText(grid, 2, r) == "@NEWER") {
+        EXPECT_NE(str(IDS_CD_LOADED), cellText(grid, 8, r));
+      }
   });
 }
 
