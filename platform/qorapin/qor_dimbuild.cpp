@@ -433,17 +433,6 @@ QORSTS Build::collectUnknowns(QORMBRUNKNOWN** unknowns) {
   return 0;
 }
 
-bool readWhole(const char* path, std::string& out) {
-  FILE* f = qorOpenClientFile(path, "rb");
-  if (!f) return false;
-  char buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-  bool ok = !ferror(f);
-  fclose(f);
-  return ok;
-}
-
 }  // namespace
 
 void qorDimBuildFreeUnknowns(QORMBRUNKNOWN* list) {
@@ -481,7 +470,7 @@ QORSTS qorDimBuildFiles(const char* outlinePath, const char* rulesPath, const ch
     return QOR_STS_DIMBUILD_RULES;
   }
   std::string data;
-  if (!readWhole(dataPath, data)) {
+  if (!qorReadClientFile(dataPath, data)) {
     datFreeEditorState(rules);
     return QOR_STS_DIMBUILD_DATA;
   }

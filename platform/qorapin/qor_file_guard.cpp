@@ -98,3 +98,15 @@ FILE *qorOpenClientFile(const char *path, const char *mode) {
   return fopen(path, mode);
 #endif
 }
+
+bool qorReadClientFile(const char *path, std::string &out) {
+  out.clear();
+  FILE *f = qorOpenClientFile(path, "rb");
+  if (!f) return false;
+  char buffer[65536];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+  bool ok = !ferror(f);
+  fclose(f);
+  return ok;
+}

@@ -4,6 +4,8 @@
 
 #include <stdio.h>
 
+#include <string>
+
 typedef bool (*QorClientPathRule)(const char *path);
 // The same rule on what an open of path reached (a Windows handle): where the open really
 // led; folder when the handle is the folder a new file of path is made in.
@@ -15,3 +17,6 @@ bool qorClientPathAllowed(const char *path);
 // made new and exclusive (no link of the name is followed) through the handle of its
 // folder, checked first; an existing one is cut to nothing ("w") only once it passed.
 FILE *qorOpenClientFile(const char *path, const char *mode);
+// Reads the whole of a file a client named, through qorOpenClientFile, into out (cleared
+// first); false when it is refused or cannot be read.
+bool qorReadClientFile(const char *path, std::string &out);

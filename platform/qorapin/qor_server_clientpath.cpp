@@ -163,17 +163,7 @@ bool clientPathInStore(const std::string &path) {
   return clientFileInStore(file, links);
 }
 
-bool readClientFile(const std::string &path, std::string &data) {
-  data.clear();
-  FILE *f = qorOpenClientFile(path.c_str(), "rb");
-  if (!f) return false;
-  char buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
-  bool ok = !ferror(f);
-  fclose(f);
-  return ok;
-}
+bool readClientFile(const std::string &path, std::string &data) { return qorReadClientFile(path.c_str(), data); }
 
 bool writeClientFile(const std::string &path, const std::string &data) {
   std::string tag = newUserId();
