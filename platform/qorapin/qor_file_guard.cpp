@@ -41,7 +41,11 @@ HANDLE createInCheckedFolder(const char *path, DWORD access, DWORD share) {
   HANDLE h = INVALID_HANDLE_VALUE;
   if (g_fileGuardFileRule(path, folder, true)) {
     UNICODE_STRING text = {(USHORT)(name.size() * 2), (USHORT)(name.size() * 2), const_cast<wchar_t *>(name.c_str())};
-    OBJECT_ATTRIBUTES at = {sizeof at, folder, &text, 0x40 /* OBJ_CASE_INSENSITIVE */, nullptr, nullptr};
+    OBJECT_ATTRIBUTES at = {};
+    at.Length = sizeof at;
+    at.RootDirectory = folder;
+    at.ObjectName = &text;
+    at.Attributes = 0x40;  // OBJ_CASE_INSENSITIVE
     IO_STATUS_BLOCK io = {};
     HANDLE made = nullptr;
     LONG st = create(&made, access | SYNCHRONIZE, &at, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share,
