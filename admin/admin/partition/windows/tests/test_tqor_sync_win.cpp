@@ -347,6 +347,19 @@ std::vector<std::string> timesCutInGrid(COXNotifyGrid& grid, int firstColumn, in
       if (cell->GetExtent(&dc).cy != whole.GetExtent(&dc).cy)
         cut.push_back(std::string(whole.GetText()) + " (column " + std::to_string(column) + ")");
     }
+  // The first time column's texts show in the grid's window as it opens, not past its right
+  // edge: the columns before it and the width the column's widest text asks for.
+  RECT client = {};
+  GetClientRect(grid.GetSafeHwnd(), &client);
+  UINT right = 0;
+  for (int column = 0; column < firstColumn; ++column) right += grid.GetColumnWidth(column);
+  const UINT shown = grid.GetColumnWidth(firstColumn);
+  grid.AutoSizeColumn(firstColumn);
+  right += grid.GetColumnWidth(firstColumn);
+  grid.SetColumnWidth(firstColumn, shown);
+  if (static_cast<LONG>(right) > client.right)
+    cut.push_back("column " + std::to_string(firstColumn) + "'s texts end at " + std::to_string(right) + " in " +
+                  std::to_string(client.right));
   return cut;
 }
 
