@@ -33,8 +33,9 @@ OxWrapResult OxWrapText(const char* text, std::string* scratch, int width, bool 
                         OxTextMeasurer* measurer) {
   OxWrapResult result;
   const size_t length = std::strlen(text);
-  // A text narrower than the cell is drawn as it stands.
-  if (measurer->LineExtent(text, length).cx < width) {
+  // A text no wider than the cell is drawn as it stands: an auto-sized column is exactly as
+  // wide as its widest text.
+  if (measurer->LineExtent(text, length).cx <= width) {
     result.output.assign(text, length);
     return result;
   }
@@ -66,7 +67,7 @@ OxWrapResult OxWrapText(const char* text, std::string* scratch, int width, bool 
       breakAt(p + 1, p + 1);
       continue;
     }
-    if (widths.Of(start, p + charLength) < width) {
+    if (widths.Of(start, p + charLength) <= width) {
       if (c == ' ') {
         lastSpace = p;
         if (wordSeen) spaceAfterWord = true;
@@ -76,7 +77,7 @@ OxWrapResult OxWrapText(const char* text, std::string* scratch, int width, bool 
       p += charLength;
       continue;
     }
-    // start..p is at least as wide as the cell.
+    // start..p is wider than the cell.
     if (p == start) {
       result.stoppedEarly = true;
       break;

@@ -190,7 +190,8 @@ int TQorMCubeBrowser::DeleteShRgn(int index, int fromSources) {
 
 namespace {
 
-// The date and time as the system writes them in the user's locale: the long date, then the time.
+// The date and time as the system writes them in the user's locale: the short date, then the
+// time, compact enough for the grids' columns and the information dialog's fields.
 bool UserLocaleTime(const int* f, std::string* text) {
   SYSTEMTIME st = {};
   st.wSecond = static_cast<WORD>(f[0]);
@@ -201,7 +202,7 @@ bool UserLocaleTime(const int* f, std::string* text) {
   st.wYear = static_cast<WORD>(f[5] + 1900);
   st.wDayOfWeek = static_cast<WORD>(f[6]);
   char date[128] = "", clock[128] = "";
-  if (!GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, &st, nullptr, date, sizeof date) ||
+  if (!GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, sizeof date) ||
       !GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, nullptr, clock, sizeof clock))
     return false;
   *text = std::string(date) + " " + clock;

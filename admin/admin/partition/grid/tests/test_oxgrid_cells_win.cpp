@@ -95,6 +95,7 @@ TEST(OxTextCellDC, WrapsWithAndWithoutTheJapaneseLocale) {
       {"a long word wider than the cell", "aaaaaaaaaa", 4 * a + 1, {"aaaa", "aaaa", "aa"}, {"aaaaaaaaaa"}, false},
       {"line feeds", "aa\nbb", 2 * a + 1, {"aa", "bb"}, {"aa", "bb"}, false},
       {"a text that fits", "aaa", 10 * a, {"aaa"}, {"aaa"}, false},
+      {"a text exactly as wide as the cell", "aa aa", canvas.Extent("aa aa").cx, {"aa aa"}, {"aa aa"}, false},
       {"breaks at a space", "aa aa", 3 * a + 1, {"aa", "aa"}, {"aa", "aa"}, false},
       {"a character wider than the cell", "i" A "i", i + 1, {"i", ""}, {"i"}, true},
       {"an empty text", "", 20, {""}, {""}, false},
@@ -141,7 +142,7 @@ TEST(OxTextCellDC, DoubleByteTextAtEveryBreakPosition) {
       }
       EXPECT_EQ(text, joined) << "width " << width;
       if (locale) continue;
-      for (const std::string& line : Lines(r.output)) EXPECT_LT(canvas.Extent(line).cx, width) << "width " << width;
+      for (const std::string& line : Lines(r.output)) EXPECT_LE(canvas.Extent(line).cx, width) << "width " << width;
     }
   }
 }
@@ -434,6 +435,22 @@ TEST(OxNotifyGridWindow, AutoSizedRowFollowsTheWrapping) {
   UpdateWindow(h.hwnd);
   h.grid->AutoSizeRow(1);
   EXPECT_GT(h.grid->GetRowHeight(1), 2 * oneLine - 4) << "one line: " << oneLine;
+}
+
+// A column auto-sized to its texts draws each of them on one line: painting wraps none, so
+// the rows keep their one-line height when auto-sized again.
+TEST(OxNotifyGridWindow, AutoSizedColumnDrawsItsTextsOnOneLine) {
+  Host h(3, 3);
+  h.grid->SetCellText(1, 1, "2025/12/16 1:00:00");
+  h.grid->SetCellText(2, 1, "aa aa");
+  h.grid->AutoSizeColumn(1);
+  h.grid->AutoSizeRows();
+  const UINT oneLine[] = {h.grid->GetRowHeight(1), h.grid->GetRowHeight(2)};
+  InvalidateRect(h.hwnd, nullptr, FALSE);
+  UpdateWindow(h.hwnd);
+  h.grid->AutoSizeRows();
+  EXPECT_EQ(oneLine[0], h.grid->GetRowHeight(1));
+  EXPECT_EQ(oneLine[1], h.grid->GetRowHeight(2));
 }
 
 // ---- the memory files behind the clipboard copy ----

@@ -56,6 +56,8 @@ struct WrapCase {
 
 const WrapCase kWrapCases[] = {
     {"fits: one line", "abc", 45, "abc", "abc", 30, 16, false},
+    {"exactly as wide as the cell: one line", "ab cd", 50, "ab cd", "ab cd", 50, 16, false},
+    {"a line reaching the edge exactly stays whole", "abcd efgh", 40, "abcd\nefgh", "abcd\nefgh", 40, 32, false},
     {"empty: 0 wide, one line high", "", 45, "", "", 0, 16, false},
     {"a long word breaks inside, line feeds only without the Japanese locale", "abcdefghij", 45,
      "abcd\nefgh\nij", "abcdefghij", 100, 16, false},
@@ -107,8 +109,8 @@ TEST(OxWrapText, ExtentFollowsTheBreaksAtSpaces) {
 }
 
 // Every cell width over texts mixing single- and double-byte characters: no line ever starts
-// or ends inside a character, the lines put together give the text back, and each line is
-// narrower than the cell.
+// or ends inside a character, the lines put together give the text back, and no line is
+// wider than the cell.
 TEST(OxWrapText, NoBreakSplitsADoubleByteCharacter) {
   const std::string texts[] = {"a" A "a" A "a" A "aa" A A, A A "b" A "bb" A "b", I "x" U "yy" A "z" I I};
   for (const std::string& text : texts) {
@@ -137,7 +139,7 @@ TEST(OxWrapText, NoBreakSplitsADoubleByteCharacter) {
           continue;
         }
         for (const std::string& line : lines)
-          EXPECT_LT(m.LineExtent(line.data(), line.size()).cx, width) << "width " << width << " line " << line;
+          EXPECT_LE(m.LineExtent(line.data(), line.size()).cx, width) << "width " << width << " line " << line;
       }
     }
   }

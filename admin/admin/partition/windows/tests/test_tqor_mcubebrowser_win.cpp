@@ -212,17 +212,16 @@ TEST(TQorMCubeBrowserTime, FormatsWithAndWithoutTheJapaneseLocale) {
   } rows[] = {
       {0, nullptr, "禁止"},
       {0, "Japanese_Japan.MS932@binary", "禁止"},
-      // Without it, the system's long date (with the weekday) and time of the user's
-      // Japanese locale.
-      {1, nullptr, "1970年1月1日木曜日 0:00:01"},
-      {0x7FFFFFFFu, nullptr, "2038年1月19日火曜日 3:14:07"},
-      {0x80000000u, nullptr, "2038年1月19日火曜日 3:14:08"},
-      {0xFFFFFFFFu, nullptr, "2106年2月7日日曜日 6:28:15"},
+      // Without it, the system's short date and time of the user's Japanese locale.
+      {1, nullptr, "1970/1/1 0:00:01"},
+      {0x7FFFFFFFu, nullptr, "2038/1/19 3:14:07"},
+      {0x80000000u, nullptr, "2038/1/19 3:14:08"},
+      {0xFFFFFFFFu, nullptr, "2106/2/7 6:28:15"},
       {1, "Japanese_Japan.MS932@binary", "1970年1月1日 0:00:01"},
       {0x7FFFFFFFu, "Japanese_Japan.MS932@binary", "2038年1月19日 3:14:07"},
       {0x80000000u, "Japanese_Japan.MS932@binary", "2038年1月19日 3:14:08"},
       {0xFFFFFFFFu, "Japanese_Japan.MS932@binary", "2106年2月7日 6:28:15"},
-      {1, "Japanese_Japan.MS932", "1970年1月1日木曜日 0:00:01"},
+      {1, "Japanese_Japan.MS932", "1970/1/1 0:00:01"},
   };
   for (const Row& r : rows) {
     SetEnvironmentVariableA("QORLANG", r.lang);

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "gui_test.h"
 #include "tqor_console.h"
 #include "tqor_cube.h"
+#include "tqor_dialogs.h"
 #include "tqor_hooks.h"
 #include "tqor_ids.h"
 #include "tqor_mcubebrowser.h"
@@ -201,8 +203,9 @@ const uint32_t t1 = 1700000000u, t2 = 1700003600u;
 
 TEST_F(SyncRowsTest, ReplicationRowsShowTimesAndWhetherTheTargetIsInStep) {
   Boxes boxes;
-  // The times are the user locale's Japanese date and time, not the C library's English form.
-  EXPECT_NE(std::string::npos, timeText(t1).find(Cp932("年"))) << timeText(t1);
+  // The times are the user locale's short date and time, not the C library's English form.
+  EXPECT_EQ(0u, timeText(t1).find("2023/11/1")) << timeText(t1);
+  EXPECT_EQ(std::string::npos, timeText(t1).find_first_of("ADFJMNOSTWabcdefghijklmnopqrstuvwxyz")) << timeText(t1);
   const std::string yes = Cp932("はい"), no = Cp932("いいえ"), missing = Cp932("欠落"), na = Cp932("使用不能");
   struct Case {
     Status status;
@@ -323,6 +326,138 @@ TEST_F(SyncRowsTest, SynchronisationRowsShowOutlineTimesInSyncAndPreSelectTheNew
   ASSERT_EQ(1u, boxes.shown.size());
   EXPECT_NE(std::string::npos, boxes.shown[0].text.find(Cp932("状況情報を取得できません")));
   EXPECT_EQ(&dialog, TQorOtlSyncDialog::current);
+}
+
+// ---- every time shown whole ----
+
+// The body cells of a grid's time columns that its drawing does not show on one line. The
+// grid is painted first: a text that does not fit its cell gets a line feed in place of the
+// space before the clock, which a one-line row hides, and the cell's extent then counts more
+// lines than the text has.
+std::vector<std::string> timesCutInGrid(COXNotifyGrid& grid, int firstColumn, int lastColumn) {
+  RedrawWindow(grid.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  std::vector<std::string> cut;
+  for (int row = 1; row < grid.GetRowCount(); ++row)
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      COXCell* cell = grid.GetCell(row, column);
+      if (!cell || cell->GetKind() != OXCELL_KIND_TEXT) continue;
+      COXTextCell whole(static_cast<COXTextCell*>(cell)->GetText());
+      if (cell->GetExtent(&dc).cy != whole.GetExtent(&dc).cy)
+        cut.push_back(std::string(whole.GetText()) + " (column " + std::to_string(column) + ")");
+    }
+  // The first time column's texts show in the grid's window as it opens, not past its right
+  // edge: the columns before it and the width the column's widest text asks for.
+  RECT client = {};
+  GetClientRect(grid.GetSafeHwnd(), &client);
+  UINT right = 0;
+  for (int column = 0; column < firstColumn; ++column) right += grid.GetColumnWidth(column);
+  const UINT shown = grid.GetColumnWidth(firstColumn);
+  grid.AutoSizeColumn(firstColumn);
+  right += grid.GetColumnWidth(firstColumn);
+  grid.SetColumnWidth(firstColumn, shown);
+  if (static_cast<LONG>(right) > client.right)
+    cut.push_back("column " + std::to_string(firstColumn) + "'s texts end at " + std::to_string(right) + " in " +
+                  std::to_string(client.right));
+  return cut;
+}
+
+// The text of a read-only field wider than the room its edit margins leave, measured with the
+// field's own font, or lying outside the dialog's client area.
+std::vector<std::string> timesCutInFields(HWND dialog, std::initializer_list<int> ids) {
+  RECT frame = {};
+  GetClientRect(dialog, &frame);
+  std::vector<std::string> cut;
+  for (int id : ids) {
+    HWND field = GetDlgItem(dialog, id);
+    const std::string text = qortest::GetText(field);
+    HDC dc = GetDC(field);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(field, WM_GETFONT, 0, 0)));
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(field, dc);
+    RECT client = {}, placed = {};
+    GetClientRect(field, &client);
+    const DWORD margins = static_cast<DWORD>(SendMessageA(field, EM_GETMARGINS, 0, 0));
+    GetWindowRect(field, &placed);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&placed), 2);
+    if (text.empty() || size.cx > client.right - LOWORD(margins) - HIWORD(margins))
+      cut.push_back(text + " (" + std::to_string(size.cx) + " in " + std::to_string(client.right) + ")");
+    if (placed.right > frame.right || placed.bottom > frame.bottom) cut.push_back(text + " (outside the dialog)");
+  }
+  return cut;
+}
+
+// Times with two-digit months, days and hours and the last one a server can hold: each
+// dialog showing them keeps every one whole, the grids at the widths they give their columns.
+TEST_F(SyncRowsTest, EveryTimeShowsWholeInTheThreeDialogs) {
+  Boxes boxes;
+  const uint32_t times[][2] = {{1766000000u, 1766003600u}, {1702500000u, 0xFFFFFFFFu}, {t1, t2}};
+  // Here is the source for the replication and the target for the synchronisation.
+  auto fill = [&](bool hereIsTarget) {
+    for (POSITION pos = maps_.GetHeadPosition(); pos;) delete static_cast<TQorRegionMap*>(maps_.GetNext(pos));
+    maps_.RemoveAll();
+    g_status.clear();
+    for (const auto& t : times)
+      add(hereIsTarget ? new TQorReplicatedMap(&far_, &here_) : new TQorReplicatedMap(&here_, &far_),
+          {1, t[0], t[1], t[0], t[1], 1, 1});
+  };
+  struct Case {
+    const char* dialog;
+    std::function<std::vector<std::string>()> run;  // the times shown cut
+  } cases[] = {
+      {"replication",
+       [&] {
+         fill(false);
+         TQorReplication dialog(&here_, 1, &maps_, nullptr);
+         std::vector<std::string> cut;
+         qortest::DialogWatcher watcher;
+         watcher.Then([&](const qortest::SeenDialog& seen) {
+           cut = timesCutInGrid(dialog.grid, 2, 3);
+           press(seen.hwnd, IDOK);
+         });
+         dialog.DoModal();
+         return cut;
+       }},
+      {"outline synchronisation",
+       [&] {
+         fill(true);
+         TQorOtlSyncDialog dialog(&here_, &maps_, nullptr);
+         std::vector<std::string> cut;
+         qortest::DialogWatcher watcher;
+         watcher.Then([&](const qortest::SeenDialog& seen) {
+           cut = timesCutInGrid(dialog.grid, 2, 3);
+           press(seen.hwnd, IDOK);
+         });
+         dialog.DoModal();
+         return cut;
+       }},
+      {"partition information",
+       [&] {
+         std::vector<std::string> cut;
+         for (const auto& t : times) {
+           TQorPartitionInfo info;
+           info.typeBit = 1;
+           info.sourceAvailable = info.targetAvailable = 1;
+           info.sourceOutlineTime = info.sourceDataTime = t[0];
+           info.targetOutlineTime = info.targetDataTime = t[1];
+           TQorPartitionInfoDialog dialog(info, nullptr);
+           qortest::DialogWatcher watcher;
+           watcher.Then([&](const qortest::SeenDialog& seen) {
+             for (const std::string& text :
+                  timesCutInFields(seen.hwnd, {IDC_TQOR_INFO_SOURCE_OUTLINE, IDC_TQOR_INFO_TARGET_OUTLINE,
+                                               IDC_TQOR_INFO_SOURCE_DATA, IDC_TQOR_INFO_TARGET_DATA}))
+               cut.push_back(text);
+             press(seen.hwnd, IDOK);
+           });
+           dialog.DoModal();
+         }
+         return cut;
+       }},
+  };
+  for (const Case& c : cases) EXPECT_EQ(std::vector<std::string>{}, c.run()) << c.dialog;
 }
 
 // Member changes take every member and property box with them; a member or property box
