@@ -520,7 +520,7 @@ QORSTS mayUseLog(Scope &scope, const std::string &app, bool reading = false) {
   if (isSupervisor(scope.call.data, scope.context->user)) return 0;
   if (!app.empty() && (appAccessOf(scope.call.data, scope.context->user, app) & 0x0200)) return 0;
   if (reading && !app.empty())
-    for (const std::string &db : listDirs(scope.call.dir + "app\\" + app + "\\"))
+    for (const std::string &db : listDirs(placeDir(scope, app, "")))
       if (dbAccessOf(scope.call.data, scope.context->user, app, db) & 0x0020) return 0;
   return fail(scope.instance, QOR_STS_ACCESS, Msg::MayNotUseLog, {scope.context->user});
 }

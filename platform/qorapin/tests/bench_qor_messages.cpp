@@ -63,7 +63,7 @@ Pattern patternOf(const char *form) {
       p.slots.push_back(c[1] - '1');
       ++c;
     } else {
-      if (strchr("\\^$.|?*+()[]{}", *c)) re += '\\';
+      if (strchr("\\^$.|?*+()[]{}", *c)) re += '\\';  // name-split-ok: the table's English forms are plain ASCII
       re += *c;
       ++p.literal;
     }

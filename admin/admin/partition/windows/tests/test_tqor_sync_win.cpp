@@ -404,6 +404,17 @@ TEST_F(SyncRowsTest, EveryTimeShowsWholeInTheThreeDialogs) {
       add(hereIsTarget ? new TQorReplicatedMap(&far_, &here_) : new TQorReplicatedMap(&here_, &far_),
           {1, t[0], t[1], t[0], t[1], 1, 1});
   };
+  // The times a grid dialog shows cut, read while it is up.
+  auto gridTimesCut = [&](auto& dialog) {
+    std::vector<std::string> cut;
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      cut = timesCutInGrid(dialog.grid, 2, 3);
+      press(seen.hwnd, IDOK);
+    });
+    dialog.DoModal();
+    return cut;
+  };
   struct Case {
     const char* dialog;
     std::function<std::vector<std::string>()> run;  // the times shown cut
@@ -412,27 +423,13 @@ TEST_F(SyncRowsTest, EveryTimeShowsWholeInTheThreeDialogs) {
        [&] {
          fill(false);
          TQorReplication dialog(&here_, 1, &maps_, nullptr);
-         std::vector<std::string> cut;
-         qortest::DialogWatcher watcher;
-         watcher.Then([&](const qortest::SeenDialog& seen) {
-           cut = timesCutInGrid(dialog.grid, 2, 3);
-           press(seen.hwnd, IDOK);
-         });
-         dialog.DoModal();
-         return cut;
+         return gridTimesCut(dialog);
        }},
       {"outline synchronisation",
        [&] {
          fill(true);
          TQorOtlSyncDialog dialog(&here_, &maps_, nullptr);
-         std::vector<std::string> cut;
-         qortest::DialogWatcher watcher;
-         watcher.Then([&](const qortest::SeenDialog& seen) {
-           cut = timesCutInGrid(dialog.grid, 2, 3);
-           press(seen.hwnd, IDOK);
-         });
-         dialog.DoModal();
-         return cut;
+         return gridTimesCut(dialog);
        }},
       {"partition information",
        [&] {
