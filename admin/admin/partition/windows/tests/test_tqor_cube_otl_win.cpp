@@ -171,7 +171,9 @@ class CubeOtlTest : public objtest::ConsoleOnStore {
     freeMaps(t1Maps_);
     uint32_t blocks = 0;
     if (countBlocks_ && countBlocks_(g_hApiInstance, &blocks) == 0) {
-      EXPECT_EQ(blocksBefore_, blocks) << "library blocks left by the scenario";
+      // Fewer is no leak: a block the console held from before the scenario (its queue's work
+      // on a loaded machine) may be let go during it.
+      EXPECT_LE(blocks, blocksBefore_) << "library blocks left by the scenario";
     }
     tqorModelHooks() = g_savedHooks;
     tqorApi() = savedApi_;
