@@ -461,7 +461,7 @@ TEST_F(InfoDialogs, ApplicationSettings) {
 // The description holds 79 bytes: a text that fits reaches the server whole, whichever way it
 // came in; one that does not is refused with a message and the server keeps what it had. A
 // stored description ending in a lone lead byte is shown without it and nothing after it.
-TEST_F(InfoDialogs, DescriptionIsStoredWholeOrRefused) {
+TEST_F(InfoDialogs, ApplicationDescriptionIsStoredWholeOrRefused) {
   std::string kanji39;
   for (int i = 0; i < 39; ++i) kanji39 += "\x97\x5C";  // 予
   const std::string fits = kanji39 + "A", over = kanji39 + "\x8E\x5A";
