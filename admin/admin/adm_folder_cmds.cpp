@@ -10,6 +10,9 @@ AdmFolderStateFn g_admFolderStateFn = nullptr;
 namespace {
 
 const unsigned kTypeOutline = 1;
+const unsigned kTypeCalc = 2;
+const unsigned kTypeReport = 4;
+const UINT kCalculateCmd = 214;  // Database > Calculate
 
 void reset(AdmFolderCmdList* out) {
   memset(out, 0, sizeof(*out));
@@ -83,6 +86,9 @@ void admFolderDbCmdStates(const AdmFolderState& s, int on, AdmFolderCmdList* out
   const bool level4 = full || (bits & 0x4);
   const bool level2 = level4 || (bits & 0x2);
   const bool level1 = level2 || (bits & 0x1);
+  // Filter access alone (0x0110): the filter's rows decide cell by cell what is read and
+  // written, so the commands that only read or write cells are offered.
+  const bool cellsByFilter = !level1 && (bits & 0x10);
 
   const UINT createIds[] = {203, 204, 205};
   addAll(out, createIds, on && (s.serverBrowser ? full : true));
@@ -92,14 +98,25 @@ void admFolderDbCmdStates(const AdmFolderState& s, int on, AdmFolderCmdList* out
   addAll(out, fullIds, on && full);
   add(out, 214, on && level4);
   const UINT ids2[] = {207, 208, 209, 210};
-  addAll(out, ids2, on && level2);
-  const UINT ids1[] = {212, 213, 206};
+  addAll(out, ids2, on && (level2 || cellsByFilter));
+  add(out, 212, on && (level1 || cellsByFilter));
+  const UINT ids1[] = {213, 206};
   addAll(out, ids1, on && level1);
 
   out->hasPopupItem = true;
   out->popupPos = s.childMaximized ? 4 : 3;
   out->popupItemPos = 6;
-  out->popupItemEnabled = on && level2;
+  out->popupItemEnabled = on && (level2 || cellsByFilter);
+}
+
+bool admFolderRunEnabled(const AdmFolderState& s) {
+  if ((s.typeBit != kTypeCalc && s.typeBit != kTypeReport) || !s.hasDb || s.dbAppLevel) return false;
+  if (s.typeBit == kTypeReport || !s.serverBrowser) return true;
+  AdmFolderCmdList list;
+  admFolderDbCmdStates(s, 1, &list);
+  for (int i = 0; i < list.count; ++i)
+    if (list.items[i].id == kCalculateCmd) return list.items[i].enabled;
+  return false;
 }
 
 void admFolderAppCmdStates(const AdmFolderState& s, int on, AdmFolderCmdList* out) {

@@ -43,6 +43,10 @@ struct AdmFolderCmdList {
 void admFolderObjectCmdStates(const AdmFolderState& s, int on, AdmFolderCmdList* out);
 void admFolderDbCmdStates(const AdmFolderState& s, int on, AdmFolderCmdList* out);
 void admFolderAppCmdStates(const AdmFolderState& s, int on, AdmFolderCmdList* out);
+// The browser's Run button on the listed objects of the state's type: a report script runs
+// on a selected database; on the server side a calc script runs exactly where Database >
+// Calculate is enabled (the client side's scripts choose their server database at the run).
+bool admFolderRunEnabled(const AdmFolderState& s);
 
 // Reads the state of a browser window; false when the window has no record or
 // browser data. Installed by the browser window.

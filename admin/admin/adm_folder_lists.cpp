@@ -165,6 +165,13 @@ void rememberSelectedObject(HWND wnd) {
   if (!SetPropA(wnd, kRefillProp, keep)) memFree(keep, __FILE__, __LINE__);
 }
 
+// Run asks the rights the menus ask (admFolderRunEnabled).
+bool runEnabled(HWND wnd) {
+  AdmFolderState s;
+  memset(&s, 0, sizeof s);
+  return g_admFolderStateFn && g_admFolderStateFn(wnd, &s) && admFolderRunEnabled(s);
+}
+
 void setButtons(HWND wnd, bool open, bool run) {
   EnableWindow(GetDlgItem(wnd, ADM_FOLDER_OPEN), open);
   EnableWindow(GetDlgItem(wnd, ADM_FOLDER_RUN), run);
@@ -336,7 +343,7 @@ void admFolderOnObject(HWND wnd) {
     case QOR_OBJ_OUTLINE:
     case QOR_OBJ_RULES: setButtons(wnd, true, false); break;
     case QOR_OBJ_CALC:
-    case QOR_OBJ_REPORT: setButtons(wnd, true, record->database[0] != '\0'); break;
+    case QOR_OBJ_REPORT: setButtons(wnd, true, record->database[0] != '\0' && runEnabled(wnd)); break;
     default: setButtons(wnd, false, false); break;
   }
 }

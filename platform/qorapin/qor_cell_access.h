@@ -1,7 +1,8 @@
 // Which cells of a database one user may read and write: the user's database level and the
 // rows of the security filters assigned to them or to their groups. A cell that rows name
 // gets the highest level those rows give (0 none, 0x0111 read, 0x0113 write); every other
-// cell keeps the database level. A user with database rights (0x0020) is never restricted.
+// cell keeps the database level, which for filter access alone (0x0110) grants nothing. A user
+// with database rights (0x0020) is never restricted.
 // Every read and write of a cell store asks the same check. Portable: member names in,
 // answers out; the server builds the rows from the filters and the outline.
 #pragma once
@@ -34,8 +35,10 @@ class CellAccess {
   uint16_t databaseLevel() const { return level_; }
   // Database rights make the user a designer of the database: no row applies to them.
   bool designer() const { return (level_ & 0x0020) != 0; }
-  // Rows apply: some filter with rows is assigned and the user is no designer.
-  bool restricted() const { return !designer() && !rows_.empty(); }
+  // Some cell may be refused: the user is no designer, and some filter with rows is assigned
+  // or the database level neither reads nor writes (filter access alone, where only rows
+  // grant anything).
+  bool restricted() const { return !designer() && (!rows_.empty() || !(reads(level_) || writes(level_))); }
   void addRow(Row row);
 
   // Matches the rows to a store's dimensions (outline order). A row naming a dimension the

@@ -339,4 +339,9 @@ size_t clearNonInput(CellStore &s, const CellAccess *access, size_t *refused) {
   return keepCells(s, [&](size_t i) { return s.marks[i] == kCellInput || !mayClear(s, i, access, refused); });
 }
 
+size_t clearAllCells(CellStore &s, const CellAccess *access, size_t *refused) {
+  if (refused) *refused = 0;
+  return keepCells(s, [&](size_t i) { return !mayClear(s, i, access, refused); });
+}
+
 }  // namespace qor

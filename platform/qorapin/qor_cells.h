@@ -75,5 +75,7 @@ class CellAccess;
 size_t clearUpperBlocks(CellStore &store, const CellShape &shape, const CellAccess *access = nullptr,
                         size_t *refused = nullptr);
 size_t clearNonInput(CellStore &store, const CellAccess *access = nullptr, size_t *refused = nullptr);
+// Clearing all data: removes every cell, with access every cell the user may write.
+size_t clearAllCells(CellStore &store, const CellAccess *access = nullptr, size_t *refused = nullptr);
 
 }  // namespace qor

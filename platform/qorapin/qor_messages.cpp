@@ -1253,6 +1253,10 @@ const MessageEntry kEntries[] = {
     {Msg::WhatLoadInto, "WhatLoadInto",
      "the load into %1",
      "%1 \x82\xd6\x82\xcc\xdb\xb0\xc4\xde"},
+    // %1 のｸﾘｱ
+    {Msg::WhatClearOf, "WhatClearOf",
+     "the clear of %1",
+     "%1 \x82\xcc\xb8\xd8\xb1"},
     // %1 のｱｳﾄﾗｲﾝ
     {Msg::WhatOutlineOf, "WhatOutlineOf",
      "The outline of %1",

@@ -340,6 +340,7 @@ enum class Msg : int {
   WhatDefaultCalcOf,
   WhatCalculationOf,
   WhatLoadInto,
+  WhatClearOf,
   WhatOutlineOf,
   WhatRestructured,
   WhatReplicatedCells,

@@ -21,6 +21,7 @@ struct OutlineDocument;
 struct OutlineMember;
 class OtlOutline;
 struct QorReportWriter;
+struct QORXOUTLINE;
 
 namespace qor {
 
@@ -586,6 +587,9 @@ QORSTS logNotStarted(QORHCTX context, const std::string &what, QORSTS st);
 QORSTS settleProcess(Scope &scope);
 // The context's active database, loaded, with the access needed; otherwise reports.
 QORSTS activeScope(QORHCTX context, Scope &scope, uint16_t needed);
+// Reads the outline object of the scope's active database for the caller, who checked the
+// rights (qor_server_outline.cpp); QorXCloseOutline frees it.
+QORSTS readActiveOutline(Scope &scope, QORXOUTLINE **outline);
 // Activating a database loads it and its application (qor_server_appstate.cpp).
 QORSTS loadForActivation(Scope &scope, const std::string &application, const std::string &database);
 // 0 when the context's active database and its application are loaded; otherwise reports.

@@ -1,6 +1,8 @@
 // The cell check of a server call: the user's database level and the rows of the filters
 // assigned to the user or to one of their groups (the filter names of the database access
-// records), each row's member-set text read against the database's outline into member names.
+// records), each row's member-set text read against the database's outline into member names;
+// and the gate of the calls that read or write cells, which lets a user of filter access alone
+// through to that check.
 #include "qor_server_cells.h"
 
 #if defined(QORAPIN_WITH_OUTLINE)
@@ -73,6 +75,16 @@ QORSTS cellAccessOf(Scope &scope, const std::string &app, const std::string &db,
     }
 #endif
   return 0;
+}
+
+QORSTS cellScope(QORHCTX context, Scope &scope, uint16_t needed) {
+  if (QORSTS st = activeScope(context, scope, 0)) return st;
+  const uint16_t level =
+      dbAccessOf(scope.call.data, scope.context->user, scope.context->application, scope.context->database);
+  const uint16_t holds = needed == 0x0002 ? 0x0026 : needed;
+  const bool filterOnly = (level & 0x0010) && !(level & 0x0027);
+  if ((level & holds) || filterOnly) return 0;
+  return fail(scope.instance, QOR_STS_ACCESS, Msg::LacksAccess, {scope.context->user});
 }
 
 void reportRefusedCells(Scope &scope, size_t refused, const std::string &what) {

@@ -115,31 +115,27 @@ QORSTS commitFiles(Scope &scope, const std::vector<PendingFile> &files, const st
 
 namespace {
 
-// Writing data: writing access or a level above it (calculation, design), as each level holds
-// the ones below it.
-QORSTS writerScope(QORHCTX context, Scope &scope) {
-  if (QORSTS st = activeScope(context, scope, 0)) return st;
-  if (dbAccessOf(scope.call.data, scope.context->user, scope.context->application, scope.context->database) & 0x0026)
-    return 0;
-  return fail(scope.instance, QOR_STS_ACCESS, Msg::LacksAccess, {scope.context->user});
-}
-
-// Clearing data is writing it.
+// Clearing data is writing it: every cell goes that the user may write; a cell his filters
+// keep from him stays and is counted, as the block clears do.
 QORSTS clearDatabase(QORHCTX context) {
   Scope scope;
-  if (QORSTS st = writerScope(context, scope)) return st;
+  if (QORSTS st = cellScope(context, scope, 0x0002)) return st;
   if (QORSTS st = settleProcess(scope)) return st;
   const std::string app = scope.context->application, db = scope.context->database;
   if (!fileExists(cellsPath(placeDir(scope, app, db)))) return 0;
   CellStore cells;
   if (QORSTS st = loadCells(scope, app, db, cells)) return st;
-  cells.clear();
+  CellAccess access;
+  if (QORSTS st = cellAccessOf(scope, app, db, access)) return st;
+  access.bind(cells.dimensions);
+  size_t refused = 0;
+  clearAllCells(cells, &access, &refused);
   uint32_t now = (uint32_t)time(nullptr);
-  if (QORSTS st = commitFiles(scope, {cellsFile(scope, app, db, cells), operationFile(scope, app, db, QOR_DBOP_OTHER, now, now, 0),
-                                      dataStatusFile(scope, app, db, kDataNone)},
-                              messageFor(Msg::WhatCellsOf, {app + ":" + db})))
-    return st;
+  std::vector<PendingFile> files{cellsFile(scope, app, db, cells), operationFile(scope, app, db, QOR_DBOP_OTHER, now, now, 0)};
+  if (!cells.size()) files.push_back(dataStatusFile(scope, app, db, kDataNone));
+  if (QORSTS st = commitFiles(scope, files, messageFor(Msg::WhatCellsOf, {app + ":" + db}))) return st;
   appendLog(appLogPath(scope.context->server, app), Msg::LogDataCleared, {db});
+  reportRefusedCells(scope, refused, messageFor(Msg::WhatClearOf, {app + ":" + db}));
   return 0;
 }
 
@@ -171,7 +167,7 @@ QORSTS beginCalc(QORHCTX context, uint16_t flag) {
   (void)flag;
   Scope scope;
   // What the text will do is known at its end: writing access opens it.
-  if (QORSTS st = writerScope(context, scope)) return st;
+  if (QORSTS st = cellScope(context, scope, 0x0002)) return st;
   scope.context->calcOpen = true;
   scope.context->calcInput.clear();
   return 0;
@@ -186,7 +182,7 @@ QORSTS endCalc(QORHCTX context) {
   std::string text;
   text.swap(c.calcInput);
   Scope active;
-  if (QORSTS st = clearsBlocksOnly(text) ? writerScope(context, active) : activeScope(context, active, 0x0004))
+  if (QORSTS st = clearsBlocksOnly(text) ? cellScope(context, active, 0x0002) : activeScope(context, active, 0x0004))
     return st;
   return runCalculation(active, text);
 }

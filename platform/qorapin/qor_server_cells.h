@@ -42,6 +42,11 @@ QORSTS commitFiles(Scope &scope, const std::vector<PendingFile> &files, const st
 // The cell check for the scope's user on app:db (qor_server_cell_access.cpp): every read and
 // write of the database's cells asks it. Bind it to the cells' dimensions before use.
 QORSTS cellAccessOf(Scope &scope, const std::string &application, const std::string &database, CellAccess &access);
+// Opens the active database for a read (0x0001) or a write (0x0002) of its cells: the user's
+// database level holds that right (a write also comes with calculation 0x0004 or design
+// 0x0020), or it is filter access alone (0x0110), whose filter rows then decide cell by cell
+// through cellAccessOf. Refused at level 4 (QOR_STS_ACCESS) otherwise.
+QORSTS cellScope(QORHCTX context, Scope &scope, uint16_t needed);
 // The level-3 message counting the cells of what (a load, a clear) the check refused.
 void reportRefusedCells(Scope &scope, size_t refused, const std::string &what);
 

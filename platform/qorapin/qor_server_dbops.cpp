@@ -180,7 +180,7 @@ QORSTS exportData(QORHCTX context, const char *application, const char *database
                                         {NameArg::File, fileName, kExportNameLimit, "export file"}}))
     return st;
   Scope scope;
-  if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
+  if (QORSTS st = cellScope(context, scope, 0x0001)) return st;
   if (QORSTS st = namesActive(scope, application, database)) return st;
   if (level < 1 || level > 3) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownExportLevel, {std::to_string(level)});
   if (option > 1) return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownExportOption, {std::to_string(option)});

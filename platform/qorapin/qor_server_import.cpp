@@ -201,7 +201,7 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
   Inputs in;
   if (QORSTS st = readInputs(context, rules, data, in)) return st;
   Scope scope;
-  if (QORSTS st = activeScope(context, scope, 0x0002)) return st;
+  if (QORSTS st = cellScope(context, scope, 0x0002)) return st;
   if (QORSTS st = settleProcess(scope)) return st;
   const uint32_t started = (uint32_t)time(nullptr);
   if (QORSTS st = readSql(scope, in, login)) return st;
@@ -225,7 +225,7 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
                                rules && abortOnError, cells, &rejects, &stats, &access, [&] { return run.stopped(); });
   if (st == QOR_STS_PROCESS) return run.killed(scope.instance);
   Scope done;
-  if (QORSTS again = activeScope(context, done, 0x0002)) return again;
+  if (QORSTS again = cellScope(context, done, 0x0002)) return again;
   // Cells another call stored meanwhile are kept: the records go onto them, under the lock.
   std::string current;
   readFile(cellFile, current);

@@ -102,6 +102,22 @@ bool seedOutline(const std::string &, const std::string &, const std::vector<std
 }
 #endif
 
+QORSTS readActiveOutline(Scope &scope, QORXOUTLINE **outline) {
+  const std::string app = scope.context->application, db = scope.context->database;
+#if defined(QORAPIN_WITH_OUTLINE)
+  std::string path = objectFile(placeDir(scope, app, db), QOR_OBJ_OUTLINE, db);
+  if (!fileExists(path)) return fail(scope.instance, QOR_STS_NO_OBJECT, Msg::NoOutline, {app + ":" + db});
+  QORXOUTLINE read = {};
+  uint32_t caseFlag = 0, tables = 0;
+  if (outReadOutlineFile(&read.document, path.c_str(), &read.root, &caseFlag, &tables, nullptr, 0) != 0)
+    return fail(scope.instance, QOR_STS_FILE, Msg::OutlineUnreadable, {app + ":" + db});
+  *outline = new QORXOUTLINE(read);
+  return 0;
+#else
+  return fail(scope.instance, QOR_STS_NOT_DONE, Msg::NoOutlineReader, {});
+#endif
+}
+
 }  // namespace qor
 
 using namespace qor;
@@ -156,18 +172,7 @@ QORSTS openOutline(QORHCTX context, QORXOUTLINE **outline) {
   const std::string app = scope.context->application, db = scope.context->database;
   if (db.empty()) return fail(scope.instance, QOR_STS_NO_ACTIVE, Msg::NoActive, {});
   if (QORSTS st = mayRead(scope, app, db)) return st;
-#if defined(QORAPIN_WITH_OUTLINE)
-  std::string path = objectFile(placeDir(scope, app, db), QOR_OBJ_OUTLINE, db);
-  if (!fileExists(path)) return fail(scope.instance, QOR_STS_NO_OBJECT, Msg::NoOutline, {app + ":" + db});
-  QORXOUTLINE read = {};
-  uint32_t caseFlag = 0, tables = 0;
-  if (outReadOutlineFile(&read.document, path.c_str(), &read.root, &caseFlag, &tables, nullptr, 0) != 0)
-    return fail(scope.instance, QOR_STS_FILE, Msg::OutlineUnreadable, {app + ":" + db});
-  *outline = new QORXOUTLINE(read);
-  return 0;
-#else
-  return fail(scope.instance, QOR_STS_NOT_DONE, Msg::NoOutlineReader, {});
-#endif
+  return readActiveOutline(scope, outline);
 }
 
 QORSTS closeOutline(QORXOUTLINE *outline) {

@@ -348,7 +348,7 @@ QORSTS beginReport(QORHCTX context, uint16_t output, uint16_t lock) {
   (void)output;
   (void)lock;
   Scope scope;
-  if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
+  if (QORSTS st = cellScope(context, scope, 0x0001)) return st;
   Context &c = *scope.context;
   c.reportOpen = true;
   c.reportRan = false;
@@ -450,7 +450,7 @@ QORSTS endReport(QORHCTX context) {
 #endif
   {
     Scope scope;
-    if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
+    if (QORSTS st = cellScope(context, scope, 0x0001)) return st;
     Context &c = *scope.context;
     if (!c.reportOpen && c.reportRan) {
       c.reportRan = false;

@@ -159,7 +159,7 @@ class ReportCells : public QorReportCells {
  public:
   QORSTS load(QORHCTX context) {
     Scope scope;
-    if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
+    if (QORSTS st = cellScope(context, scope, 0x0001)) return st;
     const std::string app = scope.context->application, db = scope.context->database;
     if (QORSTS st = loadCells(scope, app, db, cells_)) return st;
     CellAccess access;
@@ -204,7 +204,12 @@ QORSTS runReport(QORHCTX context, const char *text) {
   c->reportOutput.clear();
   c->reportNext = 0;
   OpenOutline open;
-  if (QORSTS st = QorXOpenOutline(context, &open.outline)) return st;
+  {
+    // The outline of a database whose cells the user may read, through his filters alone too.
+    Scope scope;
+    if (QORSTS st = cellScope(context, scope, 0x0001)) return st;
+    if (QORSTS st = readActiveOutline(scope, &open.outline)) return st;
+  }
   OtlOutline outline(open.outline->document, open.outline->root);
   std::string out;
   if (QORSTS st = evaluateReport(context, outline, text, nullptr, out)) return st;

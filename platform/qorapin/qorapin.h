@@ -697,12 +697,13 @@ QORFUNC(QORSTS) QorCalcFile(QORHCTX context, QORHCTX objectContext, const char *
                             const char *database, const char *script, uint16_t wait);
 QORFUNC(QORSTS) QorGetProcessState(QORHCTX context, QORPROCSTATE *state);
 QORFUNC(QORSTS) QorCancelProcess(QORHCTX context);
-/* Data of the active database. QorClearDatabase removes every cell at once (database design,
- * 0x0020). A calculation (0x0004) is sent as text between QorBeginCalc and QorEndCalc
- * (QorSendString goes to the open calculation, else the open report) and runs as an
- * asynchronous operation; this server runs "CLEARBLOCK UPPER;" (cells with a member of a
- * sparse dimension that has children) and "CLEARBLOCK NONINPUT;" (calculated cells) and
- * refuses other text. An operation's result is stored when it completes: a cancelled or
+/* Data of the active database. QorClearDatabase removes at once every cell the user may write
+ * (write access 0x0002, or filter access alone 0x0110; cells the user's security filters keep
+ * from him stay, counted in a QOR_MSG_CELLS_REFUSED message). A calculation (0x0004) is sent
+ * as text between QorBeginCalc and QorEndCalc (QorSendString goes to the open calculation,
+ * else the open report) and runs as an asynchronous operation; this server runs "CLEARBLOCK
+ * UPPER;" (cells with a member of a sparse dimension that has children) and "CLEARBLOCK
+ * NONINPUT;" (calculated cells) and refuses other text. An operation's result is stored when it completes: a cancelled or
  * failed one leaves the database as it was. */
 QORFUNC(QORSTS) QorClearDatabase(QORHCTX context);
 /* A linked object of a database: what is attached to one of its cells (549 bytes, packed). */
@@ -723,8 +724,9 @@ typedef struct QORLROINFO {
 QORFUNC(QORSTS) QorListLinkedObjects(QORHCTX context, uint16_t *count, QORLROINFO **list);
 QORFUNC(QORSTS) QorBeginCalc(QORHCTX context, uint16_t flag);
 QORFUNC(QORSTS) QorEndCalc(QORHCTX context);
-/* Report writer on the active database: the report evaluator with the writer's additions
- * (qor_server_process.cpp), over the stored cells the user's filters let him read. A script
+/* Report writer on the active database (read access 0x0001, or filter access alone 0x0110):
+ * the report evaluator with the writer's additions (qor_server_process.cpp), over the stored
+ * cells the user's filters let him read. A script
  * error fails QorEndReport with QOR_STS_REPORT_SCRIPT. QorGetString hands out the output in
  * pieces of whole lines (LF line ends, form feeds between pages) for QorFree; *text NULL at
  * the end. */
@@ -1125,13 +1127,14 @@ typedef struct QORMBRERR {
 #define QOR_STS_IMPORT_ABORTED 1051066 /* a refused record stopped a load with abort on error */
 
 /* Loads a data source into the cells of the context's active database (write access
- * 0x0002). Text data files (QOR_OBJ_TXT) and SQL sources are read; spreadsheets are refused
- * with a level-4 message and QOR_STS_DIMBUILD_SOURCE. rules may be NULL: a record is then
- * one member per dimension in outline order and the value (qor_import.h has the record
- * rules). Refused records come back in *memberErrors (NULL when none). With rules and
- * abortOnError the first refused record stops the load with QOR_STS_IMPORT_ABORTED and the
- * records before it are kept. The cells are stored in one change: a source or rules file
- * that cannot be read, or a store that cannot be written, leaves them as they were. */
+ * 0x0002, or filter access alone 0x0110: the cells the user's filters let him write). Text
+ * data files (QOR_OBJ_TXT) and SQL sources are read; spreadsheets are refused with a level-4
+ * message and QOR_STS_DIMBUILD_SOURCE. rules may be NULL: a record is then one member per
+ * dimension in outline order and the value (qor_import.h has the record rules). Refused
+ * records come back in *memberErrors (NULL when none). With rules and abortOnError the first
+ * refused record stops the load with QOR_STS_IMPORT_ABORTED and the records before it are
+ * kept. The cells are stored in one change: a source or rules file that cannot be read, or a
+ * store that cannot be written, leaves them as they were. */
 QORFUNC(QORSTS) QorImport(QORHCTX context, const QOROBJDEF* rules, const QOROBJDEF* data,
                           QORMBRERR** memberErrors, const QORSQLLOGIN* sqlLogin, uint16_t abortOnError);
 /* Builds dimensions of the context's active database from a data source through rules

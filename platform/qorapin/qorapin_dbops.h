@@ -17,13 +17,13 @@ extern "C" {
 
 /* Operations on the context's active database, run as asynchronous operations like a
  * calculation. QorDefaultCalc runs the database's default calculation (its text, else its
- * script, else "CALC ALL;"). QorExport (read access) writes level 1 all cells, 2 level-0
- * cells, 3 input cells into a text file of the database's export folder on the server; the
- * option 1 puts one cell a line, 0 one row per combination of the other dimensions with a
- * column per member of the last. QorArchive (0x0020) saves outline, cells and settings under
- * a name of at most 8 characters; QorRestore (0x0020, not cancellable) puts them back.
- * qORListArchiveObjects lists the server's archives: *list a block of *count 9-byte names
- * for QorFree. */
+ * script, else "CALC ALL;"). QorExport (read access, or filter access alone: the cells the
+ * filters let the user read) writes level 1 all cells, 2 level-0 cells, 3 input cells into a
+ * text file of the database's export folder on the server; the option 1 puts one cell a
+ * line, 0 one row per combination of the other dimensions with a column per member of the
+ * last. QorArchive (0x0020) saves outline, cells and settings under a name of at most 8
+ * characters; QorRestore (0x0020, not cancellable) puts them back. qORListArchiveObjects
+ * lists the server's archives: *list a block of *count 9-byte names for QorFree. */
 QORFUNC(QORSTS) QorDefaultCalc(QORHCTX context);
 QORFUNC(QORSTS) QorExport(QORHCTX context, const char *application, const char *database,
                           const char *fileName, uint16_t level, uint16_t option);

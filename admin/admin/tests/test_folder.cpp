@@ -23,6 +23,9 @@ user admin 0xFFFF sup3r-secret
 user ann 0 ann-pw
 user bob 0 bob-pw
 user carl 0 carl-pw
+user wes 0 wes-pw
+user cal 0 cal-pw
+user des 0 des-pw
 app Sample
 db Sample Basic
 db Sample Interim
@@ -30,6 +33,9 @@ app Demo
 db Demo Main
 appaccess ann Sample 0x0377
 dbaccess bob Sample Basic 0x0111
+dbaccess wes Sample Basic 0x0113
+dbaccess cal Sample Basic 0x0117
+dbaccess des Sample Basic 0x0137
 object Sample Basic 1 Basic outline of Basic
 object Sample Basic 2 CalcAll CALC ALL;
 object Sample Basic 2 Budget CALC ALL;
@@ -424,6 +430,35 @@ TEST_F(ServerBrowser, MenuStatesFollowTheUsersAccess) {
     clickType(browser, ADM_FOLDER_TYPE_CALC);
     for (UINT id : r.on) EXPECT_TRUE(menuEnabled(id)) << id;
     for (UINT id : r.off) EXPECT_FALSE(menuEnabled(id)) << id;
+  }
+}
+
+// Run follows the rights the menus follow: a calc script runs where Database > Calculate is
+// enabled, a report script on any database the user reads; neither at the application level.
+TEST_F(ServerBrowser, RunOfACalcScriptNeedsTheRightToCalculate) {
+  struct Row {
+    const char *user, *password;
+    bool calculates;
+  } rows[] = {
+      {"bob", "bob-pw", false}, {"wes", "wes-pw", false}, {"cal", "cal-pw", true}, {"des", "des-pw", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.user);
+    HWND browser = logIn(r.user, r.password);
+    ASSERT_NE(nullptr, browser);
+    choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
+    choose(browser, ADM_FOLDER_DATABASES, "Basic");
+    clickType(browser, ADM_FOLDER_TYPE_CALC);
+    choose(browser, ADM_FOLDER_OBJECTS, "CalcAll");
+    EXPECT_EQ(r.calculates, menuEnabled(214)) << "Database > Calculate";
+    EXPECT_EQ(r.calculates, enabled(browser, ADM_FOLDER_RUN)) << "a calc script";
+    EXPECT_TRUE(enabled(browser, ADM_FOLDER_OPEN));
+    clickType(browser, ADM_FOLDER_TYPE_REPORT);
+    EXPECT_TRUE(enabled(browser, ADM_FOLDER_RUN)) << "a report script";
+    clickType(browser, ADM_FOLDER_TYPE_CALC);
+    choose(browser, ADM_FOLDER_DATABASES, message(IDS_APPLICATION_LEVEL).c_str());
+    EXPECT_EQ(Strings{"AppCalc"}, items(control(browser, ADM_FOLDER_OBJECTS), false));
+    EXPECT_FALSE(enabled(browser, ADM_FOLDER_RUN)) << "no database to run against";
   }
 }
 

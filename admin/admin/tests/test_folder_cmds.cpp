@@ -139,7 +139,10 @@ TEST(FolderCommands, DatabaseGroup) {
       {{"server, database 0x2", withDb(serverState(), 0x2), 1,
         {230, 207, 208, 209, 212, 213, 210, 206}}, true},
       {{"server, database 0x1", withDb(serverState(), 0x1), 1, {230, 212, 213, 206}}, false},
-      {{"server, database 0x10", withDb(serverState(), 0x10), 1, {230}}, false},
+      // Filter access alone: the commands on cells only, the rows deciding cell by cell.
+      {{"server, database 0x10", withDb(serverState(), 0x10), 1, {230, 207, 208, 209, 210, 212}}, true},
+      {{"server, database 0x0110", withDb(serverState(), 0x0110), 1, {230, 207, 208, 209, 210, 212}}, true},
+      {{"server, database 0x0111: read, not write", withDb(serverState(), 0x0111), 1, {230, 212, 213, 206}}, false},
       {{"server, database other bits", withDb(serverState(), 0xFFC8), 1, {230}}, false},
       {{"server, database 0x20, off", withDb(serverState(), 0x20), 0, {230}}, false},
   };
@@ -164,30 +167,42 @@ const Ids kAppAll = {2, 223, 224, 225, 227, 222, 229, 241, 226, 228, 32772, 3277
 
 // --- The embedded server behind the commands ---------------------------------------------
 
-// A store with the five kinds of user on Sample:Basic and the places the commands change:
+// A store with the kinds of user on Sample:Basic and the places the commands change:
 // databases to rename, delete and unload, applications to copy, rename, delete and unload,
-// calc scripts to copy, rename, delete, lock and unlock.
+// calc scripts to copy, rename, delete, lock and unlock. The databases to rename, delete and
+// unload stand for the selected one: each kind holds on them what it holds on Basic.
 std::string kindsFixture() {
   std::string f =
       "server ALPHA\nuser admin 0xFFFF admin-pw\nuser read 0 read-pw\nuser write 0 write-pw\n"
       "user calc 0 calc-pw\nuser design 0 design-pw\nuser nobody 0 nobody-pw\n"
+      "user manager 0x0400 manager-pw\nuser onedb 0 onedb-pw\nuser filtered 0 filtered-pw\n"
+      "user filteronly 0 filteronly-pw\n"
       "app Sample\ndb Sample Basic\ndb Sample Dbren\ndb Sample Dbdel\ndb Sample Dbunl\n"
       "app Spare\ndb Spare Main\napp Extra\napp Doomed\n"
       "outline Sample Basic Basic\ndim Year time dense\n.Qtr1\n.Qtr2\ndim Market standard sparse\n.East\n"
       "..NY\n.West\nend\n"
-      "object Sample Basic 0x800 Jan Qtr1 NY 7\\nQtr2 West 8\\n\n"
       "object Sample Basic 2 CalcAll CALC ALL;\nobject Sample Basic 2 CalcRn CALC ALL;\n"
-      "object Sample Basic 2 CalcDl CALC ALL;\nobject Sample Basic 2 CalcLk CALC ALL;\n";
+      "object Sample Basic 2 CalcDl CALC ALL;\nobject Sample Basic 2 CalcLk CALC ALL;\n"
+      // The filtered writer may not write West; the filter-only reader reads Qtr1.
+      "filter Sample Basic NoWest 0 West\nfilter Sample Basic Qtr1only 0x0111 Qtr1\n";
   const struct {
     const char* user;
-    const char* db;
-  } grants[] = {{"read", "0x0111"}, {"write", "0x0113"}, {"calc", "0x0117"}, {"design", "0x0137"}};
+    const char* app;     // on every application, or on Sample alone
+    const char* db;      // on every database, or on Sample's alone
+    bool oneApp;
+    const char* filter;  // on Basic
+  } grants[] = {{"read", "0x0100", "0x0111", false, nullptr},      {"write", "0x0100", "0x0113", false, nullptr},
+                {"calc", "0x0100", "0x0117", false, nullptr},      {"design", "0x0100", "0x0137", false, nullptr},
+                {"manager", "0x0377", nullptr, false, nullptr},    {"onedb", "0x0100", "0x0137", true, nullptr},
+                {"filtered", "0x0100", "0x0113", false, "NoWest"}, {"filteronly", "0x0100", "0x0110", false, "Qtr1only"}};
   for (const auto& g : grants) {
     for (const char* app : {"Sample", "Spare", "Extra", "Doomed"})
-      f += std::string("appaccess ") + g.user + " " + app + " 0x0100\n";
+      if (!g.oneApp || std::string(app) == "Sample") f += std::string("appaccess ") + g.user + " " + app + " " + g.app + "\n";
+    if (!g.db) continue;
     for (const char* db : {"Basic", "Dbren", "Dbdel", "Dbunl"})
-      f += std::string("dbaccess ") + g.user + " Sample " + db + " " + g.db + "\n";
-    f += std::string("dbaccess ") + g.user + " Spare Main " + g.db + "\n";
+      f += std::string("dbaccess ") + g.user + " Sample " + db + " " + g.db +
+           (g.filter && std::string(db) == "Basic" ? std::string(" ") + g.filter : std::string()) + "\n";
+    if (!g.oneApp) f += std::string("dbaccess ") + g.user + " Spare Main " + g.db + "\n";
   }
   return f;
 }
@@ -217,14 +232,30 @@ class KindsServer {
     if (lib_) QOR(QorInit)(&init, &inst_);
     // Operations end at once.
     if (lib_) QOR(QorTestSetProcess)(0, 0);
+    // The data file a load reads, on the client side: a user of filter access alone reads
+    // none of the database's objects.
+    char* path = nullptr;
+    if (inst_ && QOR(QorCreateLocalContext)(inst_, "", "", &local_) == 0 &&
+        QOR(QorGetLocalPath)(local_, QOR_OBJ_TXT, "Sample", "Basic", "Jan", 1, &path) == 0 && path) {
+      HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      DWORD written = 0;
+      static const char kRecords[] = "Qtr1 NY 7\r\nQtr2 West 8\r\n";
+      if (file != INVALID_HANDLE_VALUE) {
+        WriteFile(file, kRecords, sizeof kRecords - 1, &written, nullptr);
+        CloseHandle(file);
+      }
+      clientData_ = path;
+      QOR(QorFree)(inst_, path);
+    }
   }
   ~KindsServer() {
     if (lib_) QOR(QorTestSetProcess)(QOR_PROCESS_DEFAULT, 0);
+    if (local_) QOR(QorDeleteLocalContext)(inst_, local_);
     if (inst_) QOR(QorTerm)(inst_);
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
       SetEnvironmentVariableA(it->first.c_str(), it->second.had ? it->second.value.c_str() : nullptr);
   }
-  bool ready() const { return lib_ && inst_; }
+  bool ready() const { return lib_ && inst_ && local_ && !clientData_.empty(); }
 
   // A fresh store, and the user logged in with Sample:Basic active; the access the server
   // grants there.
@@ -287,7 +318,7 @@ class KindsServer {
   }
 
   QORSTS call(UINT id, QORHCTX c) {
-    char app[] = "Sample", db[] = "Basic", jan[] = "Jan";
+    char app[] = "Sample", db[] = "Basic";
     switch (id) {
       case 10: return QOR(QorCopyObject)(c, c, QOR_OBJ_CALC, app, db, "CalcAll", app, db, "CalcCp");
       case 11: return QOR(QorRenameObject)(c, QOR_OBJ_CALC, app, db, "CalcRn", "CalcRn2");
@@ -312,7 +343,8 @@ class KindsServer {
       case 208: return calcText(c, "CLEARBLOCK UPPER;");
       case 209: return calcText(c, "CLEARBLOCK NONINPUT;");
       case 210: {
-        QOROBJDEF data = {c, QOR_OBJ_TXT, app, db, jan};
+        // A client source is named by its path.
+        QOROBJDEF data = {local_, QOR_OBJ_TXT, app, db, &clientData_[0]};
         QORMBRERR* errors = nullptr;
         QORSTS st = QOR(QorImport)(c, nullptr, &data, &errors, nullptr, 0);
         if (errors) QOR(QorFreeMbrErr)(c, errors);
@@ -400,17 +432,22 @@ class KindsServer {
   std::vector<std::pair<std::string, Saved>> saved_;
   HMODULE lib_ = nullptr;
   QORHINST inst_ = 0;
+  QORHCTX local_ = 0;
+  std::string clientData_;
 };
 
-// The five kinds of user as the server grants them, on a database of an application: every
+// The kinds of user as the server grants them, on a database of an application: every
 // command of the three groups enabled exactly when the server lets that user do it. Each
 // command's call is then made as that user against the embedded server, on a store seeded
-// afresh: an enabled command is carried out, a greyed one would have been refused.
+// afresh: an enabled command is carried out, a greyed one would have been refused. The
+// browser's Run button runs a calc script exactly where Database > Calculate is enabled, and a
+// report script on every database.
 TEST(FolderCommands, FiveKindsOfUser) {
   struct Kind {
     const char* name;
     unsigned short conn, app, db;
     Ids enabled;
+    Ids offeredAnyway;  // always offered (the window it opens shows the refusal)
   };
   const Ids read = {230, 212, 213, 206};
   const Ids write = plus(read, {207, 208, 209, 210});
@@ -419,11 +456,18 @@ TEST(FolderCommands, FiveKindsOfUser) {
                                  203, 204, 205, 228});
   const Ids supervisor = plus(design, {246, 2, 223, 224, 225, 227, 222, 229, 241, 226, 32772, 32773});
   const Kind kinds[] = {
-      {"read", 0, 0x0100, 0x0111, read},
-      {"write", 0, 0x0100, 0x0113, write},
-      {"calc", 0, 0x0100, 0x0117, calc},
-      {"design", 0, 0x0100, 0x0137, design},
-      {"supervisor", 0xFFFF, 0x0377, 0x0137, supervisor},
+      {"read", 0, 0x0100, 0x0111, read, {}},
+      {"write", 0, 0x0100, 0x0113, write, {}},
+      {"calc", 0, 0x0100, 0x0117, calc, {}},
+      {"design", 0, 0x0100, 0x0137, design, {}},
+      {"supervisor", 0xFFFF, 0x0377, 0x0137, supervisor, {}},
+      // Manages every application and may create applications: designs every database.
+      {"manager", 0x0400, 0x0377, 0x0137, plus(design, kAppAll), {}},
+      {"onedb", 0, 0x0100, 0x0137, design, {}},
+      // Writes all but West: the cells' commands are carried out, the refused cells counted.
+      {"filtered", 0, 0x0100, 0x0113, write, {}},
+      // Filter access alone: the commands that read or write only cells, through the rows.
+      {"filteronly", 0, 0x0100, 0x0110, {230, 207, 208, 209, 210, 212}, {230}},
   };
   // The order the calls are made in: what a later call needs is still there (the archive
   // before its restore, Sample:Basic and its scripts until the end).
@@ -448,6 +492,11 @@ TEST(FolderCommands, FiveKindsOfUser) {
         if (list.items[i].enabled) on.insert(list.items[i].id);
     }
     EXPECT_EQ(on, k.enabled);
+    for (unsigned type : {2u, 4u}) {
+      AdmFolderState listed = s;
+      listed.typeBit = type;
+      EXPECT_EQ(type == 4 || on.count(214) == 1, admFolderRunEnabled(listed)) << "Run on object type " << type;
+    }
 
     uint16_t granted = 0;
     QORHCTX ctx = server.logIn(k.name, &granted);
@@ -463,6 +512,8 @@ TEST(FolderCommands, FiveKindsOfUser) {
       const QORSTS refusal = id >= 32772 ? QOR_STS_ARGUMENT : QOR_STS_ACCESS;
       if (!on.count(id))
         EXPECT_EQ(refusal, st) << "greyed " << id << " would be carried out";
+      else if (k.offeredAnyway.count(id))
+        EXPECT_EQ(QOR_STS_ACCESS, st) << "offered " << id;
       else if (rightsOnly)
         EXPECT_NE(QOR_STS_ACCESS, st) << "enabled " << id << " is refused";
       else

@@ -1,5 +1,6 @@
 // The cell store: its file read back exactly and refused when cut or altered, what a
-// restructure keeps by option and through renames and deletions, and the two block clears.
+// restructure keeps by option and through renames and deletions, the two block clears and the
+// clear of all data through a user's filter rows.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -7,6 +8,7 @@
 
 #include <set>
 
+#include "qor_cell_access.h"
 #include "qor_cells.h"
 
 using namespace qor;
@@ -168,6 +170,41 @@ TEST(CellClear, UpperBlocksAndNonInput) {
   EXPECT_EQ((std::set<std::string>{"Jan,NY=1 I", "Feb,NY=2 I", "Qtr2,West=5 I"}), cells(c));
   EXPECT_EQ(cells(c), decoded(encodeCells(c)));
   EXPECT_EQ(0u, clearNonInput(c));
+}
+
+// Clearing all data removes exactly the cells the user may write; the rest stay and are
+// counted.
+TEST(CellClear, AllDataThroughTheUsersRows) {
+  struct Case {
+    const char *what;
+    uint16_t level, rowLevel;
+    const char *rowMember;  // of Market; none: no row
+    std::set<std::string> kept;
+  };
+  const std::set<std::string> all = cells(sample());
+  const Case cases[] = {
+      {"no check at all", 0, 0, nullptr, {}},
+      {"a writer without rows", 0x0113, 0, nullptr, {}},
+      {"a reader without rows", 0x0111, 0, nullptr, all},
+      {"a writer whose row reads NY", 0x0113, 0x0111, "NY",
+       {"Jan,NY=1 I", "Feb,NY=2 I", "Qtr1,NY=3 C"}},
+      {"filter access alone, a row writing NY", 0x0110, 0x0113, "NY",
+       {"Jan,East=4 C", "Qtr2,West=5 I", "Year,Market=15 C"}},
+      {"filter access alone, a row reading NY", 0x0110, 0x0111, "NY", all},
+      {"filter access alone, no rows", 0x0110, 0, nullptr, all},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    CellStore c = sample();
+    CellAccess access(k.level);
+    if (k.rowMember) access.addRow({k.rowLevel, {CellAccess::Set{"Market", {k.rowMember}}}});
+    access.bind(c.dimensions);
+    size_t refused = 99;
+    const size_t gone = clearAllCells(c, k.level ? &access : nullptr, &refused);
+    EXPECT_EQ(k.kept, cells(c));
+    EXPECT_EQ(all.size() - k.kept.size(), gone);
+    EXPECT_EQ(k.kept.size(), refused);
+  }
 }
 
 }  // namespace
