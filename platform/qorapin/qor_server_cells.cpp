@@ -131,7 +131,8 @@ QORSTS clearDatabase(QORHCTX context) {
   size_t refused = 0;
   clearAllCells(cells, &access, &refused);
   uint32_t now = (uint32_t)time(nullptr);
-  std::vector<PendingFile> files{cellsFile(scope, app, db, cells), operationFile(scope, app, db, QOR_DBOP_OTHER, now, now, 0)};
+  std::vector<PendingFile> files{cellsFile(scope, app, db, cells),
+                                 operationFile(scope, app, db, QOR_DBOP_OTHER, now, now, 0)};
   if (!cells.size()) files.push_back(dataStatusFile(scope, app, db, kDataNone));
   if (QORSTS st = commitFiles(scope, files, messageFor(Msg::WhatCellsOf, {app + ":" + db}))) return st;
   appendLog(appLogPath(scope.context->server, app), Msg::LogDataCleared, {db});
