@@ -656,6 +656,8 @@ enum class Msg : int {
   CopiedApplication,
   CopiedDatabase,
   SetNotNumber,
+  // Names and passwords
+  PasswordBadCharacter,
 
   Count
 };
