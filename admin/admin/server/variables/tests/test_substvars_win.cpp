@@ -383,7 +383,9 @@ TEST_F(SubstVarsDialogs, TextsOverTheirFieldsAreRefusedNeverCut) {
       for (const auto& d : watcher.Seen()) refusals += d.messageBox;
       const bool listedFar = listed(dlg, IDC_ALIAS_LIST).find("Far=far=Demo=Main=writer;") != std::string::npos;
       EXPECT_EQ(!p.refused, listedFar);
-      if (p.refused) EXPECT_EQ(GetDlgItem(dlg, IDC_ALIAS_PASSWORD), GetFocus()) << "the field that does not fit";
+      if (p.refused) {
+        EXPECT_EQ(GetDlgItem(dlg, IDC_ALIAS_PASSWORD), GetFocus()) << "the field that does not fit";
+      }
     }
   });
   EXPECT_EQ(3u, refusals);
