@@ -572,12 +572,12 @@ TEST_F(ConnectPages, LogInsCompareUsersWithoutCaseAndPasswordsExactly) {
   EXPECT_EQ(kBasic, text(p, IDC_TQOR_CINFO_TARGET_PATH));
   for (int id : {IDC_TQOR_CINFO_SOURCE_PASSWORD, IDC_TQOR_CINFO_TARGET_PASSWORD})
     EXPECT_TRUE(GetWindowLongA(item(p, id), GWL_STYLE) & ES_PASSWORD) << id;
-  // 30 characters for a user, 100 for a password.
+  // 30 characters for a user, for a password what a log-in takes (99).
   struct Limit {
     int id;
     int chars;
   } limits[] = {{IDC_TQOR_CINFO_SOURCE_USER, 30}, {IDC_TQOR_CINFO_TARGET_USER, 30},
-                {IDC_TQOR_CINFO_SOURCE_PASSWORD, 100}, {IDC_TQOR_CINFO_TARGET_PASSWORD, 100}};
+                {IDC_TQOR_CINFO_SOURCE_PASSWORD, QOR_PASSWORD_MAX}, {IDC_TQOR_CINFO_TARGET_PASSWORD, QOR_PASSWORD_MAX}};
   for (const Limit& l : limits) {
     HWND edit = item(p, l.id);
     SetWindowTextA(edit, "");
