@@ -182,10 +182,9 @@ class CubeOtlTest : public objtest::ConsoleOnStore {
   }
 
   // The library blocks of the console's instance once the work queued for its windows is
-  // done. The count holds what earlier tests of the program left on the instance, and work
-  // they queued may still free some of it: on a loaded machine a fixed time of pumping ended
-  // before it. Messages are pumped until the count has stayed the same for 300 ms, for 10 s
-  // at most, at the start and at the end alike, so the two counts are compared exactly.
+  // done: messages are pumped until the count has stayed the same for 300 ms, for 10 s at
+  // most, at the start and at the end alike, so that a fixed time of pumping on a loaded
+  // machine never ends in the middle of that work and the two counts compare exactly.
   uint32_t steadyBlocks() {
     uint32_t count = 0;
     countBlocks_(g_hApiInstance, &count);
