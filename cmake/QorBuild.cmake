@@ -173,6 +173,28 @@ function(qor_install_runtime)
   endforeach()
 endfunction()
 
+# qor_install_standin(<target>) — a platform stand-in library as it ships. <target> is the
+# build tree's own, for the tests, with the call trace they read (standin_trace.h); the
+# library staged into the installation root is <target>_shipped, built from the same sources
+# and settings without the trace, into shipped/ of the target's build folder. Call it once
+# the target's settings are complete.
+function(qor_install_standin target)
+  get_target_property(sources ${target} SOURCES)
+  add_library(${target}_shipped SHARED ${sources})
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES LINK_OPTIONS
+                   OUTPUT_NAME PREFIX SUFFIX)
+    get_target_property(value ${target} ${property})
+    if(NOT value STREQUAL "value-NOTFOUND")
+      set_property(TARGET ${target}_shipped PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/shipped)
+  set_target_properties(${target}_shipped PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir}
+    ARCHIVE_OUTPUT_DIRECTORY ${dir} LIBRARY_OUTPUT_DIRECTORY ${dir})
+  target_compile_definitions(${target} PRIVATE QOR_STANDIN_TRACING)
+  qor_install_runtime(${target}_shipped)
+endfunction()
+
 # qor_add_resource_dll(<name> MAIN <entry.c> RC <script.rc> [DEPENDS <files or targets>...]
 #                      [INCLUDES <dirs>...])
 # A resource-only library <name>.dll: no C runtime, no imports, no exports; the entry point

@@ -2443,6 +2443,11 @@ const MessageEntry kEntries[] = {
     {Msg::SetNotNumber, "SetNotNumber",
      "not a number",
      "\x90\x94\x92l\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1"},
+    // Names and passwords
+    // ﾊﾟｽﾜｰﾄﾞに使用できない文字が含まれています｡
+    {Msg::PasswordBadCharacter, "PasswordBadCharacter",
+     "The password holds a byte that forms no character",
+     "\xca\xdf\xbd\xdc\xb0\xc4\xde\x82\xc9\x8eg\x97p\x82\xc5\x82\xab\x82\xc8\x82\xa2\x95\xb6\x8e\x9a\x82\xaa\x8a\xdc\x82\xdc\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb7\xa1"},
 
 };
 static_assert(sizeof kEntries / sizeof kEntries[0] == static_cast<size_t>(Msg::Count), "one entry per message");
@@ -2537,6 +2542,9 @@ const MessageWord kWords[] = {
     {"dimensions", "\x8e\x9f\x8c\xb3"},  // 次元
     {"alias tables", "\x95\xca\x96\xbc\xc3\xb0\xcc\xde\xd9"},  // 別名ﾃｰﾌﾞﾙ
     {"an alias table", "\x95\xca\x96\xbc\xc3\xb0\xcc\xde\xd9"},  // 別名ﾃｰﾌﾞﾙ
+    {"alias table", "\x95\xca\x96\xbc\xc3\xb0\xcc\xde\xd9"},  // 別名ﾃｰﾌﾞﾙ
+    {"dimension", "\x8e\x9f\x8c\xb3"},  // 次元
+    {"location alias", "\xdb\xb9\xb0\xbc\xae\xdd\x95\xca\x96\xbc"},  // ﾛｹｰｼｮﾝ別名
 };
 
 // An argument goes in character by character: a byte that forms no character of code page 932

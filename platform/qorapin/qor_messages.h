@@ -657,6 +657,8 @@ enum class Msg : int {
   CopiedApplication,
   CopiedDatabase,
   SetNotNumber,
+  // Names and passwords
+  PasswordBadCharacter,
 
   Count
 };

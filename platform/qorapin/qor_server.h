@@ -413,13 +413,21 @@ Reason checkUserName(const std::string &name);
 // Applications, databases and objects; what names the kind in the refusal.
 Reason checkObjectName(const std::string &name, const char *what = "object");
 bool reservedDeviceName(const std::string &name);      // NUL, CON, COM1... with any extension
+// A name looked up by the call that takes it (an alias table, a dimension, a location alias)
+// rather than made into a file: at most limit bytes of well-formed code page 932.
+Reason checkNameText(const std::string &name, size_t limit, const char *what);
+// A user's password: 1 to QOR_PASSWORD_MAX bytes of well-formed code page 932.
 Reason checkPassword(const std::string &password);
+// A password kept to log in with elsewhere (a partner's, a link's, a location alias's): the
+// rule of a user's, empty allowed.
+Reason checkKeptPassword(const std::string &password);
 
 // A name a call takes, with the rule above it is checked by: Application, Database and Object
 // by checkObjectName (naming that kind), User by checkUserName (users, groups, filters),
-// Server by checkServerName, File by confineName with the field's limit and kind.
+// Server by checkServerName, File by confineName with the field's limit and kind, Text by
+// checkNameText with the field's limit and kind.
 struct NameArg {
-  enum Rule { Application, Database, Object, User, Server, File } rule;
+  enum Rule { Application, Database, Object, User, Server, File, Text } rule;
   const char *name;
   size_t limit = 0;
   const char *what = nullptr;

@@ -425,6 +425,7 @@ QORSTS getAlias(QORHCTX context, char **name) {
 }
 
 QORSTS setAlias(QORHCTX context, const char *given) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Text, given, kAliasEntry - 1, "alias table"}})) return st;
   Scope scope;
   if (QORSTS st = activeScope(context, scope, 0x0001)) return st;
   std::vector<std::string> names;

@@ -78,7 +78,22 @@ QORSTS mayOpenPartnerLogins(QORHCTX context, QORHINST inst, const PartitionDefCo
   return 0;
 }
 
+// The partners' and links' passwords are log-ins: the rule of a user's password, empty allowed.
+QORSTS refusePasswords(QORHINST inst, const PartitionDefContext &records) {
+  for (uint16_t i = 0; records.records && i < records.recordCount; ++i) {
+    const PartitionDefRecord &r = records.records[i];
+    for (const char *field : {r.password, r.linkPassword}) {
+      std::string clear(field, strnlen(field, sizeof r.password));
+      Reason why = checkKeptPassword(clear);
+      if (!clear.empty()) SecureZeroMemory(&clear[0], clear.size());
+      if (!why.empty()) return fail(inst, QOR_STS_ARGUMENT, why);
+    }
+  }
+  return 0;
+}
+
 QORSTS encodeFor(QORHINST inst, const DefFile &file, const PartitionDefContext &records, std::string *bytes) {
+  if (QORSTS st = refusePasswords(inst, records)) return st;
   PartitionDefContext head = records;
   memcpy(head.ownerServer, file.owner[0], sizeof head.ownerServer);
   memcpy(head.ownerApplication, file.owner[1], sizeof head.ownerApplication);
@@ -102,6 +117,9 @@ QORSTS newDefFile(QORHCTX context, const char *fileName, const PartitionFileOwne
   if (!fileName || !*fileName || !owner || !owner->server || !owner->application || !owner->database || !file ||
       !defCtx)
     return fail(inst, QOR_STS_ARGUMENT, Msg::DefFileNeedsOwner, {});
+  if (QORSTS st = refuseNames(context, {{NameArg::Server, owner->server}, {NameArg::Application, owner->application},
+                                        {NameArg::Database, owner->database}}))
+    return st;
   if (QORSTS st = confineClientPath(inst, fileName)) return st;
   DefFile f;
   f.instance = inst;

@@ -106,6 +106,7 @@ QORSTS dimensionInfo(QORHCTX context, const char *dimension, uint32_t *count, QO
   if (!count || !records) return QOR_STS_ARGUMENT;
   *count = 0;
   *records = nullptr;
+  if (QORSTS st = refuseNames(context, {{NameArg::Text, dimension, sizeof(QORDIMINFO::name) - 1, "dimension"}})) return st;
   OpenOutline open;
   if (QORSTS st = QorXOpenOutline(context, &open.outline)) return st;
   Context *c = findContext(context);

@@ -242,7 +242,8 @@ bool writePartitions(const std::string &root, const std::string &folder, const s
     const SeedPartition &p = parts[i];
     PartitionDefRecord &r = ctx.records[i];
     ok = ok && fits(p.times.server, 31) && fits(p.times.application, 9) && fits(p.times.database, 9) &&
-         fits(p.user, 31) && fits(p.password, 101) && fits(p.linkUser, 31) && fits(p.linkPassword, 101);
+         fits(p.user, 31) && fits(p.password, QOR_PASSWORD_MAX + 1) && fits(p.linkUser, 31) &&
+         fits(p.linkPassword, QOR_PASSWORD_MAX + 1);
     if (!ok) break;
     strcpy(r.partnerServer, p.times.server.c_str());
     strcpy(r.partnerApplication, p.times.application.c_str());

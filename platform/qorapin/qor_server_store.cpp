@@ -1194,6 +1194,12 @@ Reason checkServerName(const std::string &name) {
   return {};
 }
 Reason checkUserName(const std::string &name) { return checkName(name, 30, "user", "\\/:*?\"<>|"); }
+Reason checkNameText(const std::string &name, size_t limit, const char *what) {
+  if (name.size() > limit)
+    return {Msg::NameTooLong, {wordFor(what), name.substr(0, admTextFit(name.data(), limit + 1, limit)) + "...", std::to_string(limit)}};
+  if (!admTextIsValid(name.data(), name.size())) return {Msg::NameBadCharacter, {wordFor(what)}};
+  return {};
+}
 Reason checkObjectName(const std::string &name, const char *what) {
   Reason why = confineName(name, 8, what);
   if (why.empty()) why = checkName(name, 8, what, " .,;'&+=[]{}()`");
@@ -1202,7 +1208,12 @@ Reason checkObjectName(const std::string &name, const char *what) {
 
 Reason checkPassword(const std::string &password) {
   if (password.empty()) return {Msg::PasswordEmpty, {}};
+  return checkKeptPassword(password);
+}
+
+Reason checkKeptPassword(const std::string &password) {
   if (password.size() > QOR_PASSWORD_MAX) return {Msg::PasswordTooLong, {std::to_string(QOR_PASSWORD_MAX)}};
+  if (!admTextIsValid(password.data(), password.size())) return {Msg::PasswordBadCharacter, {}};
   return {};
 }
 
@@ -1219,6 +1230,7 @@ QORSTS refuseNames(QORHCTX context, std::initializer_list<NameArg> names) {
       case NameArg::User: why = checkUserName(n.name); break;
       case NameArg::Server: why = checkServerName(n.name); break;
       case NameArg::File: why = confineName(n.name, n.limit, n.what); break;
+      case NameArg::Text: why = checkNameText(n.name, n.limit, n.what); break;
     }
     if (!why.empty()) return fail(c->instance, QOR_STS_NAME, why);
   }

@@ -334,10 +334,8 @@ QORSTS checkAliasFields(QORHINST inst, const char *alias, const char *host, cons
   for (const auto &f : fields)
     if (!f.text[0] || !isPlainText(f.text, f.limit))
       return fail(inst, QOR_STS_ARGUMENT, Msg::AliasFieldRule, {wordFor(f.what), std::to_string(f.limit)});
-  size_t passwordLength = strnlen(password, 101);
-  if (passwordLength > 100 || !admTextIsValid(password, passwordLength))
-    return fail(inst, QOR_STS_ARGUMENT, Msg::AliasPasswordRule, {});
-  return 0;
+  Reason why = checkKeptPassword(std::string(password, strnlen(password, QOR_PASSWORD_MAX + 1)));
+  return why.empty() ? 0 : fail(inst, QOR_STS_ARGUMENT, why);
 }
 
 QORSTS createAlias(QORHCTX context, const char *alias, const char *host, const char *application,
@@ -355,7 +353,7 @@ QORSTS createAlias(QORHCTX context, const char *alias, const char *host, const c
   a.targetApplication = application;
   a.targetDatabase = database;
   a.user = user;
-  size_t passwordLength = strnlen(password, 101);
+  size_t passwordLength = strlen(password);
   std::vector<Alias> all = loadAliases(s.call.dir);
   for (const Alias &e : all)
     if (definedOn(e, s) && sameName(e.alias, a.alias))
@@ -369,6 +367,7 @@ QORSTS createAlias(QORHCTX context, const char *alias, const char *host, const c
 }
 
 QORSTS deleteAlias(QORHCTX context, const char *alias) {
+  if (QORSTS st = refuseNames(context, {{NameArg::Text, alias, 30, "location alias"}})) return st;
   Scope s;
   if (QORSTS st = aliasScope(context, s)) return st;
   if (!alias) return fail(s.instance, QOR_STS_ARGUMENT, Msg::NoAliasGiven, {});

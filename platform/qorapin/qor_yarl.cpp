@@ -375,6 +375,7 @@ void refreshDefinitions(Parser &p, const YarlCaller &caller, YarlStore &store) {
 struct SessionScope {
   bool byNumber = false;
   uint32_t number = 0;
+  bool byUser = false, onApplication = false, onDatabase = false;  // which names the statement gave
   std::string user, application, database;  // empty: any
 };
 
@@ -386,24 +387,33 @@ SessionScope sessionScope(Parser &p) {
     return s;
   }
   if (p.keyword("all")) return s;
-  bool byUser = p.keyword("by");
-  if (byUser) {
+  s.byUser = p.keyword("by");
+  if (s.byUser) {
     p.expect("user");
     s.user = p.value();
   }
   if (p.keyword("on")) {
-    if (p.keyword("application")) {
-      s.application = p.value();
-    } else {
+    s.onApplication = true;
+    if (!p.keyword("application")) {
       p.expect("database");
-      s.application = p.value();
+      s.onDatabase = true;
+    }
+    s.application = p.value();
+    if (s.onDatabase) {
       if (!p.punct('.')) p.fail("\".\" expected");
       s.database = p.value();
     }
-  } else if (!byUser) {
+  } else if (!s.byUser) {
     p.fail(messageFor(Msg::YarlScopeExpected, {}));
   }
   return s;
+}
+
+// A name no session can carry is refused rather than matching none.
+void checkScopeNames(const SessionScope &s) {
+  if (s.byUser) checkName(s.user, kYarlUserLimit, "user");
+  if (s.onApplication) checkName(s.application, kYarlPlaceLimit, "application");
+  if (s.onDatabase) checkName(s.database, kYarlPlaceLimit, "database");
 }
 
 bool inScope(const SessionScope &scope, const YarlSession &s) {
@@ -434,6 +444,7 @@ void alterSystem(Parser &p, const YarlCaller &caller, YarlStore &store, YarlResu
   SessionScope scope = sessionScope(p);
   bool force = logout && p.keyword("force");
   p.end();
+  checkScopeNames(scope);
   std::vector<YarlSession> sessions;
   if (!store.listSessions(sessions)) throw Refusal{store.storeError()};
   std::vector<const YarlSession *> named;

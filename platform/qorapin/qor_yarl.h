@@ -124,6 +124,8 @@ struct YarlResult {
 
 // Longest name and spec: what the client library's function entry holds with its terminator.
 const size_t kYarlNameLimit = 127;
+// Names of a logout's or kill's scope, as the server's sessions carry them.
+const size_t kYarlUserLimit = 30, kYarlPlaceLimit = 8;
 const size_t kYarlSpecLimit = 385;
 
 YarlResult yarlExecute(const std::string &statement, const YarlCaller &caller, YarlStore &store);

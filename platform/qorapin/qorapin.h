@@ -445,6 +445,8 @@ QORFUNC(QORSTS) QorCopyApplication(QORHCTX source, QORHCTX target, const char *a
 QORFUNC(QORSTS) QorCopyDatabase(QORHCTX source, QORHCTX target, const char *application,
                                 const char *targetApplication, const char *database,
                                 const char *newName);
+/* An application is renamed or deleted by its manager (0x0200), a database by its designer
+ * (0x0020); a place holding an object another user locked is refused (QOR_STS_LOCKED). */
 QORFUNC(QORSTS) QorRenameApplication(QORHCTX context, const char *application,
                                      const char *newName);
 QORFUNC(QORSTS) QorRenameDatabase(QORHCTX context, const char *application,
@@ -675,9 +677,9 @@ QORFUNC(QORSTS) QorDeleteVariable(QORHCTX context, const QorSubstVar *variable);
  * out five blocks for QorFree (alias names, hosts, applications, databases, users), each
  * *count string pointers followed by their texts (all null when *count is 0); passwords are
  * never handed out. Create and delete need database rights (0x0020). Alias, host and user at
- * most 30 bytes, application and database 8, password 100; the alias is letters, digits and
- * "_"; a taken alias (letter case ignored) gives QOR_STS_EXISTS, a missing one
- * QOR_STS_NO_OBJECT. Passwords are kept encrypted for the server's account. */
+ * most 30 bytes, application and database 8; the password is 0 to QOR_PASSWORD_MAX bytes of
+ * code page 932, as a log-in takes it; the alias is letters, digits and "_"; a taken alias
+ * (letter case ignored) gives QOR_STS_EXISTS, a missing one QOR_STS_NO_OBJECT. Passwords are kept encrypted for the server's account. */
 QORFUNC(QORSTS) QorGetLocationAliasList(QORHCTX context, uint16_t *count, char ***aliases, char ***hosts,
                                         char ***applications, char ***databases, char ***users);
 QORFUNC(QORSTS) QorCreateLocationAlias(QORHCTX context, const char *alias, const char *host,
@@ -697,14 +699,17 @@ QORFUNC(QORSTS) QorCalcFile(QORHCTX context, QORHCTX objectContext, const char *
                             const char *database, const char *script, uint16_t wait);
 QORFUNC(QORSTS) QorGetProcessState(QORHCTX context, QORPROCSTATE *state);
 QORFUNC(QORSTS) QorCancelProcess(QORHCTX context);
-/* Data of the active database. QorClearDatabase removes at once every cell the user may write
- * (write access 0x0002, or filter access alone 0x0110; cells the user's security filters keep
- * from him stay, counted in a QOR_MSG_CELLS_REFUSED message). A calculation (0x0004) is sent
- * as text between QorBeginCalc and QorEndCalc (QorSendString goes to the open calculation,
- * else the open report) and runs as an asynchronous operation; this server runs "CLEARBLOCK
- * UPPER;" (cells with a member of a sparse dimension that has children) and "CLEARBLOCK
- * NONINPUT;" (calculated cells) and refuses other text. An operation's result is stored when it completes: a cancelled or
- * failed one leaves the database as it was. */
+/* Data of the active database. QorClearDatabase removes at once every cell the user may write:
+ * clearing data is writing it, so write access (0x0002, or calculate 0x0004 or design 0x0020)
+ * or filter access alone (0x0110) is enough; cells the user's security filters keep from him
+ * stay, counted in a QOR_MSG_CELLS_REFUSED message. A calculation is sent as text between
+ * QorBeginCalc and QorEndCalc (QorSendString goes to the open calculation, else the open
+ * report) and runs as an asynchronous operation; this server runs "CLEARBLOCK UPPER;" (cells
+ * with a member of a sparse dimension that has children) and "CLEARBLOCK NONINPUT;"
+ * (calculated cells) and refuses other text. A text of these statements alone only clears
+ * data and needs write access, as QorClearDatabase; any other text needs calculate access
+ * (0x0004). An operation's result is stored when it completes: a cancelled or failed one
+ * leaves the database as it was. */
 QORFUNC(QORSTS) QorClearDatabase(QORHCTX context);
 /* A linked object of a database: what is attached to one of its cells (549 bytes, packed). */
 #define QOR_LRO_NOTE 1
@@ -719,8 +724,8 @@ typedef struct QORLROINFO {
   uint32_t updated;   /* seconds since 1970 */
 } QORLROINFO;
 #pragma pack(pop)
-/* The linked objects of the context's active database (read access, 0x0001): *list a block
- * of *count records for QorFree (null when none). */
+/* The linked objects of the context's active database, which are its designer's (design
+ * access, 0x0020): *list a block of *count records for QorFree (null when none). */
 QORFUNC(QORSTS) QorListLinkedObjects(QORHCTX context, uint16_t *count, QORLROINFO **list);
 QORFUNC(QORSTS) QorBeginCalc(QORHCTX context, uint16_t flag);
 QORFUNC(QORSTS) QorEndCalc(QORHCTX context);
@@ -782,7 +787,9 @@ QORFUNC(QORSTS) QorReport(QORHCTX context, uint16_t output, uint16_t lock, const
  * still there and its server reachable (QOR_STS_UNREACHABLE otherwise). */
 QORFUNC(QORSTS) QorValidateHCtx(QORHCTX context);
 /* Server log (application NULL) or application log as dated lines "[YYYY-MM-DD hh:mm:ss]";
- * date: seconds since 1970, lines from then on (0 the whole log). */
+ * date: seconds since 1970, lines from then on (0 the whole log). The server's log is the
+ * supervisor's; an application's is its manager's (0x0200), and is open to read to the
+ * designers (0x0020) of its databases too. */
 QORFUNC(QORSTS) QorGetLogFile(QORHCTX context, const char *application, uint32_t date,
                               const char *localFile);
 QORFUNC(QORSTS) QorDeleteLogFile(QORHCTX context, const char *application);

@@ -62,7 +62,8 @@ typedef struct QORAPPSTATE {
 } QORAPPSTATE;
 #pragma pack(pop)
 #define QOR_STS_APP_SETTING 1051098  /* an application setting out of range */
-/* *state: one QORAPPSTATE for QorFree; needs some access in the application. */
+/* The application's settings are its manager's (0x0200), read and set alike. *state: one
+ * QORAPPSTATE for QorFree. */
 QORFUNC(QORSTS) QorGetApplicationState(QORHCTX context, const char *application, QORAPPSTATE **state);
 QORFUNC(QORSTS) QorSetApplicationState(QORHCTX context, const char *application, const QORAPPSTATE *state);
 /* Run-time statistics of a database: 158 bytes, then one 91-byte entry per dimension. */

@@ -43,8 +43,8 @@ QORFUNC(QORSTS) QorGetDefaultCalc(QORHCTX context, char **text);
 QORFUNC(QORSTS) QorSetDefaultCalc(QORHCTX context, const char *text);
 QORFUNC(QORSTS) QorSetDefaultCalcFile(QORHCTX context, QORHCTX objectContext, const char *application,
                                       const char *database, const char *script);
-/* The database's note (read access; setting it 0x0020, at most 65,536 bytes, NULL or "" clears
- * it). *note is a block for QorFree. */
+/* The database's note, its designer's to read and to set (0x0020): at most 65,536 bytes, NULL
+ * or "" clears it. *note is a block for QorFree. */
 #define QOR_DB_NOTE_MAX 65536
 QORFUNC(QORSTS) QorGetDatabaseNote(QORHCTX context, const char *application, const char *database, char **note);
 QORFUNC(QORSTS) QorSetDatabaseNote(QORHCTX context, const char *application, const char *database,

@@ -434,9 +434,9 @@ QORFUNC(QORSTS) QorClearActive(QORHCTX context);
  * cell whose mapped key falls outside the receiving area is not carried. All cells replace
  * the receiving areas' cells; changed only carries the cells that changed since the last
  * replication of that partition. Both databases' data times are set. The partner is reached
- * with the log-in stored in the definition, checked at its server like any log-in; that
- * log-in (Get) or the caller (Put) needs write access on the receiving database, the other
- * read access on the sending one. */
+ * with the log-in stored in the definition, checked at its server like any log-in. The caller
+ * needs design access (0x0020) on the active database whichever way the cells go; the stored
+ * log-in needs write access on the partner (Put) or read access there (Get). */
 QORFUNC(QORSTS) QorPartitionPutReplCells(QORHCTX context, const PartitionReplRequest *request);
 QORFUNC(QORSTS) QorPartitionGetReplCells(QORHCTX context, const PartitionReplRequest *request);
 

@@ -1,11 +1,15 @@
 // Call trace of the platform stand-ins, for tests that check the order of calls into them.
-// When the environment variable QOR_STANDIN_TRACE names a file, every traced call appends
-// one line "<library>.<function>" to it; otherwise nothing is written.
+// In the build tree's libraries (QOR_STANDIN_TRACING, set by qor_install_standin), when the
+// environment variable QOR_STANDIN_TRACE names a file, every traced call appends one line
+// "<library>.<function>" to it; otherwise nothing is written. The libraries that ship are
+// built without it and read no such setting.
 #ifndef STANDIN_TRACE_H
 #define STANDIN_TRACE_H
 
 #include <windows.h>
 #include <string.h>
+
+#ifdef QOR_STANDIN_TRACING
 
 #define STANDIN_TRACE_ENV "QOR_STANDIN_TRACE"
 
@@ -29,5 +33,15 @@ static inline void standinTrace(const char *library, const char *function)
     }
     CloseHandle(file);
 }
+
+#else
+
+static inline void standinTrace(const char *library, const char *function)
+{
+    (void)library;
+    (void)function;
+}
+
+#endif
 
 #endif

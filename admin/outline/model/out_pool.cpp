@@ -78,17 +78,12 @@ class Guard {
 
 bool poolEnabled() {
   if (pool.enabled < 0) {
-    // QOR_OUTLINE_POOL=0 or 1 overrides the default, to run either way under any build; the
-    // shipped client library reads no test setting.
-#if !defined(QORAPIN_BUILD) || defined(QORAPIN_TEST_EXPORTS)
-    const char *env = getenv("QOR_OUTLINE_POOL");
-#else
-    const char *env = nullptr;
-#endif
+    // No setting is read: a shipped file honours no test aid. Benchmarks and tests choose
+    // with outPoolSetEnabled.
 #ifdef OUT_POOL_ASAN
-    pool.enabled = env && *env == '1' ? 1 : 0;
+    pool.enabled = 0;
 #else
-    pool.enabled = env && *env == '0' ? 0 : 1;
+    pool.enabled = 1;
 #endif
   }
   return pool.enabled == 1;

@@ -336,6 +336,159 @@ TEST_F(IntrusionTest, OnlyOwnOrSupervisedSessionsEnd) {
   EXPECT_EQ(0u, sessionOf(admin, "carl") == carlFirst ? 1u : 0u);
 }
 
+// A definition file made for the owner; one that opens is closed again.
+QORSTS newDefinitionOwnedBy(QORHCTX admin, const std::string &file, PartitionFileOwner owner) {
+  QORHPARTFILE handle = 0;
+  PartitionDefContext *defCtx = nullptr;
+  QORSTS st = QorPartitionNewDefFile(admin, file.c_str(), &owner, &handle, &defCtx);
+  if (st == 0) {
+    QorPartitionCloseDefFile(admin, handle);
+    QorPartitionFreeDefCtx(admin, defCtx);
+  }
+  return st;
+}
+
+// A partition definition file on Finance:Plan with one record whose partner and link log-ins
+// carry the passwords given.
+QORSTS writeDefinitionWith(QORHINST inst, QORHCTX admin, const std::string &path, const std::string &password,
+                           const std::string &linkPassword) {
+  PartitionFileOwner owner = {"ALPHA", "Finance", "Plan"};
+  QORHPARTFILE handle = 0;
+  PartitionDefContext *defCtx = nullptr;
+  QORSTS st = QorPartitionNewDefFile(admin, path.c_str(), &owner, &handle, &defCtx);
+  if (st) return st;
+  void *block = nullptr;
+  QorAlloc(inst, sizeof(PartitionDefRecord), &block);
+  PartitionDefRecord *r = (PartitionDefRecord *)block;
+  memset(r, 0, sizeof *r);
+  strcpy(r->partnerServer, "BETA");
+  strcpy(r->partnerApplication, "Other");
+  strcpy(r->partnerDatabase, "Db1");
+  strcpy(r->user, "admin");
+  // Both fields are 100 bytes and a terminator: a longer text is cut here, and is refused.
+  strncpy(r->password, password.c_str(), sizeof r->password - 1);
+  r->partitionType = 1;
+  r->dataRole = 1;
+  r->outlineRole = 2;
+  r->replicationFlag = 1;
+  strcpy(r->linkUser, "admin");
+  strncpy(r->linkPassword, linkPassword.c_str(), sizeof r->linkPassword - 1);
+  defCtx->records = r;
+  defCtx->recordCount = 1;
+  st = QorPartitionWriteDefFile(admin, handle, defCtx);
+  QorPartitionCloseDefFile(admin, handle);
+  QorPartitionFreeDefCtx(admin, defCtx);
+  return st;
+}
+
+// One rule for every password a log-in is made with: a user's at log-in and where it is set,
+// and those kept to log in elsewhere (a partner's, a link's, a location alias's). 99 bytes are
+// taken, 100 refused, and so is a lead byte without its trail byte, at the end or before a
+// byte that is none; a refused password stores nothing.
+TEST_F(IntrusionTest, EveryLoginPasswordHasTheOneRule) {
+  QORHCTX admin = login("admin");
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(admin, "Finance", "Plan", &access));
+  const std::string longest(QOR_PASSWORD_MAX, 'p');
+  ASSERT_EQ(0, QorCreateUser(admin, "pat", longest.c_str()));
+  const std::string definition = store.root + "passwords.def";
+  ASSERT_EQ(0, newDefinitionOwnedBy(admin, definition, {"ALPHA", "Finance", "Plan"}));
+  const size_t noRecords = qortest::readText(definition).size();
+  struct Road {
+    const char *road;
+    QORSTS refused;
+    std::function<QORSTS(const std::string &)> run;
+  } roads[] = {
+      {"QorLogin", QOR_STS_NAME,
+       [&](const std::string &pw) {
+         QORHCTX ctx = 0;
+         QORSTS st = QorLogin(lib.inst, "ALPHA", "pat", pw.c_str(), nullptr, &ctx);
+         if (ctx) QorLogout(ctx);
+         return st;
+       }},
+      {"QorCreateUser", QOR_STS_NAME, [&](const std::string &pw) { return QorCreateUser(admin, "newcomer", pw.c_str()); }},
+      {"QorSetPassword", QOR_STS_NAME, [&](const std::string &pw) { return QorSetPassword(admin, "rita", pw.c_str()); }},
+      {"QorSetExtUser (server-checked)", QOR_STS_NAME,
+       [&](const std::string &pw) { return QorSetExtUser(admin, 0, "dana", pw.c_str(), "", ""); }},
+      {"QorCreateLocationAlias", QOR_STS_ARGUMENT,
+       [&](const std::string &pw) { return QorCreateLocationAlias(admin, "Far", "BETA", "Other", "Db1", "admin", pw.c_str()); }},
+      {"QorPartitionWriteDefFile (partner)", QOR_STS_ARGUMENT,
+       [&](const std::string &pw) { return writeDefinitionWith(lib.inst, admin, definition, pw, ""); }},
+      {"QorPartitionWriteDefFile (link)", QOR_STS_ARGUMENT,
+       [&](const std::string &pw) { return writeDefinitionWith(lib.inst, admin, definition, "", pw); }},
+  };
+  const std::string tooLong = qor::messageFor(qor::Msg::PasswordTooLong, {std::to_string(QOR_PASSWORD_MAX)});
+  const std::string malformed = qor::messageFor(qor::Msg::PasswordBadCharacter, {});
+  struct Row {
+    std::string password;
+    const std::string *refusal;  // null: taken
+  } rows[] = {
+      {std::string(QOR_PASSWORD_MAX + 1, 'p'), &tooLong},
+      {"pw\x81", &malformed},
+      {"p\x81 w", &malformed},
+      {longest, nullptr},
+  };
+  for (const Road &road : roads) {
+    for (const Row &row : rows) {
+      SCOPED_TRACE(std::string(road.road) + ", " + std::to_string(row.password.size()) + " bytes");
+      const std::string before = qortest::readText(alpha() + "users.txt") + qortest::readText(alpha() + "aliases.txt");
+      DeleteFileA(definition.c_str());
+      messages().clear();
+      if (!row.refusal) {
+        EXPECT_EQ(0, road.run(row.password));
+        continue;
+      }
+      EXPECT_EQ(road.refused, road.run(row.password));
+      EXPECT_EQ(*row.refusal, messages().empty() ? std::string() : messages().back().text);
+      EXPECT_EQ(before, qortest::readText(alpha() + "users.txt") + qortest::readText(alpha() + "aliases.txt"));
+      EXPECT_GE(noRecords, qortest::readText(definition).size()) << "no record was written";
+    }
+  }
+  QorLogout(admin);
+}
+
+// The scopes of the admin language's logout and kill, given a name no session can carry (far
+// over its field, or with a lone lead byte before the closing quote): the statement is
+// refused naming the field, and no session ends.
+TEST_F(IntrusionTest, LogoutAndKillScopesRefuseNamesNoSessionCarries) {
+  QORHCTX admin = login("admin");
+  QORHCTX fred = login("fred");
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(fred, "Finance", "Plan", &access));
+  const uint32_t fredSession = sessionOf(admin, "fred");
+  ASSERT_NE(0u, fredSession);
+  struct Row {
+    const char *before, *after;  // the statement around the name
+    const char *kind;
+    size_t limit;
+  } rows[] = {
+      {"alter system logout session by user '", "' force", "user", 30},
+      {"alter system kill request by user '", "'", "user", 30},
+      {"alter system logout session on application '", "' force", "application", 8},
+      {"alter system kill request on application '", "'", "application", 8},
+      {"alter system logout session on database 'Finance'.'", "' force", "database", 8},
+      {"alter system kill request by user 'fred' on database '", "'.'Plan'", "application", 8},
+  };
+  for (const Row &r : rows) {
+    for (const std::string &name : {std::string(20000, 'A'), std::string("Ab\x81")}) {
+      SCOPED_TRACE(std::string(r.before) + name.substr(0, 8) + r.after);
+      QORXYARLOUTPUT *out = nullptr;
+      EXPECT_EQ(QOR_STS_ARGUMENT, QorXYarlExec(admin, (r.before + name + r.after).c_str(), &out));
+      ASSERT_NE(nullptr, out);
+      ASSERT_EQ(2u, out->messageCount);
+      const std::string text = out->messages[0];
+      EXPECT_EQ(name.size() > 3 ? qor::messageFor(qor::Msg::YarlNameTooLong, {qor::wordFor(r.kind), std::to_string(r.limit)})
+                                : qor::messageFor(qor::Msg::NameBadCharacter, {qor::wordFor(r.kind)}),
+                text);
+      EXPECT_EQ(qor::messageFor(qor::Msg::StatementNotDone, {}), out->messages[1]);
+      QorXYarlFree(out);
+    }
+  }
+  EXPECT_EQ(fredSession, sessionOf(admin, "fred")) << "no session ended";
+  QorLogout(fred);
+  QorLogout(admin);
+}
+
 TEST_F(IntrusionTest, CalcListsNameTheScriptsOfTheirDatabase) {
   QORHCTX cal = login("cal");
   uint16_t access = 0;
@@ -846,6 +999,23 @@ std::vector<NameEntry> nameEntries(QORHINST inst, QORHCTX admin, const std::stri
        [=](const std::string &n) { return QorSetFilterList(admin, "Finance", "Plan", n.c_str(), 0, nullptr); }},
       {"QorVerifyFilter (application)", "application", 8,
        [=](const std::string &n) { return QorVerifyFilter(admin, n.c_str(), "Plan"); }},
+      // Names looked up rather than made into files: the same refusal before any store work.
+      {"QorDeleteLocationAlias", "location alias", 30,
+       [=](const std::string &n) { return QorDeleteLocationAlias(admin, n.c_str()); }},
+      {"QorSetAlias", "alias table", 30, [=](const std::string &n) { return QorSetAlias(admin, n.c_str()); }},
+      {"QorGetDimensionInfo", "dimension", 80,
+       [=](const std::string &n) {
+         uint32_t count = 0;
+         QORDIMINFO *records = nullptr;
+         return QorGetDimensionInfo(admin, n.c_str(), &count, &records);
+       }},
+      // A new definition file would replace the planted client file.
+      {"QorPartitionNewDefFile (owner server)", "server", 30,
+       [=](const std::string &n) { return newDefinitionOwnedBy(admin, file, {n.c_str(), "Finance", "Plan"}); }},
+      {"QorPartitionNewDefFile (owner application)", "application", 8,
+       [=](const std::string &n) { return newDefinitionOwnedBy(admin, file, {"ALPHA", n.c_str(), "Plan"}); }},
+      {"QorPartitionNewDefFile (owner database)", "database", 8,
+       [=](const std::string &n) { return newDefinitionOwnedBy(admin, file, {"ALPHA", "Finance", n.c_str()}); }},
   };
 }
 
@@ -1420,6 +1590,35 @@ TEST_F(IntrusionTest, AnApplicationsAdministratorLeavesTheSupervisorsSessionAlon
   EXPECT_EQ(adminSession, sessionOf(admin, "admin")) << "the supervisor's session stays";
   EXPECT_EQ(0, logOff(fredSession)) << "another user's session on her application ends";
   EXPECT_EQ(0u, sessionOf(admin, "fred"));
+}
+
+// The files of the installation root honour none of the test aids' settings either: the
+// stand-ins' call trace and the outline model's pool switch are the build tree's alone.
+TEST(ShippedLibrary, NoFileOfTheRootHoldsATestSetting) {
+  std::string bin = QORTEST_SHIPPED_BIN;
+  for (char &c : bin)
+    if (c == '/') c = '\\';
+  if (bin[0] == '\\') bin = "Z:" + bin;
+  struct Row {
+    const char *file;
+    const char *own;  // bytes that show it is the file itself
+  } rows[] = {
+      {"QORAPIN.dll", "QorLogin"},          {"brolland.exe", "brolland"},
+      {"QOROTLN.dll", "QorOtlOpenOutline"}, {"CTL3D32.DLL", "Ctl3dSubclassDlgEx"},
+      {"globlc32.dll", "GCInit"},           {"PICS32.DLL", "fpViewText"},
+      {"QORMBRN.DLL", "qORMbrList"},        {"QORVTN.DLL", "QORVTN"},
+      {"SS32D25.DLL", "va32Spread25"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.file);
+    const std::string bytes = qortest::readText(bin + r.file);
+    ASSERT_FALSE(bytes.empty()) << bin + r.file;
+    EXPECT_NE(std::string::npos, bytes.find(r.own)) << "the file itself";
+    for (const char *knob : {"QOR_STANDIN_TRACE", "QOR_OUTLINE_POOL", "QORAPIN_FAIL", "QORAPIN_DELAY",
+                             "QORAPIN_UNREACHABLE", "QORAPIN_PROCESS_MS", "QORAPIN_PBKDF2_ITERATIONS",
+                             "QORAPIN_LOCK_WAIT_MS", "QorTest"})
+      EXPECT_EQ(std::string::npos, bytes.find(knob)) << knob;
+  }
 }
 
 // The shipped library honours none of the test aids' settings: their names are not in it.

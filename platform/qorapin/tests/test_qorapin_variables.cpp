@@ -194,7 +194,8 @@ TEST_F(VariableTest, AliasesAreListedInFiveBlocksWithoutPasswords) {
 
 TEST_F(VariableTest, AliasChangesFollowRightsAndLimits) {
   QORHCTX dan = active("dan"), bob = active("bob");
-  std::string pw100(100, 'p'), pw101(101, 'p');
+  // A password is a log-in's: at most QOR_PASSWORD_MAX (99) bytes.
+  std::string pw99(QOR_PASSWORD_MAX, 'p'), pw100(QOR_PASSWORD_MAX + 1, 'p');
   std::string name30(30, 'a'), name31(31, 'a');
   struct Row {
     QORHCTX ctx;
@@ -208,8 +209,8 @@ TEST_F(VariableTest, AliasChangesFollowRightsAndLimits) {
       {dan, "LongHost", std::string(31, 'h'), "A", "B", "u", "p", QOR_STS_ARGUMENT},
       {dan, "LongApp", "h", "ABCDEFGHI", "B", "u", "p", QOR_STS_ARGUMENT},
       {dan, "NoUser", "h", "A", "B", "", "p", QOR_STS_ARGUMENT},
-      {dan, "LongPw", "h", "A", "B", "u", pw101, QOR_STS_ARGUMENT},
-      {dan, name30, std::string(30, 'h'), "ABCDEFGH", "ABCDEFGH", std::string(30, 'u'), pw100, 0},
+      {dan, "LongPw", "h", "A", "B", "u", pw100, QOR_STS_ARGUMENT},
+      {dan, name30, std::string(30, 'h'), "ABCDEFGH", "ABCDEFGH", std::string(30, 'u'), pw99, 0},
   };
   for (const Row &r : rows)
     EXPECT_EQ(r.expected, QorCreateLocationAlias(r.ctx, r.alias.c_str(), r.host.c_str(), r.app.c_str(),

@@ -151,6 +151,15 @@ TEST(YarlInterpreter, StatementsAcceptedOrRefused) {
       {"refresh custom definitions on application 'Nope'", false, "Application 'Nope' does not exist"},
       {"create or replace function '' as 'a.b'", false, "The function name is empty"},
       {"create or replace function '\x82' as 'a.b'", false, "The function name holds a character"},
+      // A scope naming what no session can carry: refused, never an empty match.
+      {"alter system logout session by user 'u234567890123456789012345678901'", false,
+       "The user name is longer than 30 bytes"},
+      {"alter system kill request on application 'ABCDEFGHI'", false, "The application name is longer than 8 bytes"},
+      {"alter system logout session on database 'A'.'ABCDEFGHI' force", false,
+       "The database name is longer than 8 bytes"},
+      {"alter system kill request by user 'u' on database 'A'.''", false, "The database name is empty"},
+      {"alter system logout session by user 'u\x82'", false, "The user name holds a character"},
+      {"alter system kill request on application 'A' extra", false, "Syntax error at position 46:"},
   };
   MemoryStore store;
   for (const Case &c : cases) {

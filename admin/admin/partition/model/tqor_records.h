@@ -19,7 +19,9 @@
 constexpr size_t kTqorServerBytes = sizeof(PartitionDefRecord::partnerServer) - 1;
 constexpr size_t kTqorNameBytes = sizeof(PartitionDefRecord::partnerApplication) - 1;
 constexpr size_t kTqorUserBytes = sizeof(PartitionDefRecord::user) - 1;
-constexpr size_t kTqorPasswordBytes = sizeof(PartitionDefRecord::password) - 1;
+// A password is a log-in's, which takes QOR_PASSWORD_MAX bytes: the field holds a byte more.
+constexpr size_t kTqorPasswordBytes = QOR_PASSWORD_MAX;
+static_assert(sizeof(PartitionDefRecord::password) > kTqorPasswordBytes, "the password field holds a log-in's");
 static_assert(sizeof(PartitionDefRecord::partnerDatabase) == sizeof(PartitionDefRecord::partnerApplication),
               "application and database names share one limit");
 static_assert(sizeof(PartitionDefRecord::linkUser) == sizeof(PartitionDefRecord::user) &&

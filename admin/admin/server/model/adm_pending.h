@@ -134,6 +134,11 @@ struct AdmAliasRecord {
   char alias[31];
 };
 #pragma pack(pop)
+// The longest alias password: the log-in it is used for takes no more, though the record's
+// field holds a byte more.
+constexpr size_t kAdmAliasPasswordBytes = QOR_PASSWORD_MAX;
+static_assert(sizeof(AdmAliasRecord) == 212 && sizeof(AdmAliasRecord::password) > kAdmAliasPasswordBytes,
+              "the alias record keeps its layout");
 
 // One pending alias: the record, zeroed at construction; its password is wiped when it goes.
 struct LocationAliasEntry {

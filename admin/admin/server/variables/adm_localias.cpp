@@ -25,13 +25,13 @@ struct AliasEdit {
   int id;
   size_t limit;
 };
-// Each edit holds the bytes of its field of the alias record.
+// Each edit holds the bytes of its field of the alias record (the password what a log-in takes).
 const AliasEdit kEdits[] = {{IDC_ALIAS_SERVER, sizeof(AdmAliasRecord::host) - 1},
                             {IDC_ALIAS_APPLICATION, sizeof(AdmAliasRecord::application) - 1},
                             {IDC_ALIAS_DATABASE, sizeof(AdmAliasRecord::database) - 1},
                             {IDC_ALIAS_ALIAS, sizeof(AdmAliasRecord::alias) - 1},
                             {IDC_ALIAS_USER, sizeof(AdmAliasRecord::user) - 1},
-                            {IDC_ALIAS_PASSWORD, sizeof(AdmAliasRecord::password) - 1}};
+                            {IDC_ALIAS_PASSWORD, kAdmAliasPasswordBytes}};
 
 // A name from the server that does not fit its field leaves it empty, never cut; the list
 // then says so with a message.
@@ -299,7 +299,7 @@ void CLocationAliasDlg::OnSet() {
                 {IDC_ALIAS_APPLICATION, typed.application, sizeof typed.application},
                 {IDC_ALIAS_DATABASE, typed.database, sizeof typed.database},
                 {IDC_ALIAS_USER, typed.user, sizeof typed.user},
-                {IDC_ALIAS_PASSWORD, typed.password, sizeof typed.password}};
+                {IDC_ALIAS_PASSWORD, typed.password, kAdmAliasPasswordBytes + 1}};
   for (const Typed& f : fields)
     if (!admReadDlgField(m_hWnd, f.id, f.field, f.size)) {
       admWipe(typed.password, sizeof typed.password);

@@ -2,6 +2,7 @@
 // read and write the same file's bytes raw for comparison. Both writes replace the file in
 // place, so that both pay for letting go of its former content. --quick: 10^4 members.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <chrono>
@@ -101,7 +102,9 @@ int main(int argc, char **argv) {
   std::vector<uint32_t> sizes = {10000, 100000, 1000000};
   if (qorBenchInit(argc, argv)) sizes = {10000};
   if (argc > 1) sizes = {(uint32_t)atoi(argv[1])};
-  // The model's pool is on unless QOR_OUTLINE_POOL=0; run both ways to compare.
+  // The model's pool is on unless QOR_OUTLINE_POOL=0 (1 turns it on under AddressSanitizer
+  // too); run both ways to compare.
+  if (const char *pool = getenv("QOR_OUTLINE_POOL")) outPoolSetEnabled(*pool != '0');
   // B/member: what records and texts need (32-bit: the same with the 32-bit build's sizes);
   // pool B/m: what the model's memory holds for them.
   printf("%10s %8s %10s %8s %9s %9s %8s %8s %8s %7s %7s %8s\n", "members", "file MB", "read+num s",

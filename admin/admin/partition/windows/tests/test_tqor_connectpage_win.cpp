@@ -275,12 +275,13 @@ TEST_F(ConnectPages, NamesAndLogInsAreTakenWholeOrRefusedWithThePageKept) {
     qortest::DialogWatcher watcher;
     watcher.Then([&](const qortest::SeenDialog& d) {
       SetDlgItemTextA(d.hwnd, IDC_TQOR_LINKP_USER, kanjis(15).c_str());
-      SetDlgItemTextA(d.hwnd, IDC_TQOR_LINKP_PASSWORD, kanjis(50).c_str());
+      // The longest password a log-in takes: 99 bytes.
+      SetDlgItemTextA(d.hwnd, IDC_TQOR_LINKP_PASSWORD, (kanjis(49) + "p").c_str());
       qortest::ClickButton(d.hwnd, IDOK);
     });
     click(p, IDC_TQOR_CONN_PROPERTIES);
     EXPECT_EQ(kanjis(15), std::string(page->info.defaultSourceUser));
-    EXPECT_EQ(kanjis(50), std::string(page->info.defaultSourcePassword));
+    EXPECT_EQ(kanjis(49) + "p", std::string(page->info.defaultSourcePassword));
   }
   click(p, IDC_TQOR_CONN_REPLICATED);
 
@@ -303,8 +304,10 @@ TEST_F(ConnectPages, NamesAndLogInsAreTakenWholeOrRefusedWithThePageKept) {
       {IDC_TQOR_CINFO_SOURCE_USER, kanjis(15), false},
       {IDC_TQOR_CINFO_SOURCE_USER, kanjis(15) + "u", true},
       {IDC_TQOR_CINFO_SOURCE_USER, "u" + kanjis(15), true},
-      {IDC_TQOR_CINFO_TARGET_PASSWORD, kanjis(50), false},
-      {IDC_TQOR_CINFO_TARGET_PASSWORD, kanjis(50) + "p", true},
+      // A password is a log-in's: 99 bytes, well formed.
+      {IDC_TQOR_CINFO_TARGET_PASSWORD, kanjis(49) + "p", false},
+      {IDC_TQOR_CINFO_TARGET_PASSWORD, kanjis(50), true},
+      {IDC_TQOR_CINFO_TARGET_PASSWORD, "pw\x81", true},
   };
   for (const Login& l : logins) {
     SCOPED_TRACE(std::to_string(l.id) + " " + std::to_string(l.text.size()));
@@ -569,12 +572,12 @@ TEST_F(ConnectPages, LogInsCompareUsersWithoutCaseAndPasswordsExactly) {
   EXPECT_EQ(kBasic, text(p, IDC_TQOR_CINFO_TARGET_PATH));
   for (int id : {IDC_TQOR_CINFO_SOURCE_PASSWORD, IDC_TQOR_CINFO_TARGET_PASSWORD})
     EXPECT_TRUE(GetWindowLongA(item(p, id), GWL_STYLE) & ES_PASSWORD) << id;
-  // 30 characters for a user, 100 for a password.
+  // 30 characters for a user, for a password what a log-in takes (99).
   struct Limit {
     int id;
     int chars;
   } limits[] = {{IDC_TQOR_CINFO_SOURCE_USER, 30}, {IDC_TQOR_CINFO_TARGET_USER, 30},
-                {IDC_TQOR_CINFO_SOURCE_PASSWORD, 100}, {IDC_TQOR_CINFO_TARGET_PASSWORD, 100}};
+                {IDC_TQOR_CINFO_SOURCE_PASSWORD, QOR_PASSWORD_MAX}, {IDC_TQOR_CINFO_TARGET_PASSWORD, QOR_PASSWORD_MAX}};
   for (const Limit& l : limits) {
     HWND edit = item(p, l.id);
     SetWindowTextA(edit, "");

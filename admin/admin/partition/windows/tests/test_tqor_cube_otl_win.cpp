@@ -163,17 +163,15 @@ class CubeOtlTest : public objtest::ConsoleOnStore {
     t1_ = GetCubeFromPath("BETA:Other:T1");
     ASSERT_NE(nullptr, src_);
     ASSERT_NE(nullptr, t1_);
-    ASSERT_EQ(0, countBlocks_(g_hApiInstance, &blocksBefore_));
+    ASSERT_NE(nullptr, countBlocks_);
+    blocksBefore_ = steadyBlocks();
   }
 
   void TearDown() override {
     freeMaps(srcMaps_);
     freeMaps(t1Maps_);
-    uint32_t blocks = 0;
-    if (countBlocks_ && countBlocks_(g_hApiInstance, &blocks) == 0) {
-      // Fewer is no leak: a block the console held from before the scenario (its queue's work
-      // on a loaded machine) may be let go during it.
-      EXPECT_LE(blocks, blocksBefore_) << "library blocks left by the scenario";
+    if (countBlocks_) {
+      EXPECT_EQ(blocksBefore_, steadyBlocks()) << "library blocks left by the scenario";
     }
     tqorModelHooks() = g_savedHooks;
     tqorApi() = savedApi_;
@@ -181,6 +179,26 @@ class CubeOtlTest : public objtest::ConsoleOnStore {
     admSetApiMessageHook(previousHook_);
     ConsoleOnStore::TearDown();
     SetEnvironmentVariableA("TEMP", nullptr);
+  }
+
+  // The library blocks of the console's instance once the work queued for its windows is
+  // done: messages are pumped until the count has stayed the same for 300 ms, for 10 s at
+  // most, at the start and at the end alike, so that a fixed time of pumping on a loaded
+  // machine never ends in the middle of that work and the two counts compare exactly.
+  uint32_t steadyBlocks() {
+    uint32_t count = 0;
+    countBlocks_(g_hApiInstance, &count);
+    const DWORD start = GetTickCount();
+    for (DWORD since = start; GetTickCount() - since < 300 && GetTickCount() - start < 10000;) {
+      qortest::PumpMessages(10);
+      uint32_t now = 0;
+      countBlocks_(g_hApiInstance, &now);
+      if (now != count) {
+        count = now;
+        since = GetTickCount();
+      }
+    }
+    return count;
   }
 
   static void freeMaps(CPtrList& maps) {

@@ -52,8 +52,11 @@ struct MslScript {
   std::vector<std::string> dimensions;
   std::vector<std::string> calls;
   int frees = 0;
+  std::set<void*> texts;  // handed out by the fake, not yet freed
 };
 MslScript* g_msl = nullptr;
+// The client library's own QorFree, for its blocks the code frees while the fake is in place.
+QORSTS(QORAPI* g_libraryFree)(QORHINST, void*) = nullptr;
 
 QORSTS QORAPI FakeCreate(QORHINST, QORHCTX, uint32_t* handle) {
   g_msl->calls.push_back("create");
@@ -90,13 +93,18 @@ QORSTS QORAPI FakeScript(uint32_t, const void* record, char** text) {
   const std::string& s = g_msl->dimensions[static_cast<const unsigned char*>(record)[83]];
   *text = static_cast<char*>(std::malloc(s.size() + 1));
   std::memcpy(*text, s.c_str(), s.size() + 1);
+  g_msl->texts.insert(*text);
   return 0;
 }
 QORSTS QORAPI FakeDestroy(uint32_t handle) {
   g_msl->calls.push_back("destroy " + std::to_string(handle));
   return 0;
 }
-QORSTS QORAPI FakeFree(QORHINST, void* block) {
+// Frees the fake's texts; any other block is the client library's (the names of an active
+// database read meanwhile) and goes back to it, or it would stay on the library's count and
+// a later block at its address would replace it there.
+QORSTS QORAPI FakeFree(QORHINST instance, void* block) {
+  if (!g_msl->texts.erase(block)) return g_libraryFree ? g_libraryFree(instance, block) : QOR_STS_ARGUMENT;
   ++g_msl->frees;
   std::free(block);
   return 0;
@@ -117,11 +125,13 @@ class FakeMsl {
     p.mslGetDimension = FakeDimension;
     p.mslGetCalcScriptFromDim = FakeScript;
     p.mslDestroy = FakeDestroy;
+    g_libraryFree = savedFree_;
     tqorApi().QorFree = FakeFree;
   }
   ~FakeMsl() {
     admPlatform() = saved_;
     tqorApi().QorFree = savedFree_;
+    g_libraryFree = nullptr;
     g_msl = nullptr;
   }
   FakeMsl(const FakeMsl&) = delete;

@@ -361,8 +361,34 @@ TEST_F(SubstVarsDialogs, TextsOverTheirFieldsAreRefusedNeverCut) {
     press(dlg, IDC_ALIAS_SET);
     EXPECT_EQ("Budget=near=\x94\x84\x8F\xE3\x97\x5C\x8E\x5A=Main=writer;Remote=far.example=Demo=Main=reader;",
               listed(dlg, IDC_ALIAS_LIST));
+
+    // A password is what a log-in takes: 99 bytes of well-formed text. 100 bytes, or a lead
+    // byte without its trail byte, shown as stored values, are refused on Set.
+    const std::string longest = std::string(QOR_PASSWORD_MAX, 'p');
+    const struct {
+      std::string password;
+      bool refused;
+    } passwords[] = {{longest + "p", true}, {"pw\x81", true}, {longest, false}};
+    for (const auto& p : passwords) {
+      SCOPED_TRACE(p.password.size());
+      for (const auto& f : {std::make_pair(IDC_ALIAS_ALIAS, "Far"), std::make_pair(IDC_ALIAS_SERVER, "far"),
+                            std::make_pair(IDC_ALIAS_APPLICATION, "Demo"), std::make_pair(IDC_ALIAS_DATABASE, "Main"),
+                            std::make_pair(IDC_ALIAS_USER, "writer")})
+        setText(dlg, f.first, f.second);
+      admSetStoredDlgText(dlg, IDC_ALIAS_PASSWORD, p.password.c_str());
+      settle();
+      qortest::DialogWatcher watcher;
+      if (p.refused) boxThenBack(watcher);
+      press(dlg, IDC_ALIAS_SET);
+      for (const auto& d : watcher.Seen()) refusals += d.messageBox;
+      const bool listedFar = listed(dlg, IDC_ALIAS_LIST).find("Far=far=Demo=Main=writer;") != std::string::npos;
+      EXPECT_EQ(!p.refused, listedFar);
+      if (p.refused) {
+        EXPECT_EQ(GetDlgItem(dlg, IDC_ALIAS_PASSWORD), GetFocus()) << "the field that does not fit";
+      }
+    }
   });
-  EXPECT_EQ(1u, refusals);
+  EXPECT_EQ(3u, refusals);
 }
 
 }  // namespace
