@@ -656,6 +656,9 @@ enum class Msg : int {
   CopiedApplication,
   CopiedDatabase,
   SetNotNumber,
+  // Client paths and loads
+  ClientFolderTooLong,
+  NothingLoaded,
 
   Count
 };
