@@ -71,14 +71,17 @@ bool limtextChange(HWND edit, WNDPROC original, UINT msg, WPARAM wp, LPARAM lp, 
   before.text = admGetText(edit);
   CallWindowProcA(original, edit, EM_GETSEL, reinterpret_cast<WPARAM>(&before.start),
                   reinterpret_cast<LPARAM>(&before.end));
+  const LRESULT modified = CallWindowProcA(original, edit, EM_GETMODIFY, 0, 0);
   *result = CallWindowProcA(original, edit, msg, wp, lp);
   const size_t limit = limitOf(edit);
   const std::string after = admGetText(edit);
   const size_t length = limtextLength(edit, after);
   // A text already longer than the limit may still shrink.
   if (length <= limit || length <= limtextLength(edit, before.text)) return false;
+  // Put back as it was, modified or not: the text the user typed before still counts.
   CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.text.c_str()));
   CallWindowProcA(original, edit, EM_SETSEL, before.start, before.end);
+  CallWindowProcA(original, edit, EM_SETMODIFY, modified ? TRUE : FALSE, 0);
   MessageBeep(0);
   limtextTellRefused(edit);
   return true;
