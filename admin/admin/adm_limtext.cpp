@@ -13,6 +13,8 @@ const char kCharsProp[] = "QorLimitChars";
 const char kProcProp[] = "QorLimitProc";
 // Set while the edit shows a stored value it could not hold as it was stored.
 const char kAlteredProp[] = "QorStoredAltered";
+// Set while the edit shows a placeholder the user's first change replaces.
+const char kPlaceholderProp[] = "QorPlaceholder";
 
 struct Saved {
   std::string text;
@@ -56,6 +58,62 @@ LRESULT limtextSetText(HWND edit, WNDPROC original, WPARAM wp, LPARAM lp) {
   return CallWindowProcA(original, edit, WM_SETTEXT, wp, lp);
 }
 
+// The parent is told as a standard edit tells it that text did not fit: EN_MAXTEXT.
+void limtextTellRefused(HWND edit) {
+  if (HWND parent = GetParent(edit))
+    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_MAXTEXT), reinterpret_cast<LPARAM>(edit));
+}
+
+// One message that may change the text: a text past the limit is put back as it was, with a
+// beep, and the parent is told. True when the change was refused.
+bool limtextChange(HWND edit, WNDPROC original, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+  Saved before;
+  before.text = admGetText(edit);
+  CallWindowProcA(original, edit, EM_GETSEL, reinterpret_cast<WPARAM>(&before.start),
+                  reinterpret_cast<LPARAM>(&before.end));
+  const LRESULT modified = CallWindowProcA(original, edit, EM_GETMODIFY, 0, 0);
+  *result = CallWindowProcA(original, edit, msg, wp, lp);
+  const size_t limit = limitOf(edit);
+  const std::string after = admGetText(edit);
+  const size_t length = limtextLength(edit, after);
+  // A text already longer than the limit may still shrink.
+  if (length <= limit || length <= limtextLength(edit, before.text)) return false;
+  // Put back as it was, modified or not: the text the user typed before still counts.
+  CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.text.c_str()));
+  CallWindowProcA(original, edit, EM_SETSEL, before.start, before.end);
+  CallWindowProcA(original, edit, EM_SETMODIFY, modified ? TRUE : FALSE, 0);
+  MessageBeep(0);
+  limtextTellRefused(edit);
+  return true;
+}
+
+bool erasingKey(UINT msg, WPARAM wp) {
+  return (msg == WM_CHAR && (wp == VK_BACK || wp == 0x18)) || (msg == WM_KEYDOWN && wp == VK_DELETE);
+}
+
+// The first change the user makes to a placeholder acts on an empty field; what it leaves
+// there stays, and so does the empty field after an erasing key or a refused text. A message
+// that changed nothing (a caret key, a menu closed, an empty clipboard) shows it again.
+LRESULT limtextReplacePlaceholder(HWND edit, WNDPROC original, UINT msg, WPARAM wp, LPARAM lp) {
+  Saved shown;
+  shown.text = admGetText(edit);
+  CallWindowProcA(original, edit, EM_GETSEL, reinterpret_cast<WPARAM>(&shown.start),
+                  reinterpret_cast<LPARAM>(&shown.end));
+  CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  LRESULT result = 0;
+  const bool refused = limtextChange(edit, original, msg, wp, lp, &result);
+  // A key or menu that pastes sends the edit WM_PASTE, whose own pass replaced the placeholder.
+  if (!GetPropA(edit, kPlaceholderProp)) return result;
+  if (refused || erasingKey(msg, wp) || !admGetText(edit).empty()) {
+    RemovePropA(edit, kPlaceholderProp);
+    CallWindowProcA(original, edit, EM_SETMODIFY, TRUE, 0);
+    return result;
+  }
+  CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.text.c_str()));
+  CallWindowProcA(original, edit, EM_SETSEL, shown.start, shown.end);
+  return result;
+}
+
 LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
   auto original = reinterpret_cast<WNDPROC>(GetPropA(edit, kProcProp));
   if (!original) return DefWindowProcA(edit, msg, wp, lp);
@@ -65,28 +123,19 @@ LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
     RemovePropA(edit, kLimitProp);
     RemovePropA(edit, kCharsProp);
     RemovePropA(edit, kAlteredProp);
+    RemovePropA(edit, kPlaceholderProp);
     return CallWindowProcA(original, edit, msg, wp, lp);
   }
   if (msg == WM_SETTEXT) {
     const LRESULT taken = limtextSetText(edit, original, wp, lp);
     if (taken) RemovePropA(edit, kAlteredProp);
+    if (taken) RemovePropA(edit, kPlaceholderProp);
     return taken;
   }
   if (!changesText(msg)) return CallWindowProcA(original, edit, msg, wp, lp);
-  Saved before;
-  before.text = admGetText(edit);
-  CallWindowProcA(original, edit, EM_GETSEL, reinterpret_cast<WPARAM>(&before.start),
-                  reinterpret_cast<LPARAM>(&before.end));
-  LRESULT result = CallWindowProcA(original, edit, msg, wp, lp);
-  const size_t limit = limitOf(edit);
-  const std::string after = admGetText(edit);
-  const size_t length = limtextLength(edit, after);
-  // A text already longer than the limit may still shrink.
-  if (length > limit && length > limtextLength(edit, before.text)) {
-    CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.text.c_str()));
-    CallWindowProcA(original, edit, EM_SETSEL, before.start, before.end);
-    MessageBeep(0);
-  }
+  if (GetPropA(edit, kPlaceholderProp)) return limtextReplacePlaceholder(edit, original, msg, wp, lp);
+  LRESULT result = 0;
+  limtextChange(edit, original, msg, wp, lp, &result);
   return result;
 }
 
@@ -154,6 +203,18 @@ void admSetStoredText(HWND control, const char* text) {
     RemovePropA(edit, kAlteredProp);
   }
 }
+
+void admSetPlaceholderText(HWND control, const char* text) {
+  HWND edit = control ? editOf(control) : nullptr;
+  auto original = edit ? reinterpret_cast<WNDPROC>(GetPropA(edit, kProcProp)) : nullptr;
+  if (!original) return;
+  CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+  CallWindowProcA(original, edit, EM_SETMODIFY, FALSE, 0);
+  RemovePropA(edit, kAlteredProp);
+  SetPropA(edit, kPlaceholderProp, reinterpret_cast<HANDLE>(1));
+}
+
+void admSetPlaceholderDlgText(HWND dlg, int id, const char* text) { admSetPlaceholderText(GetDlgItem(dlg, id), text); }
 
 bool admStoredTextAltered(HWND control) {
   HWND edit = control ? editOf(control) : nullptr;

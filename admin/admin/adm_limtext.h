@@ -10,7 +10,8 @@
 #include <string>
 
 // Limits an edit control (or the edit field of a combo box) to limit bytes. Text that would
-// pass the limit is refused whole with a beep, whichever way the user brings it: typing,
+// pass the limit is refused whole with a beep and EN_MAXTEXT to the edit's parent (as a
+// standard edit tells a text that does not fit), whichever way the user brings it: typing,
 // Ctrl+V, Shift+Insert, the context menu, undo or EM_REPLACESEL. So the text never ends inside
 // a character and nothing typed or pasted is cut off. A text the program sets (WM_SETTEXT,
 // SetWindowText, SetDlgItemText) is taken whole or refused whole without a sound: one that
@@ -29,6 +30,11 @@ void admLimitDlgTextChars(HWND dlg, int id, size_t limitChars);
 // user may shorten it, and the reads below refuse it on OK with the field's message.
 void admSetStoredText(HWND control, const char* text);
 void admSetStoredDlgText(HWND dlg, int id, const char* text);
+// Shows a placeholder in a limited edit (taken whole, unmodified) that the user's first change
+// of the field replaces: that change acts on an empty field, and one that was refused leaves
+// the field empty. A message that changes nothing (a caret key) leaves the placeholder.
+void admSetPlaceholderText(HWND control, const char* text);
+void admSetPlaceholderDlgText(HWND dlg, int id, const char* text);
 // Whether a limited edit still shows, unchanged by the user, a stored value it could not hold
 // as stored (bytes that form no character come back as another one): the reads below refuse
 // it, and a caller that reads the edit otherwise refuses it the same way.

@@ -252,7 +252,8 @@ int admSaveDocument(HWND editor, int saveAs) {
       if (target.onServer) {
         if (!admMakeTempFileName(path, sizeof path)) result = 6;
         temporary = result == 0;
-      } else if (admClientObjectPath(type, target.application, target.database, choice->file, path, sizeof path) != 0) {
+      } else if (admClientObjectPath(type, target.application, target.database, choice->file, path, sizeof path,
+                                     editor) != 0) {
         result = 1;
       }
     }
@@ -360,7 +361,7 @@ int admExportObjectText(HWND editor, int aliasTable, int table) {
     takeChoice(*choice, target);
     if (target.onServer)
       result = admMakeTempFileName(path, sizeof path) ? 0 : 6;
-    else if (admClientObjectPath(type, target.application, target.database, choice->file, path, sizeof path) != 0)
+    else if (admClientObjectPath(type, target.application, target.database, choice->file, path, sizeof path, editor) != 0)
       result = 6;
   }
   memFree(choice, __FILE__, __LINE__);

@@ -2,6 +2,7 @@
 // objects, the generic opener and the commands Open, Copy and the outline import.
 #include "adm_transfer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -156,7 +157,8 @@ int fetchChosen(const AdmDialogRequest& r, char* name, char* path, size_t size, 
     *temporary = 1;
     return 0;
   }
-  return admClientObjectPath(r.info.objectType, r.application, r.database, name, path, size) == 0 ? 0 : 6;
+  return admClientObjectPath(r.info.objectType, r.application, r.database, name, path, size, r.ofn.hwndOwner) == 0 ? 0
+                                                                                                                   : 6;
 }
 }  // namespace
 
@@ -226,19 +228,22 @@ int admMakeTempFileName(char* path, size_t size) {
 }
 
 int admClientObjectPath(uint32_t type, const char* application, const char* database, const char* object,
-                        char* out, size_t size) {
+                        char* out, size_t size, HWND sayTo) {
+  const size_t limit = std::min<size_t>(size - 1, ADM_CLIENT_PATH_MAX);
+  int result = 6;
   if (admTextFindChar(object, "\\")) {
-    if (strlen(object) >= size) return 6;
-    strcpy(out, object);
-    return 0;
+    result = strlen(object) > limit ? ADM_CLIENT_PATH_TOO_LONG : 0;
+    if (result == 0) strcpy(out, object);
+  } else {
+    AdmTransferApi& api = admTransferApi();
+    char* path = nullptr;
+    if (api.QorGetLocalPath &&
+        api.QorGetLocalPath(g_hLocalContext, type, application, database, object, 0, &path) == 0 && path)
+      result = strlen(path) > limit ? ADM_CLIENT_PATH_TOO_LONG : 0;
+    if (result == 0) strcpy(out, path);
+    if (path && api.QorFree) api.QorFree(g_hApiInstance, path);
   }
-  AdmTransferApi& api = admTransferApi();
-  char* path = nullptr;
-  if (!api.QorGetLocalPath || api.QorGetLocalPath(g_hLocalContext, type, application, database, object, 0, &path) != 0)
-    return 6;
-  int result = path && strlen(path) < size ? 0 : 6;
-  if (result == 0) strcpy(out, path);
-  if (path && api.QorFree) api.QorFree(g_hApiInstance, path);
+  if (result == ADM_CLIENT_PATH_TOO_LONG && sayTo) admRefuseLongClientPath(sayTo, limit);
   return result;
 }
 
@@ -276,7 +281,7 @@ void admOpenObject(HWND owner, const char* server, const char* application, cons
       return;
     if (fetchToTemp(context, type, wanted.application, wanted.database, name, lock ? 1 : 0, path, sizeof path) != 0)
       return;
-  } else if (admClientObjectPath(type, wanted.application, wanted.database, name, path, sizeof path) != 0) {
+  } else if (admClientObjectPath(type, wanted.application, wanted.database, name, path, sizeof path, owner) != 0) {
     return;
   }
   auto* record = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
@@ -471,7 +476,8 @@ enum class ClientPath { kept, failed, tooLong };
 
 // An object of the client list is named by application, database and name alone; the run
 // hands client files to the local context, which takes their paths. A path stays as it is.
-// The whole path goes to *whole when given; name takes it only when it fits size.
+// The whole path goes to *whole when given; name takes it only when it fits size. A path
+// the file calls cannot take, or one that neither fits size nor has *whole, is too long.
 ClientPath clientObjectToPath(uint32_t type, const char* application, const char* database, char* name, size_t size,
                               std::string* whole) {
   if (whole) whole->clear();
@@ -480,8 +486,9 @@ ClientPath clientObjectToPath(uint32_t type, const char* application, const char
     return ClientPath::kept;
   }
   char path[MAX_PATH];
-  if (admClientObjectPath(type, application, database ? database : "", name, path, sizeof path) != 0)
-    return ClientPath::failed;
+  const int found = admClientObjectPath(type, application, database ? database : "", name, path, sizeof path);
+  if (found == ADM_CLIENT_PATH_TOO_LONG) return ClientPath::tooLong;
+  if (found != 0) return ClientPath::failed;
   if (whole) *whole = path;
   if (strlen(path) < size) strcpy(name, path);
   else if (!whole) return ClientPath::tooLong;
@@ -504,7 +511,9 @@ bool selectedClientPaths(HWND owner, uint32_t type, char* application, char* dat
       std::string whole;
       const ClientPath one = clientObjectToPath(e.objectType ? e.objectType : type, app, db, e.name, sizeof e.name,
                                                 paths ? &whole : nullptr);
-      if (one == ClientPath::tooLong) admRefuseLongClientPath(owner, ADM_ENTRY_NAME_MAX);
+      // Beside a whole path the entry holds only its name: the limit is the file calls'.
+      const size_t limit = paths ? size_t{ADM_CLIENT_PATH_MAX} : size_t{ADM_ENTRY_NAME_MAX};
+      if (one == ClientPath::tooLong) admRefuseLongClientPath(owner, limit);
       if (one != ClientPath::kept) return false;
       if (paths) paths->push_back(whole);
     }

@@ -87,9 +87,14 @@ AdmTransferApi& admTransferApi();
 
 // The server object type an editor kind saves as; 0 for kinds without one.
 uint32_t admTypeOfKind(unsigned kind);
+// The longest client path, in bytes, the file calls take.
+enum : size_t { ADM_CLIENT_PATH_MAX = MAX_PATH - 1 };
+enum : int { ADM_CLIENT_PATH_TOO_LONG = 7 };
 // The local file of a client object: a name with "\" is the path; else the client library's.
-// 0 and the path in out (size characters), non-zero when it fails or does not fit.
+// 0 and the path in out (size characters); ADM_CLIENT_PATH_TOO_LONG when it passes size - 1
+// or ADM_CLIENT_PATH_MAX bytes, said to sayTo when given (message 533 with the limit); 6
+// when the library fails (it said why).
 int admClientObjectPath(uint32_t type, const char* application, const char* database, const char* object,
-                        char* out, size_t size);
+                        char* out, size_t size, HWND sayTo = nullptr);
 
 #endif

@@ -659,6 +659,9 @@ enum class Msg : int {
   SetNotNumber,
   // Names and passwords
   PasswordBadCharacter,
+  // Client paths and loads
+  ClientFolderTooLong,
+  NothingLoaded,
 
   Count
 };

@@ -175,6 +175,8 @@ uint32_t storeLockWait();        // ms a call waits for another client's store l
 std::string installRoot();       // VAREZIVAD with a trailing backslash
 std::string storeRoot();         // QORSTORE, or <root>server\ ; trailing backslash
 std::string clientRoot();        // <root>client\ .
+// The longest path, in bytes, the file calls of a client take; a client path past it is refused.
+const size_t kClientPathMax = MAX_PATH - 1;
 uint32_t processDuration();
 bool takeProcessFailure();
 // The count of password derivations a test asks for (test build only; 0 when none).
@@ -304,6 +306,7 @@ struct ServerData {
 // too long from one that could not be taken at all. Taking it first rolls back a change a
 // failed client left unfinished (or finishes the clean-up of one that was committed) and,
 // once per process, removes left-over asides and staged files that no journal names.
+const char kStoreLockName[] = "store.lck";  // the lock file in the locked folder
 class StoreLock {
  public:
   explicit StoreLock(const std::string &dir);

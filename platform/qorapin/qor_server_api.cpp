@@ -95,10 +95,15 @@ void loadFailuresFromEnvironment() {
 #endif
 }
 
+// Read whole, however long: a root past MAX_PATH is refused where it is used, never swapped
+// for the fallback.
 std::string envOr(const char *name, const char *fallback) {
-  char text[MAX_PATH];
-  DWORD n = GetEnvironmentVariableA(name, text, sizeof text);
-  if (n == 0 || n >= sizeof text) return fallback;
+  DWORD n = GetEnvironmentVariableA(name, nullptr, 0);
+  if (n == 0) return fallback;
+  std::string text(n, '\0');
+  n = GetEnvironmentVariableA(name, &text[0], n);
+  if (n == 0 || n >= text.size()) return fallback;
+  text.resize(n);
   return text;
 }
 

@@ -259,6 +259,13 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
     return fail(done.instance, st,
                 Msg::LoadStoppedAt, {std::to_string(r.record), r.reason});
   }
+  // A source whose every record was refused loaded nothing: the caller's list says why, the
+  // status says that nothing came of it (an information the console shows in its own words).
+  if (stats.records && stats.rejected == stats.records && !rejects.empty()) {
+    report(done.instance, QOR_STS_NOTHING_LOADED, 3, Msg::NothingLoaded,
+           {std::to_string(stats.rejected), rejects.front().reason});
+    return QOR_STS_NOTHING_LOADED;
+  }
   return 0;
 }
 

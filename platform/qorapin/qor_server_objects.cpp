@@ -59,6 +59,9 @@ QORSTS openScope(QORHCTX context, Scope &scope) {
   scope.instance = c->instance;
   if (c->local) {
     scope.root = clientRoot();
+    // A client folder too deep for its own lock file holds no file a program can open.
+    if (scope.root.size() + strlen(kStoreLockName) > kClientPathMax)
+      return fail(c->instance, QOR_STS_STORE, Msg::ClientFolderTooLong, {scope.root, std::to_string(kClientPathMax)});
     CreateDirectoryA(installRoot().c_str(), nullptr);
     CreateDirectoryA(scope.root.c_str(), nullptr);
     // Two programs of one user share the client folder: its changes take turns too.
@@ -846,6 +849,26 @@ QORSTS unlockObject(QORHCTX context, uint32_t type, const char *application, con
   return dropLock(scope, l);
 }
 
+// A client file's path as the file is named on disk; a file not there yet keeps the path's
+// folders and gets its extension in lower case.
+std::string clientFileName(const std::string &path) {
+  const size_t slash = lastSeparator(path);
+  const size_t dot = path.rfind('.');  // no trail byte is a dot
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA(path.c_str(), &found);
+  if (h != INVALID_HANDLE_VALUE) {
+    FindClose(h);
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        lstrcmpiA(found.cFileName, path.c_str() + slash + 1) == 0)
+      return path.substr(0, slash + 1) + found.cFileName;
+  }
+  std::string named = path;
+  for (size_t i = dot + 1; dot != std::string::npos && slash != std::string::npos && dot > slash && i < named.size();
+       ++i)
+    named[i] = (char)tolower((unsigned char)named[i]);
+  return named;
+}
+
 QORSTS localPath(QORHCTX context, uint32_t type, const char *application, const char *database, const char *object,
                  uint16_t create, char **path) {
   if (!path) return QOR_STS_ARGUMENT;
@@ -864,7 +887,7 @@ QORSTS localPath(QORHCTX context, uint32_t type, const char *application, const 
     CreateDirectoryA((scope.root + app).c_str(), nullptr);
     if (!db.empty()) CreateDirectoryA(placeDir(scope, app, db).c_str(), nullptr);
   }
-  std::string full = objectPath(scope, type, app, db, obj);
+  const std::string full = clientFileName(objectPath(scope, type, app, db, obj));
   char *block = (char *)allocBlock(scope.instance, full.size() + 1);
   if (!block) return fail(scope.instance, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   memcpy(block, full.c_str(), full.size() + 1);

@@ -258,7 +258,7 @@ StoreLock::StoreLock(const std::string &dir) : handle_(INVALID_HANDLE_VALUE) {
       mutex_ = nullptr;
     }
   }
-  HANDLE h = CreateFileA((dir + "store.lck").c_str(), GENERIC_READ | GENERIC_WRITE,
+  HANDLE h = CreateFileA((dir + kStoreLockName).c_str(), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     release();

@@ -85,6 +85,7 @@
 #define IDS_SEC_NO_PROTOCOL       147
 /* A name longer than 30 bytes or not well-formed text (editor and rename). */
 #define IDS_SEC_BAD_NAME          180
+#define IDS_SEC_PASSWORD_TOO_LONG 181
 
 /* The delete questions: a format with one %s for the name, and a caption. */
 #define IDS_SEC_DELETE_USER       5

@@ -20,7 +20,7 @@ shots_dataload_with_rules() {
   shots_wait -f '#32770' 'ｻｰﾊﾞのﾃﾞｰﾀ ﾌｧｲﾙ' 213 >/dev/null
   shots_click "$(shots_wait '#32770' 'ｻｰﾊﾞのﾃﾞｰﾀ ﾌｧｲﾙ' 211)"
   shots_keys End shift+Home
-  shots_type 'East North West'
+  shots_type "${2:-East North West}"
   shots_keys Return
   shots_wait_gone '#32770' 'ｻｰﾊﾞのﾃﾞｰﾀ ﾌｧｲﾙ'
 

@@ -1,9 +1,10 @@
 # Scene "dataloadrun": a run started from the data-load dialog (Database > Data load) with
-# three data files, the rules file, dimension build and data load (dataloadrun.fixture).
+# four data files, the rules file, dimension build and data load (dataloadrun.fixture).
 # dataload-build-complete.png: the build's completion lists (North refused a record);
-# dataload-load-complete.png: the load's (West refused a record of an unknown quarter).
+# dataload-load-complete.png: the load's (West refused a record of an unknown quarter, and
+# South, whose every record names one, loaded nothing: its line says how many and why).
 . "$top/scripts/shots/dataload-steps.sh"
-shots_dataload_with_rules dataloadrun.fixture
+shots_dataload_with_rules dataloadrun.fixture 'East North West South'
 # Dimension build on, then the run.
 shots_click "$(shots_wait '#32770' 'ﾃﾞｰﾀ ﾛｰﾄﾞ' 111)" 6 5
 shots_settle 0.3

@@ -72,10 +72,10 @@ inline std::string message(int id) {
   return text;
 }
 
-// The refusal of a client path longer than a chooser entry's name holds.
-inline std::string clientPathTooLong() {
+// The refusal of a client path longer than a chooser entry's name holds, or than limit.
+inline std::string clientPathTooLong(size_t limit = ADM_ENTRY_NAME_MAX) {
   char text[300] = "";
-  snprintf(text, sizeof text, message(IDS_CLIENT_PATH_TOO_LONG).c_str(), static_cast<unsigned>(ADM_ENTRY_NAME_MAX));
+  snprintf(text, sizeof text, message(IDS_CLIENT_PATH_TOO_LONG).c_str(), static_cast<unsigned>(limit));
   return text;
 }
 

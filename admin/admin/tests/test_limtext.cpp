@@ -25,10 +25,28 @@ std::string limtextTimes(const std::string& text, int n) {
 const std::string kLimtextKanji = "\x97\x5C";  // 予, its trail byte is "\"
 const std::string kLimtextKana = "\x83\x5C";   // ソ
 
+// EN_MAXTEXT notifications the edits' parent was sent.
+int g_limtextRefusalsTold = 0;
+LRESULT CALLBACK limtextParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && HIWORD(wp) == EN_MAXTEXT && LOWORD(wp) == 101) ++g_limtextRefusalsTold;
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+const char* limtextParentClass() {
+  static const char* name = [] {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = limtextParentProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QorLimtextParent";
+    RegisterClassA(&wc);
+    return wc.lpszClassName;
+  }();
+  return name;
+}
+
 struct LimtextEdit {
   HWND parent = nullptr, edit = nullptr;
   LimtextEdit(size_t limit, bool chars, const std::string& start = "") {
-    parent = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
+    parent = CreateWindowA(limtextParentClass(), "", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
     edit = CreateWindowA("EDIT", start.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 380, 24, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(101)), nullptr, nullptr);
     if (chars) {
@@ -66,8 +84,14 @@ TEST(LimitedText, EveryRoadTakesATextWholeOrRefusesIt) {
     for (const LimtextRoadCase& c : cases) {
       SCOPED_TRACE(std::string(qortest::TextRoadName(road)) + ": " + c.what);
       LimtextEdit box(c.limit, c.chars);
+      g_limtextRefusalsTold = 0;
       qortest::EnterText(box.edit, c.text, road);
       const std::string got = admGetText(box.edit);
+      // The user's refusals are told the parent as EN_MAXTEXT; the program's own text is not.
+      EXPECT_EQ(!c.taken && road != TextRoad::SetText, g_limtextRefusalsTold > 0);
+      if (road != TextRoad::Typed) {
+        EXPECT_LE(g_limtextRefusalsTold, 1);
+      }
       if (c.taken) {
         EXPECT_EQ(c.text, got);
       } else if (road == TextRoad::Typed) {
@@ -80,6 +104,48 @@ TEST(LimitedText, EveryRoadTakesATextWholeOrRefusesIt) {
       EXPECT_TRUE(admTextIsValid(got.data(), got.size()));
     }
   }
+}
+
+// A placeholder gives way to the user's first change by every road; a change refused leaves
+// the field empty, a key that changes nothing leaves the placeholder, and the program's text
+// replaces it as any text.
+TEST(LimitedText, APlaceholderGivesWayToTheFirstChange) {
+  const std::string placeholder(10, '\x01');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string after;
+  } cases[] = {
+      {"a text that fits replaces it", "abc", "abc"},
+      {"a text at the limit replaces it", "0123456789", "0123456789"},
+      {"a text past the limit empties the field", "0123456789A", ""},
+  };
+  for (TextRoad road : {TextRoad::Typed, TextRoad::CtrlV, TextRoad::ShiftInsert, TextRoad::PasteMessage,
+                        TextRoad::ReplaceSel, TextRoad::ContextMenu, TextRoad::SetText}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(qortest::TextRoadName(road)) + ": " + c.what);
+      LimtextEdit box(10, false);
+      admSetPlaceholderText(box.edit, placeholder.c_str());
+      ASSERT_EQ(placeholder, admGetText(box.edit));
+      SendMessageA(box.edit, EM_SETSEL, 10, 10);
+      qortest::EnterText(box.edit, c.text, road);
+      // Typing stops at the last character that fits, as it does without a placeholder.
+      const std::string after = road == TextRoad::Typed && c.after.empty() ? "0123456789" : c.after;
+      EXPECT_EQ(road == TextRoad::SetText && c.after.empty() ? placeholder : after, admGetText(box.edit));
+      if (road != TextRoad::SetText) {
+        EXPECT_TRUE(SendMessageA(box.edit, EM_GETMODIFY, 0, 0));
+      }
+    }
+  }
+  LimtextEdit box(10, false);
+  admSetPlaceholderText(box.edit, placeholder.c_str());
+  for (UINT key : {VK_END, VK_LEFT, VK_HOME}) SendMessageA(box.edit, WM_KEYDOWN, key, 0);
+  EXPECT_EQ(placeholder, admGetText(box.edit)) << "caret keys change nothing";
+  EXPECT_FALSE(SendMessageA(box.edit, EM_GETMODIFY, 0, 0));
+  SendMessageA(box.edit, WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ("", admGetText(box.edit)) << "Delete erases it whole";
+  SendMessageA(box.edit, WM_CHAR, 'x', 0);
+  EXPECT_EQ("x", admGetText(box.edit)) << "then the field is an ordinary one";
 }
 
 struct LimtextSetCase {

@@ -294,6 +294,50 @@ TEST_F(ImportTest, RulesMapFieldsAndAbortOnErrorKeepsTheRecordsBefore) {
   QorFreeMbrErr(wri, errors);
 }
 
+// A source whose every record is refused loaded nothing, which the status tells apart from a
+// load with errors: the records still come back, the first reason is said as information,
+// and the cells stay. A source without records refuses none and is simply done.
+TEST_F(ImportTest, ASourceWhoseEveryRecordIsRefusedLoadsNothing) {
+  QORHCTX wri = active("wri");
+  const struct {
+    const char* what;
+    bool rules;
+    const char* records;
+    QORSTS status;
+    uint32_t refused;
+  } cases[] = {
+      {"without rules, members out of the outline's order", false, "NY Qtr1 1\r\nWest Qtr2 2\r\n",
+       QOR_STS_NOTHING_LOADED, 2},
+      {"with rules, members the outline lacks", true, "Qtr2,Nowhere,3\r\nQtr1,Gone,4\r\nQtr1,Away,5\r\n",
+       QOR_STS_NOTHING_LOADED, 3},
+      {"one record of two refused is a load with errors", false, "NY Qtr1 1\r\nQtr2 West 2\r\n", 0, 1},
+      {"an empty source", false, "", 0, 0},
+  };
+  QOROBJDEF rulesDef = clientFile(rules({{0, 0, "Year"}, {0, 0, "Market"}, {0, 0, nullptr}}), QOR_OBJ_RULES);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = file("refused.txt");
+    qortest::writeText(data, c.records);
+    QOROBJDEF dataDef = clientFile(data, QOR_OBJ_TXT);
+    const std::string before = cells();
+    messages().clear();
+    QORMBRERR* errors = nullptr;
+    EXPECT_EQ(c.status, QorImport(wri, c.rules ? &rulesDef : nullptr, &dataDef, &errors, nullptr, 0));
+    uint32_t count = 0;
+    for (QORMBRERR* e = errors; e; e = e->next) ++count;
+    EXPECT_EQ(c.refused, count);
+    if (c.status == QOR_STS_NOTHING_LOADED) {
+      EXPECT_EQ(before, cells());
+      ASSERT_NE(nullptr, errors);
+      ASSERT_FALSE(messages().empty());
+      EXPECT_EQ(3, messages().back().level);
+      EXPECT_EQ(qor::messageFor(qor::Msg::NothingLoaded, {std::to_string(c.refused), errors->reason}),
+                messages().back().text);
+    }
+    QorFreeMbrErr(wri, errors);
+  }
+}
+
 struct Failure {
   const char* what;
   const char* user;

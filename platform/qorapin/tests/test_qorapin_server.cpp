@@ -319,6 +319,46 @@ TEST_F(ServerTest, AFailedWriteLeavesTheStoreAsItWas) {
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((store.store + "ALPHA\\app\\Half.~cp").c_str()));
 }
 
+// A client file's path is named as the file is on disk, whatever case the object's type
+// gives its extension; a file not there yet gets a lower-case extension. A client folder too
+// deep for the file calls to hold its lock is refused with the limit.
+TEST_F(ServerTest, ClientPathsAreNamedAsTheFilesAreOnDisk) {
+  EXPECT_EQ(0, QorCreateApplication(lib.local, "Mine"));
+  EXPECT_EQ(0, QorCreateDatabase(lib.local, "Mine", "Db", 0));
+  const std::string folder = store.root + "client\\Mine\\Db\\";
+  const struct {
+    const char* onDisk;  // nullptr: no file
+    const char* object;
+    uint32_t type;
+    const char* path;
+  } cases[] = {
+      {"gonedata.txt", "gonedata", QOR_OBJ_TXT, "gonedata.txt"},
+      {"Plan.Txt", "plan", QOR_OBJ_TXT, "Plan.Txt"},
+      {"LOAD.RUL", "load", QOR_OBJ_RULES, "LOAD.RUL"},
+      {nullptr, "fresh", QOR_OBJ_TXT, "fresh.txt"},
+      {nullptr, "Calc2", QOR_OBJ_CALC, "Calc2.csc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.object);
+    if (c.onDisk) qortest::writeText(folder + c.onDisk, "x");
+    char* path = nullptr;
+    ASSERT_EQ(0, QorGetLocalPath(lib.local, c.type, "Mine", "Db", c.object, 0, &path));
+    EXPECT_EQ(folder + c.path, path);
+    QorFree(lib.inst, path);
+  }
+  char saved[MAX_PATH] = "";
+  GetEnvironmentVariableA("VAREZIVAD", saved, sizeof saved);
+  std::string deep = store.root + std::string(250, 'd') + "\\";
+  SetEnvironmentVariableA("VAREZIVAD", deep.c_str());
+  messages().clear();
+  char* path = nullptr;
+  EXPECT_EQ(QOR_STS_STORE, QorGetLocalPath(lib.local, QOR_OBJ_TXT, "Mine", "Db", "x", 0, &path));
+  EXPECT_EQ(nullptr, path);
+  ASSERT_FALSE(messages().empty());
+  EXPECT_EQ(qor::messageFor(qor::Msg::ClientFolderTooLong, {deep + "client\\", "259"}), messages().back().text);
+  SetEnvironmentVariableA("VAREZIVAD", saved);
+}
+
 TEST_F(ServerTest, CopiesBetweenServersAndTheClientFolder) {
   QORHCTX alpha = login("admin", "sup3r-secret"), beta = login("ann", "ann-beta", "BETA");
   EXPECT_EQ(0, QorCopyObject(alpha, beta, 1, "Sample", "Basic", "Basic", "Other", "Db1", "FromA"));

@@ -97,13 +97,28 @@ class RowWidths {
   int widest_ = 0;
 };
 
-enum class AddResult { added, refused, noMemory };
+enum class AddResult { added, refused, tooLong, noMemory };
+const size_t kNameMax = sizeof(AdmDataLoadFile::name) - 1;
+
+// Which rows could not be added, each kind said once afterwards.
+struct Refusals {
+  bool refused = false;  // the list took no more
+  bool tooLong = false;  // a path longer than the file calls take
+  void note(AddResult one) {
+    refused = refused || one == AddResult::refused;
+    tooLong = tooLong || one == AddResult::tooLong;
+  }
+  void say(HWND dlg) const {
+    if (tooLong) admRefuseLongClientPath(dlg, kNameMax);
+    if (refused) admMessageBox(dlg, g_hMessageLib, IDS_DLOAD_NAME_REFUSED, 0, MB_ICONEXCLAMATION);
+  }
+};
 
 // One row: its text and a record of the source; a text the list refuses, or a name longer
 // than the record holds, is refused whole.
 AddResult addRow(HWND list, const char* text, const char* server, const char* application, const char* database,
                  const char* name, uint32_t type, RowWidths& widths, LRESULT* at) {
-  if (strlen(name) >= sizeof(AdmDataLoadFile::name)) return AddResult::refused;
+  if (strlen(name) > kNameMax) return AddResult::tooLong;
   *at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   if (*at < 0) return AddResult::refused;
   auto* file = static_cast<AdmDataLoadFile*>(memAlloc(sizeof(AdmDataLoadFile), __FILE__, __LINE__));
@@ -123,7 +138,7 @@ AddResult addRow(HWND list, const char* text, const char* server, const char* ap
 
 // The dropped names as rows, in drop order. Every name that cannot be listed is reported
 // afterwards; out of memory stops the filling.
-AddResult addDroppedNames(HWND dlg, const AdmDataLoadRequest* request, bool* refused) {
+AddResult addDroppedNames(HWND dlg, const AdmDataLoadRequest* request, Refusals* refusals) {
   HWND list = GetDlgItem(dlg, IDC_DLOAD_FILES);
   if (!request->fileNames) return AddResult::added;
   RowWidths widths(list);
@@ -134,7 +149,7 @@ AddResult addDroppedNames(HWND dlg, const AdmDataLoadRequest* request, bool* ref
     if (!name) continue;
     LRESULT at = 0;
     AddResult one = addRow(list, name, "", "", "", name, admGetObjectTypeFromFileName(name), widths, &at);
-    if (one == AddResult::refused) *refused = true;
+    refusals->note(one);
     if (one == AddResult::noMemory) result = one;
   }
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
@@ -159,8 +174,8 @@ BOOL onInitDialog(HWND dlg, AdmDataLoadRequest* request) {
   // application and database.
   admFillServerCombo(GetDlgItem(dlg, IDC_DLOAD_SERVER), request->server[0] ? request->server : nullptr);
   post(dlg, IDC_DLOAD_SERVER, CBN_SELCHANGE);
-  bool refused = false;
-  const AddResult added = addDroppedNames(dlg, request, &refused);
+  Refusals refusals;
+  const AddResult added = addDroppedNames(dlg, request, &refusals);
   SendDlgItemMessageA(dlg, IDC_DLOAD_FILES, LB_SETCURSEL, 0, 0);
   post(dlg, IDC_DLOAD_FILES, LBN_SELCHANGE);
   request->goOnWithoutAsking = 0;
@@ -181,8 +196,8 @@ BOOL onInitDialog(HWND dlg, AdmDataLoadRequest* request) {
   if (added == AddResult::noMemory) {
     showOutOfMemory(dlg);
     EndDialog(dlg, 2);
-  } else if (refused) {
-    admMessageBox(dlg, g_hMessageLib, IDS_DLOAD_NAME_REFUSED, 0, MB_ICONEXCLAMATION);
+  } else {
+    refusals.say(dlg);
   }
   return TRUE;
 }
@@ -283,7 +298,8 @@ void admAddDataFiles(HWND dlg) {
   char server[31] = "", application[9] = "", database[9] = "";
   uint32_t count = 0;
   AdmObjectListEntry* chosen = nullptr;
-  // A client file's whole path, kept beside its entry, whose name holds only 120 bytes.
+  // A client file's whole path, kept beside its entry, whose name holds only 120 bytes; the
+  // chooser said the limit of a path the file calls cannot take.
   std::vector<std::string> paths;
   int result = admSelectDataFiles(dlg, presetWindow(dlg), server, application, database, &count, &chosen, &paths);
   if (result == 8) showOutOfMemory(dlg);
@@ -293,7 +309,8 @@ void admAddDataFiles(HWND dlg) {
   }
   HWND list = GetDlgItem(dlg, IDC_DLOAD_FILES);
   LRESULT first = LB_ERR;
-  bool refused = false, noMemory = false;
+  Refusals refusals;
+  bool noMemory = false;
   {
     RowWidths widths(list);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
@@ -304,7 +321,7 @@ void admAddDataFiles(HWND dlg) {
       LRESULT at = LB_ERR;
       AddResult one = addRow(list, text, server, application, database, name, chosen[i].objectType, widths, &at);
       if (one == AddResult::added && first == LB_ERR) first = at;
-      refused = refused || one == AddResult::refused;
+      refusals.note(one);
       noMemory = one == AddResult::noMemory;
     }
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
@@ -314,7 +331,7 @@ void admAddDataFiles(HWND dlg) {
   if (first != LB_ERR) SendMessageA(list, LB_SETCURSEL, first, 0);
   post(dlg, IDC_DLOAD_FILES, LBN_SELCHANGE);
   if (noMemory) showOutOfMemory(dlg);
-  else if (refused) admMessageBox(dlg, g_hMessageLib, IDS_DLOAD_NAME_REFUSED, 0, MB_ICONEXCLAMATION);
+  else refusals.say(dlg);
 }
 
 void onRemoveFile(HWND dlg) {

@@ -36,16 +36,20 @@ struct AdmDataLoadRequest {
 };
 
 // One row of the file list (the row's item data); loadResult and buildResult are the run's
-// outcome: 0 done, 1 done with errors, 2 not done.
+// outcome: 0 done, 1 done with errors, 2 not done, and for a load 3 when every record was
+// refused (refusedRecords of them, firstReason the first one's reason).
 struct AdmDataLoadFile {
   char server[31];  // empty for a client file
   char application[9];
   char database[9];
-  char name[256];   // object name or the client file's full path
+  char name[MAX_PATH];  // object name or the client file's full path, as long as the file calls take
   uint32_t type;
   uint32_t loadResult;
   uint32_t buildResult;
+  uint32_t refusedRecords;
+  char firstReason[256];  // cut at a whole character and marked with "..." when longer
 };
+enum : uint32_t { ADM_LOAD_NOTHING_LOADED = 3 };
 
 // WM_DROPFILES of the frame: opens the dialog on the dropped names; releases the drop.
 void admLoadDroppedFile(HWND frame, HDROP drop);
@@ -68,12 +72,14 @@ enum : uint32_t { ADM_SQL_SOURCE_TYPE = QOR_OBJ_SQL };
 QORSTS admBuildDimensionFile(HWND dialog, HWND* progress, AdmDataLoadRequest* request, AdmObjectDef* rules,
                              AdmObjectDef* data, QORSQLLOGIN* sqlLogin, uint32_t* buildResult);
 // One source's data load; refused records go to the request's error file. loadResult (may
-// be NULL): 0 done, 1 done with errors, 2 not done. *noErrorFile is set when records were
-// refused and no error file receives them. Frees data's copies. The load's status, or that
-// of writing the refused records.
+// be NULL): 0 done, 1 done with errors, 2 not done, ADM_LOAD_NOTHING_LOADED when every record
+// was refused; row (may be NULL) then gets their count and the first reason. *noErrorFile is
+// set when records were refused and no error file receives them. Frees data's copies. The
+// load's status (QOR_STS_NOTHING_LOADED for a source that loaded nothing), or that of
+// writing the refused records.
 QORSTS admImportDataFile(HWND dialog, HWND* progress, AdmDataLoadRequest* request, AdmObjectDef* rules,
                          AdmObjectDef* data, QORSQLLOGIN* sqlLogin, QORHCTX context, uint32_t* loadResult,
-                         bool* noErrorFile = nullptr);
+                         bool* noErrorFile = nullptr, AdmDataLoadFile* row = nullptr);
 // The completion lists "ADM_DLOADCOMPLETE" and "ADM_DIMBLDCOMPLETE": nothing when the list
 // has no rows.
 void admShowDataLoadComplete(HWND owner, HWND fileList);

@@ -4,6 +4,7 @@
 // and not done. Every client-library call blocks on the GUI thread under the progress dialog.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "adm_dataload.h"
 #include "adm_editor.h"
@@ -96,6 +97,34 @@ bool askToGoOn(HWND dialog, const AdmDataLoadFile& row) {
   return MessageBoxA(dialog, question, caption, MB_YESNO | MB_ICONQUESTION) != IDNO;
 }
 
+// The count of refused records and the first one's reason, into the row.
+void noteRefusals(AdmDataLoadFile& row, const QORMBRERR* memberErrors) {
+  row.refusedRecords = 0;
+  row.firstReason[0] = '\0';
+  for (const QORMBRERR* e = memberErrors; e; e = e->next) ++row.refusedRecords;
+  const char* reason = memberErrors && memberErrors->reason ? memberErrors->reason : "";
+  const size_t length = strlen(reason), room = sizeof row.firstReason - 1;
+  if (length <= room) {
+    memcpy(row.firstReason, reason, length + 1);
+    return;
+  }
+  const size_t kept = admTextFit(reason, length, room - 3);
+  memcpy(row.firstReason, reason, kept);
+  memcpy(row.firstReason + kept, "...", 4);
+}
+
+// A row's line in a completion list: its display name, and for a load that loaded nothing
+// the count of the records refused and the first reason.
+std::string completeText(const AdmDataLoadFile& row, uint32_t result) {
+  char name[kRowText + 1];
+  displayName(row.server, row.application, row.database, row.name, name, sizeof name);
+  if (result != ADM_LOAD_NOTHING_LOADED) return name;
+  char format[kQuestionFormat], text[sizeof name + kQuestionFormat + sizeof row.firstReason + 16];
+  loadText(IDS_DLOAD_NOTHING_LOADED, format, sizeof format);
+  snprintf(text, sizeof text, format, name, static_cast<unsigned>(row.refusedRecords), row.firstReason);
+  return text;
+}
+
 // The completion dialog's pair.
 struct CompleteLists {
   HWND fileList;
@@ -122,10 +151,8 @@ BOOL onCompleteInit(HWND dlg, const CompleteLists* pair) {
     const AdmDataLoadFile* row = rowAt(pair->fileList, i);
     if (!row) continue;
     const uint32_t result = pair->mode == 1 ? row->loadResult : row->buildResult;
-    const int slot = result == 2 ? 2 : result == 1 ? 1 : 0;
-    char text[kRowText + 1];
-    displayName(row->server, row->application, row->database, row->name, text, sizeof text);
-    addRow(GetDlgItem(dlg, IDC_LDCOMPLETE_DONE + slot), text, &widest[slot]);
+    const int slot = result >= 2 ? 2 : result == 1 ? 1 : 0;
+    addRow(GetDlgItem(dlg, IDC_LDCOMPLETE_DONE + slot), completeText(*row, result).c_str(), &widest[slot]);
   }
   for (int slot = 0; slot < 3; ++slot)
     SendDlgItemMessageA(dlg, IDC_LDCOMPLETE_DONE + slot, LB_SETHORIZONTALEXTENT, widest[slot], 0);
@@ -181,7 +208,7 @@ QORSTS admBuildDimensionFile(HWND dialog, HWND* progress, AdmDataLoadRequest* re
 
 QORSTS admImportDataFile(HWND dialog, HWND* progress, AdmDataLoadRequest* request, AdmObjectDef* rules,
                          AdmObjectDef* data, QORSQLLOGIN* sqlLogin, QORHCTX context, uint32_t* loadResult,
-                         bool* noErrorFile) {
+                         bool* noErrorFile, AdmDataLoadFile* row) {
   AdmDataLoadRunApi& api = admDataLoadRunApi();
   AdmWaitCursor wait;
   ensureProgress(dialog, progress, kPhaseLoad);
@@ -201,19 +228,27 @@ QORSTS admImportDataFile(HWND dialog, HWND* progress, AdmDataLoadRequest* reques
   QORSTS status = api.QorImport ? api.QorImport(context, useRules ? rules : nullptr, data, &memberErrors, sqlLogin,
                                                 static_cast<uint16_t>(request->abortOnError))
                                 : QOR_STS_NOT_DONE;
+  // Every record refused is a load of its own kind: nothing came of it, and the records still
+  // go to the error file.
+  const bool nothingLoaded = status == QOR_STS_NOTHING_LOADED;
   if (loadResult) {
     // Refused records make the file done with errors, and so does a load stopped at one
     // (the records before it stay); a file refused or unreadable as a whole is not done.
-    if (status) *loadResult = status == QOR_STS_IMPORT_ABORTED ? 1 : 2;
+    if (nothingLoaded) *loadResult = ADM_LOAD_NOTHING_LOADED;
+    else if (status) *loadResult = status == QOR_STS_IMPORT_ABORTED ? 1 : 2;
     else *loadResult = memberErrors ? 1 : 0;
   }
+  if (row) noteRefusals(*row, memberErrors);
   freeCopies(data);
-  if (status == 0 && memberErrors) {
-    if (request->errorFile[0])
-      status = api.qORWriteMbrErr ? api.qORWriteMbrErr(g_hLocalContext, request->errorFile, memberErrors, 1)
-                                  : QOR_STS_NOT_DONE;
-    else if (noErrorFile)
+  if ((status == 0 || nothingLoaded) && memberErrors) {
+    if (request->errorFile[0]) {
+      const QORSTS written = api.qORWriteMbrErr
+                                 ? api.qORWriteMbrErr(g_hLocalContext, request->errorFile, memberErrors, 1)
+                                 : QOR_STS_NOT_DONE;
+      if (written) status = written;
+    } else if (noErrorFile) {
       *noErrorFile = true;
+    }
   }
   if (memberErrors && api.QorFreeMbrErr) api.QorFreeMbrErr(context, memberErrors);
   return status;
@@ -275,7 +310,7 @@ int admRunDataLoad(HWND fileList, AdmDataLoadRequest* request) {
         if (!row) break;
         AdmObjectDef data = rowDefinition(*row);
         status = admImportDataFile(dialog, &progress, request, &rules, &data, nullptr, context, &row->loadResult,
-                                   &noErrorFile);
+                                   &noErrorFile, row);
         if (status == 0) continue;
         status = 0;
         if (request->goOnWithoutAsking || i == rows - 1) continue;

@@ -5,8 +5,11 @@
 //
 // Passwords are never read from the server: an existing user's fields hold a placeholder of
 // 0x01 bytes, one more than a password may have, so that no password typed is taken for it.
+// The user's first change of a field replaces it, so OK never keeps the old password unseen;
+// a text too long for the field is refused with the password's limit said.
 // While apply runs they sit in local buffers that are wiped on every path; the state never
 // holds one.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -206,8 +209,8 @@ BOOL OnInit(HWND dlg, SecDialogState* state) {
     if (state->mode == SEC_MODE_EDIT_USER && recordOf(state)->authKind == 0) {
       char text[kPasswordFieldMax + 1];
       placeholder(text);
-      SetDlgItemTextA(dlg, IDC_EU_PASSWORD, text);
-      SetDlgItemTextA(dlg, IDC_EU_CONFIRM, text);
+      admSetPlaceholderDlgText(dlg, IDC_EU_PASSWORD, text);
+      admSetPlaceholderDlgText(dlg, IDC_EU_CONFIRM, text);
     }
   }
   restrict(dlg, state);
@@ -399,9 +402,22 @@ void OnOk(HWND dlg) {
   if (store(dlg, state, form)) EndDialog(dlg, 1);
 }
 
-BOOL OnCommand(HWND dlg, int id) {
+// A password field refused a text (typed or pasted) too long for it: the limit a password has,
+// in the words the server uses for it.
+BOOL OnPasswordTooLong(HWND dlg, int id) {
+  char format[200] = "", text[300] = "";
+  LoadStringA(g_hSecurityLib, IDS_SEC_PASSWORD_TOO_LONG, format, sizeof format);
+  snprintf(text, sizeof text, format, static_cast<unsigned>(QOR_PASSWORD_MAX));
+  MessageBoxA(dlg, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+  SetFocus(GetDlgItem(dlg, id));
+  return TRUE;
+}
+
+BOOL OnCommand(HWND dlg, int id, int code) {
   SecDialogState* state = stateOf(dlg);
   switch (id) {
+    case IDC_EU_PASSWORD:
+    case IDC_EU_CONFIRM: return code == EN_MAXTEXT ? OnPasswordTooLong(dlg, id) : FALSE;
     case IDC_EU_SUPERVISOR: OnSupervisor(dlg); return TRUE;
     case IDC_EU_BYRIGHTS: OnByRights(dlg); return TRUE;
     case IDC_EU_SERVERPASSWORD: secSetAuthenticationControls(dlg, 1); return TRUE;
@@ -427,7 +443,7 @@ void secSetAuthenticationControls(HWND dlg, int serverChecked) {
 INT_PTR CALLBACK secEditUserDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: return OnInit(dlg, reinterpret_cast<SecDialogState*>(lp));
-    case WM_COMMAND: return OnCommand(dlg, LOWORD(wp));
+    case WM_COMMAND: return OnCommand(dlg, LOWORD(wp), HIWORD(wp));
   }
   return FALSE;
 }

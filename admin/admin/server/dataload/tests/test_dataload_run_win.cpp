@@ -41,6 +41,7 @@ sqlrow Src Qtr2,West,Denver,6
 struct Seen {
   int setActive = 0;
   Strings logins;  // "call user/password" of each build and import that got a log-in
+  std::string firstReason;  // of the last import's refused records
 };
 Seen g_seen;
 AdmDataLoadRunApi g_real;
@@ -59,7 +60,9 @@ QORSTS QORAPI recordImport(QORHCTX c, const QOROBJDEF* r, const QOROBJDEF* d, QO
   // The server refuses a file named "locked" to a user without the right to write.
   const std::string name = d && d->fileName ? d->fileName : "";
   if (name.size() >= 10 && name.compare(name.size() - 10, 10, "locked.txt") == 0) return QOR_STS_ACCESS;
-  return g_real.QorImport(c, r, d, m, l, abort);
+  const QORSTS st = g_real.QorImport(c, r, d, m, l, abort);
+  g_seen.firstReason = *m && (*m)->reason ? (*m)->reason : "";
+  return st;
 }
 
 int ruleContext;
@@ -115,8 +118,9 @@ const RunRow kRuns[] = {
      {1, 0}, {0, 0}, "good|bad|", "", 0, false},
     {"with rules refused records go to the error file: done with errors", {"bad"}, false, true, true, false, false, {},
      {1}, {0}, "|bad|", "", 0, false},
-    {"without rules refused records count as errors and are said once", {"plainbad", "plainbad"}, false, true, false,
-     false, false, {}, {1, 1}, {0, 0}, "|plainbad,plainbad|", "", 0, true},
+    {"without rules a file whose every record is refused is not loaded; the records are said once",
+     {"plainbad", "plainbad"}, false, true, false, false, false, {}, {3, 3}, {0, 0}, "||plainbad,plainbad", "", 0,
+     true},
     {"a build that grows the error file is done with errors, then the load", {"grow", "taken"}, true, true, true,
      false, false, {}, {0, 0}, {0, 1}, "grow,taken||", "grow|taken|", 0, false},
     {"without rules an unreadable file is not done", {"gone"}, false, true, false, false, false, {}, {2}, {0},
@@ -126,6 +130,8 @@ const RunRow kRuns[] = {
     {"refused, unreadable, not loaded, loaded with errors and loaded in one run",
      {"good", "bad", "locked", "gone", "grow"}, false, true, true, false, true, {"yes", "no"}, {0, 1, 2, 2, 2},
      {0, 0, 0, 0, 0}, "good|bad|locked,gone,grow", "", 2, false},
+    {"without rules a refused record beside a loaded one counts as an error", {"halfbad"}, false, true, false, false,
+     false, {}, {1}, {0}, "|halfbad|", "", 0, true},
 };
 
 class DataLoadRun : public ConsoleOnStore {
@@ -147,6 +153,7 @@ class DataLoadRun : public ConsoleOnStore {
     write("bad", "Qtr1,-,Nowhere,1\r\nQtr2,-,West,2\r\n");
     write("taken", "Qtr2,West,NY,4\r\n");
     write("plainbad", "Qtr1 Nowhere 1\r\n");
+    write("halfbad", "Qtr1 Nowhere 1\r\nQtr2 NY 2\r\n");
     write("locked", "Qtr2,-,NY,8\r\n");
     writeRules(client_ + "load.rul", false);
     owner_ = CreateWindowExA(0, "STATIC", "run", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, g_hwndFrame, nullptr,
@@ -188,14 +195,17 @@ class DataLoadRun : public ConsoleOnStore {
     }
     return q;
   }
-  // The base names in the three lists of a completion dialog, "done|errors|not done".
+  // The base names in the three lists of a completion dialog, "done|errors|not done"; a
+  // line's words after its path are left out.
   std::string lists(HWND dlg) {
     std::string out;
     for (int id = IDC_LDCOMPLETE_DONE; id <= IDC_LDCOMPLETE_NOT_DONE; ++id) {
       if (id != IDC_LDCOMPLETE_DONE) out += "|";
       Strings rows = items(GetDlgItem(dlg, id), false);
       for (size_t i = 0; i < rows.size(); ++i) {
-        std::string base = rows[i].substr(rows[i].rfind('\\') + 1);
+        const size_t end = rows[i].find(".txt");
+        std::string path = end == std::string::npos ? rows[i] : rows[i].substr(0, end + 4);
+        std::string base = path.substr(path.rfind('\\') + 1);
         out += (i ? "," : "") + base.substr(0, base.size() - 4);
       }
     }
@@ -454,14 +464,9 @@ TEST_F(DataLoadRun, ClientFilesUnderALongInstallationRootLoadWhole) {
   SetEnvironmentVariableA("VAREZIVAD", savedRoot.c_str());
   _putenv_s("VAREZIVAD", savedRoot.c_str());
 
-  // Paths compared as Windows compares them (the library names the extension in capitals).
-  auto lower = [](std::string text) {
-    CharLowerBuffA(&text[0], static_cast<DWORD>(text.size()));
-    return text;
-  };
+  // Each path as its file is named on disk.
   Strings whole;
-  for (const std::string& n : names) whole.push_back(lower(folder + n + ".txt"));
-  for (std::string& row : rows) row = lower(row);
+  for (const std::string& n : names) whole.push_back(folder + n + ".txt");
   std::sort(whole.begin(), whole.end());
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(whole, rows) << "each chosen file listed by its whole path";
@@ -474,9 +479,208 @@ TEST_F(DataLoadRun, ClientFilesUnderALongInstallationRootLoadWhole) {
   bool named = false;
   for (const std::string& b : boxes) {
     EXPECT_EQ(b.find("Sample:Basic:"), std::string::npos) << b;
-    named = named || lower(b).find(lower(folder + "three.txt")) != std::string::npos;
+    named = named || b.find(folder + "three.txt") != std::string::npos;
   }
   EXPECT_TRUE(named) << (boxes.empty() ? "no message" : boxes.front());
+}
+
+// A path in the form the file calls take past their usual length.
+std::wstring longForm(const std::string& path) {
+  const int size = static_cast<int>(path.size());
+  std::wstring wide(path.size(), L'\0');
+  wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, path.data(), size, &wide[0], size)));
+  return L"\\\\?\\" + wide;
+}
+
+// Client files chosen by name in the real chooser of the data-load dialog, opened by the
+// console's Data load command through its own message loop, under roots that make their paths
+// as long as the file calls take and longer: each is listed whole and loads, or is refused
+// with the message that names the limit (the chooser's, or for a client folder too deep to
+// hold its lock, the library's); none goes without a word.
+TEST_F(DataLoadRun, ClientPathsAtAndPastTheFileCallsLimitLoadOrAreRefusedWithIt) {
+  const std::string tail = "client\\Sample\\Basic\\one.txt";
+  const std::string limitSaid = clientPathTooLong(ADM_CLIENT_PATH_MAX);
+  // "ﾊﾟｽは 259 ﾊﾞｲﾄまでです｡": the sentence of the limit, the same in the library's words.
+  const std::string limitSentence = limitSaid.substr(limitSaid.find('\xa1') + 1);
+  struct Row {
+    size_t pathBytes;
+    bool loads;
+    bool byLibrary;  // the client folder itself is too deep: the library refuses
+  } rows[] = {
+      {256, true, false},
+      {259, true, false},
+      {260, false, false},
+      {300, false, true},
+  };
+  const std::string savedRoot = getenv("VAREZIVAD") ? getenv("VAREZIVAD") : "";
+  HWND browser = findBrowser("ALPHA");
+  ASSERT_NE(nullptr, browser);
+  activate(browser);
+  browse(browser, "Sample", "Basic");
+  int value = 20;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.pathBytes) + " bytes");
+    std::string root = root_ + "p" + std::to_string(row.pathBytes);
+    while (root.size() + 1 + tail.size() < row.pathBytes) root += 'r';
+    root += "\\";
+    const std::string path = root + tail;
+    ASSERT_EQ(row.pathBytes, path.size());
+    const std::string folder = path.substr(0, path.size() - 7);
+    if (!row.byLibrary) {
+      // Made through the long form of the names: the file at 260 bytes is listed, then refused.
+      for (const std::string& f : {root, root + "client\\", root + "client\\Sample\\", folder})
+        CreateDirectoryW(longForm(f).c_str(), nullptr);
+      const std::string record = "Qtr2 West " + std::to_string(++value) + "\r\n";
+      HANDLE h = CreateFileW(longForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      ASSERT_NE(INVALID_HANDLE_VALUE, h);
+      DWORD written = 0;
+      WriteFile(h, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+      CloseHandle(h);
+    }
+    SetEnvironmentVariableA("VAREZIVAD", root.c_str());
+    _putenv_s("VAREZIVAD", root.c_str());
+
+    Strings listed, boxes;
+    std::string done;
+    bool closed = false;
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      const HWND dlg = seen.hwnd;
+      showNow(dlg);
+      {
+        qortest::DialogWatcher chooser;
+        std::function<void(const qortest::SeenDialog&)> pick = [&](const qortest::SeenDialog& d) {
+          chooser.Then(pick);
+          if (d.hwnd == dlg) return;
+          if (d.messageBox) {
+            boxes.push_back(d.text);
+            qortest::ClickButton(d.hwnd, IDOK);
+            return;
+          }
+          showNow(d.hwnd);
+          SendDlgItemMessageA(d.hwnd, IDC_OBJDLG_CLIENTSIDE, BM_CLICK, 0, 0);
+          settle();
+          if (choose(d.hwnd, IDC_OBJDLG_APPLICATION, "Sample") && choose(d.hwnd, IDC_OBJDLG_DATABASE, "Basic")) {
+            SetDlgItemTextA(d.hwnd, IDC_OBJDLG_NAME, "one");
+            qortest::ClickButton(d.hwnd, IDOK);
+            settle();
+          }
+          if (IsWindow(d.hwnd) && IsWindowVisible(d.hwnd)) qortest::ClickButton(d.hwnd, IDCANCEL);
+        };
+        chooser.Then(pick);
+        qortest::ClickButton(dlg, IDC_DLOAD_ADD);
+        settle();
+      }
+      listed = items(GetDlgItem(dlg, IDC_DLOAD_FILES), false);
+      qortest::DialogWatcher run;
+      std::function<void(const qortest::SeenDialog&)> answer = [&](const qortest::SeenDialog& d) {
+        run.Then(answer);
+        if (d.hwnd == dlg) return;
+        if (d.messageBox) {
+          boxes.push_back(d.text);
+          qortest::ClickButton(d.hwnd, IDOK);
+        } else {
+          done = items(GetDlgItem(d.hwnd, IDC_LDCOMPLETE_DONE), false).empty()
+                     ? "(none)"
+                     : items(GetDlgItem(d.hwnd, IDC_LDCOMPLETE_DONE), false).front();
+          qortest::ClickButton(d.hwnd, IDCANCEL);
+        }
+      };
+      run.Then(answer);
+      qortest::ClickButton(dlg, listed.empty() ? IDCANCEL : IDOK);
+      settle();
+      if (IsWindow(dlg) && IsWindowVisible(dlg)) qortest::ClickButton(dlg, IDCANCEL);
+      closed = true;
+    });
+    // The menu command goes through the console's loop, whose accelerators see every message.
+    PostMessageA(g_hwndFrame, WM_COMMAND, 210, 0);
+    const DWORD start = GetTickCount();
+    while (!closed && GetTickCount() - start < 20000) {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (!app_.PreTranslateMessage(&msg)) {
+          TranslateMessage(&msg);
+          DispatchMessageA(&msg);
+        }
+      Sleep(1);
+    }
+    SetEnvironmentVariableA("VAREZIVAD", savedRoot.c_str());
+    _putenv_s("VAREZIVAD", savedRoot.c_str());
+    ASSERT_TRUE(closed) << "the data-load dialog opened and closed";
+
+    if (row.loads) {
+      EXPECT_EQ(Strings{path}, listed) << "listed whole, as the file is named";
+      EXPECT_EQ(path, done);
+      EXPECT_EQ(Strings{}, boxes);
+      EXPECT_NE(cells().find("Qtr2|West|" + std::to_string(value) + "|I"), std::string::npos) << cells();
+    } else {
+      EXPECT_EQ(Strings{}, listed);
+      bool said = false;
+      for (const std::string& b : boxes) said = said || (row.byLibrary ? b.find(limitSentence) != std::string::npos
+                                                                     : b == limitSaid);
+      EXPECT_TRUE(said) << (boxes.empty() ? "no message" : boxes.front());
+    }
+  }
+}
+
+// A file whose every record is refused loaded nothing: its line in the completion list is
+// under "not loaded" with the count refused and the first reason, with rules (the records
+// in the error file) and without (said to reach none).
+TEST_F(DataLoadRun, AFileWhoseEveryRecordIsRefusedIsNotLoadedWithCountAndFirstReason) {
+  struct Row {
+    const char* what;
+    bool rules;
+    const char* records;
+  } rows[] = {
+      {"without rules, the members out of the outline's order", false,
+       "NY Qtr1 1\r\nNY Qtr2 2\r\nWest Qtr1 3\r\nEast Qtr2 4\r\n"},
+      {"with rules, members the outline lacks", true,
+       "Qtr1,-,Nowhere,1\r\nQtr2,-,Gone,2\r\nQtr1,-,Away,3\r\nQtr2,-,Lost,4\r\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    SendMessageA(list_, LB_RESETCONTENT, 0, 0);
+    const std::string errorFile = client_ + "load.err";
+    DeleteFileA(errorFile.c_str());
+    write("refused", r.records);
+    addFile("refused");
+    RunRow row = kRuns[1];
+    row.rules = r.rules;
+    AdmDataLoadRequest q = request(row);
+    Strings lines[3], boxes;
+    qortest::DialogWatcher watcher;
+    std::function<void(const qortest::SeenDialog&)> handle = [&](const qortest::SeenDialog& d) {
+      watcher.Then(handle);
+      if (d.messageBox) {
+        boxes.push_back(d.text);
+        qortest::ClickButton(d.hwnd, IDOK);
+        return;
+      }
+      for (int slot = 0; slot < 3; ++slot) lines[slot] = items(GetDlgItem(d.hwnd, IDC_LDCOMPLETE_DONE + slot), false);
+      qortest::ClickButton(d.hwnd, IDCANCEL);
+    };
+    watcher.Then(handle);
+    EXPECT_EQ(0, admRunDataLoad(list_, &q));
+    EXPECT_EQ(ADM_LOAD_NOTHING_LOADED, files_.back()->loadResult);
+    ASSERT_FALSE(g_seen.firstReason.empty());
+    char expected[1024];
+    snprintf(expected, sizeof expected, message(IDS_DLOAD_NOTHING_LOADED).c_str(), files_.back()->name, 4u,
+             g_seen.firstReason.c_str());
+    EXPECT_EQ(Strings{}, lines[0]);
+    EXPECT_EQ(Strings{}, lines[1]);
+    EXPECT_EQ(Strings{expected}, lines[2]);
+    std::ifstream in(errorFile, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (r.rules) {
+      EXPECT_EQ(Strings{}, boxes);
+      EXPECT_EQ(0u, written.find("\\\\ " + g_seen.firstReason)) << written;
+      EXPECT_NE(written.find("Qtr2,-,Lost,4"), std::string::npos) << written;
+    } else {
+      EXPECT_EQ(Strings{message(IDS_DLOAD_REJECTS_UNWRITTEN)}, boxes);
+      EXPECT_EQ("", written);
+    }
+    EXPECT_EQ("Qtr1|NY|5|I\n", cells()) << "the cells stay as they were";
+  }
 }
 
 TEST_F(DataLoadRun, SqlWithBothStagesActivatesOnceAndHandsTheLogInToEach) {

@@ -574,15 +574,16 @@ TEST_F(DataLoad, DropOpensTheDialogWithTheDroppedFiles) {
   EXPECT_EQ(g_run.calls, 0);
 }
 
-// Names of any length: one longer than a row's record holds is refused as a whole with a
-// word, the others are listed; a drop of only empty names opens nothing. The drop is
-// released once on every path.
+// Names of any length: one longer than the file calls take (and a row holds) is refused as a
+// whole with the message that names the limit, the others are listed; a drop of only empty
+// names opens nothing. The drop is released once on every path.
 TEST_F(DataLoad, DroppedNamesTooLongAreRefusedNotCut) {
   admDataLoadApi().DragQueryFile = fakeDragQueryFile;
   admDataLoadApi().DragFinish = countDragFinish;
-  const std::string longest = "C:\\" + std::string(252, 'n');  // 255 bytes: fits
-  const std::string tooLong = "C:\\" + std::string(253, 'n');
-  g_dropNames = {tooLong, longest, kText};
+  const std::string longest = "C:\\" + std::string(256, 'n');  // 259 bytes: fits
+  const std::string tooLong = "C:\\" + std::string(257, 'n');
+  const std::string farTooLong = "C:\\" + std::string(297, 'n');  // 300 bytes
+  g_dropNames = {tooLong, longest, kText, farTooLong};
   Strings rows;
   std::vector<qortest::SeenDialog> seen;
   {
@@ -596,7 +597,7 @@ TEST_F(DataLoad, DroppedNamesTooLongAreRefusedNotCut) {
     seen = watcher.Seen();
   }
   ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen[0].text, message(IDS_DLOAD_NAME_REFUSED));
+  EXPECT_EQ(seen[0].text, clientPathTooLong(ADM_CLIENT_PATH_MAX));
   EXPECT_EQ(rows, (Strings{longest, kText}));
   g_dropNames = {"", ""};
   {

@@ -460,6 +460,102 @@ TEST_F(UsersAndGroups, PasswordsAndAuthenticationOfAnEditedUser) {
   }
 }
 
+// A password pasted into an edited user's fields, longer than the field takes, by each road
+// a paste comes: the field refuses it and the editor says the password's limit; the
+// placeholder is gone, so OK cannot keep the old password without a word.
+TEST_F(UsersAndGroups, APasswordPasteTooLongForTheFieldIsSaidAndClearsThePlaceholder) {
+  char limit[300];
+  snprintf(limit, sizeof limit, quillaneText(IDS_SEC_PASSWORD_TOO_LONG).c_str(),
+           static_cast<unsigned>(QOR_PASSWORD_MAX));
+  const std::string tooLong(QOR_PASSWORD_MAX + 2, 'p');  // 101 bytes, one past the field
+  AdmConnection* admin = as("admin", "sup3r-secret");
+  for (qortest::TextRoad road : {qortest::TextRoad::CtrlV, qortest::TextRoad::ShiftInsert,
+                                 qortest::TextRoad::PasteMessage, qortest::TextRoad::ContextMenu}) {
+    SCOPED_TRACE(qortest::TextRoadName(road));
+    SecDialogState* state = secNewDialogState(SEC_MODE_EDIT_USER, admin);
+    strcpy(state->name, "ann");
+    qortest::DialogWatcher watcher;
+    Strings fields;
+    bool closed = false;
+    runOnState(state, QUILLANE_DLG_EDITUSER, secEditUserDlgProc, [&](HWND dlg) {
+      for (int id : {IDC_EU_PASSWORD, IDC_EU_CONFIRM}) {
+        HWND edit = GetDlgItem(dlg, id);
+        SetFocus(edit);
+        SendMessageA(edit, EM_SETSEL, QOR_PASSWORD_MAX, QOR_PASSWORD_MAX);  // the caret after the placeholder
+        watcher.ThenPress(IDOK);
+        qortest::EnterText(edit, tooLong, road);
+        settle();
+        fields.push_back(qortest::GetText(edit));
+      }
+      watcher.ThenPress(IDOK);
+      press(dlg, IDOK);
+      closed = !open(dlg);
+    }, watcher);
+    secFreeDialogState(state);
+    EXPECT_EQ((Strings{"", ""}), fields) << "the placeholder went with the paste it refused";
+    EXPECT_EQ("[" + std::string(limit) + "][" + limit + "][" + quillaneText(IDS_SEC_EMPTY_PASSWORD) + "]",
+              messageTexts(watcher.Seen()));
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(logsIn("ann", "ann-pw"));
+  }
+}
+
+// The placeholder of an edited user's password fields against the user's first change:
+// what the change leaves stays, a key that changes nothing leaves the placeholder.
+TEST_F(UsersAndGroups, ThePasswordPlaceholderGivesWayToTheFirstChange) {
+  auto enter = [](HWND dlg, int id, const std::string& text, qortest::TextRoad road) {
+    HWND edit = GetDlgItem(dlg, id);
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    qortest::EnterText(edit, text, road);
+  };
+  struct Row {
+    const char* what;
+    std::function<void(HWND)> change;
+    const char* password;  // the field afterwards; "*" the placeholder
+    int message;           // 0 none
+    bool closes;
+    const char* after;     // ann's password afterwards
+  } rows[] = {
+      {"a caret key changes nothing",
+       [](HWND d) { SendDlgItemMessageA(d, IDC_EU_PASSWORD, WM_KEYDOWN, VK_END, 0); }, "*", 0, true, "ann-pw"},
+      {"Backspace empties the field",
+       [](HWND d) { SendDlgItemMessageA(d, IDC_EU_PASSWORD, WM_CHAR, VK_BACK, 0); }, "", IDS_SEC_EMPTY_PASSWORD, false,
+       "ann-pw"},
+      {"one typed character replaces the placeholder, the confirmation still holds it",
+       [&](HWND d) { enter(d, IDC_EU_PASSWORD, "Z", qortest::TextRoad::Typed); }, "Z", IDS_SEC_PASSWORD_MISMATCH, false,
+       "ann-pw"},
+      {"a paste that fits, into both fields, is the new password",
+       [&](HWND d) {
+         enter(d, IDC_EU_PASSWORD, "Pasted-7", qortest::TextRoad::CtrlV);
+         enter(d, IDC_EU_CONFIRM, "Pasted-7", qortest::TextRoad::ContextMenu);
+       },
+       "Pasted-7", 0, true, "Pasted-7"},
+  };
+  AdmConnection* admin = as("admin", "sup3r-secret");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SecDialogState* state = secNewDialogState(SEC_MODE_EDIT_USER, admin);
+    strcpy(state->name, "ann");
+    qortest::DialogWatcher watcher;
+    std::string field;
+    bool closed = false;
+    runOnState(state, QUILLANE_DLG_EDITUSER, secEditUserDlgProc, [&](HWND dlg) {
+      row.change(dlg);
+      settle();
+      field = qortest::GetText(GetDlgItem(dlg, IDC_EU_PASSWORD));
+      watcher.ThenPress(IDOK);
+      press(dlg, IDOK);
+      closed = !open(dlg);
+    }, watcher);
+    secFreeDialogState(state);
+    EXPECT_EQ(std::string(row.password) == "*" ? std::string(QOR_PASSWORD_MAX + 1, '\x01') : row.password, field);
+    EXPECT_EQ(row.message ? "[" + quillaneText(row.message) + "]" : "", messageTexts(watcher.Seen()));
+    EXPECT_EQ(row.closes, closed);
+    EXPECT_TRUE(logsIn("ann", row.after));
+  }
+}
+
 // What the library last told the console, kept instead of shown.
 std::string& lastApiMessage() {
   static std::string text;
