@@ -4,6 +4,7 @@
 
 #include "adm_main.h"
 #include "adm_editor.h"
+#include "adm_scripttext.h"
 #include "adm_text.h"
 #include "morvath_objects_ids.h"
 
@@ -13,6 +14,9 @@ const char kCharsProp[] = "QorLimitChars";
 const char kProcProp[] = "QorLimitProc";
 // Set while the edit shows a stored value it could not hold as it was stored.
 const char kAlteredProp[] = "QorStoredAltered";
+// The message that says a refusal (its module and id), where the beep does not do.
+const char kNoteModuleProp[] = "QorLimitNoteModule";
+const char kNoteIdProp[] = "QorLimitNoteId";
 
 struct Saved {
   std::string text;
@@ -56,6 +60,19 @@ LRESULT limtextSetText(HWND edit, WNDPROC original, WPARAM wp, LPARAM lp) {
   return CallWindowProcA(original, edit, WM_SETTEXT, wp, lp);
 }
 
+// Tells the user that what he brought was refused: the edit's message naming the limit, or
+// the beep.
+void sayRefused(HWND edit) {
+  auto module = static_cast<HINSTANCE>(GetPropA(edit, kNoteModuleProp));
+  const auto id = static_cast<int>(reinterpret_cast<UINT_PTR>(GetPropA(edit, kNoteIdProp)));
+  if (!module || !id) {
+    MessageBeep(0);
+    return;
+  }
+  admMessageBoxNumber(GetAncestor(edit, GA_ROOT), module, id, limitOf(edit), MB_OK | MB_ICONEXCLAMATION);
+  SetFocus(edit);
+}
+
 LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
   auto original = reinterpret_cast<WNDPROC>(GetPropA(edit, kProcProp));
   if (!original) return DefWindowProcA(edit, msg, wp, lp);
@@ -65,6 +82,8 @@ LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
     RemovePropA(edit, kLimitProp);
     RemovePropA(edit, kCharsProp);
     RemovePropA(edit, kAlteredProp);
+    RemovePropA(edit, kNoteModuleProp);
+    RemovePropA(edit, kNoteIdProp);
     return CallWindowProcA(original, edit, msg, wp, lp);
   }
   if (msg == WM_SETTEXT) {
@@ -85,7 +104,7 @@ LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
   if (length > limit && length > limtextLength(edit, before.text)) {
     CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.text.c_str()));
     CallWindowProcA(original, edit, EM_SETSEL, before.start, before.end);
-    MessageBeep(0);
+    sayRefused(edit);
   }
   return result;
 }
@@ -134,6 +153,15 @@ void admLimitTextChars(HWND control, size_t limitChars) { limtextApply(control, 
 void admLimitDlgTextChars(HWND dlg, int id, size_t limitChars) { admLimitTextChars(GetDlgItem(dlg, id), limitChars); }
 
 void admLimitDlgText(HWND dlg, int id, size_t limit) { admLimitText(GetDlgItem(dlg, id), limit); }
+
+void admLimitDlgTextNoted(HWND dlg, int id, size_t limit, HMODULE module, UINT messageId) {
+  HWND control = GetDlgItem(dlg, id);
+  admLimitText(control, limit);
+  if (HWND edit = control ? editOf(control) : nullptr) {
+    SetPropA(edit, kNoteModuleProp, module);
+    SetPropA(edit, kNoteIdProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(messageId)));
+  }
+}
 
 void admSetStoredText(HWND control, const char* text) {
   HWND edit = control ? editOf(control) : nullptr;
