@@ -40,6 +40,13 @@ if command -v ccache >/dev/null 2>&1; then
   # fresh one for each run) finds what an earlier one compiled.
   export CCACHE_BASEDIR=$top CCACHE_NOHASHDIR=true
 fi
+# In CI warnings are errors: a tree configured without that (by scripts/run.sh, say) is
+# configured again. Outside CI a tree keeps its setting, so that scripts/run.sh reuses what
+# the test command built instead of compiling it again with other flags.
+if [ "$werror" = ON ] && [ -f "$BUILD_DIR/CMakeCache.txt" ] &&
+   grep -q '^QOR_WERROR:BOOL=OFF$' "$BUILD_DIR/CMakeCache.txt"; then
+  cmake -S "$top" -B "$BUILD_DIR" -DQOR_WERROR=ON >/dev/null
+fi
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$top" -B "$BUILD_DIR" -G Ninja -DQOR_WERROR=$werror "${args[@]}" >/dev/null
 fi

@@ -18,7 +18,7 @@ esac
 "$top/scripts/setup.sh"
 export BUILD_DIR=${BUILD_DIR:-$top/build/win32}
 . "$top/scripts/console-root.sh"
-qor_stage_console
+qor_stage_console deliverables qorseed
 . "$top/scripts/wine-env.sh"
 qor_wine_prefix
 store=$BUILD_DIR/demo-store

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# scripts/run.sh — sets up the machine, builds the console, stages its installation root
+# scripts/run.sh — sets up the machine, builds the console's installation root (no tests or
+# benchmarks; a tree the test command built is reused as it is), stages it
 # and starts brolland.exe under Wine (on Xvfb when there is no display).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -21,7 +21,8 @@ fi
 mkdir -p "$out"
 export BUILD_DIR=${BUILD_DIR:-$top/build/win32}
 . "$top/scripts/console-root.sh"
-qor_stage_console
+# The whole tree: some scenes draw their pictures from Wine tests and demo hosts.
+qor_stage_console all >/dev/null
 # A prefix of its own, so that stopping its wineserver leaves test runs alone; the scenes'
 # prefix has Wine draw the title bars itself (there is no window manager).
 if [ -n "$scenes" ]; then

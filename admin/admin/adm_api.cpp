@@ -22,6 +22,30 @@ int CaptionFor(int32_t number, int level) {
   }
   return 0;
 }
+
+// The console's window a server box returns to: its active window (a dialog open over the
+// frame, or the frame), else the frame's last active popup, else the frame; none before the
+// frame exists.
+HWND boxOwner() {
+  if (!g_hwndFrame || !IsWindow(g_hwndFrame)) return nullptr;
+  HWND active = GetActiveWindow();
+  for (HWND w = active; w && IsWindowVisible(active); w = GetWindow(w, GW_OWNER))
+    if (w == g_hwndFrame) return active;
+  HWND popup = GetLastActivePopup(g_hwndFrame);
+  return popup && IsWindowVisible(popup) && IsWindowEnabled(popup) ? popup : g_hwndFrame;
+}
+
+// After the box the owner is active again with the focus where it was, or on itself when
+// that control is gone, hidden or disabled. An owner the box's caller has hidden or disabled
+// meanwhile (a dialog that ended) is left alone.
+void giveFocusBack(HWND owner, HWND focus) {
+  if (!owner || !IsWindow(owner) || !IsWindowVisible(owner) || !IsWindowEnabled(owner)) return;
+  if (GetActiveWindow() != owner) SetActiveWindow(owner);
+  HWND now = GetFocus();
+  if (now && (now == owner || IsChild(owner, now))) return;
+  const bool usable = focus && IsChild(owner, focus) && IsWindowVisible(focus) && IsWindowEnabled(focus);
+  SetFocus(usable ? focus : owner);
+}
 }  // namespace
 
 QORSTS QORAPI admApiAlloc(uint32_t size, void** block) {
@@ -51,7 +75,12 @@ QORSTS QORAPI admApiMessageCallback(void* context, int32_t number, int32_t level
   LoadStringA(g_hMessageLib, captionId, caption, sizeof caption);
   // Level 3 is the server's information: shown with the information icon, the rest as errors.
   UINT icon = (level & 0xFFFF) == 3 ? MB_ICONINFORMATION : MB_ICONHAND;
+  // The box stays task-modal without an owner (a box owned by a dialog that its caller ends
+  // meanwhile held up the dialog's loop); the console's active window gets the focus back.
+  HWND owner = boxOwner();
+  HWND focus = GetFocus();
   MessageBoxA(nullptr, text ? text : "", caption, icon | MB_TASKMODAL);
+  giveFocusBack(owner, focus);
   return 0;
 }
 

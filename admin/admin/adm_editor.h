@@ -36,6 +36,10 @@ int admGetClientPath(char* buffer, int size);
 int admGetConfigFilePath(char* buffer);
 int admShowHelp(DWORD contextId);
 int admMessageBox(HWND owner, HINSTANCE module, int textId, int captionId, UINT style);
+// Enables or disables a control of a dialog. A control about to be disabled while it holds
+// the focus first hands the focus to the dialog's next enabled tab stop, so that Tab, Return
+// and Esc keep working.
+void admEnableDlgItem(HWND dlg, int id, bool enable);
 
 // Object names and connections.
 void admFormatObjectName(const AdmObjectRecord* record, char* out);

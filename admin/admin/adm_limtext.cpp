@@ -4,6 +4,7 @@
 
 #include "adm_main.h"
 #include "adm_editor.h"
+#include "adm_scripttext.h"
 #include "adm_text.h"
 #include "morvath_objects_ids.h"
 
@@ -15,6 +16,9 @@ const char kProcProp[] = "QorLimitProc";
 const char kAlteredProp[] = "QorStoredAltered";
 // Set while the edit shows a placeholder the user's first change replaces.
 const char kPlaceholderProp[] = "QorPlaceholder";
+// The message that says a refusal (its module and id), where the beep does not do.
+const char kNoteModuleProp[] = "QorLimitNoteModule";
+const char kNoteIdProp[] = "QorLimitNoteId";
 
 struct Saved {
   std::string text;
@@ -58,14 +62,27 @@ LRESULT limtextSetText(HWND edit, WNDPROC original, WPARAM wp, LPARAM lp) {
   return CallWindowProcA(original, edit, WM_SETTEXT, wp, lp);
 }
 
+// Tells the user that what he brought was refused: the edit's message naming the limit, or
+// the beep.
+void sayRefused(HWND edit) {
+  auto module = static_cast<HINSTANCE>(GetPropA(edit, kNoteModuleProp));
+  const auto id = static_cast<int>(reinterpret_cast<UINT_PTR>(GetPropA(edit, kNoteIdProp)));
+  if (!module || !id) {
+    MessageBeep(0);
+    return;
+  }
+  admMessageBoxNumber(GetAncestor(edit, GA_ROOT), module, id, limitOf(edit), MB_OK | MB_ICONEXCLAMATION);
+  SetFocus(edit);
+}
+
 // The parent is told as a standard edit tells it that text did not fit: EN_MAXTEXT.
 void limtextTellRefused(HWND edit) {
   if (HWND parent = GetParent(edit))
     SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_MAXTEXT), reinterpret_cast<LPARAM>(edit));
 }
 
-// One message that may change the text: a text past the limit is put back as it was, with a
-// beep, and the parent is told. True when the change was refused.
+// One message that may change the text: a text past the limit is put back as it was, the
+// refusal is said (sayRefused) and the parent is told. True when the change was refused.
 bool limtextChange(HWND edit, WNDPROC original, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
   Saved before;
   before.text = admGetText(edit);
@@ -82,7 +99,7 @@ bool limtextChange(HWND edit, WNDPROC original, UINT msg, WPARAM wp, LPARAM lp, 
   CallWindowProcA(original, edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.text.c_str()));
   CallWindowProcA(original, edit, EM_SETSEL, before.start, before.end);
   CallWindowProcA(original, edit, EM_SETMODIFY, modified ? TRUE : FALSE, 0);
-  MessageBeep(0);
+  sayRefused(edit);
   limtextTellRefused(edit);
   return true;
 }
@@ -124,6 +141,8 @@ LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
     RemovePropA(edit, kCharsProp);
     RemovePropA(edit, kAlteredProp);
     RemovePropA(edit, kPlaceholderProp);
+    RemovePropA(edit, kNoteModuleProp);
+    RemovePropA(edit, kNoteIdProp);
     return CallWindowProcA(original, edit, msg, wp, lp);
   }
   if (msg == WM_SETTEXT) {
@@ -183,6 +202,15 @@ void admLimitTextChars(HWND control, size_t limitChars) { limtextApply(control, 
 void admLimitDlgTextChars(HWND dlg, int id, size_t limitChars) { admLimitTextChars(GetDlgItem(dlg, id), limitChars); }
 
 void admLimitDlgText(HWND dlg, int id, size_t limit) { admLimitText(GetDlgItem(dlg, id), limit); }
+
+void admLimitDlgTextNoted(HWND dlg, int id, size_t limit, HMODULE module, UINT messageId) {
+  HWND control = GetDlgItem(dlg, id);
+  admLimitText(control, limit);
+  if (HWND edit = control ? editOf(control) : nullptr) {
+    SetPropA(edit, kNoteModuleProp, module);
+    SetPropA(edit, kNoteIdProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(messageId)));
+  }
+}
 
 void admSetStoredText(HWND control, const char* text) {
   HWND edit = control ? editOf(control) : nullptr;

@@ -21,6 +21,9 @@
 // from. Calling it again changes the limit.
 void admLimitText(HWND control, size_t limit);
 void admLimitDlgText(HWND dlg, int id, size_t limit);
+// The same, and the refusal of what the user brings is said by message messageId of module,
+// formatted with the limit (%u), instead of the beep.
+void admLimitDlgTextNoted(HWND dlg, int id, size_t limit, HMODULE module, UINT messageId);
 // The same for a field that counts characters (a double-byte character is one).
 void admLimitTextChars(HWND control, size_t limitChars);
 void admLimitDlgTextChars(HWND dlg, int id, size_t limitChars);

@@ -41,6 +41,13 @@ int admMessageBox(HWND owner, HINSTANCE module, int textId, int captionId, UINT 
   return MessageBoxA(owner, text, captionId ? caption : nullptr, style);
 }
 
+void admEnableDlgItem(HWND dlg, int id, bool enable) {
+  HWND control = GetDlgItem(dlg, id);
+  if (!control) return;
+  if (!enable && GetFocus() == control) SendMessageA(dlg, WM_NEXTDLGCTL, 0, FALSE);
+  EnableWindow(control, enable);
+}
+
 void admCenterWindow(HWND wnd) {
   RECT r;
   GetWindowRect(wnd, &r);

@@ -401,17 +401,45 @@ bool hasStrip(HWND dialog) {
   return false;
 }
 
+bool keyDown(int vk);
+
+// The dialog with a strip that holds the window (or is it); null when there is none.
+HWND stripDialogOf(HWND window) {
+  for (HWND w = window; w; w = GetParent(w)) {
+    if (hasStrip(w)) return w;
+    if (!(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return nullptr;
+}
+
+// Ctrl+Tab (Ctrl+Shift+Tab) on a control of the dialog other than a strip: the dialog's first
+// strip selects its next (previous) tab when the key is released, as the strip does with the
+// focus; the dialog's own Tab handling never sees the key.
+bool ctrlTabToStrip(MSG* msg) {
+  if ((msg->message != WM_KEYDOWN && msg->message != WM_KEYUP) || msg->wParam != VK_TAB || !keyDown(VK_CONTROL))
+    return false;
+  if (findByWindow(msg->hwnd)) return false;
+  HWND dialog = stripDialogOf(msg->hwnd);
+  if (!dialog) return false;
+  for (TSWINFO* info = g_head; info; info = info->next) {
+    if (info->dialog != dialog) continue;
+    if (msg->message == WM_KEYUP) moveSelection(info, keyDown(VK_SHIFT) ? TSW_MOVE_LEFT : TSW_MOVE_RIGHT);
+    return true;
+  }
+  return false;
+}
+
 LRESULT CALLBACK altLetterHook(int code, WPARAM wp, LPARAM lp) {
   auto* msg = reinterpret_cast<MSG*>(lp);
-  if (code == HC_ACTION && wp == PM_REMOVE && msg && msg->message == WM_SYSCHAR && msg->hwnd) {
-    // The dialog that holds the control with the focus, or the control itself.
-    for (HWND w = msg->hwnd; w; w = GetParent(w)) {
-      if (hasStrip(w)) {
+  if (code == HC_ACTION && wp == PM_REMOVE && msg && msg->hwnd) {
+    if (msg->message == WM_SYSCHAR) {
+      // The dialog that holds the control with the focus, or the control itself.
+      if (HWND dialog = stripDialogOf(msg->hwnd)) {
         const int32_t character = static_cast<int32_t>(msg->wParam & 0xFF);
-        if (!controlHasMnemonic(w, character) && tswSelectByMnemonic(w, character)) msg->message = WM_NULL;
-        break;
+        if (!controlHasMnemonic(dialog, character) && tswSelectByMnemonic(dialog, character)) msg->message = WM_NULL;
       }
-      if (!(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) break;
+    } else if (ctrlTabToStrip(msg)) {
+      msg->message = WM_NULL;
     }
   }
   return CallNextHookEx(g_altHook, code, wp, lp);

@@ -539,7 +539,7 @@ const DLGTEMPLATE *loginTemplate(bool names) {
     }
     w.item(SS_LEFT, 8, (short)(64 + extra), 194, 18, kNoteText, 0x0082, L"");  // two lines: a reason names the text
     w.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 96, (short)(90 + extra), 50, 14, IDOK, 0x0080, L"OK");
-    w.item(BS_PUSHBUTTON | WS_TABSTOP, 152, (short)(90 + extra), 50, 14, IDCANCEL, 0x0080, L"キャンセル");
+    w.item(BS_PUSHBUTTON | WS_TABSTOP, 152, (short)(90 + extra), 50, 14, IDCANCEL, 0x0080, L"取消し");
     w.setCount();
   }
   return (const DLGTEMPLATE *)w.data();

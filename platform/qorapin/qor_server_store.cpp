@@ -88,8 +88,10 @@ uint16_t number(const std::string &text) { return (uint16_t)strtoul(text.c_str()
 
 Reason checkName(const std::string &name, size_t limit, const char *what, const char *forbidden) {
   if (name.empty()) return {Msg::NameEmpty, {wordFor(what)}};
-  if (name.size() > limit)  // shows the start that fits, marked: a name may be of any length
-    return {Msg::NameTooLong, {wordFor(what), name.substr(0, admTextFit(name.data(), limit + 1, limit)) + "...", std::to_string(limit)}};
+  // Shows a start shorter than the longest name, marked: a name may be of any length, and a
+  // start of the longest length could read as the whole name of another user or object.
+  if (name.size() > limit)
+    return {Msg::NameTooLong, {wordFor(what), name.substr(0, admTextFit(name.data(), limit, limit - 1)) + "...", std::to_string(limit)}};
   // Well-formed code page 932 only: a lone lead byte could join the next byte (a separator of
   // a record or a path) into a character.
   if (!admTextIsValid(name.data(), name.size()))

@@ -66,6 +66,7 @@
 #define CLB_IDS_READNUL         285
 #define CLB_IDS_READINVALID     286
 #define CLB_IDS_SAVEINVALID     287
+#define CLB_IDS_FINDTOOLONG     288  /* %u: the limit in bytes */
 #define CLB_IDS_DIMENSIONSLABEL 215
 #define CLB_IDS_MEMBERSLABEL    216
 #define CLB_IDS_MEMBERNOTFOUND  217

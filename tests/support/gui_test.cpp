@@ -19,6 +19,19 @@ void PumpMessages(DWORD ms) {
   } while (GetTickCount() - start < ms);
 }
 
+void PumpDialog(HWND dialog, DWORD ms) {
+  DWORD start = GetTickCount();
+  do {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (IsWindow(dialog) && IsDialogMessageA(dialog, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    if (ms) Sleep(1);
+  } while (GetTickCount() - start < ms);
+}
+
 bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
   DWORD start = GetTickCount();
   for (;;) {
@@ -125,6 +138,12 @@ void PressKey(HWND wnd, UINT vk) {
   UINT scan = MapVirtualKeyA(vk, 0);
   PostMessageA(wnd, WM_KEYDOWN, vk, 1 | (scan << 16));
   PostMessageA(wnd, WM_KEYUP, vk, 1 | (scan << 16) | (3u << 30));
+}
+
+void PressAltLetter(char letter) {
+  const UINT scan = MapVirtualKeyA(static_cast<UINT>(VkKeyScanA(letter) & 0xFF), 0);
+  PostMessageA(GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(static_cast<unsigned char>(letter)),
+               static_cast<LPARAM>(1 | (scan << 16) | (1u << 29)));
 }
 
 const char* TextRoadName(TextRoad road) {

@@ -16,6 +16,11 @@ namespace qortest {
 // Runs the message loop of this thread for about ms milliseconds.
 void PumpMessages(DWORD ms = 0);
 
+// Runs this thread's messages for about ms milliseconds as a dialog's modal loop does: each
+// goes to IsDialogMessage of dialog first, so that Tab, Return, Esc and Alt+letter act there
+// as typed.
+void PumpDialog(HWND dialog, DWORD ms = 50);
+
 // Pumps messages until pred() holds or timeoutMs passes; returns pred()'s last value.
 bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
 
@@ -40,6 +45,8 @@ LRESULT SendCommand(HWND wnd, int id, int notify = 0, HWND control = nullptr);
 void PostCommand(HWND wnd, int id, int notify = 0, HWND control = nullptr);
 // WM_KEYDOWN/WM_KEYUP through the thread's queue, so that pre-translation sees them.
 void PressKey(HWND wnd, UINT vk);
+// Alt+letter as typed, to the window with the keyboard focus (WM_SYSCHAR with Alt held).
+void PressAltLetter(char letter);
 // Presses a push button of a dialog the way a click does (BN_CLICKED to its parent).
 void ClickButton(HWND dialog, int id);
 // Mouse input through the thread's queue: a mouse message at a client point with its key

@@ -44,6 +44,88 @@ TEST(ConsoleApiCallbacks, MessageBoxByLevelAndNumber) {
   }
 }
 
+// The console's own message loop for about ms milliseconds: each message goes through the
+// console's pre-translation (accelerators, modeless dialogs) as in its Run.
+void ConsoleLoop(CAdminApp& app, DWORD ms) {
+  const DWORD start = GetTickCount();
+  do {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (app.PreTranslateMessage(&m)) continue;
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    Sleep(1);
+  } while (GetTickCount() - start < ms);
+}
+
+bool g_menuEntered;
+LRESULT CALLBACK SeeMenuLoop(int code, WPARAM wp, LPARAM lp) {
+  const auto* c = reinterpret_cast<const CWPSTRUCT*>(lp);
+  if (code == HC_ACTION && c->message == WM_ENTERMENULOOP && c->hwnd == g_hwndFrame) g_menuEntered = true;
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+INT_PTR CALLBACK PlainDialog(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+// A server box shown over the console's active window, the frame or a dialog open over it,
+// dismissed with Return, leaves that window active with the focus where it was, and the
+// keys work at once through the console's loop: F10 opens the frame's menu, Tab moves on in
+// the dialog.
+TEST(ConsoleApiCallbacks, TheActiveWindowHasTheFocusBackAfterTheBox) {
+  ConsoleRun run;
+  ASSERT_TRUE(run.started);
+  for (bool overDialog : {false, true}) {
+    SCOPED_TRACE(overDialog ? "a dialog over the frame" : "the frame");
+    HWND dialog = nullptr, focus = g_hwndFrame;
+    if (overDialog) {
+      dialog = CreateDialogParamA(GetModuleHandleA(ConsoleHarness::kDialogLib), "SEC_WHICHSERVER", g_hwndFrame,
+                                  PlainDialog, 0);
+      ASSERT_TRUE(dialog);
+      dlgAddModeless(dialog);
+      ShowWindow(dialog, SW_SHOW);
+      focus = GetDlgItem(dialog, IDCANCEL);
+    }
+    HWND active = overDialog ? dialog : g_hwndFrame;
+    SetActiveWindow(active);
+    SetFocus(focus);
+    qortest::PumpMessages(50);
+    {
+      qortest::DialogWatcher watcher;
+      watcher.Then([&](const qortest::SeenDialog&) {
+        qortest::PressKey(GetFocus(), VK_RETURN);
+      });
+      admApiMessageCallback(&g_admMessageContext, 5, 8, "log", kServerText);
+      ASSERT_EQ(watcher.Seen().size(), 1u);
+    }
+    EXPECT_EQ(active, GetActiveWindow());
+    // The frame may hand its focus on to the MDI client; a dialog's control gets it back.
+    if (overDialog) {
+      EXPECT_EQ(focus, GetFocus());
+    } else {
+      EXPECT_TRUE(GetFocus() == g_hwndFrame || IsChild(g_hwndFrame, GetFocus()));
+    }
+    if (overDialog) {
+      qortest::PressKey(GetFocus(), VK_TAB);
+      ConsoleLoop(run.app, 100);
+      EXPECT_TRUE(GetFocus() && GetFocus() != focus && IsChild(dialog, GetFocus())) << "Tab moved on";
+      dlgRemoveModeless(dialog);
+      DestroyWindow(dialog);
+    } else {
+      g_menuEntered = false;
+      HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, SeeMenuLoop, nullptr, GetCurrentThreadId());
+      const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+      const UINT scan = MapVirtualKeyA(VK_F10, 0);
+      PostMessageA(GetFocus(), WM_SYSKEYDOWN, VK_F10, 1 | (scan << 16));
+      PostMessageA(GetFocus(), WM_SYSKEYUP, VK_F10, 1 | (scan << 16) | (3u << 30));
+      ConsoleLoop(run.app, 500);
+      KillTimer(nullptr, timer);
+      UnhookWindowsHookEx(hook);
+      EXPECT_TRUE(g_menuEntered) << "F10 opened the menu bar";
+    }
+  }
+}
+
 int g_hookCalls;
 QORSTS QORAPI Handled(void*, int32_t, int32_t, const char*, const char*) { ++g_hookCalls; return 1; }
 QORSTS QORAPI NotHandled(void*, int32_t, int32_t, const char*, const char*) { ++g_hookCalls; return 0; }

@@ -87,6 +87,8 @@ class ConsoleLoginTest : public ::testing::Test {
 
 TEST_F(ConsoleLoginTest, RightAndWrongPasswordsThroughTheDialog) {
   watcher.Then([](const qortest::SeenDialog& d) {
+    // 取消し, the word every box of the console gives its Cancel button.
+    EXPECT_EQ("\x8e\xe6\x8f\xc1\x82\xb5", qortest::GetText(GetDlgItem(d.hwnd, IDCANCEL)));
     SetDlgItemTextA(d.hwnd, 103, "wrong");
     qortest::ClickButton(d.hwnd, IDOK);
     // The dialog stays open after the refusal; the user gives up.
@@ -246,7 +248,8 @@ TEST_F(ConsoleLoginTest, ChosenNamesStayWithinTheirFields) {
 // Names and passwords are read whole from the dialog, typed as a paste: one longer than its
 // field is refused there with the server's reason and the dialog stays open, so a name one
 // double-byte character longer than another user's, or a password one byte longer than the
-// stored one, never logs in as what a cut would leave; the console's connection stays.
+// stored one, never logs in as what a cut would leave; the console's connection stays. The
+// reason shows a start shorter than the other user's name, so it is not read as that name.
 TEST_F(ConsoleLoginTest, TooLongNamesAndPasswordsAreRefusedNotCut) {
   std::string kanji15, kanji16;
   for (int i = 0; i < 15; ++i) kanji15 += "\x8a\xbf";
@@ -263,7 +266,7 @@ TEST_F(ConsoleLoginTest, TooLongNamesAndPasswordsAreRefusedNotCut) {
     std::string user, password;
     std::string note;  // the reason shown; empty: logs in
   } rows[] = {
-      {kanji16, "k15-pw", qor::messageFor(qor::Msg::NameTooLong, {qor::wordFor("user"), kanji15 + "...", "30"})},
+      {kanji16, "k15-pw", qor::messageFor(qor::Msg::NameTooLong, {qor::wordFor("user"), kanji15.substr(0, 28) + "...", "30"})},
       {"pat", overLimit, qor::messageFor(qor::Msg::PasswordTooLong, {std::to_string(QOR_PASSWORD_MAX)})},
       {"pat", atLimit, ""},
       {kanji15, "k15-pw", ""},

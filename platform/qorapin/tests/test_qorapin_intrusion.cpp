@@ -1044,7 +1044,7 @@ TEST(LongNamesChild, EveryCallRefusesTheNameWhereItEnters) {
     EXPECT_EQ(QOR_STS_NAME, e.run(std::string(length, 'A')));
     ASSERT_FALSE(messages().empty());
     EXPECT_EQ(qor::messageFor(qor::Msg::NameTooLong,
-                              {qor::wordFor(e.kind), std::string(e.limit, 'A') + "...", std::to_string(e.limit)}),
+                              {qor::wordFor(e.kind), std::string(e.limit - 1, 'A') + "...", std::to_string(e.limit)}),
               messages().back().text);
     // A lead byte before the closing quote of a message would take the quote as its trail byte.
     messages().clear();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "adm_editor.h"
+#include "adm_limtext.h"
 #include "clb_editor.h"
 #include "clb_search.h"
 #include "tormaveld_ids.h"
@@ -84,6 +85,18 @@ void enableReplaceButtons(HWND dialog, const ClbEditorState* state) {
   EnableWindow(GetDlgItem(dialog, IDOK), text);
   EnableWindow(GetDlgItem(dialog, psh2), text);
   EnableWindow(GetDlgItem(dialog, psh1), text && state && state->found == 1);
+}
+
+// The dialog's own limit would cut a longer paste to its buffer: the texts are limited the
+// console's way instead, a longer one refused whole with the message naming the limit.
+void limitTexts(HWND dialog, const FINDREPLACEA* record) {
+  HWND editor = record ? record->hwndOwner : nullptr;
+  ClbEditorState* state = editor ? clbEditorState(editor) : nullptr;
+  if (!state) return;
+  auto module = static_cast<HMODULE>(state->resourceModule);
+  admLimitDlgTextNoted(dialog, edt1, record->wFindWhatLen - 1u, module, CLB_IDS_FINDTOOLONG);
+  if (record->lpstrReplaceWith)
+    admLimitDlgTextNoted(dialog, edt2, record->wReplaceWithLen - 1u, module, CLB_IDS_FINDTOOLONG);
 }
 
 }  // namespace
@@ -213,8 +226,9 @@ void clbReplaceAll(HWND editor, FINDREPLACEA* record) {
   if (dialog) SetFocus(dialog);
 }
 
-UINT_PTR CALLBACK clbFindDlgHook(HWND dialog, UINT msg, WPARAM, LPARAM) {
+UINT_PTR CALLBACK clbFindDlgHook(HWND dialog, UINT msg, WPARAM, LPARAM lp) {
   if (msg == WM_INITDIALOG) {
+    limitTexts(dialog, reinterpret_cast<const FINDREPLACEA*>(lp));
     InvalidateRect(dialog, nullptr, TRUE);
     return TRUE;
   }
@@ -226,6 +240,7 @@ UINT_PTR CALLBACK clbReplaceDlgHook(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
   if (msg == WM_INITDIALOG) {
     auto* record = reinterpret_cast<FINDREPLACEA*>(lp);
     SetPropA(dialog, kEditorProp, reinterpret_cast<HANDLE>(record->lCustData));
+    limitTexts(dialog, record);
     EnableWindow(GetDlgItem(dialog, psh1), FALSE);
     InvalidateRect(dialog, nullptr, TRUE);
     checkReplaceMessage();

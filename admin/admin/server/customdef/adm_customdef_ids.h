@@ -85,5 +85,6 @@
 #define IDS_CD_SIGNATURE_REFUSED     2119
 #define IDS_CD_REFRESHED             2120
 #define IDS_CD_REFRESH_FAILED        2121
+#define IDS_CD_ERROR_CAPTION         2122
 
 #endif

@@ -547,5 +547,5 @@ void admRefreshCustomDefinitions(HWND frame) {
   if (done) return;
   std::string shown = said;
   if (!serverWords.IsEmpty()) shown += "\n" + text(serverWords);
-  MessageBoxA(frame, shown.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxA(frame, shown.c_str(), admLoadString(IDS_CD_ERROR_CAPTION), MB_OK | MB_ICONEXCLAMATION);
 }

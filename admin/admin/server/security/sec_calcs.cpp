@@ -24,7 +24,7 @@ void postCommand(HWND dlg, int id, int code) {
 }
 bool hasSelection(HWND dlg, int id) { return SendDlgItemMessageA(dlg, id, LB_GETCURSEL, 0, 0) != LB_ERR; }
 bool allChecked(HWND dlg) { return IsDlgButtonChecked(dlg, IDC_CA_ALL) == BST_CHECKED; }
-void enable(HWND dlg, int id, bool on) { EnableWindow(GetDlgItem(dlg, id), on); }
+void enable(HWND dlg, int id, bool on) { admEnableDlgItem(dlg, id, on); }
 
 // Splits the database's calc scripts into granted (the state's calc list holds them, letter
 // case ignored) and the others; false when they cannot be listed.

@@ -447,11 +447,11 @@ void OnUsersOk(HWND dlg) {
 BOOL OnUsersCommand(HWND dlg, int id, int code) {
   switch (id) {
     case IDC_FU_ASSIGNED:
-      if (code == LBN_SELCHANGE) EnableWindow(GetDlgItem(dlg, IDC_FU_UNASSIGN), hasSelection(dlg, id));
+      if (code == LBN_SELCHANGE) admEnableDlgItem(dlg, IDC_FU_UNASSIGN, hasSelection(dlg, id));
       else if (code == LBN_DBLCLK && hasSelection(dlg, id)) PostMessageA(dlg, WM_COMMAND, IDC_FU_UNASSIGN, 0);
       return TRUE;
     case IDC_FU_OTHERS:
-      if (code == LBN_SELCHANGE) EnableWindow(GetDlgItem(dlg, IDC_FU_ASSIGN), hasSelection(dlg, id));
+      if (code == LBN_SELCHANGE) admEnableDlgItem(dlg, IDC_FU_ASSIGN, hasSelection(dlg, id));
       else if (code == LBN_DBLCLK && hasSelection(dlg, id)) PostMessageA(dlg, WM_COMMAND, IDC_FU_ASSIGN, 0);
       return TRUE;
     case IDC_FU_ASSIGN: secMoveListEntry(dlg, IDC_FU_OTHERS, IDC_FU_ASSIGNED); return TRUE;

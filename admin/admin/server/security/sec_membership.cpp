@@ -97,11 +97,11 @@ void OnOk(HWND dlg) {
 BOOL OnCommand(HWND dlg, int id, int code) {
   switch (id) {
     case IDC_MEM_CANDIDATES:
-      if (code == LBN_SELCHANGE) EnableWindow(GetDlgItem(dlg, IDC_MEM_ADD), hasSelection(dlg, id));
+      if (code == LBN_SELCHANGE) admEnableDlgItem(dlg, IDC_MEM_ADD, hasSelection(dlg, id));
       else if (code == LBN_DBLCLK && hasSelection(dlg, id)) PostMessageA(dlg, WM_COMMAND, IDC_MEM_ADD, 0);
       return TRUE;
     case IDC_MEM_MEMBERS:
-      if (code == LBN_SELCHANGE) EnableWindow(GetDlgItem(dlg, IDC_MEM_REMOVE), hasSelection(dlg, id));
+      if (code == LBN_SELCHANGE) admEnableDlgItem(dlg, IDC_MEM_REMOVE, hasSelection(dlg, id));
       else if (code == LBN_DBLCLK && hasSelection(dlg, id)) PostMessageA(dlg, WM_COMMAND, IDC_MEM_REMOVE, 0);
       return TRUE;
     case IDC_MEM_ADD: secMoveListEntry(dlg, IDC_MEM_CANDIDATES, IDC_MEM_MEMBERS); return TRUE;

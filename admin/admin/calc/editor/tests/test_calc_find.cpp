@@ -96,6 +96,55 @@ class CalcFind : public ::testing::Test {
   HWND edit_ = nullptr;
 };
 
+// The search and replacement texts hold 127 bytes: a paste of that many is taken whole, a
+// longer one (Ctrl+V or the Paste message) is refused whole, the text left as it was, with the
+// message that names the limit; nothing is cut to fit.
+TEST_F(CalcFind, ALongerPasteIsRefusedWithTheLimitNotCut) {
+  openWith("abc", 0, 0);
+  std::string refusal = calcString(CLB_IDS_FINDTOOLONG);
+  ASSERT_NE(std::string::npos, refusal.find("%u"));
+  refusal.replace(refusal.find("%u"), 2, "127");
+  struct Row {
+    int command, edit;
+    size_t length;
+    qortest::TextRoad road;
+    bool taken;
+  } rows[] = {
+      {CLB_CMD_FIND, edt1, 127, qortest::TextRoad::CtrlV, true},
+      {CLB_CMD_FIND, edt1, 128, qortest::TextRoad::CtrlV, false},
+      {CLB_CMD_FIND, edt1, 300, qortest::TextRoad::PasteMessage, false},
+      {CLB_CMD_REPLACE, edt1, 128, qortest::TextRoad::PasteMessage, false},
+      {CLB_CMD_REPLACE, edt2, 128, qortest::TextRoad::CtrlV, false},
+      {CLB_CMD_REPLACE, edt2, 127, qortest::TextRoad::PasteMessage, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.command << " edit " << row.edit << ", " << row.length << " bytes by "
+                                    << qortest::TextRoadName(row.road));
+    HWND dialog = openDialog(row.command, "ab", row.command == CLB_CMD_REPLACE ? "ab" : nullptr);
+    ASSERT_TRUE(dialog);
+    HWND edit = GetDlgItem(dialog, row.edit);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    const size_t before = watcher_.Seen().size();
+    if (!row.taken) watcher_.ThenPress(IDOK);
+    const std::string pasted(row.length, 'x');
+    qortest::EnterText(edit, pasted, row.road);
+    qortest::PumpMessages();
+    EXPECT_EQ(row.taken ? pasted : "ab", qortest::GetText(edit));
+    auto seen = watcher_.Seen();
+    ASSERT_EQ(before + (row.taken ? 0 : 1), seen.size());
+    if (!row.taken) {
+      EXPECT_EQ(refusal, seen.back().text);
+    }
+    if (row.taken && row.edit == edt1) {
+      watcher_.ThenPress(IDOK);  // not found
+      click(dialog, IDOK);
+      EXPECT_EQ(pasted, clbEditorState(editor_)->findText) << "the search took the whole text";
+    }
+    click(dialog, IDCANCEL);
+    qortest::PumpMessages();
+  }
+}
+
 TEST_F(CalcFind, FindNextStepsThroughMatchesAndAsksAtTheEnd) {
   openWith("Sales = SALES * 2; sales;", 0, 0);
   HWND dialog = openDialog(CLB_CMD_FIND, "sales");

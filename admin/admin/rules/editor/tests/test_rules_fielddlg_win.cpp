@@ -3,6 +3,7 @@
 // template of the rules library driven through its real controls.
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -834,6 +835,79 @@ TEST_F(FieldProperties, ColumnsSweptOrShiftClickedInTheGridOpenTheSeveralFieldsM
     }
     closeEditor();
   }
+}
+
+// The mnemonic letter of a label ("&&" is an ampersand), 0 without one.
+char mnemonicOf(const std::string& label) {
+  for (size_t i = 0; i + 1 < label.size(); ++i) {
+    if (label[i] != '&') continue;
+    if (label[i + 1] != '&') return static_cast<char>(toupper(static_cast<unsigned char>(label[i + 1])));
+    ++i;
+  }
+  return 0;
+}
+
+// On each page the tabs' letters and those of the page's and the frame's controls are all
+// different, so Alt+letter reaches a tab from any control; Ctrl+Tab and Ctrl+Shift+Tab turn
+// the page from a control of the page, through the dialog's loop, and leave the focus on a
+// control that shows.
+TEST_F(FieldProperties, MnemonicsDifferOnEveryPageAndTheKeysTurnThePages) {
+  ASSERT_TRUE(openWith("a\tb\r\n"));
+  select(1);
+  drive(DAT_CMD_FIELDPROP, [&](HWND dlg) {
+    shown();
+    for (int page = 0; page < 3; ++page) {
+      SCOPED_TRACE(page);
+      tab(dlg, page);
+      std::map<char, std::vector<std::string>> letters;
+      for (int t = 0; t < 3; ++t) {
+        const std::string label = vespane(IDS_DAT_TAB_GENERAL + t);
+        letters[mnemonicOf(label)].push_back("tab " + label);
+      }
+      for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        const std::string label = qortest::GetText(c);
+        if ((GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE) && mnemonicOf(label)) letters[mnemonicOf(label)].push_back(label);
+      }
+      EXPECT_EQ(0u, letters.count(0)) << "every tab has a letter";
+      for (const auto& l : letters)
+        EXPECT_EQ(1u, l.second.size()) << "&" << l.first << " is taken by " << ::testing::PrintToString(l.second);
+    }
+    struct Step {
+      const char* keys;
+      int from, control;  // the page and the control the keys start on
+      uint32_t page;      // the page afterwards
+    } steps[] = {
+        {"Ctrl+Tab", 0, IDC_DATFP_PREFIX, 1},
+        {"Ctrl+Tab", 1, IDC_DATFP_LOAD_NAME, 2},
+        {"Ctrl+Shift+Tab", 2, IDC_DATFP_BUILD_NUMBER, 1},
+        {"Ctrl+Tab, the last page", 2, IDC_DATFP_TYPES, 0},
+        {"Alt+B", 0, IDC_DATFP_TRIM, 2},
+        {"Alt+L", 2, IDC_DATFP_BUILD_NUMBER, 1},
+        {"Alt+G", 1, IDC_DATFP_LOAD_NAME, 0},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.keys);
+      tab(dlg, step.from);
+      SetFocus(GetDlgItem(dlg, step.control));
+      qortest::PumpDialog(dlg);
+      const std::string keys = step.keys;
+      if (keys.rfind("Alt+", 0) == 0) {
+        qortest::PressAltLetter(static_cast<char>(tolower(keys[4])));
+      } else {
+        qortest::SetKeyHeld(VK_CONTROL, true);
+        qortest::SetKeyHeld(VK_SHIFT, keys.find("Shift") != std::string::npos);
+        qortest::PressKey(GetFocus(), VK_TAB);
+      }
+      qortest::PumpDialog(dlg);
+      qortest::SetKeyHeld(VK_CONTROL, false);
+      qortest::SetKeyHeld(VK_SHIFT, false);
+      EXPECT_EQ(step.page, tswGetCurSel(IDC_DATFP_FRAME));
+      HWND focus = GetFocus();
+      ASSERT_TRUE(focus && IsChild(dlg, focus));
+      EXPECT_TRUE(GetWindowLongA(focus, GWL_STYLE) & WS_VISIBLE) << "the focus is on a control that shows";
+    }
+    press(dlg, IDCANCEL);
+  });
 }
 
 TEST_F(FieldProperties, BucketsOnlyForNumericAttributeDimensionsAndStoredWithTheField) {

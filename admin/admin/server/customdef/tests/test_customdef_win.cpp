@@ -539,9 +539,10 @@ TEST_F(CustomDefs, AFailedRefreshIsSaidWithTheServersWords) {
       yarlCalls().YarLSetSession = refuseSession;
       yarlCalls().YarLSessionCreate = refuseSession;
     }
-    std::string shown;
+    std::string shown, caption;
     watcher_.Then([&](const qortest::SeenDialog& d) {
       shown = d.text;
+      caption = d.caption;
       qortest::ClickButton(d.hwnd, IDOK);
     });
     admSetStatusLine("");
@@ -550,6 +551,7 @@ TEST_F(CustomDefs, AFailedRefreshIsSaidWithTheServersWords) {
     yarlCalls() = saved;
     EXPECT_EQ(failed, statusLine());
     EXPECT_EQ(0u, shown.find(failed)) << shown;
+    EXPECT_EQ("\xb4\xd7\xb0", caption) << "ｴﾗｰ, half-width as on the console's other boxes";
     if (!c.serverWords.empty()) {
       EXPECT_NE(shown.find(c.serverWords), std::string::npos) << shown;
     }

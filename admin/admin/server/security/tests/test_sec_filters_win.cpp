@@ -453,6 +453,50 @@ TEST_P(UsersTable, AssignsOnlyWhatWasRead) {
 }
 INSTANTIATE_TEST_SUITE_P(FiltersDialogs, UsersTable, ::testing::ValuesIn(kUsers));
 
+// The movers from the keyboard, through the dialog's own loop: Alt+A (Alt+R) moves the
+// selected name and leaves the focus on the button; when the last name has gone the button is
+// disabled with the focus moved on to an enabled control, so that Tab, then Return or Esc,
+// still work.
+TEST_F(FiltersDialogs, MovingTheLastNameLeavesTheKeyboardWorking) {
+  struct Row {
+    const char* what;
+    char letter;
+    int source, button;
+    UINT endKey;
+    INT_PTR result;
+  } rows[] = {
+      {"Alt+A until no one is left, then Return", 'a', IDC_FU_OTHERS, IDC_FU_ASSIGN, VK_RETURN, 1},
+      {"Alt+R until no one is assigned, then Esc", 'r', IDC_FU_ASSIGNED, IDC_FU_UNASSIGN, VK_ESCAPE, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    qortest::DialogWatcher watcher;
+    bool closed = false;
+    const INT_PTR result = run(QUILLANE_DLG_FILTERUSERS, secFilterUsersDlgProc, state("Basic", "East"), [&](HWND dlg) {
+      SetFocus(GetDlgItem(dlg, row.source));
+      qortest::PumpDialog(dlg);
+      for (int guard = 0; guard < 10 && !entries(dlg, row.source).empty(); ++guard) {
+        qortest::PressAltLetter(row.letter);
+        qortest::PumpDialog(dlg);
+      }
+      ASSERT_TRUE(entries(dlg, row.source).empty());
+      EXPECT_FALSE(enabled(dlg, row.button));
+      HWND focus = GetFocus();
+      ASSERT_TRUE(focus && IsChild(dlg, focus));
+      EXPECT_TRUE(IsWindowEnabled(focus)) << "the focus stayed on the disabled button";
+      qortest::PressKey(focus, VK_TAB);
+      qortest::PumpDialog(dlg);
+      EXPECT_NE(focus, GetFocus()) << "Tab moved the focus";
+      EXPECT_TRUE(GetFocus() && IsWindowEnabled(GetFocus()));
+      qortest::PressKey(GetFocus(), row.endKey);
+      qortest::PumpDialog(dlg);
+      closed = !IsWindowVisible(dlg);
+    }, watcher);
+    EXPECT_TRUE(closed) << "the end key closed the dialog";
+    EXPECT_EQ(row.result, result);
+  }
+}
+
 // ----- Calc-script access -----
 
 struct CalcCase {

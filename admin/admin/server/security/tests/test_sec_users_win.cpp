@@ -787,6 +787,63 @@ TEST_F(UsersAndGroups, MembershipMovesAndIsSentOnOk) {
   }
 }
 
+// The movers from the keyboard, through the dialog's own loop: Alt+A (Alt+D) moves the
+// selected name and leaves the focus on the button; when the last name has gone the button is
+// disabled, and the focus has moved on to an enabled control first, so that Tab, then Return
+// or Esc, still work.
+TEST_F(UsersAndGroups, MovingTheLastNameLeavesTheKeyboardWorking) {
+  AdmConnection* admin = as("admin", "sup3r-secret");
+  struct Row {
+    const char* what;
+    char letter;
+    int source, button;
+    UINT endKey;
+    INT_PTR result;
+    Strings membership;  // the state's membership afterwards
+  } rows[] = {
+      {"Alt+A until no group is left, then Return", 'a', IDC_MEM_CANDIDATES, IDC_MEM_ADD, VK_RETURN, 1,
+       {"Planners", "Crew", "Lords"}},
+      {"Alt+D until no member is left, then Esc", 'd', IDC_MEM_MEMBERS, IDC_MEM_REMOVE, VK_ESCAPE, 2, {"Planners"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SecDialogState* state = secNewDialogState(SEC_MODE_EDIT_USER, admin);
+    strcpy(state->name, "ann");
+    state->membershipKind = 1;
+    SecListTail<SecNameNode>(&state->membership).append(secNewNameNode("Planners"));
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      HWND m = seen.hwnd;
+      showNow(m);
+      SetFocus(GetDlgItem(m, row.source));
+      qortest::PumpDialog(m);
+      for (int guard = 0; guard < 5 && !items(GetDlgItem(m, row.source), false).empty(); ++guard) {
+        qortest::PressAltLetter(row.letter);
+        qortest::PumpDialog(m);
+      }
+      ASSERT_TRUE(items(GetDlgItem(m, row.source), false).empty());
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m, row.button)));
+      HWND focus = GetFocus();
+      ASSERT_TRUE(focus && IsChild(m, focus));
+      EXPECT_TRUE(IsWindowEnabled(focus)) << "the focus stayed on the disabled button";
+      qortest::PressKey(focus, VK_TAB);
+      qortest::PumpDialog(m);
+      EXPECT_NE(focus, GetFocus()) << "Tab moved the focus";
+      EXPECT_TRUE(GetFocus() && IsWindowEnabled(GetFocus()));
+      qortest::PressKey(GetFocus(), row.endKey);
+      qortest::PumpDialog(m);
+      EXPECT_FALSE(open(m)) << "the end key closed the dialog";
+    });
+    const INT_PTR result = DialogBoxParamA(g_hSecurityLib, QUILLANE_DLG_MEMBERSUSER, g_hwndFrame,
+                                           secMembershipDlgProc, reinterpret_cast<LPARAM>(state));
+    EXPECT_EQ(row.result, result);
+    Strings membership;
+    for (const SecNameNode* n = state->membership; n; n = n->next) membership.push_back(n->name);
+    EXPECT_EQ(row.membership, membership);
+    secFreeDialogState(state);
+  }
+}
+
 // The steps of OK, a failure injected at each: the calls up to the failing one went out and
 // nothing after it, and the editor stays open. Copying ann sends every step; editing ann with
 // a new password and the password flag sends the password steps.
