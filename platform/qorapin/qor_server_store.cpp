@@ -86,12 +86,16 @@ std::vector<std::string> lines(const std::string &text) {
 
 uint16_t number(const std::string &text) { return (uint16_t)strtoul(text.c_str(), nullptr, 0); }
 
+// A name past its field's limit, shown by a start shorter than the longest name, marked: a
+// name may be of any length, and a start of the longest length could read as the whole name
+// of another user or object.
+Reason nameTooLong(const std::string &name, size_t limit, const char *what) {
+  return {Msg::NameTooLong, {wordFor(what), name.substr(0, admTextFit(name.data(), limit, limit - 1)) + "...", std::to_string(limit)}};
+}
+
 Reason checkName(const std::string &name, size_t limit, const char *what, const char *forbidden) {
   if (name.empty()) return {Msg::NameEmpty, {wordFor(what)}};
-  // Shows a start shorter than the longest name, marked: a name may be of any length, and a
-  // start of the longest length could read as the whole name of another user or object.
-  if (name.size() > limit)
-    return {Msg::NameTooLong, {wordFor(what), name.substr(0, admTextFit(name.data(), limit, limit - 1)) + "...", std::to_string(limit)}};
+  if (name.size() > limit) return nameTooLong(name, limit, what);
   // Well-formed code page 932 only: a lone lead byte could join the next byte (a separator of
   // a record or a path) into a character.
   if (!admTextIsValid(name.data(), name.size()))
@@ -1197,8 +1201,7 @@ Reason checkServerName(const std::string &name) {
 }
 Reason checkUserName(const std::string &name) { return checkName(name, 30, "user", "\\/:*?\"<>|"); }
 Reason checkNameText(const std::string &name, size_t limit, const char *what) {
-  if (name.size() > limit)
-    return {Msg::NameTooLong, {wordFor(what), name.substr(0, admTextFit(name.data(), limit + 1, limit)) + "...", std::to_string(limit)}};
+  if (name.size() > limit) return nameTooLong(name, limit, what);
   if (!admTextIsValid(name.data(), name.size())) return {Msg::NameBadCharacter, {wordFor(what)}};
   return {};
 }
