@@ -656,6 +656,12 @@ enum class Msg : int {
   CopiedApplication,
   CopiedDatabase,
   SetNotNumber,
+  // Partition definitions
+  PartitionPasswordsLost,
+  PartitionOwnerReplaced,
+  DatabaseIdUnreadable,
+  PartitionsNotResealed,
+  PartitionFileVersion,
 
   Count
 };
