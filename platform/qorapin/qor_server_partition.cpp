@@ -64,10 +64,11 @@ QORSTS freshContext(QORHINST inst, const DefFile &file, PartitionDefContext **de
 }
 
 // The partner log-ins of a definition sealed with the store's key open only on a context of
-// its owner's server whose user holds design rights on the owning database, and only when
-// that database is the one it was sealed for (not a later one of the same name).
-QORSTS mayOpenPartnerLogins(QORHCTX context, QORHINST inst, const PartitionDefContext &head, const QorPartFacts &facts,
-                            const std::string &path) {
+// its owner's server whose user holds design rights on the owning database; once its seals
+// opened (facts given), only when that database is the one it was sealed for, not a later one
+// of the same name.
+QORSTS mayOpenPartnerLogins(QORHCTX context, QORHINST inst, const PartitionDefContext &head,
+                            const QorPartFacts *facts = nullptr, const std::string &path = std::string()) {
   std::string server = fieldText(head.ownerServer, sizeof head.ownerServer),
               app = fieldText(head.ownerApplication, sizeof head.ownerApplication),
               db = fieldText(head.ownerDatabase, sizeof head.ownerDatabase);
@@ -77,10 +78,11 @@ QORSTS mayOpenPartnerLogins(QORHCTX context, QORHINST inst, const PartitionDefCo
                checkObjectName(db).empty() && dirExists(placeDir(scope, app, db)) &&
                (dbAccessOf(scope.call.data, scope.context->user, app, db) & 0x0020);
   if (!owner) return fail(inst, QOR_STS_ACCESS, Msg::PartnerLoginsClosed, {server + ":" + app + ":" + db});
+  if (!facts) return 0;
   DatabaseId id;
   if (!databaseId(placeDir(scope, app, db), id))
     return fail(inst, QOR_STS_STORE, Msg::DatabaseIdUnreadable, {app + ":" + db});
-  if (!ownsDefinition(id, facts))
+  if (!ownsDefinition(id, *facts))
     return fail(inst, QOR_STS_PARTITION_FILE, Msg::PartitionOwnerReplaced, {path, app + ":" + db});
   return 0;
 }
@@ -153,7 +155,7 @@ QORSTS openDefFile(QORHCTX context, const char *fileName, QORHPARTFILE *file, Pa
     return st == QOR_PART_VERSION ? definitionRefused(inst, st, f.path)
                                   : fail(inst, QOR_STS_PARTITION_FILE, Msg::NotPartitionFile, {f.path});
   if (facts.key == QOR_PART_KEY_STORE)
-    if (QORSTS st = mayOpenPartnerLogins(context, inst, head, facts, f.path)) return st;
+    if (QORSTS st = mayOpenPartnerLogins(context, inst, head)) return st;
   memcpy(f.owner[0], head.ownerServer, 31);
   memcpy(f.owner[1], head.ownerApplication, 9);
   memcpy(f.owner[2], head.ownerDatabase, 9);
@@ -189,11 +191,16 @@ QORSTS readDefFile(QORHCTX context, QORHPARTFILE file, PartitionDefContext *defC
     return st == QOR_PART_VERSION ? definitionRefused(inst, st, f->path)
                                   : fail(inst, QOR_STS_PARTITION_FILE, Msg::NotPartitionFile, {f->path});
   if (facts.key == QOR_PART_KEY_STORE)
-    if (QORSTS st = mayOpenPartnerLogins(context, inst, head, facts, f->path)) return st;
+    if (QORSTS st = mayOpenPartnerLogins(context, inst, head)) return st;
   std::unique_ptr<QorPartCipher> cipher = partitionCipher(facts.key);
   if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
   QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, defCtx, &facts);
   if (st != QOR_PART_OK) return definitionRefused(inst, st, f->path);
+  if (facts.key == QOR_PART_KEY_STORE)
+    if (QORSTS refused = mayOpenPartnerLogins(context, inst, head, &facts, f->path)) {
+      qorPartFreeRecords(defCtx, blocks);
+      return refused;
+    }
   if (facts.passwordsDropped) report(inst, QOR_STS_PARTITION_FILE, 2, Msg::PartitionPasswordsLost, {f->path});
   return 0;
 }

@@ -79,8 +79,10 @@ bool storeKey(const std::string &root, std::string *key) {
     bool opened = openKey(file, key);
     std::string sealed;
     if (opened && file.size() == kKeyBytes && sealKey(*key, &sealed)) writeFileAtomic(path, sealed);
-    wipe(file);
-    if (opened) return true;
+    if (opened) {
+      wipe(file);
+      return true;
+    }
     if (!setKeyAside(path, file)) return false;
   } else if (fileExists(path)) {
     return false;  // there, but not readable now: never replaced for that
