@@ -6,11 +6,16 @@
 namespace {
 
 const char kMagic[4] = {'Q', 'P', 'D', 'F'};
-const uint16_t kVersion = 1;
+const uint16_t kVersion = 2, kEarlierVersion = 1;
 const uint16_t kMaxSealed = 1024;
-// The bytes every sealed password of a file is bound to: the header up to the record count;
-// and of its record, the partner names and the user.
-const size_t kHeaderBytes = 4 + 2 + 1 + 1 + 31 + 9 + 9 + 2, kRecordNameBytes = 31 + 9 + 9 + 31;
+// The header of each version, magic to record count.
+const size_t kHeaderBytes = 4 + 2 + 1 + 1 + 31 + 9 + 9 + kQorPartIdBytes + kQorPartKeyIdBytes + 2,
+             kEarlierHeaderBytes = 4 + 2 + 1 + 1 + 31 + 9 + 9 + 2;
+// A record's partner names and user: what the earlier version bound of it.
+const size_t kRecordNameBytes = 31 + 9 + 9 + 31;
+// What each version's seals authenticate first, so a blob of another kind of field never opens
+// as a password of a definition.
+const char kPurpose[] = "partition definition", kEarlierPurpose[] = "partition password";
 // Which password of a record a seal is for.
 enum SealedField : char { kPassword = 1, kLinkPassword = 2 };
 
@@ -57,16 +62,22 @@ class Writer {
   std::string *out_;
 };
 
-QorPartStatus writeSealed(Writer &w, const char *field, size_t width, QorPartCipher &cipher, const std::string &bound) {
+// A password field's bytes: its length, then its blob sealed with the associated data bound
+// and the field's kind; nothing but a zero length for an empty password.
+QorPartStatus sealedField(const char *field, size_t width, SealedField kind, QorPartCipher &cipher,
+                          std::string &bound, std::string *out) {
   const void *nul = memchr(field, 0, width);
   if (!nul) return QOR_PART_TEXT;
   std::string clear(field, (size_t)((const char *)nul - field));
+  Writer w(out);
   if (clear.empty()) {
     w.u16(0);
     return QOR_PART_OK;
   }
   std::string blob;
+  bound.push_back((char)kind);
   bool sealed = cipher.seal(clear, bound, &blob);
+  bound.pop_back();
   zeroBytes(&clear[0], clear.size());
   if (!sealed || blob.empty() || blob.size() > kMaxSealed) return QOR_PART_SEAL;
   w.u16((uint32_t)blob.size());
@@ -85,44 +96,55 @@ QorPartStatus writeMaps(Writer &w, const MemberMapBlock &m) {
   return QOR_PART_OK;
 }
 
+// The record is written but for its two passwords first: their seals are bound to all of it.
 QorPartStatus writeRecord(Writer &w, const PartitionDefRecord &r, QorPartCipher &cipher, const std::string &header) {
-  const size_t start = w.size();
-  if (!w.fixed(r.partnerServer, sizeof r.partnerServer) ||
-      !w.fixed(r.partnerApplication, sizeof r.partnerApplication) ||
-      !w.fixed(r.partnerDatabase, sizeof r.partnerDatabase) || !w.fixed(r.user, sizeof r.user))
+  std::string body;
+  Writer b(&body);
+  if (!b.fixed(r.partnerServer, sizeof r.partnerServer) ||
+      !b.fixed(r.partnerApplication, sizeof r.partnerApplication) ||
+      !b.fixed(r.partnerDatabase, sizeof r.partnerDatabase) || !b.fixed(r.user, sizeof r.user))
     return QOR_PART_TEXT;
-  const std::string bound = header + w.slice(start, kRecordNameBytes);
-  QorPartStatus st = writeSealed(w, r.password, sizeof r.password, cipher, bound + (char)kPassword);
-  if (st != QOR_PART_OK) return st;
+  const size_t passwordAt = body.size();
   const char *description = r.description;
-  w.u8(description ? 1 : 0);
-  if (description) w.text(description);
+  b.u8(description ? 1 : 0);
+  if (description) b.text(description);
   PartitionShape shape = r.shape;
   if (shape.areaCount && !shape.areas) return QOR_PART_RECORD;
-  w.u16(shape.areaCount);
+  b.u16(shape.areaCount);
   for (uint16_t i = 0; i < shape.areaCount; ++i) {
     if (!shape.areas[i]) return QOR_PART_RECORD;
-    w.text(shape.areas[i]);
+    b.text(shape.areas[i]);
   }
-  w.u16(r.partitionType);
-  w.u16(r.dataRole);
-  w.u16(r.outlineRole);
+  b.u16(r.partitionType);
+  b.u16(r.dataRole);
+  b.u16(r.outlineRole);
   MemberMapBlock maps = r.memberMaps;
-  if ((st = writeMaps(w, maps)) != QOR_PART_OK) return st;
+  QorPartStatus st;
+  if ((st = writeMaps(b, maps)) != QOR_PART_OK) return st;
   MemberMapBlock *areaMaps = r.areaMemberMaps;
   // Area mappings only exist with areas: an array for no areas reads back as none.
   if (!shape.areaCount) areaMaps = nullptr;
-  w.u8(areaMaps ? 1 : 0);
+  b.u8(areaMaps ? 1 : 0);
   for (uint16_t i = 0; areaMaps && i < shape.areaCount; ++i)
-    if ((st = writeMaps(w, areaMaps[i])) != QOR_PART_OK) return st;
-  w.u32(r.replicationValue);
-  w.u8(r.replicationFlag);
-  w.u8(r.targetUpdatable);
-  if (!w.fixed(r.linkUser, sizeof r.linkUser)) return QOR_PART_TEXT;
-  if ((st = writeSealed(w, r.linkPassword, sizeof r.linkPassword, cipher, bound + (char)kLinkPassword)) != QOR_PART_OK)
+    if ((st = writeMaps(b, areaMaps[i])) != QOR_PART_OK) return st;
+  b.u32(r.replicationValue);
+  b.u8(r.replicationFlag);
+  b.u8(r.targetUpdatable);
+  if (!b.fixed(r.linkUser, sizeof r.linkUser)) return QOR_PART_TEXT;
+  const size_t linkPasswordAt = body.size();
+  b.u32(r.retainedState);
+  b.u32(r.outlineState);
+  std::string bound, password, linkPassword;
+  if (r.password[0] || r.linkPassword[0]) bound = std::string(kPurpose) + '\0' + header + body;
+  if ((st = sealedField(r.password, sizeof r.password, kPassword, cipher, bound, &password)) != QOR_PART_OK ||
+      (st = sealedField(r.linkPassword, sizeof r.linkPassword, kLinkPassword, cipher, bound, &linkPassword)) !=
+          QOR_PART_OK)
     return st;
-  w.u32(r.retainedState);
-  w.u32(r.outlineState);
+  w.bytes(body.data(), passwordAt);
+  w.bytes(password.data(), password.size());
+  w.bytes(body.data() + passwordAt, linkPasswordAt - passwordAt);
+  w.bytes(linkPassword.data(), linkPassword.size());
+  w.bytes(body.data() + linkPasswordAt, body.size() - linkPasswordAt);
   return QOR_PART_OK;
 }
 
@@ -198,25 +220,62 @@ class Reader {
   QorPartBlocks &blocks_;
 };
 
-// How a sealed password that does not open is taken: under the store's key it refuses the
-// file (edited or moved); under the Windows user's key it reads as empty, as a client file
-// another user opens does, and is typed again.
+// How a file's sealed passwords open: its version and header, its key kind, and whether the
+// header names the cipher's key. Under the store's key a password that does not open refuses
+// the file, unless the key that sealed it is not here (another key id, or a version 1 file);
+// then, as under the Windows user's key, it reads as empty.
 struct Sealing {
+  uint16_t version;
   std::string header;
-  bool emptyWhenClosed;
+  bool userKey, keyHere;
+  bool *dropped;  // set when a store-key password reads as empty
 };
 
-// A sealed password into a fixed field.
-QorPartStatus readSealed(Reader &r, char *field, size_t width, QorPartCipher &cipher, const std::string &bound,
-                         const Sealing &sealing) {
+// A sealed password's blob, and where its bytes lie in the file.
+struct SealedBlob {
+  std::string blob;
+  const unsigned char *from = nullptr, *to = nullptr;
+};
+
+QorPartStatus readSealedBlob(Reader &r, SealedBlob *out) {
+  out->from = r.at();
   uint32_t n;
   if (!r.u16(&n)) return QOR_PART_TRUNCATED;
-  memset(field, 0, width);
-  if (n == 0) return QOR_PART_OK;
   if (n > kMaxSealed) return QOR_PART_TEXT;
-  std::string blob, clear;
-  if (!r.take(&blob, n)) return QOR_PART_TRUNCATED;
-  if (!cipher.open(blob, bound, &clear)) return sealing.emptyWhenClosed ? QOR_PART_OK : QOR_PART_UNSEALED;
+  if (!r.take(&out->blob, n)) return QOR_PART_TRUNCATED;
+  out->to = r.at();
+  return QOR_PART_OK;
+}
+
+// Opens a blob of a version 1 file: bound to the header, the record's names and the field's
+// kind, or in the first files to nothing.
+bool openEarlier(const SealedBlob &s, const Sealing &sealing, const std::string &names, SealedField kind,
+                 QorPartCipher &cipher, std::string *clear) {
+  std::string bound = std::string(kEarlierPurpose) + '\0' + sealing.header + names + (char)kind;
+  return cipher.openEarlier(s.blob, bound, clear) || cipher.openEarlier(s.blob, kEarlierPurpose, clear);
+}
+
+// A sealed password into a fixed field; bound holds what it is bound to but its field's kind.
+QorPartStatus openSealed(const SealedBlob &s, char *field, size_t width, SealedField kind, QorPartCipher &cipher,
+                         const Sealing &sealing, std::string &bound, const std::string &names) {
+  memset(field, 0, width);
+  if (s.blob.empty()) return QOR_PART_OK;
+  std::string clear;
+  bool opened;
+  if (sealing.version == kEarlierVersion) {
+    opened = openEarlier(s, sealing, names, kind, cipher, &clear);
+  } else if (!sealing.userKey && !sealing.keyHere) {
+    opened = false;
+  } else {
+    bound.push_back((char)kind);
+    opened = cipher.open(s.blob, bound, &clear);
+    bound.pop_back();
+    if (!opened && !sealing.userKey) return QOR_PART_UNSEALED;
+  }
+  if (!opened) {
+    if (!sealing.userKey) *sealing.dropped = true;
+    return QOR_PART_OK;
+  }
   QorPartStatus st = QOR_PART_OK;
   if (clear.size() >= width || memchr(clear.data(), 0, clear.size()))
     st = QOR_PART_TEXT;
@@ -256,10 +315,8 @@ QorPartStatus readRecord(Reader &r, PartitionDefRecord *rec, QorPartCipher &ciph
       (st = r.fixed(rec->partnerDatabase, sizeof rec->partnerDatabase)) != QOR_PART_OK ||
       (st = r.fixed(rec->user, sizeof rec->user)) != QOR_PART_OK)
     return st;
-  const std::string bound = sealing.header + std::string((const char *)start, kRecordNameBytes);
-  if ((st = readSealed(r, rec->password, sizeof rec->password, cipher, bound + (char)kPassword, sealing)) !=
-      QOR_PART_OK)
-    return st;
+  SealedBlob password, linkPassword;
+  if ((st = readSealedBlob(r, &password)) != QOR_PART_OK) return st;
   uint32_t flag, v;
   if (!r.u8(&flag)) return QOR_PART_TRUNCATED;
   if (flag > 1) return QOR_PART_MAGIC;
@@ -314,14 +371,26 @@ QorPartStatus readRecord(Reader &r, PartitionDefRecord *rec, QorPartCipher &ciph
   if (!r.u8(&v)) return QOR_PART_TRUNCATED;
   rec->targetUpdatable = (uint8_t)v;
   if ((st = r.fixed(rec->linkUser, sizeof rec->linkUser)) != QOR_PART_OK ||
-      (st = readSealed(r, rec->linkPassword, sizeof rec->linkPassword, cipher, bound + (char)kLinkPassword,
-                       sealing)) != QOR_PART_OK)
+      (st = readSealedBlob(r, &linkPassword)) != QOR_PART_OK)
     return st;
   if (!r.u32(&v)) return QOR_PART_TRUNCATED;
   rec->retainedState = v;
   if (!r.u32(&v)) return QOR_PART_TRUNCATED;
   rec->outlineState = v;
-  return QOR_PART_OK;
+  // Both seals are bound to the record's bytes but theirs.
+  const std::string names((const char *)start, kRecordNameBytes);
+  std::string bound;
+  if (sealing.version == kVersion && (!password.blob.empty() || !linkPassword.blob.empty())) {
+    bound = std::string(kPurpose) + '\0' + sealing.header;
+    bound.append((const char *)start, (size_t)(password.from - start));
+    bound.append((const char *)password.to, (size_t)(linkPassword.from - password.to));
+    bound.append((const char *)linkPassword.to, (size_t)(r.at() - linkPassword.to));
+  }
+  if ((st = openSealed(password, rec->password, sizeof rec->password, kPassword, cipher, sealing, bound, names)) !=
+      QOR_PART_OK)
+    return st;
+  return openSealed(linkPassword, rec->linkPassword, sizeof rec->linkPassword, kLinkPassword, cipher, sealing, bound,
+                    names);
 }
 
 void freeMaps(const MemberMapBlock &m, QorPartBlocks &blocks) {
@@ -352,24 +421,37 @@ void freeRecord(PartitionDefRecord *rec, QorPartBlocks &blocks) {
 }
 
 // The magic, version and key kind.
-QorPartStatus readHead(Reader &r, uint32_t *keyKind) {
+QorPartStatus readHead(Reader &r, uint32_t *version, uint32_t *keyKind) {
   std::string magic;
-  uint32_t version, reserved;
+  uint32_t reserved;
   if (!r.take(&magic, sizeof kMagic)) return QOR_PART_TRUNCATED;
   if (memcmp(magic.data(), kMagic, sizeof kMagic) != 0) return QOR_PART_MAGIC;
-  if (!r.u16(&version) || !r.u8(keyKind) || !r.u8(&reserved)) return QOR_PART_TRUNCATED;
-  if (version != kVersion || (*keyKind != QOR_PART_KEY_STORE && *keyKind != QOR_PART_KEY_USER))
-    return QOR_PART_MAGIC;
+  if (!r.u16(version) || !r.u8(keyKind) || !r.u8(&reserved)) return QOR_PART_TRUNCATED;
+  if (*version != kVersion && *version != kEarlierVersion) return QOR_PART_VERSION;
+  if (*keyKind != QOR_PART_KEY_STORE && *keyKind != QOR_PART_KEY_USER) return QOR_PART_MAGIC;
   return QOR_PART_OK;
 }
 
-QorPartStatus readOwner(Reader &r, PartitionDefContext *head) {
+// The owner's names, and of the current version the owner id and key id.
+QorPartStatus readOwner(Reader &r, uint32_t version, PartitionDefContext *head, std::string *ownerId,
+                        std::string *keyId) {
   QorPartStatus st;
   if ((st = r.fixed(head->ownerServer, sizeof head->ownerServer)) != QOR_PART_OK ||
       (st = r.fixed(head->ownerApplication, sizeof head->ownerApplication)) != QOR_PART_OK ||
       (st = r.fixed(head->ownerDatabase, sizeof head->ownerDatabase)) != QOR_PART_OK)
     return st;
+  ownerId->assign(kQorPartIdBytes, '\0');
+  keyId->assign(kQorPartKeyIdBytes, '\0');
+  if (version == kVersion && (!r.take(ownerId, kQorPartIdBytes) || !r.take(keyId, kQorPartKeyIdBytes)))
+    return QOR_PART_TRUNCATED;
   return QOR_PART_OK;
+}
+
+// The cipher's key id as the header holds it: cut or padded with zeros to its width.
+std::string headerKeyId(QorPartCipher &cipher) {
+  std::string id = cipher.keyId();
+  id.resize(kQorPartKeyIdBytes, '\0');
+  return id;
 }
 
 // Blocks for reading the header only: it allocates nothing.
@@ -381,28 +463,37 @@ class NoBlocks : public QorPartBlocks {
 
 }  // namespace
 
-QorPartStatus qorPartReadOwner(const unsigned char *data, size_t size, PartitionDefContext *ctx) {
+QorPartStatus qorPartReadOwner(const unsigned char *data, size_t size, PartitionDefContext *ctx,
+                               QorPartFacts *facts) {
   NoBlocks none;
   Reader r(data, size, none);
-  uint32_t keyKind;
+  uint32_t version, keyKind;
   PartitionDefContext head;
   memset(&head, 0, sizeof head);
-  QorPartStatus st = readHead(r, &keyKind);
-  if (st == QOR_PART_OK) st = readOwner(r, &head);
+  std::string ownerId, keyId;
+  QorPartStatus st = readHead(r, &version, &keyKind);
+  if (st == QOR_PART_OK) st = readOwner(r, version, &head, &ownerId, &keyId);
   if (st != QOR_PART_OK) return st;
   memcpy(ctx->ownerServer, head.ownerServer, sizeof head.ownerServer);
   memcpy(ctx->ownerApplication, head.ownerApplication, sizeof head.ownerApplication);
   memcpy(ctx->ownerDatabase, head.ownerDatabase, sizeof head.ownerDatabase);
+  if (facts) {
+    facts->key = (QorPartKey)keyKind;
+    facts->version = (uint16_t)version;
+    facts->ownerId = ownerId;
+    facts->passwordsDropped = false;
+  }
   return QOR_PART_OK;
 }
 
-QorPartStatus qorPartEncode(const PartitionDefContext &ctx, QorPartKey key, QorPartCipher &cipher,
-                            std::string *out) {
+QorPartStatus qorPartEncode(const PartitionDefContext &ctx, QorPartKey key, const std::string &ownerId,
+                            QorPartCipher &cipher, std::string *out) {
   // Written straight after what *out holds, and cut back to it on failure: a file of
   // thousands of mappings is copied once, not twice.
   const size_t start = out->size();
   Writer w(out);
   QorPartStatus st = QOR_PART_OK;
+  if (!ownerId.empty() && ownerId.size() != kQorPartIdBytes) return QOR_PART_RECORD;
   w.bytes(kMagic, sizeof kMagic);
   w.u16(kVersion);
   w.u8(key);
@@ -411,6 +502,14 @@ QorPartStatus qorPartEncode(const PartitionDefContext &ctx, QorPartKey key, QorP
       !w.fixed(ctx.ownerApplication, sizeof ctx.ownerApplication) ||
       !w.fixed(ctx.ownerDatabase, sizeof ctx.ownerDatabase))
     st = QOR_PART_TEXT;
+  if (ownerId.empty())
+    out->append(kQorPartIdBytes, '\0');
+  else
+    w.bytes(ownerId.data(), ownerId.size());
+  if (key == QOR_PART_KEY_STORE)
+    out->append(headerKeyId(cipher));
+  else
+    out->append(kQorPartKeyIdBytes, '\0');
   uint16_t count = ctx.recordCount;
   const PartitionDefRecord *records = ctx.records;
   if (st == QOR_PART_OK && count && !records) st = QOR_PART_RECORD;
@@ -422,20 +521,25 @@ QorPartStatus qorPartEncode(const PartitionDefContext &ctx, QorPartKey key, QorP
 }
 
 QorPartStatus qorPartDecode(const unsigned char *data, size_t size, QorPartCipher &cipher,
-                            QorPartBlocks &blocks, PartitionDefContext *ctx, QorPartKey *key) {
+                            QorPartBlocks &blocks, PartitionDefContext *ctx, QorPartFacts *facts) {
   ctx->recordCount = 0;
   ctx->records = nullptr;
   Reader r(data, size, blocks);
-  uint32_t keyKind;
-  QorPartStatus head0 = readHead(r, &keyKind);
+  uint32_t version, keyKind;
+  QorPartStatus head0 = readHead(r, &version, &keyKind);
   if (head0 != QOR_PART_OK) return head0;
   PartitionDefContext head;
   memset(&head, 0, sizeof head);
-  QorPartStatus st = readOwner(r, &head);
+  std::string ownerId, keyId;
+  QorPartStatus st = readOwner(r, version, &head, &ownerId, &keyId);
   if (st != QOR_PART_OK) return st;
   uint32_t count;
   if (!r.u16(&count)) return QOR_PART_TRUNCATED;
-  const Sealing sealing = {std::string((const char *)data, kHeaderBytes), keyKind == QOR_PART_KEY_USER};
+  bool dropped = false;
+  const size_t headerBytes = version == kVersion ? kHeaderBytes : kEarlierHeaderBytes;
+  const Sealing sealing = {(uint16_t)version, std::string((const char *)data, headerBytes),
+                           keyKind == QOR_PART_KEY_USER,
+                           keyKind == QOR_PART_KEY_STORE && keyId == headerKeyId(cipher), &dropped};
   void *records;
   if ((st = r.array(count, sizeof(PartitionDefRecord), kMinRecordBytes, &records)) != QOR_PART_OK)
     return st;
@@ -455,7 +559,12 @@ QorPartStatus qorPartDecode(const unsigned char *data, size_t size, QorPartCiphe
   memcpy(ctx->ownerDatabase, head.ownerDatabase, sizeof head.ownerDatabase);
   ctx->recordCount = work.recordCount;
   ctx->records = work.records;
-  if (key) *key = (QorPartKey)keyKind;
+  if (facts) {
+    facts->key = (QorPartKey)keyKind;
+    facts->version = (uint16_t)version;
+    facts->ownerId = ownerId;
+    facts->passwordsDropped = dropped;
+  }
   return QOR_PART_OK;
 }
 

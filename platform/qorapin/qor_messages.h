@@ -662,6 +662,12 @@ enum class Msg : int {
   // Client paths and loads
   ClientFolderTooLong,
   NothingLoaded,
+  // Partition definitions
+  PartitionPasswordsLost,
+  PartitionOwnerReplaced,
+  DatabaseIdUnreadable,
+  PartitionsNotResealed,
+  PartitionFileVersion,
 
   Count
 };

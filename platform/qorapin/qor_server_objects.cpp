@@ -359,8 +359,9 @@ QORSTS createDatabase(QORHCTX context, const char *application, const char *data
     return fail(scope.instance, QOR_STS_STORE, Msg::OutlineNotMade, {placeName(app, db)});
   if (!CreateDirectoryA(placeDir(scope, app, db).c_str(), nullptr))
     return fail(scope.instance, QOR_STS_STORE, Msg::DatabaseUncreatable, {placeName(app, db)});
+  DatabaseId id;
   if ((type == 1 && !saveServerSetting(placeDir(scope, app, db), "dbtype", "1")) ||
-      !makeParentFolders(objectPath(scope, QOR_OBJ_OUTLINE, app, db, db)) ||
+      !newDatabaseId(placeDir(scope, app, db), id) || !makeParentFolders(objectPath(scope, QOR_OBJ_OUTLINE, app, db, db)) ||
       !writeFileAtomic(objectPath(scope, QOR_OBJ_OUTLINE, app, db, db), outline)) {
     removeTree(placeDir(scope, app, db).substr(0, placeDir(scope, app, db).size() - 1));
     return fail(scope.instance, QOR_STS_STORE, Msg::DatabaseUncreatable, {placeName(app, db)});
@@ -418,6 +419,39 @@ QORSTS placeCopy(Scope &target, Staged &staged, const std::string &to, const std
   return 0;
 }
 
+// Each database of a staged copy (the application's folders, or the one database's) gets an
+// identity of its own, and the stored definitions that were its source's own are sealed again
+// for it (on a server: the client folder activates none); a copy whose definitions cannot be
+// sealed again fails whole.
+QORSTS resealCopied(Scope &source, Scope &target, const Staged &staged, const std::string &app,
+                    const std::string &db, const std::string &newApp, const std::string &newDb) {
+  const std::vector<std::string> databases = db.empty() ? listDirs(staged.temp + "\\") : std::vector<std::string>{db};
+  for (const std::string &d : databases) {
+    const std::string copy = staged.temp + "\\" + (db.empty() ? d + "\\" : std::string());
+    const std::string newName = db.empty() ? d : newDb;
+    DatabaseId fromId, toId;
+    if (!newDatabaseId(copy, toId))
+      return fail(target.instance, QOR_STS_STORE, Msg::DatabaseIdUnreadable, {placeName(newApp, newName)});
+    if (source.local() || target.local()) continue;
+    const std::string paths[2] = {objectFile(copy, QOR_OBJ_PARTITION, d), copy + kPartitionActiveFile};
+    if (!fileExists(paths[0]) && !fileExists(paths[1])) continue;
+    const std::string place = placeDir(source, app, d);
+    if (!databaseId(place, fromId))
+      return fail(target.instance, QOR_STS_STORE, Msg::DatabaseIdUnreadable, {placeName(app, d)});
+    const DefinitionOwner from = {source.context->server, app, d, place},
+                          to = {target.context->server, newApp, newName, placeDir(target, newApp, newName)};
+    for (const std::string &path : paths) {
+      std::string bytes, sealed;
+      if (!readFile(path, bytes)) continue;
+      ResealResult r = resealedDefinition(bytes, from, fromId, to, toId, sealed);
+      if (r == ResealResult::Failed || (r == ResealResult::Resealed && !writeFileAtomic(path, sealed)))
+        return fail(target.instance, QOR_STS_STORE, Msg::PartitionsNotResealed,
+                    {placeName(app, d), placeName(newApp, newName)});
+    }
+  }
+  return 0;
+}
+
 // A copy between a server and the client folder takes its objects to the target's layout.
 QORSTS relayoutCopy(Scope &source, Scope &target, const Staged &staged, bool application) {
   if (source.local() == target.local() || relayoutTree(staged.temp + "\\", application, !target.local())) return 0;
@@ -454,6 +488,7 @@ QORSTS copyApplication(QORHCTX source, QORHCTX target, const char *application, 
   if (!mayCreateApplications(to)) return fail(to.instance, QOR_STS_ACCESS, Msg::MayNotCreateApplications, {to.context->user});
   if (dirExists(to.root + name)) return fail(to.instance, QOR_STS_EXISTS, Msg::ApplicationExists, {name});
   if (QORSTS st = relayoutCopy(from, to, staged, true)) return st;
+  if (QORSTS st = resealCopied(from, to, staged, app, "", name, "")) return st;
   if (QORSTS st = placeCopy(to, staged, placeDir(to, name, ""), messageFor(Msg::CopiedApplication, {app}))) return st;
   DeleteFileA((placeDir(to, name, "") + app + ".log").c_str());
   logApp(to, name, Msg::LogApplicationCopied, {app});
@@ -499,6 +534,7 @@ QORSTS copyDatabase(QORHCTX source, QORHCTX target, const char *application, con
   if (dirExists(placeDir(to, tapp, name))) return fail(to.instance, QOR_STS_EXISTS, Msg::DatabaseExists, {placeName(tapp, name)});
   if (QORSTS st = relayoutCopy(from, to, staged, false)) return st;
   if (QORSTS st = renameStagedOutline(to, staged, db, name)) return st;
+  if (QORSTS st = resealCopied(from, to, staged, app, db, tapp, name)) return st;
   if (QORSTS st = placeCopy(to, staged, placeDir(to, tapp, name), messageFor(Msg::CopiedDatabase, {placeName(app, db)}))) return st;
   logApp(to, tapp, Msg::LogDatabaseCopied, {name, placeName(app, db)});
   return 0;
@@ -534,6 +570,32 @@ void renameDatabaseObjects(Scope &scope, StoreChange &change, const std::string 
   }
 }
 
+// The stored definitions of the renamed databases (by their old names), sealed again for the
+// new names in the change, before its moves: a rename whose definitions cannot be sealed again
+// fails whole. Those that are not their database's own stay as they are, refused as before.
+QORSTS resealRenamed(Scope &scope, StoreChange &change, const std::string &app, const std::string &db,
+                     const std::string &name, const std::vector<std::string> &databases) {
+  for (const std::string &d : databases) {
+    const std::string place = placeDir(scope, app, d), newApp = db.empty() ? name : app, newDb = db.empty() ? d : name;
+    const std::string paths[2] = {objectFile(place, QOR_OBJ_PARTITION, d), place + kPartitionActiveFile};
+    if (!fileExists(paths[0]) && !fileExists(paths[1])) continue;
+    DatabaseId id;
+    if (!databaseId(place, id)) return fail(scope.instance, QOR_STS_STORE, Msg::DatabaseIdUnreadable, {placeName(app, d)});
+    const DefinitionOwner from = {scope.context->server, app, d, place},
+                          to = {scope.context->server, newApp, newDb, placeDir(scope, newApp, newDb)};
+    for (const std::string &path : paths) {
+      std::string bytes, sealed;
+      if (!readFile(path, bytes)) continue;
+      ResealResult r = resealedDefinition(bytes, from, id, to, id, sealed);
+      if (r == ResealResult::Failed)
+        return fail(scope.instance, QOR_STS_STORE, Msg::PartitionsNotResealed,
+                    {placeName(app, d), placeName(newApp, newDb)});
+      if (r == ResealResult::Resealed) change.file(storePath(scope, path), sealed);
+    }
+  }
+  return 0;
+}
+
 QORSTS renamePlace(QORHCTX context, const char *application, const char *database, const char *newName) {
   if (QORSTS st = refuseNames(context, {{NameArg::Application, application}, {NameArg::Database, database}})) return st;
   if (QORSTS st = refuseNames(context, {{database && database[0] ? NameArg::Database : NameArg::Application, newName}}))
@@ -562,6 +624,7 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
     if (!db.empty()) databases.push_back(db);
     for (const TreeFile &f : db.empty() ? listTree(from + "\\") : std::vector<TreeFile>())
       if (f.folder && firstSeparator(f.path) == std::string::npos) databases.push_back(f.path);
+    if (QORSTS st = resealRenamed(scope, change, app, db, name, databases)) return st;
     if (!db.empty()) renameDatabaseObjects(scope, change, app, from, db, name);
     // Its archives follow it: a namesake made under the old name finds none.
     for (const std::string &archive : archivesOf(scope, app, db)) {
@@ -577,23 +640,6 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
     renameInSecurity(scope, app, db, name);
     change.records(scope.call.data);
     if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotRenamed, {placeName(app, db)});
-    // Stored definitions name their database as owner under their seal: sealed again for the
-    // new names, so they still open and activate there (should this fail, they are saved
-    // again from the console).
-    StoreChange resealed(scope.call.dir);
-    bool stale = false;
-    for (const std::string &d : databases) {
-      const std::string newApp = db.empty() ? name : app, newDb = db.empty() ? d : name;
-      const std::string place = placeDir(scope, newApp, newDb);
-      for (const std::string &path : {objectFile(place, QOR_OBJ_PARTITION, newDb), place + kPartitionActiveFile}) {
-        std::string bytes, sealed;
-        if (readFile(path, bytes) && renamedDefinition(bytes, scope.context->server, app, d, newApp, newDb, sealed)) {
-          resealed.file(storePath(scope, path), sealed);
-          stale = true;
-        }
-      }
-    }
-    if (stale) resealed.commit();
   }
   logApp(scope, db.empty() ? name : app, Msg::LogPlaceRenamed, {placeName(app, db), name});
   return 0;

@@ -87,7 +87,7 @@ QORSTS receivingPartitions(Scope &scope, std::vector<Receiving> &out) {
   const std::string place = placeDir(scope, c.application, c.database);
   if (!fileExists(place + kPartitionActiveFile)) return 0;
   DefinitionFile defs;
-  if (QORSTS st = readDefinition(scope.instance, place + kPartitionActiveFile, defs)) return st;
+  if (QORSTS st = readActivated(scope.instance, {c.server, c.application, c.database, place}, defs)) return st;
   for (uint16_t i = 0; i < defs.ctx.recordCount; ++i) {
     const PartitionDefRecord &r = defs.ctx.records[i];
     if (r.outlineRole != 2) continue;
@@ -152,7 +152,7 @@ QORSTS recordOutlineChanges(Scope &scope, const OutlineDocument *doc, const Outl
   std::vector<const PartitionDefRecord *> sending;
   DefinitionFile defs;
   if (fileExists(place + kPartitionActiveFile)) {
-    if (QORSTS st = readDefinition(scope.instance, place + kPartitionActiveFile, defs)) return st;
+    if (QORSTS st = readActivated(scope.instance, {c.server, c.application, c.database, place}, defs)) return st;
     for (uint16_t i = 0; i < defs.ctx.recordCount; ++i)
       if (defs.ctx.records[i].outlineRole == 1) sending.push_back(&defs.ctx.records[i]);
   }
@@ -423,7 +423,7 @@ QORSTS changeFileOf(Scope &scope, uint16_t type, uint16_t role, const std::strin
   DefinitionFile defs;
   const std::string place = placeDir(scope, c.application, c.database);
   if (fileExists(place + kPartitionActiveFile))
-    if (QORSTS st = readDefinition(scope.instance, place + kPartitionActiveFile, defs)) return st;
+    if (QORSTS st = readActivated(scope.instance, {c.server, c.application, c.database, place}, defs)) return st;
   const PartitionDefRecord *found = nullptr;
   for (uint16_t i = 0; i < defs.ctx.recordCount && !found; ++i) {
     const PartitionDefRecord &r = defs.ctx.records[i];

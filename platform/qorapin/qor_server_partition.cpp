@@ -64,8 +64,11 @@ QORSTS freshContext(QORHINST inst, const DefFile &file, PartitionDefContext **de
 }
 
 // The partner log-ins of a definition sealed with the store's key open only on a context of
-// its owner's server whose user holds design rights on the owning database.
-QORSTS mayOpenPartnerLogins(QORHCTX context, QORHINST inst, const PartitionDefContext &head) {
+// its owner's server whose user holds design rights on the owning database; once its seals
+// opened (facts given), only when that database is the one it was sealed for, not a later one
+// of the same name.
+QORSTS mayOpenPartnerLogins(QORHCTX context, QORHINST inst, const PartitionDefContext &head,
+                            const QorPartFacts *facts = nullptr, const std::string &path = std::string()) {
   std::string server = fieldText(head.ownerServer, sizeof head.ownerServer),
               app = fieldText(head.ownerApplication, sizeof head.ownerApplication),
               db = fieldText(head.ownerDatabase, sizeof head.ownerDatabase);
@@ -75,6 +78,12 @@ QORSTS mayOpenPartnerLogins(QORHCTX context, QORHINST inst, const PartitionDefCo
                checkObjectName(db).empty() && dirExists(placeDir(scope, app, db)) &&
                (dbAccessOf(scope.call.data, scope.context->user, app, db) & 0x0020);
   if (!owner) return fail(inst, QOR_STS_ACCESS, Msg::PartnerLoginsClosed, {server + ":" + app + ":" + db});
+  if (!facts) return 0;
+  DatabaseId id;
+  if (!databaseId(placeDir(scope, app, db), id))
+    return fail(inst, QOR_STS_STORE, Msg::DatabaseIdUnreadable, {app + ":" + db});
+  if (!ownsDefinition(id, *facts))
+    return fail(inst, QOR_STS_PARTITION_FILE, Msg::PartitionOwnerReplaced, {path, app + ":" + db});
   return 0;
 }
 
@@ -101,7 +110,10 @@ QORSTS encodeFor(QORHINST inst, const DefFile &file, const PartitionDefContext &
   QorPartKey key = isClientOwner(file.owner) ? QOR_PART_KEY_USER : QOR_PART_KEY_STORE;
   std::unique_ptr<QorPartCipher> cipher = partitionCipher(key);
   if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
-  QorPartStatus st = qorPartEncode(head, key, *cipher, bytes);
+  // Sealed for the owning database as it is now: none (zeros) when there is no such database.
+  const std::string ownerId = key == QOR_PART_KEY_STORE ? ownerIdOf(file.owner[0], file.owner[1], file.owner[2])
+                                                        : std::string();
+  QorPartStatus st = qorPartEncode(head, key, ownerId, *cipher, bytes);
   if (st == QOR_PART_SEAL) return fail(inst, QOR_STS_STORE, Msg::PartitionPasswordNotSealed, {});
   if (st != QOR_PART_OK)
     return fail(inst, QOR_STS_ARGUMENT, Msg::PartitionRecordInconsistent, {});
@@ -156,9 +168,11 @@ QORSTS openDefFile(QORHCTX context, const char *fileName, QORHPARTFILE *file, Pa
   if (!readClientFile(f.path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileUnreadable, {f.path});
   PartitionDefContext head;
   memset(&head, 0, sizeof head);
-  if (qorPartReadOwner((const unsigned char *)bytes.data(), bytes.size(), &head) != QOR_PART_OK)
-    return fail(inst, QOR_STS_PARTITION_FILE, Msg::NotPartitionFile, {f.path});
-  if (bytes.size() > 6 && (QorPartKey)(unsigned char)bytes[6] == QOR_PART_KEY_STORE)
+  QorPartFacts facts;
+  if (QorPartStatus st = qorPartReadOwner((const unsigned char *)bytes.data(), bytes.size(), &head, &facts))
+    return st == QOR_PART_VERSION ? definitionRefused(inst, st, f.path)
+                                  : fail(inst, QOR_STS_PARTITION_FILE, Msg::NotPartitionFile, {f.path});
+  if (facts.key == QOR_PART_KEY_STORE)
     if (QORSTS st = mayOpenPartnerLogins(context, inst, head)) return st;
   memcpy(f.owner[0], head.ownerServer, 31);
   memcpy(f.owner[1], head.ownerApplication, 9);
@@ -190,15 +204,23 @@ QORSTS readDefFile(QORHCTX context, QORHPARTFILE file, PartitionDefContext *defC
   // The key kind is the file's: open it with each in turn only as the file says.
   PartitionDefContext head;
   memset(&head, 0, sizeof head);
-  if (qorPartReadOwner((const unsigned char *)bytes.data(), bytes.size(), &head) != QOR_PART_OK || bytes.size() < 7)
-    return fail(inst, QOR_STS_PARTITION_FILE, Msg::NotPartitionFile, {f->path});
-  QorPartKey key = (QorPartKey)(unsigned char)bytes[6];
-  if (key == QOR_PART_KEY_STORE)
+  QorPartFacts facts;
+  if (QorPartStatus st = qorPartReadOwner((const unsigned char *)bytes.data(), bytes.size(), &head, &facts))
+    return st == QOR_PART_VERSION ? definitionRefused(inst, st, f->path)
+                                  : fail(inst, QOR_STS_PARTITION_FILE, Msg::NotPartitionFile, {f->path});
+  if (facts.key == QOR_PART_KEY_STORE)
     if (QORSTS st = mayOpenPartnerLogins(context, inst, head)) return st;
-  std::unique_ptr<QorPartCipher> cipher = partitionCipher(key);
+  std::unique_ptr<QorPartCipher> cipher = partitionCipher(facts.key);
   if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
-  QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, defCtx, nullptr);
-  return st == QOR_PART_OK ? 0 : definitionRefused(inst, st, f->path);
+  QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, defCtx, &facts);
+  if (st != QOR_PART_OK) return definitionRefused(inst, st, f->path);
+  if (facts.key == QOR_PART_KEY_STORE)
+    if (QORSTS refused = mayOpenPartnerLogins(context, inst, head, &facts, f->path)) {
+      qorPartFreeRecords(defCtx, blocks);
+      return refused;
+    }
+  if (facts.passwordsDropped) report(inst, QOR_STS_PARTITION_FILE, 2, Msg::PartitionPasswordsLost, {f->path});
+  return 0;
 }
 
 QORSTS writeDefFile(QORHCTX context, QORHPARTFILE file, const PartitionDefContext *defCtx) {

@@ -45,11 +45,47 @@ inline bool definitionOwnedBy(const PartitionDefContext &ctx, const std::string 
          sameName(fieldText(ctx.ownerDatabase, sizeof ctx.ownerDatabase), db);
 }
 
-// A database's stored definitions (its partition object or activated file) sealed again with
-// its new application and name as owner, when they read under the store's key and name
-// server:app:db; false otherwise, out untouched (qor_server_partition_active.cpp).
-bool renamedDefinition(const std::string &bytes, const std::string &server, const std::string &app,
-                       const std::string &db, const std::string &newApp, const std::string &newDb, std::string &out);
+// A database's identity (qor_server_partition_owner.cpp): kQorPartIdBytes random bytes in
+// database.id of its folder, made with the database, kept through renames, new for a copy.
+// Definitions sealed for a database carry it, so a later database of the same name opens
+// none of them. A database made before identities gets its own at first need, marked
+// earlier: only such a database owns definitions of the earlier format.
+extern const char kDatabaseIdFile[];
+struct DatabaseId {
+  std::string bytes;
+  bool earlier = false;
+};
+// The id of the database whose folder is place (trailing backslash), made at first need;
+// false when it can be neither read nor made.
+bool databaseId(const std::string &place, DatabaseId &id);
+// Gives the database at place a new id (a new database, or a copy), replacing any it had.
+bool newDatabaseId(const std::string &place, DatabaseId &id);
+// The id of server:app:db of the store, or empty when there is no such database.
+std::string ownerIdOf(const std::string &server, const std::string &app, const std::string &db);
+// Whether a definition with facts was sealed for the database of id.
+bool ownsDefinition(const DatabaseId &id, const QorPartFacts &facts);
+
+// The database a stored definition belongs to, and its folder.
+struct DefinitionOwner {
+  std::string server, app, db, place;
+};
+
+// Reads bytes, a stored definition of owner (its partition object or activated file, shown
+// as shown in messages), into ctx: refused unless it reads under the store's key and names
+// owner by its names and identity. Passwords sealed under a key that is not here read as
+// empty, with a warning that they must be entered again. *current receives the definition in
+// the current format: bytes, or those of the earlier format sealed again (empty when its
+// passwords did not open, so it stays as it is).
+QORSTS readOwnedDefinition(QORHINST inst, const DefinitionOwner &owner, const std::string &shown,
+                           const std::string &bytes, PartitionDefContext *ctx, QorPartBlocks &blocks,
+                           std::string *current);
+
+enum class ResealResult { Resealed, NotOwned, Failed };
+// A stored definition of from (of id fromId) sealed again for to (of id toId), in out; one
+// that is not from's own (damaged, edited, another's) is left as it is (NotOwned). Failed when
+// the key cannot be had or the writing fails (or a test injects "partition:reseal").
+ResealResult resealedDefinition(const std::string &bytes, const DefinitionOwner &from, const DatabaseId &fromId,
+                                const DefinitionOwner &to, const DatabaseId &toId, std::string &out);
 
 // Blocks of a definition file read for one call, let go together.
 class CheckBlocks : public QorPartBlocks {
@@ -92,11 +128,16 @@ struct DefinitionFile {
   }
 };
 
-// Reads a definition file whole (a local file, or a database's activated definitions),
-// with the key its header names; reports a file that does not read.
+// Reads a definition file whole (a client file), with the key its header names; reports a
+// file that does not read, and warns of passwords sealed under a key that is not here.
 QORSTS readDefinition(QORHINST inst, const std::string &path, DefinitionFile &file);
+// Reads the activated definitions of owner (its partitions.act), refused unless they are
+// its own (readOwnedDefinition); those of the earlier format are written again in the
+// current one. The caller holds owner's server lock.
+QORSTS readActivated(QORHINST inst, const DefinitionOwner &owner, DefinitionFile &file);
 // Reports why the definition file at path did not read (st is not QOR_PART_OK): no memory,
-// a password whose seal does not open (the file was edited or moved), or damage.
+// a password whose seal does not open under the key that made it (the file was edited or
+// moved), or damage.
 QORSTS definitionRefused(QORHINST inst, QorPartStatus st, const std::string &path);
 
 }  // namespace qor

@@ -97,41 +97,12 @@ class HeapBlocks : public QorPartBlocks {
   size_t used_ = 0;
 };
 
-QORSTS readStored(Scope &scope, const std::string &path, const std::string &bytes, PartitionDefContext *ctx,
-                  HeapBlocks &blocks) {
-  std::unique_ptr<QorPartCipher> cipher = partitionCipher(QOR_PART_KEY_STORE);
-  if (!cipher) return fail(scope.instance, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
-  QorPartKey key = QOR_PART_KEY_STORE;
-  memset(ctx, 0, sizeof *ctx);
-  QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, ctx, &key);
-  if (st != QOR_PART_OK) return definitionRefused(scope.instance, st, path);
-  if (key != QOR_PART_KEY_STORE) return fail(scope.instance, QOR_STS_PARTITION_FILE, Msg::PartitionFileDamaged, {path});
-  return 0;
+// The database of a server scope with names app and db, as the owner of its definitions.
+DefinitionOwner ownerOf(const Scope &scope, const std::string &app, const std::string &db) {
+  return {scope.context->server, app, db, placeDir(scope, app, db)};
 }
 
 }  // namespace
-
-bool renamedDefinition(const std::string &bytes, const std::string &server, const std::string &app,
-                       const std::string &db, const std::string &newApp, const std::string &newDb, std::string &out) {
-  std::unique_ptr<QorPartCipher> cipher = partitionCipher(QOR_PART_KEY_STORE);
-  if (!cipher || newApp.size() >= 9 || newDb.size() >= 9) return false;
-  HeapBlocks blocks;
-  PartitionDefContext ctx;
-  memset(&ctx, 0, sizeof ctx);
-  QorPartKey key = QOR_PART_KEY_STORE;
-  bool ok = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, &ctx, &key) ==
-                QOR_PART_OK &&
-            key == QOR_PART_KEY_STORE && definitionOwnedBy(ctx, server, app, db);
-  std::string fresh;
-  if (ok) {
-    copyField(ctx.ownerApplication, sizeof ctx.ownerApplication, newApp);
-    copyField(ctx.ownerDatabase, sizeof ctx.ownerDatabase, newDb);
-    ok = qorPartEncode(ctx, key, *cipher, &fresh) == QOR_PART_OK;
-  }
-  qorPartFreeRecords(&ctx, blocks);
-  if (ok) out.swap(fresh);
-  return ok;
-}
 
 namespace {
 
@@ -147,15 +118,19 @@ QORSTS replaceDefFile(QORHCTX context) {
     return QOR_STS_NO_OBJECT;
   }
   // Only a file that reads whole becomes the active definitions, and only this database's own:
-  // another's, put here unedited, would lend this one its partner log-ins.
+  // another's, put here unedited, would lend this one its partner log-ins. One of the earlier
+  // format is sealed again, the object with it.
   HeapBlocks blocks;
   PartitionDefContext ctx;
-  QORSTS st = readStored(scope, db, bytes, &ctx, blocks);
-  if (!st && !definitionOwnedBy(ctx, scope.context->server, app, db))
-    st = fail(scope.instance, QOR_STS_PARTITION_FILE, Msg::PartitionFileUnsealed, {db});
+  std::string current;
+  QORSTS st = readOwnedDefinition(scope.instance, ownerOf(scope, app, db), db, bytes, &ctx, blocks, &current);
   qorPartFreeRecords(&ctx, blocks);
   if (st) return st;
   StoreChange change(scope.call.dir);
+  if (!current.empty() && current != bytes) {
+    bytes.swap(current);
+    change.file(storePath(scope, object), bytes);
+  }
   change.file(storePath(scope, placeDir(scope, app, db) + kActiveFile), bytes);
   if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::PartitionsNotActivated, {db});
   appendLog(appLogPath(scope.context->server, app), Msg::LogByUser,
@@ -174,11 +149,14 @@ QORSTS getList(QORHCTX context, const PartitionListQuery *query, uint16_t *count
   if (q.listKind != 2 && q.listKind != 3)
     return fail(scope.instance, QOR_STS_ARGUMENT, Msg::UnknownPartitionListKind, {std::to_string(q.listKind)});
   if (QORSTS st = mayRead(scope, app, db)) return st;
-  std::string bytes;
-  if (!readFile(placeDir(scope, app, db) + kActiveFile, bytes)) return 0;  // nothing activated yet
+  std::string bytes, current;
+  const std::string active = placeDir(scope, app, db) + kActiveFile;
+  if (!readFile(active, bytes)) return 0;  // nothing activated yet
   HeapBlocks blocks;
   PartitionDefContext ctx;
-  if (QORSTS st = readStored(scope, db, bytes, &ctx, blocks)) return st;
+  if (QORSTS st = readOwnedDefinition(scope.instance, ownerOf(scope, app, db), db, bytes, &ctx, blocks, &current))
+    return st;
+  if (!current.empty() && current != bytes) writeFileAtomic(active, current);
   std::string timesText;
   std::vector<PartitionTimes> times;
   if (readFile(placeDir(scope, app, db) + kPartitionTimesFile, timesText)) times = readPartitionTimes(timesText);

@@ -24,13 +24,17 @@ QORSTS readDefinition(QORHINST inst, const std::string &path, DefinitionFile &fi
   if (bytes.size() < 7) return fail(inst, QOR_STS_PARTITION_FILE, Msg::NotPartitionFile, {path});
   std::unique_ptr<QorPartCipher> cipher = partitionCipher((QorPartKey)(unsigned char)bytes[6]);
   if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
-  QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, file.blocks, &file.ctx, nullptr);
-  return st == QOR_PART_OK ? 0 : definitionRefused(inst, st, path);
+  QorPartFacts facts;
+  QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, file.blocks, &file.ctx, &facts);
+  if (st != QOR_PART_OK) return definitionRefused(inst, st, path);
+  if (facts.passwordsDropped) report(inst, QOR_STS_PARTITION_FILE, 2, Msg::PartitionPasswordsLost, {path});
+  return 0;
 }
 
 QORSTS definitionRefused(QORHINST inst, QorPartStatus st, const std::string &path) {
   if (st == QOR_PART_MEMORY) return fail(inst, QOR_STS_MEMORY, Msg::OutOfMemory, {});
   if (st == QOR_PART_UNSEALED) return fail(inst, QOR_STS_PARTITION_FILE, Msg::PartitionFileUnsealed, {path});
+  if (st == QOR_PART_VERSION) return fail(inst, QOR_STS_PARTITION_FILE, Msg::PartitionFileVersion, {path});
   return fail(inst, QOR_STS_PARTITION_FILE, Msg::PartitionFileDamaged, {path});
 }
 

@@ -67,7 +67,7 @@ QORSTS readSide(QORHINST inst, ReplSide &side, const ReplSide &partner, uint16_t
   DefinitionFile defs;
   if (!fileExists(side.place + kPartitionActiveFile))
     return fail(inst, QOR_STS_ARGUMENT, Msg::NoActivatedPartitions, {what});
-  if (QORSTS st = readDefinition(inst, side.place + kPartitionActiveFile, defs)) return st;
+  if (QORSTS st = readActivated(inst, {side.server, side.app, side.db, side.place}, defs)) return st;
   const PartitionDefRecord *r = defs.find(partner.server, partner.app, partner.db, QOR_PARTITION_REPLICATED, role);
   if (!r)
     return fail(inst, QOR_STS_ARGUMENT, role == QOR_PARTITION_ROLE_SOURCE ? Msg::NoReplicatedPartitionTo : Msg::NoReplicatedPartitionFrom,

@@ -282,8 +282,11 @@ bool writePartitions(const std::string &root, const std::string &folder, const s
     times.push_back(p.times);
   }
   std::string bytes;
+  // Sealed for the database, which gets its identity as a new one when it has none yet.
+  DatabaseId id;
+  ok = ok && (fileExists(folder + kDatabaseIdFile) ? databaseId(folder, id) : newDatabaseId(folder, id));
   std::unique_ptr<QorPartCipher> cipher = ok ? partitionCipher(QOR_PART_KEY_STORE, root) : nullptr;
-  ok = cipher && qorPartEncode(ctx, QOR_PART_KEY_STORE, *cipher, &bytes) == QOR_PART_OK;
+  ok = cipher && qorPartEncode(ctx, QOR_PART_KEY_STORE, id.bytes, *cipher, &bytes) == QOR_PART_OK;
   qorPartFreeRecords(&ctx, b);
   std::string object = objectFile(folder, QOR_OBJ_PARTITION, parts[0].db);
   return ok && makeParentFolders(object) && writeFileAtomic(object, bytes) &&

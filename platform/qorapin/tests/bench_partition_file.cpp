@@ -69,7 +69,7 @@ int main(int argc, char **argv) {
   for (int run = -1; run < 3; ++run) {
     bytes.clear();
     auto t = std::chrono::steady_clock::now();
-    if (qorPartEncode(ctx, QOR_PART_KEY_STORE, cipher, &bytes) != QOR_PART_OK) return 1;
+    if (qorPartEncode(ctx, QOR_PART_KEY_STORE, std::string(), cipher, &bytes) != QOR_PART_OK) return 1;
     writes.push_back(ms(t));
     PartitionDefContext back;
     memset(&back, 0, sizeof back);

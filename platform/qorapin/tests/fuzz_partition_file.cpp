@@ -10,13 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   CountingBlocks blocks;
   PartitionDefContext ctx;
   memset(&ctx, 0, sizeof ctx);
-  QorPartKey key = QOR_PART_KEY_STORE;
-  if (qorPartDecode(data, size, cipher, blocks, &ctx, &key) != QOR_PART_OK) {
+  QorPartFacts facts;
+  if (qorPartDecode(data, size, cipher, blocks, &ctx, &facts) != QOR_PART_OK) {
     if (!blocks.live.empty() || ctx.records) abort();
     return 0;
   }
   std::string again;
-  if (qorPartEncode(ctx, key, cipher, &again) != QOR_PART_OK) abort();
+  if (qorPartEncode(ctx, facts.key, facts.ownerId, cipher, &again) != QOR_PART_OK) abort();
   PartitionDefContext second;
   memset(&second, 0, sizeof second);
   if (qorPartDecode((const unsigned char *)again.data(), again.size(), cipher, blocks, &second, nullptr) !=
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     abort();
   if (!contextDifference(ctx, second).empty()) abort();
   std::string third;
-  if (qorPartEncode(second, key, cipher, &third) != QOR_PART_OK || third != again) abort();
+  if (qorPartEncode(second, facts.key, facts.ownerId, cipher, &third) != QOR_PART_OK || third != again) abort();
   qorPartFreeRecords(&ctx, blocks);
   qorPartFreeRecords(&second, blocks);
   if (!blocks.live.empty()) abort();

@@ -32,9 +32,9 @@ class CountingBlocks : public QorPartBlocks {
   }
 };
 
-// Seals with a one-byte key, a check byte and a sum of the bound bytes, so that a blob sealed
-// with another key or for other bytes (or changed) does not open. Only a stand-in for the real
-// ciphers: it hides nothing.
+// Seals with a one-byte key, a check byte and a sum of the associated data, so that a blob
+// sealed with another key or for other bytes (or changed) does not open; the key is its id.
+// Only a stand-in for the real ciphers: it hides nothing.
 class KeyedCipher : public QorPartCipher {
  public:
   explicit KeyedCipher(unsigned char key) : key_(key) {}
@@ -51,6 +51,7 @@ class KeyedCipher : public QorPartCipher {
     for (size_t i = 5; i < blob.size(); ++i) clear->push_back((char)(blob[i] ^ key_ ^ 0x5A));
     return true;
   }
+  std::string keyId() override { return std::string(1, (char)key_); }
 
  private:
   static std::string sum(const std::string &bytes) {

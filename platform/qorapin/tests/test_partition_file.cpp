@@ -10,8 +10,10 @@
 namespace {
 
 const char *kOwner[3] = {"ALPHA", "Sample", "Basic"};
-// Offsets into the file of one record made by fullRecord: the header is 4+2+1+1+49+2.
-const size_t kHeader = 59;
+const std::string kOwnerId = "owner-id-0123456";
+// Offsets into the file of one record made by fullRecord: the header is 4+2+1+1+49+16+8+2,
+// the owner id at 57 and the key id at 73.
+const size_t kHeader = 83, kOwnerIdAt = 57, kKeyIdAt = 73;
 
 SampleRecord fullRecord(uint16_t type, uint16_t role) {
   SampleRecord r;
@@ -43,14 +45,14 @@ SampleRecord fullRecord(uint16_t type, uint16_t role) {
 
 std::string encode(const PartitionDefContext &ctx, QorPartCipher &cipher) {
   std::string out;
-  EXPECT_EQ(QOR_PART_OK, qorPartEncode(ctx, QOR_PART_KEY_STORE, cipher, &out));
+  EXPECT_EQ(QOR_PART_OK, qorPartEncode(ctx, QOR_PART_KEY_STORE, kOwnerId, cipher, &out));
   return out;
 }
 
 QorPartStatus decode(const std::string &bytes, QorPartCipher &cipher, CountingBlocks &blocks,
-                     PartitionDefContext *ctx) {
+                     PartitionDefContext *ctx, QorPartFacts *facts = nullptr) {
   memset(ctx, 0, sizeof *ctx);
-  return qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), cipher, blocks, ctx, nullptr);
+  return qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), cipher, blocks, ctx, facts);
 }
 
 // Writes the round-trip files as the fuzzer's seeds when QOR_PART_WRITE_SEEDS names a folder.
@@ -114,9 +116,10 @@ TEST(PartitionFile, RoundTripsEveryTypeRoleAndShape) {
 }
 
 // A password opens only under the key that sealed it and with the bytes it is bound to: the
-// header (owner names, key kind, the byte after it, the record count) and its record's partner
-// and user. A store-key file edited there, or a password moved, is refused whole and leaves
-// nothing; in a user-key file (a client file) such a password reads as empty.
+// header (owner names and id, key kind, the byte after it, the record count) and its record's
+// bytes. A store-key file edited there, or a password moved, is refused whole and leaves
+// nothing; one whose key is not here reads with empty passwords; in a user-key file (a client
+// file) a password that does not open reads as empty.
 TEST(PartitionFile, PasswordsAreSealedAndBoundToTheirFile) {
   CountingBlocks blocks;
   std::vector<SampleRecord> recs = {fullRecord(2, 1), fullRecord(1, 2)};
@@ -156,6 +159,7 @@ TEST(PartitionFile, PasswordsAreSealedAndBoundToTheirFile) {
       {"owner application", patched(8 + 31, 'X')},
       {"owner database", patched(8 + 31 + 9, 'X')},
       {"owner database's zero tail", patched(8 + 31 + 9 + 7, 'X')},
+      {"owner id", patched(kOwnerIdAt + 3, 'X')},
       {"the byte after the key kind", patched(7, 1)},
       {"partner server of the first record", patched(kHeader, 'X')},
       {"user of the second record", patched(second + 31 + 9 + 9, 'X')},
@@ -168,22 +172,144 @@ TEST(PartitionFile, PasswordsAreSealedAndBoundToTheirFile) {
     EXPECT_EQ(nullptr, out.records);
     EXPECT_TRUE(read.live.empty());
   }
-  EXPECT_EQ(QOR_PART_UNSEALED, decode(bytes, other, blocks, &out)) << "another key";
-  EXPECT_EQ(nullptr, out.records);
+  // Sealed under another key, or with the key id edited: the key is not here, and the
+  // passwords read as empty, everything else as written.
+  for (const std::string &file : {bytes, patched(kKeyIdAt, 9)}) {
+    QorPartFacts facts;
+    ASSERT_EQ(QOR_PART_OK, decode(file, file == bytes ? other : mine, blocks, &out, &facts));
+    EXPECT_TRUE(facts.passwordsDropped);
+    EXPECT_EQ(kOwnerId, facts.ownerId);
+    ASSERT_EQ(2, out.recordCount);
+    EXPECT_STREQ("", out.records[0].password);
+    EXPECT_STREQ("", out.records[0].linkPassword);
+    EXPECT_STREQ("linker", out.records[0].linkUser);
+    qorPartFreeRecords(&out, blocks);
+  }
 
   // A client file under another user's key, or with its owner edited: the passwords read as
   // empty, everything else as written.
   std::string client;
-  ASSERT_EQ(QOR_PART_OK, qorPartEncode(in, QOR_PART_KEY_USER, mine, &client));
+  ASSERT_EQ(QOR_PART_OK, qorPartEncode(in, QOR_PART_KEY_USER, std::string(), mine, &client));
   const std::string otherOwner = client.substr(0, 8) + "B" + client.substr(9);
   for (const std::string &file : {client, otherOwner}) {
-    ASSERT_EQ(QOR_PART_OK, decode(file, file == client ? other : mine, blocks, &out));
+    QorPartFacts facts;
+    ASSERT_EQ(QOR_PART_OK, decode(file, file == client ? other : mine, blocks, &out, &facts));
+    EXPECT_FALSE(facts.passwordsDropped) << "a client file's passwords are another user's, not lost";
     for (int i = 0; i < 2; ++i) {
       EXPECT_STREQ("", out.records[i].password);
       EXPECT_STREQ("", out.records[i].linkPassword);
       EXPECT_STREQ("partuser", out.records[i].user);
     }
     qorPartFreeRecords(&out, blocks);
+  }
+  qorPartFreeRecords(&in, blocks);
+  EXPECT_TRUE(blocks.live.empty());
+}
+
+// Every byte of a record but its sealed passwords is bound to them: an edit of any field that
+// says what a partner's log-in is used for refuses the file.
+TEST(PartitionFile, EveryByteOfARecordIsBound) {
+  CountingBlocks blocks;
+  std::vector<SampleRecord> recs = {fullRecord(2, 1)};
+  PartitionDefContext in = sampleContext(blocks, kOwner, recs);
+  KeyedCipher cipher(7);
+  const std::string bytes = encode(in, cipher);
+  qorPartFreeRecords(&in, blocks);
+  // Where a field lies, found by its bytes; the type, data role and outline role of a linked
+  // source are 2, 1 and 2, then the three mappings.
+  auto at = [&](const std::string &what) {
+    size_t found = bytes.find(what, kHeader);
+    EXPECT_NE(std::string::npos, found) << what;
+    return found == std::string::npos ? 0 : found;
+  };
+  const size_t roles = at(std::string("\x02\x00\x01\x00\x02\x00\x03\x00\x00\x00", 10));
+  const size_t retained = at("\x78\x56\x34\x12");
+  auto patched = [&](size_t where, char byte) {
+    std::string s = bytes;
+    s[where] = (char)(s[where] ^ byte);
+    return s;
+  };
+  struct Row {
+    const char *what;
+    size_t where;
+  } rows[] = {
+      {"description", at("Sales by region")},
+      {"area text", at("@IDESCENDANTS") + 1},
+      {"partition type", roles},
+      {"data role", roles + 2},
+      {"outline role", roles + 4},
+      {"a member mapping", at("Eastern")},
+      {"an area mapping", at("January")},
+      {"replication value", at("\x4d\x00\x00\x00")},
+      {"link user", at("linker")},
+      {"link user's zero tail", at("linker") + 10},
+      {"retained state", retained},
+      {"outline state", retained + 4},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    // Letters stay letters and numbers numbers: the file still reads but for its seals.
+    CountingBlocks read;
+    PartitionDefContext out;
+    EXPECT_EQ(QOR_PART_UNSEALED, decode(patched(row.where, 0x01), cipher, read, &out));
+    EXPECT_EQ(nullptr, out.records);
+    EXPECT_TRUE(read.live.empty());
+  }
+}
+
+// A version 1 file: a 59-byte header, its seals bound to the header and the record's names (or,
+// in the first files, to nothing) under the key of openEarlier. Its passwords open, and it is
+// written again as the current version; one whose seal opens under neither reads with empty
+// passwords.
+TEST(PartitionFile, EarlierVersionReadsAndWritesAsTheCurrentOne) {
+  CountingBlocks blocks;
+  std::vector<SampleRecord> recs = {fullRecord(1, 1)};  // a password and no link password
+  PartitionDefContext in = sampleContext(blocks, kOwner, recs);
+  KeyedCipher cipher(7), other(8);
+  const std::string current = encode(in, cipher);
+  const std::string header = std::string("QPDF\x01\x00\x01\x00", 8) + current.substr(8, 49) +
+                             current.substr(kHeader - 2, 2);
+  const std::string names = current.substr(kHeader, 80);
+  const size_t blobBytes = 5 + 9;
+  const std::string rest = current.substr(kHeader + 80 + 2 + blobBytes);
+  auto earlier = [&](QorPartCipher &sealer, const std::string &associated) {
+    std::string blob;
+    sealer.seal("s3cret-pw", associated, &blob);
+    return header + names + std::string(1, (char)blob.size()) + '\0' + blob + rest;
+  };
+  const std::string bound = std::string("partition password", 18) + '\0' + header + names + '\x01';
+  struct Row {
+    const char *what;
+    std::string bytes;
+    const char *password;
+    bool dropped;
+  } rows[] = {
+      {"bound to the header and names", earlier(cipher, bound), "s3cret-pw", false},
+      {"bound to nothing", earlier(cipher, "partition password"), "s3cret-pw", false},
+      {"sealed under another key", earlier(other, bound), "", true},
+      {"its owner edited", earlier(cipher, bound).replace(8 + 31, 1, "X"), "", true},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    PartitionDefContext out;
+    QorPartFacts facts;
+    ASSERT_EQ(QOR_PART_OK, decode(row.bytes, cipher, blocks, &out, &facts));
+    EXPECT_EQ(1, facts.version);
+    EXPECT_EQ(std::string(16, '\0'), facts.ownerId);
+    EXPECT_EQ(row.dropped, facts.passwordsDropped);
+    ASSERT_EQ(1, out.recordCount);
+    EXPECT_STREQ(row.password, out.records[0].password);
+    EXPECT_STREQ("partuser", out.records[0].user);
+    // Written again, it is the current version and reads as it was read.
+    std::string again;
+    ASSERT_EQ(QOR_PART_OK, qorPartEncode(out, QOR_PART_KEY_STORE, kOwnerId, cipher, &again));
+    PartitionDefContext back;
+    ASSERT_EQ(QOR_PART_OK, decode(again, cipher, blocks, &back, &facts));
+    EXPECT_EQ(2, facts.version);
+    EXPECT_EQ(kOwnerId, facts.ownerId);
+    EXPECT_EQ("", contextDifference(out, back));
+    qorPartFreeRecords(&out, blocks);
+    qorPartFreeRecords(&back, blocks);
   }
   qorPartFreeRecords(&in, blocks);
   EXPECT_TRUE(blocks.live.empty());
@@ -248,7 +374,8 @@ TEST(PartitionFile, CraftedFilesAreRefusedWithoutLeaks) {
   } rows[] = {
       {"empty", "", QOR_PART_TRUNCATED},
       {"bad magic", patched(0, "QPDX"), QOR_PART_MAGIC},
-      {"unknown version", patched(4, std::string("\x02\x00", 2)), QOR_PART_MAGIC},
+      {"unknown version", patched(4, std::string("\x03\x00", 2)), QOR_PART_VERSION},
+      {"version 0", patched(4, std::string("\x00\x00", 2)), QOR_PART_VERSION},
       {"unknown key kind", patched(6, std::string("\x09", 1)), QOR_PART_MAGIC},
       {"owner server without NUL", patched(8, std::string(31, 'S')), QOR_PART_TEXT},
       {"partner database without NUL", patched(kHeader + 40, std::string(9, 'D')), QOR_PART_TEXT},
@@ -338,7 +465,7 @@ TEST(PartitionFile, WriterRefusesRecordsThatDisagreeWithTheirCounts) {
     MemberMapBlock keep = ctx.records[0].memberMaps;
     row.spoil(ctx, blocks);
     std::string out = "prefix";
-    EXPECT_EQ(row.expected, qorPartEncode(ctx, QOR_PART_KEY_STORE, cipher, &out));
+    EXPECT_EQ(row.expected, qorPartEncode(ctx, QOR_PART_KEY_STORE, kOwnerId, cipher, &out));
     EXPECT_EQ("prefix", out) << "nothing is appended on failure";
     if (ctx.records) {
       ctx.records[0].memberMaps = keep;

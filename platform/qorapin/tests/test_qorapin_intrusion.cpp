@@ -1163,7 +1163,7 @@ TEST_F(IntrusionTest, EditedOrMovedDefinitionsDoNotOpen) {
   const std::string copy = store.root + "sealed.ddb", edited = store.root + "edited.ddb";
   ASSERT_EQ(0, QorGetObject(dana, QOR_OBJ_PARTITION, "Finance", "Plan", "Plan", copy.c_str(), 0));
   const std::string good = qortest::readText(copy);
-  ASSERT_GT(good.size(), 59u + 31u);
+  ASSERT_GT(good.size(), 83u + 31u);
   auto openRead = [&](QORHCTX ctx, const std::string &path, std::string *password) {
     QORHPARTFILE file = 0;
     PartitionDefContext *defCtx = nullptr;
@@ -1175,8 +1175,15 @@ TEST_F(IntrusionTest, EditedOrMovedDefinitionsDoNotOpen) {
     return st;
   };
   // The header: "QPDF", version, key kind, a zero byte, the owner's server [31], application
-  // [9] and database [9], the record count; the first record's partner server follows.
-  const size_t kServer = 8, kApp = 39, kDb = 48, kPartner = 59;
+  // [9] and database [9], its id [16], the key id [8], the record count; the first record's
+  // partner server follows.
+  const size_t kServer = 8, kApp = 39, kDb = 48, kPartner = 83;
+  // Its one record has a password, no note and no areas, and no link password: the data role
+  // follows the sealed password, the note's flag, the area count and the type; the link user
+  // comes before the empty link password and the two states.
+  const size_t blob = (uint8_t)good[kPartner + 80] | ((uint8_t)good[kPartner + 81] << 8);
+  const size_t dataRole = kPartner + 80 + 2 + blob + 1 + 2 + 2, linkUser = good.size() - 4 - 4 - 2 - 31;
+  ASSERT_EQ(1, good[dataRole]) << "a source";
   // Moved into rita's database as its partition object, to be activated there.
   const std::string moved = withField(withField(good, kApp, 9, "Own"), kDb, 9, "Mine");
   qortest::writeText(edited, moved);
@@ -1199,6 +1206,8 @@ TEST_F(IntrusionTest, EditedOrMovedDefinitionsDoNotOpen) {
       {"owner server rewritten, opened on that server", withField(good, kServer, 31, "BETA"), betaAdmin},
       {"the zero byte after the key kind", withField(good, 7, 1, "\x01"), dana},
       {"the partner server of its record", withField(good, kPartner, 31, "GAMMA"), dana},
+      {"the data role of its record", withField(good, dataRole, 1, "\x02"), dana},
+      {"the link user of its record", withField(good, linkUser, 31, "admin"), dana},
   };
   const std::string whole = store.store.substr(0, store.store.find_last_not_of('\\') + 1);
   std::string before, after;
@@ -1237,6 +1246,78 @@ TEST_F(IntrusionTest, EditedOrMovedDefinitionsDoNotOpen) {
   ASSERT_EQ(0, QorGetObject(admin, QOR_OBJ_PARTITION, "Fin2", "Plan", "Plan", copy.c_str(), 0));
   password.clear();
   EXPECT_EQ(0, openRead(admin, copy, &password));
+  EXPECT_EQ("beta-secret", password);
+}
+
+// A database's definitions are sealed for its identity, not its name alone: renamed away, its
+// earlier copies open for no later database of the name; a rename whose definitions cannot be
+// sealed again is refused whole; a copied application's definitions are its own.
+TEST_F(IntrusionTest, DefinitionsBelongToTheirDatabaseNotItsName) {
+  QORHCTX dana = login("dana"), admin = login("admin");
+  const std::string copy = store.root + "earlier.ddb", again = store.root + "again.ddb";
+  ASSERT_EQ(0, QorGetObject(dana, QOR_OBJ_PARTITION, "Finance", "Plan", "Plan", copy.c_str(), 0));
+  auto openRead = [&](QORHCTX ctx, const std::string &path, std::string *password) {
+    QORHPARTFILE file = 0;
+    PartitionDefContext *defCtx = nullptr;
+    QORSTS st = QorPartitionOpenDefFile(ctx, path.c_str(), &file, &defCtx);
+    if (st == 0) st = QorPartitionReadDefFile(ctx, file, defCtx);
+    if (st == 0 && defCtx->recordCount) *password = defCtx->records[0].password;
+    if (defCtx) QorPartitionFreeDefCtx(ctx, defCtx);
+    if (file) QorPartitionCloseDefFile(ctx, file);
+    return st;
+  };
+  const std::string finance = alpha() + "app\\Finance\\", object = qortest::objectPath("ALPHA", QOR_OBJ_PARTITION, "Finance", "Plan", "Plan");
+  const std::string objectBefore = qortest::readText(object), idBefore = qortest::readText(finance + "Plan\\database.id");
+  ASSERT_FALSE(idBefore.empty());
+
+  // The rename's definitions cannot be sealed again: nothing is renamed, and it says why.
+  QorTestFailCall("partition:reseal", 1);
+  messages().clear();
+  EXPECT_EQ(QOR_STS_STORE, QorRenameApplication(admin, "Finance", "Fin2"));
+  QorTestFailCall("partition:reseal", 0);
+  ASSERT_FALSE(messages().empty());
+  EXPECT_EQ(qor::messageFor(qor::Msg::PartitionsNotResealed, {"Finance:Plan", "Fin2:Plan"}), messages().back().text);
+  EXPECT_TRUE(exists(finance));
+  EXPECT_FALSE(exists(alpha() + "app\\Fin2"));
+  EXPECT_EQ(objectBefore, qortest::readText(object));
+
+  // Renamed: the definitions are sealed again, the identity kept.
+  ASSERT_EQ(0, QorRenameApplication(admin, "Finance", "Fin2"));
+  EXPECT_EQ(idBefore, qortest::readText(alpha() + "app\\Fin2\\Plan\\database.id"));
+  // A later Finance:Plan, its application's manager the one who made it: the earlier copy,
+  // whose names are its own, does not open for it.
+  ASSERT_EQ(0, QorCreateApplication(admin, "Finance"));
+  ASSERT_EQ(0, QorCreateDatabase(admin, "Finance", "Plan", 0));
+  EXPECT_NE(idBefore, qortest::readText(finance + "Plan\\database.id"));
+  std::string password;
+  messages().clear();
+  EXPECT_EQ(QOR_STS_PARTITION_FILE, openRead(admin, copy, &password));
+  ASSERT_FALSE(messages().empty());
+  EXPECT_EQ(qor::messageFor(qor::Msg::PartitionOwnerReplaced, {copy, "Finance:Plan"}), messages().back().text);
+  EXPECT_EQ("", password) << "no log-in given away";
+  // The renamed database's own definitions work under its new name.
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(admin, "Fin2", "Plan", &access));
+  EXPECT_EQ(0, QorPartitionReplaceDefFile(admin));
+  ASSERT_EQ(0, QorGetObject(admin, QOR_OBJ_PARTITION, "Fin2", "Plan", "Plan", again.c_str(), 0));
+  EXPECT_EQ(0, openRead(admin, again, &password));
+  EXPECT_EQ("beta-secret", password);
+
+  // A copy of the application: its database gets an identity of its own, and its definitions
+  // (the object and the activated ones) are sealed for it.
+  ASSERT_EQ(0, QorCopyApplication(admin, admin, "Fin2", "Fin3"));
+  EXPECT_NE(idBefore, qortest::readText(alpha() + "app\\Fin3\\Plan\\database.id"));
+  ASSERT_EQ(0, QorSetActive(admin, "Fin3", "Plan", &access));
+  uint16_t count = 0;
+  PartitionListEntry *list = nullptr;
+  PartitionListQuery query = {0xFFFF, 3, 3};
+  EXPECT_EQ(0, QorPartitionGetList(admin, &query, &count, &list)) << "the copied activated definitions";
+  EXPECT_EQ(1, count);
+  if (list) QorFree(lib.inst, list);
+  EXPECT_EQ(0, QorPartitionReplaceDefFile(admin));
+  password.clear();
+  ASSERT_EQ(0, QorGetObject(admin, QOR_OBJ_PARTITION, "Fin3", "Plan", "Plan", again.c_str(), 0));
+  EXPECT_EQ(0, openRead(admin, again, &password));
   EXPECT_EQ("beta-secret", password);
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <bcrypt.h>
+#include <wincrypt.h>
 
 #include <functional>
 #include <string>
@@ -193,7 +195,7 @@ TEST(QorPartitionFiles, PasswordsThatDoNotOpenRefuseStoreFilesAndReadEmptyInClie
     // Another key sealed it: every byte of the first sealed password is changed, as a file
     // sealed for another Windows user or with another store's key reads here.
     std::string bytes = qortest::readText(path);
-    size_t at = 59 + 80;  // the header, then the record's names and user
+    size_t at = 83 + 80;  // the header, then the record's names and user
     uint32_t n = (uint8_t)bytes[at] | ((uint8_t)bytes[at + 1] << 8);
     ASSERT_GT(n, 0u);
     for (uint32_t k = 0; k < n; ++k) bytes[at + 2 + k] = (char)(bytes[at + 2 + k] ^ 0x55);
@@ -292,6 +294,194 @@ TEST(QorPartitionFiles, FailuresOfEachCall) {
   QorPartitionFreeDefCtx(f.ctx, ctx);
   QorPartitionCloseDefFile(f.ctx, h);
   EXPECT_EQ(before, f.blocks());
+}
+
+
+// A store-key definition read after the store's key was lost or replaced by another
+// computer's (a file that does not open here): it opens with its passwords empty and a message
+// that they must be entered again, a new key is made (the old file set aside), and passwords
+// entered again seal under it. The database's activated definitions list the same way.
+TEST(QorPartitionFiles, PasswordsUnderAKeyThatIsGoneReadEmptyAndANewKeyIsMade) {
+  Files f;
+  const std::string keyPath = f.store.store + "partition.key";
+  struct Row {
+    const char *what;
+    std::function<void()> lose;
+    bool setAside;
+  } rows[] = {
+      {"the key deleted", [&] { DeleteFileA(keyPath.c_str()); }, false},
+      {"the key replaced by another computer's", [&] { qortest::writeText(keyPath, "QPK1" + std::string(180, 'x')); },
+       true},
+  };
+  auto asides = [&] {
+    int n = 0;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((keyPath + ".*.aside").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    do ++n; while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return n;
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string path = f.path("moved.def");
+    PartitionFileOwner o = {"ALPHA", "Sample", "Basic"};
+    QORHPARTFILE h = 0;
+    PartitionDefContext *ctx = nullptr;
+    ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, path.c_str(), &o, &h, &ctx));
+    uint16_t count = 0;
+    ctx->records = f.records(&count);
+    ctx->recordCount = 1;
+    ASSERT_EQ(0, QorPartitionWriteDefFile(f.ctx, h, ctx));
+    ctx->recordCount = count;
+    QorPartitionFreeDefCtx(f.ctx, ctx);
+    QorPartitionCloseDefFile(f.ctx, h);
+    uint16_t access = 0;
+    ASSERT_EQ(0, QorPutObject(f.ctx, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", path.c_str(), 0));
+    ASSERT_EQ(0, QorSetActive(f.ctx, "Sample", "Basic", &access));
+    ASSERT_EQ(0, QorPartitionReplaceDefFile(f.ctx));
+    const std::string keyBefore = qortest::readText(keyPath);
+    const int asidesBefore = asides();
+
+    row.lose();
+    qortest::messages().clear();
+    ASSERT_EQ(0, QorPartitionOpenDefFile(f.ctx, path.c_str(), &h, &ctx));
+    ASSERT_EQ(0, QorPartitionReadDefFile(f.ctx, h, ctx));
+    ASSERT_EQ(1, ctx->recordCount);
+    EXPECT_STREQ("", ctx->records[0].password);
+    EXPECT_STREQ("", ctx->records[0].linkPassword);
+    EXPECT_STREQ("partuser", ctx->records[0].user);
+    EXPECT_STREQ("linker", ctx->records[0].linkUser);
+    ASSERT_FALSE(qortest::messages().empty());
+    EXPECT_EQ(qor::messageFor(qor::Msg::PartitionPasswordsLost, {path}), qortest::messages().back().text);
+    const std::string keyAfter = qortest::readText(keyPath);
+    EXPECT_EQ("QPK1", keyAfter.substr(0, 4)) << "a new key";
+    EXPECT_NE(keyBefore, keyAfter);
+    EXPECT_EQ(asidesBefore + (row.setAside ? 1 : 0), asides());
+
+    // Entered again, the passwords seal under the new key.
+    strcpy(ctx->records[0].password, "typed-again");
+    ASSERT_EQ(0, QorPartitionWriteDefFile(f.ctx, h, ctx));
+    ASSERT_EQ(0, QorPartitionReadDefFile(f.ctx, h, ctx));
+    EXPECT_STREQ("typed-again", ctx->records[0].password);
+    QorPartitionFreeDefCtx(f.ctx, ctx);
+    QorPartitionCloseDefFile(f.ctx, h);
+
+    // The activated definitions, sealed under the lost key, list with the same warning.
+    qortest::messages().clear();
+    PartitionListQuery query = {0xFFFF, 3, 3};
+    PartitionListEntry *list = nullptr;
+    EXPECT_EQ(0, QorPartitionGetList(f.ctx, &query, &count, &list));
+    EXPECT_EQ(1, count);
+    if (list) QorFree(f.lib.inst, list);
+    ASSERT_FALSE(qortest::messages().empty());
+    EXPECT_EQ(qor::messageFor(qor::Msg::PartitionPasswordsLost, {"Basic"}), qortest::messages().back().text);
+  }
+}
+
+// The store's key as partition.key holds it, opened with this computer's data protection.
+std::string storeKey(const std::string &store) {
+  std::string file = qortest::readText(store + "partition.key");
+  if (file.compare(0, 4, "QPK1") != 0) return std::string();
+  const char purpose[] = "partition store key";
+  DATA_BLOB in = {(DWORD)(file.size() - 4), (BYTE *)&file[4]}, out = {0, nullptr};
+  DATA_BLOB entropy = {sizeof purpose - 1, (BYTE *)purpose};
+  if (!CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+    return std::string();
+  std::string key((const char *)out.pbData, out.cbData);
+  LocalFree(out.pbData);
+  return key;
+}
+
+// A fixed text field of width bytes.
+std::string field(const std::string &text, size_t width) { return text + std::string(width - text.size(), '\0'); }
+
+// A definition file as the earlier format (version 1) wrote it: a 59-byte header, and one
+// replicated record whose password is sealed with AES-GCM under the store's key itself, bound
+// to the header, the record's names and user, and the field.
+std::string earlierDefinition(const std::string &key, const char *const owner[3], const std::string &password) {
+  const std::string header = std::string("QPDF\x01\x00\x01\x00", 8) + field(owner[0], 31) + field(owner[1], 9) +
+                             field(owner[2], 9) + std::string("\x01\x00", 2);
+  const std::string names = field("BETA", 31) + field("Sample", 9) + field("Target", 9) + field("partuser", 31);
+  std::string associated = std::string("partition password") + '\0' + header + names + '\x01';
+  std::string blob(12 + password.size() + 16, '\0');
+  BCRYPT_ALG_HANDLE alg = nullptr;
+  BCRYPT_KEY_HANDLE handle = nullptr;
+  BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
+  BCRYPT_INIT_AUTH_MODE_INFO(info);
+  info.pbNonce = (PUCHAR)&blob[0];
+  info.cbNonce = 12;
+  info.pbTag = (PUCHAR)&blob[12 + password.size()];
+  info.cbTag = 16;
+  info.pbAuthData = (PUCHAR)&associated[0];
+  info.cbAuthData = (ULONG)associated.size();
+  ULONG done = 0;
+  bool ok = BCryptGenRandom(nullptr, (PUCHAR)&blob[0], 12, BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0 &&
+            BCryptOpenAlgorithmProvider(&alg, BCRYPT_AES_ALGORITHM, nullptr, 0) == 0 &&
+            BCryptSetProperty(alg, BCRYPT_CHAINING_MODE, (PUCHAR)BCRYPT_CHAIN_MODE_GCM, sizeof(BCRYPT_CHAIN_MODE_GCM),
+                              0) == 0 &&
+            BCryptGenerateSymmetricKey(alg, &handle, nullptr, 0, (PUCHAR)key.data(), (ULONG)key.size(), 0) == 0 &&
+            BCryptEncrypt(handle, (PUCHAR)password.data(), (ULONG)password.size(), &info, nullptr, 0,
+                          (PUCHAR)&blob[12], (ULONG)password.size(), &done, 0) == 0;
+  if (handle) BCryptDestroyKey(handle);
+  if (alg) BCryptCloseAlgorithmProvider(alg, 0);
+  if (!ok) return std::string();
+  std::string record = names + (char)blob.size() + '\0' + blob;
+  record += std::string("\x00" "\x00\x00" "\x01\x00" "\x01\x00" "\x01\x00", 9);  // no note or areas; type, roles
+  record += std::string(4 + 1, '\0') + std::string("\x00\x00\x00\x00" "\x01" "\x00", 6);  // no mappings; replication
+  record += field("", 31) + std::string(2 + 4 + 4, '\0');  // no link log-in; states
+  return header + record;
+}
+
+// A database made before databases had identities keeps its definitions of the earlier
+// format: they activate, and are written again in the current one at that first use; a
+// client copy of the earlier format opens too.
+TEST(QorPartitionFiles, EarlierFormatIsReadAndSealedAgainAtItsFirstUse) {
+  Files f;
+  const char *const owner[3] = {"ALPHA", "Sample", "Basic"};
+  // The key exists once a store-key file was written.
+  PartitionFileOwner o = {"ALPHA", "Sample", "Basic"};
+  QORHPARTFILE h = 0;
+  PartitionDefContext *ctx = nullptr;
+  ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, f.path("first.def").c_str(), &o, &h, &ctx));
+  QorPartitionFreeDefCtx(f.ctx, ctx);
+  QorPartitionCloseDefFile(f.ctx, h);
+  const std::string place = f.store.store + "ALPHA\\app\\Sample\\Basic\\";
+  DeleteFileA((place + "database.id").c_str());  // as in a store from before
+  const std::string key = storeKey(f.store.store);
+  ASSERT_EQ(32u, key.size());
+  const std::string earlier = earlierDefinition(key, owner, "old-secret"), file = f.path("earlier.def");
+  ASSERT_FALSE(earlier.empty());
+  qortest::writeText(file, earlier);
+
+  std::string password;
+  auto openRead = [&](const std::string &path) {
+    password.clear();
+    QORSTS st = QorPartitionOpenDefFile(f.ctx, path.c_str(), &h, &ctx);
+    if (st == 0) st = QorPartitionReadDefFile(f.ctx, h, ctx);
+    if (st == 0 && ctx->recordCount) password = ctx->records[0].password;
+    if (ctx) QorPartitionFreeDefCtx(f.ctx, ctx);
+    if (h) QorPartitionCloseDefFile(f.ctx, h);
+    ctx = nullptr;
+    h = 0;
+    return st;
+  };
+  EXPECT_EQ(0, openRead(file)) << "a client copy of the earlier format";
+  EXPECT_EQ("old-secret", password);
+
+  ASSERT_EQ(0, QorPutObject(f.ctx, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", file.c_str(), 0));
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(f.ctx, "Sample", "Basic", &access));
+  ASSERT_EQ(0, QorPartitionReplaceDefFile(f.ctx));
+  const std::string object = qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+  const std::string active = qortest::readText(place + "partitions.act");
+  EXPECT_EQ(2, object[4]) << "the object written again in the current format";
+  EXPECT_EQ(object, active);
+  EXPECT_NE(std::string::npos, qortest::readText(place + "database.id").find("earlier"));
+  const std::string fetched = f.path("fetched.def");
+  ASSERT_EQ(0, QorGetObject(f.ctx, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", fetched.c_str(), 0));
+  EXPECT_EQ(0, openRead(fetched));
+  EXPECT_EQ("old-secret", password);
 }
 
 }  // namespace
