@@ -656,6 +656,8 @@ enum class Msg : int {
   CopiedApplication,
   CopiedDatabase,
   SetNotNumber,
+  // Client files and server creation
+  ServerFolderWithoutUsers,
 
   Count
 };

@@ -3,8 +3,7 @@
 #include "qor_file_guard.h"
 #include "qor_server.h"
 
-#include <io.h>
-#include <stdio.h>
+#include <mutex>
 
 namespace qor {
 namespace {
@@ -71,9 +70,11 @@ std::wstring clientPathCompared(std::wstring full) {
 }
 
 // The path as the file system reaches it: the longest part that exists resolved, the rest
-// appended as written; upper case, no trailing separator.
-std::wstring clientPathResolved(const std::string &path, DWORD *links) {
+// appended as written; upper case, no trailing separator. whole (when given) tells whether
+// all of it exists.
+std::wstring clientPathResolved(const std::string &path, DWORD *links, bool *whole = nullptr) {
   *links = 1;
+  if (whole) *whole = false;
   std::wstring full = clientPathFull(clientPathWide(path));
   if (full.empty()) return full;
   std::wstring existing = full, rest;
@@ -82,6 +83,7 @@ std::wstring clientPathResolved(const std::string &path, DWORD *links) {
     std::wstring final = clientPathFinal(existing, &n);
     if (!final.empty()) {
       if (rest.empty()) *links = n;
+      if (whole) *whole = rest.empty();
       full = final + rest;
       break;
     }
@@ -98,11 +100,32 @@ bool clientPathUnder(const std::wstring &file, const std::wstring &root) {
   return file.size() == root.size() || file[root.size()] == L'\\' || root.back() == L'\\';
 }
 
+// The store root as the file system reaches it, kept once it exists for as long as the root
+// named stays the same: it is the server's own folder, which no client moves.
+std::wstring storeRootResolved() {
+  static std::mutex guard;
+  static std::string named;
+  static std::wstring kept;
+  const std::string root = storeRoot();
+  {
+    std::lock_guard<std::mutex> hold(guard);
+    if (!kept.empty() && named == root) return kept;
+  }
+  DWORD links = 1;
+  bool whole = false;
+  std::wstring resolved = clientPathResolved(root, &links, &whole);
+  if (whole && !resolved.empty()) {
+    std::lock_guard<std::mutex> hold(guard);
+    named = root;
+    kept = resolved;
+  }
+  return resolved;
+}
+
 // A file reached at file (compared form) with links names lies in the store, or may: what
 // cannot be resolved is not handed out, nor a file with a second name.
 bool clientFileInStore(const std::wstring &file, DWORD links) {
-  DWORD rootLinks = 1;
-  std::wstring root = clientPathResolved(storeRoot(), &rootLinks);
+  std::wstring root = storeRootResolved();
   if (file.empty() || root.empty()) return true;
   return links > 1 || clientPathUnder(file, root);
 }
@@ -165,21 +188,17 @@ bool clientPathInStore(const std::string &path) {
 
 bool readClientFile(const std::string &path, std::string &data) { return qorReadClientFile(path.c_str(), data); }
 
+// Staged and renamed through handles (QorStagedClientFile); a staged file that was not renamed
+// is deleted through its handle as it goes out of scope.
 bool writeClientFile(const std::string &path, const std::string &data) {
   std::string tag = newUserId();
   if (tag.empty()) return false;
-  const std::string temp = path + ".~" + tag.substr(0, 8) + ".new";
-  FILE *f = qorOpenClientFile(temp.c_str(), "wb");
-  if (!f) return false;
+  QorStagedClientFile staged(path.c_str(), ".~" + tag.substr(0, 8) + ".new");
   size_t half = failurePoint("store:write") ? data.size() / 2 : data.size();
-  bool ok = fwrite(data.data(), 1, half, f) == half && half == data.size() && fflush(f) == 0 &&
-            FlushFileBuffers((HANDLE)_get_osfhandle(_fileno(f)));
-  ok = fclose(f) == 0 && ok;
-  // The move replaces the name: a link there is replaced, never written through.
-  ok = ok && !failurePoint("store:replace") &&
-       MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!ok) DeleteFileA(temp.c_str());
-  return ok;
+  if (!staged.write(data.data(), half) || half != data.size()) return false;
+  if (long ms = failureNumber("store:staged-wait")) Sleep((DWORD)ms);
+  // The rename replaces the name: a link there is replaced, never written through.
+  return !failurePoint("store:replace") && staged.replace();
 }
 
 QORSTS confineClientPath(QORHINST instance, const std::string &path) {
