@@ -133,18 +133,28 @@ bool qorReadClientFile(const char *path, std::string &out) {
   out.clear();
   FILE *f = qorOpenClientFile(path, "rb");
   if (!f) return false;
-  // One read of the file's size; a file that grows meanwhile is read to its end.
-  bool ok = fseek(f, 0, SEEK_END) == 0;
+  bool ok;
+#ifdef _WIN32
+  // One read of the file's size straight from its handle (nothing was read through the FILE).
+  HANDLE h = (HANDLE)_get_osfhandle(_fileno(f));
+  LARGE_INTEGER size;
+  ok = GetFileSizeEx(h, &size) && size.QuadPart < 0x7FFFFFFF;
+  if (ok && size.QuadPart > 0) {
+    out.resize((size_t)size.QuadPart);
+    DWORD got = 0;
+    ok = ReadFile(h, &out[0], (DWORD)out.size(), &got, nullptr) != 0;
+    out.resize(got);
+  }
+#else
+  ok = fseek(f, 0, SEEK_END) == 0;
   long size = ok ? ftell(f) : -1;
   ok = size >= 0 && fseek(f, 0, SEEK_SET) == 0;
   if (ok && size > 0) {
     out.resize((size_t)size);
     out.resize(fread(&out[0], 1, out.size(), f));
+    ok = !ferror(f);
   }
-  char more[4096];
-  size_t n;
-  while (ok && (n = fread(more, 1, sizeof more, f)) > 0) out.append(more, n);
-  ok = ok && !ferror(f);
+#endif
   fclose(f);
   return ok;
 }

@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include <winternl.h>
+
 namespace qor {
 namespace {
 
@@ -34,6 +36,36 @@ ClientPathFinalFn clientPathFinalFn() {
   return fn;
 }
 
+// One class of an opened file's information (NtQueryInformationFile). Wine answers the
+// standard and internal classes from the file alone; GetFileInformationByHandle asks the
+// volume too, hundreds of times slower there.
+bool clientFileQuery(HANDLE h, void *info, ULONG size, ULONG kind) {
+  typedef LONG(NTAPI * QueryFn)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, ULONG);
+  static QueryFn query = (QueryFn)(void *)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile");
+  IO_STATUS_BLOCK io = {};
+  return query && query(h, &io, info, size, kind) >= 0;
+}
+
+// The opened file's count of names (FILE_STANDARD_INFORMATION); 1 when it cannot be told.
+DWORD clientFileLinks(HANDLE h) {
+  struct {
+    LARGE_INTEGER allocationSize, endOfFile;
+    ULONG numberOfLinks;
+    BOOLEAN deletePending, directory;
+  } standard;
+  if (clientFileQuery(h, &standard, sizeof standard, 5 /* FileStandardInformation */)) return standard.numberOfLinks;
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 1;
+}
+
+// The opened file's number on its volume (FILE_INTERNAL_INFORMATION).
+bool clientFileNumber(HANDLE h, LONGLONG *number) {
+  LARGE_INTEGER index;
+  if (!clientFileQuery(h, &index, sizeof index, 6 /* FileInternalInformation */)) return false;
+  *number = index.QuadPart;
+  return true;
+}
+
 // The final path of an opened file or folder (links and short names resolved), without the
 // "\\?\" prefix; empty when it cannot be told. links receives its count of names.
 std::wstring clientHandleFinal(HANDLE h, DWORD *links) {
@@ -41,8 +73,7 @@ std::wstring clientHandleFinal(HANDLE h, DWORD *links) {
   if (!finalPath) return std::wstring();
   std::wstring out(32768, L'\0');
   DWORD n = finalPath(h, &out[0], (DWORD)out.size(), 0);  // normalized, with the drive letter
-  BY_HANDLE_FILE_INFORMATION info;
-  *links = GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 1;
+  *links = clientFileLinks(h);
   if (n == 0 || n >= out.size()) return std::wstring();
   out.resize(n);
   if (out.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + out.substr(8);
@@ -130,17 +161,11 @@ bool clientFileInStore(const std::wstring &file, DWORD links) {
   return links > 1 || clientPathUnder(file, root);
 }
 
-bool sameFile(HANDLE a, HANDLE b) {
-  BY_HANDLE_FILE_INFORMATION x, y;
-  return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
-         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
-         x.nFileIndexLow == y.nFileIndexLow;
-}
-
 // An opened file (or folder: its names are not counted) lies in the store, or may. Its
 // final path is taken from the handle; Wine resolves that path apart from the open, so a
 // link flipped in between could name another file: the path is opened again and must reach
-// this very file, by the same final path.
+// this very file, by the same final path (which names its volume: the same number on it is
+// the same file).
 bool clientHandleInStore(HANDLE h, bool folder) {
   DWORD links = 1;
   const std::wstring final = clientHandleFinal(h, &links);
@@ -150,7 +175,9 @@ bool clientHandleInStore(HANDLE h, bool folder) {
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (again == INVALID_HANDLE_VALUE) return true;
   DWORD againLinks = 1;
-  bool same = sameFile(h, again) && clientHandleFinal(again, &againLinks) == final && (folder || againLinks == 1);
+  LONGLONG number = 0, againNumber = -1;
+  bool same = clientHandleFinal(again, &againLinks) == final && clientFileNumber(h, &number) &&
+              clientFileNumber(again, &againNumber) && number == againNumber && (folder || againLinks == 1);
   CloseHandle(again);
   return !same;
 }
