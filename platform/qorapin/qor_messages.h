@@ -668,6 +668,8 @@ enum class Msg : int {
   DatabaseIdUnreadable,
   PartitionsNotResealed,
   PartitionFileVersion,
+  // Client files and server creation
+  ServerFolderWithoutUsers,
 
   Count
 };

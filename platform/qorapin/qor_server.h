@@ -143,9 +143,9 @@ class ClientRule {
  private:
   int outer_;
 };
-// A file a client named, read whole, or written whole: staged beside it under a name of its
-// own (made new, checked on the opened file) and moved over it. Both open it through
-// qorOpenClientFile, so the client-path rule checks the opened file.
+// A file a client named, read whole through qorOpenClientFile (the client-path rule checks the
+// opened file), or written whole: staged beside it under a name of its own, made new in its
+// checked folder and renamed over it through handles (QorStagedClientFile).
 bool readClientFile(const std::string &path, std::string &data);
 bool writeClientFile(const std::string &path, const std::string &data);
 // The text of the latest message this thread's call has reported, "" when none waits.

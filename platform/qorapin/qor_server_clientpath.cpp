@@ -3,8 +3,9 @@
 #include "qor_file_guard.h"
 #include "qor_server.h"
 
-#include <io.h>
-#include <stdio.h>
+#include <mutex>
+
+#include <winternl.h>
 
 namespace qor {
 namespace {
@@ -35,6 +36,36 @@ ClientPathFinalFn clientPathFinalFn() {
   return fn;
 }
 
+// One class of an opened file's information (NtQueryInformationFile). Wine answers the
+// standard and internal classes from the file alone; GetFileInformationByHandle asks the
+// volume too, hundreds of times slower there.
+bool clientFileQuery(HANDLE h, void *info, ULONG size, ULONG kind) {
+  typedef LONG(NTAPI * QueryFn)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, ULONG);
+  static QueryFn query = (QueryFn)(void *)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile");
+  IO_STATUS_BLOCK io = {};
+  return query && query(h, &io, info, size, kind) >= 0;
+}
+
+// The opened file's count of names (FILE_STANDARD_INFORMATION); 1 when it cannot be told.
+DWORD clientFileLinks(HANDLE h) {
+  struct {
+    LARGE_INTEGER allocationSize, endOfFile;
+    ULONG numberOfLinks;
+    BOOLEAN deletePending, directory;
+  } standard;
+  if (clientFileQuery(h, &standard, sizeof standard, 5 /* FileStandardInformation */)) return standard.numberOfLinks;
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 1;
+}
+
+// The opened file's number on its volume (FILE_INTERNAL_INFORMATION).
+bool clientFileNumber(HANDLE h, LONGLONG *number) {
+  LARGE_INTEGER index;
+  if (!clientFileQuery(h, &index, sizeof index, 6 /* FileInternalInformation */)) return false;
+  *number = index.QuadPart;
+  return true;
+}
+
 // The final path of an opened file or folder (links and short names resolved), without the
 // "\\?\" prefix; empty when it cannot be told. links receives its count of names.
 std::wstring clientHandleFinal(HANDLE h, DWORD *links) {
@@ -42,8 +73,7 @@ std::wstring clientHandleFinal(HANDLE h, DWORD *links) {
   if (!finalPath) return std::wstring();
   std::wstring out(32768, L'\0');
   DWORD n = finalPath(h, &out[0], (DWORD)out.size(), 0);  // normalized, with the drive letter
-  BY_HANDLE_FILE_INFORMATION info;
-  *links = GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 1;
+  *links = clientFileLinks(h);
   if (n == 0 || n >= out.size()) return std::wstring();
   out.resize(n);
   if (out.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + out.substr(8);
@@ -71,9 +101,11 @@ std::wstring clientPathCompared(std::wstring full) {
 }
 
 // The path as the file system reaches it: the longest part that exists resolved, the rest
-// appended as written; upper case, no trailing separator.
-std::wstring clientPathResolved(const std::string &path, DWORD *links) {
+// appended as written; upper case, no trailing separator. whole (when given) tells whether
+// all of it exists.
+std::wstring clientPathResolved(const std::string &path, DWORD *links, bool *whole = nullptr) {
   *links = 1;
+  if (whole) *whole = false;
   std::wstring full = clientPathFull(clientPathWide(path));
   if (full.empty()) return full;
   std::wstring existing = full, rest;
@@ -82,6 +114,7 @@ std::wstring clientPathResolved(const std::string &path, DWORD *links) {
     std::wstring final = clientPathFinal(existing, &n);
     if (!final.empty()) {
       if (rest.empty()) *links = n;
+      if (whole) *whole = rest.empty();
       full = final + rest;
       break;
     }
@@ -98,26 +131,41 @@ bool clientPathUnder(const std::wstring &file, const std::wstring &root) {
   return file.size() == root.size() || file[root.size()] == L'\\' || root.back() == L'\\';
 }
 
+// The store root as the file system reaches it, kept once it exists for as long as the root
+// named stays the same: it is the server's own folder, which no client moves.
+std::wstring storeRootResolved() {
+  static std::mutex guard;
+  static std::string named;
+  static std::wstring kept;
+  const std::string root = storeRoot();
+  {
+    std::lock_guard<std::mutex> hold(guard);
+    if (!kept.empty() && named == root) return kept;
+  }
+  DWORD links = 1;
+  bool whole = false;
+  std::wstring resolved = clientPathResolved(root, &links, &whole);
+  if (whole && !resolved.empty()) {
+    std::lock_guard<std::mutex> hold(guard);
+    named = root;
+    kept = resolved;
+  }
+  return resolved;
+}
+
 // A file reached at file (compared form) with links names lies in the store, or may: what
 // cannot be resolved is not handed out, nor a file with a second name.
 bool clientFileInStore(const std::wstring &file, DWORD links) {
-  DWORD rootLinks = 1;
-  std::wstring root = clientPathResolved(storeRoot(), &rootLinks);
+  std::wstring root = storeRootResolved();
   if (file.empty() || root.empty()) return true;
   return links > 1 || clientPathUnder(file, root);
-}
-
-bool sameFile(HANDLE a, HANDLE b) {
-  BY_HANDLE_FILE_INFORMATION x, y;
-  return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
-         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
-         x.nFileIndexLow == y.nFileIndexLow;
 }
 
 // An opened file (or folder: its names are not counted) lies in the store, or may. Its
 // final path is taken from the handle; Wine resolves that path apart from the open, so a
 // link flipped in between could name another file: the path is opened again and must reach
-// this very file, by the same final path.
+// this very file, by the same final path (which names its volume: the same number on it is
+// the same file).
 bool clientHandleInStore(HANDLE h, bool folder) {
   DWORD links = 1;
   const std::wstring final = clientHandleFinal(h, &links);
@@ -127,7 +175,9 @@ bool clientHandleInStore(HANDLE h, bool folder) {
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (again == INVALID_HANDLE_VALUE) return true;
   DWORD againLinks = 1;
-  bool same = sameFile(h, again) && clientHandleFinal(again, &againLinks) == final && (folder || againLinks == 1);
+  LONGLONG number = 0, againNumber = -1;
+  bool same = clientHandleFinal(again, &againLinks) == final && clientFileNumber(h, &number) &&
+              clientFileNumber(again, &againNumber) && number == againNumber && (folder || againLinks == 1);
   CloseHandle(again);
   return !same;
 }
@@ -165,21 +215,17 @@ bool clientPathInStore(const std::string &path) {
 
 bool readClientFile(const std::string &path, std::string &data) { return qorReadClientFile(path.c_str(), data); }
 
+// Staged and renamed through handles (QorStagedClientFile); a staged file that was not renamed
+// is deleted through its handle as it goes out of scope.
 bool writeClientFile(const std::string &path, const std::string &data) {
   std::string tag = newUserId();
   if (tag.empty()) return false;
-  const std::string temp = path + ".~" + tag.substr(0, 8) + ".new";
-  FILE *f = qorOpenClientFile(temp.c_str(), "wb");
-  if (!f) return false;
+  QorStagedClientFile staged(path.c_str(), ".~" + tag.substr(0, 8) + ".new");
   size_t half = failurePoint("store:write") ? data.size() / 2 : data.size();
-  bool ok = fwrite(data.data(), 1, half, f) == half && half == data.size() && fflush(f) == 0 &&
-            FlushFileBuffers((HANDLE)_get_osfhandle(_fileno(f)));
-  ok = fclose(f) == 0 && ok;
-  // The move replaces the name: a link there is replaced, never written through.
-  ok = ok && !failurePoint("store:replace") &&
-       MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!ok) DeleteFileA(temp.c_str());
-  return ok;
+  if (!staged.write(data.data(), half) || half != data.size()) return false;
+  if (long ms = failureNumber("store:staged-wait")) Sleep((DWORD)ms);
+  // The rename replaces the name: a link there is replaced, never written through.
+  return !failurePoint("store:replace") && staged.replace();
 }
 
 QORSTS confineClientPath(QORHINST instance, const std::string &path) {

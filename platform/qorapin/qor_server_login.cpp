@@ -241,6 +241,9 @@ QORSTS login(QORHINST instance, const std::string &server, const std::string &us
   if (serverUnreachable(server)) return unreachable(instance, server);
   std::string dir = serverDir(server);
   if (!serverExists(dir)) {
+    // A server's folder that lost its users keeps its applications: a server made again over
+    // them would hand them to whoever logs in with this process's first password.
+    if (dirExists(dir)) return fail(instance, QOR_STS_STORE, Msg::ServerFolderWithoutUsers, {server});
     if (!sameName(server, defaultServer())) return fail(instance, QOR_STS_NO_SERVER, Msg::NoServer, {server});
     std::string notice;
     if (QORSTS st = createServer(server, &notice)) return fail(instance, st, Msg::ServerUncreatable, {server});

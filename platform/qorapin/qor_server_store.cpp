@@ -1290,20 +1290,22 @@ std::string randomPassword() {
   return text;
 }
 
-QORSTS createServer(const std::string &server, std::string *notice) {
-  std::string dir = serverDir(server);
-  if (fileExists(dir + "users.txt")) return 0;
-  CreateDirectoryA(storeRoot().c_str(), nullptr);
-  if (!CreateDirectoryA(dir.c_str(), nullptr) && !dirExists(dir)) return QOR_STS_STORE;
-  CreateDirectoryA((dir + "app").c_str(), nullptr);
-  StoreLock lock(dir);
-  if (fileExists(dir + "users.txt")) return 0;
+namespace {
+
+// Fills the new server's folder made: its supervisor (named in supervisor), format and first
+// password (the notice names its file where the folder will lie, dir).
+QORSTS fillNewServer(const std::string &server, const std::string &made, const std::string &dir,
+                     std::string *notice, std::string *supervisor) {
+  CreateDirectoryA((made + "app").c_str(), nullptr);
+  StoreLock lock(made);
+  if (!lock.held()) return QOR_STS_STORE;
   char setting[128];
   DWORD n = GetEnvironmentVariableA("QORADMINUSER", setting, sizeof setting);
   User admin;
   admin.name = (n > 0 && n < sizeof setting && checkUserName(setting).empty()) ? setting : "admin";
   admin.access = QOR_ACCESS_SUPERVISOR;
   admin.id = newUserId();
+  *supervisor = admin.name;
   std::string password;
   n = GetEnvironmentVariableA("QORADMINPASSWORD", setting, sizeof setting);
   bool fromSetting = n > 0 && n < sizeof setting && checkPassword(setting).empty();
@@ -1311,7 +1313,7 @@ QORSTS createServer(const std::string &server, std::string *notice) {
   SecureZeroMemory(setting, sizeof setting);
   if (password.empty() || !hashPassword(password, admin)) return QOR_STS_STORE;
   if (!fromSetting) {
-    std::string file = dir + "FIRST_PASSWORD.TXT";
+    std::string file = made + "FIRST_PASSWORD.TXT";
     // In Japanese, then in English for an administrator reading it where code page 932 is not shown.
     std::string text = messageText(Msg::FirstPasswordLine, {server, admin.name, password}, true) + "\r\n" +
                        messageText(Msg::FirstPasswordAdvice, {}, true) + "\r\n\r\n" +
@@ -1320,16 +1322,38 @@ QORSTS createServer(const std::string &server, std::string *notice) {
     bool ok = writeFileAtomic(file, text);
     SecureZeroMemory(&text[0], text.size());
     if (!ok) return QOR_STS_STORE;
-    if (notice) *notice = messageFor(Msg::FirstPassword, {server, file});
+    if (notice) *notice = messageFor(Msg::FirstPassword, {server, dir + "FIRST_PASSWORD.TXT"});
   }
   SecureZeroMemory(&password[0], password.size());
   ServerData data;
   data.users.push_back(admin);
-  StoreChange change(dir);
+  StoreChange change(made);
   change.records(data, true);
   change.file(kFormatFile, kFormat);
-  if (!change.commit()) return QOR_STS_STORE;
-  appendLog(serverLogPath(server), Msg::LogServerCreated, {server, admin.name});
+  return change.commit() ? 0 : QOR_STS_STORE;
+}
+
+}  // namespace
+
+// The server is made whole in a folder of its own beside the store's servers and renamed into
+// place, so no server's folder is ever seen without its users (a folder without them is
+// refused at log-in, never made again). Another client that made it first wins.
+QORSTS createServer(const std::string &server, std::string *notice) {
+  std::string dir = serverDir(server);
+  if (fileExists(dir + "users.txt")) return 0;
+  CreateDirectoryA(storeRoot().c_str(), nullptr);
+  std::string tag = newUserId();
+  if (tag.empty()) return QOR_STS_STORE;
+  const std::string made = storeRoot() + server + ".~mk" + tag.substr(0, 8);
+  if (!CreateDirectoryA(made.c_str(), nullptr)) return QOR_STS_STORE;
+  std::string told, supervisor;
+  QORSTS st = fillNewServer(server, made + "\\", dir, &told, &supervisor);
+  bool placed = st == 0 && MoveFileA(made.c_str(), dir.substr(0, dir.size() - 1).c_str());
+  if (!placed) removeTree(made);
+  if (st) return st;
+  if (!placed) return fileExists(dir + "users.txt") ? 0 : QOR_STS_STORE;
+  if (notice) *notice = told;
+  appendLog(serverLogPath(server), Msg::LogServerCreated, {server, supervisor});
   return 0;
 }
 

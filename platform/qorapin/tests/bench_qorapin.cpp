@@ -1,10 +1,14 @@
 // Times the embedded server: listing and fetching in a store of 10,000 objects, and a put
-// and get of a 10 MB object. Prints the time per operation; a call that fails fails the run.
+// and get of a 10 MB object (the put's median of five). Prints the time per operation, the
+// fetch and the put beside the same build before client files were checked on their
+// handles; a call that fails, or a time that cannot be taken, fails the run.
 // --quick: 1,000 objects, 50 fetches, 1 MB, a cheap password derivation for the log-in.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench_quick.h"
 #include "qorapin.h"
@@ -23,6 +27,17 @@ void writeFile(const std::string &path, const std::string &data) {
   DWORD put = 0;
   WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr);
   CloseHandle(h);
+}
+
+// The fetch and the 10 MB put of the commit before client files were checked on their
+// handles, run beside this one pinned to one core of the shared build machine under Wine
+// (the medians of runs taken in turn).
+const double kFetchBeforeMs = 16.9, kPutBeforeMs = 210.0;
+
+// The time against the earlier figure, in full mode (quick mode times other sizes).
+void printAgainst(bool quick, double ms, double before) {
+  if (!quick) printf(" (before the checks %.3f ms: %+.1f%%)", before, (ms / before - 1) * 100);
+  printf("\n");
 }
 
 }  // namespace
@@ -70,18 +85,34 @@ int main(int argc, char **argv) {
       fprintf(stderr, "fetch gave status %d\n", (int)sts);
       return 1;
     }
-  printf("fetch one object of %d: %.3f ms per fetch\n", kObjects, (now() - t) * 1000 / kFetches);
+  const double fetchMs = (now() - t) * 1000 / kFetches;
+  printf("fetch one object of %d: %.3f ms per fetch", kObjects, fetchMs);
+  printAgainst(quick, fetchMs, kFetchBeforeMs);
 
   const int megabytes = quick ? 1 : 10;
   std::string big(megabytes * 1024 * 1024, 'x');
   writeFile(local, big);
-  t = now();
-  QORSTS put = QorPutObject(ctx, QOR_OBJ_TXT, "Big", "Db", "Huge", local.c_str(), 0);
-  printf("put %d MB: %.3f ms (status %d)\n", megabytes, (now() - t) * 1000, (int)put);
+  // The median of a few puts: one put's time is mostly its flush to a shared disk.
+  const int kPuts = quick ? 1 : 5;
+  std::vector<double> puts;
+  QORSTS put = 0;
+  for (int i = 0; i < kPuts && put == 0; ++i) {
+    t = now();
+    put = QorPutObject(ctx, QOR_OBJ_TXT, "Big", "Db", "Huge", local.c_str(), 0);
+    puts.push_back((now() - t) * 1000);
+  }
+  std::sort(puts.begin(), puts.end());
+  const double putMs = puts[puts.size() / 2];
+  printf("put %d MB (median of %d): %.3f ms (status %d)", megabytes, kPuts, putMs, (int)put);
+  printAgainst(quick, putMs, kPutBeforeMs);
   t = now();
   QORSTS got = QorGetObject(ctx, QOR_OBJ_TXT, "Big", "Db", "Huge", local.c_str(), 0);
   printf("get %d MB: %.3f ms (status %d)\n", megabytes, (now() - t) * 1000, (int)got);
   QorLogout(ctx);
   QorTerm(inst);
+  if (!(fetchMs > 0) || !(putMs > 0)) {
+    fprintf(stderr, "no time was measured\n");
+    return 1;
+  }
   return put || got ? 1 : 0;
 }

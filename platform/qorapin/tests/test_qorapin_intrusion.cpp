@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1605,6 +1606,137 @@ TEST_F(LinkAttackTest, AFolderFlippedDuringTheCallsNeverReachesTheStore) {
   EXPECT_EQ(before, targets()) << reached << " calls reached the client's folder, " << refused << " were refused";
   EXPECT_EQ(names, listing()) << "BETA's folder holds what it held";
   EXPECT_GT(refused, 0) << "the folder was flipped while the calls ran";
+}
+
+// A staged client file swapped on the Unix side for a symbolic link into the store (or its
+// folder for a link to a store folder) while the call waits between writing and renaming it:
+// the staged file is renamed and deleted through its own handle, relative to its folder's,
+// so the link is moved or removed as a link and no store file or folder moves.
+TEST_F(LinkAttackTest, AStagedFileSwappedForALinkNeverMovesTheStore) {
+  QORHCTX rita = login("rita"), admin = login("admin");
+  const std::string betaDir = beta().substr(0, beta().size() - 1), key = store.store + "partition.key";
+  PartitionFileOwner owner = {QOR_PARTITION_CLIENT_OWNER, QOR_PARTITION_CLIENT_OWNER, QOR_PARTITION_CLIENT_OWNER};
+  std::map<std::string, QORHPARTFILE> defFiles;  // opened by a road's preparation, by path
+  auto newDefFile = [&](const std::string &path, QORHPARTFILE *file) {
+    PartitionDefContext *ctx = nullptr;
+    QORSTS st = QorPartitionNewDefFile(lib.local, path.c_str(), &owner, file, &ctx);
+    if (ctx) QorPartitionFreeDefCtx(lib.local, ctx);
+    return st;
+  };
+  QORHPARTFILE first = 0;
+  ASSERT_EQ(0, newDefFile(folder + "first.ddb", &first)) << "the store's partition key is made";
+  QorPartitionCloseDefFile(lib.local, first);
+  ASSERT_TRUE(exists(key));
+  // BETA's folder (names and sizes, all the way down), its users and the store's key.
+  std::function<void(const std::string &, std::string &)> walk = [&](const std::string &dir, std::string &out) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      out += dir + "\\" + name + ":" + std::to_string(found.nFileSizeLow) + ";";
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) walk(dir + "\\" + name, out);
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+  };
+  auto storeState = [&] {
+    std::string out;
+    walk(betaDir, out);
+    return out + "|" + qortest::readText(beta() + "users.txt") + "|" + qortest::readText(key);
+  };
+  const std::string before = storeState();
+  ASSERT_NE(std::string::npos, before.find("users.txt")) << before;
+
+  struct Swap {
+    const char *swap;
+    std::string target;
+    bool folder;  // the client's folder is swapped rather than the staged file
+  } swaps[] = {
+      {"the staged file swapped for a link to BETA's users", beta() + "users.txt", false},
+      {"the staged file swapped for a link to the store's partition key", key, false},
+      {"the staged file swapped for a link to BETA's applications", beta() + "app", false},
+      {"the client's folder swapped for a link to BETA's folder", betaDir, true},
+  };
+  struct Road {
+    const char *road;
+    std::function<QORSTS(const std::string &path)> prepare, call;
+    bool held;  // the client's file is held open, so the rename fails and the staged file goes
+  } roads[] = {
+      {"an object fetched", nullptr,
+       [&](const std::string &path) {
+         return QorGetObject(rita, QOR_OBJ_TXT, "Finance", "Plan", "Data", path.c_str(), 0);
+       },
+       false},
+      {"an object fetched over a file held open", nullptr,
+       [&](const std::string &path) {
+         return QorGetObject(rita, QOR_OBJ_TXT, "Finance", "Plan", "Data", path.c_str(), 0);
+       },
+       true},
+      {"a partition definition file made", nullptr,
+       [&](const std::string &path) {
+         QORHPARTFILE file = 0;
+         QORSTS st = newDefFile(path, &file);
+         if (file) QorPartitionCloseDefFile(lib.local, file);
+         return st;
+       },
+       false},
+      {"a partition definition file put",
+       [&](const std::string &path) { return newDefFile(path, &defFiles[path]); },
+       [&](const std::string &path) {
+         PartitionDefContext empty;
+         memset(&empty, 0, sizeof empty);
+         QORSTS st = QorPartitionWriteDefFile(lib.local, defFiles[path], &empty);
+         QorPartitionCloseDefFile(lib.local, defFiles[path]);
+         return st;
+       },
+       false},
+      {"the server's log fetched", nullptr,
+       [&](const std::string &path) { return QorGetLogFile(admin, "", 0, path.c_str()); }, false},
+  };
+  // The rows' folders, links and all, go on the Unix side, which follows no link: a link
+  // left to a store folder would lead a later clean-up of the scratch tree into it.
+  const std::string rowsGone = "rm -rf " + unixFolder + "R*";
+  ASSERT_TRUE(unixShell(rowsGone, store.root + "cleared"));
+  int row = 0;
+  for (const Swap &swap : swaps) {
+    for (const Road &road : roads) {
+      SCOPED_TRACE(std::string(swap.swap) + ", " + road.road);
+      // Each row in a folder of its own: R<n>\D\client.txt, its staged file beside it.
+      const std::string own = folder + "R" + std::to_string(++row), unixOwn = unixPathOf(own);
+      const std::string d = own + "\\D", path = d + "\\client.txt", unixD = unixOwn + "/D";
+      CreateDirectoryA(own.c_str(), nullptr);
+      CreateDirectoryA(d.c_str(), nullptr);
+      if (road.prepare) {
+        ASSERT_EQ(0, road.prepare(path));
+      }
+      HANDLE held = INVALID_HANDLE_VALUE;
+      if (road.held) {
+        qortest::writeText(path, "mine");
+        held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+      }
+      const std::string swapIt = swap.folder ? "mv " + unixD + " " + unixOwn + "/aside && ln -s " +
+                                                   unixPathOf(swap.target) + " " + unixD
+                                             : "mv $1 " + unixOwn + "/aside && ln -s " + unixPathOf(swap.target) +
+                                                   " $1";
+      // Waits for the staged file (the shell's own loop, no process a round), then swaps.
+      ASSERT_TRUE(unixShell("n=0; while [ ! -e " + unixOwn + "/stop ] && [ $n -lt 5000000 ]; do set -- " + unixD +
+                                "/*.new; if [ -e $1 ]; then " + swapIt + " && touch " + unixOwn +
+                                "/swapped; break; fi; n=$((n+1)); done",
+                            store.root + "swapper", false));
+      QorTestFailCall("store:staged-wait", 500);
+      QORSTS st = road.call(path);
+      QorTestFailCall("store:staged-wait", 0);
+      qortest::writeText(own + "\\stop", "");
+      EXPECT_TRUE(unixShellEnded(store.root + "swapper"));
+      if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+      EXPECT_TRUE(exists(own + "\\swapped")) << "the swap came while the call waited";
+      EXPECT_TRUE(st == 0 || st == QOR_STS_FILE) << st;
+      EXPECT_EQ(before, storeState()) << "status " << st;
+    }
+  }
+  EXPECT_TRUE(unixShell(rowsGone, store.root + "cleared"));
 }
 
 struct CallbackAttempt {
