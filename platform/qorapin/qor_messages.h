@@ -656,6 +656,13 @@ enum class Msg : int {
   CopiedApplication,
   CopiedDatabase,
   SetNotNumber,
+  // Archives
+  ArchiveKeyMissing,
+  ArchiveKeyUnreadable,
+  ArchiveOtherKey,
+  ArchiveUnknownFormat,
+  ArchiveEarlierFormat,
+  ArchiveSealUnchecked,
 
   Count
 };

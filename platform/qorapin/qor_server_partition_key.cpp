@@ -1,8 +1,7 @@
 // The ciphers of partition definition files' passwords: AES-GCM under the store's key for a
 // database's files and their local copies, the Windows user's data protection for client
 // files. Each seal authenticates the bytes of the file it is bound to (its header with the
-// owner, its record's partner and user), so an edited or moved file no longer opens. And the
-// store's keyed checks (archives' seals), under keys drawn from the same store key.
+// owner, its record's partner and user), so an edited or moved file no longer opens.
 #include <windows.h>
 #include <bcrypt.h>
 #include <wincrypt.h>
@@ -173,32 +172,7 @@ class UserCipher : public QorPartCipher {
   }
 };
 
-bool hmacSha256(const std::string &key, const std::string &head, const std::string &bytes, std::string &tag) {
-  BCRYPT_ALG_HANDLE alg = nullptr;
-  BCRYPT_HASH_HANDLE hash = nullptr;
-  unsigned char out[32];
-  bool ok = BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) == 0 &&
-            BCryptCreateHash(alg, &hash, nullptr, 0, (PUCHAR)key.data(), (ULONG)key.size(), 0) == 0 &&
-            BCryptHashData(hash, (PUCHAR)head.data(), (ULONG)head.size(), 0) == 0 &&
-            BCryptHashData(hash, (PUCHAR)bytes.data(), (ULONG)bytes.size(), 0) == 0 &&
-            BCryptFinishHash(hash, out, sizeof out, 0) == 0;
-  if (hash) BCryptDestroyHash(hash);
-  if (alg) BCryptCloseAlgorithmProvider(alg, 0);
-  if (ok) tag.assign((const char *)out, sizeof out);
-  SecureZeroMemory(out, sizeof out);
-  return ok;
-}
-
 }  // namespace
-
-bool storeSeal(const std::string &purpose, const std::string &head, const std::string &bytes, std::string &tag) {
-  std::string key, drawn;
-  if (!storeKey(storeRoot(), &key)) return false;
-  bool ok = hmacSha256(key, std::string("store seal") + '\0', purpose, drawn) && hmacSha256(drawn, head, bytes, tag);
-  wipe(key);
-  wipe(drawn);
-  return ok;
-}
 
 std::unique_ptr<QorPartCipher> partitionCipher(QorPartKey key) { return partitionCipher(key, storeRoot()); }
 
