@@ -13,8 +13,8 @@
 // (u32 length each, the bytes' length as u64); last a u32 FNV-1a sum of every byte before.
 // A reader refuses anything cut, altered or with trailing bytes, and any path that could
 // leave the database folder. packArchive writes format 2. The format says how the server
-// sealed the bytes (qor_server_archives.cpp): 2 under the store's archive key; 1 either not at
-// all or under a key of the partition store key, both read only to be taken over.
+// sealed the bytes (qor_server_archives.cpp): 2 under the server's archive key; 1 either not at
+// all or under a key drawn from the partition store key, both read only to be taken over.
 #pragma once
 
 #include <cstddef>
