@@ -13,7 +13,8 @@ namespace qor {
 namespace {
 
 const char kArchiveMagic[4] = {'Q', 'A', 'R', 'C'};
-const uint32_t kArchiveFormat = 1;
+// 1: stored bare or sealed under the partition store key; 2: sealed under the archive key.
+const uint32_t kArchiveFormat = 2;
 
 bool isLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -202,7 +203,8 @@ std::string unpackArchive(const std::string &bytes, ArchiveContent &content) {
   if (stored != fnv((const unsigned char *)bytes.data(), body)) return "its check sum does not match";
   Reader r{(const unsigned char *)bytes.data() + 4, body - 4};
   uint32_t format = 0, length = 0, count = 0;
-  if (!r.get32(format) || format != kArchiveFormat) return "unknown format";
+  if (!r.get32(format) || format == 0 || format > kArchiveFormat) return "unknown format";
+  content.format = format;
   if (!r.get32(length) || !r.bytes(length, content.application)) return "cut short";
   if (!r.get32(length) || !r.bytes(length, content.database)) return "cut short";
   if (!r.get32(count)) return "cut short";
@@ -215,6 +217,14 @@ std::string unpackArchive(const std::string &bytes, ArchiveContent &content) {
   }
   if (r.left) return "bytes after its end";
   return std::string();
+}
+
+uint32_t archiveFormat(const std::string &bytes) {
+  if (bytes.size() < 8 || memcmp(bytes.data(), kArchiveMagic, 4) != 0) return 0;
+  Reader r{(const unsigned char *)bytes.data() + 4, 4};
+  uint32_t format = 0;
+  r.get32(format);
+  return format;
 }
 
 std::string capitalizeArchiveName(const std::string &name) {

@@ -670,6 +670,13 @@ enum class Msg : int {
   PartitionFileVersion,
   // Client files and server creation
   ServerFolderWithoutUsers,
+  // Archives
+  ArchiveKeyMissing,
+  ArchiveKeyUnreadable,
+  ArchiveOtherKey,
+  ArchiveUnknownFormat,
+  ArchiveEarlierFormat,
+  ArchiveSealUnchecked,
 
   Count
 };

@@ -624,24 +624,35 @@ QORSTS placeNotLockedByOther(Scope &scope, const std::string &application, const
 std::string storePath(const Scope &scope, const std::string &path);
 std::string objectExtension(uint32_t type);
 
-// ----- Archives of databases (qor_server_dbops.cpp) -----
+// ----- Archives of databases (qor_server_archives.cpp) -----
 
-// The server's archives of app:db (of every database of app when db is empty), full paths:
-// an archive belongs to the database it was made of and goes with it.
+// ARCHIVE.arc of the scope's server folder, trailing backslash: one list of archives per server.
+std::string archiveDir(const Scope &scope);
+// Gives the server its archive key when ARCHIVE.arc holds archives of the earlier format and
+// the key is not made yet, taking those over in the same change; nothing otherwise. Every
+// call that reads archives calls it first.
+void takeOverEarlierArchives(const Scope &scope);
+// The server's archives that name app:db (every database of app when db is empty), full
+// paths, whether or not they open: an archive belongs to the database it was made of and goes
+// with it.
 std::vector<std::string> archivesOf(const Scope &scope, const std::string &application, const std::string &database);
+// The database an archive file names, whether or not it opens; false when no archive content
+// reads from it.
+bool archiveClaim(const std::string &path, std::string &application, std::string &database);
 struct ArchiveContent;
-// An archive as the server stores it: the packed content, then its seal (storeSeal) over this
-// server's name, the archive's name (its file's, from path) and those bytes, so an archive
-// edited, or copied under another name or to another server, does not open. False when the
-// store's key cannot be read.
-bool sealArchive(const Scope &scope, const std::string &path, const ArchiveContent &content, std::string &bytes);
-// The content of bytes stored as the archive at path: sealed for it and whole; else why not (a
-// word of the message table).
-std::string openArchive(const Scope &scope, const std::string &path, const std::string &bytes, ArchiveContent &content);
-// A keyed check for one purpose of head then bytes (the caller makes head unambiguous):
-// HMAC-SHA256 under a key drawn for that purpose from the store's key, 32 bytes; false when
-// the store's key cannot be read or made (qor_server_partition_key.cpp).
-bool storeSeal(const std::string &purpose, const std::string &head, const std::string &bytes, std::string &tag);
+// An archive as the server stores it: the packed content, then its seal under the server's
+// archive key (made here when there is none) over this server's name, the archive's name (its
+// file's, from path) and those bytes, so an archive edited, or copied under another name or to
+// another server, does not open. unchecked keeps the mark of an archive taken over from an
+// earlier format without a seal that could be checked. A reason when it cannot be sealed.
+Reason sealArchive(const Scope &scope, const std::string &path, const ArchiveContent &content, bool unchecked,
+                   std::string &bytes);
+// The content of bytes stored as the archive at path when it is sealed for it under the
+// server's archive key and whole; otherwise the refusal, naming the cause (the key, the format,
+// the seal or the damage). unchecked, when given: the archive was taken over from an earlier
+// format without a seal that could be checked.
+Reason openArchive(const Scope &scope, const std::string &path, const std::string &bytes, ArchiveContent &content,
+                   bool *unchecked = nullptr);
 
 // ----- Where objects live (qor_server_layout.cpp) -----
 

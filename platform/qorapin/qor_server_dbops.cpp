@@ -12,18 +12,19 @@
 //   file name (no separator, drive, "..", wildcard or device name), at most 128 bytes.
 // - QorArchive (0x0020) packs every file of the database folder but its exports into
 //   ARCHIVE.arc\<Name>.arc of the server folder: one list per server. Each is sealed under the
-//   store's key with the server's name and its own, so one edited (its owner rewritten, its
-//   sum redone), copied under another name or to another server is neither listed nor
-//   restored. QorRestore (0x0020) checks the seal, the whole archive and that it holds this
-//   database, then puts its files back and removes the database's files it lacks; it cannot be
-//   cancelled.
+//   server's archive key with the server's name and its own (qor_server_archives.cpp), so one
+//   edited (its owner rewritten, its sum redone), copied under another name or to another
+//   server is neither listed nor restored. QorRestore (0x0020) checks the seal, the whole
+//   archive and that it holds this database, then puts its files back and removes the
+//   database's files it lacks; it cannot be cancelled. An archive taken over from an earlier
+//   format whose seal could not be checked restores with a message saying so. A name is the
+//   database's its file names, whether or not that file opens.
 // - Alias tables are the outline's ("Default" for an outline without any); the active table is
 //   kept per context and database, "Default" until set.
 // - The default calculation and the note (note.txt) live in the database folder, so copies and
 //   archives carry them; setting either needs 0x0020, a note at most 65,536 bytes. Reading the
 //   note needs 0x0020 too.
 #include "qor_server.h"
-#include "adm_text.h"
 #include "qorapin_dbops.h"
 #include "qor_server_cells.h"
 #include "qor_calc_run.h"
@@ -42,7 +43,6 @@ namespace {
 
 const uint16_t kActionExport = QOR_ACTION_EXPORT, kActionArchive = QOR_ACTION_ARCHIVE, kActionRestore = QOR_ACTION_RESTORE;
 const char kExportFolder[] = "EXPORT.out";
-const char kArchiveFolder[] = "ARCHIVE.arc";
 const size_t kArchiveNameLimit = 8, kExportNameLimit = 128, kAliasEntry = 31;
 
 std::string str(const char *text) { return text ? text : ""; }
@@ -205,8 +205,6 @@ QORSTS exportData(QORHCTX context, const char *application, const char *database
 
 // ----- archive and restore -----
 
-std::string archiveDir(const Scope &s) { return s.call.dir + kArchiveFolder + "\\"; }
-
 QORSTS archiveName(Scope &s, const char *given, std::string &name) {
   name = capitalizeArchiveName(str(given));
   Reason why = name.empty() ? Reason{Msg::NoArchiveName, {}} : checkObjectName(name);
@@ -220,8 +218,7 @@ bool exportPath(const std::string &path) {
   return path.size() >= n && _strnicmp(path.c_str(), kExportFolder, n) == 0 && (path.size() == n || path[n] == '\\');
 }
 
-// The database an archive file was made of; false for one that does not read or whose seal
-// does not match.
+// The database an archive file was made of; false for one that does not open.
 bool archiveOwner(const Scope &s, const std::string &path, std::string &app, std::string &db) {
   std::string bytes;
   ArchiveContent content;
@@ -241,10 +238,12 @@ QORSTS archive(QORHCTX context, const char *application, const char *database, c
   std::string name;
   if (QORSTS st = archiveName(scope, given, name)) return st;
   if (QORSTS st = settleProcess(scope)) return st;
-  // A name taken by another database's archive is not this one's to overwrite.
+  takeOverEarlierArchives(scope);
+  // A name taken by another database's archive (or a file that is no archive) is not this
+  // one's to overwrite; its own archive is, whether or not it opens.
   std::string ownerApp, ownerDb;
   const std::string target = archiveDir(scope) + name + ".arc";
-  if (fileExists(target) && (!archiveOwner(scope, target, ownerApp, ownerDb) || !sameName(ownerApp, scope.context->application) ||
+  if (fileExists(target) && (!archiveClaim(target, ownerApp, ownerDb) || !sameName(ownerApp, scope.context->application) ||
                              !sameName(ownerDb, scope.context->database)))
     return fail(scope.instance, QOR_STS_EXISTS, Msg::ArchiveNameTaken, {name});
   const std::string dir = activeDir(scope);
@@ -260,13 +259,14 @@ QORSTS archive(QORHCTX context, const char *application, const char *database, c
     content.files.push_back(std::move(file));
   }
   std::string bytes;
-  if (!sealArchive(scope, target, content, bytes))
-    return fail(scope.instance, QOR_STS_STORE, Msg::ArchiveNotMade, {name, wordFor("the store's key cannot be read")});
+  Reason why = sealArchive(scope, target, content, false, bytes);
+  if (!why.empty()) return fail(scope.instance, QOR_STS_STORE, why);
   if (option) {  // read back what will be written
     ArchiveContent check;
-    std::string why = openArchive(scope, target, bytes, check);
-    if (!why.empty() || check.files.size() != content.files.size())
-      return fail(scope.instance, QOR_STS_STORE, Msg::ArchiveNotMade, {name, wordFor(why)});
+    why = openArchive(scope, target, bytes, check);
+    if (!why.empty()) return fail(scope.instance, QOR_STS_STORE, why);
+    if (check.files.size() != content.files.size())
+      return fail(scope.instance, QOR_STS_STORE, Msg::ArchiveNotMade, {name, wordFor("cut short")});
   }
   return startProcess(scope, kActionArchive, {PendingFile{storePath(scope, target), std::move(bytes)}},
                       messageFor(Msg::WhatArchiveOf, {name, placeName(scope)}));
@@ -282,6 +282,7 @@ QORSTS restore(QORHCTX context, const char *application, const char *database, c
   if (QORSTS st = namesActive(scope, application, database)) return st;
   std::string name;
   if (QORSTS st = archiveName(scope, given, name)) return st;
+  takeOverEarlierArchives(scope);
   std::string bytes;
   const std::string path = archiveDir(scope) + name + ".arc";
   if (!readFile(path, bytes)) {
@@ -289,9 +290,9 @@ QORSTS restore(QORHCTX context, const char *application, const char *database, c
     return QOR_STS_NO_OBJECT;
   }
   ArchiveContent content;
-  std::string why = openArchive(scope, path, bytes, content);
-  if (!why.empty())
-    return fail(scope.instance, QOR_STS_STORE, Msg::ArchiveDamaged, {name, wordFor(why)});
+  bool unchecked = false;
+  Reason why = openArchive(scope, path, bytes, content, &unchecked);
+  if (!why.empty()) return fail(scope.instance, QOR_STS_STORE, why);
   if (!sameName(content.application, scope.context->application) || !sameName(content.database, scope.context->database))
     return fail(scope.instance, QOR_STS_ARGUMENT, Msg::ArchiveOfOther, {name, content.application + ":" + content.database, placeName(scope)});
   if (QORSTS st = settleProcess(scope)) return st;
@@ -310,65 +311,10 @@ QORSTS restore(QORHCTX context, const char *application, const char *database, c
     }
   }
   for (ArchiveFile &a : content.files) result.push_back(PendingFile{storePath(scope, dir + a.path), std::move(a.data)});
-  return startProcess(scope, kActionRestore, std::move(result), messageFor(Msg::WhatRestoreOf, {placeName(scope), name}));
+  QORSTS st = startProcess(scope, kActionRestore, std::move(result), messageFor(Msg::WhatRestoreOf, {placeName(scope), name}));
+  if (st == 0 && unchecked) report(scope.instance, QOR_MSG_LEVEL3_C, 3, Msg::ArchiveSealUnchecked, {name});
+  return st;
 }
-
-const char kArchiveSeal[] = "archive";
-const size_t kArchiveSealBytes = 32;
-
-// What an archive's seal covers before its bytes: the server's name (letter case as sameName
-// ignores it) and the archive's, each after its length.
-std::string archiveSealHead(const Scope &s, const std::string &path) {
-  std::string server = s.context->server, name = path.substr(lastSeparator(path) + 1);
-  for (size_t i = 0; i < server.size(); ++i) {
-    if (admIsLeadByte((unsigned char)server[i])) {
-      ++i;
-      continue;
-    }
-    if (server[i] >= 'a' && server[i] <= 'z') server[i] = (char)(server[i] - 32);
-  }
-  if (name.size() > 4) name = capitalizeArchiveName(name.substr(0, name.size() - 4));
-  return std::to_string(server.size()) + ":" + server + std::to_string(name.size()) + ":" + name;
-}
-
-}  // namespace
-
-bool qor::sealArchive(const Scope &scope, const std::string &path, const ArchiveContent &content, std::string &bytes) {
-  bytes = packArchive(content);
-  std::string tag;
-  if (!storeSeal(kArchiveSeal, archiveSealHead(scope, path), bytes, tag) || tag.size() != kArchiveSealBytes) return false;
-  bytes += tag;
-  return true;
-}
-
-std::string qor::openArchive(const Scope &scope, const std::string &path, const std::string &bytes,
-                             ArchiveContent &content) {
-  content = ArchiveContent();
-  if (bytes.size() < kArchiveSealBytes) return "not an archive";
-  const std::string packed = bytes.substr(0, bytes.size() - kArchiveSealBytes);
-  std::string tag;
-  if (!storeSeal(kArchiveSeal, archiveSealHead(scope, path), packed, tag) || tag.size() != kArchiveSealBytes)
-    return "its seal does not match";
-  unsigned char differ = 0;  // every byte compared, however early one differs
-  for (size_t i = 0; i < kArchiveSealBytes; ++i) differ |= (unsigned char)(tag[i] ^ bytes[packed.size() + i]);
-  if (differ) return "its seal does not match";
-  return unpackArchive(packed, content);
-}
-
-std::vector<std::string> qor::archivesOf(const Scope &scope, const std::string &application, const std::string &database) {
-  std::vector<std::string> out;
-  if (scope.local()) return out;
-  for (const TreeFile &f : listTree(archiveDir(scope))) {
-    if (f.folder || firstSeparator(f.path) != std::string::npos) continue;
-    std::string app, db;
-    if (archiveOwner(scope, archiveDir(scope) + f.path, app, db) && sameName(app, application) &&
-        (database.empty() || sameName(db, database)))
-      out.push_back(archiveDir(scope) + f.path);
-  }
-  return out;
-}
-
-namespace {
 
 QORSTS listArchives(QORHCTX context, uint16_t *count, char **list) {
   if (!count || !list) return QOR_STS_ARGUMENT;
@@ -377,6 +323,7 @@ QORSTS listArchives(QORHCTX context, uint16_t *count, char **list) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
+  takeOverEarlierArchives(scope);
   std::vector<std::string> names;
   const bool supervisor = isSupervisor(scope.call.data, scope.context->user);
   for (const TreeFile &f : listTree(archiveDir(scope))) {

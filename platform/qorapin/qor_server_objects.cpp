@@ -630,9 +630,10 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
     for (const std::string &archive : archivesOf(scope, app, db)) {
       std::string bytes;
       ArchiveContent content;
-      if (!readFile(archive, bytes) || !openArchive(scope, archive, bytes, content).empty()) continue;
+      bool unchecked = false;
+      if (!readFile(archive, bytes) || !openArchive(scope, archive, bytes, content, &unchecked).empty()) continue;
       (db.empty() ? content.application : content.database) = name;
-      if (!sealArchive(scope, archive, content, bytes))
+      if (!sealArchive(scope, archive, content, unchecked, bytes).empty())
         return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotRenamed, {placeName(app, db)});
       change.file(storePath(scope, archive), bytes);
     }

@@ -2,8 +2,7 @@
 // store's key for a database's files and their local copies, the Windows user's data
 // protection for client files. The file format binds each seal to the file's bytes (its header
 // with the owner's names and identity, every byte of its record but the passwords), so an
-// edited or moved file no longer opens. And the store's keyed checks (archives' seals), under
-// keys drawn from the same store key.
+// edited or moved file no longer opens. Archives have a key of their own (qor_server_archives.cpp).
 #include <windows.h>
 #include <bcrypt.h>
 #include <wincrypt.h>
@@ -229,32 +228,7 @@ class UserCipher : public QorPartCipher {
   }
 };
 
-bool hmacSha256(const std::string &key, const std::string &head, const std::string &bytes, std::string &tag) {
-  BCRYPT_ALG_HANDLE alg = nullptr;
-  BCRYPT_HASH_HANDLE hash = nullptr;
-  unsigned char out[32];
-  bool ok = BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) == 0 &&
-            BCryptCreateHash(alg, &hash, nullptr, 0, (PUCHAR)key.data(), (ULONG)key.size(), 0) == 0 &&
-            BCryptHashData(hash, (PUCHAR)head.data(), (ULONG)head.size(), 0) == 0 &&
-            BCryptHashData(hash, (PUCHAR)bytes.data(), (ULONG)bytes.size(), 0) == 0 &&
-            BCryptFinishHash(hash, out, sizeof out, 0) == 0;
-  if (hash) BCryptDestroyHash(hash);
-  if (alg) BCryptCloseAlgorithmProvider(alg, 0);
-  if (ok) tag.assign((const char *)out, sizeof out);
-  SecureZeroMemory(out, sizeof out);
-  return ok;
-}
-
 }  // namespace
-
-bool storeSeal(const std::string &purpose, const std::string &head, const std::string &bytes, std::string &tag) {
-  std::string key, drawn;
-  if (!storeKey(storeRoot(), &key)) return false;
-  bool ok = hmacSha256(key, std::string("store seal") + '\0', purpose, drawn) && hmacSha256(drawn, head, bytes, tag);
-  wipe(key);
-  wipe(drawn);
-  return ok;
-}
 
 std::unique_ptr<QorPartCipher> partitionCipher(QorPartKey key) { return partitionCipher(key, storeRoot()); }
 

@@ -3,6 +3,7 @@
 // layouts, and archives read back exactly and refused when damaged.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -271,6 +272,27 @@ TEST(DbopsText, ArchiveReadBackAndDamageRefused) {
   for (const std::string &bad : {bytes.substr(0, bytes.size() - 1), flipped, bytes + "x", std::string("QARC"),
                                  packArchive(escape)})
     EXPECT_NE("", unpackArchive(bad, out));
+  // The format field: 2 is written, 1 (the earlier one) still reads, others do not.
+  EXPECT_EQ(2u, archiveFormat(bytes));
+  EXPECT_EQ(2u, out.format);
+  struct FormatRow {
+    uint32_t format;
+    bool reads;
+  } formats[] = {{0, false}, {1, true}, {2, true}, {3, false}, {0xFFFFFFFFu, false}};
+  for (const FormatRow &f : formats) {
+    std::string other = bytes.substr(0, bytes.size() - 4);
+    memcpy(&other[4], &f.format, 4);
+    uint32_t sum = 2166136261u;
+    for (unsigned char c : other) sum = (sum ^ c) * 16777619u;
+    other.append((const char *)&sum, 4);
+    EXPECT_EQ(f.format, archiveFormat(other));
+    EXPECT_EQ(f.reads, unpackArchive(other, out).empty()) << f.format;
+    if (f.reads) {
+      EXPECT_EQ(f.format, out.format);
+    }
+  }
+  EXPECT_EQ(0u, archiveFormat("QAR")) << "too short to name one";
+  EXPECT_EQ(0u, archiveFormat(std::string("XARC\x02\0\0\0", 8))) << "not an archive";
   EXPECT_EQ("Sales1", capitalizeArchiveName("SALES1"));
   EXPECT_EQ("A\x82\xA0" "b", capitalizeArchiveName("a\x82\xA0" "B"));
 }

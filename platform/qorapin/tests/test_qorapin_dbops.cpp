@@ -1,14 +1,21 @@
 // The database operations of the embedded server: calculations (default, stored script,
 // sent text) consolidating small outlines, a cancelled one changing nothing; exports by level
 // and the names they refuse; archive, clear and restore giving back cells and settings, a
-// damaged archive refused; the active alias table, the default calculation and the note.
+// damaged archive refused; archives restoring after the partition key is lost or the store
+// moves, refusals naming their cause, archives of the earlier format taken over; the active
+// alias table, the default calculation and the note.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <bcrypt.h>
 
+#include <cstring>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "qor_messages.h"
 #include "qorapin_dbops.h"
 #include "test_qorapin_support.h"
 
@@ -298,6 +305,250 @@ TEST_F(DbOpsTest, ArchiveClearRestoreGivesBackCellsAndSettings) {
   EXPECT_EQ(QOR_STS_NAME, refused(QorArchive(ann, "S", "B", "..", 1)));
   QORHCTX cal = active("cal");
   EXPECT_EQ(QOR_STS_ACCESS, refused(QorArchive(cal, "S", "B", "Mine", 1))) << "archives need database rights";
+}
+
+namespace {
+
+// HMAC-SHA256 of text under key.
+std::string hmac(const std::string &key, const std::string &text) {
+  BCRYPT_ALG_HANDLE alg = nullptr;
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  unsigned char out[32] = {};
+  BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG);
+  BCryptCreateHash(alg, &hash, nullptr, 0, (PUCHAR)key.data(), (ULONG)key.size(), 0);
+  BCryptHashData(hash, (PUCHAR)text.data(), (ULONG)text.size(), 0);
+  BCryptFinishHash(hash, out, sizeof out, 0);
+  BCryptDestroyHash(hash);
+  BCryptCloseAlgorithmProvider(alg, 0);
+  return std::string((const char *)out, sizeof out);
+}
+
+// An archive as the earlier format stored it, made from one the server stored now (its key id
+// and seal, 40 bytes, dropped, its format 1, its sum redone): bare, or, given the partition
+// store key, sealed the way the last version sealed archives (a key drawn from that key for
+// archives, over the server's name, the archive's name and the bytes).
+std::string earlierArchive(const std::string &current, const std::string &server, const std::string &name,
+                           const std::string &partitionKey) {
+  std::string packed = current.substr(0, current.size() - 40 - 4);
+  const uint32_t format = 1;
+  memcpy(&packed[4], &format, 4);
+  uint32_t sum = 2166136261u;
+  for (unsigned char c : packed) sum = (sum ^ c) * 16777619u;
+  packed.append((const char *)&sum, 4);
+  if (partitionKey.empty()) return packed;
+  const std::string head = std::to_string(server.size()) + ":" + server + std::to_string(name.size()) + ":" + name;
+  return packed + hmac(hmac(partitionKey, std::string("store seal") + '\0' + "archive"), head + packed);
+}
+
+}  // namespace
+
+// A backup outlives the partition key: the archive restores, as it was made, after
+// partition.key is deleted, after it is replaced by another computer's (which does not open
+// here) and once the whole store is moved to another folder.
+TEST_F(DbOpsTest, ArchivesRestoreAfterThePartitionKeyIsLostAndTheStoreMoves) {
+  std::string where = store.store;  // the store's root; the last row moves it
+  qortest::writeText(where + "partition.key", std::string(32, '\x11'));  // an earlier store's, in clear
+  QORHCTX ann = active("ann");
+  ASSERT_EQ(0, QorSetDatabaseNote(ann, "S", "B", "Budget figures"));
+  ASSERT_EQ(0, QorArchive(ann, "S", "B", "Keep", 1));
+  ASSERT_EQ(0, pollToEnd(ann));
+  QorLogout(ann);
+  const std::string moved = store.root + "moved\\";
+  struct Row {
+    const char *change;
+    std::function<void()> apply;
+  } rows[] = {
+      {"partition.key deleted", [&] { DeleteFileA((where + "partition.key").c_str()); }},
+      {"partition.key replaced by another computer's",
+       [&] { qortest::writeText(where + "partition.key", "QPK1" + std::string(230, '\x5a')); }},
+      {"the store moved to another folder",
+       [&] {
+         ASSERT_TRUE(MoveFileA(where.substr(0, where.size() - 1).c_str(), moved.substr(0, moved.size() - 1).c_str()));
+         SetEnvironmentVariableA("QORSTORE", moved.c_str());
+         where = moved;
+       }},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.change);
+    r.apply();
+    QORHCTX ctx = active("ann");
+    ASSERT_EQ(0, QorClearDatabase(ctx));
+    ASSERT_EQ(0, QorSetDatabaseNote(ctx, "S", "B", nullptr));
+    uint16_t count = 0;
+    char *list = nullptr;
+    ASSERT_EQ(0, qORListArchiveObjects(ctx, &count, &list));
+    EXPECT_EQ(std::vector<std::string>{"Keep"}, names(list, count, 9));
+    messages().clear();
+    EXPECT_EQ(0, QorRestore(ctx, "S", "B", "Keep", 1));
+    EXPECT_EQ(0, pollToEnd(ctx));
+    for (const qortest::Message &m : messages()) ADD_FAILURE() << "no message expected: " << m.text;
+    EXPECT_EQ(kSeeded, cells());
+    char *note = nullptr;
+    ASSERT_EQ(0, QorGetDatabaseNote(ctx, "S", "B", &note));
+    EXPECT_EQ("Budget figures", text(note));
+    QorLogout(ctx);
+  }
+}
+
+// What the seal guards is still refused, each refusal naming its cause: the seal (an edited
+// archive, one copied over another database's), the key (archive.key gone, unreadable or
+// another server's) or the format. The database stays as it was.
+TEST_F(DbOpsTest, ArchivesRefusedNameTheirCause) {
+  QORHCTX annB = active("ann"), annC = active("ann", "C");
+  ASSERT_EQ(0, QorArchive(annB, "S", "B", "Keep", 1));
+  ASSERT_EQ(0, pollToEnd(annB));
+  ASSERT_EQ(0, QorArchive(annC, "S", "C", "Cee", 1));
+  ASSERT_EQ(0, pollToEnd(annC));
+  const std::string dir = store.store + "DELTA\\ARCHIVE.arc\\", keep = dir + "Keep.arc", cee = dir + "Cee.arc";
+  const std::string key = store.store + "DELTA\\archive.key";
+  const std::string good = qortest::readText(keep), ofC = qortest::readText(cee), goodKey = qortest::readText(key);
+  ASSERT_EQ(36u, goodKey.size());
+  std::string edited = good, format9 = good;
+  edited[good.size() / 2] ^= 1;
+  format9[4] = 9;
+  using qor::Msg;
+  const std::string seal = qor::wordFor("its seal does not match");
+  struct Row {
+    const char *what;
+    std::string file, bytes;  // bytes "" removes the file
+    QORHCTX restorer;
+    const char *db, *name;
+    std::string message;
+  } rows[] = {
+      {"a byte of its files changed", keep, edited, annB, "B", "Keep", qor::messageFor(Msg::ArchiveDamaged, {"Keep", seal})},
+      {"copied over another database's archive", cee, good, annC, "C", "Cee",
+       qor::messageFor(Msg::ArchiveDamaged, {"Cee", seal})},
+      {"archive.key deleted", key, "", annB, "B", "Keep", qor::messageFor(Msg::ArchiveKeyMissing, {"Keep", "archive.key"})},
+      {"archive.key cut", key, goodKey.substr(0, 20), annB, "B", "Keep",
+       qor::messageFor(Msg::ArchiveKeyUnreadable, {"Keep", "archive.key"})},
+      {"archive.key another server's", key, "QAK1" + std::string(32, '\x33'), annB, "B", "Keep",
+       qor::messageFor(Msg::ArchiveOtherKey, {"Keep"})},
+      {"a format this server does not read", keep, format9, annB, "B", "Keep",
+       qor::messageFor(Msg::ArchiveUnknownFormat, {"Keep", "9"})},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    if (r.bytes.empty()) DeleteFileA(r.file.c_str());
+    else qortest::writeText(r.file, r.bytes);
+    const std::string before = cells(r.db);
+    messages().clear();
+    EXPECT_EQ(QOR_STS_STORE, QorRestore(r.restorer, "S", r.db, r.name, 1));
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(r.message, messages().back().text);
+    EXPECT_EQ(4, messages().back().level);
+    EXPECT_EQ(before, cells(r.db));
+    qortest::writeText(keep, good);
+    qortest::writeText(cee, ofC);
+    qortest::writeText(key, goodKey);
+  }
+  // An unreadable key is never replaced: no archive is made until it reads again.
+  qortest::writeText(key, "not a key");
+  messages().clear();
+  EXPECT_EQ(QOR_STS_STORE, QorArchive(annB, "S", "B", "Keep", 1));
+  ASSERT_FALSE(messages().empty());
+  EXPECT_EQ(qor::messageFor(Msg::ArchiveNotMade, {"Keep", qor::wordFor("the archive key cannot be read")}),
+            messages().back().text);
+  EXPECT_EQ("not a key", qortest::readText(key));
+  EXPECT_EQ(good, qortest::readText(keep));
+}
+
+// Archives of the earlier format, bare or sealed under the partition key, are taken over when
+// the server's archive key is made: listed to their database's designer, sealed again in the
+// current format, restored (with a message when their seal could not be checked), their name
+// free for their database's next archive; a rename keeps the mark and a deletion takes them.
+// One of the earlier format put in after the key was made is not read, blocks no name and goes
+// with its database.
+TEST_F(DbOpsTest, ArchivesOfTheEarlierFormatAreTakenOver) {
+  const std::string root = store.store, dir = root + "DELTA\\ARCHIVE.arc\\", old = dir + "Old.arc";
+  const std::string archiveKey = root + "DELTA\\archive.key", partitionKey(32, '\x2b');
+  QORHCTX ann = active("ann");
+  ASSERT_EQ(0, QorSetDatabaseNote(ann, "S", "B", "Kept before"));
+  ASSERT_EQ(0, QorArchive(ann, "S", "B", "Old", 1));
+  ASSERT_EQ(0, pollToEnd(ann));
+  const std::string current = qortest::readText(old);
+  const std::string unchecked = qor::messageFor(qor::Msg::ArchiveSealUnchecked, {"Old"});
+  auto told = [&] {
+    bool found = false;
+    for (const qortest::Message &m : messages()) found = found || m.text == unchecked;
+    return found;
+  };
+  // The server as the earlier version left it: no archive key, Old.arc in the earlier format.
+  auto asEarlier = [&](const std::string &sealKey) {
+    DeleteFileA(archiveKey.c_str());
+    qortest::writeText(old, earlierArchive(current, "DELTA", "Old", sealKey));
+  };
+  struct Row {
+    const char *archive;
+    bool sealed;
+    std::string partitionKeyFile;  // "" none
+    bool checked;
+  } rows[] = {
+      {"without a seal", false, partitionKey, false},
+      {"sealed under the partition key, which opens here", true, partitionKey, true},
+      {"sealed under the partition key, since deleted", true, "", false},
+      {"sealed under the partition key, replaced by another computer's", true, "QPK1" + std::string(230, '\x5a'), false},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.archive);
+    asEarlier(r.sealed ? partitionKey : "");
+    if (r.partitionKeyFile.empty()) DeleteFileA((root + "partition.key").c_str());
+    else qortest::writeText(root + "partition.key", r.partitionKeyFile);
+    ASSERT_EQ(0, QorSetDatabaseNote(ann, "S", "B", "Changed since"));
+    uint16_t count = 0;
+    char *list = nullptr;
+    ASSERT_EQ(0, qORListArchiveObjects(ann, &count, &list));
+    EXPECT_EQ(std::vector<std::string>{"Old"}, names(list, count, 9));
+    const std::string taken = qortest::readText(old);
+    ASSERT_GT(taken.size(), 8u);
+    EXPECT_EQ(2, taken[4]) << "sealed again in the current format";
+    messages().clear();
+    EXPECT_EQ(0, QorRestore(ann, "S", "B", "Old", 1));
+    EXPECT_EQ(0, pollToEnd(ann));
+    EXPECT_EQ(!r.checked, told());
+    char *note = nullptr;
+    ASSERT_EQ(0, QorGetDatabaseNote(ann, "S", "B", &note));
+    EXPECT_EQ("Kept before", text(note));
+    messages().clear();
+    EXPECT_EQ(0, QorArchive(ann, "S", "B", "Old", 1)) << "its name is its database's";
+    EXPECT_EQ(0, pollToEnd(ann));
+    EXPECT_FALSE(told()) << "a new archive is checked";
+  }
+
+  // Renamed with its database, it keeps its mark; deleted with it.
+  asEarlier("");
+  QORHCTX sup = active("sup");
+  ASSERT_EQ(0, QorRenameDatabase(sup, "S", "B", "Moved"));
+  uint16_t access = 0;
+  ASSERT_EQ(0, QorSetActive(sup, "S", "Moved", &access));
+  messages().clear();
+  EXPECT_EQ(0, QorRestore(sup, "S", "Moved", "Old", 1));
+  EXPECT_EQ(0, pollToEnd(sup));
+  EXPECT_TRUE(told());
+  ASSERT_EQ(0, QorDeleteDatabase(sup, "S", "Moved"));
+  EXPECT_EQ("", qortest::readText(old));
+
+  // Put in after the key was made: not read, its name free, gone with its database.
+  QORHCTX annC = active("ann", "C");
+  ASSERT_EQ(0, QorArchive(annC, "S", "C", "Cee", 1));
+  ASSERT_EQ(0, pollToEnd(annC));
+  const std::string late = earlierArchive(qortest::readText(dir + "Cee.arc"), "DELTA", "Late", "");
+  qortest::writeText(dir + "Late.arc", late);
+  messages().clear();
+  EXPECT_EQ(QOR_STS_STORE, QorRestore(annC, "S", "C", "Late", 1));
+  ASSERT_FALSE(messages().empty());
+  EXPECT_EQ(qor::messageFor(qor::Msg::ArchiveEarlierFormat, {"Late"}), messages().back().text);
+  uint16_t count = 0;
+  char *list = nullptr;
+  ASSERT_EQ(0, qORListArchiveObjects(annC, &count, &list));
+  EXPECT_EQ(std::vector<std::string>{"Cee"}, names(list, count, 9));
+  EXPECT_EQ(late, qortest::readText(dir + "Late.arc")) << "left as it is";
+  messages().clear();
+  EXPECT_EQ(0, QorArchive(annC, "S", "C", "Late", 1)) << "it blocks no name";
+  EXPECT_EQ(0, pollToEnd(annC));
+  qortest::writeText(dir + "Gone.arc", late);
+  QorLogout(annC);
+  ASSERT_EQ(0, QorDeleteDatabase(sup, "S", "C"));
+  for (const char *name : {"Cee", "Late", "Gone"}) EXPECT_EQ("", qortest::readText(dir + name + ".arc")) << name;
 }
 
 TEST_F(DbOpsTest, ActiveAliasTablePerContext) {

@@ -1335,11 +1335,11 @@ TEST_F(IntrusionTest, EditedOrCopiedArchivesAreNeitherListedNorRestored) {
   lockSettle(dana);
   const std::string alphaArchives = alpha() + "ARCHIVE.arc\\", keep = alphaArchives + "Keep.arc";
   const std::string good = qortest::readText(keep);
-  ASSERT_GT(good.size(), 32u + 4u + 12u);
+  ASSERT_GT(good.size(), 40u + 4u + 12u);
   // The archive packed again with another owner, one byte of its files changed when asked, its
-  // check sum (FNV-1a) redone and its seal (the last 32 bytes) kept.
+  // check sum (FNV-1a) redone and its key id and seal (the last 8 and 32 bytes) kept.
   auto repacked = [&](const std::string &app, const std::string &db, bool alter) {
-    const std::string packed = good.substr(0, good.size() - 32 - 4);
+    const std::string packed = good.substr(0, good.size() - 40 - 4);
     uint32_t appLength = 0, dbLength = 0;
     memcpy(&appLength, &packed[8], 4);
     memcpy(&dbLength, &packed[12 + appLength], 4);
@@ -1354,7 +1354,7 @@ TEST_F(IntrusionTest, EditedOrCopiedArchivesAreNeitherListedNorRestored) {
     uint32_t sum = 2166136261u;
     for (unsigned char c : out) sum = (sum ^ c) * 16777619u;
     out.append((const char *)&sum, 4);
-    return out + good.substr(good.size() - 32);
+    return out + good.substr(good.size() - 40);
   };
   ASSERT_EQ(good, repacked("Finance", "Plan", false)) << "the layout as read here";
   CreateDirectoryA((beta() + "ARCHIVE.arc").c_str(), nullptr);
@@ -1365,14 +1365,15 @@ TEST_F(IntrusionTest, EditedOrCopiedArchivesAreNeitherListedNorRestored) {
     QORHCTX restorer;
     const char *app, *db, *name;
     const char *listedToRestorer;  // null: not asked (a supervisor sees every name)
+    bool keyless;                  // its server has no archive key of its own to check it with
   } rows[] = {
       {"owner rewritten to the reader's database, its sum redone", alphaArchives + "Stolen.arc",
-       repacked("Own", "Mine", false), rita, "Own", "Mine", "Stolen", ""},
-      {"copied under another name", alphaArchives + "Copy.arc", good, dana, "Finance", "Plan", "Copy", "Keep;"},
+       repacked("Own", "Mine", false), rita, "Own", "Mine", "Stolen", "", false},
+      {"copied under another name", alphaArchives + "Copy.arc", good, dana, "Finance", "Plan", "Copy", "Keep;", false},
       {"a byte of its files changed, its sum redone", keep, repacked("Finance", "Plan", true), dana, "Finance",
-       "Plan", "Keep", ""},
+       "Plan", "Keep", "", false},
       {"copied to another server's database of the same names", beta() + "ARCHIVE.arc\\Keep.arc", good, betaAdmin,
-       "Finance", "Plan", "Keep", nullptr},
+       "Finance", "Plan", "Keep", nullptr, true},
   };
   std::string before, after;
   lockSnapshot(alpha() + "app", before);
@@ -1387,7 +1388,8 @@ TEST_F(IntrusionTest, EditedOrCopiedArchivesAreNeitherListedNorRestored) {
     EXPECT_EQ(QOR_STS_STORE, QorRestore(r.restorer, r.app, r.db, r.name, 1));
     lockSettle(r.restorer);
     ASSERT_FALSE(messages().empty());
-    EXPECT_EQ(qor::messageFor(qor::Msg::ArchiveDamaged, {r.name, qor::wordFor("its seal does not match")}),
+    EXPECT_EQ(r.keyless ? qor::messageFor(qor::Msg::ArchiveKeyMissing, {r.name, "archive.key"})
+                        : qor::messageFor(qor::Msg::ArchiveDamaged, {r.name, qor::wordFor("its seal does not match")}),
               messages().back().text);
     if (r.path == keep) qortest::writeText(keep, good);
     else DeleteFileA(r.path.c_str());
