@@ -60,6 +60,9 @@ class CalcFind : public ::testing::Test {
   HWND openDialog(int command, const char* search, const char* replacement = nullptr, bool matchCase = false) {
     watcher_.Then([](const SeenDialog&) {});
     SendMessageA(editor_, WM_COMMAND, command, 0);
+    // The watcher takes the dialog from a timer: a box the test counts next must not be
+    // counted with it.
+    EXPECT_TRUE(qortest::WaitFor([this] { return watcher_.Pending() == 0; }));
     qortest::PumpMessages();
     HWND dialog = static_cast<HWND>(clbEditorState(editor_)->findDialog);
     EXPECT_TRUE(dialog);
