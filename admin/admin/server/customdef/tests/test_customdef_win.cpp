@@ -506,7 +506,11 @@ TEST_F(CustomDefs, TheRefreshCommandsLoadTheBrowsersApplicationDefinitions) {
   const std::string said = refreshText(IDS_CD_REFRESHED, "Sample");
   EXPECT_EQ(said, statusLine());
   EXPECT_TRUE(contains(g_traced, said));
-  EXPECT_TRUE(watcher_.Seen().empty()) << "a refresh that worked asks nothing";
+  // A slow call may show the progress window (a dialog of no caption); a question is a box.
+  for (const qortest::SeenDialog& seen : watcher_.Seen()) {
+    EXPECT_FALSE(seen.messageBox) << "a refresh that worked asks nothing, yet said \"" << seen.caption << "\": "
+                                  << seen.text;
+  }
   run(kFunctionCommand, [&](HWND dlg) {
     HWND grid = GetDlgItem(dlg, IDC_CD_GRID);
     int newer = 0;
