@@ -205,7 +205,8 @@ class DataLoadRun : public ConsoleOnStore {
       for (size_t i = 0; i < rows.size(); ++i) {
         const size_t end = rows[i].find(".txt");
         std::string path = end == std::string::npos ? rows[i] : rows[i].substr(0, end + 4);
-        std::string base = path.substr(path.rfind('\\') + 1);
+        const char* last = admTextFindLastChar(path.c_str(), "\\");
+        std::string base = last ? std::string(last + 1) : path;
         out += (i ? "," : "") + base.substr(0, base.size() - 4);
       }
     }
