@@ -1,6 +1,6 @@
 # Scene "access": the access dialogs, opened through the test harness on a seeded server:
-# from the user editor cy's access to the applications and to the databases of Sample, and
-# the access of every user and group to Sample and to Sample Basic (the scene "security"
+# from the user editor cy's access to the applications and to the databases of Retail, and
+# the access of every user and group to Retail and to Retail Brews (the scene "security"
 # opens these two from the menu). userappaccess.png, userdbaccess.png, appaccess.png,
 # dbaccess.png.
 shots_win_out=$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_OUT" 2>/dev/null | tr -d '\r')

@@ -1,10 +1,10 @@
 # Scene "attrpages": the member sheet's association, combination-alias and UDA pages from the
 # outline editor's Edit menu (Edit > Properties) on Finance Plan's outline:
 # attrpage-dimension.png (dimension Product: its attribute dimensions), attrpage-member.png
-# (member Cola: its attribute members, the tree of the associated attribute dimensions),
-# aliasedit.png ("OUT_ALIASEDIT" from the combination page's Add: an alias for Cola in East),
+# (member Yuzu: its attribute members, the tree of the associated attribute dimensions),
+# aliasedit.png ("OUT_ALIASEDIT" from the combination page's Add: an alias for Yuzu in East),
 # attrpage-combination.png (the combination just added), attrpage-uda.png (a UDA added to
-# Cola's list), attrpage-dense.png (dense dimension Year: the message in place of the lists).
+# Yuzu's list), attrpage-dense.png (dense dimension Year: the message in place of the lists).
 shots_passwords
 shots_fresh_root
 shots_seed_server
@@ -50,7 +50,7 @@ shots_wait '#32770' '属性' 400 >/dev/null
 shots_shoot attrpage-dimension.png
 close_sheet "$dimension_title"
 
-# Product opened, then Colas: Cola is row 5.
+# Product opened, then Juice: Yuzu is row 5.
 open 70 3
 open 90 4
 pick 110 5
@@ -67,7 +67,7 @@ step
 shots_click "$(shots_wait '#32770' '別名の組合せ' 166)"
 shots_wait '#32770' '別名の編集' >/dev/null
 shots_settle 0.8
-shots_type 'Cola East'
+shots_type 'Yuzu East'
 # Market is the fourth dimension; East the first member below it.
 shots_click "$(shots_wait '#32770' '別名の編集' 103)" 30 6
 shots_keys Down Down Down

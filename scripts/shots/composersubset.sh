@@ -1,5 +1,5 @@
 # Scene "composersubset": the member-filter form through the spreadsheet host.
-# composer-subset-date: a member filter on Product's rule with the date attribute IntroDate
+# composer-subset-date: a member filter on Product's rule with the date attribute LaunchDay
 # and "<", its text in the navigation tree; composer-subset-rules: the same filter in the
 # member form's rules tree (composersubset.steps).
 shots_passwords

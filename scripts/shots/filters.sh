@@ -1,7 +1,7 @@
 # Scene "filters": the filters of a database and the dialogs they start, opened by their Wine
 # test through the test harness on a seeded server (the scene "security" opens the first from
 # the menu):
-# the filters of Sample Basic, a copy to another database, a rename, the users and groups
+# the filters of Retail Brews, a copy to another database, a rename, the users and groups
 # of a filter, and the calc scripts of a user. filters.png, copyfilter.png, renamefilter.png,
 # filterusers.png, calcaccess.png.
 shots_win_out=$(WINEPREFIX="$WINEPREFIX" "$QOR_WINE" winepath -w "$SHOTS_OUT" 2>/dev/null | tr -d '\r')

@@ -2,7 +2,7 @@
 # outline, each selection made with a click on its row: bars-dimension.png (dimension Year:
 # the dimension types, two-pass and storage), bars-member.png (Qtr1 below it: consolidation
 # and storage), bars-accounts.png (Profit of the accounts dimension: the time balance, skip
-# and expense buttons too), bars-attribute.png (attribute dimension Ounces: the attribute
+# and expense buttons too), bars-attribute.png (attribute dimension Volume: the attribute
 # types, no formula button); then on Finance Consol's outline, whose Scenario holds a hybrid
 # member, bars-hybrid.png (dimension Scenario with the hybrid-analysis button).
 shots_passwords
@@ -30,7 +30,7 @@ open 1
 pick 90 2
 shots_shoot bars-member.png
 
-# Year's four quarters move Measures to row 6, its three children Ounces to row 13.
+# Year's four quarters move Measures to row 6, its three children Volume to row 13.
 open 6
 pick 90 7
 shots_shoot bars-accounts.png

@@ -1,4 +1,4 @@
-# Scene "outupdate": the outline update from the outline editor's File menu on Sample Basic's
+# Scene "outupdate": the outline update from the outline editor's File menu on Retail Brews's
 # outline (outupdate.fixture): the dialog with the rules file PCBuild and the text file
 # "build" chosen in the console's object dialogs (outupdate.png), then after OK, over the
 # updated outline, the window of the two names the rules could not place, both selected

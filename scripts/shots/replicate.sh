@@ -2,10 +2,10 @@
 # Finance:Plan chosen, Database > Partition > replicate from the sources opens the
 # replicate-data dialog on its replicated partition from localhost:Finance:Plan, chosen, only
 # changed cells to be updated: replicate.png. Replicate copies localhost's cells of the areas
-# (Qtr1 and Qtr2 of Sales, Cola mapped to no member) into branch's Plan; Database > Export of
+# (Qtr1 and Qtr2 of Sales, Yuzu mapped to no member) into branch's Plan; Database > Export of
 # branch's Plan then writes the cells it now holds (replicate-export.png, the dialog) to the
 # server's export folder, and replicate-cells.png shows that file: Sales is Revenue there,
-# Qtr2's months are under Q2, and neither Cola nor Jul came along.
+# Qtr2's months are under Q2, and neither Yuzu nor Jul came along.
 shots_passwords
 shots_fresh_root
 shots_seed_server

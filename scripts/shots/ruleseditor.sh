@@ -1,10 +1,10 @@
 # Scene "ruleseditor": the rules editor from the console's menus on the server of
 # rules.fixture. rules-prepared.png (the seeded rules file Prepared, whose field operations
-# move two fields, opened from the browser over the text file "sales"), rules-new.png (File, New, Data load rules from the browser of Sample Basic:
+# move two fields, opened from the browser over the text file "sales"), rules-new.png (File, New, Data load rules from the browser of Retail Brews:
 # 20 empty columns, toolbar, source pane, grid, data-load view), rules-datafile.png (the
 # server's text file "sales" opened as the source from the editor's File menu),
 # rules-views.png (the dimension-build view from its toolbar button, the source pane hidden
-# from the View menu), rules-verify.png ("DAT_VERIFY" after the outline of Sample Basic was
+# from the View menu), rules-verify.png ("DAT_VERIFY" after the outline of Retail Brews was
 # associated from the Options menu), rules-sqldb.png, rules-sql.png and rules-sqluser.png
 # (the SQL road from File, Open SQL: "DAT_SRVRAPPDB", "DAT_SQL" and "DAT_GETSQLUSER" for a
 # source that asks for user and password), rules-sqlrecords.png (the source's records) and

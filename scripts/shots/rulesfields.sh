@@ -1,9 +1,9 @@
 # Scene "rulesfields": the rules editor's field dialogs from its Field menu, on a new rules
-# file over the text file "sales" of rulesfields.fixture with the outline of Sample Basic
+# file over the text file "sales" of rulesfields.fixture with the outline of Retail Brews
 # associated: rules-split.png, rules-join.png, rules-create.png, rules-createtext.png,
 # rules-move.png, the field properties of one field on their three pages
 # (rules-fieldprop-general.png, rules-fieldprop-load.png, rules-fieldprop-build.png),
-# rules-numbucket.png (button 311 for the numeric attribute dimension Ounces), and
+# rules-numbucket.png (button 311 for the numeric attribute dimension Volume), and
 # rules-fieldprop-several.png (three fields swept over in the grid's headings).
 shots_passwords
 shots_fresh_root
@@ -68,9 +68,9 @@ fp='ﾌｨｰﾙﾄﾞのﾌﾟﾛﾊﾟﾃｨ'
 shots_wait '#32770' "$fp" 1001 >/dev/null
 shots_settle 0.6
 shots_click "$(shots_wait '#32770' "$fp" 116)"
-shots_type 'Cola'
+shots_type 'Yuzu'
 shots_click "$(shots_wait '#32770' "$fp" 118)"
-shots_type 'Soda'
+shots_type 'Lime'
 shots_click "$(shots_wait '#32770' "$fp" 120)"
 shots_click "$(shots_wait '#32770' "$fp" 112)"
 shots_click "$(shots_wait '#32770' "$fp" 108)"
@@ -82,7 +82,7 @@ shots_settle 0.6
 shots_shoot rules-fieldprop-load.png
 shots_click "$(shots_wait '#32770' "$fp" 1001)" 460 10
 shots_settle 0.6
-# The last entries of the type list are the attribute dimensions: Ounces is numeric.
+# The last entries of the type list are the attribute dimensions: Volume is numeric.
 shots_click "$(shots_wait '#32770' "$fp" 301)" 40 8
 shots_keys End Up
 shots_settle 0.4

@@ -1,5 +1,5 @@
 # Scene "rulessettings": the rules' settings dialogs from the rules editor's Options menu on
-# the server of rules.fixture, the outline of Sample Basic associated first. Each tab of
+# the server of rules.fixture, the outline of Retail Brews associated first. Each tab of
 # "DAT_OPTGLOBAL_DLG" (rules-options-load.png, -texts.png, -header.png), of "DAT_OUTUPDATE"
 # (rules-dimbuild-general.png, -methods.png, -dims.png), of "DAT_DIMATTR_DLG" opened for the
 # first dimension from the last page (rules-dimprop-general.png, -more.png, -lists.png), and

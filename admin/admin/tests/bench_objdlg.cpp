@@ -21,14 +21,14 @@ int kChosen = 1000;
 QORSTS QORAPI ListApplications(QORHCTX, uint16_t* count, QORAPPNAME** list) {
   *count = 1;
   *list = static_cast<QORAPPNAME*>(calloc(1, sizeof(QORAPPNAME)));
-  strcpy((*list)[0].name, "Sample");
+  strcpy((*list)[0].name, "Retail");
   return 0;
 }
 QORSTS QORAPI ListDatabases(QORHCTX, const char*, uint16_t* count, QORDBNAME** list) {
   *count = 1;
   *list = static_cast<QORDBNAME*>(calloc(1, sizeof(QORDBNAME)));
-  strcpy((*list)[0].application, "Sample");
-  strcpy((*list)[0].database, "Basic");
+  strcpy((*list)[0].application, "Retail");
+  strcpy((*list)[0].database, "Brews");
   return 0;
 }
 QORSTS QORAPI ListObjects(QORHCTX, uint32_t type, const char*, const char*, uint16_t* count, QOROBJINFO** list) {
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   api.QorFree = Free;
 
   static char file[4096] = "";
-  char server[31] = "ALPHA", application[9] = "Sample", database[9] = "Basic";
+  char server[31] = "ALPHA", application[9] = "Retail", database[9] = "Brews";
   AdmObjectDialogInfo info = {};
   info.onServer = 1;
   info.server = server;

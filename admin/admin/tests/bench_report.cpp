@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   qortest::DialogWatcher watcher;
   watcher.ThenPress(IDOK);
   start = std::chrono::steady_clock::now();
-  admCollectReportOutput(g_hwndFrame, 7, &options, "ALPHA", "Sample", "Basic", "Summary", &viewer);
+  admCollectReportOutput(g_hwndFrame, 7, &options, "ALPHA", "Retail", "Brews", "Summary", &viewer);
   double collectTime = Seconds(start);
   WIN32_FILE_ATTRIBUTE_DATA file = {};
   GetFileAttributesExA(options.fileName, GetFileExInfoStandard, &file);

@@ -129,12 +129,12 @@ int main(int argc, char** argv) {
   for (int round = 0; round < kRounds; ++round) {
     std::string copy = temp + "\\raw.tmp";
     LARGE_INTEGER a = now();
-    ok = ok && FetchObject(7, 2, "Sample", "Basic", "Big", copy.c_str(), 1) == 0 && readAll(copy.c_str());
+    ok = ok && FetchObject(7, 2, "Retail", "Brews", "Big", copy.c_str(), 1) == 0 && readAll(copy.c_str());
     DeleteFileA(copy.c_str());
-    ok = ok && writeAll(copy.c_str()) && StoreObject(7, 2, "Sample", "Basic", "Big", copy.c_str(), 0) == 0;
+    ok = ok && writeAll(copy.c_str()) && StoreObject(7, 2, "Retail", "Brews", "Big", copy.c_str(), 0) == 0;
     DeleteFileA(copy.c_str());
     LARGE_INTEGER b = now();
-    admOpenObject(nullptr, "ALPHA", "Sample", "Basic", "Big", QOR_OBJ_CALC, 7, 1, 1);
+    admOpenObject(nullptr, "ALPHA", "Retail", "Brews", "Big", QOR_OBJ_CALC, 7, 1, 1);
     bool opened = admGetRecord(g_editor) != nullptr;
     int saved = opened ? admSaveDocument(g_editor, 0) : -1;
     if (!opened || saved != 0) fprintf(stderr, "round %d: opened %d, saved %d\n", round, opened ? 1 : 0, saved);

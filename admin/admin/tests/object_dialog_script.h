@@ -15,7 +15,7 @@ namespace objtest {
 struct Choice {
   bool cancel = false;
   uint32_t onServer = 1;
-  std::string server = "ALPHA", application = "Sample", database = "Basic", name;
+  std::string server = "ALPHA", application = "Retail", database = "Brews", name;
   uint32_t type = QOR_OBJ_CALC;
   bool lock = true;
 };

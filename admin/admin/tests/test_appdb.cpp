@@ -14,14 +14,14 @@ const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user ann 0 ann-pw
-app Sample
-db Sample Basic
-db Sample Interim
+app Retail
+db Retail Brews
+db Retail Interim
 app Demo
 db Demo Main
-appaccess ann Sample 0x0377
+appaccess ann Retail 0x0377
 appaccess ann Demo 0x0377
-object Sample Basic 2 CalcAll CALC ALL;
+object Retail Brews 2 CalcAll CALC ALL;
 )";
 
 // Each partition notification with what the browser's record and the connection's cache held
@@ -120,14 +120,14 @@ TEST_F(AppDbCommands, EachOperationChangesTheServerThenRecordCacheAndPartitionMo
     std::string record;
     std::function<void()> check;
   } rows[] = {
-      {"application copy: one notification per database", "Sample", "", 223,
+      {"application copy: one notification per database", "Retail", "", 223,
        [](HWND d) { typeAndOk(d, IDC_COPY_NEWAPP, "Copy1"); }, 0,
-       {"admNotifyDatabaseCreated Copy1 Basic | Copy1/ cached", "admNotifyDatabaseCreated Copy1 Interim | Copy1/ cached"},
-       "ALPHA/Copy1/", [&] { EXPECT_EQ((Strings{"Basic", "Interim"}), storeDatabases("Copy1")); }},
-      {"new database", "Sample", "Basic", 2, [](HWND d) { typeAndOk(d, IDC_DBNEW_NAME, "NewDb"); }, 0,
-       {"admNotifyDatabaseCreated Sample NewDb | Sample/NewDb dropped"}, "ALPHA/Sample/NewDb",
-       [&] { EXPECT_EQ((Strings{"Basic", "Interim", "NewDb"}), storeDatabases("Sample")); }},
-      {"database copy to another application", "Sample", "Basic", 203,
+       {"admNotifyDatabaseCreated Copy1 Brews | Copy1/ cached", "admNotifyDatabaseCreated Copy1 Interim | Copy1/ cached"},
+       "ALPHA/Copy1/", [&] { EXPECT_EQ((Strings{"Brews", "Interim"}), storeDatabases("Copy1")); }},
+      {"new database", "Retail", "Brews", 2, [](HWND d) { typeAndOk(d, IDC_DBNEW_NAME, "NewDb"); }, 0,
+       {"admNotifyDatabaseCreated Retail NewDb | Retail/NewDb dropped"}, "ALPHA/Retail/NewDb",
+       [&] { EXPECT_EQ((Strings{"Brews", "Interim", "NewDb"}), storeDatabases("Retail")); }},
+      {"database copy to another application", "Retail", "Brews", 203,
        [](HWND d) {
          choose(d, IDC_COPY_TARGETAPP, "Demo");
          typeAndOk(d, IDC_COPY_NEWDB, "Copy2");
@@ -137,20 +137,20 @@ TEST_F(AppDbCommands, EachOperationChangesTheServerThenRecordCacheAndPartitionMo
       {"application rename: notified before the record changes", "Demo", "", 224,
        [](HWND d) { typeAndOk(d, IDC_RENAME_NEWNAME, "Demo2"); }, 0,
        {"admNotifyApplicationRenamed Demo Demo2 | Demo/ cached"}, "ALPHA/Demo2/",
-       [&] { EXPECT_EQ((Strings{"Copy1", "Demo2", "Sample"}), storeApplications()); }},
-      {"database rename: notified before the record changes", "Sample", "Interim", 204,
+       [&] { EXPECT_EQ((Strings{"Copy1", "Demo2", "Retail"}), storeApplications()); }},
+      {"database rename: notified before the record changes", "Retail", "Interim", 204,
        [](HWND d) { typeAndOk(d, IDC_RENAME_NEWNAME, "Later"); }, 0,
-       {"admNotifyDatabaseRenamed Sample Interim Later | Sample/Interim cached"}, "ALPHA/Sample/Later",
-       [&] { EXPECT_EQ((Strings{"Basic", "Later", "NewDb"}), storeDatabases("Sample")); }},
-      {"database delete", "Sample", "Later", 205, nullptr, IDYES,
-       {"admNotifyDatabaseDeleted Sample Later | Sample/Later dropped"}, "ALPHA/Sample/",
-       [&] { EXPECT_EQ((Strings{"Basic", "NewDb"}), storeDatabases("Sample")); }},
+       {"admNotifyDatabaseRenamed Retail Interim Later | Retail/Interim cached"}, "ALPHA/Retail/Later",
+       [&] { EXPECT_EQ((Strings{"Brews", "Later", "NewDb"}), storeDatabases("Retail")); }},
+      {"database delete", "Retail", "Later", 205, nullptr, IDYES,
+       {"admNotifyDatabaseDeleted Retail Later | Retail/Later dropped"}, "ALPHA/Retail/",
+       [&] { EXPECT_EQ((Strings{"Brews", "NewDb"}), storeDatabases("Retail")); }},
       {"application delete", "Demo2", "", 225, nullptr, IDYES,
        {"admNotifyApplicationDeleted Demo2 | Demo2/ dropped"}, "ALPHA/Copy1/",
-       [&] { EXPECT_EQ((Strings{"Copy1", "Sample"}), storeApplications()); }},
-      {"new application: no notification", "Sample", "", 1,
+       [&] { EXPECT_EQ((Strings{"Copy1", "Retail"}), storeApplications()); }},
+      {"new application: no notification", "Retail", "", 1,
        [](HWND d) { typeAndOk(d, IDC_APPNEW_NAME, "Fresh"); }, 0, {}, "ALPHA/Fresh/",
-       [&] { EXPECT_EQ((Strings{"Copy1", "Fresh", "Sample"}), storeApplications()); }},
+       [&] { EXPECT_EQ((Strings{"Copy1", "Fresh", "Retail"}), storeApplications()); }},
   };
   for (Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -186,21 +186,21 @@ TEST_F(AppDbCommands, RefusedOperationsKeepTheDialogOpenAndChangeNothingButAData
     std::function<void(HWND)> answer;
     bool cacheDropped;
   } rows[] = {
-      {"new database", "QorCreateDatabase", "Basic", 2, [](HWND d) { typeAndOk(d, IDC_DBNEW_NAME, "NewDb"); }, false},
+      {"new database", "QorCreateDatabase", "Brews", 2, [](HWND d) { typeAndOk(d, IDC_DBNEW_NAME, "NewDb"); }, false},
       {"application copy", "QorCopyApplication", "", 223, [](HWND d) { typeAndOk(d, IDC_COPY_NEWAPP, "Copy1"); }, false},
-      {"database copy", "QorCopyDatabase", "Basic", 203, [](HWND d) { typeAndOk(d, IDC_COPY_NEWDB, "Copy2"); }, false},
+      {"database copy", "QorCopyDatabase", "Brews", 203, [](HWND d) { typeAndOk(d, IDC_COPY_NEWDB, "Copy2"); }, false},
       {"application rename", "QorRenameApplication", "", 224, [](HWND d) { typeAndOk(d, IDC_RENAME_NEWNAME, "X"); },
        false},
-      {"database rename", "QorRenameDatabase", "Basic", 204, [](HWND d) { typeAndOk(d, IDC_RENAME_NEWNAME, "X"); },
+      {"database rename", "QorRenameDatabase", "Brews", 204, [](HWND d) { typeAndOk(d, IDC_RENAME_NEWNAME, "X"); },
        false},
       {"new application", "QorCreateStorageTypedApplication", "", 1,
        [](HWND d) { typeAndOk(d, IDC_APPNEW_NAME, "Fresh"); }, false},
       {"application delete", "QorDeleteApplication", "", 225, nullptr, false},
-      {"database delete", "QorDeleteDatabase", "Basic", 205, nullptr, true},
+      {"database delete", "QorDeleteDatabase", "Brews", 205, nullptr, true},
   };
   for (Row& r : rows) {
     SCOPED_TRACE(r.what);
-    browse(browser_, "Sample", r.db);
+    browse(browser_, "Retail", r.db);
     const std::string before = recordText(browser_);
     fillCache();
     g_events.clear();
@@ -227,13 +227,13 @@ TEST_F(AppDbCommands, RefusedOperationsKeepTheDialogOpenAndChangeNothingButAData
     EXPECT_TRUE(g_events.empty()) << g_events.front();
     EXPECT_EQ(before, recordText(browser_));
     EXPECT_EQ(r.cacheDropped, g_connection->appCache == nullptr);
-    EXPECT_EQ((Strings{"Demo", "Sample"}), storeApplications());
-    EXPECT_EQ((Strings{"Basic", "Interim"}), storeDatabases("Sample"));
+    EXPECT_EQ((Strings{"Demo", "Retail"}), storeApplications());
+    EXPECT_EQ((Strings{"Brews", "Interim"}), storeDatabases("Retail"));
   }
 }
 
 TEST_F(AppDbCommands, EmptyNamesAndAMissingServerAreRefusedWithTheirMessages) {
-  browse(browser_, "Sample", "Basic");
+  browse(browser_, "Retail", "Brews");
   struct Row {
     const char* what;
     int id;
@@ -313,7 +313,7 @@ TEST_F(AppDbCommands, NamesInCodePage932AreStoredWholeOrRefused) {
     const char* what;
     int id, field;
     std::string letter, wide;  // what its names are made of
-    bool database;             // the name is a database's (of Sample)
+    bool database;             // the name is a database's (of Retail)
     bool rename;               // renames the last name it stored
   } dialogs[] = {
       {"new application", 1, IDC_APPNEW_NAME, "A", "\x94\x84", false, false},
@@ -324,7 +324,7 @@ TEST_F(AppDbCommands, NamesInCodePage932AreStoredWholeOrRefused) {
       {"database rename", 204, IDC_RENAME_NEWNAME, "F", "\x8A\x4A", true, true},
   };
   for (const Dialog& d : dialogs) {
-    std::string app = d.rename && !d.database ? "Demo" : "Sample", db = d.database ? "Interim" : "";
+    std::string app = d.rename && !d.database ? "Demo" : "Retail", db = d.database ? "Interim" : "";
     struct Input {
       std::string text;
       bool typed;
@@ -338,7 +338,7 @@ TEST_F(AppDbCommands, NamesInCodePage932AreStoredWholeOrRefused) {
     };
     for (const Input& in : inputs) {
       SCOPED_TRACE(std::string(d.what) + (in.typed ? " typed " : " whole ") + in.text);
-      const Strings appsBefore = storeApplications(), dbsBefore = storeDatabases("Sample");
+      const Strings appsBefore = storeApplications(), dbsBefore = storeDatabases("Retail");
       browse(browser_, app.c_str(), db.c_str());
       bool stayedOpen = false;
       auto seen = command(d.id, [&](HWND dlg) {
@@ -355,13 +355,13 @@ TEST_F(AppDbCommands, NamesInCodePage932AreStoredWholeOrRefused) {
         ASSERT_EQ(2u, seen.size());
         EXPECT_EQ(message(IDS_NAME_TOO_LONG), seen[1].text);
         EXPECT_EQ(appsBefore, storeApplications());
-        EXPECT_EQ(dbsBefore, storeDatabases("Sample"));
+        EXPECT_EQ(dbsBefore, storeDatabases("Retail"));
         continue;
       }
       EXPECT_FALSE(stayedOpen);
-      const Strings names = d.database ? storeDatabases("Sample") : storeApplications();
+      const Strings names = d.database ? storeDatabases("Retail") : storeApplications();
       EXPECT_NE(names.end(), std::find(names.begin(), names.end(), in.stored)) << "stored whole";
-      EXPECT_TRUE(listedInBrowser(browser_, d.database ? "Sample" : in.stored, d.database ? in.stored : ""));
+      EXPECT_TRUE(listedInBrowser(browser_, d.database ? "Retail" : in.stored, d.database ? in.stored : ""));
       if (d.rename) (d.database ? db : app) = in.stored;
     }
   }
@@ -372,7 +372,7 @@ TEST_F(AppDbCommands, WithoutAnActiveBrowserTheCommandsDoNothing) {
   fields.kind = ADM_KIND_REPORT;
   fields.onServer = 1;
   lstrcpyA(fields.server, "ALPHA");
-  lstrcpyA(fields.application, "Sample");
+  lstrcpyA(fields.application, "Retail");
   OpenRecordChild(fields);
   settle();
   // Copy ends at once, the deletes ask nothing, rename's OK does nothing.
@@ -398,8 +398,8 @@ TEST_F(AppDbCommands, WithoutAnActiveBrowserTheCommandsDoNothing) {
   });
   EXPECT_TRUE(stayedOpen);
   EXPECT_TRUE(g_events.empty());
-  EXPECT_EQ((Strings{"Demo", "Sample"}), storeApplications());
-  EXPECT_EQ((Strings{"Basic", "Interim"}), storeDatabases("Sample"));
+  EXPECT_EQ((Strings{"Demo", "Retail"}), storeApplications());
+  EXPECT_EQ((Strings{"Brews", "Interim"}), storeDatabases("Retail"));
 }
 
 TEST_F(AppDbCommands, StorageTypesOfferedByTheServerAndTheTypeCreated) {
@@ -499,7 +499,7 @@ TEST_F(AppDbCommands, DeletingAnApplicationComputesTheAdminLanguageFlagAfresh) {
     const char* app;
     uint16_t maxAccess;
     bool allowed;
-  } rows[] = {{"Demo", 0x0177, false}, {"Sample", 0x0377, true}};
+  } rows[] = {{"Demo", 0x0177, false}, {"Retail", 0x0377, true}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.app);
     g_connection->yarlAllowed = TRUE;

@@ -20,19 +20,19 @@ TEST(EditorObjectName, DisplayNameOfEachKindOfRecord) {
   char* savedLabel = g_pszClientLabel;
   g_pszClientLabel = nullptr;
   const NameRow rows[] = {
-      {"server object", Record(1, "srv1", "Sample", "Basic", "Basic"), nullptr, "srv1:Sample:Basic:Basic"},
-      {"server object with its local copy", Record(1, "srv1", "Sample", "Basic", "Calc1"), "C:\\tmp\\QOR00001.TMP",
-       "srv1:Sample:Basic:Calc1"},
-      {"server without a name", Record(1, "", "Sample", "Basic", "Basic"), nullptr, "{407}:Sample:Basic:Basic"},
+      {"server object", Record(1, "srv1", "Retail", "Brews", "Brews"), nullptr, "srv1:Retail:Brews:Brews"},
+      {"server object with its local copy", Record(1, "srv1", "Retail", "Brews", "Calc1"), "C:\\tmp\\QOR00001.TMP",
+       "srv1:Retail:Brews:Calc1"},
+      {"server without a name", Record(1, "", "Retail", "Brews", "Brews"), nullptr, "{407}:Retail:Brews:Brews"},
       {"new server object", Record(1, "srv1", "", "", ""), nullptr, "srv1:{408}:{85}:{87}"},
       {"server object with a file but no names is not a path", Record(1, "srv1", "", "", ""), "C:\\a.otl",
        "srv1:{408}:{85}:{87}"},
-      {"client object", Record(0, "", "Sample", "Basic", "Basic"), "C:\\client\\Sample\\Basic\\Basic.otl",
-       "{86}:Sample:Basic:Basic"},
+      {"client object", Record(0, "", "Retail", "Brews", "Brews"), "C:\\client\\Retail\\Brews\\Brews.otl",
+       "{86}:Retail:Brews:Brews"},
       {"client file by path", Record(0, "", "", "", ""), "C:\\data\\月次.txt", "{86}:C:\\data\\月次.txt"},
       {"new client object", Record(0, "", "", "", ""), nullptr, "{86}:{408}:{85}:{87}"},
-      {"client object of the application level", Record(0, "", "Sample", "", "Calc1"), nullptr,
-       "{86}:Sample:{85}:Calc1"},
+      {"client object of the application level", Record(0, "", "Retail", "", "Calc1"), nullptr,
+       "{86}:Retail:{85}:Calc1"},
   };
   for (const NameRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -59,7 +59,7 @@ struct TypeRow {
 TEST(EditorObjectName, TypeFollowsTheLastExtension) {
   const TypeRow rows[] = {
       {nullptr, 0},           {"name.", 0},          {"name", 2048},        {"plan.v2.otl", 1},
-      {"Basic.OTL", 1},       {"calc.csc", 2},       {"rep.Rep", 4},        {"load.rul", 8},
+      {"Brews.OTL", 1},       {"calc.csc", 2},       {"rep.Rep", 4},        {"load.rul", 8},
       {"names.alt", 16},      {"dims.str", 32},      {"data.bka", 64},      {"data.BKB", 128},
       {"book.xls", 256},      {"sheet.wk1", 512},    {"sheet.wk3", 1024},   {"sheet.WK4", 32768},
       {"notes.txt", 2048},    {"notes.doc", 2048},   {"a.otlx", 2048},      {"C:\\dir.v2\\file", 2048},
@@ -107,16 +107,16 @@ struct SameRow {
 };
 
 TEST(EditorObjectName, SameObjectComparesEveryNameIgnoringCase) {
-  const AdmObjectRecord a = Record(1, "srv1", "Sample", "Basic", "Calc1");
+  const AdmObjectRecord a = Record(1, "srv1", "Retail", "Brews", "Calc1");
   const SameRow rows[] = {
-      {"identical", Record(1, "srv1", "Sample", "Basic", "Calc1"), 1},
-      {"case of every name", Record(1, "SRV1", "SAMPLE", "basic", "cALC1"), 1},
-      {"client copy", Record(0, "srv1", "Sample", "Basic", "Calc1"), 0},
-      {"other server", Record(1, "srv2", "Sample", "Basic", "Calc1"), 0},
-      {"other application", Record(1, "srv1", "Sampl", "Basic", "Calc1"), 0},
-      {"other database", Record(1, "srv1", "Sample", "Basic2", "Calc1"), 0},
-      {"other object", Record(1, "srv1", "Sample", "Basic", "Calc2"), 0},
-      {"kind does not count", Record(1, "srv1", "Sample", "Basic", "Calc1", ADM_KIND_CALC), 1},
+      {"identical", Record(1, "srv1", "Retail", "Brews", "Calc1"), 1},
+      {"case of every name", Record(1, "SRV1", "RETAIL", "brews", "cALC1"), 1},
+      {"client copy", Record(0, "srv1", "Retail", "Brews", "Calc1"), 0},
+      {"other server", Record(1, "srv2", "Retail", "Brews", "Calc1"), 0},
+      {"other application", Record(1, "srv1", "Retai", "Brews", "Calc1"), 0},
+      {"other database", Record(1, "srv1", "Retail", "Brews2", "Calc1"), 0},
+      {"other object", Record(1, "srv1", "Retail", "Brews", "Calc2"), 0},
+      {"kind does not count", Record(1, "srv1", "Retail", "Brews", "Calc1", ADM_KIND_CALC), 1},
   };
   for (const SameRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -156,7 +156,7 @@ TEST(EditorText, TrimSpacesStopsAtDoubleByteCharacters) {
 TEST(EditorText, CapitalizeLeavesDoubleByteCharactersWhole) {
   const TextRow rows[] = {
       {"mixed case", "hELLO wORLD", "Hello world"},
-      {"already capitalized", "Basic", "Basic"},
+      {"already capitalized", "Brews", "Brews"},
       {"digit first", "1ABC", "1abc"},
       {"empty", "", ""},
       {"trail bytes in the letter range stay", "a\x83\x41\x83\x5A" "B", "A\x83\x41\x83\x5A" "b"},

@@ -97,7 +97,7 @@ class EditorConsole : public ::testing::Test {
 };
 
 TEST_F(EditorConsole, ChildCarriesItsRecordTitleAndCreationParameter) {
-  AdmObjectRecord* record = NewRecord(Record(1, "srv1", "Sample", "Basic", "Basic"));
+  AdmObjectRecord* record = NewRecord(Record(1, "srv1", "Retail", "Brews", "Brews"));
   HWND child = admCreateMdiChild(nullptr, kProbeClass, record, 0x1234, FALSE, 10, 20, 300, 200);
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(admGetRecord(child), record);
@@ -126,23 +126,23 @@ struct CloseRow {
 
 TEST_F(EditorConsole, ClosingUnlocksOnlyLockedObjectsOfConnectedServers) {
   const CloseRow rows[] = {
-      {"outline", Record(1, "srv1", "Sample", "Basic", "Basic", ADM_KIND_OUTLINE), FALSE,
-       "unlock 12 1 Sample Basic Basic"},
-      {"report script", Record(1, "srv1", "Sample", "Basic", "Rep1", ADM_KIND_REPORT), FALSE,
-       "unlock 12 4 Sample Basic Rep1"},
-      {"calc script", Record(1, "Srv2", "Demo", "Basic", "Calc1", ADM_KIND_CALC), FALSE,
-       "unlock 15 2 Demo Basic Calc1"},
-      {"rules file", Record(1, "SRV1", "Sample", "Basic", "Load", ADM_KIND_RULES), FALSE,
-       "unlock 12 8 Sample Basic Load"},
-      {"opened without a lock", Record(1, "srv1", "Sample", "Basic", "Basic", ADM_KIND_OUTLINE), TRUE, nullptr},
-      {"server no longer connected", Record(1, "srv3", "Sample", "Basic", "Basic", ADM_KIND_OUTLINE), FALSE,
+      {"outline", Record(1, "srv1", "Retail", "Brews", "Brews", ADM_KIND_OUTLINE), FALSE,
+       "unlock 12 1 Retail Brews Brews"},
+      {"report script", Record(1, "srv1", "Retail", "Brews", "Rep1", ADM_KIND_REPORT), FALSE,
+       "unlock 12 4 Retail Brews Rep1"},
+      {"calc script", Record(1, "Srv2", "Demo", "Brews", "Calc1", ADM_KIND_CALC), FALSE,
+       "unlock 15 2 Demo Brews Calc1"},
+      {"rules file", Record(1, "SRV1", "Retail", "Brews", "Load", ADM_KIND_RULES), FALSE,
+       "unlock 12 8 Retail Brews Load"},
+      {"opened without a lock", Record(1, "srv1", "Retail", "Brews", "Brews", ADM_KIND_OUTLINE), TRUE, nullptr},
+      {"server no longer connected", Record(1, "srv3", "Retail", "Brews", "Brews", ADM_KIND_OUTLINE), FALSE,
        nullptr},
-      {"new object without a name", Record(1, "srv1", "Sample", "Basic", "", ADM_KIND_CALC), FALSE, nullptr},
-      {"client object", Record(0, "", "Sample", "Basic", "Basic", ADM_KIND_OUTLINE), FALSE, nullptr},
-      {"server object without a server name", Record(1, "", "Sample", "Basic", "Basic", ADM_KIND_OUTLINE), FALSE,
+      {"new object without a name", Record(1, "srv1", "Retail", "Brews", "", ADM_KIND_CALC), FALSE, nullptr},
+      {"client object", Record(0, "", "Retail", "Brews", "Brews", ADM_KIND_OUTLINE), FALSE, nullptr},
+      {"server object without a server name", Record(1, "", "Retail", "Brews", "Brews", ADM_KIND_OUTLINE), FALSE,
        nullptr},
-      {"server browser", Record(1, "srv1", "Sample", "Basic", "Basic", ADM_KIND_FOLDER), FALSE, nullptr},
-      {"text viewer", Record(1, "srv1", "Sample", "Basic", "Basic", ADM_KIND_VIEWER), FALSE, nullptr},
+      {"server browser", Record(1, "srv1", "Retail", "Brews", "Brews", ADM_KIND_FOLDER), FALSE, nullptr},
+      {"text viewer", Record(1, "srv1", "Retail", "Brews", "Brews", ADM_KIND_VIEWER), FALSE, nullptr},
   };
   for (const CloseRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -167,7 +167,7 @@ struct QueryRow {
 };
 
 TEST_F(EditorConsole, SaveQuestionOfAModifiedEditor) {
-  HWND child = Open(Record(1, "srv1", "Sample", "Basic", "Calc1", ADM_KIND_CALC));
+  HWND child = Open(Record(1, "srv1", "Retail", "Brews", "Calc1", ADM_KIND_CALC));
   ASSERT_NE(child, nullptr);
   const QueryRow rows[] = {
       {"unmodified", 0, 0, 0, {}},
@@ -179,7 +179,7 @@ TEST_F(EditorConsole, SaveQuestionOfAModifiedEditor) {
   LoadStringA(g_hMessageLib, IDS_SAVE_CHANGES_FORMAT, format, sizeof format);
   char expectedText[300];
   snprintf(expectedText, sizeof expectedText, format, messages_->Text(IDS_KIND_CALC_SCRIPT).c_str(),
-           "srv1:Sample:Basic:Calc1");
+           "srv1:Retail:Brews:Calc1");
   for (const QueryRow& row : rows) {
     SCOPED_TRACE(row.what);
     SetWindowLongPtrA(child, ADM_WL_FLAGS, row.flags);
@@ -206,7 +206,7 @@ struct FolderRow {
 
 TEST_F(EditorConsole, FolderWindowOfAServerOrOfTheClient) {
   HWND windows[] = {
-      Open(Record(1, "srv1", "Sample", "Basic", "Basic", ADM_KIND_OUTLINE)),
+      Open(Record(1, "srv1", "Retail", "Brews", "Brews", ADM_KIND_OUTLINE)),
       Open(Record(1, "srv1", "", "", "", ADM_KIND_FOLDER)),
       Open(Record(0, "", "", "", "", ADM_KIND_FOLDER)),
       Open(Record(1, "Srv2", "", "", "", ADM_KIND_FOLDER), "iconic", TRUE),
@@ -232,7 +232,7 @@ TEST_F(EditorConsole, StatusTextFromAMessageStringAndInitialMenu) {
   admSetStatusText(nullptr, g_hMessageLib, 0);
   EXPECT_EQ(qortest::GetText(bar), "");
 
-  HWND child = Open(Record(1, "srv1", "Sample", "Basic", "Basic"));
+  HWND child = Open(Record(1, "srv1", "Retail", "Brews", "Brews"));
   SendMessageA(g_hwndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(g_hMenuFolder),
                reinterpret_cast<LPARAM>(g_hMenuFolderWindow));
   admSetInitialMenu(child);

@@ -26,22 +26,22 @@ user carl 0 carl-pw
 user wes 0 wes-pw
 user cal 0 cal-pw
 user des 0 des-pw
-app Sample
-db Sample Basic
-db Sample Interim
+app Retail
+db Retail Brews
+db Retail Interim
 app Demo
 db Demo Main
-appaccess ann Sample 0x0377
-dbaccess bob Sample Basic 0x0111
-dbaccess wes Sample Basic 0x0113
-dbaccess cal Sample Basic 0x0117
-dbaccess des Sample Basic 0x0137
-object Sample Basic 1 Basic outline of Basic
-object Sample Basic 2 CalcAll CALC ALL;
-object Sample Basic 2 Budget CALC ALL;
-object Sample Basic 4 Members {PAGELENGTH 3}
-object Sample Basic 8 Load rules
-object Sample - 2 AppCalc CALC ALL;
+appaccess ann Retail 0x0377
+dbaccess bob Retail Brews 0x0111
+dbaccess wes Retail Brews 0x0113
+dbaccess cal Retail Brews 0x0117
+dbaccess des Retail Brews 0x0137
+object Retail Brews 1 Brews outline of Brews
+object Retail Brews 2 CalcAll CALC ALL;
+object Retail Brews 2 Budget CALC ALL;
+object Retail Brews 4 Members {PAGELENGTH 3}
+object Retail Brews 8 Load rules
+object Retail - 2 AppCalc CALC ALL;
 )";
 
 // The client library's calls the test makes itself, from the library the console loads.
@@ -282,24 +282,24 @@ TEST_F(ServerBrowser, RefillKeepsTheSelectionAndFallsBackWhenItWasDeleted) {
     Strings objects;
     std::string record;
   } steps[] = {
-      {"opened: first application, its application level", [] {}, {"Demo", "Sample"},
+      {"opened: first application, its application level", [] {}, {"Demo", "Retail"},
        {appLevel, "Main"}, "Demo", appLevel, {}, "ALPHA/Demo//"},
-      {"another application", [&] { choose(browser, ADM_FOLDER_APPLICATIONS, "Sample"); }, {"Demo", "Sample"},
-       {appLevel, "Basic", "Interim"}, "Sample", appLevel, {}, "ALPHA/Sample//"},
-      {"a database", [&] { choose(browser, ADM_FOLDER_DATABASES, "Basic"); }, {"Demo", "Sample"},
-       {appLevel, "Basic", "Interim"}, "Sample", "Basic", {"Basic"}, "ALPHA/Sample/Basic/Basic"},
-      {"refresh keeps all of it", [&] { admRefreshFolder(browser); settle(); }, {"Demo", "Sample"},
-       {appLevel, "Basic", "Interim"}, "Sample", "Basic", {"Basic"}, "ALPHA/Sample/Basic/Basic"},
+      {"another application", [&] { choose(browser, ADM_FOLDER_APPLICATIONS, "Retail"); }, {"Demo", "Retail"},
+       {appLevel, "Brews", "Interim"}, "Retail", appLevel, {}, "ALPHA/Retail//"},
+      {"a database", [&] { choose(browser, ADM_FOLDER_DATABASES, "Brews"); }, {"Demo", "Retail"},
+       {appLevel, "Brews", "Interim"}, "Retail", "Brews", {"Brews"}, "ALPHA/Retail/Brews/Brews"},
+      {"refresh keeps all of it", [&] { admRefreshFolder(browser); settle(); }, {"Demo", "Retail"},
+       {appLevel, "Brews", "Interim"}, "Retail", "Brews", {"Brews"}, "ALPHA/Retail/Brews/Brews"},
       {"database deleted on the server",
        [&] {
-         EXPECT_EQ(0, lib().deleteDatabase(other, "Sample", "Basic"));
+         EXPECT_EQ(0, lib().deleteDatabase(other, "Retail", "Brews"));
          admRefreshFolder(browser);
          settle();
        },
-       {"Demo", "Sample"}, {appLevel, "Interim"}, "Sample", appLevel, {}, "ALPHA/Sample//"},
+       {"Demo", "Retail"}, {appLevel, "Interim"}, "Retail", appLevel, {}, "ALPHA/Retail//"},
       {"application deleted on the server",
        [&] {
-         EXPECT_EQ(0, lib().deleteApplication(other, "Sample"));
+         EXPECT_EQ(0, lib().deleteApplication(other, "Retail"));
          admRefreshFolder(browser);
          settle();
        },
@@ -321,8 +321,8 @@ TEST_F(ServerBrowser, RefillKeepsTheSelectionAndFallsBackWhenItWasDeleted) {
 TEST_F(ServerBrowser, ARefillKeepsTheSelectedObjectWhileItStillLists) {
   HWND browser = logIn("admin", "sup3r-secret");
   ASSERT_NE(nullptr, browser);
-  choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
-  choose(browser, ADM_FOLDER_DATABASES, "Basic");
+  choose(browser, ADM_FOLDER_APPLICATIONS, "Retail");
+  choose(browser, ADM_FOLDER_DATABASES, "Brews");
   clickType(browser, ADM_FOLDER_TYPE_CALC);
   QORHCTX other = adminSession();
   auto pick = [&](const char* object) { choose(browser, ADM_FOLDER_OBJECTS, object); };
@@ -344,19 +344,19 @@ TEST_F(ServerBrowser, ARefillKeepsTheSelectedObjectWhileItStillLists) {
          settle();
        },
        "CalcAll"},
-      {"another type: its first", [&] { clickType(browser, ADM_FOLDER_TYPE_OUTLINE); }, "Basic"},
+      {"another type: its first", [&] { clickType(browser, ADM_FOLDER_TYPE_OUTLINE); }, "Brews"},
       {"back to calc scripts: the first again", [&] { clickType(browser, ADM_FOLDER_TYPE_CALC); }, "Budget"},
       {"another database: its first",
        [&] {
          pick("CalcAll");
          choose(browser, ADM_FOLDER_DATABASES, message(IDS_APPLICATION_LEVEL).c_str());
-         choose(browser, ADM_FOLDER_DATABASES, "Basic");
+         choose(browser, ADM_FOLDER_DATABASES, "Brews");
        },
        "Budget"},
       {"deleted on the server: the first",
        [&] {
          pick("CalcAll");
-         EXPECT_EQ(0, lib().deleteObject(other, QOR_OBJ_CALC, "Sample", "Basic", "CalcAll"));
+         EXPECT_EQ(0, lib().deleteObject(other, QOR_OBJ_CALC, "Retail", "Brews", "CalcAll"));
          refresh();
        },
        "Budget"},
@@ -373,7 +373,7 @@ TEST_F(ServerBrowser, ARefillKeepsTheSelectedObjectWhileItStillLists) {
 TEST_F(ServerBrowser, AFailedListLeavesItsListEmptyAndTheChainGoesOn) {
   HWND browser = logIn("admin", "sup3r-secret");
   ASSERT_NE(nullptr, browser);
-  choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
+  choose(browser, ADM_FOLDER_APPLICATIONS, "Retail");
   clickType(browser, ADM_FOLDER_TYPE_CALC);
   const std::string appLevel = message(IDS_APPLICATION_LEVEL);
   struct Row {
@@ -382,9 +382,9 @@ TEST_F(ServerBrowser, AFailedListLeavesItsListEmptyAndTheChainGoesOn) {
     std::string db;
     Strings objects;
   } rows[] = {
-      {"QorListObjects", {"Demo", "Sample"}, {appLevel, "Basic", "Interim"}, appLevel, {}},
-      {"QorListDatabases", {"Demo", "Sample"}, {appLevel}, appLevel, {"AppCalc"}},
-      {"QorGetDatabaseAccess", {"Demo", "Sample"}, {appLevel, "Basic", "Interim"}, appLevel, {"AppCalc"}},
+      {"QorListObjects", {"Demo", "Retail"}, {appLevel, "Brews", "Interim"}, appLevel, {}},
+      {"QorListDatabases", {"Demo", "Retail"}, {appLevel}, appLevel, {"AppCalc"}},
+      {"QorGetDatabaseAccess", {"Demo", "Retail"}, {appLevel, "Brews", "Interim"}, appLevel, {"AppCalc"}},
       {"QorListApplications", {}, {}, "(none)", {}},
   };
   for (const Row& r : rows) {
@@ -409,9 +409,9 @@ TEST_F(ServerBrowser, MenuStatesFollowTheUsersAccess) {
     Strings apps;
     std::vector<UINT> on, off;
   } rows[] = {
-      {"admin", "sup3r-secret", {"Demo", "Sample"}, {2, 222, 226, 202, 246, 212, 214, 10, 13}, {}},
-      {"ann", "ann-pw", {"Sample"}, {2, 222, 226, 228, 10}, {246}},
-      {"bob", "bob-pw", {"Sample"}, {212}, {2, 222, 226, 202, 246, 214, 10, 13}},
+      {"admin", "sup3r-secret", {"Demo", "Retail"}, {2, 222, 226, 202, 246, 212, 214, 10, 13}, {}},
+      {"ann", "ann-pw", {"Retail"}, {2, 222, 226, 228, 10}, {246}},
+      {"bob", "bob-pw", {"Retail"}, {212}, {2, 222, 226, 202, 246, 214, 10, 13}},
       {"carl", "carl-pw", {}, {}, {2, 222, 226, 202, 246, 212, 10, 13}},
   };
   for (const Row& r : rows) {
@@ -423,10 +423,10 @@ TEST_F(ServerBrowser, MenuStatesFollowTheUsersAccess) {
       if (qortest::ClassOf(w) == ADM_FOLDER_CLASS && w != local_) ++browsers;
     EXPECT_EQ(1, browsers) << "the log-in replaced the server's connection and its browser";
     EXPECT_EQ(r.apps, items(control(browser, ADM_FOLDER_APPLICATIONS), true));
-    if (!r.apps.empty()) choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
+    if (!r.apps.empty()) choose(browser, ADM_FOLDER_APPLICATIONS, "Retail");
     if (SendMessageA(control(browser, ADM_FOLDER_DATABASES), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                     reinterpret_cast<LPARAM>("Basic")) >= 0)
-      choose(browser, ADM_FOLDER_DATABASES, "Basic");
+                     reinterpret_cast<LPARAM>("Brews")) >= 0)
+      choose(browser, ADM_FOLDER_DATABASES, "Brews");
     clickType(browser, ADM_FOLDER_TYPE_CALC);
     for (UINT id : r.on) EXPECT_TRUE(menuEnabled(id)) << id;
     for (UINT id : r.off) EXPECT_FALSE(menuEnabled(id)) << id;
@@ -446,8 +446,8 @@ TEST_F(ServerBrowser, RunOfACalcScriptNeedsTheRightToCalculate) {
     SCOPED_TRACE(r.user);
     HWND browser = logIn(r.user, r.password);
     ASSERT_NE(nullptr, browser);
-    choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
-    choose(browser, ADM_FOLDER_DATABASES, "Basic");
+    choose(browser, ADM_FOLDER_APPLICATIONS, "Retail");
+    choose(browser, ADM_FOLDER_DATABASES, "Brews");
     clickType(browser, ADM_FOLDER_TYPE_CALC);
     choose(browser, ADM_FOLDER_OBJECTS, "CalcAll");
     EXPECT_EQ(r.calculates, menuEnabled(214)) << "Database > Calculate";
@@ -465,8 +465,8 @@ TEST_F(ServerBrowser, RunOfACalcScriptNeedsTheRightToCalculate) {
 TEST_F(ServerBrowser, TypeButtonsChooseTheListAndNew) {
   HWND browser = logIn("admin", "sup3r-secret");
   ASSERT_NE(nullptr, browser);
-  choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
-  choose(browser, ADM_FOLDER_DATABASES, "Basic");
+  choose(browser, ADM_FOLDER_APPLICATIONS, "Retail");
+  choose(browser, ADM_FOLDER_DATABASES, "Brews");
   struct Row {
     int click;
     const char* pressed;
@@ -479,7 +479,7 @@ TEST_F(ServerBrowser, TypeButtonsChooseTheListAndNew) {
       {2, "0100", IDS_FOLDER_CALC_LABEL, true, {"Budget", "CalcAll"}, true, true},  // pressed again
       {3, "0010", IDS_FOLDER_REPORT_LABEL, true, {"Members"}, true, true},
       {4, "0001", IDS_FOLDER_RULES_LABEL, true, {"Load"}, true, false},
-      {1, "1000", IDS_FOLDER_OUTLINE_LABEL, false, {"Basic"}, true, false},
+      {1, "1000", IDS_FOLDER_OUTLINE_LABEL, false, {"Brews"}, true, false},
   };
   EXPECT_EQ("1---", pressedButtons(browser)) << "outline pressed at creation";
   EXPECT_FALSE(enabled(browser, ADM_FOLDER_NEW));
@@ -499,30 +499,30 @@ TEST_F(ServerBrowser, TypeButtonsChooseTheListAndNew) {
   clickType(browser, ADM_FOLDER_TYPE_RULES);
   g_trace.clear();
   SendMessageA(browser, WM_COMMAND, ADM_FOLDER_NEW, 0);
-  EXPECT_EQ(Strings{"datOpenEditor 6 1 ALPHA Sample Basic"}, traced("datOpenEditor"));
+  EXPECT_EQ(Strings{"datOpenEditor 6 1 ALPHA Retail Brews"}, traced("datOpenEditor"));
 }
 
 TEST_F(ServerBrowser, OpenPassesTheDatabaseTheLockAndTheContext) {
   HWND browser = logIn("admin", "sup3r-secret");
   ASSERT_NE(nullptr, browser);
   const QORHCTX context = admFolderData(browser)->context;
-  choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
+  choose(browser, ADM_FOLDER_APPLICATIONS, "Retail");
   clickType(browser, ADM_FOLDER_TYPE_CALC);
   ASSERT_EQ(Strings{"AppCalc"}, items(control(browser, ADM_FOLDER_OBJECTS), false));
   EXPECT_FALSE(enabled(browser, ADM_FOLDER_RUN)) << "no database to run against";
   g_trace.clear();
   SendMessageA(browser, WM_COMMAND, ADM_FOLDER_OPEN, 0);
-  EXPECT_EQ(Strings{"admOpenObject [ALPHA] [Sample] [] [AppCalc] 2 " + std::to_string(context) + " 1 1"},
+  EXPECT_EQ(Strings{"admOpenObject [ALPHA] [Retail] [] [AppCalc] 2 " + std::to_string(context) + " 1 1"},
             traced("admOpenObject"));
 
-  choose(browser, ADM_FOLDER_DATABASES, "Basic");
+  choose(browser, ADM_FOLDER_DATABASES, "Brews");
   choose(browser, ADM_FOLDER_OBJECTS, "CalcAll");
   SendMessageA(control(browser, ADM_FOLDER_LOCK), BM_SETCHECK, BST_UNCHECKED, 0);
   g_trace.clear();
   HWND objects = control(browser, ADM_FOLDER_OBJECTS);
   SendMessageA(browser, WM_COMMAND, MAKEWPARAM(ADM_FOLDER_OBJECTS, LBN_DBLCLK), reinterpret_cast<LPARAM>(objects));
   settle();
-  EXPECT_EQ(Strings{"admOpenObject [ALPHA] [Sample] [Basic] [CalcAll] 2 " + std::to_string(context) + " 1 0"},
+  EXPECT_EQ(Strings{"admOpenObject [ALPHA] [Retail] [Brews] [CalcAll] 2 " + std::to_string(context) + " 1 0"},
             traced("admOpenObject"));
 }
 
@@ -558,8 +558,8 @@ TEST_F(ServerBrowser, ClientSideHasNoLockAndOpensWithoutOne) {
 TEST_F(ServerBrowser, RunOfACalcScriptStartsTheCalculationInTheBackground) {
   HWND browser = logIn("admin", "sup3r-secret");
   ASSERT_NE(nullptr, browser);
-  choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
-  choose(browser, ADM_FOLDER_DATABASES, "Basic");
+  choose(browser, ADM_FOLDER_APPLICATIONS, "Retail");
+  choose(browser, ADM_FOLDER_DATABASES, "Brews");
   clickType(browser, ADM_FOLDER_TYPE_CALC);
   choose(browser, ADM_FOLDER_OBJECTS, "CalcAll");
   ASSERT_TRUE(enabled(browser, ADM_FOLDER_RUN));
@@ -585,8 +585,8 @@ TEST_F(ServerBrowser, RunOfACalcScriptStartsTheCalculationInTheBackground) {
 TEST_F(ServerBrowser, RunOfAReportScriptStopsWhenTheOutputOptionsAreCancelled) {
   HWND browser = logIn("admin", "sup3r-secret");
   ASSERT_NE(nullptr, browser);
-  choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
-  choose(browser, ADM_FOLDER_DATABASES, "Basic");
+  choose(browser, ADM_FOLDER_APPLICATIONS, "Retail");
+  choose(browser, ADM_FOLDER_DATABASES, "Brews");
   clickType(browser, ADM_FOLDER_TYPE_REPORT);
   ASSERT_TRUE(enabled(browser, ADM_FOLDER_RUN));
   watcher_.Then([](const qortest::SeenDialog& d) {
@@ -619,12 +619,12 @@ TEST_F(ServerBrowser, CloseMinimizesAndRestoreRefills) {
   admRefreshFolder(browser);
   settle();
   EXPECT_EQ(std::string::npos, serverJournal().find("QorListApplications")) << "minimized: nothing refilled";
-  EXPECT_EQ((Strings{"Demo", "Sample"}), items(control(browser, ADM_FOLDER_APPLICATIONS), true));
+  EXPECT_EQ((Strings{"Demo", "Retail"}), items(control(browser, ADM_FOLDER_APPLICATIONS), true));
 
   SendMessageA(browser, WM_SYSCOMMAND, SC_RESTORE, 0);
   settle();
   EXPECT_FALSE(IsIconic(browser));
-  EXPECT_EQ((Strings{"Demo", "Fresh", "Sample"}), items(control(browser, ADM_FOLDER_APPLICATIONS), true));
+  EXPECT_EQ((Strings{"Demo", "Fresh", "Retail"}), items(control(browser, ADM_FOLDER_APPLICATIONS), true));
   EXPECT_EQ(g_hMenuFolder, GetMenu(g_hwndFrame));
   HMENU system = GetSystemMenu(browser, FALSE);
   SendMessageA(browser, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system), MAKELPARAM(0, TRUE));
@@ -642,7 +642,7 @@ TEST_F(ServerBrowser, CloseMinimizesAndRestoreRefills) {
 
 TEST_F(ServerBrowser, AServerWithoutApplicationsAsksForNothingBelowThem) {
   QORHCTX other = adminSession();
-  ASSERT_EQ(0, lib().deleteApplication(other, "Sample"));
+  ASSERT_EQ(0, lib().deleteApplication(other, "Retail"));
   ASSERT_EQ(0, lib().deleteApplication(other, "Demo"));
   lib().clearJournal();
   HWND browser = logIn("admin", "sup3r-secret");
@@ -704,7 +704,7 @@ void CALLBACK EndMenuMode(HWND, UINT, UINT_PTR, DWORD) {
 TEST_F(ServerBrowser, F10OpensTheFramesMenusFromEveryControl) {
   HWND browser = logIn("admin", "sup3r-secret");
   ASSERT_NE(nullptr, browser);
-  choose(browser, ADM_FOLDER_APPLICATIONS, "Sample");
+  choose(browser, ADM_FOLDER_APPLICATIONS, "Retail");
   const UINT scan = MapVirtualKeyA(VK_F10, 0);
   for (int id : {ADM_FOLDER_APPLICATIONS, ADM_FOLDER_DATABASES, ADM_FOLDER_OBJECTS}) {
     SCOPED_TRACE(id);

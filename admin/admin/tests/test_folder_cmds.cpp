@@ -167,41 +167,41 @@ const Ids kAppAll = {2, 223, 224, 225, 227, 222, 229, 241, 226, 228, 32772, 3277
 
 // --- The embedded server behind the commands ---------------------------------------------
 
-// A store with the kinds of user on Sample:Basic and the places the commands change:
+// A store with the kinds of user on Retail:Brews and the places the commands change:
 // databases to rename, delete and unload, applications to copy, rename, delete and unload,
 // calc scripts to copy, rename, delete, lock and unlock. The databases to rename, delete and
-// unload stand for the selected one: each kind holds on them what it holds on Basic.
+// unload stand for the selected one: each kind holds on them what it holds on Brews.
 std::string kindsFixture() {
   std::string f =
       "server ALPHA\nuser admin 0xFFFF admin-pw\nuser read 0 read-pw\nuser write 0 write-pw\n"
       "user calc 0 calc-pw\nuser design 0 design-pw\nuser nobody 0 nobody-pw\n"
       "user manager 0x0400 manager-pw\nuser onedb 0 onedb-pw\nuser filtered 0 filtered-pw\n"
       "user filteronly 0 filteronly-pw\n"
-      "app Sample\ndb Sample Basic\ndb Sample Dbren\ndb Sample Dbdel\ndb Sample Dbunl\n"
+      "app Retail\ndb Retail Brews\ndb Retail Dbren\ndb Retail Dbdel\ndb Retail Dbunl\n"
       "app Spare\ndb Spare Main\napp Extra\napp Doomed\n"
-      "outline Sample Basic Basic\ndim Year time dense\n.Qtr1\n.Qtr2\ndim Market standard sparse\n.East\n"
-      "..NY\n.West\nend\n"
-      "object Sample Basic 2 CalcAll CALC ALL;\nobject Sample Basic 2 CalcRn CALC ALL;\n"
-      "object Sample Basic 2 CalcDl CALC ALL;\nobject Sample Basic 2 CalcLk CALC ALL;\n"
+      "outline Retail Brews Brews\ndim Year time dense\n.Qtr1\n.Qtr2\ndim Market standard sparse\n.East\n"
+      "..NR\n.West\nend\n"
+      "object Retail Brews 2 CalcAll CALC ALL;\nobject Retail Brews 2 CalcRn CALC ALL;\n"
+      "object Retail Brews 2 CalcDl CALC ALL;\nobject Retail Brews 2 CalcLk CALC ALL;\n"
       // The filtered writer may not write West; the filter-only reader reads Qtr1.
-      "filter Sample Basic NoWest 0 West\nfilter Sample Basic Qtr1only 0x0111 Qtr1\n";
+      "filter Retail Brews NoWest 0 West\nfilter Retail Brews Qtr1only 0x0111 Qtr1\n";
   const struct {
     const char* user;
-    const char* app;     // on every application, or on Sample alone
-    const char* db;      // on every database, or on Sample's alone
+    const char* app;     // on every application, or on Retail alone
+    const char* db;      // on every database, or on Retail's alone
     bool oneApp;
-    const char* filter;  // on Basic
+    const char* filter;  // on Brews
   } grants[] = {{"read", "0x0100", "0x0111", false, nullptr},      {"write", "0x0100", "0x0113", false, nullptr},
                 {"calc", "0x0100", "0x0117", false, nullptr},      {"design", "0x0100", "0x0137", false, nullptr},
                 {"manager", "0x0377", nullptr, false, nullptr},    {"onedb", "0x0100", "0x0137", true, nullptr},
                 {"filtered", "0x0100", "0x0113", false, "NoWest"}, {"filteronly", "0x0100", "0x0110", false, "Qtr1only"}};
   for (const auto& g : grants) {
-    for (const char* app : {"Sample", "Spare", "Extra", "Doomed"})
-      if (!g.oneApp || std::string(app) == "Sample") f += std::string("appaccess ") + g.user + " " + app + " " + g.app + "\n";
+    for (const char* app : {"Retail", "Spare", "Extra", "Doomed"})
+      if (!g.oneApp || std::string(app) == "Retail") f += std::string("appaccess ") + g.user + " " + app + " " + g.app + "\n";
     if (!g.db) continue;
-    for (const char* db : {"Basic", "Dbren", "Dbdel", "Dbunl"})
-      f += std::string("dbaccess ") + g.user + " Sample " + db + " " + g.db +
-           (g.filter && std::string(db) == "Basic" ? std::string(" ") + g.filter : std::string()) + "\n";
+    for (const char* db : {"Brews", "Dbren", "Dbdel", "Dbunl"})
+      f += std::string("dbaccess ") + g.user + " Retail " + db + " " + g.db +
+           (g.filter && std::string(db) == "Brews" ? std::string(" ") + g.filter : std::string()) + "\n";
     if (!g.oneApp) f += std::string("dbaccess ") + g.user + " Spare Main " + g.db + "\n";
   }
   return f;
@@ -236,10 +236,10 @@ class KindsServer {
     // none of the database's objects.
     char* path = nullptr;
     if (inst_ && QOR(QorCreateLocalContext)(inst_, "", "", &local_) == 0 &&
-        QOR(QorGetLocalPath)(local_, QOR_OBJ_TXT, "Sample", "Basic", "Jan", 1, &path) == 0 && path) {
+        QOR(QorGetLocalPath)(local_, QOR_OBJ_TXT, "Retail", "Brews", "Jan", 1, &path) == 0 && path) {
       HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
       DWORD written = 0;
-      static const char kRecords[] = "Qtr1 NY 7\r\nQtr2 West 8\r\n";
+      static const char kRecords[] = "Qtr1 NR 7\r\nQtr2 West 8\r\n";
       if (file != INVALID_HANDLE_VALUE) {
         WriteFile(file, kRecords, sizeof kRecords - 1, &written, nullptr);
         CloseHandle(file);
@@ -257,7 +257,7 @@ class KindsServer {
   }
   bool ready() const { return lib_ && inst_ && local_ && !clientData_.empty(); }
 
-  // A fresh store, and the user logged in with Sample:Basic active; the access the server
+  // A fresh store, and the user logged in with Retail:Brews active; the access the server
   // grants there.
   QORHCTX logIn(const std::string& user, uint16_t* dbAccess) {
     EXPECT_EQ(0, QOR(QorTestSeedStore)((root_ + "server\\").c_str(), kindsFixture().c_str()));
@@ -266,7 +266,7 @@ class KindsServer {
     const std::string password = (user == "supervisor" ? std::string("admin") : user) + "-pw";
     EXPECT_EQ(0, QOR(QorLogin)(inst_, "ALPHA", user == "supervisor" ? "admin" : user.c_str(), password.c_str(),
                                &access, &ctx));
-    EXPECT_EQ(0, QOR(QorSetActive)(ctx, "Sample", "Basic", dbAccess));
+    EXPECT_EQ(0, QOR(QorSetActive)(ctx, "Retail", "Brews", dbAccess));
     return ctx;
   }
   void logOut(QORHCTX ctx) { QOR(QorLogout)(ctx); }
@@ -318,7 +318,7 @@ class KindsServer {
   }
 
   QORSTS call(UINT id, QORHCTX c) {
-    char app[] = "Sample", db[] = "Basic";
+    char app[] = "Retail", db[] = "Brews";
     switch (id) {
       case 10: return QOR(QorCopyObject)(c, c, QOR_OBJ_CALC, app, db, "CalcAll", app, db, "CalcCp");
       case 11: return QOR(QorRenameObject)(c, QOR_OBJ_CALC, app, db, "CalcRn", "CalcRn2");
@@ -385,7 +385,7 @@ class KindsServer {
       }
       case 234: return QOR(QorCreateLocationAlias)(c, "Here", "ALPHA", app, "Dbunl", "admin", "admin-pw");
       case 242: {
-        QORDBACCESS grant = {"nobody", "Sample", "Basic", 0x0111, 0, ""};
+        QORDBACCESS grant = {"nobody", "Retail", "Brews", 0x0111, 0, ""};
         return QOR(QorSetDatabaseAccess)(c, 1, &grant);
       }
       case 243: return QOR(QorCreateFilter)(c, app, db, "Mine", 1, 0);
@@ -410,15 +410,15 @@ class KindsServer {
                                       [&](QORAPPSTATE* r) { return QOR(QorSetApplicationState)(c, app, r); });
       case 229: return QOR(QorDeleteLogFile)(c, app);
       case 241: {
-        QORAPPACCESS grant = {"nobody", "Sample", 0x0100, 0};
+        QORAPPACCESS grant = {"nobody", "Retail", 0x0100, 0};
         return QOR(QorSetApplicationAccess)(c, 1, &grant);
       }
       case 226: return QOR(QorUnloadApplication)(c, "Spare");
-      case 228: return QOR(QorGetLogFile)(c, app, 0, (root_ + "client\\Sample.log").c_str());
+      case 228: return QOR(QorGetLogFile)(c, app, 0, (root_ + "client\\Retail.log").c_str());
       case 32772:
       case 32773: {
         QORXYARLOUTPUT* out = nullptr;
-        QORSTS st = QOR(QorXYarlExec)(c, admCdRefreshStatement("Sample").c_str(), &out);
+        QORSTS st = QOR(QorXYarlExec)(c, admCdRefreshStatement("Retail").c_str(), &out);
         if (out) QOR(QorXYarlFree)(out);
         return st;
       }
@@ -470,7 +470,7 @@ TEST(FolderCommands, FiveKindsOfUser) {
       {"filteronly", 0, 0x0100, 0x0110, {230, 207, 208, 209, 210, 212}, {230}},
   };
   // The order the calls are made in: what a later call needs is still there (the archive
-  // before its restore, Sample:Basic and its scripts until the end).
+  // before its restore, Retail:Brews and its scripts until the end).
   const UINT order[] = {206, 212, 213, 219, 218, 202, 217, 230, 234, 242, 243, 246, 227, 222, 228, 241,
                         32772, 32773, 210, 214, 207, 208, 209, 10, 11, 12, 13, 215, 216, 231, 232, 233,
                         203, 204, 205, 211, 2, 223, 224, 225, 229, 226};

@@ -23,8 +23,8 @@ HWND OpenProbeChild(unsigned kind, bool maximized = false) {
   fields.kind = kind;
   fields.onServer = 1;
   lstrcpyA(fields.server, "srv1");
-  lstrcpyA(fields.application, "Sample");
-  lstrcpyA(fields.database, "Basic");
+  lstrcpyA(fields.application, "Retail");
+  lstrcpyA(fields.database, "Brews");
   return OpenRecordChild(fields, maximized, ProbeChildProc);
 }
 
@@ -38,8 +38,8 @@ TEST(ConsoleDispatch, EveryCommandReachesItsHandler) {
   ASSERT_TRUE(run.started);
   const DispatchRow rows[] = {
       {1, "admNewApplicationDlgProc 0"}, {2, "admNewDatabaseDlgProc 0"},
-      {3, "clbOpenEditor 5 1 srv1 Sample Basic"},
-      {4, "admOpenReportEditor 4 1 srv1 Sample Basic"}, {5, "datOpenEditor 6 1 srv1 Sample Basic"},
+      {3, "clbOpenEditor 5 1 srv1 Retail Brews"},
+      {4, "admOpenReportEditor 4 1 srv1 Retail Brews"}, {5, "datOpenEditor 6 1 srv1 Retail Brews"},
       {6, "admOpenCommand 1"}, {7, "admSaveDocument 0"}, {8, "admSaveDocument 1"},
       {10, "admCopyObject"}, {11, "admRenameObjectDlgProc 0"}, {12, "admDeleteObject"},
       {14, "admOpenOutline 0"}, {15, "admExportObjectText 0 0"},
@@ -333,13 +333,13 @@ TEST(ConsoleFrame, CloseAndEndOfSessionAreRefusedWhileABackgroundOperationRuns) 
 
 namespace {
 QORSTS QORAPI ListOneApplication(QORHCTX, uint16_t* count, QORAPPNAME** list) {
-  static QORAPPNAME one = {"Sample"};
+  static QORAPPNAME one = {"Retail"};
   *count = 1;
   *list = &one;
   return 0;
 }
 QORSTS QORAPI ListOneDatabase(QORHCTX, const char*, uint16_t* count, QORDBNAME** list) {
-  static QORDBNAME one = {"Sample", "Basic"};
+  static QORDBNAME one = {"Retail", "Brews"};
   *count = 1;
   *list = &one;
   return 0;
@@ -383,7 +383,7 @@ TEST(ConsoleFrame, SubstitutionVariablesNeedAConnectionAndAServerBrowser) {
     admDispatchCommand(g_hwndFrame, 36, 0);
   }
   admSubstVarsApi() = savedApi;
-  EXPECT_EQ("12 65535 srv1 Sample Basic", scope);
+  EXPECT_EQ("12 65535 srv1 Retail Brews", scope);
   g_connectionList = saved;
 }
 

@@ -13,17 +13,17 @@ using namespace objtest;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-db Sample Interim
+app Retail
+db Retail Brews
+db Retail Interim
 app Demo
 db Demo Main
-object Sample Basic 1 Basic outline of Basic
-object Sample Basic 2 CalcAll CALC ALL;
-object Sample Basic 2 Budget CALC ALL;
-object Sample Basic 4 Members {PAGELENGTH 3}
-object Sample Basic 8 Load rules
-object Sample - 2 AppCalc CALC ALL;
+object Retail Brews 1 Brews outline of Brews
+object Retail Brews 2 CalcAll CALC ALL;
+object Retail Brews 2 Budget CALC ALL;
+object Retail Brews 4 Members {PAGELENGTH 3}
+object Retail Brews 8 Load rules
+object Retail - 2 AppCalc CALC ALL;
 )";
 
 const char kFilter[] = "Outlines (*.otl)\0*.otl\0Calc scripts (*.csc)\0*.csc\0Report scripts\0*.rep\0"
@@ -42,7 +42,7 @@ struct Caller {
   char serverTitle[32] = "server side";
   char clientTitle[32] = "client side";
   char title[32] = "Save";
-  char prompt[32] = "Basic";
+  char prompt[32] = "Brews";
 
   Caller(uint32_t mode, uint32_t onServer, DWORD flags, int filterIndex, uint32_t infoFlags = 0) {
     ofn.lStructSize = sizeof ofn;
@@ -120,8 +120,8 @@ class ObjectDialog : public ConsoleOnStore {
 TEST_F(ObjectDialog, TheRefillChainListsTheChosenPlaceAndTheApplicationLevelGivesAnEmptyDatabase) {
   Caller c(ADM_OBJDLG_OPEN, 1, OFN_FILEMUSTEXIST, kCalcScripts);
   lstrcpyA(c.server, "ALPHA");
-  lstrcpyA(c.application, "Sample");
-  lstrcpyA(c.database, "Basic");
+  lstrcpyA(c.application, "Retail");
+  lstrcpyA(c.database, "Brews");
   const std::string level = message(IDS_APPLICATION_LEVEL);
   Strings servers, apps, dbs, objects, afterLevel, types;
   std::string name, title, button;
@@ -146,8 +146,8 @@ TEST_F(ObjectDialog, TheRefillChainListsTheChosenPlaceAndTheApplicationLevelGive
   });
   EXPECT_EQ(0, result);
   EXPECT_EQ((Strings{"ALPHA"}), servers);
-  EXPECT_EQ((Strings{"Demo", "Sample"}), apps);
-  EXPECT_EQ((Strings{level, "Basic", "Interim"}), dbs);
+  EXPECT_EQ((Strings{"Demo", "Retail"}), apps);
+  EXPECT_EQ((Strings{level, "Brews", "Interim"}), dbs);
   EXPECT_EQ((Strings{"Outlines ", "Calc scripts ", "Report scripts", "Rules files "}), types);
   EXPECT_EQ((Strings{"Budget", "CalcAll"}), objects);
   EXPECT_EQ("Budget", name) << "the first entry is selected and copied";
@@ -159,7 +159,7 @@ TEST_F(ObjectDialog, TheRefillChainListsTheChosenPlaceAndTheApplicationLevelGive
   EXPECT_EQ((Strings{"AppCalc"}), afterLevel);
   EXPECT_EQ(1u, c.info.onServer);
   EXPECT_STREQ("ALPHA", c.server);
-  EXPECT_STREQ("Sample", c.application);
+  EXPECT_STREQ("Retail", c.application);
   EXPECT_STREQ("", c.database);
   EXPECT_STREQ("AppCalc", c.file);
   EXPECT_STREQ("AppCalc", c.fileTitle);
@@ -209,8 +209,8 @@ TEST_F(ObjectDialog, OkChecksTheNameAgainstTheFlagsAndWritesTheChoice) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     Caller c(r.mode, 1, r.flags, kCalcScripts, r.infoFlags);
-    lstrcpyA(c.application, "Sample");
-    lstrcpyA(c.database, "Basic");
+    lstrcpyA(c.application, "Retail");
+    lstrcpyA(c.database, "Brews");
     Strings boxes;
     bool lockShown = true;
     INT_PTR result = run(
@@ -225,7 +225,7 @@ TEST_F(ObjectDialog, OkChecksTheNameAgainstTheFlagsAndWritesTheChoice) {
     ASSERT_EQ(r.boxes.size(), boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) {
       if (r.boxes[i] == "?") {
-        EXPECT_NE(std::string::npos, boxes[i].find("ALPHA:Sample:Basic:Budget")) << boxes[i];
+        EXPECT_NE(std::string::npos, boxes[i].find("ALPHA:Retail:Brews:Budget")) << boxes[i];
       } else {
         EXPECT_EQ(r.boxes[i], boxes[i]);
       }
@@ -241,7 +241,7 @@ TEST_F(ObjectDialog, OkChecksTheNameAgainstTheFlagsAndWritesTheChoice) {
       EXPECT_EQ(r.lockOut, c.info.flags & ADM_OBJDLG_LOCK);
       EXPECT_EQ(1u, c.info.onServer);
       EXPECT_STREQ("ALPHA", c.server);
-      EXPECT_STREQ("Basic", c.database);
+      EXPECT_STREQ("Brews", c.database);
       EXPECT_EQ(QOR_OBJ_CALC, c.info.objectType);
     }
   }
@@ -249,7 +249,7 @@ TEST_F(ObjectDialog, OkChecksTheNameAgainstTheFlagsAndWritesTheChoice) {
 
 TEST_F(ObjectDialog, ALongMultipleSelectionIsTakenWhole) {
   Caller c(ADM_OBJDLG_OPEN, 1, OFN_ALLOWMULTISELECT, kCalcScripts);
-  lstrcpyA(c.application, "Sample");
+  lstrcpyA(c.application, "Retail");
   std::string typed;
   Strings expected;
   for (int i = 0; i < 600; ++i) {
@@ -299,7 +299,7 @@ TEST_F(ObjectDialog, CopyModeKeepsAServerSourcesServerAndTheClientSideHasNoFiles
   EXPECT_TRUE(serverButton);
   EXPECT_FALSE(clientButton);
   EXPECT_EQ("client side", clientTitle);
-  EXPECT_NE(std::string::npos, prompt.find("Basic"));
+  EXPECT_NE(std::string::npos, prompt.find("Brews"));
   EXPECT_EQ(std::string::npos, prompt.find("%s"));
 }
 
@@ -341,7 +341,7 @@ TEST_F(ObjectDialog, AFileChosenInTheWindowsDialogEndsTheDialogOnTheClientSide) 
     SCOPED_TRACE(r.what);
     Caller c(ADM_OBJDLG_OPEN, 0, r.flags, kOutlines, ADM_OBJDLG_LOCK);
     lstrcpyA(c.server, "ALPHA");
-    lstrcpyA(c.application, "Sample");
+    lstrcpyA(c.application, "Retail");
     g_fileAnswer = r.answer;
     g_fileOffset = r.fileOffset;
     g_fileCalls = 0;
@@ -380,14 +380,14 @@ TEST_F(ObjectCommands, RenameAndDeleteTheBrowsersObjectOfEachType) {
     const char* db;
     const char* object;
   } rows[] = {
-      {ADM_FOLDER_TYPE_OUTLINE, QOR_OBJ_OUTLINE, "Basic", "Basic"},
-      {ADM_FOLDER_TYPE_CALC, QOR_OBJ_CALC, "Basic", "Budget"},
-      {ADM_FOLDER_TYPE_REPORT, QOR_OBJ_REPORT, "Basic", "Members"},
-      {ADM_FOLDER_TYPE_RULES, QOR_OBJ_RULES, "Basic", "Load"},
+      {ADM_FOLDER_TYPE_OUTLINE, QOR_OBJ_OUTLINE, "Brews", "Brews"},
+      {ADM_FOLDER_TYPE_CALC, QOR_OBJ_CALC, "Brews", "Budget"},
+      {ADM_FOLDER_TYPE_REPORT, QOR_OBJ_REPORT, "Brews", "Members"},
+      {ADM_FOLDER_TYPE_RULES, QOR_OBJ_RULES, "Brews", "Load"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.object);
-    browse(browser_, "Sample", r.db);
+    browse(browser_, "Retail", r.db);
     admFolderSelectType(browser_, r.typeIndex);
     settle();
     ASSERT_TRUE(choose(browser_, ADM_FOLDER_OBJECTS, r.object, false));
@@ -405,7 +405,7 @@ TEST_F(ObjectCommands, RenameAndDeleteTheBrowsersObjectOfEachType) {
       settle();
       EXPECT_EQ(r.object, shown);
     }
-    Strings objects = storeObjects(r.typeBit, "Sample", r.db);
+    Strings objects = storeObjects(r.typeBit, "Retail", r.db);
     EXPECT_NE(objects.end(), std::find(objects.begin(), objects.end(), "Renamed"));
     EXPECT_EQ(objects.end(), std::find(objects.begin(), objects.end(), r.object));
     ASSERT_TRUE(choose(browser_, ADM_FOLDER_OBJECTS, "Renamed", false));
@@ -419,7 +419,7 @@ TEST_F(ObjectCommands, RenameAndDeleteTheBrowsersObjectOfEachType) {
       EXPECT_NE(std::string::npos, seen[0].text.find("Renamed")) << seen[0].text;
       EXPECT_EQ(message(IDS_DELETE_CAPTION), seen[0].caption);
     }
-    objects = storeObjects(r.typeBit, "Sample", r.db);
+    objects = storeObjects(r.typeBit, "Retail", r.db);
     EXPECT_EQ(objects.end(), std::find(objects.begin(), objects.end(), "Renamed"));
     Strings listed = items(GetDlgItem(browser_, ADM_FOLDER_OBJECTS), false);
     EXPECT_EQ(listed.end(), std::find(listed.begin(), listed.end(), "Renamed")) << "the browser is refreshed";
@@ -431,7 +431,7 @@ TEST_F(ObjectCommands, RenameAndDeleteTheBrowsersObjectOfEachType) {
 // refused with message 475 and the object stays where it was.
 TEST_F(ObjectCommands, RenameTakesWholeNamesOfEightBytesAtMost) {
   activate(browser_);
-  browse(browser_, "Sample", "Basic");
+  browse(browser_, "Retail", "Brews");
   admFolderSelectType(browser_, ADM_FOLDER_TYPE_CALC);
   settle();
   const std::string yo = "\x97\x5C", uri = "\x94\x84";
@@ -480,7 +480,7 @@ TEST_F(ObjectCommands, RenameTakesWholeNamesOfEightBytesAtMost) {
       for (const qortest::SeenDialog& s : watcher.Seen())
         if (s.messageBox) boxes.push_back(s.text);
     }
-    const Strings objects = storeObjects(QOR_OBJ_CALC, "Sample", "Basic");
+    const Strings objects = storeObjects(QOR_OBJ_CALC, "Retail", "Brews");
     const Strings listed = items(GetDlgItem(browser_, ADM_FOLDER_OBJECTS), false);
     if (r.stored.empty()) {
       EXPECT_EQ(Strings{message(IDS_NAME_TOO_LONG)}, boxes);
@@ -495,7 +495,7 @@ TEST_F(ObjectCommands, RenameTakesWholeNamesOfEightBytesAtMost) {
 
 TEST_F(ObjectCommands, RefusedRenameStaysOpenAndEmptyNamesAndNoQuestionYesChangeNothing) {
   activate(browser_);
-  browse(browser_, "Sample", "Basic");
+  browse(browser_, "Retail", "Brews");
   admFolderSelectType(browser_, ADM_FOLDER_TYPE_CALC);
   settle();
   ASSERT_TRUE(choose(browser_, ADM_FOLDER_OBJECTS, "Budget", false));
@@ -531,6 +531,6 @@ TEST_F(ObjectCommands, RefusedRenameStaysOpenAndEmptyNamesAndNoQuestionYesChange
     qortest::SendCommand(g_hwndFrame, 12);
     settle();
   }
-  EXPECT_EQ((Strings{"Budget", "CalcAll"}), storeObjects(QOR_OBJ_CALC, "Sample", "Basic"));
+  EXPECT_EQ((Strings{"Budget", "CalcAll"}), storeObjects(QOR_OBJ_CALC, "Retail", "Brews"));
 }
 }  // namespace

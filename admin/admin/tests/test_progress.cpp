@@ -64,8 +64,8 @@ QORSTS QORAPI LibMessage(void*, int32_t, int32_t, const char*, const char*) { re
 const char kStore[] = R"(
 server ALPHA
 user admin 0xFFFF progress-pw
-app Sample
-db Sample Basic
+app Retail
+db Retail Brews
 )";
 
 template <typename Fn>
@@ -73,7 +73,7 @@ Fn Proc(HMODULE lib, const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
 }
 
-// A logged-in context on database Sample.Basic of the library's embedded server.
+// A logged-in context on database Retail.Brews of the library's embedded server.
 class RealLibrary {
  public:
   RealLibrary() {
@@ -105,7 +105,7 @@ class RealLibrary {
     uint16_t access = 0;
     if (Proc<decltype(&QorLogin)>(lib_, "QorLogin")(inst_, "ALPHA", "admin", "progress-pw", &access, &context))
       return;
-    ready = Proc<decltype(&QorSetActive)>(lib_, "QorSetActive")(context, "Sample", "Basic", &access) == 0;
+    ready = Proc<decltype(&QorSetActive)>(lib_, "QorSetActive")(context, "Retail", "Brews", &access) == 0;
   }
   ~RealLibrary() {
     if (!lib_) return;

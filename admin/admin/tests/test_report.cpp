@@ -25,12 +25,12 @@ using namespace objtest;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-object Sample Basic 32 Basic Market\n East\n West
-object Sample Basic 4 Members "Head" <MEMBERS> !
-db Sample Cells
-outline Sample Cells Cells
+app Retail
+db Retail Brews
+object Retail Brews 32 Brews Market\n East\n West
+object Retail Brews 4 Members "Head" <MEMBERS> !
+db Retail Cells
+outline Retail Cells Cells
 dim Year time dense
 .Qtr1
 .Qtr2
@@ -38,8 +38,8 @@ dim Market standard sparse
 .East
 .West
 end
-cell Sample Cells 7 I Qtr1 East
-cell Sample Cells 8.5 I Qtr2 West
+cell Retail Cells 7 I Qtr1 East
+cell Retail Cells 8.5 I Qtr2 West
 )";
 
 // "日本語" in code page 932 (the trail byte of 本 is '{').
@@ -171,8 +171,8 @@ class ReportEditor : public ConsoleOnStore {
   static void target(HWND editor) {
     RepEditorState* s = admReportState(editor);
     strcpy(s->target.server, "ALPHA");
-    strcpy(s->target.application, "Sample");
-    strcpy(s->target.database, "Basic");
+    strcpy(s->target.application, "Retail");
+    strcpy(s->target.database, "Brews");
   }
   static HWND viewer() {
     for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
@@ -452,21 +452,21 @@ TEST_F(ReportEditor, StoredScriptRunsFromServerAndClient) {
   QORHCTX context = admGetServerContext("ALPHA");
   ASSERT_NE(context, 0u);
   uint16_t access = 0;
-  ASSERT_EQ(g_realSetActive(context, "Sample", "Basic", &access), 0);
+  ASSERT_EQ(g_realSetActive(context, "Retail", "Brews", &access), 0);
   RepOutputOptions options;
   admInitReportOptions(&options);
   options.destinations = 2 | 4;
   std::string out = root_ + "stored.txt";
   strcpy(options.fileName, out.c_str());
-  ASSERT_EQ(admRunReportObject(context, context, "Sample", "Basic", "Members", &options), 0);
+  ASSERT_EQ(admRunReportObject(context, context, "Retail", "Brews", "Members", &options), 0);
   EXPECT_EQ(g_sent.front(), "{PAGELENGTH 48}\r\n");
   HWND none = nullptr;
-  ASSERT_EQ(admCollectReportOutput(g_hwndFrame, context, &options, "ALPHA", "Sample", "Basic", "Members", &none), 0);
+  ASSERT_EQ(admCollectReportOutput(g_hwndFrame, context, &options, "ALPHA", "Retail", "Brews", "Members", &none), 0);
   EXPECT_EQ(ReadFile(out), "Head\r\nMarket\r\n East\r\n West\r\n");
 
   // The client side: the script's local file, whose last word ends the file.
   char* local = nullptr;
-  ASSERT_EQ(lib().localPath(g_hLocalContext, 4, "Sample", "Basic", "Mine", 0, &local), 0);
+  ASSERT_EQ(lib().localPath(g_hLocalContext, 4, "Retail", "Brews", "Mine", 0, &local), 0);
   std::string path = local;
   lib().free(g_hApiInstance, local);
   std::string folder = path.substr(0, path.find_last_of('\\'));
@@ -480,12 +480,12 @@ TEST_F(ReportEditor, StoredScriptRunsFromServerAndClient) {
   { std::ofstream(path, std::ios::binary) << script; }
   g_sent.clear();
   options.destinations = 4;
-  ASSERT_EQ(admRunReportObject(context, g_hLocalContext, "Sample", "Basic", "Mine", &options), 0);
+  ASSERT_EQ(admRunReportObject(context, g_hLocalContext, "Retail", "Brews", "Mine", &options), 0);
   std::string joined;
   for (const std::string& piece : g_sent) joined += piece;
   EXPECT_EQ(joined, script);
   EXPECT_EQ(g_sent.size(), 2u);
-  ASSERT_EQ(admCollectReportOutput(g_hwndFrame, context, &options, "", "Sample", "Basic", "Mine", &none), 0);
+  ASSERT_EQ(admCollectReportOutput(g_hwndFrame, context, &options, "", "Retail", "Brews", "Mine", &none), 0);
   EXPECT_EQ(ReadFile(out).substr(0, 7), "Local\r\n");
   admFreeReportOptions(&options);
 }
@@ -672,8 +672,8 @@ TEST_F(ReportSaveRoad, NewScriptToTheServerReopenedWithLockThenSavedAsToTheClien
   // A new script has no place yet: Save asks for one.
   g_choice.name = "Rollup";
   EXPECT_EQ(Strings{}, save(editor, 7));
-  EXPECT_EQ(first, storeContent(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup"));
-  EXPECT_EQ("-", storeLockOwner(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup")) << "a new object is not locked";
+  EXPECT_EQ(first, storeContent(QOR_OBJ_REPORT, "Retail", "Brews", "Rollup"));
+  EXPECT_EQ("-", storeLockOwner(QOR_OBJ_REPORT, "Retail", "Brews", "Rollup")) << "a new object is not locked";
   EXPECT_FALSE(modified(editor));
   EXPECT_TRUE(titleEndsWith(editor, "Rollup")) << qortest::GetText(editor);
   const std::string serverTitle = qortest::GetText(editor);
@@ -681,25 +681,25 @@ TEST_F(ReportSaveRoad, NewScriptToTheServerReopenedWithLockThenSavedAsToTheClien
   settle();
   EXPECT_FALSE(IsWindow(editor)) << "an unmodified editor closes without a question";
 
-  admOpenObject(g_hwndFrame, "ALPHA", "Sample", "Basic", "Rollup", QOR_OBJ_REPORT, admGetServerContext("ALPHA"), 1, 1);
+  admOpenObject(g_hwndFrame, "ALPHA", "Retail", "Brews", "Rollup", QOR_OBJ_REPORT, admGetServerContext("ALPHA"), 1, 1);
   settle();
   editor = nullptr;
   for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
     if (qortest::ClassOf(w) == ADM_REPORT_CLASS) editor = w;
   ASSERT_TRUE(editor);
   EXPECT_EQ(first, qortest::GetText(edit(editor)));
-  EXPECT_EQ("admin", storeLockOwner(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup"));
+  EXPECT_EQ("admin", storeLockOwner(QOR_OBJ_REPORT, "Retail", "Brews", "Rollup"));
 
   type(editor, "!");
   EXPECT_EQ(Strings{}, save(editor, 7));
-  EXPECT_EQ(first + "!", storeContent(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup"));
-  EXPECT_EQ("admin", storeLockOwner(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup")) << "a plain save keeps the lock";
+  EXPECT_EQ(first + "!", storeContent(QOR_OBJ_REPORT, "Retail", "Brews", "Rollup"));
+  EXPECT_EQ("admin", storeLockOwner(QOR_OBJ_REPORT, "Retail", "Brews", "Rollup")) << "a plain save keeps the lock";
   EXPECT_FALSE(modified(editor));
 
   // Save As onto the client side, whose folder of the database the dialog offers: the
   // server's script is unlocked once the file is written.
   char* local = nullptr;
-  ASSERT_EQ(0, lib().localPath(g_hLocalContext, QOR_OBJ_REPORT, "Sample", "Basic", "Local", 1, &local));
+  ASSERT_EQ(0, lib().localPath(g_hLocalContext, QOR_OBJ_REPORT, "Retail", "Brews", "Local", 1, &local));
   const std::string path = local;
   lib().free(g_hApiInstance, local);
   type(editor, "\r\n");
@@ -708,8 +708,8 @@ TEST_F(ReportSaveRoad, NewScriptToTheServerReopenedWithLockThenSavedAsToTheClien
   g_choice.name = "Local";
   EXPECT_EQ(Strings{message(IDS_UNLOCK_OLD)}, save(editor, 8, {IDYES}));
   EXPECT_EQ(first + "!\r\n", ReadFile(path));
-  EXPECT_EQ("-", storeLockOwner(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup"));
-  EXPECT_EQ(first + "!", storeContent(QOR_OBJ_REPORT, "Sample", "Basic", "Rollup"));
+  EXPECT_EQ("-", storeLockOwner(QOR_OBJ_REPORT, "Retail", "Brews", "Rollup"));
+  EXPECT_EQ(first + "!", storeContent(QOR_OBJ_REPORT, "Retail", "Brews", "Rollup"));
   EXPECT_FALSE(modified(editor));
   EXPECT_TRUE(titleEndsWith(editor, "Local")) << qortest::GetText(editor);
   EXPECT_EQ(2u, g_dialogs.size()) << "the first Save and the Save As asked for a place";

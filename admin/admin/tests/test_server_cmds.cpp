@@ -22,46 +22,46 @@ server ALPHA
 user admin 0xFFFF sup3r-secret
 user ann 0 ann-pw
 user dee 0 dee-pw
-app Sample
-db Sample Basic
-db Sample Interim
+app Retail
+db Retail Brews
+db Retail Interim
 app Demo
 db Demo Main
-appaccess ann Sample 0x0200
-dbaccess dee Sample Basic 0x0111
+appaccess ann Retail 0x0200
+dbaccess dee Retail Brews 0x0111
 appstate Demo 3
 loadstate Demo Main 3
-object Sample Basic 1 Basic x
-object Sample Basic 2 CalcAll CALC ALL;
-object Sample Basic 4 Report {}
-object Sample Basic 8 Rules x
-lock Sample Basic 1 Basic ann
-lock Sample Basic 2 CalcAll ann
-lock Sample Basic 4 Report ann
-lock Sample Basic 8 Rules ann
-db Sample Cube
-outline Sample Cube Cube
+object Retail Brews 1 Brews x
+object Retail Brews 2 CalcAll CALC ALL;
+object Retail Brews 4 Report {}
+object Retail Brews 8 Rules x
+lock Retail Brews 1 Brews ann
+lock Retail Brews 2 CalcAll ann
+lock Retail Brews 4 Report ann
+lock Retail Brews 8 Rules ann
+db Retail Cube
+outline Retail Cube Cube
 dim Year time dense
 .Qtr1
 ..Jan
 ..Feb
 dim Market standard sparse
 .East
-..NY
+..NR
 .West
 end
-cell Sample Cube 1 I Jan NY
-cell Sample Cube 2 C Qtr1 NY
-cell Sample Cube 3 I Jan East
-cell Sample Cube 4 C Feb West
-lro Sample Cube 1 admin Jan,NY Budget checked
-lro Sample Cube 3 ann Feb,West http://intranet/west
+cell Retail Cube 1 I Jan NR
+cell Retail Cube 2 C Qtr1 NR
+cell Retail Cube 3 I Jan East
+cell Retail Cube 4 C Feb West
+lro Retail Cube 1 admin Jan,NR Budget checked
+lro Retail Cube 3 ann Feb,West http://intranet/west
 globalstate 5 90 60 30 45
 server BETA
 user admin 0xFFFF sup3r-secret
 )";
 
-const char kCells[] = "Jan|NY|1|I\nJan|East|3|I\nQtr1|NY|2|C\nFeb|West|4|C\n";
+const char kCells[] = "Jan|NR|1|I\nJan|East|3|I\nQtr1|NR|2|C\nFeb|West|4|C\n";
 
 Strings g_traces;
 void onTrace(const char* call) { g_traces.push_back(call); }
@@ -167,11 +167,11 @@ void writeBytes(const std::string& path, const std::string& data) {
   out << data;
 }
 
-// The cells of Sample:Cube as the test aid lists them.
+// The cells of Retail:Cube as the test aid lists them.
 std::string cubeCells() {
   char text[1024] = "";
   uint32_t needed = 0;
-  if (api().readCells("ALPHA", "Sample", "Cube", text, sizeof text, &needed)) return "damaged";
+  if (api().readCells("ALPHA", "Retail", "Cube", text, sizeof text, &needed)) return "damaged";
   return text;
 }
 
@@ -201,12 +201,12 @@ TEST_F(ServerCommands, EachCommandActsOnlyOnAFittingSelection) {
     int level;  // what the selection offers: 0 nothing fits
   } selections[] = {
       {"client folder", [&] { activate(local_); }, 0},
-      {"application", [&] { activate(browser); browse(browser, "Sample", ""); }, 1},
-      {"application and database", [&] { activate(browser); browse(browser, "Sample", "Basic"); }, 2},
+      {"application", [&] { activate(browser); browse(browser, "Retail", ""); }, 1},
+      {"application and database", [&] { activate(browser); browse(browser, "Retail", "Brews"); }, 2},
       {"no folder data",
        [&] {
          activate(browser);
-         browse(browser, "Sample", "Basic");
+         browse(browser, "Retail", "Brews");
          SetWindowLongPtrA(browser, ADM_WL_STATE, 0);
        },
        0},
@@ -284,24 +284,24 @@ TEST_F(ServerCommands, LoadAndUnloadAskByStatusAndChangeOnlyOnYes) {
 
 // A name with format characters reaches the question as it stands.
 decltype(AdmServerCmdsApi::QorGetDatabaseInfo) g_realDbInfo = nullptr;
-QORSTS QORAPI InfoOfBasic(QORHCTX context, const char* application, const char*, QORDBINFO** info) {
-  return g_realDbInfo(context, application, "Basic", info);
+QORSTS QORAPI InfoOfBrews(QORHCTX context, const char* application, const char*, QORDBINFO** info) {
+  return g_realDbInfo(context, application, "Brews", info);
 }
 
 TEST_F(ServerCommands, NamesAreArgumentsOfTheQuestion) {
   HWND browser = logIn();
   ASSERT_NE(nullptr, browser);
   activate(browser);
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   AdmServerCmdsApi& cmds = admServerCmdsApi();
   g_realDbInfo = cmds.QorGetDatabaseInfo;
-  cmds.QorGetDatabaseInfo = InfoOfBasic;
+  cmds.QorGetDatabaseInfo = InfoOfBrews;
   lstrcpynA(admGetRecord(browser)->database, "%s%n%x", 9);
   std::vector<qortest::SeenDialog> seen = run(211, IDNO);
   cmds.QorGetDatabaseInfo = g_realDbInfo;
   ASSERT_EQ(1u, seen.size());
   EXPECT_NE(std::string::npos, seen[0].text.find("%s%n%x (")) << seen[0].text;
-  EXPECT_NE(std::string::npos, seen[0].text.find("Sample")) << seen[0].text;
+  EXPECT_NE(std::string::npos, seen[0].text.find("Retail")) << seen[0].text;
 }
 
 // Unlock maps the browser's object type 1-4 to the bits 1, 2, 4 and 8 (others to 0): a
@@ -310,13 +310,13 @@ TEST_F(ServerCommands, UnlockUsesTheTypeBitOfTheSelectedType) {
   HWND browser = logIn();
   ASSERT_NE(nullptr, browser);
   activate(browser);
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   struct Row {
     unsigned typeIndex;
     const char* object;
     uint32_t type;  // where the lock lies
     const char* after;
-  } rows[] = {{5, "Basic", 1, "ann"}, {1, "Basic", 1, "-"}, {2, "CalcAll", 2, "-"}, {3, "Report", 4, "-"},
+  } rows[] = {{5, "Brews", 1, "ann"}, {1, "Brews", 1, "-"}, {2, "CalcAll", 2, "-"}, {3, "Report", 4, "-"},
               {4, "Rules", 8, "-"}};
   AdmObjectRecord* record = admGetRecord(browser);
   AdmFolderData* data = admFolderData(browser);
@@ -330,7 +330,7 @@ TEST_F(ServerCommands, UnlockUsesTheTypeBitOfTheSelectedType) {
     Strings calls = journalCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(0u, calls[0].find("QorUnlockObject"));
-    EXPECT_EQ(r.after, storeLockOwner(r.type, "Sample", "Basic", r.object));
+    EXPECT_EQ(r.after, storeLockOwner(r.type, "Retail", "Brews", r.object));
   }
 }
 
@@ -339,14 +339,14 @@ TEST_F(ServerCommands, UnlockOfAnotherUsersLockIsRefused) {
   HWND browser = logIn("dee", "dee-pw");
   ASSERT_NE(nullptr, browser);
   activate(browser);
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   AdmObjectRecord* record = admGetRecord(browser);
   admFolderData(browser)->typeIndex = 2;
   lstrcpynA(record->object, "CalcAll", sizeof record->object);
   std::vector<qortest::SeenDialog> seen = run(13, IDOK);
   ASSERT_EQ(1u, seen.size()) << "the server's refusal";
   EXPECT_TRUE(seen[0].messageBox);
-  EXPECT_EQ("ann", storeLockOwner(2, "Sample", "Basic", "CalcAll"));
+  EXPECT_EQ("ann", storeLockOwner(2, "Retail", "Brews", "CalcAll"));
 }
 
 // 206 opens its dialog only after the server confirmed read access to the database.
@@ -354,7 +354,7 @@ TEST_F(ServerCommands, DatabaseInformationNeedsReadAccess) {
   HWND browser = logIn("dee", "dee-pw");
   ASSERT_NE(nullptr, browser);
   activate(browser);
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   std::vector<qortest::SeenDialog> seen = run(206, IDOK);
   ASSERT_EQ(1u, seen.size()) << "the information dialog";
   EXPECT_FALSE(seen[0].messageBox);
@@ -407,8 +407,8 @@ TEST_F(ServerCommands, ClearDataSendsItsClearAndConfirmsOnlyOnSuccess) {
   HWND browser = logIn();
   ASSERT_NE(nullptr, browser);
   activate(browser);
-  browse(browser, "Sample", "Cube");
-  const std::string cellsPath = root_ + "server\\ALPHA\\app\\Sample\\Cube\\cells.dat";
+  browse(browser, "Retail", "Cube");
+  const std::string cellsPath = root_ + "server\\ALPHA\\app\\Retail\\Cube\\cells.dat";
   const std::string seeded = readBytes(cellsPath);
   ASSERT_EQ(kCells, cubeCells());
   struct Row {
@@ -425,10 +425,10 @@ TEST_F(ServerCommands, ClearDataSendsItsClearAndConfirmsOnlyOnSuccess) {
       {"clear all", 207, IDYES, 0, 0, false, {"QorSetActive 0", "QorClearDatabase 0"}, {}, true, ""},
       {"upper blocks", 208, IDYES, 0, 0, false,
        {"QorSetActive 0", "QorBeginCalc 0", "QorSendString 0", "QorEndCalc 0"}, {"CLEARBLOCK UPPER;"}, true,
-       "Jan|NY|1|I\nQtr1|NY|2|C\nFeb|West|4|C\n"},
+       "Jan|NR|1|I\nQtr1|NR|2|C\nFeb|West|4|C\n"},
       {"calculated cells", 209, IDYES, 0, 0, false,
        {"QorSetActive 0", "QorBeginCalc 0", "QorSendString 0", "QorEndCalc 0"}, {"CLEARBLOCK NONINPUT;"}, true,
-       "Jan|NY|1|I\nJan|East|3|I\n"},
+       "Jan|NR|1|I\nJan|East|3|I\n"},
       {"cancelled", 208, IDYES, 20000, 0, true,
        {"QorSetActive 0", "QorBeginCalc 0", "QorSendString 0", "QorEndCalc 0", "QorCancelProcess 0"},
        {"CLEARBLOCK UPPER;"}, false, kCells},
@@ -467,7 +467,7 @@ TEST_F(ServerCommands, ClearDataSendsItsClearAndConfirmsOnlyOnSuccess) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(message(IDS_CLEAR_CAPTION), boxes[0].caption);
     EXPECT_NE(std::string::npos, boxes[0].text.find("Cube (")) << boxes[0].text;
-    EXPECT_NE(std::string::npos, boxes[0].text.find("Sample")) << boxes[0].text;
+    EXPECT_NE(std::string::npos, boxes[0].text.find("Retail")) << boxes[0].text;
     Strings own;
     for (const std::string& c : journalCalls())
       if (c.find("Calc") != std::string::npos || c.find("Clear") != std::string::npos ||
@@ -492,7 +492,7 @@ TEST_F(ServerCommands, LinkedObjectsListTheDatabasesObjects) {
   HWND browser = logIn();
   ASSERT_NE(nullptr, browser);
   activate(browser);
-  browse(browser, "Sample", "Cube");
+  browse(browser, "Retail", "Cube");
   ASSERT_NE(nullptr, admPlatform().lroObjectManagerByCriteria) << "QORLRON.DLL beside the program";
   Strings rows;
   qortest::DialogWatcher watcher;
@@ -519,7 +519,7 @@ TEST_F(ServerCommands, LinkedObjectsListTheDatabasesObjects) {
   qortest::SendCommand(g_hwndFrame, 219);
   settle();
   ASSERT_EQ(1u, watcher.Seen().size());
-  EXPECT_EQ((Strings{"Jan, NY|admin|Budget checked", "Feb, West|ann|http://intranet/west"}), rows);
+  EXPECT_EQ((Strings{"Jan, NR|admin|Budget checked", "Feb, West|ann|http://intranet/west"}), rows);
   Strings calls = journalCalls();
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ("QorSetActive 0", calls[0]);

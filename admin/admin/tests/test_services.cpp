@@ -207,7 +207,7 @@ class DatabaseSelection : public ::testing::Test {
     api.QorListApplications = FakeListApplications;
     api.QorListDatabases = FakeListDatabases;
     api.QorFree = FakeFree;
-    g_apps = {{11, "Sample", {"Basic", "Interntl"}}, {12, "Demo", {"Basic"}}, {12, "Sample", {"Xchgrate", "Basic"}},
+    g_apps = {{11, "Retail", {"Brews", "Overseas"}}, {12, "Demo", {"Brews"}}, {12, "Retail", {"Exchange", "Brews"}},
               {12, "Empty", {}}};
     g_listsOut = 0;
   }
@@ -273,10 +273,10 @@ TEST_F(DatabaseSelection, PreselectsTheCallersNamesAndReturnsTheChoice) {
     const char* databases;
     int promptId;
   } rows[] = {
-      {"all three found", "srvA", "Sample", "Interntl", 2, "*srvA srvB", "*Sample", "Basic *Interntl", IDS_DBSELECT_CALC},
-      {"other server, database missing", "srvB", "Sample", "Gone", 4, "srvA *srvB", "Demo Empty *Sample",
-       "*Basic Xchgrate", IDS_DBSELECT_REPORT},
-      {"unknown server: the browser's server", "srvX", "Nope", "", 4, "srvA *srvB", "*Demo Empty Sample", "*Basic",
+      {"all three found", "srvA", "Retail", "Overseas", 2, "*srvA srvB", "*Retail", "Brews *Overseas", IDS_DBSELECT_CALC},
+      {"other server, database missing", "srvB", "Retail", "Gone", 4, "srvA *srvB", "Demo Empty *Retail",
+       "*Brews Exchange", IDS_DBSELECT_REPORT},
+      {"unknown server: the browser's server", "srvX", "Nope", "", 4, "srvA *srvB", "*Demo Empty Retail", "*Brews",
        IDS_DBSELECT_REPORT},
   };
   OpenServerChild(ADM_KIND_FOLDER);
@@ -339,11 +339,11 @@ TEST_F(DatabaseSelection, ChangingServerAndApplicationRelistsAndOkFollowsTheData
   });
   ASSERT_EQ(Run(&selection), IDOK);
   EXPECT_FALSE(okWithEmptyList) << "an application without databases leaves OK disabled";
-  EXPECT_EQ(afterServerChange, "*Sample / *Basic Interntl");
+  EXPECT_EQ(afterServerChange, "*Retail / *Brews Overseas");
   EXPECT_STREQ(selection.server, "srvA");
   EXPECT_EQ(selection.context, 11u);
-  EXPECT_STREQ(selection.application, "Sample");
-  EXPECT_STREQ(selection.database, "Basic");
+  EXPECT_STREQ(selection.application, "Retail");
+  EXPECT_STREQ(selection.database, "Brews");
 }
 
 TEST_F(DatabaseSelection, EndsWithCancelWithoutAnActiveServerBrowser) {
@@ -351,10 +351,10 @@ TEST_F(DatabaseSelection, EndsWithCancelWithoutAnActiveServerBrowser) {
   for (unsigned kind : kinds) {
     SCOPED_TRACE(kind);
     HWND child = kind ? OpenServerChild(kind) : nullptr;
-    AdmDatabaseSelection selection = Selection("srvA", "Sample", "Basic", 2);
+    AdmDatabaseSelection selection = Selection("srvA", "Retail", "Brews", 2);
     qortest::DialogWatcher watcher;
     EXPECT_EQ(Run(&selection), IDCANCEL);
-    EXPECT_STREQ(selection.database, "Basic") << "the record is left as it was";
+    EXPECT_STREQ(selection.database, "Brews") << "the record is left as it was";
     if (child) admCloseMdiChild(child);
   }
 }

@@ -25,24 +25,24 @@ const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user bob 0xFFFF bobs-secret
-app Sample
-db Sample Basic
-db Sample Interim
-object Sample Basic 2 CalcAll CALC ALL;
-object Sample Basic 2 Budget CALC BUDGET;
-object Sample Basic 2 Held CALC HELD;
-object Sample Basic 4 Members {PAGELENGTH 3}
-object Sample Basic 16 Alias alias
-object Sample Basic 1 Basic outline of Basic
-object Sample Interim 1 Interim outline of Interim
-object Sample Interim 2 Other CALC OTHER;
-lock Sample Basic 2 Held bob
-lock Sample Interim 1 Interim bob
+app Retail
+db Retail Brews
+db Retail Interim
+object Retail Brews 2 CalcAll CALC ALL;
+object Retail Brews 2 Budget CALC BUDGET;
+object Retail Brews 2 Held CALC HELD;
+object Retail Brews 4 Members {PAGELENGTH 3}
+object Retail Brews 16 Alias alias
+object Retail Brews 1 Brews outline of Brews
+object Retail Interim 1 Interim outline of Interim
+object Retail Interim 2 Other CALC OTHER;
+lock Retail Brews 2 Held bob
+lock Retail Interim 1 Interim bob
 )"
     // Names whose trail bytes are 0x5C, the byte of "\": 表, 予算, ソソ.
-    "object Sample Basic 2 \x95\x5C CALC HYO;\n"
-    "object Sample Basic 2 \x97\x5C\x8E\x5A CALC YOSAN;\n"
-    "object Sample Basic 2 \x83\x5C\x83\x5C CALC SOSO;\n";
+    "object Retail Brews 2 \x95\x5C CALC HYO;\n"
+    "object Retail Brews 2 \x97\x5C\x8E\x5A CALC YOSAN;\n"
+    "object Retail Brews 2 \x83\x5C\x83\x5C CALC SOSO;\n";
 
 // The editor the tests play: what it read when it opened, what it writes when it saves.
 struct Editor {
@@ -138,11 +138,11 @@ class Transfer : public ConsoleOnStore {
     ConsoleOnStore::TearDown();
   }
 
-  std::string lockOwner(uint32_t type, const char* object, const char* database = "Basic", QORHCTX on = 0) {
-    return storeLockOwner(type, "Sample", database, object, on);
+  std::string lockOwner(uint32_t type, const char* object, const char* database = "Brews", QORHCTX on = 0) {
+    return storeLockOwner(type, "Retail", database, object, on);
   }
-  std::string content(uint32_t type, const char* object, const char* database = "Basic", QORHCTX on = 0) {
-    return storeContent(type, "Sample", database, object, on);
+  std::string content(uint32_t type, const char* object, const char* database = "Brews", QORHCTX on = 0) {
+    return storeContent(type, "Retail", database, object, on);
   }
   int tempFiles() {
     WIN32_FIND_DATAA found;
@@ -166,10 +166,10 @@ class Transfer : public ConsoleOnStore {
   }
   // Opens through the generic opener, answering its message boxes in turn.
   Strings open(const char* object, uint32_t type, int lock, std::vector<int> answers = {}, unsigned onServer = 1,
-               const char* database = "Basic") {
+               const char* database = "Brews") {
     qortest::DialogWatcher watcher;
     for (int a : answers) watcher.ThenPress(a);
-    admOpenObject(g_hwndFrame, onServer ? "ALPHA" : "", "Sample", database, object, type,
+    admOpenObject(g_hwndFrame, onServer ? "ALPHA" : "", "Retail", database, object, type,
                   onServer ? context_ : g_hLocalContext, onServer, lock);
     settle();
     Strings boxes;
@@ -288,7 +288,7 @@ TEST_F(Transfer, OpenCommandPresetsFromTheActiveWindowAndOpensTheChoice) {
   g_choice.lock = true;
   admOpenCommand(browser_);
   ASSERT_EQ(1u, g_dialogs.size());
-  EXPECT_EQ(0u, g_dialogs[0].find("ADMFILEOPEN 1 [ALPHA/Sample/"));
+  EXPECT_EQ(0u, g_dialogs[0].find("ADMFILEOPEN 1 [ALPHA/Retail/"));
   EXPECT_EQ("CALC BUDGET;", g_editor.opened);
   EXPECT_EQ("admin", lockOwner(QOR_OBJ_CALC, "Budget"));
   g_choice.cancel = true;
@@ -413,7 +413,7 @@ TEST_F(Save, SaveAsRefusesTargetsHeldElsewhere) {
   g_choice.server = "";
   g_choice.name = "Local";
   char* made = nullptr;
-  ASSERT_EQ(0, lib().localPath(g_hLocalContext, QOR_OBJ_CALC, "Sample", "Basic", "Local", 1, &made));
+  ASSERT_EQ(0, lib().localPath(g_hLocalContext, QOR_OBJ_CALC, "Retail", "Brews", "Local", 1, &made));
   lib().free(g_hApiInstance, made);
   boxes.clear();
   EXPECT_EQ(0, save(editor, 1, {IDNO}, &boxes));
@@ -446,7 +446,7 @@ TEST_F(Save, NamesWithATrailByteBackslashOpenSaveAndUnlock) {
   g_choice.server = "";
   g_choice.name = "\x97\x5C\x8E\x5A";
   char* made = nullptr;
-  ASSERT_EQ(0, lib().localPath(g_hLocalContext, QOR_OBJ_CALC, "Sample", "Basic", g_choice.name.c_str(), 1, &made));
+  ASSERT_EQ(0, lib().localPath(g_hLocalContext, QOR_OBJ_CALC, "Retail", "Brews", g_choice.name.c_str(), 1, &made));
   const std::string expected = made ? made : "";
   lib().free(g_hApiInstance, made);
   EXPECT_EQ(0, save(editor, 1, {IDYES}));
@@ -519,7 +519,7 @@ class OutlineSave : public Save {
     if (setProcess_) setProcess_(QOR_PROCESS_DEFAULT, 0);
     Save::TearDown();
   }
-  HWND openOutline(const char* object, int lock, std::vector<int> answers = {}, const char* database = "Basic") {
+  HWND openOutline(const char* object, int lock, std::vector<int> answers = {}, const char* database = "Brews") {
     open(object, QOR_OBJ_OUTLINE, lock, answers, 1, database);
     HWND editor = editorWindow();
     if (editor) SetWindowLongPtrA(editor, ADM_WL_FLAGS, 3);
@@ -529,23 +529,23 @@ class OutlineSave : public Save {
 };
 
 TEST_F(OutlineSave, APlainSaveRestructuresThenFreesTheLogAndReloadsTheHeader) {
-  HWND editor = openOutline("Basic", 1);
+  HWND editor = openOutline("Brews", 1);
   ASSERT_NE(nullptr, editor);
   EXPECT_EQ(0, save(editor, 0));
-  EXPECT_EQ((Strings{"verify", "check 1", "freeLog", "refresh Sample Basic", "reset Basic"}), g_outline.calls);
-  EXPECT_EQ("NEW OUTLINE", content(QOR_OBJ_OUTLINE, "Basic"));
+  EXPECT_EQ((Strings{"verify", "check 1", "freeLog", "refresh Retail Brews", "reset Brews"}), g_outline.calls);
+  EXPECT_EQ("NEW OUTLINE", content(QOR_OBJ_OUTLINE, "Brews"));
   EXPECT_EQ(0, GetWindowLongPtrA(editor, ADM_WL_FLAGS));
-  EXPECT_EQ("admin", lockOwner(QOR_OBJ_OUTLINE, "Basic"));
+  EXPECT_EQ("admin", lockOwner(QOR_OBJ_OUTLINE, "Brews"));
   EXPECT_EQ(0, tempFiles());
 }
 
 TEST_F(OutlineSave, AnUnmodifiedOutlineOntoItselfWritesNothing) {
-  HWND editor = openOutline("Basic", 1);
+  HWND editor = openOutline("Brews", 1);
   ASSERT_NE(nullptr, editor);
   g_outline.option = 5;
   EXPECT_EQ(1, save(editor, 0));
   EXPECT_EQ(0, g_editor.writes);
-  EXPECT_EQ("outline of Basic", content(QOR_OBJ_OUTLINE, "Basic"));
+  EXPECT_EQ("outline of Brews", content(QOR_OBJ_OUTLINE, "Brews"));
   EXPECT_EQ(0, tempFiles());
 }
 
@@ -559,7 +559,7 @@ struct VerifyRow {
 };
 
 TEST_F(OutlineSave, VerificationAndLockQuestionsStopTheSave) {
-  HWND editor = openOutline("Basic", 0, {IDYES});
+  HWND editor = openOutline("Brews", 0, {IDYES});
   ASSERT_NE(nullptr, editor);
   const VerifyRow rows[] = {
       {"errors", 1, {}, 1, {message(IDS_VERIFY_ERRORS)}, {"verify"}},
@@ -576,13 +576,13 @@ TEST_F(OutlineSave, VerificationAndLockQuestionsStopTheSave) {
     EXPECT_EQ(row.boxes, boxes);
     EXPECT_EQ(row.calls, g_outline.calls);
     EXPECT_EQ(0, g_editor.writes);
-    EXPECT_EQ("-", lockOwner(QOR_OBJ_OUTLINE, "Basic"));
+    EXPECT_EQ("-", lockOwner(QOR_OBJ_OUTLINE, "Brews"));
   }
   // Yes locks it for the save, and the lock stays with the window.
   g_outline.verify = 0;
   EXPECT_EQ(0, save(editor, 0, {IDYES}));
-  EXPECT_EQ("admin", lockOwner(QOR_OBJ_OUTLINE, "Basic"));
-  EXPECT_EQ("NEW OUTLINE", content(QOR_OBJ_OUTLINE, "Basic"));
+  EXPECT_EQ("admin", lockOwner(QOR_OBJ_OUTLINE, "Brews"));
+  EXPECT_EQ("NEW OUTLINE", content(QOR_OBJ_OUTLINE, "Brews"));
 }
 
 TEST_F(OutlineSave, AnOutlineAnotherUserHoldsIsNotSaved) {
@@ -595,7 +595,7 @@ TEST_F(OutlineSave, AnOutlineAnotherUserHoldsIsNotSaved) {
 }
 
 TEST_F(OutlineSave, AFailedRestructureKeepsTheOldFlagsRecordAndChangeLog) {
-  HWND editor = openOutline("Basic", 0, {IDYES});
+  HWND editor = openOutline("Brews", 0, {IDYES});
   ASSERT_NE(nullptr, editor);
   struct Row {
     const char* what;
@@ -607,7 +607,7 @@ TEST_F(OutlineSave, AFailedRestructureKeepsTheOldFlagsRecordAndChangeLog) {
       {"activation", "QorSetActive", 0, 0, {"verify", "check 1"}},
       {"restructure", "qORRestructure", 0, 0, {"verify", "check 1"}},
       {"wait", nullptr, 1, 0, {"verify", "check 1"}},
-      {"reload", nullptr, 0, 6, {"verify", "check 1", "freeLog", "refresh Sample Basic"}},
+      {"reload", nullptr, 0, 6, {"verify", "check 1", "freeLog", "refresh Retail Brews"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -648,7 +648,7 @@ TEST_F(OutlineSave, WithoutAProgressDialogTheSaveStillWaitsForTheRestructure) {
     Strings calls;
   } rows[] = {
       {"ends well", 1, {}, 0, 0, 0, "admin",
-       {"verify", "check 1", "freeLog", "refresh Sample Basic done", "reset Basic"}},
+       {"verify", "check 1", "freeLog", "refresh Retail Brews done", "reset Brews"}},
       {"ends in failure, own lock", 1, {}, 1, 6, 3, "admin", {"verify", "check 1"}},
       {"ends in failure, lock taken for the save", 0, {IDYES}, 1, 6, 3, "-", {"verify", "check 1"}},
   };
@@ -657,7 +657,7 @@ TEST_F(OutlineSave, WithoutAProgressDialogTheSaveStillWaitsForTheRestructure) {
   const HMODULE dialogs = g_hDialogLib;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    HWND editor = row.lockOnOpen ? openOutline("Basic", 1) : openOutline("Basic", 0, {IDYES});
+    HWND editor = row.lockOnOpen ? openOutline("Brews", 1) : openOutline("Brews", 0, {IDYES});
     ASSERT_NE(nullptr, editor);
     g_outline.calls.clear();
     AdmObjectRecord* old = admGetRecord(editor);
@@ -676,7 +676,7 @@ TEST_F(OutlineSave, WithoutAProgressDialogTheSaveStillWaitsForTheRestructure) {
     if (row.result != 0) {
       EXPECT_EQ(old, admGetRecord(editor)) << "the old record stays";
     }
-    EXPECT_EQ(row.lockAfter, lockOwner(QOR_OBJ_OUTLINE, "Basic"));
+    EXPECT_EQ(row.lockAfter, lockOwner(QOR_OBJ_OUTLINE, "Brews"));
     EXPECT_TRUE(IsWindowEnabled(g_hwndFrame));
     EXPECT_EQ(0, tempFiles());
     SetWindowLongPtrA(editor, ADM_WL_FLAGS, 0);
@@ -689,7 +689,7 @@ class Copy : public Transfer {
  protected:
   void selectObject(const char* object) {
     activate(browser_);
-    browse(browser_, "Sample", "Basic");
+    browse(browser_, "Retail", "Brews");
     HWND grid = GetDlgItem(browser_, ADM_FOLDER_TYPES);
     const int column = ADM_FOLDER_TYPE_CALC;
     SendMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((column - 1) * 35 + 17, 17));
@@ -703,7 +703,7 @@ TEST_F(Copy, CopiesOntoAbsentUnlockedAndClientTargetsAndReleasesItsLock) {
   selectObject("CalcAll");
   g_choice.name = "Copied";
   EXPECT_EQ(0, admCopyObject(browser_));
-  EXPECT_EQ(0u, g_dialogs[0].find("ADMCOPYOBJECT 3 [ALPHA/Sample/Basic]"));
+  EXPECT_EQ(0u, g_dialogs[0].find("ADMCOPYOBJECT 3 [ALPHA/Retail/Brews]"));
   EXPECT_EQ("CALC ALL;", content(QOR_OBJ_CALC, "Copied"));
   EXPECT_EQ("-", lockOwner(QOR_OBJ_CALC, "Copied"));
   g_choice.name = "Budget";
@@ -720,7 +720,7 @@ TEST_F(Copy, CopiesOntoAbsentUnlockedAndClientTargetsAndReleasesItsLock) {
   EXPECT_EQ("-", lockOwner(QOR_OBJ_CALC, "Other", "Interim"));
   // To the client.
   char* made = nullptr;
-  ASSERT_EQ(0, lib().localPath(g_hLocalContext, QOR_OBJ_CALC, "Sample", "Basic", "Here", 1, &made));
+  ASSERT_EQ(0, lib().localPath(g_hLocalContext, QOR_OBJ_CALC, "Retail", "Brews", "Here", 1, &made));
   std::string local = made;
   lib().free(g_hApiInstance, made);
   g_choice = Choice();
@@ -762,7 +762,7 @@ TEST_F(Copy, OntoAnExistingObjectAsksFirst) {
     EXPECT_EQ(answer == IDNO, stayed);
     bool asked = false;
     for (const qortest::SeenDialog& seen : watcher.Seen())
-      asked = asked || (seen.messageBox && seen.text.find("ALPHA:Sample:Basic:Budget") != std::string::npos);
+      asked = asked || (seen.messageBox && seen.text.find("ALPHA:Retail:Brews:Budget") != std::string::npos);
     EXPECT_TRUE(asked) << "the question names the target";
     EXPECT_EQ(answer == IDYES ? "CALC ALL;" : "CALC BUDGET;", content(QOR_OBJ_CALC, "Budget"));
   }
@@ -774,11 +774,11 @@ const char kBeta[] = R"(
 server BETA
 user dora 0xFFFF doras-secret
 user admin 0xFFFF beta-secret
-app Sample
-db Sample Basic
-object Sample Basic 2 Budget CALC BETA BUDGET;
-object Sample Basic 2 Held CALC BETA HELD;
-lock Sample Basic 2 Held admin
+app Retail
+db Retail Brews
+object Retail Brews 2 Budget CALC BETA BUDGET;
+object Retail Brews 2 Held CALC BETA HELD;
+lock Retail Brews 2 Held admin
 )";
 
 // The target's lock as it stood while the copy ran.
@@ -810,7 +810,7 @@ class CopyAcross : public Copy {
     settle();
     g_realCopy = admTransferApi().QorCopyObject;
     admTransferApi().QorCopyObject = WatchedCopy;
-    g_lockDuringCopy = [this](const char* object) { return lockOwner(QOR_OBJ_CALC, object, "Basic", beta_); };
+    g_lockDuringCopy = [this](const char* object) { return lockOwner(QOR_OBJ_CALC, object, "Brews", beta_); };
   }
   void TearDown() override {
     g_lockDuringCopy = nullptr;
@@ -858,8 +858,8 @@ TEST_F(CopyAcross, CopiesOntoAnotherServerAndLeavesTargetsHeldElsewhereAlone) {
     lib().failCall(nullptr, 0);
     EXPECT_EQ(row.boxes, boxes);
     EXPECT_EQ(row.lockDuring, g_lockSeen);
-    EXPECT_EQ(row.after, content(QOR_OBJ_CALC, row.name, "Basic", beta_));
-    EXPECT_EQ(row.lockAfter, lockOwner(QOR_OBJ_CALC, row.name, "Basic", beta_));
+    EXPECT_EQ(row.after, content(QOR_OBJ_CALC, row.name, "Brews", beta_));
+    EXPECT_EQ(row.lockAfter, lockOwner(QOR_OBJ_CALC, row.name, "Brews", beta_));
     EXPECT_EQ("CalcAll", selected(objects, false));
     EXPECT_STREQ("CalcAll", admGetRecord(browser_)->object);
   }
@@ -883,7 +883,7 @@ TEST_F(CopyAcross, CopiesOntoAnotherServerAndLeavesTargetsHeldElsewhereAlone) {
 }
 
 TEST_F(OutlineSave, ExportAsStructureTextAndAliasTable) {
-  HWND editor = openOutline("Basic", 1);
+  HWND editor = openOutline("Brews", 1);
   ASSERT_NE(nullptr, editor);
   g_choice.name = "Struct";
   g_choice.type = QOR_OBJ_STRUCT;
@@ -921,7 +921,7 @@ TEST_F(OutlineSave, ExportAsStructureTextAndAliasTable) {
 }
 
 TEST_F(OutlineSave, ImportAndChoosersFetchWhatWasChosenAndPresetFromTheWindow) {
-  HWND editor = openOutline("Basic", 1);
+  HWND editor = openOutline("Brews", 1);
   ASSERT_NE(nullptr, editor);
   // The alias-table import hands the outline a temporary copy, removed afterwards.
   std::string imported;
@@ -946,7 +946,7 @@ TEST_F(OutlineSave, ImportAndChoosersFetchWhatWasChosenAndPresetFromTheWindow) {
   }
   // The outline chooser: a server outline as a temporary copy the caller removes.
   g_dialogs.clear();
-  g_choice.name = "Basic.otl";
+  g_choice.name = "Brews.otl";
   g_choice.type = QOR_OBJ_OUTLINE;
   char path[256] = "";
   int temporary = -1, onServer = -1;
@@ -954,9 +954,9 @@ TEST_F(OutlineSave, ImportAndChoosersFetchWhatWasChosenAndPresetFromTheWindow) {
   ASSERT_EQ(0, admSelectOutlineFile(nullptr, editor, path, &temporary, &onServer, nullptr));
   EXPECT_EQ(1, temporary);
   EXPECT_EQ(1, onServer);
-  EXPECT_EQ("outline of Basic", ReadFile(path));
+  EXPECT_EQ("outline of Brews", ReadFile(path));
   DeleteFileA(path);
-  EXPECT_EQ("ADMFILEOPEN 1 [ALPHA/Sample/Basic] 1", g_dialogs[0]) << "preset from the window's record";
+  EXPECT_EQ("ADMFILEOPEN 1 [ALPHA/Retail/Brews] 1", g_dialogs[0]) << "preset from the window's record";
   // The load-file chooser passes the chosen list on.
   char server[31] = "", application[9] = "", database[9] = "";
   uint32_t count = 0;
@@ -965,7 +965,7 @@ TEST_F(OutlineSave, ImportAndChoosersFetchWhatWasChosenAndPresetFromTheWindow) {
   ASSERT_EQ(2u, count);
   EXPECT_STREQ("Feb", list[1].name);
   EXPECT_STREQ("ALPHA", server);
-  EXPECT_STREQ("Basic", database);
+  EXPECT_STREQ("Brews", database);
   memFree(list, __FILE__, __LINE__);
   g_choice.cancel = true;
   EXPECT_EQ(1, admSelectDataFile(g_hwndFrame, editor, server, application, database, path, &count));

@@ -17,13 +17,13 @@ using namespace objtest;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
+app Retail
+db Retail Brews
 log - [2026-12-01 08:00:00] Server ALPHA started
 log - [2026-12-02 09:30:00] User admin logged in
 log - [2026-12-03 10:15:00] ユーザ admin がログインしました
-log Sample [2026-12-02 11:00:00] Application Sample loaded
-log Sample [2026-12-02 11:05:00] データベース Basic を読み込みました
+log Retail [2026-12-02 11:00:00] Application Retail loaded
+log Retail [2026-12-02 11:05:00] データベース Brews を読み込みました
 server BETA
 user admin 0xFFFF sup3r-secret
 log - [2026-12-05 07:00:00] Server BETA started
@@ -253,19 +253,19 @@ TEST_F(LogCommands, ApplicationLogNeedsAnApplication) {
   HWND browser = logIn();
   activate(browser);
   qortest::DialogWatcher watcher;
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   watcher.Then(LogDate());
   qortest::SendCommand(g_hwndFrame, IDM_APP_VIEWLOG);
   settle();
   HWND viewer = firstViewer();
   ASSERT_NE(viewer, nullptr);
-  EXPECT_EQ(qortest::GetText(viewer), message(IDS_LOG_VIEWER_TITLE) + "ALPHA:Sample");
+  EXPECT_EQ(qortest::GetText(viewer), message(IDS_LOG_VIEWER_TITLE) + "ALPHA:Retail");
   AdmObjectRecord* record = admGetRecord(viewer);
-  EXPECT_STREQ(record->database, "Basic");
-  EXPECT_STREQ(record->object, "Basic");
+  EXPECT_STREQ(record->database, "Brews");
+  EXPECT_STREQ(record->object, "Brews");
   Strings lines = ViewerLines(viewer);
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "[2026-12-02 11:00:00] Application Sample loaded");
+  EXPECT_EQ(lines[0], "[2026-12-02 11:00:00] Application Retail loaded");
 
   // The local browser shows no server: nothing happens, not even the date dialog.
   activate(local_);
@@ -286,14 +286,14 @@ TEST_F(LogCommands, DeleteAsksFirst) {
   } rows[] = {
       {IDM_SERVER_DELETELOG, IDNO, nullptr, true},
       {IDM_SERVER_DELETELOG, IDYES, nullptr, false},
-      {IDM_APP_DELETELOG, IDNO, "Sample", true},
-      {IDM_APP_DELETELOG, IDYES, "Sample", false},
+      {IDM_APP_DELETELOG, IDNO, "Retail", true},
+      {IDM_APP_DELETELOG, IDYES, "Retail", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.command) + " " + std::to_string(row.answer));
     if (row.application) {
       activate(browser);
-      browse(browser, "Sample", "Basic");
+      browse(browser, "Retail", "Brews");
     }
     qortest::DialogWatcher watcher;
     watcher.ThenPress(row.answer);
@@ -303,7 +303,7 @@ TEST_F(LogCommands, DeleteAsksFirst) {
     EXPECT_EQ(watcher.Seen()[0].text, message(IDS_DELETE_LOG_QUESTION));
     EXPECT_EQ(watcher.Seen()[0].caption, message(IDS_DELETE_LOG_CAPTION));
     std::string log = root_ + "server\\ALPHA\\" +
-                      (row.application ? std::string("app\\Sample\\Sample.log") : std::string("server.log"));
+                      (row.application ? std::string("app\\Retail\\Retail.log") : std::string("server.log"));
     EXPECT_EQ(GetFileAttributesA(log.c_str()) != INVALID_FILE_ATTRIBUTES, row.kept);
   }
   // A refused delete changes nothing more; the server's message says why.
@@ -363,8 +363,8 @@ TEST_F(LogCommands, ReportViewerTitleAndMenuPair) {
   record->kind = ADM_KIND_VIEWER;
   record->onServer = 1;
   lstrcpyA(record->server, "ALPHA");
-  lstrcpyA(record->application, "Sample");
-  lstrcpyA(record->database, "Basic");
+  lstrcpyA(record->application, "Retail");
+  lstrcpyA(record->database, "Brews");
   lstrcpyA(record->object, "Members");
   record->fileName = memStrDup(path.c_str(), __FILE__, __LINE__);
   char name[300] = "";

@@ -27,7 +27,7 @@ struct Clock {
 OutlineDocument* outline(uint32_t n) {
   OutlineDocument* doc = outNewOutlineDocument();
   doc->root = outNewMember(1);
-  doc->root->name = outStrDup("Sample");
+  doc->root->name = outStrDup("Retail");
   doc->root->expandState = OUT_EXPAND_NONE;
   doc->changeTracking = 1;
   OutlineMember* product = addTestMember(doc->root, "Product");

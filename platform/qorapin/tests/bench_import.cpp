@@ -121,7 +121,7 @@ bool load(uint32_t n, bool withRules, double* seconds, qor::CellAccess* access =
 bool build(uint32_t n, double* seconds) {
   OutlineDocument* doc = outNewOutlineDocument();
   doc->root = outNewMember(1);
-  doc->root->name = outStrDup("Sample");
+  doc->root->name = outStrDup("Retail");
   doc->root->expandState = OUT_EXPAND_NONE;
   doc->changeTracking = 1;
   addTestMember(doc->root, "Market");

@@ -57,13 +57,13 @@ int main(int argc, char **argv) {
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
   if (qorBenchQuick()) SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");
-  std::string fixture = "server ALPHA\nuser admin 0xFFFF alpha-pw\napp Sample\ndb Sample Basic\n" +
-                        outline("Sample", "Basic") +
-                        partition("Sample", "Basic", 2, "BETA", "Other", "Db1", "part", "part-pw") +
+  std::string fixture = "server ALPHA\nuser admin 0xFFFF alpha-pw\napp Retail\ndb Retail Brews\n" +
+                        outline("Retail", "Brews") +
+                        partition("Retail", "Brews", 2, "BETA", "Other", "Db1", "part", "part-pw") +
                         "server BETA\nuser admin 0xFFFF beta-pw\nuser part 0 part-pw\napp Other\ndb Other Db1\n"
                         "dbaccess part Other Db1 0x0001\n" +
                         outline("Other", "Db1") +
-                        partition("Other", "Db1", 1, "ALPHA", "Sample", "Basic", "admin", "alpha-pw");
+                        partition("Other", "Db1", 1, "ALPHA", "Retail", "Brews", "admin", "alpha-pw");
   if (QorTestSeedStore(nullptr, fixture.c_str()) != 0) {
     fprintf(stderr, "the store cannot be seeded\n");
     return 1;
@@ -76,11 +76,11 @@ int main(int argc, char **argv) {
   if (QorInit(&init, &inst) || QorLogin(inst, "ALPHA", "admin", "alpha-pw", &access, &alpha) ||
       QorLogin(inst, "BETA", "admin", "beta-pw", &access, &beta))
     return 1;
-  std::string mine = root + "Basic.TMP", theirs = root + "Db1.TMP";
+  std::string mine = root + "Brews.TMP", theirs = root + "Db1.TMP";
   if (QorSetActive(beta, "Other", "Db1", &access) ||
       QorGetObject(beta, QOR_OBJ_PARTITION, "Other", "Db1", "Db1", theirs.c_str(), 0) ||
-      QorSetActive(alpha, "Sample", "Basic", &access) ||
-      QorGetObject(alpha, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", mine.c_str(), 0))
+      QorSetActive(alpha, "Retail", "Brews", &access) ||
+      QorGetObject(alpha, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews", mine.c_str(), 0))
     return 1;
   PartitionValidateRequest request = {0, mine.c_str(), 1, 2, "BETA", "Other", "Db1"};
   std::vector<double> runs, logins;

@@ -49,7 +49,7 @@ int main(int argc, char **argv) {
   for (size_t i = 0; i < records.size(); ++i) {
     SampleRecord &r = records[i];
     r.server = "BETA";
-    r.application = "Sample";
+    r.application = "Retail";
     r.database = "Db" + std::to_string(i % 1000);
     r.user = "partuser";
     r.password = "password-" + std::to_string(i);
@@ -60,7 +60,7 @@ int main(int argc, char **argv) {
     for (int a = 0; a < 20; ++a) r.areas.push_back("@IDESCENDANTS(\"Market" + std::to_string(a) + "\")");
     for (int m = 0; m < (quick ? 100 : 1000); ++m) r.maps.push_back({"Source" + std::to_string(m), "Target" + std::to_string(m)});
   }
-  const char *owner[3] = {"ALPHA", "Sample", "Basic"};
+  const char *owner[3] = {"ALPHA", "Retail", "Brews"};
   HeapBlocks blocks;
   PartitionDefContext ctx = sampleContext(blocks, owner, records);
   KeyedCipher cipher(7);

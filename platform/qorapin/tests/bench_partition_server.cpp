@@ -72,7 +72,7 @@ PartitionDefRecord *records(uint16_t count, int areas, int maps) {
 
 // A definition file of the database's owner holding count records.
 bool writeFile(QORHCTX context, const std::string &path, const char *db, uint16_t count, int areas, int maps) {
-  PartitionFileOwner owner = {"ALPHA", "Sample", db};
+  PartitionFileOwner owner = {"ALPHA", "Retail", db};
   QORHPARTFILE h = 0;
   PartitionDefContext *ctx = nullptr;
   if (QorPartitionNewDefFile(context, path.c_str(), &owner, &h, &ctx) != 0) return false;
@@ -101,8 +101,8 @@ int main(int argc, char **argv) {
   SetEnvironmentVariableA("VAREZIVAD", root.c_str());
   SetEnvironmentVariableA("QORSTORE", (root + "server\\").c_str());
   if (quick) SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");  // the log-in is not measured
-  if (QorTestSeedStore(nullptr, "server ALPHA\nuser admin 0xFFFF bench-pw\napp Sample\ndb Sample Basic\n"
-                                "db Sample Many\n") != 0)
+  if (QorTestSeedStore(nullptr, "server ALPHA\nuser admin 0xFFFF bench-pw\napp Retail\ndb Retail Brews\n"
+                                "db Retail Many\n") != 0)
     return 1;
   QORINIT init = {};
   init.version = QOR_API_VERSION;
@@ -116,16 +116,16 @@ int main(int argc, char **argv) {
   // definitions hold partner log-ins sealed with the store's key: they open for the owning
   // database's designers only, so the files are made and read on the administrator's context.
   std::string big = root + "big.def", many = root + "many.def";
-  if (!writeFile(ctx, big, "Basic", partitions, 20, mappings) || !writeFile(ctx, many, "Many", listed, 1, 2))
+  if (!writeFile(ctx, big, "Brews", partitions, 20, mappings) || !writeFile(ctx, many, "Many", listed, 1, 2))
     return 1;
   QORHPARTFILE h = 0;
   PartitionDefContext *defs = nullptr;
   if (QorPartitionOpenDefFile(ctx, big.c_str(), &h, &defs) || QorPartitionReadDefFile(ctx, h, defs) ||
       defs->recordCount != partitions)
     return 1;
-  if (QorPutObject(ctx, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", big.c_str(), 0) ||
-      QorPutObject(ctx, QOR_OBJ_PARTITION, "Sample", "Many", "Many", many.c_str(), 0) ||
-      QorSetActive(ctx, "Sample", "Many", &access) || QorPartitionReplaceDefFile(ctx))
+  if (QorPutObject(ctx, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews", big.c_str(), 0) ||
+      QorPutObject(ctx, QOR_OBJ_PARTITION, "Retail", "Many", "Many", many.c_str(), 0) ||
+      QorSetActive(ctx, "Retail", "Many", &access) || QorPartitionReplaceDefFile(ctx))
     return 1;
 
   std::vector<double> writes, reads, activations, lists;
@@ -136,11 +136,11 @@ int main(int argc, char **argv) {
     t = now();
     if (QorPartitionReadDefFile(ctx, h, defs) || defs->recordCount != partitions) return 1;
     reads.push_back(now() - t);
-    if (QorSetActive(ctx, "Sample", "Basic", &access)) return 1;
+    if (QorSetActive(ctx, "Retail", "Brews", &access)) return 1;
     t = now();
     if (QorPartitionReplaceDefFile(ctx)) return 1;
     activations.push_back(now() - t);
-    if (QorSetActive(ctx, "Sample", "Many", &access)) return 1;
+    if (QorSetActive(ctx, "Retail", "Many", &access)) return 1;
     PartitionListQuery all = {7, 3, 3};
     uint16_t count = 0;
     PartitionListEntry *list = nullptr;

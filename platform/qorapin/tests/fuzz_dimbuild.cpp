@@ -88,10 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 << 16) return 0;
   OutlineDocument* doc = outNewOutlineDocument();
   OutlineMember* root = outNewMember(1);
-  root->name = outStrDup("Sample");
+  root->name = outStrDup("Retail");
   root->expandState = OUT_EXPAND_NONE;
   doc->root = root;
-  addTestMember(addTestMember(addTestMember(root, "Product"), "100"), "100-10");
+  addTestMember(addTestMember(addTestMember(root, "Product"), "100"), "100-01");
   addTestMember(addTestMember(root, "Market"), "East");
   doc->changeTracking = 1;
   doc->caseSensitive = data[0] & 2;

@@ -14,7 +14,7 @@ class SeededStore : public YarlStore {
  public:
   std::vector<YarlDefinition> definitions = yarlParseDefinitions(
       "-\t@SEEDED\t@SEEDED(x)\r\n"
-      "Sample\t@F\tt\tF\tpkg.C\tm\t\t\t@F(a)\tc\t1\t2\r\n"
+      "Retail\t@F\tt\tF\tpkg.C\tm\t\t\t@F(a)\tc\t1\t2\r\n"
       "-\t@M\tx\tM\t\t\t@a\t@a+1\t\t\t0\t3\r\n");
   bool loadDefinitions(std::vector<YarlDefinition> &out) override {
     out = definitions;
@@ -26,12 +26,12 @@ class SeededStore : public YarlStore {
     if (definitions.size() != all.size() || yarlDefinitionsText(definitions) != text) abort();
     return true;
   }
-  bool applicationExists(const std::string &a) override { return a == "Sample" || a == "Demo"; }
+  bool applicationExists(const std::string &a) override { return a == "Retail" || a == "Demo"; }
   bool listSessions(std::vector<YarlSession> &out) override {
     YarlSession s;
     s.number = 1;
     s.user = "admin";
-    s.application = "Sample";
+    s.application = "Retail";
     out.assign(1, s);
     return true;
   }

@@ -71,9 +71,9 @@ TEST_F(Area, TextsGiveTheirMembersAndCellCounts) {
       {"Jan, ", "Year: Jan", kAll / kYear},  // the separator the member-selection dialog ends with
       {"@CHILDREN(Qtr1), Actual, ", "Year: Jan,Feb,Mar | Scenario: Actual", 3 * kAll / kYear / kScenario},
       {"@ICHILDREN(Qtr1), ", "Year: Qtr1,Jan,Feb,Mar", 4 * kAll / kYear},
-      {"@DESCENDANTS(East)", "Market: NewYork,Manhattan,Midtown,Downtown,Brooklyn,Massachusetts",
+      {"@DESCENDANTS(East)", "Market: Fukuoka,Minamiku,Midtown,Downtown,Hakozaki,Miyazaki",
        6 * kAll / kMarket},
-      {"@IDESCENDANTS(Colas), ", "Product: Colas,Cola,DietCola,CaffeineFree", 4 * kAll / kProduct},
+      {"@IDESCENDANTS(Juice), ", "Product: Juice,Yuzu,LiteYuzu,SeedlessYuzu", 4 * kAll / kProduct},
       {"@GENMBRS(Year, 2), ", "Year: Qtr1,Qtr2,Qtr3,Qtr4", 4 * kAll / kYear},
       {"@GENMBRS(Year, Month)", "Year: Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec", 12 * kAll / kYear},
       {"@LEVMBRS(Scenario, 0), ", "Scenario: Actual,Budget,Variance", kAll},  // Variance: no cells, but named
@@ -86,8 +86,8 @@ TEST_F(Area, TextsGiveTheirMembersAndCellCounts) {
       {"@CHILDREN(Jan), ", "Year:", 0},
       {"@SIBLINGS(Year), Actual", "Year: | Scenario: Actual", 0},
       // Attribute selections give base members; a shared member counts as its stored one.
-      {"@ATTRIBUTE(Can), ", "Product: Cola,DietCola,Vanilla", 3 * kAll / kProduct},
-      {"@CHILDREN(Diet), Sasparilla", "Product: DietCola,Sasparilla", 2 * kAll / kProduct},
+      {"@ATTRIBUTE(Jar), ", "Product: Yuzu,LiteYuzu,Berries", 3 * kAll / kProduct},
+      {"@CHILDREN(Lite), Grapefruit", "Product: LiteYuzu,Grapefruit", 2 * kAll / kProduct},
       {"jan, JAN, Jan, ", "Year: Jan", kAll / kYear},
   };
   for (const Row &r : rows) {
@@ -115,7 +115,7 @@ TEST_F(Area, FaultyTextsFailWithTheirPosition) {
       {"Jan)", "4: expected \",\" between members"},
       {"\"Jan, ", "1: a quoted name has no closing quote"},
       {"@GENMBRS(Year, 0)", "16: no generation of that name or number"},
-      {"Can", "1: members of an attribute dimension hold no cells: name base members, for example with @ATTRIBUTE"},
+      {"Jar", "1: members of an attribute dimension hold no cells: name base members, for example with @ATTRIBUTE"},
   };
   for (const Row &r : rows) {
     QorArea area;
@@ -136,7 +136,7 @@ TEST_F(Area, AreasOverlapOnlyWhenTheyMeetInEveryDimension) {
       {"@CHILDREN(Qtr1), Actual", "Mar, @DESCENDANTS(East)", true},
       {"@CHILDREN(Qtr1), Actual", "Mar, Budget", false},
       {"Jan", "@CHILDREN(Jan), Actual", false},  // an area without cells meets none
-      {"Cola", "@ATTRIBUTE(Can)", true},
+      {"Yuzu", "@ATTRIBUTE(Jar)", true},
       {"Sales", "COGS", false},
   };
   for (const Row &r : rows) {

@@ -111,30 +111,30 @@ TEST(CalcRun, ConsolidatesByOperatorsFromLevelZeroUp) {
 // shared member's own operator, wherever the stored member stands in the outline.
 TEST(CalcRun, SharedMembersFeedTheirSecondParent) {
   const std::vector<std::pair<std::vector<std::string>, double>> input = {
-      {{"Boston"}, 10}, {{"Newark"}, 4}, {{"Denver"}, 7}};
+      {{"Sendai"}, 10}, {{"Newark"}, 4}, {{"Denver"}, 7}};
   struct Case {
     const char *members, *script;
     std::set<std::string> want;
   } cases[] = {
       // Shared level-0 members under a later parent left out of the total.
-      {"East Market + Boston East + Newark East + West Market + Denver West + Coastal Market ~ Boston Coastal +s "
+      {"East Market + Sendai East + Newark East + West Market + Denver West + Coastal Market ~ Sendai Coastal +s "
        "Denver Coastal -s",
        "CALC ALL;",
-       {"Boston=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Coastal=3 C", "Market=21 C"}},
+       {"Sendai=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Coastal=3 C", "Market=21 C"}},
       // Shared upper-level members: their stored members are consolidated first.
-      {"East Market + Boston East + Newark East + West Market + Denver West + Regions Market ~ East Regions +s "
+      {"East Market + Sendai East + Newark East + West Market + Denver West + Regions Market ~ East Regions +s "
        "West Regions *s",
        "CALC DIM(Market);",
-       {"Boston=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Regions=98 C", "Market=21 C"}},
+       {"Sendai=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Regions=98 C", "Market=21 C"}},
       // The shared member comes before its stored member in the outline.
-      {"Focus Market ~ West Focus +s Boston Focus +s East Market + Boston East + Newark East + West Market + "
+      {"Focus Market ~ West Focus +s Sendai Focus +s East Market + Sendai East + Newark East + West Market + "
        "Denver West +",
        "CALC ALL;",
-       {"Boston=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Focus=17 C", "Market=21 C"}},
+       {"Sendai=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Focus=17 C", "Market=21 C"}},
       // A shared member naming its own ancestor is not followed round: the ancestor has no value yet.
-      {"East Market + Boston East + Market East +s Newark East + West Market + Denver West +",
+      {"East Market + Sendai East + Market East +s Newark East + West Market + Denver West +",
        "CALC ALL;",
-       {"Boston=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Market=21 C"}},
+       {"Sendai=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Market=21 C"}},
   };
   for (const Case &c : cases) {
     const CalcTree tree = {dimension("Market", c.members, true)};
@@ -255,13 +255,13 @@ TEST(DbopsText, ExportLevelsAndLayouts) {
 
 TEST(DbopsText, ArchiveReadBackAndDamageRefused) {
   ArchiveContent in;
-  in.application = "Sample";
-  in.database = "Basic";
-  in.files = {{"settings.txt", "datastatus=1\n"}, {"cells.dat", std::string("\0\1\2", 3)}, {"OTL.obj\\3a\\Basic.OTL", "x"}};
+  in.application = "Retail";
+  in.database = "Brews";
+  in.files = {{"settings.txt", "datastatus=1\n"}, {"cells.dat", std::string("\0\1\2", 3)}, {"OTL.obj\\3a\\Brews.OTL", "x"}};
   const std::string bytes = packArchive(in);
   ArchiveContent out;
   ASSERT_EQ("", unpackArchive(bytes, out));
-  EXPECT_EQ("Sample", out.application);
+  EXPECT_EQ("Retail", out.application);
   ASSERT_EQ(3u, out.files.size());
   EXPECT_EQ(in.files[1].data, out.files[1].data);
   EXPECT_EQ(in.files[2].path, out.files[2].path);

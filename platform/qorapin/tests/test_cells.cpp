@@ -15,23 +15,23 @@ using namespace qor;
 
 namespace {
 
-// Year (dense): Year > Qtr1 > Jan, Feb; Qtr2. Market (sparse): Market > East > NY; West.
+// Year (dense): Year > Qtr1 > Jan, Feb; Qtr2. Market (sparse): Market > East > NR; West.
 CellShape shape() {
   CellShape s(2);
   s[0].name = "Year";
   s[0].members = {{"Year", true}, {"Qtr1", true}, {"Jan", false}, {"Feb", false}, {"Qtr2", false}};
   s[1].name = "Market";
   s[1].sparse = true;
-  s[1].members = {{"Market", true}, {"East", true}, {"NY", false}, {"West", false}};
+  s[1].members = {{"Market", true}, {"East", true}, {"NR", false}, {"West", false}};
   return s;
 }
 
 CellStore sample() {
   CellStore c;
   c.dimensions = {"Year", "Market"};
-  EXPECT_TRUE(c.add({"Jan", "NY"}, 1, kCellInput));
-  EXPECT_TRUE(c.add({"Feb", "NY"}, 2, kCellInput));
-  EXPECT_TRUE(c.add({"Qtr1", "NY"}, 3, kCellCalculated));
+  EXPECT_TRUE(c.add({"Jan", "NR"}, 1, kCellInput));
+  EXPECT_TRUE(c.add({"Feb", "NR"}, 2, kCellInput));
+  EXPECT_TRUE(c.add({"Qtr1", "NR"}, 3, kCellCalculated));
   EXPECT_TRUE(c.add({"Jan", "East"}, 4, kCellCalculated));
   EXPECT_TRUE(c.add({"Qtr2", "West"}, 5, kCellInput));
   EXPECT_TRUE(c.add({"Year", "Market"}, 15, kCellCalculated));
@@ -85,7 +85,7 @@ TEST(CellFile, RoundTripsAndRefusesCutOrAlteredBytes) {
   twice.add({"Jan"}, 1, kCellInput);
   twice.add({"Jan"}, 2, kCellInput);
   EXPECT_FALSE(twice.sort());
-  EXPECT_FALSE(twice.add({"Jan", "NY"}, 1, kCellInput)) << "one member per dimension";
+  EXPECT_FALSE(twice.add({"Jan", "NR"}, 1, kCellInput)) << "one member per dimension";
   EXPECT_FALSE(twice.add({"Jan"}, 1, 3)) << "input or calculated only";
 }
 
@@ -101,7 +101,7 @@ TEST(CellRestructure, OptionsRenamesAndDeletions) {
   to[1].members["Region"] = true;
   const std::vector<CellRename> renames = {{"Jan", "Janvier"}, {"Janvier", "January"}, {"Market", "Region"}};
 
-  const std::set<std::string> all = {"January,NY=1 I", "Qtr1,NY=3 C", "January,East=4 C", "Qtr2,West=5 I",
+  const std::set<std::string> all = {"January,NR=1 I", "Qtr1,NR=3 C", "January,East=4 C", "Qtr2,West=5 I",
                                      "Year,Region=15 C"};
   struct Row {
     uint16_t option;
@@ -110,10 +110,10 @@ TEST(CellRestructure, OptionsRenamesAndDeletions) {
       {1, all},
       {5, all},
       {6, all},
-      {3, {"January,NY=1 I", "Qtr2,West=5 I"}},
-      {8, {"January,NY=1 I", "Qtr2,West=5 I"}},
-      {4, {"January,NY=1 I", "Qtr2,West=5 I"}},
-      {9, {"January,NY=1 I", "Qtr2,West=5 I"}},
+      {3, {"January,NR=1 I", "Qtr2,West=5 I"}},
+      {8, {"January,NR=1 I", "Qtr2,West=5 I"}},
+      {4, {"January,NR=1 I", "Qtr2,West=5 I"}},
+      {9, {"January,NR=1 I", "Qtr2,West=5 I"}},
       {2, {}},
       {7, {}},
   };
@@ -131,17 +131,17 @@ TEST(CellRestructure, OptionsRenamesAndDeletions) {
   CellStore mixed;
   mixed.dimensions = {"Year", "Market"};
   mixed.add({"Qtr1", "East"}, 7, kCellInput);
-  mixed.add({"Jan", "NY"}, 8, kCellCalculated);
+  mixed.add({"Jan", "NR"}, 8, kCellCalculated);
   ASSERT_TRUE(restructureCells(mixed, shape(), {}, 4, out));
   EXPECT_EQ((std::set<std::string>{"Qtr1,East=7 I"}), cells(out));
   ASSERT_TRUE(restructureCells(mixed, shape(), {}, 3, out));
-  EXPECT_EQ((std::set<std::string>{"Jan,NY=8 C"}), cells(out));
+  EXPECT_EQ((std::set<std::string>{"Jan,NR=8 C"}), cells(out));
 
   // A name a rename took over from a deleted member does not carry that member's cells.
   CellShape swapped = shape();
   ASSERT_TRUE(restructureCells(from, swapped, {{"Jan", "Feb"}}, 1, out));
-  EXPECT_EQ(1u, cells(out).count("Feb,NY=1 I"));
-  EXPECT_EQ(0u, cells(out).count("Feb,NY=2 I"));
+  EXPECT_EQ(1u, cells(out).count("Feb,NR=1 I"));
+  EXPECT_EQ(0u, cells(out).count("Feb,NR=2 I"));
 }
 
 TEST(CellRestructure, AddedAndDroppedDimensions) {
@@ -154,7 +154,7 @@ TEST(CellRestructure, AddedAndDroppedDimensions) {
   ASSERT_TRUE(restructureCells(sample(), to, {}, 1, out));
   ASSERT_EQ(3u, out.width());
   EXPECT_EQ(6u, out.size());
-  EXPECT_EQ(1u, cells(out).count("Jan,NY,Scenario=1 I")) << "a new dimension keys cells by its top member";
+  EXPECT_EQ(1u, cells(out).count("Jan,NR,Scenario=1 I")) << "a new dimension keys cells by its top member";
 
   CellShape yearOnly(1, shape()[0]);
   ASSERT_TRUE(restructureCells(sample(), yearOnly, {}, 1, out));
@@ -165,9 +165,9 @@ TEST(CellClear, UpperBlocksAndNonInput) {
   CellStore c = sample();
   EXPECT_EQ(2u, clearUpperBlocks(c, shape()));
   // Qtr1 has children but Year is dense: only sparse members with children clear a cell.
-  EXPECT_EQ((std::set<std::string>{"Jan,NY=1 I", "Feb,NY=2 I", "Qtr1,NY=3 C", "Qtr2,West=5 I"}), cells(c));
+  EXPECT_EQ((std::set<std::string>{"Jan,NR=1 I", "Feb,NR=2 I", "Qtr1,NR=3 C", "Qtr2,West=5 I"}), cells(c));
   EXPECT_EQ(1u, clearNonInput(c));
-  EXPECT_EQ((std::set<std::string>{"Jan,NY=1 I", "Feb,NY=2 I", "Qtr2,West=5 I"}), cells(c));
+  EXPECT_EQ((std::set<std::string>{"Jan,NR=1 I", "Feb,NR=2 I", "Qtr2,West=5 I"}), cells(c));
   EXPECT_EQ(cells(c), decoded(encodeCells(c)));
   EXPECT_EQ(0u, clearNonInput(c));
 }
@@ -186,11 +186,11 @@ TEST(CellClear, AllDataThroughTheUsersRows) {
       {"no check at all", 0, 0, nullptr, {}},
       {"a writer without rows", 0x0113, 0, nullptr, {}},
       {"a reader without rows", 0x0111, 0, nullptr, all},
-      {"a writer whose row reads NY", 0x0113, 0x0111, "NY",
-       {"Jan,NY=1 I", "Feb,NY=2 I", "Qtr1,NY=3 C"}},
-      {"filter access alone, a row writing NY", 0x0110, 0x0113, "NY",
+      {"a writer whose row reads NR", 0x0113, 0x0111, "NR",
+       {"Jan,NR=1 I", "Feb,NR=2 I", "Qtr1,NR=3 C"}},
+      {"filter access alone, a row writing NR", 0x0110, 0x0113, "NR",
        {"Jan,East=4 C", "Qtr2,West=5 I", "Year,Market=15 C"}},
-      {"filter access alone, a row reading NY", 0x0110, 0x0111, "NY", all},
+      {"filter access alone, a row reading NR", 0x0110, 0x0111, "NR", all},
       {"filter access alone, no rows", 0x0110, 0, nullptr, all},
   };
   for (const Case &k : cases) {

@@ -44,15 +44,15 @@ DatEditorState* makeRules(const std::vector<FieldSpec>& fields, uint32_t method 
   return s;
 }
 
-// Sample: Product (100: 100-10), Market (East), tracking changes, one earlier rename.
+// Retail: Product (100: 100-01), Market (East), tracking changes, one earlier rename.
 OutlineDocument* makeOutline() {
   OutlineDocument* doc = outNewOutlineDocument();
   OutlineMember* root = outNewMember(1);
-  root->name = outStrDup("Sample");
+  root->name = outStrDup("Retail");
   root->expandState = OUT_EXPAND_NONE;
   doc->root = root;
   OutlineMember* product = addTestMember(root, "Product");
-  addTestMember(addTestMember(product, "100"), "100-10");
+  addTestMember(addTestMember(product, "100"), "100-01");
   addTestMember(addTestMember(root, "Market"), "East");
   doc->changeTracking = 1;
   outLogRenameMember(doc, product->firstChild->firstChild, "100-01");
@@ -95,28 +95,28 @@ struct BuildCase {
 const FieldSpec kGen2{1, 2, "Product"}, kGen3{1, 3, "Product"};
 const FieldSpec kParent{8, 0, "Product"}, kChild{9, 0, "Product"};
 const FieldSpec kLevel0{6, 0, "Product"}, kLevel1{6, 1, "Product"};
-const char* const kBefore = "Product/100 100/100-10 Market/East ";
+const char* const kBefore = "Product/100 100/100-01 Market/East ";
 
 const BuildCase kCases[] = {
     {"generations add a branch and extend an existing parent", {kGen2, kGen3}, 0, nullptr,
-     {"200,200-10", "200,200-20", "100,100-30"}, 0, 4, 0, "",
-     "Product/100 100/100-10 100/100-30 Product/200 200/200-10 200/200-20 Market/East "},
+     {"200,200-01", "200,200-02", "100,100-03"}, 0, 4, 0, "",
+     "Product/100 100/100-01 100/100-03 Product/200 200/200-01 200/200-02 Market/East "},
     {"a generation left empty before a filled one is rejected", {kGen2, kGen3}, 0, nullptr,
-     {",200-10", "300"}, 0, 1, 1, "", "Product/100 100/100-10 Product/300 Market/East "},
+     {",200-01", "300"}, 0, 1, 1, "", "Product/100 100/100-01 Product/300 Market/East "},
     {"a name taken under another parent is rejected, its parent stays", {kGen2, kGen3}, 0,
-     nullptr, {"300,100-10"}, 0, 1, 1, "", "Product/100 100/100-10 Product/300 Market/East "},
+     nullptr, {"300,100-01"}, 0, 1, 1, "", "Product/100 100/100-01 Product/300 Market/East "},
     {"parent-child under existing members and the dimension", {kParent, kChild}, 0, nullptr,
-     {"100,100-20", "Product,400", "100,100-20"}, 0, 2, 0, "",
-     "Product/100 100/100-10 100/100-20 Product/400 Market/East "},
+     {"100,100-02", "Product,400", "100,100-02"}, 0, 2, 0, "",
+     "Product/100 100/100-01 100/100-02 Product/400 Market/East "},
     {"a parent placed by a later record takes the children that waited for it",
      {kParent, kChild}, 0, nullptr, {"510,510-1", "500,510", "Product,500"}, 0, 3, 0, "",
-     "Product/100 100/100-10 Product/500 500/510 510/510-1 Market/East "},
+     "Product/100 100/100-01 Product/500 500/510 510/510-1 Market/East "},
     {"children of a parent that never comes are listed once each", {kParent, kChild}, 0,
      nullptr, {"Nowhere,A", "Nowhere,B", "Nowhere,A", "Elsewhere,C"}, 0, 0, 0, "A B C ",
      kBefore},
     {"a parent-child duplicate of another dimension's member is rejected",
-     {{8, 0, "Market"}, {9, 0, "Market"}}, 0, nullptr, {"East,100", "East,Boston"}, 0, 1, 1,
-     "", "Product/100 100/100-10 Market/East East/Boston "},
+     {{8, 0, "Market"}, {9, 0, "Market"}}, 0, nullptr, {"East,100", "East,Sendai"}, 0, 1, 1,
+     "", "Product/100 100/100-01 Market/East East/Sendai "},
     {"a dimension not in the outline rejects the record", {{1, 2, "Region"}}, 0, nullptr,
      {"North"}, 0, 0, 1, "", kBefore},
     {"a name over 80 characters is rejected",
@@ -126,14 +126,14 @@ const BuildCase kCases[] = {
     {"names the member-name rule refuses are rejected", {kParent, kChild}, 0, nullptr,
      {"100,Bad\"Quote", "100,_under", "100,Cut\x83", "100,#Missing"}, 0, 0, 4, "", kBefore},
     {"names are matched without regard to case", {{1, 2, "product"}, kGen3}, 0, nullptr,
-     {"100,100-10", "100,100-11"}, 0, 1, 0, "",
-     "Product/100 100/100-10 100/100-11 Market/East "},
+     {"100,100-01", "100,100-11"}, 0, 1, 0, "",
+     "Product/100 100/100-01 100/100-11 Market/East "},
     {"level references place the highest level under the dimension and level 0 below",
-     {kLevel0, kLevel1}, 0, nullptr, {"300-10,300", "100-20,100", "300-20,300"}, 0, 4, 0, "",
-     "Product/100 100/100-10 100/100-20 Product/300 300/300-10 300/300-20 Market/East "},
+     {kLevel0, kLevel1}, 0, nullptr, {"300-01,300", "100-02,100", "300-02,300"}, 0, 4, 0, "",
+     "Product/100 100/100-01 100/100-02 Product/300 300/300-01 300/300-02 Market/East "},
     {"a level left empty below a filled one is rejected, a leaf taken elsewhere too",
-     {kLevel0, kLevel1}, 5, "Product", {",400", "100-10,500"}, 0, 1, 2, "",
-     "Product/100 100/100-10 Product/500 Market/East "},
+     {kLevel0, kLevel1}, 5, "Product", {",400", "100-01,500"}, 0, 1, 2, "",
+     "Product/100 100/100-01 Product/500 Market/East "},
     {"duplicate level references are outside the subset", {{7, 1, "Product"}}, 0, nullptr, {"x"},
      QOR_STS_DIMBUILD_METHOD, 0, 0, "", kBefore},
     {"generation fields in a dimension built by levels are refused before anything changes",
@@ -197,7 +197,7 @@ TEST(DimBuild, HeaderRecordsAndGlobalRulesApply) {
   QorDimBuildStats stats{};
   ASSERT_EQ(qorDimBuildRecords(doc, rules, records, 2, nullptr, nullptr, &stats), 0);
   EXPECT_EQ(stats.records, 1u);
-  EXPECT_EQ(paths(doc), "Product/100 100/100-10 100/P-7 Market/East ");
+  EXPECT_EQ(paths(doc), "Product/100 100/100-01 100/P-7 Market/East ");
   datFreeEditorState(rules);
   freeOutline(doc);
 }
@@ -247,7 +247,7 @@ TEST(DimBuild, FilesRoundTripKeepsLogAndAppendsErrors) {
 
   doc = outNewOutlineDocument();
   ASSERT_EQ(outReadOutlineBody(doc, outline.c_str(), 1), 0);
-  EXPECT_EQ(paths(doc), "Product/100 100/100-10 100/N Market/East ");
+  EXPECT_EQ(paths(doc), "Product/100 100/100-01 100/N Market/East ");
   std::string log = outLogText(doc);
   EXPECT_NE(log.find("100-01"), std::string::npos);  // the earlier rename
   EXPECT_EQ(outCountChanges(doc), 2u);
@@ -297,7 +297,7 @@ TEST(DimBuild, ALoneLeadByteRefusesTheRecordAndWholeCharactersPass) {
       {"a lone lead byte ends the parent's name", "Par\x83,Child", "Par\x83", kBefore},
       // ソフト表
       {"a double-byte name with trail bytes 0x5C", "100,\x83\x5c\x83\x74\x83\x67\x95\x5c", "",
-       "Product/100 100/100-10 100/\x83\x5c\x83\x74\x83\x67\x95\x5c Market/East "},
+       "Product/100 100/100-01 100/\x83\x5c\x83\x74\x83\x67\x95\x5c Market/East "},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -62,11 +62,11 @@ TEST_F(MemberSet, FunctionsAndNamesSelectTheirMembersInOutlineOrder) {
       {" \"Feb\" ,\r\n Qtr1 ", "Year: Qtr1,Feb"},  // blanks and line ends between tokens; outline order
       {"jan, @children(qtr1)", "Year: Jan,Feb,Mar"},  // case is ignored; repeats are kept once
       {"@ICHILDREN(Qtr1)", "Year: Qtr1,Jan,Feb,Mar"},
-      {"@DESCENDANTS(East)", "Market: NewYork,Manhattan,Midtown,Downtown,Brooklyn,Massachusetts"},
-      {"@IDESCENDANTS(Colas)", "Product: Colas,Cola,DietCola,CaffeineFree"},
-      {"@ANCESTORS(Midtown)", "Market: Market,East,NewYork,Manhattan"},
+      {"@DESCENDANTS(East)", "Market: Fukuoka,Minamiku,Midtown,Downtown,Hakozaki,Miyazaki"},
+      {"@IDESCENDANTS(Juice)", "Product: Juice,Yuzu,LiteYuzu,SeedlessYuzu"},
+      {"@ANCESTORS(Midtown)", "Market: Market,East,Fukuoka,Minamiku"},
       {"@IANCESTORS(Jan)", "Year: Year,Qtr1,Jan"},
-      {"@ALLANCESTORS(Sasparilla)", "Product: Product,RootBeer,Diet"},  // of the shared member too
+      {"@ALLANCESTORS(Grapefruit)", "Product: Product,FruitMix,Lite"},  // of the shared member too
       {"@LSIBLINGS(Mar)", "Year: Jan,Feb"},
       {"@ILSIBLINGS(Feb)", "Year: Jan,Feb"},
       {"@RSIBLINGS(Jan)", "Year: Feb,Mar"},
@@ -77,18 +77,18 @@ TEST_F(MemberSet, FunctionsAndNamesSelectTheirMembersInOutlineOrder) {
       {"@GENMBRS(Year, Quarter)", "Year: Qtr1,Qtr2,Qtr3,Qtr4"},
       {"@GENMBRS(Scenario, 2)", "Scenario: Actual,Budget,Variance"},
       {"@LEVMBRS(Year, Quarters)", "Year: Qtr1,Qtr2,Qtr3,Qtr4"},
-      {"@LEVMBRS(Market, 0), @RELATIVE(Japan, 4)", std::string("Market: Midtown,Downtown,Brooklyn,Massachusetts,"
-                                                               "California,Oregon,Illinois,Ohio,") +
+      {"@LEVMBRS(Market, 0), @RELATIVE(Japan, 4)", std::string("Market: Midtown,Downtown,Hakozaki,Miyazaki,"
+                                                               "Shizuoka,Onomichi,Tottori,Oiso,") +
                                                        kYokohama + "," + "\x91\xe5\x8d\xe3"},
-      {"@RELATIVE(East, 3)", "Market: NewYork,Massachusetts"},
+      {"@RELATIVE(East, 3)", "Market: Fukuoka,Miyazaki"},
       {"@RELATIVE(Midtown, Region)", "Market: East"},
-      {"@MATCH(Market, \"M*\")", "Market: Market,Manhattan,Midtown,Massachusetts"},
+      {"@MATCH(Market, \"M*\")", "Market: Market,Minamiku,Midtown,Miyazaki"},
       {"@MATCH(East, *o?n)", "Market: Midtown,Downtown"},  // only below the member
       {"@UDA(Measures, Expense)", "Measures: COGS,Marketing,Payroll,Misc"},
-      {"@ATTRIBUTE(Can)", "Product: Cola,DietCola,Vanilla,DietCola"},
-      {"@WITHATTR(Ounces, \">\", 16)", "Product: Dark,Vanilla"},
-      {"@WITHATTR(IntroDate, \"<\", @TODATE(\"mm-dd-yyyy\", \"01-01-1996\"))", "Product: OldFashioned"},
-      {"@WITHATTR(PkgType, IN, Bottle)", "Product: CaffeineFree,OldFashioned,Sasparilla,Dark,Sasparilla"},
+      {"@ATTRIBUTE(Jar)", "Product: Yuzu,LiteYuzu,Berries,LiteYuzu"},
+      {"@WITHATTR(Volume, \">\", 16)", "Product: Malt,Berries"},
+      {"@WITHATTR(LaunchDay, \"<\", @TODATE(\"mm-dd-yyyy\", \"01-01-1996\"))", "Product: PeachAndPear"},
+      {"@WITHATTR(Packing, IN, Carton)", "Product: SeedlessYuzu,PeachAndPear,Grapefruit,Malt,Grapefruit"},
       {"Jan, Actual, @CHILDREN(Qtr2)", "Year: Jan,Apr,May,Jun | Scenario: Actual"},
       {std::string("\"") + kTokyo + "\", @CHILDREN(" + kTokyo + ")",
        std::string("Market: ") + kTokyo + "," + kYokohama},  // double-byte names, quoted and plain
@@ -120,10 +120,10 @@ TEST_F(MemberSet, FaultsNameTheirPositionAndReason) {
       {"@GENMBRS(Year)", "ERROR 14: expected \",\""},
       {"@TODATE(\"mm-dd-yyyy\", \"01-01-1996\")", "ERROR 1: @TODATE gives a date, not members: use it in @WITHATTR"},
       {"@WITHATTR(Year, \"=\", 12)", "ERROR 11: not an attribute dimension"},
-      {"@WITHATTR(Ounces, \"~\", 12)", "ERROR 19: expected a comparison: = != <> < > <= >= IN"},
-      {"@WITHATTR(Ounces, \"<\", big)", "ERROR 24: not a number"},
-      {"@WITHATTR(IntroDate, \"<\", @TODATE(\"yyyy\", \"1996\"))", "ERROR 35: unknown date format"},
-      {"@WITHATTR(PkgType, IN, Tin)", "ERROR 24: no attribute member of that name"},
+      {"@WITHATTR(Volume, \"~\", 12)", "ERROR 19: expected a comparison: = != <> < > <= >= IN"},
+      {"@WITHATTR(Volume, \"<\", big)", "ERROR 24: not a number"},
+      {"@WITHATTR(LaunchDay, \"<\", @TODATE(\"yyyy\", \"1996\"))", "ERROR 35: unknown date format"},
+      {"@WITHATTR(Packing, IN, Tin)", "ERROR 24: no attribute member of that name"},
       {"@ATTRIBUTE(Jan)", "ERROR 12: not a member of an attribute dimension"},
       {"Jan, \x93", "ERROR 6: no member of that name"},  // a lead byte at the very end
       {"\"\x93\"", "ERROR 1: a quoted name has no closing quote"},  // the quote is the lead byte's partner

@@ -101,8 +101,8 @@ struct Outline {
 
 const char kBase[] =
     "Year dense\n.Qtr1\n..Jan\n..Feb\n.Qtr2\n..Apr\n"
-    "Market\n.East\n..Boston\n.West\n"
-    "Product\n.Cola\n";
+    "Market\n.East\n..Sendai\n.West\n"
+    "Product\n.Yuzu\n";
 
 // Edits as the outline editor makes them: the model changed and the change logged.
 void addMember(Outline &o, const char *parent, const char *left, const char *name) {
@@ -174,9 +174,9 @@ const EditCase kEdits[] = {
     {"a member added", [](Outline &o) { addMember(o, "Qtr1", "Feb", "Mar"); },
      "dim 32 Year storage=0\n  1 Mar parent=Qtr1 left=Feb\n"},
     {"a member with its child deleted", [](Outline &o) { remove(o, "East"); },
-     "dim 32 Market storage=1\n  2 East parent=Market left=\n  2 Boston parent=East left=\n"},
-    {"a member renamed", [](Outline &o) { rename(o, "Boston", "Bos"); },
-     "dim 32 Market storage=1\n  4 Bos parent=East left= was=Boston\n"},
+     "dim 32 Market storage=1\n  2 East parent=Market left=\n  2 Sendai parent=East left=\n"},
+    {"a member renamed", [](Outline &o) { rename(o, "Sendai", "Bos"); },
+     "dim 32 Market storage=1\n  4 Bos parent=East left= was=Sendai\n"},
     {"a member renamed twice", [](Outline &o) { rename(o, "Jan", "J1"); rename(o, "J1", "January"); },
      "dim 32 Year storage=0\n  4 January parent=Qtr1 left= was=Jan\n"},
     {"a member moved to another parent", [](Outline &o) { move(o, "Apr", "Qtr1", "Feb"); },
@@ -197,10 +197,10 @@ const EditCase kEdits[] = {
        m->currencyConversion = 2;
      }, "dim 32 Market storage=1\n  16 West parent=Market left=East props=817\n"},
     {"a member's UDAs", [](Outline &o) {
-       outAppendNameEntry(&o.find("Cola")->udaList, "Major", nullptr);
-     }, "dim 32 Product storage=1\n  16 Cola parent=Product left= props=832 uda1=Major\n"},
-    {"a member's alias set", [](Outline &o) { outSetMemberAlias(o.find("Cola"), 0, "Koala"); },
-     "dim 32 Product storage=1\n  16 Cola parent=Product left= props=770 alias1=Default:Koala\n"},
+       outAppendNameEntry(&o.find("Yuzu")->udaList, "Major", nullptr);
+     }, "dim 32 Product storage=1\n  16 Yuzu parent=Product left= props=832 uda1=Major\n"},
+    {"a member's alias set", [](Outline &o) { outSetMemberAlias(o.find("Yuzu"), 0, "Koala"); },
+     "dim 32 Product storage=1\n  16 Yuzu parent=Product left= props=770 alias1=Default:Koala\n"},
     {"a dimension added with a member", [](Outline &o) { addDimension(o, "Scenario", "Actual"); },
      "dim 1 Scenario storage=1\n  1 Actual parent=Scenario left=\n"},
     {"a dimension added without members", [](Outline &o) { addDimension(o, "Version", nullptr); },
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Edits, OtlEditTest, ::testing::ValuesIn(kEdits));
 TEST(OtlApplyTest, SkippedRecordsStayOut) {
   Outline before(kBase), after(kBase);
   addMember(after, "Qtr1", "Feb", "Mar");
-  rename(after, "Boston", "Bos");
+  rename(after, "Sendai", "Bos");
   addDimension(after, "Scenario", "Actual");
   rename(after, "Product", "Goods");
   after.addTable("Long");
@@ -266,7 +266,7 @@ TEST(OtlApplyTest, SkippedRecordsStayOut) {
   const Skip kSkips[] = {
       {"the added member", [](PartitionOtlChangeBlock &r) { r.dimensions->members->skip = 1; }, "..Mar\n", "..Feb\n"},
       {"the renamed member", [](PartitionOtlChangeBlock &r) { r.dimensions->next->members->skip = 1; }, "..Bos\n",
-       "..Boston\n"},
+       "..Sendai\n"},
       {"the added dimension with its member",
        [](PartitionOtlChangeBlock &r) { r.dimensions->next->next->next->skip = 1; },
        "Scenario sparse\n.Actual\n", "Goods sparse\n"},
@@ -305,8 +305,8 @@ TEST(OtlApplyTest, RecordsThatDoNotFitFailWithAReason) {
   const Case kCases[] = {
       {"a parent the target lacks", [](Outline &o) { addMember(o, "Qtr2", "Apr", "May"); },
        [](Outline &o) { remove(o, "Qtr2"); }, "The parent Qtr2 of the added member May is missing"},
-      {"a renamed member the target lacks", [](Outline &o) { rename(o, "Boston", "Bos"); },
-       [](Outline &o) { remove(o, "Boston"); }, "The renamed member Boston is missing"},
+      {"a renamed member the target lacks", [](Outline &o) { rename(o, "Sendai", "Bos"); },
+       [](Outline &o) { remove(o, "Sendai"); }, "The renamed member Sendai is missing"},
       {"an added member the target has", [](Outline &o) { addMember(o, "Qtr1", "Feb", "Mar"); },
        [](Outline &o) { addMember(o, "Qtr2", "Apr", "Mar"); }, "The added member Mar is there already"},
       {"a deleted member already gone", [](Outline &o) { remove(o, "West"); }, [](Outline &o) { remove(o, "West"); },

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char *kOwner[3] = {"ALPHA", "Sample", "Basic"};
+const char *kOwner[3] = {"ALPHA", "Retail", "Brews"};
 const std::string kOwnerId = "owner-id-0123456";
 // Offsets into the file of one record made by fullRecord: the header is 4+2+1+1+49+16+8+2,
 // the owner id at 57 and the key id at 73.
@@ -18,7 +18,7 @@ const size_t kHeader = 83, kOwnerIdAt = 57, kKeyIdAt = 73;
 SampleRecord fullRecord(uint16_t type, uint16_t role) {
   SampleRecord r;
   r.server = "BETA";
-  r.application = "Sample";
+  r.application = "Retail";
   r.database = "Target";
   r.user = "partuser";
   r.password = "s3cret-pw";

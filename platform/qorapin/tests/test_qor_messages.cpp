@@ -147,29 +147,29 @@ TEST(QorMessages, MalformedArgumentsNeverMakeAMalformedMessage) {
 // the words of the table (a reason the cell file gives) in Japanese; a message of a general
 // form ("User %1 may not change %2") and of a particular one are told apart by their ids.
 TEST(QorMessages, ServerTextsOfCellsPartitionsSettingsAndExternalUsersInBothLanguages) {
-  const std::string app = "Sample", db = "Basic", user = "admin", path = "C:\\root\\Sample\\Basic.pdf";
+  const std::string app = "Retail", db = "Brews", user = "admin", path = "C:\\root\\Retail\\Brews.pdf";
   const std::string calc = "CLEARBLOCK ALL;";
   struct Row {
     std::string english;
     Msg id;
     std::vector<std::string> args;  // as the server hands them in, in English
   } rows[] = {
-      {"The cells of " + app + ":" + db + " cannot be read", Msg::CellsUnreadable, {"Sample:Basic"}},
+      {"The cells of " + app + ":" + db + " cannot be read", Msg::CellsUnreadable, {"Retail:Brews"}},
       {"The cells of " + app + ":" + db + " are refused: " + "its cells are out of order", Msg::CellsRefused,
-       {"Sample:Basic", "its cells are out of order"}},
-      {"The cells of " + app + ":" + db + " cannot be stored", Msg::CellsNotStored, {"Sample:Basic"}},
-      {"The restructured database " + app + ":" + db + " cannot be stored", Msg::RestructuredNotStored, {"Sample:Basic"}},
+       {"Retail:Brews", "its cells are out of order"}},
+      {"The cells of " + app + ":" + db + " cannot be stored", Msg::CellsNotStored, {"Retail:Brews"}},
+      {"The restructured database " + app + ":" + db + " cannot be stored", Msg::RestructuredNotStored, {"Retail:Brews"}},
       {"The calculation cannot be run: " + calc, Msg::CalcNotRun, {calc}},
       {"User " + user + " is not a supervisor", Msg::NotSupervisor, {user}},
       {"User " + user + " is authenticated externally, and server " + "localhost" +
            " has no external authority to check the log-in",
        Msg::NoExternalAuthority, {user, "localhost"}},
       {"Unknown log-in option " + std::to_string(7), Msg::UnknownLoginOption, {"7"}},
-      {std::string("The owner name ") + "Sample" + " is too long", Msg::OwnerNameTooLong, {"Sample"}},
+      {std::string("The owner name ") + "Retail" + " is too long", Msg::OwnerNameTooLong, {"Retail"}},
       {"The file " + path + " cannot be written", Msg::FileNotWritten, {path}},
       {"The file " + path + " is not a partition definition file", Msg::NotPartitionFile, {path}},
       {"The partition definition file " + path + " is damaged", Msg::PartitionFileDamaged, {path}},
-      {"The database " + app + "." + db + " has no partition object", Msg::NoPartitionObject, {"Sample.Basic"}},
+      {"The database " + app + "." + db + " has no partition object", Msg::NoPartitionObject, {"Retail.Brews"}},
       {"The partition definitions of " + db + " cannot be activated", Msg::PartitionsNotActivated, {db}},
       {"Unknown partition list kind " + std::to_string(9), Msg::UnknownPartitionListKind, {"9"}},
       {"No database is active", Msg::NoDatabaseActive, {}},
@@ -178,7 +178,7 @@ TEST(QorMessages, ServerTextsOfCellsPartitionsSettingsAndExternalUsersInBothLang
       {"Authentication kind " + std::to_string(3) + " is unknown", Msg::UnknownAuthenticationKind, {"3"}},
       {"User " + user + " may not " + "change the authentication of" + " " + "user" + " " + "kim",
        Msg::MayNotChangeAuthentication, {user, "kim"}},
-      {"User " + user + " may not change Sales:Basic", Msg::MayNotChange, {user, "Sales:Basic"}},
+      {"User " + user + " may not change Sales:Brews", Msg::MayNotChange, {user, "Sales:Brews"}},
       {"Only a supervisor may " + std::string("change the authentication of") + " the supervisor " + "root",
        Msg::OnlySupervisorChangesSupervisorAuthentication, {"root"}},
       {"Only a supervisor may " + std::string("change the authentication of") + " user " + "kim" +
@@ -193,8 +193,8 @@ TEST(QorMessages, ServerTextsOfCellsPartitionsSettingsAndExternalUsersInBothLang
     EXPECT_EQ(std::string::npos, ja.find("its cells")) << "the reason is a word of the table";
   }
   // ｾﾙの順序が正しくありません｡
-  EXPECT_EQ(qor::messageText(Msg::CellsRefused, {"Sample:Basic", "\xbe\xd9\x82\xcc\x8f\x87\x8f\x98\x82\xaa\x90\xb3\x82\xb5\x82\xad\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1"}, true),
-            qor::messageText(Msg::CellsRefused, inJapanese({"Sample:Basic", "its cells are out of order"}), true));
+  EXPECT_EQ(qor::messageText(Msg::CellsRefused, {"Retail:Brews", "\xbe\xd9\x82\xcc\x8f\x87\x8f\x98\x82\xaa\x90\xb3\x82\xb5\x82\xad\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1"}, true),
+            qor::messageText(Msg::CellsRefused, inJapanese({"Retail:Brews", "its cells are out of order"}), true));
 }
 
 // No English in a Japanese form: words of four or more letters are names the system keeps in

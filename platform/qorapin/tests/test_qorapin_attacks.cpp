@@ -20,7 +20,7 @@ namespace {
 
 using qortest::messages;
 
-// admin: supervisor; uadm administers users only; ann owns Sample; bob owns Finance; carl
+// admin: supervisor; uadm administers users only; ann owns Retail; bob owns Finance; carl
 // holds nothing. BETA is another server whose files must stay out of reach.
 const char kAttackStore[] = R"(
 server ALPHA
@@ -29,15 +29,15 @@ user uadm 0x1000 uadm-pw
 user ann 0 ann-pw
 user bob 0 bob-pw
 user carl 0 carl-pw
-app Sample
-db Sample Basic
+app Retail
+db Retail Brews
 app Finance
 db Finance Plan
-appaccess ann Sample 0x0377
+appaccess ann Retail 0x0377
 appaccess bob Finance 0x0377
-object Sample Basic 2048 Data east,10
-object Sample Basic 2 CalcAll CALC ALL;
-object Sample Basic 8 Rul rules
+object Retail Brews 2048 Data east,10
+object Retail Brews 2 CalcAll CALC ALL;
+object Retail Brews 8 Rul rules
 object Finance Plan 2048 Secret salaries
 variable Finance - Budget 42
 variable Finance Plan Quarter Q3
@@ -102,27 +102,27 @@ TEST_F(AttackTest, EveryAttackIsRefused) {
       {"a user name holding a control character", [&] { return QorCreateUser(uadm, "ev\te", "eve-pw"); },
        QOR_STS_NAME},
       {"an application renamed to end in a lead byte",
-       [&] { return QorRenameApplication(ann, "Sample", "Sa\x97"); }, QOR_STS_NAME},
+       [&] { return QorRenameApplication(ann, "Retail", "Sa\x97"); }, QOR_STS_NAME},
       {"an application created ending in a lead byte", [&] { return QorCreateApplication(admin, "Fin\x97"); },
        QOR_STS_NAME},
       {"a data file name climbing to another server's users",
-       [&] { return readRecords(ann, "Sample", "Basic", "..\\..\\..\\..\\BETA\\users"); }, QOR_STS_NAME},
+       [&] { return readRecords(ann, "Retail", "Brews", "..\\..\\..\\..\\BETA\\users"); }, QOR_STS_NAME},
       {"a data file name climbing to another server's first password",
-       [&] { return readRecords(ann, "Sample", "Basic", "..\\..\\..\\..\\BETA\\FIRST_PASSWORD"); }, QOR_STS_NAME},
+       [&] { return readRecords(ann, "Retail", "Brews", "..\\..\\..\\..\\BETA\\FIRST_PASSWORD"); }, QOR_STS_NAME},
       {"a data file name reaching another application",
-       [&] { return readRecords(ann, "Sample", "Basic", "..\\..\\Finance\\Plan\\Secret"); }, QOR_STS_NAME},
-      {"a data file by absolute path", [&] { return readRecords(ann, "Sample", "Basic", "C:\\windows\\win"); },
+       [&] { return readRecords(ann, "Retail", "Brews", "..\\..\\Finance\\Plan\\Secret"); }, QOR_STS_NAME},
+      {"a data file by absolute path", [&] { return readRecords(ann, "Retail", "Brews", "C:\\windows\\win"); },
        QOR_STS_NAME},
       {"an SQL source climbing to another server",
        [&] { return readSql(ann, "x\\..\\..\\BETA\\sql_Hidden"); }, QOR_STS_NAME},
       {"an SQL source naming a device", [&] { return readSql(ann, "NUL"); }, QOR_STS_NAME},
       {"a calc script climbing out of its database",
-       [&] { return QorCalcFile(ann, ann, "Sample", "Basic", "..\\..\\..\\..\\BETA\\users", 0); }, QOR_STS_NAME},
+       [&] { return QorCalcFile(ann, ann, "Retail", "Brews", "..\\..\\..\\..\\BETA\\users", 0); }, QOR_STS_NAME},
       {"a rules name climbing out of its database",
        [&] {
          QORMBRUNKNOWN *unknown = nullptr;
-         QORSTS st = qORScanObject(lib.inst, out.c_str(), ann, "Sample", "Basic", "..\\..\\..\\users", ann,
-                                   QOR_OBJ_TXT, "Sample", "Basic", "Data", &unknown, nullptr, nullptr, nullptr);
+         QORSTS st = qORScanObject(lib.inst, out.c_str(), ann, "Retail", "Brews", "..\\..\\..\\users", ann,
+                                   QOR_OBJ_TXT, "Retail", "Brews", "Data", &unknown, nullptr, nullptr, nullptr);
          qORFreeMbrUnknown(nullptr, unknown);
          return st;
        },
@@ -130,8 +130,8 @@ TEST_F(AttackTest, EveryAttackIsRefused) {
       {"a data name of the scan climbing out of its database",
        [&] {
          QORMBRUNKNOWN *unknown = nullptr;
-         QORSTS st = qORScanObject(lib.inst, out.c_str(), ann, "Sample", "Basic", "Rul", ann, QOR_OBJ_TXT,
-                                   "Sample", "Basic", "..\\..\\Finance\\Plan\\Secret", &unknown, nullptr, nullptr,
+         QORSTS st = qORScanObject(lib.inst, out.c_str(), ann, "Retail", "Brews", "Rul", ann, QOR_OBJ_TXT,
+                                   "Retail", "Brews", "..\\..\\Finance\\Plan\\Secret", &unknown, nullptr, nullptr,
                                    nullptr);
          qORFreeMbrUnknown(nullptr, unknown);
          return st;
@@ -167,11 +167,11 @@ TEST_F(AttackTest, EveryAttackIsRefused) {
   EXPECT_EQ(usersBefore, qortest::readText(alpha() + "users.txt")) << "no attack changed the users";
   QORHCTX ctx = 0;
   EXPECT_EQ(QOR_STS_LOGIN, QorLogin(lib.inst, "ALPHA", "ann", "taken-over", nullptr, &ctx));
-  EXPECT_TRUE(GetFileAttributesA((alpha() + "app\\Sample").c_str()) != INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(GetFileAttributesA((alpha() + "app\\Retail").c_str()) != INVALID_FILE_ATTRIBUTES);
 
   // What the refusals still allow: the same calls within reach, and a reset of a user who
   // holds nothing the administrator lacks.
-  EXPECT_EQ(0, readRecords(ann, "Sample", "Basic", "Data"));
+  EXPECT_EQ(0, readRecords(ann, "Retail", "Brews", "Data"));
   EXPECT_EQ(0, readSql(ann, "Src"));
   EXPECT_EQ(0, QorSetPassword(uadm, "carl", "carl-new"));
   EXPECT_EQ(0, QorSetPassword(admin, "ann", "ann-new"));
@@ -195,7 +195,7 @@ TEST_F(AttackTest, VariablesAreListedOnlyWhereTheUserMayRead) {
   };
   EXPECT_EQ("Year;", names(login("carl"), "", ""));
   EXPECT_EQ("Budget;Quarter;Year;", names(login("bob"), "Finance", "Plan"));
-  EXPECT_EQ("Year;", names(login("ann"), "Sample", "Basic"));
+  EXPECT_EQ("Year;", names(login("ann"), "Retail", "Brews"));
 }
 
 // The test aids' exports are in the test build of the library only.

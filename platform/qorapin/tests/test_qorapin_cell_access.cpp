@@ -21,17 +21,17 @@ using qortest::messages;
 namespace {
 
 // Year dense, Market sparse; usr writes and calculates (0x0117), des designs, grp is a group
-// holding usr. Four cells, Jan/NY input and the others calculated; the data file (on the
+// holding usr. Four cells, Jan/NR input and the others calculated; the data file (on the
 // server, and the same records on the client side) writes all four.
 const char kBase[] =
     "server DELTA\nuser sup 0xFFFF sup-pw\nuser usr 0 usr-pw\nuser des 0 des-pw\ngroup grp 0 usr\n"
     "app S\ndb S B\n"
     "outline S B B\n"
     "dim Year time dense\n.Qtr1\n..Jan\n..Feb\n.Qtr2\n"
-    "dim Market standard sparse\n.East\n..NY\n.West\n"
+    "dim Market standard sparse\n.East\n..NR\n.West\n"
     "end\n"
-    "cell S B 1 I Jan NY\ncell S B 2 C Feb NY\ncell S B 3 C Jan West\ncell S B 4 C Qtr2 East\n"
-    "object S B 0x800 Data Jan NY 10\\nFeb NY 20\\nJan West 30\\nQtr2 East 40\\n\n";
+    "cell S B 1 I Jan NR\ncell S B 2 C Feb NR\ncell S B 3 C Jan West\ncell S B 4 C Qtr2 East\n"
+    "object S B 0x800 Data Jan NR 10\\nFeb NR 20\\nJan West 30\\nQtr2 East 40\\n\n";
 
 std::set<std::string> lines(const std::string &text) {
   std::set<std::string> out;
@@ -60,38 +60,38 @@ std::set<std::string> cellSet(const char *joined) {
   return lines(text);
 }
 
-const char kAllLoaded[] = "Jan|NY|10|I;Feb|NY|20|I;Jan|West|30|I;Qtr2|East|40|I";
-const char kNyKept[] = "Jan|NY|1|I;Feb|NY|2|C;Jan|West|30|I;Qtr2|East|40|I";
-const char kBaseCells[] = "Jan|NY|1|I;Feb|NY|2|C;Jan|West|3|C;Qtr2|East|4|C";
+const char kAllLoaded[] = "Jan|NR|10|I;Feb|NR|20|I;Jan|West|30|I;Qtr2|East|40|I";
+const char kNyKept[] = "Jan|NR|1|I;Feb|NR|2|C;Jan|West|30|I;Qtr2|East|40|I";
+const char kBaseCells[] = "Jan|NR|1|I;Feb|NR|2|C;Jan|West|3|C;Qtr2|East|4|C";
 
 const Case kCases[] = {
-    {"no filter", "usr", "dbaccess usr S B 0x0117\n", kAllLoaded, 0, "Jan|NY|1|I", 0, "", 0},
-    {"own filter, no access to NY", "usr", "filter S B f1 0 @CHILDREN(East)\ndbaccess usr S B 0x0117 f1\n", kNyKept, 2,
-     "Jan|NY|1|I;Feb|NY|2|C", 1, "Jan|NY|1|I;Feb|NY|2|C", 2},
-    {"own filter, read access to NY", "usr", "filter S B f1 0x0111 NY\ndbaccess usr S B 0x0117 f1\n", kNyKept, 2,
-     "Jan|NY|1|I;Feb|NY|2|C", 1, "Jan|NY|1|I;Feb|NY|2|C", 2},
-    {"own filter, write access to NY", "usr", "filter S B f1 0x0113 NY\ndbaccess usr S B 0x0117 f1\n", kAllLoaded, 0,
-     "Jan|NY|1|I", 0, "", 0},
-    {"a group's filter, no access to NY", "usr",
-     "filter S B f1 0 NY\ndbaccess usr S B 0x0117\ndbaccess grp S B 0x0111 f1\n", kNyKept, 2,
-     "Jan|NY|1|I;Feb|NY|2|C", 1, "Jan|NY|1|I;Feb|NY|2|C", 2},
-    // Own: nothing of NY. The group's: write on Jan. Jan/NY gets the higher (write).
+    {"no filter", "usr", "dbaccess usr S B 0x0117\n", kAllLoaded, 0, "Jan|NR|1|I", 0, "", 0},
+    {"own filter, no access to NR", "usr", "filter S B f1 0 @CHILDREN(East)\ndbaccess usr S B 0x0117 f1\n", kNyKept, 2,
+     "Jan|NR|1|I;Feb|NR|2|C", 1, "Jan|NR|1|I;Feb|NR|2|C", 2},
+    {"own filter, read access to NR", "usr", "filter S B f1 0x0111 NR\ndbaccess usr S B 0x0117 f1\n", kNyKept, 2,
+     "Jan|NR|1|I;Feb|NR|2|C", 1, "Jan|NR|1|I;Feb|NR|2|C", 2},
+    {"own filter, write access to NR", "usr", "filter S B f1 0x0113 NR\ndbaccess usr S B 0x0117 f1\n", kAllLoaded, 0,
+     "Jan|NR|1|I", 0, "", 0},
+    {"a group's filter, no access to NR", "usr",
+     "filter S B f1 0 NR\ndbaccess usr S B 0x0117\ndbaccess grp S B 0x0111 f1\n", kNyKept, 2,
+     "Jan|NR|1|I;Feb|NR|2|C", 1, "Jan|NR|1|I;Feb|NR|2|C", 2},
+    // Own: nothing of NR. The group's: write on Jan. Jan/NR gets the higher (write).
     {"two filters, the higher access wins", "usr",
-     "filter S B f1 0 NY\nfilter S B f2 0x0113 Jan\ndbaccess usr S B 0x0117 f1\ndbaccess grp S B 0x0111 f2\n",
-     "Jan|NY|10|I;Feb|NY|2|C;Jan|West|30|I;Qtr2|East|40|I", 1, "Jan|NY|1|I;Feb|NY|2|C", 1, "Feb|NY|2|C", 1},
+     "filter S B f1 0 NR\nfilter S B f2 0x0113 Jan\ndbaccess usr S B 0x0117 f1\ndbaccess grp S B 0x0111 f2\n",
+     "Jan|NR|10|I;Feb|NR|2|C;Jan|West|30|I;Qtr2|East|40|I", 1, "Jan|NR|1|I;Feb|NR|2|C", 1, "Feb|NR|2|C", 1},
     // Two rows of one filter: read on all of Qtr1, none on West.
     {"one filter of two rows", "usr", "filter S B f1 0x0111 @IDESCENDANTS(Qtr1)\nfilter S B f1 0 West\n"
                                       "dbaccess usr S B 0x0117 f1\n",
-     "Jan|NY|1|I;Feb|NY|2|C;Jan|West|3|C;Qtr2|East|40|I", 3, "Jan|NY|1|I;Feb|NY|2|C;Jan|West|3|C", 2,
-     "Jan|NY|1|I;Feb|NY|2|C;Jan|West|3|C", 3},
-    {"a designer is never restricted", "des", "filter S B f1 0 NY\ndbaccess des S B 0x0137 f1\n", kAllLoaded, 0,
-     "Jan|NY|1|I", 0, "", 0},
+     "Jan|NR|1|I;Feb|NR|2|C;Jan|West|3|C;Qtr2|East|40|I", 3, "Jan|NR|1|I;Feb|NR|2|C;Jan|West|3|C", 2,
+     "Jan|NR|1|I;Feb|NR|2|C;Jan|West|3|C", 3},
+    {"a designer is never restricted", "des", "filter S B f1 0 NR\ndbaccess des S B 0x0137 f1\n", kAllLoaded, 0,
+     "Jan|NR|1|I", 0, "", 0},
     {"a writer whose filter denies West", "usr", "filter S B f1 0 West\ndbaccess usr S B 0x0113 f1\n",
-     "Jan|NY|10|I;Feb|NY|20|I;Jan|West|3|C;Qtr2|East|40|I", 1, "Jan|NY|1|I;Jan|West|3|C", 1, "Jan|West|3|C", 1},
+     "Jan|NR|10|I;Feb|NR|20|I;Jan|West|3|C;Qtr2|East|40|I", 1, "Jan|NR|1|I;Jan|West|3|C", 1, "Jan|West|3|C", 1},
     // Filter access alone: a cell no row names is neither read nor written.
-    {"filter access alone, rows writing NY and reading West", "usr",
-     "filter S B f1 0x0113 NY\nfilter S B f1 0x0111 West\ndbaccess usr S B 0x0110 f1\n",
-     "Jan|NY|10|I;Feb|NY|20|I;Jan|West|3|C;Qtr2|East|4|C", 2, "Jan|NY|1|I;Jan|West|3|C;Qtr2|East|4|C", 2,
+    {"filter access alone, rows writing NR and reading West", "usr",
+     "filter S B f1 0x0113 NR\nfilter S B f1 0x0111 West\ndbaccess usr S B 0x0110 f1\n",
+     "Jan|NR|10|I;Feb|NR|20|I;Jan|West|3|C;Qtr2|East|4|C", 2, "Jan|NR|1|I;Jan|West|3|C;Qtr2|East|4|C", 2,
      "Jan|West|3|C;Qtr2|East|4|C", 2},
     {"filter access alone, a row reading Qtr1", "usr",
      "filter S B f1 0x0111 @IDESCENDANTS(Qtr1)\ndbaccess usr S B 0x0110 f1\n", kBaseCells, 4, kBaseCells, 3,
@@ -132,7 +132,7 @@ class CellAccessTest : public ::testing::Test {
     EXPECT_EQ(0, QorGetLocalPath(lib.local, QOR_OBJ_TXT, "S", "B", "Data", 1, &path));
     if (path) {
       clientPath = path;
-      qortest::writeText(clientPath, "Jan NY 10\nFeb NY 20\nJan West 30\nQtr2 East 40\n");
+      qortest::writeText(clientPath, "Jan NR 10\nFeb NR 20\nJan West 30\nQtr2 East 40\n");
       QorFree(lib.inst, path);
     }
     return QOROBJDEF{lib.local, QOR_OBJ_TXT, const_cast<char *>("S"), const_cast<char *>("B"), &clientPath[0]};
@@ -221,7 +221,7 @@ TEST_F(CellAccessTest, UpperBlockClearKeepsRefusedCells) {
   do {
     ASSERT_EQ(0, QorGetProcessState(ctx, &state));
   } while (state.running);
-  EXPECT_EQ(cellSet("Jan|NY|1|I;Feb|NY|2|C;Jan|West|3|C;Qtr2|East|4|C"), cells());
+  EXPECT_EQ(cellSet("Jan|NR|1|I;Feb|NR|2|C;Jan|West|3|C;Qtr2|East|4|C"), cells());
   EXPECT_EQ(1u, refusedCount());
   QorLogout(ctx);
 }
@@ -235,14 +235,14 @@ TEST_F(CellAccessTest, FilterAccessAloneReadsWhatItsRowsGrant) {
                                 (std::string(kBase) +
                                  "filter S B f1 0x0111 @IDESCENDANTS(Qtr1)\ndbaccess usr S B 0x0110 f1\n")
                                     .c_str()));
-  const char script[] = "{SUPHEADING} {TABDELIM}\r\n<ROW(\"Year\",\"Market\")\n\"Jan\" \"Qtr2\" \"NY\" \"East\"\r\n!";
+  const char script[] = "{SUPHEADING} {TABDELIM}\r\n<ROW(\"Year\",\"Market\")\n\"Jan\" \"Qtr2\" \"NR\" \"East\"\r\n!";
   const struct {
     const char *user;
     const char *report;
     bool qtr2Exported;
   } cases[] = {
-      {"sup", "Jan\tNY\t1\nJan\tEast\t#Missing\nQtr2\tNY\t#Missing\nQtr2\tEast\t4\n", true},
-      {"usr", "Jan\tNY\t1\nJan\tEast\t#Missing\nQtr2\tNY\t#Missing\nQtr2\tEast\t#Missing\n", false},
+      {"sup", "Jan\tNR\t1\nJan\tEast\t#Missing\nQtr2\tNR\t#Missing\nQtr2\tEast\t4\n", true},
+      {"usr", "Jan\tNR\t1\nJan\tEast\t#Missing\nQtr2\tNR\t#Missing\nQtr2\tEast\t#Missing\n", false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.user);
@@ -257,7 +257,7 @@ TEST_F(CellAccessTest, FilterAccessAloneReadsWhatItsRowsGrant) {
     ASSERT_EQ(0, QorExport(ctx, "S", "B", "out.txt", 1, 1));
     waitForOperation(ctx);
     const std::string exported = qortest::readText(store.store + "DELTA\\app\\S\\B\\EXPORT.out\\out.txt");
-    for (const char *line : {"\"Jan\" \"NY\" 1\r\n", "\"Feb\" \"NY\" 2\r\n", "\"Jan\" \"West\" 3\r\n"})
+    for (const char *line : {"\"Jan\" \"NR\" 1\r\n", "\"Feb\" \"NR\" 2\r\n", "\"Jan\" \"West\" 3\r\n"})
       EXPECT_NE(std::string::npos, exported.find(line)) << line << " in " << exported;
     EXPECT_EQ(c.qtr2Exported, exported.find("\"Qtr2\" \"East\" 4\r\n") != std::string::npos) << exported;
     QorLogout(ctx);

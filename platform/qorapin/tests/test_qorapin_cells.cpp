@@ -24,14 +24,14 @@ const char kCells[] =
     "app S\ndb S B\ndbaccess ann S B 0x0137\ndbaccess cal S B 0x0115\ndbaccess ron S B 0x0111\n"
     "outline S B B\n"
     "dim Year time dense\n.Qtr1\n..Jan\n..Feb\n.Qtr2\n"
-    "dim Market standard sparse\n.East\n..NY\n.West\n"
+    "dim Market standard sparse\n.East\n..NR\n.West\n"
     "end\n"
-    "cell S B 1 I Jan NY\ncell S B 2 I Feb NY\ncell S B 3 C Qtr1 NY\ncell S B 4 C Jan East\n"
+    "cell S B 1 I Jan NR\ncell S B 2 I Feb NR\ncell S B 3 C Qtr1 NR\ncell S B 4 C Jan East\n"
     "cell S B 5 I Qtr2 West\ncell S B 15 C Year Market\n"
-    "lro S B 1 ann Jan,NY Check the January figure\nlro S B 3 cal Qtr2,West http://intranet/west\n"
+    "lro S B 1 ann Jan,NR Check the January figure\nlro S B 3 cal Qtr2,West http://intranet/west\n"
     "globalstate 5 90 60 30 45\n";
 
-const char kAll[] = "Jan|NY|1|I\nJan|East|4|C\nFeb|NY|2|I\nQtr1|NY|3|C\nQtr2|West|5|I\nYear|Market|15|C\n";
+const char kAll[] = "Jan|NR|1|I\nJan|East|4|C\nFeb|NR|2|I\nQtr1|NR|3|C\nQtr2|West|5|I\nYear|Market|15|C\n";
 
 class CellsTest : public ::testing::Test {
  protected:
@@ -95,9 +95,9 @@ TEST_F(CellsTest, ClearsRemoveWhatTheyName) {
   } rows[] = {
       {nullptr, ""},
       // Cells of East and Market (sparse, with children) go; Qtr1 has children but is dense.
-      {"CLEARBLOCK UPPER;", "Jan|NY|1|I\nFeb|NY|2|I\nQtr1|NY|3|C\nQtr2|West|5|I\n"},
-      {"CLEARBLOCK NONINPUT;", "Jan|NY|1|I\nFeb|NY|2|I\nQtr2|West|5|I\n"},
-      {"  clearblock\r\n upper ;", "Jan|NY|1|I\nFeb|NY|2|I\nQtr1|NY|3|C\nQtr2|West|5|I\n"},
+      {"CLEARBLOCK UPPER;", "Jan|NR|1|I\nFeb|NR|2|I\nQtr1|NR|3|C\nQtr2|West|5|I\n"},
+      {"CLEARBLOCK NONINPUT;", "Jan|NR|1|I\nFeb|NR|2|I\nQtr2|West|5|I\n"},
+      {"  clearblock\r\n upper ;", "Jan|NR|1|I\nFeb|NR|2|I\nQtr1|NR|3|C\nQtr2|West|5|I\n"},
   };
   for (const Row &row : rows) {
     ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(), kCells));
@@ -133,7 +133,7 @@ TEST_F(CellsTest, ClearsNeedTheirRightsAndALoadedDatabase) {
   EXPECT_EQ(0, pollToEnd(cal));
   ASSERT_EQ(0, QorUnloadDatabase(ann, "S", "B"));
   EXPECT_EQ(QOR_STS_NOT_LOADED, refused(QorClearDatabase(ann)));
-  EXPECT_EQ("Jan|NY|1|I\nFeb|NY|2|I\nQtr2|West|5|I\n", cells());
+  EXPECT_EQ("Jan|NR|1|I\nFeb|NR|2|I\nQtr2|West|5|I\n", cells());
   // Clearing all data takes what clearing blocks takes, not design rights.
   ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(), kCells));
   cal = active("cal");
@@ -202,7 +202,7 @@ TEST_F(CellsTest, LinkedObjectsOfTheActiveDatabase) {
   EXPECT_EQ(QOR_STS_ACCESS, refused(QorListLinkedObjects(ron, &count, &list))) << "a reader";
   ASSERT_EQ(0, QorListLinkedObjects(ann, &count, &list));
   ASSERT_EQ(2, count);
-  EXPECT_STREQ("Jan, NY", list[0].cell);
+  EXPECT_STREQ("Jan, NR", list[0].cell);
   EXPECT_EQ(QOR_LRO_NOTE, list[0].kind);
   EXPECT_STREQ("ann", list[0].user);
   EXPECT_STREQ("Check the January figure", list[0].text);
@@ -258,15 +258,15 @@ TEST_F(CellsTest, ServerSettingsAreForSupervisors) {
 // what else stays.
 TEST_F(CellsTest, RestructureCarriesCellsByOption) {
   const std::vector<std::string> described = {"dim Year time dense", ".Qtr1", "..January", ".Qtr2",
-                                              "dim Market standard sparse", ".East", "..NY", ".West"};
+                                              "dim Market standard sparse", ".East", "..NR", ".West"};
   struct Row {
     uint16_t option;
     const char *left;
   } rows[] = {
-      {1, "January|NY|1|I\nJanuary|East|4|C\nQtr1|NY|3|C\nQtr2|West|5|I\nYear|Market|15|C\n"},
-      {6, "January|NY|1|I\nJanuary|East|4|C\nQtr1|NY|3|C\nQtr2|West|5|I\nYear|Market|15|C\n"},
-      {3, "January|NY|1|I\nQtr2|West|5|I\n"},
-      {4, "January|NY|1|I\nQtr2|West|5|I\n"},
+      {1, "January|NR|1|I\nJanuary|East|4|C\nQtr1|NR|3|C\nQtr2|West|5|I\nYear|Market|15|C\n"},
+      {6, "January|NR|1|I\nJanuary|East|4|C\nQtr1|NR|3|C\nQtr2|West|5|I\nYear|Market|15|C\n"},
+      {3, "January|NR|1|I\nQtr2|West|5|I\n"},
+      {4, "January|NR|1|I\nQtr2|West|5|I\n"},
       {2, ""},
   };
   for (const Row &row : rows) {
@@ -300,13 +300,13 @@ TEST(CellsOfAttributeOutlines, NameTheStoredDimensionsOnly) {
   const char fixture[] =
       "server EPSILON\nuser sup 0xFFFF sup-pw\napp S\ndb S A\noutline S A A\n"
       "dim Year time dense\n.Qtr1\n..Jan\n"
-      "dim Product standard sparse\n.Cola attr=12\n"
-      "dim Ounces attribute:numeric\n.Small\n..12\n"
+      "dim Product standard sparse\n.Yuzu attr=12\n"
+      "dim Volume attribute:numeric\n.Small\n..12\n"
       "end\n"
-      "cell S A 7 I Jan Cola\n";
+      "cell S A 7 I Jan Yuzu\n";
   ASSERT_EQ(0, QorTestSeedStore(attributes.store.c_str(), fixture));
   char text[256] = "";
   uint32_t needed = 0;
   ASSERT_EQ(0, QorTestReadCells("EPSILON", "S", "A", text, sizeof text, &needed));
-  EXPECT_EQ("Jan|Cola|7|I\n", std::string(text));
+  EXPECT_EQ("Jan|Yuzu|7|I\n", std::string(text));
 }

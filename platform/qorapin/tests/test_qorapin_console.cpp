@@ -107,7 +107,7 @@ TEST_F(ConsoleLoginTest, RightAndWrongPasswordsThroughTheDialog) {
   EXPECT_STREQ("ann", c->user);
   EXPECT_STREQ("ann-pw", c->password);
   EXPECT_EQ(0, c->access);
-  EXPECT_TRUE(c->yarlAllowed) << "ann designs Sample (0x200)";
+  EXPECT_TRUE(c->yarlAllowed) << "ann designs Retail (0x200)";
   EXPECT_EQ(std::vector<std::string>{"ALPHA"}, g_opened);
 }
 
@@ -159,13 +159,13 @@ TEST_F(ConsoleLoginTest, ApplicationAndDatabaseByOption) {
     bool readOnly;
   } rows[] = {
       {"option 0 chooses", 0, true, "Zeta", "Z1", 0, "Zeta", "Z1", false},
-      {"option 0 keeps the prefill", 0, true, nullptr, nullptr, 0, "Sample", "Basic", false},
-      {"option 2 shows the caller's names", 2, true, "Zeta", "Z1", 0, "Sample", "Basic", true},
+      {"option 0 keeps the prefill", 0, true, nullptr, nullptr, 0, "Retail", "Brews", false},
+      {"option 2 shows the caller's names", 2, true, "Zeta", "Z1", 0, "Retail", "Brews", true},
       {"option 0 without name buffers", 0, false, nullptr, nullptr, 0, "", "", false},
   };
   for (const Row& r : rows) {
     char server[256] = "ALPHA", user[256] = "ann", password[256] = "ann-pw";
-    char app[256] = "Sample", db[256] = "Basic";
+    char app[256] = "Retail", db[256] = "Brews";
     std::string typedApp = r.typedApp ? r.typedApp : "", typedDb = r.typedDb ? r.typedDb : "";
     bool typeNames = r.typedApp != nullptr, names = r.names;
     std::string seenServer, seenPassword, seenApp, seenDb;
@@ -194,8 +194,8 @@ TEST_F(ConsoleLoginTest, ApplicationAndDatabaseByOption) {
     EXPECT_EQ("ann-pw", seenPassword) << r.what << ": all five are prefilled";
     EXPECT_EQ(names, hasNameFields) << r.what;
     if (names) {
-      EXPECT_EQ("Sample", seenApp) << r.what;
-      EXPECT_EQ("Basic", seenDb) << r.what;
+      EXPECT_EQ("Retail", seenApp) << r.what;
+      EXPECT_EQ("Brews", seenDb) << r.what;
       EXPECT_EQ(r.readOnly, appReadOnly) << r.what;
       EXPECT_STREQ(r.app, app) << r.what;
       EXPECT_STREQ(r.db, db) << r.what;

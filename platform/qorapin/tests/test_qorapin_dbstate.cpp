@@ -13,11 +13,11 @@ server ALPHA
 user admin 0xFFFF sup3r-secret
 user bob 0 bob-pw
 user carl 0 carl-pw
-app Sample
-db Sample Basic
-db Sample Interim
-dbaccess bob Sample Basic 0x0111
-currency Sample Basic Interim
+app Retail
+db Retail Brews
+db Retail Interim
+dbaccess bob Retail Brews 0x0111
+currency Retail Brews Interim
 )";
 
 }  // namespace
@@ -32,21 +32,21 @@ TEST(QorDatabaseState, NamesTheLinkedCurrencyDatabase) {
   ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "carl", "carl-pw", &access, &carl));
 
   QORDBSTATE *state = nullptr;
-  ASSERT_EQ(0, QorGetDatabaseState(bob, "Sample", "Basic", &state));
+  ASSERT_EQ(0, QorGetDatabaseState(bob, "Retail", "Brews", &state));
   EXPECT_STREQ("Interim", state->currencyDatabase);
   EXPECT_STREQ("Interim", (const char *)state + 100);
   EXPECT_EQ(0u, state->volumeCount);
   EXPECT_EQ(0, QorFree(lib.inst, state));
-  ASSERT_EQ(0, QorGetDatabaseState(admin, "Sample", "Interim", &state));
+  ASSERT_EQ(0, QorGetDatabaseState(admin, "Retail", "Interim", &state));
   EXPECT_STREQ("", state->currencyDatabase);
   QorFree(lib.inst, state);
 
   state = (QORDBSTATE *)1;
-  EXPECT_EQ(QOR_STS_ACCESS, QorGetDatabaseState(carl, "Sample", "Basic", &state));
+  EXPECT_EQ(QOR_STS_ACCESS, QorGetDatabaseState(carl, "Retail", "Brews", &state));
   EXPECT_EQ(nullptr, state);
-  EXPECT_EQ(QOR_STS_NO_DB, QorGetDatabaseState(admin, "Sample", "Nothing", &state));
-  EXPECT_EQ(QOR_STS_NO_APP, QorGetDatabaseState(admin, "Nothing", "Basic", &state));
-  EXPECT_EQ(QOR_STS_ARGUMENT, QorGetDatabaseState(admin, "Sample", "Basic", nullptr));
+  EXPECT_EQ(QOR_STS_NO_DB, QorGetDatabaseState(admin, "Retail", "Nothing", &state));
+  EXPECT_EQ(QOR_STS_NO_APP, QorGetDatabaseState(admin, "Nothing", "Brews", &state));
+  EXPECT_EQ(QOR_STS_ARGUMENT, QorGetDatabaseState(admin, "Retail", "Brews", nullptr));
 }
 
 namespace {
@@ -55,12 +55,12 @@ const char kSettingsFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user bob 0 bob-pw
-app Sample
-db Sample Basic
-db Sample Rates
-db Sample Other
-dbtype Sample Rates 1
-dbaccess bob Sample Basic 0x0111
+app Retail
+db Retail Brews
+db Retail Rates
+db Retail Other
+dbtype Retail Rates 1
+dbaccess bob Retail Brews 0x0111
 )";
 
 // A logged-in supervisor and a reader on the settings fixture.
@@ -73,10 +73,10 @@ struct SettingsServer {
     EXPECT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", &access, &admin));
     EXPECT_EQ(0, QorLogin(lib.inst, "ALPHA", "bob", "bob-pw", &access, &bob));
   }
-  // The stored record of Sample:Basic as bytes.
+  // The stored record of Retail:Brews as bytes.
   std::string stored() {
     QORDBSTATE *s = nullptr;
-    if (QorGetDatabaseState(admin, "Sample", "Basic", &s) != 0) return std::string();
+    if (QorGetDatabaseState(admin, "Retail", "Brews", &s) != 0) return std::string();
     std::string bytes((const char *)s, QOR_DBSTATE_SIZE(s->volumeCount));
     QorFree(lib.inst, s);
     return bytes;
@@ -84,7 +84,7 @@ struct SettingsServer {
   // A record of n volumes from the library, its fixed part as stored.
   QORDBSTATE *withVolumes(uint32_t n) {
     QORDBSTATE *read = nullptr, *rec = nullptr;
-    EXPECT_EQ(0, QorGetDatabaseState(admin, "Sample", "Basic", &read));
+    EXPECT_EQ(0, QorGetDatabaseState(admin, "Retail", "Brews", &read));
     EXPECT_EQ(0, QorAlloc(lib.inst, QOR_DBSTATE_SIZE(n), (void **)&rec));
     memcpy(rec, read, sizeof *rec);
     QorFree(lib.inst, read);
@@ -112,7 +112,7 @@ bool refusedAtLevel4() {
 TEST(QorDatabaseSettings, ANeverSetDatabaseReadsTheDefaults) {
   SettingsServer s;
   QORDBSTATE *st = nullptr;
-  ASSERT_EQ(0, QorGetDatabaseState(s.bob, "Sample", "Basic", &st));
+  ASSERT_EQ(0, QorGetDatabaseState(s.bob, "Retail", "Brews", &st));
   EXPECT_EQ(1, st->mayStart);
   EXPECT_EQ(3072u * 1024, st->dataCacheSize);
   EXPECT_EQ(8192u, st->indexPageSize);
@@ -120,7 +120,7 @@ TEST(QorDatabaseSettings, ANeverSetDatabaseReadsTheDefaults) {
   EXPECT_EQ(1, st->isolation);
   EXPECT_EQ(0u, st->volumeCount);
   // The defaults themselves pass the server's own checks.
-  EXPECT_EQ(0, QorSetDatabaseState(s.admin, "Sample", "Basic", st));
+  EXPECT_EQ(0, QorSetDatabaseState(s.admin, "Retail", "Brews", st));
   QorFree(s.lib.inst, st);
 }
 
@@ -135,11 +135,11 @@ TEST(QorDatabaseSettings, ARecordWithVolumesAndCurrencyRoundTrips) {
   v[1].partitionSize = 8192;
   v[1].fileType = 1;
   v[1].fileSize = 8192;
-  ASSERT_EQ(0, QorSetDatabaseState(s.admin, "Sample", "Basic", rec));
+  ASSERT_EQ(0, QorSetDatabaseState(s.admin, "Retail", "Brews", rec));
   QorFree(s.lib.inst, rec);
 
   QORDBSTATE *back = nullptr;
-  ASSERT_EQ(0, QorGetDatabaseState(s.bob, "Sample", "Basic", &back));
+  ASSERT_EQ(0, QorGetDatabaseState(s.bob, "Retail", "Brews", &back));
   EXPECT_STREQ("Plan", back->description);
   EXPECT_EQ(0xFFFFFFFFu, back->dataCacheSize);
   EXPECT_EQ(2147483u, back->lockWait);
@@ -155,7 +155,7 @@ TEST(QorDatabaseSettings, ARecordWithVolumesAndCurrencyRoundTrips) {
   // Every volume deleted: a lone 280-byte record with count 0, and the link cleared.
   QORDBSTATE *none = s.withVolumes(0);
   none->currencyDatabase[0] = 0;
-  ASSERT_EQ(0, QorSetDatabaseState(s.admin, "Sample", "Basic", none));
+  ASSERT_EQ(0, QorSetDatabaseState(s.admin, "Retail", "Brews", none));
   QorFree(s.lib.inst, none);
   std::string bytes = s.stored();
   ASSERT_EQ(280u, bytes.size());
@@ -191,7 +191,7 @@ TEST(QorDatabaseSettings, RefusalsKeepTheStoredRecord) {
     QORDBSTATE *rec = s.withVolumes(1);
     c.spoil(rec);
     qortest::messages().clear();
-    EXPECT_EQ(QOR_STS_DB_SETTING, QorSetDatabaseState(s.admin, "Sample", "Basic", rec));
+    EXPECT_EQ(QOR_STS_DB_SETTING, QorSetDatabaseState(s.admin, "Retail", "Brews", rec));
     EXPECT_TRUE(refusedAtLevel4());
     QorFree(s.lib.inst, rec);
     EXPECT_EQ(before, s.stored());
@@ -199,27 +199,27 @@ TEST(QorDatabaseSettings, RefusalsKeepTheStoredRecord) {
   // A record of the caller's own with volumes: its size is unknown, so only count 0 passes.
   QORDBSTATE own;
   QORDBSTATE *read = nullptr;
-  ASSERT_EQ(0, QorGetDatabaseState(s.admin, "Sample", "Basic", &read));
+  ASSERT_EQ(0, QorGetDatabaseState(s.admin, "Retail", "Brews", &read));
   own = *read;
   QorFree(s.lib.inst, read);
   own.volumeCount = 1;
-  EXPECT_EQ(QOR_STS_DB_SETTING, QorSetDatabaseState(s.admin, "Sample", "Basic", &own));
+  EXPECT_EQ(QOR_STS_DB_SETTING, QorSetDatabaseState(s.admin, "Retail", "Brews", &own));
   own.volumeCount = 0;
-  EXPECT_EQ(0, QorSetDatabaseState(s.admin, "Sample", "Basic", &own));
+  EXPECT_EQ(0, QorSetDatabaseState(s.admin, "Retail", "Brews", &own));
   // Two entries for one volume in other letter case.
   QORDBSTATE *twice = s.withVolumes(2);
   strcpy(((QORDBVOLUME *)(twice + 1))[1].name, "d0:");
-  EXPECT_EQ(QOR_STS_DB_SETTING, QorSetDatabaseState(s.admin, "Sample", "Basic", twice));
+  EXPECT_EQ(QOR_STS_DB_SETTING, QorSetDatabaseState(s.admin, "Retail", "Brews", twice));
   QorFree(s.lib.inst, twice);
 }
 
 TEST(QorDatabaseSettings, ASetNeedsDesignAccessAndAServer) {
   SettingsServer s;
   QORDBSTATE *rec = nullptr;
-  ASSERT_EQ(0, QorGetDatabaseState(s.bob, "Sample", "Basic", &rec));
-  EXPECT_EQ(QOR_STS_ACCESS, QorSetDatabaseState(s.bob, "Sample", "Basic", rec));
-  EXPECT_EQ(QOR_STS_CONTEXT, QorSetDatabaseState(s.lib.local, "Sample", "Basic", rec));
-  EXPECT_EQ(QOR_STS_NO_DB, QorSetDatabaseState(s.admin, "Sample", "Gone", rec));
-  EXPECT_EQ(QOR_STS_ARGUMENT, QorSetDatabaseState(s.admin, "Sample", "Basic", nullptr));
+  ASSERT_EQ(0, QorGetDatabaseState(s.bob, "Retail", "Brews", &rec));
+  EXPECT_EQ(QOR_STS_ACCESS, QorSetDatabaseState(s.bob, "Retail", "Brews", rec));
+  EXPECT_EQ(QOR_STS_CONTEXT, QorSetDatabaseState(s.lib.local, "Retail", "Brews", rec));
+  EXPECT_EQ(QOR_STS_NO_DB, QorSetDatabaseState(s.admin, "Retail", "Gone", rec));
+  EXPECT_EQ(QOR_STS_ARGUMENT, QorSetDatabaseState(s.admin, "Retail", "Brews", nullptr));
   QorFree(s.lib.inst, rec);
 }

@@ -96,7 +96,7 @@ TEST(QorFilters, RowsAreReadInOrderAndStoredWholeAtTheClose) {
   EXPECT_EQ(big, s.rows(admin, "big"));
 
   // A new filter is not there before the close, and is there whole after it.
-  std::vector<Row> three = {{0x0111, "\"Sales\""}, {0x0113, "@IDESCENDANTS(Colas)"}, {0, "Actual, Budget"}};
+  std::vector<Row> three = {{0x0111, "\"Sales\""}, {0x0113, "@IDESCENDANTS(Juice)"}, {0, "Actual, Budget"}};
   ASSERT_EQ(0, QorCreateFilter(dana, "Finance", "Plan", "west", 1, 0));
   for (const Row &r : three) ASSERT_EQ(0, QorSetFilterRow(dana, r.text.c_str(), r.access));
   QORSTS st = 0;
@@ -156,7 +156,7 @@ TEST(QorFilters, VerificationNamesEachFaultyRowAndTheCloseFails) {
   } cases[] = {
       {"names and functions", "\"Qtr1\", Feb, @IDESCENDANTS(Product), @UDA(Measures, Expense)", ""},
       {"double-byte names", "\"\x93\x8c\x8b\x9e\", @CHILDREN(\x93\x8c\x8b\x9e)", ""},
-      {"attributes", "@WITHATTR(Ounces, \"<\", 16), @ATTRIBUTE(Can)", ""},
+      {"attributes", "@WITHATTR(Volume, \"<\", 16), @ATTRIBUTE(Jar)", ""},
       {"unknown member", "Jan, Fab",
        qor::messageFor(qor::Msg::SetPositionAt, {"6", "Fab", qor::messageFor(qor::Msg::SetNoMember, {})})},
       {"bad function", "@KIDS(Jan)", qor::messageFor(qor::Msg::SetUnknownFunction, {})},

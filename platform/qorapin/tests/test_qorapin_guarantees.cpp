@@ -27,22 +27,22 @@ user ann 0 ann-pw
 user bob 0 bob-pw
 user carl 0 carl-pw
 group readers 0 bob
-app Sample
-db Sample Basic
-db Sample Interim
+app Retail
+db Retail Brews
+db Retail Interim
 app Demo
 db Demo Main
-appaccess ann Sample 0x0377
-dbaccess bob Sample Basic 0x0111
+appaccess ann Retail 0x0377
+dbaccess bob Retail Brews 0x0111
 dbaccess readers Demo Main 0x0111
 dbaccess bob Demo Main 0x0137
-calclist bob Sample Basic 0 CalcAll
-filter Sample Basic onlyEast
-object Sample Basic 1 Basic outline of Basic
-object Sample Basic 2 CalcAll CALC ALL;
-object Sample Interim 4 Rep report
+calclist bob Retail Brews 0 CalcAll
+filter Retail Brews onlyEast
+object Retail Brews 1 Brews outline of Brews
+object Retail Brews 2 CalcAll CALC ALL;
+object Retail Interim 4 Rep report
 object Demo Main 1 Main outline of Main
-lock Sample Basic 1 Basic ann
+lock Retail Brews 1 Brews ann
 lock Demo Main 1 Main bob
 app Extra
 db Extra Ex1
@@ -262,9 +262,9 @@ std::vector<Operation> operations() {
        }},
       {"store and unlock", [](QORHINST i, const std::string &root) {
          qortest::writeText(root + "put.tmp", "stored and unlocked");
-         return QorPutObject(logIn(i, "ann"), 1, "Sample", "Basic", "Basic", (root + "put.tmp").c_str(), 1);
+         return QorPutObject(logIn(i, "ann"), 1, "Retail", "Brews", "Brews", (root + "put.tmp").c_str(), 1);
        }},
-      {"rename locked object", [](QORHINST i, const std::string &) { return QorRenameObject(logIn(i, "ann"), 1, "Sample", "Basic", "Basic", "Moved"); }},
+      {"rename locked object", [](QORHINST i, const std::string &) { return QorRenameObject(logIn(i, "ann"), 1, "Retail", "Brews", "Brews", "Moved"); }},
       {"delete locked object", [](QORHINST i, const std::string &) { return QorDeleteObject(logIn(i, "bob"), 1, "Demo", "Main", "Main"); }},
   };
 }
@@ -433,12 +433,12 @@ TEST(Callbacks, ALogInIsNotHeldUpByClientsChangingPasswords) {
   for (PROCESS_INFORMATION &pi : children) EXPECT_EQ(0u, finishChild(pi));
 }
 
-// Runs only in a child started below: copies Sample Interim, waiting inside the copy.
+// Runs only in a child started below: copies Retail Interim, waiting inside the copy.
 TEST(CopyChild, CopiesADatabase) {
   if (role() != "copier") GTEST_SKIP();
   qortest::Library lib;
   QORHCTX admin = logIn(lib.inst, "admin");
-  EXPECT_EQ(0, QorCopyDatabase(admin, admin, "Sample", "Sample", "Interim", "Copy"));
+  EXPECT_EQ(0, QorCopyDatabase(admin, admin, "Retail", "Retail", "Interim", "Copy"));
 }
 
 // A copy does not hold its source's lock while it copies: a put into the source meanwhile is
@@ -461,11 +461,11 @@ TEST(StoreChanges, ACopyLetsOthersChangeItsSourceAndTakesTheirChange) {
   std::string local = store.root + "rep.tmp";
   qortest::writeText(local, "stored while copied");
   SetEnvironmentVariableA("QORAPIN_LOCK_WAIT_MS", "500");
-  EXPECT_EQ(0, QorPutObject(logIn(lib.inst, "admin"), 4, "Sample", "Interim", "Rep", local.c_str(), 0));
+  EXPECT_EQ(0, QorPutObject(logIn(lib.inst, "admin"), 4, "Retail", "Interim", "Rep", local.c_str(), 0));
   SetEnvironmentVariableA("QORAPIN_LOCK_WAIT_MS", nullptr);
   EXPECT_EQ(0u, finishChild(child));
-  EXPECT_EQ("stored while copied", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_REPORT, "Sample", "Copy", "Rep")));
-  EXPECT_EQ("stored while copied", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_REPORT, "Sample", "Interim", "Rep")));
+  EXPECT_EQ("stored while copied", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_REPORT, "Retail", "Copy", "Rep")));
+  EXPECT_EQ("stored while copied", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_REPORT, "Retail", "Interim", "Rep")));
 }
 
 // ----- callbacks and waits -----
@@ -492,7 +492,7 @@ TEST(CallbackChild, BlocksInItsMessageCallback) {
   QORHCTX ctx = 0;
   ASSERT_EQ(0, QorLogin(inst, "ALPHA", "ann", "ann-pw", nullptr, &ctx));
   std::string out = std::string(getenv("VAREZIVAD")) + "child.tmp";
-  EXPECT_EQ(QOR_STS_NO_OBJECT, QorGetObject(ctx, 1, "Sample", "Basic", "Nothing", out.c_str(), 0));
+  EXPECT_EQ(QOR_STS_NO_OBJECT, QorGetObject(ctx, 1, "Retail", "Brews", "Nothing", out.c_str(), 0));
   QorTerm(inst);
 }
 
@@ -538,7 +538,7 @@ TEST(Callbacks, ACallbackMayCallTheLibraryAgain) {
   g_nested.ctx = logIn(inst, "ann");
   QORSTS outer = -1;
   std::string out = store.root + "get.tmp";
-  Worker call([&] { outer = QorGetObject(g_nested.ctx, 1, "Sample", "Basic", "Nothing", out.c_str(), 0); });
+  Worker call([&] { outer = QorGetObject(g_nested.ctx, 1, "Retail", "Brews", "Nothing", out.c_str(), 0); });
   ASSERT_TRUE(call.endsWithin(20000)) << "the call made from inside the callback never ended";
   EXPECT_EQ(QOR_STS_NO_OBJECT, outer);
   EXPECT_EQ(0, g_nested.status);
@@ -559,7 +559,7 @@ TEST(Callbacks, WaitsForTheStoreLockAreBounded) {
     std::function<QORSTS()> call;
   } rows[] = {
       {"log-in", "server\\ALPHA\\", [&] { QORHCTX c = 0; return QorLogin(lib.inst, "ALPHA", "bob", "bob-pw", nullptr, &c); }},
-      {"server call", "server\\ALPHA\\", [&] { return QorLockObject(ann, 4, "Sample", "Interim", "Rep"); }},
+      {"server call", "server\\ALPHA\\", [&] { return QorLockObject(ann, 4, "Retail", "Interim", "Rep"); }},
       {"client folder", "client\\", [&] { return QorPutObject(lib.local, 1, "Mine", "Db", "Obj", put.c_str(), 0); }},
   };
   CreateDirectoryA((store.root + "client").c_str(), nullptr);
@@ -606,10 +606,10 @@ TEST(NameRules, NamesWindowsTreatsSpeciallyAreRefused) {
   for (const Row &r : objects) {
     messages().clear();
     EXPECT_EQ(r.expected, QorCreateApplication(admin, r.name)) << r.name;
-    EXPECT_EQ(r.expected, QorCreateDatabase(admin, "Sample", r.name, 0)) << r.name;
-    EXPECT_EQ(r.expected, QorPutObject(admin, 4, "Sample", "Basic", r.name, local.c_str(), 0)) << r.name;
+    EXPECT_EQ(r.expected, QorCreateDatabase(admin, "Retail", r.name, 0)) << r.name;
+    EXPECT_EQ(r.expected, QorPutObject(admin, 4, "Retail", "Brews", r.name, local.c_str(), 0)) << r.name;
     std::string out = store.root + "get.tmp";
-    EXPECT_EQ(r.expected, QorGetObject(admin, 4, "Sample", "Basic", r.name, out.c_str(), 0)) << r.name;
+    EXPECT_EQ(r.expected, QorGetObject(admin, 4, "Retail", "Brews", r.name, out.c_str(), 0)) << r.name;
     EXPECT_TRUE(r.expected == 0 || (!messages().empty() && messages().back().level == 4)) << r.name;
   }
   const char *servers[] = {".", "..", "ALPHA.", "ALPHA ", "ALPHA..", "NUL", "con.srv", "com1"};
@@ -645,7 +645,7 @@ TEST(Sessions, FollowTheirUser) {
   messages().clear();
   EXPECT_EQ(QOR_STS_CONTEXT, QorListApplications(ann, &count, &apps)) << "inactive";
   EXPECT_TRUE(!messages().empty() && messages().back().level == 4);
-  EXPECT_EQ(QOR_STS_CONTEXT, QorGetObject(ann, 1, "Sample", "Basic", "Basic", out.c_str(), 0)) << "ended for good";
+  EXPECT_EQ(QOR_STS_CONTEXT, QorGetObject(ann, 1, "Retail", "Brews", "Brews", out.c_str(), 0)) << "ended for good";
   changed.inactive = 0;
   ASSERT_EQ(0, QorSetUser(admin, &changed));
   QORHCTX carl = logIn(lib.inst, "carl");
@@ -758,11 +758,11 @@ TEST(LogIn, UsersWithoutAccessLearnNothingOfApplications) {
   std::string out = store.root + "get.tmp";
   uint16_t count = 0;
   QORDBNAME *dbs = nullptr;
-  QORSTS existing = QorListDatabases(carl, "Sample", &count, &dbs);
+  QORSTS existing = QorListDatabases(carl, "Retail", &count, &dbs);
   QORSTS missing = QorListDatabases(carl, "Nope", &count, &dbs);
   EXPECT_EQ(existing, missing);
-  EXPECT_EQ(QorGetObject(carl, 1, "Sample", "Basic", "Basic", out.c_str(), 0),
-            QorGetObject(carl, 1, "Nope", "Basic", "Basic", out.c_str(), 0));
+  EXPECT_EQ(QorGetObject(carl, 1, "Retail", "Brews", "Brews", out.c_str(), 0),
+            QorGetObject(carl, 1, "Nope", "Brews", "Brews", out.c_str(), 0));
   EXPECT_EQ(QOR_STS_NO_APP, QorListDatabases(admin, "Nope", &count, &dbs)) << "a supervisor is told";
 }
 

@@ -33,13 +33,13 @@ const char kLoad[] =
     "filter S B hideWest 0 West\ndbaccess fil S B 0x0111 hideWest\n"
     "outline S B B\n"
     "dim Year time dense\n.Qtr1\n.Qtr2\n"
-    "dim Market standard sparse\n.East\n..NY\n.West\n"
+    "dim Market standard sparse\n.East\n..NR\n.West\n"
     "end\n"
-    "cell S B 5 I Qtr1 NY\n"
-    "object S B 0x800 Jan Qtr1 NY 7\\nQtr2 \"West\" 8\\nQtr2 Boston 9\\nQtr1 East x\\n\n"
+    "cell S B 5 I Qtr1 NR\n"
+    "object S B 0x800 Jan Qtr1 NR 7\\nQtr2 \"West\" 8\\nQtr2 Sendai 9\\nQtr1 East x\\n\n"
     "object S B 0x100 Sheet whatever\n"
     "sqlsource Src 3 loader s3cret-pw A,B\n"
-    "sqlrow Src West,Denver\nsqlrow Src East,Boston\n"
+    "sqlrow Src West,Denver\nsqlrow Src East,Sendai\n"
     "sqlsource Vals 3 loader s3cret-pw A,B,C\nsqlrow Vals Qtr2,Denver,6\n";
 
 int ruleContext;
@@ -162,7 +162,7 @@ TEST_F(ImportTest, WithoutRulesCellsEqualTheFileAndRefusedRecordsAreListedAndWri
   QOROBJDEF data = serverObject(wri, "Jan", QOR_OBJ_TXT);
   QORMBRERR* errors = nullptr;
   ASSERT_EQ(0, QorImport(wri, nullptr, &data, &errors, nullptr, 1));
-  EXPECT_EQ("Qtr1|NY|7|I\nQtr2|West|8|I\n", cells());
+  EXPECT_EQ("Qtr1|NR|7|I\nQtr2|West|8|I\n", cells());
   ASSERT_NE(errors, nullptr);
   std::vector<uint32_t> numbers;
   for (QORMBRERR* e = errors; e; e = e->next) numbers.push_back(e->record);
@@ -171,8 +171,8 @@ TEST_F(ImportTest, WithoutRulesCellsEqualTheFileAndRefusedRecordsAreListedAndWri
   std::string errorFile = file("load.err");
   ASSERT_EQ(0, qORWriteMbrErr(lib.local, errorFile.c_str(), errors, 0));
   const std::string once = qortest::readText(errorFile);
-  EXPECT_EQ(once, "\\\\ " + qor::messageFor(qor::Msg::ImportNotInDimension, {"Boston", "Market"}) +
-                      "\r\nQtr2 Boston 9\r\n\\\\ " + qor::messageFor(qor::Msg::ImportNotNumber, {"x"}) +
+  EXPECT_EQ(once, "\\\\ " + qor::messageFor(qor::Msg::ImportNotInDimension, {"Sendai", "Market"}) +
+                      "\r\nQtr2 Sendai 9\r\n\\\\ " + qor::messageFor(qor::Msg::ImportNotNumber, {"x"}) +
                       "\r\nQtr1 East x\r\n");
   ASSERT_EQ(0, qORWriteMbrErr(lib.local, errorFile.c_str(), errors, 1));
   EXPECT_EQ(qortest::readText(errorFile), once + once);
@@ -229,8 +229,8 @@ TEST_F(ImportTest, AReportPrintsTheLoadedCells) {
   ASSERT_EQ(0, QorImport(wri, nullptr, &data, &errors, nullptr, 0));
   QorFreeMbrErr(wri, errors);
   ASSERT_EQ(0, QorReport(ron, 1, 0,
-                         "{SUPHEADING} {TABDELIM}\r\n<ROW(\"Year\",\"Market\")\n\"Qtr1\" \"Qtr2\" \"NY\" \"West\"\r\n!"));
-  EXPECT_EQ("Qtr1\tNY\t7\nQtr1\tWest\t#Missing\nQtr2\tNY\t#Missing\nQtr2\tWest\t8\n", readReport(ron));
+                         "{SUPHEADING} {TABDELIM}\r\n<ROW(\"Year\",\"Market\")\n\"Qtr1\" \"Qtr2\" \"NR\" \"West\"\r\n!"));
+  EXPECT_EQ("Qtr1\tNR\t7\nQtr1\tWest\t#Missing\nQtr2\tNR\t#Missing\nQtr2\tWest\t8\n", readReport(ron));
 }
 
 // The console's report road (begin, strings, end, read) runs the same evaluator over the same
@@ -247,8 +247,8 @@ TEST_F(ImportTest, TheConsolesReportRoadPrintsTheCellsTheUserMayRead) {
     const char* user;
     const char* output;
   } cases[] = {
-      {"ron", "Sales\nQtr1\tNY\t7\nQtr1\tWest\t#Missing\n\fQtr2\tNY\t#Missing\nQtr2\tWest\t8\n"},
-      {"fil", "Sales\nQtr1\tNY\t7\nQtr1\tWest\t#Missing\n\fQtr2\tNY\t#Missing\nQtr2\tWest\t#Missing\n"},
+      {"ron", "Sales\nQtr1\tNR\t7\nQtr1\tWest\t#Missing\n\fQtr2\tNR\t#Missing\nQtr2\tWest\t8\n"},
+      {"fil", "Sales\nQtr1\tNR\t7\nQtr1\tWest\t#Missing\n\fQtr2\tNR\t#Missing\nQtr2\tWest\t#Missing\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.user);
@@ -256,7 +256,7 @@ TEST_F(ImportTest, TheConsolesReportRoadPrintsTheCellsTheUserMayRead) {
     messages().clear();
     ASSERT_EQ(0, QorBeginReport(ctx, 1, 0));
     ASSERT_EQ(0, QorSendString(ctx, "{PAGELENGTH 3}\r\n\"Sales\"\r\n<ROW(\"Year\",\"Market\")\n"));
-    ASSERT_EQ(0, QorSendString(ctx, "\"Qtr1\" \"Qtr2\" \"NY\" \"West\" <ICHILDREN Year\r\n!"));
+    ASSERT_EQ(0, QorSendString(ctx, "\"Qtr1\" \"Qtr2\" \"NR\" \"West\" <ICHILDREN Year\r\n!"));
     ASSERT_EQ(0, QorEndReport(ctx));
     EXPECT_EQ(c.output, readReport(ctx));
     ASSERT_FALSE(messages().empty());
@@ -278,19 +278,19 @@ TEST_F(ImportTest, TheConsolesReportRoadPrintsTheCellsTheUserMayRead) {
 TEST_F(ImportTest, RulesMapFieldsAndAbortOnErrorKeepsTheRecordsBefore) {
   QORHCTX wri = active("wri");
   std::string data = file("load.txt");
-  qortest::writeText(data, "Qtr2,East,1\r\nQtr2,NY,2\r\nQtr2,Nowhere,3\r\nQtr1,West,4\r\n");
+  qortest::writeText(data, "Qtr2,East,1\r\nQtr2,NR,2\r\nQtr2,Nowhere,3\r\nQtr1,West,4\r\n");
   QOROBJDEF rulesDef = clientFile(rules({{0, 0, "Year"}, {0, 0, "Market"}, {0, 0, nullptr}}), QOR_OBJ_RULES);
   QOROBJDEF dataDef = clientFile(data, QOR_OBJ_TXT);
   QORMBRERR* errors = nullptr;
   EXPECT_EQ(QOR_STS_IMPORT_ABORTED, QorImport(wri, &rulesDef, &dataDef, &errors, nullptr, 1));
   refusedAtLevel4();
-  EXPECT_EQ("Qtr1|NY|5|I\nQtr2|NY|2|I\nQtr2|East|1|I\n", cells());
+  EXPECT_EQ("Qtr1|NR|5|I\nQtr2|NR|2|I\nQtr2|East|1|I\n", cells());
   ASSERT_NE(errors, nullptr);
   EXPECT_EQ(errors->record, 3u);
   QorFreeMbrErr(wri, errors);
   // Without abort the record after the bad one loads too.
   ASSERT_EQ(0, QorImport(wri, &rulesDef, &dataDef, &errors, nullptr, 0));
-  EXPECT_EQ("Qtr1|NY|5|I\nQtr1|West|4|I\nQtr2|NY|2|I\nQtr2|East|1|I\n", cells());
+  EXPECT_EQ("Qtr1|NR|5|I\nQtr1|West|4|I\nQtr2|NR|2|I\nQtr2|East|1|I\n", cells());
   QorFreeMbrErr(wri, errors);
 }
 
@@ -306,11 +306,11 @@ TEST_F(ImportTest, ASourceWhoseEveryRecordIsRefusedLoadsNothing) {
     QORSTS status;
     uint32_t refused;
   } cases[] = {
-      {"without rules, members out of the outline's order", false, "NY Qtr1 1\r\nWest Qtr2 2\r\n",
+      {"without rules, members out of the outline's order", false, "NR Qtr1 1\r\nWest Qtr2 2\r\n",
        QOR_STS_NOTHING_LOADED, 2},
       {"with rules, members the outline lacks", true, "Qtr2,Nowhere,3\r\nQtr1,Gone,4\r\nQtr1,Away,5\r\n",
        QOR_STS_NOTHING_LOADED, 3},
-      {"one record of two refused is a load with errors", false, "NY Qtr1 1\r\nQtr2 West 2\r\n", 0, 1},
+      {"one record of two refused is a load with errors", false, "NR Qtr1 1\r\nQtr2 West 2\r\n", 0, 1},
       {"an empty source", false, "", 0, 0},
   };
   QOROBJDEF rulesDef = clientFile(rules({{0, 0, "Year"}, {0, 0, "Market"}, {0, 0, nullptr}}), QOR_OBJ_RULES);
@@ -380,16 +380,16 @@ TEST_F(ImportTest, EveryFailureLeavesTheCellsAsTheyWere) {
 TEST_F(ImportTest, BuildAddsMembersKeepsCellsAndAppendsRejects) {
   QORHCTX ann = active("ann");
   std::string data = file("build.txt"), errorFile = file("build.err");
-  qortest::writeText(data, "East,Boston\r\nWest,NY\r\nBoston,Back Bay\r\n");
+  qortest::writeText(data, "East,Sendai\r\nWest,NR\r\nSendai,Back Bay\r\n");
   qortest::writeText(errorFile, "earlier\r\n");
   QOROBJDEF rulesDef = clientFile(rules({{8, 0, nullptr}, {9, 0, nullptr}}), QOR_OBJ_RULES);
   QOROBJDEF dataDef = clientFile(data, QOR_OBJ_TXT);
   ASSERT_EQ(0, QorBuildDimension(ann, &rulesDef, &dataDef, nullptr, errorFile.c_str()));
-  EXPECT_EQ("Year/Qtr1 Year/Qtr2 Market/East East/NY East/Boston Boston/Back Bay Market/West ",
+  EXPECT_EQ("Year/Qtr1 Year/Qtr2 Market/East East/NR East/Sendai Sendai/Back Bay Market/West ",
             outlineMembers(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")));
-  EXPECT_EQ("Qtr1|NY|5|I\n", cells());
+  EXPECT_EQ("Qtr1|NR|5|I\n", cells());
   EXPECT_EQ(qortest::readText(errorFile),
-            "earlier\r\n\\\\ " + qor::messageFor(qor::Msg::BuildMemberElsewhere, {"NY"}) + "\r\nWest,NY\r\n");
+            "earlier\r\n\\\\ " + qor::messageFor(qor::Msg::BuildMemberElsewhere, {"NR"}) + "\r\nWest,NR\r\n");
   // Level references: level 0 under level 1 under the dimension.
   qortest::writeText(data, "Denver,Mountain\r\n");
   QOROBJDEF levels = clientFile(rules({{6, 0, nullptr}, {6, 1, nullptr}}, nullptr, 5), QOR_OBJ_RULES);
@@ -417,7 +417,7 @@ TEST_F(ImportTest, TheSqlLogInReachesTheSourceOnlyAndNeverTheJournalOrAMessage) 
   EXPECT_NE(0, QorBuildDimension(ann, &rulesDef, &sql, &wrong, ""));
   refusedAtLevel4();
   ASSERT_EQ(0, QorBuildDimension(ann, &rulesDef, &sql, &right, ""));
-  EXPECT_EQ("Year/Qtr1 Year/Qtr2 Market/East East/NY East/Boston Market/West West/Denver ",
+  EXPECT_EQ("Year/Qtr1 Year/Qtr2 Market/East East/NR East/Sendai Market/West West/Denver ",
             outlineMembers(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")));
   // Another source loads the new member's data.
   QOROBJDEF loadRules = clientFile(rules({{0, 0, "Year"}, {0, 0, "Market"}, {0, 0, nullptr}}, "Vals"), QOR_OBJ_RULES);

@@ -592,22 +592,22 @@ TEST_F(IntrusionTest, ArchivesBelongToTheirDatabase) {
 }
 
 #if defined(QORTEST_WITH_OUTLINE)
-// ALPHA's Sample:Src sends its outline changes to BETA's Other:T1, where dana designs the
+// ALPHA's Retail:Src sends its outline changes to BETA's Other:T1, where dana designs the
 // application and the supervisor holds the locks.
 const char kLockStore[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user ann 0 ann-pw
-app Sample
-db Sample Src
-dbaccess ann Sample Src 0x0137
-outline Sample Src Src
+app Retail
+db Retail Src
+dbaccess ann Retail Src 0x0137
+outline Retail Src Src
 dim Year time dense
 .Qtr1
 dim Market standard sparse
 .East
 end
-partition Sample Src 1 1 BETA Other T1
+partition Retail Src 1 1 BETA Other T1
   login admin beta-secret
   area East,
 end
@@ -625,7 +625,7 @@ dim Market standard sparse
 end
 object Other T1 2 Allowed CALC ALL;
 object Other T1 2 Spare CALC DIM(Year);
-partition Other T1 1 2 ALPHA Sample Src
+partition Other T1 1 2 ALPHA Retail Src
   login ann ann-pw
   area East,
 end
@@ -674,10 +674,10 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
   } atOnce;
 
   // The source records one added member for the target (its first restructure records none).
-  ASSERT_EQ(0, QorSetActive(ann, "Sample", "Src", &access));
+  ASSERT_EQ(0, QorSetActive(ann, "Retail", "Src", &access));
   ASSERT_EQ(0, qORRestructure(ann, 0, 1));
   lockSettle(ann);
-  const std::string source = qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Src", "Src");
+  const std::string source = qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Retail", "Src", "Src");
   OutlineDocument *doc = nullptr;
   OutlineMember *root = nullptr;
   uint32_t caseFlag = 0, tables = 0;
@@ -696,7 +696,7 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
   lockSettle(ann);
 
   ASSERT_EQ(0, QorSetActive(dana, "Other", "T1", &access));
-  PartitionOtlChangeRequest request = {"ALPHA", "Sample", "Src", 1, 0, 0x3F, 0x1F, 0x7FF};
+  PartitionOtlChangeRequest request = {"ALPHA", "Retail", "Src", 1, 0, 0x3F, 0x1F, 0x7FF};
   PartitionOtlChangeResult changes = {7, nullptr};
   ASSERT_EQ(0, QorPartitionGetOtlChanges(dana, &request, &changes));
   ASSERT_EQ(1u, changes.count);
@@ -706,7 +706,7 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
   ASSERT_EQ(0, QorArchive(dana, "Other", "T1", "Before", 1));
   lockSettle(dana);
 
-  // A dimension build of Market from client files: East gets Boston.
+  // A dimension build of Market from client files: East gets Sendai.
   DatEditorState *rules = datNewEditorState(&lockRuleContext);
   rules->delimiter = ',';
   datAddFields(rules, 2);
@@ -717,7 +717,7 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
   const std::string rulesPath = store.root + "locks.rul", dataPath = store.root + "locks.txt";
   ASSERT_EQ(0, datWriteRulesModel(rules, rulesPath.c_str()));
   datFreeEditorState(rules);
-  qortest::writeText(dataPath, "East,Boston\r\n");
+  qortest::writeText(dataPath, "East,Sendai\r\n");
   QOROBJDEF rulesDef = {lib.local, QOR_OBJ_RULES, nullptr, nullptr, const_cast<char *>(rulesPath.c_str())};
   QOROBJDEF dataDef = {lib.local, QOR_OBJ_TXT, nullptr, nullptr, const_cast<char *>(dataPath.c_str())};
   const std::string outline = qortest::objectPath("BETA", QOR_OBJ_OUTLINE, "Other", "T1", "T1");
@@ -772,7 +772,7 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
     ASSERT_EQ(0, QorUnlockObject(admin, r.lockType, "Other", "T1", r.lockObject));
   }
 
-  // The user's own lock is no refusal: the build under dana's lock adds Boston; then, with no
+  // The user's own lock is no refusal: the build under dana's lock adds Sendai; then, with no
   // lock left, the restore goes ahead.
   ASSERT_EQ(0, QorLockObject(dana, QOR_OBJ_OUTLINE, "Other", "T1", "T1"));
   const std::string unbuilt = qortest::readText(outline);

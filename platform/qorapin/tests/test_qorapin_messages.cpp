@@ -31,10 +31,10 @@ const char kDb[] =
     "app S\ndb S B\ndbaccess ann S B 0x0137\ndbaccess ron S B 0x0111\n"
     "outline S B B\n"
     "dim Year time dense\n.Qtr1\n..Jan\n..Feb\n.Qtr2\n..Apr\n"
-    "dim Market standard sparse\n.East\n..NY\n..Boston\n"
+    "dim Market standard sparse\n.East\n..NR\n..Sendai\n"
     "end\n"
     "object S B 2 Rollup CALC DIM(Year);\n"
-    "cell S B 10 I Jan NY\ncell S B 5 I Feb NY\n"
+    "cell S B 10 I Jan NR\ncell S B 5 I Feb NR\n"
     "datastatus S B 1\n";
 
 // Words of four or more Latin letters left once the given names are taken out: English.

@@ -23,18 +23,18 @@ const char kOutline[] =
     "dim Market standard sparse\n.East\n.Ost\n.West\n"
     "end\n";
 
-// ALPHA's Sample Src sends its outline changes to BETA's Other T1 and T2.
+// ALPHA's Retail Src sends its outline changes to BETA's Other T1 and T2.
 std::string fixture() {
-  std::string a = "server ALPHA\nuser admin 0xFFFF sup3r-secret\nuser ann 0 ann-pw\napp Sample\n"
-                  "db Sample Src\ndbaccess ann Sample Src 0x0137\noutline Sample Src Src\n" +
+  std::string a = "server ALPHA\nuser admin 0xFFFF sup3r-secret\nuser ann 0 ann-pw\napp Retail\n"
+                  "db Retail Src\ndbaccess ann Retail Src 0x0137\noutline Retail Src Src\n" +
                   std::string(kOutline);
   std::string b = "server BETA\nuser admin 0xFFFF beta-secret\nuser rita 0 rita-pw\napp Other\n";
   for (const char *t : {"T1", "T2"}) {
-    a += std::string("partition Sample Src 1 1 BETA Other ") + t + "\n  login admin beta-secret\n  area East,\nend\n";
+    a += std::string("partition Retail Src 1 1 BETA Other ") + t + "\n  login admin beta-secret\n  area East,\nend\n";
     b += std::string("db Other ") + t + "\noutline Other " + t + " " + t + "\n" + kOutline;
     b += std::string("dbaccess rita Other ") + t + " 0x0001\n";
     b += std::string("cell Other ") + t + " 9 I Jan West\ncell Other " + t + " 8 I Qtr2 East\n";
-    b += std::string("partition Other ") + t + " 1 2 ALPHA Sample Src\n  login ann ann-pw\n  area East,\nend\n";
+    b += std::string("partition Other ") + t + " 1 2 ALPHA Retail Src\n  login ann ann-pw\n  area East,\nend\n";
   }
   return a + b;
 }
@@ -67,7 +67,7 @@ class OtlChangeTest : public ::testing::Test {
     QorTestSetProcess(0, 0);
     uint16_t access = 0;
     ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "ann", "ann-pw", &access, &alpha));
-    ASSERT_EQ(0, QorSetActive(alpha, "Sample", "Src", &access));
+    ASSERT_EQ(0, QorSetActive(alpha, "Retail", "Src", &access));
     ASSERT_EQ(0, QorLogin(lib.inst, "BETA", "admin", "beta-secret", &access, &beta));
     ASSERT_EQ(0, QorSetActive(beta, "Other", "T1", &access));
   }
@@ -92,7 +92,7 @@ class OtlChangeTest : public ::testing::Test {
   // Edits the source's stored outline as the editor does (the change log goes with it), then
   // restructures it as the save does.
   void editSource(void (*edit)(OutlineDocument *, OutlineMember *)) {
-    const std::string path = outlinePath("ALPHA", "Sample", "Src");
+    const std::string path = outlinePath("ALPHA", "Retail", "Src");
     OutlineDocument *doc = nullptr;
     OutlineMember *root = nullptr;
     uint32_t caseFlag = 0, tables = 0;
@@ -121,7 +121,7 @@ class OtlChangeTest : public ::testing::Test {
   }
   // The change files a target's context lists after the time.
   std::vector<std::string> list(QORHCTX ctx, uint32_t after) {
-    PartitionOtlChangeRequest request = {"ALPHA", "Sample", "Src", 1, after, 0x3F, 0x1F, 0x7FF};
+    PartitionOtlChangeRequest request = {"ALPHA", "Retail", "Src", 1, after, 0x3F, 0x1F, 0x7FF};
     PartitionOtlChangeResult result = {7, nullptr};
     std::vector<std::string> out;
     EXPECT_EQ(0, QorPartitionGetOtlChanges(ctx, &request, &result));
@@ -176,7 +176,7 @@ TEST_F(OtlChangeTest, RecordedChangesAreReadAppliedPurgedAndTakenOver) {
   EXPECT_EQ(first, outlineTime(alpha, "T2"));
   std::vector<std::string> files = list(beta, 0);
   ASSERT_EQ(1u, files.size());
-  EXPECT_EQ(0u, files[0].find("ALPHA:Sample:Src:otl")) << files[0];
+  EXPECT_EQ(0u, files[0].find("ALPHA:Retail:Src:otl")) << files[0];
   EXPECT_TRUE(list(beta, first).empty()) << "nothing after the last change";
 
   // The records, field by field; the deletion is skipped when applying.
@@ -269,7 +269,7 @@ TEST_F(OtlChangeTest, RecordedChangesAreReadAppliedPurgedAndTakenOver) {
   EXPECT_EQ(0, QorPartitionPurgeOtlChangeFile(alpha, &purge, first));
   EXPECT_EQ(1u, readCount(0)) << "only the second restructure's changes stay";
   EXPECT_EQ(1u, list(beta, 0).size());
-  PartitionPurgeRequest fromTarget = {1, 2, "ALPHA", "Sample", "Src"};
+  PartitionPurgeRequest fromTarget = {1, 2, "ALPHA", "Retail", "Src"};
   EXPECT_EQ(0, QorPartitionPurgeOtlChangeFile(beta, &fromTarget, second));
   EXPECT_TRUE(list(beta, 0).empty()) << "purged up to the last";
   PartitionPurgeRequest wrongRole = {1, 2, "BETA", "Other", "T1"};
@@ -277,9 +277,9 @@ TEST_F(OtlChangeTest, RecordedChangesAreReadAppliedPurgedAndTakenOver) {
 
   // Taken over: role 1 is the target, 2 the source; both sides' outline times become now.
   PartitionSide mine = {1, QOR_OTL_SIDE_TARGET, "BETA", "Other", "T1"};
-  PartitionSide other = {1, QOR_OTL_SIDE_SOURCE, "ALPHA", "Sample", "Src"};
+  PartitionSide other = {1, QOR_OTL_SIDE_SOURCE, "ALPHA", "Retail", "Src"};
   PartitionSide wrongMine = {1, QOR_OTL_SIDE_SOURCE, "BETA", "Other", "T1"};
-  PartitionSide wrongOther = {1, QOR_OTL_SIDE_TARGET, "ALPHA", "Sample", "Src"};
+  PartitionSide wrongOther = {1, QOR_OTL_SIDE_TARGET, "ALPHA", "Retail", "Src"};
   EXPECT_EQ(QOR_STS_ARGUMENT, QorPartitionResetOtlChangeTime(beta, &wrongMine, &wrongOther))
       << "T1 does not send outline changes to Src";
   const uint32_t now = (uint32_t)time(nullptr);
@@ -297,7 +297,7 @@ TEST_F(OtlChangeTest, TheTargetsStoredLogInIsCheckedAtTheSource) {
   editSource(nullptr);
   editSource(threeEdits);
   const std::string file = list(beta, 0).at(0);  // accepted: ann's stored log-in holds
-  const std::string changes = qortest::readText(store.store + "ALPHA\\app\\Sample\\Src\\" +
+  const std::string changes = qortest::readText(store.store + "ALPHA\\app\\Retail\\Src\\" +
                                                 file.substr(file.rfind(':') + 1));
   ASSERT_FALSE(changes.empty());
   PartitionOtlChangeBlock block = {};
@@ -311,7 +311,7 @@ TEST_F(OtlChangeTest, TheTargetsStoredLogInIsCheckedAtTheSource) {
   QORHCTX admin = 0;
   uint16_t access = 0;
   ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", &access, &admin));
-  ASSERT_EQ(0, QorSetActive(admin, "Sample", "Src", &access));
+  ASSERT_EQ(0, QorSetActive(admin, "Retail", "Src", &access));
   const uint32_t sourceTime = outlineTime(admin, "T1"), targetTime = outlineTime(beta, "Src");
   const std::string outline = targetMembers("T1");
 
@@ -329,7 +329,7 @@ TEST_F(OtlChangeTest, TheTargetsStoredLogInIsCheckedAtTheSource) {
       ASSERT_EQ(0, QorTestSetUnreachable("ALPHA", 0));
       ASSERT_EQ(0, QorSetPassword(admin, "ann", "an0ther-pw"));
     }
-    PartitionOtlChangeRequest request = {"ALPHA", "Sample", "Src", 1, 0, 0x3F, 0x1F, 0x7FF};
+    PartitionOtlChangeRequest request = {"ALPHA", "Retail", "Src", 1, 0, 0x3F, 0x1F, 0x7FF};
     PartitionOtlChangeResult result = {7, nullptr};
     EXPECT_EQ(r.expected, QorPartitionGetOtlChanges(beta, &request, &result));
     EXPECT_EQ(0u, result.count);
@@ -337,18 +337,18 @@ TEST_F(OtlChangeTest, TheTargetsStoredLogInIsCheckedAtTheSource) {
     EXPECT_EQ(r.expected, QorPartitionReadOtlChangeFile(beta, &read, &into));
     EXPECT_EQ(0u, handle);
     EXPECT_EQ(r.expected, QorPartitionApplyOtlChangeFile(beta, 1, &read.file));
-    PartitionPurgeRequest purge = {1, 2, "ALPHA", "Sample", "Src"};
+    PartitionPurgeRequest purge = {1, 2, "ALPHA", "Retail", "Src"};
     EXPECT_EQ(r.expected, QorPartitionPurgeOtlChangeFile(beta, &purge, 0xFFFFFFFFu));
     PartitionSide mine = {1, QOR_OTL_SIDE_TARGET, "BETA", "Other", "T1"};
-    PartitionSide other = {1, QOR_OTL_SIDE_SOURCE, "ALPHA", "Sample", "Src"};
+    PartitionSide other = {1, QOR_OTL_SIDE_SOURCE, "ALPHA", "Retail", "Src"};
     EXPECT_EQ(r.expected, QorPartitionResetOtlChangeTime(beta, &mine, &other));
     EXPECT_EQ(0, poll(beta));
     ASSERT_FALSE(qortest::messages().empty());
-    EXPECT_NE(std::string::npos, qortest::messages().back().text.find("ALPHA:Sample:Src"))
+    EXPECT_NE(std::string::npos, qortest::messages().back().text.find("ALPHA:Retail:Src"))
         << qortest::messages().back().text;
   }
   EXPECT_EQ(outline, targetMembers("T1"));
-  EXPECT_EQ(changes, qortest::readText(store.store + "ALPHA\\app\\Sample\\Src\\" +
+  EXPECT_EQ(changes, qortest::readText(store.store + "ALPHA\\app\\Retail\\Src\\" +
                                        file.substr(file.rfind(':') + 1)));
   EXPECT_EQ(sourceTime, outlineTime(admin, "T1"));
   EXPECT_EQ(targetTime, outlineTime(beta, "Src"));
@@ -387,7 +387,7 @@ TEST_F(OtlChangeTest, ReadsStayUntilEveryReadIsFreedOrTheLogOut) {
   beta = 0;
   EXPECT_EQ(0, qortest::liveBlocks()) << "the log-out frees what is left";
 
-  PartitionOtlReadRequest foreign = {"ALPHA:Sample:Src:otl00000000.chg", 0, 0x3F, 0x1F, 0x7FF};
+  PartitionOtlReadRequest foreign = {"ALPHA:Retail:Src:otl00000000.chg", 0, 0x3F, 0x1F, 0x7FF};
   EXPECT_EQ(QOR_STS_ARGUMENT, QorPartitionReadOtlChangeFile(alpha, &foreign, &r1))
       << "Src receives no outline changes";
 }

@@ -59,7 +59,7 @@ struct Files {
     for (int i = 0; i < 6; ++i) {
       std::string n = std::to_string(i);
       strcpy(r[i].partnerServer, "BETA");
-      strcpy(r[i].partnerApplication, "Sample");
+      strcpy(r[i].partnerApplication, "Retail");
       strcpy(r[i].partnerDatabase, ("Db" + n).c_str());
       strcpy(r[i].user, "partuser");
       strcpy(r[i].password, ("pw-secret-" + n).c_str());
@@ -124,8 +124,8 @@ TEST(QorPartitionFiles, DatabaseAndClientFilesRoundTripWithEveryBlockReturned) {
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
     uint32_t before = f.blocks();
-    PartitionFileOwner owner = {row.owner, strcmp(row.owner, "ALPHA") ? row.owner : "Sample",
-                                strcmp(row.owner, "ALPHA") ? row.owner : "Basic"};
+    PartitionFileOwner owner = {row.owner, strcmp(row.owner, "ALPHA") ? row.owner : "Retail",
+                                strcmp(row.owner, "ALPHA") ? row.owner : "Brews"};
     QORHPARTFILE h = 0;
     PartitionDefContext *ctx = nullptr;
     ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, f.path(row.file).c_str(), &owner, &h, &ctx));
@@ -179,7 +179,7 @@ TEST(QorPartitionFiles, PasswordsThatDoNotOpenRefuseStoreFilesAndReadEmptyInClie
     SCOPED_TRACE(owner);
     std::string path = f.path("sealed.def");
     PartitionFileOwner o = {owner, owner, owner};
-    if (strcmp(owner, "ALPHA") == 0) o = {"ALPHA", "Sample", "Basic"};
+    if (strcmp(owner, "ALPHA") == 0) o = {"ALPHA", "Retail", "Brews"};
     QORHPARTFILE h = 0;
     PartitionDefContext *ctx = nullptr;
     ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, path.c_str(), &o, &h, &ctx));
@@ -224,7 +224,7 @@ TEST(QorPartitionFiles, PasswordsThatDoNotOpenRefuseStoreFilesAndReadEmptyInClie
 TEST(QorPartitionFiles, ANewFileKeepsItsOwnerThroughLaterWrites) {
   Files f;
   std::string path = f.path("owner.def");
-  PartitionFileOwner o = {"ALPHA", "Sample", "Basic"};
+  PartitionFileOwner o = {"ALPHA", "Retail", "Brews"};
   QORHPARTFILE h = 0;
   PartitionDefContext *fresh = nullptr;
   ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, path.c_str(), &o, &h, &fresh));
@@ -238,7 +238,7 @@ TEST(QorPartitionFiles, ANewFileKeepsItsOwnerThroughLaterWrites) {
   PartitionDefContext *ctx = nullptr;
   ASSERT_EQ(0, QorPartitionOpenDefFile(f.ctx, path.c_str(), &h, &ctx));
   EXPECT_STREQ("ALPHA", ctx->ownerServer);
-  EXPECT_STREQ("Basic", ctx->ownerDatabase);
+  EXPECT_STREQ("Brews", ctx->ownerDatabase);
   QorPartitionFreeDefCtx(f.ctx, ctx);
   QorPartitionCloseDefFile(f.ctx, h);
 }
@@ -248,8 +248,8 @@ TEST(QorPartitionFiles, FailuresOfEachCall) {
   uint32_t before = f.blocks();
   std::string good = f.path("good.def"), junk = f.path("junk.def"), missing = f.path("missing.def");
   qortest::writeText(junk, "QPDF not really");
-  PartitionFileOwner o = {"ALPHA", "Sample", "Basic"};
-  PartitionFileOwner longOwner = {"ALPHA", "Application", "Basic"};
+  PartitionFileOwner o = {"ALPHA", "Retail", "Brews"};
+  PartitionFileOwner longOwner = {"ALPHA", "Application", "Brews"};
   QORHPARTFILE h = 0;
   PartitionDefContext *ctx = nullptr;
   ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, good.c_str(), &o, &h, &ctx));
@@ -325,7 +325,7 @@ TEST(QorPartitionFiles, PasswordsUnderAKeyThatIsGoneReadEmptyAndANewKeyIsMade) {
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
     const std::string path = f.path("moved.def");
-    PartitionFileOwner o = {"ALPHA", "Sample", "Basic"};
+    PartitionFileOwner o = {"ALPHA", "Retail", "Brews"};
     QORHPARTFILE h = 0;
     PartitionDefContext *ctx = nullptr;
     ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, path.c_str(), &o, &h, &ctx));
@@ -337,8 +337,8 @@ TEST(QorPartitionFiles, PasswordsUnderAKeyThatIsGoneReadEmptyAndANewKeyIsMade) {
     QorPartitionFreeDefCtx(f.ctx, ctx);
     QorPartitionCloseDefFile(f.ctx, h);
     uint16_t access = 0;
-    ASSERT_EQ(0, QorPutObject(f.ctx, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", path.c_str(), 0));
-    ASSERT_EQ(0, QorSetActive(f.ctx, "Sample", "Basic", &access));
+    ASSERT_EQ(0, QorPutObject(f.ctx, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews", path.c_str(), 0));
+    ASSERT_EQ(0, QorSetActive(f.ctx, "Retail", "Brews", &access));
     ASSERT_EQ(0, QorPartitionReplaceDefFile(f.ctx));
     const std::string keyBefore = qortest::readText(keyPath);
     const int asidesBefore = asides();
@@ -375,7 +375,7 @@ TEST(QorPartitionFiles, PasswordsUnderAKeyThatIsGoneReadEmptyAndANewKeyIsMade) {
     EXPECT_EQ(1, count);
     if (list) QorFree(f.lib.inst, list);
     ASSERT_FALSE(qortest::messages().empty());
-    EXPECT_EQ(qor::messageFor(qor::Msg::PartitionPasswordsLost, {"Basic"}), qortest::messages().back().text);
+    EXPECT_EQ(qor::messageFor(qor::Msg::PartitionPasswordsLost, {"Brews"}), qortest::messages().back().text);
   }
 }
 
@@ -402,7 +402,7 @@ std::string field(const std::string &text, size_t width) { return text + std::st
 std::string earlierDefinition(const std::string &key, const char *const owner[3], const std::string &password) {
   const std::string header = std::string("QPDF\x01\x00\x01\x00", 8) + field(owner[0], 31) + field(owner[1], 9) +
                              field(owner[2], 9) + std::string("\x01\x00", 2);
-  const std::string names = field("BETA", 31) + field("Sample", 9) + field("Target", 9) + field("partuser", 31);
+  const std::string names = field("BETA", 31) + field("Retail", 9) + field("Target", 9) + field("partuser", 31);
   std::string associated = std::string("partition password") + '\0' + header + names + '\x01';
   std::string blob(12 + password.size() + 16, '\0');
   BCRYPT_ALG_HANDLE alg = nullptr;
@@ -438,15 +438,15 @@ std::string earlierDefinition(const std::string &key, const char *const owner[3]
 // client copy of the earlier format opens too.
 TEST(QorPartitionFiles, EarlierFormatIsReadAndSealedAgainAtItsFirstUse) {
   Files f;
-  const char *const owner[3] = {"ALPHA", "Sample", "Basic"};
+  const char *const owner[3] = {"ALPHA", "Retail", "Brews"};
   // The key exists once a store-key file was written.
-  PartitionFileOwner o = {"ALPHA", "Sample", "Basic"};
+  PartitionFileOwner o = {"ALPHA", "Retail", "Brews"};
   QORHPARTFILE h = 0;
   PartitionDefContext *ctx = nullptr;
   ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, f.path("first.def").c_str(), &o, &h, &ctx));
   QorPartitionFreeDefCtx(f.ctx, ctx);
   QorPartitionCloseDefFile(f.ctx, h);
-  const std::string place = f.store.store + "ALPHA\\app\\Sample\\Basic\\";
+  const std::string place = f.store.store + "ALPHA\\app\\Retail\\Brews\\";
   DeleteFileA((place + "database.id").c_str());  // as in a store from before
   const std::string key = storeKey(f.store.store);
   ASSERT_EQ(32u, key.size());
@@ -469,17 +469,17 @@ TEST(QorPartitionFiles, EarlierFormatIsReadAndSealedAgainAtItsFirstUse) {
   EXPECT_EQ(0, openRead(file)) << "a client copy of the earlier format";
   EXPECT_EQ("old-secret", password);
 
-  ASSERT_EQ(0, QorPutObject(f.ctx, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", file.c_str(), 0));
+  ASSERT_EQ(0, QorPutObject(f.ctx, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews", file.c_str(), 0));
   uint16_t access = 0;
-  ASSERT_EQ(0, QorSetActive(f.ctx, "Sample", "Basic", &access));
+  ASSERT_EQ(0, QorSetActive(f.ctx, "Retail", "Brews", &access));
   ASSERT_EQ(0, QorPartitionReplaceDefFile(f.ctx));
-  const std::string object = qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+  const std::string object = qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
   const std::string active = qortest::readText(place + "partitions.act");
   EXPECT_EQ(2, object[4]) << "the object written again in the current format";
   EXPECT_EQ(object, active);
   EXPECT_NE(std::string::npos, qortest::readText(place + "database.id").find("earlier"));
   const std::string fetched = f.path("fetched.def");
-  ASSERT_EQ(0, QorGetObject(f.ctx, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", fetched.c_str(), 0));
+  ASSERT_EQ(0, QorGetObject(f.ctx, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews", fetched.c_str(), 0));
   EXPECT_EQ(0, openRead(fetched));
   EXPECT_EQ("old-secret", password);
 }
@@ -488,7 +488,7 @@ TEST(QorPartitionFiles, EarlierFormatIsReadAndSealedAgainAtItsFirstUse) {
 
 namespace {
 
-// The partition object of ALPHA's Sample Basic, named like its database, through the object
+// The partition object of ALPHA's Retail Brews, named like its database, through the object
 // calls as its designer ann sees it in each state.
 TEST(QorPartitionObject, EveryCallInEveryLockState) {
   qortest::Store store;
@@ -499,7 +499,7 @@ TEST(QorPartitionObject, EveryCallInEveryLockState) {
   ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", &access, &admin));
   ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "ann", "ann-pw", &access, &ann));
   std::string file = store.root + "part.def", fetched = store.root + "fetched.def";
-  PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
+  PartitionFileOwner owner = {"ALPHA", "Retail", "Brews"};
   QORHPARTFILE h = 0;
   PartitionDefContext *ctx = nullptr;
   ASSERT_EQ(0, QorPartitionNewDefFile(lib.local, file.c_str(), &owner, &h, &ctx));
@@ -508,21 +508,21 @@ TEST(QorPartitionObject, EveryCallInEveryLockState) {
 
   enum State { kAbsent, kPresent, kMine, kOthers };
   auto setUp = [&](State s) {
-    QorUnlockObject(admin, kType, "Sample", "Basic", "Basic");
-    QorUnlockObject(ann, kType, "Sample", "Basic", "Basic");
-    QorDeleteObject(admin, kType, "Sample", "Basic", "Basic");
+    QorUnlockObject(admin, kType, "Retail", "Brews", "Brews");
+    QorUnlockObject(ann, kType, "Retail", "Brews", "Brews");
+    QorDeleteObject(admin, kType, "Retail", "Brews", "Brews");
     if (s == kAbsent) return;
-    ASSERT_EQ(0, QorPutObject(admin, kType, "Sample", "Basic", "Basic", file.c_str(), 0));
+    ASSERT_EQ(0, QorPutObject(admin, kType, "Retail", "Brews", "Brews", file.c_str(), 0));
     if (s == kMine) {
-      ASSERT_EQ(0, QorLockObject(ann, kType, "Sample", "Basic", "Basic"));
+      ASSERT_EQ(0, QorLockObject(ann, kType, "Retail", "Brews", "Brews"));
     }
     if (s == kOthers) {
-      ASSERT_EQ(0, QorLockObject(admin, kType, "Sample", "Basic", "Basic"));
+      ASSERT_EQ(0, QorLockObject(admin, kType, "Retail", "Brews", "Brews"));
     }
   };
   auto info = [&]() {
     QOROBJINFO *i = nullptr;
-    QORSTS st = QorGetObjectInfo(ann, kType, "Sample", "Basic", "Basic", &i);
+    QORSTS st = QorGetObjectInfo(ann, kType, "Retail", "Brews", "Brews", &i);
     if (i) QorFree(lib.inst, i);
     return st;
   };
@@ -532,17 +532,17 @@ TEST(QorPartitionObject, EveryCallInEveryLockState) {
     QORSTS absent, present, mine, others;
   } ops[] = {
       {"info", info, QOR_STS_NO_OBJECT, 0, 0, 0},
-      {"get", [&] { return QorGetObject(ann, kType, "Sample", "Basic", "Basic", fetched.c_str(), 0); },
+      {"get", [&] { return QorGetObject(ann, kType, "Retail", "Brews", "Brews", fetched.c_str(), 0); },
        QOR_STS_NO_OBJECT, 0, 0, 0},
-      {"get and lock", [&] { return QorGetObject(ann, kType, "Sample", "Basic", "Basic", fetched.c_str(), 1); },
+      {"get and lock", [&] { return QorGetObject(ann, kType, "Retail", "Brews", "Brews", fetched.c_str(), 1); },
        QOR_STS_NO_OBJECT, 0, 0, QOR_STS_LOCKED},
-      {"put", [&] { return QorPutObject(ann, kType, "Sample", "Basic", "Basic", file.c_str(), 0); }, 0, 0, 0,
+      {"put", [&] { return QorPutObject(ann, kType, "Retail", "Brews", "Brews", file.c_str(), 0); }, 0, 0, 0,
        QOR_STS_LOCKED},
-      {"put and unlock", [&] { return QorPutObject(ann, kType, "Sample", "Basic", "Basic", file.c_str(), 1); }, 0,
+      {"put and unlock", [&] { return QorPutObject(ann, kType, "Retail", "Brews", "Brews", file.c_str(), 1); }, 0,
        0, 0, QOR_STS_LOCKED},
-      {"lock", [&] { return QorLockObject(ann, kType, "Sample", "Basic", "Basic"); }, QOR_STS_NO_OBJECT, 0, 0,
+      {"lock", [&] { return QorLockObject(ann, kType, "Retail", "Brews", "Brews"); }, QOR_STS_NO_OBJECT, 0, 0,
        QOR_STS_LOCKED},
-      {"unlock", [&] { return QorUnlockObject(ann, kType, "Sample", "Basic", "Basic"); }, 0, 0, 0, QOR_STS_LOCKED},
+      {"unlock", [&] { return QorUnlockObject(ann, kType, "Retail", "Brews", "Brews"); }, 0, 0, 0, QOR_STS_LOCKED},
   };
   const char *stateNames[] = {"absent", "present", "locked by ann", "locked by admin"};
   for (const Op &op : ops) {
@@ -554,7 +554,7 @@ TEST(QorPartitionObject, EveryCallInEveryLockState) {
   }
   // The object is a file of the database's folder with the type's own extension.
   setUp(kPresent);
-  EXPECT_FALSE(qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_PARTITION, "Sample", "Basic", "Basic")).empty());
+  EXPECT_FALSE(qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_PARTITION, "Retail", "Brews", "Brews")).empty());
   // A missing object is silent from info; a reader sees its information but may neither fetch
   // it (it holds the partners' log-ins) nor change it.
   setUp(kAbsent);
@@ -564,9 +564,9 @@ TEST(QorPartitionObject, EveryCallInEveryLockState) {
   setUp(kPresent);
   QORHCTX bob = 0;
   ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "bob", "bob-pw", &access, &bob));
-  EXPECT_EQ(QOR_STS_ACCESS, QorGetObject(bob, kType, "Sample", "Basic", "Basic", fetched.c_str(), 0));
-  EXPECT_EQ(QOR_STS_ACCESS, QorPutObject(bob, kType, "Sample", "Basic", "Basic", file.c_str(), 0));
-  EXPECT_EQ(QOR_STS_ACCESS, QorLockObject(bob, kType, "Sample", "Basic", "Basic"));
+  EXPECT_EQ(QOR_STS_ACCESS, QorGetObject(bob, kType, "Retail", "Brews", "Brews", fetched.c_str(), 0));
+  EXPECT_EQ(QOR_STS_ACCESS, QorPutObject(bob, kType, "Retail", "Brews", "Brews", file.c_str(), 0));
+  EXPECT_EQ(QOR_STS_ACCESS, QorLockObject(bob, kType, "Retail", "Brews", "Brews"));
   QorLogout(admin);
   QorLogout(ann);
   QorLogout(bob);
@@ -600,8 +600,8 @@ TEST(QorPartitionActivation, ListsByTypeAndRoleFromTheActivatedFile) {
   QORHCTX ann = 0, bob = 0;
   ASSERT_EQ(0, QorLogin(f.lib.inst, "ALPHA", "ann", "ann-pw", &access, &ann));
   ASSERT_EQ(0, QorLogin(f.lib.inst, "ALPHA", "bob", "bob-pw", &access, &bob));
-  std::string file = f.path("basic.def");
-  PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
+  std::string file = f.path("brews.def");
+  PartitionFileOwner owner = {"ALPHA", "Retail", "Brews"};
   QORHPARTFILE h = 0;
   PartitionDefContext *ctx = nullptr;
   ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, file.c_str(), &owner, &h, &ctx));
@@ -612,14 +612,14 @@ TEST(QorPartitionActivation, ListsByTypeAndRoleFromTheActivatedFile) {
   QorPartitionFreeDefCtx(f.ctx, ctx);
   QorPartitionCloseDefFile(f.ctx, h);
 
-  ASSERT_EQ(0, QorSetActive(ann, "Sample", "Basic", &access));
+  ASSERT_EQ(0, QorSetActive(ann, "Retail", "Brews", &access));
   PartitionListQuery all = {7, 3, 3};
   uint16_t count = 99;
   PartitionListEntry *list = nullptr;
   EXPECT_EQ(0, QorPartitionGetList(ann, &all, &count, &list)) << "nothing activated yet";
   EXPECT_EQ(0, count);
   EXPECT_EQ(QOR_STS_NO_OBJECT, QorPartitionReplaceDefFile(ann));
-  ASSERT_EQ(0, QorPutObject(ann, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", file.c_str(), 1));
+  ASSERT_EQ(0, QorPutObject(ann, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews", file.c_str(), 1));
   // Stored is not yet active.
   EXPECT_EQ(0, QorPartitionGetList(ann, &all, &count, &list));
   EXPECT_EQ(0, count);
@@ -632,14 +632,14 @@ TEST(QorPartitionActivation, ListsByTypeAndRoleFromTheActivatedFile) {
       {7, 3, 3, 6},  // every partition
       {7, 3, 2, 6},  // the outline synchronisation's list: the same
       {1, 3, 3, 2},  // replicated
-      {2, 1, 3, 1},  // linked, Basic the source
-      {4, 2, 3, 1},  // transparent, Basic the target
+      {2, 1, 3, 1},  // linked, Brews the source
+      {4, 2, 3, 1},  // transparent, Brews the target
       {5, 1, 3, 2},  // replicated or transparent, source
       {0, 3, 3, 0},  // no type
       {7, 0, 3, 0},  // no role
   };
   // The reader bob lists.
-  ASSERT_EQ(0, QorSetActive(bob, "Sample", "Basic", &access));
+  ASSERT_EQ(0, QorSetActive(bob, "Retail", "Brews", &access));
   for (const Row &row : rows) {
     PartitionListQuery q = {row.types, row.roles, row.kind};
     ASSERT_EQ(0, QorPartitionGetList(bob, &q, &count, &list)) << row.types << "/" << row.roles;
@@ -668,8 +668,8 @@ TEST(QorPartitionActivation, ListsByTypeAndRoleFromTheActivatedFile) {
   ASSERT_EQ(0, QorLogin(f.lib.inst, "ALPHA", "admin", "sup3r-secret", &access, &admin));
   QorClearActive(ann);
   QorClearActive(bob);
-  ASSERT_EQ(0, QorRenameDatabase(admin, "Sample", "Basic", "Renamed"));
-  ASSERT_EQ(0, QorSetActive(ann, "Sample", "Renamed", &access));
+  ASSERT_EQ(0, QorRenameDatabase(admin, "Retail", "Brews", "Renamed"));
+  ASSERT_EQ(0, QorSetActive(ann, "Retail", "Renamed", &access));
   EXPECT_EQ(0, QorPartitionGetList(ann, &all, &count, &list));
   EXPECT_EQ(6, count);
   if (list) QorFree(f.lib.inst, list);
@@ -691,12 +691,12 @@ TEST(QorPartitionActivation, ActiveNamesAfterSetAndClear) {
     uint16_t access;
   } rows[] = {
       {"nothing active", bob, false, false, "", "", 0},
-      {"after set", bob, true, false, "Sample", "Basic", 0x0111},
+      {"after set", bob, true, false, "Retail", "Brews", 0x0111},
       {"after clear", bob, true, true, "", "", 0},
   };
   for (const Row &row : rows) {
     if (row.set) {
-      ASSERT_EQ(0, QorSetActive(row.ctx, "Sample", "Basic", &access)) << row.what;
+      ASSERT_EQ(0, QorSetActive(row.ctx, "Retail", "Brews", &access)) << row.what;
     }
     if (row.clear) {
       ASSERT_EQ(0, QorClearActive(row.ctx)) << row.what;
@@ -731,12 +731,12 @@ server ALPHA
 user admin 0xFFFF sup3r-secret
 user ann 0 ann-pw
 user rita 0 rita-pw
-app Sample
-db Sample Basic
-db Sample Interim
-appaccess ann Sample 0x0377
-dbaccess rita Sample Basic 0x0001
-partition Sample Basic 1 1 BETA Other Db1
+app Retail
+db Retail Brews
+db Retail Interim
+appaccess ann Retail 0x0377
+dbaccess rita Retail Brews 0x0001
+partition Retail Brews 1 1 BETA Other Db1
   login admin beta-secret
   note to BETA's Db1
   area "Jan", "Sales"
@@ -749,23 +749,23 @@ partition Sample Basic 1 1 BETA Other Db1
   states 11 12
   times 100 200 300
 end
-partition Sample Basic 2 2 BETA Other Db1
+partition Retail Brews 2 2 BETA Other Db1
   login admin beta-secret
   link linker link-secret
 end
-partition Sample Interim 4 1 BETA Other Db1
+partition Retail Interim 4 1 BETA Other Db1
 end
 server BETA
 user admin 0xFFFF beta-secret
 app Other
 db Other Db1
-partition Other Db1 1 2 ALPHA Sample Basic
+partition Other Db1 1 2 ALPHA Retail Brews
   login admin sup3r-secret
   times 100 200 300
 end
-partition Other Db1 2 1 ALPHA Sample Basic
+partition Other Db1 2 1 ALPHA Retail Brews
 end
-partition Other Db1 4 2 ALPHA Sample Interim
+partition Other Db1 4 2 ALPHA Retail Interim
 end
 )";
 
@@ -815,14 +815,14 @@ TEST(QorPartitionSeeded, ListsOnBothServersByTypeAndRole) {
     uint16_t types, roles;
     Lines expected;
   } rows[] = {
-      {true, "Sample", "Basic", 7, 3, {"1/1/2 BETA.Other.Db1 100,200,300", "2/2/2 BETA.Other.Db1 0,0,0"}},
-      {true, "Sample", "Basic", 1, 3, {"1/1/2 BETA.Other.Db1 100,200,300"}},
-      {true, "Sample", "Basic", 7, 2, {"2/2/2 BETA.Other.Db1 0,0,0"}},
-      {true, "Sample", "Interim", 7, 3, {"4/1/1 BETA.Other.Db1 0,0,0"}},
-      {true, "Sample", "Interim", 4, 2, {}},
+      {true, "Retail", "Brews", 7, 3, {"1/1/2 BETA.Other.Db1 100,200,300", "2/2/2 BETA.Other.Db1 0,0,0"}},
+      {true, "Retail", "Brews", 1, 3, {"1/1/2 BETA.Other.Db1 100,200,300"}},
+      {true, "Retail", "Brews", 7, 2, {"2/2/2 BETA.Other.Db1 0,0,0"}},
+      {true, "Retail", "Interim", 7, 3, {"4/1/1 BETA.Other.Db1 0,0,0"}},
+      {true, "Retail", "Interim", 4, 2, {}},
       {false, "Other", "Db1", 7, 3,
-       {"1/2/2 ALPHA.Sample.Basic 100,200,300", "2/1/1 ALPHA.Sample.Basic 0,0,0", "4/2/2 ALPHA.Sample.Interim 0,0,0"}},
-      {false, "Other", "Db1", 6, 1, {"2/1/1 ALPHA.Sample.Basic 0,0,0"}},
+       {"1/2/2 ALPHA.Retail.Brews 100,200,300", "2/1/1 ALPHA.Retail.Brews 0,0,0", "4/2/2 ALPHA.Retail.Interim 0,0,0"}},
+      {false, "Other", "Db1", 6, 1, {"2/1/1 ALPHA.Retail.Brews 0,0,0"}},
   };
   for (const Row &r : rows) {
     QORSTS st = -1;
@@ -834,7 +834,7 @@ TEST(QorPartitionSeeded, ListsOnBothServersByTypeAndRole) {
   uint16_t access = 0;
   QORHCTX rita = 0;
   ASSERT_EQ(0, QorLogin(s.lib.inst, "ALPHA", "rita", "rita-pw", &access, &rita));
-  EXPECT_EQ(2u, s.list(rita, "Sample", "Basic", 7, 3).size());
+  EXPECT_EQ(2u, s.list(rita, "Retail", "Brews", 7, 3).size());
   EXPECT_EQ(QOR_STS_ACCESS, QorPartitionReplaceDefFile(rita));
   QorLogout(rita);
 }
@@ -842,14 +842,14 @@ TEST(QorPartitionSeeded, ListsOnBothServersByTypeAndRole) {
 // Every field the seed gives reaches the stored object; no password is in clear on disk.
 TEST(QorPartitionSeeded, TheStoredObjectHoldsEveryFieldSealed) {
   TwoServers s;
-  std::string copy = s.store.root + "basic.def";
-  ASSERT_EQ(0, QorGetObject(s.alpha, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", copy.c_str(), 0));
+  std::string copy = s.store.root + "brews.def";
+  ASSERT_EQ(0, QorGetObject(s.alpha, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews", copy.c_str(), 0));
   QORHPARTFILE h = 0;
   PartitionDefContext *ctx = nullptr;
   ASSERT_EQ(0, QorPartitionOpenDefFile(s.alpha, copy.c_str(), &h, &ctx));
   ASSERT_EQ(0, QorPartitionReadDefFile(s.alpha, h, ctx));
   EXPECT_STREQ("ALPHA", ctx->ownerServer);
-  EXPECT_STREQ("Basic", ctx->ownerDatabase);
+  EXPECT_STREQ("Brews", ctx->ownerDatabase);
   ASSERT_EQ(2, ctx->recordCount);
   EXPECT_EQ("BETA|Other|Db1|admin|beta-secret|to BETA's Db1|\"Jan\", \"Sales\";\"Feb\";|112|East>Eastern;West>;"
             "[][Feb>February]|7,1,1|||11,12",
@@ -870,21 +870,21 @@ TEST(QorPartitionSeeded, ListsAfterRenameAndDelete) {
   TwoServers s;
   ASSERT_EQ(0, QorClearActive(s.beta));
   ASSERT_EQ(0, QorRenameDatabase(s.beta, "Other", "Db1", "Db2"));
-  EXPECT_EQ((Lines{"1/2/2 ALPHA.Sample.Basic 100,200,300", "2/1/1 ALPHA.Sample.Basic 0,0,0",
-                   "4/2/2 ALPHA.Sample.Interim 0,0,0"}),
+  EXPECT_EQ((Lines{"1/2/2 ALPHA.Retail.Brews 100,200,300", "2/1/1 ALPHA.Retail.Brews 0,0,0",
+                   "4/2/2 ALPHA.Retail.Interim 0,0,0"}),
             s.list(s.beta, "Other", "Db2", 7, 3));
   // The partition object, named like its database, took the new name too.
   EXPECT_EQ(0, QorPartitionReplaceDefFile(s.beta));
   EXPECT_EQ(3u, s.list(s.beta, "Other", "Db2", 7, 3).size());
   EXPECT_EQ((Lines{"1/1/2 BETA.Other.Db1 100,200,300", "2/2/2 BETA.Other.Db1 0,0,0"}),
-            s.list(s.alpha, "Sample", "Basic", 7, 3));
+            s.list(s.alpha, "Retail", "Brews", 7, 3));
 
   ASSERT_EQ(0, QorClearActive(s.alpha));
-  ASSERT_EQ(0, QorDeleteDatabase(s.alpha, "Sample", "Interim"));
-  EXPECT_EQ(Lines{"4/2/2 ALPHA.Sample.Interim 0,0,0"}, s.list(s.beta, "Other", "Db2", 4, 3));
-  ASSERT_EQ(0, QorCreateDatabase(s.alpha, "Sample", "Interim", 0));
+  ASSERT_EQ(0, QorDeleteDatabase(s.alpha, "Retail", "Interim"));
+  EXPECT_EQ(Lines{"4/2/2 ALPHA.Retail.Interim 0,0,0"}, s.list(s.beta, "Other", "Db2", 4, 3));
+  ASSERT_EQ(0, QorCreateDatabase(s.alpha, "Retail", "Interim", 0));
   QORSTS st = -1;
-  EXPECT_EQ(Lines{}, s.list(s.alpha, "Sample", "Interim", 7, 3, &st));
+  EXPECT_EQ(Lines{}, s.list(s.alpha, "Retail", "Interim", 7, 3, &st));
   EXPECT_EQ(0, st);
   EXPECT_EQ(QOR_STS_NO_OBJECT, QorPartitionReplaceDefFile(s.alpha));
 }
@@ -893,10 +893,10 @@ TEST(QorPartitionSeeded, ListsAfterRenameAndDelete) {
 
 namespace {
 
-// A definition file of ALPHA's Basic with one transparent partition to BETA's Db1, put as the
+// A definition file of ALPHA's Brews with one transparent partition to BETA's Db1, put as the
 // database's partition object (not activated).
 void storeOneRecord(TwoServers &s, const std::string &file) {
-  PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
+  PartitionFileOwner owner = {"ALPHA", "Retail", "Brews"};
   QORHPARTFILE h = 0;
   PartitionDefContext *ctx = nullptr;
   ASSERT_EQ(0, QorPartitionNewDefFile(s.alpha, file.c_str(), &owner, &h, &ctx));
@@ -914,7 +914,7 @@ void storeOneRecord(TwoServers &s, const std::string &file) {
   ASSERT_EQ(0, QorPartitionWriteDefFile(s.alpha, h, ctx));
   QorPartitionFreeDefCtx(s.alpha, ctx);
   QorPartitionCloseDefFile(s.alpha, h);
-  ASSERT_EQ(0, QorPutObject(s.alpha, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic", file.c_str(), 0));
+  ASSERT_EQ(0, QorPutObject(s.alpha, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews", file.c_str(), 0));
 }
 
 // A failure at any step of an activation leaves the definitions active before it, whole;
@@ -925,13 +925,13 @@ TEST(QorPartitionFailures, AnActivationIsAllOrNothing) {
   const Lines before = {"1/1/2 BETA.Other.Db1 100,200,300", "2/2/2 BETA.Other.Db1 0,0,0"};
   const Lines after = {"4/1/1 BETA.Other.Db1 0,0,0"};
   uint16_t access = 0;
-  ASSERT_EQ(0, QorSetActive(s.alpha, "Sample", "Basic", &access));
+  ASSERT_EQ(0, QorSetActive(s.alpha, "Retail", "Brews", &access));
   for (const char *point : {"store:write", "store:replace"}) {
     QorTestFailCall(point, 1);
     QORSTS st = QorPartitionReplaceDefFile(s.alpha);
     QorTestFailCall(point, 0);
     EXPECT_EQ(QOR_STS_STORE, st) << point;
-    EXPECT_EQ(before, s.list(s.alpha, "Sample", "Basic", 7, 3)) << point;
+    EXPECT_EQ(before, s.list(s.alpha, "Retail", "Brews", 7, 3)) << point;
   }
   int failed = 0;
   for (int step = 1; step <= 10; ++step) {
@@ -941,10 +941,10 @@ TEST(QorPartitionFailures, AnActivationIsAllOrNothing) {
     if (st == 0) break;
     ++failed;
     EXPECT_EQ(QOR_STS_STORE, st) << "step " << step;
-    EXPECT_EQ(before, s.list(s.alpha, "Sample", "Basic", 7, 3)) << "step " << step;
+    EXPECT_EQ(before, s.list(s.alpha, "Retail", "Brews", 7, 3)) << "step " << step;
   }
   EXPECT_GE(failed, 3) << "the record, the staged file and its move each fail";
-  EXPECT_EQ(after, s.list(s.alpha, "Sample", "Basic", 7, 3)) << "times of partitions no longer defined are not listed";
+  EXPECT_EQ(after, s.list(s.alpha, "Retail", "Brews", 7, 3)) << "times of partitions no longer defined are not listed";
 }
 
 // A definition file whose write fails stays as it was; so does one made anew over it.
@@ -966,7 +966,7 @@ TEST(QorPartitionFailures, AFailedWriteLeavesTheFile) {
     QorPartitionCloseDefFile(s.alpha, h);
     EXPECT_EQ(bytes, qortest::readText(file)) << point;
 
-    PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
+    PartitionFileOwner owner = {"ALPHA", "Retail", "Brews"};
     ctx = nullptr;
     QorTestFailCall(point, 1);
     EXPECT_NE(0, QorPartitionNewDefFile(s.alpha, file.c_str(), &owner, &h, &ctx)) << point;
@@ -980,9 +980,9 @@ TEST(QorPartitionFailures, AFailedWriteLeavesTheFile) {
 TEST(QorPartitionFailures, EveryCallFailsByName) {
   TwoServers s;
   uint16_t access = 0;
-  ASSERT_EQ(0, QorSetActive(s.alpha, "Sample", "Basic", &access));
+  ASSERT_EQ(0, QorSetActive(s.alpha, "Retail", "Brews", &access));
   std::string file = s.store.root + "named.def";
-  PartitionFileOwner owner = {"ALPHA", "Sample", "Basic"};
+  PartitionFileOwner owner = {"ALPHA", "Retail", "Brews"};
   PartitionListQuery all = {7, 3, 3};
   uint32_t blocks = 0;
   QorTestCountBlocks(s.lib.inst, &blocks);
@@ -1029,7 +1029,7 @@ TEST(QorPartitionFailures, EveryCallFailsByName) {
   QorTestCountBlocks(s.lib.inst, &after);
   EXPECT_EQ(blocks, after);
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(file.c_str()));
-  EXPECT_EQ(2u, s.list(s.alpha, "Sample", "Basic", 7, 3).size()) << "still active, nothing replaced";
+  EXPECT_EQ(2u, s.list(s.alpha, "Retail", "Brews", 7, 3).size()) << "still active, nothing replaced";
 }
 
 }  // namespace

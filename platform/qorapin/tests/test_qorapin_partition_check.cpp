@@ -33,7 +33,7 @@ const char kOutline[] =
 // Stored members per dimension: Year 7, Scenario 3, Market 4.
 const char kTokyo[] = "\x93\x8c\x8b\x9e";
 
-// One crafted partition: ALPHA's Sample Tn is the target, BETA's Other Sn the source.
+// One crafted partition: ALPHA's Retail Tn is the target, BETA's Other Sn the source.
 struct Case {
   const char *what;
   const char *target;  // the target's partition lines
@@ -61,18 +61,18 @@ const Case kCases[] = {
 const int kMissing = sizeof kCases / sizeof *kCases + 1;  // a partition only the target knows
 
 std::string fixture() {
-  std::string t = "server ALPHA\nuser admin 0xFFFF sup3r-secret\nuser rita 0 rita-pw\napp Sample\n";
+  std::string t = "server ALPHA\nuser admin 0xFFFF sup3r-secret\nuser rita 0 rita-pw\napp Retail\n";
   std::string s = "server BETA\nuser admin 0xFFFF beta-secret\nuser part 0 part-pw\nuser nobody 0 nobody-pw\napp Other\n";
   for (int n = 1; n <= kMissing; ++n) {
     std::string k = std::to_string(n);
-    t += "db Sample T" + k + "\noutline Sample T" + k + " T" + k + "\n" + kOutline;
-    t += "dbaccess rita Sample T" + k + " 0x0001\n";
+    t += "db Retail T" + k + "\noutline Retail T" + k + " T" + k + "\n" + kOutline;
+    t += "dbaccess rita Retail T" + k + " 0x0001\n";
     s += "db Other S" + k + "\noutline Other S" + k + " S" + k + "\n" + kOutline;
     s += "dbaccess part Other S" + k + " 0x0001\n";
     bool known = n < kMissing;
-    t += "partition Sample T" + k + " 1 2 BETA Other S" + k + "\n" +
+    t += "partition Retail T" + k + " 1 2 BETA Other S" + k + "\n" +
          (known ? kCases[n - 1].target : "  login part part-pw\n  area Jan\n") + "end\n";
-    s += "partition Other S" + k + (known ? " 1 1" : " 4 1") + " ALPHA Sample T" + k + "\n" +
+    s += "partition Other S" + k + (known ? " 1 1" : " 4 1") + " ALPHA Retail T" + k + "\n" +
          (known ? kCases[n - 1].source : "  login admin sup3r-secret\n  area Jan\n") + "end\n";
   }
   return t + s;
@@ -135,9 +135,9 @@ TEST(QorPartitionCheck, CraftedDefinitionsGiveRecordsPerSideTargetFirst) {
     std::string k = std::to_string(n);
     const char *what = n < kMissing ? kCases[n - 1].what : "a partition the source's file lacks";
     SCOPED_TRACE(what);
-    std::string target = s.fetch(s.alpha, "Sample", "T" + k), source = s.fetch(s.beta, "Other", "S" + k);
-    std::string onTarget = s.validate(s.alpha, "Sample", "T" + k, target, 1, 2, "BETA", "Other", "S" + k, source);
-    std::string onSource = s.validate(s.beta, "Other", "S" + k, source, 1, 1, "ALPHA", "Sample", "T" + k, target);
+    std::string target = s.fetch(s.alpha, "Retail", "T" + k), source = s.fetch(s.beta, "Other", "S" + k);
+    std::string onTarget = s.validate(s.alpha, "Retail", "T" + k, target, 1, 2, "BETA", "Other", "S" + k, source);
+    std::string onSource = s.validate(s.beta, "Other", "S" + k, source, 1, 1, "ALPHA", "Retail", "T" + k, target);
     EXPECT_EQ(n < kMissing ? kCases[n - 1].onTarget : "5:0:0", onTarget);
     EXPECT_EQ(n < kMissing ? kCases[n - 1].onSource : "5:0:0", onSource);
   }
@@ -146,9 +146,9 @@ TEST(QorPartitionCheck, CraftedDefinitionsGiveRecordsPerSideTargetFirst) {
 
 TEST(QorPartitionCheck, AWrongStoredPasswordIsAFailedLogInAtThePartnersServer) {
   Servers s;
-  std::string target = s.fetch(s.alpha, "Sample", "T2"), source = s.fetch(s.beta, "Other", "S2");
+  std::string target = s.fetch(s.alpha, "Retail", "T2"), source = s.fetch(s.beta, "Other", "S2");
   std::vector<std::string> texts;
-  EXPECT_EQ("1:0:0", s.validate(s.alpha, "Sample", "T2", target, 1, 2, "BETA", "Other", "S2", source, nullptr, &texts));
+  EXPECT_EQ("1:0:0", s.validate(s.alpha, "Retail", "T2", target, 1, 2, "BETA", "Other", "S2", source, nullptr, &texts));
   // The partner named, with the reason, in the console's language.
   ASSERT_EQ(1u, texts.size());
   EXPECT_EQ(qor::messageFor(qor::Msg::PartPartnerUnusable,
@@ -160,23 +160,23 @@ TEST(QorPartitionCheck, AWrongStoredPasswordIsAFailedLogInAtThePartnersServer) {
 
 TEST(QorPartitionCheck, RefusalsAndFaultyRequests) {
   Servers s;
-  std::string target = s.fetch(s.alpha, "Sample", "T1"), source = s.fetch(s.beta, "Other", "S1");
+  std::string target = s.fetch(s.alpha, "Retail", "T1"), source = s.fetch(s.beta, "Other", "S1");
   QORSTS st = 0;
   uint16_t access = 0;
   QORHCTX rita = 0;
   ASSERT_EQ(0, QorLogin(s.lib.inst, "ALPHA", "rita", "rita-pw", &access, &rita));
-  EXPECT_EQ("", s.validate(rita, "Sample", "T1", target, 1, 2, "BETA", "Other", "S1", source, &st));
+  EXPECT_EQ("", s.validate(rita, "Retail", "T1", target, 1, 2, "BETA", "Other", "S1", source, &st));
   EXPECT_EQ(QOR_STS_ACCESS, st);  // a reader may not validate
   QorLogout(rita);
-  EXPECT_EQ("", s.validate(s.alpha, "Sample", "T1", target, 1, 3, "BETA", "Other", "S1", source, &st));
+  EXPECT_EQ("", s.validate(s.alpha, "Retail", "T1", target, 1, 3, "BETA", "Other", "S1", source, &st));
   EXPECT_EQ(QOR_STS_ARGUMENT, st);
   std::string junk = s.store.root + "junk.TMP";
   qortest::writeText(junk, "not a definition file");
-  EXPECT_EQ("", s.validate(s.alpha, "Sample", "T1", target, 1, 2, "BETA", "Other", "S1", junk, &st));
+  EXPECT_EQ("", s.validate(s.alpha, "Retail", "T1", target, 1, 2, "BETA", "Other", "S1", junk, &st));
   EXPECT_EQ(QOR_STS_PARTITION_FILE, st);
   // The partner's file of another database.
   std::string other = s.fetch(s.beta, "Other", "S3");
-  EXPECT_EQ("5:0:0", s.validate(s.alpha, "Sample", "T1", target, 1, 2, "BETA", "Other", "S1", other, &st));
+  EXPECT_EQ("5:0:0", s.validate(s.alpha, "Retail", "T1", target, 1, 2, "BETA", "Other", "S1", other, &st));
   EXPECT_EQ(0, st);
   EXPECT_EQ(0, qortest::liveBlocks());
 }
@@ -187,7 +187,7 @@ TEST(QorPartitionCheck, AreaCellCountsOnTheActiveDatabase) {
   double cells = -1;
   EXPECT_EQ(QOR_STS_NO_ACTIVE, QorPartitionGetAreaCellCount(s.alpha, "Jan", &cells));
   EXPECT_EQ(0, cells);
-  ASSERT_EQ(0, QorSetActive(s.alpha, "Sample", "T1", &access));
+  ASSERT_EQ(0, QorSetActive(s.alpha, "Retail", "T1", &access));
   struct Row {
     std::string text;
     QORSTS status;

@@ -121,9 +121,9 @@ TEST(QorComposer, DimensionRecordsOfTheComposersDatabase) {
     const char *base;
   } expected[] = {
       {"Year", 3, 0, ""},        {"Measures", 1, 0, ""},       {"Product", 0, 0, ""},
-      {"Market", 4, 0, ""},      {"Scenario", 0, 0, ""},       {"Ounces", 6, 8, "Product"},
-      {"Caffeinated", 6, 9, "Product"}, {"IntroDate", 6, 11, "Product"}, {"PkgType", 6, 10, "Product"},
-      {"Population", 6, 8, "Market"}, {"Attribute Calculations", 7, 0, ""},
+      {"Market", 4, 0, ""},      {"Scenario", 0, 0, ""},       {"Volume", 6, 8, "Product"},
+      {"Unsweetened", 6, 9, "Product"}, {"LaunchDay", 6, 11, "Product"}, {"Packing", 6, 10, "Product"},
+      {"Households", 6, 8, "Market"}, {"Attribute Calculations", 7, 0, ""},
   };
   ASSERT_EQ(sizeof expected / sizeof expected[0], count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -217,20 +217,20 @@ TEST(QorComposer, ReportPiecesAndTestShapes) {
     uint32_t shape;
     const char *expected;  // the first three lines, "" for the split and long shapes
   } rows[] = {
-      {QOR_TEST_REPORT_NO_TAB, "Colas\t#Missing\nCola#Missing\nDietCola\t#Missing\n"},
-      {QOR_TEST_REPORT_CRLF, "Colas\t#Missing\r\nCola\t#Missing\r\nDietCola\t#Missing\r\n"},
-      {QOR_TEST_REPORT_EMPTY_NAMES, "Colas\t#Missing\n\t#Missing\nDietCola\t#Missing\n"},
+      {QOR_TEST_REPORT_NO_TAB, "Juice\t#Missing\nYuzu#Missing\nLiteYuzu\t#Missing\n"},
+      {QOR_TEST_REPORT_CRLF, "Juice\t#Missing\r\nYuzu\t#Missing\r\nLiteYuzu\t#Missing\r\n"},
+      {QOR_TEST_REPORT_EMPTY_NAMES, "Juice\t#Missing\n\t#Missing\nLiteYuzu\t#Missing\n"},
       {QOR_TEST_REPORT_SPLIT, ""},
       {QOR_TEST_REPORT_LONG, ""},
   };
-  const std::string three = preview("Product", "<Link (<ICHILD(\"Colas\"))");
+  const std::string three = preview("Product", "<Link (<ICHILD(\"Juice\"))");
   for (const Row &r : rows) {
     QorTestSetReportShape(r.shape);
     ASSERT_EQ(0, QorReport(ctx, 1, 0, three.c_str()));
     pieces.clear();
     std::string out = s.read(ctx, &pieces);
     if (r.shape == QOR_TEST_REPORT_SPLIT) {
-      EXPECT_EQ("Colas\t#Missing\nCola\t#Missing\nDietCola\t#Missing\nCaffeineFree\t#Missing\n", out);
+      EXPECT_EQ("Juice\t#Missing\nYuzu\t#Missing\nLiteYuzu\t#Missing\nSeedlessYuzu\t#Missing\n", out);
       bool midLine = false;
       for (size_t i = 0; i + 1 < pieces.size(); ++i) midLine = midLine || pieces[i].back() != '\n';
       EXPECT_TRUE(midLine);

@@ -22,7 +22,7 @@ const char kOutline[] =
     "dim Market standard sparse\n.East\n.Ost\n.West\n"
     "end\n";
 
-// ALPHA's Sample Src sends to BETA's Other T1..T6, one partition each.
+// ALPHA's Retail Src sends to BETA's Other T1..T6, one partition each.
 struct Target {
   const char *what;
   const char *source;  // the source's record lines
@@ -50,22 +50,22 @@ const int kCount = sizeof kTargets / sizeof *kTargets;
 const char kSeededTarget[] = "Jan|West|9|I\nQtr2|East|8|I\n";
 
 std::string fixture() {
-  std::string a = "server ALPHA\nuser admin 0xFFFF sup3r-secret\nuser ann 0 ann-pw\nuser ron 0 ron-pw\napp Sample\n"
-                  "db Sample Src\ndbaccess ann Sample Src 0x0137\ndbaccess ron Sample Src 0x0001\n"
-                  "outline Sample Src Src\n" +
+  std::string a = "server ALPHA\nuser admin 0xFFFF sup3r-secret\nuser ann 0 ann-pw\nuser ron 0 ron-pw\napp Retail\n"
+                  "db Retail Src\ndbaccess ann Retail Src 0x0137\ndbaccess ron Retail Src 0x0001\n"
+                  "outline Retail Src Src\n" +
                   std::string(kOutline) +
-                  "cell Sample Src 1 I Jan East\ncell Sample Src 2 I Feb East\ncell Sample Src 3 C Qtr1 East\n"
-                  "cell Sample Src 4 I Jan West\n";
+                  "cell Retail Src 1 I Jan East\ncell Retail Src 2 I Feb East\ncell Retail Src 3 C Qtr1 East\n"
+                  "cell Retail Src 4 I Jan West\n";
   std::string b = "server BETA\nuser admin 0xFFFF beta-secret\nuser part 0 part-pw\nuser reader 0 reader-pw\n"
                   "user rita 0 rita-pw\napp Other\n";
   for (int n = 1; n <= kCount; ++n) {
     std::string k = "T" + std::to_string(n);
-    a += "partition Sample Src 1 1 BETA Other " + k + "\n" + kTargets[n - 1].source + "end\n";
+    a += "partition Retail Src 1 1 BETA Other " + k + "\n" + kTargets[n - 1].source + "end\n";
     b += "db Other " + k + "\noutline Other " + k + " " + k + "\n" + kOutline;
     b += "dbaccess part Other " + k + " 0x0003\ndbaccess reader Other " + k + " 0x0001\n";
     b += "dbaccess rita Other " + k + " 0x0001\n";
     b += "cell Other " + k + " 9 I Jan West\ncell Other " + k + " 8 I Qtr2 East\n";
-    b += "partition Other " + k + " 1 2 ALPHA Sample Src\n" + kTargets[n - 1].target + "end\n";
+    b += "partition Other " + k + " 1 2 ALPHA Retail Src\n" + kTargets[n - 1].target + "end\n";
   }
   return a + b;
 }
@@ -93,7 +93,7 @@ class ReplTest : public ::testing::Test {
     QorTestSetProcess(0, 0);
     uint16_t access = 0;
     ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "ann", "ann-pw", &access, &alpha));
-    ASSERT_EQ(0, QorSetActive(alpha, "Sample", "Src", &access));
+    ASSERT_EQ(0, QorSetActive(alpha, "Retail", "Src", &access));
     ASSERT_EQ(0, QorLogin(lib.inst, "BETA", "admin", "beta-secret", &access, &beta));
   }
   void TearDown() override {
@@ -160,20 +160,20 @@ TEST_F(ReplTest, PutCarriesTheAreasThroughTheMappingsAndStampsBothSides) {
       EXPECT_NE(0, st);
       EXPECT_EQ(kSeededTarget, target(n));
       ASSERT_FALSE(messages().empty());
-      EXPECT_NE(std::string::npos, messages().back().text.find("Sample:Src")) << messages().back().text;
+      EXPECT_NE(std::string::npos, messages().back().text.find("Retail:Src")) << messages().back().text;
       EXPECT_EQ(0u, +entry(alpha, k.c_str()).sourceDataTime);
     }
   }
   // The wrong stored password counts as a failed log-in of that name at BETA.
   EXPECT_NE(std::string::npos, qortest::readText(store.store + "BETA\\logins.txt").find("part|1"));
   // The source's cells are untouched by all of it.
-  EXPECT_EQ("Feb|East|2|I\nJan|East|1|I\nJan|West|4|I\nQtr1|East|3|C\n", cells("ALPHA", "Sample", "Src"));
+  EXPECT_EQ("Feb|East|2|I\nJan|East|1|I\nJan|West|4|I\nQtr1|East|3|C\n", cells("ALPHA", "Retail", "Src"));
 }
 
 TEST_F(ReplTest, GetBringsTheSourcesCellsWithTheTargetsStoredLogIn) {
   uint16_t access = 0;
   ASSERT_EQ(0, QorSetActive(beta, "Other", "T2", &access));
-  EXPECT_EQ(0, run(beta, false, {"Src"}, false, "ALPHA", "Sample"));
+  EXPECT_EQ(0, run(beta, false, {"Src"}, false, "ALPHA", "Retail"));
   EXPECT_EQ(kTargets[1].cells, target(2));
   EXPECT_NE(0u, +entry(beta, "Src").targetDataTime);
   // A reader of the target may not receive cells; a log-in of the source without read
@@ -181,7 +181,7 @@ TEST_F(ReplTest, GetBringsTheSourcesCellsWithTheTargetsStoredLogIn) {
   QORHCTX rita = 0;
   ASSERT_EQ(0, QorLogin(lib.inst, "BETA", "rita", "rita-pw", &access, &rita));
   ASSERT_EQ(0, QorSetActive(rita, "Other", "T1", &access));
-  EXPECT_EQ(QOR_STS_ACCESS, run(rita, false, {"Src"}, false, "ALPHA", "Sample"));
+  EXPECT_EQ(QOR_STS_ACCESS, run(rita, false, {"Src"}, false, "ALPHA", "Retail"));
   QorLogout(rita);
   EXPECT_EQ(kSeededTarget, target(1));
   // No partition with that side.
@@ -233,7 +233,7 @@ TEST_F(ReplTest, CancelledAndFailedRunsLeaveTheTarget) {
   QORHCTX ron = 0;
   uint16_t access = 0;
   ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "ron", "ron-pw", &access, &ron));
-  ASSERT_EQ(0, QorSetActive(ron, "Sample", "Src", &access));
+  ASSERT_EQ(0, QorSetActive(ron, "Retail", "Src", &access));
   EXPECT_EQ(QOR_STS_ACCESS, run(ron, true, {"T1"}, false));
   QorLogout(ron);
   EXPECT_EQ(kSeededTarget, target(1));

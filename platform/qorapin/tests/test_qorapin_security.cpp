@@ -16,7 +16,7 @@ namespace {
 using qortest::messages;
 
 // admin: supervisor; uadm: administers users (0x1000); ann, bob: plain users; carl reads
-// through group readers; eve designs Sample through group designers; fred creates
+// through group readers; eve designs Retail through group designers; fred creates
 // applications through group creators; gus is a supervisor through group sups; dora is
 // inactive.
 const char kGroups[] = R"(
@@ -35,17 +35,17 @@ group designers 0 eve
 group creators 0x0400 fred
 group sups 0xFFFF gus
 group team 0
-app Sample
-db Sample Basic
-db Sample Interim
+app Retail
+db Retail Brews
+db Retail Interim
 app Demo
 db Demo Main
-appaccess designers Sample 0x0377
-dbaccess readers Sample Basic 0x0111
-filter Sample Basic onlyEast
-dbaccess bob Sample Interim 0x0111
-object Sample Basic 1 Basic outline of Basic
-object Sample Basic 2 CalcAll CALC ALL;
+appaccess designers Retail 0x0377
+dbaccess readers Retail Brews 0x0111
+filter Retail Brews onlyEast
+dbaccess bob Retail Interim 0x0111
+object Retail Brews 1 Brews outline of Brews
+object Retail Brews 2 CalcAll CALC ALL;
 object Demo Main 1 Main outline of Main
 )";
 
@@ -99,12 +99,12 @@ TEST_F(SecurityTest, GroupGrantsAreEnforcedAtEveryLevel) {
     const char *app, *db;
     QORSTS expected;
   } rows[] = {
-      {"database read through a group", "carl", 'g', "Sample", "Basic", 0},
-      {"the group grants no other database", "carl", 'g', "Sample", "Interim", QOR_STS_ACCESS},
-      {"the group grants reading only", "carl", 'p', "Sample", "Basic", QOR_STS_ACCESS},
-      {"no group, no access", "ann", 'g', "Sample", "Basic", QOR_STS_ACCESS},
-      {"application rights through a group", "eve", 'p', "Sample", "Basic", 0},
-      {"application design through a group", "eve", 'd', "Sample", "Extra", 0},
+      {"database read through a group", "carl", 'g', "Retail", "Brews", 0},
+      {"the group grants no other database", "carl", 'g', "Retail", "Interim", QOR_STS_ACCESS},
+      {"the group grants reading only", "carl", 'p', "Retail", "Brews", QOR_STS_ACCESS},
+      {"no group, no access", "ann", 'g', "Retail", "Brews", QOR_STS_ACCESS},
+      {"application rights through a group", "eve", 'p', "Retail", "Brews", 0},
+      {"application design through a group", "eve", 'd', "Retail", "Extra", 0},
       {"the group grants no other application", "eve", 'g', "Demo", "Main", QOR_STS_ACCESS},
       {"server right 0x0400 through a group", "fred", 'a', "FredApp", "", 0},
       {"no server right", "carl", 'a', "CarlApp", "", QOR_STS_ACCESS},
@@ -324,7 +324,7 @@ TEST_F(SecurityTest, RecordsAndListsCarryOwnAndEffectiveAccess) {
   EXPECT_EQ(5, count);
   for (uint16_t i = 0; i < count; ++i) EXPECT_EQ(2, list[i].kind) << list[i].name;
   QorFree(lib.inst, list);
-  ASSERT_EQ(0, QorListUsers(admin, "Sample", "Basic", &count, &list));
+  ASSERT_EQ(0, QorListUsers(admin, "Retail", "Brews", &count, &list));
   EXPECT_EQ(4, count) << "admin and gus as supervisors, carl and eve through their groups";
   QorFree(lib.inst, list);
   QORDBNAME *dbNames = nullptr;
@@ -334,8 +334,8 @@ TEST_F(SecurityTest, RecordsAndListsCarryOwnAndEffectiveAccess) {
   QORHCTX carl = login("carl");
   ASSERT_EQ(0, QorListDatabases(carl, nullptr, &count, &dbNames));
   ASSERT_EQ(1, count) << "only what the user may see";
-  EXPECT_STREQ("Sample", dbNames[0].application);
-  EXPECT_STREQ("Basic", dbNames[0].database);
+  EXPECT_STREQ("Retail", dbNames[0].application);
+  EXPECT_STREQ("Brews", dbNames[0].database);
   QorFree(lib.inst, dbNames);
   EXPECT_EQ(QOR_STS_ACCESS, QorListUsers(ann, nullptr, nullptr, &count, &list));
   EXPECT_EQ(QOR_STS_ACCESS, QorListGroups(ann, nullptr, nullptr, &count, &list));
@@ -346,7 +346,7 @@ TEST_F(SecurityTest, RecordsAndListsCarryOwnAndEffectiveAccess) {
   EXPECT_EQ(QOR_STS_ACCESS, QorGetGroupList(ann, "carl", &count, &names));
 
   QORAPPACCESS *apps = nullptr;
-  ASSERT_EQ(0, QorGetApplicationAccess(uadm, nullptr, "Sample", &count, &apps));
+  ASSERT_EQ(0, QorGetApplicationAccess(uadm, nullptr, "Retail", &count, &apps));
   EXPECT_EQ(14, count) << "every user and group";
   struct Expect {
     const char *name;
@@ -368,14 +368,14 @@ TEST_F(SecurityTest, RecordsAndListsCarryOwnAndEffectiveAccess) {
   ASSERT_EQ(0, QorGetDatabaseAccess(ann, "ann", nullptr, nullptr, &count, &dbs));
   EXPECT_EQ(0, count) << "one's own, only on databases one holds something in (ann holds nothing)";
   QorFree(lib.inst, dbs);
-  ASSERT_EQ(0, QorGetDatabaseAccess(admin, "carl", "Sample", "Basic", &count, &dbs));
+  ASSERT_EQ(0, QorGetDatabaseAccess(admin, "carl", "Retail", "Brews", &count, &dbs));
   ASSERT_EQ(1, count);
   EXPECT_EQ(0, dbs[0].access);
   EXPECT_EQ(0x0111, dbs[0].maxAccess) << "through readers";
   QorFree(lib.inst, dbs);
-  EXPECT_EQ(QOR_STS_ACCESS, QorGetDatabaseAccess(ann, nullptr, "Sample", "Basic", &count, &dbs));
+  EXPECT_EQ(QOR_STS_ACCESS, QorGetDatabaseAccess(ann, nullptr, "Retail", "Brews", &count, &dbs));
   QORHCTX eve = login("eve");
-  EXPECT_EQ(0, QorGetDatabaseAccess(eve, nullptr, "Sample", "Basic", &count, &dbs)) << "database rights";
+  EXPECT_EQ(0, QorGetDatabaseAccess(eve, nullptr, "Retail", "Brews", &count, &dbs)) << "database rights";
   QorFree(lib.inst, dbs);
   EXPECT_EQ(QOR_STS_ACCESS, QorGetApplicationAccess(eve, nullptr, "Demo", &count, &apps));
   EXPECT_EQ(QOR_STS_NO_USER, QorGetApplicationAccess(admin, "ghost", nullptr, &count, &apps));
@@ -389,7 +389,7 @@ TEST_F(SecurityTest, RecordsAndListsCarryOwnAndEffectiveAccess) {
   ASSERT_EQ(0, QorSetDatabaseAccess(admin, 1, &grant));
   EXPECT_EQ(0, QorGetApplicationAccess(ann, nullptr, "Demo", &count, &apps));
   QorFree(lib.inst, apps);
-  EXPECT_EQ(QOR_STS_ACCESS, QorGetApplicationAccess(ann, nullptr, "Sample", &count, &apps));
+  EXPECT_EQ(QOR_STS_ACCESS, QorGetApplicationAccess(ann, nullptr, "Retail", &count, &apps));
   EXPECT_EQ(0, qortest::liveBlocks());
 }
 
@@ -406,7 +406,7 @@ TEST_F(SecurityTest, AccessRecordsAreStoredAllOrNothing) {
   auto db = [](const char *user, const char *database, uint16_t access, const char *filter) {
     QORDBACCESS r = {};
     strncpy(r.user, user, sizeof r.user - 1);
-    strcpy(r.application, "Sample");
+    strcpy(r.application, "Retail");
     strncpy(r.database, database, sizeof r.database - 1);
     r.access = access;
     strncpy(r.filter, filter, sizeof r.filter - 1);
@@ -419,21 +419,21 @@ TEST_F(SecurityTest, AccessRecordsAreStoredAllOrNothing) {
     std::vector<QORDBACCESS> dbs;
     QORSTS expected;
   } rows[] = {
-      {"designer through a group grants its application", &eve, {app("carl", "Sample", 0x0100)}, {}, 0},
-      {"but not another application", &eve, {app("carl", "Sample", 0x0377), app("carl", "Demo", 0x0377)}, {}, QOR_STS_ACCESS},
+      {"designer through a group grants its application", &eve, {app("carl", "Retail", 0x0100)}, {}, 0},
+      {"but not another application", &eve, {app("carl", "Retail", 0x0377), app("carl", "Demo", 0x0377)}, {}, QOR_STS_ACCESS},
       {"unknown level", &admin, {app("carl", "Demo", 0x0377), app("bob", "Demo", 0x0200)}, {}, QOR_STS_ARGUMENT},
       {"missing principal", &admin, {app("ghost", "Demo", 0x0377)}, {}, QOR_STS_NO_USER},
       {"missing application", &admin, {app("carl", "Nope", 0x0377)}, {}, QOR_STS_NO_APP},
       {"a supervisor's record is left alone", &admin, {app("admin", "Demo", 0xFFFF)}, {}, 0},
-      {"reader may not grant", &carl, {}, {db("carl", "Basic", 0x0137, "")}, QOR_STS_ACCESS},
-      {"database rights grant with a filter", &eve, {}, {db("bob", "Basic", 0x0113, "onlyEast")}, 0},
+      {"reader may not grant", &carl, {}, {db("carl", "Brews", 0x0137, "")}, QOR_STS_ACCESS},
+      {"database rights grant with a filter", &eve, {}, {db("bob", "Brews", 0x0113, "onlyEast")}, 0},
       {"unknown database level", &eve, {}, {db("bob", "Interim", 0x0112, "")}, QOR_STS_ARGUMENT},
       {"missing database", &eve, {}, {db("bob", "Nope", 0x0111, "")}, QOR_STS_NO_DB},
       {"bad filter name", &eve, {}, {db("bob", "Interim", 0x0111, "a|b")}, QOR_STS_NAME},
       {"a filter of another database", &eve, {}, {db("bob", "Interim", 0x0111, "onlyEast")}, QOR_STS_NO_FILTER},
       {"nothing to store", &carl, {}, {}, 0},
-      {"a record that changes nothing needs no rights", &carl, {}, {db("carl", "Basic", 0, "")}, 0},
-      {"one that changes needs them", &carl, {}, {db("carl", "Basic", 0, "x")}, QOR_STS_ACCESS},
+      {"a record that changes nothing needs no rights", &carl, {}, {db("carl", "Brews", 0, "")}, 0},
+      {"one that changes needs them", &carl, {}, {db("carl", "Brews", 0, "x")}, QOR_STS_ACCESS},
   };
   for (const Row &r : rows) {
     messages().clear();
@@ -447,25 +447,25 @@ TEST_F(SecurityTest, AccessRecordsAreStoredAllOrNothing) {
   ASSERT_EQ(0, QorGetApplicationAccess(admin, "carl", nullptr, &count, &apps));
   ASSERT_EQ(2, count);
   for (uint16_t i = 0; i < count; ++i)
-    EXPECT_EQ(strcmp(apps[i].application, "Sample") == 0 ? 0x0100 : 0, apps[i].access)
+    EXPECT_EQ(strcmp(apps[i].application, "Retail") == 0 ? 0x0100 : 0, apps[i].access)
         << apps[i].application << ": refused calls stored nothing";
   QorFree(lib.inst, apps);
   QORDBACCESS *dbs = nullptr;
-  ASSERT_EQ(0, QorGetDatabaseAccess(admin, "bob", "Sample", "Basic", &count, &dbs));
+  ASSERT_EQ(0, QorGetDatabaseAccess(admin, "bob", "Retail", "Brews", &count, &dbs));
   ASSERT_EQ(1, count);
   EXPECT_EQ(0x0113, dbs[0].access);
   EXPECT_STREQ("onlyEast", dbs[0].filter);
   QorFree(lib.inst, dbs);
   QORHCTX bob = login("bob");
   std::string local = store.root + "get.tmp";
-  EXPECT_EQ(0, QorGetObject(bob, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << "the new grant holds";
-  QORDBACCESS none = db("bob", "Basic", 0, "");
+  EXPECT_EQ(0, QorGetObject(bob, 1, "Retail", "Brews", "Brews", local.c_str(), 0)) << "the new grant holds";
+  QORDBACCESS none = db("bob", "Brews", 0, "");
   ASSERT_EQ(0, QorSetDatabaseAccess(eve, 1, &none));
-  EXPECT_EQ(QOR_STS_ACCESS, QorGetObject(bob, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << "and is gone";
+  EXPECT_EQ(QOR_STS_ACCESS, QorGetObject(bob, 1, "Retail", "Brews", "Brews", local.c_str(), 0)) << "and is gone";
   EXPECT_EQ(0, qortest::liveBlocks());
 }
 
-// Administrators of users: none, one holding design of Sample, one holding design of both
+// Administrators of users: none, one holding design of Retail, one holding design of both
 // applications; groups carrying application grants, database grants or both.
 const char kMembership[] = R"(
 server ALPHA
@@ -477,16 +477,16 @@ user joe 0 joe-pw
 group gapp 0
 group gdb 0
 group gboth 0
-app Sample
-db Sample Basic
+app Retail
+db Retail Brews
 app Demo
 db Demo Main
-appaccess gapp Sample 0x0377
+appaccess gapp Retail 0x0377
 dbaccess gdb Demo Main 0x0111
-appaccess gboth Sample 0x0377
+appaccess gboth Retail 0x0377
 dbaccess gboth Demo Main 0x0111
-appaccess part Sample 0x0377
-appaccess all Sample 0x0377
+appaccess part Retail 0x0377
+appaccess all Retail 0x0377
 appaccess all Demo 0x0377
 )";
 
@@ -520,7 +520,7 @@ TEST(SecurityMembership, JoiningAGroupNeedsEveryGrantItCarries) {
   // The refused administrator still cannot reach the application through the group.
   QORHCTX none = 0;
   ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "none", "none-pw", nullptr, &none));
-  EXPECT_EQ(QOR_STS_ACCESS, QorDeleteApplication(none, "Sample"));
+  EXPECT_EQ(QOR_STS_ACCESS, QorDeleteApplication(none, "Retail"));
   std::string local = store.root + "get.tmp";
   EXPECT_EQ(QOR_STS_ACCESS, QorGetObject(none, 1, "Demo", "Main", "Main", local.c_str(), 0));
 }
@@ -548,23 +548,23 @@ TEST_F(SecurityTest, ChangesAreSeenByAnotherClientOfTheStore) {
     if (r.group) {
       ASSERT_EQ(0, setGroups(admin, r.group, r.members)) << r.what;
     }
-    EXPECT_EQ(r.carlReads, QorGetObject(carl, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << r.what;
-    EXPECT_EQ(r.bobReads, QorGetObject(bob, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << r.what;
+    EXPECT_EQ(r.carlReads, QorGetObject(carl, 1, "Retail", "Brews", "Brews", local.c_str(), 0)) << r.what;
+    EXPECT_EQ(r.bobReads, QorGetObject(bob, 1, "Retail", "Brews", "Brews", local.c_str(), 0)) << r.what;
   }
   // A renamed group keeps its grants and members; a renamed user keeps a lock and session.
   ASSERT_EQ(0, setGroups(admin, "carl", {"readers", "designers"}));
-  ASSERT_EQ(0, QorLockObject(carl, 1, "Sample", "Basic", "Basic"));
+  ASSERT_EQ(0, QorLockObject(carl, 1, "Retail", "Brews", "Brews"));
   ASSERT_EQ(0, QorRenameUser(uadm, "readers", "lookers"));
   ASSERT_EQ(0, QorRenameUser(admin, "carl", "karl"));
   EXPECT_EQ(std::vector<std::string>({"lookers", "designers"}), groupList(uadm, "karl"));
   QOROBJINFO *info = nullptr;
-  ASSERT_EQ(0, QorGetObjectInfo(admin, 1, "Sample", "Basic", "Basic", &info));
+  ASSERT_EQ(0, QorGetObjectInfo(admin, 1, "Retail", "Brews", "Brews", &info));
   EXPECT_STREQ("karl", info->user);
   QorFree(lib.inst, info);
-  EXPECT_EQ(0, QorGetObject(carl, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << "the session follows";
+  EXPECT_EQ(0, QorGetObject(carl, 1, "Retail", "Brews", "Brews", local.c_str(), 0)) << "the session follows";
   ASSERT_EQ(0, setGroups(admin, "bob", {"lookers"}));
   ASSERT_EQ(0, QorDeleteUser(admin, "bob"));
-  EXPECT_EQ(QOR_STS_CONTEXT, QorGetObject(bob, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << "deleted";
+  EXPECT_EQ(QOR_STS_CONTEXT, QorGetObject(bob, 1, "Retail", "Brews", "Brews", local.c_str(), 0)) << "deleted";
   EXPECT_EQ(std::vector<std::string>({"karl"}), groupList(uadm, "lookers")) << "a deleted user leaves its groups";
 }
 
@@ -606,7 +606,7 @@ TEST(SecuritySeed, GroupLinesNeedKnownUsersAndFreshNames) {
 
 namespace {
 
-// hal and the group calcers (ivy) calculate Sample:Basic with calc lists; jay has no list.
+// hal and the group calcers (ivy) calculate Retail:Brews with calc lists; jay has no list.
 const char kCalcs[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
@@ -615,17 +615,17 @@ user ivy 0 ivy-pw
 user jay 0 jay-pw
 user kim 0 kim-pw
 group calcers 0 ivy
-app Sample
-db Sample Basic
-dbaccess hal Sample Basic 0x0117
-dbaccess jay Sample Basic 0x0117
-dbaccess calcers Sample Basic 0x0117
-calclist hal Sample Basic 0 CalcAll
-calclist calcers Sample Basic 0 Other
-object Sample Basic 2 CalcAll CALC ALL;
-object Sample Basic 2 Other CALC ALL;
-filter Sample Basic east
-filter Sample Basic west
+app Retail
+db Retail Brews
+dbaccess hal Retail Brews 0x0117
+dbaccess jay Retail Brews 0x0117
+dbaccess calcers Retail Brews 0x0117
+calclist hal Retail Brews 0 CalcAll
+calclist calcers Retail Brews 0 Other
+object Retail Brews 2 CalcAll CALC ALL;
+object Retail Brews 2 Other CALC ALL;
+filter Retail Brews east
+filter Retail Brews west
 )";
 
 class CalcListTest : public ::testing::Test {
@@ -643,8 +643,8 @@ class CalcListTest : public ::testing::Test {
   QORSTS calc(const char *user, const char *script) {
     QORHCTX ctx = login(user);
     uint16_t access = 0;
-    EXPECT_EQ(0, QorSetActive(ctx, "Sample", "Basic", &access)) << user;
-    QORSTS st = QorCalcFile(ctx, ctx, "Sample", "Basic", script, 1);
+    EXPECT_EQ(0, QorSetActive(ctx, "Retail", "Brews", &access)) << user;
+    QORSTS st = QorCalcFile(ctx, ctx, "Retail", "Brews", script, 1);
     QorLogout(ctx);
     return st;
   }
@@ -652,7 +652,7 @@ class CalcListTest : public ::testing::Test {
     uint8_t all = 9;
     uint16_t count = 0;
     QORCALCNAME *names = nullptr;
-    *status = QorGetCalcList(ctx, user, "Sample", "Basic", &all, &count, &names);
+    *status = QorGetCalcList(ctx, user, "Retail", "Brews", &all, &count, &names);
     std::string text = std::to_string(all) + ":";
     for (uint16_t i = 0; i < count; ++i) text += std::string(i ? "," : "") + names[i].name;
     QorFree(lib.inst, names);
@@ -675,10 +675,10 @@ TEST_F(CalcListTest, CalcListsLimitTheScriptsOfCalculatingUsers) {
   for (const Row &r : rows) EXPECT_EQ(r.expected, calc(r.user, r.script)) << r.user << " " << r.script;
   QORHCTX admin = login("admin");
   QORCALCNAME other = {"Other"};
-  ASSERT_EQ(0, QorSetCalcList(admin, "hal", "Sample", "Basic", 0, 1, &other));
+  ASSERT_EQ(0, QorSetCalcList(admin, "hal", "Retail", "Brews", 0, 1, &other));
   EXPECT_EQ(0, calc("hal", "Other"));
   EXPECT_EQ(QOR_STS_ACCESS, calc("hal", "CalcAll"));
-  ASSERT_EQ(0, QorSetCalcList(admin, "hal", "Sample", "Basic", 1, 0, nullptr));
+  ASSERT_EQ(0, QorSetCalcList(admin, "hal", "Retail", "Brews", 1, 0, nullptr));
   EXPECT_EQ(0, calc("hal", "CalcAll")) << "all scripts";
 }
 
@@ -704,8 +704,8 @@ TEST_F(CalcListTest, CalcListsAndFiltersAreReadAndStoredWithChecks) {
   };
   for (const Row &r : rows) {
     QORSTS st = 0;
-    if (r.call == 's') st = QorSetCalcList(*r.ctx, r.user, "Sample", "Basic", 1, 2, two);
-    if (r.call == 'b') st = QorSetCalcList(*r.ctx, r.user, "Sample", "Basic", 0, 1, bad);
+    if (r.call == 's') st = QorSetCalcList(*r.ctx, r.user, "Retail", "Brews", 1, 2, two);
+    if (r.call == 'b') st = QorSetCalcList(*r.ctx, r.user, "Retail", "Brews", 0, 1, bad);
     QORSTS got = 0;
     std::string list = calcList(r.call == 'g' ? *r.ctx : admin, r.user, &got);  // stores are read back by admin
     if (r.call == 'g') st = got;
@@ -716,13 +716,13 @@ TEST_F(CalcListTest, CalcListsAndFiltersAreReadAndStoredWithChecks) {
   }
   uint16_t count = 0;
   QORFILTERNAME *filters = nullptr;
-  ASSERT_EQ(0, QorListFilters(hal, "Sample", "Basic", &count, &filters));
+  ASSERT_EQ(0, QorListFilters(hal, "Retail", "Brews", &count, &filters));
   ASSERT_EQ(2, count);
   EXPECT_STREQ("east", filters[0].name);
   QorFree(lib.inst, filters);
   QORHCTX kim = login("kim");
-  EXPECT_EQ(QOR_STS_ACCESS, QorListFilters(kim, "Sample", "Basic", &count, &filters));
-  EXPECT_EQ(QOR_STS_NO_DB, QorListFilters(admin, "Sample", "Nope", &count, &filters));
+  EXPECT_EQ(QOR_STS_ACCESS, QorListFilters(kim, "Retail", "Brews", &count, &filters));
+  EXPECT_EQ(QOR_STS_NO_DB, QorListFilters(admin, "Retail", "Nope", &count, &filters));
   EXPECT_EQ(0, qortest::liveBlocks());
 }
 

@@ -172,7 +172,7 @@ TEST_F(ServerTest, ListsShowWhatTheUserMaySee) {
   struct Row {
     const char *user, *password;
     int applications;   // QorListApplications
-    int sampleDatabases;  // QorListDatabases of Sample (-1: refused)
+    int retailDatabases;  // QorListDatabases of Retail (-1: refused)
   } rows[] = {
       {"admin", "sup3r-secret", 2, 2},
       {"ann", "ann-pw", 1, 2},
@@ -187,10 +187,10 @@ TEST_F(ServerTest, ListsShowWhatTheUserMaySee) {
     EXPECT_EQ(r.applications, count) << r.user;
     QorFree(lib.inst, apps);
     QORDBNAME *dbs = nullptr;
-    EXPECT_EQ(r.sampleDatabases < 0 ? QOR_STS_ACCESS : 0, QorListDatabases(ctx, "Sample", &count, &dbs)) << r.user;
-    EXPECT_EQ(r.sampleDatabases < 0 ? 0 : r.sampleDatabases, count) << r.user;
+    EXPECT_EQ(r.retailDatabases < 0 ? QOR_STS_ACCESS : 0, QorListDatabases(ctx, "Retail", &count, &dbs)) << r.user;
+    EXPECT_EQ(r.retailDatabases < 0 ? 0 : r.retailDatabases, count) << r.user;
     if (count) {
-      EXPECT_STREQ("Sample", dbs[0].application);
+      EXPECT_STREQ("Retail", dbs[0].application);
     }
     QorFree(lib.inst, dbs);
     EXPECT_EQ(0, QorListDatabases(ctx, "", &count, &dbs)) << "empty application: empty list";
@@ -213,22 +213,22 @@ TEST_F(ServerTest, ObjectCallsEnforceAccessNamesAndExistence) {
     QORSTS expected;
     int level;  // of the message, -1 none
   } rows[] = {
-      {"reader gets", &bob, 'g', 1, "Sample", "Basic", "Basic", 0, -1},
-      {"reader may not put", &bob, 'p', 1, "Sample", "Basic", "Basic", QOR_STS_ACCESS, 4},
-      {"reader may not lock", &bob, 'l', 1, "Sample", "Basic", "Basic", QOR_STS_ACCESS, 4},
-      {"no access at all", &carl, 'g', 1, "Sample", "Basic", "Basic", QOR_STS_ACCESS, 4},
-      {"missing object", &bob, 'g', 1, "Sample", "Basic", "Nothing", QOR_STS_NO_OBJECT, 4},
-      {"missing object info is silent", &ann, 'i', 4, "Sample", "Basic", "NewRep", QOR_STS_NO_OBJECT, 2},
-      {"missing database", &ann, 'g', 1, "Sample", "Nope", "Basic", QOR_STS_NO_DB, 4},
-      {"a missing application looks like one without access", &ann, 'g', 1, "Nope", "Basic", "Basic", QOR_STS_ACCESS, 4},
-      {"name too long", &ann, 'p', 4, "Sample", "Basic", "NineChars", QOR_STS_NAME, 4},
-      {"name with a dot", &ann, 'p', 4, "Sample", "Basic", "a.b", QOR_STS_NAME, 4},
-      {"two type bits", &ann, 'g', 3, "Sample", "Basic", "Basic", QOR_STS_ARGUMENT, 4},
-      {"designer puts", &ann, 'p', 4, "Sample", "Basic", "NewRep", 0, -1},
-      {"application level", &ann, 'g', 2, "Sample", "", "AppCalc", 0, -1},
-      {"rename onto existing", &ann, 'r', 2, "Sample", "Basic", "CalcAll", 0, -1},
-      {"delete renamed away", &ann, 'd', 2, "Sample", "Basic", "CalcAll", QOR_STS_NO_OBJECT, 4},
-      {"delete", &ann, 'd', 4, "Sample", "Basic", "NewRep", 0, -1},
+      {"reader gets", &bob, 'g', 1, "Retail", "Brews", "Brews", 0, -1},
+      {"reader may not put", &bob, 'p', 1, "Retail", "Brews", "Brews", QOR_STS_ACCESS, 4},
+      {"reader may not lock", &bob, 'l', 1, "Retail", "Brews", "Brews", QOR_STS_ACCESS, 4},
+      {"no access at all", &carl, 'g', 1, "Retail", "Brews", "Brews", QOR_STS_ACCESS, 4},
+      {"missing object", &bob, 'g', 1, "Retail", "Brews", "Nothing", QOR_STS_NO_OBJECT, 4},
+      {"missing object info is silent", &ann, 'i', 4, "Retail", "Brews", "NewRep", QOR_STS_NO_OBJECT, 2},
+      {"missing database", &ann, 'g', 1, "Retail", "Nope", "Brews", QOR_STS_NO_DB, 4},
+      {"a missing application looks like one without access", &ann, 'g', 1, "Nope", "Brews", "Brews", QOR_STS_ACCESS, 4},
+      {"name too long", &ann, 'p', 4, "Retail", "Brews", "NineChars", QOR_STS_NAME, 4},
+      {"name with a dot", &ann, 'p', 4, "Retail", "Brews", "a.b", QOR_STS_NAME, 4},
+      {"two type bits", &ann, 'g', 3, "Retail", "Brews", "Brews", QOR_STS_ARGUMENT, 4},
+      {"designer puts", &ann, 'p', 4, "Retail", "Brews", "NewRep", 0, -1},
+      {"application level", &ann, 'g', 2, "Retail", "", "AppCalc", 0, -1},
+      {"rename onto existing", &ann, 'r', 2, "Retail", "Brews", "CalcAll", 0, -1},
+      {"delete renamed away", &ann, 'd', 2, "Retail", "Brews", "CalcAll", QOR_STS_NO_OBJECT, 4},
+      {"delete", &ann, 'd', 4, "Retail", "Brews", "NewRep", 0, -1},
   };
   for (const Row &r : rows) {
     messages().clear();
@@ -247,9 +247,9 @@ TEST_F(ServerTest, ObjectCallsEnforceAccessNamesAndExistence) {
     EXPECT_EQ(r.expected, st) << r.what;
     EXPECT_EQ(r.level, lastLevel()) << r.what;
   }
-  EXPECT_EQ("outline of Basic", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic")));
-  EXPECT_EQ(0, QorPutObject(ann, 1, "Sample", "Basic", "Second", local.c_str(), 0));
-  EXPECT_EQ(QOR_STS_EXISTS, QorRenameObject(ann, 1, "Sample", "Basic", "Second", "BASIC"));
+  EXPECT_EQ("outline of Brews", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Retail", "Brews", "Brews")));
+  EXPECT_EQ(0, QorPutObject(ann, 1, "Retail", "Brews", "Second", local.c_str(), 0));
+  EXPECT_EQ(QOR_STS_EXISTS, QorRenameObject(ann, 1, "Retail", "Brews", "Second", "BREWS"));
   EXPECT_EQ(0, qortest::liveBlocks());
 }
 
@@ -260,36 +260,36 @@ TEST_F(ServerTest, ApplicationAndDatabaseCalls) {
     QORSTS status;
     QORSTS expected;
   } rows[] = {
-      {"designer creates a database", QorCreateDatabase(ann, "Sample", "Extra", 0), 0},
-      {"duplicate database", QorCreateDatabase(ann, "Sample", "extra", 0), QOR_STS_EXISTS},
-      {"reader may not create", QorCreateDatabase(bob, "Sample", "Mine", 0), QOR_STS_ACCESS},
-      {"database name rules", QorCreateDatabase(ann, "Sample", "Two Word", 0), QOR_STS_NAME},
-      {"unknown database type", QorCreateDatabase(ann, "Sample", "Typed", 7), QOR_STS_ARGUMENT},
+      {"designer creates a database", QorCreateDatabase(ann, "Retail", "Extra", 0), 0},
+      {"duplicate database", QorCreateDatabase(ann, "Retail", "extra", 0), QOR_STS_EXISTS},
+      {"reader may not create", QorCreateDatabase(bob, "Retail", "Mine", 0), QOR_STS_ACCESS},
+      {"database name rules", QorCreateDatabase(ann, "Retail", "Two Word", 0), QOR_STS_NAME},
+      {"unknown database type", QorCreateDatabase(ann, "Retail", "Typed", 7), QOR_STS_ARGUMENT},
       {"designer may not create applications", QorCreateStorageTypedApplication(ann, "AnnApp", 0), QOR_STS_ACCESS},
       {"supervisor creates", QorCreateStorageTypedApplication(admin, "New", 0), 0},
       {"duplicate application", QorCreateApplication(admin, "NEW"), QOR_STS_EXISTS},
-      {"copy with databases", QorCopyApplication(admin, admin, "Sample", "Copy"), 0},
-      {"copy onto existing", QorCopyApplication(admin, admin, "Sample", "Demo"), QOR_STS_EXISTS},
-      {"rename database", QorRenameDatabase(ann, "Sample", "Extra", "Extra2"), 0},
-      {"rename to existing", QorRenameDatabase(ann, "Sample", "Extra2", "Basic"), QOR_STS_EXISTS},
-      {"copy database", QorCopyDatabase(ann, ann, "Sample", "Sample", "Basic", "Basic2"), 0},
-      {"reader may not delete", QorDeleteDatabase(bob, "Sample", "Basic2"), QOR_STS_ACCESS},
-      {"delete database", QorDeleteDatabase(ann, "Sample", "Basic2"), 0},
-      {"delete missing", QorDeleteDatabase(ann, "Sample", "Basic2"), QOR_STS_NO_DB},
+      {"copy with databases", QorCopyApplication(admin, admin, "Retail", "Copy"), 0},
+      {"copy onto existing", QorCopyApplication(admin, admin, "Retail", "Demo"), QOR_STS_EXISTS},
+      {"rename database", QorRenameDatabase(ann, "Retail", "Extra", "Extra2"), 0},
+      {"rename to existing", QorRenameDatabase(ann, "Retail", "Extra2", "Brews"), QOR_STS_EXISTS},
+      {"copy database", QorCopyDatabase(ann, ann, "Retail", "Retail", "Brews", "Brews2"), 0},
+      {"reader may not delete", QorDeleteDatabase(bob, "Retail", "Brews2"), QOR_STS_ACCESS},
+      {"delete database", QorDeleteDatabase(ann, "Retail", "Brews2"), 0},
+      {"delete missing", QorDeleteDatabase(ann, "Retail", "Brews2"), QOR_STS_NO_DB},
       {"rename application", QorRenameApplication(admin, "Copy", "Copy2"), 0},
       {"delete application", QorDeleteApplication(admin, "Copy2"), 0},
       {"context 0", QorCreateApplication(0, "Zero"), QOR_STS_CONTEXT},
   };
   for (const Row &r : rows) EXPECT_EQ(r.expected, r.status) << r.what;
-  EXPECT_EQ("outline of Basic", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic")));
+  EXPECT_EQ("outline of Brews", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Retail", "Brews", "Brews")));
   uint16_t count = 0;
   QORDBNAME *dbs = nullptr;
-  ASSERT_EQ(0, QorListDatabases(admin, "Sample", &count, &dbs));
-  EXPECT_EQ(3, count) << "Basic, Interim, Extra2";
+  ASSERT_EQ(0, QorListDatabases(admin, "Retail", &count, &dbs));
+  EXPECT_EQ(3, count) << "Brews, Interim, Extra2";
   QorFree(lib.inst, dbs);
   // Access granted on a renamed application follows it.
-  EXPECT_EQ(0, QorRenameApplication(admin, "Sample", "Sample2"));
-  EXPECT_EQ(0, QorCreateDatabase(ann, "Sample2", "Again", 0));
+  EXPECT_EQ(0, QorRenameApplication(admin, "Retail", "Retail2"));
+  EXPECT_EQ(0, QorCreateDatabase(ann, "Retail2", "Again", 0));
 }
 
 TEST_F(ServerTest, UserRecordsAndAccessLists) {
@@ -313,16 +313,16 @@ TEST_F(ServerTest, UserRecordsAndAccessLists) {
   ASSERT_EQ(0, QorGetApplicationAccess(ann, "ann", nullptr, &count, &apps));
   ASSERT_EQ(1, count);
   for (int i = 0; i < count; ++i) {
-    bool sample = strcmp(apps[i].application, "Sample") == 0;
+    bool sample = strcmp(apps[i].application, "Retail") == 0;
     EXPECT_EQ(sample ? 0x0377 : 0, apps[i].maxAccess) << apps[i].application;
     EXPECT_EQ(sample, (apps[i].maxAccess & 0x200) != 0);
   }
   QorFree(lib.inst, apps);
   QORDBACCESS *dbs = nullptr;
-  ASSERT_EQ(0, QorGetDatabaseAccess(bob, "bob", "Sample", nullptr, &count, &dbs));
+  ASSERT_EQ(0, QorGetDatabaseAccess(bob, "bob", "Retail", nullptr, &count, &dbs));
   ASSERT_EQ(1, count);
   for (int i = 0; i < count; ++i)
-    EXPECT_EQ(strcmp(dbs[i].database, "Basic") == 0 ? 0x0111 : 0, dbs[i].maxAccess) << dbs[i].database;
+    EXPECT_EQ(strcmp(dbs[i].database, "Brews") == 0 ? 0x0111 : 0, dbs[i].maxAccess) << dbs[i].database;
   QorFree(lib.inst, dbs);
   EXPECT_EQ(QOR_STS_ACCESS, QorGetApplicationAccess(bob, "ann", nullptr, &count, &apps));
   EXPECT_EQ(0, qortest::liveBlocks());
@@ -330,53 +330,53 @@ TEST_F(ServerTest, UserRecordsAndAccessLists) {
 
 TEST_F(ServerTest, LocksBelongToUsersAndSurviveLogOut) {
   QORHCTX ann = login("ann", "ann-pw"), admin = login("admin", "sup3r-secret");
-  std::string local = store.root + "basic.tmp";
-  ASSERT_EQ(0, QorGetObject(ann, 1, "Sample", "Basic", "Basic", local.c_str(), 1));
-  EXPECT_EQ(0, QorLockObject(ann, 1, "Sample", "Basic", "Basic")) << "holding it already";
-  EXPECT_EQ(QOR_STS_LOCKED, QorLockObject(admin, 1, "Sample", "Basic", "Basic"));
-  EXPECT_EQ(QOR_STS_LOCKED, QorPutObject(admin, 1, "Sample", "Basic", "Basic", local.c_str(), 0));
-  EXPECT_EQ(QOR_STS_LOCKED, QorDeleteObject(admin, 1, "Sample", "Basic", "Basic"));
-  EXPECT_EQ(QOR_STS_LOCKED, QorDeleteDatabase(admin, "Sample", "Basic"));
+  std::string local = store.root + "brews.tmp";
+  ASSERT_EQ(0, QorGetObject(ann, 1, "Retail", "Brews", "Brews", local.c_str(), 1));
+  EXPECT_EQ(0, QorLockObject(ann, 1, "Retail", "Brews", "Brews")) << "holding it already";
+  EXPECT_EQ(QOR_STS_LOCKED, QorLockObject(admin, 1, "Retail", "Brews", "Brews"));
+  EXPECT_EQ(QOR_STS_LOCKED, QorPutObject(admin, 1, "Retail", "Brews", "Brews", local.c_str(), 0));
+  EXPECT_EQ(QOR_STS_LOCKED, QorDeleteObject(admin, 1, "Retail", "Brews", "Brews"));
+  EXPECT_EQ(QOR_STS_LOCKED, QorDeleteDatabase(admin, "Retail", "Brews"));
   ASSERT_EQ(0, QorLogout(ann));
 
   QOROBJINFO *info = nullptr;
-  ASSERT_EQ(0, QorGetObjectInfo(admin, 1, "Sample", "Basic", "Basic", &info));
+  ASSERT_EQ(0, QorGetObjectInfo(admin, 1, "Retail", "Brews", "Brews", &info));
   EXPECT_EQ(1, info->locked) << "the lock outlives the session";
   EXPECT_STREQ("ann", info->user);
   QorFree(lib.inst, info);
 
   ann = login("ann", "ann-pw");
   qortest::writeText(local, "changed by ann");
-  EXPECT_EQ(0, QorPutObject(ann, 1, "Sample", "Basic", "Basic", local.c_str(), 1)) << "put and unlock";
-  ASSERT_EQ(0, QorGetObjectInfo(admin, 1, "Sample", "Basic", "Basic", &info));
+  EXPECT_EQ(0, QorPutObject(ann, 1, "Retail", "Brews", "Brews", local.c_str(), 1)) << "put and unlock";
+  ASSERT_EQ(0, QorGetObjectInfo(admin, 1, "Retail", "Brews", "Brews", &info));
   EXPECT_EQ(0, info->locked);
   QorFree(lib.inst, info);
   messages().clear();
-  EXPECT_EQ(0, QorUnlockObject(ann, 1, "Sample", "Basic", "Basic")) << "not locked: silent success";
+  EXPECT_EQ(0, QorUnlockObject(ann, 1, "Retail", "Brews", "Brews")) << "not locked: silent success";
   EXPECT_TRUE(messages().empty());
-  EXPECT_EQ(0, QorLockObject(admin, 1, "Sample", "Basic", "Basic"));
-  EXPECT_EQ(QOR_STS_LOCKED, QorUnlockObject(ann, 1, "Sample", "Basic", "Basic"));
-  EXPECT_EQ(0, QorUnlockObject(admin, 1, "Sample", "Basic", "Basic"));
+  EXPECT_EQ(0, QorLockObject(admin, 1, "Retail", "Brews", "Brews"));
+  EXPECT_EQ(QOR_STS_LOCKED, QorUnlockObject(ann, 1, "Retail", "Brews", "Brews"));
+  EXPECT_EQ(0, QorUnlockObject(admin, 1, "Retail", "Brews", "Brews"));
 }
 
 TEST_F(ServerTest, AFailedWriteLeavesTheStoreAsItWas) {
   QORHCTX ann = login("ann", "ann-pw");
   std::string local = store.root + "big.tmp";
   qortest::writeText(local, std::string(100000, 'x'));
-  std::string before = qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic"));
+  std::string before = qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Retail", "Brews", "Brews"));
   std::string locksBefore = qortest::readText(store.store + "ALPHA\\locks.txt");
   for (const char *point : {"store:write", "store:replace"}) {
     QorTestFailCall(point, 1);
-    EXPECT_EQ(QOR_STS_STORE, QorPutObject(ann, 1, "Sample", "Basic", "Basic", local.c_str(), 0)) << point;
-    EXPECT_EQ(QOR_STS_STORE, QorLockObject(ann, 1, "Sample", "Basic", "Basic")) << point;
+    EXPECT_EQ(QOR_STS_STORE, QorPutObject(ann, 1, "Retail", "Brews", "Brews", local.c_str(), 0)) << point;
+    EXPECT_EQ(QOR_STS_STORE, QorLockObject(ann, 1, "Retail", "Brews", "Brews")) << point;
     QorTestFailCall(point, 0);
-    EXPECT_EQ(before, qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic"))) << point;
+    EXPECT_EQ(before, qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Retail", "Brews", "Brews"))) << point;
     EXPECT_EQ(locksBefore, qortest::readText(store.store + "ALPHA\\locks.txt")) << point;
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic") + ".new").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Retail", "Brews", "Brews") + ".new").c_str()));
   }
   QORHCTX admin = login("admin", "sup3r-secret");
   QorTestFailCall("store:copy", 1);
-  EXPECT_EQ(QOR_STS_STORE, QorCopyApplication(admin, admin, "Sample", "Half"));
+  EXPECT_EQ(QOR_STS_STORE, QorCopyApplication(admin, admin, "Retail", "Half"));
   QorTestFailCall("store:copy", 0);
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((store.store + "ALPHA\\app\\Half").c_str()));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((store.store + "ALPHA\\app\\Half.~cp").c_str()));
@@ -424,15 +424,15 @@ TEST_F(ServerTest, ClientPathsAreNamedAsTheFilesAreOnDisk) {
 
 TEST_F(ServerTest, CopiesBetweenServersAndTheClientFolder) {
   QORHCTX alpha = login("admin", "sup3r-secret"), beta = login("ann", "ann-beta", "BETA");
-  EXPECT_EQ(0, QorCopyObject(alpha, beta, 1, "Sample", "Basic", "Basic", "Other", "Db1", "FromA"));
-  EXPECT_EQ("outline of Basic", qortest::readText(qortest::objectPath("BETA", QOR_OBJ_OUTLINE, "Other", "Db1", "FromA")));
+  EXPECT_EQ(0, QorCopyObject(alpha, beta, 1, "Retail", "Brews", "Brews", "Other", "Db1", "FromA"));
+  EXPECT_EQ("outline of Brews", qortest::readText(qortest::objectPath("BETA", QOR_OBJ_OUTLINE, "Other", "Db1", "FromA")));
   QORHCTX annAlpha = login("ann", "ann-pw");
   EXPECT_EQ(QOR_STS_ACCESS, QorCopyObject(beta, annAlpha, 1, "Other", "Db1", "FromA", "Demo", "Main", "Back"))
       << "ann designs nothing in Demo";
   // Server to client: the local context maps to the client folder.
   EXPECT_EQ(0, QorCreateApplication(lib.local, "Mine"));
   EXPECT_EQ(0, QorCreateDatabase(lib.local, "Mine", "Db", 0));
-  EXPECT_EQ(0, QorCopyObject(alpha, lib.local, 2, "Sample", "Basic", "CalcAll", "Mine", "Db", "Calc1"));
+  EXPECT_EQ(0, QorCopyObject(alpha, lib.local, 2, "Retail", "Brews", "CalcAll", "Mine", "Db", "Calc1"));
   char *path = nullptr;
   ASSERT_EQ(0, QorGetLocalPath(lib.local, 2, "Mine", "Db", "Calc1", 0, &path));
   EXPECT_EQ(store.root + "client\\Mine\\Db\\Calc1.CSC", path);
@@ -481,7 +481,7 @@ class ProcessTest : public ServerTest {
   QORHCTX active(const char *user, const char *password) {
     QORHCTX ctx = login(user, password);
     uint16_t access = 0;
-    EXPECT_EQ(0, QorSetActive(ctx, "Sample", "Basic", &access));
+    EXPECT_EQ(0, QorSetActive(ctx, "Retail", "Brews", &access));
     return ctx;
   }
   // Polls until the operation ends; returns the last status.
@@ -502,18 +502,18 @@ TEST_F(ProcessTest, OperationsArePolledToTheirEndFailAndAreCancelled) {
   int polls = 0;
   QorTestSetProcess(150, 0);
   ASSERT_EQ(0, qORRestructure(ann, 0, 3));
-  EXPECT_EQ(QOR_STS_BUSY, QorCalcFile(ann, ann, "Sample", "Basic", "CalcAll", 1)) << "one at a time";
+  EXPECT_EQ(QOR_STS_BUSY, QorCalcFile(ann, ann, "Retail", "Brews", "CalcAll", 1)) << "one at a time";
   EXPECT_EQ(0, pollToEnd(ann, &polls));
   EXPECT_GT(polls, 2) << "it ran for a while";
 
   QorTestSetProcess(50, 1);
-  ASSERT_EQ(0, QorCalcFile(ann, ann, "Sample", "Basic", "CalcAll", 1));
+  ASSERT_EQ(0, QorCalcFile(ann, ann, "Retail", "Brews", "CalcAll", 1));
   messages().clear();
   EXPECT_EQ(QOR_STS_PROCESS, pollToEnd(ann, &polls));
   EXPECT_EQ(4, lastLevel());
 
   QorTestSetProcess(10000, 0);
-  ASSERT_EQ(0, QorCalcFile(ann, ann, "Sample", "Basic", "CalcAll", 1));
+  ASSERT_EQ(0, QorCalcFile(ann, ann, "Retail", "Brews", "CalcAll", 1));
   EXPECT_EQ(0, QorCancelProcess(ann));
   QORPROCSTATE state = {1, 1};
   EXPECT_EQ(0, QorGetProcessState(ann, &state));
@@ -521,8 +521,8 @@ TEST_F(ProcessTest, OperationsArePolledToTheirEndFailAndAreCancelled) {
   EXPECT_EQ(QOR_STS_CANNOT_CANCEL, QorCancelProcess(ann));
 
   QORHCTX bob = active("bob", "bob-pw");
-  EXPECT_EQ(QOR_STS_ACCESS, QorCalcFile(bob, bob, "Sample", "Basic", "CalcAll", 1)) << "reader may not calculate";
-  EXPECT_EQ(QOR_STS_NO_OBJECT, QorCalcFile(ann, ann, "Sample", "Basic", "Missing", 1));
+  EXPECT_EQ(QOR_STS_ACCESS, QorCalcFile(bob, bob, "Retail", "Brews", "CalcAll", 1)) << "reader may not calculate";
+  EXPECT_EQ(QOR_STS_NO_OBJECT, QorCalcFile(ann, ann, "Retail", "Brews", "Missing", 1));
   QORHCTX fresh = login("ann", "ann-pw");
   EXPECT_EQ(QOR_STS_NO_ACTIVE, qORRestructure(fresh, 0, 3));
 }
@@ -591,7 +591,7 @@ TEST_F(ProcessTest, ReportWriterReadsTheBinaryOutline) {
   outlineLines(doc->root->firstChild, 0, expected);
   const std::string outside = qortest::outsidePath();
   ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, outside.c_str()));
-  ASSERT_TRUE(qortest::copyIntoStore(outside, qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic")));
+  ASSERT_TRUE(qortest::copyIntoStore(outside, qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Retail", "Brews", "Brews")));
   freeGenerated(doc);
   ASSERT_GT(std::count(expected.begin(), expected.end(), '\n'), 12);
   QORHCTX bob = active("bob", "bob-pw");
@@ -612,11 +612,11 @@ TEST_F(ProcessTest, ReportWriterReadsTheBinaryOutline) {
 TEST_F(ProcessTest, RestructureTakesThePutOutlinesChangeLogAndStampsItsHeader) {
   QORHCTX ann = active("ann", "ann-pw");
   QorTestSetProcess(0, 0);
-  const std::string path = qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic");
+  const std::string path = qortest::objectPath("ALPHA", QOR_OBJ_OUTLINE, "Retail", "Brews", "Brews");
   DeleteFileA(path.c_str());
   QOROUTLINEHEADER header;
   memset(&header, 0x55, sizeof header);
-  ASSERT_EQ(0, qORGetOutlineHeader(ann, "Sample", "Basic", "Basic", &header));
+  ASSERT_EQ(0, qORGetOutlineHeader(ann, "Retail", "Brews", "Brews", &header));
   QOROUTLINEHEADER zero = {};
   EXPECT_EQ(0, memcmp(&zero, &header, sizeof header)) << "a database without an outline has a zero header";
 
@@ -632,7 +632,7 @@ TEST_F(ProcessTest, RestructureTakesThePutOutlinesChangeLogAndStampsItsHeader) {
   ASSERT_EQ(0, outWriteOutlineFile(doc, doc->root, outside.c_str()));
   ASSERT_TRUE(qortest::copyIntoStore(outside, path));
   freeGenerated(doc);
-  ASSERT_EQ(0, qORGetOutlineHeader(ann, "Sample", "Basic", "Basic", &header));
+  ASSERT_EQ(0, qORGetOutlineHeader(ann, "Retail", "Brews", "Brews", &header));
   EXPECT_STREQ("client copy", header.originText);
   EXPECT_EQ(7u, header.timeStamp);
 
@@ -654,7 +654,7 @@ TEST_F(ProcessTest, RestructureTakesThePutOutlinesChangeLogAndStampsItsHeader) {
     } else {
       EXPECT_EQ("", text) << "the applied log is not kept in the stored outline";
     }
-    ASSERT_EQ(0, qORGetOutlineHeader(ann, "Sample", "Basic", "Basic", &header));
+    ASSERT_EQ(0, qORGetOutlineHeader(ann, "Retail", "Brews", "Brews", &header));
     EXPECT_STREQ("client copy", header.originText);
     EXPECT_GT(header.timeStamp, lastStamp) << "every restructure stamps anew";
     lastStamp = header.timeStamp;
@@ -668,7 +668,7 @@ TEST_F(ProcessTest, RestructureTakesThePutOutlinesChangeLogAndStampsItsHeader) {
   EXPECT_EQ(0, QorGetProcessState(ann, &state));
   EXPECT_EQ(0, state.action) << "a refused restructure does not start";
   qortest::writeText(path, "");
-  EXPECT_EQ(0, qORGetOutlineHeader(ann, "Sample", "Basic", "Basic", &header));
+  EXPECT_EQ(0, qORGetOutlineHeader(ann, "Retail", "Brews", "Brews", &header));
   EXPECT_EQ(0, memcmp(&zero, &header, sizeof header)) << "an empty outline has a zero header";
   EXPECT_EQ(0, qortest::liveBlocks());
 }
@@ -754,7 +754,7 @@ TEST_F(ServerTest, TwoProcessesShareOneStore) {
   char self[MAX_PATH];
   GetModuleFileNameA(nullptr, self, sizeof self);
   QORHCTX ann = login("ann", "ann-pw");
-  ASSERT_EQ(0, QorLockObject(ann, 1, "Sample", "Basic", "Basic"));
+  ASSERT_EQ(0, QorLockObject(ann, 1, "Retail", "Brews", "Brews"));
   SetEnvironmentVariableA("QORTEST_CHILD", "1");
   qortest::UnshardChildren();
   std::string command = std::string("\"") + self + "\" --gtest_filter=ChildProcess.*";
@@ -769,7 +769,7 @@ TEST_F(ServerTest, TwoProcessesShareOneStore) {
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
   EXPECT_EQ(0u, code) << "the child saw the lock";
-  EXPECT_EQ("from the other process", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_REPORT, "Sample", "Interim", "Shared")));
+  EXPECT_EQ("from the other process", qortest::readText(qortest::objectPath("ALPHA", QOR_OBJ_REPORT, "Retail", "Interim", "Shared")));
 }
 
 // Runs only inside the child started above.
@@ -779,12 +779,12 @@ TEST(ChildProcess, SeesTheParentsLockAndWrites) {
   qortest::Library lib;
   QORHCTX admin = 0;
   ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", nullptr, &admin));
-  EXPECT_EQ(QOR_STS_LOCKED, QorLockObject(admin, 1, "Sample", "Basic", "Basic"));
+  EXPECT_EQ(QOR_STS_LOCKED, QorLockObject(admin, 1, "Retail", "Brews", "Brews"));
   char dir[MAX_PATH];
   GetEnvironmentVariableA("VAREZIVAD", dir, sizeof dir);
   std::string local = std::string(dir) + "child.tmp";
   qortest::writeText(local, "from the other process");
-  EXPECT_EQ(0, QorPutObject(admin, 4, "Sample", "Interim", "Shared", local.c_str(), 0));
+  EXPECT_EQ(0, QorPutObject(admin, 4, "Retail", "Interim", "Shared", local.c_str(), 0));
 }
 
 }  // namespace
@@ -840,14 +840,14 @@ namespace {
 // seeded; anything else after a backslash stays as it is.
 TEST(ServerSeed, ObjectTextTakesLineEndsAndBytes) {
   qortest::Store store(
-      "server ALPHA\nuser admin 0xFFFF admin-pw\napp Sample\ndb Sample Basic\n"
-      "object Sample Basic 0x8 bytes \\x00\\x41\\xff\\x0a|a\\nb|\\xZZ\\x4\n");
+      "server ALPHA\nuser admin 0xFFFF admin-pw\napp Retail\ndb Retail Brews\n"
+      "object Retail Brews 0x8 bytes \\x00\\x41\\xff\\x0a|a\\nb|\\xZZ\\x4\n");
   qortest::Library lib;
   QORHCTX ctx = 0;
   uint16_t access = 0;
   ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "admin-pw", &access, &ctx));
   std::string out = store.root + "bytes.tmp";
-  ASSERT_EQ(0, QorGetObject(ctx, QOR_OBJ_RULES, "Sample", "Basic", "bytes", out.c_str(), 0));
+  ASSERT_EQ(0, QorGetObject(ctx, QOR_OBJ_RULES, "Retail", "Brews", "bytes", out.c_str(), 0));
   EXPECT_EQ(qortest::readText(out), std::string("\0A\xff\n|a\r\nb|\\xZZ\\x4", 17));
 }
 

@@ -91,18 +91,18 @@ user admin 0xFFFF sup3r-secret
 user ann 0 ann-pw
 user bob 0 bob-pw
 user carl 0 carl-pw
-app Sample
-db Sample Basic
-db Sample Interim
+app Retail
+db Retail Brews
+db Retail Interim
 app Demo
 db Demo Main
-appaccess ann Sample 0x0377
-dbaccess bob Sample Basic 0x0111
-object Sample Basic 1 Basic outline of Basic
-object Sample Basic 2 CalcAll CALC ALL;
-object Sample Basic 4 Members {PAGELENGTH 3}\n<MEMBERS>\n!
-object Sample Basic 32 Basic Year\n Qtr1\n Qtr2\nMeasures\n Sales\n Profit
-object Sample - 2 AppCalc CALC ALL;
+appaccess ann Retail 0x0377
+dbaccess bob Retail Brews 0x0111
+object Retail Brews 1 Brews outline of Brews
+object Retail Brews 2 CalcAll CALC ALL;
+object Retail Brews 4 Members {PAGELENGTH 3}\n<MEMBERS>\n!
+object Retail Brews 32 Brews Year\n Qtr1\n Qtr2\nMeasures\n Sales\n Profit
+object Retail - 2 AppCalc CALC ALL;
 server BETA
 user admin 0xFFFF beta-secret
 user ann 0 ann-beta

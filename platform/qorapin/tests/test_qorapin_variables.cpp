@@ -13,8 +13,8 @@
 
 namespace {
 
-// admin: supervisor; ann administers the application Sample; dan designs Sample Basic only;
-// bob reads Sample Basic; carl holds nothing.
+// admin: supervisor; ann administers the application Retail; dan designs Retail Brews only;
+// bob reads Retail Brews; carl holds nothing.
 const char kVariableStore[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
@@ -22,16 +22,16 @@ user ann 0 ann-pw
 user dan 0 dan-pw
 user bob 0 bob-pw
 user carl 0 carl-pw
-app Sample
-db Sample Basic
-db Sample Interim
-appaccess ann Sample 0x0377
-dbaccess dan Sample Basic 0x0137
-dbaccess bob Sample Basic 0x0111
+app Retail
+db Retail Brews
+db Retail Interim
+appaccess ann Retail 0x0377
+dbaccess dan Retail Brews 0x0137
+dbaccess bob Retail Brews 0x0111
 variable - - Year 2026
-variable Sample - Region East
-variable Sample Basic Month Jan
-locationalias Sample Basic Remote far.example Finance Plan reader seeded-secret-pw
+variable Retail - Region East
+variable Retail Brews Month Jan
+locationalias Retail Brews Remote far.example Finance Plan reader seeded-secret-pw
 )";
 
 class VariableTest : public ::testing::Test {
@@ -45,7 +45,7 @@ class VariableTest : public ::testing::Test {
     EXPECT_EQ(0, QorLogin(lib.inst, "ALPHA", user, pw.c_str(), nullptr, &ctx)) << user;
     return ctx;
   }
-  QORHCTX active(const char *user, const char *app = "Sample", const char *db = "Basic") {
+  QORHCTX active(const char *user, const char *app = "Retail", const char *db = "Brews") {
     QORHCTX ctx = login(user);
     uint16_t access = 0;
     EXPECT_EQ(0, QorSetActive(ctx, app, db, &access)) << user;
@@ -110,7 +110,7 @@ TEST_F(VariableTest, ChangesNeedTheRightsOfTheirScope) {
     struct {
       const char *app, *db;
       QORSTS expected;
-    } scopes[] = {{"", "", r.server}, {"Sample", "", r.application}, {"Sample", "Basic", r.database}};
+    } scopes[] = {{"", "", r.server}, {"Retail", "", r.application}, {"Retail", "Brews", r.database}};
     for (const auto &s : scopes) {
       QorSubstVar v = record(s.app, s.db, name.c_str(), "1");
       EXPECT_EQ(s.expected, QorCreateVariable(ctx, &v)) << r.user << " " << s.app << "/" << s.db;
@@ -123,9 +123,9 @@ TEST_F(VariableTest, ChangesNeedTheRightsOfTheirScope) {
     }
   }
   QORHCTX admin = login("admin");
-  EXPECT_EQ("//Year=2026;Sample//Region=East;Sample/Basic/Month=Jan;//V_admin=1;Sample//V_admin=1;"
-            "Sample/Basic/V_admin=1;Sample//V_ann=1;Sample/Basic/V_ann=1;Sample/Basic/V_dan=1;",
-            listed(admin, "Sample", "Basic"));
+  EXPECT_EQ("//Year=2026;Retail//Region=East;Retail/Brews/Month=Jan;//V_admin=1;Retail//V_admin=1;"
+            "Retail/Brews/V_admin=1;Retail//V_ann=1;Retail/Brews/V_ann=1;Retail/Brews/V_dan=1;",
+            listed(admin, "Retail", "Brews"));
 }
 
 TEST_F(VariableTest, CreateAndDeleteFollowTheNameRules) {
@@ -135,15 +135,15 @@ TEST_F(VariableTest, CreateAndDeleteFollowTheNameRules) {
     QORSTS create;
   } rows[] = {
       {"", "", "year", "2027", QOR_STS_EXISTS},                // letter case ignored
-      {"Sample", "", "Year", "x", 0},                          // another scope, another variable
+      {"Retail", "", "Year", "x", 0},                          // another scope, another variable
       {"", "", "Bad-Name", "x", QOR_STS_NAME},
       {"", "", "", "x", QOR_STS_NAME},
       {"", "", "Has Blank", "x", QOR_STS_NAME},
       {"", "", "\x82\xa0\x82\xa2_1", "kana name", 0},           // letters of any script
       {"", "", "Tabbed", "a\tb", QOR_STS_ARGUMENT},             // would break the record's line
-      {"", "Basic", "NoApp", "x", QOR_STS_ARGUMENT},
+      {"", "Brews", "NoApp", "x", QOR_STS_ARGUMENT},
       {"Nowhere", "", "Lost", "x", QOR_STS_NO_APP},
-      {"Sample", "Gone", "Lost", "x", QOR_STS_NO_DB},
+      {"Retail", "Gone", "Lost", "x", QOR_STS_NO_DB},
   };
   for (const Row &r : rows) {
     QorSubstVar v = record(r.app, r.db, r.name, r.value);
@@ -166,9 +166,9 @@ TEST_F(VariableTest, CreateAndDeleteFollowTheNameRules) {
   EXPECT_EQ(QOR_STS_NO_OBJECT, QorDeleteVariable(admin, &year));
   QorSubstVar next = record("", "", "Year", "2027");
   EXPECT_EQ(0, QorCreateVariable(admin, &next));
-  EXPECT_EQ("Sample//Region=East;Sample//Year=x;//\x82\xa0\x82\xa2_1=kana name;//" + name80 + "=" + value255 +
+  EXPECT_EQ("Retail//Region=East;Retail//Year=x;//\x82\xa0\x82\xa2_1=kana name;//" + name80 + "=" + value255 +
                 ";//Year=2027;",
-            listed(admin, "Sample", ""));
+            listed(admin, "Retail", ""));
 }
 
 TEST_F(VariableTest, AliasesAreListedInFiveBlocksWithoutPasswords) {
@@ -186,7 +186,7 @@ TEST_F(VariableTest, AliasesAreListedInFiveBlocksWithoutPasswords) {
   EXPECT_EQ(0, qortest::liveBlocks());
 
   // Another database of the application has none of them.
-  QORHCTX other = active("ann", "Sample", "Interim");
+  QORHCTX other = active("ann", "Retail", "Interim");
   ASSERT_EQ(0, QorGetLocationAliasList(other, &n, &aliases, &hosts, &apps, &dbs, &users));
   EXPECT_EQ(0, n);
   EXPECT_EQ(nullptr, aliases);

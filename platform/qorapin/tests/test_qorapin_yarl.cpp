@@ -51,14 +51,14 @@ class YarlServerTest : public ::testing::Test {
 
 TEST_F(YarlServerTest, DefinitionsMadeByStatementsAreListedAsFunctions) {
   QORHCTX admin = login("admin", "sup3r-secret");
-  ASSERT_EQ(0, run(admin, "create or replace function 'Sample'.'@SAMPLE' as 'a.b' spec '@SAMPLE(x)'"));
+  ASSERT_EQ(0, run(admin, "create or replace function 'Retail'.'@RETAIL' as 'a.b' spec '@RETAIL(x)'"));
   ASSERT_EQ(0, run(admin, "create or replace function '@GLOBAL' as 'c.d'"));
   ASSERT_EQ(0, run(admin, "create or replace function 'Demo'.'@DEMO' as 'e.f'"));
   ASSERT_EQ(0, run(admin, "create or replace macro '@MACRO' as 'x'"));
-  ASSERT_EQ(0, QorSetActive(admin, "Sample", "Basic", nullptr));
+  ASSERT_EQ(0, QorSetActive(admin, "Retail", "Brews", nullptr));
   // The server's own first, then the application's; macros are no functions.
-  EXPECT_EQ((std::vector<std::string>{"@GLOBAL=@GLOBAL", "@SAMPLE=@SAMPLE(x)"}), functions(admin));
-  ASSERT_EQ(0, run(admin, "drop function 'Sample'.'@sample'"));
+  EXPECT_EQ((std::vector<std::string>{"@GLOBAL=@GLOBAL", "@RETAIL=@RETAIL(x)"}), functions(admin));
+  ASSERT_EQ(0, run(admin, "drop function 'Retail'.'@sample'"));
   EXPECT_EQ((std::vector<std::string>{"@GLOBAL=@GLOBAL"}), functions(admin));
   uint32_t rows = 0;
   ASSERT_EQ(0, run(admin, "display macro", nullptr, &rows));
@@ -67,17 +67,17 @@ TEST_F(YarlServerTest, DefinitionsMadeByStatementsAreListedAsFunctions) {
 }
 
 TEST_F(YarlServerTest, RightsAreThoseOfTheContextsUser) {
-  QORHCTX ann = login("ann", "ann-pw");  // administers Sample
+  QORHCTX ann = login("ann", "ann-pw");  // administers Retail
   QORHCTX bob = login("bob", "bob-pw");
   std::string why;
-  EXPECT_EQ(0, run(ann, "create or replace function 'Sample'.'@A' as 'a.b'"));
+  EXPECT_EQ(0, run(ann, "create or replace function 'Retail'.'@A' as 'a.b'"));
   EXPECT_NE(0, run(ann, "create or replace function '@A' as 'a.b'", &why));
   EXPECT_NE(std::string::npos, why.find("ann")) << why;
-  EXPECT_NE(0, run(bob, "drop function 'Sample'.'@A'", &why));
+  EXPECT_NE(0, run(bob, "drop function 'Retail'.'@A'", &why));
   EXPECT_NE(0, run(bob, "display function;", &why));
   EXPECT_EQ(0u, why.find(qor::messageFor(qor::Msg::YarlSyntaxError, {"17", ""}))) << why;
   uint32_t rows = 0;
-  EXPECT_EQ(0, run(bob, "display function on application 'Sample'", nullptr, &rows));
+  EXPECT_EQ(0, run(bob, "display function on application 'Retail'", nullptr, &rows));
   EXPECT_EQ(1u, rows);
   // Arguments and the output's free.
   QORXYARLOUTPUT *out = nullptr;
@@ -109,13 +109,13 @@ TEST_F(YarlServerTest, SessionsFollowLogInActivationAndLogOut) {
   QORHCTX admin = login("admin", "sup3r-secret");
   QORHCTX ann = login("ann", "ann-pw");
   QORHCTX bob = login("bob", "bob-pw");
-  ASSERT_EQ(0, QorSetActive(bob, "Sample", "Basic", nullptr));
-  EXPECT_EQ((std::vector<std::string>{"admin 1   " + qortest::LogIn(), "ann 2   " + qortest::LogIn(), "bob 3 Sample Basic " + qortest::LogIn()}),
+  ASSERT_EQ(0, QorSetActive(bob, "Retail", "Brews", nullptr));
+  EXPECT_EQ((std::vector<std::string>{"admin 1   " + qortest::LogIn(), "ann 2   " + qortest::LogIn(), "bob 3 Retail Brews " + qortest::LogIn()}),
             sessions(admin));
 
-  // Ann administers Sample: her own session and those on Sample; Bob only his own.
-  EXPECT_EQ((std::vector<std::string>{"ann 2   " + qortest::LogIn(), "bob 3 Sample Basic " + qortest::LogIn()}), sessions(ann));
-  EXPECT_EQ((std::vector<std::string>{"bob 3 Sample Basic " + qortest::LogIn()}), sessions(bob));
+  // Ann administers Retail: her own session and those on Retail; Bob only his own.
+  EXPECT_EQ((std::vector<std::string>{"ann 2   " + qortest::LogIn(), "bob 3 Retail Brews " + qortest::LogIn()}), sessions(ann));
+  EXPECT_EQ((std::vector<std::string>{"bob 3 Retail Brews " + qortest::LogIn()}), sessions(bob));
   // A number is never given again; a deleted user's session ends with its context.
   ASSERT_EQ(0, QorLogout(ann));
   ann = login("ann", "ann-pw");

@@ -64,7 +64,7 @@ TEST_F(ReportEval, SelectionFormsGiveTheirMembersInOrder) {
       {"Year", "{OUTMBRNAMES}\n<Link (<CHILD(\"Year\"))", "Qtr1,Qtr2,Qtr3,Qtr4"},
       {"Year", "<Link (<DESC(\"Qtr1\"))", "Jan,Feb,Mar"},
       {"Year", "<Link (<IDESC(\"Qtr1\"))", "Qtr1,Jan,Feb,Mar"},
-      {"Product", "<Link (<ICHILD(\"Colas\"))", "Colas,Cola,DietCola,CaffeineFree"},
+      {"Product", "<Link (<ICHILD(\"Juice\"))", "Juice,Yuzu,LiteYuzu,SeedlessYuzu"},
       {"Measures", "\"Sales\"", "Sales"},
       {"Measures", "\"Sales\"\n\"Profit\"", "Sales,Profit"},
       {"Year", "\"Month\"", "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec"},
@@ -73,28 +73,28 @@ TEST_F(ReportEval, SelectionFormsGiveTheirMembersInOrder) {
       {"Measures", "<Link ((<UDA(\"Measures\", \"Expense\")) AND ( <IDESC(\"Profit\")))", "COGS,Marketing,Payroll,Misc"},
       {"Measures", "<Link (( NOT <UDA(\"Measures\", \"Expense\")) AND ( <DESC(\"Margin\")))", "Sales"},
       {"Market", "<Link (((<UDA(\"Market\", \"Coastal\")) OR (<UDA(\"Market\", \"Major\"))) AND ( <IDESC(\"Market\")))",
-       "East,NewYork,Massachusetts,West,California"},
-      {"Market", "<Link ((<GEN(\"Market\", \"City\")) AND ( <IDESC(\"East\")))", "Manhattan,Brooklyn"},
-      {"Market", "<Link ((<LEV(\"Market\", \"0\")) AND ( <IDESC(\"NewYork\")))", "Midtown,Downtown,Brooklyn"},
-      {"Market", "<Link ((<LEVEL(\"Market\",\"1\")) AND ( <IDESC(\"East\")))", "Manhattan"},
-      {"Product", "<Link ((<MATCH(\"Colas\", \"*Cola\")) AND ( <IDESC(\"Product\")))", "Cola,DietCola,DietCola"},
-      {"Product", "<SUPSHARE\n<Link ((<MATCH(\"Colas\", \"*Cola\")) AND ( <IDESC(\"Product\")))\n<SUPSHAREOFF",
-       "Cola,DietCola"},
-      {"Product", "<Link ((<WithAttr(\"Ounces\", >=, \"16\")) AND ( <IDESC(\"Product\")))", "CaffeineFree,Dark,Vanilla"},
-      {"Product", "<Link ((<WithAttr(\"Caffeinated\", =, \"True\")) AND ( <IDESC(\"Product\")))", "Cola,OldFashioned,Dark"},
-      {"Product", "<Link ((<WithAttr(\"PkgType\", !=, \"Bottle\")) AND ( <IDESC(\"Colas\")))", "Cola,DietCola"},
+       "East,Fukuoka,Miyazaki,West,Shizuoka"},
+      {"Market", "<Link ((<GEN(\"Market\", \"City\")) AND ( <IDESC(\"East\")))", "Minamiku,Hakozaki"},
+      {"Market", "<Link ((<LEV(\"Market\", \"0\")) AND ( <IDESC(\"Fukuoka\")))", "Midtown,Downtown,Hakozaki"},
+      {"Market", "<Link ((<LEVEL(\"Market\",\"1\")) AND ( <IDESC(\"East\")))", "Minamiku"},
+      {"Product", "<Link ((<MATCH(\"Juice\", \"*Yuzu\")) AND ( <IDESC(\"Product\")))", "Yuzu,LiteYuzu,LiteYuzu"},
+      {"Product", "<SUPSHARE\n<Link ((<MATCH(\"Juice\", \"*Yuzu\")) AND ( <IDESC(\"Product\")))\n<SUPSHAREOFF",
+       "Yuzu,LiteYuzu"},
+      {"Product", "<Link ((<WithAttr(\"Volume\", >=, \"16\")) AND ( <IDESC(\"Product\")))", "SeedlessYuzu,Malt,Berries"},
+      {"Product", "<Link ((<WithAttr(\"Unsweetened\", =, \"True\")) AND ( <IDESC(\"Product\")))", "Yuzu,PeachAndPear,Malt"},
+      {"Product", "<Link ((<WithAttr(\"Packing\", !=, \"Carton\")) AND ( <IDESC(\"Juice\")))", "Yuzu,LiteYuzu"},
       {"Product",
-       "<Link ((<WithAttr(\"IntroDate\", <, <ToDate(\"mm-dd-yyyy\", \"03-01-1996\"))) AND ( <IDESC(\"Product\")))",
-       "OldFashioned"},
+       "<Link ((<WithAttr(\"LaunchDay\", <, <ToDate(\"mm-dd-yyyy\", \"03-01-1996\"))) AND ( <IDESC(\"Product\")))",
+       "PeachAndPear"},
       {"Product",
-       "<Link ((<WithAttr(\"IntroDate\", >, <ToDate(\"dd-mm-yyyy\", \"25-06-1996\"))) AND ( <IDESC(\"Product\")))",
-       "CaffeineFree,Sasparilla,Dark,Vanilla,Sasparilla"},
-      {"Product", "<SUPSHARE\n<Link ((<WithAttr(\"Ounces\", \x8a\xdc\x82\xde, \"Small\")) AND ( <IDESC(\"Product\")))",
-       "Cola,DietCola,CaffeineFree,OldFashioned,Sasparilla"},
-      {"Product", "<Link (( NOT <WithAttr(\"Ounces\", \x8a\xdc\x82\xde, \"Small\")) AND ( <DESC(\"Cream\")))",
-       "Dark,Vanilla"},
-      {"Market", "<Link ((<WithAttr(\"Population\", >, \"10000000\")) AND ( <IDESC(\"Market\")))",
-       "NewYork,California,Illinois,Ohio"},
+       "<Link ((<WithAttr(\"LaunchDay\", >, <ToDate(\"dd-mm-yyyy\", \"25-06-1996\"))) AND ( <IDESC(\"Product\")))",
+       "SeedlessYuzu,Grapefruit,Malt,Berries,Grapefruit"},
+      {"Product", "<SUPSHARE\n<Link ((<WithAttr(\"Volume\", \x8a\xdc\x82\xde, \"Small\")) AND ( <IDESC(\"Product\")))",
+       "Yuzu,LiteYuzu,SeedlessYuzu,PeachAndPear,Grapefruit"},
+      {"Product", "<Link (( NOT <WithAttr(\"Volume\", \x8a\xdc\x82\xde, \"Small\")) AND ( <DESC(\"Shake\")))",
+       "Malt,Berries"},
+      {"Market", "<Link ((<WithAttr(\"Households\", >, \"10000000\")) AND ( <IDESC(\"Market\")))",
+       "Fukuoka,Shizuoka,Tottori,Oiso"},
       {"Year", "\"Q-T-D\" (\"May\")", "Q-T-D(May)"},
       {"Year", "<Link (\"H-T-D\" (\"Dec\"))", "H-T-D(Dec)"},
       {"Measures", "<Link (NOT NOT <CHILD(\"Ratios\"))", "MarginPct,ProfitPct"},
@@ -123,8 +123,8 @@ TEST_F(ReportEval, AliasesReplaceNamesWhileAsked) {
 }
 
 TEST_F(ReportEval, RowsCombineWithTheFirstDimensionSlowest) {
-  EXPECT_EQ("Actual\tCola\t#Missing\nActual\tDietCola\t#Missing\nBudget\tCola\t#Missing\nBudget\tDietCola\t#Missing\n",
-            run("<PREVIEW <ROW(\"Scenario\",\"Product\") \"Actual\" \"Budget\" \"Cola\" \"DietCola\" !"));
+  EXPECT_EQ("Actual\tYuzu\t#Missing\nActual\tLiteYuzu\t#Missing\nBudget\tYuzu\t#Missing\nBudget\tLiteYuzu\t#Missing\n",
+            run("<PREVIEW <ROW(\"Scenario\",\"Product\") \"Actual\" \"Budget\" \"Yuzu\" \"LiteYuzu\" !"));
   // A row dimension without selections prints itself; page and column dimensions print nothing.
   EXPECT_EQ("Scenario\tJan\t#Missing\n", run("<PAGE(\"Market\") <COLUMN(\"Measures\") <ROW(\"Scenario\") \"East\" "
                                              "\"Sales\" \"Jan\" !"));
@@ -144,11 +144,11 @@ TEST_F(ReportEval, FullScriptCommandsAreAccepted) {
       "\n// Column Members\n\n// Selection rules and output options for dimension: Year\n{OUTALTNAMES}\n<OUTALT\n"
       "<OUTALTSELECT \"Default\"\n<Link (<CHILD(\"Year\"))\n<OUTALTRESET"
       "\n// Row Members\n\n// Selection rules and output options for dimension: Product\n<SUPSHARE\n{OUTMBRNAMES}\n"
-      "<Link (<IDESC(\"Colas\"))\n<SUPSHAREOFF"
+      "<Link (<IDESC(\"Juice\"))\n<SUPSHAREOFF"
       "\n// Top Restrictions\n<TOP(\"Product\", 10, @DATACOL(1))\n\n"
       "// Restrictions\n<RESTRICT (@DATACOL(2) > 1000 AND @DATACOL(1) >= @DATACOL(3) OR (@DATACOL(1) = #Missing))\n"
       "\n<ORDERBY(\"Product\",@DATACOL(1) DESC, @DATACOL(2) ASC)\n!\n\n// End of Report";
-  EXPECT_EQ("Colas\t#Missing\nCola\t#Missing\nDietCola\t#Missing\nCaffeineFree\t#Missing\n", run(script));
+  EXPECT_EQ("Juice\t#Missing\nYuzu\t#Missing\nLiteYuzu\t#Missing\nSeedlessYuzu\t#Missing\n", run(script));
 }
 
 TEST_F(ReportEval, ErrorsNameTheirLineAndToken) {
@@ -167,10 +167,10 @@ TEST_F(ReportEval, ErrorsNameTheirLineAndToken) {
       {"<OUTALTSELECT \"Nope\" !", 1, "Nope"},
       {"<ROW(\"Jan\") !", 1, "Jan"},
       {"<Link ((<CHILD(\"Year\")) AND\n(<CHILD(\"Qtr1\")) !", 2, "!"},
-      {"<Link (<WithAttr(\"Ounces\", ~, \"12\")) !", 1, "~"},
-      {"<Link (<WithAttr(\"Ounces\", =, \"twelve\")) !", 1, "twelve"},
+      {"<Link (<WithAttr(\"Volume\", ~, \"12\")) !", 1, "~"},
+      {"<Link (<WithAttr(\"Volume\", =, \"twelve\")) !", 1, "twelve"},
       {"<Link (<WithAttr(\"Product\", =, \"1\")) !", 1, "Product"},
-      {"<Link (<WithAttr(\"IntroDate\", =, <ToDate(\"yyyy\", \"1996\"))) !", 1, "yyyy"},
+      {"<Link (<WithAttr(\"LaunchDay\", =, <ToDate(\"yyyy\", \"1996\"))) !", 1, "yyyy"},
       {"\"Q-T-D\" (\"Sales\") !", 1, "Sales"},
       {"\"M-T-D\" (\"Jan\") !", 1, "M-T-D"},
       {"<Link (<GEN(\"Year\", \"Decade\")) !", 1, "Decade"},

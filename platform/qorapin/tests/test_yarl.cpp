@@ -16,7 +16,7 @@ class MemoryStore : public YarlStore {
  public:
   std::vector<YarlDefinition> definitions;
   std::vector<YarlSession> sessions;
-  std::vector<std::string> applications{"Sample", "Demo"};
+  std::vector<std::string> applications{"Retail", "Demo"};
   bool broken = false;
   int saves = 0;
 
@@ -59,11 +59,11 @@ YarlCaller supervisor() {
   return c;
 }
 
-// A user holding application administration on Sample only.
-YarlCaller sampleAdmin() {
+// A user holding application administration on Retail only.
+YarlCaller retailAdmin() {
   YarlCaller c;
   c.user = "ann";
-  c.administers = [](const std::string &a) { return strcasecmp(a.c_str(), "sample") == 0; };
+  c.administers = [](const std::string &a) { return strcasecmp(a.c_str(), "retail") == 0; };
   c.supervises = [](const std::string &user) { return user == "admin" || user == "root"; };
   return c;
 }
@@ -97,18 +97,18 @@ TEST(YarlInterpreter, StatementsAcceptedOrRefused) {
   };
   const Case cases[] = {
       // Every form that is accepted, keywords in any case and spread over lines.
-      {"create or replace function 'Sample'.'@ONE' as \r\n'com.x.Fn.one'", true, ""},
+      {"create or replace function 'Retail'.'@ONE' as \r\n'com.x.Fn.one'", true, ""},
       {"CREATE Or Replace FUNCTION '@TWO' as 'a.b'\r\nspec '@TWO(x)'\r\ncomment 'c'\r\nwith property runtime",
        true, ""},
-      {"create or replace macro 'Sample'.'@M'(@a, @b) as \r\n'@a + @b' spec '@M(x)' comment 'sum'", true, ""},
+      {"create or replace macro 'Retail'.'@M'(@a, @b) as \r\n'@a + @b' spec '@M(x)' comment 'sum'", true, ""},
       {"create or replace macro '@G' as 'x'", true, ""},
       {"display function", true, ""},
-      {"display function on application 'Sample'", true, ""},
+      {"display function on application 'Retail'", true, ""},
       {"display macro on application 'demo'", true, ""},
       {"display macro", true, ""},
       {"display session all", true, ""},
-      {"refresh custom definitions on application 'Sample'", true, ""},
-      {"drop function 'Sample'.'@one'", true, ""},
+      {"refresh custom definitions on application 'Retail'", true, ""},
+      {"drop function 'Retail'.'@one'", true, ""},
       {"drop macro '@G'", true, ""},
       // Every scope of logging off and killing; a number names a session that must exist.
       {"alter system logout session 12", false, "Session 12 does not exist"},
@@ -132,8 +132,8 @@ TEST(YarlInterpreter, StatementsAcceptedOrRefused) {
       {"display function;", false, "Syntax error at position 17:"},
       {"display functions", false, "Syntax error at position 9:"},
       {"display session all extra", false, "Syntax error at position 21:"},
-      {"display function on application Sample", false, "Syntax error at position 33:"},
-      {"display function on application 'Sample", false, "Syntax error at position 33:"},
+      {"display function on application Retail", false, "Syntax error at position 33:"},
+      {"display function on application 'Retail", false, "Syntax error at position 33:"},
       {"create function 'x' as 'a.b'", false, "Syntax error at position 8:"},
       {"create or replace function 'x' as 'ab'", false, "Syntax error at position 35:"},
       {"create or replace function 'x' as 'a.b' comment 'c' spec 's'", false, "Syntax error at position 53:"},
@@ -145,7 +145,7 @@ TEST(YarlInterpreter, StatementsAcceptedOrRefused) {
       {"alter system logout session on database 'A'", false, "Syntax error at position 44:"},
       // Unknown names.
       {"display function on application 'Nope'", false, "Application 'Nope' does not exist"},
-      {"drop function 'Sample'.'@missing'", false, "Function 'Sample'.'@missing' does not exist"},
+      {"drop function 'Retail'.'@missing'", false, "Function 'Retail'.'@missing' does not exist"},
       {"drop macro '@ONE'", false, "Macro '@ONE' does not exist"},
       {"create or replace function 'Nope'.'@X' as 'a.b'", false, "Application 'Nope' does not exist"},
       {"refresh custom definitions on application 'Nope'", false, "Application 'Nope' does not exist"},
@@ -175,7 +175,7 @@ TEST(YarlInterpreter, StatementsAcceptedOrRefused) {
 
 TEST(YarlInterpreter, QuotesInsideValuesAreDoubledAndKept) {
   MemoryStore store;
-  ASSERT_TRUE(yarlExecute("create or replace function 'Sample'.'@it''s' as 'a.b' comment 'don''t ('''')'",
+  ASSERT_TRUE(yarlExecute("create or replace function 'Retail'.'@it''s' as 'a.b' comment 'don''t ('''')'",
                           supervisor(), store).ok);
   ASSERT_TRUE(yarlExecute("create or replace macro '@q'(@a, ')') as 'x'", supervisor(), store).ok);
   YarlResult r = yarlExecute("display function", supervisor(), store);
@@ -201,32 +201,32 @@ TEST(YarlInterpreter, ListingsAndStatusesFollowTheDefinitions) {
   // A seeded function of the short form counts as loaded.
   store.definitions = yarlParseDefinitions("-\t@SEEDED\t@SEEDED(x)\r\nDemo\t@DEMO\ttext\r\n");
   const char *made[] = {
-      "create or replace function 'Sample'.'@F' as 'pkg.Cls.m' spec '@F(a)' with property runtime",
+      "create or replace function 'Retail'.'@F' as 'pkg.Cls.m' spec '@F(a)' with property runtime",
       "create or replace function '@GLOBAL' as 'g.h'",
-      "create or replace macro 'Sample'.'@MAC'(a) as '@a'",
+      "create or replace macro 'Retail'.'@MAC'(a) as '@a'",
   };
   for (const char *s : made) ASSERT_TRUE(yarlExecute(s, supervisor(), store).ok) << s;
 
-  YarlResult r = yarlExecute("display function on application 'sample'", supervisor(), store);
+  YarlResult r = yarlExecute("display function on application 'retail'", supervisor(), store);
   ASSERT_EQ(8u, r.columns.size());
   EXPECT_EQ(YARL_NUMBER, r.columns[7].type);
-  ASSERT_EQ(3u, r.rows.size());  // Sample's own, then the global ones; Demo's not
-  EXPECT_EQ((std::vector<std::string>{"Sample", "@F", "pkg.Cls", "m", "@F(a)", "", kYes, "1"}), row(r, 0));
+  ASSERT_EQ(3u, r.rows.size());  // Retail's own, then the global ones; Demo's not
+  EXPECT_EQ((std::vector<std::string>{"Retail", "@F", "pkg.Cls", "m", "@F(a)", "", kYes, "1"}), row(r, 0));
   EXPECT_EQ((std::vector<std::string>{"", "@SEEDED", "", "", "@SEEDED(x)", "", kNo, "2"}), row(r, 1));
   EXPECT_EQ((std::vector<std::string>{"", "@GLOBAL", "g", "h", "", "", kNo, "1"}), row(r, 2));
   EXPECT_EQ(4u, yarlExecute("display function", supervisor(), store).rows.size());
 
-  // Refresh loads Sample's definitions; replacing a loaded one marks it replaced, replacing
+  // Refresh loads Retail's definitions; replacing a loaded one marks it replaced, replacing
   // one not yet loaded leaves it created.
-  ASSERT_TRUE(yarlExecute("refresh custom definitions on application 'Sample'", supervisor(), store).ok);
-  ASSERT_TRUE(yarlExecute("create or replace function 'SAMPLE'.'@f' as 'x.y'", supervisor(), store).ok);
+  ASSERT_TRUE(yarlExecute("refresh custom definitions on application 'Retail'", supervisor(), store).ok);
+  ASSERT_TRUE(yarlExecute("create or replace function 'RETAIL'.'@f' as 'x.y'", supervisor(), store).ok);
   ASSERT_TRUE(yarlExecute("create or replace function '@global' as 'x.y'", supervisor(), store).ok);
-  r = yarlExecute("display function on application 'Sample'", supervisor(), store);
-  EXPECT_EQ((std::vector<std::string>{"Sample", "@f", "x", "y", "", "", kNo, "3"}), row(r, 0));
+  r = yarlExecute("display function on application 'Retail'", supervisor(), store);
+  EXPECT_EQ((std::vector<std::string>{"Retail", "@f", "x", "y", "", "", kNo, "3"}), row(r, 0));
   EXPECT_EQ("1", row(r, 2)[7]);
-  r = yarlExecute("display macro on application 'Sample'", supervisor(), store);
+  r = yarlExecute("display macro on application 'Retail'", supervisor(), store);
   ASSERT_EQ(7u, r.columns.size());
-  EXPECT_EQ((std::vector<std::string>{"Sample", "@MAC", "(a)", "@a", "", "", "2"}), row(r, 0));
+  EXPECT_EQ((std::vector<std::string>{"Retail", "@MAC", "(a)", "@a", "", "", "2"}), row(r, 0));
 
   // A store that cannot be read fails the statement with a message.
   store.broken = true;
@@ -238,20 +238,20 @@ TEST(YarlInterpreter, ListingsAndStatusesFollowTheDefinitions) {
 TEST(YarlInterpreter, ChangesNeedTheRightsOfTheirScope) {
   struct Case {
     const char *statement;
-    bool supervisorOk, sampleAdminOk, plainOk;
+    bool supervisorOk, retailAdminOk, plainOk;
   };
   const Case cases[] = {
-      {"create or replace function 'Sample'.'@A' as 'a.b'", true, true, false},
+      {"create or replace function 'Retail'.'@A' as 'a.b'", true, true, false},
       {"create or replace function 'Demo'.'@A' as 'a.b'", true, false, false},
       {"create or replace macro '@A' as 'x'", true, false, false},
-      {"refresh custom definitions on application 'Sample'", true, true, false},
+      {"refresh custom definitions on application 'Retail'", true, true, false},
       {"refresh custom definitions on application 'Demo'", true, false, false},
       {"display function on application 'Demo'", true, true, true},
       {"display macro", true, true, true},
   };
-  const YarlCaller callers[] = {supervisor(), sampleAdmin(), plainUser()};
+  const YarlCaller callers[] = {supervisor(), retailAdmin(), plainUser()};
   for (const Case &c : cases) {
-    const bool expected[] = {c.supervisorOk, c.sampleAdminOk, c.plainOk};
+    const bool expected[] = {c.supervisorOk, c.retailAdminOk, c.plainOk};
     for (int who = 0; who < 3; ++who) {
       MemoryStore store;
       YarlResult r = yarlExecute(c.statement, callers[who], store);
@@ -265,7 +265,7 @@ TEST(YarlInterpreter, ChangesNeedTheRightsOfTheirScope) {
   // A drop is refused before it is known whether the definition exists.
   MemoryStore store;
   ASSERT_TRUE(yarlExecute("create or replace function '@G' as 'a.b'", supervisor(), store).ok);
-  YarlResult r = yarlExecute("drop function '@G'", sampleAdmin(), store);
+  YarlResult r = yarlExecute("drop function '@G'", retailAdmin(), store);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(1u, yarlExecute("display function", plainUser(), store).rows.size());
 }
@@ -284,17 +284,17 @@ TEST(YarlInterpreter, SessionListShowsWhatTheCallerMaySee) {
     s.kind = "login";
     return s;
   };
-  store.sessions = {session(1, "admin", "", ""), session(2, "ann", "Demo", "Basic"),
-                    session(3, "bob", "Sample", "Basic"), session(7, "carl", "Demo", "Basic")};
+  store.sessions = {session(1, "admin", "", ""), session(2, "ann", "Demo", "Brews"),
+                    session(3, "bob", "Retail", "Brews"), session(7, "carl", "Demo", "Brews")};
   YarlResult r = yarlExecute("display session all", supervisor(), store);
   ASSERT_TRUE(r.ok);
   ASSERT_EQ(11u, r.columns.size());
   ASSERT_EQ(4u, r.rows.size());
   EXPECT_EQ((std::vector<std::string>{"admin", "1", "600", "", "", "0", "", "0", "", "HOST", "login"}), row(r, 0));
-  EXPECT_EQ((std::vector<std::string>{"bob", "3", "600", "Sample", "Basic", "100", "", "0", "", "HOST", "login"}),
+  EXPECT_EQ((std::vector<std::string>{"bob", "3", "600", "Retail", "Brews", "100", "", "0", "", "HOST", "login"}),
             row(r, 2));
-  // Ann administers Sample: she sees her own session and those on Sample.
-  r = yarlExecute("display session all", sampleAdmin(), store);
+  // Ann administers Retail: she sees her own session and those on Retail.
+  r = yarlExecute("display session all", retailAdmin(), store);
   ASSERT_EQ(2u, r.rows.size());
   EXPECT_EQ("ann", r.rows[0][0].text);
   EXPECT_EQ("bob", r.rows[1][0].text);
@@ -331,14 +331,14 @@ TEST(YarlInterpreter, LogoutAndKillReachTheNamedSessionsTheCallerMayActOn) {
     s.number = n;
     s.user = user;
     s.application = app;
-    s.database = *app ? "Basic" : "";
+    s.database = *app ? "Brews" : "";
     s.request = request;
     s.requestStart = 990;
     return s;
   };
   const std::vector<YarlSession> sessions = {session(1, "admin", "", ""), session(2, "ann", "Demo", "calculation"),
-                                             session(3, "bob", "Sample", ""), session(4, "bob", "Demo", "restore"),
-                                             session(5, "bob", "Sample", "import")};
+                                             session(3, "bob", "Retail", ""), session(4, "bob", "Demo", "restore"),
+                                             session(5, "bob", "Retail", "import")};
   struct Case {
     YarlCaller caller;
     const char *statement;
@@ -350,18 +350,18 @@ TEST(YarlInterpreter, LogoutAndKillReachTheNamedSessionsTheCallerMayActOn) {
       {supervisor(), "alter system logout session all", false, {3}, {}, "The session 2 of user 'ann' runs"},
       {supervisor(), "alter system logout session all force", false, {2, 3, 5}, {2, 5}, "The restore of session 4"},
       {supervisor(), "alter system logout session 1", false, {}, {}, "A session cannot log itself off"},
-      {supervisor(), "alter system logout session by user 'BOB' on application 'sample' force", true, {3, 5}, {5}, ""},
-      {supervisor(), "alter system logout session on database 'Demo'.'basic' force", false, {2}, {2}, "The restore of"},
+      {supervisor(), "alter system logout session by user 'BOB' on application 'retail' force", true, {3, 5}, {5}, ""},
+      {supervisor(), "alter system logout session on database 'Demo'.'brews' force", false, {2}, {2}, "The restore of"},
       // killing: only running requests; a restore stays; a number without a request says so
       {supervisor(), "alter system kill request all", false, {}, {2, 5}, "The restore of session 4"},
       {supervisor(), "alter system kill request 2", true, {}, {2}, ""},
       {supervisor(), "alter system kill request 3", false, {}, {}, "The session 3 of user 'bob' runs no request"},
-      {supervisor(), "alter system kill request by user 'bob' on application 'Sample'", true, {}, {5}, ""},
-      // ann administers Sample: its sessions and her own, nothing else
-      {sampleAdmin(), "alter system kill request on application 'Sample'", true, {}, {5}, ""},
-      {sampleAdmin(), "alter system kill request 2", true, {}, {2}, ""},
-      {sampleAdmin(), "alter system logout session 4 force", false, {}, {}, "User 'ann' may not log off session 4"},
-      {sampleAdmin(), "alter system logout session all", false, {}, {}, "User 'ann' may not log off session 1"},
+      {supervisor(), "alter system kill request by user 'bob' on application 'Retail'", true, {}, {5}, ""},
+      // ann administers Retail: its sessions and her own, nothing else
+      {retailAdmin(), "alter system kill request on application 'Retail'", true, {}, {5}, ""},
+      {retailAdmin(), "alter system kill request 2", true, {}, {2}, ""},
+      {retailAdmin(), "alter system logout session 4 force", false, {}, {}, "User 'ann' may not log off session 4"},
+      {retailAdmin(), "alter system logout session all", false, {}, {}, "User 'ann' may not log off session 1"},
       {plainUser(), "alter system kill request by user 'ann'", false, {}, {}, "User 'bob' may not kill the request of session 2"},
       {plainUser(), "alter system logout session 3", true, {3}, {}, ""},
   };
@@ -385,21 +385,21 @@ TEST(YarlInterpreter, AnApplicationsAdministratorLeavesASupervisorsSessionAlone)
   YarlSession root, bob;
   root.number = 6;
   root.user = "root";
-  root.application = "Sample";
+  root.application = "Retail";
   root.request = "calculation";
   bob = root;
   bob.number = 7;
   bob.user = "bob";
   for (const char *statement : {"alter system logout session 6 force", "alter system kill request 6",
-                                "alter system logout session on application 'Sample' force"}) {
+                                "alter system logout session on application 'Retail' force"}) {
     MemoryStore store;
     store.sessions = {root, bob};
-    YarlResult r = yarlExecute(statement, sampleAdmin(), store);
+    YarlResult r = yarlExecute(statement, retailAdmin(), store);
     EXPECT_FALSE(r.ok) << statement;
     EXPECT_TRUE(store.ended.empty() && store.killed.empty()) << statement;
   }
   MemoryStore store;
   store.sessions = {root, bob};
-  EXPECT_TRUE(yarlExecute("alter system logout session 7 force", sampleAdmin(), store).ok);
+  EXPECT_TRUE(yarlExecute("alter system logout session 7 force", retailAdmin(), store).ok);
   EXPECT_EQ(std::vector<uint32_t>{7}, store.ended);
 }

@@ -21,9 +21,9 @@ namespace {
 const char kStore[] =
     "server ALPHA\n"
     "user admin 0xFFFF sup3r-secret\n"
-    "app Sample\n"
-    "db Sample Basic\n"
-    "outline Sample Basic Basic\n"
+    "app Retail\n"
+    "db Retail Brews\n"
+    "outline Retail Brews Brews\n"
     "  dim Year time dense\n"
     "  .Qtr1\n"
     "  ..Jan\n"
@@ -86,7 +86,7 @@ struct Session {
   Session() {
     uint16_t access = 0;
     EXPECT_EQ(0, QorLogin(lib.inst, "ALPHA", "admin", "sup3r-secret", &access, &ctx));
-    EXPECT_EQ(0, QorSetActive(ctx, "Sample", "Basic", &access));
+    EXPECT_EQ(0, QorSetActive(ctx, "Retail", "Brews", &access));
   }
   ~Session() { QorLogout(ctx); }
 

@@ -92,15 +92,15 @@ TEST(OtlQuery, MemberQueriesByCode) {
       {"children in outline order", "Qtr1", {1, 1, 0, 0, 0}, 0, "Jan,Feb,Mar"},
       {"children of a leaf", "Jan", {1, 1, 0, 0, 0}, 0, ""},
       {"children of an unknown member", "Nowhere", {1, 1, 0, 0, 0}, QOR_OTL_STS_NOT_FOUND, ""},
-      {"ancestors nearest first", "Midtown", {14, 1, "Market", 0, 0}, 0, "Manhattan,NewYork,East,Market"},
+      {"ancestors nearest first", "Midtown", {14, 1, "Market", 0, 0}, 0, "Minamiku,Fukuoka,East,Market"},
       {"ancestors in another dimension", "Midtown", {14, 1, "Year", 0, 0}, QOR_OTL_STS_NOT_FOUND, ""},
       {"ancestors of a double-byte name", "\x89\xa1\x95\x6c", {14, 1, 0, 0, 0}, 0,
        "\x93\x8c\x8b\x9e,Japan,Market"},
       {"one member by name, any case", "", {11, 1, "Year", "qtr2", 0}, 0, "Qtr2"},
-      {"one member by alias", "", {11, 4, "Product", "Classic Cola", 0}, 0, "Cola"},
+      {"one member by alias", "", {11, 4, "Product", "Classic Yuzu", 0}, 0, "Yuzu"},
       {"one member by another table's alias", "", {11, 4, 0, "Eastern region", "Long"}, 0, "East"},
       {"no member of that name", "", {11, 1, 0, "Nothing", 0}, 0, ""},
-      {"pattern over names", "", {12, 1, "Product", "*Cola", 0}, 0, "Cola,DietCola,DietCola"},
+      {"pattern over names", "", {12, 1, "Product", "*Yuzu", 0}, 0, "Yuzu,LiteYuzu,LiteYuzu"},
       {"pattern ignores case", "", {12, 1, "Measures", "*pct", 0}, 0, "MarginPct,ProfitPct"},
       {"pattern over default aliases", "", {12, 4, "Year", "Q*", 0}, 0, "Qtr1,Qtr2,Qtr3,Qtr4"},
       {"pattern over one table; gaps match by name", "", {12, 4, "Year", "*quarter", "Long"}, 0, "Qtr1,Qtr2"},
@@ -108,7 +108,7 @@ TEST(OtlQuery, MemberQueriesByCode) {
       {"pattern takes the dimension too", "", {12, 1, "Scenario", "*", 0}, 0, "Scenario,Actual,Budget,Variance"},
       {"pattern needs a dimension", "", {12, 1, 0, "*", 0}, QOR_OTL_STS_ARGUMENT, ""},
       {"pattern over an unknown table", "", {12, 4, "Year", "*", "NoSuch"}, QOR_OTL_STS_TABLE, ""},
-      {"attribute members with groups", "Ounces", {2, 1, 0, 0, 0}, 0, "Small,12,16,Large,20,32"},
+      {"attribute members with groups", "Volume", {2, 1, 0, 0, 0}, 0, "Small,12,16,Large,20,32"},
       {"attribute members of a base dimension", "Market", {2, 1, 0, 0, 0}, QOR_OTL_STS_KIND, ""},
       {"latest-period candidates", "Year", {3, 1, 0, 0, 0}, 0, "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec"},
       {"latest period of no time dimension", "Product", {3, 1, 0, 0, 0}, QOR_OTL_STS_KIND, ""},
@@ -126,10 +126,10 @@ TEST(OtlQuery, OneMemberByNameIsTheStoredOneAndCountsCutTheList) {
   Served &s = served();
   ASSERT_TRUE(s.outline);
   std::vector<uint32_t> found;
-  QORMBRQUERY named = {11, 1, 0, "DietCola", 0};
+  QORMBRQUERY named = {11, 1, 0, "LiteYuzu", 0};
   ASSERT_EQ(0, s.outline->query(nullptr, named, found));
   ASSERT_EQ(1u, found.size());
-  EXPECT_STREQ("Colas", s.outline->member(found[0])->parent->name) << "the stored member, not the shared one";
+  EXPECT_STREQ("Juice", s.outline->member(found[0])->parent->name) << "the stored member, not the shared one";
 
   QORMBRQUERY children = {1, 1, 0, 0, 0};
   struct Row {
@@ -164,7 +164,7 @@ TEST(OtlQuery, MemberRecords) {
       {"MarginPct", 0, 3, 5, 1, 0, "Measures", "Margin as a share of sales"},
       {"Midtown", 0, 5, 0, 4, 0, "Market", "Head office"},
       {"Actual", 0, 2, 0, 0, 0, "Scenario", ""},
-      {"Small", 1, 2, 0, 6, 2, "Ounces", ""},
+      {"Small", 1, 2, 0, 6, 2, "Volume", ""},
       {"Sum", 0, 2, 0, 7, 0, "Attribute Calculations", ""},
   };
   for (const Row &row : rows) {
@@ -180,12 +180,12 @@ TEST(OtlQuery, MemberRecords) {
     EXPECT_STREQ(row.comment, info.comment) << row.name;
   }
   // The shared member of the label-only parent.
-  std::vector<uint32_t> diet;
+  std::vector<uint32_t> lite;
   QORMBRQUERY children = {1, 1, 0, 0, 0};
-  ASSERT_EQ(0, s.outline->query("Diet", children, diet));
-  ASSERT_EQ(2u, diet.size());
+  ASSERT_EQ(0, s.outline->query("Lite", children, lite));
+  ASSERT_EQ(2u, lite.size());
   QORMBRINFO info;
-  s.outline->memberInfo(diet[0], info);
+  s.outline->memberInfo(lite[0], info);
   EXPECT_EQ(3, +info.shareOption);
 }
 
@@ -246,19 +246,19 @@ TEST(OtlQuery, AttributeAssociationsAndValues) {
     int32_t status;
     const char *expected;
   } rows[] = {
-      {0, "Cola", 5, 9, 7, 0, "12,True,03-25-1996,Can"},
-      {0, "CaffeineFree", 5, 9, 7, 0, "16,False,09-26-1996,Bottle"},
-      {0, "NewYork", 5, 9, 7, 0, "21000000"},
-      {0, "Colas", 5, 9, 7, 0, ""},
+      {0, "Yuzu", 5, 9, 7, 0, "12,True,03-25-1996,Jar"},
+      {0, "SeedlessYuzu", 5, 9, 7, 0, "16,False,09-26-1996,Carton"},
+      {0, "Fukuoka", 5, 9, 7, 0, "21000000"},
+      {0, "Juice", 5, 9, 7, 0, ""},
       {0, "Actual", 5, 9, 7, 0, ""},
-      {0, "Product", 4, 8, 7, 0, "Ounces,Caffeinated,IntroDate,PkgType"},
-      {0, "Ounces", 4, 8, 7, 0, "Product"},
-      {0, "Population", 4, 8, 7, 0, "Market"},
+      {0, "Product", 4, 8, 7, 0, "Volume,Unsweetened,LaunchDay,Packing"},
+      {0, "Volume", 4, 8, 7, 0, "Product"},
+      {0, "Households", 4, 8, 7, 0, "Market"},
       {0, "Scenario", 4, 8, 7, 0, ""},
       {0, "Nowhere", 5, 9, 7, QOR_OTL_STS_NOT_FOUND, ""},
-      {1, "Cola", 5, 9, 7, QOR_OTL_STS_ARGUMENT, ""},
-      {0, "Cola", 5, 8, 7, QOR_OTL_STS_ARGUMENT, ""},
-      {0, "Cola", 5, 9, 6, QOR_OTL_STS_ARGUMENT, ""},
+      {1, "Yuzu", 5, 9, 7, QOR_OTL_STS_ARGUMENT, ""},
+      {0, "Yuzu", 5, 8, 7, QOR_OTL_STS_ARGUMENT, ""},
+      {0, "Yuzu", 5, 9, 6, QOR_OTL_STS_ARGUMENT, ""},
   };
   for (const Row &row : rows) {
     QORATTRQUERY q = {};
@@ -274,7 +274,7 @@ TEST(OtlQuery, AttributeAssociationsAndValues) {
 
   QORATTRINFO info;
   ASSERT_EQ(0, s.outline->attributeInfo(s.at("12"), info));
-  EXPECT_STREQ("Ounces", info.dimension);
+  EXPECT_STREQ("Volume", info.dimension);
   EXPECT_EQ(8, +info.attributeType);
   EXPECT_EQ(1, +info.hasValue);
   EXPECT_EQ(12.0, +info.numeric);
@@ -284,14 +284,14 @@ TEST(OtlQuery, AttributeAssociationsAndValues) {
   ASSERT_EQ(0, s.outline->attributeInfo(s.at("03-25-1996"), info));
   EXPECT_EQ(11, +info.attributeType);
   EXPECT_EQ(827712000u, +info.date) << "1996-03-25 00:00 UTC";
-  ASSERT_EQ(0, s.outline->attributeInfo(s.at("Can"), info));
+  ASSERT_EQ(0, s.outline->attributeInfo(s.at("Jar"), info));
   EXPECT_EQ(10, +info.attributeType);
-  EXPECT_STREQ("Can", info.text);
+  EXPECT_STREQ("Jar", info.text);
   ASSERT_EQ(0, s.outline->attributeInfo(s.at("Small"), info));
   EXPECT_EQ(0, +info.hasValue) << "a group carries no value";
-  ASSERT_EQ(0, s.outline->attributeInfo(s.at("PkgType"), info));
-  EXPECT_STREQ("PkgType", info.member);
-  EXPECT_EQ(QOR_OTL_STS_KIND, s.outline->attributeInfo(s.at("Cola"), info));
+  ASSERT_EQ(0, s.outline->attributeInfo(s.at("Packing"), info));
+  EXPECT_STREQ("Packing", info.member);
+  EXPECT_EQ(QOR_OTL_STS_KIND, s.outline->attributeInfo(s.at("Yuzu"), info));
 
   QORATTRSPEC spec;
   s.outline->attributeSpec(spec);

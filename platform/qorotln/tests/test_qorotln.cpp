@@ -70,12 +70,12 @@ TEST(QorOtl, EveryQueryCodeOverTheComposersDatabase) {
   } rows[] = {
       {"8 the dimension itself", "Measures", {8, 1, 0, 0, 0}, 0, "Measures"},
       {"1 children in outline order", "Profit", {1, 1, 0, 0, 0}, 0, "Margin,TotalExpenses"},
-      {"11 one member by name", "", {11, 1, "Product", "Cola", 0}, 0, "Cola"},
+      {"11 one member by name", "", {11, 1, "Product", "Yuzu", 0}, 0, "Yuzu"},
       {"11 one member by alias", "", {11, 4, "Year", "January", 0}, 0, "Jan"},
-      {"14 ancestors nearest first", "Downtown", {14, 1, "Market", 0, 0}, 0, "Manhattan,NewYork,East,Market"},
-      {"12 pattern by name", "", {12, 1, "Market", "*o*", 0}, 0, "NewYork,Midtown,Downtown,Brooklyn,California,Oregon,Illinois,Ohio"},
-      {"12 pattern by alias", "", {12, 4, "Market", "O*", "Default"}, 0, "Oregon,Ohio,\x91\xe5\x8d\xe3"},
-      {"2 group members with children", "IntroDate", {2, 1, 0, 0, 0}, 0,
+      {"14 ancestors nearest first", "Downtown", {14, 1, "Market", 0, 0}, 0, "Minamiku,Fukuoka,East,Market"},
+      {"12 pattern by name", "", {12, 1, "Market", "*o*", 0}, 0, "Fukuoka,Midtown,Downtown,Hakozaki,Shizuoka,Onomichi,Tottori,Oiso"},
+      {"12 pattern by alias", "", {12, 4, "Market", "O*", "Default"}, 0, "Onomichi,Oiso,\x91\xe5\x8d\xe3"},
+      {"2 group members with children", "LaunchDay", {2, 1, 0, 0, 0}, 0,
        "Early,09-27-1995,03-25-1996,04-01-1996,Late,06-26-1996,09-26-1996"},
       {"3 latest-period candidates", "Year", {3, 1, 0, 0, 0}, 0, "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec"},
       {"unknown member", "Nowhere", {1, 1, 0, 0, 0}, QOR_OTL_STS_NOT_FOUND, ""},
@@ -194,14 +194,14 @@ TEST(QorOtl, MemberAndOutlineInformationCalls) {
     types += std::string(i ? "," : "") + attr->dimension + ":" + std::to_string(attr->attributeType);
     QorFree(s.lib.inst, attr);
   }
-  EXPECT_EQ("Ounces:8,Caffeinated:9,IntroDate:11,PkgType:10", types);
+  EXPECT_EQ("Volume:8,Unsweetened:9,LaunchDay:11,Packing:10", types);
   QorOtlFreeMembers(h, count, handles);
   // The member information sheet's 21-byte query of one member's attributes.
-  QORATTRQUERY mine = {0, "Vanilla", QOR_ATTRQ_MEMBER, QOR_ATTRQ_MEMBERS, {}, QOR_ATTRQ_ASSOCIATIONS};
+  QORATTRQUERY mine = {0, "Berries", QOR_ATTRQ_MEMBER, QOR_ATTRQ_MEMBERS, {}, QOR_ATTRQ_ASSOCIATIONS};
   ASSERT_EQ(0, QorOtlQueryAttributes(h, &mine, &count, &handles));
-  EXPECT_EQ("20,False,06-26-1996,Can", names(h, s.lib.inst, count, handles));
+  EXPECT_EQ("20,False,06-26-1996,Jar", names(h, s.lib.inst, count, handles));
   QORATTRINFO *attr = nullptr;
-  EXPECT_EQ(QOR_OTL_STS_KIND, QorOtlGetAttributeInfo(h, member("Vanilla"), &attr));
+  EXPECT_EQ(QOR_OTL_STS_KIND, QorOtlGetAttributeInfo(h, member("Berries"), &attr));
 
   QORATTRSPEC *spec = nullptr;
   ASSERT_EQ(0, QorOtlGetAttributeSpecifications(h, &spec));

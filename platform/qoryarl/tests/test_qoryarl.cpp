@@ -119,7 +119,7 @@ TEST_F(YarlLibraries, RefusedLogInsAndTheirPasswords) {
 
 // Both libraries deliver the same output, each in its own form.
 TEST_F(YarlLibraries, BothLibrariesGiveTheSameOutput) {
-  run("create or replace function 'Sample'.'@ONE' as 'a.b' comment '\x93\xfa\x96\x7b'");
+  run("create or replace function 'Retail'.'@ONE' as 'a.b' comment '\x93\xfa\x96\x7b'");
   run("create or replace function '@TWO' as 'long.class' spec '@TWO(x)' with property runtime");
   YARLSESSIONREC rec = attached();
   uint16_t n = 0, o = 0;
@@ -172,7 +172,7 @@ TEST_F(YarlLibraries, BothLibrariesGiveTheSameOutput) {
   ASSERT_EQ(0, YarlOutputSize(o, &columns, &count));
   EXPECT_EQ(0u, columns + count);
   EXPECT_EQ(YARL_STS_ARGUMENT, YarlOutputDescribe(o, &descriptors));
-  ASSERT_EQ(0, YarLExec(n, "refresh custom definitions on application 'Sample'", 0));
+  ASSERT_EQ(0, YarLExec(n, "refresh custom definitions on application 'Retail'", 0));
   EXPECT_EQ(0u, rec.columnCount + rec.rowCount);
   EXPECT_EQ(YARL_STS_END, YarLOutputFetch(n, 0));
 }

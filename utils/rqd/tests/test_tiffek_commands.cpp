@@ -408,7 +408,7 @@ TEST_F(RqdCommands, ClosingQueriesWithAFailedSave) {
 
 TEST_F(RqdCommands, ApplyQueryChecksThenHandsTheHostTheScript) {
   // No column dimension: 213, nothing sent.
-  Rule(Dimension("Product", RQD_LOCATION_ROW), "Colas");
+  Rule(Dimension("Product", RQD_LOCATION_ROW), "Juice");
   Command("Sheet1", RQD_CMD_APPLY);
   EXPECT_EQ((std::vector<std::string>{Loaded(IDS_RQD_NEED_ROW_AND_COLUMN)}), g_boxes);
   EXPECT_TRUE(host.scripts.empty());
@@ -444,7 +444,7 @@ TEST_F(RqdCommands, ApplyQueryChecksThenHandsTheHostTheScript) {
       "// Column Members\n\n// Selection rules and output options for dimension: Year\n{OUTMBRNAMES}\n"
       "<Link (<DESC(\"Qtr1\"))\n"
       "// Row Members\n\n// Selection rules and output options for dimension: Product\n{OUTMBRNAMES}\n"
-      "<Link (<DESC(\"Colas\"))\n!\n\n// End of Report";
+      "<Link (<DESC(\"Juice\"))\n!\n\n// End of Report";
   EXPECT_EQ(want, host.scripts.back());
   EXPECT_EQ("RequestApplyQuery2 Sheet1", host.calls.back());
 }
@@ -472,10 +472,10 @@ TEST_F(RqdCommands, ApplyAllAndRetrieveAllGoSheetBySheet) {
 TEST_F(RqdCommands, SaveQueryAlwaysTellsTheHostSaveAsNever) {
   sheet->m_location.objectType = RQD_OBJECT_QUERY;
   strcpy(sheet->m_location.server, "srv");
-  strcpy(sheet->m_location.application, "Sample");
-  strcpy(sheet->m_location.database, "Basic");
+  strcpy(sheet->m_location.application, "Retail");
+  strcpy(sheet->m_location.database, "Brews");
   memset(sheet->m_location.name, 'n', sizeof sheet->m_location.name);  // fills its field
-  const std::string told = "CallQuerySave Sheet1 268435456 srv Sample Basic " + std::string(256, 'n');
+  const std::string told = "CallQuerySave Sheet1 268435456 srv Retail Brews " + std::string(256, 'n');
   const struct {
     const char* what;
     int saved;

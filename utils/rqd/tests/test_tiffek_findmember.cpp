@@ -335,13 +335,13 @@ TEST_F(FindAndInfo, HistoryReadsGapsSkipsOtherTypesAndKeeps25) {
   Store("P1", REG_DWORD, &number, sizeof number);
   Store("P2", REG_EXPAND_SZ, "%TEMP%", 7);
   StoreText("P5", "West");
-  Store("P9", REG_SZ, "Ohio", 4);  // stored without its terminator
+  Store("P9", REG_SZ, "Oiso", 4);  // stored without its terminator
   StoreText("P11", std::string(256, 'x'));  // longer than an entry holds
   StoreText("P12", std::string(255, 'y'));
   // in the registry's order of the subkeys, which need not be their numbers
   std::vector<std::string> read = Stored();
   std::sort(read.begin(), read.end());
-  EXPECT_EQ((std::vector<std::string>{"East", "Ohio", "West", std::string(255, 'y')}), read);
+  EXPECT_EQ((std::vector<std::string>{"East", "Oiso", "West", std::string(255, 'y')}), read);
 
   ClearHistory();
   for (const std::string& s : Numbered("q", 0, 30)) StoreText(("P" + s.substr(1)).c_str(), s);
@@ -371,7 +371,7 @@ TEST_F(FindAndInfo, FindShowsHitsInTheMemberTree) {
   } cases[] = {
       {"Market", "", "Mid*", 0, "Midtown", "101", nullptr},  // five generations deep
       {"Market", "", "\x89\xa1*", 0, "\x89\xa1\x95\x6c", "101", nullptr},  // a double-byte name
-      {"Product", "Long", "*recipe", 0, "Cola", "101", nullptr},
+      {"Product", "Long", "*recipe", 0, "Yuzu", "101", nullptr},
       {"Product", "", "*recipe", 0, "", "100", "\xd2\xdd\xca\xde \"*recipe\" \x82\xcd\x8e\x9f\x8c\xb3\x82\xcc\x92\x86\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1 !"},
       {"Year", "", "Qtr?", 0, "Qtr1", "111", nullptr},
       {"Year", "", "Qtr?", 2, "Qtr3", "111", nullptr},
@@ -502,15 +502,15 @@ TEST_F(FindAndInfo, InformationTexts) {
     RqdInfoText which;
     const char* text;
   } cases[] = {
-      {"Cola", RQD_INFO_DIMENSION, "Product"},
-      {"Cola", RQD_INFO_GENERATION, "SKU"},
-      {"Cola", RQD_INFO_LEVEL, ""},
-      {"Cola", RQD_INFO_STORAGE, "\x95\x57\x8f\x80"},
-      {"Cola", RQD_INFO_ALIASES, "Default: Classic Cola\r\nLong: Cola, original recipe"},
-      {"Cola", RQD_INFO_ATTRIBUTES, "Ounces: 12\r\nCaffeinated: True\r\nIntroDate: 03-25-1996\r\nPkgType: Can"},
+      {"Yuzu", RQD_INFO_DIMENSION, "Product"},
+      {"Yuzu", RQD_INFO_GENERATION, "SKU"},
+      {"Yuzu", RQD_INFO_LEVEL, ""},
+      {"Yuzu", RQD_INFO_STORAGE, "\x95\x57\x8f\x80"},
+      {"Yuzu", RQD_INFO_ALIASES, "Default: Classic Yuzu\r\nLong: Yuzu, original recipe"},
+      {"Yuzu", RQD_INFO_ATTRIBUTES, "Volume: 12\r\nUnsweetened: True\r\nLaunchDay: 03-25-1996\r\nPacking: Jar"},
       {"Jan", RQD_INFO_ALIASES, "Default: January\r\n\x93\xfa\x96\x7b\x8c\xea: 1\x8c\x8e"},
       {"Jan", RQD_INFO_LEVEL, "Months"},
-      {"Ohio", RQD_INFO_ATTRIBUTES, "Population: 11000000"},
+      {"Oiso", RQD_INFO_ATTRIBUTES, "Households: 11000000"},
       {"Misc", RQD_INFO_STORAGE, "\x8b\xa4\x97\x4c\x8b\xd6\x8e\x7e"},
       {"Inventory", RQD_INFO_STORAGE, "\xd7\xcd\xde\xd9\x82\xcc\x82\xdd"},
       {"ProfitPct", RQD_INFO_STORAGE, "\x93\xae\x93I\x8cv\x8eZ\xd2\xdd\xca\xde\xa4\x95\xdb\x8a\xc7\x82\xa0\x82\xe8"},
@@ -520,7 +520,7 @@ TEST_F(FindAndInfo, InformationTexts) {
       {"Midtown", RQD_INFO_COMMENT, "Head office"},
       {"Midtown", RQD_INFO_UDAS, ""},
       {"Payroll", RQD_INFO_UDAS, "Expense\r\nFixed"},
-      {"Small", RQD_INFO_DIMENSION, "Ounces"},
+      {"Small", RQD_INFO_DIMENSION, "Volume"},
       {"Small", RQD_INFO_ATTRIBUTES, ""},
       {"Nowhere", RQD_INFO_MEMBER, "Nowhere"},
       {"Nowhere", RQD_INFO_DIMENSION, ""},
@@ -587,13 +587,13 @@ TEST_F(FindAndInfo, SheetButtonsRememberedPageAndKeptSelection) {
     SendMessageA(d.hwnd, PSM_SETCURSEL, 3, 0);
     SendMessageA(d.hwnd, WM_COMMAND, IDCANCEL, 0);
   });
-  form->m_members.FindMember("Cola");
+  form->m_members.FindMember("Yuzu");
   Command(RQD_MSL_MEMBER_INFO);
   EXPECT_EQ("\xd2\xdd\xca\xde\x8f\xee\x95\xf1", first.caption);
   EXPECT_FALSE(first.okVisible);
   EXPECT_FALSE(first.applyShown);
   EXPECT_EQ("\x95\xc2\x82\xb6\x82\xe9", first.closeText);
-  EXPECT_EQ("Cola", first.member);
+  EXPECT_EQ("Yuzu", first.member);
   EXPECT_EQ(2u, first.selStart);
   EXPECT_EQ(5u, first.selEnd);
   EXPECT_EQ(static_cast<UINT>(IDD_RQD_MI_FORMULA), g_rqdMemberInfoPage);
@@ -627,21 +627,21 @@ TEST_F(FindAndInfo, AttributeDimensionsAndLabels) {
   std::vector<std::string> names;
   for (CAttributeDimension* a : product.m_attributeDimensions)
     names.push_back(a->GetName() + "/" + std::to_string(a->GetAttributeType()) + "/" + std::to_string(a->m_members.size()));
-  EXPECT_EQ((std::vector<std::string>{"Ounces/8/6", "Caffeinated/9/2", "IntroDate/11/7", "PkgType/10/2"}), names);
+  EXPECT_EQ((std::vector<std::string>{"Volume/8/6", "Unsweetened/9/2", "LaunchDay/11/7", "Packing/10/2"}), names);
   ASSERT_FALSE(product.m_attributeDimensions.empty());
-  const CAttributeDimension* ounces = product.m_attributeDimensions[0];
+  const CAttributeDimension* volume = product.m_attributeDimensions[0];
   const struct {
     const char* name;
     bool group;
   } groups[] = {{"Small", true}, {"Large", true}, {"12", false}, {"small", false}, {"Nope", false}, {"", false}};
-  for (const auto& g : groups) EXPECT_EQ(g.group, ounces->HasGroupMember(g.name)) << g.name;
+  for (const auto& g : groups) EXPECT_EQ(g.group, volume->HasGroupMember(g.name)) << g.name;
 
-  CRQDDimItemNode attribute("Ounces");
+  CRQDDimItemNode attribute("Volume");
   attribute.SetDimensionType(6);
   attribute.LoadOutlineInfo(form->m_outline, lib.inst);
   EXPECT_TRUE(attribute.m_attributeDimensions.empty());
 
-  EXPECT_EQ(std::string("Ounces (") + Loaded(IDS_RQD_BASE_LABEL) + "Product)", std::string(attribute.AttributeLabel(form->m_outline)));
+  EXPECT_EQ(std::string("Volume (") + Loaded(IDS_RQD_BASE_LABEL) + "Product)", std::string(attribute.AttributeLabel(form->m_outline)));
   EXPECT_EQ("", std::string(attribute.AttributeLabel(0)));
   EXPECT_EQ("", std::string(CRQDDimItemNode("Scenario").AttributeLabel(form->m_outline)));
 
@@ -677,7 +677,7 @@ TEST_F(FindAndInfo, SheetClosedUnderADialogEndsIt) {
       {"member information",
        [](FindAndInfo* t) {
          t->Show("Product");
-         t->form->m_members.FindMember("Cola");
+         t->form->m_members.FindMember("Yuzu");
          t->Command(RQD_MSL_MEMBER_INFO);
        }},
       {"member preview",

@@ -284,7 +284,7 @@ TEST_F(MemberForm, RowDimensionOperationsKeepBothTreesAlike) {
   EXPECT_EQ(RQD_LOCATION_ROW, form->m_location);
   const std::string eastChildren = With("East", IDS_RQD_RULE_CHILDREN);
   // A new filter shows its form at once and takes Market's first attribute with its first value.
-  const std::string f = "Population = 11000000";
+  const std::string f = "Households = 11000000";
   RunSteps(this, "Market",
            {
                {"menu add", [&] { Member("East"); Command(RQD_MSL_ADD_RULE); }, {}, "East"},
@@ -473,7 +473,7 @@ TEST_F(MemberForm, PreviewKeepsTheFirstMaximumNames) {
   Command(RQD_MSL_ADD_RULE);
   SelectRule("East");
   Command(RQD_MSL_RELATION_DESCENDANTS_MEMBER);
-  // East and its descendants: East, NewYork, Manhattan, Midtown, Downtown, Brooklyn, Massachusetts.
+  // East and its descendants: East, Fukuoka, Minamiku, Midtown, Downtown, Hakozaki, Miyazaki.
   const unsigned total = 7;
   struct Case {
     DWORD maximum;

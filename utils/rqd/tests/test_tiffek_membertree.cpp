@@ -32,7 +32,7 @@ std::string DeepFixture() {
   std::string text = otlFixtureText("admin-pw", "reader-pw");
   const std::string midtown = "....Midtown comment=\"Head office\"\n";
   const size_t at = text.find(midtown);
-  if (at != std::string::npos) text.insert(at + midtown.size(), "  .....TimesSquare\n");
+  if (at != std::string::npos) text.insert(at + midtown.size(), "  .....TenjinChika\n");
   return text;
 }
 
@@ -210,9 +210,9 @@ TEST_F(MemberTreeTest, FindLoadsTheWholeAncestorChain) {
     const char* siblings;  // the parent's children
   } cases[] = {
       {"West", TRUE, "Market", "East,West,Central,Japan"},  // loaded already
-      {"NewYork", TRUE, "East", "NewYork,Massachusetts"},    // two generations below the loaded root
-      {"Manhattan", TRUE, "NewYork", "Manhattan,Brooklyn"},  // three
-      {"TimesSquare", TRUE, "Midtown", "TimesSquare"},       // five
+      {"Fukuoka", TRUE, "East", "Fukuoka,Miyazaki"},    // two generations below the loaded root
+      {"Minamiku", TRUE, "Fukuoka", "Minamiku,Hakozaki"},  // three
+      {"TenjinChika", TRUE, "Midtown", "TenjinChika"},       // five
       {"Nowhere", FALSE, nullptr, nullptr},
   };
   for (const Case& c : cases) {
@@ -248,25 +248,25 @@ TEST_F(MemberTreeTest, ExpandAllAndSharedMembersFoundByName) {
   Show(&product, 1);
   HTREEITEM root = tree.GetRootItem();
   tree.ExpandAll(root);
-  EXPECT_EQ("Colas,RootBeer,Cream,Diet", Children(root));
-  EXPECT_EQ("DietCola,Sasparilla", Children(Item("Diet")));
-  for (const char* parent : {"Product", "Colas", "RootBeer", "Cream", "Diet"})
+  EXPECT_EQ("Juice,FruitMix,Shake,Lite", Children(root));
+  EXPECT_EQ("LiteYuzu,Grapefruit", Children(Item("Lite")));
+  for (const char* parent : {"Product", "Juice", "FruitMix", "Shake", "Lite"})
     EXPECT_TRUE(tree.GetItemState(Item(parent), TVIS_EXPANDED) & TVIS_EXPANDED) << parent;
   EXPECT_EQ(14u, tree.GetCount());
 
-  HTREEITEM first = Item("DietCola");
+  HTREEITEM first = Item("LiteYuzu");
   ASSERT_NE(nullptr, first);
-  EXPECT_EQ(Item("Colas"), tree.GetParentItem(first));
-  HTREEITEM second = tree.GetChildItem(Item("Diet"));
+  EXPECT_EQ(Item("Juice"), tree.GetParentItem(first));
+  HTREEITEM second = tree.GetChildItem(Item("Lite"));
   ASSERT_NE(first, second);
   tree.DeleteItem(first);
-  EXPECT_EQ(second, Item("DietCola"));
+  EXPECT_EQ(second, Item("LiteYuzu"));
   tree.DeleteItem(second);
-  EXPECT_EQ(nullptr, Item("DietCola"));
-  tree.DeleteItem(Item("Cream"));
-  EXPECT_EQ(nullptr, Item("Dark"));
-  EXPECT_EQ(nullptr, Item("Cream"));
-  EXPECT_NE(nullptr, Item("Sasparilla"));
+  EXPECT_EQ(nullptr, Item("LiteYuzu"));
+  tree.DeleteItem(Item("Shake"));
+  EXPECT_EQ(nullptr, Item("Malt"));
+  EXPECT_EQ(nullptr, Item("Shake"));
+  EXPECT_NE(nullptr, Item("Grapefruit"));
 }
 
 TEST_F(MemberTreeTest, AliasMenuFollowsTheOutlinesTables) {

@@ -459,8 +459,8 @@ TEST_F(RqdPanes, InformationFormOnASheet) {
   QueryLocation& at = sheet->m_location;
   at.objectType = RQD_OBJECT_QUERY;
   strcpy(at.server, "srv");
-  strcpy(at.application, "Sample");
-  strcpy(at.database, "Basic");
+  strcpy(at.application, "Retail");
+  strcpy(at.database, "Brews");
   strcpy(at.name, "Plan");
   sheet->m_locked = TRUE;
   sheet->m_lockUser = "admin";
@@ -468,7 +468,7 @@ TEST_F(RqdPanes, InformationFormOnASheet) {
   // A refresh the tree's commands ask for shows the change.
   g_rqdFormSteps.refreshInfo(tree);
   EXPECT_EQ("Plan (" + vkt + ")", Field(IDC_RQD_INFO_NAME));
-  EXPECT_EQ("srv:Sample:Basic", Field(IDC_RQD_INFO_LOCATION));
+  EXPECT_EQ("srv:Retail:Brews", Field(IDC_RQD_INFO_LOCATION));
   EXPECT_EQ("", Field(IDC_RQD_INFO_CONNECTION));
   EXPECT_EQ(Loaded(IDS_RQD_YES), Field(IDC_RQD_INFO_MODIFIED));
   EXPECT_EQ(Loaded(IDS_RQD_YES) + ", admin", Field(IDC_RQD_INFO_LOCKED));

@@ -29,15 +29,15 @@ namespace {
 // test looks (IsWindowVisible would then say no for every control).
 bool Shown(HWND control) { return control && (GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-// The standard fixture with query objects: two of Sample's Basic, an older query, one of the
+// The standard fixture with query objects: two of Retail's Brews, an older query, one of the
 // application itself and one of Demo.
 const std::string kQueries = [] {
   std::string fixture = qortest::kFixture;
   fixture.insert(fixture.find("server BETA"),
-                 "object Sample Basic 0x10000000 Alpha q\n"
-                 "object Sample Basic 0x10000000 Beta q\n"
-                 "object Sample Basic 0x10000 Olden w\n"
-                 "object Sample - 0x10000000 AppWide q\n"
+                 "object Retail Brews 0x10000000 Alpha q\n"
+                 "object Retail Brews 0x10000000 Beta q\n"
+                 "object Retail Brews 0x10000 Olden w\n"
+                 "object Retail - 0x10000000 AppWide q\n"
                  "object Demo Main 0x10000000 Gamma q\n");
   return fixture;
 }();
@@ -106,8 +106,8 @@ class QueryDialog : public ::testing::Test {
     start.context = static_cast<uint32_t>(ctx);
     start.objectType = RQD_OBJECT_QUERY;
     strcpy(start.server, "ALPHA");
-    strcpy(start.application, "Sample");
-    strcpy(start.database, "Basic");
+    strcpy(start.application, "Retail");
+    strcpy(start.database, "Brews");
     location = start;
     savedHelp = RQDFrameEntryPoints()->winHelp;
     RQDFrameEntryPoints()->winHelp = RecordHelp;
@@ -134,7 +134,7 @@ class QueryDialog : public ::testing::Test {
                UINT clientSide = 0) {
     seen.clear();
     focus = 0;
-    CQueryObjectDialog shown(&location, mode, &lock, "Sample", "Basic", server.c_str(), "admin",
+    CQueryObjectDialog shown(&location, mode, &lock, "Retail", "Brews", server.c_str(), "admin",
                              serverContext ? static_cast<UINT>(ctx) : 0, fileName, frame, clientSide);
     CQueryObjectDialog* dialog = &shown;
     qortest::DialogWatcher watcher;
@@ -229,11 +229,11 @@ TEST_F(QueryDialog, OkChecksNameApplicationLockBoxAndTheObjectsLock) {
     lock = 7;
     strcpy(fileName, "before");
     QORHCTX ann = 0;
-    if (c.info == kMine) { ASSERT_EQ(0, QorLockObject(ctx, RQD_OBJECT_QUERY, "Sample", "Basic", "Alpha")); }
+    if (c.info == kMine) { ASSERT_EQ(0, QorLockObject(ctx, RQD_OBJECT_QUERY, "Retail", "Brews", "Alpha")); }
     if (c.info == kOthers) {
       uint16_t access = 0;
       ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "ann", "ann-pw", &access, &ann));
-      ASSERT_EQ(0, QorLockObject(ann, RQD_OBJECT_QUERY, "Sample", "Basic", "Alpha"));
+      ASSERT_EQ(0, QorLockObject(ann, RQD_OBJECT_QUERY, "Retail", "Brews", "Alpha"));
     }
     const QORSTS statuses[] = {1030009, 1030010, 1030011, 1051001};
     if (c.info >= kBadName1) QorTestFailCall("QorGetObjectInfo", statuses[c.info - kBadName1]);
@@ -245,9 +245,9 @@ TEST_F(QueryDialog, OkChecksNameApplicationLockBoxAndTheObjectsLock) {
       Send(d, IDOK);
     }, c.message ? std::vector<int>{c.answer} : std::vector<int>{});
     QorTestFailCall(nullptr, 0);
-    if (c.info == kMine) QorUnlockObject(ctx, RQD_OBJECT_QUERY, "Sample", "Basic", "Alpha");
+    if (c.info == kMine) QorUnlockObject(ctx, RQD_OBJECT_QUERY, "Retail", "Brews", "Alpha");
     if (ann) {
-      QorUnlockObject(ann, RQD_OBJECT_QUERY, "Sample", "Basic", "Alpha");
+      QorUnlockObject(ann, RQD_OBJECT_QUERY, "Retail", "Brews", "Alpha");
       QorLogout(ann);
     }
     const std::vector<std::string> messages = Messages();
@@ -270,8 +270,8 @@ TEST_F(QueryDialog, OkChecksNameApplicationLockBoxAndTheObjectsLock) {
     EXPECT_EQ(static_cast<uint32_t>(ctx), location.context);
     EXPECT_EQ(RQD_OBJECT_QUERY, location.objectType);
     EXPECT_EQ("ALPHA", Field(location.server, sizeof location.server));
-    EXPECT_EQ("Sample", Field(location.application, sizeof location.application));
-    EXPECT_EQ("Basic", Field(location.database, sizeof location.database));
+    EXPECT_EQ("Retail", Field(location.application, sizeof location.application));
+    EXPECT_EQ("Brews", Field(location.database, sizeof location.database));
     EXPECT_EQ(c.name, Field(location.name, sizeof location.name));
     EXPECT_STREQ(c.name, fileName);
     EXPECT_EQ(static_cast<UINT>(c.lockBox), lock);
@@ -304,15 +304,15 @@ TEST_F(QueryDialog, ListingsFollowTheSelectionsAndTheWholeApplicationEntry) {
     Send(d, IDC_RQD_QL_OBJECTS, LBN_SELCHANGE);
     Send(d, IDC_RQD_QL_OBJECTS, LBN_DBLCLK);
   });
-  EXPECT_EQ((std::vector<std::string>{"Demo", "Sample"}), applications);
-  EXPECT_EQ((std::vector<std::string>{std::string(rqdString(IDS_RQD_QL_ALL_DATABASES)), "Basic", "Interim"}), databases);
+  EXPECT_EQ((std::vector<std::string>{"Demo", "Retail"}), applications);
+  EXPECT_EQ((std::vector<std::string>{std::string(rqdString(IDS_RQD_QL_ALL_DATABASES)), "Brews", "Interim"}), databases);
   EXPECT_EQ((std::vector<std::string>{"Alpha", "Beta"}), objects);
   EXPECT_EQ(std::string(rqdString(IDS_RQD_QUERY_LABEL)), kind);
   EXPECT_EQ((std::vector<std::string>{"Olden"}), older);
   EXPECT_EQ((std::vector<std::string>{"AppWide"}), appWide);
   ASSERT_EQ(IDOK, result);
   EXPECT_EQ("", Field(location.database, sizeof location.database));
-  EXPECT_EQ("Sample", Field(location.application, sizeof location.application));
+  EXPECT_EQ("Retail", Field(location.application, sizeof location.application));
   EXPECT_EQ("AppWide", Field(location.name, sizeof location.name));
 }
 
@@ -446,7 +446,7 @@ TEST_F(QueryDialog, OneLocalContextPerDialogAndNoneLeftAfterCancel) {
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDC_RQD_QL_FILE_SYSTEM)));
     Send(d, IDC_RQD_QL_SERVER_SIDE);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_RQD_QL_FILE_SYSTEM)));
-    EXPECT_EQ((std::vector<std::string>{"Demo", "Sample"}), Items(d, IDC_RQD_QL_APPLICATIONS, true));
+    EXPECT_EQ((std::vector<std::string>{"Demo", "Retail"}), Items(d, IDC_RQD_QL_APPLICATIONS, true));
     Send(d, IDC_RQD_QL_CLIENT_SIDE);
   });
   EXPECT_EQ(IDCANCEL, result);
@@ -498,7 +498,7 @@ TEST_F(QueryDialog, AServerNameOver30BytesIsRefused) {
   {
     qortest::DialogWatcher watcher;
     watcher.ThenPress(IDOK);
-    CQueryObjectDialog dialog(&location, 1, &lock, "Sample", "Basic", std::string(31, 'S').c_str(), "admin",
+    CQueryObjectDialog dialog(&location, 1, &lock, "Retail", "Brews", std::string(31, 'S').c_str(), "admin",
                               static_cast<UINT>(ctx), fileName, frame, 0);
     dialog.m_instance = lib.inst;
     watcher.Then([&](const qortest::SeenDialog& d) {

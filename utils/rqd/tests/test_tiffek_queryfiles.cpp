@@ -122,12 +122,12 @@ RqdFileQuery FixtureQuery() {
   RqdFileDimension year{"Year", 116, 1, 0, "", {}};
   year.rules.push_back({"Qtr1", 4, 0, "", {}});
   RqdFileDimension product{"Product", 115, 2, 1, "Default", {}};
-  RqdFileRule colas{"Colas", 2, 0, "", {}};
-  RqdFileSubset byName{3, "", 0, 1, "Cola*", {}};
-  byName.children.push_back({1, "", 0, 0, "Diet", {}});
-  colas.subsets.push_back(byName);
-  colas.subsets.push_back({5, "Ounces", 0, 3, "12", {}});
-  product.rules.push_back(colas);
+  RqdFileRule juice{"Juice", 2, 0, "", {}};
+  RqdFileSubset byName{3, "", 0, 1, "Yuzu*", {}};
+  byName.children.push_back({1, "", 0, 0, "Lite", {}});
+  juice.subsets.push_back(byName);
+  juice.subsets.push_back({5, "Volume", 0, 3, "12", {}});
+  product.rules.push_back(juice);
   RqdFileDimension market{"Market", 114, 2, 0, "", {}};
   market.rules.push_back({"East", 0, 0, "", {}});
   // In tree order: page, rows, columns, available.
@@ -222,7 +222,7 @@ class RqdQueryFiles : public ::testing::Test {
     SetEnvironmentVariableA("TEMP", savedTemp.empty() ? nullptr : savedTemp.c_str());
   }
 
-  // The dialog's answer: a local file, or an object of Sample/Basic.
+  // The dialog's answer: a local file, or an object of Retail/Brews.
   void ChooseFile(const std::string& path) {
     g_choice.given = true;
     g_choice.at = QueryLocation();
@@ -238,8 +238,8 @@ class RqdQueryFiles : public ::testing::Test {
     QueryLocation at = {};
     at.context = static_cast<uint32_t>(admin);
     at.objectType = type;
-    strcpy(at.application, "Sample");
-    strcpy(at.database, "Basic");
+    strcpy(at.application, "Retail");
+    strcpy(at.database, "Brews");
     strcpy(at.name, name);
     return at;
   }
@@ -271,7 +271,7 @@ class RqdQueryFiles : public ::testing::Test {
   }
   std::string Stored(const char* name) {
     std::string file = temp + "\\stored.bin";
-    if (QorGetObject(admin, RQD_OBJECT_QUERY, "Sample", "Basic", name, file.c_str(), 0) != 0) return "(none)";
+    if (QorGetObject(admin, RQD_OBJECT_QUERY, "Retail", "Brews", name, file.c_str(), 0) != 0) return "(none)";
     std::string bytes = ReadBytes(file);
     DeleteFileA(file.c_str());
     return bytes;
@@ -279,14 +279,14 @@ class RqdQueryFiles : public ::testing::Test {
   void Store(const char* name, const std::string& bytes) {
     std::string file = temp + "\\put.bin";
     WriteBytes(file, bytes);
-    ASSERT_EQ(0, QorPutObject(admin, RQD_OBJECT_QUERY, "Sample", "Basic", name, file.c_str(), 1));
+    ASSERT_EQ(0, QorPutObject(admin, RQD_OBJECT_QUERY, "Retail", "Brews", name, file.c_str(), 1));
     DeleteFileA(file.c_str());
   }
   // Who holds the object's lock: "" for nobody.
   std::string Holder(const char* name) {
     QOROBJINFO* info = nullptr;
     std::string holder;
-    if (QorGetObjectInfo(admin, RQD_OBJECT_QUERY, "Sample", "Basic", name, &info) == 0 && info && info->locked)
+    if (QorGetObjectInfo(admin, RQD_OBJECT_QUERY, "Retail", "Brews", name, &info) == 0 && info && info->locked)
       holder = std::string(info->user, strnlen(info->user, sizeof info->user));
     if (info) QorFree(lib.inst, info);
     return holder;
@@ -461,7 +461,7 @@ TEST_F(RqdQueryFiles, LocksOfQueryObjectsWithTwoUsers) {
       {"save while holding the lock", save({}), RQD_SAVE_DONE, true, "admin", "", {}, "QA"},
       {"open another user's locked object with lock",
        [&]() {
-         QorLockObject(ann, RQD_OBJECT_QUERY, "Sample", "Basic", "QB");
+         QorLockObject(ann, RQD_OBJECT_QUERY, "Retail", "Brews", "QB");
          return Open(sheet, Object("QB"), TRUE);
        },
        -1, true, "admin", "ann", {IDS_RQD_QUERY_NOT_OPENED}, "QA"},
@@ -474,7 +474,7 @@ TEST_F(RqdQueryFiles, LocksOfQueryObjectsWithTwoUsers) {
        RQD_SAVE_FAILED, true, "admin", "ann", {IDS_RQD_QUERY_NOT_SAVED}, "QA"},
       {"save as to another object: the old one let go",
        [&]() {
-         QorUnlockObject(ann, RQD_OBJECT_QUERY, "Sample", "Basic", "QB");
+         QorUnlockObject(ann, RQD_OBJECT_QUERY, "Retail", "Brews", "QB");
          ChooseObject("QB");
          sheet->m_modified = TRUE;
          return sheet->SaveQueryAs();
@@ -520,8 +520,8 @@ TEST_F(RqdQueryFiles, ReleasingTheComposerUnlocksItsObjects) {
   Store("QC", Encoded(FixtureQuery()));
   ASSERT_EQ(0, Open(sheet, Object("QA"), TRUE));
   ASSERT_EQ(0, Open(other, Object("QB"), FALSE));
-  ASSERT_EQ(0, QorLockObject(ann, RQD_OBJECT_QUERY, "Sample", "Basic", "QC"));
-  ASSERT_EQ(0, QorLockObject(admin, RQD_OBJECT_QUERY, "Sample", "Basic", "QB"));
+  ASSERT_EQ(0, QorLockObject(ann, RQD_OBJECT_QUERY, "Retail", "Brews", "QC"));
+  ASSERT_EQ(0, QorLockObject(admin, RQD_OBJECT_QUERY, "Retail", "Brews", "QB"));
   EXPECT_EQ("admin", Holder("QA"));
   ::DestroyWindow(frame->m_hWnd);
   frame = nullptr;
@@ -777,7 +777,7 @@ TEST_F(RqdQueryFiles, ReleasedUnderADialogTheRoadEndsCleanly) {
         EXPECT_EQ(nullptr, tree->FindWorksheet("Sheet1"));
         EXPECT_EQ(which == "book", tree->FindWorksheet("Sheet2") == nullptr);
       }
-      if (road.road == kSaveAsked) QorUnlockObject(admin, RQD_OBJECT_QUERY, "Sample", "Basic", "Unlocked");
+      if (road.road == kSaveAsked) QorUnlockObject(admin, RQD_OBJECT_QUERY, "Retail", "Brews", "Unlocked");
     }
 }
 
@@ -894,8 +894,8 @@ TEST_F(RqdQueryFiles, EverySavedSettingMarksTheQueryChanged) {
       {"suppress shared off", [](CRQDTreeView* t, HTREEITEM i) { t->SetSuppressShared(i, FALSE); }, true},
       {"rule added", [](CRQDTreeView* t, HTREEITEM i) {
          CRQDRule* rule = new CRQDRule;
-         rule->m_name = "Cola";
-         rule->m_display = "Cola";
+         rule->m_name = "Yuzu";
+         rule->m_display = "Yuzu";
          t->AddRuleTo(t->DimensionItemOf(i), rule);
        }, true},
       {"sort rule added", [](CRQDTreeView* t, HTREEITEM) { t->AddSortItem(1, "Qtr1", 1); }, true},
@@ -969,12 +969,12 @@ TEST_F(RqdQueryFiles, NamesFromTheHostAreCheckedNeverCut) {
     const char* object;
     bool opens;
   } rows[] = {
-      {"whole names", "Sample", "Basic", "Q1", true},
-      {"application of 9 bytes", "SampleXYZ", "Basic", "Q1", false},
-      {"database of 9 bytes", "Sample", "BasicXYZW", "Q1", false},
-      {"object ending in half a character", "Sample", "Basic", "Q1\x83", false},
+      {"whole names", "Retail", "Brews", "Q1", true},
+      {"application of 9 bytes", "RetailXYZ", "Brews", "Q1", false},
+      {"database of 9 bytes", "Retail", "BrewsXYZW", "Q1", false},
+      {"object ending in half a character", "Retail", "Brews", "Q1\x83", false},
       // "ｱ" twice and a lead byte without its trail.
-      {"application ending in half a character", "\xB1\xB1\x83", "Basic", "Q1", false},
+      {"application ending in half a character", "\xB1\xB1\x83", "Brews", "Q1", false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -280,8 +280,8 @@ TEST_F(RqdStructure, NewQueryLaysTheDatabaseOutByType) {
     const char* tiles;
   } rows[] = {
       {"every type present", "Finance", "Plan",
-       "Product Market Scenario | Measures | Year | Ounces (" + base + "Product) Caffeinated (" + base +
-           "Product) IntroDate (" + base + "Product) PkgType (" + base + "Product) Population (" + base +
+       "Product Market Scenario | Measures | Year | Volume (" + base + "Product) Unsweetened (" + base +
+           "Product) LaunchDay (" + base + "Product) Packing (" + base + "Product) Households (" + base +
            "Market) Attribute Calculations",
        "Product Market Scenario Measures Year"},
       {"no attributes", "Finance", "Actual", "Scenario | Measures | Year | ", "Scenario Measures Year"},
@@ -310,13 +310,13 @@ TEST_F(RqdStructure, NewQueryLaysTheDatabaseOutByType) {
   // The dimension items know their types; an attribute dimension its base and value type.
   host.context = static_cast<long>(Login("Finance", "Plan"));
   NewQuery(sheet);
-  auto* ounces = static_cast<CRQDDimItemNode*>(tree->NodeOf(Dim("Ounces")));
-  ASSERT_NE(nullptr, ounces);
-  EXPECT_STREQ("Ounces", ounces->m_name);
-  EXPECT_EQ(6, ounces->m_dimensionType);
-  EXPECT_EQ(8, ounces->m_attributeType);
-  EXPECT_STREQ("Product", ounces->m_baseDimension);
-  EXPECT_EQ(RQD_LOCATION_AVAILABLE, ounces->m_location);
+  auto* volume = static_cast<CRQDDimItemNode*>(tree->NodeOf(Dim("Volume")));
+  ASSERT_NE(nullptr, volume);
+  EXPECT_STREQ("Volume", volume->m_name);
+  EXPECT_EQ(6, volume->m_dimensionType);
+  EXPECT_EQ(8, volume->m_attributeType);
+  EXPECT_STREQ("Product", volume->m_baseDimension);
+  EXPECT_EQ(RQD_LOCATION_AVAILABLE, volume->m_location);
   EXPECT_EQ(7, static_cast<CRQDDimItemNode*>(tree->NodeOf(Dim("Attribute Calculations")))->m_dimensionType);
   EXPECT_EQ(0, qortest::liveBlocks()) << "the dimension records went back";
 }
@@ -382,7 +382,7 @@ TEST_F(RqdStructure, MayADimensionMoveInTheTree) {
       {"rows to columns with sort rules: No", "Measures", C, true, true, true, {IDNO}, 0, 1},
       {"rows to page with rules and sort rules: both asked", "Measures", P, true, true, true, {IDYES, IDYES}, 2, 2},
       {"page to available: sort rules do not matter", "Product", A, true, true, true, {IDYES}, 2, 1},
-      {"from the available list keeps the rules", "Ounces", P, true, false, true, {}, 3, 0},
+      {"from the available list keeps the rules", "Volume", P, true, false, true, {}, 3, 0},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
@@ -737,7 +737,7 @@ TEST_F(RqdStructure, AttributeCalculationsOnTheColumnsAndThePreviewFile) {
   tree->GetTreeCtrl().SelectItem(sheet->m_treeItem);
   EXPECT_FALSE(tree->HasType7Dimension(RQD_LOCATION_COLUMN));
   EXPECT_TRUE(tree->HasType7Dimension(RQD_LOCATION_AVAILABLE));
-  EXPECT_EQ("Ounces", tree->FirstType6DimensionName());
+  EXPECT_EQ("Volume", tree->FirstType6DimensionName());
   ToColumns("Attribute Calculations");
   const std::string file = store.root + "preview.txt";
   SetEnvironmentVariableA("RQDPREVIEWFILE", file.c_str());
@@ -747,7 +747,7 @@ TEST_F(RqdStructure, AttributeCalculationsOnTheColumnsAndThePreviewFile) {
   EXPECT_EQ(1, result);
   const std::string text = qortest::readText(file);
   EXPECT_EQ(0u, text.find("{SUPHEADING} {NOINDENTGEN} {TABDELIM}\r\n<PREVIEW\r\n")) << text;
-  EXPECT_NE(std::string::npos, text.find("<ROW(\"Ounces\")")) << text;
+  EXPECT_NE(std::string::npos, text.find("<ROW(\"Volume\")")) << text;
   EXPECT_EQ(std::string::npos, text.find("Attribute Calculations")) << text;
   // A rule of that dimension knows it.
   CRQDRuleNode* rule = Rule("Attribute Calculations", RQD_RELATION_CHILDREN, "X");
@@ -815,9 +815,9 @@ TEST_F(RqdStructure, AttributeFiltersReadBackApplyAsSaved) {
     uint16_t type;  // as the filter form sets it on choosing the attribute
     const char* value;
   } filters[] = {
-      {false, 5, 5, "IntroDate", RQD_ATTRIBUTE_DATE, "03-25-1996"},
-      {false, 4, 1, "", 0, "Cola*"},
-      {true, 5, 8, "IntroDate", RQD_ATTRIBUTE_DATE, "01-01-1990"},
+      {false, 5, 5, "LaunchDay", RQD_ATTRIBUTE_DATE, "03-25-1996"},
+      {false, 4, 1, "", 0, "Yuzu*"},
+      {true, 5, 8, "LaunchDay", RQD_ATTRIBUTE_DATE, "01-01-1990"},
   };
   HTREEITEM last = nullptr;
   for (const auto& f : filters) {
@@ -832,9 +832,9 @@ TEST_F(RqdStructure, AttributeFiltersReadBackApplyAsSaved) {
   }
   ASSERT_TRUE(sheet->CollectScript());
   const std::string saved = sheet->m_query.m_script;
-  EXPECT_NE(std::string::npos, saved.find("<WithAttr(\"IntroDate\", <, <ToDate(\"mm-dd-yyyy\", \"03-25-1996\"))"))
+  EXPECT_NE(std::string::npos, saved.find("<WithAttr(\"LaunchDay\", <, <ToDate(\"mm-dd-yyyy\", \"03-25-1996\"))"))
       << saved;
-  EXPECT_NE(std::string::npos, saved.find("<WithAttr(\"IntroDate\", >=, <ToDate(\"mm-dd-yyyy\", \"01-01-1990\"))"))
+  EXPECT_NE(std::string::npos, saved.find("<WithAttr(\"LaunchDay\", >=, <ToDate(\"mm-dd-yyyy\", \"01-01-1990\"))"))
       << saved;
 
   RqdFileQuery described;

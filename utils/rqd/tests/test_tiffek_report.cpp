@@ -259,20 +259,20 @@ TEST_F(RqdReport, MemberFiltersSelectTheirMembers) {
     const char* members;
   };
   const uint32_t idesc = RQD_RELATION_DESCENDANTS | RQD_RELATION_SELF;
-  const Filter ounces = {-1, 5, 8, "Ounces", 8, "16"};
-  const Filter caffeinated = {-1, 5, 1, "Caffeinated", 9, "True"};
-  const Filter diet = {-1, 4, 1, "", 0, "Diet*"};
+  const Filter volume = {-1, 5, 8, "Volume", 8, "16"};
+  const Filter unsweetened = {-1, 5, 1, "Unsweetened", 9, "True"};
+  const Filter lite = {-1, 4, 1, "", 0, "Lite*"};
   const Row rows[] = {
-      {"one filter", "Product", 1, idesc, "Product", "", {ounces},
-       "<Link ((<WithAttr(\"Ounces\", >=, \"16\")) AND ( <IDESC(\"Product\")))", "CaffeineFree,Dark,Vanilla"},
-      {"two filters", "Product", 1, idesc, "Product", "", {ounces, caffeinated},
-       "<Link (((<WithAttr(\"Ounces\", >=, \"16\")) OR (<WithAttr(\"Caffeinated\", =, \"True\"))) AND "
+      {"one filter", "Product", 1, idesc, "Product", "", {volume},
+       "<Link ((<WithAttr(\"Volume\", >=, \"16\")) AND ( <IDESC(\"Product\")))", "SeedlessYuzu,Malt,Berries"},
+      {"two filters", "Product", 1, idesc, "Product", "", {volume, unsweetened},
+       "<Link (((<WithAttr(\"Volume\", >=, \"16\")) OR (<WithAttr(\"Unsweetened\", =, \"True\"))) AND "
        "( <IDESC(\"Product\")))",
-       "Cola,CaffeineFree,OldFashioned,Dark,Vanilla"},
-      {"three filters", "Product", 1, idesc, "Product", "", {ounces, caffeinated, diet},
-       "<Link ((((<WithAttr(\"Ounces\", >=, \"16\")) OR (<WithAttr(\"Caffeinated\", =, \"True\"))) OR "
-       "(<MATCH(\"Product\", \"Diet*\"))) AND ( <IDESC(\"Product\")))",
-       "Cola,DietCola,CaffeineFree,OldFashioned,Dark,Vanilla,Diet,DietCola"},
+       "Yuzu,SeedlessYuzu,PeachAndPear,Malt,Berries"},
+      {"three filters", "Product", 1, idesc, "Product", "", {volume, unsweetened, lite},
+       "<Link ((((<WithAttr(\"Volume\", >=, \"16\")) OR (<WithAttr(\"Unsweetened\", =, \"True\"))) OR "
+       "(<MATCH(\"Product\", \"Lite*\"))) AND ( <IDESC(\"Product\")))",
+       "Yuzu,LiteYuzu,SeedlessYuzu,PeachAndPear,Malt,Berries,Lite,LiteYuzu"},
       {"a filter with children", "Measures", 1, idesc, "Profit", "",
        {{-1, 1, 1, "", 0, "Expense"}, {0, 4, 1, "", 0, "M*"}, {1, 4, 1, "", 0, "P*"}},
        "<Link (((<UDA(\"Measures\", \"Expense\") AND ((<MATCH(\"Profit\", \"M*\")) OR (<MATCH(\"Profit\", \"P*\"))))) "
@@ -280,14 +280,14 @@ TEST_F(RqdReport, MemberFiltersSelectTheirMembers) {
        "Marketing,Payroll,Misc"},
       {"a negated generation", "Market", 1, idesc, "East", "", {{-1, 2, 2, "", 0, "City"}},
        "<Link (( NOT <GEN(\"Market\", \"City\")) AND ( <IDESC(\"East\")))",
-       "East,NewYork,Midtown,Downtown,Massachusetts"},
-      {"a date attribute", "Product", 1, idesc, "Product", "", {{-1, 5, 5, "IntroDate", 11, "03-01-1996"}},
-       "<Link ((<WithAttr(\"IntroDate\", <, <ToDate(\"mm-dd-yyyy\", \"03-01-1996\"))) AND ( <IDESC(\"Product\")))",
-       "OldFashioned"},
-      {"does not contain a plain value", "Product", 1, idesc, "Colas", "", {{-1, 5, 10, "Ounces", 8, "12"}},
-       "<Link (( NOT <WithAttr(\"Ounces\", \x8a\xdc\x82\xde, \"12\")) AND ( <IDESC(\"Colas\")))",
-       "Colas,CaffeineFree"},
-      {"a latest-period rule keeps to its period", "Year", 4, 0, "Q-T-D", "May", {diet},
+       "East,Fukuoka,Midtown,Downtown,Miyazaki"},
+      {"a date attribute", "Product", 1, idesc, "Product", "", {{-1, 5, 5, "LaunchDay", 11, "03-01-1996"}},
+       "<Link ((<WithAttr(\"LaunchDay\", <, <ToDate(\"mm-dd-yyyy\", \"03-01-1996\"))) AND ( <IDESC(\"Product\")))",
+       "PeachAndPear"},
+      {"does not contain a plain value", "Product", 1, idesc, "Juice", "", {{-1, 5, 10, "Volume", 8, "12"}},
+       "<Link (( NOT <WithAttr(\"Volume\", \x8a\xdc\x82\xde, \"12\")) AND ( <IDESC(\"Juice\")))",
+       "Juice,SeedlessYuzu"},
+      {"a latest-period rule keeps to its period", "Year", 4, 0, "Q-T-D", "May", {lite},
        "<Link (\"Q-T-D\" (\"May\"))", "Q-T-D(May)"},
   };
   for (const Row& r : rows) {
@@ -534,8 +534,8 @@ class RqdReportServer : public RqdReport {
     Rule(Dimension("Item", RQD_LOCATION_ROW), 1, 4, "Widgets");
     sheet->m_location.context = static_cast<uint32_t>(ctx);
     sheet->m_location.objectType = RQD_OBJECT_QUERY;
-    strcpy(sheet->m_location.application, "Sample");
-    strcpy(sheet->m_location.database, "Basic");
+    strcpy(sheet->m_location.application, "Retail");
+    strcpy(sheet->m_location.database, "Brews");
     temp = store.root + "\\tmp";
     CreateDirectoryA(temp.c_str(), nullptr);
     savedTemp = EnvText("TEMP");
@@ -549,14 +549,14 @@ class RqdReportServer : public RqdReport {
   }
   std::string Stored(const char* name) {
     std::string file = temp + "\\read.txt";
-    if (QorGetObject(ctx, RQD_OBJECT_REPORT, "Sample", "Basic", name, file.c_str(), 0) != 0) return "(none)";
+    if (QorGetObject(ctx, RQD_OBJECT_REPORT, "Retail", "Brews", name, file.c_str(), 0) != 0) return "(none)";
     std::string text = ReadFile(file);
     DeleteFileA(file.c_str());
     return text;
   }
   bool Locked(const char* name) {
     QOROBJINFO* info = nullptr;
-    bool locked = QorGetObjectInfo(ctx, RQD_OBJECT_REPORT, "Sample", "Basic", name, &info) == 0 && info->locked;
+    bool locked = QorGetObjectInfo(ctx, RQD_OBJECT_REPORT, "Retail", "Brews", name, &info) == 0 && info->locked;
     if (info) QorFree(lib.inst, info);
     return locked;
   }
@@ -583,7 +583,7 @@ TEST_F(RqdReportServer, RefusedUnderAnotherUsersLock) {
   QORHCTX ann = 0;
   uint16_t access = 0;
   ASSERT_EQ(0, QorLogin(lib.inst, "ALPHA", "ann", "ann-pw", &access, &ann));
-  ASSERT_EQ(0, QorLockObject(ann, RQD_OBJECT_REPORT, "Sample", "Basic", "Members"));
+  ASSERT_EQ(0, QorLockObject(ann, RQD_OBJECT_REPORT, "Retail", "Brews", "Members"));
   strcpy(sheet->m_location.name, "Members");
   std::string before = Stored("Members");
   EXPECT_NE(0, sheet->SaveReportScript());
@@ -592,7 +592,7 @@ TEST_F(RqdReportServer, RefusedUnderAnotherUsersLock) {
   EXPECT_EQ(before, Stored("Members"));
   EXPECT_NE(std::string::npos, before.find("<MEMBERS>"));
   EXPECT_EQ(0, CountFiles(temp, "QOR*.TMP"));
-  QorUnlockObject(ann, RQD_OBJECT_REPORT, "Sample", "Basic", "Members");
+  QorUnlockObject(ann, RQD_OBJECT_REPORT, "Retail", "Brews", "Members");
   QorLogout(ann);
 }
 

@@ -102,7 +102,7 @@ TEST(ObjectSelectionParse, FileDialogBuffers) {
 TEST(ObjectSelectionParse, NoMemoryIsReportedAndLeavesNoList) {
   g_failAlloc = true;
   EXPECT_EQ(8, parse(multi("C:\\w", {"a"}), 5, 0).status);
-  EXPECT_EQ(8, split("Basic Calc", 1).status);
+  EXPECT_EQ(8, split("Brews Calc", 1).status);
   g_failAlloc = false;
 }
 
@@ -115,8 +115,8 @@ TEST(ObjectSelectionParse, TypedNames) {
     std::string text;
     Strings names;
   } rows[] = {
-      {"two names", "Basic Calc", {"Basic", "Calc"}},
-      {"runs of blanks", "  Basic   Calc  ", {"Basic", "Calc"}},
+      {"two names", "Brews Calc", {"Brews", "Calc"}},
+      {"runs of blanks", "  Brews   Calc  ", {"Brews", "Calc"}},
       {"only blanks", "   ", {}},
       {"empty", "", {}},
       {"a word over an entry", std::string(130, 'w') + " x", {std::string(120, 'w'), "x"}},
@@ -162,7 +162,7 @@ TEST(ObjectSelectionParse, PathCharactersAreFoundInWholeCharactersOnly) {
     const char* name;
     bool has;
   } rows[] = {
-      {"Basic", false}, {"a.b", true}, {"a\\b", true}, {"a:b", true},
+      {"Brews", false}, {"a.b", true}, {"a\\b", true}, {"a:b", true},
       {"\x83\x5c\x83\x5c", false}, {"\x83\x5c.", true}, {"\x83", false}, {"", false},
   };
   for (const Row& r : rows) EXPECT_EQ(r.has, admNameHasPathChar(r.name)) << r.name;

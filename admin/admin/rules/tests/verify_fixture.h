@@ -5,7 +5,7 @@
 #include "dat_model.h"
 #include "out_model.h"
 
-// Dimensions (generation 2): Product > Drinks > Cola, Tea; Food (sparse); Market > East,
+// Dimensions (generation 2): Product > Drinks > Yuzu, Tea; Food (sparse); Market > East,
 // West (sparse); Measures > Sales (dense); Size (attribute, text); Weight (attribute,
 // numeric). Not case-sensitive.
 inline OutlineMember* verifyAddMember(OutlineMember* parent, const char* name) {
@@ -23,7 +23,7 @@ inline OutlineMember* verifyFixtureOutline() {
   OutlineMember* product = verifyAddMember(root, "Product");
   product->storage = OUT_STORAGE_SPARSE;
   OutlineMember* drinks = verifyAddMember(product, "Drinks");
-  verifyAddMember(drinks, "Cola");
+  verifyAddMember(drinks, "Yuzu");
   verifyAddMember(drinks, "Tea");
   verifyAddMember(product, "Food");
   OutlineMember* market = verifyAddMember(root, "Market");

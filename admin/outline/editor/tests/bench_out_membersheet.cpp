@@ -54,7 +54,7 @@ TEST_F(MemberSheetBench, FiveThousandMembers) {
   const std::string among = std::to_string(kMembers);
   HWND editor = nullptr, draw = nullptr;
   OutlineDocument *doc = nullptr;
-  outtest::openBasicEditor(&editor, &doc, &draw);
+  outtest::openBrewsEditor(&editor, &doc, &draw);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(editor && doc && draw) << "the editor opened";
   for (uint32_t &option : doc->confirmOptions) option = 0;

@@ -1,5 +1,5 @@
 // The outline's whole open and save road under Wine on outlines of 10^5 and 10^6 members: the
-// console opens Sample:Basic:Basic from the embedded server's browser, 10^5 edits go through
+// console opens Retail:Brews:Brews from the embedded server's browser, 10^5 edits go through
 // the tree operations (renames, adds, one move of many members), and File > Save runs the
 // verification, the check before the save with its restructure request, the numbering, the
 // write, the put and the server's restructure. Wall and CPU time per phase, next to a plain
@@ -34,9 +34,9 @@ using namespace objtest;
 const char kStore[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-outline Sample Basic Basic
+app Retail
+db Retail Brews
+outline Retail Brews Brews
   dim Year time dense
   .Q1
   .Q2
@@ -49,7 +49,7 @@ outline Sample Basic Basic
   .Actual
   .Budget
 end
-datastatus Sample Basic 1
+datastatus Retail Brews 1
 )";
 
 double cpuSeconds() {
@@ -126,12 +126,12 @@ int timedWrite(HWND editor, AdmObjectRecord *target) {
 }
 const AdmEditorOverride kTimedWriter = {outOpenEditor, timedWrite, outSetWindowTitle};
 
-// Sample:Basic's outline file where the store keeps it, by the store's own layout.
+// Retail:Brews's outline file where the store keeps it, by the store's own layout.
 std::string storedOutlinePath() {
   auto objectPath = reinterpret_cast<decltype(&::QorTestObjectPath)>(
       reinterpret_cast<void *>(GetProcAddress(LoadLibraryA("QORAPIN.dll"), "QorTestObjectPath")));
   char path[MAX_PATH * 2];
-  if (!objectPath || objectPath("ALPHA", QOR_OBJ_OUTLINE, "Sample", "Basic", "Basic", path, sizeof path) != 0)
+  if (!objectPath || objectPath("ALPHA", QOR_OBJ_OUTLINE, "Retail", "Brews", "Brews", path, sizeof path) != 0)
     return std::string();
   return path;
 }
@@ -221,10 +221,10 @@ class OutlineSaveRoadBench : public outtest::OutlineOnStore {
     if (!browser) return nullptr;
     HWND objects = timed("  browse", [&] {
       activate(browser);
-      browse(browser, "Sample", "Basic");
+      browse(browser, "Retail", "Brews");
       return GetDlgItem(browser, ADM_FOLDER_OBJECTS);
     });
-    LRESULT at = SendMessageA(objects, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Basic"));
+    LRESULT at = SendMessageA(objects, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Brews"));
     if (at < 0) return nullptr;
     SendMessageA(objects, LB_SETCURSEL, at, 0);
     timed("  command", [&] { SendMessageA(browser, WM_COMMAND, ADM_FOLDER_OPEN, 0); });

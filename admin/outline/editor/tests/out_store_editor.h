@@ -1,4 +1,4 @@
-// The outline editor opened in a running console on the store's outline Sample:Basic:Basic
+// The outline editor opened in a running console on the store's outline Retail:Brews:Brews
 // (new and empty when the store has none), as the Wine tests of its windows and commands need.
 #ifndef OUT_STORE_EDITOR_H
 #define OUT_STORE_EDITOR_H
@@ -15,13 +15,13 @@
 namespace outtest {
 
 // The editor's MDI child, its document and its draw window, or a failed assertion.
-inline void openBasicEditor(HWND *editor, OutlineDocument **doc, HWND *draw) {
+inline void openBrewsEditor(HWND *editor, OutlineDocument **doc, HWND *draw) {
   auto *r = static_cast<AdmObjectRecord *>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
   memset(r, 0, sizeof *r);
   r->kind = ADM_KIND_OUTLINE;
-  strcpy(r->application, "Sample");
-  strcpy(r->database, "Basic");
-  strcpy(r->object, "Basic");
+  strcpy(r->application, "Retail");
+  strcpy(r->database, "Brews");
+  strcpy(r->object, "Brews");
   ASSERT_EQ(0, outOpenEditor(g_hwndMDIClient, r, editor));
   objtest::settle();
   *doc = outGetEditorDocument(*editor);
@@ -52,14 +52,14 @@ class OutlineOnStore : public objtest::ConsoleOnStore {
     objtest::ConsoleOnStore::TearDown();
   }
 
-  // Sample:Basic's outline opened from the browser's object list: its editor, or none.
+  // Retail:Brews's outline opened from the browser's object list: its editor, or none.
   HWND openFromBrowser() {
     HWND browser = logIn();
     if (!browser) return nullptr;
     activate(browser);
-    browse(browser, "Sample", "Basic");
+    browse(browser, "Retail", "Brews");
     HWND objects = GetDlgItem(browser, ADM_FOLDER_OBJECTS);
-    LRESULT at = SendMessageA(objects, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Basic"));
+    LRESULT at = SendMessageA(objects, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Brews"));
     if (at < 0) return nullptr;
     SendMessageA(objects, LB_SETCURSEL, at, 0);
     SendMessageA(browser, WM_COMMAND, ADM_FOLDER_OPEN, 0);

@@ -65,12 +65,12 @@ class AttrPages : public ::testing::Test {
     ASSERT_NE(nullptr, outtest::wembrick());
     std::string error;
     ASSERT_TRUE(otlDescribeOutline(
-        {"case 1", "dim Product standard sparse", ".Cola attr=12 attr=Can uda=a uda=b",
+        {"case 1", "dim Product standard sparse", ".Yuzu attr=12 attr=Can uda=a uda=b",
          ".Juice attr=Large attr=small uda=x uda=y", ".Tea attr=03-25-1996 attr=True uda=x", ".Water uda=x uda=y",
          "dim Year time dense", ".Jan", "dim Market standard sparse", ".East attr=North", ".West",
-         "dim Ounces attribute:numeric", ".12", ".16", "dim Pkg attribute:text", ".Can", ".Bottle",
+         "dim Volume attribute:numeric", ".12", ".16", "dim Box attribute:text", ".Jar", ".Carton",
          "dim Size attribute:text", ".Large", ".Medium", "dim size attribute:text", ".small", ".tiny",
-         "dim Intro attribute:date", ".03-25-1996", "dim Flag attribute:boolean", ".True", ".False",
+         "dim Debut attribute:date", ".03-25-1996", "dim Flag attribute:boolean", ".True", ".False",
          "dim Region attribute:text", ".North", "dim Color attribute:text", ".Red", "dim Shape attribute:text",
          ".Round"},
         "Db", &doc, &error))
@@ -289,7 +289,7 @@ using Strings = std::vector<std::string>;
 
 TEST_F(AttrPages, DimensionPageMovesRowsAndCommitsTheAssociatedList) {
   const Strings before = dimensionAssociations("Product");
-  ASSERT_EQ((Strings{"Ounces", "Pkg", "Size", "size", "Intro", "Flag"}), before);
+  ASSERT_EQ((Strings{"Volume", "Box", "Size", "size", "Debut", "Flag"}), before);
   run({"Product"}, TAB_DIMENSIONS, [&] {
     EXPECT_EQ("Product", qortest::GetText(GetDlgItem(page(), OUT_AD_NAME)));
     EXPECT_FALSE(visible(OUT_AD_MESSAGE));
@@ -342,15 +342,15 @@ TEST_F(AttrPages, MemberPageListsFullNamesAndKeepsOneMemberPerAttributeDimension
     bool modifies;
   } cases[] = {
       {"numeric and date leaves by full name, text and Boolean by their own", "Tea", {}, false,
-       {"Flag:True", "Intro:Intro_03-25-1996"}, {"03-25-1996", "True"}, false},
-      {"numeric by full name; a second member of Pkg replaces the first", "Cola", {"Bottle"}, false,
-       {"Ounces:Ounces_12", "Pkg:Bottle"}, {"12", "Bottle"}, true},
+       {"Flag:True", "Debut:Intro_03-25-1996"}, {"03-25-1996", "True"}, false},
+      {"numeric by full name; a second member of Box replaces the first", "Yuzu", {"Carton"}, false,
+       {"Volume:Ounces_12", "Box:Carton"}, {"12", "Carton"}, true},
       {"size and Size kept apart in a case-sensitive outline", "Juice", {"tiny"}, false,
        {"Size:Large", "size:tiny"}, {"Large", "tiny"}, true},
       {"the other way round", "Juice", {"Medium"}, false, {"Size:Medium", "size:small"}, {"Medium", "small"}, true},
-      {"an item with children does nothing", "Cola", {"Pkg"}, false, {"Ounces:Ounces_12", "Pkg:Can"}, {"12", "Can"}, false},
-      {"removing with nothing selected still commits the same", "Cola", {}, true,
-       {"Ounces:Ounces_12", "Pkg:Can"}, {"12", "Can"}, true},
+      {"an item with children does nothing", "Yuzu", {"Box"}, false, {"Volume:Ounces_12", "Box:Jar"}, {"12", "Jar"}, false},
+      {"removing with nothing selected still commits the same", "Yuzu", {}, true,
+       {"Volume:Ounces_12", "Box:Jar"}, {"12", "Jar"}, true},
   };
   bool first = true;
   for (const Case& c : cases) {
@@ -360,7 +360,7 @@ TEST_F(AttrPages, MemberPageListsFullNamesAndKeepsOneMemberPerAttributeDimension
     first = false;
     run({c.member}, TAB_MEMBER_ATTRS, [&] {
       EXPECT_EQ(c.member, qortest::GetText(GetDlgItem(page(), OUT_MA_NAME)));
-      EXPECT_EQ((Strings{"Ounces", "Pkg", "Size", "size", "Intro", "Flag"}), treeRoots());
+      EXPECT_EQ((Strings{"Volume", "Box", "Size", "size", "Debut", "Flag"}), treeRoots());
       for (const char* name : c.doubleClicks) doubleClick(name);
       if (c.removeWithoutSelection) {
         EXPECT_FALSE(enabled(OUT_MA_REMOVE));
@@ -378,19 +378,19 @@ TEST_F(AttrPages, MemberPageListsFullNamesAndKeepsOneMemberPerAttributeDimension
 }
 
 TEST_F(AttrPages, MemberPageRemovesTheSelectedRowAndNamesTheTreeSelection) {
-  run({"Cola"}, TAB_MEMBER_ATTRS, [&] {
+  run({"Yuzu"}, TAB_MEMBER_ATTRS, [&] {
     HWND tree = GetDlgItem(page(), OUT_MA_AVAILABLE);
     TreeView_SelectItem(tree, treeItem("16"));
     EXPECT_EQ("Ounces_16", qortest::GetText(GetDlgItem(page(), OUT_MA_ATTR_NAME)));
-    TreeView_SelectItem(tree, treeItem("Pkg"));
-    EXPECT_EQ("Pkg", qortest::GetText(GetDlgItem(page(), OUT_MA_ATTR_NAME)));
-    pick(OUT_MA_ASSOCIATED, "Pkg:Can");
+    TreeView_SelectItem(tree, treeItem("Box"));
+    EXPECT_EQ("Box", qortest::GetText(GetDlgItem(page(), OUT_MA_ATTR_NAME)));
+    pick(OUT_MA_ASSOCIATED, "Box:Jar");
     EXPECT_TRUE(enabled(OUT_MA_REMOVE));
     click(OUT_MA_REMOVE);
-    EXPECT_EQ((Strings{"Ounces:Ounces_12"}), rows(OUT_MA_ASSOCIATED));
+    EXPECT_EQ((Strings{"Volume:Ounces_12"}), rows(OUT_MA_ASSOCIATED));
     EXPECT_EQ(0, selectedRow(OUT_MA_ASSOCIATED));
   });
-  EXPECT_EQ((Strings{"12"}), associations("Cola"));
+  EXPECT_EQ((Strings{"12"}), associations("Yuzu"));
 }
 
 TEST_F(AttrPages, CombinationRowsAreCutAtCharacterBoundariesBeforeTheCombination) {
@@ -398,13 +398,13 @@ TEST_F(AttrPages, CombinationRowsAreCutAtCharacterBoundariesBeforeTheCombination
   // 60 double-byte characters whose trail byte 0x5C is also a backslash.
   std::string wide;
   for (int i = 0; i < 60; i++) wide += "\x95\x5c";
-  ASSERT_EQ(0, outAddCombinationAlias(member("Cola"), 0, longAlias.c_str(), "Cola->East"));
-  ASSERT_EQ(0, outAddCombinationAlias(member("Cola"), 0, wide.c_str(), "Cola->West"));
-  ASSERT_EQ(0, outAddCombinationAlias(member("Cola"), 0, "Short", "Cola->Jan"));
-  run({"Cola"}, TAB_COMBINATIONS, [&] {
+  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, longAlias.c_str(), "Yuzu->East"));
+  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, wide.c_str(), "Yuzu->West"));
+  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "Short", "Yuzu->Jan"));
+  run({"Yuzu"}, TAB_COMBINATIONS, [&] {
     const Strings shown = rows(OUT_AC_LIST);
     ASSERT_EQ(3u, shown.size());
-    const std::string combos[] = {"Cola->East", "Cola->West", "Cola->Jan"};
+    const std::string combos[] = {"Yuzu->East", "Yuzu->West", "Yuzu->Jan"};
     const std::string aliases[] = {longAlias, wide, "Short"};
     for (int i = 0; i < 2; i++) {
       const size_t tab = shown[i].find('\t');
@@ -419,25 +419,25 @@ TEST_F(AttrPages, CombinationRowsAreCutAtCharacterBoundariesBeforeTheCombination
         EXPECT_EQ(1u, cut.size() % 2) << "a lead byte left without its trail byte";
       }
     }
-    EXPECT_EQ("Short\tCola->Jan", shown[2]);
+    EXPECT_EQ("Short\tYuzu->Jan", shown[2]);
     EXPECT_FALSE(enabled(OUT_AC_EDIT));
     EXPECT_FALSE(enabled(OUT_AC_DELETE));
   });
 }
 
 TEST_F(AttrPages, DeleteAsksAndOnlyYesRemovesTheRow) {
-  ASSERT_EQ(0, outAddCombinationAlias(member("Cola"), 0, "ColaEast", "Cola->East"));
-  ASSERT_EQ(0, outAddCombinationAlias(member("Cola"), 0, "ColaWest", "Cola->West"));
+  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "ColaEast", "Yuzu->East"));
+  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "ColaWest", "Yuzu->West"));
   DialogWatcher watcher;
   std::vector<SeenDialog> questions;
-  prepare({"Cola"}, TAB_COMBINATIONS, [&] {
+  prepare({"Yuzu"}, TAB_COMBINATIONS, [&] {
     pickRow(OUT_AC_LIST, 1);
     EXPECT_TRUE(enabled(OUT_AC_DELETE));
     click(OUT_AC_DELETE);
     EXPECT_EQ(2u, rows(OUT_AC_LIST).size());
     EXPECT_EQ(1, selectedRow(OUT_AC_LIST));
     click(OUT_AC_DELETE);
-    EXPECT_EQ((Strings{"ColaEast\tCola->East"}), rows(OUT_AC_LIST));
+    EXPECT_EQ((Strings{"ColaEast\tYuzu->East"}), rows(OUT_AC_LIST));
     EXPECT_EQ(0, selectedRow(OUT_AC_LIST));
   }, watcher);
   watcher.Then([&](const SeenDialog& d) {
@@ -454,7 +454,7 @@ TEST_F(AttrPages, DeleteAsksAndOnlyYesRemovesTheRow) {
   ASSERT_EQ(2u, questions.size());
   EXPECT_EQ(outtest::resourceString(125), questions[0].text);
   EXPECT_EQ(outtest::resourceString(122), questions[0].caption);
-  EXPECT_EQ("ColaEast=Cola->East", combinationsOf("Cola"));
+  EXPECT_EQ("ColaEast=Yuzu->East", combinationsOf("Yuzu"));
 }
 
 // What the sheet's Cancel finds: a copy taken exactly when the page was shown with one
@@ -467,12 +467,12 @@ TEST_F(AttrPages, CombinationPageTellsTheSheetWhetherItTookACopy) {
     bool saved;
     const char* copy;
   } cases[] = {
-      {"never shown", "Cola", TAB_UDAS, IDCANCEL, false, ""},
+      {"never shown", "Yuzu", TAB_UDAS, IDCANCEL, false, ""},
       {"shown on an empty list", "Tea", TAB_COMBINATIONS, IDCANCEL, true, ""},
-      {"shown on a list", "Cola", TAB_COMBINATIONS, IDCANCEL, true, "ColaEast=Cola->East"},
-      {"OK hands the copy back", "Cola", TAB_COMBINATIONS, IDOK, false, ""},
+      {"shown on a list", "Yuzu", TAB_COMBINATIONS, IDCANCEL, true, "ColaEast=Yuzu->East"},
+      {"OK hands the copy back", "Yuzu", TAB_COMBINATIONS, IDOK, false, ""},
   };
-  ASSERT_EQ(0, outAddCombinationAlias(member("Cola"), 0, "ColaEast", "Cola->East"));
+  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "ColaEast", "Yuzu->East"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     outFreeCombinationAliases(context.savedCombinations);
@@ -508,15 +508,15 @@ TEST_F(AttrPages, UdaPageEditsOneMemberOrTheWholeSelection) {
   over = kept + "\x93\x8c";
   const std::string keptList = "a,b," + kept;
   const Case cases[] = {
-      {"one member: 80 double-byte characters whole, 81 refused", {"Cola"}, {"a", "b"},
+      {"one member: 80 double-byte characters whole, 81 refused", {"Yuzu"}, {"a", "b"},
        {{nullptr, over.c_str(), OUT_UDA_ADD, OUT_STR_UDA_INVALID}, {nullptr, kept.c_str(), OUT_UDA_ADD, 0},
         {kept.c_str(), over.c_str(), OUT_UDA_CHANGE, OUT_STR_UDA_INVALID}},
        {"a", "b", kept}, {keptList.c_str()}},
-      {"one member: remove a, add c", {"Cola"}, {"a", "b"},
+      {"one member: remove a, add c", {"Yuzu"}, {"a", "b"},
        {{"a", nullptr, OUT_UDA_DELETE, 0}, {nullptr, "c", OUT_UDA_ADD, 0}}, {"b", "c"}, {"b,c"}},
-      {"one member: a name it has", {"Cola"}, {"a", "b"}, {{nullptr, "B", OUT_UDA_ADD, 0}, {nullptr, "b", OUT_UDA_ADD, 227}},
+      {"one member: a name it has", {"Yuzu"}, {"a", "b"}, {{nullptr, "B", OUT_UDA_ADD, 0}, {nullptr, "b", OUT_UDA_ADD, 227}},
        {"a", "B", "b"}, {"a,b,B"}},
-      {"one member: empty and invalid names", {"Cola"}, {"a", "b"},
+      {"one member: empty and invalid names", {"Yuzu"}, {"a", "b"},
        {{"a", "", OUT_UDA_CHANGE, 226}, {"a", "(x", OUT_UDA_CHANGE, 229}}, {"a", "b"}, {"a,b"}},
       {"three members: only x shown, z to all", {"Juice", "Tea", "Water"}, {"x"}, {{nullptr, "z", OUT_UDA_ADD, 0}},
        {"x", "z"}, {"x,y,z", "x,z", "x,y,z"}},
@@ -593,23 +593,23 @@ TEST_F(AttrPages, AMoveNeverCarriesOneMembersValuesIntoAnother) {
          EXPECT_EQ((Strings{"Region"}), dimensionAssociations("Market"));
          EXPECT_EQ(7u, dimensionAssociations("Product").size());
        }},
-      {"member attributes; the tree follows the new dimension", "Cola", "East", TAB_MEMBER_ATTRS, TAB_MEMBER_ATTRS,
-       [&] { doubleClick("Bottle"); },
+      {"member attributes; the tree follows the new dimension", "Yuzu", "East", TAB_MEMBER_ATTRS, TAB_MEMBER_ATTRS,
+       [&] { doubleClick("Carton"); },
        [&] {
          EXPECT_EQ((Strings{"Region"}), treeRoots());
          EXPECT_EQ((Strings{"Region:North"}), rows(OUT_MA_ASSOCIATED));
        },
        [&] {
-         EXPECT_EQ((Strings{"12", "Bottle"}), associations("Cola"));
+         EXPECT_EQ((Strings{"12", "Carton"}), associations("Yuzu"));
          EXPECT_EQ((Strings{"North"}), associations("East"));
        }},
-      {"member attributes, another tab shown at the move", "Cola", "Juice", TAB_MEMBER_ATTRS, TAB_UDAS,
+      {"member attributes, another tab shown at the move", "Yuzu", "Juice", TAB_MEMBER_ATTRS, TAB_UDAS,
        [&] { doubleClick("16"); }, [] {},
        [&] {
-         EXPECT_EQ((Strings{"16", "Can"}), associations("Cola"));
+         EXPECT_EQ((Strings{"16", "Jar"}), associations("Yuzu"));
          EXPECT_EQ((Strings{"Large", "small"}), associations("Juice"));
        }},
-      {"combination aliases", "Cola", "Juice", TAB_COMBINATIONS, TAB_COMBINATIONS,
+      {"combination aliases", "Yuzu", "Juice", TAB_COMBINATIONS, TAB_COMBINATIONS,
        [&] {
          watcher->ThenPress(IDYES);
          pickRow(OUT_AC_LIST, 0);
@@ -623,23 +623,23 @@ TEST_F(AttrPages, AMoveNeverCarriesOneMembersValuesIntoAnother) {
          EXPECT_STREQ("JuiceWest", context.savedCombinations->alias);
        },
        [&] {
-         EXPECT_EQ("", combinationsOf("Cola"));
+         EXPECT_EQ("", combinationsOf("Yuzu"));
          EXPECT_EQ("JuiceWest=Juice->West", combinationsOf("Juice"));
        }},
-      {"UDAs", "Cola", "Juice", TAB_UDAS, TAB_UDAS,
+      {"UDAs", "Yuzu", "Juice", TAB_UDAS, TAB_UDAS,
        [&] {
          pick(OUT_UDA_LIST, "a");
          click(OUT_UDA_DELETE);
        },
        [&] { EXPECT_EQ((Strings{"x", "y"}), rows(OUT_UDA_LIST)); },
        [&] {
-         EXPECT_EQ("b", udas("Cola"));
+         EXPECT_EQ("b", udas("Yuzu"));
          EXPECT_EQ("x,y", udas("Juice"));
        }},
-      {"member attributes, Add child, Cancel", "Cola", nullptr, TAB_MEMBER_ATTRS, TAB_MEMBER_ATTRS,
-       [&] { doubleClick("Bottle"); }, [] {},
-       [&] { EXPECT_EQ((Strings{"12", "Bottle"}), associations("Cola")); }},
-      {"combination aliases, Add child, Cancel", "Cola", nullptr, TAB_COMBINATIONS, TAB_COMBINATIONS,
+      {"member attributes, Add child, Cancel", "Yuzu", nullptr, TAB_MEMBER_ATTRS, TAB_MEMBER_ATTRS,
+       [&] { doubleClick("Carton"); }, [] {},
+       [&] { EXPECT_EQ((Strings{"12", "Carton"}), associations("Yuzu")); }},
+      {"combination aliases, Add child, Cancel", "Yuzu", nullptr, TAB_COMBINATIONS, TAB_COMBINATIONS,
        [&] {
          watcher->ThenPress(IDYES);
          pickRow(OUT_AC_LIST, 0);
@@ -647,21 +647,21 @@ TEST_F(AttrPages, AMoveNeverCarriesOneMembersValuesIntoAnother) {
          qortest::PumpMessages(20);
        },
        [&] { EXPECT_EQ(0u, context.combinationsSaved); },
-       [&] { EXPECT_EQ("", combinationsOf("Cola")); }},
-      {"UDAs, Add child, Cancel", "Cola", nullptr, TAB_UDAS, TAB_UDAS,
+       [&] { EXPECT_EQ("", combinationsOf("Yuzu")); }},
+      {"UDAs, Add child, Cancel", "Yuzu", nullptr, TAB_UDAS, TAB_UDAS,
        [&] {
          pick(OUT_UDA_LIST, "a");
          click(OUT_UDA_DELETE);
        },
-       [] {}, [&] { EXPECT_EQ("b", udas("Cola")); }},
-      {"UDAs, another tab shown at the move", "Cola", "Juice", TAB_UDAS, TAB_COMBINATIONS,
+       [] {}, [&] { EXPECT_EQ("b", udas("Yuzu")); }},
+      {"UDAs, another tab shown at the move", "Yuzu", "Juice", TAB_UDAS, TAB_COMBINATIONS,
        [&] {
          pick(OUT_UDA_LIST, "b");
          click(OUT_UDA_DELETE);
        },
        [] {},
        [&] {
-         EXPECT_EQ("a", udas("Cola"));
+         EXPECT_EQ("a", udas("Yuzu"));
          EXPECT_EQ("x,y", udas("Juice"));
        }},
   };
@@ -670,7 +670,7 @@ TEST_F(AttrPages, AMoveNeverCarriesOneMembersValuesIntoAnother) {
     SCOPED_TRACE(c.what);
     if (!first) restart();
     first = false;
-    ASSERT_EQ(0, outAddCombinationAlias(member("Cola"), 0, "ColaEast", "Cola->East"));
+    ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "ColaEast", "Yuzu->East"));
     ASSERT_EQ(0, outAddCombinationAlias(member("Juice"), 0, "JuiceWest", "Juice->West"));
     DialogWatcher w;
     watcher = &w;
@@ -699,10 +699,10 @@ TEST_F(AttrPages, AMoveNeverCarriesOneMembersValuesIntoAnother) {
 // Every page names the sheet's member; with QOR_SHOT_DIR set the pages are also saved as
 // pictures: a member with associations, combination aliases and UDAs, and a dense dimension.
 TEST_F(AttrPages, EveryPageNamesTheSheetsMember) {
-  ASSERT_EQ(0, outAddCombinationAlias(member("Cola"), 0, "Cola East", "Cola->East"));
-  ASSERT_EQ(0, outAddCombinationAlias(member("Cola"), 0,
-                                      "\x83\x52\x81\x5b\x83\x89\x93\x8c\x95\x94\x92\x6e\x88\xe6\x82\xcc\x94\xcc\x94\x84\x8d\x87\x8c\x76",
-                                      "Cola->Jan->East"));
+  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "Yuzu East", "Yuzu->East"));
+  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0,
+                                      "\x83\x86\x83\x59\x92\x83\x93\x8c\x95\x94\x92\x6e\x88\xe6\x82\xcc\x94\xcc\x94\x84\x8d\x87\x8c\x76",
+                                      "Yuzu->Jan->East"));
   char dir[MAX_PATH] = "";
   const DWORD n = GetEnvironmentVariableA("QOR_SHOT_DIR", dir, sizeof dir);
   const bool shots = n > 0 && n < sizeof dir;
@@ -716,7 +716,7 @@ TEST_F(AttrPages, EveryPageNamesTheSheetsMember) {
   struct Shown {
     const char* member;
     std::vector<int> tabs;
-  } shown[] = {{"Product", {TAB_DIMENSIONS}}, {"Cola", {TAB_MEMBER_ATTRS, TAB_COMBINATIONS, TAB_UDAS}}};
+  } shown[] = {{"Product", {TAB_DIMENSIONS}}, {"Yuzu", {TAB_MEMBER_ATTRS, TAB_COMBINATIONS, TAB_UDAS}}};
   for (const Shown& s : shown)
     run({s.member}, s.tabs[0], [&] {
       for (int tab : s.tabs) {
@@ -725,8 +725,8 @@ TEST_F(AttrPages, EveryPageNamesTheSheetsMember) {
         EXPECT_EQ(s.member, qortest::GetText(GetDlgItem(page(), nameIds[tab]))) << tab;
         if (tab == TAB_MEMBER_ATTRS) {
           HWND tree = GetDlgItem(page(), OUT_MA_AVAILABLE);
-          TreeView_Expand(tree, treeItem("Ounces"), TVE_EXPAND);
-          TreeView_Expand(tree, treeItem("Pkg"), TVE_EXPAND);
+          TreeView_Expand(tree, treeItem("Volume"), TVE_EXPAND);
+          TreeView_Expand(tree, treeItem("Box"), TVE_EXPAND);
           TreeView_SelectItem(tree, treeItem("12"));
         }
         if (tab == TAB_UDAS) pick(OUT_UDA_LIST, "b");

@@ -35,8 +35,8 @@ class NamingSheet : public ::testing::Test {
     ASSERT_NE(nullptr, outtest::wembrick());
     std::string error;
     ASSERT_TRUE(otlDescribeOutline({"dim Year time", ".Jan a0=January", ".Feb", "dim Product standard",
-                                    ".Cola attr=Yes", ".Juice", "dim Flag attribute:boolean", ".Yes", ".No",
-                                    ".True", ".False", "dim Pack attribute:text", ".Can"},
+                                    ".Yuzu attr=Yes", ".Juice", "dim Flag attribute:boolean", ".Yes", ".No",
+                                    ".True", ".False", "dim Pack attribute:text", ".Jar"},
                                    "Db", &doc, &error))
         << error;
     ASSERT_NE(nullptr, doc->calcDimension);

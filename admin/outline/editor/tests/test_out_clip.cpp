@@ -69,7 +69,7 @@ class OutlineClipboard : public ConsoleOnStore {
     if (HasFatalFailure()) return;
     outOpenApi() = outOpenDefaults();
     outEntryApi() = outEntryDefaults();
-    outtest::openBasicEditor(&editor_, &doc_, &draw_);
+    outtest::openBrewsEditor(&editor_, &doc_, &draw_);
     if (HasFatalFailure()) return;
   }
   void TearDown() override {

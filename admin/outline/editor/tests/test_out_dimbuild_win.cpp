@@ -106,8 +106,8 @@ class OutlineUpdate : public ConsoleOnStore {
     g_dataPath = root_ + "client\\build.txt";
     errorPath_ = root_ + "client\\dimbuild.err";
     writeRules(g_rulesPath);
-    writeText(g_dataPath, "100,100-10\r\nProduct,200\r\nNowhere,A\r\nNowhere,B\r\n");
-    outtest::openBasicEditor(&editor_, &doc_, &draw_);
+    writeText(g_dataPath, "100,100-01\r\nProduct,200\r\nNowhere,A\r\nNowhere,B\r\n");
+    outtest::openBrewsEditor(&editor_, &doc_, &draw_);
     if (HasFatalFailure()) return;
     OutlineMember *product = addTestMember(doc_->root, "Product");
     addTestMember(product, "100");
@@ -175,10 +175,10 @@ TEST_F(OutlineUpdate, AddsMembersListsUnknownsAndPastesThemAsSiblings) {
     EXPECT_TRUE(boxes(w).empty());
   }
   EXPECT_EQ("100 200 ", children(find("Product")));
-  EXPECT_EQ("100-10 ", children(find("100")));
-  EXPECT_EQ(outtest::resourceString(251) + "Basic", doc_->root->name);
+  EXPECT_EQ("100-01 ", children(find("100")));
+  EXPECT_EQ(outtest::resourceString(251) + "Brews", doc_->root->name);
   EXPECT_EQ(OUT_UNDO_NONE, doc_->undo.kind);
-  EXPECT_EQ("4:100 1:100-10 1:200 ", logText(doc_));
+  EXPECT_EQ("4:100 1:100-01 1:200 ", logText(doc_));
   EXPECT_EQ(1u, doc_->changeTracking);
   EXPECT_EQ(0u, doc_->aliasTables.currentTable);
   EXPECT_EQ(3u, outGetModified(editor_));

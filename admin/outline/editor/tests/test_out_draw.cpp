@@ -40,7 +40,7 @@ class OutlineDraw : public ConsoleOnStore {
     outOpenApi() = outOpenDefaults();
     outEntryApi() = outEntryDefaults();
     outUseRecordingEditorHooks();
-    outtest::openBasicEditor(&editor_, &doc_, &draw_);
+    outtest::openBrewsEditor(&editor_, &doc_, &draw_);
     if (HasFatalFailure()) return;
     // The questions are on by default; a test that wants one turns it on with a watcher.
     for (uint32_t &option : doc_->confirmOptions) option = 0;

@@ -25,15 +25,15 @@ const char kStore[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user carl 0xFFFF carl-pw
-app Sample
-db Sample Basic
-db Sample Rates
-dbtype Sample Rates 1
-object Sample Rates 0x1 Rates empty
-db Sample Held
-dbtype Sample Held 1
-object Sample Held 0x1 Held empty
-lock Sample Held 1 Held carl
+app Retail
+db Retail Brews
+db Retail Rates
+dbtype Retail Rates 1
+object Retail Rates 0x1 Rates empty
+db Retail Held
+dbtype Retail Held 1
+object Retail Held 0x1 Held empty
+lock Retail Held 1 Held carl
 )";
 
 std::string wembrickText(int id) {
@@ -96,7 +96,7 @@ class CurrencyGenerate : public ConsoleOnStore {
     w.Then([=](const qortest::SeenDialog &d) {
       showNow(d.hwnd);
       choose(d.hwnd, OUT_GC_SERVER, "ALPHA");
-      choose(d.hwnd, OUT_GC_APPLICATION, "Sample");
+      choose(d.hwnd, OUT_GC_APPLICATION, "Retail");
       if (database) choose(d.hwnd, OUT_GC_DATABASE, database);
       CheckDlgButton(d.hwnd, OUT_GC_LOCK, lock ? BST_CHECKED : BST_UNCHECKED);
       qortest::ClickButton(d.hwnd, IDOK);
@@ -108,7 +108,7 @@ class CurrencyGenerate : public ConsoleOnStore {
   QOROBJINFO lockOf(const char *database) {
     QOROBJINFO out = {};
     QOROBJINFO *info = nullptr;
-    if (outCurrencyApi().QorGetObjectInfo(adminContext(), QOR_OBJ_OUTLINE, "Sample", database, database, &info) == 0 && info)
+    if (outCurrencyApi().QorGetObjectInfo(adminContext(), QOR_OBJ_OUTLINE, "Retail", database, database, &info) == 0 && info)
       out = *info;
     if (info) outCurrencyApi().QorFree(g_hApiInstance, info);
     return out;
@@ -137,7 +137,7 @@ TEST_F(CurrencyGenerate, CommandCreatesDatabaseAndOpensLockedOutline) {
     watcher.Then([&](const qortest::SeenDialog &d) {
       showNow(d.hwnd);
       choose(d.hwnd, OUT_GC_SERVER, "ALPHA");
-      choose(d.hwnd, OUT_GC_APPLICATION, "Sample");
+      choose(d.hwnd, OUT_GC_APPLICATION, "Retail");
       qortest::ClickButton(d.hwnd, OUT_GC_CREATE_DATABASE);
       settle();
       choose(d.hwnd, OUT_GC_DATABASE, name);
@@ -146,7 +146,7 @@ TEST_F(CurrencyGenerate, CommandCreatesDatabaseAndOpensLockedOutline) {
     watcher.Then([&](const qortest::SeenDialog &d) {
       showNow(d.hwnd);
       EXPECT_EQ("ALPHA", selected(GetDlgItem(d.hwnd, OUT_CDB_SERVER), true));
-      EXPECT_EQ("Sample", selected(GetDlgItem(d.hwnd, OUT_CDB_APPLICATION), true));
+      EXPECT_EQ("Retail", selected(GetDlgItem(d.hwnd, OUT_CDB_APPLICATION), true));
       SetDlgItemTextA(d.hwnd, OUT_CDB_DATABASE, name);
       qortest::ClickButton(d.hwnd, IDOK);
     });
@@ -168,7 +168,7 @@ TEST_F(CurrencyGenerate, CommandCreatesDatabaseAndOpensLockedOutline) {
     QOROBJINFO lock = lockOf(name);
     EXPECT_NE(0, lock.locked);
     EXPECT_STREQ("admin", lock.user);
-    Strings dbs = storeDatabases("Sample");
+    Strings dbs = storeDatabases("Retail");
     EXPECT_NE(dbs.end(), std::find(dbs.begin(), dbs.end(), std::string(name)));
     EXPECT_EQ(2u, watcher.Seen().size());
   }
@@ -234,7 +234,7 @@ TEST_F(CurrencyGenerate, RefusalsAndFailures) {
 // held for another window.
 TEST_F(CurrencyGenerate, WithoutTheLockClosingUnlocksNothing) {
   HWND main = openMain();
-  ASSERT_EQ(0, outCurrencyApi().QorLockObject(adminContext(), QOR_OBJ_OUTLINE, "Sample", "Rates", "Rates"));
+  ASSERT_EQ(0, outCurrencyApi().QorLockObject(adminContext(), QOR_OBJ_OUTLINE, "Retail", "Rates", "Rates"));
   qortest::DialogWatcher watcher;
   pick(watcher, "Rates", false);
   ASSERT_EQ(0, outGenerateCurrencyOutline(drawOf(main)));

@@ -14,22 +14,22 @@ using namespace objtest;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-db Sample Interim
-db Sample Plain
-currency Sample Basic Interim
-outline Sample Basic Basic
+app Retail
+db Retail Brews
+db Retail Interim
+db Retail Plain
+currency Retail Brews Interim
+outline Retail Brews Brews
   dim Year time
   .Q1
   dim Market standard
   .East
 end
-outline Sample Interim Interim
+outline Retail Interim Interim
   dim CurType currencytype
   .Actual
 end
-outline Sample Plain Plain
+outline Retail Plain Plain
   dim Year time
 end
 )";
@@ -43,7 +43,7 @@ struct Choice {
     if (status) return status;
     if (!server.empty()) {
       strcpy(preset->server, server.c_str());
-      strcpy(preset->application, "Sample");
+      strcpy(preset->application, "Retail");
       strcpy(preset->database, database.c_str());
       strcpy(preset->object, database.c_str());
       char dir[MAX_PATH];
@@ -52,7 +52,7 @@ struct Choice {
       HMODULE m = LoadLibraryA("QORAPIN.dll");
       auto get = reinterpret_cast<decltype(&::QorGetObject)>(
           reinterpret_cast<void*>(GetProcAddress(m, "QorGetObject")));
-      if (get(admGetServerContext(server.c_str()), 1, "Sample", database.c_str(), database.c_str(),
+      if (get(admGetServerContext(server.c_str()), 1, "Retail", database.c_str(), database.c_str(),
               path, 0) != 0)
         return 6;
       *temporary = *onServer = 1;
@@ -97,7 +97,7 @@ class OutlineLoading : public ConsoleOnStore {
     saved_ = g_outSelectOutlineFile;
     g_outSelectOutlineFile = Choice::select;
     Choice::server = "ALPHA";
-    Choice::database = "Basic";
+    Choice::database = "Brews";
     Choice::status = 0;
   }
   void TearDown() override {
@@ -115,7 +115,7 @@ TEST_F(OutlineLoading, LinkedDatabaseLocalFileCancelAndFailedState) {
     ASSERT_EQ(0, s.load(g_hwndFrame, &selection));
     EXPECT_EQ("Year", firstDimension(s.root));
     EXPECT_EQ("CurType", firstDimension(s.root2));
-    EXPECT_STREQ("Basic", selection.database);
+    EXPECT_STREQ("Brews", selection.database);
   }
   {
     Snapshot s;  // no linked database: the second outputs stay empty
@@ -134,7 +134,7 @@ TEST_F(OutlineLoading, LinkedDatabaseLocalFileCancelAndFailedState) {
     HMODULE m = LoadLibraryA("QORAPIN.dll");
     auto get = reinterpret_cast<decltype(&::QorGetObject)>(
         reinterpret_cast<void*>(GetProcAddress(m, "QorGetObject")));
-    ASSERT_EQ(0, get(admGetServerContext("ALPHA"), 1, "Sample", "Basic", "Basic", file, 0));
+    ASSERT_EQ(0, get(admGetServerContext("ALPHA"), 1, "Retail", "Brews", "Brews", file, 0));
     Choice::server.clear();
     Choice::localFile = local;
     lib().failCall("QorGetDatabaseState", 1);
@@ -149,7 +149,7 @@ TEST_F(OutlineLoading, LinkedDatabaseLocalFileCancelAndFailedState) {
   {
     Snapshot s;  // the state fails: 1, the first outline given for freeing
     Choice::server = "ALPHA";
-    Choice::database = "Basic";
+    Choice::database = "Brews";
     lib().failCall("QorGetDatabaseState", 1);
     EXPECT_EQ(1, s.load(g_hwndFrame, nullptr));
     EXPECT_NE(nullptr, s.root);
@@ -178,7 +178,7 @@ struct ObjectDialog {
     if (cancel) return 1;
     info->onServer = 1;
     lstrcpynA(info->server, "ALPHA", 31);
-    lstrcpynA(info->application, "Sample", 9);
+    lstrcpynA(info->application, "Retail", 9);
     lstrcpynA(info->database, database.c_str(), 9);
     lstrcpynA(ofn->lpstrFile, file.c_str(), ofn->nMaxFile);
     info->objectType = QOR_OBJ_OUTLINE;
@@ -199,12 +199,12 @@ TEST_F(OutlineLoading, TheConsoleSelectionPresetsTheDialogAndReturnsTheChoice) {
   admTransferApi().objectDialog = ObjectDialog::run;
   ObjectDialog::seen.clear();
   ObjectDialog::cancel = false;
-  ObjectDialog::database = "Basic";
-  ObjectDialog::file = "Basic.otl";
+  ObjectDialog::database = "Brews";
+  ObjectDialog::file = "Brews.otl";
   ObjectSelection selection = {};
   selection.words[1] = 7;
   strcpy(selection.server, "ALPHA");
-  strcpy(selection.application, "Sample");
+  strcpy(selection.application, "Retail");
   strcpy(selection.database, "Plain");
   strcpy(selection.object, "Plain");
   {
@@ -214,9 +214,9 @@ TEST_F(OutlineLoading, TheConsoleSelectionPresetsTheDialogAndReturnsTheChoice) {
     EXPECT_EQ("CurType", firstDimension(s.root2)) << "the chosen database's linked one, not the preset's";
   }
   EXPECT_STREQ("ALPHA", selection.server);
-  EXPECT_STREQ("Sample", selection.application);
-  EXPECT_STREQ("Basic", selection.database);
-  EXPECT_STREQ("Basic", selection.object) << "the server object's name, cut at its dot";
+  EXPECT_STREQ("Retail", selection.application);
+  EXPECT_STREQ("Brews", selection.database);
+  EXPECT_STREQ("Brews", selection.object) << "the server object's name, cut at its dot";
   EXPECT_EQ(7u, selection.words[1]) << "the record's other words pass through";
   {
     Snapshot s;  // an empty record: the frame has no record, so nothing is preset
@@ -230,12 +230,12 @@ TEST_F(OutlineLoading, TheConsoleSelectionPresetsTheDialogAndReturnsTheChoice) {
     ObjectDialog::cancel = true;
     EXPECT_EQ(1, s.load(g_hwndFrame, &selection));
     EXPECT_EQ(nullptr, s.doc);
-    EXPECT_STREQ("Basic", selection.database);
+    EXPECT_STREQ("Brews", selection.database);
   }
   const std::vector<std::string> expected = {
-      "ADMFILEOPEN 1 [ALPHA/Sample/Plain] Plain",
+      "ADMFILEOPEN 1 [ALPHA/Retail/Plain] Plain",
       "ADMFILEOPEN 0 [//] ",
-      "ADMFILEOPEN 1 [ALPHA/Sample/Basic] Basic",
+      "ADMFILEOPEN 1 [ALPHA/Retail/Brews] Brews",
   };
   EXPECT_EQ(expected, ObjectDialog::seen);
   admTransferApi() = savedApi;

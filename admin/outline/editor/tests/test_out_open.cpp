@@ -55,13 +55,13 @@ class OutlineOpen : public ConsoleOnStore {
 
   // A file of the kind; the outline: Year (Q1, Q2), Market (East, West).
   std::string makeFile(FileKind kind) {
-    std::string path = dir_ + "Basic.otl";
+    std::string path = dir_ + "Brews.otl";
     DeleteFileA(path.c_str());
     if (kind == kNoFile) return "";
     if (kind == kOutline) {
       OutlineDocument *doc = nullptr;
       std::string error;
-      EXPECT_TRUE(otlDescribeOutline({"dim Year time", ".Q1", ".Q2", "dim Market standard", ".East", ".West"}, "Basic",
+      EXPECT_TRUE(otlDescribeOutline({"dim Year time", ".Q1", ".Q2", "dim Market standard", ".East", ".West"}, "Brews",
                                      &doc, &error))
           << error;
       EXPECT_EQ(0, outWriteOutlineFile(doc, doc->root, path.c_str()));
@@ -80,9 +80,9 @@ class OutlineOpen : public ConsoleOnStore {
     r->kind = ADM_KIND_OUTLINE;
     r->onServer = onServer;
     strcpy(r->server, onServer ? "ALPHA" : "");
-    strcpy(r->application, "Sample");
-    strcpy(r->database, "Basic");
-    strcpy(r->object, "Basic");
+    strcpy(r->application, "Retail");
+    strcpy(r->database, "Brews");
+    strcpy(r->object, "Brews");
     if (!path.empty()) {
       r->fileName = static_cast<char *>(memAlloc(path.size() + 1, __FILE__, __LINE__));
       strcpy(r->fileName, path.c_str());
@@ -156,8 +156,8 @@ TEST_F(OutlineOpen, OpenTableOverFilesAndFailures) {
     OutlineDocument *d = doc(editor);
     ASSERT_TRUE(d);
     EXPECT_EQ(c.tracking, d->changeTracking);
-    EXPECT_EQ(wembrickText(251) + "Basic", d->root->name);
-    EXPECT_NE(std::string::npos, qortest::GetText(editor).find("Basic"));
+    EXPECT_EQ(wembrickText(251) + "Brews", d->root->name);
+    EXPECT_NE(std::string::npos, qortest::GetText(editor).find("Brews"));
     EXPECT_EQ(0u, qortest::GetText(editor).find(wembrickText(247)));
     if (c.file == kOutline) {
       std::vector<std::string> names = shownNames(d);
@@ -302,7 +302,7 @@ TEST_F(OutlineOpen, CombinationOfTheSelection) {
   for (int i = 0; i < 600; ++i) lines.push_back("." + longName + std::to_string(1000 + i));
   OutlineDocument *built = nullptr;
   std::string error;
-  ASSERT_TRUE(otlDescribeOutline(lines, "Basic", &built, &error)) << error;
+  ASSERT_TRUE(otlDescribeOutline(lines, "Brews", &built, &error)) << error;
   std::string path = dir_ + "Wide.otl";
   ASSERT_EQ(0, outWriteOutlineFile(built, built->root, path.c_str()));
   otlFreeDescribed(built);
@@ -482,9 +482,9 @@ using namespace objtest;
 const char kSaveStore[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-outline Sample Basic Basic
+app Retail
+db Retail Brews
+outline Retail Brews Brews
   dim Year time dense
   .Q1
   .Q2
@@ -495,7 +495,7 @@ outline Sample Basic Basic
   .Actual
   .Budget
 end
-datastatus Sample Basic 1
+datastatus Retail Brews 1
 )";
 
 // The save road as a user drives it: the outline opened from the server browser, a dimension
@@ -556,10 +556,10 @@ TEST_F(OutlineSaveRoad, SaveFromTheMenuRestructuresWithDataMembers) {
   outSetText(&product->name, "Product");
   outInsertAfter(scenario, product);
   outLogAddMember(doc, product, doc->root, scenario);
-  OutlineMember *cola = outNewMember(3);
-  outSetText(&cola->name, "Cola");
-  outAddFirstChild(product, cola);
-  outLogAddMember(doc, cola, product, nullptr);
+  OutlineMember *yuzu = outNewMember(3);
+  outSetText(&yuzu->name, "Yuzu");
+  outAddFirstChild(product, yuzu);
+  outLogAddMember(doc, yuzu, product, nullptr);
   OutlineMember *market = topMember(doc, "Market");
   outSetText(&market->name, "Region");
   outLogRenameMember(doc, market, "Market");
@@ -579,7 +579,7 @@ TEST_F(OutlineSaveRoad, SaveFromTheMenuRestructuresWithDataMembers) {
   EXPECT_EQ(1, option) << "keep all data";
   // Each dimension record names its data member last: the dimension itself, as chosen.
   EXPECT_EQ("1 1 0|Product||Scenario|Product\n"
-            "1 2 0|Cola|Product||\n"
+            "1 2 0|Yuzu|Product||\n"
             "4 1 0|Region|Market\n"
             "2 1 0|Scenario|Scenario\n",
             log);

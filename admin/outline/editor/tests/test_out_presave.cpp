@@ -70,7 +70,7 @@ INT_PTR fakeDimDialog(HWND, void *request) {
   return g_server.dimAnswer;
 }
 
-// The editor: Year, Product (added: first member Cola), Market; the log adds Product and
+// The editor: Year, Product (added: first member Yuzu), Market; the log adds Product and
 // deletes Region and Ghost. The server's outline: Year, Region (first member East), Market.
 struct Editor {
   OutlineDocument *doc = outNewOutlineDocument();
@@ -90,7 +90,7 @@ struct Editor {
     doc->root = outNewMember(1);
     outSetText(&doc->root->name, "Plan");
     addChild(doc->root, "Year", 2);
-    addChild(addChild(doc->root, "Product", 2), "Cola", 3);
+    addChild(addChild(doc->root, "Product", 2), "Yuzu", 3);
     addChild(doc->root, "Market", 2);
     strcpy(doc->header.originText, "Plan outline");
     strcpy(doc->header.name1, "Finance");
@@ -177,7 +177,7 @@ const int kButtons[] = {0, 0, OUT_RS_ALL_DATA, OUT_RS_LEVEL0_DATA, OUT_RS_INPUT_
 TEST_F(SaveCheckTest, OptionTable) {
   const char *kNone = "Product= Region= Ghost=";
   const char *kOwn = "Product=Product Region=Region Ghost=Ghost";
-  const char *kChosen = "Product=Cola Region=East Ghost=";
+  const char *kChosen = "Product=Yuzu Region=East Ghost=";
   struct Row {
     const char *name;
     uint32_t flags;

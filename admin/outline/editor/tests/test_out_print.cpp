@@ -32,7 +32,7 @@ struct Outline {
   PrintOptions options;
   explicit Outline(const std::vector<std::string> &lines) {
     std::string error;
-    EXPECT_TRUE(otlDescribeOutline(lines, "Basic", &doc, &error)) << error;
+    EXPECT_TRUE(otlDescribeOutline(lines, "Brews", &doc, &error)) << error;
     doc->resourceLibrary = outtest::wembrick();
     doc->editor = &state;
     state.printOptions = &options;
@@ -233,20 +233,20 @@ TEST_F(OutlinePrintWin, MetafileHoldsTheLinesTheOptionsAsk) {
   const std::string kanji = "\x93\x8C\x8B\x9E";
   const Case cases[] = {
       {"shown members only", [](PrintOptions &, Outline &o) { o.find("Q1")->expandState = OUT_EXPAND_COLLAPSED; },
-       "1:Basic|2:Year|3:Q1|4:Q2|5:Market|6:East|7:" + kanji},
+       "1:Brews|2:Year|3:Q1|4:Q2|5:Market|6:East|7:" + kanji},
       {"every member, a formula over two lines",
        [](PrintOptions &p, Outline &o) {
          o.find("Q1")->expandState = OUT_EXPAND_COLLAPSED;
          p.allMembers = 1;
          p.formula = 1;
        },
-       "1:Basic|2:Year|3:Q1|4:Jan|5:" + S(90) + "Sales;|6:Other;|7:Feb|8:Q2|9:Market|10:East|11:" + kanji},
+       "1:Brews|2:Year|3:Q1|4:Jan|5:" + S(90) + "Sales;|6:Other;|7:Feb|8:Q2|9:Market|10:East|11:" + kanji},
       {"default aliases and the country's currency",
        [](PrintOptions &p, Outline &) {
          p.aliasMode = OUT_PRINT_ALIAS_DEFAULT;
          p.properties = 1;
        },
-       "1:Basic|2:Year|3:Q1|4:" + S(89) + "(Default) : First|5:Jan|6:Feb|7:Q2|8:Market|9:East|10:" + S(98) +
+       "1:Brews|2:Year|3:Q1|4:" + S(89) + "(Default) : First|5:Jan|6:Feb|7:Q2|8:Market|9:East|10:" + S(98) +
            "USD|11:" + kanji},
   };
   for (const Case &k : cases) {
@@ -436,7 +436,7 @@ TEST_F(OutlinePrintWin, CancelStopsAtThePageBreakAndAbortsTheDocument) {
   run.run(o);
   EXPECT_EQ(run.result, 1);
   EXPECT_EQ(g_calls, (Calls{"StartDoc " + S(253), "StartPage", "EndPage", "AbortDoc", "DeleteDC"}));
-  EXPECT_EQ(textLines(readRecords(g_lastFile), 16), "1:Basic|2:Year|3:Q1");
+  EXPECT_EQ(textLines(readRecords(g_lastFile), 16), "1:Brews|2:Year|3:Q1");
   EXPECT_FALSE(cancelDialog()) << "the cancel dialog is gone";
 }
 
@@ -465,7 +465,7 @@ class OutlinePrintConsole : public objtest::ConsoleOnStore {
     ConsoleOnStore::SetUp();
     if (HasFatalFailure()) return;
     outOpenApi() = outOpenDefaults();
-    outtest::openBasicEditor(&editor_, &doc_, &draw_);
+    outtest::openBrewsEditor(&editor_, &doc_, &draw_);
     if (HasFatalFailure()) return;
     // Year with four quarters of three months, Market with two regions of 20 cities.
     OutlineMember *year = addTestMember(doc_->root, "Year");

@@ -12,20 +12,20 @@
 
 namespace {
 
-// Root; Measures (accounts): Profit (Sales, Cost); Market: East (Boston), West; Size
+// Root; Measures (accounts): Profit (Sales, Cost); Market: East (Sendai), West; Size
 // (attribute): Small, Large.
 struct StatesOutline {
   OutlineDocument *doc = outNewOutlineDocument();
   StatesOutline() {
     outUseRecordingEditorHooks();
     doc->root = outNewMember(1);
-    outSetText(&doc->root->name, "Sample");
+    outSetText(&doc->root->name, "Retail");
     OutlineMember *measures = dim("Measures", OUT_DIM_ACCOUNTS);
     OutlineMember *profit = addTestMember(measures, "Profit");
     addTestMember(profit, "Sales");
     addTestMember(profit, "Cost");
     OutlineMember *market = dim("Market", OUT_DIM_NONE);
-    addTestMember(addTestMember(market, "East"), "Boston");
+    addTestMember(addTestMember(market, "East"), "Sendai");
     addTestMember(market, "West");
     OutlineMember *size = dim("Size", OUT_DIM_ATTRIBUTE);
     addTestMember(size, "Small");
@@ -45,7 +45,7 @@ struct StatesOutline {
   void select(const std::vector<std::string> &names) {
     outClearSelection(doc);
     for (const std::string &n : names) {
-      OutlineMember *m = n == "Sample" ? doc->root : outFindMemberByName(doc->root->firstChild, n.c_str(), 1);
+      OutlineMember *m = n == "Retail" ? doc->root : outFindMemberByName(doc->root->firstChild, n.c_str(), 1);
       ASSERT_TRUE(m) << n;
       outAddToSelection(doc, m);
     }
@@ -80,7 +80,7 @@ TEST(OutlineCommandStates, TablePerSelection) {
   } cases[] = {
       // Nothing selected: only the attribute naming sheet; nothing reads a missing member.
       {"none", {}, 1, "...........1...", "-hhkhhk"},
-      {"root", {"Sample"}, 1, "....11111111...", "-hhkhhk"},
+      {"root", {"Retail"}, 1, "....11111111...", "-hhkhhk"},
       {"one member with children", {"Profit"}, 1, "111111111111111", "Eshkhss"},
       {"one leaf, nothing to paste", {"West"}, 0, "1.111...1111111", "Eshkhhs"},
       {"a dimension", {"Market"}, 0, "1.111.111111111", "Ehsshhs"},
@@ -90,8 +90,8 @@ TEST(OutlineCommandStates, TablePerSelection) {
       {"an accounts member", {"Sales"}, 0, "1.111...1111111", "Eshkhss"},
       {"several, one dimension and generation", {"East", "West"}, 1, "1111.......1111", "Eshkhhs"},
       {"across dimensions", {"East", "Sales"}, 0, "1.11.......11..", "-hhkhhk"},
-      {"across generations", {"East", "Boston"}, 0, "1.11.......11..", "-hhkhhk"},
-      {"root among others", {"East", "Sample"}, 1, "...........1...", "-hhkhhk"},
+      {"across generations", {"East", "Sendai"}, 0, "1.11.......11..", "-hhkhhk"},
+      {"root among others", {"East", "Retail"}, 1, "...........1...", "-hhkhhk"},
   };
   StatesOutline o;
   for (const Case &c : cases) {

@@ -45,11 +45,11 @@ TEST(CombinationRows, RowsOfAnyLengthWithTheCombinationAfterATab) {
   const std::string longAlias(70000, 'a'), longCombination(70000, 'b');
   CombinationAlias third = {const_cast<char *>(longAlias.c_str()), const_cast<char *>(longCombination.c_str()), nullptr};
   CombinationAlias second = {const_cast<char *>("Lone"), nullptr, &third};
-  CombinationAlias first = {const_cast<char *>("Cola East"), const_cast<char *>("Cola->East"), &second};
+  CombinationAlias first = {const_cast<char *>("Yuzu East"), const_cast<char *>("Yuzu->East"), &second};
   int calls = 0, widest = -1;
   const std::vector<OutCombinationRow> rows = outCombinationRows(&first, 300, {tenPerByte, &calls, 10}, &widest);
   ASSERT_EQ(3u, rows.size());
-  EXPECT_EQ("Cola East\tCola->East", rows[0].text);
+  EXPECT_EQ("Yuzu East\tYuzu->East", rows[0].text);
   EXPECT_EQ(100 + 20 + 150, rows[0].extent);
   EXPECT_EQ("Lone", rows[1].text);
   EXPECT_EQ(0, rows[1].extent);

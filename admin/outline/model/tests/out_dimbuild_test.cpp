@@ -28,7 +28,7 @@ TEST_P(AddNamed, AddThenRemoveLeavesTreeAndLogAsTheyWere) {
   const AddCase& c = GetParam();
   OutlineDocument* doc = outNewOutlineDocument();
   OutlineMember* root = outNewMember(1);
-  root->name = outStrDup("Sample");
+  root->name = outStrDup("Retail");
   root->expandState = OUT_EXPAND_NONE;
   doc->root = root;
   OutlineMember* market = addTestMember(root, "Market");
@@ -54,7 +54,7 @@ TEST_P(AddNamed, AddThenRemoveLeavesTreeAndLogAsTheyWere) {
   EXPECT_EQ(outLogText(doc), log);
   EXPECT_TRUE(outTreeIsSound(doc));
 
-  OutlineMember* child = outAddChildNamed(east, "Boston", &state);
+  OutlineMember* child = outAddChildNamed(east, "Sendai", &state);
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(east->firstChild, child);
   EXPECT_EQ(child->generation, 4u);

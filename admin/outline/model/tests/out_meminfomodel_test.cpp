@@ -41,7 +41,7 @@ struct Outline {
 };
 
 const std::vector<std::string> kAttrOutline = {
-    "dim Product standard sparse", ".Cola", "dim Size attribute:numeric", ".P1", "..P2", "...007.50", "...12",
+    "dim Product standard sparse", ".Yuzu", "dim Size attribute:numeric", ".P1", "..P2", "...007.50", "...12",
     "dim Colour attribute:text", ".Group", "..Red"};
 
 std::string fullName(Outline &o, const char *member, const char *name = nullptr) {
@@ -90,7 +90,7 @@ TEST(MemberSheetNames, ANumericLeafNameIsTrimmedAndWrittenCanonically) {
       {"007.50", " 007.50 ", "7.5", 1},
       {"007.50", "abc", "abc", 0},
       {"P2", "007.50", "007.50", 0},  // a parent is no value
-      {"Cola", " 007.50", "007.50", 0},  // nor a member of a base dimension
+      {"Yuzu", " 007.50", "007.50", 0},  // nor a member of a base dimension
   };
   for (const Row &r : rows) {
     char text[200];
@@ -104,7 +104,7 @@ TEST(MemberSheetNames, ANumericLeafNameIsTrimmedAndWrittenCanonically) {
   shown = outMemberAttrDisplayName(o.doc, o("P2"), nullptr);
   EXPECT_STREQ("P2", shown) << "a parent of an attribute dimension shows its name";
   outFree(shown);
-  shown = outMemberAttrDisplayName(o.doc, o("Cola"), nullptr);
+  shown = outMemberAttrDisplayName(o.doc, o("Yuzu"), nullptr);
   EXPECT_STREQ("", shown) << "a leaf of a base dimension shows nothing";
   outFree(shown);
 }
@@ -148,7 +148,7 @@ TEST(MemberSheetNames, JoinedNamesStopAfter415CharactersAndNeverSplitACharacter)
 
 TEST(MemberSheetTabs, TabsOfOneMember) {
   Outline o({"dim Measures accounts dense", ".Profit", "..Sales", "..Copy share=3", "..Label share=2",
-             "dim Market standard sparse", ".East", "..Boston", ".Solo", "..Only share=3",
+             "dim Market standard sparse", ".East", "..Sendai", ".Solo", "..Only share=3",
              "dim Year time dense", ".Jan", "dim Size attribute:text", ".Big"});
   // Solo has one child, marked as the shared implied share.
   struct Row {

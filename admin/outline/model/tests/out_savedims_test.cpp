@@ -98,14 +98,14 @@ TEST(SaveDimensions, ChosenDataMembersGoToTheirKindsSlotOnly) {
   OutlineChange *added = f.record(OUT_CHANGE_ADD, 1, 0, "Product");
   OutlineChange *raised = f.record(OUT_CHANGE_MOVE, 1, 3, "Market");
   OutlineChange *deleted = f.record(OUT_CHANGE_DELETE, 1, 0, "Region");
-  OutlineChange *member = f.record(OUT_CHANGE_ADD, 3, 0, "Cola");
-  EXPECT_EQ(0, outSetAddedDataMember(f.doc, added, "Colas"));
+  OutlineChange *member = f.record(OUT_CHANGE_ADD, 3, 0, "Yuzu");
+  EXPECT_EQ(0, outSetAddedDataMember(f.doc, added, "Juice"));
   EXPECT_EQ(0, outSetAddedDataMember(f.doc, raised, "East"));
   EXPECT_EQ(0, outSetDeletedDataMember(f.doc, deleted, "West"));
   EXPECT_EQ(OUT_ERR_ARGUMENT, outSetAddedDataMember(f.doc, deleted, "X")) << "a deletion takes no added member";
   EXPECT_EQ(OUT_ERR_ARGUMENT, outSetDeletedDataMember(f.doc, added, "X"));
   EXPECT_EQ(OUT_ERR_ARGUMENT, outSetAddedDataMember(f.doc, member, "X")) << "not a dimension";
-  EXPECT_EQ("Product=Colas Market=East Region=West Cola=", f.dataMembers());
+  EXPECT_EQ("Product=Juice Market=East Region=West Yuzu=", f.dataMembers());
 }
 
 }  // namespace

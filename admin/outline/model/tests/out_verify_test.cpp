@@ -77,7 +77,7 @@ const std::vector<std::string> kPlain = {
     "dim Market standard", ".East", ".West"};
 
 const std::vector<std::string> kAttributes = {
-    "dim Product standard", ".Cola attr=Red", ".Diet attr=Blue", "dim Color attribute:text", ".Red",
+    "dim Product standard", ".Yuzu attr=Red", ".Lite attr=Blue", "dim Color attribute:text", ".Red",
     ".Blue"};
 
 std::vector<std::string> with(std::vector<std::string> base, std::initializer_list<const char *> more) {
@@ -157,25 +157,25 @@ TEST(OutlineVerify, EachCheckFlagsItsMembers) {
       {"dense base dimension", kAttributes, [](Described &d) { d("Product")->storage = OUT_STORAGE_DENSE; },
        "Product=0x800000", 1},
       {"associations at two levels",
-       {"dim Product standard", ".Cola attr=Blue", ".Pack attr=Red", "..Diet", "..Zero",
+       {"dim Product standard", ".Yuzu attr=Blue", ".Pack attr=Red", "..Lite", "..Zero",
         "dim Color attribute:text", ".Red", ".Blue"},
-       nullptr, "Cola=0x1000000 Pack=0x1000000", 1},
+       nullptr, "Yuzu=0x1000000 Pack=0x1000000", 1},
       {"label-only member with associations",
-       {"dim Product standard", ".Pack share=2 attr=Red", "..Diet", "..Zero", "dim Color attribute:text", ".Red"},
+       {"dim Product standard", ".Pack share=2 attr=Red", "..Lite", "..Zero", "dim Color attribute:text", ".Red"},
        [](Described &d) { d("Pack")->attributeRole = OUT_ROLE_BASE; }, "Pack=0x4000000", 1},
       {"implied share of a shared member with associations",
-       {"dim Product standard", ".Cola", ".Pack", "..Cola share=3", ".Diet attr=Red", "dim Color attribute:text", ".Red"},
+       {"dim Product standard", ".Yuzu", ".Pack", "..Yuzu share=3", ".Lite attr=Red", "dim Color attribute:text", ".Red"},
        [](Described &d) { d("Pack")->attributeRole = OUT_ROLE_BASE; }, "Pack=0x2000", 1},
 
       {"association sharing storage at another level",
-       {"dim Product standard", ".Cola attr=Red", ".Pack", "..Diet", "dim Color attribute:text", ".Red", ".Blue"},
+       {"dim Product standard", ".Yuzu attr=Red", ".Pack", "..Lite", "dim Color attribute:text", ".Red", ".Blue"},
        [](Described &d) {
          MemberRef blue = {d("Blue"), nullptr};
          ASSERT_EQ(0, outSetMemberAttrAssociations(&blue, d("Pack"), d.doc));
        },
        "Pack=0x80000000", 2},
       {"attribute dimension of two base dimensions",
-       {"dim Product standard", ".Cola attr=Red", "dim Market standard", ".East", "dim Color attribute:text", ".Red"},
+       {"dim Product standard", ".Yuzu attr=Red", "dim Market standard", ".East", "dim Color attribute:text", ".Red"},
        [](Described &d) {
          OutlineMember *market = d("Market");
          OutlineMember **dims = (OutlineMember **)outAlloc(sizeof(OutlineMember *));
@@ -189,19 +189,19 @@ TEST(OutlineVerify, EachCheckFlagsItsMembers) {
        [](Described &d) { outSetText(&d("Red")->formula, "1;"); }, "Red=0x4", 1},
       {"attribute UDA kept and reported", kAttributes,
        [](Described &d) { outAppendNameEntry(&d("Red")->udaList, "Hot", nullptr); }, "Red=0x4", 1},
-      {"attribute dimension without associations", {"dim Product standard", ".Cola", "dim Color attribute:text", ".Red"},
+      {"attribute dimension without associations", {"dim Product standard", ".Yuzu", "dim Color attribute:text", ".Red"},
        nullptr, "Color=0x10", 1},
       {"Boolean member not named as set",
-       {"dim Product standard", ".Cola attr=True", "dim Diet attribute:boolean", ".True", ".False"},
+       {"dim Product standard", ".Yuzu attr=True", "dim Lite attribute:boolean", ".True", ".False"},
        [](Described &d) { d.rename("False", "Maybe"); }, "Maybe=0x80", 1},
       {"numeric leaf that is no number",
-       {"dim Product standard", ".Cola attr=10", "dim Size attribute:numeric", ".10", ".20"},
+       {"dim Product standard", ".Yuzu attr=10", "dim Size attribute:numeric", ".10", ".20"},
        [](Described &d) { d.rename("20", "big"); }, "big=0x100", 1},
       {"date leaf that is no date",
-       {"dim Product standard", ".Cola attr=01-02-2000", "dim Launch attribute:date", ".01-02-2000", ".02-03-2001"},
+       {"dim Product standard", ".Yuzu attr=01-02-2000", "dim Launch attribute:date", ".01-02-2000", ".02-03-2001"},
        [](Described &d) { d.rename("02-03-2001", "02-30-2001"); }, "02-30-2001=0x200", 1},
       {"date leaf written with slashes",
-       {"dim Product standard", ".Cola attr=01-02-2000", "dim Launch attribute:date", ".01-02-2000", ".02-03-2001"},
+       {"dim Product standard", ".Yuzu attr=01-02-2000", "dim Launch attribute:date", ".01-02-2000", ".02-03-2001"},
        [](Described &d) { d.rename("02-03-2001", "2/3/2001"); }, "2/3/2001=0x200", 1},
       {"invalid attribute name", kAttributes, [](Described &d) { d.rename("Blue", "Blue "); }, "Blue =0x1000", 1},
       {"attribute name of a generation", with(kAttributes, {"gen 2 Shades"}),
@@ -211,11 +211,11 @@ TEST(OutlineVerify, EachCheckFlagsItsMembers) {
       {"attribute dimension before a standard one", with(kAttributes, {"dim Market standard", ".East"}), nullptr,
        "Color=0x40000000", 1},
       {"full name too long",
-       {"dim Product standard", ".Cola attr=10", "dim Size attribute:numeric",
+       {"dim Product standard", ".Yuzu attr=10", "dim Size attribute:numeric",
         ".Pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp", "..10"},
        [](Described &d) { d.doc->attributeSettings.nameSource = 1; }, "10=0x800", 1},
       {"full name of a member's name",
-       {"dim Product standard", ".Cola attr=10", ".10_Size", "dim Size attribute:numeric", ".10"},
+       {"dim Product standard", ".Yuzu attr=10", ".10_Size", "dim Size attribute:numeric", ".10"},
        [](Described &d) {
          d.doc->attributeSettings.nameSource = 4;
          d.doc->attributeSettings.namePosition = 1;
@@ -224,7 +224,7 @@ TEST(OutlineVerify, EachCheckFlagsItsMembers) {
       {"group associated with a base member", kAttributes, [](Described &d) { d.add(d("Red"), "Crimson"); },
        "Red=0x8", 1},
       {"attribute alias of a member's name", kAttributes,
-       [](Described &d) { outSetMemberAlias(d("Red"), 0, "Cola"); }, "Cola=0x100 Red=0x8000", 1},
+       [](Described &d) { outSetMemberAlias(d("Red"), 0, "Yuzu"); }, "Yuzu=0x100 Red=0x8000", 1},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
@@ -273,8 +273,8 @@ TEST(OutlineVerify, EdgeCases) {
        "", 0},
       {"#missing", {"dim Market standard", ".#missing"}, nullptr, "#missing=0x1", 1},
       {"Boolean dimension with one child",
-       {"dim Product standard", ".Cola attr=True", "dim Diet attribute:boolean", ".True"}, nullptr,
-       "Diet=0x100000", 1},
+       {"dim Product standard", ".Yuzu attr=True", "dim Lite attribute:boolean", ".True"}, nullptr,
+       "Lite=0x100000", 1},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
@@ -297,7 +297,7 @@ TEST(OutlineVerify, DynamicMemberWithManyChildren) {
 
 // Full names under the naming settings, as the duplicate check and the writer build them.
 TEST(OutlineVerify, FullNamesByParent) {
-  Described d({"dim Product standard", ".Cola attr=Red", "dim Color attribute:text", ".Red"});
+  Described d({"dim Product standard", ".Yuzu attr=Red", "dim Color attribute:text", ".Red"});
   OutlineDocument *doc = d.doc;
   doc->attributeSettings.nameSource = 1;
   const struct {
@@ -356,16 +356,16 @@ TEST(OutlineVerify, FormulaRequest) {
   OutlineVerifyContext ctx = {};
   ctx.doc = d.doc;
   ctx.checkFormula = clbVerifyFormula;
-  ctx.application = "Sample";
-  ctx.database = "Basic";
+  ctx.application = "Retail";
+  ctx.database = "Brews";
   EXPECT_EQ(0, outRunVerification(&ctx, nullptr));
   ASSERT_EQ(1u, clbVerifyFormulaCalls().size());
   const ClbVerifyFormulaCall &call = clbVerifyFormulaCalls()[0];
   EXPECT_EQ("Sales", call.memberName);
   EXPECT_EQ("Cost * 2;", call.formula);
   EXPECT_EQ(1, call.checkOnServer);
-  EXPECT_EQ("Sample", call.application);
-  EXPECT_EQ("Basic", call.database);
+  EXPECT_EQ("Retail", call.application);
+  EXPECT_EQ("Brews", call.database);
   // A check that cannot run counts as a formula error.
   ctx.checkFormula = [](void *, FormulaEditRequest *, int) { return 9; };
   EXPECT_EQ(1, outRunVerification(&ctx, nullptr));
@@ -387,9 +387,9 @@ TEST(OutlineVerify, MessageIdsInTableOrder) {
     uint32_t flags;
     std::vector<uint32_t> errors, warnings;
   } rows[] = {
-      {"Cola", OUT_VF_IMPLIED_LEVEL | OUT_VF_NAME | OUT_VF_SHARED_BEFORE_BASE | OUT_VF_DUPLICATE_ALIAS,
+      {"Yuzu", OUT_VF_IMPLIED_LEVEL | OUT_VF_NAME | OUT_VF_SHARED_BEFORE_BASE | OUT_VF_DUPLICATE_ALIAS,
        {104, 144}, {322, 402}},
-      {"Cola", OUT_VF_DYNAMIC_DIMENSION | OUT_VF_LABEL_ASSOCIATIONS | OUT_VF_CURRENCY, {106, 419}, {324}},
+      {"Yuzu", OUT_VF_DYNAMIC_DIMENSION | OUT_VF_LABEL_ASSOCIATIONS | OUT_VF_CURRENCY, {106, 419}, {324}},
       {"Red", OUT_VFA_DUPLICATE_ALIAS | OUT_VFA_DENSE | OUT_VFA_NAME | OUT_VF_TIME_SERIES, {384, 104, 144, 350}, {}},
       {"Color", OUT_VFA_BOOLEAN_CHILDREN | OUT_VFA_NOT_DYNAMIC, {398, 413}, {}},
   };
@@ -402,10 +402,10 @@ TEST(OutlineVerify, MessageIdsInTableOrder) {
     EXPECT_EQ(row.warnings, std::vector<uint32_t>(warnings, warnings + nw)) << row.member;
   }
   // Every bit of both tables has its text.
-  OutlineMember *cola = d("Cola"), *red = d("Red");
-  cola->verifyFlags = red->verifyFlags = 0xFFFFFFFFu;
+  OutlineMember *yuzu = d("Yuzu"), *red = d("Red");
+  yuzu->verifyFlags = red->verifyFlags = 0xFFFFFFFFu;
   uint32_t errors[40], warnings[40], ne = 0, nw = 0;
-  outVerifyMessageIds(cola, errors, &ne, warnings, &nw);
+  outVerifyMessageIds(yuzu, errors, &ne, warnings, &nw);
   EXPECT_EQ(24u, ne);
   EXPECT_EQ(4u, nw);
   outVerifyMessageIds(red, errors, &ne, warnings, &nw);
@@ -497,7 +497,7 @@ TEST(OutlineVerify, CombinationTextsAgreeWithTheResolver) {
   const std::string longName(300, 'a');
   const std::vector<std::string> texts = {
       "East", "eAST", "East->West", " East , West ", "\"East\"", "\"East,West\"", "East,,West", "10", "20",
-      "30", "10_Size", "Size_10", "Size", "Cola", "\x82\x60x", "\x82\x81X", "\x82\x81x", "Nowhere", "East->",
+      "30", "10_Size", "Size_10", "Size", "Yuzu", "\x82\x60x", "\x82\x81X", "\x82\x81x", "Nowhere", "East->",
       "->East", "East\t", longName, "East->" + longName, "Pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp"};
   const struct {
     uint8_t source, position;
@@ -505,7 +505,7 @@ TEST(OutlineVerify, CombinationTextsAgreeWithTheResolver) {
   int resolved = 0, refused = 0;
   for (const auto &naming : namings)
     for (int cs = 0; cs < 2; cs++) {
-      Described d({"dim Market standard", ".East", ".West", ".\x82\x60x", "dim Product standard", ".Cola attr=10",
+      Described d({"dim Market standard", ".East", ".West", ".\x82\x60x", "dim Product standard", ".Yuzu attr=10",
                    "dim Size attribute:numeric", ".10", ".20",
                    ".Pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp", "..30"});
       d.doc->caseSensitive = cs;

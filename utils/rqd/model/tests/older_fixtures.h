@@ -26,8 +26,8 @@ inline RqdOlderFile Fixture(uint32_t version) {
   f.version = version;
   f.versionRecord = version != 0;
   f.server = "localhost";
-  f.application = "Sample";
-  f.database = "Basic";
+  f.application = "Retail";
+  f.database = "Brews";
   f.sortDimension = "Market";
   RqdOlderDimension year{"Year", 3, true, "Long Names", true, {}, true};
   year.groups = {{E(4, "Qtr1", 1, 1)}, {E(7, "Q-T-D", 1), E(8, "May", 3)}};
@@ -59,8 +59,8 @@ inline RqdOlderFile Host(uint32_t version) {
 inline RqdOlderFile Large() {
   RqdOlderFile f;
   f.server = "localhost";
-  f.application = "Sample";
-  f.database = "Basic";
+  f.application = "Retail";
+  f.database = "Brews";
   f.sortDimension = "D0";
   for (int d = 0; d < 10; ++d) {
     RqdOlderDimension dim;

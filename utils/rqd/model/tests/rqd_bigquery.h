@@ -10,8 +10,8 @@
 inline RqdFileQuery rqdBigQuery() {
   RqdFileQuery q;
   q.server = "ALPHA";
-  q.application = "Sample";
-  q.database = "Basic";
+  q.application = "Retail";
+  q.database = "Brews";
   for (int d = 0; d < 10; ++d) {
     RqdFileDimension dim;
     dim.name = "Dimension " + std::to_string(d);

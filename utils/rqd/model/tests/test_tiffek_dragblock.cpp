@@ -38,17 +38,17 @@ TEST(RqdDragBlock, LayoutsPutTheWordsBehindByte80) {
   EXPECT_EQ(7u, WordAt(item, 81));
 
   std::vector<unsigned char> member(RQD_MEMBER_NAME_BLOCK_SIZE, 0xCC);
-  rqdWriteMemberNameBlock(member.data(), "Colas", 3);
+  rqdWriteMemberNameBlock(member.data(), "Juice", 3);
   RqdMemberNameBlock m;
   ASSERT_TRUE(rqdReadMemberNameBlock(member.data(), member.size(), &m));
-  EXPECT_EQ("Colas", m.name);
+  EXPECT_EQ("Juice", m.name);
   EXPECT_EQ(3u, m.viewMode);
 
   // The plain text: the name, its NUL and one spare zero.
-  EXPECT_EQ(7u, rqdTextBlockSize("Colas"));
+  EXPECT_EQ(7u, rqdTextBlockSize("Juice"));
   std::vector<unsigned char> text(7, 0xCC);
-  rqdWriteTextBlock(text.data(), "Colas");
-  EXPECT_EQ(0, memcmp(text.data(), "Colas\0\0", 7));
+  rqdWriteTextBlock(text.data(), "Juice");
+  EXPECT_EQ(0, memcmp(text.data(), "Juice\0\0", 7));
   EXPECT_EQ(2u, rqdTextBlockSize(nullptr));
 }
 
@@ -118,7 +118,7 @@ TEST(RqdDragBlock, ReadersRefuseMalformedBlocks) {
   EXPECT_EQ(std::string(80, 'n'), item.name);
   for (uint32_t mode : {0u, 1u, 4u, 5u}) {
     std::vector<unsigned char> b(RQD_MEMBER_NAME_BLOCK_SIZE);
-    rqdWriteMemberNameBlock(b.data(), "Colas", mode);
+    rqdWriteMemberNameBlock(b.data(), "Juice", mode);
     RqdMemberNameBlock m;
     EXPECT_EQ(mode >= 1 && mode <= 4, rqdReadMemberNameBlock(b.data(), b.size(), &m)) << mode;
   }

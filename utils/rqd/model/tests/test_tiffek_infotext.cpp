@@ -28,8 +28,8 @@ RqdInfoState State(const char* title, const QueryLocation& at) {
   s.location = at;
   s.activeKnown = true;
   s.activeServer = "srv";
-  s.activeApplication = "Sample";
-  s.activeDatabase = "Basic";
+  s.activeApplication = "Retail";
+  s.activeDatabase = "Brews";
   s.createdServer = s.createdApplication = s.createdDatabase = "";
   s.lockUser = "";
   return s;
@@ -43,8 +43,8 @@ struct InfoCase {
 
 TEST(RqdInfoText, EveryKindOfQuery) {
   const QueryLocation none = At(0, "", "", "", "");
-  const QueryLocation object = At(RQD_OBJECT_QUERY, "srv", "Sample", "Basic", "Plan");
-  const QueryLocation older = At(RQD_OBJECT_OLD_QUERY, "srv", "Sample", "Basic", "Old");
+  const QueryLocation object = At(RQD_OBJECT_QUERY, "srv", "Retail", "Brews", "Plan");
+  const QueryLocation older = At(RQD_OBJECT_OLD_QUERY, "srv", "Retail", "Brews", "Old");
   const QueryLocation local = At(0, "", "", "", "C:\\queries\\east\\plan.vkt");
 
   RqdInfoState failed = State(nullptr, object);
@@ -54,7 +54,7 @@ TEST(RqdInfoText, EveryKindOfQuery) {
   RqdInfoState created = State(nullptr, local);
   created.createdServer = "old";
   created.createdApplication = "Demo";
-  created.createdDatabase = "Basic";
+  created.createdDatabase = "Brews";
   created.modified = true;
   RqdInfoState lockedHere = State(nullptr, object);
   lockedHere.locked = true;
@@ -67,16 +67,16 @@ TEST(RqdInfoText, EveryKindOfQuery) {
       {"new query without a title: nothing", State(nullptr, none), {"", "", "", "", "", ""}},
       {"new query with an empty title: nothing", State("", none), {"", "", "", "", "", ""}},
       {"server query of the current kind", State(nullptr, object),
-       {"Plan (VKT)", "srv:Sample:Basic", "srv:Sample:Basic", "", "no", "no"}},
+       {"Plan (VKT)", "srv:Retail:Brews", "srv:Retail:Brews", "", "no", "no"}},
       {"server query of the older kind", State(nullptr, older),
-       {"Old (WIZ)", "srv:Sample:Basic", "srv:Sample:Basic", "", "no", "no"}},
+       {"Old (WIZ)", "srv:Retail:Brews", "srv:Retail:Brews", "", "no", "no"}},
       {"locked by this composer", lockedHere,
-       {"Plan (VKT)", "srv:Sample:Basic", "srv:Sample:Basic", "", "no", "yes, admin"}},
+       {"Plan (VKT)", "srv:Retail:Brews", "srv:Retail:Brews", "", "no", "yes, admin"}},
       {"local file: name and folder, created for from the header, modified, no lock", created,
-       {"plan.vkt", "C:\\queries\\east", "srv:Sample:Basic", "old:Demo:Basic", "yes", ""}},
-      {"failed call: connection empty", failed, {"Plan (VKT)", "srv:Sample:Basic", "", "", "no", "no"}},
+       {"plan.vkt", "C:\\queries\\east", "srv:Retail:Brews", "old:Demo:Brews", "yes", ""}},
+      {"failed call: connection empty", failed, {"Plan (VKT)", "srv:Retail:Brews", "", "", "no", "no"}},
       {"local context: no server, connection empty", localContext,
-       {"Plan (VKT)", "srv:Sample:Basic", "", "", "no", "no"}},
+       {"Plan (VKT)", "srv:Retail:Brews", "", "", "no", "no"}},
   };
   for (const InfoCase& c : cases) {
     const RqdInfoTexts got = rqdInfoTexts(c.state, kWords);

@@ -35,8 +35,8 @@ TEST(MemberInfoText, AliasesInTableOrderSkippingTablesWithout) {
     std::vector<std::string> aliases;
     const char* text;
   } cases[] = {
-      {{"Classic Cola", "Cola, original recipe", ""}, "Default: Classic Cola\r\nLong: Cola, original recipe"},
-      {{"", "", "\x83\x52\x81\x5b\x83\x89"}, "\x93\xfa\x96\x7b\x8c\xea: \x83\x52\x81\x5b\x83\x89"},
+      {{"Classic Yuzu", "Yuzu, original recipe", ""}, "Default: Classic Yuzu\r\nLong: Yuzu, original recipe"},
+      {{"", "", "\x83\x86\x83\x59\x92\x83"}, "\x93\xfa\x96\x7b\x8c\xea: \x83\x86\x83\x59\x92\x83"},
       {{"", "", ""}, ""},
       {{}, ""},
       // more aliases than tables: only the tables' count
@@ -46,9 +46,9 @@ TEST(MemberInfoText, AliasesInTableOrderSkippingTablesWithout) {
 }
 
 TEST(MemberInfoText, AttributeLinesFromRecords) {
-  Record ounces("12", "Ounces"), pkg("Can", "PkgType");
-  std::vector<std::pair<std::string, std::string>> lines = {rqdAttributePair(ounces.bytes), rqdAttributePair(pkg.bytes)};
-  EXPECT_EQ("Ounces: 12\r\nPkgType: Can", rqdInfoLines(lines, ": "));
+  Record volume("12", "Volume"), pkg("Jar", "Packing");
+  std::vector<std::pair<std::string, std::string>> lines = {rqdAttributePair(volume.bytes), rqdAttributePair(pkg.bytes)};
+  EXPECT_EQ("Volume: 12\r\nPacking: Jar", rqdInfoLines(lines, ": "));
   EXPECT_EQ("", rqdInfoLines({}, ": "));
   // an empty first pair still takes its line
   EXPECT_EQ(": \r\nA: b", rqdInfoLines({{"", ""}, {"A", "b"}}, ": "));

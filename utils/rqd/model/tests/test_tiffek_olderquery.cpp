@@ -77,7 +77,7 @@ TEST(OlderQuery, VersionsReadIntoTheDescription) {
   orJoined.dimensions[1].groups[0].push_back(E(6, "Minor", 3));
   const Row rows[] = {
       {"version 0: no output options, no member filters, alias names off", Fixture(0),
-       "localhost/Sample/Basic\n"
+       "localhost/Retail/Brews\n"
        "dim Year @116 alias= suppress=0\n"
        "dim Market @115 alias= suppress=0\n"
        "dim Scenario @114 alias= suppress=0\n"
@@ -90,7 +90,7 @@ TEST(OlderQuery, VersionsReadIntoTheDescription) {
        " item col2=Q-T-D dir1\n",
        false},
       {"version 3: output options, alias table only when alias names are on", Fixture(3),
-       "localhost/Sample/Basic\n"
+       "localhost/Retail/Brews\n"
        "dim Year @116 alias=Long Names suppress=1\n"
        "dim Market @115 alias= suppress=0\n"
        "dim Scenario @114 alias= suppress=0\n"
@@ -103,7 +103,7 @@ TEST(OlderQuery, VersionsReadIntoTheDescription) {
        " item col2=Q-T-D dir1\n",
        false},
       {"version 4: member filters; restrictions by OR, no ranking, no sort; a mixed group", orJoined,
-       "localhost/Sample/Basic\n"
+       "localhost/Retail/Brews\n"
        "dim Year @116 alias=Long Names suppress=1\n"
        " rule Qtr1 k1 r2\n"
        " rule Q-T-D k4 r0 latest=May\n"

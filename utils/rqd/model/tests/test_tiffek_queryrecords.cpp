@@ -28,7 +28,7 @@ RqdFileQuery Fixture() {
   rule.kind = 1;
   RqdFileSubset filter;
   filter.method = 5;
-  filter.attributeDimension = "Ounces";
+  filter.attributeDimension = "Volume";
   filter.value = "12";
   filter.children.push_back(RqdFileSubset());
   filter.children.back().value = "Q1";
@@ -89,7 +89,7 @@ TEST(QueryRecords, FieldsLandAtTheirOffsets) {
   EXPECT_EQ(116u, U32At(b, s[1] + 2 + 85));
   EXPECT_EQ("Default", std::string(reinterpret_cast<const char*>(&b[s[1] + 2 + 95])));
   EXPECT_EQ(1, b[s[2] + 2 + 93]);                                   // one filter tree
-  EXPECT_EQ("Ounces", std::string(reinterpret_cast<const char*>(&b[s[3] + 2 + 8])));
+  EXPECT_EQ("Volume", std::string(reinterpret_cast<const char*>(&b[s[3] + 2 + 8])));
   EXPECT_EQ(1, b[s[3] + 2 + 353]);                                  // one child
   EXPECT_EQ(0, b[s[4] + 2 + 8]);                                    // no attribute for method 0
   EXPECT_EQ(1u, U32At(b, s[5] + 2 + 91));                           // suppress shared

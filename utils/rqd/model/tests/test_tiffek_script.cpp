@@ -231,14 +231,14 @@ TEST(RqdScript, MemberListAndPageScripts) {
   q.AddDimension(RQD_LOCATION_COLUMN, "Period");
   q.AddDimension(RQD_LOCATION_COLUMN, "Scenario");
   q.AddMemberLine(RQD_LOCATION_COLUMN, "\"Jan\"");
-  q.AddMemberLine(RQD_LOCATION_ROW, "\"Cola\"");
+  q.AddMemberLine(RQD_LOCATION_ROW, "\"Yuzu\"");
   q.AddMemberLine(RQD_LOCATION_PAGE, "\"East\"");
   struct Row {
     int location;
     const char* want;
   } rows[] = {
       {RQD_LOCATION_PAGE, "<ROW(\"Period\",\"Scenario\")\n\n// Page Members\n\n\"East\""},
-      {RQD_LOCATION_ROW, "<ROW(\"Period\",\"Scenario\")\n\n// Row Members\n\n\"Cola\""},
+      {RQD_LOCATION_ROW, "<ROW(\"Period\",\"Scenario\")\n\n// Row Members\n\n\"Yuzu\""},
       {RQD_LOCATION_COLUMN, "<ROW(\"Period\",\"Scenario\")\n\n// Column Members\n\n\"Jan\""},
       {RQD_LOCATION_AVAILABLE, "<ROW(\"Period\",\"Scenario\")\n"},
   };

@@ -1,4 +1,4 @@
-// A calc editor's state bound to database Sample/Basic of server ALPHA, over a console whose
+// A calc editor's state bound to database Retail/Brews of server ALPHA, over a console whose
 // store the test's fixture seeds; logInTo registers a connection the way the log-in dialog does.
 #ifndef CALC_STORE_FIXTURE_H
 #define CALC_STORE_FIXTURE_H
@@ -53,8 +53,8 @@ class CalcOnStore : public objtest::ConsoleOnStore {
     objtest::ConsoleOnStore::SetUp();
     state_.services = clbConsoleServices();
     strcpy(server_, "ALPHA");
-    strcpy(application_, "Sample");
-    strcpy(database_, "Basic");
+    strcpy(application_, "Retail");
+    strcpy(database_, "Brews");
     state_.server = server_;
     state_.application = application_;
     state_.database = database_;

@@ -15,20 +15,20 @@ using namespace objtest;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
+app Retail
+db Retail Brews
 app Plain
-db Plain Basic
+db Plain Brews
 function - @GLOBALFN 1
-function Sample @ALPHAFN @SUM(x)
-function Sample @LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLXX 2
+function Retail @ALPHAFN @SUM(x)
+function Retail @LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLXX 2
 server BETA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-function Sample @BETAFN 1
+app Retail
+db Retail Brews
+function Retail @BETAFN 1
 app Empty
-db Empty Basic
+db Empty Brews
 )";
 
 int g_messages = 0;
@@ -86,11 +86,11 @@ TEST_F(CalcServerFunctions, AnEditorWithoutNamesTakesTheActiveBrowsersDatabase) 
   activate(browser);
   state_.application = state_.database = nullptr;
   // Only the application chosen: no names, nothing is sent.
-  browse(browser, "Sample", "");
+  browse(browser, "Retail", "");
   journal_.clear();
   EXPECT_EQ((Strings{"51@12"}), check("x = @ALPHAFN(1);"));
   EXPECT_TRUE(journal_.calls("QorSetActive").empty());
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   journal_.clear();
   EXPECT_EQ((Strings{}), check("x = @ALPHAFN(1);"));
   EXPECT_EQ((Strings{"QorSetActive 0"}), journal_.calls("QorSetActive"));

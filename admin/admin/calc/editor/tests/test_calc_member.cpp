@@ -28,18 +28,18 @@ using qortest::SeenDialog;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-db Sample Interim
-db Sample Plain
-currency Sample Basic Interim
-outline Sample Basic Basic
+app Retail
+db Retail Brews
+db Retail Interim
+db Retail Plain
+currency Retail Brews Interim
+outline Retail Brews Brews
   aliastable Long
   dim Measures accounts
   .Sales a0=Revenue a1="Gross Sales"
   .Margin
   dim Market standard
-  ."New York"
+  ."Nishi Ku"
   .2024
   .Jan-Feb
   .default
@@ -51,21 +51,21 @@ outline Sample Basic Basic
   .Qtr2
   ..Apr
 end
-outline Sample Interim Interim
+outline Retail Interim Interim
   dim CurType currencytype
   .Actual
 end
-outline Sample Plain Plain
+outline Retail Plain Plain
   dim Period time
   .Q1
 end
-function Sample @ALPHAFN @SUM(x)
-loadstate Sample Basic 0
+function Retail @ALPHAFN @SUM(x)
+loadstate Retail Brews 0
 server BETA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-function Sample @BETAFN 1
+app Retail
+db Retail Brews
+function Retail @BETAFN 1
 )";
 
 std::string calcString(int id) {
@@ -84,7 +84,7 @@ struct Choice {
   static int select(void*, HWND, char* path, int* temporary, int* onServer, ObjectSelection* preset) {
     if (status) return status;
     strcpy(preset->server, "ALPHA");
-    strcpy(preset->application, "Sample");
+    strcpy(preset->application, "Retail");
     strcpy(preset->database, database.c_str());
     strcpy(preset->object, database.c_str());
     char dir[MAX_PATH];
@@ -93,7 +93,7 @@ struct Choice {
     HMODULE m = LoadLibraryA("QORAPIN.dll");
     auto get =
         reinterpret_cast<decltype(&::QorGetObject)>(reinterpret_cast<void*>(GetProcAddress(m, "QorGetObject")));
-    if (get(admGetServerContext("ALPHA"), 1, "Sample", database.c_str(), database.c_str(), path, 0) != 0) return 6;
+    if (get(admGetServerContext("ALPHA"), 1, "Retail", database.c_str(), database.c_str(), path, 0) != 0) return 6;
     *temporary = *onServer = 1;
     return 0;
   }
@@ -125,7 +125,7 @@ class CalcMemberPane : public CalcOnStore {
     ASSERT_TRUE(init && init());
     saved_ = g_outSelectOutlineFile;
     g_outSelectOutlineFile = Choice::select;
-    Choice::database = "Basic";
+    Choice::database = "Brews";
     Choice::status = 0;
   }
   void TearDown() override {
@@ -285,7 +285,7 @@ TEST_F(CalcMemberPane, ClickedMembersArePastedQuotedAsTheLanguageNeeds) {
     const char* pasted;
   } cases[] = {
       {"Measures", "Sales", false, nullptr, "Sales"},
-      {"Market", "New York", false, nullptr, "\"New York\""},
+      {"Market", "Nishi Ku", false, nullptr, "\"Nishi Ku\""},
       {"Market", "2024", false, nullptr, "\"2024\""},
       {"Market", "Jan-Feb", false, nullptr, "\"Jan-Feb\""},
       {"Market", "default", false, nullptr, "\"default\""},
@@ -331,7 +331,7 @@ TEST_F(CalcMemberPane, MemberSearchStepsThroughTheDimensionAndAsksAtItsEnd) {
   };
   // Each search goes on after the member found last, the dimension's own row first; a found
   // member is shown, never pasted.
-  for (const char* expected : {"Market", "New York", "Jan-Feb", "default"}) {
+  for (const char* expected : {"Market", "Nishi Ku", "Jan-Feb", "default"}) {
     findNext("e");
     EXPECT_EQ(expected, selectedMember());
     EXPECT_EQ(expected, nameOf(state()->lastFoundMember));
@@ -348,14 +348,14 @@ TEST_F(CalcMemberPane, MemberSearchStepsThroughTheDimensionAndAsksAtItsEnd) {
   // Nothing matches: the question, then the message that there is none.
   watcher_.ThenPress(IDYES);
   watcher_.ThenPress(IDOK);
-  findNext("Boston");
+  findNext("Sendai");
   auto all = watcher_.Seen();
   ASSERT_EQ(seen + 3, all.size());
   EXPECT_EQ(calcString(CLB_IDS_MEMBERNOTFOUND), all[seen + 1].text);
   EXPECT_EQ(calcString(CLB_IDS_MEMBERNONE), all[seen + 2].text);
   // No: nothing more is asked and the last match stays.
   watcher_.ThenPress(IDNO);
-  findNext("Boston");
+  findNext("Sendai");
   EXPECT_EQ(seen + 4, watcher_.Seen().size());
   // Members of other dimensions are not searched.
   watcher_.ThenPress(IDYES);
@@ -444,8 +444,8 @@ TEST_F(CalcMemberPane, ServerFunctionsWaitForTheLoadedQuestionOfTheEditorsServer
   logInTo("BETA");
   openScript("");
   state()->server = memStrDup("ALPHA", __FILE__, __LINE__);
-  state()->application = memStrDup("Sample", __FILE__, __LINE__);
-  state()->database = memStrDup("Basic", __FILE__, __LINE__);
+  state()->application = memStrDup("Retail", __FILE__, __LINE__);
+  state()->database = memStrDup("Brews", __FILE__, __LINE__);
   const struct {
     int answer;  // 0: no question expected
     std::vector<std::string> functions;

@@ -20,19 +20,19 @@ using namespace objtest;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
+app Retail
+db Retail Brews
 finding 4 Bad1 Unknown name Bad1
 finding 5 Bad2 Unknown name Bad2
 finding 2 Note Informational note
 variable - - CurMonth Jan
-variable Sample - CurMonth Feb
-variable Sample Basic CurMonth Mar
+variable Retail - CurMonth Feb
+variable Retail Brews CurMonth Mar
 variable - - Region East
 server BETA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
+app Retail
+db Retail Brews
 variable - - Region West
 )";
 
@@ -128,8 +128,8 @@ TEST_F(CalcVerify, VariablesAreListedByScope) {
   ASSERT_NE(nullptr, alpha);
   QorSubstVar scope{};
   strcpy(scope.server, "ALPHA");
-  strcpy(scope.application, "Sample");
-  strcpy(scope.database, "Basic");
+  strcpy(scope.application, "Retail");
+  strcpy(scope.database, "Brews");
   uint32_t count = 0;
   QorSubstVar* list = nullptr;
   ASSERT_EQ(0, clbVerifyApi().QorListVariables(alpha->context, &scope, &count, &list));
@@ -137,7 +137,7 @@ TEST_F(CalcVerify, VariablesAreListedByScope) {
   std::string seen;
   for (uint32_t i = 0; i < count; ++i)
     seen += std::string(list[i].application) + "/" + list[i].database + "/" + list[i].name + "=" + list[i].value + ";";
-  EXPECT_EQ("//CurMonth=Jan;Sample//CurMonth=Feb;Sample/Basic/CurMonth=Mar;//Region=East;", seen);
+  EXPECT_EQ("//CurMonth=Jan;Retail//CurMonth=Feb;Retail/Brews/CurMonth=Mar;//Region=East;", seen);
   clbServerApi().QorFree(g_hApiInstance, list);
   scope.database[0] = '\0';
   ASSERT_EQ(0, clbVerifyApi().QorListVariables(alpha->context, &scope, &count, &list));
@@ -175,12 +175,12 @@ namespace {
 const char kOutlineFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-db Sample Rates
-currency Sample Basic Rates
+app Retail
+db Retail Brews
+db Retail Rates
+currency Retail Brews Rates
 finding 4 Listed A finding the fixture lists
-outline Sample Basic Basic
+outline Retail Brews Brews
   dim Measures accounts
   .Sales
   .Margin
@@ -189,7 +189,7 @@ outline Sample Basic Basic
   ..Jan
   ..Feb
 end
-outline Sample Rates Rates
+outline Retail Rates Rates
   dim CurType currencytype
   .Actual
 end

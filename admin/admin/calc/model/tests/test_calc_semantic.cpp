@@ -107,7 +107,7 @@ TEST(CalcSemantic, StatementChecks) {
 
 TEST(CalcSemantic, MemberReferences) {
   runTable({
-      {"Sales = January + Enero + \"New York\" + revenue;", O::Main, {}},
+      {"Sales = January + Enero + \"Nishi Ku\" + revenue;", O::Main, {}},
       {"Sales = Salez;", O::Main, {{41, 1, 14}}},
       {"Sales = Salez;", O::None, {}},
       {"Salez = Sales;", O::Main, {{41, 1, 7}}},
@@ -311,7 +311,7 @@ struct UdfEditor {
   FakeServer server;
   ClbActivation services = server.services();
   TestState t;
-  char serverName[8] = "Alpha", app[8] = "Sample", db[8] = "Basic";
+  char serverName[8] = "Alpha", app[8] = "Retail", db[8] = "Brews";
   UdfEditor() {
     t.state.checkNode = nullptr;
     t.state.services = &services;
@@ -323,7 +323,7 @@ struct UdfEditor {
   std::vector<Finding> check(const char* text) { return t.run(text, false).findings; }
 };
 
-const std::vector<std::string> kFetch = {"context Alpha", "wait", "active 7 Sample/Basic", "fetch 7", "unwait"};
+const std::vector<std::string> kFetch = {"context Alpha", "wait", "active 7 Retail/Brews", "fetch 7", "unwait"};
 
 TEST(CalcFunctions, ServerFunctionsAreFetchedOncePerEditor) {
   UdfEditor e;
@@ -359,7 +359,7 @@ TEST(CalcFunctions, EmptyOrFailedFetchIsAskedOncePerCheck) {
   for (int round = 0; round < 2; ++round) {
     failing.server.journal.clear();
     EXPECT_EQ(two, failing.check("x = @ONE(1); y = @TWO(2);"));
-    EXPECT_EQ((std::vector<std::string>{"context Alpha", "wait", "active 7 Sample/Basic", "unwait"}),
+    EXPECT_EQ((std::vector<std::string>{"context Alpha", "wait", "active 7 Retail/Brews", "unwait"}),
               failing.server.journal);
   }
 }
@@ -383,7 +383,7 @@ TEST(CalcFunctions, NoServerNoCall) {
   beta.t.state.server = name;
   beta.server.functions = {"@ONE"};
   EXPECT_TRUE(beta.check("x = @ONE(1);").empty());
-  EXPECT_EQ((std::vector<std::string>{"context Beta", "wait", "active 9 Sample/Basic", "fetch 9", "unwait"}),
+  EXPECT_EQ((std::vector<std::string>{"context Beta", "wait", "active 9 Retail/Brews", "fetch 9", "unwait"}),
             beta.server.journal);
 }
 

@@ -36,10 +36,10 @@ TEST(CalcState, SetActiveDatabase) {
     std::vector<std::string> sent;
   };
   const Row rows[] = {
-      {"Sample", "Basic", {"Other", "Db", true, {}}, 0, {"7:Sample/Basic"}},
+      {"Retail", "Brews", {"Other", "Db", true, {}}, 0, {"7:Retail/Brews"}},
       // No names in the state: those of the active child's record.
       {nullptr, nullptr, {"Other", "Db", true, {}}, 0, {"7:Other/Db"}},
-      {"", "Basic", {"Other", "Db", true, {}}, 0, {"7:Other/Db"}},
+      {"", "Brews", {"Other", "Db", true, {}}, 0, {"7:Other/Db"}},
       // Nothing usable anywhere: -1 and nothing goes to the server.
       {nullptr, nullptr, {nullptr, nullptr, false, {}}, -1, {}},
       {nullptr, nullptr, {"Other", "", true, {}}, -1, {}},

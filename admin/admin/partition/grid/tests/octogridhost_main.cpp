@@ -48,7 +48,7 @@ const char* const kNames[] = {
     // 福岡サーバー:会計:年次集計 の透過区域
     "\x95\x9F\x89\xAA\x83\x54\x81\x5B\x83\x6F\x81\x5B\x3A\x89\xEF\x8C\x76\x3A\x94\x4E\x8E\x9F\x8F\x57\x8C\x76"
     "\x20\x82\xCC\x93\xA7\x89\xDF\x8B\xE6\x88\xE6",
-    "Sapporo:Sample:Basic",
+    "Sapporo:Retail:Brews",
 };
 
 // The notifying grid as a partition dialog fills it: a kind picture, a name that wraps, a

@@ -35,7 +35,7 @@ class ClearCipher : public QorPartCipher {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tqormodel::Hooks hooks;
-  hooks.AddDatabase("localhost", "Sample", "Basic");
+  hooks.AddDatabase("localhost", "Retail", "Brews");
   ModelBlocks blocks;
   ClearCipher cipher;
   PartitionDefContext ctx;

@@ -29,7 +29,7 @@ struct Pair {
 };
 
 std::unique_ptr<TQorRegionMap> filled(Hooks& hooks, int kind) {
-  TQorCubeBase* a = hooks.AddDatabase("ALPHA", "Sample", "Basic");
+  TQorCubeBase* a = hooks.AddDatabase("ALPHA", "Retail", "Brews");
   TQorCubeBase* b = hooks.AddDatabase("BETA", "Sales", "Target");
   std::unique_ptr<TQorRegionMap> map(TQorRegionMap::FactoryRegionMap(a, b, kind));
   FillMap(map.get());
@@ -213,8 +213,8 @@ TEST(TQorExchange, ClientContextsThatDefineNoPartitionAreRefused) {
   source.application = "Sales";
   source.database = "Target";
   target.server = "ALPHA";
-  target.application = "Sample";
-  target.database = "Basic";
+  target.application = "Retail";
+  target.database = "Brews";
   source.areas = target.areas = {"a"};
   Rec oneArea = target, unknown = source;
   oneArea.areas = {"a", "b"};
@@ -236,7 +236,7 @@ TEST(TQorExchange, ClientContextsThatDefineNoPartitionAreRefused) {
   };
   for (const Row& row : rows) {
     Hooks hooks;
-    TQorCubeBase* alpha = hooks.AddDatabase("ALPHA", "Sample", "Basic");
+    TQorCubeBase* alpha = hooks.AddDatabase("ALPHA", "Retail", "Brews");
     TQorCubeBase* beta = hooks.AddDatabase("BETA", "Sales", "Target");
     PartitionDefContext* ctx = clientContext(hooks, row.owner, row.records);
     int code = -1;

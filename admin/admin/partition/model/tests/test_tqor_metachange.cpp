@@ -122,9 +122,9 @@ TEST(TQorMetaChange, RowsPerDimensionThenAliasTables) {
        [](OtlFixture& f) {
          f.Dimension(0x10, "Product", "Item");
          f.Member(0x04, "Item", nullptr, nullptr, "Product");
-         f.Member(0x01, "Cola");
+         f.Member(0x01, "Yuzu");
        },
-       {"+[1082]Product[1083]Item", "+[1084]Cola"}},
+       {"+[1082]Product[1083]Item", "+[1084]Yuzu"}},
       {"updated and moved: its line and every member",
        [](OtlFixture& f) {
          PartitionDimChange* d = f.Dimension(0x0C, "Year");
@@ -218,7 +218,7 @@ TEST(TQorMetaChange, MemberDetailsWithTheirPropertyLines) {
   MarkedTexts texts;
   OtlFixture f;
   f.Dimension(0x20, "D");
-  PartitionMemberChange* added = f.Member(0x01, "Cola", "Drinks", "Water");
+  PartitionMemberChange* added = f.Member(0x01, "Yuzu", "Drinks", "Water");
   PartitionMemberProps* p = f.Props(added);
   p->share = 0x7F;
   p->level = -1;
@@ -227,14 +227,14 @@ TEST(TQorMetaChange, MemberDetailsWithTheirPropertyLines) {
   p->consolidation = 4;
   p->account = 0x40FF;
   p->currencyMember = f.Text("Yen");
-  f.Alias(p, 0x01, "Long", "Cola drink");
+  f.Alias(p, 0x01, "Long", "Yuzu drink");
   f.Alias(p, 0x06, "Short", "CD");
   f.Alias(p, 0x00, "None", "x");
   f.Uda(p, 0x04, "Seasonal");
   f.Uda(p, 0x03, "Core");
   EXPECT_EQ(
-      "[1126 Cola/Drinks/Water][1132][1133][1134][1135][1136][1137][1138]"
-      "[1139 Cola drink@Long][1140 CD@Short][1146 (%)][1149][1151][1152][1153][1154][1155][1156][1157][1158]"
+      "[1126 Yuzu/Drinks/Water][1132][1133][1134][1135][1136][1137][1138]"
+      "[1139 Yuzu drink@Long][1140 CD@Short][1146 (%)][1149][1151][1152][1153][1154][1155][1156][1157][1158]"
       "[1160 Yen][1163 Seasonal][1161 Core][1164 Sales * 2][1165 -1][1166 3]",
       std::string(tqorMemberDetails(added)));
 
@@ -245,8 +245,8 @@ TEST(TQorMetaChange, MemberDetailsWithTheirPropertyLines) {
     uint8_t noConversion;
     const char* text;
   } cases[] = {
-      {0x02, 0x7FF, 0, 0, 0, "[1127 Cola]"},
-      {0x04, 0x7FF, 0, 0, 0, "[1128 Old>Cola]"},
+      {0x02, 0x7FF, 0, 0, 0, "[1127 Yuzu]"},
+      {0x04, 0x7FF, 0, 0, 0, "[1128 Old>Yuzu]"},
       {0x08, 0x7FF, 0, 0, 0, "[1129 Old/Drinks/]"},
       {0x10, 0x08, 0, 0, 0, "[1130 Old][1148]"},
       {0x10, 0x08, 0x8002, 0, 0, "[1130 Old][1150][1152]"},
@@ -255,12 +255,12 @@ TEST(TQorMetaChange, MemberDetailsWithTheirPropertyLines) {
       {0x10, 0x14, 0, 6, 0, "[1130 Old]"},
       {0x10, 0x20, 0, 0, 0, "[1130 Old]"},
       {0x10, 0x300, 0, 0, 0, "[1130 Old][1165 0][1166 0]"},
-      {0x06, 0x7FF, 0, 0, 0, "[1127 Cola][1128 Old>Cola]"},
+      {0x06, 0x7FF, 0, 0, 0, "[1127 Yuzu][1128 Old>Yuzu]"},
   };
   for (const Case& c : cases) {
     OtlFixture g;
     g.Dimension(0x20, "D");
-    PartitionMemberChange* m = g.Member(c.flags, "Cola", "Drinks", nullptr, "Old");
+    PartitionMemberChange* m = g.Member(c.flags, "Yuzu", "Drinks", nullptr, "Old");
     m->propertyMask = c.mask;
     PartitionMemberProps* q = g.Props(m);
     q->account = c.account;

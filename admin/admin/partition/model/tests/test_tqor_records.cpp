@@ -35,8 +35,8 @@ Rec record(const char* server, const char* app, const char* db, uint16_t type, u
 
 // Three records of a database's file: two partners, two types, both roles.
 std::vector<Rec> three() {
-  return {record("ALPHA", "Sample", "Basic", 4, 1), record("BETA", "Sales", "Target", 1, 2),
-          record("ALPHA", "Sample", "Basic", 4, 2)};
+  return {record("ALPHA", "Retail", "Brews", 4, 1), record("BETA", "Sales", "Target", 1, 2),
+          record("ALPHA", "Retail", "Brews", 4, 2)};
 }
 
 TEST(TQorCache, GetRegionFindsByPartnerTypeAndRoleAndAddsOtherwise) {
@@ -50,9 +50,9 @@ TEST(TQorCache, GetRegionFindsByPartnerTypeAndRoleAndAddsOtherwise) {
     int index;  // of the record handed out
     int added;
   } rows[] = {
-      {"partner is the target: dataRole 1", "ALPHA", "Sample", "Basic", 4, 1, 0, 0},
-      {"names compare without case", "alpha", "SAMPLE", "basic", 4, 1, 0, 0},
-      {"the other role is another record", "ALPHA", "Sample", "Basic", 4, 0, 2, 0},
+      {"partner is the target: dataRole 1", "ALPHA", "Retail", "Brews", 4, 1, 0, 0},
+      {"names compare without case", "alpha", "RETAIL", "brews", 4, 1, 0, 0},
+      {"the other role is another record", "ALPHA", "Retail", "Brews", 4, 0, 2, 0},
       {"type and role", "BETA", "Sales", "Target", 1, 0, 1, 0},
       {"another type is added", "BETA", "Sales", "Target", 4, 0, 3, 1},
       {"another role is added", "BETA", "Sales", "Target", 1, 1, 3, 1},
@@ -129,8 +129,8 @@ TEST(TQorCache, AddDeleteAndReplaceOverCachesOfZeroOneAndMany) {
     std::vector<Rec> initial = three();
     initial.resize(row.initial);
     TQorCubeBase cube(1, "HOME", "App", "Db");
-    TQorCubeBase* partner = hooks.AddDatabase(row.server, row.server[0] == 'B' ? "Sales" : "Sample",
-                                              row.server[0] == 'B' ? "Target" : "Basic");
+    TQorCubeBase* partner = hooks.AddDatabase(row.server, row.server[0] == 'B' ? "Sales" : "Retail",
+                                              row.server[0] == 'B' ? "Target" : "Brews");
     PartitionDefContext ctx;
     FillContext(&ctx, initial);
     cube.SetDefCtx(&ctx);
@@ -179,10 +179,10 @@ TEST(TQorCache, ReplaceRefusesAPartnerTheCacheHoldsAlready) {
   TQorCubeBase cube(1, "HOME", "App", "Db");
   PartitionDefContext ctx;
   std::vector<Rec> records = three();
-  records.push_back(record("GAMMA", "Sample", "Basic", 4, 1));
+  records.push_back(record("GAMMA", "Retail", "Brews", 4, 1));
   FillContext(&ctx, records);
   cube.SetDefCtx(&ctx);
-  EXPECT_EQ(0, cube.ReplaceRegionPartner("ALPHA", "Sample", "Basic", "gamma", "SAMPLE", "basic", 4, 1));
+  EXPECT_EQ(0, cube.ReplaceRegionPartner("ALPHA", "Retail", "Brews", "gamma", "RETAIL", "brews", 4, 1));
   EXPECT_EQ(records, ReadContext(ctx));
   FreeContext(&ctx);
 }
@@ -261,7 +261,7 @@ TEST(TQorCache, PartnerNamesAreCutAtCharacterBoundaries) {
     std::string database;
     std::string stored;
   } rows[] = {
-      {"Basic", "Basic"},
+      {"Brews", "Brews"},
       {"12345678", "12345678"},
       {"123456789", "12345678"},
       {"1234567\x82\xa0", "1234567"},        // the double-byte character would end past 8 bytes

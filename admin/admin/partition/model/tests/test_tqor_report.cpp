@@ -52,7 +52,7 @@ TEST(TQorReportText, FormsJoinMessageAndDetail) {
   } rows[] = {
       {TQOR_FORM_D, "ignored", "all of it", "all of it"},
       {TQOR_FORM_MD, "RAM!", "", "RAM!"},                    // an empty detail leaves the message alone
-      {TQOR_FORM_DM, " failed", "Sample", "Sample failed"},
+      {TQOR_FORM_DM, " failed", "Retail", "Retail failed"},
       {TQOR_FORM_DNLM, "removed: ", "line 3", "line 3\nremoved: "},
       {TQOR_FORM_F, "DDB %s here", "", "DDB  here"},        // nothing where %s stood: two blanks
       {TQOR_FORM_F, "at %s.", "SRV:App:Db", "at SRV:App:Db."},

@@ -221,7 +221,7 @@ inline void FreeContext(PartitionDefContext* ctx) {
 // A filled definition: two areas (one with its own mappings), two mappings, logins, notes.
 inline void FillMap(TQorRegionMap* map) {
   TQorSliceMap* east = TQorSliceMap::NewArea("@IDESC(East)", "@IDESC(\x93\x8c)");
-  east->GetMemberMapList().AddTail(TQorMap::NewMemberMap("Cola", "Soda"));
+  east->GetMemberMapList().AddTail(TQorMap::NewMemberMap("Yuzu", "Lime"));
   map->GetAreaList().AddTail(east);
   map->GetAreaList().AddTail(TQorSliceMap::NewArea("West", ""));
   map->GetMemberMapList().AddTail(TQorMap::NewMemberMap("Jan", "January"));

@@ -67,10 +67,10 @@ int main(int argc, char** argv) {
   if (qorBenchQuick()) SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", "1000");  // the log-ins are not measured
   SetEnvironmentVariableA("TEMP", (root + "temp").c_str());
 
-  std::string fixture = "server ALPHA\nuser admin 0xFFFF alpha-pw\napp Sample\n";
-  addDatabase(fixture, "Sample", "Basic", 1, "BETA", "Sales", "Target");
+  std::string fixture = "server ALPHA\nuser admin 0xFFFF alpha-pw\napp Retail\n";
+  addDatabase(fixture, "Retail", "Brews", 1, "BETA", "Sales", "Target");
   fixture += "server BETA\nuser admin 0xFFFF beta-pw\napp Sales\n";
-  addDatabase(fixture, "Sales", "Target", 2, "ALPHA", "Sample", "Basic");
+  addDatabase(fixture, "Sales", "Target", 2, "ALPHA", "Retail", "Brews");
   if (QorTestSeedStore(nullptr, fixture.c_str()) != 0) {
     fprintf(stderr, "the store could not be seeded\n");
     return 2;
@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
   }
   tqorInstallModelHooks();
   tqorSetMessageBox(QuietBox);
-  TQorCube basic(alpha, "ALPHA", "Sample", "Basic");
+  TQorCube brews(alpha, "ALPHA", "Retail", "Brews");
   TQorCube target(beta, "BETA", "Sales", "Target");
-  basic.SetLogin(alpha, "admin", "");
+  brews.SetLogin(alpha, "admin", "");
   target.SetLogin(beta, "admin", "");
 
   LARGE_INTEGER frequency;
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   }
   std::vector<double> runs;
   for (int run = 0; run < 3; ++run) {
-    std::unique_ptr<TQorRegionMap> previous(TQorRegionMap::FactoryRegionMap(&basic, &target, TQOR_KIND_REPLICATED));
+    std::unique_ptr<TQorRegionMap> previous(TQorRegionMap::FactoryRegionMap(&brews, &target, TQOR_KIND_REPLICATED));
     int created = 0;
     if (!previous->LoadFromServer(1, 1, 0, &created) || created ||
         previous->GetAreaList().GetCount() != kAreas + run) {
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::unique_ptr<TQorRegionMap> edited(
-        TQorRegionMap::FactoryRegionMap(previous.get(), &basic, &target, TQOR_KIND_REPLICATED));
+        TQorRegionMap::FactoryRegionMap(previous.get(), &brews, &target, TQOR_KIND_REPLICATED));
     edited->GetAreaList().AddTail(TQorSliceMap::NewArea("Added", "Added"));
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);

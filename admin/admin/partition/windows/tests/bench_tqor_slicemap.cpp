@@ -69,7 +69,7 @@ TEST_F(AreasPageBench, EditOneAreaOf500WithCellCounts) {
   HWND browser = findBrowser("ALPHA");
   ASSERT_NE(nullptr, browser);
   activate(browser);
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   admShowPartitionManager();
   settle();
   ASSERT_NE(nullptr, g_partitionManager);

@@ -55,12 +55,12 @@ class ManagerOnTwoServers : public DocumentOnTwoServers {
     DocumentOnTwoServers::TearDown();
   }
 
-  // Command 230 on ALPHA's browser showing Sample:Basic.
+  // Command 230 on ALPHA's browser showing Retail:Brews.
   TQorBrowserView* openManager() {
     HWND browser = findBrowser("ALPHA");
     EXPECT_NE(nullptr, browser);
     activate(browser);
-    browse(browser, "Sample", "Basic");
+    browse(browser, "Retail", "Brews");
     admShowPartitionManager();
     settle();
     EXPECT_NE(nullptr, g_partitionManager);
@@ -134,7 +134,7 @@ TEST_F(ManagerOnTwoServers, OpensOnTheBrowsersDatabaseAndRaisesTheSameWindowAgai
   EXPECT_EQ(std::string(tqorLoadString(IDS_TQOR_9)), std::string(view->LeftGrid().GetCellText(0, 2)));
   EXPECT_EQ(std::string(tqorLoadString(IDS_TQOR_10)), std::string(view->RightGrid().GetCellText(0, 2)));
   EXPECT_EQ("1", std::string(view->RightGrid().GetCellText(1, 0)));
-  EXPECT_EQ(kBasic, boxPath());
+  EXPECT_EQ(kBrews, boxPath());
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(hwnd, IDC_TQOR_LOCK_FILES));
   EXPECT_TRUE(boxes.shown.empty());
   // The kind pictures: right row 1 replicated, row 2 linked.
@@ -188,10 +188,10 @@ TEST_F(ManagerOnTwoServers, SelectionDecidesButtonsMenuAndPanel) {
     std::string kind;
   } table[] = {
       {"none", 0, 0, false, false, false, false, false, false, "", "", ""},
-      {"one left", 1, 0, false, false, true, true, true, false, kOther, kBasic, transparent},
-      {"one right", 0, 1, false, false, true, true, false, true, kBasic, kTarget, replicated},
+      {"one left", 1, 0, false, false, true, true, true, false, kOther, kBrews, transparent},
+      {"one right", 0, 1, false, false, true, true, false, true, kBrews, kTarget, replicated},
       {"two right with Ctrl", 0, 1, true, false, false, false, false, false, "", "", ""},
-      {"one right, wizard open", 0, 1, false, true, false, true, false, true, kBasic, kTarget, replicated},
+      {"one right, wizard open", 0, 1, false, true, false, true, false, true, kBrews, kTarget, replicated},
   };
   for (const Row& r : table) {
     SCOPED_TRACE(r.what);
@@ -266,11 +266,11 @@ TEST_F(ManagerOnTwoServers, MovingAlongPartitionsAndRefusedDatabases) {
   clickRow(view->RightGrid(), 1);
   press(IDC_TQOR_TO_TARGET);
   EXPECT_EQ(kTarget, boxPath());
-  EXPECT_EQ(Paths{kBasic}, rows(view->LeftGrid()));
+  EXPECT_EQ(Paths{kBrews}, rows(view->LeftGrid()));
   EXPECT_TRUE(rows(view->RightGrid()).empty());
   clickRow(view->LeftGrid(), 1);
   press(IDC_TQOR_TO_SOURCE);
-  EXPECT_EQ(kBasic, boxPath());
+  EXPECT_EQ(kBrews, boxPath());
 
   // Too little access on the chosen database: kind 7, the previous one stays.
   tqorApi().QorGetDatabaseAccess = ReaderAccess;
@@ -278,7 +278,7 @@ TEST_F(ManagerOnTwoServers, MovingAlongPartitionsAndRefusedDatabases) {
   tqorApi().QorGetDatabaseAccess = savedApi_.QorGetDatabaseAccess;
   ASSERT_EQ(1u, boxes.shown.size());
   EXPECT_EQ(std::string(tqorLoadString(IDS_TQOR_NEED_DESIGNER)), boxes.shown[0].text);
-  EXPECT_EQ(kBasic, boxPath());
+  EXPECT_EQ(kBrews, boxPath());
   EXPECT_EQ((Paths{kTarget, kFresh}), rows(view->RightGrid()));
 
   // "<<" towards a server the console has no log-in for asks one; cancelled, nothing moves.
@@ -290,7 +290,7 @@ TEST_F(ManagerOnTwoServers, MovingAlongPartitionsAndRefusedDatabases) {
   press(IDC_TQOR_TO_SOURCE);
   tqorApi().QorAutoLogin = savedApi_.QorAutoLogin;
   EXPECT_EQ(1, g_logins);
-  EXPECT_EQ(kBasic, boxPath());
+  EXPECT_EQ(kBrews, boxPath());
   EXPECT_EQ(Paths{kOther}, rows(view->LeftGrid()));
   EXPECT_EQ(1u, boxes.shown.size());
 }
@@ -300,7 +300,7 @@ TEST_F(ManagerOnTwoServers, DeleteChangesBothServersWithoutAReload) {
   boxes.answers = {IDNO, IDYES};
   TQorBrowserView* view = openManager();
   ASSERT_NE(nullptr, view);
-  clickRow(view->RightGrid(), 1);  // Basic -> Target
+  clickRow(view->RightGrid(), 1);  // Brews -> Target
   press(IDC_TQOR_DELETE);
   ASSERT_EQ(1u, boxes.shown.size()) << "asked first";
   EXPECT_EQ(std::string(tqorLoadString(IDS_TQOR_DELETE_QUESTION)), boxes.shown[0].text);
@@ -310,9 +310,9 @@ TEST_F(ManagerOnTwoServers, DeleteChangesBothServersWithoutAReload) {
   ASSERT_EQ(2u, boxes.shown.size());
   EXPECT_EQ(Paths{kFresh}, rows(view->RightGrid()));
   EXPECT_EQ(0, g_listCalls) << "the list is not fetched again";
-  EXPECT_EQ((Paths{"4 2 BETA:Sales:Other", "2 1 BETA:Sales:Fresh"}), active(kBasic));
+  EXPECT_EQ((Paths{"4 2 BETA:Sales:Other", "2 1 BETA:Sales:Fresh"}), active(kBrews));
   EXPECT_TRUE(active(kTarget).empty());
-  expectReleased(kBasic);
+  expectReleased(kBrews);
   expectReleased(kTarget);
 }
 
@@ -320,15 +320,15 @@ TEST_F(ManagerOnTwoServers, LockAndUnlockNameOnlyTheFailedSide) {
   Boxes boxes;
   TQorBrowserView* view = openManager();
   ASSERT_NE(nullptr, view);
-  clickRow(view->RightGrid(), 1);  // source Basic, target Target
+  clickRow(view->RightGrid(), 1);  // source Brews, target Target
   g_lockFailures = {1};            // the second lock: the target's
   command(ID_TQOR_LOCK);
   ASSERT_EQ(1u, boxes.shown.size());
   EXPECT_NE(std::string::npos, boxes.shown[0].text.find(kTarget));
-  EXPECT_EQ(std::string::npos, boxes.shown[0].text.find(kBasic));
-  EXPECT_EQ(1u, GetCubeFromPath(kBasic)->HoldsLock());
+  EXPECT_EQ(std::string::npos, boxes.shown[0].text.find(kBrews));
+  EXPECT_EQ(1u, GetCubeFromPath(kBrews)->HoldsLock());
   command(ID_TQOR_UNLOCK);
-  EXPECT_EQ(0u, GetCubeFromPath(kBasic)->HoldsLock()) << "the source's lock released";
+  EXPECT_EQ(0u, GetCubeFromPath(kBrews)->HoldsLock()) << "the source's lock released";
 
   // Without a selection the current database alone.
   view->RightGrid().ClearSelection();
@@ -336,20 +336,20 @@ TEST_F(ManagerOnTwoServers, LockAndUnlockNameOnlyTheFailedSide) {
   g_lockFailures = {g_lockCalls};
   command(ID_TQOR_LOCK);
   ASSERT_GE(boxes.shown.size(), 2u);
-  EXPECT_NE(std::string::npos, boxes.shown.back().text.find(kBasic));
+  EXPECT_NE(std::string::npos, boxes.shown.back().text.find(kBrews));
 }
 
 TEST_F(ManagerOnTwoServers, SaveToClientWritesTheFileAndReleasesItsLocks) {
   Boxes boxes;
   TQorBrowserView* view = openManager();
   ASSERT_NE(nullptr, view);
-  g_savePath = root_ + "client\\basic-target.txt";
+  g_savePath = root_ + "client\\brews-target.txt";
   admObjectsApi().GetSaveFileName = AnswerSave;
   clickRow(view->RightGrid(), 1);
   command(ID_TQOR_SAVE_CLIENT);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(g_savePath.c_str()));
-  expectReleased(kBasic);
+  expectReleased(kBrews);
   expectReleased(kTarget);
   std::unique_ptr<TQorRegionMap> back(TQorRegionMap::CreateFromFile(g_savePath.c_str()));
   ASSERT_NE(nullptr, back);
@@ -370,7 +370,7 @@ TEST_F(ManagerOnTwoServers, NotificationsRedisplayWithoutReloading) {
     SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
     EXPECT_EQ(0, strncmp(buffer, "ALPHA:", 6)) << buffer;
   }
-  EXPECT_EQ(kBasic, boxPath());
+  EXPECT_EQ(kBrews, boxPath());
 
   // Without its menu the window reports a warning and goes on working.
   HMENU menu = GetMenu(view->m_hWnd);
@@ -391,13 +391,13 @@ TEST_F(ManagerOnTwoServers, UnlockOfAnotherUsersLockIsTheServersDecision) {
   QORHCTX keeper = 0, admin = 0;
   ASSERT_EQ(0, objtest::lib().login(g_hApiInstance, "ALPHA", "keeper", "keeper-pw", &access, &keeper));
   ASSERT_EQ(0, objtest::lib().login(g_hApiInstance, "ALPHA", "admin", "sup3r-secret", &access, &admin));
-  TQorCube* basic = GetCubeFromPath(kBasic);
-  ASSERT_NE(nullptr, basic);
-  const QORHCTX consoleContext = basic->GetContext();
+  TQorCube* brews = GetCubeFromPath(kBrews);
+  ASSERT_NE(nullptr, brews);
+  const QORHCTX consoleContext = brews->GetContext();
   struct Row {
     const char* what;
     QORHCTX locker;
-    bool consoleAsKeeper;  // the console's session on Basic is keeper's
+    bool consoleAsKeeper;  // the console's session on Brews is keeper's
     const char* ownerAfter;
     size_t boxes;
   } rows[] = {
@@ -407,14 +407,14 @@ TEST_F(ManagerOnTwoServers, UnlockOfAnotherUsersLockIsTheServersDecision) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     Boxes boxes;
-    ASSERT_EQ(0, g_real.QorLockObject(r.locker, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
-    if (r.consoleAsKeeper) basic->SetLogin(keeper, "keeper", "");
+    ASSERT_EQ(0, g_real.QorLockObject(r.locker, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
+    if (r.consoleAsKeeper) brews->SetLogin(keeper, "keeper", "");
     command(ID_TQOR_UNLOCK);
-    if (r.consoleAsKeeper) basic->SetLogin(consoleContext, "admin", "");
-    EXPECT_EQ(r.ownerAfter, storeLockOwner(QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+    if (r.consoleAsKeeper) brews->SetLogin(consoleContext, "admin", "");
+    EXPECT_EQ(r.ownerAfter, storeLockOwner(QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
     ASSERT_EQ(r.boxes, boxes.shown.size());
     if (r.boxes) {
-      EXPECT_NE(std::string::npos, boxes.shown[0].text.find(kBasic));
+      EXPECT_NE(std::string::npos, boxes.shown[0].text.find(kBrews));
     }
   }
 }
@@ -439,9 +439,9 @@ TEST_F(ManagerOnTwoServers, SaveToClientWritesNothingWhenTheLoadFails) {
   command(ID_TQOR_SAVE_CLIENT);
   tqorApi().QorGetObject = savedApi_.QorGetObject;
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(g_savePath.c_str()));
-  expectReleased(kBasic);
+  expectReleased(kBrews);
   expectReleased(kTarget);
-  EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+  EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
 }
 
 }  // namespace

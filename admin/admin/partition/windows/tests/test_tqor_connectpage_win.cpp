@@ -72,12 +72,12 @@ class ConnectPages : public DocumentOnTwoServers {
   static HWND item(HWND page, int id) { return GetDlgItem(page, id); }
   static std::string text(HWND page, int id) { return qortest::GetText(item(page, id)); }
 
-  // New in the Partition Manager on ALPHA:Sample:Basic.
+  // New in the Partition Manager on ALPHA:Retail:Brews.
   TQorMCubeWizard* newPartition() {
     HWND browser = findBrowser("ALPHA");
     EXPECT_NE(nullptr, browser);
     activate(browser);
-    browse(browser, "Sample", "Basic");
+    browse(browser, "Retail", "Brews");
     admShowPartitionManager();
     settle();
     EXPECT_NE(nullptr, g_partitionManager);
@@ -175,7 +175,7 @@ using Names = std::vector<std::string>;
 TEST_F(ConnectPages, DbChoiceListsAndIndicesFollowTheServerApplicationAndDatabase) {
   struct Row {
     const char* what;
-    const char* start;  // server first set, with Sample and Basic; null for a fresh choice
+    const char* start;  // server first set, with Retail and Brews; null for a fresh choice
     const char* server;
     const char* application;
     const char* database;
@@ -184,12 +184,12 @@ TEST_F(ConnectPages, DbChoiceListsAndIndicesFollowTheServerApplicationAndDatabas
     int application_;
     const char* chosen;  // the chosen database, empty for none
   } rows[] = {
-      {"empty server on a fresh choice", nullptr, "", "Sample", "Basic", "", {}, {}, -1, ""},
-      {"empty server keeps the current one", "ALPHA", "", "x", "y", "ALPHA", {"Sample"}, {"Basic", "Interim"}, 0, "Basic"},
-      {"a connected server", nullptr, "ALPHA", "Sample", "Interim", "ALPHA", {"Sample"}, {"Basic", "Interim"}, 0, "Interim"},
-      {"the same server in other case", "ALPHA", "alpha", "Sample", "Interim", "ALPHA", {"Sample"}, {"Basic", "Interim"}, 0, "Interim"},
-      {"an unknown application", nullptr, "ALPHA", "Nowhere", "Basic", "ALPHA", {"Sample"}, {}, -1, ""},
-      {"an application in other case", nullptr, "ALPHA", "sample", "Basic", "ALPHA", {"Sample"}, {}, -1, ""},
+      {"empty server on a fresh choice", nullptr, "", "Retail", "Brews", "", {}, {}, -1, ""},
+      {"empty server keeps the current one", "ALPHA", "", "x", "y", "ALPHA", {"Retail"}, {"Brews", "Interim"}, 0, "Brews"},
+      {"a connected server", nullptr, "ALPHA", "Retail", "Interim", "ALPHA", {"Retail"}, {"Brews", "Interim"}, 0, "Interim"},
+      {"the same server in other case", "ALPHA", "alpha", "Retail", "Interim", "ALPHA", {"Retail"}, {"Brews", "Interim"}, 0, "Interim"},
+      {"an unknown application", nullptr, "ALPHA", "Nowhere", "Brews", "ALPHA", {"Retail"}, {}, -1, ""},
+      {"an application in other case", nullptr, "ALPHA", "retail", "Brews", "ALPHA", {"Retail"}, {}, -1, ""},
       {"an unknown database", nullptr, "BETA", "Sales", "Gone", "BETA", {"Sales"}, {"Fresh", "Other", "Target"}, 0, ""},
       {"a server not connected", nullptr, "FAR", "Away", "Home", "FAR", {}, {}, -1, ""},
       {"from a connected to a disconnected server", "ALPHA", "FAR", "Away", "Home", "FAR", {}, {}, -1, ""},
@@ -197,7 +197,7 @@ TEST_F(ConnectPages, DbChoiceListsAndIndicesFollowTheServerApplicationAndDatabas
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     TQorDbChoice choice;
-    if (r.start) choice.SetServer(r.start, "Sample", "Basic");
+    if (r.start) choice.SetServer(r.start, "Retail", "Brews");
     choice.SetServer(r.server, r.application, r.database);
     EXPECT_EQ(r.wantServer, std::string(choice.server));
     EXPECT_EQ(r.applications, listed(choice.applications));
@@ -371,10 +371,10 @@ TEST_F(ConnectPages, NewPartitionShowsTheCurrentDatabaseOnBothSidesReplicated) {
     SCOPED_TRACE(source ? "source" : "target");
     const SideShown s = shownSide(p, source);
     EXPECT_EQ("ALPHA", s.server);
-    EXPECT_EQ("Sample", s.application);
-    EXPECT_EQ("Basic", s.database);
-    EXPECT_EQ(Names{"Sample"}, s.applications);
-    EXPECT_EQ((Names{"Basic", "Interim"}), s.databases);
+    EXPECT_EQ("Retail", s.application);
+    EXPECT_EQ("Brews", s.database);
+    EXPECT_EQ(Names{"Retail"}, s.applications);
+    EXPECT_EQ((Names{"Brews", "Interim"}), s.databases);
     EXPECT_EQ((Names{"ALPHA", "BETA"}), comboEntries(item(p, source ? IDC_TQOR_CONN_SOURCE_SERVER : IDC_TQOR_CONN_TARGET_SERVER)));
   }
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(p, IDC_TQOR_CONN_REPLICATED));
@@ -475,7 +475,7 @@ TEST_F(ConnectPages, TypedServersAndChosenDatabasesReachTheSessionOnlyWhenChange
   EXPECT_EQ("FAR", target.server);
   EXPECT_TRUE(target.applications.empty());
   EXPECT_TRUE(target.databases.empty());
-  EXPECT_EQ("Basic", shownSide(p, true).database);
+  EXPECT_EQ("Brews", shownSide(p, true).database);
 
   // Back to a connected server, another database: the session changes and its validation
   // state is reset.
@@ -490,7 +490,7 @@ TEST_F(ConnectPages, TypedServersAndChosenDatabasesReachTheSessionOnlyWhenChange
   session->GetSideNames(server, application, database, 0);
   EXPECT_EQ(kTarget, std::string(server + ":" + application + ":" + database));
   EXPECT_EQ(kTarget + std::string(""), text(infoPage()->m_hWnd, IDC_TQOR_CINFO_TARGET_PATH));
-  EXPECT_EQ(kBasic, text(infoPage()->m_hWnd, IDC_TQOR_CINFO_SOURCE_PATH));
+  EXPECT_EQ(kBrews, text(infoPage()->m_hWnd, IDC_TQOR_CINFO_SOURCE_PATH));
 }
 
 // A server typed over a chosen entry is the one the wizard goes on with, whether typed key by
@@ -568,8 +568,8 @@ TEST_F(ConnectPages, LogInsCompareUsersWithoutCaseAndPasswordsExactly) {
   press(ID_TQOR_WIZ_NEXT);
   HWND p = infoPage()->m_hWnd;
   ASSERT_TRUE(IsWindow(p));
-  EXPECT_EQ(kBasic, text(p, IDC_TQOR_CINFO_SOURCE_PATH));
-  EXPECT_EQ(kBasic, text(p, IDC_TQOR_CINFO_TARGET_PATH));
+  EXPECT_EQ(kBrews, text(p, IDC_TQOR_CINFO_SOURCE_PATH));
+  EXPECT_EQ(kBrews, text(p, IDC_TQOR_CINFO_TARGET_PATH));
   for (int id : {IDC_TQOR_CINFO_SOURCE_PASSWORD, IDC_TQOR_CINFO_TARGET_PASSWORD})
     EXPECT_TRUE(GetWindowLongA(item(p, id), GWL_STYLE) & ES_PASSWORD) << id;
   // 30 characters for a user, for a password what a log-in takes (99).
@@ -627,17 +627,17 @@ TEST_F(ConnectPages, LogInOnAConnectedServerAsksBeforeReplacingTheConsolesConnec
     Boxes boxes;
     boxes.answers.push_back(IDNO);
     qortest::DialogWatcher watcher;
-    answerLogin(watcher, "ALPHA", "admin", "sup3r-secret", "Sample", "Interim");
+    answerLogin(watcher, "ALPHA", "admin", "sup3r-secret", "Retail", "Interim");
     click(p, IDC_TQOR_CONN_SOURCE_LOGIN);
     ASSERT_EQ(1u, boxes.shown.size());
     EXPECT_EQ(before, g_qorEnv.GetServerContext("ALPHA"));
-    EXPECT_EQ("Basic", shownSide(p, true).database);  // No changes nothing
+    EXPECT_EQ("Brews", shownSide(p, true).database);  // No changes nothing
   }
   {
     Boxes boxes;
     boxes.answers.push_back(IDYES);
     qortest::DialogWatcher watcher;
-    answerLogin(watcher, "ALPHA", "admin", "sup3r-secret", "Sample", "Interim");
+    answerLogin(watcher, "ALPHA", "admin", "sup3r-secret", "Retail", "Interim");
     click(p, IDC_TQOR_CONN_SOURCE_LOGIN);
     settle();
     EXPECT_EQ(1u, boxes.shown.size());
@@ -721,10 +721,10 @@ TEST_F(ConnectPages, NewPartitionGoesAllTheWayToBothServers) {
   ASSERT_EQ(nullptr, g_partitionWizard);
   // Both databases hold it, and every value reads back.
   std::vector<std::string> withFar;
-  for (const std::string& a : active(kBasic))
+  for (const std::string& a : active(kBrews))
     if (a.find("FAR:") != std::string::npos) withFar.push_back(a);
   EXPECT_EQ((std::vector<std::string>{"1 1 FAR:Away:Home"}), withFar);
-  std::unique_ptr<TQorMCubeBrowser> doc(new TQorMCubeBrowser("ALPHA", "Sample", "Basic"));
+  std::unique_ptr<TQorMCubeBrowser> doc(new TQorMCubeBrowser("ALPHA", "Retail", "Brews"));
   ASSERT_EQ(1, doc->SetCurrentDatabase(doc->GetCurrent(), 1));
   bool found = false;
   for (int i = 0; doc->GetTargetAt(i); ++i) {

@@ -24,13 +24,13 @@ const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user ann 0xFFFF ann-pw
-app Sample
-db Sample Basic
-db Sample Interim
+app Retail
+db Retail Brews
+db Retail Interim
 app Demo
 db Demo Main
-object Sample Interim 1048576 Interim not a definition file
-lock Sample Interim 1048576 Interim ann
+object Retail Interim 1048576 Interim not a definition file
+lock Retail Interim 1048576 Interim ann
 server BETA
 user admin 0xFFFF beta-pw
 app Sales
@@ -130,8 +130,8 @@ class CubeOnStore : public objtest::ConsoleOnStore {
 using Strings = std::vector<std::string>;
 
 TEST_F(CubeOnStore, LoginsAttachEveryDatabaseOfBothServers) {
-  EXPECT_EQ((Strings{"ALPHA:Demo:Main", "ALPHA:Sample:Basic", "ALPHA:Sample:Interim", "BETA:Sales:Target"}), cubes());
-  EXPECT_NE(cube("ALPHA:Sample:Basic")->GetContext(), cube("BETA:Sales:Target")->GetContext());
+  EXPECT_EQ((Strings{"ALPHA:Demo:Main", "ALPHA:Retail:Brews", "ALPHA:Retail:Interim", "BETA:Sales:Target"}), cubes());
+  EXPECT_NE(cube("ALPHA:Retail:Brews")->GetContext(), cube("BETA:Sales:Target")->GetContext());
   EXPECT_EQ("admin", std::string(cube("beta:sales:target")->GetLogin()->GetUser()));
 }
 
@@ -139,7 +139,7 @@ TEST_F(CubeOnStore, LoginsAttachEveryDatabaseOfBothServers) {
 TEST_F(CubeOnStore, ConsoleCommandsAndLogoutReachTheList) {
   cube("ALPHA:Demo:Main")->AddRef();
   activate(browser_);
-  browse(browser_, "Sample", "Basic");
+  browse(browser_, "Retail", "Brews");
   qortest::DialogWatcher rename;
   rename.Then([&](const qortest::SeenDialog& seen) {
     showNow(seen.hwnd);
@@ -149,35 +149,35 @@ TEST_F(CubeOnStore, ConsoleCommandsAndLogoutReachTheList) {
   });
   qortest::SendCommand(g_hwndFrame, 204);
   settle();
-  EXPECT_EQ((Strings{"ALPHA:Demo:Main", "ALPHA:Sample:Later", "ALPHA:Sample:Interim", "BETA:Sales:Target"}), cubes());
+  EXPECT_EQ((Strings{"ALPHA:Demo:Main", "ALPHA:Retail:Later", "ALPHA:Retail:Interim", "BETA:Sales:Target"}), cubes());
 
   browse(browser_, "Demo", "");
   qortest::DialogWatcher remove;
   remove.ThenPress(IDYES);
   qortest::SendCommand(g_hwndFrame, 225);
   settle();
-  EXPECT_EQ((Strings{"ALPHA:Demo:Main@0!", "ALPHA:Sample:Later", "ALPHA:Sample:Interim", "BETA:Sales:Target"}), cubes())
+  EXPECT_EQ((Strings{"ALPHA:Demo:Main@0!", "ALPHA:Retail:Later", "ALPHA:Retail:Interim", "BETA:Sales:Target"}), cubes())
       << "a referenced database of a deleted application stays, disconnected";
 
   admLogoutConnection(admFindConnectionByServer("BETA"), TRUE, FALSE);
   settle();
-  EXPECT_EQ((Strings{"ALPHA:Demo:Main@0!", "ALPHA:Sample:Later", "ALPHA:Sample:Interim"}), cubes());
+  EXPECT_EQ((Strings{"ALPHA:Demo:Main@0!", "ALPHA:Retail:Later", "ALPHA:Retail:Interim"}), cubes());
   cube("ALPHA:Demo:Main")->Release();
 }
 
 TEST_F(CubeOnStore, MissingObjectReadsAsAnUnlockedEmptyRecord) {
   Boxes boxes;
-  TQorCube* basic = cube("ALPHA:Sample:Basic");
+  TQorCube* brews = cube("ALPHA:Retail:Brews");
   QOROBJINFO* info = nullptr;
-  ASSERT_EQ(1, basic->GetRgnObjInfo(&info));
+  ASSERT_EQ(1, brews->GetRgnObjInfo(&info));
   ASSERT_NE(nullptr, info);
   EXPECT_EQ(0, info->locked);
   EXPECT_EQ("", std::string(info->user));
   objtest::lib().free(g_hApiInstance, info);
   BOOL exists = TRUE;
-  EXPECT_EQ(1, basic->RgnObjExists(&exists));
+  EXPECT_EQ(1, brews->RgnObjExists(&exists));
   EXPECT_FALSE(exists);
-  EXPECT_EQ(0, basic->IsRgnObjLocked(&exists));
+  EXPECT_EQ(0, brews->IsRgnObjLocked(&exists));
   EXPECT_FALSE(exists);
   EXPECT_TRUE(boxes.shown.empty());
 }
@@ -188,31 +188,31 @@ TEST_F(CubeOnStore, MissingObjectReadsAsAnUnlockedEmptyRecord) {
 TEST_F(CubeOnStore, OtherInfoFailuresFailAndCreateNothing) {
   for (QORSTS failure : {QORSTS(QOR_STS_NO_OBJECT2), QORSTS(QOR_STS_UNREACHABLE), QORSTS(QOR_STS_ACCESS)}) {
     SCOPED_TRACE(failure);
-    TQorCube* basic = cube("ALPHA:Sample:Basic");
+    TQorCube* brews = cube("ALPHA:Retail:Brews");
     objtest::lib().failCall("QorGetObjectInfo", failure);
     Boxes boxes;
     BOOL exists = TRUE;
-    EXPECT_EQ(0, basic->RgnObjExists(&exists));
+    EXPECT_EQ(0, brews->RgnObjExists(&exists));
     QOROBJINFO* info = nullptr;
-    EXPECT_EQ(0, basic->GetRgnObjInfo(&info));
+    EXPECT_EQ(0, brews->GetRgnObjInfo(&info));
     EXPECT_EQ(nullptr, info);
     objtest::lib().failCall(nullptr, 0);
     ASSERT_EQ(2u, boxes.shown.size());
-    EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Sample:Basic")) << boxes.shown[0].text;
+    EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Retail:Brews")) << boxes.shown[0].text;
     EXPECT_EQ(boxes.shown[0].text, boxes.shown[1].text);
-    EXPECT_EQ("(none)", lockOwner("Sample", "Basic")) << "no object was made";
+    EXPECT_EQ("(none)", lockOwner("Retail", "Brews")) << "no object was made";
   }
 }
 
 // A lock that another user holds stays through an implicit release; a fetch that would lock
 // it fails and leaves no copy behind.
 TEST_F(CubeOnStore, AnotherUsersLockSurvivesImplicitRelease) {
-  TQorCube* interim = cube("ALPHA:Sample:Interim");
+  TQorCube* interim = cube("ALPHA:Retail:Interim");
   Boxes boxes;
   ASSERT_EQ(1, interim->GetRegionObject(nullptr, FALSE));
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(interim->GetFileLink()));
   EXPECT_EQ(1, interim->RemoveFileLink(11));
-  EXPECT_EQ("ann", lockOwner("Sample", "Interim"));
+  EXPECT_EQ("ann", lockOwner("Retail", "Interim"));
   EXPECT_EQ(0, leftovers());
 
   EXPECT_EQ(0, interim->GetRegionObject(nullptr, TRUE)) << "the server refuses the lock";
@@ -220,57 +220,57 @@ TEST_F(CubeOnStore, AnotherUsersLockSurvivesImplicitRelease) {
   EXPECT_TRUE(interim->GetFileLink().IsEmpty());
   EXPECT_EQ(0, leftovers()) << "the empty file of the failed fetch is gone";
   EXPECT_EQ(1, interim->RemoveFileLink(11));
-  EXPECT_EQ("ann", lockOwner("Sample", "Interim"));
+  EXPECT_EQ("ann", lockOwner("Retail", "Interim"));
   EXPECT_TRUE(boxes.shown.empty()) << "the server's message came through the console";
 }
 
 // A lock the same user held before this console took it is not this console's to release.
 TEST_F(CubeOnStore, LockHeldBeforeIsNotReleased) {
-  TQorCube* basic = cube("ALPHA:Sample:Basic");
+  TQorCube* brews = cube("ALPHA:Retail:Brews");
   Boxes boxes;
-  ASSERT_EQ(1, basic->NewRgnObj(nullptr, FALSE));
-  EXPECT_EQ(1, basic->RemoveFileLink(10));
+  ASSERT_EQ(1, brews->NewRgnObj(nullptr, FALSE));
+  EXPECT_EQ(1, brews->RemoveFileLink(10));
   QORHCTX other = adminContext();
   LockFn lock = nullptr;
   objtest::bindCall(LoadLibraryA("QORAPIN.dll"), lock, "QorLockObject");
-  ASSERT_EQ(0, lock(other, kPartition, "Sample", "Basic", "Basic"));
-  EXPECT_EQ(1, basic->LockRgnObj());
-  EXPECT_EQ(0u, basic->HoldsLock());
-  ASSERT_EQ(1, basic->GetRegionObject(nullptr, TRUE));
-  EXPECT_EQ(0u, basic->HoldsLock());
-  EXPECT_EQ(1, basic->RemoveFileLink(11));
-  EXPECT_EQ("admin", lockOwner("Sample", "Basic"));
+  ASSERT_EQ(0, lock(other, kPartition, "Retail", "Brews", "Brews"));
+  EXPECT_EQ(1, brews->LockRgnObj());
+  EXPECT_EQ(0u, brews->HoldsLock());
+  ASSERT_EQ(1, brews->GetRegionObject(nullptr, TRUE));
+  EXPECT_EQ(0u, brews->HoldsLock());
+  EXPECT_EQ(1, brews->RemoveFileLink(11));
+  EXPECT_EQ("admin", lockOwner("Retail", "Brews"));
   EXPECT_EQ(0, leftovers());
 }
 
 TEST_F(CubeOnStore, NewObjectLockedAndReleased) {
-  TQorCube* basic = cube("ALPHA:Sample:Basic");
+  TQorCube* brews = cube("ALPHA:Retail:Brews");
   Boxes boxes;
-  ASSERT_EQ(1, basic->NewRgnObj(nullptr, TRUE));
-  EXPECT_EQ(1u, basic->HoldsLock());
-  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(basic->GetFileLink()));
-  EXPECT_EQ("admin", lockOwner("Sample", "Basic"));
-  EXPECT_EQ(1, basic->RemoveFileLink(11));
-  EXPECT_EQ("-", lockOwner("Sample", "Basic"));
+  ASSERT_EQ(1, brews->NewRgnObj(nullptr, TRUE));
+  EXPECT_EQ(1u, brews->HoldsLock());
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(brews->GetFileLink()));
+  EXPECT_EQ("admin", lockOwner("Retail", "Brews"));
+  EXPECT_EQ(1, brews->RemoveFileLink(11));
+  EXPECT_EQ("-", lockOwner("Retail", "Brews"));
   EXPECT_EQ(0, leftovers());
   EXPECT_TRUE(boxes.shown.empty());
 }
 
 // Mode 12 asks once whether to release a lock this user holds; No keeps it.
 TEST_F(CubeOnStore, ModeTwelveAsksOnce) {
-  TQorCube* basic = cube("ALPHA:Sample:Basic");
-  ASSERT_EQ(1, basic->NewRgnObj(nullptr, TRUE));
+  TQorCube* brews = cube("ALPHA:Retail:Brews");
+  ASSERT_EQ(1, brews->NewRgnObj(nullptr, TRUE));
   for (int answer : {IDNO, IDYES}) {
     Boxes boxes;
     boxes.answers.push_back(answer);
-    EXPECT_EQ(1, basic->RemoveFileLink(12));
+    EXPECT_EQ(1, brews->RemoveFileLink(12));
     ASSERT_EQ(1u, boxes.shown.size());
-    EXPECT_EQ(0u, boxes.shown[0].text.find("ALPHA:Sample:Basic: ")) << boxes.shown[0].text;
+    EXPECT_EQ(0u, boxes.shown[0].text.find("ALPHA:Retail:Brews: ")) << boxes.shown[0].text;
     EXPECT_EQ(UINT(MB_YESNO), boxes.shown[0].style);
-    EXPECT_EQ(answer == IDNO ? "admin" : "-", lockOwner("Sample", "Basic"));
+    EXPECT_EQ(answer == IDNO ? "admin" : "-", lockOwner("Retail", "Brews"));
   }
   Boxes none;
-  EXPECT_EQ(1, basic->RemoveFileLink(12));
+  EXPECT_EQ(1, brews->RemoveFileLink(12));
   EXPECT_TRUE(none.shown.empty()) << "nothing locked: nothing asked";
   EXPECT_EQ(0, leftovers());
 }
@@ -278,18 +278,18 @@ TEST_F(CubeOnStore, ModeTwelveAsksOnce) {
 // Another user locks the new object between its creation and the module's lock: code 14
 // with the database path, and no local file left.
 TEST_F(CubeOnStore, NewObjectLockedByAnotherUserInBetween) {
-  TQorCube* basic = cube("ALPHA:Sample:Basic");
+  TQorCube* brews = cube("ALPHA:Retail:Brews");
   g_annContext = annContext();
   g_realLock = tqorApi().QorLockObject;
   tqorApi().QorLockObject = LockAfterAnn;
   Boxes boxes;
-  EXPECT_EQ(0, basic->NewRgnObj(nullptr, TRUE));
+  EXPECT_EQ(0, brews->NewRgnObj(nullptr, TRUE));
   ASSERT_EQ(1u, boxes.shown.size());
-  EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Sample:Basic")) << boxes.shown[0].text;
-  EXPECT_TRUE(basic->GetFileLink().IsEmpty());
-  EXPECT_EQ(0u, basic->HoldsLock());
+  EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Retail:Brews")) << boxes.shown[0].text;
+  EXPECT_TRUE(brews->GetFileLink().IsEmpty());
+  EXPECT_EQ(0u, brews->HoldsLock());
   EXPECT_EQ(0, leftovers());
-  EXPECT_EQ("ann", lockOwner("Sample", "Basic"));
+  EXPECT_EQ("ann", lockOwner("Retail", "Brews"));
 }
 
 QORSTS QORAPI NoAccessRecords(QORHCTX, const char*, const char*, const char*, uint16_t* count, QORDBACCESS** records) {
@@ -299,13 +299,13 @@ QORSTS QORAPI NoAccessRecords(QORHCTX, const char*, const char*, const char*, ui
 }
 
 TEST_F(CubeOnStore, AccessMask) {
-  TQorCube* basic = cube("ALPHA:Sample:Basic");
+  TQorCube* brews = cube("ALPHA:Retail:Brews");
   uint16_t access = 0;
-  ASSERT_EQ(1, basic->GetDbAccess(&access));
+  ASSERT_EQ(1, brews->GetDbAccess(&access));
   EXPECT_NE(0, access & 0x137) << "a supervisor may change definitions";
   tqorApi().QorGetDatabaseAccess = NoAccessRecords;
   access = 0xFFFF;
-  EXPECT_EQ(1, basic->GetDbAccess(&access));
+  EXPECT_EQ(1, brews->GetDbAccess(&access));
   EXPECT_EQ(0, access) << "no access record: no access";
   TQorCube* offline = g_qorEnv.GetDatabase("GAMMA", "App", "Db", 0);
   access = 0xFFFF;
@@ -314,20 +314,20 @@ TEST_F(CubeOnStore, AccessMask) {
 }
 
 TEST_F(CubeOnStore, ActivationFollowsTheCube) {
-  TQorCube* basic = cube("ALPHA:Sample:Basic");
-  TQorCube* interim = cube("ALPHA:Sample:Interim");
-  ASSERT_EQ(basic->GetContext(), interim->GetContext()) << "one connection serves both";
-  EXPECT_EQ(1, basic->MakeActive());
+  TQorCube* brews = cube("ALPHA:Retail:Brews");
+  TQorCube* interim = cube("ALPHA:Retail:Interim");
+  ASSERT_EQ(brews->GetContext(), interim->GetContext()) << "one connection serves both";
+  EXPECT_EQ(1, brews->MakeActive());
   EXPECT_EQ(1, interim->MakeActive());
   auto getActive = tqorApi().QorGetActive;
   char* app = nullptr;
   char* db = nullptr;
   uint16_t access = 0;
   ASSERT_EQ(0, getActive(interim->GetContext(), &app, &db, &access));
-  EXPECT_EQ("Sample/Interim", std::string(app) + "/" + db);
+  EXPECT_EQ("Retail/Interim", std::string(app) + "/" + db);
   objtest::lib().free(g_hApiInstance, app);
   objtest::lib().free(g_hApiInstance, db);
-  EXPECT_EQ(1, basic->IsApplicationLoaded());
+  EXPECT_EQ(1, brews->IsApplicationLoaded());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Replication, cell counts and outline changes of a database, run by the console against two
-// servers of one embedded store: ALPHA's Sample Src gives data and outline changes to BETA's
+// servers of one embedded store: ALPHA's Retail Src gives data and outline changes to BETA's
 // Other T1 and T2 (replicated). Outline changes are made as the outline editor saves them.
 // The client library's calls are recorded on their way to the real ones; no library block
 // outlives a scenario.
@@ -42,13 +42,13 @@ const char kOutline[] =
     "end\n";
 
 std::string otlFixture() {
-  std::string a = "server ALPHA\nuser admin 0xFFFF sup3r-secret\napp Sample\ndb Sample Src\noutline Sample Src Src\n" +
-                  std::string(kOutline) + "cell Sample Src 5 I Jan East\n";
+  std::string a = "server ALPHA\nuser admin 0xFFFF sup3r-secret\napp Retail\ndb Retail Src\noutline Retail Src Src\n" +
+                  std::string(kOutline) + "cell Retail Src 5 I Jan East\n";
   std::string b = "server BETA\nuser admin 0xFFFF beta-pw\napp Other\n";
   for (const char* t : {"T1", "T2"}) {
-    a += std::string("partition Sample Src 1 1 BETA Other ") + t + "\n  login admin beta-pw\n  area East,\nend\n";
+    a += std::string("partition Retail Src 1 1 BETA Other ") + t + "\n  login admin beta-pw\n  area East,\nend\n";
     b += std::string("db Other ") + t + "\noutline Other " + t + " " + t + "\n" + kOutline;
-    b += std::string("partition Other ") + t + " 1 2 ALPHA Sample Src\n  login admin sup3r-secret\n  area East,\nend\n";
+    b += std::string("partition Other ") + t + " 1 2 ALPHA Retail Src\n  login admin sup3r-secret\n  area East,\nend\n";
   }
   return a + b;
 }
@@ -159,7 +159,7 @@ class CubeOtlTest : public objtest::ConsoleOnStore {
     ASSERT_EQ(0, objtest::lib().login(g_hApiInstance, "BETA", "admin", "beta-pw", &access, &beta));
     ASSERT_EQ(0, admRegisterConnection(beta, g_hwndFrame, "BETA", "admin", "beta-pw", FALSE));
     settle();
-    src_ = GetCubeFromPath("ALPHA:Sample:Src");
+    src_ = GetCubeFromPath("ALPHA:Retail:Src");
     t1_ = GetCubeFromPath("BETA:Other:T1");
     ASSERT_NE(nullptr, src_);
     ASSERT_NE(nullptr, t1_);
@@ -304,7 +304,7 @@ TEST_F(CubeOtlTest, ReplicationToTargetsFromSourcesAndCellCounts) {
   EXPECT_EQ(0, poll(src_->GetContext()));
   EXPECT_EQ(1, t1_->ReplicateShRgn(&t1Maps_, FALSE, 1));
   EXPECT_EQ(0, poll(t1_->GetContext()));
-  EXPECT_EQ((std::vector<std::string>{"put 0 1", "put 2 0 BETA:Other:T1 BETA:Other:T2", "get 1 1 ALPHA:Sample:Src"}),
+  EXPECT_EQ((std::vector<std::string>{"put 0 1", "put 2 0 BETA:Other:T1 BETA:Other:T2", "get 1 1 ALPHA:Retail:Src"}),
             g_calls);
 
   double cells = -1;
@@ -312,7 +312,7 @@ TEST_F(CubeOtlTest, ReplicationToTargetsFromSourcesAndCellCounts) {
   EXPECT_GT(cells, 0.0);
   EXPECT_EQ(0, src_->GetAreaCellCount("Nowhere", &cells));
   EXPECT_EQ(0.0, cells);
-  TQorCube unconnected(0, "ALPHA", "Sample", "Src");
+  TQorCube unconnected(0, "ALPHA", "Retail", "Src");
   cells = 7;
   EXPECT_EQ(0, unconnected.GetAreaCellCount("East", &cells));
   EXPECT_EQ(0.0, cells);
@@ -336,14 +336,14 @@ TEST_F(CubeOtlTest, OutlineChangesArePulledReadAppliedAndTakenOver) {
     ASSERT_EQ(1u, boxes.shown.size()) << "the second status failed";
     EXPECT_EQ(2, sets.GetCount());
   }
-  EXPECT_EQ(2, std::count(g_calls.begin(), g_calls.end(), "changes ALPHA:Sample:Src 1 63 31 2047"));
+  EXPECT_EQ(2, std::count(g_calls.begin(), g_calls.end(), "changes ALPHA:Retail:Src 1 63 31 2047"));
   ASSERT_EQ(2, sets.GetCount());
   EXPECT_EQ(references + 2, t1_->GetRefCount()) << "each set holds both sides";
 
   // The set's texts come from the program's strings.
   auto* set = static_cast<TQorMetaChange*>(sets.GetHead());
   EXPECT_EQ("BETA:Other:T1", std::string(set->GetCubeName()));
-  EXPECT_EQ(tqortest::Cp932("複製 data source: ALPHA:Sample:Src"), std::string(set->GetDescription()));
+  EXPECT_EQ(tqortest::Cp932("複製 data source: ALPHA:Retail:Src"), std::string(set->GetDescription()));
   ASSERT_EQ(1, set->ReadChanges());
   ASSERT_EQ(1, set->GetChangeRowCount());
   CString text;
@@ -358,16 +358,16 @@ TEST_F(CubeOtlTest, OutlineChangesArePulledReadAppliedAndTakenOver) {
   // A set whose file fails is reported by name; the next one is applied all the same.
   const std::string realFile = static_cast<const char*>(set->GetFileName());
   CPtrList applyList(10);
-  applyList.AddTail(new TQorMetaChange(t1_, map, "ALPHA:Sample:Src:otl-none.chg", 0, 0x3F, 0x1F, 0x7FF));
+  applyList.AddTail(new TQorMetaChange(t1_, map, "ALPHA:Retail:Src:otl-none.chg", 0, 0x3F, 0x1F, 0x7FF));
   applyList.AddTail(sets.RemoveHead());
   g_calls.clear();
   {
     tqortest::Boxes boxes;
     EXPECT_EQ(0, t1_->ApplyMetaChanges(&applyList));
     ASSERT_EQ(1u, boxes.shown.size());
-    EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Sample:Src:otl-none.chg")) << boxes.shown[0].text;
+    EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Retail:Src:otl-none.chg")) << boxes.shown[0].text;
   }
-  EXPECT_EQ((std::vector<std::string>{"apply ALPHA:Sample:Src:otl-none.chg 0", "apply " + realFile + " 1"}), g_calls);
+  EXPECT_EQ((std::vector<std::string>{"apply ALPHA:Retail:Src:otl-none.chg 0", "apply " + realFile + " 1"}), g_calls);
   EXPECT_TRUE(hasMember(t1_, "Qtr3"));
 
   freeSets(applyList);
@@ -399,7 +399,7 @@ TEST_F(CubeOtlTest, OutlineChangesArePulledReadAppliedAndTakenOver) {
   // Taken over from the target's side: nothing is left to pull.
   g_calls.clear();
   EXPECT_EQ(1, t1_->ResetMetaTime(&t1Maps_));
-  EXPECT_EQ((std::vector<std::string>{"reset 1 1 BETA:Other:T1 2 ALPHA:Sample:Src"}), g_calls);
+  EXPECT_EQ((std::vector<std::string>{"reset 1 1 BETA:Other:T1 2 ALPHA:Retail:Src"}), g_calls);
   g_failStatusAt = -1;
   EXPECT_EQ(1, t1_->PullMetaChanges(&t1Maps_, t1_, 0x3F, 0x1F, 0x7FF, &sets));
   EXPECT_EQ(0, sets.GetCount());
@@ -409,7 +409,7 @@ TEST_F(CubeOtlTest, OutlineChangesArePulledReadAppliedAndTakenOver) {
   first.AddTail(srcMaps_.GetHead());
   EXPECT_EQ(1, src_->ResetMetaTime(&first));
   ASSERT_EQ(1u, g_calls.size());
-  EXPECT_EQ(0u, g_calls[0].find("reset 1 2 ALPHA:Sample:Src 1 BETA:Other:T")) << g_calls[0];
+  EXPECT_EQ(0u, g_calls[0].find("reset 1 2 ALPHA:Retail:Src 1 BETA:Other:T")) << g_calls[0];
 }
 
 TEST_F(CubeOtlTest, ADatabaseThatCannotBeMadeActiveRunsNothing) {
@@ -429,7 +429,7 @@ TEST_F(CubeOtlTest, ADatabaseThatCannotBeMadeActiveRunsNothing) {
   EXPECT_EQ(0.0, cells);
   EXPECT_TRUE(g_calls.empty()) << g_calls.front();
   ASSERT_EQ(2u, boxes.shown.size());
-  EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Sample:Src")) << boxes.shown[0].text;
+  EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Retail:Src")) << boxes.shown[0].text;
   EXPECT_NE(std::string::npos, boxes.shown[1].text.find("BETA:Other:T1")) << boxes.shown[1].text;
 }
 
@@ -579,7 +579,7 @@ class SyncCommandTest : public CubeOtlTest {
 TEST_F(SyncCommandTest, ReplicateToTargetsAllCellsThenFromSourcesAndNothingToOffer) {
   tqortest::Boxes boxes;
   const std::string yes = tqortest::Cp932("はい");
-  choose("ALPHA", "Sample", "Src");
+  choose("ALPHA", "Retail", "Src");
   {
     // 231: both targets offered and chosen; all cells; the dialog closes once the server is done.
     qortest::DialogWatcher watcher;
@@ -595,7 +595,7 @@ TEST_F(SyncCommandTest, ReplicateToTargetsAllCellsThenFromSourcesAndNothingToOff
     EXPECT_EQ((std::vector<std::string>{"put 2 0 BETA:Other:T1 BETA:Other:T2", "wait 17"}), g_calls);
   }
   // Both targets now hold the source's cells of the area.
-  const std::vector<std::string> given = areaCells("ALPHA", "Sample", "Src");
+  const std::vector<std::string> given = areaCells("ALPHA", "Retail", "Src");
   ASSERT_EQ(1u, given.size());
   EXPECT_EQ(given, areaCells("BETA", "Other", "T1"));
   EXPECT_EQ(given, areaCells("BETA", "Other", "T2"));
@@ -603,7 +603,7 @@ TEST_F(SyncCommandTest, ReplicateToTargetsAllCellsThenFromSourcesAndNothingToOff
   // partitions it replicates.
   ASSERT_EQ(1, src_->MakeActive());
   ASSERT_EQ(0, clearDatabase_(src_->GetContext()));
-  ASSERT_TRUE(areaCells("ALPHA", "Sample", "Src").empty());
+  ASSERT_TRUE(areaCells("ALPHA", "Retail", "Src").empty());
   {
     // Afterwards both targets are in step; only the first row and the header row chosen, only
     // the first partition goes, changed cells only.
@@ -638,7 +638,7 @@ TEST_F(SyncCommandTest, ReplicateToTargetsAllCellsThenFromSourcesAndNothingToOff
     watcher.Then([&](const qortest::SeenDialog& seen) { press(seen.hwnd, IDC_TQOR_REPL_REPLICATE); });
     admReplicateData(g_hwndFrame, 0);
   }
-  EXPECT_EQ((std::vector<std::string>{"get 1 1 ALPHA:Sample:Src", "wait 17"}), g_calls);
+  EXPECT_EQ((std::vector<std::string>{"get 1 1 ALPHA:Retail:Src", "wait 17"}), g_calls);
   // The pull brought the source's state: the second target's cells of the area are gone too.
   EXPECT_TRUE(areaCells("BETA", "Other", "T2").empty());
   // Without access to the database: the designer-rights box, and no dialog.
@@ -682,7 +682,7 @@ TEST_F(SyncCommandTest, AcceptAppliesUnderTheUsersLockAndRejectTakesOverWithoutA
   });
   admOtlSync(g_hwndFrame);
   EXPECT_EQ(tqortest::Cp932("いいえ"), before.at(0));
-  EXPECT_EQ(tqortest::Cp932("複製, ALPHA:Sample:Src"), before.at(1));
+  EXPECT_EQ(tqortest::Cp932("複製, ALPHA:Retail:Src"), before.at(1));
   EXPECT_TRUE(preselected);
   EXPECT_EQ(tqortest::Cp932("はい"), after.at(0));
   EXPECT_FALSE(afterSelected);
@@ -934,7 +934,7 @@ class DemoServers : public objtest::ConsoleOnStore {
 }  // namespace
 
 // The replicated partition localhost:Finance:Plan to branch:Finance:Plan carries the cells of
-// its areas through its mappings: Sales becomes Revenue, Qtr2's months land under Q2, Cola
+// its areas through its mappings: Sales becomes Revenue, Qtr2's months land under Q2, Yuzu
 // (mapped to no member) and Qtr3 stay behind.
 TEST_F(DemoServers, TheReplicatedPartitionCarriesItsAreasCells) {
   tqortest::Boxes boxes;
@@ -959,9 +959,9 @@ TEST_F(DemoServers, TheReplicatedPartitionCarriesItsAreasCells) {
   EXPECT_TRUE(boxes.shown.empty());
 
   const std::string received = cells("branch");
-  EXPECT_EQ("Jan|Revenue|DietCola|West|Actual|410|I\nMar|Revenue|Dark|Central|Budget|380|I\n"
-            "Qtr1|Revenue|Colas|East|Actual|1045|C\nApr|Revenue|Vanilla|West|Actual|220|I\n"
-            "May|Revenue|OldFashioned|East|Budget|245|I\n",
+  EXPECT_EQ("Jan|Revenue|LiteYuzu|West|Actual|410|I\nMar|Revenue|Malt|Central|Budget|380|I\n"
+            "Qtr1|Revenue|Juice|East|Actual|1045|C\nApr|Revenue|Berries|West|Actual|220|I\n"
+            "May|Revenue|PeachAndPear|East|Budget|245|I\n",
             received);
-  EXPECT_NE(std::string::npos, cells("localhost").find("Jul|Sales|DietCola|West|Actual|90|I"));
+  EXPECT_NE(std::string::npos, cells("localhost").find("Jul|Sales|LiteYuzu|West|Actual|90|I"));
 }

@@ -35,7 +35,7 @@ TEST(TQorErrorReporter, CodesShowCaptionTextAndIcon) {
       {1, "out of memory!", "警告!", "out of memory!"},
       {3, "", "警告!", Cp932("RAM が不足しています!")},
       {4, "", "ｴﾗｰ!", Cp932("RAM を解放できません")},
-      {9, "Sample", "警告!", "Sample" + Cp932("ｱﾌﾟﾘｹｰｼｮﾝをﾛｰﾄﾞできません!ｻｰﾊﾞが使用不可能か､ﾈｯﾄﾜｰｸの問題が発生した可能性があります｡")},
+      {9, "Retail", "警告!", "Retail" + Cp932("ｱﾌﾟﾘｹｰｼｮﾝをﾛｰﾄﾞできません!ｻｰﾊﾞが使用不可能か､ﾈｯﾄﾜｰｸの問題が発生した可能性があります｡")},
       // F form with an empty detail: nothing where %s stands, two blanks in a row.
       {18, "", "警告!", Cp932("DDB ﾌｧｲﾙ  を作成できません!ﾃﾞｨｽｸが満杯か､ﾌｧｲﾙ ｼｽﾃﾑが書込み禁止になっている可能性があります｡")},
       {12, "SRV:App:Db", "警告!", Cp932("ﾃﾞｰﾀﾍﾞｰｽ SRV:App:Db でﾊﾟｰﾃｨｼｮﾝ ｵﾌﾞｼﾞｪｸﾄ情報を取得できません｡ｻｰﾊﾞが使用不可能か､ﾈｯﾄﾜｰｸの問題が発生した可能性があります｡")},

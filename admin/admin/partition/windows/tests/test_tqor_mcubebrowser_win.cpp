@@ -36,7 +36,7 @@ using Paths = std::vector<std::string>;
 
 TEST_F(DocumentOnTwoServers, ListsSplitBySideAndNarrowByType) {
   TQorMCubeBrowser& doc = open();
-  EXPECT_EQ(kBasic, path(doc.GetCurrent()));
+  EXPECT_EQ(kBrews, path(doc.GetCurrent()));
   EXPECT_EQ(Paths{kOther}, partners(doc, true));
   EXPECT_EQ((Paths{kTarget, kFresh}), partners(doc, false));
 
@@ -80,20 +80,20 @@ TEST_F(DocumentOnTwoServers, IndexesOutsideTheListsFindNothing) {
   std::unique_ptr<TQorRegionMap> detached(doc.DetachTargetAt(0));
   ASSERT_NE(nullptr, detached);
   EXPECT_EQ(Paths{kFresh}, partners(doc, false));
-  EXPECT_EQ(kBasic, path(doc.GetCurrent()));
+  EXPECT_EQ(kBrews, path(doc.GetCurrent()));
 }
 
 TEST_F(DocumentOnTwoServers, GoingAlongAPartitionMovesTheHold) {
   TQorMCubeBrowser& doc = open();
-  TQorCube* basic = doc.GetCurrent();
+  TQorCube* brews = doc.GetCurrent();
   ASSERT_EQ(1, doc.GoToTarget(0));
   EXPECT_EQ(kTarget, path(doc.GetCurrent()));
-  EXPECT_EQ(Paths{kBasic}, partners(doc, true));
+  EXPECT_EQ(Paths{kBrews}, partners(doc, true));
   EXPECT_TRUE(partners(doc, false).empty());
   ASSERT_EQ(1, doc.GoToSource(0));
-  EXPECT_EQ(kBasic, path(doc.GetCurrent()));
+  EXPECT_EQ(kBrews, path(doc.GetCurrent()));
   doc_.reset();
-  EXPECT_EQ(0u, basic->GetRefCount()) << "nothing holds a database after the document";
+  EXPECT_EQ(0u, brews->GetRefCount()) << "nothing holds a database after the document";
   EXPECT_EQ(0u, GetCubeFromPath(kTarget)->GetRefCount());
 }
 
@@ -119,7 +119,7 @@ TEST_F(DocumentOnTwoServers, RefusedDatabaseKeepsThePreviousOne) {
     ASSERT_EQ(1u, boxes.shown.size());
     EXPECT_EQ(std::string(static_cast<const char*>(tqorLoadString(IDS_TQOR_NEED_DESIGNER))), boxes.shown[0].text);
   }
-  EXPECT_EQ(kBasic, path(doc.GetCurrent()));
+  EXPECT_EQ(kBrews, path(doc.GetCurrent()));
   EXPECT_EQ(Paths{kOther}, partners(doc, true));
   EXPECT_EQ((Paths{kTarget, kFresh}), partners(doc, false));
 }
@@ -127,19 +127,19 @@ TEST_F(DocumentOnTwoServers, RefusedDatabaseKeepsThePreviousOne) {
 TEST_F(DocumentOnTwoServers, DeleteChangesBothServersAndReleasesEverything) {
   TQorMCubeBrowser& doc = open();
   Boxes boxes;
-  ASSERT_EQ(1, doc.DeleteShRgn(0, 0));  // Basic -> Target
+  ASSERT_EQ(1, doc.DeleteShRgn(0, 0));  // Brews -> Target
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(Paths{kFresh}, partners(doc, false));
-  EXPECT_EQ((Paths{"4 2 BETA:Sales:Other", "2 1 BETA:Sales:Fresh"}), active(kBasic));
+  EXPECT_EQ((Paths{"4 2 BETA:Sales:Other", "2 1 BETA:Sales:Fresh"}), active(kBrews));
   EXPECT_TRUE(active(kTarget).empty());
-  expectReleased(kBasic);
+  expectReleased(kBrews);
   expectReleased(kTarget);
 }
 
 // An activation that fails on either server is named, and still leaves no cache, local copy
 // or lock behind.
 TEST_F(DocumentOnTwoServers, FailedActivationIsReportedAndReleased) {
-  // Each row deletes another definition of Basic: a failed activation leaves the written
+  // Each row deletes another definition of Brews: a failed activation leaves the written
   // objects behind, so the next row could not delete the same one again.
   struct Row {
     int failAt;  // the activation that fails: 0 the source's, 1 the target's
@@ -158,7 +158,7 @@ TEST_F(DocumentOnTwoServers, FailedActivationIsReportedAndReleased) {
     EXPECT_NE(std::string::npos, boxes.shown[0].text.find(static_cast<const char*>(tqorLoadString(r.message))))
         << boxes.shown[0].text;
     EXPECT_EQ((Paths{kTarget, kFresh}), partners(doc, false)) << "the definition stays listed";
-    expectReleased(kBasic);
+    expectReleased(kBrews);
     expectReleased(r.partner);
   }
 }
@@ -177,15 +177,15 @@ TEST_F(DocumentOnTwoServers, DanglingDefinitionChangesNothing) {
   ASSERT_EQ(1, target->FlushRegionObject());
   target->DiscardData();
   target->RemoveFileLink(11);
-  const Paths basicBefore = active(kBasic);
+  const Paths brewsBefore = active(kBrews);
 
   traces().clear();
   Boxes boxes;
   EXPECT_EQ(0, doc.DeleteShRgn(0, 0));
   EXPECT_EQ((std::vector<std::string>{"TQorDanglingRefDialog BETA:Sales:Target 1"}), traces());
-  EXPECT_EQ(basicBefore, active(kBasic));
+  EXPECT_EQ(brewsBefore, active(kBrews));
   EXPECT_EQ((Paths{kTarget, kFresh}), partners(doc, false));
-  expectReleased(kBasic);
+  expectReleased(kBrews);
   expectReleased(kTarget);
 }
 

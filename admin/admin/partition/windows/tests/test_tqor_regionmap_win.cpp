@@ -30,10 +30,10 @@ const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user ann 0xFFFF ann-pw
-app Sample
-db Sample Basic
-db Sample Interim
-partition Sample Basic 1 1 BETA Sales Target
+app Retail
+db Retail Brews
+db Retail Interim
+partition Retail Brews 1 1 BETA Sales Target
   login admin beta-pw
   note to the branch
   area @IDESCENDANTS("Qtr1")
@@ -43,7 +43,7 @@ server BETA
 user admin 0xFFFF beta-pw
 app Sales
 db Sales Target
-partition Sales Target 1 2 ALPHA Sample Basic
+partition Sales Target 1 2 ALPHA Retail Brews
   login admin sup3r-secret
   area "Qtr1"
   map Sales Revenue
@@ -106,7 +106,7 @@ class RegionMapOnStore : public objtest::ConsoleOnStore {
 
 std::unique_ptr<TQorRegionMap> filledMap(int kind) {
   std::unique_ptr<TQorRegionMap> map(
-      TQorRegionMap::FactoryRegionMap(GetCubeFromPath("ALPHA:Sample:Basic"), GetCubeFromPath("BETA:Sales:Target"), kind));
+      TQorRegionMap::FactoryRegionMap(GetCubeFromPath("ALPHA:Retail:Brews"), GetCubeFromPath("BETA:Sales:Target"), kind));
   tqormodel::FillMap(map.get());
   map->TargetRegion()->SetText(tqortest::Cp932("支店の予算").c_str());
   if (kind == TQOR_KIND_REPLICATED) {
@@ -200,8 +200,8 @@ TEST_F(RegionMapOnStore, FilesThatDefineNoPartitionAreRefused) {
   source.application = "Sales";
   source.database = "Target";
   target.server = "ALPHA";
-  target.application = "Sample";
-  target.database = "Basic";
+  target.application = "Retail";
+  target.database = "Brews";
   source.areas = target.areas = {"a"};
   tqormodel::Rec twoAreas = target, unknown = source;
   twoAreas.areas = {"a", "b"};
@@ -294,14 +294,14 @@ TEST_F(RegionMapOnStore, ASaveThatRunsOutOfMemoryWritesNoFile) {
 // server, and the definitions there afterwards.
 TEST_F(RegionMapOnStore, CacheFetchedChangedAndStored) {
   Boxes boxes;
-  TQorCube* basic = cube("ALPHA:Sample:Basic");
+  TQorCube* brews = cube("ALPHA:Retail:Brews");
   std::unique_ptr<TQorRegionMap> existing(
-      TQorRegionMap::FactoryRegionMap(basic, cube("BETA:Sales:Target"), TQOR_KIND_REPLICATED));
+      TQorRegionMap::FactoryRegionMap(brews, cube("BETA:Sales:Target"), TQOR_KIND_REPLICATED));
   std::unique_ptr<TQorRegionMap> fresh(
-      TQorRegionMap::FactoryRegionMap(basic, cube("ALPHA:Sample:Interim"), TQOR_KIND_TRANSPARENT));
+      TQorRegionMap::FactoryRegionMap(brews, cube("ALPHA:Retail:Interim"), TQOR_KIND_TRANSPARENT));
   TQorRegion* side = fresh->SourceRegion();
   ASSERT_EQ(1, side->CopySvrObjToFile(nullptr, TRUE));
-  EXPECT_EQ(1u, basic->HoldsLock());
+  EXPECT_EQ(1u, brews->HoldsLock());
 
   int created = -1;
   PartitionDefRecord* record = existing->SourceRegion()->GetRegionRecord(existing->TargetRegion(), 1, 1, &created);
@@ -309,11 +309,11 @@ TEST_F(RegionMapOnStore, CacheFetchedChangedAndStored) {
   EXPECT_EQ(0, created);
   EXPECT_EQ("to the branch", tqormodel::Read(*record).note);
   // Asked again, the file is not read again: the cache stays the same object.
-  PartitionDefContext* cache = basic->GetDefCtx();
+  PartitionDefContext* cache = brews->GetDefCtx();
   record = side->GetRegionRecord(fresh->TargetRegion(), 4, 1, &created);
   ASSERT_NE(nullptr, record);
   EXPECT_EQ(1, created);
-  EXPECT_EQ(cache, basic->GetDefCtx());
+  EXPECT_EQ(cache, brews->GetDefCtx());
   record = side->GetRegionRecord(fresh->TargetRegion(), 4, 1, &created);
   EXPECT_EQ(0, created);
   tqormodel::FillMap(fresh.get());
@@ -323,10 +323,10 @@ TEST_F(RegionMapOnStore, CacheFetchedChangedAndStored) {
   DdbRegionFree(&scratch);
 
   ASSERT_EQ(1, side->FlushRegionData(record));
-  EXPECT_EQ(nullptr, basic->GetDefCtx());
-  EXPECT_TRUE(basic->GetFileLink().IsEmpty());
-  EXPECT_EQ(0u, basic->HoldsLock()) << "the store released the lock";
-  const std::vector<tqormodel::Rec> now = stored(basic);
+  EXPECT_EQ(nullptr, brews->GetDefCtx());
+  EXPECT_TRUE(brews->GetFileLink().IsEmpty());
+  EXPECT_EQ(0u, brews->HoldsLock()) << "the store released the lock";
+  const std::vector<tqormodel::Rec> now = stored(brews);
   ASSERT_EQ(2u, now.size());
   EXPECT_EQ("BETA", now[0].server);
   EXPECT_EQ("Interim", now[1].database);
@@ -334,59 +334,59 @@ TEST_F(RegionMapOnStore, CacheFetchedChangedAndStored) {
   EXPECT_TRUE(boxes.shown.empty());
 
   // And the record goes again.
-  ASSERT_EQ(1, basic->GetRegionObject(nullptr, TRUE));
-  ASSERT_EQ(1, basic->LoadRegionCache());
-  ASSERT_EQ(1, basic->DeleteRegionData(fresh.get(), 1));
-  ASSERT_EQ(1, basic->FlushRegionObject());
-  basic->DiscardData();
-  basic->RemoveFileLink(11);
-  ASSERT_EQ(1u, stored(basic).size());
+  ASSERT_EQ(1, brews->GetRegionObject(nullptr, TRUE));
+  ASSERT_EQ(1, brews->LoadRegionCache());
+  ASSERT_EQ(1, brews->DeleteRegionData(fresh.get(), 1));
+  ASSERT_EQ(1, brews->FlushRegionObject());
+  brews->DiscardData();
+  brews->RemoveFileLink(11);
+  ASSERT_EQ(1u, stored(brews).size());
 }
 
 // A copy for the user goes to the user's file; the local copy stays the module's, so
 // removing it never deletes the user's file.
 TEST_F(RegionMapOnStore, SavedCopyIsNeverTheLocalCopy) {
-  TQorCube* basic = cube("ALPHA:Sample:Basic");
-  ASSERT_EQ(1, basic->GetRegionObject(nullptr, FALSE));
-  ASSERT_EQ(1, basic->LoadRegionCache());
-  const CString local = basic->GetFileLink();
+  TQorCube* brews = cube("ALPHA:Retail:Brews");
+  ASSERT_EQ(1, brews->GetRegionObject(nullptr, FALSE));
+  ASSERT_EQ(1, brews->LoadRegionCache());
+  const CString local = brews->GetFileLink();
   const std::string copy = file("mine.par");
-  ASSERT_EQ(1, basic->SaveRegionData(copy.c_str()));
-  EXPECT_STREQ(local, basic->GetFileLink());
-  basic->DiscardData();
-  basic->RemoveFileLink(10);
+  ASSERT_EQ(1, brews->SaveRegionData(copy.c_str()));
+  EXPECT_STREQ(local, brews->GetFileLink());
+  brews->DiscardData();
+  brews->RemoveFileLink(10);
   EXPECT_TRUE(exists(copy));
   EXPECT_FALSE(exists(static_cast<const char*>(local)));
 }
 
 TEST_F(RegionMapOnStore, FlushWithoutContextOrCacheWritesNothing) {
-  TQorCube offline(0, "ALPHA", "Sample", "Basic");
+  TQorCube offline(0, "ALPHA", "Retail", "Brews");
   EXPECT_EQ(0, offline.FlushRegionObject());
   TQorRegion noDatabase;
   EXPECT_EQ(1, noDatabase.FlushRegionData(nullptr));
   // A database without a loaded cache puts nothing over its partition object.
-  TQorCube* basic = cube("ALPHA:Sample:Basic");
-  ASSERT_EQ(1, basic->GetRegionObject(nullptr, FALSE));
-  EXPECT_EQ(0, basic->FlushRegionObject());
-  basic->RemoveFileLink(10);
-  EXPECT_EQ(1u, stored(basic).size());
+  TQorCube* brews = cube("ALPHA:Retail:Brews");
+  ASSERT_EQ(1, brews->GetRegionObject(nullptr, FALSE));
+  EXPECT_EQ(0, brews->FlushRegionObject());
+  brews->RemoveFileLink(10);
+  EXPECT_EQ(1u, stored(brews).size());
 }
 
 // With lock, another user's lock stops the fetch (code 14); the console's own user's lock
 // and a fetch without lock go on.
 TEST_F(RegionMapOnStore, CopySvrObjToFileChecksTheLockHolder) {
-  TQorCube* basic = cube("ALPHA:Sample:Basic");
-  TQorRegion side(basic);
+  TQorCube* brews = cube("ALPHA:Retail:Brews");
+  TQorRegion side(brews);
   uint16_t access = 0;
   QORHCTX ann = 0;
   ASSERT_EQ(0, objtest::lib().login(g_hApiInstance, "ALPHA", "ann", "ann-pw", &access, &ann));
-  ASSERT_EQ(0, tqorApi().QorLockObject(ann, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+  ASSERT_EQ(0, tqorApi().QorLockObject(ann, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
   {
     Boxes boxes;
     EXPECT_EQ(0, side.CopySvrObjToFile(nullptr, TRUE));
     ASSERT_EQ(1u, boxes.shown.size());
-    EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Sample:Basic"));
-    EXPECT_TRUE(basic->GetFileLink().IsEmpty());
+    EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Retail:Brews"));
+    EXPECT_TRUE(brews->GetFileLink().IsEmpty());
   }
   int locked = 0;
   CString holder;
@@ -395,13 +395,13 @@ TEST_F(RegionMapOnStore, CopySvrObjToFileChecksTheLockHolder) {
   EXPECT_EQ(1, locked);
   EXPECT_STREQ("ann", holder);
   EXPECT_EQ(1, side.CopySvrObjToFile(nullptr, FALSE));
-  basic->RemoveFileLink(10);
-  tqorApi().QorUnlockObject(ann, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic");
+  brews->RemoveFileLink(10);
+  tqorApi().QorUnlockObject(ann, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews");
   objtest::lib().logout(ann);
-  ASSERT_EQ(0, tqorApi().QorLockObject(basic->GetContext(), QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+  ASSERT_EQ(0, tqorApi().QorLockObject(brews->GetContext(), QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
   EXPECT_EQ(1, side.CopySvrObjToFile(nullptr, TRUE)) << "the console's own user's lock";
-  basic->RemoveFileLink(10);
-  tqorApi().QorUnlockObject(basic->GetContext(), QOR_OBJ_PARTITION, "Sample", "Basic", "Basic");
+  brews->RemoveFileLink(10);
+  tqorApi().QorUnlockObject(brews->GetContext(), QOR_OBJ_PARTITION, "Retail", "Brews", "Brews");
 }
 
 struct SeenRequest {
@@ -426,25 +426,25 @@ QORSTS QORAPI RecordValidation(QORHCTX context, const PartitionValidateRequest* 
 // The server's check gets this database's local file, the partner's names and the partner's
 // local file; without both local files nothing is asked.
 TEST_F(RegionMapOnStore, ValidationNamesBothLocalFiles) {
-  TQorCube* basic = cube("ALPHA:Sample:Basic");
+  TQorCube* brews = cube("ALPHA:Retail:Brews");
   TQorCube* target = cube("BETA:Sales:Target");
-  std::unique_ptr<TQorRegionMap> map(TQorRegionMap::FactoryRegionMap(basic, target, TQOR_KIND_REPLICATED));
+  std::unique_ptr<TQorRegionMap> map(TQorRegionMap::FactoryRegionMap(brews, target, TQOR_KIND_REPLICATED));
   tqorApi().QorPartitionValidateDefinition = RecordValidation;
   g_seen = SeenRequest();
   uint32_t count = 9;
   void* messages = nullptr;
   EXPECT_EQ(0, map->TargetRegion()->ValidateDefinition(map->SourceRegion(), 1, 2, &count, &messages));
   EXPECT_EQ(0u, g_seen.context) << "no local files yet";
-  ASSERT_EQ(1, basic->GetRegionObject(nullptr, FALSE));
+  ASSERT_EQ(1, brews->GetRegionObject(nullptr, FALSE));
   ASSERT_EQ(1, target->GetRegionObject(nullptr, FALSE));
   ASSERT_EQ(1, map->TargetRegion()->ValidateDefinition(map->SourceRegion(), 1, 2, &count, &messages));
   EXPECT_EQ(target->GetContext(), g_seen.context);
   EXPECT_EQ(1, g_seen.type);
   EXPECT_EQ(2, g_seen.role);
   EXPECT_EQ(std::string(target->GetFileLink()), g_seen.local);
-  EXPECT_EQ("ALPHA:Sample:Basic", g_seen.partner);
-  EXPECT_EQ(std::string(basic->GetFileLink()), g_seen.other);
-  basic->RemoveFileLink(10);
+  EXPECT_EQ("ALPHA:Retail:Brews", g_seen.partner);
+  EXPECT_EQ(std::string(brews->GetFileLink()), g_seen.other);
+  brews->RemoveFileLink(10);
   target->RemoveFileLink(10);
 }
 
@@ -457,7 +457,7 @@ TEST_F(RegionMapOnStore, PartitionListGivesDefinitions) {
   TQorRegionMap* map = static_cast<TQorRegionMap*>(maps.GetHead());
   EXPECT_EQ(TQOR_KIND_REPLICATED, map->GetKind());
   EXPECT_EQ(1, map->IsFromServerList());
-  EXPECT_EQ(cube("ALPHA:Sample:Basic"), map->GetRegionCube(1));
+  EXPECT_EQ(cube("ALPHA:Retail:Brews"), map->GetRegionCube(1));
   EXPECT_EQ(target, map->GetRegionCube(0));
   EXPECT_EQ(1u, target->GetRefCount());
   delete map;

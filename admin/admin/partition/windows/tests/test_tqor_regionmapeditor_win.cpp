@@ -28,10 +28,10 @@ namespace {
 const char kEditorFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-db Sample Interim
-outline Sample Basic Basic
+app Retail
+db Retail Brews
+db Retail Interim
+outline Retail Brews Brews
   dim Year time dense
   .Qtr1
   ..Jan
@@ -42,7 +42,7 @@ outline Sample Basic Basic
   .Actual
   .Budget
 end
-partition Sample Basic 1 1 BETA Sales Target
+partition Retail Brews 1 1 BETA Sales Target
   login admin beta-pw
   area Qtr1
   states 7 9
@@ -74,7 +74,7 @@ outline Sales Other Other
   .Actual
   .Budget
 end
-partition Sales Target 1 2 ALPHA Sample Basic
+partition Sales Target 1 2 ALPHA Retail Brews
   login admin sup3r-secret
   area Qtr1
   states 5 11
@@ -152,10 +152,10 @@ class EditorOnTwoServers : public DocumentOnTwoServers {
 
   static TQorCube* cube(const char* path) { return GetCubeFromPath(path); }
 
-  // A session on the seeded definition Basic -> Target, read from both servers.
+  // A session on the seeded definition Brews -> Target, read from both servers.
   std::unique_ptr<TQorRegionMapEditor> edit(int lock) {
-    TQorRegionMap* map = TQorRegionMap::FactoryRegionMap(cube(kBasic), cube(kTarget), TQOR_KIND_REPLICATED);
-    return std::unique_ptr<TQorRegionMapEditor>(new TQorRegionMapEditor(map, cube(kBasic), lock, lock, 0));
+    TQorRegionMap* map = TQorRegionMap::FactoryRegionMap(cube(kBrews), cube(kTarget), TQOR_KIND_REPLICATED);
+    return std::unique_ptr<TQorRegionMapEditor>(new TQorRegionMapEditor(map, cube(kBrews), lock, lock, 0));
   }
 
   // The records a server keeps for a database, read without touching the console's cube.
@@ -216,7 +216,7 @@ class EditorOnTwoServers : public DocumentOnTwoServers {
 
 TEST_F(EditorOnTwoServers, NewPartitionStartsReplicatedOnTheCurrentDatabase) {
   Boxes boxes;
-  TQorRegionMapEditor e(nullptr, cube(kBasic), 0, 0, 0);
+  TQorRegionMapEditor e(nullptr, cube(kBrews), 0, 0, 0);
   EXPECT_EQ(1u, e.status);
   EXPECT_EQ(0u, e.modified);
   EXPECT_EQ(2u, e.validationState);
@@ -227,8 +227,8 @@ TEST_F(EditorOnTwoServers, NewPartitionStartsReplicatedOnTheCurrentDatabase) {
   ASSERT_EQ(1, e.GetTypeInfo(info));
   EXPECT_EQ(2u, info.kind);
   EXPECT_EQ(1u, info.replicationFlag);
-  EXPECT_EQ(cube(kBasic), e.GetSideCube(1));
-  EXPECT_EQ(cube(kBasic), e.GetSideCube(0));
+  EXPECT_EQ(cube(kBrews), e.GetSideCube(1));
+  EXPECT_EQ(cube(kBrews), e.GetSideCube(0));
   CString user, password;
   EXPECT_EQ(1, e.GetSideLogin(user, password, 1));
   EXPECT_EQ("admin", std::string(user));
@@ -236,7 +236,7 @@ TEST_F(EditorOnTwoServers, NewPartitionStartsReplicatedOnTheCurrentDatabase) {
   EXPECT_EQ(0, e.HasValidSides());  // both sides are the same database
   EXPECT_EQ(0, e.IsAreaMappingComplete());
 
-  ASSERT_EQ(1, e.SetConnection(info, "ALPHA", "Sample", "Basic", "BETA", "Sales", "Other"));
+  ASSERT_EQ(1, e.SetConnection(info, "ALPHA", "Retail", "Brews", "BETA", "Sales", "Other"));
   EXPECT_EQ(1, e.HasValidSides());
   EXPECT_EQ(cube(kOther), e.GetSideCube(0));
   CString server, application, database;
@@ -264,12 +264,12 @@ TEST_F(EditorOnTwoServers, EditedPartitionIsReadFromBothServersWithTheLocksAsked
     EXPECT_EQ(1, e->IsAreaMappingComplete());
     EXPECT_EQ(1, e->HasValidSides());
     EXPECT_EQ(1, e->HasCompleteLogins());
-    EXPECT_EQ(lock != 0, lockedOnServer(kBasic)) << lock;
+    EXPECT_EQ(lock != 0, lockedOnServer(kBrews)) << lock;
     EXPECT_EQ(lock != 0, lockedOnServer(kTarget)) << lock;
     ASSERT_EQ(1, e->Discard());
-    expectReleased(kBasic);
+    expectReleased(kBrews);
     expectReleased(kTarget);
-    EXPECT_FALSE(lockedOnServer(kBasic));
+    EXPECT_FALSE(lockedOnServer(kBrews));
     EXPECT_FALSE(lockedOnServer(kTarget));
   }
   EXPECT_TRUE(boxes.shown.empty());
@@ -305,9 +305,9 @@ TEST_F(EditorOnTwoServers, FailedLoadReleasesLocksAndLocalCopies) {
     std::unique_ptr<TQorRegionMapEditor> e = edit(1);
     EXPECT_EQ(0u, e->status) << failing;
     EXPECT_GE(g_reads, failing + 1);
-    expectReleased(kBasic);
+    expectReleased(kBrews);
     expectReleased(kTarget);
-    EXPECT_FALSE(lockedOnServer(kBasic)) << failing;
+    EXPECT_FALSE(lockedOnServer(kBrews)) << failing;
     EXPECT_FALSE(lockedOnServer(kTarget)) << failing;
   }
 }
@@ -326,10 +326,10 @@ TEST_F(EditorOnTwoServers, ClientFileSessionKeepsTheFileAndLeavesTheServersAlone
   }
   TQorRegionMap* read = TQorRegionMap::CreateFromFile(path.c_str());
   ASSERT_NE(nullptr, read);
-  ASSERT_EQ(1, cube(kBasic)->LockRgnObj());  // a lock of the console's own, not the session's
+  ASSERT_EQ(1, cube(kBrews)->LockRgnObj());  // a lock of the console's own, not the session's
   g_reads = 0;
   tqorApi().QorPartitionReadDefFile = ReadCall;
-  TQorRegionMapEditor e(read, cube(kBasic), 1, 1, 1);
+  TQorRegionMapEditor e(read, cube(kBrews), 1, 1, 1);
   EXPECT_EQ(1u, e.status);
   EXPECT_EQ(1u, e.modified);
   EXPECT_EQ(1u, e.fromClientFile);
@@ -341,9 +341,9 @@ TEST_F(EditorOnTwoServers, ClientFileSessionKeepsTheFileAndLeavesTheServersAlone
   ASSERT_EQ(1, e.SaveToFile(tempFile("again.def").c_str()));
   EXPECT_TRUE(boxes.shown.empty());  // a client-file session never offers to unlock
   ASSERT_EQ(1, e.Discard());
-  EXPECT_EQ(1u, cube(kBasic)->HoldsLock());
-  EXPECT_TRUE(lockedOnServer(kBasic));
-  ASSERT_EQ(1, cube(kBasic)->UnlockRgnObj());
+  EXPECT_EQ(1u, cube(kBrews)->HoldsLock());
+  EXPECT_TRUE(lockedOnServer(kBrews));
+  ASSERT_EQ(1, cube(kBrews)->UnlockRgnObj());
 }
 
 // --- Commit
@@ -355,8 +355,8 @@ struct CommitRow {
   Change change;
   int answer;  // to the changed-during-session question; 0 when none is expected
   int result;
-  std::vector<std::string> basic, target, other;  // activated on each database afterwards
-  uint32_t basicOutlineState;
+  std::vector<std::string> brews, target, other;  // activated on each database afterwards
+  uint32_t brewsOutlineState;
 };
 
 class CommitDecision : public EditorOnTwoServers, public testing::WithParamInterface<CommitRow> {};
@@ -378,10 +378,10 @@ TEST_P(CommitDecision, StoresAsDecided) {
       info.kind = TQOR_KIND_LINKED;
       info.defaultSourceUser = "admin";
       info.defaultSourcePassword = "beta-pw";
-      ASSERT_EQ(1, e->SetConnection(info, "ALPHA", "Sample", "Basic", "BETA", "Sales", "Target"));
+      ASSERT_EQ(1, e->SetConnection(info, "ALPHA", "Retail", "Brews", "BETA", "Sales", "Target"));
       break;
     case kDatabase:
-      ASSERT_EQ(1, e->SetConnection(info, "ALPHA", "Sample", "Basic", "BETA", "Sales", "Other"));
+      ASSERT_EQ(1, e->SetConnection(info, "ALPHA", "Retail", "Brews", "BETA", "Sales", "Other"));
       break;
   }
   if (row.answer) boxes.answers.push_back(row.answer);
@@ -394,36 +394,36 @@ TEST_P(CommitDecision, StoresAsDecided) {
   }
   for (const tqortest::Box& b : boxes.shown) ADD_FAILURE() << b.text;
   e->Discard();
-  EXPECT_EQ(row.basic, sortedActive(kBasic));
+  EXPECT_EQ(row.brews, sortedActive(kBrews));
   EXPECT_EQ(row.target, sortedActive(kTarget));
   EXPECT_EQ(row.other, sortedActive(kOther));
   uint32_t state = 99;
-  for (const tqormodel::Rec& r : records(kBasic))
+  for (const tqormodel::Rec& r : records(kBrews))
     if (r.database == "Target" && r.type == 1) state = r.outlineState;
-  EXPECT_EQ(row.basicOutlineState, state);
+  EXPECT_EQ(row.brewsOutlineState, state);
 }
 
-const std::vector<std::string> kSeededBasic{"1 1 BETA:Sales:Target"};
-const std::vector<std::string> kSeededTarget{"1 2 ALPHA:Sample:Basic"};
+const std::vector<std::string> kSeededBrews{"1 1 BETA:Sales:Target"};
+const std::vector<std::string> kSeededTarget{"1 2 ALPHA:Retail:Brews"};
 const std::vector<std::string> kNone{};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CommitDecision,
     testing::Values(
-        CommitRow{"unchanged: in place", kNothing, 0, 1, kSeededBasic, kSeededTarget, kNone, 9},
-        CommitRow{"direction only: in place, outline state reset", kDirection, 0, 1, kSeededBasic, kSeededTarget,
+        CommitRow{"unchanged: in place", kNothing, 0, 1, kSeededBrews, kSeededTarget, kNone, 9},
+        CommitRow{"direction only: in place, outline state reset", kDirection, 0, 1, kSeededBrews, kSeededTarget,
                   kNone, 0},
         CommitRow{"type changed, Yes: a new partition beside the old", kType, IDYES, 1,
                   {"1 1 BETA:Sales:Target", "2 1 BETA:Sales:Target"},
-                  {"1 2 ALPHA:Sample:Basic", "2 2 ALPHA:Sample:Basic"}, kNone, 9},
+                  {"1 2 ALPHA:Retail:Brews", "2 2 ALPHA:Retail:Brews"}, kNone, 9},
         CommitRow{"type changed, No: the old one replaced", kType, IDNO, 1, {"2 1 BETA:Sales:Target"},
-                  {"2 2 ALPHA:Sample:Basic"}, kNone, 99},
-        CommitRow{"type changed, Cancel: nothing stored", kType, IDCANCEL, 0, kSeededBasic, kSeededTarget, kNone, 9},
+                  {"2 2 ALPHA:Retail:Brews"}, kNone, 99},
+        CommitRow{"type changed, Cancel: nothing stored", kType, IDCANCEL, 0, kSeededBrews, kSeededTarget, kNone, 9},
         CommitRow{"database changed, Yes", kDatabase, IDYES, 1, {"1 1 BETA:Sales:Other", "1 1 BETA:Sales:Target"},
-                  kSeededTarget, {"1 2 ALPHA:Sample:Basic"}, 9},
+                  kSeededTarget, {"1 2 ALPHA:Retail:Brews"}, 9},
         CommitRow{"database changed, No", kDatabase, IDNO, 1, {"1 1 BETA:Sales:Other"}, kNone,
-                  {"1 2 ALPHA:Sample:Basic"}, 99},
-        CommitRow{"database changed, Cancel", kDatabase, IDCANCEL, 0, kSeededBasic, kSeededTarget, kNone, 9}),
+                  {"1 2 ALPHA:Retail:Brews"}, 99},
+        CommitRow{"database changed, Cancel", kDatabase, IDCANCEL, 0, kSeededBrews, kSeededTarget, kNone, 9}),
     [](const testing::TestParamInfo<CommitRow>& info) { return "row" + std::to_string(info.index); });
 
 // Commits that stop before the servers: incomplete sides or areas without a word, a user
@@ -431,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditorOnTwoServers, CommitRefusesIncompleteDefinitionsAndReaders) {
   Boxes boxes;
   {
-    TQorRegionMapEditor same(nullptr, cube(kBasic), 0, 0, 0);
+    TQorRegionMapEditor same(nullptr, cube(kBrews), 0, 0, 0);
     ASSERT_EQ(1, same.SetAreaSpec(0, "Qtr1", 1));
     ASSERT_EQ(1, same.SetAreaSpec(0, "Qtr1", 0));
     EXPECT_EQ(0, same.Commit());
@@ -461,17 +461,17 @@ TEST_F(EditorOnTwoServers, CommitRefusesIncompleteDefinitionsAndReaders) {
   EXPECT_EQ(0u, e->validationState);
   tqorApi().QorGetDatabaseAccess = savedApi_.QorGetDatabaseAccess;
   e->Discard();
-  EXPECT_EQ(kSeededBasic, sortedActive(kBasic));
+  EXPECT_EQ(kSeededBrews, sortedActive(kBrews));
 }
 
 // --- Changes and the session's state
 
 TEST_F(EditorOnTwoServers, EveryChangeSetsTheStateAsItShould) {
   Boxes boxes;
-  TQorRegionMapEditor e(nullptr, cube(kBasic), 0, 0, 0);
+  TQorRegionMapEditor e(nullptr, cube(kBrews), 0, 0, 0);
   TQorTypeInfo replicated;
   ASSERT_EQ(1, e.GetTypeInfo(replicated));
-  ASSERT_EQ(1, e.SetConnection(replicated, "ALPHA", "Sample", "Basic", "BETA", "Sales", "Other"));
+  ASSERT_EQ(1, e.SetConnection(replicated, "ALPHA", "Retail", "Brews", "BETA", "Sales", "Other"));
   TQorTypeInfo linked = replicated;
   linked.kind = TQOR_KIND_LINKED;
   linked.defaultSourceUser = "admin";
@@ -496,9 +496,9 @@ TEST_F(EditorOnTwoServers, EveryChangeSetsTheStateAsItShould) {
       {"the same type record changes nothing", [&] { return e.ApplyTypeInfo(replicated); }, 1, 0,
        {"East|-", "North|-"}},
       {"the same databases change nothing",
-       [&] { return e.SetConnection(replicated, "alpha", "sample", "basic", "BETA", "Sales", "Other"); }, 1, 0,
+       [&] { return e.SetConnection(replicated, "alpha", "retail", "brews", "BETA", "Sales", "Other"); }, 1, 0,
        {"East|-", "North|-"}},
-      {"another kind keeps the areas", [&] { return e.SetConnection(linked, "ALPHA", "Sample", "Basic", "BETA",
+      {"another kind keeps the areas", [&] { return e.SetConnection(linked, "ALPHA", "Retail", "Brews", "BETA",
                                                                     "Sales", "Other"); },
        0, 1, {"East|-", "North|-"}},
       {"the link's password changed only in case is a change",
@@ -542,7 +542,7 @@ TEST_F(EditorOnTwoServers, EveryChangeSetsTheStateAsItShould) {
 
 TEST_F(EditorOnTwoServers, MappingRowsReadTheNonMemberTextForAnEmptySide) {
   Boxes boxes;
-  TQorRegionMapEditor e(nullptr, cube(kBasic), 0, 0, 0);
+  TQorRegionMapEditor e(nullptr, cube(kBrews), 0, 0, 0);
   const std::string none = std::string(TQorRegionMapEditor::nonMemberText);
   ASSERT_EQ(1, e.SetMemberMapEntry(0, "Jan", 1));
   ASSERT_EQ(1, e.SetMemberMapEntry(1, "Feb", 0));
@@ -581,7 +581,7 @@ TEST_F(EditorOnTwoServers, MappingRowsReadTheNonMemberTextForAnEmptySide) {
 // Rows read in any order, also right after a change, name the row asked for.
 TEST_F(EditorOnTwoServers, MappingRowsReadInAnyOrder) {
   Boxes boxes;
-  TQorRegionMapEditor e(nullptr, cube(kBasic), 0, 0, 0);
+  TQorRegionMapEditor e(nullptr, cube(kBrews), 0, 0, 0);
   for (int i = 0; i < 40; ++i) ASSERT_EQ(1, e.SetMemberMapEntry(i, ("M" + std::to_string(i)).c_str(), 1));
   std::vector<int> order;
   for (int i = 0; i < 40; ++i) order.push_back(i);       // forward
@@ -616,17 +616,17 @@ TEST_F(EditorOnTwoServers, SavingAServerDefinitionOffersToUnlockEachSide) {
     Boxes boxes;
     boxes.answers = {row.answer, row.answer};
     std::unique_ptr<TQorRegionMapEditor> e = edit(1);
-    ASSERT_TRUE(lockedOnServer(kBasic));
+    ASSERT_TRUE(lockedOnServer(kBrews));
     EXPECT_EQ(1, e->SaveToFile(tempFile("saved.def").c_str())) << row.answer;
     ASSERT_EQ(2u, boxes.shown.size()) << row.answer;
     const std::string question = std::string(tqorLoadString(IDS_TQOR_UNLOCK_QUESTION));
     EXPECT_NE(std::string::npos, boxes.shown[0].text.find(question));
-    EXPECT_NE(std::string::npos, boxes.shown[0].text.find(kBasic));
+    EXPECT_NE(std::string::npos, boxes.shown[0].text.find(kBrews));
     EXPECT_NE(std::string::npos, boxes.shown[1].text.find(kTarget));
-    EXPECT_EQ(row.lockedAfter, lockedOnServer(kBasic)) << row.answer;
+    EXPECT_EQ(row.lockedAfter, lockedOnServer(kBrews)) << row.answer;
     EXPECT_EQ(row.lockedAfter, lockedOnServer(kTarget)) << row.answer;
     ASSERT_EQ(1, e->Discard());
-    EXPECT_FALSE(lockedOnServer(kBasic));
+    EXPECT_FALSE(lockedOnServer(kBrews));
     EXPECT_FALSE(lockedOnServer(kTarget));
     std::unique_ptr<TQorRegionMap> back(TQorRegionMap::CreateFromFile(tempFile("saved.def").c_str()));
     ASSERT_NE(nullptr, back);
@@ -649,7 +649,7 @@ TEST_F(EditorOnTwoServers, ValidationOfASoundDefinitionFindsNothing) {
   EXPECT_EQ(0u, e->validationState);
   for (const tqortest::Box& b : boxes.shown) ADD_FAILURE() << b.text;
   e->Discard();
-  expectReleased(kBasic);
+  expectReleased(kBrews);
   expectReleased(kTarget);
 }
 
@@ -713,11 +713,11 @@ TEST_F(EditorOnTwoServers, ValidationKeepsEachSidesMessagesTargetFirst) {
 
 TEST_F(EditorOnTwoServers, ImportAppendsMappingsAndReportsRejectedLines) {
   Boxes boxes;
-  TQorRegionMapEditor e(nullptr, cube(kBasic), 0, 0, 0);
+  TQorRegionMapEditor e(nullptr, cube(kBrews), 0, 0, 0);
   ASSERT_EQ(1, e.SetMemberMapEntry(0, "Kept", 1));
   const std::string none = std::string(TQorRegionMapEditor::nonMemberText);
   const std::string path = tempFile("members.txt");
-  const std::string text = "Jan \"New York\"\r\nsolo\r\n" + none + " Feb\n\x1A Mar\r\n" + std::string(256, 'z') + " y";
+  const std::string text = "Jan \"Nishi Ku\"\r\nsolo\r\n" + none + " Feb\n\x1A Mar\r\n" + std::string(256, 'z') + " y";
   FILE* f = fopen(path.c_str(), "wb");
   ASSERT_NE(nullptr, f);
   fwrite(text.data(), 1, text.size(), f);
@@ -740,7 +740,7 @@ TEST_F(EditorOnTwoServers, ImportAppendsMappingsAndReportsRejectedLines) {
     got.push_back(std::string(s) + "|" + std::string(t));
   }
   // The target column first: the first field is the target member.
-  EXPECT_EQ((std::vector<std::string>{"Kept|" + none, "\"New York\"|Jan", "Feb|" + none, "Mar|\x1A"}), got);
+  EXPECT_EQ((std::vector<std::string>{"Kept|" + none, "\"Nishi Ku\"|Jan", "Feb|" + none, "Mar|\x1A"}), got);
   EXPECT_EQ(0, e.ImportMemberMap(tempFile("missing.txt").c_str(), e.separators, none.c_str(), 1, rejected));
   EXPECT_EQ(0, rejected.GetSize());
   EXPECT_TRUE(boxes.shown.empty());

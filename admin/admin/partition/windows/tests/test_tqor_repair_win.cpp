@@ -89,7 +89,7 @@ TEST(PartitionInfoDialog, EveryTextByKindSidesTimesDirectionAndLocks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TQorPartitionInfo info;
-    info.sourcePath = "ALPHA:Sample:Basic";
+    info.sourcePath = "ALPHA:Retail:Brews";
     info.targetPath = "BETA:Sales:Target";
     info.typeBit = c.type;
     info.sourceAvailable = c.sourceAvailable;
@@ -114,7 +114,7 @@ TEST(PartitionInfoDialog, EveryTextByKindSidesTimesDirectionAndLocks) {
     });
     dialog.DoModal();
     EXPECT_EQ(c.expected, shown);
-    EXPECT_EQ("ALPHA:Sample:Basic BETA:Sales:Target", paths);
+    EXPECT_EQ("ALPHA:Retail:Brews BETA:Sales:Target", paths);
   }
 }
 
@@ -197,7 +197,7 @@ class RepairOnTwoServers : public DocumentOnTwoServers {
     HWND browser = findBrowser("ALPHA");
     EXPECT_NE(nullptr, browser);
     activate(browser);
-    browse(browser, "Sample", "Basic");
+    browse(browser, "Retail", "Brews");
     admShowPartitionManager();
     settle();
     EXPECT_NE(nullptr, g_partitionManager);
@@ -272,7 +272,7 @@ class RepairOnTwoServers : public DocumentOnTwoServers {
 
 const char kTargetEntry[] = "1 1 BETA:Sales:Target";
 
-// The Info command on Basic's replicated partition to Target, with Basic's partition object
+// The Info command on Brews's replicated partition to Target, with Brews's partition object
 // locked by another user: every text comes from the two servers.
 TEST_F(RepairOnTwoServers, InfoGathersTheStatusAndLocksOfBothServers) {
   Boxes boxes;
@@ -281,7 +281,7 @@ TEST_F(RepairOnTwoServers, InfoGathersTheStatusAndLocksOfBothServers) {
   uint16_t access = 0;
   QORHCTX keeper = 0;
   ASSERT_EQ(0, objtest::lib().login(g_hApiInstance, "ALPHA", "keeper", "keeper-pw", &access, &keeper));
-  ASSERT_EQ(0, g_real.QorLockObject(keeper, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+  ASSERT_EQ(0, g_real.QorLockObject(keeper, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
   clickRow(view->RightGrid(), 1);
   Texts shown;
   std::string paths;
@@ -299,9 +299,9 @@ TEST_F(RepairOnTwoServers, InfoGathersTheStatusAndLocksOfBothServers) {
   EXPECT_EQ(Cp932("複製"), shown[0]);
   EXPECT_EQ(Cp932("ﾛｯｸ適用者 keeper"), shown[1]);
   EXPECT_EQ(Cp932("ﾛｯｸなし"), shown[2]);
-  EXPECT_EQ(std::string(kBasic) + " " + kTarget, paths);
+  EXPECT_EQ(std::string(kBrews) + " " + kTarget, paths);
   EXPECT_TRUE(boxes.shown.empty());
-  ASSERT_EQ(0, g_real.QorUnlockObject(keeper, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+  ASSERT_EQ(0, g_real.QorUnlockObject(keeper, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
 
   // The status cannot be read: message 1014 and no dialog; the lock information cannot be
   // read: code 32 naming both databases, and no dialog.
@@ -311,7 +311,7 @@ TEST_F(RepairOnTwoServers, InfoGathersTheStatusAndLocksOfBothServers) {
     std::string text;
   } failures[] = {
       {"status", &g_failList, std::string(tqorLoadString(IDS_TQOR_STATUS_INFO))},
-      {"locks", &g_failObjectInfo, std::string(kBasic) + " and " + kTarget},
+      {"locks", &g_failObjectInfo, std::string(kBrews) + " and " + kTarget},
   };
   for (const Row& r : failures) {
     SCOPED_TRACE(r.what);
@@ -329,7 +329,7 @@ TEST_F(RepairOnTwoServers, InfoGathersTheStatusAndLocksOfBothServers) {
 // The target database was deleted: Delete in the Partition Manager names it, also when the
 // console's session on BETA is a designer whose only grant was on that database (the server
 // refuses access rather than telling the database is gone); the repair's No leaves
-// everything, Yes removes Basic's half and activates Basic's file.
+// everything, Yes removes Brews's half and activates Brews's file.
 TEST_F(RepairOnTwoServers, DeletedTargetDatabaseRepairedByDeletingTheUsableHalf) {
   TQorBrowserView* view = openManager();
   ASSERT_NE(nullptr, view);
@@ -367,12 +367,12 @@ TEST_F(RepairOnTwoServers, DeletedTargetDatabaseRepairedByDeletingTheUsableHalf)
     EXPECT_EQ(2u, boxes.shown.size());
     EXPECT_EQ(r.answer == IDNO, stayedOpen);
     EXPECT_EQ(r.answer == IDYES ? 1 : 0, g_activations);
-    EXPECT_EQ(r.answer == IDNO, has(active(kBasic), kTargetEntry));
+    EXPECT_EQ(r.answer == IDNO, has(active(kBrews), kTargetEntry));
     EXPECT_EQ(r.answer == IDNO, has(rows(view->RightGrid()), kTarget));
-    expectReleased(kBasic);
-    EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+    expectReleased(kBrews);
+    EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
   }
-  EXPECT_TRUE(has(active(kBasic), "2 1 BETA:Sales:Fresh"));
+  EXPECT_TRUE(has(active(kBrews), "2 1 BETA:Sales:Fresh"));
 }
 
 // BETA cannot be reached: Edit, Lock and Delete each name Target; Close (or the close box)
@@ -410,28 +410,28 @@ TEST_F(RepairOnTwoServers, UnreachablePartnerTakesTheRepairRoadFromEveryCommand)
     EXPECT_EQ(0u, question.find(std::string(kTarget) + " ")) << question;
   }
   setUnreachable("BETA", 0);
-  EXPECT_TRUE(has(active(kBasic), kTargetEntry));
-  expectReleased(kBasic);
-  EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+  EXPECT_TRUE(has(active(kBrews), kTargetEntry));
+  expectReleased(kBrews);
+  EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
 }
 
-// Correcting points Basic's half at another database and activates it there; a database
-// Basic already has such a partition with is refused (code 35) and nothing changes.
+// Correcting points Brews's half at another database and activates it there; a database
+// Brews already has such a partition with is refused (code 35) and nothing changes.
 TEST_F(RepairOnTwoServers, CorrectingPointsTheUsableHalfElsewhere) {
   TQorMCubeBrowser& doc = open();
   TQorRegionMap* map = doc.GetTargetAt(0);
   ASSERT_NE(nullptr, map);
-  // Basic's file gets a replicated partition to Fresh besides its linked one.
-  TQorCube* basic = GetCubeFromPath(kBasic);
+  // Brews's file gets a replicated partition to Fresh besides its linked one.
+  TQorCube* brews = GetCubeFromPath(kBrews);
   TQorCube* fresh = GetCubeFromPath(kFresh);
-  ASSERT_TRUE(basic && fresh);
-  ASSERT_EQ(1, basic->GetRegionObject(nullptr, TRUE));
-  ASSERT_EQ(1, basic->LoadRegionCache());
+  ASSERT_TRUE(brews && fresh);
+  ASSERT_EQ(1, brews->GetRegionObject(nullptr, TRUE));
+  ASSERT_EQ(1, brews->LoadRegionCache());
   PartitionDefRecord* added = nullptr;
-  ASSERT_EQ(1, basic->DdbRegionAdd(fresh, QOR_PARTITION_REPLICATED, &added, 1));
-  ASSERT_EQ(1, basic->FlushRegionObject());
-  basic->DiscardData();
-  basic->RemoveFileLink(11);
+  ASSERT_EQ(1, brews->DdbRegionAdd(fresh, QOR_PARTITION_REPLICATED, &added, 1));
+  ASSERT_EQ(1, brews->FlushRegionObject());
+  brews->DiscardData();
+  brews->RemoveFileLink(11);
   std::string kServerOver;
   for (int i = 0; i < 15; ++i) kServerOver += "\x8a\xbf";
   kServerOver += "s";
@@ -445,14 +445,14 @@ TEST_F(RepairOnTwoServers, CorrectingPointsTheUsableHalfElsewhere) {
   } rows[] = {
       // A server of 15 kanji fills its 30 bytes; one byte more, or a ninth byte of an
       // application or database name, is refused before anything is fetched.
-      {"a server one byte over", {true, kServerOver.c_str(), "Sample", "Interim"}, true, nullptr, {},
+      {"a server one byte over", {true, kServerOver.c_str(), "Retail", "Interim"}, true, nullptr, {},
        "入力した文字列が長すぎるか､正しくない文字を含んでいます｡"},
       {"an application one byte over", {true, "ALPHA", "\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf" "a", "Interim"}, true,
        nullptr, {}, "名前は 1 から 8 文字で指定してください｡"},
-      {"a database one byte over", {true, "ALPHA", "Sample", "a\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf"}, true, nullptr,
+      {"a database one byte over", {true, "ALPHA", "Retail", "a\x8a\xbf\x8a\xbf\x8a\xbf\x8a\xbf"}, true, nullptr,
        {}, "名前は 1 から 8 文字で指定してください｡"},
       {"to a database that has one already", {true, "BETA", "Sales", "Fresh"}, true, "", {}, nullptr},
-      {"to Interim", {true, "ALPHA", "Sample", "Interim"}, false, nullptr, {"1 1 ALPHA:Sample:Interim"}, nullptr},
+      {"to Interim", {true, "ALPHA", "Retail", "Interim"}, false, nullptr, {"1 1 ALPHA:Retail:Interim"}, nullptr},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -469,16 +469,16 @@ TEST_F(RepairOnTwoServers, CorrectingPointsTheUsableHalfElsewhere) {
       if (d.messageBox) refusals.push_back(d.text);
     EXPECT_EQ(r.refusal ? std::vector<std::string>{Cp932(r.refusal)} : std::vector<std::string>{}, refusals);
     EXPECT_EQ(r.stayedOpen ? 0 : 1, g_activations);
-    const Texts after = active(kBasic);
+    const Texts after = active(kBrews);
     EXPECT_EQ(r.stayedOpen, has(after, kTargetEntry));
     for (const std::string& entry : r.activeAfter) EXPECT_TRUE(has(after, entry)) << entry;
-    expectReleased(kBasic);
-    EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+    expectReleased(kBrews);
+    EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
   }
-  EXPECT_TRUE(has(active(kTarget), "1 2 ALPHA:Sample:Basic"));  // the broken half is never touched
+  EXPECT_TRUE(has(active(kTarget), "1 2 ALPHA:Retail:Brews"));  // the broken half is never touched
 }
 
-// Failures after the locked fetch: Basic's own file without the record (code 24), a failed
+// Failures after the locked fetch: Brews's own file without the record (code 24), a failed
 // put (nothing activated) and a failed activation (code 22); each leaves no copy and no lock.
 TEST_F(RepairOnTwoServers, FailuresAfterTheFetchLeaveNoCopyAndNoLock) {
   TQorMCubeBrowser& doc = open();
@@ -492,9 +492,9 @@ TEST_F(RepairOnTwoServers, FailuresAfterTheFetchLeaveNoCopyAndNoLock) {
     const char* boxHolds;  // the failure's box names this
   } rows[] = {
       {"failed put", true, -1, 0, ""},
-      {"failed activation", false, 0, 1, kBasic},
-      // The activation above failed after the put: Basic's file has lost its half.
-      {"own record missing", false, -1, 0, kBasic},
+      {"failed activation", false, 0, 1, kBrews},
+      // The activation above failed after the put: Brews's file has lost its half.
+      {"own record missing", false, -1, 0, kBrews},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -515,8 +515,8 @@ TEST_F(RepairOnTwoServers, FailuresAfterTheFetchLeaveNoCopyAndNoLock) {
     EXPECT_EQ(r.activations, g_activations);
     ASSERT_EQ(2u, boxes.shown.size());  // the question, then the failure
     EXPECT_NE(std::string::npos, boxes.shown[1].text.find(r.boxHolds)) << boxes.shown[1].text;
-    expectReleased(kBasic);
-    EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+    expectReleased(kBrews);
+    EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
   }
 }
 

@@ -33,11 +33,11 @@ const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user ann 0xFFFF ann-pw
-app Sample
-db Sample Basic
-db Sample Interim
-db Sample Spare
-partition Sample Basic 1 1 BETA Sales Target
+app Retail
+db Retail Brews
+db Retail Interim
+db Retail Spare
+partition Retail Brews 1 1 BETA Sales Target
   login admin beta-pw
   area "Qtr1"
   map Sales Revenue
@@ -51,11 +51,11 @@ app Sales
 db Sales Target
 db Sales Other
 db Sales Fresh
-partition Sales Other 2 2 ALPHA Sample Spare
+partition Sales Other 2 2 ALPHA Retail Spare
   login admin sup3r-secret
   area "Qtr9"
 end
-partition Sales Target 1 2 ALPHA Sample Basic
+partition Sales Target 1 2 ALPHA Retail Brews
   login admin sup3r-secret
   area "Qtr2"
   map Sales Revenue
@@ -64,9 +64,9 @@ partition Sales Target 1 2 ALPHA Sample Basic
 end
 )";
 
-const char kBasic[] = "ALPHA:Sample:Basic";
-const char kInterim[] = "ALPHA:Sample:Interim";
-const char kSpare[] = "ALPHA:Sample:Spare";
+const char kBrews[] = "ALPHA:Retail:Brews";
+const char kInterim[] = "ALPHA:Retail:Interim";
+const char kSpare[] = "ALPHA:Retail:Spare";
 const char kTarget[] = "BETA:Sales:Target";
 const char kOther[] = "BETA:Sales:Other";
 const char kFresh[] = "BETA:Sales:Fresh";
@@ -221,7 +221,7 @@ class StoreOnTwoServers : public objtest::ConsoleOnStore {
 
   std::map<std::string, DbState> states() {
     std::map<std::string, DbState> out;
-    for (const char* p : {kBasic, kInterim, kSpare, kTarget, kOther, kFresh}) out[p] = state(p);
+    for (const char* p : {kBrews, kInterim, kSpare, kTarget, kOther, kFresh}) out[p] = state(p);
     return out;
   }
 
@@ -235,13 +235,13 @@ class StoreOnTwoServers : public objtest::ConsoleOnStore {
   }
 
   static void expectAllReleased() {
-    for (const char* p : {kBasic, kInterim, kSpare, kTarget, kOther, kFresh}) expectReleased(p);
+    for (const char* p : {kBrews, kInterim, kSpare, kTarget, kOther, kFresh}) expectReleased(p);
   }
 
-  // The seeded definition Basic -> Target, loaded from both servers.
+  // The seeded definition Brews -> Target, loaded from both servers.
   std::unique_ptr<TQorRegionMap> loadSeeded(int lock) {
     std::unique_ptr<TQorRegionMap> map(
-        TQorRegionMap::FactoryRegionMap(cube(kBasic), cube(kTarget), TQOR_KIND_REPLICATED));
+        TQorRegionMap::FactoryRegionMap(cube(kBrews), cube(kTarget), TQOR_KIND_REPLICATED));
     int created = -1;
     Boxes boxes;
     EXPECT_EQ(1, map->LoadFromServer(lock, lock, 0, &created));
@@ -322,10 +322,10 @@ TEST_F(StoreOnTwoServers, NewDefinitionMakesBothObjects) {
   EXPECT_EQ(1, interim.records[0].dataRole);
   EXPECT_EQ(2, other.records[0].dataRole);
   EXPECT_EQ((std::vector<std::string>{"4 1 BETA:Sales:Fresh"}), interim.active);
-  EXPECT_EQ((std::vector<std::string>{"4 2 ALPHA:Sample:Interim"}), other.active);
+  EXPECT_EQ((std::vector<std::string>{"4 2 ALPHA:Retail:Interim"}), other.active);
   EXPECT_FALSE(interim.locked);
   EXPECT_FALSE(other.locked);
-  EXPECT_EQ(before.at(kBasic), state(kBasic));
+  EXPECT_EQ(before.at(kBrews), state(kBrews));
   EXPECT_EQ(before.at(kTarget), state(kTarget));
   expectAllReleased();
 }
@@ -339,7 +339,7 @@ TEST_F(StoreOnTwoServers, AnotherUsersLockStopsTheCommit) {
     const char* locked;
     const char* source;
     const char* target;
-  } rows[] = {{kBasic, kBasic, kFresh}, {kOther, kInterim, kOther}};
+  } rows[] = {{kBrews, kBrews, kFresh}, {kOther, kInterim, kOther}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.locked);
     TQorCube* held = cube(row.locked);
@@ -366,7 +366,7 @@ TEST_F(StoreOnTwoServers, AnotherUsersLockStopsTheCommit) {
 // overwrite, naming both databases; No leaves both servers as they were, Yes stores it.
 TEST_F(StoreOnTwoServers, UnlockedExistingDefinitionAsksBeforeOverwriting) {
   std::unique_ptr<TQorRegionMap> previous = loadSeeded(0);
-  std::unique_ptr<TQorRegionMap> map = edited(*previous, kBasic, kTarget);
+  std::unique_ptr<TQorRegionMap> map = edited(*previous, kBrews, kTarget);
   map->GetAreaList().AddTail(TQorSliceMap::NewArea("Qtr3", "Qtr4"));
   const auto before = states();
   {
@@ -374,7 +374,7 @@ TEST_F(StoreOnTwoServers, UnlockedExistingDefinitionAsksBeforeOverwriting) {
     boxes.answers = {IDNO};
     EXPECT_EQ(0, map->Commit(0, previous.get()));
     ASSERT_EQ(1u, boxes.shown.size());
-    EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Sample:Basic and BETA:Sales:Target"));
+    EXPECT_NE(std::string::npos, boxes.shown[0].text.find("ALPHA:Retail:Brews and BETA:Sales:Target"));
     EXPECT_EQ(before, states());
     expectAllReleased();
   }
@@ -382,9 +382,9 @@ TEST_F(StoreOnTwoServers, UnlockedExistingDefinitionAsksBeforeOverwriting) {
   boxes.answers = {IDYES};
   ASSERT_EQ(1, map->Commit(0, previous.get()));
   EXPECT_EQ(1u, boxes.shown.size());
-  const DbState basic = state(kBasic);
-  ASSERT_EQ(1u, basic.records.size());
-  EXPECT_EQ((std::vector<std::string>{"\"Qtr1\"", "Qtr3"}), basic.records[0].areas);
+  const DbState brews = state(kBrews);
+  ASSERT_EQ(1u, brews.records.size());
+  EXPECT_EQ((std::vector<std::string>{"\"Qtr1\"", "Qtr3"}), brews.records[0].areas);
   expectAllReleased();
 }
 
@@ -403,22 +403,22 @@ TEST_F(StoreOnTwoServers, EditedDefinitionsCarryTheirStates) {
     uint16_t direction;
     std::vector<Expect> expect;
   } rows[] = {
-      {"areas only", kBasic, kTarget, 1, {{kBasic, kTarget, 7, 9}, {kTarget, kBasic, 5, 11}}},
-      {"outline direction reversed", kBasic, kTarget, 2, {{kBasic, kTarget, 7, 0}, {kTarget, kBasic, 5, 0}}},
-      {"target moved", kBasic, kFresh, 1, {{kBasic, kFresh, 7, 9}, {kFresh, kBasic, 0, 0}, {kTarget, nullptr, 0, 0}}},
+      {"areas only", kBrews, kTarget, 1, {{kBrews, kTarget, 7, 9}, {kTarget, kBrews, 5, 11}}},
+      {"outline direction reversed", kBrews, kTarget, 2, {{kBrews, kTarget, 7, 0}, {kTarget, kBrews, 5, 0}}},
+      {"target moved", kBrews, kFresh, 1, {{kBrews, kFresh, 7, 9}, {kFresh, kBrews, 0, 0}, {kTarget, nullptr, 0, 0}}},
       {"old target becomes the source", kTarget, kInterim, 1,
-       {{kTarget, kInterim, 5, 0}, {kInterim, kTarget, 0, 0}, {kBasic, nullptr, 0, 0}}},
-      {"old source becomes the target", kInterim, kBasic, 1,
-       {{kBasic, kInterim, 7, 0}, {kInterim, kBasic, 0, 0}, {kTarget, nullptr, 0, 0}}},
-      {"reversed between the same databases", kTarget, kBasic, 2,
-       {{kTarget, kBasic, 5, 11}, {kBasic, kTarget, 7, 9}}},
+       {{kTarget, kInterim, 5, 0}, {kInterim, kTarget, 0, 0}, {kBrews, nullptr, 0, 0}}},
+      {"old source becomes the target", kInterim, kBrews, 1,
+       {{kBrews, kInterim, 7, 0}, {kInterim, kBrews, 0, 0}, {kTarget, nullptr, 0, 0}}},
+      {"reversed between the same databases", kTarget, kBrews, 2,
+       {{kTarget, kBrews, 5, 11}, {kBrews, kTarget, 7, 9}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Boxes boxes;
     reseed();
     std::unique_ptr<TQorRegionMap> previous = loadSeeded(1);
-    EXPECT_EQ(1u, cube(kBasic)->HoldsLock());
+    EXPECT_EQ(1u, cube(kBrews)->HoldsLock());
     std::unique_ptr<TQorRegionMap> map = edited(*previous, row.source, row.target);
     map->SetOutlineDirection(row.direction);
     map->GetAreaList().AddTail(TQorSliceMap::NewArea("Qtr3", "Qtr4"));
@@ -451,9 +451,9 @@ TEST_F(StoreOnTwoServers, EditedDefinitionsCarryTheirStates) {
 // fails releases the lock it took itself and leaves that one.
 TEST_F(StoreOnTwoServers, AFailedCommitKeepsTheUsersLockFromElsewhere) {
   QORHCTX elsewhere = other("ALPHA", "admin", "sup3r-secret");
-  ASSERT_EQ(0, savedApi_.QorLockObject(elsewhere, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+  ASSERT_EQ(0, savedApi_.QorLockObject(elsewhere, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
   std::unique_ptr<TQorRegionMap> map(
-      TQorRegionMap::FactoryRegionMap(cube(kBasic), cube(kTarget), TQOR_KIND_TRANSPARENT));
+      TQorRegionMap::FactoryRegionMap(cube(kBrews), cube(kTarget), TQOR_KIND_TRANSPARENT));
   tqormodel::FillMap(map.get());
   // The fetch again under the locks fails: Target is locked by then.
   g_inject.name = "get";
@@ -461,10 +461,10 @@ TEST_F(StoreOnTwoServers, AFailedCommitKeepsTheUsersLockFromElsewhere) {
   Boxes boxes;
   EXPECT_EQ(0, map->Commit(0, nullptr));
   EXPECT_EQ(1, g_inject.seen["lock"]);
-  EXPECT_TRUE(state(kBasic).locked) << "the lock from the other session";
+  EXPECT_TRUE(state(kBrews).locked) << "the lock from the other session";
   EXPECT_FALSE(state(kTarget).locked) << "the lock this commit took";
   expectAllReleased();
-  savedApi_.QorUnlockObject(elsewhere, QOR_OBJ_PARTITION, "Sample", "Basic", "Basic");
+  savedApi_.QorUnlockObject(elsewhere, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews");
 }
 
 // Another user stores a definition into the source's object after this console fetched it
@@ -472,9 +472,9 @@ TEST_F(StoreOnTwoServers, AFailedCommitKeepsTheUsersLockFromElsewhere) {
 TEST_F(StoreOnTwoServers, AnotherUsersCommitBetweenFetchAndLockIsKept) {
   QORHCTX ann = other("ALPHA");
   g_inject.beforeLock = [&]() {
-    TQorCube theirs(ann, "ALPHA", "Sample", "Basic");
+    TQorCube theirs(ann, "ALPHA", "Retail", "Brews");
     theirs.SetLogin(ann, "ann", "");
-    TQorCube partner(0, "ALPHA", "Sample", "Spare");
+    TQorCube partner(0, "ALPHA", "Retail", "Spare");
     TQorApi hooked = tqorApi();
     tqorApi() = savedApi_;
     ASSERT_EQ(1, theirs.GetRegionObject(nullptr, TRUE));
@@ -487,17 +487,17 @@ TEST_F(StoreOnTwoServers, AnotherUsersCommitBetweenFetchAndLockIsKept) {
     tqorApi() = hooked;
   };
   std::unique_ptr<TQorRegionMap> map(
-      TQorRegionMap::FactoryRegionMap(cube(kBasic), cube(kOther), TQOR_KIND_TRANSPARENT));
+      TQorRegionMap::FactoryRegionMap(cube(kBrews), cube(kOther), TQOR_KIND_TRANSPARENT));
   tqormodel::FillMap(map.get());
   Boxes boxes;
   ASSERT_EQ(1, map->Commit(0, nullptr));
   EXPECT_FALSE(g_inject.beforeLock) << "the lock was taken";
-  const DbState basic = state(kBasic);
-  EXPECT_EQ(3u, basic.records.size());
-  EXPECT_NE(nullptr, recordFor(basic, kSpare)) << "the other user's definition";
-  EXPECT_NE(nullptr, recordFor(basic, kTarget));
-  EXPECT_NE(nullptr, recordFor(basic, kOther));
-  EXPECT_FALSE(basic.locked);
+  const DbState brews = state(kBrews);
+  EXPECT_EQ(3u, brews.records.size());
+  EXPECT_NE(nullptr, recordFor(brews, kSpare)) << "the other user's definition";
+  EXPECT_NE(nullptr, recordFor(brews, kTarget));
+  EXPECT_NE(nullptr, recordFor(brews, kOther));
+  EXPECT_FALSE(brews.locked);
   expectAllReleased();
 }
 
@@ -516,7 +516,7 @@ TEST_F(StoreOnTwoServers, FailuresAtEveryServerCallLeaveNothingHeld) {
       g_inject = Injection();
       reseed();
       std::unique_ptr<TQorRegionMap> previous = loadSeeded(1);
-      std::unique_ptr<TQorRegionMap> map = edited(*previous, kBasic, kOther);
+      std::unique_ptr<TQorRegionMap> map = edited(*previous, kBrews, kOther);
       const auto before = states();
       g_inject = Injection();
       g_inject.name = call;
@@ -547,7 +547,7 @@ TEST_F(StoreOnTwoServers, FailuresAtEveryServerCallLeaveNothingHeld) {
         ASSERT_FALSE(boxes.shown.empty());
         const std::string& text = boxes.shown.back().text;
         // The old target leaves first (code 22 names it), then the source, then the target.
-        const char* named = at == 0 ? kTarget : at == 1 ? kBasic : kOther;
+        const char* named = at == 0 ? kTarget : at == 1 ? kBrews : kOther;
         EXPECT_NE(std::string::npos, text.find(named)) << text;
         if (at == 2) {
           EXPECT_EQ(std::string::npos, text.find(source22Head)) << "code 23, not 22";
@@ -574,16 +574,16 @@ TEST_F(StoreOnTwoServers, DefinitionInOneObjectOnlyIsDangling) {
   target->RemoveFileLink(11);
 
   std::unique_ptr<TQorRegionMap> map(
-      TQorRegionMap::FactoryRegionMap(cube(kBasic), target, TQOR_KIND_REPLICATED));
+      TQorRegionMap::FactoryRegionMap(cube(kBrews), target, TQOR_KIND_REPLICATED));
   traces().clear();
   Boxes boxes;
   int created = -1;
   EXPECT_EQ(0, map->LoadFromServer(0, 0, 0, &created));
   EXPECT_EQ((std::vector<std::string>{"TQorDanglingRefDialog BETA:Sales:Target 1"}), traces());
   EXPECT_EQ(0, map->GetAreaList().GetCount());
-  EXPECT_EQ(nullptr, cube(kBasic)->GetDefCtx());
+  EXPECT_EQ(nullptr, cube(kBrews)->GetDefCtx());
   EXPECT_EQ(nullptr, target->GetDefCtx());
-  cube(kBasic)->RemoveFileLink(11);
+  cube(kBrews)->RemoveFileLink(11);
   target->RemoveFileLink(11);
 }
 
@@ -630,13 +630,13 @@ TEST_F(StoreOnTwoServers, PreDeleteCheckFindsMissingHalvesAndLowAccess) {
     auto deleteDatabase = reinterpret_cast<decltype(&::QorDeleteDatabase)>(
         reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("QORAPIN.dll"), "QorDeleteDatabase")));
     ASSERT_NE(nullptr, deleteDatabase);
-    QORHCTX alpha = cube(kBasic)->GetContext();
+    QORHCTX alpha = cube(kBrews)->GetContext();
     savedApi_.QorClearActive(alpha);
-    ASSERT_EQ(0, deleteDatabase(alpha, "Sample", "Basic"));
+    ASSERT_EQ(0, deleteDatabase(alpha, "Retail", "Brews"));
     traces().clear();
     Boxes boxes;
     EXPECT_EQ(0, map->PreDeleteCheck());
-    EXPECT_EQ((std::vector<std::string>{"TQorDanglingRefDialog ALPHA:Sample:Basic 0"}), traces());
+    EXPECT_EQ((std::vector<std::string>{"TQorDanglingRefDialog ALPHA:Retail:Brews 0"}), traces());
   }
 }
 
@@ -651,9 +651,9 @@ TEST_F(StoreOnTwoServers, SyncStatusFromBothLists) {
     uint32_t sd, td, so, to;
     int sf, tf;
   } rows[] = {
-      {"both lists", kBasic, kTarget, false, 300, 210, 100, 110, 1, 1},
-      {"target without context", kBasic, kTarget, true, 300, 0, 100, 0, 1, 0},
-      {"no partner in either list", kBasic, kOther, false, 0, 0, 0, 0, 0, 0},
+      {"both lists", kBrews, kTarget, false, 300, 210, 100, 110, 1, 1},
+      {"target without context", kBrews, kTarget, true, 300, 0, 100, 0, 1, 0},
+      {"no partner in either list", kBrews, kOther, false, 0, 0, 0, 0, 0, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -693,7 +693,7 @@ QORSTS QORAPI RefuseActive(QORHCTX, const char*, const char*, uint16_t*) { retur
 // cannot be made active is not purged and is named in the code 42 box.
 TEST_F(StoreOnTwoServers, PurgeOfOutlineChanges) {
   std::unique_ptr<TQorRegionMap> map(
-      TQorRegionMap::FactoryRegionMap(cube(kBasic), cube(kTarget), TQOR_KIND_REPLICATED));
+      TQorRegionMap::FactoryRegionMap(cube(kBrews), cube(kTarget), TQOR_KIND_REPLICATED));
   tqorApi().QorPartitionPurgeOtlChangeFile = RecordPurge;
   g_purges.clear();
   Boxes boxes;
@@ -701,18 +701,18 @@ TEST_F(StoreOnTwoServers, PurgeOfOutlineChanges) {
   EXPECT_TRUE(g_purges.empty());
   ASSERT_EQ(1, map->PurgeOtlChg(500));
   ASSERT_EQ(2u, g_purges.size());
-  EXPECT_EQ(cube(kBasic)->GetContext(), g_purges[0].context);
+  EXPECT_EQ(cube(kBrews)->GetContext(), g_purges[0].context);
   EXPECT_EQ(1, g_purges[0].role);
   EXPECT_EQ(kTarget, g_purges[0].partner);
   EXPECT_EQ(cube(kTarget)->GetContext(), g_purges[1].context);
   EXPECT_EQ(2, g_purges[1].role);
-  EXPECT_EQ(kBasic, g_purges[1].partner);
+  EXPECT_EQ(kBrews, g_purges[1].partner);
   EXPECT_EQ(500u, g_purges[1].point);
   EXPECT_EQ(QOR_PARTITION_REPLICATED, g_purges[1].type);
   EXPECT_TRUE(boxes.shown.empty());
 
-  // Basic is made not active on its context, and cannot be made active again.
-  savedApi_.QorClearActive(cube(kBasic)->GetContext());
+  // Brews is made not active on its context, and cannot be made active again.
+  savedApi_.QorClearActive(cube(kBrews)->GetContext());
   tqorApi().QorSetActive = RefuseActive;
   g_purges.clear();
   EXPECT_EQ(0, map->PurgeOtlChg(500));
@@ -720,7 +720,7 @@ TEST_F(StoreOnTwoServers, PurgeOfOutlineChanges) {
   ASSERT_EQ(1u, g_purges.size()) << "only the database that is active";
   EXPECT_EQ(cube(kTarget)->GetContext(), g_purges[0].context);
   ASSERT_EQ(1u, boxes.shown.size());
-  EXPECT_NE(std::string::npos, boxes.shown[0].text.find(kBasic));
+  EXPECT_NE(std::string::npos, boxes.shown[0].text.find(kBrews));
   EXPECT_EQ(std::string::npos, boxes.shown[0].text.find(kTarget));
 }
 

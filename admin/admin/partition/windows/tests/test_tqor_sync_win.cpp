@@ -183,7 +183,7 @@ class SyncRowsTest : public ::testing::Test {
     g_status[map] = status;
   }
 
-  TQorCube here_{0, "ALPHA", "Sample", "Basic"};
+  TQorCube here_{0, "ALPHA", "Retail", "Brews"};
   TQorCube far_{0, "BETA", "Sales", "Target"};
   CPtrList maps_{10};
   TQorModelHooks savedHooks_;
@@ -248,7 +248,7 @@ TEST_F(SyncRowsTest, ReplicationRowsShowTimesAndWhetherTheTargetIsInStep) {
     });
     dialog.DoModal();
     ASSERT_EQ(std::size(cases), rows.size());
-    const std::string partner = toTargets ? "BETA:Sales:Target" : "ALPHA:Sample:Basic";
+    const std::string partner = toTargets ? "BETA:Sales:Target" : "ALPHA:Retail:Brews";
     for (size_t i = 0; i < rows.size(); ++i) {
       Row expected = cases[i].expected;
       expected[1] = partner;
@@ -256,7 +256,7 @@ TEST_F(SyncRowsTest, ReplicationRowsShowTimesAndWhetherTheTargetIsInStep) {
     }
     EXPECT_EQ(Cp932(toTargets ? "ﾃﾞｰﾀ ｿｰｽ" : "ﾃﾞｰﾀ ﾀｰｹﾞｯﾄ"), role);
     EXPECT_EQ(Cp932(toTargets ? "ﾃﾞｰﾀ ﾀｰｹﾞｯﾄ" : "ﾃﾞｰﾀ ｿｰｽ"), header);
-    EXPECT_EQ("ALPHA:Sample:Basic", path);
+    EXPECT_EQ("ALPHA:Retail:Brews", path);
     EXPECT_TRUE(replicateEnabled);
     EXPECT_TRUE(changedCells);
     EXPECT_FALSE(replicateAfterClear);
@@ -315,7 +315,7 @@ TEST_F(SyncRowsTest, SynchronisationRowsShowOutlineTimesInSyncAndPreSelectTheNew
     expected[1] = cases[i].asTarget ? replicated + "BETA:Sales:Target" : linked + "BETA:Sales:Target";
     EXPECT_EQ(expected, rows[i]) << "row " << i + 1;
   }
-  EXPECT_EQ("ALPHA:Sample:Basic", target);
+  EXPECT_EQ("ALPHA:Retail:Brews", target);
   EXPECT_TRUE(edit);
   EXPECT_TRUE(apply);
   EXPECT_TRUE(purge);

@@ -138,12 +138,12 @@ class WizardOnTwoServers : public DocumentOnTwoServers {
   static TQorMCubeWizard* wizard() { return static_cast<TQorMCubeWizard*>(g_partitionWizard); }
   static HWND sheet() { return wizard() ? wizard()->m_hWnd : nullptr; }
 
-  // Command 230 on ALPHA's browser showing Sample:Basic.
+  // Command 230 on ALPHA's browser showing Retail:Brews.
   TQorBrowserView* openManager() {
     HWND browser = findBrowser("ALPHA");
     EXPECT_NE(nullptr, browser);
     activate(browser);
-    browse(browser, "Sample", "Basic");
+    browse(browser, "Retail", "Brews");
     admShowPartitionManager();
     settle();
     EXPECT_NE(nullptr, g_partitionManager);
@@ -166,7 +166,7 @@ class WizardOnTwoServers : public DocumentOnTwoServers {
     settle();
   }
 
-  // Edit on Basic's partition to Target (replicated), with the lock box as given.
+  // Edit on Brews's partition to Target (replicated), with the lock box as given.
   TQorMCubeWizard* editTarget(bool lock = true) {
     TQorBrowserView* view = openManager();
     if (!view) return nullptr;
@@ -186,7 +186,7 @@ class WizardOnTwoServers : public DocumentOnTwoServers {
   // The source text of the stored definition's first area, read back from both servers
   // through a session of its own.
   std::string storedArea() {
-    std::unique_ptr<TQorMCubeBrowser> doc(new TQorMCubeBrowser("ALPHA", "Sample", "Basic"));
+    std::unique_ptr<TQorMCubeBrowser> doc(new TQorMCubeBrowser("ALPHA", "Retail", "Brews"));
     EXPECT_EQ(1, doc->SetCurrentDatabase(doc->GetCurrent(), 1));
     for (int i = 0; doc->GetTargetAt(i); ++i) {
       if (path(TQorCube::From(doc->GetTargetAt(i)->GetRegionCube(0))) != kTarget) continue;
@@ -310,16 +310,16 @@ TEST_F(WizardOnTwoServers, SummaryPageShowsTheSessionAtEveryPaint) {
       out += qortest::GetText(GetDlgItem(page, id)) + "|";
     return out;
   };
-  EXPECT_EQ(std::string(kBasic) + "|" + kTarget + "|" + Cp932("複製|1|不明|いいえ|"), shown());
+  EXPECT_EQ(std::string(kBrews) + "|" + kTarget + "|" + Cp932("複製|1|不明|いいえ|"), shown());
   TQorRegionMapEditor* session = wizard()->Editor();
   ASSERT_EQ(1, session->SetAreaSpec(1, "Qtr8", 1));
   session->validationState = 1;
   RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  EXPECT_EQ(std::string(kBasic) + "|" + kTarget + "|" + Cp932("複製|2|はい|いいえ|"), shown());
+  EXPECT_EQ(std::string(kBrews) + "|" + kTarget + "|" + Cp932("複製|2|はい|いいえ|"), shown());
   // A change after the validation: not validated.
   ASSERT_EQ(1, session->SetAreaSpec(1, "Qtr9", 0));
   RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  EXPECT_EQ(std::string(kBasic) + "|" + kTarget + "|" + Cp932("複製|2|いいえ|いいえ|"), shown());
+  EXPECT_EQ(std::string(kBrews) + "|" + kTarget + "|" + Cp932("複製|2|いいえ|いいえ|"), shown());
   // The picture is drawn inside the frame's corner.
   HWND frame = GetDlgItem(page, IDC_TQOR_SUMMARY_PICTURE);
   RECT r;
@@ -341,7 +341,7 @@ TEST_F(WizardOnTwoServers, SummaryPageShowsTheSessionAtEveryPaint) {
 
 TEST_F(WizardOnTwoServers, UnchangedClosesAtOnceAndReleasesOnlyItsOwnLocks) {
   ASSERT_NE(nullptr, editTarget());
-  EXPECT_EQ(1u, GetCubeFromPath(kBasic)->HoldsLock());
+  EXPECT_EQ(1u, GetCubeFromPath(kBrews)->HoldsLock());
   EXPECT_EQ(1u, GetCubeFromPath(kTarget)->HoldsLock());
   {
     CloseAnswer answer(-1);
@@ -351,9 +351,9 @@ TEST_F(WizardOnTwoServers, UnchangedClosesAtOnceAndReleasesOnlyItsOwnLocks) {
     EXPECT_TRUE(boxes.shown.empty());
   }
   EXPECT_EQ(nullptr, g_partitionWizard);
-  expectReleased(kBasic);
+  expectReleased(kBrews);
   expectReleased(kTarget);
-  EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Sample", "Basic", "Basic"));
+  EXPECT_EQ("-", storeLockOwner(QOR_OBJ_PARTITION, "Retail", "Brews", "Brews"));
   clickRow(g_partitionManager->RightGrid(), 1);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(g_partitionManager->m_hWnd, IDC_TQOR_EDIT)));
 
@@ -398,13 +398,13 @@ TEST_F(WizardOnTwoServers, EachChoiceOfTheCloseDialogAfterAChange) {
     EXPECT_EQ(nullptr, g_partitionWizard);
     EXPECT_EQ(r.clientFile ? 2u : 0u, boxes.shown.size());
     EXPECT_GT(g_listCalls, listsBefore);  // the Partition Manager was refreshed
-    expectReleased(kBasic);
+    expectReleased(kBrews);
     expectReleased(kTarget);
     EXPECT_EQ(r.stored ? std::string(r.area) : before, storedArea());
     EXPECT_EQ(r.clientFile ? 1 : 0, g_saveDialogs);
     g_saveDialogs = 0;
     if (r.clientFile) {
-      TQorRegionMapEditor opened(TQorRegionMap::CreateFromFile(g_clientPath.c_str()), GetCubeFromPath(kBasic), 0, 0, 1);
+      TQorRegionMapEditor opened(TQorRegionMap::CreateFromFile(g_clientPath.c_str()), GetCubeFromPath(kBrews), 0, 0, 1);
       CString text;
       opened.GetAreaSpec(0, text, 1);
       EXPECT_STREQ(r.area, text);
@@ -509,7 +509,7 @@ TEST_F(WizardOnTwoServers, CloseDialogOffersWhatTheDefinitionAllows) {
     EXPECT_TRUE(shown.clientEnabled);
     EXPECT_EQ(r.server ? IDC_TQOR_CLOSE_SERVER : IDC_TQOR_CLOSE_CLIENT, shown.checked);
     const std::string definition =
-        r.isNew ? std::string(kBasic) + " To " + kBasic : std::string(kBasic) + " To " + kTarget;
+        r.isNew ? std::string(kBrews) + " To " + kBrews : std::string(kBrews) + " To " + kTarget;
     const std::string reason = *r.reason ? "\r\n" + Cp932(r.reason) : std::string();
     EXPECT_EQ((r.validated ? definition : definition + "\r\n" + warning) + reason, shown.text);
     CloseAnswer discard(2);
@@ -542,7 +542,7 @@ TEST_F(WizardOnTwoServers, ConsoleCloseAsksTheModifiedWizardFirst) {
     EXPECT_TRUE(boxes.shown.empty());
   }
   EXPECT_EQ(nullptr, g_partitionWizard);
-  expectReleased(kBasic);
+  expectReleased(kBrews);
   expectReleased(kTarget);
   EXPECT_EQ(before, storedArea());
   // Without a wizard the console is not held.
@@ -559,7 +559,7 @@ const UINT kPeerChangeArea = WM_APP + 2;
 
 LRESULT CALLBACK LoopPeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == kPeerSelectTarget && g_partitionManager) {
-    // A click on the right grid's first body row, Basic's partition to Target.
+    // A click on the right grid's first body row, Brews's partition to Target.
     TQorRegionGrid& grid = g_partitionManager->RightGrid();
     const int y = static_cast<int>(grid.GetRowHeight(0) + grid.GetRowHeight(1) / 2);
     const int x = static_cast<int>(grid.GetColumnWidth(0) + grid.GetColumnWidth(1)) + 20;

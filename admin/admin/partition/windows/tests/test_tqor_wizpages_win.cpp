@@ -344,12 +344,12 @@ class WizardPagesOnTwoServers : public DocumentOnTwoServers {
 
   static TQorMCubeWizard* wizard() { return static_cast<TQorMCubeWizard*>(g_partitionWizard); }
 
-  // The wizard on Basic's partition to Target, at the page given.
+  // The wizard on Brews's partition to Target, at the page given.
   CPropertyPage* openAt(int page) {
     HWND browser = findBrowser("ALPHA");
     EXPECT_NE(nullptr, browser);
     activate(browser);
-    browse(browser, "Sample", "Basic");
+    browse(browser, "Retail", "Brews");
     admShowPartitionManager();
     settle();
     if (!g_partitionManager) return nullptr;
@@ -402,13 +402,13 @@ class WizardPagesOnTwoServers : public DocumentOnTwoServers {
 };
 
 // The same two servers with outlines, so the servers check mappings and areas for real:
-// Basic gives to Target on the first quarter.
+// Brews gives to Target on the first quarter.
 const char kOutlineFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-outline Sample Basic Basic
+app Retail
+db Retail Brews
+outline Retail Brews Brews
   dim Year time dense
   .Qtr1
   ..Jan
@@ -419,7 +419,7 @@ outline Sample Basic Basic
   .Actual
   .Budget
 end
-partition Sample Basic 1 1 BETA Sales Target
+partition Retail Brews 1 1 BETA Sales Target
   login admin beta-pw
   area Qtr1
 end
@@ -438,7 +438,7 @@ outline Sales Target Target
   .Actual
   .Budget
 end
-partition Sales Target 1 2 ALPHA Sample Basic
+partition Sales Target 1 2 ALPHA Retail Brews
   login admin sup3r-secret
   area Qtr1
 end
@@ -1508,7 +1508,7 @@ TEST_F(WizardPagesOnTwoServers, AreaRowsAreAsHighAsTheirWrappedTexts) {
   ASSERT_NE(nullptr, page);
   HWND w = page->m_hWnd;
   const std::string blanks =
-      "@IDESCENDANTS(\"Qtr1\"), @IDESCENDANTS(\"Qtr2\"), @IDESCENDANTS(\"Qtr3\"), \"Sales\", \"Cola\"";
+      "@IDESCENDANTS(\"Qtr1\"), @IDESCENDANTS(\"Qtr2\"), @IDESCENDANTS(\"Qtr3\"), \"Sales\", \"Yuzu\"";
   std::string solid;
   for (int i = 0; i < 6; ++i) solid += Cp932("売上高合計");
   session()->SetAreaSpec(0, blanks.c_str(), 1);
@@ -1597,7 +1597,7 @@ TEST_F(WizardPagesOnTwoServers, MappingRowsAreAsHighAsTheirWrappedNames) {
   const int first = session()->GetMemberMapCount();
   session()->SetMemberMapEntry(first, solid.c_str(), 1);
   session()->SetMemberMapEntry(first, "Sales", 0);
-  session()->SetMemberMapEntry(first + 1, "Cola", 1);
+  session()->SetMemberMapEntry(first + 1, "Yuzu", 1);
   page->UpdateData();
   settle();
   const int row = first + 1;

@@ -1,4 +1,4 @@
-// The partition module's Wine fixture of two servers of one embedded store: ALPHA:Sample:Basic
+// The partition module's Wine fixture of two servers of one embedded store: ALPHA:Retail:Brews
 // receives from BETA:Sales:Other (transparent) and gives to BETA:Sales:Target (replicated)
 // and BETA:Sales:Fresh (linked); FAR is a server the console is not connected to. The
 // console is logged in to ALPHA and BETA; seams count partition-list queries, make chosen
@@ -30,26 +30,26 @@ namespace {
 using objtest::settle;
 
 
-// Basic receives from Other (transparent) and gives to Target (replicated) and Fresh
+// Brews receives from Other (transparent) and gives to Target (replicated) and Fresh
 // (linked). Far is a server the console is not connected to.
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user keeper 0x0137 keeper-pw
-app Sample
-db Sample Basic
-db Sample Interim
-appaccess keeper Sample 0x0137
-dbaccess keeper Sample Basic 0x0137
-partition Sample Basic 1 1 BETA Sales Target
+app Retail
+db Retail Brews
+db Retail Interim
+appaccess keeper Retail 0x0137
+dbaccess keeper Retail Brews 0x0137
+partition Retail Brews 1 1 BETA Sales Target
   login admin beta-pw
   area "Qtr1"
 end
-partition Sample Basic 4 2 BETA Sales Other
+partition Retail Brews 4 2 BETA Sales Other
   login admin beta-pw
   area "Qtr2"
 end
-partition Sample Basic 2 1 BETA Sales Fresh
+partition Retail Brews 2 1 BETA Sales Fresh
   login admin beta-pw
   area "Qtr3"
 end
@@ -61,15 +61,15 @@ app Sales
 db Sales Target
 db Sales Other
 db Sales Fresh
-partition Sales Target 1 2 ALPHA Sample Basic
+partition Sales Target 1 2 ALPHA Retail Brews
   login admin sup3r-secret
   area "Qtr1"
 end
-partition Sales Other 4 1 ALPHA Sample Basic
+partition Sales Other 4 1 ALPHA Retail Brews
   login admin sup3r-secret
   area "Qtr2"
 end
-partition Sales Fresh 2 2 ALPHA Sample Basic
+partition Sales Fresh 2 2 ALPHA Retail Brews
   login admin sup3r-secret
   area "Qtr3"
 end
@@ -79,7 +79,7 @@ app Away
 db Away Home
 )";
 
-const char kBasic[] = "ALPHA:Sample:Basic";
+const char kBrews[] = "ALPHA:Retail:Brews";
 const char kTarget[] = "BETA:Sales:Target";
 const char kOther[] = "BETA:Sales:Other";
 const char kFresh[] = "BETA:Sales:Fresh";
@@ -160,9 +160,9 @@ class DocumentOnTwoServers : public objtest::ConsoleOnStore {
     SetEnvironmentVariableA("TEMP", nullptr);
   }
 
-  // The document on Basic with its lists loaded.
+  // The document on Brews with its lists loaded.
   TQorMCubeBrowser& open() {
-    doc_.reset(new TQorMCubeBrowser("ALPHA", "Sample", "Basic"));
+    doc_.reset(new TQorMCubeBrowser("ALPHA", "Retail", "Brews"));
     EXPECT_EQ(1, doc_->IsValid());
     EXPECT_EQ(1, doc_->SetCurrentDatabase(doc_->GetCurrent(), 1));
     return *doc_;

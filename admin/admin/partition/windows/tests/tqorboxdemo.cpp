@@ -8,7 +8,7 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   g_hInstance = instance;
-  TQorError(12, "TQorCube", "GetRgnObjInfo()", "ALPHA:Sample:Basic");
+  TQorError(12, "TQorCube", "GetRgnObjInfo()", "ALPHA:Retail:Brews");
   TQorError::Confirm(nullptr, 6, "TQorRegionMapEditor", "ApplyTypeInfo()", "");
   return 0;
 }

@@ -28,17 +28,17 @@ using namespace objtest;
 inline const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-db Sample Other
-outline Sample Basic Basic
+app Retail
+db Retail Brews
+db Retail Other
+outline Retail Brews Brews
   dim Product standard sparse
-  .Cola
+  .Yuzu
   .2002
   dim Market standard sparse
   .East
 end
-outline Sample Other Other
+outline Retail Other Other
   dim Year standard sparse
   .Jan
   dim Scenario standard sparse
@@ -53,14 +53,14 @@ inline int pickOutline(void*, HWND, char* path, int* temporary, int* onServer, O
   GetTempPathA(sizeof dir, dir);
   g_pickedPath = std::string(dir) + "rulesopt.otl";
   QORHCTX context = admGetServerContext("ALPHA");
-  if (QorGetObject(context, QOR_OBJ_OUTLINE, "Sample", g_outlineToPick.c_str(), g_outlineToPick.c_str(),
+  if (QorGetObject(context, QOR_OBJ_OUTLINE, "Retail", g_outlineToPick.c_str(), g_outlineToPick.c_str(),
                    g_pickedPath.c_str(), 0) != 0)
     return 6;
   strcpy(path, g_pickedPath.c_str());
   *temporary = 0;
   *onServer = 0;
   strcpy(preset->server, "ALPHA");
-  strcpy(preset->application, "Sample");
+  strcpy(preset->application, "Retail");
   strcpy(preset->database, g_outlineToPick.c_str());
   strcpy(preset->object, g_outlineToPick.c_str());
   return 0;
@@ -106,8 +106,8 @@ class SettingsWin : public ConsoleOnStore {
     ConsoleOnStore::TearDown();
   }
 
-  // A new rules file in the editor, with outline Basic associated unless none.
-  HWND openEditor(const char* outline = "Basic") {
+  // A new rules file in the editor, with outline Brews associated unless none.
+  HWND openEditor(const char* outline = "Brews") {
     logIn();
     auto* r = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
     memset(r, 0, sizeof *r);

@@ -153,14 +153,14 @@ TEST_F(DimBuild, PageOneStoresTheShownDimensionWhenAnotherIsChosenAndAtOk) {
   EXPECT_STREQ(datFind("Product")->methodText, "\"2002\"");
   // A member chosen in the member list becomes the method text, quoted by its characters.
   click(dlg, IDC_DATBLD_REFERENCE);
-  ASSERT_TRUE(chooseMember(dlg, IDC_DATBLD_MEMBERS, "Cola"));
-  EXPECT_EQ(text(dlg, IDC_DATBLD_METHODTEXT), "Cola");
+  ASSERT_TRUE(chooseMember(dlg, IDC_DATBLD_MEMBERS, "Yuzu"));
+  EXPECT_EQ(text(dlg, IDC_DATBLD_METHODTEXT), "Yuzu");
   // OK stores the dimension shown.
   ASSERT_TRUE(choose(dlg, IDC_DATBLD_DIMS, "Market", false));
   click(dlg, IDC_DATBLD_LEVEL);
   press(dlg, IDOK);
   EXPECT_EQ(datFind("Market")->buildMethod, 5u);
-  EXPECT_STREQ(datFind("Product")->methodText, "Cola");
+  EXPECT_STREQ(datFind("Product")->methodText, "Yuzu");
   EXPECT_EQ(GetWindowLongPtrA(editor_, ADM_WL_FLAGS), 1);
 }
 
@@ -445,7 +445,7 @@ TEST_F(DimProperties, AttributeDimensionsAreDefinedAndShowTheFirstRadioOfTheirSe
     const char* name;
     int type;
     uint32_t code;
-  } rows[] = {{"Size", 1, 8}, {"Ounces", 2, 9}, {"Intro", 3, 11}};
+  } rows[] = {{"Size", 1, 8}, {"Volume", 2, 9}, {"Debut", 3, 11}};
   for (const Row& r : rows) {
     SendDlgItemMessageA(def, IDC_DATADEF_TYPE, CB_SETCURSEL, r.type, 0);
     setText(def, IDC_DATADEF_NAME, r.name);
@@ -454,7 +454,7 @@ TEST_F(DimProperties, AttributeDimensionsAreDefinedAndShowTheFirstRadioOfTheirSe
     EXPECT_EQ(datFind(r.name)->settingJ, r.code);
     EXPECT_STREQ(datFind(r.name)->textI, "Product");
   }
-  EXPECT_EQ(items(GetDlgItem(def, IDC_DATADEF_LIST), false), (Strings{"Size", "Ounces", "Intro"}));
+  EXPECT_EQ(items(GetDlgItem(def, IDC_DATADEF_LIST), false), (Strings{"Size", "Volume", "Debut"}));
   {
     qortest::DialogWatcher watch;
     watch.ThenPress(IDOK);
@@ -464,11 +464,11 @@ TEST_F(DimProperties, AttributeDimensionsAreDefinedAndShowTheFirstRadioOfTheirSe
     EXPECT_EQ(boxes(watch), (std::vector<std::string>{vespane(IDS_DAT_DIM_IN_OUTLINE)}));
   }
   // Choosing a listed one shows its name and type; deleting removes its record.
-  ASSERT_TRUE(choose(def, IDC_DATADEF_LIST, "Ounces", false));
-  EXPECT_EQ(text(def, IDC_DATADEF_NAME), "Ounces");
+  ASSERT_TRUE(choose(def, IDC_DATADEF_LIST, "Volume", false));
+  EXPECT_EQ(text(def, IDC_DATADEF_NAME), "Volume");
   EXPECT_EQ(SendDlgItemMessageA(def, IDC_DATADEF_TYPE, CB_GETCURSEL, 0, 0), 2);
   press(def, IDC_DATADEF_DELETE);
-  EXPECT_EQ(datFind("Ounces"), nullptr);
+  EXPECT_EQ(datFind("Volume"), nullptr);
   press(def, IDOK);
   // The new record's K 6 shows radio 102; OK of its properties stores -1 there.
   DatDimension* size = datFind("Size");

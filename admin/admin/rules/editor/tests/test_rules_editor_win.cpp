@@ -23,20 +23,20 @@ using namespace objtest;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-db Sample Other
+app Retail
+db Retail Brews
+db Retail Other
 app Empty
 app Zeta
 db Zeta Z1
-object Sample Basic 0x800 sales Prod	Mkt	Sales\nGEN2,Product	LEVEL0,Market	\ncola	east	100\ncolb	west	200\ncolc	north	300\n
-outline Sample Basic Basic
+object Retail Brews 0x800 sales Prod	Mkt	Sales\nGEN2,Product	LEVEL0,Market	\nyuzu	east	100\ncolb	west	200\ncolc	north	300\n
+outline Retail Brews Brews
   dim Product standard sparse
-  .Cola
+  .Yuzu
   dim Market standard sparse
   .East
 end
-outline Sample Other Other
+outline Retail Other Other
   dim Year standard sparse
   .Jan
   dim Scenario standard sparse
@@ -45,8 +45,8 @@ outline Sample Other Other
 end
 server BETA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
+app Retail
+db Retail Brews
 )";
 
 template <typename Fn>
@@ -80,14 +80,14 @@ int pickOutline(void*, HWND, char* path, int* temporary, int* onServer, ObjectSe
   GetTempPathA(sizeof dir, dir);
   g_pickedPath = std::string(dir) + "rulesotl.otl";
   QORHCTX context = admGetServerContext("ALPHA");
-  if (QorGetObject(context, QOR_OBJ_OUTLINE, "Sample", g_outlineToPick.c_str(), g_outlineToPick.c_str(),
+  if (QorGetObject(context, QOR_OBJ_OUTLINE, "Retail", g_outlineToPick.c_str(), g_outlineToPick.c_str(),
                    g_pickedPath.c_str(), 0) != 0)
     return 6;
   strcpy(path, g_pickedPath.c_str());
   *temporary = 0;
   *onServer = 0;
   strcpy(preset->server, "ALPHA");
-  strcpy(preset->application, "Sample");
+  strcpy(preset->application, "Retail");
   strcpy(preset->database, g_outlineToPick.c_str());
   strcpy(preset->object, g_outlineToPick.c_str());
   return 0;
@@ -137,7 +137,7 @@ class RulesEditorWin : public ConsoleOnStore {
   }
 
   static AdmObjectRecord* newRecord(const std::string& fileName, bool onServer = false,
-                                    const char* application = "Sample", const char* database = "Basic") {
+                                    const char* application = "Retail", const char* database = "Brews") {
     auto* r = static_cast<AdmObjectRecord*>(memAlloc(sizeof(AdmObjectRecord), __FILE__, __LINE__));
     memset(r, 0, sizeof *r);
     r->kind = ADM_KIND_RULES;
@@ -160,7 +160,7 @@ class RulesEditorWin : public ConsoleOnStore {
     return status;
   }
 
-  HWND openNew(bool onServer = false, const char* application = "Sample", const char* database = "Basic") {
+  HWND openNew(bool onServer = false, const char* application = "Retail", const char* database = "Brews") {
     HWND editor = nullptr;
     EXPECT_EQ(0, open(newRecord("", onServer, application, database), &editor));
     return editor;
@@ -685,11 +685,11 @@ TEST_F(RulesEditorWin, AssociatingAnotherOutlineReplacesTheFirst) {
   g_outlineToPick.clear();  // cancelled: nothing changes
   qortest::SendCommand(editor, DAT_CMD_ASSOCIATE);
   EXPECT_EQ(s->outline.root, nullptr);
-  g_outlineToPick = "Basic";
+  g_outlineToPick = "Brews";
   qortest::SendCommand(editor, DAT_CMD_ASSOCIATE);
   ASSERT_NE(s->outline.root, nullptr);
   EXPECT_EQ(dimensions(), "Product,Market");
-  EXPECT_STREQ(s->outlineDatabase, "Basic");
+  EXPECT_STREQ(s->outlineDatabase, "Brews");
   g_outlineToPick = "Other";
   qortest::SendCommand(editor, DAT_CMD_ASSOCIATE);
   EXPECT_EQ(dimensions(), "Year,Scenario,Region");
@@ -721,8 +721,8 @@ TEST_F(RulesEditorWin, SqlRoadStopsAtACancelledChooserAndAFailedActivation) {
     script_.answer = [&](const std::string& name, HWND, LPARAM) -> INT_PTR {
       if (name == "DAT_SRVRAPPDB" && r.chooser == 1) {
         strcpy(s->sqlLogin.server, "ALPHA");
-        strcpy(s->sqlLogin.application, "Sample");
-        strcpy(s->sqlLogin.database, "Basic");
+        strcpy(s->sqlLogin.application, "Retail");
+        strcpy(s->sqlLogin.database, "Brews");
       }
       return name == "DAT_SRVRAPPDB" ? r.chooser : 2;
     };
@@ -761,7 +761,7 @@ TEST_F(SqlChooser, PreselectsTheShownServerObjectElseTheFirstEntries) {
   struct Row {
     bool onServer;
     const char *application, *database;
-  } rows[] = {{true, "Zeta", "Z1"}, {true, "Sample", "Other"}, {false, nullptr, nullptr}};
+  } rows[] = {{true, "Zeta", "Z1"}, {true, "Retail", "Other"}, {false, nullptr, nullptr}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.onServer ? r.database : "client");
     HWND editor = openNew(r.onServer, r.onServer ? r.application : "", r.onServer ? r.database : "");
@@ -835,7 +835,7 @@ TEST(RulesSqlLogin, NamesAreCutToTheirFieldsAndTerminated) {
     size_t size;
     const char* expected;
   } rows[] = {
-      {"Sample", 9, "Sample"},
+      {"Retail", 9, "Retail"},
       {"Abcdefgh", 9, "Abcdefgh"},
       {"Abcdefghijk", 9, "Abcdefgh"},
       {"", 9, ""},

@@ -26,8 +26,8 @@ using namespace objtest;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
+app Retail
+db Retail Brews
 )";
 
 template <typename Fn>
@@ -977,28 +977,28 @@ TEST_F(FieldProperties, BucketsOnlyForNumericAttributeDimensionsAndStoredWithThe
 const char kOutlineFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-db Sample Other
-outline Sample Basic Basic
+app Retail
+db Retail Brews
+db Retail Other
+outline Retail Brews Brews
   dim Product standard sparse
-  .Cola
+  .Yuzu
   .2002
-  ."New York"
+  ."Nishi Ku"
   .a:b
   .12oz
   .\x83\x40
   dim Market standard sparse
   .East
-  dim Ounces attribute:numeric
+  dim Volume attribute:numeric
   .12
-  dim PkgType attribute:text
-  .Can
+  dim Packing attribute:text
+  .Jar
 end
-outline Sample Other Other
+outline Retail Other Other
   dim Year standard sparse
   .Jan
-  dim Ounces attribute:numeric
+  dim Volume attribute:numeric
   .16
 end
 )";
@@ -1007,7 +1007,7 @@ class FieldPropertiesOnOutline : public optwin::SettingsWin {
  protected:
   const char* fixture() const override { return kOutlineFixture; }
 
-  // The dialog run modeless on a new rules file over two fields, Basic associated, for the
+  // The dialog run modeless on a new rules file over two fields, Brews associated, for the
   // field of the given column.
   HWND open(int column) {
     if (!openEditor()) return nullptr;
@@ -1060,9 +1060,9 @@ TEST_F(FieldPropertiesOnOutline, MemberChosenOnTheDataLoadPageGoesInAtTheCaret) 
     const char* member;
     const char* after;
   } rows[] = {
-      {"", 0, 0, "Cola", "Cola"},
+      {"", 0, 0, "Yuzu", "Yuzu"},
       {"x", 1, 1, "2002", "x\"2002\""},
-      {"[]", 1, 1, "New York", "[\"New York\"]"},
+      {"[]", 1, 1, "Nishi Ku", "[\"Nishi Ku\"]"},
       {"old", 0, 3, "a:b", "\"a:b\""},
       {"", 0, 0, "12oz", "12oz"},
       // The trail byte of this character is "@": no quotes.
@@ -1087,7 +1087,7 @@ TEST_F(FieldPropertiesOnOutline, AnotherOutlineKeepsTheChosenTypeWhereItStillExi
   struct Row {
     std::string chosen;
     std::string after;
-  } rows[] = {{level, level}, {"Ounces", "Ounces"}, {"PkgType", "none"}};
+  } rows[] = {{level, level}, {"Volume", "Volume"}, {"Packing", "none"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.chosen);
     HWND dlg = open(1);
@@ -1099,9 +1099,9 @@ TEST_F(FieldPropertiesOnOutline, AnotherOutlineKeepsTheChosenTypeWhereItStillExi
     press(dlg, IDC_DATFP_BUILD_OUTLINE);
     EXPECT_EQ(chosenType(dlg), r.after);
     HWND types = GetDlgItem(dlg, IDC_DATFP_TYPES);
-    EXPECT_EQ(SendMessageA(types, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("PkgType")),
+    EXPECT_EQ(SendMessageA(types, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Packing")),
               LB_ERR);
-    EXPECT_EQ(items(GetDlgItem(dlg, IDC_DATFP_BUILD_DIM), true), (Strings{"Ounces", "Year"}));
+    EXPECT_EQ(items(GetDlgItem(dlg, IDC_DATFP_BUILD_DIM), true), (Strings{"Volume", "Year"}));
     EXPECT_EQ(items(GetDlgItem(dlg, IDC_DATFP_LOAD_DIMS), false), (Strings{"Year"}));
     closeAll(dlg);
   }
@@ -1113,7 +1113,7 @@ TEST_F(FieldPropertiesOnOutline, ClearEmptiesTheBuildSettingsAndOkStoresThemEmpt
     const char* what;
     uint32_t type;
     const char* attribute;
-  } rows[] = {{"a level", DAT_TYPE_LEVEL, nullptr}, {"an attribute dimension", DAT_TYPE_ATTRIBUTE, "Ounces"}};
+  } rows[] = {{"a level", DAT_TYPE_LEVEL, nullptr}, {"an attribute dimension", DAT_TYPE_ATTRIBUTE, "Volume"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     HWND dlg = open(1);

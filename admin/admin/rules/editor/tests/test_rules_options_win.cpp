@@ -109,9 +109,9 @@ TEST_F(GlobalOptions, MembersArePastedQuotedOnTheTextPageAndByTheirCharactersInT
     const char* member;
     const char* pasted;
   } rows[] = {
-      {IDC_DATOPT_MEMBERS1, IDC_DATOPT_TEXT, "Cola", "\"Cola\""},
+      {IDC_DATOPT_MEMBERS1, IDC_DATOPT_TEXT, "Yuzu", "\"Yuzu\""},
       {IDC_DATOPT_MEMBERS1, IDC_DATOPT_TEXT, "2002", "\"2002\""},
-      {IDC_DATOPT_MEMBERS2, IDC_DATOPT_HEADER, "Cola", "Cola"},
+      {IDC_DATOPT_MEMBERS2, IDC_DATOPT_HEADER, "Yuzu", "Yuzu"},
       {IDC_DATOPT_MEMBERS2, IDC_DATOPT_HEADER, "2002", "\"2002\""},
   };
   for (const Row& r : rows) {

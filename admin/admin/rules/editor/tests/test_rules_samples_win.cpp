@@ -17,11 +17,11 @@ using namespace objtest;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
+app Retail
+db Retail Brews
 app Empty
-object Sample Basic 0x800 sales Prod	Mkt	Sales\nGEN2,Product	LEVEL0,Market	\ncola	east	100\ncolb	west	200\ncolc	north	300\n
-object Sample Basic 0x8 rules not a text file
+object Retail Brews 0x800 sales Prod	Mkt	Sales\nGEN2,Product	LEVEL0,Market	\nyuzu	east	100\ncolb	west	200\ncolc	north	300\n
+object Retail Brews 0x8 rules not a text file
 sqlsource plain 0 - - ITEM,AMOUNT
 sqlrow plain pencil,3
 sqlrow plain ruler,5
@@ -33,8 +33,8 @@ sqlsource none 0 - - K
 sqlrow cprime one
 server BETA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
+app Retail
+db Retail Brews
 )";
 
 const int kHostGrid = 102, kHostPane = 103;
@@ -134,8 +134,8 @@ class RulesSamples : public ConsoleOnStore {
   int readSales() {
     view_.state->dataLoadHeaderNumber = 1;
     view_.state->dimBuildHeaderNumber = 2;
-    int st = datReadHeaderRecords(view_, "ALPHA", "Sample", "Basic", "sales", QOR_OBJ_TXT);
-    return st ? st : datReadSampleRecords(view_, "ALPHA", "Sample", "Basic", "sales", QOR_OBJ_TXT);
+    int st = datReadHeaderRecords(view_, "ALPHA", "Retail", "Brews", "sales", QOR_OBJ_TXT);
+    return st ? st : datReadSampleRecords(view_, "ALPHA", "Retail", "Brews", "sales", QOR_OBJ_TXT);
   }
   void refresh() {
     datRefreshGrid(view_);
@@ -164,7 +164,7 @@ TEST_F(RulesSamples, DataFileShowsEachFieldUnderTheHeadingOfTheView) {
   EXPECT_EQ(cell(2, 2), "west");
   EXPECT_EQ(cell(3, 3), "300");
   EXPECT_EQ(SendMessageA(view_.pane, FPVT_GETLINECOUNT, 0, 0), 3);
-  EXPECT_EQ(paneLine(0), "3    cola\teast\t100");
+  EXPECT_EQ(paneLine(0), "3    yuzu\teast\t100");
 
   // Dimension-build view: build headings of the header record, else the plain heading.
   s->dataLoadView = 0;
@@ -180,7 +180,7 @@ TEST_F(RulesSamples, DataFileShowsEachFieldUnderTheHeadingOfTheView) {
   s->fields[1]->ignoreDataLoad = 1;
   s->showIgnoredFields = 0;
   refresh();
-  EXPECT_EQ(cell(1, 1), "P-cola");
+  EXPECT_EQ(cell(1, 1), "P-yuzu");
   EXPECT_STREQ(s->scaleOverflowText, vespane(IDS_DAT_OVERFLOW).c_str());
   EXPECT_EQ(cell(3, 0), vespane(IDS_DAT_DATA_FIELD));
   EXPECT_EQ(width(2), 0.0);
@@ -192,8 +192,8 @@ TEST_F(RulesSamples, DataFileShowsEachFieldUnderTheHeadingOfTheView) {
 
 TEST_F(RulesSamples, ReadingRefusesOtherTypesAndKeepsTheModel) {
   ASSERT_EQ(readSales(), 0);
-  EXPECT_NE(datReadSampleRecords(view_, "ALPHA", "Sample", "Basic", "rules", QOR_OBJ_RULES), 0);
-  EXPECT_NE(datReadSampleRecords(view_, "ALPHA", "Sample", "Basic", "missing", QOR_OBJ_TXT), 0);
+  EXPECT_NE(datReadSampleRecords(view_, "ALPHA", "Retail", "Brews", "rules", QOR_OBJ_RULES), 0);
+  EXPECT_NE(datReadSampleRecords(view_, "ALPHA", "Retail", "Brews", "missing", QOR_OBJ_TXT), 0);
   EXPECT_EQ(view_.state->sampleCount, 3u);
   EXPECT_EQ(cell(3, 1), "100");
 
@@ -333,8 +333,8 @@ class RulesSql : public RulesSamples {
     RulesSamples::SetUp();
     DatSqlLogin& l = view_.state->sqlLogin;
     strcpy(l.server, "ALPHA");
-    strcpy(l.application, "Sample");
-    strcpy(l.database, "Basic");
+    strcpy(l.application, "Retail");
+    strcpy(l.database, "Brews");
   }
   INT_PTR run() {
     return DialogBoxParamA(view_.strings, "DAT_SQL", host_, datSqlSourceDlgProc, reinterpret_cast<LPARAM>(&view_));
@@ -456,7 +456,7 @@ TEST_F(RulesSql, LogInAsksWithAPasswordFieldAndAFailedReadKeepsTheDialogOpen) {
   EXPECT_EQ(run(), IDOK);
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(password);
-  EXPECT_EQ(database, "Basic");
+  EXPECT_EQ(database, "Brews");
   EXPECT_STREQ(view_.state->sqlSourceName, "orders");
   EXPECT_STREQ(view_.state->sqlLogin.user, "sa");
   EXPECT_EQ(view_.state->sampleCount, 1u);

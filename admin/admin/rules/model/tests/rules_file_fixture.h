@@ -55,9 +55,9 @@ inline DatEditorState* makeFullState() {
   strcpy(s->sourceFile, "C:\\data\\sales.txt");
   s->sourceFileType = 2048;
   strcpy(s->outlineServer, "srv");
-  strcpy(s->outlineApplication, "Sample");
-  strcpy(s->outlineDatabase, "Basic");
-  strcpy(s->outlineName, "Basic");
+  strcpy(s->outlineApplication, "Retail");
+  strcpy(s->outlineDatabase, "Brews");
+  strcpy(s->outlineName, "Brews");
   s->optionText3 = datStrDup("third");
   s->skipValue = 2;
   s->fileTextCount = 2;

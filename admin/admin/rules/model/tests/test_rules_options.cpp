@@ -31,7 +31,7 @@ TEST(RulesOptions, PastedMemberNamesAreQuotedByTheirCharacters) {
   } rows[] = {
       {"2002", "\"2002\"", "\"2002\""},
       {"Sales", "\"Sales\"", "Sales"},
-      {"New York", "\"New York\"", "\"New York\""},
+      {"Nishi Ku", "\"Nishi Ku\"", "\"Nishi Ku\""},
       {"a:b", "\"a:b\"", "\"a:b\""},
       {"a@b", "\"a@b\"", "\"a@b\""},
       {"1,2", "\"1,2\"", "\"1,2\""},

@@ -27,9 +27,9 @@ double Now() {
 }
 
 const char kFixture[] =
-    "server NEW\nversion 6.5.0\nuser admin 0xFFFF admin-pw\nuser carl 0 carl-pw\napp Sample\ndb Sample Basic\n"
+    "server NEW\nversion 6.5.0\nuser admin 0xFFFF admin-pw\nuser carl 0 carl-pw\napp Retail\ndb Retail Brews\n"
     "sessions carl FARHOST 9999\n"
-    "server OLD\nversion 6.4.0\nuser admin 0xFFFF admin-pw\nuser carl 0 carl-pw\napp Sample\ndb Sample Basic\n"
+    "server OLD\nversion 6.4.0\nuser admin 0xFFFF admin-pw\nuser carl 0 carl-pw\napp Retail\ndb Retail Brews\n"
     "sessions carl FARHOST 9999\n";
 
 }  // namespace

@@ -31,23 +31,23 @@ version 6.5.0
 user admin 0xFFFF admin-pw
 user ann 0 ann-pw
 user carl 0 carl-pw
-app Sample
-db Sample Basic
-appaccess ann Sample 0x0377
+app Retail
+db Retail Brews
+appaccess ann Retail 0x0377
 function - @GLOBAL @GLOBAL(x)
-function Sample @LOCAL @LOCAL(y)
-session carl FARHOST Sample Basic
+function Retail @LOCAL @LOCAL(y)
+session carl FARHOST Retail Brews
 server OLD
 version 6.4.0
 user admin 0xFFFF admin-pw
 user ann 0 ann-pw
 user carl 0 carl-pw
-app Sample
-db Sample Basic
-appaccess ann Sample 0x0377
+app Retail
+db Retail Brews
+appaccess ann Retail 0x0377
 function - @GLOBAL @GLOBAL(x)
-function Sample @LOCAL @LOCAL(y)
-session carl FARHOST Sample Basic
+function Retail @LOCAL @LOCAL(y)
+session carl FARHOST Retail Brews
 )";
 
 // How often each library was started, through recording entries of the call table.
@@ -137,7 +137,7 @@ TEST_F(YarlSessions, BothGenerationsGiveTheSameTables) {
   ASSERT_TRUE(old->Connect());
   // One long text (300 bytes), to be taken whole by both.
   const std::string longText(300, 'x');
-  const std::string create = "create or replace function 'Sample'.'@LONG' as 'a.b' comment '" + longText + "'";
+  const std::string create = "create or replace function 'Retail'.'@LONG' as 'a.b' comment '" + longText + "'";
   ASSERT_TRUE(fresh->Execute(create.c_str()));
   ASSERT_TRUE(old->Execute(create.c_str()));
 
@@ -146,9 +146,9 @@ TEST_F(YarlSessions, BothGenerationsGiveTheSameTables) {
     size_t rows;
   } cases[] = {
       {"display function", 3},
-      {"display function on application 'Sample'", 3},
+      {"display function on application 'Retail'", 3},
       {"display macro", 0},
-      {"DISPLAY FUNCTION ON APPLICATION 'sample'", 3},
+      {"DISPLAY FUNCTION ON APPLICATION 'retail'", 3},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(fresh->Query(c.statement)) << c.statement;
@@ -207,7 +207,7 @@ TEST_F(YarlSessions, TableOfBehaviours) {
       EXPECT_EQ(1, pool.sessions.GetCount());
 
       // A statement without columns.
-      ASSERT_TRUE(s->Query("create or replace function 'Sample'.'@NEW' as 'c.m'"));
+      ASSERT_TRUE(s->Query("create or replace function 'Retail'.'@NEW' as 'c.m'"));
       EXPECT_EQ(0u, s->GetColumnCount());
       EXPECT_EQ(0u, s->GetRowCount());
       CString text = "stale";
@@ -215,7 +215,7 @@ TEST_F(YarlSessions, TableOfBehaviours) {
       EXPECT_STREQ("", text);
 
       // Cells beyond the output, after an output that had them.
-      ASSERT_TRUE(s->Query("display function on application 'Sample'"));
+      ASSERT_TRUE(s->Query("display function on application 'Retail'"));
       ASSERT_EQ(8u, s->GetColumnCount());
       ASSERT_EQ(3u, s->GetRowCount());
       struct Cell {
@@ -352,7 +352,7 @@ TEST_F(YarlSessions, FillGridWritesHeaderRowsAndFonts) {
   EXPECT_EQ(2, rowCount(grid.m_hWnd));
   EXPECT_EQ("application|name", cell(1, 0) + "|" + cell(2, 0));
   EXPECT_EQ("|@GLOBAL", cell(1, 1) + "|" + cell(2, 1));
-  EXPECT_EQ("Sample|@LOCAL", cell(1, 2) + "|" + cell(2, 2));
+  EXPECT_EQ("Retail|@LOCAL", cell(1, 2) + "|" + cell(2, 2));
   // A second fill of an empty output empties the grid.
   ASSERT_TRUE(s->Query("display macro"));
   ASSERT_TRUE(s->FillGrid(&grid, nullptr, FALSE, -1));

@@ -19,16 +19,16 @@
 namespace {
 using namespace objtest;
 
-// Demo is stopped; ann may only read Sample (no 0x0200).
+// Demo is stopped; ann may only read Retail (no 0x0200).
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user ann 0 ann-pw
-app Sample
-db Sample Basic
+app Retail
+db Retail Brews
 app Demo
 db Demo Main
-appaccess ann Sample 0x0100
+appaccess ann Retail 0x0100
 appstate Demo 3
 server BETA
 user admin 0xFFFF sup3r-secret
@@ -41,8 +41,8 @@ user admin 0xFFFF sup3r-secret
 // The definitions every test starts from, made by statements as the console makes them.
 const char* const kDefinitions[] = {
     "create or replace function '@GLOBAL' as 'com.example.Global.run'",
-    "create or replace function 'Sample'.'@LOCAL' as 'com.example.Local.run'",
-    "create or replace function 'Sample'.'@O''K' as 'com.example.Quote.run'",
+    "create or replace function 'Retail'.'@LOCAL' as 'com.example.Local.run'",
+    "create or replace function 'Retail'.'@O''K' as 'com.example.Quote.run'",
     "create or replace function 'Demo'.'@GLOBAL' as 'com.example.Demo.run'",
 };
 
@@ -159,8 +159,8 @@ class CustomDefs : public ConsoleOnStore {
     press(manager, button);
   }
 
-  // The names QorGetUDFList gives on Sample Basic (or the database given).
-  Strings udfNames(const char* application = "Sample", const char* database = "Basic") {
+  // The names QorGetUDFList gives on Retail Brews (or the database given).
+  Strings udfNames(const char* application = "Retail", const char* database = "Brews") {
     QORHCTX context = adminContext();
     uint16_t access = 0, count = 0;
     QORUDFINFO* list = nullptr;
@@ -211,22 +211,22 @@ std::string statusLine() {
 // and Refresh disabled.
 TEST_F(CustomDefs, TheGlobalEntryListsEachGlobalNameOnceAndDisablesRefresh) {
   exec("create or replace macro '@GM'(a) as 'a+1'");
-  exec("create or replace macro 'Sample'.'@LM' as '2'");
-  openBrowser("admin", "sup3r-secret", "Sample");
+  exec("create or replace macro 'Retail'.'@LM' as '2'");
+  openBrowser("admin", "sup3r-secret", "Retail");
   const std::string global = str(IDS_CD_GLOBAL);
   run(kFunctionCommand, [&](HWND dlg) {
-    EXPECT_EQ("Sample", selected(GetDlgItem(dlg, IDC_CD_APPLICATION), true));
+    EXPECT_EQ("Retail", selected(GetDlgItem(dlg, IDC_CD_APPLICATION), true));
     EXPECT_EQ("ALPHA", selected(GetDlgItem(dlg, IDC_CD_SERVER), true));
     Strings rows = gridRows(dlg);
-    EXPECT_TRUE(contains(rows, "Sample|@LOCAL|com.example.Local")) << ::testing::PrintToString(rows);
-    EXPECT_TRUE(contains(rows, "Sample|@O'K|com.example.Quote")) << ::testing::PrintToString(rows);
+    EXPECT_TRUE(contains(rows, "Retail|@LOCAL|com.example.Local")) << ::testing::PrintToString(rows);
+    EXPECT_TRUE(contains(rows, "Retail|@O'K|com.example.Quote")) << ::testing::PrintToString(rows);
     EXPECT_TRUE(enabled(dlg, IDC_CD_REFRESH));
     ASSERT_TRUE(choose(dlg, IDC_CD_APPLICATION, global));
     EXPECT_EQ(Strings{global + "|@GLOBAL|com.example.Global"}, gridRows(dlg));
     EXPECT_FALSE(enabled(dlg, IDC_CD_REFRESH));
   });
   run(kMacroCommand, [&](HWND dlg) {
-    EXPECT_TRUE(contains(gridRows(dlg), "Sample|@LM|"));
+    EXPECT_TRUE(contains(gridRows(dlg), "Retail|@LM|"));
     ASSERT_TRUE(choose(dlg, IDC_CD_APPLICATION, global));
     EXPECT_EQ(Strings{global + "|@GM|a"}, gridRows(dlg));
   });
@@ -268,7 +268,7 @@ TEST_F(CustomDefs, NoApplicationInTheBrowserAsksForOneOnEveryServerChange) {
 // An initial application the server does not have falls back to the global entry; a lost
 // connection closes the manager with its message.
 TEST_F(CustomDefs, MissingApplicationsFallBackAndLostConnectionsClose) {
-  openBrowser("admin", "sup3r-secret", "Sample");
+  openBrowser("admin", "sup3r-secret", "Retail");
   AdmConnection* connection = admFindConnectionByServer("ALPHA");
   ASSERT_TRUE(connection);
   {
@@ -284,7 +284,7 @@ TEST_F(CustomDefs, MissingApplicationsFallBackAndLostConnectionsClose) {
   {
     watcher_.Then([](const qortest::SeenDialog& seen) { showNow(seen.hwnd); });
     watcher_.ThenPress(IDOK);
-    CCustomMacroManagerDlg dlg(0x7777, "ALPHA", "Sample", CWnd::FromHandle(g_hwndFrame));
+    CCustomMacroManagerDlg dlg(0x7777, "ALPHA", "Retail", CWnd::FromHandle(g_hwndFrame));
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     std::vector<qortest::SeenDialog> seen = watcher_.Seen();
     ASSERT_FALSE(seen.empty());
@@ -296,7 +296,7 @@ TEST_F(CustomDefs, MissingApplicationsFallBackAndLostConnectionsClose) {
 // New definitions through the editors: stored on the server, listed by the manager and by
 // QorGetUDFList; a new one named as a row of another scope gets a row of its own.
 TEST_F(CustomDefs, NewDefinitionsAreStoredAndListed) {
-  openBrowser("admin", "sup3r-secret", "Sample");
+  openBrowser("admin", "sup3r-secret", "Retail");
   run(kFunctionCommand, [&](HWND dlg) {
     const size_t before = gridRows(dlg).size();
     inEditor(dlg, IDC_CD_NEW, [&](HWND ed) {
@@ -309,20 +309,20 @@ TEST_F(CustomDefs, NewDefinitionsAreStoredAndListed) {
     });
     Strings rows = gridRows(dlg);
     EXPECT_EQ(before + 1, rows.size());
-    EXPECT_TRUE(contains(rows, "Sample|@GLOBAL|com.example.Own")) << ::testing::PrintToString(rows);
+    EXPECT_TRUE(contains(rows, "Retail|@GLOBAL|com.example.Own")) << ::testing::PrintToString(rows);
   });
   Strings names = udfNames();
-  EXPECT_EQ(2, std::count(names.begin(), names.end(), "@GLOBAL")) << "the server's and Sample's";
+  EXPECT_EQ(2, std::count(names.begin(), names.end(), "@GLOBAL")) << "the server's and Retail's";
   run(kMacroCommand, [&](HWND dlg) {
     inEditor(dlg, IDC_CD_NEW, [&](HWND ed) {
       type(ed, IDC_CDE_NAME, "@TWICE");
       type(ed, IDC_CDE_SIGNATURE, "(a)");
       type(ed, IDC_CDE_EXPANSION, "a*2");
-      EXPECT_EQ("create or replace macro 'Sample'.'@TWICE'((a)) as \r\n'a*2'", textOf(ed, IDC_CDE_PREVIEW));
+      EXPECT_EQ("create or replace macro 'Retail'.'@TWICE'((a)) as \r\n'a*2'", textOf(ed, IDC_CDE_PREVIEW));
       type(ed, IDC_CDE_SIGNATURE, "a");
       press(ed, IDOK);
     });
-    EXPECT_TRUE(contains(gridRows(dlg), "Sample|@TWICE|a"));
+    EXPECT_TRUE(contains(gridRows(dlg), "Retail|@TWICE|a"));
   });
 }
 
@@ -375,7 +375,7 @@ TEST_F(CustomDefs, TheStartQuestionLoadsTheApplicationOrStoresNothing) {
 
 // A user without application-designer rights sees the server's refusal and the list stays.
 TEST_F(CustomDefs, ARefusedStatementLeavesTheListAsItWas) {
-  openBrowser("ann", "ann-pw", "Sample");
+  openBrowser("ann", "ann-pw", "Retail");
   std::vector<qortest::SeenDialog> seen = run(kFunctionCommand, [&](HWND dlg) {
     const Strings before = gridRows(dlg);
     ASSERT_FALSE(before.empty());
@@ -397,7 +397,7 @@ TEST_F(CustomDefs, ARefusedStatementLeavesTheListAsItWas) {
     EXPECT_EQ(before, gridRows(dlg));
   });
   bool refused = false;
-  const std::string refusals[] = {qor::messageFor(qor::Msg::YarlMayNotChangeApplication, {"ann", "Sample"}),
+  const std::string refusals[] = {qor::messageFor(qor::Msg::YarlMayNotChangeApplication, {"ann", "Retail"}),
                                   qor::messageFor(qor::Msg::YarlMayNotChangeGlobal, {"ann"})};
   for (const auto& s : seen)
     for (const std::string& r : refusals)
@@ -409,11 +409,11 @@ TEST_F(CustomDefs, ARefusedStatementLeavesTheListAsItWas) {
 // Delete drops the row's definition, its name quoted; Refresh loads the application's
 // definitions.
 TEST_F(CustomDefs, DeleteDropsQuotedNamesAndRefreshLoads) {
-  exec("create or replace function 'Sample'.'@NEWER' as 'com.example.New.run'");
-  openBrowser("admin", "sup3r-secret", "Sample");
+  exec("create or replace function 'Retail'.'@NEWER' as 'com.example.New.run'");
+  openBrowser("admin", "sup3r-secret", "Retail");
   run(kFunctionCommand, [&](HWND dlg) {
     Strings rows = gridRows(dlg);
-    auto at = std::find(rows.begin(), rows.end(), "Sample|@O'K|com.example.Quote");
+    auto at = std::find(rows.begin(), rows.end(), "Retail|@O'K|com.example.Quote");
     ASSERT_NE(rows.end(), at) << ::testing::PrintToString(rows);
     HWND grid = GetDlgItem(dlg, IDC_CD_GRID);
     int newer = 0;
@@ -427,14 +427,14 @@ TEST_F(CustomDefs, DeleteDropsQuotedNamesAndRefreshLoads) {
         EXPECT_EQ(str(IDS_CD_LOADED), cellText(grid, 8, r));
       }
     rows = gridRows(dlg);
-    const int row = static_cast<int>(std::find(rows.begin(), rows.end(), "Sample|@O'K|com.example.Quote") - rows.begin()) + 1;
+    const int row = static_cast<int>(std::find(rows.begin(), rows.end(), "Retail|@O'K|com.example.Quote") - rows.begin()) + 1;
     activateRow(dlg, row);
     watcher_.Then([&](const qortest::SeenDialog& q) {
-      EXPECT_EQ(str(IDS_CD_ASK_DROP_FUNCTION) + "Sample.@O'K'", q.text);
+      EXPECT_EQ(str(IDS_CD_ASK_DROP_FUNCTION) + "Retail.@O'K'", q.text);
       qortest::ClickButton(q.hwnd, IDOK);
     });
     press(dlg, IDC_CD_DELETE);
-    EXPECT_FALSE(contains(gridRows(dlg), "Sample|@O'K|com.example.Quote"));
+    EXPECT_FALSE(contains(gridRows(dlg), "Retail|@O'K|com.example.Quote"));
     EXPECT_EQ(rows.size() - 1, gridRows(dlg).size());
   });
   EXPECT_FALSE(contains(udfNames(), "@O'K"));
@@ -444,7 +444,7 @@ TEST_F(CustomDefs, DeleteDropsQuotedNamesAndRefreshLoads) {
 // fields, hiding it moves the buttons up and shrinks the dialog, and an edit without change
 // ends as Cancel.
 TEST_F(CustomDefs, TheEditorChecksPreviewsAndHidesItsPreview) {
-  openBrowser("admin", "sup3r-secret", "Sample");
+  openBrowser("admin", "sup3r-secret", "Retail");
   run(kFunctionCommand, [&](HWND dlg) {
     inEditor(dlg, IDC_CD_NEW, [&](HWND ed) {
       type(ed, IDC_CDE_CLASS, "c");
@@ -457,7 +457,7 @@ TEST_F(CustomDefs, TheEditorChecksPreviewsAndHidesItsPreview) {
       type(ed, IDC_CDE_COMMENT, "it's");
       SendMessageA(GetDlgItem(ed, IDC_CDE_RUNTIME), BM_CLICK, 0, 0);
       settle();
-      EXPECT_EQ("create or replace function 'Sample'.'@F' as \r\n'c.m'\r\nspec '@F(x)'\r\ncomment 'it''s'"
+      EXPECT_EQ("create or replace function 'Retail'.'@F' as \r\n'c.m'\r\nspec '@F(x)'\r\ncomment 'it''s'"
                 "\r\nwith property runtime",
                 textOf(ed, IDC_CDE_PREVIEW));
       RECT shown, hidden, okShown, okHidden;
@@ -480,7 +480,7 @@ TEST_F(CustomDefs, TheEditorChecksPreviewsAndHidesItsPreview) {
     });
     // Edit mode on the seeded row: nothing changed ends as Cancel, without a statement.
     Strings rows = gridRows(dlg);
-    const int row = static_cast<int>(std::find(rows.begin(), rows.end(), "Sample|@LOCAL|com.example.Local") - rows.begin()) + 1;
+    const int row = static_cast<int>(std::find(rows.begin(), rows.end(), "Retail|@LOCAL|com.example.Local") - rows.begin()) + 1;
     activateRow(dlg, row);
     inEditor(dlg, IDC_CD_EDIT, [&](HWND ed) {
       EXPECT_FALSE(enabled(ed, IDC_CDE_NAME));
@@ -495,15 +495,15 @@ TEST_F(CustomDefs, TheEditorChecksPreviewsAndHidesItsPreview) {
 // Server > refresh custom functions (or macros): greyed without a browser's application,
 // enabled on one the user administers, and the server loads that application's definitions.
 TEST_F(CustomDefs, TheRefreshCommandsLoadTheBrowsersApplicationDefinitions) {
-  exec("create or replace function 'Sample'.'@NEWER' as 'com.example.New.run'");
+  exec("create or replace function 'Retail'.'@NEWER' as 'com.example.New.run'");
   for (UINT id : {32772u, 32773u}) EXPECT_TRUE(GetMenuState(g_hMenuFolder, id, MF_BYCOMMAND) & MF_GRAYED) << id;
-  openBrowser("admin", "sup3r-secret", "Sample");
+  openBrowser("admin", "sup3r-secret", "Retail");
   for (UINT id : {32772u, 32773u}) EXPECT_FALSE(GetMenuState(g_hMenuFolder, id, MF_BYCOMMAND) & MF_GRAYED) << id;
   g_traced.clear();
   admSetTraceHook(traceLine);
   qortest::SendCommand(g_hwndFrame, 32772);
   settle();
-  const std::string said = refreshText(IDS_CD_REFRESHED, "Sample");
+  const std::string said = refreshText(IDS_CD_REFRESHED, "Retail");
   EXPECT_EQ(said, statusLine());
   EXPECT_TRUE(contains(g_traced, said));
   // A slow call may show the progress window (a dialog of no caption); a question is a box.
@@ -524,16 +524,16 @@ TEST_F(CustomDefs, TheRefreshCommandsLoadTheBrowsersApplicationDefinitions) {
 // A refresh the server refuses (ann designs no application) and one whose session cannot be
 // opened each say so in a message and on the status line; nothing is loaded.
 TEST_F(CustomDefs, AFailedRefreshIsSaidWithTheServersWords) {
-  exec("create or replace function 'Sample'.'@NEWER' as 'com.example.New.run'");
-  openBrowser("ann", "ann-pw", "Sample");
-  const std::string failed = refreshText(IDS_CD_REFRESH_FAILED, "Sample");
+  exec("create or replace function 'Retail'.'@NEWER' as 'com.example.New.run'");
+  openBrowser("ann", "ann-pw", "Retail");
+  const std::string failed = refreshText(IDS_CD_REFRESH_FAILED, "Retail");
   struct Case {
     const char* what;
     bool breakSession;
     std::string serverWords;
   } cases[] = {
       {"the server refuses the statement", false,
-       qor::messageFor(qor::Msg::YarlMayNotChangeApplication, {"ann", "Sample"})},
+       qor::messageFor(qor::Msg::YarlMayNotChangeApplication, {"ann", "Retail"})},
       {"no session", true, ""},
   };
   for (const Case& c : cases) {
@@ -571,7 +571,7 @@ TEST_F(CustomDefs, AFailedRefreshIsSaidWithTheServersWords) {
 
 // Both managers open over the middle of the console's frame, not at its corner.
 TEST_F(CustomDefs, TheManagersOpenCentredOnTheirOwner) {
-  openBrowser("admin", "sup3r-secret", "Sample");
+  openBrowser("admin", "sup3r-secret", "Retail");
   for (int command : {kFunctionCommand, kMacroCommand}) {
     SCOPED_TRACE(command);
     RECT owner = {}, dialog = {};

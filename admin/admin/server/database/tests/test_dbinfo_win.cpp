@@ -23,24 +23,24 @@ const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user dee 0 dee-pw
-app Sample
-db Sample Basic
-db Sample Rates
-dbtype Sample Rates 1
-appaccess dee Sample 0x0111
-dbaccess dee Sample Basic 0x0111
+app Retail
+db Retail Brews
+db Retail Rates
+dbtype Retail Rates 1
+appaccess dee Retail 0x0111
+dbaccess dee Retail Brews 0x0111
 app Empty
-outline Sample Basic Basic
+outline Retail Brews Brews
 dim Year time dense
 .Qtr1
 .Qtr2
 dim Market standard sparse
 .East
-..NY
+..NR
 .West
 end
-object Sample Basic 0x800 Jan Qtr1 NY 7\nQtr2 West 8\n
-object Sample Basic 0x2 CalcAll CALC ALL;
+object Retail Brews 0x800 Jan Qtr1 NR 7\nQtr2 West 8\n
+object Retail Brews 0x2 CalcAll CALC ALL;
 )";
 
 const int kCalcTab = 3, kRuntimeTab = 4, kFilesTab = 5;
@@ -145,15 +145,15 @@ class InfoDialogs : public ConsoleOnStore {
     return browser;
   }
 
-  // A session of the admin on Sample:Basic, for the loads and calculations of a test.
+  // A session of the admin on Retail:Brews, for the loads and calculations of a test.
   QORHCTX activeSession() {
     QORHCTX context = adminContext();
     uint16_t access = 0;
-    EXPECT_EQ(0, calls().setActive(context, "Sample", "Basic", &access));
+    EXPECT_EQ(0, calls().setActive(context, "Retail", "Brews", &access));
     return context;
   }
 
-  QORAPPSTATE storedSettings(const char* application = "Sample") {
+  QORAPPSTATE storedSettings(const char* application = "Retail") {
     QORAPPSTATE s = {};
     QORAPPSTATE* got = nullptr;
     EXPECT_EQ(0, calls().getSettings(adminContext(), application, &got));
@@ -166,7 +166,7 @@ class InfoDialogs : public ConsoleOnStore {
   void storeSettings(const std::function<void(QORAPPSTATE&)>& change) {
     QORAPPSTATE s = storedSettings();
     change(s);
-    ASSERT_EQ(0, calls().setSettings(adminContext(), "Sample", &s));
+    ASSERT_EQ(0, calls().setSettings(adminContext(), "Retail", &s));
   }
 };
 
@@ -175,18 +175,18 @@ class InfoDialogs : public ConsoleOnStore {
 TEST_F(InfoDialogs, RecentOperationsAfterLoadAndCalculation) {
   QORHCTX session = activeSession();
   QORMBRERR* errors = nullptr;
-  char app[] = "Sample", db[] = "Basic", data[] = "Jan", calc[] = "CalcAll";
+  char app[] = "Retail", db[] = "Brews", data[] = "Jan", calc[] = "CalcAll";
   QOROBJDEF source = {session, QOR_OBJ_TXT, app, db, data};
   ASSERT_EQ(0, calls().import(session, nullptr, &source, &errors, nullptr, 0));
   ASSERT_EQ(nullptr, errors);
-  ASSERT_EQ(0, calls().calcFile(session, session, "Sample", "Basic", calc, 0));
+  ASSERT_EQ(0, calls().calcFile(session, session, "Retail", "Brews", calc, 0));
   QORPROCSTATE state = {2, 1};
   for (int i = 0; i < 200 && state.running; ++i) {
     Sleep(10);
     ASSERT_EQ(0, calls().processState(session, &state));
   }
   ASSERT_EQ(0, state.running);
-  open("admin", "sup3r-secret", "Sample", "Basic");
+  open("admin", "sup3r-secret", "Retail", "Brews");
   std::vector<std::vector<std::string>> operations;
   std::string status, stats, files;
   std::vector<std::string> cut;
@@ -227,8 +227,8 @@ TEST_F(InfoDialogs, RecentOperationsAfterLoadAndCalculation) {
 // nothing, Yes fetches them; afterwards neither page asks again.
 TEST_F(InfoDialogs, StatisticsOfADatabaseNotStartedAskOnce) {
   QORHCTX session = adminContext();
-  ASSERT_EQ(0, calls().unloadDatabase(session, "Sample", "Basic"));
-  open("admin", "sup3r-secret", "Sample", "Basic");
+  ASSERT_EQ(0, calls().unloadDatabase(session, "Retail", "Brews"));
+  open("admin", "sup3r-secret", "Retail", "Brews");
   uint32_t afterNo = 99, afterYes = 99;
   int rowsAfterNo = -1, rowsAfterYes = -1;
   auto seen = run(
@@ -259,7 +259,7 @@ TEST_F(InfoDialogs, StatisticsOfADatabaseNotStartedAskOnce) {
 // A currency database: its kind, and the link fields that do not apply stay disabled also
 // when their page is shown.
 TEST_F(InfoDialogs, CurrencyDatabaseKeepsItsLinkFieldsDisabled) {
-  open("admin", "sup3r-secret", "Sample", "Rates");
+  open("admin", "sup3r-secret", "Retail", "Rates");
   std::string kind;
   bool linkEnabled = true, member = false;
   run(206, [&](HWND dlg) {
@@ -297,7 +297,7 @@ struct SystemKeys {
 };
 
 TEST_F(InfoDialogs, SystemKeysAndCommands) {
-  open("admin", "sup3r-secret", "Sample", "Basic");
+  open("admin", "sup3r-secret", "Retail", "Brews");
   uint32_t byKeyMenu = 99;
   run(
       206,
@@ -323,7 +323,7 @@ TEST_F(InfoDialogs, SystemKeysAndCommands) {
 // opens the chosen database's information and gives the browser its database back; an
 // application without databases has nothing to open.
 TEST_F(InfoDialogs, ApplicationInformation) {
-  HWND browser = open("admin", "sup3r-secret", "Sample", "");
+  HWND browser = open("admin", "sup3r-secret", "Retail", "");
   std::string status, minutes, mode, flagF, shownDatabase;
   Strings databases;
   auto seen = run(
@@ -348,8 +348,8 @@ TEST_F(InfoDialogs, ApplicationInformation) {
   EXPECT_EQ("60", minutes);
   EXPECT_EQ(message(501), mode);
   EXPECT_EQ(message(IDS_INFO_CLEAR), flagF);
-  EXPECT_EQ((Strings{"Basic", "Rates"}), databases);
-  EXPECT_EQ("Basic", shownDatabase);
+  EXPECT_EQ((Strings{"Brews", "Rates"}), databases);
+  EXPECT_EQ("Brews", shownDatabase);
   EXPECT_STREQ("", admGetRecord(browser)->database) << "the browser's database is given back";
 
   browse(browser, "Empty", "");
@@ -364,7 +364,7 @@ TEST_F(InfoDialogs, ApplicationInformation) {
 // The description is shown whole: a short one without a scroll bar, the longest one the
 // server keeps with one, never cut at the field's edge.
 TEST_F(InfoDialogs, ApplicationDescriptionIsShownWhole) {
-  open("admin", "sup3r-secret", "Sample", "");
+  open("admin", "sup3r-secret", "Retail", "");
   const std::string longest(79, 'W');
   for (const std::string& description : {std::string("Plans"), longest}) {
     SCOPED_TRACE(description.size());
@@ -394,7 +394,7 @@ TEST_F(InfoDialogs, ApplicationSettings) {
     s.fileLimit = 77;
     s.security = 1;
   });
-  open("admin", "sup3r-secret", "Sample", "");
+  open("admin", "sup3r-secret", "Retail", "");
   std::string minutes, number, filteredMinutes, filteredNumber;
   bool designer = false;
   run(222, [&](HWND dlg) {
@@ -465,7 +465,7 @@ TEST_F(InfoDialogs, ApplicationDescriptionIsStoredWholeOrRefused) {
   std::string kanji39;
   for (int i = 0; i < 39; ++i) kanji39 += "\x97\x5C";  // 予
   const std::string fits = kanji39 + "A", over = kanji39 + "\x8E\x5A";
-  open("admin", "sup3r-secret", "Sample", "");
+  open("admin", "sup3r-secret", "Retail", "");
   for (qortest::TextRoad road : {qortest::TextRoad::PasteMessage, qortest::TextRoad::ShiftInsert,
                                  qortest::TextRoad::CtrlV, qortest::TextRoad::Typed}) {
     SCOPED_TRACE(qortest::TextRoadName(road));
@@ -543,7 +543,7 @@ struct StoredSettings {
 };
 
 TEST_F(InfoDialogs, StoredDescriptionsAreShownWholeAndRefusedOnOk) {
-  open("admin", "sup3r-secret", "Sample", "");
+  open("admin", "sup3r-secret", "Retail", "");
   const std::string halfAtEnd = std::string(78, 'y') + "\x97";
   struct Case {
     const char* what;
@@ -588,7 +588,7 @@ TEST_F(InfoDialogs, StoredDescriptionsAreShownWholeAndRefusedOnOk) {
 // A user without full rights on the application reads the settings, but the server refuses
 // the save: the message is the server's and the dialog stays with what was typed.
 TEST_F(InfoDialogs, SettingsSaveOfANonAdministratorIsRefused) {
-  open("dee", "dee-pw", "Sample", "");
+  open("dee", "dee-pw", "Retail", "");
   bool stays = false;
   std::string typed;
   auto seen = run(

@@ -19,9 +19,9 @@ using qortest::SeenDialog;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-outline Sample Basic Basic
+app Retail
+db Retail Brews
+outline Retail Brews Brews
 aliastable Long
 dim Year time dense
 .Qtr1
@@ -29,22 +29,22 @@ dim Year time dense
 ..Feb
 dim Market standard sparse
 .East
-..NY
+..NR
 end
-object Sample Basic 2 Rollup CALC DIM(Year);
-cell Sample Basic 10 I Jan NY
-cell Sample Basic 5 I Feb NY
-datastatus Sample Basic 1
-db Sample Fresh
-outline Sample Fresh Fresh
+object Retail Brews 2 Rollup CALC DIM(Year);
+cell Retail Brews 10 I Jan NR
+cell Retail Brews 5 I Feb NR
+datastatus Retail Brews 1
+db Retail Fresh
+outline Retail Fresh Fresh
 dim Year time dense
 .Qtr1
 ..Jan
 dim Market standard sparse
 .East
-..NY
+..NR
 end
-object Sample Fresh 0x800 Load Jan NY 7
+object Retail Fresh 0x800 Load Jan NR 7
 )";
 
 // The calls the dialogs make, in order, each after the real one answered.
@@ -115,7 +115,7 @@ class DbOps : public ConsoleOnStore {
     setProcess_(0, 0);
     browser_ = logIn();
     ASSERT_NE(nullptr, browser_);
-    browse(browser_, "Sample", "Basic");
+    browse(browser_, "Retail", "Brews");
     connection_ = admFindConnectionByServer("ALPHA");
     ASSERT_NE(nullptr, connection_);
   }
@@ -147,7 +147,7 @@ TEST_F(DbOps, CalculateSendsTheDefaultOrTheScriptAndRefusesASecondWhileOneIsWatc
     EXPECT_EQ((Strings{message(IDS_DEFAULT_CALC_ENTRY), "Rollup"}), items(list, false));
     EXPECT_EQ(message(IDS_DEFAULT_CALC_ENTRY), selected(list, false)) << "the first entry is chosen";
     EXPECT_EQ(message(IDS_DATASTATUS_INPUT), dlgText(d.hwnd, IDC_DBCALC_STATUS));
-    EXPECT_EQ("Basic", dlgText(d.hwnd, IDC_DBCALC_DATABASE));
+    EXPECT_EQ("Brews", dlgText(d.hwnd, IDC_DBCALC_DATABASE));
     click(d.hwnd, IDOK);
   });
   leaveStatusAlone();
@@ -205,7 +205,7 @@ TEST_F(DbOps, CalculateShowsTheDataStatusBeforeAndAfterALoadAndAClear) {
   bindCall(m, server.import, "QorImport");
   bindCall(m, server.clear, "QorClearDatabase");
   ASSERT_TRUE(server.setActive && server.import && server.clear);
-  browse(browser_, "Sample", "Fresh");
+  browse(browser_, "Retail", "Fresh");
   auto statusShown = [&] {
     std::string status = "(no dialog)";
     watcher_.Then([&](const SeenDialog& d) {
@@ -220,15 +220,15 @@ TEST_F(DbOps, CalculateShowsTheDataStatusBeforeAndAfterALoadAndAClear) {
 
   const QORHCTX session = connection_->context;
   uint16_t access = 0;
-  ASSERT_EQ(0, server.setActive(session, "Sample", "Fresh", &access));
-  char app[] = "Sample", db[] = "Fresh", data[] = "Load";
+  ASSERT_EQ(0, server.setActive(session, "Retail", "Fresh", &access));
+  char app[] = "Retail", db[] = "Fresh", data[] = "Load";
   QOROBJDEF source = {session, QOR_OBJ_TXT, app, db, data};
   QORMBRERR* errors = nullptr;
   ASSERT_EQ(0, server.import(session, nullptr, &source, &errors, nullptr, 0));
   ASSERT_EQ(nullptr, errors);
   EXPECT_EQ(message(IDS_DATASTATUS_INPUT), statusShown()) << "after the load";
 
-  ASSERT_EQ(0, server.setActive(session, "Sample", "Fresh", &access));
+  ASSERT_EQ(0, server.setActive(session, "Retail", "Fresh", &access));
   ASSERT_EQ(0, server.clear(session));
   EXPECT_EQ(message(IDS_DATASTATUS_NONE), statusShown()) << "after the clear";
   EXPECT_TRUE(g_calls.empty()) << "Cancel starts nothing";

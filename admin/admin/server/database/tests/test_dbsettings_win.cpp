@@ -19,13 +19,13 @@ using namespace objtest;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-db Sample Rates
-db Sample Yen
-dbtype Sample Rates 1
-dbtype Sample Yen 1
-currency Sample Basic Rates
+app Retail
+db Retail Brews
+db Retail Rates
+db Retail Yen
+dbtype Retail Rates 1
+dbtype Retail Yen 1
+currency Retail Brews Rates
 )";
 
 const int kGeneral = 0, kStorage = 1, kTransaction = 2, kCurrency = 3;
@@ -113,7 +113,7 @@ class DbSettings : public ConsoleOnStore {
     saved_ = admDbSettingsApi();
     browser_ = logIn();
     ASSERT_NE(nullptr, browser_);
-    browse(browser_, "Sample", "Basic");
+    browse(browser_, "Retail", "Brews");
   }
   void TearDown() override {
     admDbSettingsApi() = saved_;
@@ -121,11 +121,11 @@ class DbSettings : public ConsoleOnStore {
   }
   QORHCTX context() const { return admFolderData(browser_)->context; }
 
-  // The stored record of Sample:Basic as bytes.
+  // The stored record of Retail:Brews as bytes.
   std::string stored() {
     AdmDbSettingsApi& api = admDbSettingsApi();
     QORDBSTATE* s = nullptr;
-    if (api.QorGetDatabaseState(context(), "Sample", "Basic", &s) != 0) return std::string();
+    if (api.QorGetDatabaseState(context(), "Retail", "Brews", &s) != 0) return std::string();
     std::string bytes(reinterpret_cast<const char*>(s), QOR_DBSTATE_SIZE(s->volumeCount));
     api.QorFree(g_hApiInstance, s);
     return bytes;
@@ -141,7 +141,7 @@ class DbSettings : public ConsoleOnStore {
     QORDBSTATE s = storedFixed();
     s.volumeCount = 0;
     change(s);
-    ASSERT_EQ(0, admDbSettingsApi().QorSetDatabaseState(context(), "Sample", "Basic", &s));
+    ASSERT_EQ(0, admDbSettingsApi().QorSetDatabaseState(context(), "Retail", "Brews", &s));
   }
 
   // Runs command 202; inSheet gets the sheet, which is cancelled afterwards if still open.
@@ -221,7 +221,7 @@ TEST_F(DbSettings, PagesShowTheStoredRecord) {
     member = textOf(page, IDC_DBS_TYPE_MEMBER);
   });
   ASSERT_EQ(1u, seen.size());
-  EXPECT_EQ(consoleText(IDS_DBS_CAPTION) + "ALPHA:Sample:Basic", seen[0].caption);
+  EXPECT_EQ(consoleText(IDS_DBS_CAPTION) + "ALPHA:Retail:Brews", seen[0].caption);
   EXPECT_EQ("Plan", description);
   EXPECT_TRUE(write);
   EXPECT_FALSE(aggregate);

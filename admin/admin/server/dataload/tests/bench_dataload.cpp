@@ -33,8 +33,8 @@ INT_PTR ChooseObjects(OPENFILENAMEA* ofn, const char*) {
   auto* info = reinterpret_cast<AdmObjectDialogInfo*>(ofn->lCustData);
   info->onServer = 1;
   lstrcpyA(info->server, "ALPHA");
-  lstrcpyA(info->application, "Sample");
-  lstrcpyA(info->database, "Basic");
+  lstrcpyA(info->application, "Retail");
+  lstrcpyA(info->database, "Brews");
   info->multiCount = kRows;
   info->multiList = static_cast<AdmObjectListEntry*>(memAlloc(kRows * sizeof(AdmObjectListEntry), __FILE__, __LINE__));
   if (!info->multiList) return 1;

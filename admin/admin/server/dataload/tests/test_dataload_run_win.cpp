@@ -21,18 +21,18 @@ using namespace objtest;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-outline Sample Basic Basic
+app Retail
+db Retail Brews
+outline Retail Brews Brews
 dim Year time dense
 .Qtr1
 .Qtr2
 dim Market standard sparse
 .East
-..NY
+..NR
 .West
 end
-cell Sample Basic 5 I Qtr1 NY
+cell Retail Brews 5 I Qtr1 NR
 sqlsource Src 3 loader s3cret-pw A,B,C,D
 sqlrow Src Qtr2,West,Denver,6
 )";
@@ -148,13 +148,13 @@ class DataLoadRun : public ConsoleOnStore {
     admDataLoadRunApi().QorImport = recordImport;
     g_seen = Seen();
     client_ = root_ + "client\\";
-    write("good", "Qtr1,-,NY,7\r\n");
-    write("grow", "Qtr2,East,Boston,3\r\n");
+    write("good", "Qtr1,-,NR,7\r\n");
+    write("grow", "Qtr2,East,Sendai,3\r\n");
     write("bad", "Qtr1,-,Nowhere,1\r\nQtr2,-,West,2\r\n");
-    write("taken", "Qtr2,West,NY,4\r\n");
+    write("taken", "Qtr2,West,NR,4\r\n");
     write("plainbad", "Qtr1 Nowhere 1\r\n");
-    write("halfbad", "Qtr1 Nowhere 1\r\nQtr2 NY 2\r\n");
-    write("locked", "Qtr2,-,NY,8\r\n");
+    write("halfbad", "Qtr1 Nowhere 1\r\nQtr2 NR 2\r\n");
+    write("locked", "Qtr2,-,NR,8\r\n");
     writeRules(client_ + "load.rul", false);
     owner_ = CreateWindowExA(0, "STATIC", "run", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, g_hwndFrame, nullptr,
                              nullptr, nullptr);
@@ -181,8 +181,8 @@ class DataLoadRun : public ConsoleOnStore {
   AdmDataLoadRequest request(const RunRow& r) {
     AdmDataLoadRequest q = {};
     lstrcpyA(q.server, "ALPHA");
-    lstrcpyA(q.application, "Sample");
-    lstrcpyA(q.database, "Basic");
+    lstrcpyA(q.application, "Retail");
+    lstrcpyA(q.database, "Brews");
     q.buildDimensions = r.build;
     q.loadData = r.load;
     q.useRules = r.rules;
@@ -217,7 +217,7 @@ class DataLoadRun : public ConsoleOnStore {
         reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("QORAPIN.dll"), "QorTestReadCells")));
     char text[4096] = "";
     uint32_t needed = 0;
-    if (!read || read("ALPHA", "Sample", "Basic", text, sizeof text, &needed)) return "unreadable";
+    if (!read || read("ALPHA", "Retail", "Brews", text, sizeof text, &needed)) return "unreadable";
     return text;
   }
 
@@ -290,7 +290,7 @@ TEST_F(DataLoadRun, LoadedCellsEqualTheFileAndABuildKeepsThemAndGrowsTheErrorFil
   std::ofstream(errorFile, std::ios::binary) << "earlier\r\n";
   qortest::DialogWatcher watcher;
   EXPECT_EQ(admRunDataLoad(list_, &q), 0);
-  EXPECT_EQ(cells(), "Qtr1|NY|7|I\nQtr2|Boston|3|I\n");
+  EXPECT_EQ(cells(), "Qtr1|NR|7|I\nQtr2|Sendai|3|I\n");
   // A build of a record whose member is taken under another parent lengthens the error file.
   SendMessageA(list_, LB_RESETCONTENT, 0, 0);
   addFile("taken");
@@ -300,8 +300,8 @@ TEST_F(DataLoadRun, LoadedCellsEqualTheFileAndABuildKeepsThemAndGrowsTheErrorFil
   std::ifstream in(errorFile, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.rfind("earlier\r\n", 0), 0u);
-  EXPECT_NE(text.find("Qtr2,West,NY,4"), std::string::npos);
-  EXPECT_EQ(cells(), "Qtr1|NY|7|I\nQtr2|Boston|3|I\n");
+  EXPECT_NE(text.find("Qtr2,West,NR,4"), std::string::npos);
+  EXPECT_EQ(cells(), "Qtr1|NR|7|I\nQtr2|Sendai|3|I\n");
 }
 
 // The client path the local context gives for any object: a file in the program's temporary
@@ -321,25 +321,25 @@ QORSTS QORAPI shortClientPath(QORHCTX, uint32_t, const char*, const char*, const
 TEST_F(DataLoadRun, AClientFileChosenFromTheClientListLoads) {
   char temp[MAX_PATH] = "";
   GetTempPathA(sizeof temp, temp);
-  g_clientPath = std::string(temp) + "Sample\\Basic\\plandata.txt";
+  g_clientPath = std::string(temp) + "Retail\\Brews\\plandata.txt";
   auto savedLocalPath = admTransferApi().QorGetLocalPath;
   admTransferApi().QorGetLocalPath = shortClientPath;
   char path[MAX_PATH] = "";
-  ASSERT_EQ(0, admClientObjectPath(QOR_OBJ_TXT, "Sample", "Basic", "plandata", path, sizeof path));
+  ASSERT_EQ(0, admClientObjectPath(QOR_OBJ_TXT, "Retail", "Brews", "plandata", path, sizeof path));
   // The temporary folder names the user, who may have a double-byte name.
   for (char* at = admTextFindChar(path + 3, "\\"); at; at = admTextFindChar(at + 1, "\\")) {
     *at = '\0';
     CreateDirectoryA(path, nullptr);
     *at = '\\';
   }
-  std::ofstream(path, std::ios::binary) << "Qtr2,-,NY,9\r\n";
+  std::ofstream(path, std::ios::binary) << "Qtr2,-,NR,9\r\n";
   AdmTransferApi& transfer = admTransferApi();
   auto savedDialog = transfer.objectDialog;
   transfer.objectDialog = [](OPENFILENAMEA* ofn, const char*) -> INT_PTR {
     auto* info = reinterpret_cast<AdmObjectDialogInfo*>(ofn->lCustData);
     info->onServer = 0;
-    lstrcpyA(info->application, "Sample");
-    lstrcpyA(info->database, "Basic");
+    lstrcpyA(info->application, "Retail");
+    lstrcpyA(info->database, "Brews");
     info->objectType = QOR_OBJ_TXT;
     info->multiCount = 1;
     info->multiList = static_cast<AdmObjectListEntry*>(memAlloc(sizeof(AdmObjectListEntry), __FILE__, __LINE__));
@@ -379,7 +379,7 @@ TEST_F(DataLoadRun, AClientFileChosenFromTheClientListLoads) {
   EXPECT_EQ(0, admRunDataLoad(list_, &q));
   EXPECT_EQ(0u, f->loadResult);
   EXPECT_EQ("plandata||", done);
-  EXPECT_EQ("Qtr1|NY|5|I\nQtr2|NY|9|I\n", cells());
+  EXPECT_EQ("Qtr1|NR|5|I\nQtr2|NR|9|I\n", cells());
 }
 
 // An installation root of 200 bytes and more, as under a long profile or program folder: the
@@ -390,11 +390,11 @@ TEST_F(DataLoadRun, ClientFilesUnderALongInstallationRootLoadWhole) {
   std::string longRoot = root_ + "long";
   while (longRoot.size() < 203) longRoot += 'r';
   longRoot += "\\";
-  const std::string folder = longRoot + "client\\Sample\\Basic\\";
-  for (const std::string& f : {longRoot, longRoot + "client\\", longRoot + "client\\Sample\\", folder})
+  const std::string folder = longRoot + "client\\Retail\\Brews\\";
+  for (const std::string& f : {longRoot, longRoot + "client\\", longRoot + "client\\Retail\\", folder})
     CreateDirectoryA(f.c_str(), nullptr);
   const Strings names = {"one", "two", "three"};
-  const Strings records = {"Qtr2 NY 11\r\n", "Qtr1 West 12\r\n", "Qtr2 West 13\r\n"};
+  const Strings records = {"Qtr2 NR 11\r\n", "Qtr1 West 12\r\n", "Qtr2 West 13\r\n"};
   for (size_t i = 0; i < names.size(); ++i)
     std::ofstream(folder + names[i] + ".txt", std::ios::binary) << records[i];
   ASSERT_GT(folder.size() + 3, ADM_ENTRY_NAME_MAX) << "the paths must pass a chooser entry";
@@ -406,8 +406,8 @@ TEST_F(DataLoadRun, ClientFilesUnderALongInstallationRootLoadWhole) {
 
   auto* request = static_cast<AdmDataLoadRequest*>(memAlloc(sizeof(AdmDataLoadRequest), __FILE__, __LINE__));
   lstrcpyA(request->server, "ALPHA");
-  lstrcpyA(request->application, "Sample");
-  lstrcpyA(request->database, "Basic");
+  lstrcpyA(request->application, "Retail");
+  lstrcpyA(request->database, "Brews");
   Strings rows, boxes;
   std::string done;
   qortest::DialogWatcher watcher;
@@ -415,7 +415,7 @@ TEST_F(DataLoadRun, ClientFilesUnderALongInstallationRootLoadWhole) {
     const HWND dlg = seen.hwnd;
     showNow(dlg);
     {
-      // The chooser: the client side, Sample's Basic, the three names typed.
+      // The chooser: the client side, Retail's Brews, the three names typed.
       qortest::DialogWatcher chooser;
       std::function<void(const qortest::SeenDialog&)> pick = [&](const qortest::SeenDialog& d) {
         chooser.Then(pick);
@@ -428,8 +428,8 @@ TEST_F(DataLoadRun, ClientFilesUnderALongInstallationRootLoadWhole) {
         showNow(d.hwnd);
         SendDlgItemMessageA(d.hwnd, IDC_OBJDLG_CLIENTSIDE, BM_CLICK, 0, 0);
         settle();
-        choose(d.hwnd, IDC_OBJDLG_APPLICATION, "Sample");
-        choose(d.hwnd, IDC_OBJDLG_DATABASE, "Basic");
+        choose(d.hwnd, IDC_OBJDLG_APPLICATION, "Retail");
+        choose(d.hwnd, IDC_OBJDLG_DATABASE, "Brews");
         SetDlgItemTextA(d.hwnd, IDC_OBJDLG_NAME, "one two three");
         qortest::ClickButton(d.hwnd, IDOK);
         settle();
@@ -473,13 +473,13 @@ TEST_F(DataLoadRun, ClientFilesUnderALongInstallationRootLoadWhole) {
   EXPECT_EQ(whole, rows) << "each chosen file listed by its whole path";
   EXPECT_EQ("one,two||three", done);
   const std::string cellText = cells();
-  for (const char* cell : {"Qtr1|NY|5|I", "Qtr2|NY|11|I", "Qtr1|West|12|I"})
+  for (const char* cell : {"Qtr1|NR|5|I", "Qtr2|NR|11|I", "Qtr1|West|12|I"})
     EXPECT_NE(cellText.find(cell), std::string::npos) << cell << " in " << cellText;
   // The library's word on the missing file names it by its path, without application and
   // database before it.
   bool named = false;
   for (const std::string& b : boxes) {
-    EXPECT_EQ(b.find("Sample:Basic:"), std::string::npos) << b;
+    EXPECT_EQ(b.find("Retail:Brews:"), std::string::npos) << b;
     named = named || b.find(folder + "three.txt") != std::string::npos;
   }
   EXPECT_TRUE(named) << (boxes.empty() ? "no message" : boxes.front());
@@ -499,7 +499,7 @@ std::wstring longForm(const std::string& path) {
 // with the message that names the limit (the chooser's, or for a client folder too deep to
 // hold its lock, the library's); none goes without a word.
 TEST_F(DataLoadRun, ClientPathsAtAndPastTheFileCallsLimitLoadOrAreRefusedWithIt) {
-  const std::string tail = "client\\Sample\\Basic\\one.txt";
+  const std::string tail = "client\\Retail\\Brews\\one.txt";
   const std::string limitSaid = clientPathTooLong(ADM_CLIENT_PATH_MAX);
   // "ﾊﾟｽは 259 ﾊﾞｲﾄまでです｡": the sentence of the limit, the same in the library's words.
   const std::string limitSentence = limitSaid.substr(limitSaid.find('\xa1') + 1);
@@ -517,7 +517,7 @@ TEST_F(DataLoadRun, ClientPathsAtAndPastTheFileCallsLimitLoadOrAreRefusedWithIt)
   HWND browser = findBrowser("ALPHA");
   ASSERT_NE(nullptr, browser);
   activate(browser);
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   int value = 20;
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.pathBytes) + " bytes");
@@ -529,7 +529,7 @@ TEST_F(DataLoadRun, ClientPathsAtAndPastTheFileCallsLimitLoadOrAreRefusedWithIt)
     const std::string folder = path.substr(0, path.size() - 7);
     if (!row.byLibrary) {
       // Made through the long form of the names: the file at 260 bytes is listed, then refused.
-      for (const std::string& f : {root, root + "client\\", root + "client\\Sample\\", folder})
+      for (const std::string& f : {root, root + "client\\", root + "client\\Retail\\", folder})
         CreateDirectoryW(longForm(f).c_str(), nullptr);
       const std::string record = "Qtr2 West " + std::to_string(++value) + "\r\n";
       HANDLE h = CreateFileW(longForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -561,7 +561,7 @@ TEST_F(DataLoadRun, ClientPathsAtAndPastTheFileCallsLimitLoadOrAreRefusedWithIt)
           showNow(d.hwnd);
           SendDlgItemMessageA(d.hwnd, IDC_OBJDLG_CLIENTSIDE, BM_CLICK, 0, 0);
           settle();
-          if (choose(d.hwnd, IDC_OBJDLG_APPLICATION, "Sample") && choose(d.hwnd, IDC_OBJDLG_DATABASE, "Basic")) {
+          if (choose(d.hwnd, IDC_OBJDLG_APPLICATION, "Retail") && choose(d.hwnd, IDC_OBJDLG_DATABASE, "Brews")) {
             SetDlgItemTextA(d.hwnd, IDC_OBJDLG_NAME, "one");
             qortest::ClickButton(d.hwnd, IDOK);
             settle();
@@ -634,7 +634,7 @@ TEST_F(DataLoadRun, AFileWhoseEveryRecordIsRefusedIsNotLoadedWithCountAndFirstRe
     const char* records;
   } rows[] = {
       {"without rules, the members out of the outline's order", false,
-       "NY Qtr1 1\r\nNY Qtr2 2\r\nWest Qtr1 3\r\nEast Qtr2 4\r\n"},
+       "NR Qtr1 1\r\nNR Qtr2 2\r\nWest Qtr1 3\r\nEast Qtr2 4\r\n"},
       {"with rules, members the outline lacks", true,
        "Qtr1,-,Nowhere,1\r\nQtr2,-,Gone,2\r\nQtr1,-,Away,3\r\nQtr2,-,Lost,4\r\n"},
   };
@@ -680,7 +680,7 @@ TEST_F(DataLoadRun, AFileWhoseEveryRecordIsRefusedIsNotLoadedWithCountAndFirstRe
       EXPECT_EQ(Strings{message(IDS_DLOAD_REJECTS_UNWRITTEN)}, boxes);
       EXPECT_EQ("", written);
     }
-    EXPECT_EQ("Qtr1|NY|5|I\n", cells()) << "the cells stay as they were";
+    EXPECT_EQ("Qtr1|NR|5|I\n", cells()) << "the cells stay as they were";
   }
 }
 
@@ -752,8 +752,8 @@ TEST_F(DataLoadRun, AnErrorFileGrowingPastTwoGigabytesCountsAsErrors) {
 TEST_F(DataLoadRun, TheQuestionNamesTheFileAsABoundedArgument) {
   auto* bad = new AdmDataLoadFile();
   lstrcpyA(bad->server, "ALPHA");
-  lstrcpyA(bad->application, "Sample");
-  lstrcpyA(bad->database, "Basic");
+  lstrcpyA(bad->application, "Retail");
+  lstrcpyA(bad->database, "Brews");
   std::string name = "%s%n%p";
   for (int i = 0; i < 124; ++i) name += "\x83\x66";  // a double-byte character, 248 bytes in all
   lstrcpyA(bad->name, name.c_str());
@@ -764,14 +764,14 @@ TEST_F(DataLoadRun, TheQuestionNamesTheFileAsABoundedArgument) {
   addFile("good");
   RunRow row = kRuns[0];
   AdmDataLoadRequest q = request(row);
-  const std::string full = "Sample:Basic:" + name;
+  const std::string full = "Retail:Brews:" + name;
   const std::string cut = full.substr(0, admTextFit(full.c_str(), full.size(), 255));
   ASSERT_LT(cut.size(), full.size());
-  ASSERT_EQ(cut.size() % 2, 1u);  // "Sample:Basic:%s%n%p" is 19 bytes: the cut keeps whole characters
+  ASSERT_EQ(cut.size() % 2, 1u);  // "Retail:Brews:%s%n%p" is 19 bytes: the cut keeps whole characters
   std::string question;
   qortest::DialogWatcher watcher;
   std::function<void(const qortest::SeenDialog&)> each = [&](const qortest::SeenDialog& d) {
-    if (d.messageBox && d.text.find("Sample:Basic:") != std::string::npos) {
+    if (d.messageBox && d.text.find("Retail:Brews:") != std::string::npos) {
       question = d.text;
       qortest::ClickButton(d.hwnd, IDNO);
     } else {

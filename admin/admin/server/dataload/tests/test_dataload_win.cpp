@@ -22,9 +22,9 @@ using namespace objtest;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-db Sample Interim
+app Retail
+db Retail Brews
+db Retail Interim
 app Demo
 db Demo Main
 server BETA
@@ -127,7 +127,7 @@ class DataLoad : public ConsoleOnStore {
     browser_ = logIn();
     ASSERT_NE(nullptr, browser_);
     activate(browser_);
-    browse(browser_, "Sample", "Basic");
+    browse(browser_, "Retail", "Brews");
   }
   void TearDown() override {
     memTestFailAllocation(0);
@@ -142,8 +142,8 @@ class DataLoad : public ConsoleOnStore {
                    const std::function<void(AdmDataLoadRequest*)>& prepare = nullptr) {
     auto* request = static_cast<AdmDataLoadRequest*>(memAlloc(sizeof(AdmDataLoadRequest), __FILE__, __LINE__));
     lstrcpyA(request->server, "ALPHA");
-    lstrcpyA(request->application, "Sample");
-    lstrcpyA(request->database, "Basic");
+    lstrcpyA(request->application, "Retail");
+    lstrcpyA(request->database, "Brews");
     if (!names.empty()) {
       request->fileCount = static_cast<uint32_t>(names.size());
       request->fileNames = static_cast<char**>(memAlloc(names.size() * sizeof(char*), __FILE__, __LINE__));
@@ -311,7 +311,7 @@ TEST_F(DataLoad, OkFillsTheRequestAndARunOfZeroClosesTheDialog) {
   });
   EXPECT_EQ(result, 1);
   ASSERT_EQ(g_run.calls, 1);
-  EXPECT_EQ(g_run.server + "/" + g_run.application + "/" + g_run.database, "ALPHA/Sample/Interim");
+  EXPECT_EQ(g_run.server + "/" + g_run.application + "/" + g_run.database, "ALPHA/Retail/Interim");
   EXPECT_EQ(g_run.errorFile, errorFile);
   EXPECT_EQ(g_run.useRules, 1u);
   EXPECT_EQ(g_run.buildDimensions, 1u);
@@ -482,10 +482,10 @@ TEST_F(DataLoad, ServerApplicationAndDatabaseCascade) {
     HWND servers = GetDlgItem(dlg, IDC_DLOAD_SERVER), apps = GetDlgItem(dlg, IDC_DLOAD_APPLICATION),
          dbs = GetDlgItem(dlg, IDC_DLOAD_DATABASE);
     EXPECT_EQ(items(servers, true), Strings{"ALPHA"});
-    EXPECT_EQ(items(apps, true), (Strings{"Demo", "Sample"}));
-    EXPECT_EQ(selected(apps, true), "Sample");
-    EXPECT_EQ(items(dbs, true), (Strings{"Basic", "Interim"}));
-    EXPECT_EQ(selected(dbs, true), "Basic");
+    EXPECT_EQ(items(apps, true), (Strings{"Demo", "Retail"}));
+    EXPECT_EQ(selected(apps, true), "Retail");
+    EXPECT_EQ(items(dbs, true), (Strings{"Brews", "Interim"}));
+    EXPECT_EQ(selected(dbs, true), "Brews");
     choose(dlg, IDC_DLOAD_APPLICATION, "Demo");
     settle();
     EXPECT_EQ(items(dbs, true), Strings{"Main"});
@@ -514,8 +514,8 @@ TEST_F(DataLoad, AddListsChosenObjectsAndRemoveTakesOneAway) {
     auto* info = reinterpret_cast<AdmObjectDialogInfo*>(ofn->lCustData);
     info->onServer = 1;
     lstrcpyA(info->server, "ALPHA");
-    lstrcpyA(info->application, "Sample");
-    lstrcpyA(info->database, "Basic");
+    lstrcpyA(info->application, "Retail");
+    lstrcpyA(info->database, "Brews");
     info->multiCount = 2;
     info->multiList = static_cast<AdmObjectListEntry*>(memAlloc(2 * sizeof(AdmObjectListEntry), __FILE__, __LINE__));
     lstrcpyA(info->multiList[0].name, "Jan");
@@ -527,16 +527,16 @@ TEST_F(DataLoad, AddListsChosenObjectsAndRemoveTakesOneAway) {
     HWND list = GetDlgItem(dlg, IDC_DLOAD_FILES);
     qortest::ClickButton(dlg, IDC_DLOAD_ADD);
     settle();
-    EXPECT_EQ(listRows(list), (Strings{kText, "ALPHA:Sample:Basic:Jan", "ALPHA:Sample:Basic:Feb"}));
+    EXPECT_EQ(listRows(list), (Strings{kText, "ALPHA:Retail:Brews:Jan", "ALPHA:Retail:Brews:Feb"}));
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1) << "the first added row is selected";
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_DLOAD_REMOVE)));
     auto* jan = reinterpret_cast<AdmDataLoadFile*>(SendMessageA(list, LB_GETITEMDATA, 1, 0));
     EXPECT_EQ(std::string(jan->server) + "/" + jan->application + "/" + jan->database + "/" + jan->name,
-              "ALPHA/Sample/Basic/Jan");
+              "ALPHA/Retail/Brews/Jan");
     EXPECT_EQ(jan->type, QOR_OBJ_TXT);
     qortest::ClickButton(dlg, IDC_DLOAD_REMOVE);
     settle();
-    EXPECT_EQ(listRows(list), (Strings{kText, "ALPHA:Sample:Basic:Feb"}));
+    EXPECT_EQ(listRows(list), (Strings{kText, "ALPHA:Retail:Brews:Feb"}));
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
   });
   transfer.objectDialog = savedDialog;
@@ -546,7 +546,7 @@ TEST_F(DataLoad, AddListsChosenObjectsAndRemoveTakesOneAway) {
 // two in drop order on the last log-in's server and its browser's selection; the calc
 // script is refused at OK; the drop is released once.
 TEST_F(DataLoad, DropOpensTheDialogWithTheDroppedFiles) {
-  browse(browser_, "Sample", "Interim");
+  browse(browser_, "Retail", "Interim");
   admDataLoadApi().DragQueryFile = fakeDragQueryFile;
   admDataLoadApi().DragFinish = countDragFinish;
   g_dropNames = {kDoubleBytePath, "", "C:\\data\\calc.CSC"};
@@ -567,7 +567,7 @@ TEST_F(DataLoad, DropOpensTheDialogWithTheDroppedFiles) {
   });
   SendMessageA(g_hwndFrame, WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop("C:\\x.txt")), 0);
   EXPECT_EQ(rows, (Strings{kDoubleBytePath, "C:\\data\\calc.CSC"}));
-  EXPECT_EQ(server + "/" + application + "/" + database, "ALPHA/Sample/Interim");
+  EXPECT_EQ(server + "/" + application + "/" + database, "ALPHA/Retail/Interim");
   EXPECT_EQ(shown, message(IDS_DLOAD_BAD_FILE_TYPE));
   EXPECT_EQ(row, 1);
   EXPECT_EQ(g_dropReleases, 1);

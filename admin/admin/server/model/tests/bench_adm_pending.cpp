@@ -18,13 +18,13 @@ int main(int argc, char **argv) {
   std::vector<QorSubstVar> server(kVariables);
   AdmVarScope scope;
   scope.server = "ALPHA";
-  scope.application = "Sample";
-  scope.database = "Basic";
+  scope.application = "Retail";
+  scope.database = "Brews";
   for (int i = 0; i < kVariables; ++i) {
     memset(&server[i], 0, sizeof server[i]);
     snprintf(server[i].server, sizeof server[i].server, "ALPHA");
-    snprintf(server[i].application, sizeof server[i].application, "Sample");
-    snprintf(server[i].database, sizeof server[i].database, "Basic");
+    snprintf(server[i].application, sizeof server[i].application, "Retail");
+    snprintf(server[i].database, sizeof server[i].database, "Brews");
     snprintf(server[i].name, sizeof server[i].name, "Variable_%05d", i);
     snprintf(server[i].value, sizeof server[i].value, "value %d", i);
   }

@@ -75,13 +75,13 @@ QorSubstVar serverVar(const char* app, const char* db, const char* name, const c
   return v;
 }
 
-// What ALPHA returns for the database scope Sample/Basic: its own, its application's and the
+// What ALPHA returns for the database scope Retail/Brews: its own, its application's and the
 // server's variables.
 const QorSubstVar kAlpha[] = {
     serverVar("", "", "Year", "2026"),
-    serverVar("Sample", "", "Region", "East"),
-    serverVar("Sample", "Basic", "Month", "Jan"),
-    serverVar("Sample", "Basic", "Quarter", "Q1"),
+    serverVar("Retail", "", "Region", "East"),
+    serverVar("Retail", "Brews", "Month", "Jan"),
+    serverVar("Retail", "Brews", "Quarter", "Q1"),
 };
 
 // Runs steps ("S scope name value", "D scope name value", "O" or "O<n>": OK with the n-th call
@@ -126,16 +126,16 @@ TEST(PendingVariables, SetDeleteAndOkSequences) {
       {"same name and value as the server's", "S ALPHA// Year 2026; O", "[] done\n"},
       {"other letter case of the name", "S ALPHA// YEAR 2026; O",
        "[D ALPHA///Year=2026,C ALPHA///YEAR=2026] done\n"},
-      {"a changed value", "S ALPHA/Sample/Basic Month Feb; O",
-       "[D ALPHA/Sample/Basic/Month=Jan,C ALPHA/Sample/Basic/Month=Feb] done\n"},
+      {"a changed value", "S ALPHA/Retail/Brews Month Feb; O",
+       "[D ALPHA/Retail/Brews/Month=Jan,C ALPHA/Retail/Brews/Month=Feb] done\n"},
       {"deleted then set again as it was", "D ALPHA// Year 2026; S ALPHA// Year 2026; O", "[] done\n"},
       {"deleted then set with a new value", "D ALPHA// Year 2026; S ALPHA// Year 2030; O",
        "[D ALPHA///Year=2026,C ALPHA///Year=2030] done\n"},
       {"deletions go first, in order",
-       "S ALPHA// New 1; D ALPHA/Sample/Basic Quarter Q1; D ALPHA/Sample/ Region East; O",
-       "[D ALPHA/Sample/Basic/Quarter=Q1,D ALPHA/Sample//Region=East,C ALPHA///New=1] done\n"},
-      {"a name of another scope is another variable", "S ALPHA/Sample/ Month Feb; O",
-       "[C ALPHA/Sample//Month=Feb] done\n"},
+       "S ALPHA// New 1; D ALPHA/Retail/Brews Quarter Q1; D ALPHA/Retail/ Region East; O",
+       "[D ALPHA/Retail/Brews/Quarter=Q1,D ALPHA/Retail//Region=East,C ALPHA///New=1] done\n"},
+      {"a name of another scope is another variable", "S ALPHA/Retail/ Month Feb; O",
+       "[C ALPHA/Retail//Month=Feb] done\n"},
       {"entries of every server go to their own", "S BETA// B 1; S ALPHA// A 2; O",
        "[C BETA///B=1,C ALPHA///A=2] done\n"},
       // Retries: each entry leaves its list once accepted; a retry sends what is left.
@@ -162,19 +162,19 @@ TEST(PendingVariables, SetDeleteAndOkSequences) {
 TEST(PendingVariables, RowsShowTheExactScope) {
   AdmVariablePending pending;
   pending.SetServerVariables(kAlpha, 4);
-  pending.Set(scopeOf("ALPHA/Sample/Basic"), "Week", "12");
+  pending.Set(scopeOf("ALPHA/Retail/Brews"), "Week", "12");
   pending.Set(scopeOf("ALPHA//"), "Fy", "2027");
-  pending.Delete(scopeOf("ALPHA/Sample/Basic"), "Quarter", "Q1");
-  pending.Set(scopeOf("ALPHA/Sample/Basic"), "Month", "Mar");  // a change: one row, the new value
+  pending.Delete(scopeOf("ALPHA/Retail/Brews"), "Quarter", "Q1");
+  pending.Set(scopeOf("ALPHA/Retail/Brews"), "Month", "Mar");  // a change: one row, the new value
   auto names = [&](const char* scope) {
     std::string out;
     for (const QorSubstVar* v : pending.Rows(scopeOf(scope))) out += std::string(v->name) + "=" + v->value + ";";
     return out;
   };
   EXPECT_EQ("Fy=2027;Year=2026;", names("ALPHA//"));
-  EXPECT_EQ("Region=East;", names("ALPHA/Sample/"));
-  EXPECT_EQ("Week=12;Month=Mar;", names("ALPHA/Sample/Basic"));
-  EXPECT_EQ("", names("ALPHA/Sample/Interim"));
+  EXPECT_EQ("Region=East;", names("ALPHA/Retail/"));
+  EXPECT_EQ("Week=12;Month=Mar;", names("ALPHA/Retail/Brews"));
+  EXPECT_EQ("", names("ALPHA/Retail/Interim"));
   EXPECT_EQ("Fy=2027;Year=2026;", names("alpha//")) << "server names are compared regardless of case";
 }
 

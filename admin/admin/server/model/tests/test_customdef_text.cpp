@@ -25,7 +25,7 @@ class MemoryStore : public qor::YarlStore {
     definitions = all;
     return true;
   }
-  bool applicationExists(const std::string &a) override { return strcasecmp(a.c_str(), "Sample") == 0; }
+  bool applicationExists(const std::string &a) override { return strcasecmp(a.c_str(), "Retail") == 0; }
   bool listSessions(std::vector<qor::YarlSession> &) override { return true; }
   int64_t now() override { return 0; }
 };
@@ -102,16 +102,16 @@ struct FunctionCase {
 const FunctionCase kFunctionCases[] = {
     {"global, nothing optional", fn(kGlobal, "@Twice", "com.acme.Calc", "twice", "", ""), "create or replace function '@Twice' as \r\n'com.acme.Calc.twice'"},
     {"empty scope is global too", fn("", "@Twice", "C", "m", "", ""), "create or replace function '@Twice' as \r\n'C.m'"},
-    {"application, every part", fn("Sample", "@Twice", "C", "m", "@Twice(x)", "doubles x", true),
-     "create or replace function 'Sample'.'@Twice' as \r\n'C.m'\r\nspec '@Twice(x)'\r\ncomment 'doubles x'\r\nwith property runtime"},
-    {"usage clause without comment comes last", fn("Sample", "@F", "C", "m", "@F()", ""), "create or replace function 'Sample'.'@F' as \r\n'C.m'\r\nspec '@F()'"},
+    {"application, every part", fn("Retail", "@Twice", "C", "m", "@Twice(x)", "doubles x", true),
+     "create or replace function 'Retail'.'@Twice' as \r\n'C.m'\r\nspec '@Twice(x)'\r\ncomment 'doubles x'\r\nwith property runtime"},
+    {"usage clause without comment comes last", fn("Retail", "@F", "C", "m", "@F()", ""), "create or replace function 'Retail'.'@F' as \r\n'C.m'\r\nspec '@F()'"},
     {"runtime without spec", fn(kGlobal, "@F", "C", "m", "", "", true), "create or replace function '@F' as \r\n'C.m'\r\nwith property runtime"},
-    {"quotes doubled in every value", fn("Sample", "@O'K", "it's.C", "m'", "@O'K(x)", "don't"),
-     "create or replace function 'Sample'.'@O''K' as \r\n'it''s.C.m'''\r\nspec '@O''K(x)'\r\ncomment 'don''t'"},
+    {"quotes doubled in every value", fn("Retail", "@O'K", "it's.C", "m'", "@O'K(x)", "don't"),
+     "create or replace function 'Retail'.'@O''K' as \r\n'it''s.C.m'''\r\nspec '@O''K(x)'\r\ncomment 'don''t'"},
     {"line breaks kept inside the values", fn(kGlobal, "@F", "C", "m", "line 1\r\nline 2", "a\r\nb"),
      "create or replace function '@F' as \r\n'C.m'\r\nspec 'line 1\r\nline 2'\r\ncomment 'a\r\nb'"},
-    {"blanks around values removed", fn(" Sample ", "  @F\t", " C ", " m ", " s ", " \r\n c \r\n"),
-     "create or replace function 'Sample'.'@F' as \r\n'C.m'\r\nspec 's'\r\ncomment 'c'"},
+    {"blanks around values removed", fn(" Retail ", "  @F\t", " C ", " m ", " s ", " \r\n c \r\n"),
+     "create or replace function 'Retail'.'@F' as \r\n'C.m'\r\nspec 's'\r\ncomment 'c'"},
     {"a blank comment adds nothing", fn(kGlobal, "@F", "C", "m", "s", "   "), "create or replace function '@F' as \r\n'C.m'\r\nspec 's'"},
 };
 
@@ -125,11 +125,11 @@ const MacroCase kMacroCases[] = {
     {"global with a signature", mac(kGlobal, "@Sum2", "@X, @Y", "@X + @Y", "", ""), "create or replace macro '@Sum2'(@X, @Y) as \r\n'@X + @Y'"},
     {"without a signature", mac(kGlobal, "@One", "", "1", "", ""), "create or replace macro '@One' as \r\n'1'"},
     {"typed with parentheses gets them twice", mac(kGlobal, "@M", "(@X)", "@X", "", ""), "create or replace macro '@M'((@X)) as \r\n'@X'"},
-    {"application, spec and comment", mac("Sample", "@M", "@X", "@X * 2", "@M(x)", "twice"),
-     "create or replace macro 'Sample'.'@M'(@X) as \r\n'@X * 2'\r\nspec '@M(x)'\r\ncomment 'twice'"},
-    {"quote in expansion and name doubled", mac("Sample", "@Q'", "", "\"a\" 'b'", "", ""), "create or replace macro 'Sample'.'@Q''' as \r\n'\"a\" ''b'''"},
+    {"application, spec and comment", mac("Retail", "@M", "@X", "@X * 2", "@M(x)", "twice"),
+     "create or replace macro 'Retail'.'@M'(@X) as \r\n'@X * 2'\r\nspec '@M(x)'\r\ncomment 'twice'"},
+    {"quote in expansion and name doubled", mac("Retail", "@Q'", "", "\"a\" 'b'", "", ""), "create or replace macro 'Retail'.'@Q''' as \r\n'\"a\" ''b'''"},
     {"line break in the expansion kept", mac(kGlobal, "@L", "@A", "@A +\r\n1", "", ""), "create or replace macro '@L'(@A) as \r\n'@A +\r\n1'"},
-    {"blanks removed", mac(" Sample ", " @M ", " @X ", " @X ", " s ", " c "), "create or replace macro 'Sample'.'@M'(@X) as \r\n'@X'\r\nspec 's'\r\ncomment 'c'"},
+    {"blanks removed", mac(" Retail ", " @M ", " @X ", " @X ", " s ", " c "), "create or replace macro 'Retail'.'@M'(@X) as \r\n'@X'\r\nspec 's'\r\ncomment 'c'"},
 };
 
 TEST(CustomDefStatement, FunctionTextAndServerRoundTrip) {
@@ -227,21 +227,21 @@ TEST(CustomDefStatement, Refusals) {
 
 TEST(CustomDefStatement, ListDropAndRefresh) {
   EXPECT_EQ("display function", admCdListStatement(false, kGlobal));
-  EXPECT_EQ("display macro on application 'Sample'", admCdListStatement(true, "Sample"));
+  EXPECT_EQ("display macro on application 'Retail'", admCdListStatement(true, "Retail"));
   EXPECT_EQ("drop function '@F'", admCdDropStatement(false, kGlobal, "@F"));
-  EXPECT_EQ("drop macro 'Sample'.'@O''K'", admCdDropStatement(true, "Sample", "@O'K"));
+  EXPECT_EQ("drop macro 'Retail'.'@O''K'", admCdDropStatement(true, "Retail", "@O'K"));
   EXPECT_EQ("refresh custom definitions on application 'It''s'", admCdRefreshStatement("It's"));
 
   // A name holding a quote, as read back from the grid, drops exactly that definition.
   MemoryStore store;
-  AdmCustomMacro keep = mac("Sample", "@OK", "", "1"), gone = mac("Sample", "@O'K", "", "2");
+  AdmCustomMacro keep = mac("Retail", "@OK", "", "1"), gone = mac("Retail", "@O'K", "", "2");
   std::string s;
   ASSERT_EQ(ADM_CD_BUILT, admCdMacroStatement(keep, true, s));
   ASSERT_TRUE(run(store, s).ok);
   ASSERT_EQ(ADM_CD_BUILT, admCdMacroStatement(gone, true, s));
   ASSERT_TRUE(run(store, s).ok);
-  ASSERT_TRUE(run(store, admCdDropStatement(true, "Sample", "@O'K")).ok);
-  std::vector<AdmCustomMacro> left = admCdReadMacros(rowsOf(run(store, admCdListStatement(true, "Sample"))), false);
+  ASSERT_TRUE(run(store, admCdDropStatement(true, "Retail", "@O'K")).ok);
+  std::vector<AdmCustomMacro> left = admCdReadMacros(rowsOf(run(store, admCdListStatement(true, "Retail"))), false);
   ASSERT_EQ(1u, left.size());
   EXPECT_EQ("@OK", left[0].name);
 }
@@ -260,23 +260,23 @@ TEST(CustomDefStatus, TextsShown) {
   }
 
   MemoryStore store;
-  AdmCustomFunction f = fn("Sample", "@F", "C", "m");
+  AdmCustomFunction f = fn("Retail", "@F", "C", "m");
   std::string s;
   ASSERT_EQ(ADM_CD_BUILT, admCdFunctionStatement(f, true, s));
   ASSERT_TRUE(run(store, s).ok);
   auto status = [&] {
-    auto listed = admCdReadFunctions(rowsOf(run(store, admCdListStatement(false, "Sample"))), false);
+    auto listed = admCdReadFunctions(rowsOf(run(store, admCdListStatement(false, "Retail"))), false);
     return listed.empty() ? 0u : admCdStatusStringId(listed[0].status);
   };
   EXPECT_EQ(2116u, status());
-  ASSERT_TRUE(run(store, admCdRefreshStatement("Sample")).ok);
+  ASSERT_TRUE(run(store, admCdRefreshStatement("Retail")).ok);
   EXPECT_EQ(2117u, status());
 }
 
 TEST(CustomDefListing, GlobalEntryTakesEachNameOnce) {
   const std::vector<std::vector<std::string>> rows = {
       {"", " @A ", "(@X)", "@X", "", "", "1"},
-      {"Sample", "@B", "", "1", "", "", "1"},
+      {"Retail", "@B", "", "1", "", "", "1"},
       {"", "@A", "", "other", "", "", "2"},
       {"", "@C", "(@X", "@X", "", "", "2"},
       {"", "@D"},
@@ -293,7 +293,7 @@ TEST(CustomDefListing, GlobalEntryTakesEachNameOnce) {
 
   std::vector<AdmCustomMacro> application = admCdReadMacros(rows, false);
   ASSERT_EQ(5u, application.size());
-  EXPECT_EQ("Sample", application[1].scope);
+  EXPECT_EQ("Retail", application[1].scope);
 
   std::vector<AdmCustomFunction> functions = admCdReadFunctions(
       {{"", "@F", "C", "m", "", "", "\x82\xcd\x82\xa2", "2"}, {"", "@G", "C", "m", "", "", "no", "2"}}, true);
@@ -306,10 +306,10 @@ TEST(CustomDefText, LineEndsDisplayAndMatching) {
   EXPECT_EQ(shown("a\r\nb\r\nc\r\nd\r\n\r\n"), shown(admNormalizeLineEnds("a\rb\nc\r\nd\n\r")));
   EXPECT_EQ("a b  c d", admCdDisplayText("a\tb\r\nc\nd"));
   EXPECT_TRUE(admCdIsGlobal(kGlobal));
-  EXPECT_FALSE(admCdIsGlobal("Sample"));
+  EXPECT_FALSE(admCdIsGlobal("Retail"));
   // Scope and name both count: a global definition is not another application's one.
-  EXPECT_TRUE(admCdSameDefinition("Sample", "@abc", "sample", "@ABC"));
-  EXPECT_FALSE(admCdSameDefinition(kGlobal, "@A", "Sample", "@A"));
+  EXPECT_TRUE(admCdSameDefinition("Retail", "@abc", "retail", "@ABC"));
+  EXPECT_FALSE(admCdSameDefinition(kGlobal, "@A", "Retail", "@A"));
   // Only single-byte letters fold: a trail byte that looks like a letter does not.
   EXPECT_FALSE(admCdSameDefinition("x", "\x83\x41", "x", "\x83\x61"));
 }

@@ -92,16 +92,16 @@ TEST(DataLoadChecks, SourceTextIsThePathOrTheJoinedNames) {
     const char* expected;
   } rows[] = {
       {"client path", "", "C:\\data\\sales.txt", "C:\\data\\sales.txt"},
-      {"server object", "ALPHA", "Jan", "ALPHA:Sample:Basic:Jan"},
-      {"client object by name", "", "Jan", "<client>:Sample:Basic:Jan"},
+      {"server object", "ALPHA", "Jan", "ALPHA:Retail:Brews:Jan"},
+      {"client object by name", "", "Jan", "<client>:Retail:Brews:Jan"},
       // 0x95 0x5C is one character whose trail byte is a backslash: no path.
-      {"double-byte name with a 0x5C trail byte", "ALPHA", "\x95\x5C", "ALPHA:Sample:Basic:\x95\x5C"},
+      {"double-byte name with a 0x5C trail byte", "ALPHA", "\x95\x5C", "ALPHA:Retail:Brews:\x95\x5C"},
       {"double-byte path", "", "C:\\\x83\x66\x81\x5B\x83\x5E\\a.txt", "C:\\\x83\x66\x81\x5B\x83\x5E\\a.txt"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     char out[320];
-    admDataLoadSourceText(r.server, "Sample", "Basic", r.name, "<client>", out, sizeof out);
+    admDataLoadSourceText(r.server, "Retail", "Brews", r.name, "<client>", out, sizeof out);
     EXPECT_STREQ(out, r.expected);
   }
   char small[6];

@@ -79,7 +79,7 @@ TEST(DbInfoText, FormattingTable) {
 
 TEST(DbInfoText, InformationRecordFields) {
   Bytes info(730 + 2 * 270), state(280);
-  info.text(0, "Sample").text(9, "Basic").put<uint16_t>(20, 2).put<int32_t>(26, -7).put<uint32_t>(441, 5 << 10);
+  info.text(0, "Retail").text(9, "Brews").put<uint16_t>(20, 2).put<int32_t>(26, -7).put<uint32_t>(441, 5 << 10);
   info.put<uint32_t>(714, 0xFFFFFFFFu).put<uint32_t>(726, 2).put<uint16_t>(712, 1).put<uint8_t>(699, 1);
   info.put<uint8_t>(700, 1).text(356, "Actual");
   // A volume without limits and one above 2^32 KB.
@@ -93,8 +93,8 @@ TEST(DbInfoText, InformationRecordFields) {
 
   AdmDbInfoView v;
   ASSERT_TRUE(admDbReadInfo(info.b.data(), info.b.size(), state.b.data(), state.b.size(), 650, v));
-  EXPECT_EQ(v.application, "Sample");
-  EXPECT_EQ(v.database, "Basic");
+  EXPECT_EQ(v.application, "Retail");
+  EXPECT_EQ(v.database, "Brews");
   struct Case { int control; AdmInfoText want; } cases[] = {
       {110, id(344)}, {108, str("-7")}, {112, id(346)}, {114, id(124)}, {122, id(125)}, {118, id(125)},
       {106, id(174)}, {303, id(173)}, {305, id(173)}, {313, str("Actual")}, {315, str("Act")}, {307, id(173)},
@@ -188,10 +188,10 @@ TEST(DbInfoText, DamagedRecordsStayInsideTheirBlocks) {
   EXPECT_FALSE(admDbReadStats(stats.b.data(), 157, s));
 
   Bytes files(285 + 10);
-  files.text(18, "Basic.otl").put<uint32_t>(274, 4096).put<uint16_t>(282, 1).put<uint8_t>(284, 1);
+  files.text(18, "Brews.otl").put<uint32_t>(274, 4096).put<uint16_t>(282, 1).put<uint8_t>(284, 1);
   auto rows = admDbReadFiles(files.b.data(), 3, files.b.size());
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], (std::vector<AdmInfoText>{id(320), str("4096"), id(327), str("Basic.otl")}));
+  EXPECT_EQ(rows[0], (std::vector<AdmInfoText>{id(320), str("4096"), id(327), str("Brews.otl")}));
 
   Bytes storage(298 * 2);
   storage.text(2, "Reads").put<double>(290, 3.25).put<double>(298 + 290, -1.0);
@@ -203,11 +203,11 @@ TEST(DbInfoText, DamagedRecordsStayInsideTheirBlocks) {
 
 TEST(DbInfoText, ApplicationRecords) {
   Bytes info(52 + 9 * 2);
-  info.text(0, "Sample").put<uint16_t>(40, 7).put<uint16_t>(42, 65535).put<uint16_t>(48, 3).put<uint16_t>(50, 3);
-  info.text(52, "Basic").text(61, "Interntl");
+  info.text(0, "Retail").put<uint16_t>(40, 7).put<uint16_t>(42, 65535).put<uint16_t>(48, 3).put<uint16_t>(50, 3);
+  info.text(52, "Brews").text(61, "Overseas");
   AdmAppInfoView a;
   ASSERT_TRUE(admAppReadInfo(info.b.data(), info.b.size(), a));
-  EXPECT_EQ(a.databases, (std::vector<std::string>{"Basic", "Interntl"}));  // the third is not in the block
+  EXPECT_EQ(a.databases, (std::vector<std::string>{"Brews", "Overseas"}));  // the third is not in the block
   EXPECT_EQ(a.statusId, 345);
   EXPECT_EQ(a.modeId, 500);
   EXPECT_EQ(a.count, "65535");

@@ -45,17 +45,17 @@ class SecAccess : public ::testing::Test {
   void SetUp() override {
     secfake::reset();
     secfake::Server& s = server();
-    s.apps = {"Sample", "Demo"};
-    s.dbs = {{"Sample", "Basic"}, {"Sample", "Interim"}, {"Demo", "Main"}};
-    s.appGrant["ann"] = {{"Sample", 0x0100}, {"Demo", 0x0377}};
-    s.dbGrant["ann"] = {{{"Sample", "Basic"}, 0x0117}, {{"Sample", "Interim"}, 0x0137}, {{"Demo", "Main"}, 0x0111}};
+    s.apps = {"Retail", "Demo"};
+    s.dbs = {{"Retail", "Brews"}, {"Retail", "Interim"}, {"Demo", "Main"}};
+    s.appGrant["ann"] = {{"Retail", 0x0100}, {"Demo", 0x0377}};
+    s.dbGrant["ann"] = {{{"Retail", "Brews"}, 0x0117}, {{"Retail", "Interim"}, 0x0137}, {{"Demo", "Main"}, 0x0111}};
     s.filter["ann"][{"Demo", "Main"}] = "EastOnly";
-    s.calcs["ann"][{"Sample", "Basic"}] = {0, {"CalcAll", "Rollup"}};
-    s.calcs["ann"][{"Sample", "Interim"}] = {0, {"Design"}};
+    s.calcs["ann"][{"Retail", "Brews"}] = {0, {"CalcAll", "Rollup"}};
+    s.calcs["ann"][{"Retail", "Interim"}] = {0, {"Design"}};
     s.groups["ann"] = {"Planners", "Readers"};
-    // The console user administers Sample and its databases, and only reads Demo.
-    s.appMax = {{"Sample", 0x0377}, {"Demo", 0x0100}};
-    s.dbMax = {{{"Sample", "Basic"}, 0x0137}, {{"Sample", "Interim"}, 0x0137}, {{"Demo", "Main"}, 0x0111}};
+    // The console user administers Retail and its databases, and only reads Demo.
+    s.appMax = {{"Retail", 0x0377}, {"Demo", 0x0100}};
+    s.dbMax = {{{"Retail", "Brews"}, 0x0137}, {{"Retail", "Interim"}, 0x0137}, {{"Demo", "Main"}, 0x0111}};
     c_ = secfake::client();
   }
   void TearDown() override {
@@ -78,7 +78,7 @@ class SecAccess : public ::testing::Test {
 TEST_F(SecAccess, LoadsThePrincipalsRecordsThenTheConsoleUsersMaxima) {
   loadAnn();
   EXPECT_EQ(
-      "Sample 0x100/0x377 [Basic 0x117/0x137 all=0 CalcAll Rollup *] [Interim 0x137/0x137 all=0 Design *]\n"
+      "Retail 0x100/0x377 [Brews 0x117/0x137 all=0 CalcAll Rollup *] [Interim 0x137/0x137 all=0 Design *]\n"
       "Demo 0x377/0x100 [Main 0x111/0x111 f=EastOnly all=0]\n",
       describe(apps_));
   EXPECT_EQ(0x0117, apps_->databases->accessAsRead);
@@ -95,14 +95,14 @@ TEST_F(SecAccess, NewPrincipalsGetEveryApplicationAndDatabaseAtNoAccess) {
   secAppendAppNode(&apps_, secNewAppNode("Stale"));
   ASSERT_EQ(0, secLoadNewAppAccess(c_, 7, &apps_));
   ASSERT_EQ(0, secLoadNewDbAccess(c_, 7, apps_));
-  EXPECT_EQ("Sample 0x0/0x377 [Basic 0x0/0x137 all=1] [Interim 0x0/0x137 all=1]\n"
+  EXPECT_EQ("Retail 0x0/0x377 [Brews 0x0/0x137 all=1] [Interim 0x0/0x137 all=1]\n"
             "Demo 0x0/0x100 [Main 0x0/0x111 all=1]\n",
             describe(apps_));
   SecDbNode* one = nullptr;
-  ASSERT_EQ(0, secLoadUserAppDbAccess(c_, 7, "ann", "Sample", &one));
+  ASSERT_EQ(0, secLoadUserAppDbAccess(c_, 7, "ann", "Retail", &one));
   SecAppNode holder{};
   holder.databases = one;
-  EXPECT_EQ(" 0x0/0x0 [Basic 0x117/0x137 all=0] [Interim 0x137/0x137 all=0]\n", describe(&holder));
+  EXPECT_EQ(" 0x0/0x0 [Brews 0x117/0x137 all=0] [Interim 0x137/0x137 all=0]\n", describe(&holder));
   secFreeDbList(one);
 }
 
@@ -110,7 +110,7 @@ TEST_F(SecAccess, StoresSendOnlyWhatTheConsoleUserAdministers) {
   loadAnn();
   ASSERT_EQ(0, secStoreUserAppAccess(c_, 7, "ann", apps_));
   ASSERT_EQ(1u, server().sentApps.size()) << "Demo needs the console user's 0x0200";
-  EXPECT_STREQ("Sample", server().sentApps[0].application);
+  EXPECT_STREQ("Retail", server().sentApps[0].application);
   EXPECT_STREQ("ann", server().sentApps[0].user);
   EXPECT_EQ(0x0100, server().sentApps[0].access);
   EXPECT_EQ(0, server().sentApps[0].maxAccess);
@@ -119,12 +119,12 @@ TEST_F(SecAccess, StoresSendOnlyWhatTheConsoleUserAdministers) {
   Strings sent;
   for (const QORDBACCESS& r : server().sentDbs)
     sent.push_back(std::string(r.application) + "/" + r.database + " " + hex(r.access) + " '" + r.filter + "'");
-  EXPECT_EQ(Strings({"Sample/Basic 0x117 ''", "Sample/Interim 0x137 ''"}), sent)
+  EXPECT_EQ(Strings({"Retail/Brews 0x117 ''", "Retail/Interim 0x137 ''"}), sent)
       << "Demo/Main needs the console user's 0x0020";
 
-  // Interim (0x0137) holds 0x0004 but gets no list; Basic's goes out.
+  // Interim (0x0137) holds 0x0004 but gets no list; Brews's goes out.
   ASSERT_EQ(0, secStoreUserCalcLists(c_, 7, "ann", apps_));
-  EXPECT_EQ(Strings{"Sample/Basic 0: CalcAll Rollup"}, server().sentCalcLists);
+  EXPECT_EQ(Strings{"Retail/Brews 0: CalcAll Rollup"}, server().sentCalcLists);
 }
 
 TEST_F(SecAccess, EmptyListsAndHeldBackEntries) {
@@ -157,23 +157,23 @@ TEST_F(SecAccess, EmptyListsAndHeldBackEntries) {
       {"one application's databases go out only where the console user holds 0x0020",
        [](const SecClient& c) {
          SecDbNode dbs[2] = {};
-         strcpy(dbs[0].name, "Basic");
+         strcpy(dbs[0].name, "Brews");
          dbs[0].maxAccess = 0x0137;
          dbs[0].access = 0x0111;
          dbs[0].next = &dbs[1];
          strcpy(dbs[1].name, "Interim");
          dbs[1].maxAccess = 0x0117;
          dbs[1].access = 0x0137;
-         return secStoreAppDbAccess(c, 7, "ann", "Sample", nullptr, dbs);
+         return secStoreAppDbAccess(c, 7, "ann", "Retail", nullptr, dbs);
        },
        [] {
          ASSERT_EQ(1u, server().sentDbs.size());
-         EXPECT_STREQ("Basic", server().sentDbs[0].database);
-         EXPECT_STREQ("Sample", server().sentDbs[0].application);
+         EXPECT_STREQ("Brews", server().sentDbs[0].database);
+         EXPECT_STREQ("Retail", server().sentDbs[0].application);
        }},
       {"an empty calc list sends count 0 and no array",
-       [](const SecClient& c) { return secStoreCalcList(c, 7, "ann", "Sample", "Basic", 1, nullptr); },
-       [] { EXPECT_EQ(Strings{"Sample/Basic 1:"}, server().sentCalcLists); }},
+       [](const SecClient& c) { return secStoreCalcList(c, 7, "ann", "Retail", "Brews", 1, nullptr); },
+       [] { EXPECT_EQ(Strings{"Retail/Brews 1:"}, server().sentCalcLists); }},
       {"a member name too long for its slot is refused, not cut",
        [](const SecClient& c) {
          SecNameNode node{const_cast<char*>("A-name-of-thirty-one-characters"), nullptr};
@@ -264,9 +264,9 @@ TEST_F(SecAccess, StoreRefusalsReturnTheServersStatus) {
 TEST_F(SecAccess, NamesThatFillTheirReplyFieldsAreCutAtTheFieldAndTerminated) {
   secfake::Server& s = server();
   s.apps = {"NineChars"};  // 9 bytes: the reply's field holds no terminator
-  s.dbs = {{"NineChars", "Basic"}};
+  s.dbs = {{"NineChars", "Brews"}};
   s.appGrant["ann"] = {{"NineChars", 0x0100}};
-  s.filter["ann"][{"NineChars", "Basic"}] = "A-filter-name-of-31-characters!";
+  s.filter["ann"][{"NineChars", "Brews"}] = "A-filter-name-of-31-characters!";
   ASSERT_EQ(0, secLoadUserAppAccess(c_, 7, "ann", &apps_));
   ASSERT_EQ(0, secLoadUserDbAccess(c_, 7, "ann", apps_));
   ASSERT_NE(nullptr, apps_);

@@ -31,7 +31,7 @@ SecAppNode* richApp(const char* name) {
   SecAppNode* app = secNewAppNode(name);
   app->access = SEC_APP_BY_DATABASE;
   app->maxAccess = SEC_APP_FULL;
-  SecDbNode* db = secNewDbNode("Basic");
+  SecDbNode* db = secNewDbNode("Brews");
   db->access = SEC_DB_CALC;
   db->hasFilter = 1;
   strcpy(db->filter, "Region");
@@ -71,11 +71,11 @@ TEST(SecLists, RemovingHeadMiddleTailOrAStrangerKeepsTheRestLinked) {
 }
 
 TEST(SecLists, RemovingDatabaseAndCalcNodesFreesWhatTheyOwn) {
-  SecAppNode* app = richApp("Sample");
-  SecDbNode* basic = app->databases;
-  EXPECT_EQ(0, secRemoveCalcNode(&basic->calcs, basic->calcs->next));
-  EXPECT_EQ(Names{"CalcAll"}, namesOf(basic->calcs));
-  EXPECT_EQ(0, secRemoveDbNode(&app->databases, basic));
+  SecAppNode* app = richApp("Retail");
+  SecDbNode* brews = app->databases;
+  EXPECT_EQ(0, secRemoveCalcNode(&brews->calcs, brews->calcs->next));
+  EXPECT_EQ(Names{"CalcAll"}, namesOf(brews->calcs));
+  EXPECT_EQ(0, secRemoveDbNode(&app->databases, brews));
   EXPECT_EQ(Names{"Interim"}, namesOf(app->databases));
   EXPECT_EQ(0, secRemoveDbNode(&app->databases, app->databases));
   EXPECT_EQ(nullptr, app->databases);
@@ -83,8 +83,8 @@ TEST(SecLists, RemovingDatabaseAndCalcNodesFreesWhatTheyOwn) {
 }
 
 TEST(SecLists, FindsIgnoreCaseByTheOneRuleAndTakeTheFirstOfEqualNames) {
-  SecAppNode* list = appList({"Sample", "Demo", "\x82\x60pp", "DEMO"});  // full-width A
-  secAppendDbNode(&list->databases, secNewDbNode("Basic"));
+  SecAppNode* list = appList({"Retail", "Demo", "\x82\x60pp", "DEMO"});  // full-width A
+  secAppendDbNode(&list->databases, secNewDbNode("Brews"));
   struct Row {
     const char* what;
     const char* app;
@@ -92,13 +92,13 @@ TEST(SecLists, FindsIgnoreCaseByTheOneRuleAndTakeTheFirstOfEqualNames) {
     const char* foundApp;  // null: none
     bool foundDb;
   } rows[] = {
-      {"exact", "Sample", "Basic", "Sample", true},
-      {"other case", "sAMPLE", "bASIC", "Sample", true},
+      {"exact", "Retail", "Brews", "Retail", true},
+      {"other case", "rETAIL", "bREWS", "Retail", true},
       {"full-width letters fold too", "\x82\x81PP", nullptr, "\x82\x60pp", false},
       {"first of two equal names", "demo", nullptr, "Demo", false},
-      {"an application not in the list finds no database", "Nowhere", "Basic", nullptr, false},
-      {"a database not under the application", "Demo", "Basic", "Demo", false},
-      {"a prefix is no match", "Sampl", nullptr, nullptr, false},
+      {"an application not in the list finds no database", "Nowhere", "Brews", nullptr, false},
+      {"a database not under the application", "Demo", "Brews", "Demo", false},
+      {"a prefix is no match", "Retai", nullptr, nullptr, false},
       {"null name", nullptr, nullptr, nullptr, false},
   };
   for (const Row& row : rows) {
@@ -111,7 +111,7 @@ TEST(SecLists, FindsIgnoreCaseByTheOneRuleAndTakeTheFirstOfEqualNames) {
     EXPECT_EQ(row.foundDb, secFindAppDbNode(list, row.app, row.db) != nullptr) << row.what;
     // The hashed indexes' key agrees with the finds.
     if (row.app) {
-      EXPECT_EQ(row.foundApp != nullptr, secNameKey(row.app) == secNameKey(row.foundApp ? row.foundApp : "Sample"))
+      EXPECT_EQ(row.foundApp != nullptr, secNameKey(row.app) == secNameKey(row.foundApp ? row.foundApp : "Retail"))
           << row.what;
     }
   }
@@ -127,28 +127,28 @@ TEST(SecLists, FindsIgnoreCaseByTheOneRuleAndTakeTheFirstOfEqualNames) {
 }
 
 TEST(SecLists, DeepCopiesShareNothingWithTheirSource) {
-  SecAppNode* source = richApp("Sample");
+  SecAppNode* source = richApp("Retail");
   secAppendAppNode(&source, richApp("Demo"));
   struct Row {
     const char* what;
     Names target;
     Names expected;
   } rows[] = {
-      {"onto an empty target", {}, {"Sample", "Demo"}},
-      {"onto a non-empty target: appended", {"First"}, {"First", "Sample", "Demo"}},
+      {"onto an empty target", {}, {"Retail", "Demo"}},
+      {"onto a non-empty target: appended", {"First"}, {"First", "Retail", "Demo"}},
   };
   for (const Row& row : rows) {
     SecAppNode* target = appList(row.target);
     secCopyAppList(&target, source);
     EXPECT_EQ(row.expected, namesOf(target)) << row.what;
-    SecAppNode* copy = secFindAppNode(target, "Sample");
+    SecAppNode* copy = secFindAppNode(target, "Retail");
     ASSERT_NE(nullptr, copy);
     EXPECT_NE(source, copy);
     EXPECT_EQ(SEC_APP_FULL, copy->maxAccess);
     ASSERT_NE(nullptr, copy->databases);
     EXPECT_NE(source->databases, copy->databases) << row.what;
     EXPECT_NE(source->databases->calcs, copy->databases->calcs) << row.what;
-    EXPECT_EQ(Names({"Basic", "Interim"}), namesOf(copy->databases));
+    EXPECT_EQ(Names({"Brews", "Interim"}), namesOf(copy->databases));
     EXPECT_EQ(Names({"CalcAll", "Rollup"}), namesOf(copy->databases->calcs));
     EXPECT_STREQ("Region", copy->databases->filter);
     EXPECT_EQ(SEC_DB_CALC, copy->databases->access);
@@ -176,15 +176,15 @@ TEST(SecLists, ANodeThatCannotBeAllocatedIsLeftOut) {
   SecAllocFn previous = secSetAllocHook([](size_t size) -> void* {
     return ++allocations == failAt ? nullptr : malloc(size);
   });
-  SecAppNode* source = richApp("Sample");  // app, 2 databases, 2 calc nodes
+  SecAppNode* source = richApp("Retail");  // app, 2 databases, 2 calc nodes
   struct Row {
     const char* what;
     int failAt;  // allocation of the copy that fails
     Names apps, dbs, calcs;
   } rows[] = {
       {"the application copy", 1, {}, {}, {}},
-      {"the first database copy", 2, {"Sample"}, {"Interim"}, {}},
-      {"a calc node", 3, {"Sample"}, {"Basic", "Interim"}, {"Rollup"}},
+      {"the first database copy", 2, {"Retail"}, {"Interim"}, {}},
+      {"a calc node", 3, {"Retail"}, {"Brews", "Interim"}, {"Rollup"}},
   };
   for (const Row& row : rows) {
     allocations = 0;
@@ -210,7 +210,7 @@ TEST(SecLists, NamesFromReplyFieldsStayInTheirFieldAndAreTerminated) {
     size_t width, size;
     const char* expected;
   } rows[] = {
-      {"terminated within the field", "Sample\0xx", 9, 9, "Sample"},
+      {"terminated within the field", "Retail\0xx", 9, 9, "Retail"},
       {"no terminator: cut at the field", "ABCDEFGHIJKL", 9, 10, "ABCDEFGHI"},
       {"no terminator, smaller buffer: one byte kept for it", "ABCDEFGHI", 9, 9, "ABCDEFGH"},
       {"a double-byte character is never cut", "ABCDEFG\x83\x41", 9, 9, "ABCDEFG"},

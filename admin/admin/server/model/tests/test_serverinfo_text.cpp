@@ -164,15 +164,15 @@ TEST(ServerInfoText, SystemConfigurationAndValuesBounded) {
 TEST(ServerInfoText, StatusRowsAndTexts) {
   QORDBSTATUSENTRY list[2];
   memset(list, 0, sizeof list);
-  memcpy(list[0].application, "Sample", 7);
-  memcpy(list[0].database, "Basic", 6);
+  memcpy(list[0].application, "Retail", 7);
+  memcpy(list[0].database, "Brews", 6);
   list[0].applicationStatus = 2, list[0].databaseStatus = 4;
   memset(list[1].application, 'A', 9);  // no terminator: the database's field follows
   memset(list[1].database, 'D', 9);
   list[1].databaseStatus = QOR_DBSTATUS_NONE;
   std::vector<AdmSIStatusRow> rows = admSIReadDatabaseStatus(list, 2);
   ASSERT_EQ(2u, rows.size());
-  EXPECT_EQ("Sample/Basic/2/4", rows[0].application + "/" + rows[0].database + "/" +
+  EXPECT_EQ("Retail/Brews/2/4", rows[0].application + "/" + rows[0].database + "/" +
                                     std::to_string(rows[0].applicationStatus) + "/" +
                                     std::to_string(rows[0].databaseStatus));
   EXPECT_EQ("AAAAAAAAA", rows[1].application);

@@ -33,8 +33,8 @@ QORSTS QORAPI GetDbAccess(QORHCTX, const char*, const char*, const char*, uint16
   auto* records = static_cast<QORDBACCESS*>(calloc(kPrincipals, sizeof(QORDBACCESS)));
   for (int i = 0; records && i < kPrincipals; ++i) {
     nameOf(records[i].user, sizeof records[i].user, i, false);
-    strcpy(records[i].application, "Sample");
-    strcpy(records[i].database, "Basic");
+    strcpy(records[i].application, "Retail");
+    strcpy(records[i].database, "Brews");
     records[i].access = i % 3 ? 0x0111 : 0x0117;
     if (i % 7 == 0) strcpy(records[i].filter, "East");
   }
@@ -47,7 +47,7 @@ QORSTS QORAPI GetAppAccess(QORHCTX, const char*, const char*, uint16_t* count, Q
   for (int i = 0; records && i < kPrincipals; ++i) {
     const int who = kPrincipals - 1 - i;
     nameOf(records[i].user, sizeof records[i].user, who, true);
-    strcpy(records[i].application, "Sample");
+    strcpy(records[i].application, "Retail");
     records[i].access = who % 10 ? 0x0100 : 0x0377;
   }
   *list = records;
@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
   for (int run = 0; run < kRuns; ++run) {
     SecDialogState* state = secNewDialogState(SEC_MODE_DB_ACCESS, &connection);
     if (!state) break;
-    strcpy(state->application, "Sample");
-    strcpy(state->database, "Basic");
+    strcpy(state->application, "Retail");
+    strcpy(state->database, "Brews");
     g_sentCount = 0;
     LARGE_INTEGER start = now();
     HWND dlg = CreateDialogParamA(g_hSecurityLib, QUILLANE_DLG_DBACCESS, nullptr, secDbAccessDlgProc,

@@ -29,29 +29,29 @@ user cy 0 cy-pw
 user dan 0 dan-pw
 user eve 0 eve-pw
 group staff 0 amy
-app Sample
-db Sample Basic
-db Sample Other
-filter Sample Basic East 0x0111 "East"
-filter Sample Basic West 0x0113 "West"
-filter Sample Other Jan 0x0111 "Jan"
-appaccess keeper Sample 0x0100
-dbaccess keeper Sample Basic 0x0137
-appaccess amy Sample 0x0100
-appaccess Bob Sample 0x0377
-appaccess cy Sample 0x0100
-appaccess eve Sample 0x0100
-appaccess staff Sample 0x0100
-dbaccess amy Sample Basic 0x0117
-dbaccess Bob Sample Basic 0x0111 East
-dbaccess cy Sample Basic 0x0111 East
-dbaccess cy Sample Other 0x0113 Jan
-dbaccess dan Sample Basic 0x0111 West
-dbaccess eve Sample Basic 0x0111 Gone
-calclist amy Sample Basic 0 Rollup
-object Sample Basic 0x2 CalcAll CALC ALL;
-object Sample Basic 0x2 Rollup CALC DIM(Year);
-object Sample Basic 0x2 Clear CLEARBLOCK UPPER;
+app Retail
+db Retail Brews
+db Retail Other
+filter Retail Brews East 0x0111 "East"
+filter Retail Brews West 0x0113 "West"
+filter Retail Other Jan 0x0111 "Jan"
+appaccess keeper Retail 0x0100
+dbaccess keeper Retail Brews 0x0137
+appaccess amy Retail 0x0100
+appaccess Bob Retail 0x0377
+appaccess cy Retail 0x0100
+appaccess eve Retail 0x0100
+appaccess staff Retail 0x0100
+dbaccess amy Retail Brews 0x0117
+dbaccess Bob Retail Brews 0x0111 East
+dbaccess cy Retail Brews 0x0111 East
+dbaccess cy Retail Other 0x0113 Jan
+dbaccess dan Retail Brews 0x0111 West
+dbaccess eve Retail Brews 0x0111 Gone
+calclist amy Retail Brews 0 Rollup
+object Retail Brews 0x2 CalcAll CALC ALL;
+object Retail Brews 0x2 Rollup CALC DIM(Year);
+object Retail Brews 0x2 Clear CLEARBLOCK UPPER;
 )";
 
 // What the dialogs sent, seen through the console's call table.
@@ -153,7 +153,7 @@ class AccessDialogs : public ConsoleOnStore {
     SecDialogState* s = secNewDialogState(mode, connection);
     states_.push_back(s);
     strcpy(s->name, name);
-    strcpy(s->application, "Sample");
+    strcpy(s->application, "Retail");
     strcpy(s->database, database);
     return s;
   }
@@ -231,7 +231,7 @@ class AccessDialogs : public ConsoleOnStore {
     uint16_t count = 0;
     QORDBACCESS* list = nullptr;
     std::string out = "(unreadable)";
-    if (g_real.QorGetDatabaseAccess(adminContext(), principal, "Sample", database, &count, &list) == 0 && count == 1) {
+    if (g_real.QorGetDatabaseAccess(adminContext(), principal, "Retail", database, &count, &list) == 0 && count == 1) {
       char text[64];
       snprintf(text, sizeof text, "0x%04X %s", list[0].access, list[0].filter[0] ? list[0].filter : "-");
       out = text;
@@ -243,19 +243,19 @@ class AccessDialogs : public ConsoleOnStore {
     Quiet quiet;
     uint16_t count = 0, level = 0xEEEE;
     QORAPPACCESS* list = nullptr;
-    if (g_real.QorGetApplicationAccess(adminContext(), principal, "Sample", &count, &list) == 0 && count == 1)
+    if (g_real.QorGetApplicationAccess(adminContext(), principal, "Retail", &count, &list) == 0 && count == 1)
       level = list[0].access;
     if (list) lib().free(g_hApiInstance, list);
     return level;
   }
-  // "all" or the granted scripts of a principal on Sample Basic.
+  // "all" or the granted scripts of a principal on Retail Brews.
   std::string calcs(const char* principal) {
     Quiet quiet;
     uint8_t all = 0;
     uint16_t count = 0;
     QORCALCNAME* list = nullptr;
     std::string out = "(unreadable)";
-    if (g_real.QorGetCalcList(adminContext(), principal, "Sample", "Basic", &all, &count, &list) == 0) {
+    if (g_real.QorGetCalcList(adminContext(), principal, "Retail", "Brews", &all, &count, &list) == 0) {
       out = all ? "all" : "";
       for (uint16_t i = 0; i < count; ++i) out += (out.empty() ? "" : " ") + std::string(list[i].name);
     }
@@ -297,7 +297,7 @@ class AccessDialogs : public ConsoleOnStore {
 
 // ----- The two routes -----
 
-// From the user editor: a level, a filter and a calc-script list set for cy on Sample Basic
+// From the user editor: a level, a filter and a calc-script list set for cy on Retail Brews
 // reach the server when the editor's OK stores them.
 TEST_F(AccessDialogs, TheEditorRouteStoresLevelFilterAndCalcScripts) {
   AdmConnection* me = as("admin", "sup3r-secret");
@@ -306,10 +306,10 @@ TEST_F(AccessDialogs, TheEditorRouteStoresLevelFilterAndCalcScripts) {
   std::string shown;
   const INT_PTR result = run(QUILLANE_DLG_EDITUSER, secEditUserDlgProc, s, [&](HWND editor) {
     watcher.Then(answer([&](HWND apps) {
-      select(apps, IDC_UA_LIST, "Sample");
+      select(apps, IDC_UA_LIST, "Retail");
       shown = controls(apps, IDC_UA_DATABASES, IDC_UA_FULL);
       watcher.Then(answer([&](HWND dbs) {
-        select(dbs, IDC_DA_LIST, "Basic");
+        select(dbs, IDC_DA_LIST, "Brews");
         click(dbs, IDC_DA_CALC);
         if (IsDlgButtonChecked(dbs, IDC_DA_HASFILTER) != BST_CHECKED) click(dbs, IDC_DA_HASFILTER, false);
         chooseFilter(dbs, "West");
@@ -325,14 +325,14 @@ TEST_F(AccessDialogs, TheEditorRouteStoresLevelFilterAndCalcScripts) {
   }, watcher);
   EXPECT_EQ(1, result);
   EXPECT_EQ("++++ 106", shown);
-  EXPECT_EQ("0x0117 West", dbRecord("cy", "Basic"));
+  EXPECT_EQ("0x0117 West", dbRecord("cy", "Brews"));
   EXPECT_EQ("Rollup", calcs("cy"));
   EXPECT_EQ("0x0113 Jan", dbRecord("cy", "Other"));
   EXPECT_EQ(Strings{}, serverMessages());
 }
 
-// From the access of every principal to Sample: cy's databases stored at once by the user
-// database dialog, dan given access to the application; then from the access to Sample Basic
+// From the access of every principal to Retail: cy's databases stored at once by the user
+// database dialog, dan given access to the application; then from the access to Retail Brews
 // a level, a filter and a calc-script list for dan.
 TEST_F(AccessDialogs, TheApplicationAndDatabaseRouteStoresLevelFilterAndCalcScripts) {
   AdmConnection* me = as("admin", "sup3r-secret");
@@ -358,7 +358,7 @@ TEST_F(AccessDialogs, TheApplicationAndDatabaseRouteStoresLevelFilterAndCalcScri
   EXPECT_EQ(0x0100, appLevel("dan"));
   EXPECT_EQ(0x0100, appLevel("cy"));
 
-  SecDialogState* d = state(SEC_MODE_DB_ACCESS, me, "", "Basic");
+  SecDialogState* d = state(SEC_MODE_DB_ACCESS, me, "", "Brews");
   result = run(QUILLANE_DLG_DBACCESS, secDbAccessDlgProc, d, [&](HWND dlg) {
     select(dlg, IDC_DA_LIST, "dan");
     click(dlg, IDC_DA_CALC);
@@ -368,7 +368,7 @@ TEST_F(AccessDialogs, TheApplicationAndDatabaseRouteStoresLevelFilterAndCalcScri
     press(dlg, IDOK);
   }, watcher);
   EXPECT_EQ(1, result);
-  EXPECT_EQ("0x0117 East", dbRecord("dan", "Basic"));
+  EXPECT_EQ("0x0117 East", dbRecord("dan", "Brews"));
   EXPECT_EQ("Clear", calcs("dan"));
   EXPECT_EQ(Strings{}, serverMessages());
 }
@@ -385,11 +385,11 @@ TEST_F(AccessDialogs, CancelAtEachLevelLeavesTheListsAsTheyWere) {
     qortest::DialogWatcher watcher;
     std::string afterInner;
     const INT_PTR result = run(QUILLANE_DLG_USERAPPACCESS, secUserAppAccessDlgProc, s, [&](HWND apps) {
-      select(apps, IDC_UA_LIST, "Sample");
+      select(apps, IDC_UA_LIST, "Retail");
       watcher.Then(answer([&](HWND dbs) {
         select(dbs, IDC_DA_LIST, "Other");
         click(dbs, IDC_DA_DESIGN);
-        select(dbs, IDC_DA_LIST, "Basic");
+        select(dbs, IDC_DA_LIST, "Brews");
         click(dbs, IDC_DA_CALC);
         chooseFilter(dbs, "West");
         watcher.Then(answer(grant({"Clear"})));
@@ -419,7 +419,7 @@ struct RuleCase {
   const char* controls;  // 105 to 113 enabled, then the checked radio
 };
 
-// Sample Basic as the server holds it: Bob has full application rights, admin is the
+// Retail Brews as the server holds it: Bob has full application rights, admin is the
 // supervisor, dan has no application access, eve's filter was deleted, amy calculates.
 const RuleCase kRules[] = {
     {"Bob", "--------- 107"},    // locked by application level 0x0200
@@ -437,7 +437,7 @@ class DatabaseRules : public AccessDialogs, public ::testing::WithParamInterface
 TEST_P(DatabaseRules, LockWhatMayNotChangeAndKeepWhatDidNot) {
   g_upperCaseNames = GetParam();
   AdmConnection* me = as("admin", "sup3r-secret");
-  SecDialogState* s = state(SEC_MODE_DB_ACCESS, me, "", "Basic");
+  SecDialogState* s = state(SEC_MODE_DB_ACCESS, me, "", "Brews");
   qortest::DialogWatcher watcher;
   const INT_PTR result = run(QUILLANE_DLG_DBACCESS, secDbAccessDlgProc, s, [&](HWND dlg) {
     for (const RuleCase& r : kRules) {
@@ -448,11 +448,11 @@ TEST_P(DatabaseRules, LockWhatMayNotChangeAndKeepWhatDidNot) {
     press(dlg, IDOK);
   }, watcher);
   EXPECT_EQ(1, result);
-  EXPECT_EQ("0x0111 East", dbRecord("Bob", "Basic"));
-  EXPECT_EQ("0x0111 West", dbRecord("dan", "Basic"));
-  EXPECT_EQ("0x0111 East", dbRecord("cy", "Basic"));
-  EXPECT_EQ("0x0117 -", dbRecord("amy", "Basic"));
-  EXPECT_EQ("0x0111 -", dbRecord("eve", "Basic"));
+  EXPECT_EQ("0x0111 East", dbRecord("Bob", "Brews"));
+  EXPECT_EQ("0x0111 West", dbRecord("dan", "Brews"));
+  EXPECT_EQ("0x0111 East", dbRecord("cy", "Brews"));
+  EXPECT_EQ("0x0117 -", dbRecord("amy", "Brews"));
+  EXPECT_EQ("0x0111 -", dbRecord("eve", "Brews"));
   EXPECT_EQ("Rollup", calcs("amy"));
   EXPECT_EQ(Strings{}, serverMessages());
 }
@@ -487,7 +487,7 @@ TEST_F(AccessDialogs, TheSupervisorsApplicationRecordGoesBackUnchanged) {
 // A calc-script list chosen for amy, then her level lowered to read: no list is sent.
 TEST_F(AccessDialogs, LeavingCalculationSendsNoCalcScripts) {
   AdmConnection* me = as("admin", "sup3r-secret");
-  SecDialogState* s = state(SEC_MODE_DB_ACCESS, me, "", "Basic");
+  SecDialogState* s = state(SEC_MODE_DB_ACCESS, me, "", "Brews");
   qortest::DialogWatcher watcher;
   const INT_PTR result = run(QUILLANE_DLG_DBACCESS, secDbAccessDlgProc, s, [&](HWND dlg) {
     select(dlg, IDC_DA_LIST, "amy");
@@ -501,10 +501,10 @@ TEST_F(AccessDialogs, LeavingCalculationSendsNoCalcScripts) {
   }, watcher);
   EXPECT_EQ(1, result);
   EXPECT_EQ(0, g_sent.calcCalls);
-  EXPECT_EQ("0x0111 -", dbRecord("amy", "Basic"));
+  EXPECT_EQ("0x0111 -", dbRecord("amy", "Brews"));
 }
 
-// keeper administers Sample Basic only: browsing Sample Other shows cy's level and filter
+// keeper administers Retail Brews only: browsing Retail Other shows cy's level and filter
 // without letting them change, and the editor's store leaves them as they were.
 TEST_F(AccessDialogs, BrowsingDatabasesWithoutRightsKeepsTheirLevelsAndFilters) {
   AdmConnection* me = as("keeper", "keeper-pw");
@@ -513,11 +513,11 @@ TEST_F(AccessDialogs, BrowsingDatabasesWithoutRightsKeepsTheirLevelsAndFilters) 
   std::string other, adopted;
   const INT_PTR result = run(QUILLANE_DLG_EDITUSER, secEditUserDlgProc, s, [&](HWND editor) {
     watcher.Then(answer([&](HWND apps) {
-      select(apps, IDC_UA_LIST, "Sample");
+      select(apps, IDC_UA_LIST, "Retail");
       watcher.Then(answer([&](HWND dbs) {
         select(dbs, IDC_DA_LIST, "Other");
         other = controls(dbs, IDC_DA_NONE, IDC_DA_FILTER);
-        select(dbs, IDC_DA_LIST, "Basic");
+        select(dbs, IDC_DA_LIST, "Brews");
         click(dbs, IDC_DA_WRITE);
         select(dbs, IDC_DA_LIST, "Other");
         press(dbs, IDOK);
@@ -532,7 +532,7 @@ TEST_F(AccessDialogs, BrowsingDatabasesWithoutRightsKeepsTheirLevelsAndFilters) 
   EXPECT_EQ(1, result);
   EXPECT_EQ("--------- 108", other);
   EXPECT_NE(std::string::npos, adopted.find("(Other 0113 0000 0113 1:Jan")) << adopted;
-  EXPECT_EQ("0x0113 East", dbRecord("cy", "Basic"));
+  EXPECT_EQ("0x0113 East", dbRecord("cy", "Brews"));
   EXPECT_EQ("0x0113 Jan", dbRecord("cy", "Other"));
   EXPECT_EQ(Strings{}, serverMessages());
 }
@@ -563,7 +563,7 @@ TEST_P(Refusals, KeepTheDialogOpenWithItsEdits) {
   qortest::DialogWatcher watcher;
   bool stayed = false;
   std::string kept;
-  // cy on Sample Basic: calculation with Clear; the user dialog reaches it through cy's row.
+  // cy on Retail Brews: calculation with Clear; the user dialog reaches it through cy's row.
   auto editDatabase = [&](HWND dbs, const char* list) {
     select(dbs, IDC_DA_LIST, list);
     click(dbs, IDC_DA_CALC);
@@ -591,12 +591,12 @@ TEST_P(Refusals, KeepTheDialogOpenWithItsEdits) {
     EXPECT_EQ("-+++ 107", kept);
     EXPECT_EQ(0x0377, appLevel("dan"));
   } else if (c.dialog == 1) {
-    result = run(QUILLANE_DLG_DBACCESS, secDbAccessDlgProc, state(SEC_MODE_DB_ACCESS, me, "", "Basic"),
+    result = run(QUILLANE_DLG_DBACCESS, secDbAccessDlgProc, state(SEC_MODE_DB_ACCESS, me, "", "Brews"),
                  [&](HWND dlg) { editDatabase(dlg, "cy"); }, watcher);
   } else {
     result = run(QUILLANE_DLG_APPACCESS, secAppAccessDlgProc, state(SEC_MODE_APP_ACCESS, me, ""), [&](HWND dlg) {
       select(dlg, IDC_UA_LIST, "cy");
-      watcher.Then(answer([&](HWND dbs) { editDatabase(dbs, "Basic"); }));
+      watcher.Then(answer([&](HWND dbs) { editDatabase(dbs, "Brews"); }));
       press(dlg, IDC_UA_DATABASES);
       press(dlg, IDCANCEL);
     }, watcher);
@@ -605,7 +605,7 @@ TEST_P(Refusals, KeepTheDialogOpenWithItsEdits) {
   EXPECT_TRUE(stayed);
   if (c.dialog != 0) {
     EXPECT_EQ("+++++++++ 109", kept);
-    EXPECT_EQ("0x0117 East", dbRecord("cy", "Basic"));
+    EXPECT_EQ("0x0117 East", dbRecord("cy", "Brews"));
     EXPECT_EQ("Clear", calcs("cy"));
   }
   EXPECT_EQ(c.dialog == 2 ? 2 : 1, result);
@@ -618,7 +618,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, Refusals, ::testing::ValuesIn(kRefusals));
 TEST_F(AccessDialogs, WithoutRecordExtrasTheDatabaseListIsReadOnly) {
   g_failExtras = true;
   AdmConnection* me = as("admin", "sup3r-secret");
-  SecDialogState* s = state(SEC_MODE_DB_ACCESS, me, "", "Basic");
+  SecDialogState* s = state(SEC_MODE_DB_ACCESS, me, "", "Brews");
   qortest::DialogWatcher watcher;
   const INT_PTR result = run(QUILLANE_DLG_DBACCESS, secDbAccessDlgProc, s, [&](HWND dlg) {
     EXPECT_EQ(nullptr, s->recordExtras);
@@ -633,11 +633,11 @@ TEST_F(AccessDialogs, WithoutRecordExtrasTheDatabaseListIsReadOnly) {
   }, watcher);
   EXPECT_EQ(1, result);
   EXPECT_EQ(0, g_sent.dbCalls);
-  EXPECT_EQ("0x0111 Gone", dbRecord("eve", "Basic"));
+  EXPECT_EQ("0x0111 Gone", dbRecord("eve", "Brews"));
 }
 
 // The pictures of the screenshot scene: from the user editor the application and database
-// access of cy, and through the harness the access of everyone to Sample and Sample Basic.
+// access of cy, and through the harness the access of everyone to Retail and Retail Brews.
 TEST_F(AccessDialogs, ThePicturesShowTheFourDialogs) {
   char dir[MAX_PATH];
   const DWORD n = GetEnvironmentVariableA("QOR_SHOT_DIR", dir, sizeof dir);
@@ -654,10 +654,10 @@ TEST_F(AccessDialogs, ThePicturesShowTheFourDialogs) {
     qortest::DialogWatcher watcher;
     run(QUILLANE_DLG_EDITUSER, secEditUserDlgProc, state(SEC_MODE_EDIT_USER, me, "cy"), [&](HWND editor) {
       watcher.Then(answer([&](HWND apps) {
-        select(apps, IDC_UA_LIST, "Sample");
+        select(apps, IDC_UA_LIST, "Retail");
         save(apps, "userappaccess.bmp");
         watcher.Then(answer([&](HWND dbs) {
-          select(dbs, IDC_DA_LIST, "Basic");
+          select(dbs, IDC_DA_LIST, "Brews");
           save(dbs, "userdbaccess.bmp");
         }));
         press(apps, IDC_UA_DATABASES);
@@ -674,7 +674,7 @@ TEST_F(AccessDialogs, ThePicturesShowTheFourDialogs) {
   }
   {
     qortest::DialogWatcher watcher;
-    run(QUILLANE_DLG_DBACCESS, secDbAccessDlgProc, state(SEC_MODE_DB_ACCESS, me, "", "Basic"), [&](HWND dlg) {
+    run(QUILLANE_DLG_DBACCESS, secDbAccessDlgProc, state(SEC_MODE_DB_ACCESS, me, "", "Brews"), [&](HWND dlg) {
       select(dlg, IDC_DA_LIST, "amy");
       save(dlg, "dbaccess.bmp");
     }, watcher);

@@ -30,9 +30,9 @@ user ina 0 ina-pw inactive
 user ivo 0 ivo-pw inactive
 user iris 0 iris-pw inactive
 user boss 0xFFFF boss-pw inactive
-app Sample
-db Sample Basic
-outline Sample Basic Basic
+app Retail
+db Retail Brews
+outline Retail Brews Brews
 dim Year time dense
 .Qtr1
 ..Jan
@@ -40,26 +40,26 @@ dim Year time dense
 .Qtr2
 dim Market standard sparse
 .East
-..NY
+..NR
 .West
 end
-cell Sample Basic 1 I Jan NY
-cell Sample Basic 4 C Qtr2 East
-object Sample Basic 0x800 Data Jan NY 10\nJan West 30\nQtr2 East 40\n
-db Sample Other
+cell Retail Brews 1 I Jan NR
+cell Retail Brews 4 C Qtr2 East
+object Retail Brews 0x800 Data Jan NR 10\nJan West 30\nQtr2 East 40\n
+db Retail Other
 app Second
 db Second Main
 db Second Spare
-loadstate Sample Other 0
-appaccess keeper Sample 0x0377
+loadstate Retail Other 0
+appaccess keeper Retail 0x0377
 appaccess keeper Second 0x0100
 dbaccess keeper Second Main 0x0137
 dbaccess keeper Second Spare 0x0117
-appaccess pat Sample 0x0100
-dbaccess pat Sample Basic 0x0111
-filter Sample Basic East 0x0111 @IDESCENDANTS(East)
-object Sample Basic 0x2 Rollup CLEARBLOCK UPPER;
-object Sample Basic 0x2 CalcAll CLEARBLOCK NONINPUT;
+appaccess pat Retail 0x0100
+dbaccess pat Retail Brews 0x0111
+filter Retail Brews East 0x0111 @IDESCENDANTS(East)
+object Retail Brews 0x2 Rollup CLEARBLOCK UPPER;
+object Retail Brews 0x2 CalcAll CLEARBLOCK NONINPUT;
 server BETA
 user admin 0xFFFF sup3r-secret
 user pat 0 pat-pw
@@ -80,7 +80,7 @@ Outcome opens(DLGPROC proc) { return Outcome{proc, 0}; }
 Outcome says(int message) { return Outcome{nullptr, message}; }
 
 // The active window a command finds.
-enum Where { kServerLevel, kSampleApp, kSecondApp, kSampleBasic, kSampleOther, kSecondMain, kSecondSpare, kLocal,
+enum Where { kServerLevel, kRetailApp, kSecondApp, kRetailBrews, kRetailOther, kSecondMain, kSecondSpare, kLocal,
              kOutlineEditor };
 
 struct Row {
@@ -141,8 +141,8 @@ class SecurityCommands : public ConsoleOnStore {
       Where where;
       const char* application;
       const char* database;
-    } selections[] = {{kSampleApp, "Sample", ""},      {kSecondApp, "Second", ""},
-                      {kSampleBasic, "Sample", "Basic"}, {kSampleOther, "Sample", "Other"},
+    } selections[] = {{kRetailApp, "Retail", ""},      {kSecondApp, "Second", ""},
+                      {kRetailBrews, "Retail", "Brews"}, {kRetailOther, "Retail", "Other"},
                       {kSecondMain, "Second", "Main"},   {kSecondSpare, "Second", "Spare"}};
     if (where == kLocal) return activate(local_);
     if (where == kOutlineEditor) return activate(outlineEditor(browser));
@@ -156,7 +156,7 @@ class SecurityCommands : public ConsoleOnStore {
       if (s.where == where) browse(browser, s.application, s.database);
   }
 
-  // An outline editor of Sample Basic on the server, as the active window; its window data
+  // An outline editor of Retail Brews on the server, as the active window; its window data
   // begins with the server's context, so that a command that took it for a browser's would
   // find the connection.
   HWND outlineEditor(HWND browser) {
@@ -165,8 +165,8 @@ class SecurityCommands : public ConsoleOnStore {
     fields.kind = ADM_KIND_OUTLINE;
     fields.onServer = 1;
     strcpy(fields.server, "ALPHA");
-    strcpy(fields.application, "Sample");
-    strcpy(fields.database, "Basic");
+    strcpy(fields.application, "Retail");
+    strcpy(fields.database, "Brews");
     outlineChild_ = OpenRecordChild(fields);
     editorData_[0] = admFolderData(browser)->context;
     SetWindowLongPtrA(outlineChild_, ADM_WL_STATE, reinterpret_cast<LONG_PTR>(editorData_));
@@ -226,27 +226,27 @@ class SecurityCommands : public ConsoleOnStore {
 TEST_F(SecurityCommands, EachCommandOpensItsDialogOnlyForThoseWhoMayUseIt) {
   const std::vector<Row> supervisor = {
       {240, kServerLevel, opens(secUserGroupDlgProc)},  {240, kLocal, opens(secUserGroupDlgProc)},
-      {241, kSampleApp, opens(secAppAccessDlgProc)},    {241, kSampleBasic, opens(secAppAccessDlgProc)},
+      {241, kRetailApp, opens(secAppAccessDlgProc)},    {241, kRetailBrews, opens(secAppAccessDlgProc)},
       {241, kServerLevel, kNothing},                    {241, kLocal, kNothing},
-      {242, kSampleBasic, opens(secDbAccessDlgProc)},   {242, kSampleApp, kNothing},
-      {243, kSecondSpare, opens(secFiltersDlgProc)},    {243, kSampleApp, kNothing},
-      {245, kSampleApp, opens(secInactiveUsersDlgProc)}, {245, kLocal, opens(secInactiveUsersDlgProc)},
-      {246, kSampleBasic, opens(secLocksDlgProc)},      {246, kSampleOther, says(IDS_SEC_DB_NOT_LOADED)},
-      {246, kSampleApp, kNothing},                      {246, kLocal, kNothing},
+      {242, kRetailBrews, opens(secDbAccessDlgProc)},   {242, kRetailApp, kNothing},
+      {243, kSecondSpare, opens(secFiltersDlgProc)},    {243, kRetailApp, kNothing},
+      {245, kRetailApp, opens(secInactiveUsersDlgProc)}, {245, kLocal, opens(secInactiveUsersDlgProc)},
+      {246, kRetailBrews, opens(secLocksDlgProc)},      {246, kRetailOther, says(IDS_SEC_DB_NOT_LOADED)},
+      {246, kRetailApp, kNothing},                      {246, kLocal, kNothing},
       {246, kOutlineEditor, kNothing},
   };
   const std::vector<Row> administrator = {
       {240, kServerLevel, opens(secUserGroupDlgProc)},
-      {241, kSampleApp, opens(secAppAccessDlgProc)},   {241, kSecondApp, says(IDS_SEC_NO_ACCESS)},
-      {242, kSampleBasic, opens(secDbAccessDlgProc)},  {242, kSecondMain, opens(secDbAccessDlgProc)},
+      {241, kRetailApp, opens(secAppAccessDlgProc)},   {241, kSecondApp, says(IDS_SEC_NO_ACCESS)},
+      {242, kRetailBrews, opens(secDbAccessDlgProc)},  {242, kSecondMain, opens(secDbAccessDlgProc)},
       {243, kSecondMain, opens(secFiltersDlgProc)},    {243, kSecondSpare, says(IDS_SEC_NO_ACCESS)},
-      {245, kServerLevel, says(IDS_SEC_NO_ACCESS)},    {246, kSampleBasic, says(IDS_SEC_NO_ACCESS)},
+      {245, kServerLevel, says(IDS_SEC_NO_ACCESS)},    {246, kRetailBrews, says(IDS_SEC_NO_ACCESS)},
       {246, kOutlineEditor, kNothing},
   };
   const std::vector<Row> plain = {
-      {240, kServerLevel, opens(secUserGroupDlgProc)}, {241, kSampleApp, says(IDS_SEC_NO_ACCESS)},
-      {242, kSampleBasic, says(IDS_SEC_NO_ACCESS)},    {243, kSampleBasic, says(IDS_SEC_NO_ACCESS)},
-      {245, kServerLevel, says(IDS_SEC_NO_ACCESS)},    {246, kSampleBasic, says(IDS_SEC_NO_ACCESS)},
+      {240, kServerLevel, opens(secUserGroupDlgProc)}, {241, kRetailApp, says(IDS_SEC_NO_ACCESS)},
+      {242, kRetailBrews, says(IDS_SEC_NO_ACCESS)},    {243, kRetailBrews, says(IDS_SEC_NO_ACCESS)},
+      {245, kServerLevel, says(IDS_SEC_NO_ACCESS)},    {246, kRetailBrews, says(IDS_SEC_NO_ACCESS)},
   };
   const struct {
     const char* user;
@@ -474,7 +474,7 @@ void type(HWND dlg, int id, const char* text) {
 
 bool checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 
-// Through Security > Database access on Sample Basic: user gets the calculate level, the
+// Through Security > Database access on Retail Brews: user gets the calculate level, the
 // filter East and the calc list {Rollup}.
 void grantThroughMenu(const char* user) {
   fromMenu(242, [&](HWND dlg, qortest::DialogWatcher& watcher) {
@@ -508,7 +508,7 @@ void grantThroughMenu(const char* user) {
   });
 }
 
-// What Security > Database access, reopened, shows of user's access to Sample Basic.
+// What Security > Database access, reopened, shows of user's access to Retail Brews.
 struct Grant {
   bool calcLevel = false;
   std::string filter;
@@ -528,13 +528,13 @@ Grant grantShown(const char* user) {
   return shown;
 }
 
-// A log-in of user with Sample Basic active.
+// A log-in of user with Retail Brews active.
 QORHCTX activeAs(const char* user, const char* password) {
   uint16_t access = 0;
   QORHCTX context = 0;
   EXPECT_EQ(0, lib().login(g_hApiInstance, "ALPHA", user, password, &access, &context)) << user;
   if (!context) return 0;
-  EXPECT_EQ(0, admServerCmdsApi().QorSetActive(context, "Sample", "Basic", &access));
+  EXPECT_EQ(0, admServerCmdsApi().QorSetActive(context, "Retail", "Brews", &access));
   return context;
 }
 
@@ -547,16 +547,16 @@ Call serverCall(const char* name) {
 void expectOnlyRollupRuns(QORHCTX user) {
   auto calcFile = serverCall<decltype(&::QorCalcFile)>("QorCalcFile");
   ASSERT_TRUE(calcFile);
-  EXPECT_NE(QOR_STS_ACCESS, calcFile(user, user, "Sample", "Basic", "Rollup", 1)) << "granted";
-  EXPECT_EQ(QOR_STS_ACCESS, calcFile(user, user, "Sample", "Basic", "CalcAll", 1)) << "not on the list";
+  EXPECT_NE(QOR_STS_ACCESS, calcFile(user, user, "Retail", "Brews", "Rollup", 1)) << "granted";
+  EXPECT_EQ(QOR_STS_ACCESS, calcFile(user, user, "Retail", "Brews", "CalcAll", 1)) << "not on the list";
 }
 
-// The cells of Sample Basic, one "column|row|value|kind" line each, in the order of the store.
-Strings basicCells() {
+// The cells of Retail Brews, one "column|row|value|kind" line each, in the order of the store.
+Strings brewsCells() {
   auto read = serverCall<decltype(&::QorTestReadCells)>("QorTestReadCells");
   char text[2048] = "";
   uint32_t needed = 0;
-  if (!read || read("ALPHA", "Sample", "Basic", text, sizeof text, &needed)) return {"damaged"};
+  if (!read || read("ALPHA", "Retail", "Brews", text, sizeof text, &needed)) return {"damaged"};
   Strings out;
   std::string all(text);
   for (size_t at = 0, end; at < all.size(); at = end + 1) {
@@ -576,7 +576,7 @@ Strings basicCells() {
 TEST_F(SecurityCommands, AGrantFromTheMenuIsWhatTheUserGets) {
   HWND browser = logIn("keeper", "keeper-pw");
   ASSERT_TRUE(browser);
-  place(browser, kSampleBasic);
+  place(browser, kRetailBrews);
   grantThroughMenu("pat");
   const Grant shown = grantShown("pat");
   EXPECT_TRUE(shown.calcLevel);
@@ -590,8 +590,8 @@ TEST_F(SecurityCommands, AGrantFromTheMenuIsWhatTheUserGets) {
 }
 
 // The whole way of a grant, all through the menus: the supervisor makes an administrator of
-// users with full access to Sample, and a user with access to Sample by database, in
-// Security > Users and groups; the administrator grants the user Sample Basic with the filter
+// users with full access to Retail, and a user with access to Retail by database, in
+// Security > Users and groups; the administrator grants the user Retail Brews with the filter
 // East and a calc list. The user logs in, runs only the listed calc script, and their load
 // writes only the cells the filter leaves writable. Each dialog, reopened, shows what was
 // stored.
@@ -603,7 +603,7 @@ TEST_F(SecurityCommands, UsersMadeAndGrantedThroughTheMenusGetExactlyTheGrant) {
     const char* name;
     const char* password;
     bool administrator;  // may administer users
-    int onSample;        // the access to Sample: IDC_UA_FULL or IDC_UA_BYDATABASE
+    int onRetail;        // the access to Retail: IDC_UA_FULL or IDC_UA_BYDATABASE
   } const made[] = {{"kay", "kay-pw-1", true, IDC_UA_FULL}, {"uma", "uma-pw-1", false, IDC_UA_BYDATABASE}};
   Strings listedAfter;
   fromMenu(240, [&](HWND dlg, qortest::DialogWatcher& watcher) {
@@ -617,10 +617,10 @@ TEST_F(SecurityCommands, UsersMadeAndGrantedThroughTheMenusGetExactlyTheGrant) {
           press(editor, IDC_EU_USERSRIGHT);
         }
         inDialog(watcher, [&](HWND apps) {
-          pick(apps, IDC_UA_LIST, "Sample");
-          ASSERT_TRUE(IsWindowEnabled(GetDlgItem(apps, u.onSample)));
-          CheckRadioButton(apps, IDC_UA_NONE, IDC_UA_FULL, u.onSample);
-          press(apps, u.onSample);
+          pick(apps, IDC_UA_LIST, "Retail");
+          ASSERT_TRUE(IsWindowEnabled(GetDlgItem(apps, u.onRetail)));
+          CheckRadioButton(apps, IDC_UA_NONE, IDC_UA_FULL, u.onRetail);
+          press(apps, u.onRetail);
           press(apps, IDOK);
         });
         press(editor, IDC_EU_APPACCESS);
@@ -634,20 +634,20 @@ TEST_F(SecurityCommands, UsersMadeAndGrantedThroughTheMenusGetExactlyTheGrant) {
   for (const NewUser& u : made)
     EXPECT_NE(listedAfter.end(), std::find(listedAfter.begin(), listedAfter.end(), u.name)) << u.name;
 
-  // The users and groups dialog reopened: each user's rights and access to Sample as made.
+  // The users and groups dialog reopened: each user's rights and access to Retail as made.
   for (const NewUser& u : made) {
     SCOPED_TRACE(u.name);
     bool byRights = false, usersRight = !u.administrator;
-    int onSample = 0;
+    int onRetail = 0;
     fromMenu(240, [&](HWND dlg, qortest::DialogWatcher& watcher) {
       pick(dlg, IDC_UG_USERS, u.name);
       inDialog(watcher, [&](HWND editor) {
         byRights = checked(editor, IDC_EU_BYRIGHTS);
         usersRight = checked(editor, IDC_EU_USERSRIGHT);
         inDialog(watcher, [&](HWND apps) {
-          pick(apps, IDC_UA_LIST, "Sample");
+          pick(apps, IDC_UA_LIST, "Retail");
           for (int id = IDC_UA_NONE; id <= IDC_UA_FULL; ++id)
-            if (checked(apps, id)) onSample = id;
+            if (checked(apps, id)) onRetail = id;
         });
         press(editor, IDC_EU_APPACCESS);
       });
@@ -655,14 +655,14 @@ TEST_F(SecurityCommands, UsersMadeAndGrantedThroughTheMenusGetExactlyTheGrant) {
     });
     EXPECT_TRUE(byRights);
     EXPECT_EQ(u.administrator, usersRight);
-    EXPECT_EQ(u.onSample, onSample);
+    EXPECT_EQ(u.onRetail, onRetail);
   }
   ASSERT_EQ(0, admLogoutConnection(admFindConnection("ALPHA", "admin"), TRUE, TRUE));
   settle();
 
   browser = logIn("kay", "kay-pw-1");
   ASSERT_TRUE(browser);
-  place(browser, kSampleBasic);
+  place(browser, kRetailBrews);
   grantThroughMenu("uma");
   const Grant shown = grantShown("uma");
   EXPECT_TRUE(shown.calcLevel);
@@ -672,18 +672,18 @@ TEST_F(SecurityCommands, UsersMadeAndGrantedThroughTheMenusGetExactlyTheGrant) {
   Quiet quiet;
   const QORHCTX uma = activeAs("uma", "uma-pw-1");
   ASSERT_TRUE(uma);
-  // The load writes Jan West; East and NY are only readable through the filter, so their
+  // The load writes Jan West; East and NR are only readable through the filter, so their
   // cells keep what they held.
-  ASSERT_EQ(Strings({"Jan|NY|1|I", "Qtr2|East|4|C"}), basicCells());
+  ASSERT_EQ(Strings({"Jan|NR|1|I", "Qtr2|East|4|C"}), brewsCells());
   auto import = serverCall<decltype(&::QorImport)>("QorImport");
   ASSERT_TRUE(import);
-  QOROBJDEF data{uma, QOR_OBJ_TXT, const_cast<char*>("Sample"), const_cast<char*>("Basic"),
+  QOROBJDEF data{uma, QOR_OBJ_TXT, const_cast<char*>("Retail"), const_cast<char*>("Brews"),
                  const_cast<char*>("Data")};
   QORMBRERR* errors = nullptr;
   EXPECT_EQ(0, import(uma, nullptr, &data, &errors, nullptr, 0));
   EXPECT_EQ(nullptr, errors) << "a cell kept by the filter is no refused record";
   if (errors) serverCall<decltype(&::QorFreeMbrErr)>("QorFreeMbrErr")(uma, errors);
-  EXPECT_EQ(Strings({"Jan|NY|1|I", "Jan|West|30|I", "Qtr2|East|4|C"}), basicCells());
+  EXPECT_EQ(Strings({"Jan|NR|1|I", "Jan|West|30|I", "Qtr2|East|4|C"}), brewsCells());
   expectOnlyRollupRuns(uma);
 }
 

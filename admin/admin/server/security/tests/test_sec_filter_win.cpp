@@ -22,12 +22,12 @@ std::string fixtureText() {
   std::string text = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-filter Sample Basic EastOnly 0x0111 "East"
-filter Sample Basic EastOnly 0x0113 @CHILDREN(Qtr1)
-filter Sample Basic Legacy 0x0117 "Sales"
-outline Sample Basic Basic
+app Retail
+db Retail Brews
+filter Retail Brews EastOnly 0x0111 "East"
+filter Retail Brews EastOnly 0x0113 @CHILDREN(Qtr1)
+filter Retail Brews Legacy 0x0117 "Sales"
+outline Retail Brews Brews
   dim Measures accounts
   .Sales uda=Big
   .Cost
@@ -46,7 +46,7 @@ end
   // Sixty different rows: two members of ten each.
   const char* const members[] = {"Sales", "Cost", "Year", "Qtr1", "Jan", "Feb", "Qtr2", "Apr", "East", "West"};
   for (int i = 1; i <= 60; ++i)
-    text += "filter Sample Basic Big " + std::string(i % 2 ? "0x0111" : "0x0113") + " \"" + members[i % 10] +
+    text += "filter Retail Brews Big " + std::string(i % 2 ? "0x0111" : "0x0113") + " \"" + members[i % 10] +
             "\", \"" + members[i / 10] + "\"\n";
   return text;
 }
@@ -131,8 +131,8 @@ class FilterEditor : public ConsoleOnStore {
   SecDialogState* state(uint32_t mode, const char* name, bool withOutline) {
     SecDialogState* s = secNewDialogState(mode, connection_);
     states_.push_back(s);
-    strcpy(s->application, "Sample");
-    strcpy(s->database, "Basic");
+    strcpy(s->application, "Retail");
+    strcpy(s->database, "Brews");
     strcpy(s->filterName, name);
     if (withOutline) {
       qortest::DialogWatcher watcher;
@@ -226,7 +226,7 @@ class FilterEditor : public ConsoleOnStore {
     uint8_t activeFlag = 0;
     uint16_t count = 0;
     SecFilterApi& api = secFilterApi();
-    if (api.QorGetFilter(context, "Sample", "Basic", name, &activeFlag, &count) != 0) return {{0, "(none)"}};
+    if (api.QorGetFilter(context, "Retail", "Brews", name, &activeFlag, &count) != 0) return {{0, "(none)"}};
     char* text = nullptr;
     uint16_t access = 0;
     while (api.QorGetFilterRow(context, &text, &access) == 0 && text) {

@@ -23,20 +23,20 @@ user amy 0 amy-pw
 user bob 0 bob-pw
 user cy 0 cy-pw
 group staff 0 bob
-app Sample
-db Sample Basic
-db Sample Other
-db Sample Empty
-filter Sample Basic East 0x0111 "East"
-filter Sample Basic West 0x0113 "West"
-filter Sample Other Jan 0x0111 "Jan"
-dbaccess amy Sample Basic 0x0111 East
-dbaccess staff Sample Basic 0x0111 East
-dbaccess cy Sample Basic 0x0111 West
-dbaccess bob Sample Other 0x0111 Jan
-object Sample Basic 0x2 CalcAll CALC ALL;
-object Sample Basic 0x2 Rollup CALC DIM(Year);
-object Sample Basic 0x2 Clear CLEARBLOCK UPPER;
+app Retail
+db Retail Brews
+db Retail Other
+db Retail Empty
+filter Retail Brews East 0x0111 "East"
+filter Retail Brews West 0x0113 "West"
+filter Retail Other Jan 0x0111 "Jan"
+dbaccess amy Retail Brews 0x0111 East
+dbaccess staff Retail Brews 0x0111 East
+dbaccess cy Retail Brews 0x0111 West
+dbaccess bob Retail Other 0x0111 Jan
+object Retail Brews 0x2 CalcAll CALC ALL;
+object Retail Brews 0x2 Rollup CALC DIM(Year);
+object Retail Brews 0x2 Clear CLEARBLOCK UPPER;
 )";
 
 class FiltersDialogs : public ConsoleOnStore {
@@ -82,7 +82,7 @@ class FiltersDialogs : public ConsoleOnStore {
   SecDialogState* state(const char* database, const char* filter) {
     SecDialogState* s = secNewDialogState(SEC_MODE_NONE, connection_);
     states_.push_back(s);
-    strcpy(s->application, "Sample");
+    strcpy(s->application, "Retail");
     strcpy(s->database, database);
     strcpy(s->filterName, filter);
     return s;
@@ -138,7 +138,7 @@ class FiltersDialogs : public ConsoleOnStore {
     SecClient& c = secConsoleClient();
     uint16_t count = 0;
     QORDBACCESS* list = nullptr;
-    if (c.QorGetDatabaseAccess(adminContext(), "", "Sample", database, &count, &list) != 0) return "(unreadable)";
+    if (c.QorGetDatabaseAccess(adminContext(), "", "Retail", database, &count, &list) != 0) return "(unreadable)";
     Strings found;
     for (uint16_t i = 0; i < count; ++i)
       if (list[i].filter[0])
@@ -155,7 +155,7 @@ class FiltersDialogs : public ConsoleOnStore {
     Quiet quiet;
     uint16_t count = 0;
     QORFILTERNAME* names = nullptr;
-    if (savedApi_.QorListFilters(adminContext(), "Sample", database, &count, &names) != 0) return "(unreadable)";
+    if (savedApi_.QorListFilters(adminContext(), "Retail", database, &count, &names) != 0) return "(unreadable)";
     Strings found;
     for (uint16_t i = 0; i < count; ++i) found.push_back(std::string(names[i].name, strnlen(names[i].name, 31)));
     if (names) lib().free(g_hApiInstance, names);
@@ -193,27 +193,27 @@ struct CopyCase {
   int answer;            // to the overwrite question; 0 when none is expected
   int notice;            // string id of a notice expected instead of a copy, 0 none
   INT_PTR result;
-  const char* basicFilters;
+  const char* brewsFilters;
   const char* otherFilters;
-  const char* basicAssignments;
+  const char* brewsAssignments;
   const char* otherAssignments;
 };
 
-const char kBasicKept[] = "amy=East cy=West staff=East";
+const char kBrewsKept[] = "amy=East cy=West staff=East";
 const char kOtherKept[] = "bob=Jan";
 
 const CopyCase kCopies[] = {
-    {"onto its own name asks first; Yes copies onto itself", "Basic", "East", IDYES, 0, 1, "East West", "Jan",
-     kBasicKept, kOtherKept},
-    {"to another database, as a new filter there", "Other", "East", 0, 0, 1, "East West", "East Jan", kBasicKept,
+    {"onto its own name asks first; Yes copies onto itself", "Brews", "East", IDYES, 0, 1, "East West", "Jan",
+     kBrewsKept, kOtherKept},
+    {"to another database, as a new filter there", "Other", "East", 0, 0, 1, "East West", "East Jan", kBrewsKept,
      kOtherKept},
-    {"a new name in the same database, with no assignment", "Basic", "South", 0, 0, 1, "East South West", "Jan",
-     kBasicKept, kOtherKept},
+    {"a new name in the same database, with no assignment", "Brews", "South", 0, 0, 1, "East South West", "Jan",
+     kBrewsKept, kOtherKept},
     {"onto an existing target in other letter case, No ends", "Other", "JAN", IDNO, 0, 2, "East West", "Jan",
-     kBasicKept, kOtherKept},
+     kBrewsKept, kOtherKept},
     {"onto an existing target in other letter case, Yes keeps its name and users", "Other", "jAn", IDYES, 0, 1,
-     "East West", "Jan", kBasicKept, kOtherKept},
-    {"an empty target names nothing", "Other", "", 0, IDS_SEC_FILTER_NO_NAME, 2, "East West", "Jan", kBasicKept,
+     "East West", "Jan", kBrewsKept, kOtherKept},
+    {"an empty target names nothing", "Other", "", 0, IDS_SEC_FILTER_NO_NAME, 2, "East West", "Jan", kBrewsKept,
      kOtherKept},
 };
 
@@ -223,13 +223,13 @@ TEST_P(CopyTable, KeepsTheAssignmentsWhereTheyWere) {
   const CopyCase& c = GetParam();
   SCOPED_TRACE(c.what);
   {
-    SecDialogState* s = state("Basic", "East");
+    SecDialogState* s = state("Brews", "East");
     qortest::DialogWatcher watcher;
     std::vector<qortest::SeenDialog> seen;
     const INT_PTR result = run(QUILLANE_DLG_COPYFILTER, secCopyFilterDlgProc, s, [&](HWND dlg) {
       EXPECT_EQ("East", admGetDlgText(dlg, IDC_CF_SOURCE));
-      EXPECT_EQ("Sample", admGetDlgText(dlg, IDC_CF_TARGET_APPLICATION)) << "the state's application first";
-      EXPECT_EQ("Basic", admGetDlgText(dlg, IDC_CF_TARGET_DATABASE));
+      EXPECT_EQ("Retail", admGetDlgText(dlg, IDC_CF_TARGET_APPLICATION)) << "the state's application first";
+      EXPECT_EQ("Brews", admGetDlgText(dlg, IDC_CF_TARGET_DATABASE));
       chooseCombo(dlg, IDC_CF_TARGET_DATABASE, c.database);
       SetDlgItemTextA(dlg, IDC_CF_TARGET_NAME, c.target);
       if (c.answer) watcher.ThenPress(c.answer);
@@ -242,9 +242,9 @@ TEST_P(CopyTable, KeepsTheAssignmentsWhereTheyWere) {
     if (c.answer) expectedBoxes = "[" + sec(IDS_SEC_FILTER_OVERWRITE) + "]";
     if (c.notice) expectedBoxes = "[" + sec(c.notice) + "]";
     EXPECT_EQ(expectedBoxes, boxes(seen));
-    EXPECT_EQ(c.basicFilters, filters("Basic"));
+    EXPECT_EQ(c.brewsFilters, filters("Brews"));
     EXPECT_EQ(c.otherFilters, filters("Other"));
-    EXPECT_EQ(c.basicAssignments, assignments("Basic"));
+    EXPECT_EQ(c.brewsAssignments, assignments("Brews"));
     EXPECT_EQ(c.otherAssignments, assignments("Other"));
     EXPECT_EQ(Strings{}, serverMessages());
   }
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(FiltersDialogs, CopyTable, ::testing::ValuesIn(kCopies)
 
 // The target list offers the filters of the chosen database.
 TEST_F(FiltersDialogs, CopyOffersTheTargetDatabasesFilters) {
-  SecDialogState* s = state("Basic", "East");
+  SecDialogState* s = state("Brews", "East");
   qortest::DialogWatcher watcher;
   run(QUILLANE_DLG_COPYFILTER, secCopyFilterDlgProc, s, [&](HWND dlg) {
     HWND names = GetDlgItem(dlg, IDC_CF_TARGET_NAME);
@@ -277,8 +277,8 @@ struct RenameCase {
 };
 const RenameCase kRenames[] = {
       {"a new name", "Eastern", 0, false, 1, "Eastern West", "amy=Eastern cy=West staff=Eastern"},
-      {"an empty name", "", IDS_SEC_FILTER_NO_NAME, false, 2, "East West", kBasicKept},
-      {"an existing name in other letters", "WEST", 0, true, 2, "East West", kBasicKept},
+      {"an empty name", "", IDS_SEC_FILTER_NO_NAME, false, 2, "East West", kBrewsKept},
+      {"an existing name in other letters", "WEST", 0, true, 2, "East West", kBrewsKept},
 };
 
 class RenameTable : public FiltersDialogs, public ::testing::WithParamInterface<RenameCase> {};
@@ -287,7 +287,7 @@ TEST_P(RenameTable, CarriesTheAssignments) {
   const RenameCase& c = GetParam();
   SCOPED_TRACE(c.what);
   {
-    SecDialogState* s = state("Basic", "East");
+    SecDialogState* s = state("Brews", "East");
     qortest::DialogWatcher watcher;
     std::vector<qortest::SeenDialog> seen;
     const INT_PTR result = run(QUILLANE_DLG_RENAMEFILTER, secRenameFilterDlgProc, s, [&](HWND dlg) {
@@ -303,15 +303,15 @@ TEST_P(RenameTable, CarriesTheAssignments) {
     EXPECT_EQ(c.result, result);
     EXPECT_EQ(c.notice ? "[" + sec(c.notice) + "]" : "", boxes(seen));
     EXPECT_EQ(c.serverRefuses ? 1u : 0u, serverMessages().size()) << "the server's refusal reaches the user";
-    EXPECT_EQ(c.filters, filters("Basic"));
-    EXPECT_EQ(c.assignments, assignments("Basic"));
+    EXPECT_EQ(c.filters, filters("Brews"));
+    EXPECT_EQ(c.assignments, assignments("Brews"));
   }
 }
 INSTANTIATE_TEST_SUITE_P(FiltersDialogs, RenameTable, ::testing::ValuesIn(kRenames));
 
 // Delete asks with the filter's name; No keeps it, Yes deletes it and clears its users.
 TEST_F(FiltersDialogs, DeleteAsksWithTheNameAndClearsTheAssignments) {
-  SecDialogState* s = state("Basic", "");
+  SecDialogState* s = state("Brews", "");
   for (int answer : {IDNO, IDYES}) {
     qortest::DialogWatcher watcher;
     std::vector<qortest::SeenDialog> seen;
@@ -327,8 +327,8 @@ TEST_F(FiltersDialogs, DeleteAsksWithTheNameAndClearsTheAssignments) {
     snprintf(question, sizeof question, sec(IDS_SEC_FILTER_DELETE).c_str(), "East");
     EXPECT_EQ("[" + std::string(question) + "]", boxes(seen));
   }
-  EXPECT_EQ("West", filters("Basic"));
-  EXPECT_EQ("cy=West", assignments("Basic"));
+  EXPECT_EQ("West", filters("Brews"));
+  EXPECT_EQ("cy=West", assignments("Brews"));
 }
 
 // Without filters the list is empty and only New is offered.
@@ -397,13 +397,13 @@ const UsersCase kUsers[] = {
      {"amy", "staff"}, {"admin", "bob", "cy"}, true, 1, {"amy", "cy", "staff"}, 1,
      "amy=East cy=East staff=East"},
     {"a group named like a listed user", GroupsNamedLikeUsers, 0, 0, nullptr, nullptr, false,
-     {"amy", "staff"}, {"admin", "admin", "bob", "bob", "cy", "cy"}, true, 1, {"amy", "staff"}, 1, kBasicKept},
+     {"amy", "staff"}, {"admin", "admin", "bob", "bob", "cy", "cy"}, true, 1, {"amy", "staff"}, 1, kBrewsKept},
     {"OK with the assigned list empty stores none", FailingGroups, 0, 0, nullptr, nullptr, true,
      {"amy", "staff"}, {"admin", "bob", "cy"}, true, 1, {}, 1, "cy=West"},
     {"a list failure leaves OK disabled", FailingGroups, QOR_STS_ACCESS, 0, nullptr, nullptr, false, {}, {}, false, 0,
-     {}, 2, kBasicKept},
+     {}, 2, kBrewsKept},
     {"a store failure keeps the dialog open", FailingGroups, 0, QOR_STS_STORE, "amy", nullptr, false,
-     {"amy", "staff"}, {"admin", "bob", "cy"}, true, 1, {"staff"}, 2, kBasicKept},
+     {"amy", "staff"}, {"admin", "bob", "cy"}, true, 1, {"staff"}, 2, kBrewsKept},
 };
 
 class UsersTable : public FiltersDialogs, public ::testing::WithParamInterface<UsersCase> {};
@@ -419,7 +419,7 @@ TEST_P(UsersTable, AssignsOnlyWhatWasRead) {
     g_setFails = c.setFails;
     g_storeCalls = 0;
     g_stored.clear();
-    SecDialogState* s = state("Basic", "East");
+    SecDialogState* s = state("Brews", "East");
     qortest::DialogWatcher watcher;
     bool stillOpen = false;
     const INT_PTR result = run(QUILLANE_DLG_FILTERUSERS, secFilterUsersDlgProc, s, [&](HWND dlg) {
@@ -446,7 +446,7 @@ TEST_P(UsersTable, AssignsOnlyWhatWasRead) {
     EXPECT_EQ(c.result == 2, stillOpen) << "OK closes only after a store";
     EXPECT_EQ(c.storeCalls, g_storeCalls);
     EXPECT_EQ(c.stored, g_stored);
-    EXPECT_EQ(c.assignments, assignments("Basic"));
+    EXPECT_EQ(c.assignments, assignments("Brews"));
     secFiltersApi() = savedApi_;
     g_listFails = g_setFails = 0;
   }
@@ -472,7 +472,7 @@ TEST_F(FiltersDialogs, MovingTheLastNameLeavesTheKeyboardWorking) {
     SCOPED_TRACE(row.what);
     qortest::DialogWatcher watcher;
     bool closed = false;
-    const INT_PTR result = run(QUILLANE_DLG_FILTERUSERS, secFilterUsersDlgProc, state("Basic", "East"), [&](HWND dlg) {
+    const INT_PTR result = run(QUILLANE_DLG_FILTERUSERS, secFilterUsersDlgProc, state("Brews", "East"), [&](HWND dlg) {
       SetFocus(GetDlgItem(dlg, row.source));
       qortest::PumpDialog(dlg);
       for (int guard = 0; guard < 10 && !entries(dlg, row.source).empty(); ++guard) {
@@ -545,7 +545,7 @@ TEST_F(FiltersDialogs, CalcScriptTable) {
   };
   for (const CalcCase& c : cases) {
     SCOPED_TRACE(c.what);
-    SecDialogState* s = state("Basic", "");
+    SecDialogState* s = state("Brews", "");
     strcpy(s->name, "amy");
     s->allCalcs = c.allCalcs;
     for (const std::string& n : c.calcList) secAppendCalcNode(&s->calcList, secNewCalcNode(n.c_str()));
@@ -575,7 +575,7 @@ void* FailSecondAllocation(size_t size) { return ++g_allocations == 2 ? nullptr 
 // A node that cannot be had: OK shows the out-of-memory message, stays open, and the state
 // keeps its list and flag.
 TEST_F(FiltersDialogs, CalcScriptOkWithoutMemoryKeepsTheState) {
-  SecDialogState* s = state("Basic", "");
+  SecDialogState* s = state("Brews", "");
   strcpy(s->name, "amy");
   secAppendCalcNode(&s->calcList, secNewCalcNode("Clear"));
   qortest::DialogWatcher watcher;
@@ -599,7 +599,7 @@ TEST_F(FiltersDialogs, CalcScriptOkWithoutMemoryKeepsTheState) {
   EXPECT_EQ(Strings{"Clear"}, calcNames(s->calcList));
 }
 
-// The pictures of the screenshot scene: the filters of Sample Basic, the copy to another
+// The pictures of the screenshot scene: the filters of Retail Brews, the copy to another
 // database, a rename, the filter's users and groups, and a user's calc scripts.
 TEST_F(FiltersDialogs, ThePicturesShowTheFiveDialogs) {
   char dir[MAX_PATH];
@@ -612,7 +612,7 @@ TEST_F(FiltersDialogs, ThePicturesShowTheFiveDialogs) {
       EXPECT_TRUE(qortest::SaveWindowBitmap(dlg, (std::string(dir) + "\\" + file).c_str())) << file;
     }
   };
-  SecDialogState* s = state("Basic", "East");
+  SecDialogState* s = state("Brews", "East");
   strcpy(s->name, "amy");
   secAppendCalcNode(&s->calcList, secNewCalcNode("Rollup"));
   {

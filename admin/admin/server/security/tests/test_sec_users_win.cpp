@@ -23,13 +23,13 @@ user bob 0 bob-pw
 group Planners 0 ann
 group Crew 0 bob
 group Lords 0xFFFF root2
-app Sample
-db Sample Basic
-appaccess boss Sample 0x0377
-appaccess ann Sample 0x0100
-dbaccess ann Sample Basic 0x0117
-object Sample Basic 2 CalcAll CALC ALL;
-calclist ann Sample Basic 0 CalcAll
+app Retail
+db Retail Brews
+appaccess boss Retail 0x0377
+appaccess ann Retail 0x0100
+dbaccess ann Retail Brews 0x0117
+object Retail Brews 2 CalcAll CALC ALL;
+calclist ann Retail Brews 0 CalcAll
 )";
 
 struct Api {

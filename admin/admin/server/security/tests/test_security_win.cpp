@@ -20,20 +20,20 @@ user boss 0x1000 boss-pw
 user ann 0 ann-pw
 user bob 0 bob-pw
 group Planners 0 ann
-app Sample
-db Sample Basic
-db Sample Interim
+app Retail
+db Retail Brews
+db Retail Interim
 app Demo
 db Demo Main
-appaccess boss Sample 0x0377
-appaccess ann Sample 0x0100
-dbaccess ann Sample Basic 0x0117
+appaccess boss Retail 0x0377
+appaccess ann Retail 0x0100
+dbaccess ann Retail Brews 0x0117
 dbaccess ann Demo Main 0x0111
-object Sample Basic 2 CalcAll CALC ALL;
-object Sample Basic 2 Rollup CALC DIM(Year);
-calclist ann Sample Basic 0 CalcAll
-filter Sample Basic EastOnly
-outline Sample Basic Basic
+object Retail Brews 2 CalcAll CALC ALL;
+object Retail Brews 2 Rollup CALC DIM(Year);
+calclist ann Retail Brews 0 CalcAll
+filter Retail Brews EastOnly
+outline Retail Brews Brews
   dim Measures accounts
   .Sales
   dim Year time
@@ -98,7 +98,7 @@ class SecurityLayer : public ConsoleOnStore {
     c.QorFree(g_hApiInstance, dbs);
     uint8_t all = 0;
     QORCALCNAME* calcs = nullptr;
-    if (c.QorGetCalcList(ctx, principal, "Sample", "Basic", &all, &n, &calcs) == 0) {
+    if (c.QorGetCalcList(ctx, principal, "Retail", "Brews", &all, &n, &calcs) == 0) {
       out += "calc" + std::to_string(all) + ":";
       for (uint16_t i = 0; i < n; ++i) out += " " + field(calcs[i].name, 9);
     }
@@ -130,21 +130,21 @@ TEST_F(SecurityLayer, LoadThenStoreRoundTripsAUserAndAGroup) {
   ASSERT_EQ(0, loadAll(ctx, "ann"));
   EXPECT_STREQ("Planners", names_ ? names_->name : "(none)");
   secFindAppNode(apps_, "Demo")->access = 0x0377;
-  SecDbNode* basic = secFindAppDbNode(apps_, "Sample", "Basic");
-  ASSERT_NE(nullptr, basic);
-  EXPECT_EQ(0xFFFF, basic->maxAccess) << "a supervisor's maximum";
-  ASSERT_NE(nullptr, basic->calcs) << "the calc list was loaded for 0x0117";
-  secAppendCalcNode(&basic->calcs, secNewCalcNode("Rollup"));
-  basic->hasFilter = 1;
-  strcpy(basic->filter, "EastOnly");
-  secFindAppDbNode(apps_, "Sample", "Interim")->access = 0x0113;
+  SecDbNode* brews = secFindAppDbNode(apps_, "Retail", "Brews");
+  ASSERT_NE(nullptr, brews);
+  EXPECT_EQ(0xFFFF, brews->maxAccess) << "a supervisor's maximum";
+  ASSERT_NE(nullptr, brews->calcs) << "the calc list was loaded for 0x0117";
+  secAppendCalcNode(&brews->calcs, secNewCalcNode("Rollup"));
+  brews->hasFilter = 1;
+  strcpy(brews->filter, "EastOnly");
+  secFindAppDbNode(apps_, "Retail", "Interim")->access = 0x0113;
   secFreeNameList(names_);
   names_ = nullptr;
   ASSERT_EQ(0, secStoreUserAppAccess(ctx, "ann", apps_));
   ASSERT_EQ(0, secStoreUserDbAccess(ctx, "ann", apps_));
   ASSERT_EQ(0, secStoreUserCalcLists(ctx, "ann", apps_));
   ASSERT_EQ(0, secStoreMembership(ctx, "ann", names_)) << "an empty membership: count 0";
-  EXPECT_EQ("Demo=377 Sample=100 Demo/Main=111 Sample/Basic=117(EastOnly) Sample/Interim=113 "
+  EXPECT_EQ("Demo=377 Retail=100 Demo/Main=111 Retail/Brews=117(EastOnly) Retail/Interim=113 "
             "calc0: CalcAll Rollup | groups:",
             stored("ann"));
 
@@ -153,14 +153,14 @@ TEST_F(SecurityLayer, LoadThenStoreRoundTripsAUserAndAGroup) {
   apps_ = nullptr;
   ASSERT_EQ(0, loadAll(ctx, "Planners"));
   EXPECT_EQ(nullptr, names_) << "ann left the group above";
-  secFindAppNode(apps_, "Sample")->access = 0x0100;
-  secFindAppDbNode(apps_, "Sample", "Basic")->access = 0x0111;
+  secFindAppNode(apps_, "Retail")->access = 0x0100;
+  secFindAppDbNode(apps_, "Retail", "Brews")->access = 0x0111;
   secAppendNameNode(&names_, secNewNameNode("bob"));
   secAppendNameNode(&names_, secNewNameNode("ann"));
   ASSERT_EQ(0, secStoreUserAppAccess(ctx, "Planners", apps_));
   ASSERT_EQ(0, secStoreUserDbAccess(ctx, "Planners", apps_));
   ASSERT_EQ(0, secStoreMembership(ctx, "Planners", names_));
-  EXPECT_EQ("Sample=100 Sample/Basic=111 calc1: | groups: bob ann", stored("Planners"));
+  EXPECT_EQ("Retail=100 Retail/Brews=111 calc1: | groups: bob ann", stored("Planners"));
   EXPECT_NE(std::string::npos, stored("bob").find("groups: Planners"));
 }
 
@@ -177,11 +177,11 @@ TEST_F(SecurityLayer, SupervisorAdministratorAndPlainUser) {
     bool membershipRefused;
   } rows[] = {
       {"supervisor: everything goes out", "admin", "sup3r-secret", "ann", 0,
-       "Demo=377 Sample=377 Demo/Main=113 Sample/Basic=113 Sample/Interim=113 calc0: CalcAll | groups:", false},
-      {"administrator with rights on Sample: Demo stays as it was", "boss", "boss-pw", "ann", 0,
-       "Sample=377 Demo/Main=111 Sample/Basic=113 Sample/Interim=113 calc0: CalcAll | groups:", false},
+       "Demo=377 Retail=377 Demo/Main=113 Retail/Brews=113 Retail/Interim=113 calc0: CalcAll | groups:", false},
+      {"administrator with rights on Retail: Demo stays as it was", "boss", "boss-pw", "ann", 0,
+       "Retail=377 Demo/Main=111 Retail/Brews=113 Retail/Interim=113 calc0: CalcAll | groups:", false},
       {"plain user on their own access: nothing may go out", "ann", "ann-pw", "ann", 0,
-       "Sample=100 Demo/Main=111 Sample/Basic=117 calc0: CalcAll | groups: Planners", true},
+       "Retail=100 Demo/Main=111 Retail/Brews=117 calc0: CalcAll | groups: Planners", true},
       {"plain user on another's access: refused", "ann", "ann-pw", "bob", 1, "", false},
   };
   for (const Row& row : rows) {
@@ -280,8 +280,8 @@ TEST_F(SecurityLayer, TheOutlineFetchLeavesNoTemporaryFile) {
     SCOPED_TRACE(row.what);
     SecDialogState* state = secNewDialogState(SEC_MODE_EDIT_FILTER, admFindConnectionByServer("ALPHA"));
     ASSERT_NE(nullptr, state);
-    strcpy(state->application, "Sample");
-    strcpy(state->database, "Basic");
+    strcpy(state->application, "Retail");
+    strcpy(state->database, "Brews");
     row.arrange();
     qortest::DialogWatcher watcher;
     watcher.ThenPress(row.answer);

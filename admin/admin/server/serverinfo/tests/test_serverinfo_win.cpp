@@ -21,20 +21,20 @@
 namespace {
 using namespace objtest;
 
-// admin: supervisor; dee reads Sample Basic only; Demo is unloaded.
+// admin: supervisor; dee reads Retail Brews only; Demo is unloaded.
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user dee 0 dee-pw
-app Sample
-db Sample Basic
-db Sample Interim
+app Retail
+db Retail Brews
+db Retail Interim
 app Demo
 db Demo Main
-dbaccess dee Sample Basic 0x0111
+dbaccess dee Retail Brews 0x0111
 appstate Demo 3
 loadstate Demo Main 3
-loadstate Sample Interim 0
+loadstate Retail Interim 0
 globalstate 5 90 60 30 45
 server BETA
 user admin 0xFFFF sup3r-secret
@@ -220,8 +220,8 @@ TEST_F(ServerInfo, OneConnectionOpensTheSheetWithoutTheChooser) {
   EXPECT_NE("", driveType) << "the first drive is selected and shown";
   const std::string loaded = message(IDS_SI_STATUS_LOADED), notLoaded = message(IDS_SI_STATUS_NOT_LOADED),
                     unloading = message(IDS_SI_STATUS_UNLOADING);
-  EXPECT_EQ((Strings{"Demo|" + unloading + "|Main|" + unloading, "Sample|" + loaded + "|Basic|" + loaded,
-                     "Sample|" + loaded + "|Interim|" + notLoaded}),
+  EXPECT_EQ((Strings{"Demo|" + unloading + "|Main|" + unloading, "Retail|" + loaded + "|Brews|" + loaded,
+                     "Retail|" + loaded + "|Interim|" + notLoaded}),
             apps);
   EXPECT_EQ(1, StandIn::osCalls);
 }
@@ -234,7 +234,7 @@ TEST_F(ServerInfo, ApplicationsFollowTheUsersAccess) {
   Strings apps;
   runSheet([&](HWND sheet) { apps = gridRows(GetDlgItem(showPage(sheet, kApplications), IDC_SI_APP_GRID), 4); });
   const std::string loaded = message(IDS_SI_STATUS_LOADED);
-  EXPECT_EQ((Strings{"Sample|" + loaded + "|Basic|" + loaded}), apps) << "Demo does not exist for dee";
+  EXPECT_EQ((Strings{"Retail|" + loaded + "|Brews|" + loaded}), apps) << "Demo does not exist for dee";
 }
 
 // Status values 0 to 3 have their texts; 4 and above an empty cell.

@@ -45,8 +45,8 @@ class ListingSession : public TYarLSession {
       row[0] = text;
       row[1] = std::to_string(i + 1) + ".00";
       row[2] = std::to_string(37 * i + 5) + ".00";
-      row[3] = i % 3 ? "Sample" : "";
-      row[4] = i % 3 ? "Basic" : "";
+      row[3] = i % 3 ? "Retail" : "";
+      row[4] = i % 3 ? "Brews" : "";
       row[5] = i % 3 ? std::to_string(11 * i) + ".00" : "0.00";
       row[6] = i % 10 ? "" : "calculation";
       row[7] = i % 10 ? "0.00" : std::to_string(i) + ".00";

@@ -26,41 +26,41 @@ namespace {
 using namespace objtest;
 
 // carl (1) and dave (2) are sessions of another machine; dave runs a restore. Locks on
-// Sample Cube: carl's, dave's (more cells than a record shows) and some of no session.
+// Retail Cube: carl's, dave's (more cells than a record shows) and some of no session.
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user ann 0 ann-pw
 user carl 0 carl-pw
 user dave 0 dave-pw
-app Sample
-db Sample Cube
-outline Sample Cube Cube
+app Retail
+db Retail Cube
+outline Retail Cube Cube
 dim Year time dense
 .Qtr1
 ..Jan
 ..Feb
 dim Market standard sparse
 .East
-..NY
+..NR
 .West
 end
-cell Sample Cube 1 I Jan NY
-cell Sample Cube 2 C Qtr1 NY
-db Sample Basic
+cell Retail Cube 1 I Jan NR
+cell Retail Cube 2 C Qtr1 NR
+db Retail Brews
 app Demo
 db Demo Main
-appaccess ann Sample 0x0200
-session carl FARHOST Sample Cube
+appaccess ann Retail 0x0200
+session carl FARHOST Retail Cube
 session dave FARHOST Demo Main
 request 2 restore
-datalock Sample Cube carl 1 40 100
-datalock Sample Cube dave 2 70000 5
-datalock Sample Cube dave 2 10 50
-datalock Sample Cube system 0 3 7
+datalock Retail Cube carl 1 40 100
+datalock Retail Cube dave 2 70000 5
+datalock Retail Cube dave 2 10 50
+datalock Retail Cube system 0 3 7
 )";
 
-const char kCells[] = "Jan|NY|1|I\nQtr1|NY|2|C\n";
+const char kCells[] = "Jan|NR|1|I\nQtr1|NR|2|C\n";
 const int kSessionsCommand = 244;
 
 struct Client {
@@ -98,7 +98,7 @@ const Client& client() {
 std::string cubeCells() {
   char text[1024] = "";
   uint32_t needed = 0;
-  if (client().readCells("ALPHA", "Sample", "Cube", text, sizeof text, &needed)) return "damaged";
+  if (client().readCells("ALPHA", "Retail", "Cube", text, sizeof text, &needed)) return "damaged";
   return text;
 }
 
@@ -146,7 +146,7 @@ uint32_t sessionOf(QORHCTX context, const char* user) {
 
 // This program started again as a second client of the store (its folder and the store's
 // environment are inherited): SessionsPeer.ActsAsAnotherProgram logs in as ann there and, by
-// mode, "wait"s for go.txt and then makes a call, or "import"s a slow data file into Sample
+// mode, "wait"s for go.txt and then makes a call, or "import"s a slow data file into Retail
 // Cube. Its folder holds ready.txt once it is about to act and result.txt ("status|message")
 // at its end.
 class PeerProgram {
@@ -351,7 +351,7 @@ TEST_F(Sessions, KillingARunningCalculationLeavesTheCellsAsTheyWere) {
   const uint32_t annSession = sessionOf(ann, "ann");
   client().setProcess(600000, 0);
   uint16_t access = 0;
-  ASSERT_EQ(0, client().setActive(ann, "Sample", "Cube", &access));
+  ASSERT_EQ(0, client().setActive(ann, "Retail", "Cube", &access));
   ASSERT_EQ(0, client().beginCalc(ann, 0));
   ASSERT_EQ(0, client().sendString(ann, "CLEARBLOCK UPPER;"));
   ASSERT_EQ(0, client().endCalc(ann));
@@ -422,18 +422,18 @@ TEST_F(Sessions, KillingARunningImportOfAnotherProgramStopsItBetweenRecords) {
   EXPECT_EQ(std::string::npos, list.find("\timport\t")) << list;
 }
 
-// An application administrator sees her own sessions and Sample's; the server refuses her a
+// An application administrator sees her own sessions and Retail's; the server refuses her a
 // statement that reaches a session on another application, and the list stays.
 TEST_F(Sessions, AnApplicationAdministratorMayNotLogOffOtherApplicationsSessions) {
   openConsole("ann", "ann-pw");
   run([&](HWND dlg) {
-    EXPECT_NE(0, rowOf(dlg, 1));   // carl on Sample
+    EXPECT_NE(0, rowOf(dlg, 1));   // carl on Retail
     EXPECT_EQ(0, rowOf(dlg, 2));   // dave on Demo is not hers to see
     const size_t before = gridRows(dlg).size();
     apply(dlg, rowOf(dlg, 1), ADM_SESSION_LOGOFF, 1, 0, true);  // every session of the server
     EXPECT_EQ(1, boxesWith(qor::messageFor(qor::Msg::YarlMayNotLogOff, {"ann", "2", "dave"})));
     EXPECT_EQ(before, gridRows(dlg).size());
-    apply(dlg, rowOf(dlg, 1), ADM_SESSION_LOGOFF, 1, 1, false);  // all of Sample: carl's
+    apply(dlg, rowOf(dlg, 1), ADM_SESSION_LOGOFF, 1, 1, false);  // all of Retail: carl's
     EXPECT_EQ(0, rowOf(dlg, 1));
   });
 }
@@ -489,7 +489,7 @@ TEST_F(Sessions, ConnectionListIsOneUnrecordedBlock) {
   EXPECT_EQ(Strings({"carl", "dave", "admin", "ann"}), users);
   EXPECT_EQ(1u, *reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(list) + 68));
   memFree(list, __FILE__, __LINE__);
-  // ann administers Sample: carl's session there and her own.
+  // ann administers Retail: carl's session there and her own.
   ASSERT_EQ(0, client().listConnections(ann, &count, &list));
   users.clear();
   for (uint16_t i = 0; i < count; ++i) users.push_back(list[i].user);
@@ -523,15 +523,15 @@ TEST_F(Sessions, LocksAreListedPerHolderAndRemovedOneHolderAtATime) {
   HWND browser = logIn("admin", "sup3r-secret");
   ASSERT_TRUE(browser);
   activate(browser);
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   runLocks(watcher_, browser, [&](HWND dlg) {
     EXPECT_TRUE(lockRows(dlg).empty());
     EXPECT_FALSE(enabled(dlg, IDC_LK_REMOVE));
     char text[64] = "";
     GetDlgItemTextA(dlg, IDC_LK_DATABASE, text, sizeof text);
-    EXPECT_STREQ("Basic", text);
+    EXPECT_STREQ("Brews", text);
   });
-  browse(browser, "Sample", "Cube");
+  browse(browser, "Retail", "Cube");
   runLocks(watcher_, browser, [&](HWND dlg) {
     Strings rows = lockRows(dlg);
     ASSERT_EQ(3u, rows.size()) << ::testing::PrintToString(rows);
@@ -556,11 +556,11 @@ TEST_F(Sessions, LocksAreListedPerHolderAndRemovedOneHolderAtATime) {
   QORHCTX ann = login("ann", "ann-pw");
   uint16_t count = 0;
   QORLOCKINFO* locks = nullptr;
-  EXPECT_EQ(QOR_STS_ACCESS, client().listLocks(ann, "Sample", "Cube", &count, &locks));
+  EXPECT_EQ(QOR_STS_ACCESS, client().listLocks(ann, "Retail", "Cube", &count, &locks));
   EXPECT_EQ(nullptr, locks);
 }
 
-// The picture of the screenshot scene "locks" (with QOR_SHOT_DIR set): the holders of Sample
+// The picture of the screenshot scene "locks" (with QOR_SHOT_DIR set): the holders of Retail
 // Cube with the first one selected.
 TEST_F(Sessions, ThePictureShowsTheLocksOfADatabase) {
   char dir[MAX_PATH];
@@ -568,7 +568,7 @@ TEST_F(Sessions, ThePictureShowsTheLocksOfADatabase) {
   HWND browser = logIn("admin", "sup3r-secret");
   ASSERT_TRUE(browser);
   activate(browser);
-  browse(browser, "Sample", "Cube");
+  browse(browser, "Retail", "Cube");
   runLocks(watcher_, browser, [&](HWND dlg) {
     EXPECT_EQ(3u, lockRows(dlg).size());
     SetForegroundWindow(dlg);
@@ -625,12 +625,12 @@ TEST(SessionsPeer, ActsAsAnotherProgram) {
   ASSERT_EQ(0, lib().login(instance, "ALPHA", "ann", "ann-pw", &access, &ann));
   QORSTS status = 0;
   if (how == "import") {
-    ASSERT_EQ(0, client().setActive(ann, "Sample", "Cube", &access));
+    ASSERT_EQ(0, client().setActive(ann, "Retail", "Cube", &access));
     // Enough records of one cell to run for a minute at the wait each record is given.
     const std::string data = dir + "\\load.txt";
     {
       std::ofstream out(data, std::ios::binary);
-      for (int i = 0; i < 600; ++i) out << "Feb NY " << i << "\r\n";
+      for (int i = 0; i < 600; ++i) out << "Feb NR " << i << "\r\n";
     }
     std::ofstream(dir + "\\ready.txt") << "ready";
     std::string name = data;

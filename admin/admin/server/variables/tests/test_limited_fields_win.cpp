@@ -19,9 +19,9 @@ using namespace objtest;
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
-app Sample
-db Sample Basic
-variable Sample Basic Month Jan
+app Retail
+db Retail Brews
+variable Retail Brews Month Jan
 )";
 
 const std::string kKanji = "\x97\x5C";  // 予, its trail byte is "\"
@@ -79,7 +79,7 @@ struct LimitedField {
 std::string storedDescription(QORHCTX context) {
   QORAPPSTATE* got = nullptr;
   std::string text = "(none)";
-  if (fieldClient().getSettings(context, "Sample", &got) == 0 && got)
+  if (fieldClient().getSettings(context, "Retail", &got) == 0 && got)
     text.assign(got->description, strnlen(got->description, sizeof got->description));
   if (got) lib().free(g_hApiInstance, got);
   return text;
@@ -88,18 +88,18 @@ std::string storedDescription(QORHCTX context) {
 std::string storedDatabaseDescription(QORHCTX context) {
   QORDBSTATE* got = nullptr;
   std::string text = "(none)";
-  if (fieldClient().getDatabaseState(context, "Sample", "Basic", &got) == 0 && got)
+  if (fieldClient().getDatabaseState(context, "Retail", "Brews", &got) == 0 && got)
     text.assign(got->description, strnlen(got->description, sizeof got->description));
   if (got) lib().free(g_hApiInstance, got);
   return text;
 }
 
-// The variables of Sample:Basic whose value is "1" (the name row's) or the value of "Week"
+// The variables of Retail:Brews whose value is "1" (the name row's) or the value of "Week"
 // (the value row's): the field as the server holds it, "(none)" without one.
 std::string storedVariableField(QORHCTX context, bool names) {
   QorSubstVar scope = {};
-  strcpy(scope.application, "Sample");
-  strcpy(scope.database, "Basic");
+  strcpy(scope.application, "Retail");
+  strcpy(scope.database, "Brews");
   uint32_t n = 0;
   QorSubstVar* list = nullptr;
   std::string out;
@@ -107,7 +107,7 @@ std::string storedVariableField(QORHCTX context, bool names) {
   if (fieldClient().listVariables(context, &scope, &n, &list) == 0)
     for (uint32_t i = 0; i < n; ++i) {
       const QorSubstVar& v = list[i];
-      if (strcmp(v.application, "Sample") || strcmp(v.database, "Basic")) continue;
+      if (strcmp(v.application, "Retail") || strcmp(v.database, "Brews")) continue;
       if (names && !strcmp(v.value, "1")) out += std::string(found ? ";" : "") + v.name, found = true;
       if (!names && !strcmp(v.name, "Week")) out = v.value, found = true;
     }
@@ -147,7 +147,7 @@ TEST_F(LimitedFields, APasteReachesTheServerWholeOrNotAtAll) {
   HWND browser = logIn();
   ASSERT_NE(nullptr, browser);
   activate(browser);
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   const LimitedField fields[] = {
       {"application description", 222, IDC_APE_DESCRIPTION, 79, [](HWND) {},
        [](HWND dlg) { pressIn(dlg, IDOK); }, storedDescription},

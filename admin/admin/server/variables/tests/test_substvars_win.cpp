@@ -13,24 +13,24 @@
 namespace {
 using namespace objtest;
 
-// admin: supervisor; ann administers Sample; dan has database rights on Sample Basic.
+// admin: supervisor; ann administers Retail; dan has database rights on Retail Brews.
 const char kFixture[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
 user ann 0 ann-pw
 user dan 0 dan-pw
-app Sample
-db Sample Basic
-db Sample Interim
+app Retail
+db Retail Brews
+db Retail Interim
 app Demo
 db Demo Main
-appaccess ann Sample 0x0377
-dbaccess dan Sample Basic 0x0137
+appaccess ann Retail 0x0377
+dbaccess dan Retail Brews 0x0137
 variable - - Year 2026
-variable Sample - Region East
-variable Sample Basic Month Jan
-variable Sample Interim Week 12
-locationalias Sample Basic Remote far.example Demo Main reader seeded-pw
+variable Retail - Region East
+variable Retail Brews Month Jan
+variable Retail Interim Week 12
+locationalias Retail Brews Remote far.example Demo Main reader seeded-pw
 )";
 
 struct Client {
@@ -143,18 +143,18 @@ TEST_F(SubstVarsDialogs, EachUserSeesTheScopeAndMayEditWhatTheyMay) {
     HWND browser = logIn(r.user, r.password);
     ASSERT_TRUE(browser);
     activate(browser);
-    browse(browser, "Sample", "Basic");
+    browse(browser, "Retail", "Brews");
     std::vector<std::string> seen;
     run(36, [&](HWND dlg) {
-      EXPECT_EQ("Sample", selected(GetDlgItem(dlg, IDC_SUBST_APPLICATION), true));
-      EXPECT_EQ("Basic", selected(GetDlgItem(dlg, IDC_SUBST_DATABASE), true));
+      EXPECT_EQ("Retail", selected(GetDlgItem(dlg, IDC_SUBST_APPLICATION), true));
+      EXPECT_EQ("Brews", selected(GetDlgItem(dlg, IDC_SUBST_DATABASE), true));
       struct Scope {
         int combo;
         const char* choice;  // null: the first item, all of them
         bool mayEdit;
         const char* list;
       } scopes[] = {
-          {IDC_SUBST_DATABASE, "Basic", r.database, "Month=Jan;"},
+          {IDC_SUBST_DATABASE, "Brews", r.database, "Month=Jan;"},
           {IDC_SUBST_DATABASE, nullptr, r.application, "Region=East;"},
           {IDC_SUBST_APPLICATION, nullptr, r.server, "Year=2026;"},
       };
@@ -187,7 +187,7 @@ TEST_F(SubstVarsDialogs, EachUserSeesTheScopeAndMayEditWhatTheyMay) {
 TEST_F(SubstVarsDialogs, OkSendsDeletionsThenCreations) {
   HWND browser = logIn();
   activate(browser);
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   run(36, [&](HWND dlg) {
     setText(dlg, IDC_SUBST_NAME, "Quarter");
     setText(dlg, IDC_SUBST_VALUE, "Q1");
@@ -208,7 +208,7 @@ TEST_F(SubstVarsDialogs, OkSendsDeletionsThenCreations) {
     press(dlg, IDOK);
     EXPECT_FALSE(IsWindowVisible(dlg)) << "all sent: the dialog ends";
   });
-  EXPECT_EQ("Quarter=Q1;Month=Feb;", serverVariables("Sample", "Basic")) << "the deletion, then the creations";
+  EXPECT_EQ("Quarter=Q1;Month=Feb;", serverVariables("Retail", "Brews")) << "the deletion, then the creations";
 }
 
 // A change whose creation fails: the deletion went through, the message names the variable,
@@ -216,7 +216,7 @@ TEST_F(SubstVarsDialogs, OkSendsDeletionsThenCreations) {
 TEST_F(SubstVarsDialogs, ARetryAfterAFailedCreationSendsWhatIsLeft) {
   HWND browser = logIn();
   activate(browser);
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   std::vector<qortest::SeenDialog> boxes;
   run(36, [&](HWND dlg) {
     setText(dlg, IDC_SUBST_NAME, "Month");
@@ -231,7 +231,7 @@ TEST_F(SubstVarsDialogs, ARetryAfterAFailedCreationSendsWhatIsLeft) {
     }
     lib().failCall(nullptr, 0);
     ASSERT_TRUE(IsWindowVisible(dlg)) << "a failure keeps the dialog open";
-    EXPECT_EQ("", serverVariables("Sample", "Basic")) << "deleted, not created yet";
+    EXPECT_EQ("", serverVariables("Retail", "Brews")) << "deleted, not created yet";
     EXPECT_EQ("Month=Mar;", listed(dlg, IDC_SUBST_LIST));
     press(dlg, IDOK);
     EXPECT_FALSE(IsWindowVisible(dlg));
@@ -239,7 +239,7 @@ TEST_F(SubstVarsDialogs, ARetryAfterAFailedCreationSendsWhatIsLeft) {
   bool named = false;
   for (const auto& b : boxes) named = named || b.text.find("Month") != std::string::npos;
   EXPECT_TRUE(named) << "the lost variable is named";
-  EXPECT_EQ("Month=Mar;", serverVariables("Sample", "Basic"));
+  EXPECT_EQ("Month=Mar;", serverVariables("Retail", "Brews"));
 }
 
 // The alias dialog on the browser's database: a new alias with its password and a changed
@@ -247,7 +247,7 @@ TEST_F(SubstVarsDialogs, ARetryAfterAFailedCreationSendsWhatIsLeft) {
 TEST_F(SubstVarsDialogs, AliasesAreSentWithTheirPasswordsSealed) {
   HWND browser = logIn();
   activate(browser);
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   run(234, [&](HWND dlg) {
     EXPECT_EQ("Remote=far.example=Demo=Main=reader;", listed(dlg, IDC_ALIAS_LIST));
     const struct {
@@ -273,7 +273,7 @@ TEST_F(SubstVarsDialogs, AliasesAreSentWithTheirPasswordsSealed) {
   });
   QORHCTX ctx = adminContext();
   uint16_t access = 0, n = 0;
-  ASSERT_EQ(0, client().setActive(ctx, "Sample", "Basic", &access));
+  ASSERT_EQ(0, client().setActive(ctx, "Retail", "Brews", &access));
   char **aliases = nullptr, **hosts = nullptr, **apps = nullptr, **dbs = nullptr, **users = nullptr;
   ASSERT_EQ(0, client().aliasList(ctx, &n, &aliases, &hosts, &apps, &dbs, &users));
   std::string seen;
@@ -294,7 +294,7 @@ TEST_F(SubstVarsDialogs, TextsOverTheirFieldsAreRefusedNeverCut) {
   const std::string kana41 = kana40 + "\x82\xa0", value255(255, 'v');
   HWND browser = logIn();
   activate(browser);
-  browse(browser, "Sample", "Basic");
+  browse(browser, "Retail", "Brews");
   size_t refusals = 0;
   std::string pastedName, pastedValue;
   run(36, [&](HWND dlg) {
@@ -329,7 +329,7 @@ TEST_F(SubstVarsDialogs, TextsOverTheirFieldsAreRefusedNeverCut) {
   EXPECT_EQ(1u, refusals);
   EXPECT_EQ("", pastedName);
   EXPECT_EQ("", pastedValue);
-  EXPECT_EQ("Month=Jan;" + kana40 + "=" + value255 + ";", serverVariables("Sample", "Basic"));
+  EXPECT_EQ("Month=Jan;" + kana40 + "=" + value255 + ";", serverVariables("Retail", "Brews"));
 
   // An alias naming an application of 12 bytes is refused, never stored as another one.
   refusals = 0;
