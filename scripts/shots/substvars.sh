@@ -19,7 +19,7 @@ shots_settle 1
 shots_keys alt+v
 shots_type "Region_Head"
 shots_keys alt+l
-shots_type "Sendai"
+shots_type "Kokura"
 shots_keys alt+t
 shots_settle 0.5
 shots_shoot substvars.png

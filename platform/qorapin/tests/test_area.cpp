@@ -73,7 +73,7 @@ TEST_F(Area, TextsGiveTheirMembersAndCellCounts) {
       {"@ICHILDREN(Qtr1), ", "Year: Qtr1,Jan,Feb,Mar", 4 * kAll / kYear},
       {"@DESCENDANTS(East)", "Market: Fukuoka,Minamiku,Midtown,Downtown,Hakozaki,Miyazaki",
        6 * kAll / kMarket},
-      {"@IDESCENDANTS(Juice), ", "Product: Juice,Yuzu,LiteYuzu,SeedlessYuzu", 4 * kAll / kProduct},
+      {"@IDESCENDANTS(Juice), ", "Product: Juice,Yuzu,LiteYuzu,CitrusSpritz", 4 * kAll / kProduct},
       {"@GENMBRS(Year, 2), ", "Year: Qtr1,Qtr2,Qtr3,Qtr4", 4 * kAll / kYear},
       {"@GENMBRS(Year, Month)", "Year: Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec", 12 * kAll / kYear},
       {"@LEVMBRS(Scenario, 0), ", "Scenario: Actual,Budget,Variance", kAll},  // Variance: no cells, but named

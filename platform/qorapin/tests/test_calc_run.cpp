@@ -111,30 +111,30 @@ TEST(CalcRun, ConsolidatesByOperatorsFromLevelZeroUp) {
 // shared member's own operator, wherever the stored member stands in the outline.
 TEST(CalcRun, SharedMembersFeedTheirSecondParent) {
   const std::vector<std::pair<std::vector<std::string>, double>> input = {
-      {{"Sendai"}, 10}, {{"Newark"}, 4}, {{"Denver"}, 7}};
+      {{"Kokura"}, 10}, {{"Newark"}, 4}, {{"Denver"}, 7}};
   struct Case {
     const char *members, *script;
     std::set<std::string> want;
   } cases[] = {
       // Shared level-0 members under a later parent left out of the total.
-      {"East Market + Sendai East + Newark East + West Market + Denver West + Coastal Market ~ Sendai Coastal +s "
+      {"East Market + Kokura East + Newark East + West Market + Denver West + Coastal Market ~ Kokura Coastal +s "
        "Denver Coastal -s",
        "CALC ALL;",
-       {"Sendai=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Coastal=3 C", "Market=21 C"}},
+       {"Kokura=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Coastal=3 C", "Market=21 C"}},
       // Shared upper-level members: their stored members are consolidated first.
-      {"East Market + Sendai East + Newark East + West Market + Denver West + Regions Market ~ East Regions +s "
+      {"East Market + Kokura East + Newark East + West Market + Denver West + Regions Market ~ East Regions +s "
        "West Regions *s",
        "CALC DIM(Market);",
-       {"Sendai=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Regions=98 C", "Market=21 C"}},
+       {"Kokura=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Regions=98 C", "Market=21 C"}},
       // The shared member comes before its stored member in the outline.
-      {"Focus Market ~ West Focus +s Sendai Focus +s East Market + Sendai East + Newark East + West Market + "
+      {"Focus Market ~ West Focus +s Kokura Focus +s East Market + Kokura East + Newark East + West Market + "
        "Denver West +",
        "CALC ALL;",
-       {"Sendai=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Focus=17 C", "Market=21 C"}},
+       {"Kokura=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Focus=17 C", "Market=21 C"}},
       // A shared member naming its own ancestor is not followed round: the ancestor has no value yet.
-      {"East Market + Sendai East + Market East +s Newark East + West Market + Denver West +",
+      {"East Market + Kokura East + Market East +s Newark East + West Market + Denver West +",
        "CALC ALL;",
-       {"Sendai=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Market=21 C"}},
+       {"Kokura=10 I", "Newark=4 I", "Denver=7 I", "East=14 C", "West=7 C", "Market=21 C"}},
   };
   for (const Case &c : cases) {
     const CalcTree tree = {dimension("Market", c.members, true)};

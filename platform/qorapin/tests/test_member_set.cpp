@@ -63,7 +63,7 @@ TEST_F(MemberSet, FunctionsAndNamesSelectTheirMembersInOutlineOrder) {
       {"jan, @children(qtr1)", "Year: Jan,Feb,Mar"},  // case is ignored; repeats are kept once
       {"@ICHILDREN(Qtr1)", "Year: Qtr1,Jan,Feb,Mar"},
       {"@DESCENDANTS(East)", "Market: Fukuoka,Minamiku,Midtown,Downtown,Hakozaki,Miyazaki"},
-      {"@IDESCENDANTS(Juice)", "Product: Juice,Yuzu,LiteYuzu,SeedlessYuzu"},
+      {"@IDESCENDANTS(Juice)", "Product: Juice,Yuzu,LiteYuzu,CitrusSpritz"},
       {"@ANCESTORS(Midtown)", "Market: Market,East,Fukuoka,Minamiku"},
       {"@IANCESTORS(Jan)", "Year: Year,Qtr1,Jan"},
       {"@ALLANCESTORS(Grapefruit)", "Product: Product,FruitMix,Lite"},  // of the shared member too
@@ -88,7 +88,7 @@ TEST_F(MemberSet, FunctionsAndNamesSelectTheirMembersInOutlineOrder) {
       {"@ATTRIBUTE(Jar)", "Product: Yuzu,LiteYuzu,Berries,LiteYuzu"},
       {"@WITHATTR(Volume, \">\", 16)", "Product: Malt,Berries"},
       {"@WITHATTR(LaunchDay, \"<\", @TODATE(\"mm-dd-yyyy\", \"01-01-1996\"))", "Product: PeachAndPear"},
-      {"@WITHATTR(Packing, IN, Carton)", "Product: SeedlessYuzu,PeachAndPear,Grapefruit,Malt,Grapefruit"},
+      {"@WITHATTR(Packing, IN, Carton)", "Product: CitrusSpritz,PeachAndPear,Grapefruit,Malt,Grapefruit"},
       {"Jan, Actual, @CHILDREN(Qtr2)", "Year: Jan,Apr,May,Jun | Scenario: Actual"},
       {std::string("\"") + kTokyo + "\", @CHILDREN(" + kTokyo + ")",
        std::string("Market: ") + kTokyo + "," + kYokohama},  // double-byte names, quoted and plain

@@ -101,7 +101,7 @@ struct Outline {
 
 const char kBase[] =
     "Year dense\n.Qtr1\n..Jan\n..Feb\n.Qtr2\n..Apr\n"
-    "Market\n.East\n..Sendai\n.West\n"
+    "Market\n.East\n..Kokura\n.West\n"
     "Product\n.Yuzu\n";
 
 // Edits as the outline editor makes them: the model changed and the change logged.
@@ -174,9 +174,9 @@ const EditCase kEdits[] = {
     {"a member added", [](Outline &o) { addMember(o, "Qtr1", "Feb", "Mar"); },
      "dim 32 Year storage=0\n  1 Mar parent=Qtr1 left=Feb\n"},
     {"a member with its child deleted", [](Outline &o) { remove(o, "East"); },
-     "dim 32 Market storage=1\n  2 East parent=Market left=\n  2 Sendai parent=East left=\n"},
-    {"a member renamed", [](Outline &o) { rename(o, "Sendai", "Bos"); },
-     "dim 32 Market storage=1\n  4 Bos parent=East left= was=Sendai\n"},
+     "dim 32 Market storage=1\n  2 East parent=Market left=\n  2 Kokura parent=East left=\n"},
+    {"a member renamed", [](Outline &o) { rename(o, "Kokura", "Bos"); },
+     "dim 32 Market storage=1\n  4 Bos parent=East left= was=Kokura\n"},
     {"a member renamed twice", [](Outline &o) { rename(o, "Jan", "J1"); rename(o, "J1", "January"); },
      "dim 32 Year storage=0\n  4 January parent=Qtr1 left= was=Jan\n"},
     {"a member moved to another parent", [](Outline &o) { move(o, "Apr", "Qtr1", "Feb"); },
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Edits, OtlEditTest, ::testing::ValuesIn(kEdits));
 TEST(OtlApplyTest, SkippedRecordsStayOut) {
   Outline before(kBase), after(kBase);
   addMember(after, "Qtr1", "Feb", "Mar");
-  rename(after, "Sendai", "Bos");
+  rename(after, "Kokura", "Bos");
   addDimension(after, "Scenario", "Actual");
   rename(after, "Product", "Goods");
   after.addTable("Long");
@@ -266,7 +266,7 @@ TEST(OtlApplyTest, SkippedRecordsStayOut) {
   const Skip kSkips[] = {
       {"the added member", [](PartitionOtlChangeBlock &r) { r.dimensions->members->skip = 1; }, "..Mar\n", "..Feb\n"},
       {"the renamed member", [](PartitionOtlChangeBlock &r) { r.dimensions->next->members->skip = 1; }, "..Bos\n",
-       "..Sendai\n"},
+       "..Kokura\n"},
       {"the added dimension with its member",
        [](PartitionOtlChangeBlock &r) { r.dimensions->next->next->next->skip = 1; },
        "Scenario sparse\n.Actual\n", "Goods sparse\n"},
@@ -305,8 +305,8 @@ TEST(OtlApplyTest, RecordsThatDoNotFitFailWithAReason) {
   const Case kCases[] = {
       {"a parent the target lacks", [](Outline &o) { addMember(o, "Qtr2", "Apr", "May"); },
        [](Outline &o) { remove(o, "Qtr2"); }, "The parent Qtr2 of the added member May is missing"},
-      {"a renamed member the target lacks", [](Outline &o) { rename(o, "Sendai", "Bos"); },
-       [](Outline &o) { remove(o, "Sendai"); }, "The renamed member Sendai is missing"},
+      {"a renamed member the target lacks", [](Outline &o) { rename(o, "Kokura", "Bos"); },
+       [](Outline &o) { remove(o, "Kokura"); }, "The renamed member Kokura is missing"},
       {"an added member the target has", [](Outline &o) { addMember(o, "Qtr1", "Feb", "Mar"); },
        [](Outline &o) { addMember(o, "Qtr2", "Apr", "Mar"); }, "The added member Mar is there already"},
       {"a deleted member already gone", [](Outline &o) { remove(o, "West"); }, [](Outline &o) { remove(o, "West"); },

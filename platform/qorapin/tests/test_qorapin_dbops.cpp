@@ -23,22 +23,22 @@ using qortest::messages;
 
 namespace {
 
-// Year dense, Market sparse with West left out ("~") and Sendai subtracted.
+// Year dense, Market sparse with West left out ("~") and Kokura subtracted.
 const char kDb[] =
     "server DELTA\nuser sup 0xFFFF sup-pw\nuser ann 0 ann-pw\nuser cal 0 cal-pw\nuser ron 0 ron-pw\n"
     "app S\ndb S B\ndb S C\ndbaccess ann S B 0x0137\ndbaccess cal S B 0x0115\ndbaccess ron S B 0x0111\n"
     "dbaccess ann S C 0x0137\n"
     "outline S B B\naliastable Long\n"
     "dim Year time dense\n.Qtr1\n..Jan\n..Feb\n.Qtr2\n..Apr cons=*\n"
-    "dim Market standard sparse\n.East\n..NR\n..Sendai cons=-\n.West cons=~\n"
+    "dim Market standard sparse\n.East\n..NR\n..Kokura cons=-\n.West cons=~\n"
     "end\n"
     "object S B 2 Rollup CALC DIM(Year);\n"
     "object S B 2 Bad AGG(Year);\n"
-    "cell S B 10 I Jan NR\ncell S B 3 I Jan Sendai\ncell S B 5 I Feb NR\ncell S B 2 I Apr NR\n"
-    "cell S B 7 I Jan West\ncell S B 99 C Qtr2 Sendai\n"
+    "cell S B 10 I Jan NR\ncell S B 3 I Jan Kokura\ncell S B 5 I Feb NR\ncell S B 2 I Apr NR\n"
+    "cell S B 7 I Jan West\ncell S B 99 C Qtr2 Kokura\n"
     "datastatus S B 1\n";
 
-const char kSeeded[] = "Jan|NR|10|I\nJan|Sendai|3|I\nJan|West|7|I\nFeb|NR|5|I\nApr|NR|2|I\nQtr2|Sendai|99|C\n";
+const char kSeeded[] = "Jan|NR|10|I\nJan|Kokura|3|I\nJan|West|7|I\nFeb|NR|5|I\nApr|NR|2|I\nQtr2|Kokura|99|C\n";
 
 class DbOpsTest : public ::testing::Test {
  protected:
@@ -109,11 +109,11 @@ class DbOpsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(DbOpsTest, CalculationsConsolidateByTheOutlinesOperators) {
-  // Jan: NR 10 - Sendai 3 = East 7, West 7 left out: Market 7. Qtr1 adds Jan and Feb;
-  // Qtr2 multiplies its only child Apr; the stale Qtr2/Sendai goes.
+  // Jan: NR 10 - Kokura 3 = East 7, West 7 left out: Market 7. Qtr1 adds Jan and Feb;
+  // Qtr2 multiplies its only child Apr; the stale Qtr2/Kokura goes.
   const std::string calculated =
-      "Jan|NR|10|I\nJan|Sendai|3|I\nJan|West|7|I\nFeb|NR|5|I\nApr|NR|2|I\nQtr1|NR|15|C\nQtr1|Sendai|3|C\n"
-      "Qtr1|West|7|C\nQtr2|NR|2|C\nYear|NR|17|C\nYear|Sendai|3|C\nYear|West|7|C\nJan|East|7|C\nJan|Market|7|C\n"
+      "Jan|NR|10|I\nJan|Kokura|3|I\nJan|West|7|I\nFeb|NR|5|I\nApr|NR|2|I\nQtr1|NR|15|C\nQtr1|Kokura|3|C\n"
+      "Qtr1|West|7|C\nQtr2|NR|2|C\nYear|NR|17|C\nYear|Kokura|3|C\nYear|West|7|C\nJan|East|7|C\nJan|Market|7|C\n"
       "Feb|East|5|C\nFeb|Market|5|C\nApr|East|2|C\nApr|Market|2|C\nQtr1|East|12|C\nQtr1|Market|12|C\n"
       "Qtr2|East|2|C\nQtr2|Market|2|C\nYear|East|14|C\nYear|Market|14|C\n";
   struct Case {
@@ -123,15 +123,15 @@ TEST_F(DbOpsTest, CalculationsConsolidateByTheOutlinesOperators) {
   } cases[] = {
       {"default (none set: CALC ALL)", [](QORHCTX c) { return QorDefaultCalc(c); }, calculated.c_str()},
       {"stored script", [](QORHCTX c) { return QorCalcFile(c, c, "S", "B", "Rollup", 1); },
-       "Jan|NR|10|I\nJan|Sendai|3|I\nJan|West|7|I\nFeb|NR|5|I\nApr|NR|2|I\nQtr1|NR|15|C\nQtr1|Sendai|3|C\n"
-       "Qtr1|West|7|C\nQtr2|NR|2|C\nYear|NR|17|C\nYear|Sendai|3|C\nYear|West|7|C\n"},
+       "Jan|NR|10|I\nJan|Kokura|3|I\nJan|West|7|I\nFeb|NR|5|I\nApr|NR|2|I\nQtr1|NR|15|C\nQtr1|Kokura|3|C\n"
+       "Qtr1|West|7|C\nQtr2|NR|2|C\nYear|NR|17|C\nYear|Kokura|3|C\nYear|West|7|C\n"},
       {"sent text",
        [](QORHCTX c) {
          if (QORSTS st = QorBeginCalc(c, 1)) return st;
          if (QORSTS st = QorSendString(c, "SET AGGMISSG ON;\nCALC DIM(Market);")) return st;
          return QorEndCalc(c);
        },
-       "Jan|NR|10|I\nJan|Sendai|3|I\nJan|West|7|I\nFeb|NR|5|I\nApr|NR|2|I\nQtr2|Sendai|99|C\nJan|East|7|C\n"
+       "Jan|NR|10|I\nJan|Kokura|3|I\nJan|West|7|I\nFeb|NR|5|I\nApr|NR|2|I\nQtr2|Kokura|99|C\nJan|East|7|C\n"
        "Jan|Market|7|C\nFeb|East|5|C\nFeb|Market|5|C\nApr|East|2|C\nApr|Market|2|C\nQtr2|East|-99|C\n"
        "Qtr2|Market|-99|C\n"},
   };
@@ -146,16 +146,16 @@ TEST_F(DbOpsTest, CalculationsConsolidateByTheOutlinesOperators) {
 }
 
 TEST_F(DbOpsTest, ASharedMemberFeedsTheParentItIsSharedUnder) {
-  // Focus (left out of Market) holds Sendai and NR shared, NR subtracted: 3 - 10.
+  // Focus (left out of Market) holds Kokura and NR shared, NR subtracted: 3 - 10.
   const std::string db = std::string(kDb) +
                          "outline S C C\ndim Year time dense\n.Jan\n.Feb\n"
-                         "dim Market standard sparse\n.East\n..NR\n..Sendai\n.Focus cons=~\n..Sendai share=3\n"
-                         "..NR share=3 cons=-\nend\ncell S C 10 I Jan NR\ncell S C 3 I Jan Sendai\ndatastatus S C 1\n";
+                         "dim Market standard sparse\n.East\n..NR\n..Kokura\n.Focus cons=~\n..Kokura share=3\n"
+                         "..NR share=3 cons=-\nend\ncell S C 10 I Jan NR\ncell S C 3 I Jan Kokura\ndatastatus S C 1\n";
   ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(), db.c_str()));
   QORHCTX ann = active("ann", "C");
   ASSERT_EQ(0, QorDefaultCalc(ann));
   EXPECT_EQ(0, pollToEnd(ann));
-  EXPECT_EQ(lines("Jan|NR|10|I\nJan|Sendai|3|I\nYear|NR|10|C\nYear|Sendai|3|C\nJan|East|13|C\nJan|Focus|-7|C\n"
+  EXPECT_EQ(lines("Jan|NR|10|I\nJan|Kokura|3|I\nYear|NR|10|C\nYear|Kokura|3|C\nJan|East|13|C\nJan|Focus|-7|C\n"
                   "Jan|Market|13|C\nYear|East|13|C\nYear|Focus|-7|C\nYear|Market|13|C\n"),
             lines(cells("C")));
   QorLogout(ann);
@@ -210,10 +210,10 @@ TEST_F(DbOpsTest, ExportLevelsAndConfinedNames) {
     uint16_t level;
     const char *want;
   } levels[] = {
-      {1, "\"Jan\" \"NR\" 10\r\n\"Jan\" \"Sendai\" 3\r\n\"Jan\" \"West\" 7\r\n\"Feb\" \"NR\" 5\r\n\"Apr\" \"NR\" 2\r\n"
-          "\"Qtr2\" \"Sendai\" 99\r\n"},
-      {2, "\"Jan\" \"NR\" 10\r\n\"Jan\" \"Sendai\" 3\r\n\"Jan\" \"West\" 7\r\n\"Feb\" \"NR\" 5\r\n\"Apr\" \"NR\" 2\r\n"},
-      {3, "\"Jan\" \"NR\" 10\r\n\"Jan\" \"Sendai\" 3\r\n\"Jan\" \"West\" 7\r\n\"Feb\" \"NR\" 5\r\n\"Apr\" \"NR\" 2\r\n"},
+      {1, "\"Jan\" \"NR\" 10\r\n\"Jan\" \"Kokura\" 3\r\n\"Jan\" \"West\" 7\r\n\"Feb\" \"NR\" 5\r\n\"Apr\" \"NR\" 2\r\n"
+          "\"Qtr2\" \"Kokura\" 99\r\n"},
+      {2, "\"Jan\" \"NR\" 10\r\n\"Jan\" \"Kokura\" 3\r\n\"Jan\" \"West\" 7\r\n\"Feb\" \"NR\" 5\r\n\"Apr\" \"NR\" 2\r\n"},
+      {3, "\"Jan\" \"NR\" 10\r\n\"Jan\" \"Kokura\" 3\r\n\"Jan\" \"West\" 7\r\n\"Feb\" \"NR\" 5\r\n\"Apr\" \"NR\" 2\r\n"},
   };
   for (const Level &l : levels) {
     ASSERT_EQ(0, QorExport(ron, "S", "B", "out.txt", l.level, 1)) << l.level;
@@ -222,7 +222,7 @@ TEST_F(DbOpsTest, ExportLevelsAndConfinedNames) {
   }
   ASSERT_EQ(0, QorExport(ron, "S", "B", "cols.txt", 3, 0));
   EXPECT_EQ(0, pollToEnd(ron));
-  EXPECT_EQ("\"Sendai\" \"NR\" \"West\"\r\n\"Jan\" 3 10 7\r\n\"Feb\" #Mi 5 #Mi\r\n\"Apr\" #Mi 2 #Mi\r\n",
+  EXPECT_EQ("\"Kokura\" \"NR\" \"West\"\r\n\"Jan\" 3 10 7\r\n\"Feb\" #Mi 5 #Mi\r\n\"Apr\" #Mi 2 #Mi\r\n",
             qortest::readText(dbPath("EXPORT.out\\cols.txt")));
 
   const std::string longName(129, 'x');

@@ -36,10 +36,10 @@ const char kLoad[] =
     "dim Market standard sparse\n.East\n..NR\n.West\n"
     "end\n"
     "cell S B 5 I Qtr1 NR\n"
-    "object S B 0x800 Jan Qtr1 NR 7\\nQtr2 \"West\" 8\\nQtr2 Sendai 9\\nQtr1 East x\\n\n"
+    "object S B 0x800 Jan Qtr1 NR 7\\nQtr2 \"West\" 8\\nQtr2 Kokura 9\\nQtr1 East x\\n\n"
     "object S B 0x100 Sheet whatever\n"
     "sqlsource Src 3 loader s3cret-pw A,B\n"
-    "sqlrow Src West,Denver\nsqlrow Src East,Sendai\n"
+    "sqlrow Src West,Denver\nsqlrow Src East,Kokura\n"
     "sqlsource Vals 3 loader s3cret-pw A,B,C\nsqlrow Vals Qtr2,Denver,6\n";
 
 int ruleContext;
@@ -171,8 +171,8 @@ TEST_F(ImportTest, WithoutRulesCellsEqualTheFileAndRefusedRecordsAreListedAndWri
   std::string errorFile = file("load.err");
   ASSERT_EQ(0, qORWriteMbrErr(lib.local, errorFile.c_str(), errors, 0));
   const std::string once = qortest::readText(errorFile);
-  EXPECT_EQ(once, "\\\\ " + qor::messageFor(qor::Msg::ImportNotInDimension, {"Sendai", "Market"}) +
-                      "\r\nQtr2 Sendai 9\r\n\\\\ " + qor::messageFor(qor::Msg::ImportNotNumber, {"x"}) +
+  EXPECT_EQ(once, "\\\\ " + qor::messageFor(qor::Msg::ImportNotInDimension, {"Kokura", "Market"}) +
+                      "\r\nQtr2 Kokura 9\r\n\\\\ " + qor::messageFor(qor::Msg::ImportNotNumber, {"x"}) +
                       "\r\nQtr1 East x\r\n");
   ASSERT_EQ(0, qORWriteMbrErr(lib.local, errorFile.c_str(), errors, 1));
   EXPECT_EQ(qortest::readText(errorFile), once + once);
@@ -380,12 +380,12 @@ TEST_F(ImportTest, EveryFailureLeavesTheCellsAsTheyWere) {
 TEST_F(ImportTest, BuildAddsMembersKeepsCellsAndAppendsRejects) {
   QORHCTX ann = active("ann");
   std::string data = file("build.txt"), errorFile = file("build.err");
-  qortest::writeText(data, "East,Sendai\r\nWest,NR\r\nSendai,Back Bay\r\n");
+  qortest::writeText(data, "East,Kokura\r\nWest,NR\r\nKokura,Kita Ku\r\n");
   qortest::writeText(errorFile, "earlier\r\n");
   QOROBJDEF rulesDef = clientFile(rules({{8, 0, nullptr}, {9, 0, nullptr}}), QOR_OBJ_RULES);
   QOROBJDEF dataDef = clientFile(data, QOR_OBJ_TXT);
   ASSERT_EQ(0, QorBuildDimension(ann, &rulesDef, &dataDef, nullptr, errorFile.c_str()));
-  EXPECT_EQ("Year/Qtr1 Year/Qtr2 Market/East East/NR East/Sendai Sendai/Back Bay Market/West ",
+  EXPECT_EQ("Year/Qtr1 Year/Qtr2 Market/East East/NR East/Kokura Kokura/Kita Ku Market/West ",
             outlineMembers(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")));
   EXPECT_EQ("Qtr1|NR|5|I\n", cells());
   EXPECT_EQ(qortest::readText(errorFile),
@@ -417,7 +417,7 @@ TEST_F(ImportTest, TheSqlLogInReachesTheSourceOnlyAndNeverTheJournalOrAMessage) 
   EXPECT_NE(0, QorBuildDimension(ann, &rulesDef, &sql, &wrong, ""));
   refusedAtLevel4();
   ASSERT_EQ(0, QorBuildDimension(ann, &rulesDef, &sql, &right, ""));
-  EXPECT_EQ("Year/Qtr1 Year/Qtr2 Market/East East/NR East/Sendai Market/West West/Denver ",
+  EXPECT_EQ("Year/Qtr1 Year/Qtr2 Market/East East/NR East/Kokura Market/West West/Denver ",
             outlineMembers(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")));
   // Another source loads the new member's data.
   QOROBJDEF loadRules = clientFile(rules({{0, 0, "Year"}, {0, 0, "Market"}, {0, 0, nullptr}}, "Vals"), QOR_OBJ_RULES);

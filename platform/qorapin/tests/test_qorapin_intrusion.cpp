@@ -706,7 +706,7 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
   ASSERT_EQ(0, QorArchive(dana, "Other", "T1", "Before", 1));
   lockSettle(dana);
 
-  // A dimension build of Market from client files: East gets Sendai.
+  // A dimension build of Market from client files: East gets Kokura.
   DatEditorState *rules = datNewEditorState(&lockRuleContext);
   rules->delimiter = ',';
   datAddFields(rules, 2);
@@ -717,7 +717,7 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
   const std::string rulesPath = store.root + "locks.rul", dataPath = store.root + "locks.txt";
   ASSERT_EQ(0, datWriteRulesModel(rules, rulesPath.c_str()));
   datFreeEditorState(rules);
-  qortest::writeText(dataPath, "East,Sendai\r\n");
+  qortest::writeText(dataPath, "East,Kokura\r\n");
   QOROBJDEF rulesDef = {lib.local, QOR_OBJ_RULES, nullptr, nullptr, const_cast<char *>(rulesPath.c_str())};
   QOROBJDEF dataDef = {lib.local, QOR_OBJ_TXT, nullptr, nullptr, const_cast<char *>(dataPath.c_str())};
   const std::string outline = qortest::objectPath("BETA", QOR_OBJ_OUTLINE, "Other", "T1", "T1");
@@ -772,7 +772,7 @@ TEST(ObjectLocks, EveryOperationThatWritesObjectsRespectsAnotherUsersLock) {
     ASSERT_EQ(0, QorUnlockObject(admin, r.lockType, "Other", "T1", r.lockObject));
   }
 
-  // The user's own lock is no refusal: the build under dana's lock adds Sendai; then, with no
+  // The user's own lock is no refusal: the build under dana's lock adds Kokura; then, with no
   // lock left, the restore goes ahead.
   ASSERT_EQ(0, QorLockObject(dana, QOR_OBJ_OUTLINE, "Other", "T1", "T1"));
   const std::string unbuilt = qortest::readText(outline);

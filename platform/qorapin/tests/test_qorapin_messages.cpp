@@ -31,7 +31,7 @@ const char kDb[] =
     "app S\ndb S B\ndbaccess ann S B 0x0137\ndbaccess ron S B 0x0111\n"
     "outline S B B\n"
     "dim Year time dense\n.Qtr1\n..Jan\n..Feb\n.Qtr2\n..Apr\n"
-    "dim Market standard sparse\n.East\n..NR\n..Sendai\n"
+    "dim Market standard sparse\n.East\n..NR\n..Kokura\n"
     "end\n"
     "object S B 2 Rollup CALC DIM(Year);\n"
     "cell S B 10 I Jan NR\ncell S B 5 I Feb NR\n"

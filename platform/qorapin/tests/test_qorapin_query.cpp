@@ -230,7 +230,7 @@ TEST(QorComposer, ReportPiecesAndTestShapes) {
     pieces.clear();
     std::string out = s.read(ctx, &pieces);
     if (r.shape == QOR_TEST_REPORT_SPLIT) {
-      EXPECT_EQ("Juice\t#Missing\nYuzu\t#Missing\nLiteYuzu\t#Missing\nSeedlessYuzu\t#Missing\n", out);
+      EXPECT_EQ("Juice\t#Missing\nYuzu\t#Missing\nLiteYuzu\t#Missing\nCitrusSpritz\t#Missing\n", out);
       bool midLine = false;
       for (size_t i = 0; i + 1 < pieces.size(); ++i) midLine = midLine || pieces[i].back() != '\n';
       EXPECT_TRUE(midLine);

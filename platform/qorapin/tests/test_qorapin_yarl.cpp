@@ -58,7 +58,7 @@ TEST_F(YarlServerTest, DefinitionsMadeByStatementsAreListedAsFunctions) {
   ASSERT_EQ(0, QorSetActive(admin, "Retail", "Brews", nullptr));
   // The server's own first, then the application's; macros are no functions.
   EXPECT_EQ((std::vector<std::string>{"@GLOBAL=@GLOBAL", "@RETAIL=@RETAIL(x)"}), functions(admin));
-  ASSERT_EQ(0, run(admin, "drop function 'Retail'.'@sample'"));
+  ASSERT_EQ(0, run(admin, "drop function 'Retail'.'@retail'"));
   EXPECT_EQ((std::vector<std::string>{"@GLOBAL=@GLOBAL"}), functions(admin));
   uint32_t rows = 0;
   ASSERT_EQ(0, run(admin, "display macro", nullptr, &rows));

@@ -64,7 +64,7 @@ TEST_F(ReportEval, SelectionFormsGiveTheirMembersInOrder) {
       {"Year", "{OUTMBRNAMES}\n<Link (<CHILD(\"Year\"))", "Qtr1,Qtr2,Qtr3,Qtr4"},
       {"Year", "<Link (<DESC(\"Qtr1\"))", "Jan,Feb,Mar"},
       {"Year", "<Link (<IDESC(\"Qtr1\"))", "Qtr1,Jan,Feb,Mar"},
-      {"Product", "<Link (<ICHILD(\"Juice\"))", "Juice,Yuzu,LiteYuzu,SeedlessYuzu"},
+      {"Product", "<Link (<ICHILD(\"Juice\"))", "Juice,Yuzu,LiteYuzu,CitrusSpritz"},
       {"Measures", "\"Sales\"", "Sales"},
       {"Measures", "\"Sales\"\n\"Profit\"", "Sales,Profit"},
       {"Year", "\"Month\"", "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec"},
@@ -80,7 +80,7 @@ TEST_F(ReportEval, SelectionFormsGiveTheirMembersInOrder) {
       {"Product", "<Link ((<MATCH(\"Juice\", \"*Yuzu\")) AND ( <IDESC(\"Product\")))", "Yuzu,LiteYuzu,LiteYuzu"},
       {"Product", "<SUPSHARE\n<Link ((<MATCH(\"Juice\", \"*Yuzu\")) AND ( <IDESC(\"Product\")))\n<SUPSHAREOFF",
        "Yuzu,LiteYuzu"},
-      {"Product", "<Link ((<WithAttr(\"Volume\", >=, \"16\")) AND ( <IDESC(\"Product\")))", "SeedlessYuzu,Malt,Berries"},
+      {"Product", "<Link ((<WithAttr(\"Volume\", >=, \"16\")) AND ( <IDESC(\"Product\")))", "CitrusSpritz,Malt,Berries"},
       {"Product", "<Link ((<WithAttr(\"Unsweetened\", =, \"True\")) AND ( <IDESC(\"Product\")))", "Yuzu,PeachAndPear,Malt"},
       {"Product", "<Link ((<WithAttr(\"Packing\", !=, \"Carton\")) AND ( <IDESC(\"Juice\")))", "Yuzu,LiteYuzu"},
       {"Product",
@@ -88,9 +88,9 @@ TEST_F(ReportEval, SelectionFormsGiveTheirMembersInOrder) {
        "PeachAndPear"},
       {"Product",
        "<Link ((<WithAttr(\"LaunchDay\", >, <ToDate(\"dd-mm-yyyy\", \"25-06-1996\"))) AND ( <IDESC(\"Product\")))",
-       "SeedlessYuzu,Grapefruit,Malt,Berries,Grapefruit"},
+       "CitrusSpritz,Grapefruit,Malt,Berries,Grapefruit"},
       {"Product", "<SUPSHARE\n<Link ((<WithAttr(\"Volume\", \x8a\xdc\x82\xde, \"Small\")) AND ( <IDESC(\"Product\")))",
-       "Yuzu,LiteYuzu,SeedlessYuzu,PeachAndPear,Grapefruit"},
+       "Yuzu,LiteYuzu,CitrusSpritz,PeachAndPear,Grapefruit"},
       {"Product", "<Link (( NOT <WithAttr(\"Volume\", \x8a\xdc\x82\xde, \"Small\")) AND ( <DESC(\"Shake\")))",
        "Malt,Berries"},
       {"Market", "<Link ((<WithAttr(\"Households\", >, \"10000000\")) AND ( <IDESC(\"Market\")))",
@@ -148,7 +148,7 @@ TEST_F(ReportEval, FullScriptCommandsAreAccepted) {
       "\n// Top Restrictions\n<TOP(\"Product\", 10, @DATACOL(1))\n\n"
       "// Restrictions\n<RESTRICT (@DATACOL(2) > 1000 AND @DATACOL(1) >= @DATACOL(3) OR (@DATACOL(1) = #Missing))\n"
       "\n<ORDERBY(\"Product\",@DATACOL(1) DESC, @DATACOL(2) ASC)\n!\n\n// End of Report";
-  EXPECT_EQ("Juice\t#Missing\nYuzu\t#Missing\nLiteYuzu\t#Missing\nSeedlessYuzu\t#Missing\n", run(script));
+  EXPECT_EQ("Juice\t#Missing\nYuzu\t#Missing\nLiteYuzu\t#Missing\nCitrusSpritz\t#Missing\n", run(script));
 }
 
 TEST_F(ReportEval, ErrorsNameTheirLineAndToken) {

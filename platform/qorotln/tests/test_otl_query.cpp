@@ -247,7 +247,7 @@ TEST(OtlQuery, AttributeAssociationsAndValues) {
     const char *expected;
   } rows[] = {
       {0, "Yuzu", 5, 9, 7, 0, "12,True,03-25-1996,Jar"},
-      {0, "SeedlessYuzu", 5, 9, 7, 0, "16,False,09-26-1996,Carton"},
+      {0, "CitrusSpritz", 5, 9, 7, 0, "16,False,09-26-1996,Carton"},
       {0, "Fukuoka", 5, 9, 7, 0, "21000000"},
       {0, "Juice", 5, 9, 7, 0, ""},
       {0, "Actual", 5, 9, 7, 0, ""},

@@ -264,15 +264,15 @@ TEST_F(RqdReport, MemberFiltersSelectTheirMembers) {
   const Filter lite = {-1, 4, 1, "", 0, "Lite*"};
   const Row rows[] = {
       {"one filter", "Product", 1, idesc, "Product", "", {volume},
-       "<Link ((<WithAttr(\"Volume\", >=, \"16\")) AND ( <IDESC(\"Product\")))", "SeedlessYuzu,Malt,Berries"},
+       "<Link ((<WithAttr(\"Volume\", >=, \"16\")) AND ( <IDESC(\"Product\")))", "CitrusSpritz,Malt,Berries"},
       {"two filters", "Product", 1, idesc, "Product", "", {volume, unsweetened},
        "<Link (((<WithAttr(\"Volume\", >=, \"16\")) OR (<WithAttr(\"Unsweetened\", =, \"True\"))) AND "
        "( <IDESC(\"Product\")))",
-       "Yuzu,SeedlessYuzu,PeachAndPear,Malt,Berries"},
+       "Yuzu,CitrusSpritz,PeachAndPear,Malt,Berries"},
       {"three filters", "Product", 1, idesc, "Product", "", {volume, unsweetened, lite},
        "<Link ((((<WithAttr(\"Volume\", >=, \"16\")) OR (<WithAttr(\"Unsweetened\", =, \"True\"))) OR "
        "(<MATCH(\"Product\", \"Lite*\"))) AND ( <IDESC(\"Product\")))",
-       "Yuzu,LiteYuzu,SeedlessYuzu,PeachAndPear,Malt,Berries,Lite,LiteYuzu"},
+       "Yuzu,LiteYuzu,CitrusSpritz,PeachAndPear,Malt,Berries,Lite,LiteYuzu"},
       {"a filter with children", "Measures", 1, idesc, "Profit", "",
        {{-1, 1, 1, "", 0, "Expense"}, {0, 4, 1, "", 0, "M*"}, {1, 4, 1, "", 0, "P*"}},
        "<Link (((<UDA(\"Measures\", \"Expense\") AND ((<MATCH(\"Profit\", \"M*\")) OR (<MATCH(\"Profit\", \"P*\"))))) "
@@ -286,7 +286,7 @@ TEST_F(RqdReport, MemberFiltersSelectTheirMembers) {
        "PeachAndPear"},
       {"does not contain a plain value", "Product", 1, idesc, "Juice", "", {{-1, 5, 10, "Volume", 8, "12"}},
        "<Link (( NOT <WithAttr(\"Volume\", \x8a\xdc\x82\xde, \"12\")) AND ( <IDESC(\"Juice\")))",
-       "Juice,SeedlessYuzu"},
+       "Juice,CitrusSpritz"},
       {"a latest-period rule keeps to its period", "Year", 4, 0, "Q-T-D", "May", {lite},
        "<Link (\"Q-T-D\" (\"May\"))", "Q-T-D(May)"},
   };

@@ -65,12 +65,12 @@ class AttrPages : public ::testing::Test {
     ASSERT_NE(nullptr, outtest::wembrick());
     std::string error;
     ASSERT_TRUE(otlDescribeOutline(
-        {"case 1", "dim Product standard sparse", ".Yuzu attr=12 attr=Can uda=a uda=b",
+        {"case 1", "dim Product standard sparse", ".Yuzu attr=12 attr=Jar uda=a uda=b",
          ".Juice attr=Large attr=small uda=x uda=y", ".Tea attr=03-25-1996 attr=True uda=x", ".Water uda=x uda=y",
          "dim Year time dense", ".Jan", "dim Market standard sparse", ".East attr=North", ".West",
-         "dim Volume attribute:numeric", ".12", ".16", "dim Box attribute:text", ".Jar", ".Carton",
+         "dim Volume attribute:numeric", ".12", ".16", "dim Wrap attribute:text", ".Jar", ".Carton",
          "dim Size attribute:text", ".Large", ".Medium", "dim size attribute:text", ".small", ".tiny",
-         "dim Debut attribute:date", ".03-25-1996", "dim Flag attribute:boolean", ".True", ".False",
+         "dim Start attribute:date", ".03-25-1996", "dim Flag attribute:boolean", ".True", ".False",
          "dim Region attribute:text", ".North", "dim Color attribute:text", ".Red", "dim Shape attribute:text",
          ".Round"},
         "Db", &doc, &error))
@@ -289,7 +289,7 @@ using Strings = std::vector<std::string>;
 
 TEST_F(AttrPages, DimensionPageMovesRowsAndCommitsTheAssociatedList) {
   const Strings before = dimensionAssociations("Product");
-  ASSERT_EQ((Strings{"Volume", "Box", "Size", "size", "Debut", "Flag"}), before);
+  ASSERT_EQ((Strings{"Volume", "Wrap", "Size", "size", "Start", "Flag"}), before);
   run({"Product"}, TAB_DIMENSIONS, [&] {
     EXPECT_EQ("Product", qortest::GetText(GetDlgItem(page(), OUT_AD_NAME)));
     EXPECT_FALSE(visible(OUT_AD_MESSAGE));
@@ -342,15 +342,15 @@ TEST_F(AttrPages, MemberPageListsFullNamesAndKeepsOneMemberPerAttributeDimension
     bool modifies;
   } cases[] = {
       {"numeric and date leaves by full name, text and Boolean by their own", "Tea", {}, false,
-       {"Flag:True", "Debut:Intro_03-25-1996"}, {"03-25-1996", "True"}, false},
-      {"numeric by full name; a second member of Box replaces the first", "Yuzu", {"Carton"}, false,
-       {"Volume:Ounces_12", "Box:Carton"}, {"12", "Carton"}, true},
+       {"Flag:True", "Start:Start_03-25-1996"}, {"03-25-1996", "True"}, false},
+      {"numeric by full name; a second member of Wrap replaces the first", "Yuzu", {"Carton"}, false,
+       {"Volume:Volume_12", "Wrap:Carton"}, {"12", "Carton"}, true},
       {"size and Size kept apart in a case-sensitive outline", "Juice", {"tiny"}, false,
        {"Size:Large", "size:tiny"}, {"Large", "tiny"}, true},
       {"the other way round", "Juice", {"Medium"}, false, {"Size:Medium", "size:small"}, {"Medium", "small"}, true},
-      {"an item with children does nothing", "Yuzu", {"Box"}, false, {"Volume:Ounces_12", "Box:Jar"}, {"12", "Jar"}, false},
+      {"an item with children does nothing", "Yuzu", {"Wrap"}, false, {"Volume:Volume_12", "Wrap:Jar"}, {"12", "Jar"}, false},
       {"removing with nothing selected still commits the same", "Yuzu", {}, true,
-       {"Volume:Ounces_12", "Box:Jar"}, {"12", "Jar"}, true},
+       {"Volume:Volume_12", "Wrap:Jar"}, {"12", "Jar"}, true},
   };
   bool first = true;
   for (const Case& c : cases) {
@@ -360,7 +360,7 @@ TEST_F(AttrPages, MemberPageListsFullNamesAndKeepsOneMemberPerAttributeDimension
     first = false;
     run({c.member}, TAB_MEMBER_ATTRS, [&] {
       EXPECT_EQ(c.member, qortest::GetText(GetDlgItem(page(), OUT_MA_NAME)));
-      EXPECT_EQ((Strings{"Volume", "Box", "Size", "size", "Debut", "Flag"}), treeRoots());
+      EXPECT_EQ((Strings{"Volume", "Wrap", "Size", "size", "Start", "Flag"}), treeRoots());
       for (const char* name : c.doubleClicks) doubleClick(name);
       if (c.removeWithoutSelection) {
         EXPECT_FALSE(enabled(OUT_MA_REMOVE));
@@ -381,13 +381,13 @@ TEST_F(AttrPages, MemberPageRemovesTheSelectedRowAndNamesTheTreeSelection) {
   run({"Yuzu"}, TAB_MEMBER_ATTRS, [&] {
     HWND tree = GetDlgItem(page(), OUT_MA_AVAILABLE);
     TreeView_SelectItem(tree, treeItem("16"));
-    EXPECT_EQ("Ounces_16", qortest::GetText(GetDlgItem(page(), OUT_MA_ATTR_NAME)));
-    TreeView_SelectItem(tree, treeItem("Box"));
-    EXPECT_EQ("Box", qortest::GetText(GetDlgItem(page(), OUT_MA_ATTR_NAME)));
-    pick(OUT_MA_ASSOCIATED, "Box:Jar");
+    EXPECT_EQ("Volume_16", qortest::GetText(GetDlgItem(page(), OUT_MA_ATTR_NAME)));
+    TreeView_SelectItem(tree, treeItem("Wrap"));
+    EXPECT_EQ("Wrap", qortest::GetText(GetDlgItem(page(), OUT_MA_ATTR_NAME)));
+    pick(OUT_MA_ASSOCIATED, "Wrap:Jar");
     EXPECT_TRUE(enabled(OUT_MA_REMOVE));
     click(OUT_MA_REMOVE);
-    EXPECT_EQ((Strings{"Volume:Ounces_12"}), rows(OUT_MA_ASSOCIATED));
+    EXPECT_EQ((Strings{"Volume:Volume_12"}), rows(OUT_MA_ASSOCIATED));
     EXPECT_EQ(0, selectedRow(OUT_MA_ASSOCIATED));
   });
   EXPECT_EQ((Strings{"12"}), associations("Yuzu"));
@@ -426,8 +426,8 @@ TEST_F(AttrPages, CombinationRowsAreCutAtCharacterBoundariesBeforeTheCombination
 }
 
 TEST_F(AttrPages, DeleteAsksAndOnlyYesRemovesTheRow) {
-  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "ColaEast", "Yuzu->East"));
-  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "ColaWest", "Yuzu->West"));
+  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "YuzuEast", "Yuzu->East"));
+  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "YuzuWest", "Yuzu->West"));
   DialogWatcher watcher;
   std::vector<SeenDialog> questions;
   prepare({"Yuzu"}, TAB_COMBINATIONS, [&] {
@@ -437,7 +437,7 @@ TEST_F(AttrPages, DeleteAsksAndOnlyYesRemovesTheRow) {
     EXPECT_EQ(2u, rows(OUT_AC_LIST).size());
     EXPECT_EQ(1, selectedRow(OUT_AC_LIST));
     click(OUT_AC_DELETE);
-    EXPECT_EQ((Strings{"ColaEast\tYuzu->East"}), rows(OUT_AC_LIST));
+    EXPECT_EQ((Strings{"YuzuEast\tYuzu->East"}), rows(OUT_AC_LIST));
     EXPECT_EQ(0, selectedRow(OUT_AC_LIST));
   }, watcher);
   watcher.Then([&](const SeenDialog& d) {
@@ -454,7 +454,7 @@ TEST_F(AttrPages, DeleteAsksAndOnlyYesRemovesTheRow) {
   ASSERT_EQ(2u, questions.size());
   EXPECT_EQ(outtest::resourceString(125), questions[0].text);
   EXPECT_EQ(outtest::resourceString(122), questions[0].caption);
-  EXPECT_EQ("ColaEast=Yuzu->East", combinationsOf("Yuzu"));
+  EXPECT_EQ("YuzuEast=Yuzu->East", combinationsOf("Yuzu"));
 }
 
 // What the sheet's Cancel finds: a copy taken exactly when the page was shown with one
@@ -469,10 +469,10 @@ TEST_F(AttrPages, CombinationPageTellsTheSheetWhetherItTookACopy) {
   } cases[] = {
       {"never shown", "Yuzu", TAB_UDAS, IDCANCEL, false, ""},
       {"shown on an empty list", "Tea", TAB_COMBINATIONS, IDCANCEL, true, ""},
-      {"shown on a list", "Yuzu", TAB_COMBINATIONS, IDCANCEL, true, "ColaEast=Yuzu->East"},
+      {"shown on a list", "Yuzu", TAB_COMBINATIONS, IDCANCEL, true, "YuzuEast=Yuzu->East"},
       {"OK hands the copy back", "Yuzu", TAB_COMBINATIONS, IDOK, false, ""},
   };
-  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "ColaEast", "Yuzu->East"));
+  ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "YuzuEast", "Yuzu->East"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     outFreeCombinationAliases(context.savedCombinations);
@@ -670,7 +670,7 @@ TEST_F(AttrPages, AMoveNeverCarriesOneMembersValuesIntoAnother) {
     SCOPED_TRACE(c.what);
     if (!first) restart();
     first = false;
-    ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "ColaEast", "Yuzu->East"));
+    ASSERT_EQ(0, outAddCombinationAlias(member("Yuzu"), 0, "YuzuEast", "Yuzu->East"));
     ASSERT_EQ(0, outAddCombinationAlias(member("Juice"), 0, "JuiceWest", "Juice->West"));
     DialogWatcher w;
     watcher = &w;
@@ -726,7 +726,7 @@ TEST_F(AttrPages, EveryPageNamesTheSheetsMember) {
         if (tab == TAB_MEMBER_ATTRS) {
           HWND tree = GetDlgItem(page(), OUT_MA_AVAILABLE);
           TreeView_Expand(tree, treeItem("Volume"), TVE_EXPAND);
-          TreeView_Expand(tree, treeItem("Box"), TVE_EXPAND);
+          TreeView_Expand(tree, treeItem("Wrap"), TVE_EXPAND);
           TreeView_SelectItem(tree, treeItem("12"));
         }
         if (tab == TAB_UDAS) pick(OUT_UDA_LIST, "b");

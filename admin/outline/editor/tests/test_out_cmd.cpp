@@ -97,14 +97,14 @@ class OutlineCommands : public ConsoleOnStore {
     outUseRecordingEditorHooks();
     outtest::openBrewsEditor(&editor_, &doc_, &draw_);
     if (HasFatalFailure()) return;
-    // Measures (accounts): Profit (Sales, Cost); Market: East (Sendai), West.
+    // Measures (accounts): Profit (Sales, Cost); Market: East (Kokura), West.
     OutlineMember *measures = addTestMember(doc_->root, "Measures");
     measures->dimensionType = OUT_DIM_ACCOUNTS;
     OutlineMember *profit = addTestMember(measures, "Profit");
     addTestMember(profit, "Sales");
     addTestMember(profit, "Cost");
     OutlineMember *market = addTestMember(doc_->root, "Market");
-    addTestMember(addTestMember(market, "East"), "Sendai");
+    addTestMember(addTestMember(market, "East"), "Kokura");
     addTestMember(market, "West");
     outRefreshDrawWindow(draw_);
     settle();
@@ -208,10 +208,10 @@ TEST_F(OutlineCommands, DeleteAsksAsItsOptionAndAssociationsSay) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     OutlineMember *east = member("East");
-    if (!east) addTestMember(east = addTestMember(member("Market"), "East"), "Sendai");
+    if (!east) addTestMember(east = addTestMember(member("Market"), "East"), "Kokura");
     outRefreshDrawWindow(draw_);
     // A base member below the selected one carries associations too.
-    member("Sendai")->attributeRole = c.associations ? OUT_ROLE_BASE : OUT_ROLE_NONE;
+    member("Kokura")->attributeRole = c.associations ? OUT_ROLE_BASE : OUT_ROLE_NONE;
     doc_->confirmOptions[1] = c.confirm;
     select({"East"});
     SetFocus(draw_);
@@ -373,9 +373,9 @@ TEST_F(OutlineCommands, ShowAndHideDescendants) {
   EXPECT_EQ(OUT_EXPAND_EXPANDED, member("Market")->expandState);
   EXPECT_EQ(OUT_EXPAND_COLLAPSED, member("East")->expandState);
   EXPECT_GE(rowOf(member("West")), 0);
-  EXPECT_LT(rowOf(member("Sendai")), 0);
+  EXPECT_LT(rowOf(member("Kokura")), 0);
   command(OUT_CMD_EXPAND_DESCENDANTS);
-  EXPECT_GE(rowOf(member("Sendai")), 0);
+  EXPECT_GE(rowOf(member("Kokura")), 0);
 
   select({"Profit"});
   command(OUT_CMD_COLLAPSE);
@@ -383,7 +383,7 @@ TEST_F(OutlineCommands, ShowAndHideDescendants) {
   command(OUT_CMD_COLLAPSE);
   command(OUT_CMD_EXPAND_ALL);
   EXPECT_GE(rowOf(member("Sales")), 0);
-  EXPECT_GE(rowOf(member("Sendai")), 0);
+  EXPECT_GE(rowOf(member("Kokura")), 0);
   EXPECT_EQ(doc_->root, doc_->selection->member);
 }
 
@@ -577,21 +577,21 @@ TEST_F(OutlineCommands, ReplaceRenamesTheMemberFindNextFound) {
   EXPECT_FALSE(IsWindowEnabled(g_hwndFrame));
   // The end of the outline's question answered No without a box.
   outUseRecordingSearchHooks();
-  SetWindowTextA(GetDlgItem(dlg, OUT_SRCH_FIND_WHAT), "Send");
-  SetWindowTextA(GetDlgItem(dlg, OUT_SRCH_REPLACE_WITH), "Tomakom");
+  SetWindowTextA(GetDlgItem(dlg, OUT_SRCH_FIND_WHAT), "Koku");
+  SetWindowTextA(GetDlgItem(dlg, OUT_SRCH_REPLACE_WITH), "Kashiwa");
   qortest::ClickButton(dlg, IDOK);
   runLoop();
-  ASSERT_EQ("Sendai", current());
+  ASSERT_EQ("Kokura", current());
   // With the selection control-clicked away, Replace starts from the root: it finds the
   // match again, then replaces it.
   outClearSelection(doc_);
   qortest::ClickButton(dlg, OUT_SRCH_REPLACE);
   runLoop();
-  ASSERT_EQ("Sendai", current());
+  ASSERT_EQ("Kokura", current());
   qortest::ClickButton(dlg, OUT_SRCH_REPLACE);
   runLoop();
-  EXPECT_TRUE(member("Tomakomai"));
-  EXPECT_FALSE(member("Sendai"));
+  EXPECT_TRUE(member("Kashiwara"));
+  EXPECT_FALSE(member("Kokura"));
   qortest::ClickButton(dlg, IDCANCEL);
   runLoop();
   EXPECT_TRUE(IsWindowEnabled(g_hwndFrame));

@@ -65,7 +65,7 @@ class MemberSheet : public ConsoleOnStore {
     if (HasFatalFailure()) return;
     for (uint32_t &option : doc_->confirmOptions) option = 0;
     // Measures (accounts, dense): Profit (Sales, Cost), Copy of Sales (shared), Note (label
-    // only). Market (sparse): East (Sendai), West, Solo (Only, the shared implied share).
+    // only). Market (sparse): East (Kokura), West, Solo (Only, the shared implied share).
     // Country (country type): Japan. Size (numeric attributes): Band (007.50).
     OutlineMember *measures = dim("Measures", OUT_DIM_ACCOUNTS, OUT_STORAGE_DENSE);
     OutlineMember *profit = addTestMember(measures, "Profit");
@@ -74,7 +74,7 @@ class MemberSheet : public ConsoleOnStore {
     addTestMember(measures, "Sales")->shareOption = 3;
     addTestMember(measures, "Note")->shareOption = 2;
     OutlineMember *market = dim("Market", OUT_DIM_NONE, OUT_STORAGE_SPARSE);
-    addTestMember(addTestMember(market, "East"), "Sendai");
+    addTestMember(addTestMember(market, "East"), "Kokura");
     addTestMember(market, "West");
     addTestMember(addTestMember(market, "Solo"), "Only")->shareOption = 3;
     OutlineMember *country = dim("Country", OUT_DIM_COUNTRY, OUT_STORAGE_SPARSE);
@@ -246,7 +246,7 @@ TEST_F(MemberSheet, TabsAndExtraButtonsFollowTheSelection) {
       {"implied share parent", {member("Solo")}, tabs({0, 4, 5}), 0, true},
       {"attribute member", {member("Band")}, tabs({0}), 0, true},
       {"accounts members", {member("Sales"), member("Cost")}, tabs({0, 1, 5}), 0, false},
-      {"accounts and other", {member("Sales"), member("Sendai")}, tabs({0, 5}), 0, false},
+      {"accounts and other", {member("Sales"), member("Kokura")}, tabs({0, 5}), 0, false},
       {"with an attribute member", {member("Sales"), member("12")}, tabs({0}), 0, false},
       {"with a shared member", {member("Cost"), member("Sales", 2)}, tabs({0}), 0, false},
   };
@@ -376,7 +376,7 @@ TEST_F(MemberSheet, AddedMembersAreLoggedOnceUnderTheirFinalNameOrRemovedByCance
   EXPECT_EQ(0u, outCountChanges(doc_));
   EXPECT_EQ("East", current()) << "the member before the removed one is current";
   EXPECT_EQ(1u, outCountSelection(doc_));
-  EXPECT_EQ("Sendai", std::string(member("East")->firstChild->name));
+  EXPECT_EQ("Kokura", std::string(member("East")->firstChild->name));
   EXPECT_STREQ("kept", member("East")->comment) << "what was committed before the add stays";
 }
 
@@ -519,7 +519,7 @@ TEST_F(MemberSheet, PropertiesBuildsTheUdaListFirstAndMakesTheMemberCurrentAgain
     EXPECT_EQ(1, outFindUdaUsage(doc_, static_cast<UdaUsage *>(doc_->udaUsage), "Coastal", nullptr));
     press(OUT_SHEET_NEXT);
   });
-  EXPECT_EQ("Sendai", current());
+  EXPECT_EQ("Kokura", current());
   EXPECT_EQ(draw_, GetFocus());
 }
 
@@ -550,7 +550,7 @@ TEST_F(MemberSheet, TheMemberPageShowsWhatTheSelectionShares) {
     std::string title;
   } rows[] = {
       {"different storage", {member("East"), member("West")}, -1, false, true, true, false, outtest::resourceString(6)},
-      {"same storage", {member("East"), member("Sendai")}, 0, false, true, true, false, outtest::resourceString(6)},
+      {"same storage", {member("East"), member("Kokura")}, 0, false, true, true, false, outtest::resourceString(6)},
       {"one shared among them", {member("Cost"), member("Sales", 2)}, -1, false, true, false, false, outtest::resourceString(6)},
       {"a shared member", {member("Sales", 2)}, 5, false, true, false, true, outtest::resourceString(6)},
       {"a dimension", {member("Market")}, 0, true, false, true, true, outtest::resourceString(5)},
@@ -787,7 +787,7 @@ TEST_F(MemberSheet, CombinationAndUdaEditsStayWithTheirMember) {
     EXPECT_STREQ("keep", west->udaList->name);
     EXPECT_EQ(nullptr, west->udaList->next);
     for (OutlineMember *m = east->firstChild; m; m = m->nextSibling)
-      if (m->name && strcmp(m->name, "Sendai") != 0) ADD_FAILURE() << "left over " << m->name;
+      if (m->name && strcmp(m->name, "Kokura") != 0) ADD_FAILURE() << "left over " << m->name;
   }
 }
 

@@ -66,7 +66,7 @@ class OutlineBars : public ConsoleOnStore {
     toolbar_ = GetDlgItem(editor_, OUT_TOOLBAR_ID);
     bar_ = GetDlgItem(editor_, OUT_ATTRBAR_ID);
     ASSERT_TRUE(toolbar_ && bar_);
-    // Measures (accounts): Profit (Sales, Cost, Margin), Spare; Market: East (Sendai), West;
+    // Measures (accounts): Profit (Sales, Cost, Margin), Spare; Market: East (Kokura), West;
     // Size (attribute): Small, Large.
     OutlineMember *measures = addTestMember(doc_->root, "Measures");
     measures->dimensionType = OUT_DIM_ACCOUNTS;
@@ -77,7 +77,7 @@ class OutlineBars : public ConsoleOnStore {
     addTestMember(profit, "Margin");
     addTestMember(measures, "Spare");
     OutlineMember *market = addTestMember(doc_->root, "Market");
-    addTestMember(addTestMember(market, "East"), "Sendai");
+    addTestMember(addTestMember(market, "East"), "Kokura");
     addTestMember(market, "West");
     OutlineMember *size = addTestMember(doc_->root, "Size");
     addTestMember(size, "Small");

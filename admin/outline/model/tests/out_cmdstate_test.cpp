@@ -12,7 +12,7 @@
 
 namespace {
 
-// Root; Measures (accounts): Profit (Sales, Cost); Market: East (Sendai), West; Size
+// Root; Measures (accounts): Profit (Sales, Cost); Market: East (Kokura), West; Size
 // (attribute): Small, Large.
 struct StatesOutline {
   OutlineDocument *doc = outNewOutlineDocument();
@@ -25,7 +25,7 @@ struct StatesOutline {
     addTestMember(profit, "Sales");
     addTestMember(profit, "Cost");
     OutlineMember *market = dim("Market", OUT_DIM_NONE);
-    addTestMember(addTestMember(market, "East"), "Sendai");
+    addTestMember(addTestMember(market, "East"), "Kokura");
     addTestMember(market, "West");
     OutlineMember *size = dim("Size", OUT_DIM_ATTRIBUTE);
     addTestMember(size, "Small");
@@ -90,7 +90,7 @@ TEST(OutlineCommandStates, TablePerSelection) {
       {"an accounts member", {"Sales"}, 0, "1.111...1111111", "Eshkhss"},
       {"several, one dimension and generation", {"East", "West"}, 1, "1111.......1111", "Eshkhhs"},
       {"across dimensions", {"East", "Sales"}, 0, "1.11.......11..", "-hhkhhk"},
-      {"across generations", {"East", "Sendai"}, 0, "1.11.......11..", "-hhkhhk"},
+      {"across generations", {"East", "Kokura"}, 0, "1.11.......11..", "-hhkhhk"},
       {"root among others", {"East", "Retail"}, 1, "...........1...", "-hhkhhk"},
   };
   StatesOutline o;

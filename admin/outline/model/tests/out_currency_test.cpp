@@ -33,7 +33,7 @@ struct MainOutline {
         add(d, "Q2");
       } else if (t == OUT_DIM_COUNTRY) {
         OutlineMember *d = dim("Market", t);
-        add(add(d, "East", "USD"), "Sendai", "usd");
+        add(add(d, "East", "USD"), "Kokura", "usd");
         add(d, "Japan", "JPY");
       } else {
         dim("Other", t);

@@ -54,7 +54,7 @@ TEST_P(AddNamed, AddThenRemoveLeavesTreeAndLogAsTheyWere) {
   EXPECT_EQ(outLogText(doc), log);
   EXPECT_TRUE(outTreeIsSound(doc));
 
-  OutlineMember* child = outAddChildNamed(east, "Sendai", &state);
+  OutlineMember* child = outAddChildNamed(east, "Kokura", &state);
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(east->firstChild, child);
   EXPECT_EQ(child->generation, 4u);

@@ -148,7 +148,7 @@ TEST(MemberSheetNames, JoinedNamesStopAfter415CharactersAndNeverSplitACharacter)
 
 TEST(MemberSheetTabs, TabsOfOneMember) {
   Outline o({"dim Measures accounts dense", ".Profit", "..Sales", "..Copy share=3", "..Label share=2",
-             "dim Market standard sparse", ".East", "..Sendai", ".Solo", "..Only share=3",
+             "dim Market standard sparse", ".East", "..Kokura", ".Solo", "..Only share=3",
              "dim Year time dense", ".Jan", "dim Size attribute:text", ".Big"});
   // Solo has one child, marked as the shared implied share.
   struct Row {

@@ -12,7 +12,7 @@
 
 namespace {
 
-// Retail: Measures (accounts): Profit (Sales, Cost), Margin; Market: East (Sendai), West;
+// Retail: Measures (accounts): Profit (Sales, Cost), Margin; Market: East (Kokura), West;
 // Size (attribute, text): Small, Large; Empty; Hyb (has hybrid members): H1.
 // Market is associated with Size and East with Small.
 struct BarOutline {
@@ -45,9 +45,9 @@ struct BarOutline {
     cost->consolidation = OUT_CONS_SUBTRACT;
     measures->twoPass = 1;
     OutlineMember *market = dim("Market", OUT_DIM_NONE);
-    OutlineMember *sendai = addTestMember(addTestMember(market, "East"), "Sendai");
-    sendai->shareOption = OUT_SHARE_SHARED;
-    sendai->consolidation = OUT_CONS_IGNORE;
+    OutlineMember *kokura = addTestMember(addTestMember(market, "East"), "Kokura");
+    kokura->shareOption = OUT_SHARE_SHARED;
+    kokura->consolidation = OUT_CONS_IGNORE;
     addTestMember(market, "West");
     OutlineMember *size = dim("Size", OUT_DIM_NONE);
     addTestMember(size, "Small");
@@ -147,7 +147,7 @@ TEST(OutlinePropertyBar, LatchedButtonsPerSelection) {
       {"one accounts member", {"Sales"}, 1, "107 113 115 118 119 127"},
       {"members that agree on some fields and differ on others", {"Sales", "Cost"}, 1, "113 115 119 127"},
       {"members that agree only on consolidation and storage", {"Sales", "Margin"}, 1, "107 119"},
-      {"a shared member ignored in consolidation", {"Sendai"}, 1, "112 122"},
+      {"a shared member ignored in consolidation", {"Kokura"}, 1, "112 122"},
       {"an attribute dimension", {"Size"}, 1, "119 129 130"},
       {"a member of an attribute dimension: no attribute type below the dimension", {"Small"}, 1, "107 119"},
       {"a hybrid dimension", {"Hyb"}, 1, "102 119 134"},

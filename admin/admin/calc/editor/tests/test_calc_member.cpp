@@ -39,7 +39,7 @@ outline Retail Brews Brews
   .Sales a0=Revenue a1="Gross Sales"
   .Margin
   dim Market standard
-  ."Nishi Ku"
+  ."Seto Shi"
   .2024
   .Jan-Feb
   .default
@@ -285,7 +285,7 @@ TEST_F(CalcMemberPane, ClickedMembersArePastedQuotedAsTheLanguageNeeds) {
     const char* pasted;
   } cases[] = {
       {"Measures", "Sales", false, nullptr, "Sales"},
-      {"Market", "Nishi Ku", false, nullptr, "\"Nishi Ku\""},
+      {"Market", "Seto Shi", false, nullptr, "\"Seto Shi\""},
       {"Market", "2024", false, nullptr, "\"2024\""},
       {"Market", "Jan-Feb", false, nullptr, "\"Jan-Feb\""},
       {"Market", "default", false, nullptr, "\"default\""},
@@ -331,7 +331,7 @@ TEST_F(CalcMemberPane, MemberSearchStepsThroughTheDimensionAndAsksAtItsEnd) {
   };
   // Each search goes on after the member found last, the dimension's own row first; a found
   // member is shown, never pasted.
-  for (const char* expected : {"Market", "Nishi Ku", "Jan-Feb", "default"}) {
+  for (const char* expected : {"Market", "Seto Shi", "Jan-Feb", "default"}) {
     findNext("e");
     EXPECT_EQ(expected, selectedMember());
     EXPECT_EQ(expected, nameOf(state()->lastFoundMember));
@@ -348,14 +348,14 @@ TEST_F(CalcMemberPane, MemberSearchStepsThroughTheDimensionAndAsksAtItsEnd) {
   // Nothing matches: the question, then the message that there is none.
   watcher_.ThenPress(IDYES);
   watcher_.ThenPress(IDOK);
-  findNext("Sendai");
+  findNext("Kokura");
   auto all = watcher_.Seen();
   ASSERT_EQ(seen + 3, all.size());
   EXPECT_EQ(calcString(CLB_IDS_MEMBERNOTFOUND), all[seen + 1].text);
   EXPECT_EQ(calcString(CLB_IDS_MEMBERNONE), all[seen + 2].text);
   // No: nothing more is asked and the last match stays.
   watcher_.ThenPress(IDNO);
-  findNext("Sendai");
+  findNext("Kokura");
   EXPECT_EQ(seen + 4, watcher_.Seen().size());
   // Members of other dimensions are not searched.
   watcher_.ThenPress(IDYES);

@@ -56,7 +56,7 @@ void checkList(const ClbEditorState& state, const char* text, size_t length) {
   }
 }
 
-// Year: Qtr1 (Jan, Feb), Qtr2 (Apr "*"). Market (sparse): East (NR, Sendai "-"), West "~".
+// Year: Qtr1 (Jan, Feb), Qtr2 (Apr "*"). Market (sparse): East (NR, Kokura "-"), West "~".
 const qor::CalcTree& seededTree() {
   static const qor::CalcTree tree = [] {
     qor::CalcTree t(2);
@@ -64,7 +64,7 @@ const qor::CalcTree& seededTree() {
     t[0].members = {{"Year", -1, 1}, {"Qtr1", 0, 1}, {"Jan", 1, 1}, {"Feb", 1, 1}, {"Qtr2", 0, 1}, {"Apr", 4, 3}};
     t[1].name = "Market";
     t[1].sparse = true;
-    t[1].members = {{"Market", -1, 1}, {"East", 0, 1}, {"NR", 1, 1}, {"Sendai", 1, 2}, {"West", 0, 6}};
+    t[1].members = {{"Market", -1, 1}, {"East", 0, 1}, {"NR", 1, 1}, {"Kokura", 1, 2}, {"West", 0, 6}};
     return t;
   }();
   return tree;
@@ -77,7 +77,7 @@ void runOnSeededCells(const char* text, size_t length) {
   cells.dimensions = {"Year", "Market"};
   cells.members.resize(2);
   const char* year[] = {"Jan", "Feb", "Apr", "Qtr1"};
-  const char* market[] = {"NR", "Sendai", "West", "East"};
+  const char* market[] = {"NR", "Kokura", "West", "East"};
   for (int i = 0; i < 16; ++i)
     cells.add({year[i % 4], market[i / 4]}, i * 1.5 - 3, i % 5 == 0 ? qor::kCellCalculated : qor::kCellInput);
   if (!cells.sort()) abort();

@@ -148,7 +148,7 @@ TEST(CalcArguments, ShiftsAndLists) {
       {"Sales = @SHIFTMINUS(Sales, Jan, 1);", NoTime, {{54, 1, 34}}},
       {"Sales = @MDSHIFT(Sales, 1, Year, (Jan, Feb), -1, Market, East:West) + @MDSHIFT(Sales, 1, Year, );", M, {}},
       {"Sales = @MDSHIFT(Sales, 1, Year) + @MDSHIFT(Sales, 1, Year, Jan, 2) + @MDSHIFT(1, x, Markets, Jan);", M, {{52, 1, 16}, {52, 1, 43}, {53, 1, 81}, {53, 1, 84}, {41, 1, 84}, {26, 1, 93}, {41, 1, 93}}},
-      {"Sales = @MDSHIFT(Sales, 1, Year, East:West) + @MDSHIFT(Sales, 1, Market, (Jan, Sendai));", M, {{84, 1, 42}, {63, 1, 78}}},
+      {"Sales = @MDSHIFT(Sales, 1, Year, East:West) + @MDSHIFT(Sales, 1, Market, (Jan, Kokura));", M, {{84, 1, 42}, {63, 1, 78}}},
       {"VAR v; Sales = @PTD(Jan:Mar, Apr) + @PTD(Jan, Sales) + @PTD(v, Jan->Sales, 1, @SUM(Jan));", M, {{63, 1, 45}, {40, 1, 61}, {62, 1, 74}, {53, 1, 77}, {60, 1, 82}}},
       {"Sales = @SPLINE(Sales) + @SPLINE(Sales, 0.5, Jan, Jan:Mar) + @SPLINE(Sales, , , );", M, {}},
       {"Sales = @SPLINE(1, x, 2) + @SPLINE(Sales, 1);", M, {{53, 1, 18}, {53, 1, 21}, {41, 1, 21}, {53, 1, 24}}},

@@ -95,8 +95,8 @@ TEST(CalcScript, ExpressionsBindAndGroup) {
       {"x = @SUMRANGE(Sales, Jan:Mar);", 0,
        "ASSIGN(VARORXMBR(MBRNAME:x) EXP(FUNCTION:@SUMRANGE(EXP(VARORXMBR(MBRNAME:Sales)) "
        "LEVELRANGE(MBRONLY(MBRNAME:Jan) MBRONLY(MBRNAME:Mar)))))", {}},
-      {"\"Nishi Ku\" = \"Jan-Feb\" + Jan-Feb;", 0,
-       "ASSIGN(VARORXMBR(MBRNAME:Nishi Ku) EXP(MINUS(PLUS(VARORXMBR(MBRNAME:Jan-Feb) VARORXMBR(MBRNAME:Jan)) "
+      {"\"Seto Shi\" = \"Jan-Feb\" + Jan-Feb;", 0,
+       "ASSIGN(VARORXMBR(MBRNAME:Seto Shi) EXP(MINUS(PLUS(VARORXMBR(MBRNAME:Jan-Feb) VARORXMBR(MBRNAME:Jan)) "
        "VARORXMBR(MBRNAME:Feb))))", {}},
       {"\"\" = 1;", 0, "ASSIGN(VARORXMBR(MBRNAME) EXP(INTEGER:1))", {}},
       // Comments, and a line comment at the very end that has no newline (two divisions, not a comment).

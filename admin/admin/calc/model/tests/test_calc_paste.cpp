@@ -13,7 +13,7 @@ TEST(CalcPaste, MemberNamesAreQuotedWhereTheLanguageNeedsIt) {
       {"Sales", "Sales"},
       {"Qtr1", "Qtr1"},
       {"Net_Income", "Net_Income"},
-      {"Nishi Ku", "\"Nishi Ku\""},
+      {"Seto Shi", "\"Seto Shi\""},
       {"2024", "\"2024\""},
       {"Jan-Feb", "\"Jan-Feb\""},
       {"default", "\"default\""},

@@ -52,7 +52,7 @@ TEST(CalcScan, Tokens) {
        "ID:skipboth ID:skipmissing ID:skipnone ID:skipzero TO TOLOCALRATE UPPER VAR"},
       {"ALLx CAL ENDFIXX I #MISSIN tolocalrates", "ID:ALLx ID:CAL ID:ENDFIXX ID:I ID:#MISSIN ID:tolocalrates"},
       // A quoted keyword stays the keyword.
-      {"\"IF\" \"Nishi Ku\"", "IF ID\":Nishi Ku"},
+      {"\"IF\" \"Seto Shi\"", "IF ID\":Seto Shi"},
       {"&Var a&b", "ID:&Var ID:a&b"},
       {"a.5 5.a .5 12 3.", "ID:a.5 FLOAT:5. ID:a FLOAT:.5 INTEGER:12 FLOAT:3."},
       {"1Qtr", "INTEGER:1 ID:Qtr"},

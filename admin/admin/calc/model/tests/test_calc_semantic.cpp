@@ -107,7 +107,7 @@ TEST(CalcSemantic, StatementChecks) {
 
 TEST(CalcSemantic, MemberReferences) {
   runTable({
-      {"Sales = January + Enero + \"Nishi Ku\" + revenue;", O::Main, {}},
+      {"Sales = January + Enero + \"Seto Shi\" + revenue;", O::Main, {}},
       {"Sales = Salez;", O::Main, {{41, 1, 14}}},
       {"Sales = Salez;", O::None, {}},
       {"Salez = Sales;", O::Main, {{41, 1, 7}}},

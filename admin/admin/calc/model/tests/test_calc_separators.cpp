@@ -16,7 +16,7 @@ TEST(CalcSeparators, CountsRunsOutsideQuotes) {
       {"A+B*C/D", 3},
       {"  \t\r\n", 1},                  // every listed blank in one run
       {"@SUM(A:B) >= 10", 3},           // "@", ":", " >= " ; "(" and ")" are no separators
-      {"\"Nishi Ku\"+Sendai", 1},       // the blank inside quotes neither counts nor opens a run
+      {"\"Seto Shi\"+Kokura", 1},       // the blank inside quotes neither counts nor opens a run
       {"A+\"x; y\"-B", 2},              // a quote closes the run before it
       {"+\"\"+", 2},                    // an empty quoted text splits two runs
       {"\"open ; never closed", 0},

@@ -54,7 +54,7 @@ TEST(CalcVerifyTokens, KindsAndStatuses) {
       {"Sales = Sales * 1.1;", "3:Sales|0: |4:=|0: |3:Sales|0: |4:*|0: |2:1.1|4:;"},
       {"  a", "0:  |3:a"},
       {"IF if ENDIF @SUM #MISSING #missing", "5:IF|0: |5:if|0: |5:ENDIF|0: |5:@SUM|0: |5:#MISSING|0: |5:#missing"},
-      {"\"IF\" \"Nishi Ku\"", "3:\"IF\"|0: |3:\"Nishi Ku\""},
+      {"\"IF\" \"Seto Shi\"", "3:\"IF\"|0: |3:\"Seto Shi\""},
       {"1.5e-3", "2:1.5e-3"},
       {"1E+-5", "2:1E+-5"},
       {".5+2", "2:.5|4:+|2:2"},
@@ -112,13 +112,13 @@ TEST(CalcVerifyTokens, DoubleByteNamesAndClasses) {
 }
 
 TEST(CalcVerifyTokens, WrapsOnlyMemberNames) {
-  g_members = {"Sales", "\"Nishi Ku\"", "IF", "@SUM", "#MISSING"};
+  g_members = {"Sales", "\"Seto Shi\"", "IF", "@SUM", "#MISSING"};
   struct Row {
     const char* text;
     const char* expected;
   } rows[] = {
       {"Sales = Sales * 1.1;", "@MEMBER(Sales) = @MEMBER(Sales) * 1.1;"},
-      {"\"Nishi Ku\"=1;", "@MEMBER(\"Nishi Ku\")=1;"},
+      {"\"Seto Shi\"=1;", "@MEMBER(\"Seto Shi\")=1;"},
       {"IF(Sales) ENDIF @SUM(x) #MISSING", "IF(@MEMBER(Sales)) ENDIF @SUM(x) #MISSING"},
       {"/* Sales */ Sales", "/* Sales */ @MEMBER(Sales)"},
       {"SalesX sales", "SalesX sales"},

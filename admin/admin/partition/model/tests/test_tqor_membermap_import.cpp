@@ -57,8 +57,8 @@ TEST(MemberMapImport, TakesAndRejectsLinesExactly) {
     std::vector<uint32_t> rejected;
     const char* separators;
   } rows[] = {
-      {"CR LF lines, a quoted field keeps its quotes and blanks", "Jan \"Nishi Ku\"\r\nFeb Sendai\r\n",
-       {"Jan|\"Nishi Ku\"", "Feb|Sendai"}, {}, kDefault},
+      {"CR LF lines, a quoted field keeps its quotes and blanks", "Jan \"Seto Shi\"\r\nFeb Kokura\r\n",
+       {"Jan|\"Seto Shi\"", "Feb|Kokura"}, {}, kDefault},
       {"LF-only and mixed line ends", "a b\nc d\r\ne f\n", {"a|b", "c|d", "e|f"}, {}, kDefault},
       {"a last line without its end: two fields taken", "a b\r\nc d", {"a|b", "c|d"}, {}, kDefault},
       {"a last line without its end: one field rejected", "a b\r\nc", {"a|b"}, {2}, kDefault},

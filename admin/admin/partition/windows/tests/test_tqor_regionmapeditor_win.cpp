@@ -717,7 +717,7 @@ TEST_F(EditorOnTwoServers, ImportAppendsMappingsAndReportsRejectedLines) {
   ASSERT_EQ(1, e.SetMemberMapEntry(0, "Kept", 1));
   const std::string none = std::string(TQorRegionMapEditor::nonMemberText);
   const std::string path = tempFile("members.txt");
-  const std::string text = "Jan \"Nishi Ku\"\r\nsolo\r\n" + none + " Feb\n\x1A Mar\r\n" + std::string(256, 'z') + " y";
+  const std::string text = "Jan \"Seto Shi\"\r\nsolo\r\n" + none + " Feb\n\x1A Mar\r\n" + std::string(256, 'z') + " y";
   FILE* f = fopen(path.c_str(), "wb");
   ASSERT_NE(nullptr, f);
   fwrite(text.data(), 1, text.size(), f);
@@ -740,7 +740,7 @@ TEST_F(EditorOnTwoServers, ImportAppendsMappingsAndReportsRejectedLines) {
     got.push_back(std::string(s) + "|" + std::string(t));
   }
   // The target column first: the first field is the target member.
-  EXPECT_EQ((std::vector<std::string>{"Kept|" + none, "\"Nishi Ku\"|Jan", "Feb|" + none, "Mar|\x1A"}), got);
+  EXPECT_EQ((std::vector<std::string>{"Kept|" + none, "\"Seto Shi\"|Jan", "Feb|" + none, "Mar|\x1A"}), got);
   EXPECT_EQ(0, e.ImportMemberMap(tempFile("missing.txt").c_str(), e.separators, none.c_str(), 1, rejected));
   EXPECT_EQ(0, rejected.GetSize());
   EXPECT_TRUE(boxes.shown.empty());

@@ -445,7 +445,7 @@ TEST_F(DimProperties, AttributeDimensionsAreDefinedAndShowTheFirstRadioOfTheirSe
     const char* name;
     int type;
     uint32_t code;
-  } rows[] = {{"Size", 1, 8}, {"Volume", 2, 9}, {"Debut", 3, 11}};
+  } rows[] = {{"Size", 1, 8}, {"Volume", 2, 9}, {"Start", 3, 11}};
   for (const Row& r : rows) {
     SendDlgItemMessageA(def, IDC_DATADEF_TYPE, CB_SETCURSEL, r.type, 0);
     setText(def, IDC_DATADEF_NAME, r.name);
@@ -454,7 +454,7 @@ TEST_F(DimProperties, AttributeDimensionsAreDefinedAndShowTheFirstRadioOfTheirSe
     EXPECT_EQ(datFind(r.name)->settingJ, r.code);
     EXPECT_STREQ(datFind(r.name)->textI, "Product");
   }
-  EXPECT_EQ(items(GetDlgItem(def, IDC_DATADEF_LIST), false), (Strings{"Size", "Volume", "Debut"}));
+  EXPECT_EQ(items(GetDlgItem(def, IDC_DATADEF_LIST), false), (Strings{"Size", "Volume", "Start"}));
   {
     qortest::DialogWatcher watch;
     watch.ThenPress(IDOK);

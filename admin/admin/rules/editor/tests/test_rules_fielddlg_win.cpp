@@ -984,7 +984,7 @@ outline Retail Brews Brews
   dim Product standard sparse
   .Yuzu
   .2002
-  ."Nishi Ku"
+  ."Seto Shi"
   .a:b
   .12oz
   .\x83\x40
@@ -1062,7 +1062,7 @@ TEST_F(FieldPropertiesOnOutline, MemberChosenOnTheDataLoadPageGoesInAtTheCaret) 
   } rows[] = {
       {"", 0, 0, "Yuzu", "Yuzu"},
       {"x", 1, 1, "2002", "x\"2002\""},
-      {"[]", 1, 1, "Nishi Ku", "[\"Nishi Ku\"]"},
+      {"[]", 1, 1, "Seto Shi", "[\"Seto Shi\"]"},
       {"old", 0, 3, "a:b", "\"a:b\""},
       {"", 0, 0, "12oz", "12oz"},
       // The trail byte of this character is "@": no quotes.

@@ -23,7 +23,7 @@ TEST(RulesGrid, BuildHeadings) {
       {1, 2, nullptr, "Product", "GEN2,Product"},
       {6, 0, nullptr, "Market", "LEVEL0,Market"},
       {17, 1, nullptr, "Size", "ATTRPARENT1,Size"},
-      {16, 0, "Volume", "Product", "Ounces0,Product"},
+      {16, 0, "Volume", "Product", "Volume0,Product"},
       {15, 3, nullptr, "Year", "Year"},
       {16, 0, nullptr, "Year", "Year"},
       {99, 0, nullptr, "Year", "Year"},

@@ -31,7 +31,7 @@ TEST(RulesOptions, PastedMemberNamesAreQuotedByTheirCharacters) {
   } rows[] = {
       {"2002", "\"2002\"", "\"2002\""},
       {"Sales", "\"Sales\"", "Sales"},
-      {"Nishi Ku", "\"Nishi Ku\"", "\"Nishi Ku\""},
+      {"Seto Shi", "\"Seto Shi\"", "\"Seto Shi\""},
       {"a:b", "\"a:b\"", "\"a:b\""},
       {"a@b", "\"a@b\"", "\"a@b\""},
       {"1,2", "\"1,2\"", "\"1,2\""},

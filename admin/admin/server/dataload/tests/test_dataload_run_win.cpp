@@ -149,7 +149,7 @@ class DataLoadRun : public ConsoleOnStore {
     g_seen = Seen();
     client_ = root_ + "client\\";
     write("good", "Qtr1,-,NR,7\r\n");
-    write("grow", "Qtr2,East,Sendai,3\r\n");
+    write("grow", "Qtr2,East,Kokura,3\r\n");
     write("bad", "Qtr1,-,Nowhere,1\r\nQtr2,-,West,2\r\n");
     write("taken", "Qtr2,West,NR,4\r\n");
     write("plainbad", "Qtr1 Nowhere 1\r\n");
@@ -290,7 +290,7 @@ TEST_F(DataLoadRun, LoadedCellsEqualTheFileAndABuildKeepsThemAndGrowsTheErrorFil
   std::ofstream(errorFile, std::ios::binary) << "earlier\r\n";
   qortest::DialogWatcher watcher;
   EXPECT_EQ(admRunDataLoad(list_, &q), 0);
-  EXPECT_EQ(cells(), "Qtr1|NR|7|I\nQtr2|Sendai|3|I\n");
+  EXPECT_EQ(cells(), "Qtr1|NR|7|I\nQtr2|Kokura|3|I\n");
   // A build of a record whose member is taken under another parent lengthens the error file.
   SendMessageA(list_, LB_RESETCONTENT, 0, 0);
   addFile("taken");
@@ -301,7 +301,7 @@ TEST_F(DataLoadRun, LoadedCellsEqualTheFileAndABuildKeepsThemAndGrowsTheErrorFil
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.rfind("earlier\r\n", 0), 0u);
   EXPECT_NE(text.find("Qtr2,West,NR,4"), std::string::npos);
-  EXPECT_EQ(cells(), "Qtr1|NR|7|I\nQtr2|Sendai|3|I\n");
+  EXPECT_EQ(cells(), "Qtr1|NR|7|I\nQtr2|Kokura|3|I\n");
 }
 
 // The client path the local context gives for any object: a file in the program's temporary
