@@ -44,7 +44,7 @@ DatEditorState* makeRules(const std::vector<FieldSpec>& fields, uint32_t method 
   return s;
 }
 
-// Retail: Product (100: 100-01), Market (East), tracking changes, one earlier rename.
+// The outline: Product (100: 100-01), Market (East), tracking changes, one earlier rename.
 OutlineDocument* makeOutline() {
   OutlineDocument* doc = outNewOutlineDocument();
   OutlineMember* root = outNewMember(1);

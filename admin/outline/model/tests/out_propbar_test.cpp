@@ -12,7 +12,7 @@
 
 namespace {
 
-// Retail: Measures (accounts): Profit (Sales, Cost), Margin; Market: East (Kokura), West;
+// The outline: Measures (accounts): Profit (Sales, Cost), Margin; Market: East (Kokura), West;
 // Size (attribute, text): Small, Large; Empty; Hyb (has hybrid members): H1.
 // Market is associated with Size and East with Small.
 struct BarOutline {
