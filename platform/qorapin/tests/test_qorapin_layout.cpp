@@ -46,7 +46,8 @@ struct LayoutTest : ::testing::Test {
     for (const auto &o : {std::make_pair(QOR_OBJ_OUTLINE, "Brews"), std::make_pair(QOR_OBJ_CALC, "CalcAll"),
                           std::make_pair(QOR_OBJ_REPORT, "Members")}) {
       std::string spread = qortest::objectPath("ALPHA", o.first, "Retail", "Brews", o.second);
-      std::string flat = brews() + spread.substr(spread.find_last_of('\\') + 1);
+      // The store path and these object names are plain ASCII, so a byte search is exact.
+      std::string flat = brews() + spread.substr(spread.find_last_of('\\') + 1);  // name-split-ok: ASCII
       ASSERT_TRUE(MoveFileExA(spread.c_str(), flat.c_str(), 0)) << spread;
     }
     qortest::writeText(brews() + "settings.txt", "datastatus=1\n");

@@ -155,7 +155,9 @@ TEST_F(ServerTest, AServerFolderWithoutItsUsersIsRefusedNotMadeAgain) {
       ASSERT_FALSE(messages().empty());
       EXPECT_EQ(qor::messageFor(qor::Msg::ServerFolderWithoutUsers, {r.server}), messages().back().text);
       EXPECT_EQ(before, tree(dir)) << "the folder is left as it is";
-      EXPECT_NE(std::string::npos, before.find("\\app\\")) << "its applications were there to keep";
+      // The match starts at the server folder's own path, which is ASCII: no trail byte can begin it.
+      EXPECT_NE(std::string::npos, before.find(dir + "\\app\\"))  // name-split-ok: ASCII folder path
+          << "its applications were there to keep";
     } else {
       EXPECT_NE(0u, ctx);
       EXPECT_TRUE(qortest::readText(dir + "\\users.txt").find("admin|") == 0) << "one supervisor made";
