@@ -140,6 +140,17 @@ void PressKey(HWND wnd, UINT vk) {
   PostMessageA(wnd, WM_KEYUP, vk, 1 | (scan << 16) | (3u << 30));
 }
 
+std::string FocusOnEnabledAndTabMovesIt(HWND dialog) {
+  HWND focus = GetFocus();
+  if (!focus || !IsChild(dialog, focus)) return "the focus is not in the dialog";
+  if (!IsWindowEnabled(focus)) return "the focus stayed on the disabled button";
+  PressKey(focus, VK_TAB);
+  PumpDialog(dialog);
+  if (GetFocus() == focus) return "Tab did not move the focus";
+  if (!GetFocus() || !IsWindowEnabled(GetFocus())) return "Tab moved the focus to no enabled control";
+  return "";
+}
+
 void PressAltLetter(char letter) {
   const UINT scan = MapVirtualKeyA(static_cast<UINT>(VkKeyScanA(letter) & 0xFF), 0);
   PostMessageA(GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(static_cast<unsigned char>(letter)),

@@ -45,6 +45,9 @@ LRESULT SendCommand(HWND wnd, int id, int notify = 0, HWND control = nullptr);
 void PostCommand(HWND wnd, int id, int notify = 0, HWND control = nullptr);
 // WM_KEYDOWN/WM_KEYUP through the thread's queue, so that pre-translation sees them.
 void PressKey(HWND wnd, UINT vk);
+// Empty when the keyboard focus is on an enabled control of dialog and a Tab moves it on to
+// another enabled one (a button disabled under the focus must hand it on); else what failed.
+std::string FocusOnEnabledAndTabMovesIt(HWND dialog);
 // Alt+letter as typed, to the window with the keyboard focus (WM_SYSCHAR with Alt held).
 void PressAltLetter(char letter);
 // Presses a push button of a dialog the way a click does (BN_CLICKED to its parent).

@@ -195,6 +195,52 @@ class DataLoadRun : public ConsoleOnStore {
     }
     return q;
   }
+  // Adds client files to the data-load dialog dlg as a user does: Add, the chooser's client
+  // side, Retail's Brews and the names typed. A message box on the way is noted in boxes.
+  static void addClientFiles(HWND dlg, const char* names, Strings& boxes) {
+    qortest::DialogWatcher chooser;
+    std::function<void(const qortest::SeenDialog&)> pick = [&](const qortest::SeenDialog& d) {
+      chooser.Then(pick);
+      if (d.hwnd == dlg) return;
+      if (d.messageBox) {
+        boxes.push_back(d.text);
+        qortest::ClickButton(d.hwnd, IDOK);
+        return;
+      }
+      showNow(d.hwnd);
+      SendDlgItemMessageA(d.hwnd, IDC_OBJDLG_CLIENTSIDE, BM_CLICK, 0, 0);
+      settle();
+      if (choose(d.hwnd, IDC_OBJDLG_APPLICATION, "Retail") && choose(d.hwnd, IDC_OBJDLG_DATABASE, "Brews")) {
+        SetDlgItemTextA(d.hwnd, IDC_OBJDLG_NAME, names);
+        qortest::ClickButton(d.hwnd, IDOK);
+        settle();
+      }
+      if (IsWindow(d.hwnd) && IsWindowVisible(d.hwnd)) qortest::ClickButton(d.hwnd, IDCANCEL);
+    };
+    chooser.Then(pick);
+    qortest::ClickButton(dlg, IDC_DLOAD_ADD);
+    settle();
+  }
+  // Ends the data-load dialog dlg with the button given: message boxes are noted in boxes, the
+  // completion dialog is handed to completion and closed, and dlg is closed if it stays.
+  static void endDialog(HWND dlg, int button, Strings& boxes, const std::function<void(HWND)>& completion) {
+    qortest::DialogWatcher run;
+    std::function<void(const qortest::SeenDialog&)> answer = [&](const qortest::SeenDialog& d) {
+      run.Then(answer);
+      if (d.hwnd == dlg) return;
+      if (d.messageBox) {
+        boxes.push_back(d.text);
+        qortest::ClickButton(d.hwnd, IDOK);
+      } else {
+        completion(d.hwnd);
+        qortest::ClickButton(d.hwnd, IDCANCEL);
+      }
+    };
+    run.Then(answer);
+    qortest::ClickButton(dlg, button);
+    settle();
+    if (IsWindow(dlg) && IsWindowVisible(dlg)) qortest::ClickButton(dlg, IDCANCEL);
+  }
   // The base names in the three lists of a completion dialog, "done|errors|not done"; a
   // line's words after its path are left out.
   std::string lists(HWND dlg) {
@@ -414,50 +460,11 @@ TEST_F(DataLoadRun, ClientFilesUnderALongInstallationRootLoadWhole) {
   watcher.Then([&](const qortest::SeenDialog& seen) {
     const HWND dlg = seen.hwnd;
     showNow(dlg);
-    {
-      // The chooser: the client side, Retail's Brews, the three names typed.
-      qortest::DialogWatcher chooser;
-      std::function<void(const qortest::SeenDialog&)> pick = [&](const qortest::SeenDialog& d) {
-        chooser.Then(pick);
-        if (d.hwnd == dlg) return;
-        if (d.messageBox) {
-          boxes.push_back(d.text);
-          qortest::ClickButton(d.hwnd, IDOK);
-          return;
-        }
-        showNow(d.hwnd);
-        SendDlgItemMessageA(d.hwnd, IDC_OBJDLG_CLIENTSIDE, BM_CLICK, 0, 0);
-        settle();
-        choose(d.hwnd, IDC_OBJDLG_APPLICATION, "Retail");
-        choose(d.hwnd, IDC_OBJDLG_DATABASE, "Brews");
-        SetDlgItemTextA(d.hwnd, IDC_OBJDLG_NAME, "one two three");
-        qortest::ClickButton(d.hwnd, IDOK);
-        settle();
-        if (IsWindow(d.hwnd) && IsWindowVisible(d.hwnd)) qortest::ClickButton(d.hwnd, IDCANCEL);
-      };
-      chooser.Then(pick);
-      qortest::ClickButton(dlg, IDC_DLOAD_ADD);
-      settle();
-    }
+    addClientFiles(dlg, "one two three", boxes);
     rows = items(GetDlgItem(dlg, IDC_DLOAD_FILES), false);
     // The third file goes before the run: the library cannot read it.
     DeleteFileA((folder + "three.txt").c_str());
-    qortest::DialogWatcher run;
-    std::function<void(const qortest::SeenDialog&)> answer = [&](const qortest::SeenDialog& d) {
-      run.Then(answer);
-      if (d.hwnd == dlg) return;
-      if (d.messageBox) {
-        boxes.push_back(d.text);
-        qortest::ClickButton(d.hwnd, IDOK);
-      } else {
-        done = lists(d.hwnd);
-        qortest::ClickButton(d.hwnd, IDCANCEL);
-      }
-    };
-    run.Then(answer);
-    qortest::ClickButton(dlg, IDOK);
-    settle();
-    if (IsWindow(dlg) && IsWindowVisible(dlg)) qortest::ClickButton(dlg, IDCANCEL);
+    endDialog(dlg, IDOK, boxes, [&](HWND completion) { done = lists(completion); });
   });
   DialogBoxParamA(g_hDialogLib, TOLLRICK_DLG_DATALOAD, g_hwndFrame, admDataLoadDlgProc,
                   reinterpret_cast<LPARAM>(request));
@@ -548,49 +555,12 @@ TEST_F(DataLoadRun, ClientPathsAtAndPastTheFileCallsLimitLoadOrAreRefusedWithIt)
     watcher.Then([&](const qortest::SeenDialog& seen) {
       const HWND dlg = seen.hwnd;
       showNow(dlg);
-      {
-        qortest::DialogWatcher chooser;
-        std::function<void(const qortest::SeenDialog&)> pick = [&](const qortest::SeenDialog& d) {
-          chooser.Then(pick);
-          if (d.hwnd == dlg) return;
-          if (d.messageBox) {
-            boxes.push_back(d.text);
-            qortest::ClickButton(d.hwnd, IDOK);
-            return;
-          }
-          showNow(d.hwnd);
-          SendDlgItemMessageA(d.hwnd, IDC_OBJDLG_CLIENTSIDE, BM_CLICK, 0, 0);
-          settle();
-          if (choose(d.hwnd, IDC_OBJDLG_APPLICATION, "Retail") && choose(d.hwnd, IDC_OBJDLG_DATABASE, "Brews")) {
-            SetDlgItemTextA(d.hwnd, IDC_OBJDLG_NAME, "one");
-            qortest::ClickButton(d.hwnd, IDOK);
-            settle();
-          }
-          if (IsWindow(d.hwnd) && IsWindowVisible(d.hwnd)) qortest::ClickButton(d.hwnd, IDCANCEL);
-        };
-        chooser.Then(pick);
-        qortest::ClickButton(dlg, IDC_DLOAD_ADD);
-        settle();
-      }
+      addClientFiles(dlg, "one", boxes);
       listed = items(GetDlgItem(dlg, IDC_DLOAD_FILES), false);
-      qortest::DialogWatcher run;
-      std::function<void(const qortest::SeenDialog&)> answer = [&](const qortest::SeenDialog& d) {
-        run.Then(answer);
-        if (d.hwnd == dlg) return;
-        if (d.messageBox) {
-          boxes.push_back(d.text);
-          qortest::ClickButton(d.hwnd, IDOK);
-        } else {
-          done = items(GetDlgItem(d.hwnd, IDC_LDCOMPLETE_DONE), false).empty()
-                     ? "(none)"
-                     : items(GetDlgItem(d.hwnd, IDC_LDCOMPLETE_DONE), false).front();
-          qortest::ClickButton(d.hwnd, IDCANCEL);
-        }
-      };
-      run.Then(answer);
-      qortest::ClickButton(dlg, listed.empty() ? IDCANCEL : IDOK);
-      settle();
-      if (IsWindow(dlg) && IsWindowVisible(dlg)) qortest::ClickButton(dlg, IDCANCEL);
+      endDialog(dlg, listed.empty() ? IDCANCEL : IDOK, boxes, [&](HWND completion) {
+        const Strings loaded = items(GetDlgItem(completion, IDC_LDCOMPLETE_DONE), false);
+        done = loaded.empty() ? "(none)" : loaded.front();
+      });
       closed = true;
     });
     // The menu command goes through the console's loop, whose accelerators see every message.

@@ -481,13 +481,7 @@ TEST_F(FiltersDialogs, MovingTheLastNameLeavesTheKeyboardWorking) {
       }
       ASSERT_TRUE(entries(dlg, row.source).empty());
       EXPECT_FALSE(enabled(dlg, row.button));
-      HWND focus = GetFocus();
-      ASSERT_TRUE(focus && IsChild(dlg, focus));
-      EXPECT_TRUE(IsWindowEnabled(focus)) << "the focus stayed on the disabled button";
-      qortest::PressKey(focus, VK_TAB);
-      qortest::PumpDialog(dlg);
-      EXPECT_NE(focus, GetFocus()) << "Tab moved the focus";
-      EXPECT_TRUE(GetFocus() && IsWindowEnabled(GetFocus()));
+      ASSERT_EQ("", qortest::FocusOnEnabledAndTabMovesIt(dlg));
       qortest::PressKey(GetFocus(), row.endKey);
       qortest::PumpDialog(dlg);
       closed = !IsWindowVisible(dlg);

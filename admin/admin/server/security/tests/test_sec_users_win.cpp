@@ -823,13 +823,7 @@ TEST_F(UsersAndGroups, MovingTheLastNameLeavesTheKeyboardWorking) {
       }
       ASSERT_TRUE(items(GetDlgItem(m, row.source), false).empty());
       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m, row.button)));
-      HWND focus = GetFocus();
-      ASSERT_TRUE(focus && IsChild(m, focus));
-      EXPECT_TRUE(IsWindowEnabled(focus)) << "the focus stayed on the disabled button";
-      qortest::PressKey(focus, VK_TAB);
-      qortest::PumpDialog(m);
-      EXPECT_NE(focus, GetFocus()) << "Tab moved the focus";
-      EXPECT_TRUE(GetFocus() && IsWindowEnabled(GetFocus()));
+      ASSERT_EQ("", qortest::FocusOnEnabledAndTabMovesIt(m));
       qortest::PressKey(GetFocus(), row.endKey);
       qortest::PumpDialog(m);
       EXPECT_FALSE(open(m)) << "the end key closed the dialog";
