@@ -112,6 +112,21 @@ void ConsoleRun::Shutdown() {
 
 ConsoleRun::~ConsoleRun() { Shutdown(); }
 
+bool ConsoleLoop(CAdminApp& app, DWORD ms, const std::function<bool()>& done) {
+  const DWORD start = GetTickCount();
+  do {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (app.PreTranslateMessage(&m)) continue;
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    if (done && done()) return true;
+    Sleep(1);
+  } while (GetTickCount() - start < ms);
+  return done && done();
+}
+
 std::string LoadTestString(int id) {
   HMODULE lib = GetModuleHandleA(ConsoleHarness::kMessageLib);
   if (!lib) lib = LoadLibraryA(ConsoleHarness::kMessageLib);

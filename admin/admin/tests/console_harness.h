@@ -3,6 +3,7 @@
 #ifndef CONSOLE_HARNESS_H
 #define CONSOLE_HARNESS_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ class ConsoleRun {
  private:
   bool down_ = false;
 };
+
+// The console's own message loop over app: each message goes through the console's
+// pre-translation (accelerators, modeless dialogs) as in its Run. It runs for ms milliseconds,
+// or until done() holds when done is given; returns whether done() held at the end.
+bool ConsoleLoop(CAdminApp& app, DWORD ms, const std::function<bool()>& done = nullptr);
 
 std::string LoadTestString(int id);
 

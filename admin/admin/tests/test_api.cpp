@@ -44,21 +44,6 @@ TEST(ConsoleApiCallbacks, MessageBoxByLevelAndNumber) {
   }
 }
 
-// The console's own message loop for about ms milliseconds: each message goes through the
-// console's pre-translation (accelerators, modeless dialogs) as in its Run.
-void ConsoleLoop(CAdminApp& app, DWORD ms) {
-  const DWORD start = GetTickCount();
-  do {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (app.PreTranslateMessage(&m)) continue;
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    Sleep(1);
-  } while (GetTickCount() - start < ms);
-}
-
 bool g_menuEntered;
 LRESULT CALLBACK SeeMenuLoop(int code, WPARAM wp, LPARAM lp) {
   const auto* c = reinterpret_cast<const CWPSTRUCT*>(lp);

@@ -715,16 +715,7 @@ TEST_F(ServerBrowser, F10OpensTheFramesMenusFromEveryControl) {
     UINT_PTR timer = SetTimer(nullptr, 0, 50, EndMenuMode);
     PostMessageA(target, WM_SYSKEYDOWN, VK_F10, 1 | (scan << 16));
     PostMessageA(target, WM_SYSKEYUP, VK_F10, 1 | (scan << 16) | (3u << 30));
-    const DWORD start = GetTickCount();
-    while (!g_sawMenuMode && GetTickCount() - start < 2000) {
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        if (!app_.PreTranslateMessage(&msg)) {
-          TranslateMessage(&msg);
-          DispatchMessageA(&msg);
-        }
-      Sleep(1);
-    }
+    ConsoleLoop(app_, 2000, [] { return g_sawMenuMode; });
     KillTimer(nullptr, timer);
     EXPECT_TRUE(g_sawMenuMode) << "F10 entered the frame's menus";
     settle();

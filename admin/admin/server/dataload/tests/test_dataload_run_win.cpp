@@ -565,16 +565,7 @@ TEST_F(DataLoadRun, ClientPathsAtAndPastTheFileCallsLimitLoadOrAreRefusedWithIt)
     });
     // The menu command goes through the console's loop, whose accelerators see every message.
     PostMessageA(g_hwndFrame, WM_COMMAND, 210, 0);
-    const DWORD start = GetTickCount();
-    while (!closed && GetTickCount() - start < 20000) {
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        if (!app_.PreTranslateMessage(&msg)) {
-          TranslateMessage(&msg);
-          DispatchMessageA(&msg);
-        }
-      Sleep(1);
-    }
+    ConsoleLoop(app_, 20000, [&] { return closed; });
     SetEnvironmentVariableA("VAREZIVAD", savedRoot.c_str());
     _putenv_s("VAREZIVAD", savedRoot.c_str());
     ASSERT_TRUE(closed) << "the data-load dialog opened and closed";
