@@ -640,11 +640,12 @@ TEST_F(UsersAndGroups, OnePasswordLimitInTheEditorTheLogInDialogAndTheServer) {
       qortest::EnterText(edit, row.password, qortest::TextRoad::ReplaceSel);
       qortest::ClickButton(d.hwnd, IDOK);
       qortest::PumpMessages(100);
-      // An ended dialog is hidden at once and destroyed when its loop returns.
-      stayed = IsWindow(d.hwnd) && IsWindowVisible(d.hwnd);
-      if (!stayed) return;
-      note = qortest::GetText(GetDlgItem(d.hwnd, 104));
-      qortest::ClickButton(d.hwnd, IDCANCEL);
+      // An ended dialog is hidden at once and destroyed when its loop returns. On a busy
+      // machine the answer may come before the modal loop first showed the dialog, so a
+      // refused password is told by its note, not by the dialog being visible.
+      note = IsWindow(d.hwnd) ? qortest::GetText(GetDlgItem(d.hwnd, 104)) : std::string();
+      stayed = IsWindow(d.hwnd) && (IsWindowVisible(d.hwnd) || !note.empty());
+      if (stayed) qortest::ClickButton(d.hwnd, IDCANCEL);
     });
     QORHCTX context = 0;
     const QORSTS st = api().autoLogin(g_hApiInstance, server, user, password, nullptr, nullptr, 2, nullptr, &context);
