@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <utility>
 
 namespace qortest {
@@ -311,6 +312,7 @@ LRESULT CALLBACK DialogWatcher::CbtProc(int code, WPARAM wp, LPARAM lp) {
     auto drop = [wnd](std::vector<HWND>& v) { v.erase(std::remove(v.begin(), v.end(), wnd), v.end()); };
     drop(self->live_);
     drop(self->waiting_);
+    self->unshown_.erase(wnd);
   } else if (self && code == HCBT_ACTIVATE && ClassOf(wnd) == "#32770") {
     bool known;
     {
@@ -333,8 +335,24 @@ void CALLBACK DialogWatcher::OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
     std::lock_guard<std::mutex> g(self->lock_);
     ready.swap(self->waiting_);
   }
-  for (HWND dlg : ready)
-    if (IsWindow(dlg)) self->Handle(dlg);
+  // A modal dialog made without WS_VISIBLE is shown by its loop once the queue is empty; on a
+  // busy machine this timer may come first. Such a dialog waits for that, as a user would;
+  // one its loop never shows is answered after about a hundred tries all the same.
+  bool again = false;
+  for (HWND dlg : ready) {
+    if (!IsWindow(dlg)) continue;
+    {
+      std::lock_guard<std::mutex> g(self->lock_);
+      if (!IsWindowVisible(dlg) && ++self->unshown_[dlg] < 100) {
+        self->waiting_.push_back(dlg);
+        again = true;
+        continue;
+      }
+      self->unshown_.erase(dlg);
+    }
+    self->Handle(dlg);
+  }
+  if (again) SetTimer(nullptr, 0, 20, OnTimer);
 }
 
 void DialogWatcher::Handle(HWND dlg) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -112,6 +113,7 @@ class DialogWatcher {
   std::vector<SeenDialog> seen_;
   std::vector<HWND> waiting_;  // activated, not yet handed to an answer
   std::vector<HWND> live_;     // handed over and not destroyed yet
+  std::map<HWND, int> unshown_;  // waiting dialogs not shown yet: the timer's tries
 };
 
 // An ordered record of calls; code under test appends through whatever seam it offers.

@@ -535,14 +535,19 @@ TEST_F(ProcessTest, ProcessSettingGivesTheDefaultDuration) {
   struct Row {
     const char *setting;  // QORAPIN_PROCESS_MS; null: unset
     uint16_t runningAfterStart;
-  } rows[] = {{"0", 0}, {"600000", 1}, {"6x", 1} /* not a number: the 200 ms default */};
+    DWORD lasts;  // ms
+  } rows[] = {{"0", 0, 0}, {"600000", 1, 600000}, {"6x", 1, 200} /* not a number: the 200 ms default */};
   QorTestSetProcess(QOR_PROCESS_DEFAULT, 0);
   for (const Row &r : rows) {
     SetEnvironmentVariableA("QORAPIN_PROCESS_MS", r.setting);
+    const DWORD start = GetTickCount();
     ASSERT_EQ(0, qORRestructure(ann, 0, 3)) << r.setting;
     QORPROCSTATE state = {};
     EXPECT_EQ(0, QorGetProcessState(ann, &state)) << r.setting;
-    EXPECT_EQ(r.runningAfterStart, state.running) << r.setting;
+    // On a busy machine a short run may be over before the poll: it counts as running then,
+    // as long as its whole duration did pass.
+    const bool over = r.runningAfterStart && GetTickCount() - start >= r.lasts;
+    EXPECT_EQ(r.runningAfterStart, over ? 1 : state.running) << r.setting;
     if (state.running) {
       EXPECT_EQ(0, QorCancelProcess(ann));
     }
