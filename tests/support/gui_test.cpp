@@ -336,14 +336,14 @@ void CALLBACK DialogWatcher::OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
     ready.swap(self->waiting_);
   }
   // A modal dialog made without WS_VISIBLE is shown by its loop once the queue is empty; on a
-  // busy machine this timer may come first. Such a dialog waits for that, as a user would;
-  // one its loop never shows is answered after about a hundred tries all the same.
+  // busy machine this timer may come first. The active dialog then waits for that, as a user
+  // would; one its loop never shows is answered after about a hundred tries all the same.
   bool again = false;
   for (HWND dlg : ready) {
     if (!IsWindow(dlg)) continue;
     {
       std::lock_guard<std::mutex> g(self->lock_);
-      if (!IsWindowVisible(dlg) && ++self->unshown_[dlg] < 100) {
+      if (!IsWindowVisible(dlg) && GetActiveWindow() == dlg && ++self->unshown_[dlg] < 100) {
         self->waiting_.push_back(dlg);
         again = true;
         continue;
