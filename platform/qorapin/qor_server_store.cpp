@@ -4,6 +4,7 @@
 #include "qor_messages.h"
 
 #include "adm_text.h"
+#include "qor_name_rule.h"
 
 #include <bcrypt.h>
 
@@ -93,13 +94,23 @@ Reason nameTooLong(const std::string &name, size_t limit, const char *what) {
   return {Msg::NameTooLong, {wordFor(what), name.substr(0, admTextFit(name.data(), limit, limit - 1)) + "...", std::to_string(limit)}};
 }
 
+// The bytes of a name by the one rule (qor_name_rule.h), an empty one allowed: well-formed code
+// page 932 only, as a lone lead byte could join the next byte (a separator of a record or a
+// path) into a character.
+Reason nameBytes(const std::string &name, size_t limit, const char *what) {
+  switch (nameFault(name, limit)) {
+    case NameFault::TooLong: return nameTooLong(name, limit, what);
+    case NameFault::BadCharacter: return {Msg::NameBadCharacter, {wordFor(what)}};
+    case NameFault::Empty:
+    case NameFault::None: break;
+  }
+  return {};
+}
+
 Reason checkName(const std::string &name, size_t limit, const char *what, const char *forbidden) {
   if (name.empty()) return {Msg::NameEmpty, {wordFor(what)}};
-  if (name.size() > limit) return nameTooLong(name, limit, what);
-  // Well-formed code page 932 only: a lone lead byte could join the next byte (a separator of
-  // a record or a path) into a character.
-  if (!admTextIsValid(name.data(), name.size()))
-    return {Msg::NameBadCharacter, {wordFor(what)}};
+  Reason why = nameBytes(name, limit, what);
+  if (!why.empty()) return why;
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = (unsigned char)name[i];
     if (admIsLeadByte(c)) {
@@ -1200,11 +1211,7 @@ Reason checkServerName(const std::string &name) {
   return {};
 }
 Reason checkUserName(const std::string &name) { return checkName(name, 30, "user", "\\/:*?\"<>|"); }
-Reason checkNameText(const std::string &name, size_t limit, const char *what) {
-  if (name.size() > limit) return nameTooLong(name, limit, what);
-  if (!admTextIsValid(name.data(), name.size())) return {Msg::NameBadCharacter, {wordFor(what)}};
-  return {};
-}
+Reason checkNameText(const std::string &name, size_t limit, const char *what) { return nameBytes(name, limit, what); }
 Reason checkObjectName(const std::string &name, const char *what) {
   Reason why = confineName(name, 8, what);
   if (why.empty()) why = checkName(name, 8, what, " .,;'&+=[]{}()`");
