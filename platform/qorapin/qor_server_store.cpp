@@ -1340,6 +1340,55 @@ QORSTS fillNewServer(const std::string &server, const std::string &made, const s
   return change.commit() ? 0 : QOR_STS_STORE;
 }
 
+// A server is made in "<server>.~mk" and 32 hex digits beside the store's servers: a name past
+// the longest server name, so no log-in reaches it however far its making got.
+const char kMakingMark[] = ".~mk";
+const size_t kMakingTag = 32;
+
+bool halfMadeServer(const std::string &name) {
+  const size_t mark = sizeof kMakingMark - 1;
+  if (name.size() <= mark + kMakingTag || name.compare(name.size() - kMakingTag - mark, mark, kMakingMark) != 0)
+    return false;
+  for (size_t i = name.size() - kMakingTag; i < name.size(); ++i)
+    if (!isxdigit((unsigned char)name[i])) return false;
+  return true;
+}
+
+// The folders of makings that ended half-way (a process ended between filling one and renaming
+// it into place) go; one whose making still holds its mutex stays.
+void sweepHalfMadeServers() {
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((storeRoot() + "*").c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> found;
+  do {
+    if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && halfMadeServer(fd.cFileName))
+      found.push_back(storeRoot() + fd.cFileName);
+  } while (FindNextFileA(f, &fd));
+  FindClose(f);
+  for (const std::string &path : found) {
+    HANDLE making = CreateMutexA(nullptr, FALSE, mutexName(path).c_str());
+    if (!making) continue;
+    DWORD r = WaitForSingleObject(making, 0);
+    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) {
+      removeTree(path);
+      ReleaseMutex(making);
+    }
+    CloseHandle(making);
+  }
+}
+
+// The mutex of one making, held from before its folder exists until it is renamed or removed.
+struct Making {
+  HANDLE mutex;
+  explicit Making(const std::string &made) : mutex(CreateMutexA(nullptr, TRUE, mutexName(made).c_str())) {}
+  ~Making() {
+    if (!mutex) return;
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  }
+};
+
 }  // namespace
 
 // The server is made whole in a folder of its own beside the store's servers and renamed into
@@ -1349,10 +1398,12 @@ QORSTS createServer(const std::string &server, std::string *notice) {
   std::string dir = serverDir(server);
   if (fileExists(dir + "users.txt")) return 0;
   CreateDirectoryA(storeRoot().c_str(), nullptr);
-  std::string tag = newUserId();
-  if (tag.empty()) return QOR_STS_STORE;
-  const std::string made = storeRoot() + server + ".~mk" + tag.substr(0, 8);
-  if (!CreateDirectoryA(made.c_str(), nullptr)) return QOR_STS_STORE;
+  sweepHalfMadeServers();
+  const std::string tag = newUserId() + newUserId();
+  if (tag.size() != kMakingTag) return QOR_STS_STORE;
+  const std::string made = storeRoot() + server + kMakingMark + tag;
+  Making making(made);
+  if (!making.mutex || !CreateDirectoryA(made.c_str(), nullptr)) return QOR_STS_STORE;
   std::string told, supervisor;
   QORSTS st = fillNewServer(server, made + "\\", dir, &told, &supervisor);
   bool placed = st == 0 && MoveFileA(made.c_str(), dir.substr(0, dir.size() - 1).c_str());

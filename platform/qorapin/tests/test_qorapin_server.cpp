@@ -107,46 +107,35 @@ TEST_F(ServerTest, FirstStartMakesARandomSupervisorPasswordAndSaysWhere) {
 }
 
 // Only a missing server folder makes a server at log-in. A folder that lost its users keeps
-// its applications and grants: it is refused with a message and left as it is, never made
-// again with this process's first password over the old data.
+// its applications and grants: it is refused with a message and left byte for byte as it is
+// (no lock file made in it either), never made again with this process's first password over
+// the old data.
 TEST_F(ServerTest, AServerFolderWithoutItsUsersIsRefusedNotMadeAgain) {
   SetEnvironmentVariableA("QORADMINPASSWORD", "chosen-pw-1");
-  auto tree = [](const std::string &dir) {
-    std::string out;
-    std::vector<std::string> pending(1, dir);
-    while (!pending.empty()) {
-      const std::string at = pending.back();
-      pending.pop_back();
-      WIN32_FIND_DATAA found;
-      HANDLE h = FindFirstFileA((at + "\\*").c_str(), &found);
-      if (h == INVALID_HANDLE_VALUE) continue;
-      do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == ".." || name == "store.lck") continue;
-        out += at + "\\" + name + ":" + std::to_string(found.nFileSizeLow) + ";";
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) pending.push_back(at + "\\" + name);
-      } while (FindNextFileA(h, &found));
-      FindClose(h);
-    }
-    return out;
-  };
   struct Row {
     const char *what, *server;
     bool usersLost;  // the server's folder exists without users.txt; otherwise no folder at all
     QORSTS expected;
+    const char *planted = nullptr;  // a folder that never held a server: made with this file
   } rows[] = {
       {"the default server's folder without its users", "ALPHA", true, QOR_STS_STORE},
       {"another server's folder without its users", "BETA", true, QOR_STS_STORE},
+      {"a folder that never held a server, named as the default server", "GAMMA", true, QOR_STS_STORE,
+       "app\\Sales\\notes.txt"},
       {"no folder of the default server", "FRESH", false, 0},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.what);
     SetEnvironmentVariableA("QORSERVER", r.usersLost && strcmp(r.server, "BETA") == 0 ? "ALPHA" : r.server);
     const std::string dir = store.store + r.server;
-    if (r.usersLost) {
+    if (r.planted) {
+      for (const char *folder : {"", "\\app", "\\app\\Sales"})
+        ASSERT_TRUE(CreateDirectoryA((dir + folder).c_str(), nullptr));
+      qortest::writeText(dir + "\\" + r.planted, "kept");
+    } else if (r.usersLost) {
       ASSERT_TRUE(DeleteFileA((dir + "\\users.txt").c_str()));
     }
-    const std::string before = tree(dir);
+    const std::string before = qortest::storeTree(dir);
     messages().clear();
     QORHCTX ctx = 0;
     EXPECT_EQ(r.expected, QorLogin(lib.inst, r.server, "admin", "chosen-pw-1", nullptr, &ctx));
@@ -154,20 +143,62 @@ TEST_F(ServerTest, AServerFolderWithoutItsUsersIsRefusedNotMadeAgain) {
       EXPECT_EQ(0u, ctx);
       ASSERT_FALSE(messages().empty());
       EXPECT_EQ(qor::messageFor(qor::Msg::ServerFolderWithoutUsers, {r.server}), messages().back().text);
-      EXPECT_EQ(before, tree(dir)) << "the folder is left as it is";
+      EXPECT_EQ(before, qortest::storeTree(dir)) << "the folder is left byte for byte as it is";
       // The match starts at the server folder's own path, which is ASCII: no trail byte can begin it.
       EXPECT_NE(std::string::npos, before.find(dir + "\\app\\"))  // name-split-ok: ASCII folder path
           << "its applications were there to keep";
     } else {
       EXPECT_NE(0u, ctx);
       EXPECT_TRUE(qortest::readText(dir + "\\users.txt").find("admin|") == 0) << "one supervisor made";
-      EXPECT_EQ(std::string::npos, tree(store.store.substr(0, store.store.size() - 1)).find(".~mk"))
+      EXPECT_EQ(std::string::npos, qortest::storeTree(store.store.substr(0, store.store.size() - 1)).find(".~mk"))
           << "nothing left of its making";
       QorLogout(ctx);
     }
   }
   SetEnvironmentVariableA("QORSERVER", nullptr);
   SetEnvironmentVariableA("QORADMINPASSWORD", nullptr);
+}
+
+// A server is made in a folder whose name no log-in can give (longer than any server's name)
+// and renamed into place. One left half made, users and first password inside, is reached by
+// no log-in and swept by the next making of a server; a server whose name only looks like
+// such a folder's stays.
+TEST_F(ServerTest, AHalfMadeServerIsReachedByNoLogInAndSweptAtTheNextMaking) {
+  const std::string halfMade = "ALPHA.~mk0123456789abcdef0123456789ABCDEF";
+  const std::string dir = store.store + halfMade;
+  ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+  for (const char *file : {"users.txt", "format.txt", "access.txt"})
+    qortest::writeText(dir + "\\" + file, qortest::readText(store.store + "ALPHA\\" + file));
+  qortest::writeText(dir + "\\FIRST_PASSWORD.TXT", "sup3r-secret");
+  ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(), "server A.~mkab\nuser admin 0xFFFF lookalike-pw\n"));
+  const std::string before = qortest::storeTree(dir);
+  struct Row {
+    const char *what;
+    std::string server, defaultServer;
+  } rows[] = {
+      {"the folder's own name", halfMade, ""},
+      {"the folder's own name as the default server", halfMade, halfMade},
+      {"its name in lower case", "alpha.~mk0123456789abcdef0123456789abcdef", ""},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    SetEnvironmentVariableA("QORSERVER", r.defaultServer.empty() ? nullptr : r.defaultServer.c_str());
+    QORHCTX ctx = 0;
+    EXPECT_EQ(QOR_STS_NAME, QorLogin(lib.inst, r.server.c_str(), "admin", "sup3r-secret", nullptr, &ctx));
+    EXPECT_EQ(0u, ctx);
+  }
+  EXPECT_EQ(before, qortest::storeTree(dir)) << "left as it was until a server is made";
+
+  SetEnvironmentVariableA("QORSERVER", "FRESH");
+  SetEnvironmentVariableA("QORADMINPASSWORD", "chosen-pw-1");
+  QORHCTX ctx = 0;
+  EXPECT_EQ(0, QorLogin(lib.inst, "FRESH", "admin", "chosen-pw-1", nullptr, &ctx));
+  SetEnvironmentVariableA("QORSERVER", nullptr);
+  SetEnvironmentVariableA("QORADMINPASSWORD", nullptr);
+  QorLogout(ctx);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.c_str())) << "swept by the next making";
+  EXPECT_EQ(0, QorLogin(lib.inst, "A.~mkab", "admin", "lookalike-pw", nullptr, &ctx)) << "a server of its own";
+  QorLogout(ctx);
 }
 
 TEST_F(ServerTest, ListsShowWhatTheUserMaySee) {
