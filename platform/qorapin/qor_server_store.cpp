@@ -384,8 +384,28 @@ bool readFile(const std::string &path, std::string &data) {
     DWORD got = 0;
     ok = data.empty() || (ReadFile(h, &data[0], (DWORD)data.size(), &got, nullptr) && got == data.size());
   }
+  // The cause stays the last error for whoever reports the failure.
+  DWORD error = ok ? 0 : GetLastError();
   CloseHandle(h);
+  if (!ok) SetLastError(error ? error : ERROR_READ_FAULT);
   return ok;
+}
+
+std::string fileErrorCause(DWORD error) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return wordFor("another program holds it open");
+    case ERROR_ACCESS_DENIED: return wordFor("access is denied");
+  }
+  return wordFor("system error") + " " + std::to_string(error);
+}
+
+Reason readNeededFile(const std::string &path, std::string &data, bool &found) {
+  found = readFile(path, data);
+  if (found) return {};
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+  return {Msg::StoreFileUnreadable, {path, fileErrorCause(error)}};
 }
 
 namespace {
@@ -714,9 +734,15 @@ namespace {
 // renames it over the old one. So a copy into a server store may share it with its source
 // through a second name (on the same volume), which costs no data; logs and the place's own
 // files are copied, and so is everything bound for the client folder, whose files programs
-// write in place.
+// write in place. A partition object is copied too: the copy reads it to seal it again, and
+// a second name of it could not be removed from a failed copy while another program holds
+// it open.
 bool linkObject(const std::string &source, const std::string &target, bool replacing) {
   if (target.find(".obj\\") == std::string::npos || leftOver(target) || !underStoreRoot(target)) return false;  // name-split-ok: "." is never a trail byte
+  const std::string partition = "." + objectExtension(QOR_OBJ_PARTITION);
+  if (target.size() > partition.size() &&
+      _stricmp(target.c_str() + target.size() - partition.size(), partition.c_str()) == 0)
+    return false;
   if (replacing) {
     SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(target.c_str());
@@ -727,7 +753,7 @@ bool linkObject(const std::string &source, const std::string &target, bool repla
 }  // namespace
 
 bool syncTree(const std::string &from, const std::string &to, const std::vector<TreeFile> &want,
-              const std::vector<TreeFile> &have) {
+              const std::vector<TreeFile> &have, std::string *failed) {
   std::map<std::string, const TreeFile *> had;
   for (const TreeFile &t : have) had[t.path] = &t;
   if (!CreateDirectoryA(to.c_str(), nullptr) && !dirExists(to)) return false;
@@ -741,8 +767,13 @@ bool syncTree(const std::string &from, const std::string &to, const std::vector<
     if (t.folder) {
       if (!CreateDirectoryA(target.c_str(), nullptr) && !dirExists(target)) return false;
     } else if (!linkObject(from + t.path, target, old != nullptr) &&
-               !CopyFileA((from + t.path).c_str(), target.c_str(), FALSE) && exists(from + t.path)) {
-      return false;  // a file gone meanwhile shows in the next look at the source
+               !CopyFileA((from + t.path).c_str(), target.c_str(), FALSE)) {
+      // A file gone meanwhile shows in the next look at the source.
+      const DWORD error = GetLastError();
+      if (!exists(from + t.path)) continue;
+      if (failed) *failed = from + t.path;
+      SetLastError(error);
+      return false;
     }
   }
   // What the source no longer holds, deepest first.
