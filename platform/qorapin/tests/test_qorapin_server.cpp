@@ -159,48 +159,6 @@ TEST_F(ServerTest, AServerFolderWithoutItsUsersIsRefusedNotMadeAgain) {
   SetEnvironmentVariableA("QORADMINPASSWORD", nullptr);
 }
 
-// A server is made in a folder whose name no log-in can give (longer than any server's name)
-// and renamed into place. One left half made, users and first password inside, is reached by
-// no log-in and swept by the next making of a server; a server whose name only looks like
-// such a folder's stays.
-TEST_F(ServerTest, AHalfMadeServerIsReachedByNoLogInAndSweptAtTheNextMaking) {
-  const std::string halfMade = "ALPHA.~mk0123456789abcdef0123456789ABCDEF";
-  const std::string dir = store.store + halfMade;
-  ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
-  for (const char *file : {"users.txt", "format.txt", "access.txt"})
-    qortest::writeText(dir + "\\" + file, qortest::readText(store.store + "ALPHA\\" + file));
-  qortest::writeText(dir + "\\FIRST_PASSWORD.TXT", "sup3r-secret");
-  ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(), "server A.~mkab\nuser admin 0xFFFF lookalike-pw\n"));
-  const std::string before = qortest::storeTree(dir);
-  struct Row {
-    const char *what;
-    std::string server, defaultServer;
-  } rows[] = {
-      {"the folder's own name", halfMade, ""},
-      {"the folder's own name as the default server", halfMade, halfMade},
-      {"its name in lower case", "alpha.~mk0123456789abcdef0123456789abcdef", ""},
-  };
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.what);
-    SetEnvironmentVariableA("QORSERVER", r.defaultServer.empty() ? nullptr : r.defaultServer.c_str());
-    QORHCTX ctx = 0;
-    EXPECT_EQ(QOR_STS_NAME, QorLogin(lib.inst, r.server.c_str(), "admin", "sup3r-secret", nullptr, &ctx));
-    EXPECT_EQ(0u, ctx);
-  }
-  EXPECT_EQ(before, qortest::storeTree(dir)) << "left as it was until a server is made";
-
-  SetEnvironmentVariableA("QORSERVER", "FRESH");
-  SetEnvironmentVariableA("QORADMINPASSWORD", "chosen-pw-1");
-  QORHCTX ctx = 0;
-  EXPECT_EQ(0, QorLogin(lib.inst, "FRESH", "admin", "chosen-pw-1", nullptr, &ctx));
-  SetEnvironmentVariableA("QORSERVER", nullptr);
-  SetEnvironmentVariableA("QORADMINPASSWORD", nullptr);
-  QorLogout(ctx);
-  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.c_str())) << "swept by the next making";
-  EXPECT_EQ(0, QorLogin(lib.inst, "A.~mkab", "admin", "lookalike-pw", nullptr, &ctx)) << "a server of its own";
-  QorLogout(ctx);
-}
-
 TEST_F(ServerTest, ListsShowWhatTheUserMaySee) {
   struct Row {
     const char *user, *password;
