@@ -670,6 +670,9 @@ enum class Msg : int {
   PartitionFileVersion,
   // Client files and server creation
   ServerFolderWithoutUsers,
+  // Store files a change cannot go on without
+  StoreFileUnreadable,
+  StoreFileNotCopied,
   // Archives
   ArchiveKeyMissing,
   ArchiveKeyUnreadable,

@@ -357,6 +357,12 @@ bool sameName(const std::string &a, const std::string &b);  // ASCII case ignore
 bool fileExists(const std::string &path);
 bool dirExists(const std::string &path);
 bool readFile(const std::string &path, std::string &data);
+// Why a file call failed (its last error), in the console's language.
+std::string fileErrorCause(DWORD error);
+// Reads a store file a change cannot go on without: empty when it was read whole (found) or is
+// not there (data empty, found false); otherwise the refusal naming the file and the cause (held
+// open by another program, access denied), on which the caller changes nothing.
+Reason readNeededFile(const std::string &path, std::string &data, bool &found);
 // Writes beside the file and replaces it only when the whole write succeeded.
 bool writeFileAtomic(const std::string &path, const std::string &data);
 // The same, staged in another folder of the volume (a small one): a folder of many files is
@@ -377,9 +383,10 @@ struct TreeFile {
 std::vector<TreeFile> listTree(const std::string &dir);  // dir with a trailing backslash
 // Brings the copy in folder to (holding the files of list have) to the files of list want
 // of folder from: copies what is new or changed, removes what is gone. A file that vanished
-// from the source meanwhile is skipped.
+// from the source meanwhile is skipped; one that cannot be copied fails it, named in failed
+// (when given) with the cause as the last error.
 bool syncTree(const std::string &from, const std::string &to, const std::vector<TreeFile> &want,
-              const std::vector<TreeFile> &have);
+              const std::vector<TreeFile> &have, std::string *failed = nullptr);
 
 std::string serverDir(const std::string &server);  // with trailing backslash
 // Reads the folder's security and locks; a process keeps what it read or wrote last, and reads
@@ -634,8 +641,10 @@ std::string archiveDir(const Scope &scope);
 void takeOverEarlierArchives(const Scope &scope);
 // The server's archives that name app:db (every database of app when db is empty), full
 // paths, whether or not they open: an archive belongs to the database it was made of and goes
-// with it.
-std::vector<std::string> archivesOf(const Scope &scope, const std::string &application, const std::string &database);
+// with it. An archive file that exists but cannot be read may be one of them: none are given
+// then and unreadable names it and the cause.
+std::vector<std::string> archivesOf(const Scope &scope, const std::string &application, const std::string &database,
+                                    Reason &unreadable);
 // The database an archive file names, whether or not it opens; false when no archive content
 // reads from it.
 bool archiveClaim(const std::string &path, std::string &application, std::string &database);

@@ -178,9 +178,10 @@ bool makeArchiveKey(const Scope &s) {
 
 std::string archiveDir(const Scope &scope) { return scope.call.dir + kArchiveFolder + "\\"; }
 
-bool archiveClaim(const std::string &path, std::string &application, std::string &database) {
-  std::string bytes;
-  if (!readFile(path, bytes)) return false;
+namespace {
+
+// The database the bytes of an archive name, whether or not it opens.
+bool claimOf(const std::string &bytes, std::string &application, std::string &database) {
   ArchiveContent content;
   for (size_t cut : {kTrailer, kSealBytes, (size_t)0}) {
     if (bytes.size() >= cut && unpackArchive(bytes.substr(0, bytes.size() - cut), content).empty()) {
@@ -190,6 +191,13 @@ bool archiveClaim(const std::string &path, std::string &application, std::string
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool archiveClaim(const std::string &path, std::string &application, std::string &database) {
+  std::string bytes;
+  return readFile(path, bytes) && claimOf(bytes, application, database);
 }
 
 void takeOverEarlierArchives(const Scope &scope) {
@@ -256,15 +264,19 @@ Reason openArchive(const Scope &scope, const std::string &path, const std::strin
   return {};
 }
 
-std::vector<std::string> archivesOf(const Scope &scope, const std::string &application, const std::string &database) {
+std::vector<std::string> archivesOf(const Scope &scope, const std::string &application, const std::string &database,
+                                    Reason &unreadable) {
   std::vector<std::string> out;
   if (scope.local()) return out;
   takeOverEarlierArchives(scope);
   for (const TreeFile &f : listTree(archiveDir(scope))) {
     if (f.folder || firstSeparator(f.path) != std::string::npos) continue;
-    std::string app, db;
+    std::string bytes, app, db;
     const std::string path = archiveDir(scope) + f.path;
-    if (archiveClaim(path, app, db) && sameName(app, application) && (database.empty() || sameName(db, database)))
+    bool found = false;
+    unreadable = readNeededFile(path, bytes, found);
+    if (!unreadable.empty()) return {};
+    if (found && claimOf(bytes, app, db) && sameName(app, application) && (database.empty() || sameName(db, database)))
       out.push_back(path);
   }
   return out;

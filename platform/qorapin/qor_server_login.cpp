@@ -220,13 +220,16 @@ uint32_t countFailedLogin(const std::string &dir, const std::string &user, bool 
   return count;
 }
 
-// Whether the store holds the server. Another client's change moves users.txt aside for a
-// moment, and a client killed in the middle leaves it aside until the next lock rolls the
-// change back, so a missing file is looked at again under the store's lock. A lock that stays
-// busy counts as a server: the locked read that follows reports the busy store.
+// Whether the store holds the server. Only a change moves users.txt aside, for a moment or,
+// when its client was killed in the middle, until the next lock rolls it back; a change has
+// its record (change.txt) from before the move until after users.txt is back. So a missing
+// file is looked at again under the store's lock only where a change is recorded; a folder
+// without one is left as it is (no lock file made in it). A lock that stays busy counts as a
+// server: the locked read that follows reports the busy store.
 bool serverExists(const std::string &dir) {
   if (fileExists(dir + "users.txt")) return true;
   if (!dirExists(dir)) return false;
+  if (!fileExists(dir + "change.txt")) return fileExists(dir + "users.txt");
   StoreLock lock(dir);
   return !lock.held() || fileExists(dir + "users.txt");
 }

@@ -397,8 +397,12 @@ QORSTS stageCopy(Scope &from, const std::string &source, const std::string &targ
   // Test aid: the copy waits this long with the source's lock let go.
   if (long ms = failureNumber("store:copy-wait")) Sleep((DWORD)ms);
   for (int round = 1;; ++round) {
-    if (!syncTree(source, staged.temp + "\\", seen, copied) || failurePoint("store:copy"))
-      return fail(from.instance, QOR_STS_STORE, Msg::CopyNotMade, {});
+    // A file of the source that cannot be copied (held open without sharing) is named.
+    std::string failed;
+    const bool synced = syncTree(source, staged.temp + "\\", seen, copied, &failed);
+    if (!synced && !failed.empty())
+      return fail(from.instance, QOR_STS_STORE, Msg::StoreFileNotCopied, {failed, fileErrorCause(GetLastError())});
+    if (!synced || failurePoint("store:copy")) return fail(from.instance, QOR_STS_STORE, Msg::CopyNotMade, {});
     copied.swap(seen);
     StoreLock again(lockDir);
     if (!again.held())
@@ -421,28 +425,38 @@ QORSTS placeCopy(Scope &target, Staged &staged, const std::string &to, const std
 
 // Each database of a staged copy (the application's folders, or the one database's) gets an
 // identity of its own, and the stored definitions that were its source's own are sealed again
-// for it (on a server: the client folder activates none); a copy whose definitions cannot be
-// sealed again fails whole.
+// for it, the client folder's databases included (owned there by the server name ""). The
+// source's identity is the one copied with it: nothing is written into the source. A copy
+// whose definitions cannot be read or sealed again fails whole.
 QORSTS resealCopied(Scope &source, Scope &target, const Staged &staged, const std::string &app,
                     const std::string &db, const std::string &newApp, const std::string &newDb) {
   const std::vector<std::string> databases = db.empty() ? listDirs(staged.temp + "\\") : std::vector<std::string>{db};
   for (const std::string &d : databases) {
     const std::string copy = staged.temp + "\\" + (db.empty() ? d + "\\" : std::string());
-    const std::string newName = db.empty() ? d : newDb;
+    const std::string newName = db.empty() ? d : newDb, place = placeDir(source, app, d);
+    // The copy is in the target's layout already; a file that cannot be read is named as the
+    // source's, which a copy on one volume shares.
+    const std::string paths[2] = {objectFile(copy, QOR_OBJ_PARTITION, d, !target.local()), copy + kPartitionActiveFile};
+    const std::string shown[2] = {objectFile(place, QOR_OBJ_PARTITION, d, !source.local()), place + kPartitionActiveFile};
+    const bool definitions = fileExists(paths[0]) || fileExists(paths[1]);
     DatabaseId fromId, toId;
+    Reason why = definitions ? storedDatabaseId(copy, placeName(app, d), fromId) : Reason();
+    if (!why.empty()) return fail(target.instance, QOR_STS_STORE, why);
     if (!newDatabaseId(copy, toId))
       return fail(target.instance, QOR_STS_STORE, Msg::DatabaseIdUnreadable, {placeName(newApp, newName)});
-    if (source.local() || target.local()) continue;
-    const std::string paths[2] = {objectFile(copy, QOR_OBJ_PARTITION, d), copy + kPartitionActiveFile};
-    if (!fileExists(paths[0]) && !fileExists(paths[1])) continue;
-    const std::string place = placeDir(source, app, d);
-    if (!databaseId(place, fromId))
-      return fail(target.instance, QOR_STS_STORE, Msg::DatabaseIdUnreadable, {placeName(app, d)});
+    if (!definitions) continue;
     const DefinitionOwner from = {source.context->server, app, d, place},
                           to = {target.context->server, newApp, newName, placeDir(target, newApp, newName)};
-    for (const std::string &path : paths) {
+    for (int i = 0; i < 2; ++i) {
       std::string bytes, sealed;
-      if (!readFile(path, bytes)) continue;
+      bool found = false;
+      why = readNeededFile(paths[i], bytes, found);
+      if (!why.empty()) {
+        why.args[0] = shown[i];
+        return fail(target.instance, QOR_STS_STORE, why);
+      }
+      if (!found) continue;
+      const std::string &path = paths[i];
       ResealResult r = resealedDefinition(bytes, from, fromId, to, toId, sealed);
       if (r == ResealResult::Failed || (r == ResealResult::Resealed && !writeFileAtomic(path, sealed)))
         return fail(target.instance, QOR_STS_STORE, Msg::PartitionsNotResealed,
@@ -579,19 +593,50 @@ QORSTS resealRenamed(Scope &scope, StoreChange &change, const std::string &app, 
     const std::string place = placeDir(scope, app, d), newApp = db.empty() ? name : app, newDb = db.empty() ? d : name;
     const std::string paths[2] = {objectFile(place, QOR_OBJ_PARTITION, d), place + kPartitionActiveFile};
     if (!fileExists(paths[0]) && !fileExists(paths[1])) continue;
+    // An identity missing yet is made at its first need, as any reading of the definitions would.
     DatabaseId id;
-    if (!databaseId(place, id)) return fail(scope.instance, QOR_STS_STORE, Msg::DatabaseIdUnreadable, {placeName(app, d)});
+    Reason why = storedDatabaseId(place, placeName(app, d), id);
+    if (!why.empty()) return fail(scope.instance, QOR_STS_STORE, why);
+    if (id.bytes.empty() && !databaseId(place, id))
+      return fail(scope.instance, QOR_STS_STORE, Msg::DatabaseIdUnreadable, {placeName(app, d)});
     const DefinitionOwner from = {scope.context->server, app, d, place},
                           to = {scope.context->server, newApp, newDb, placeDir(scope, newApp, newDb)};
     for (const std::string &path : paths) {
       std::string bytes, sealed;
-      if (!readFile(path, bytes)) continue;
+      bool found = false;
+      why = readNeededFile(path, bytes, found);
+      if (!why.empty()) return fail(scope.instance, QOR_STS_STORE, why);
+      if (!found) continue;
       ResealResult r = resealedDefinition(bytes, from, id, to, id, sealed);
       if (r == ResealResult::Failed)
         return fail(scope.instance, QOR_STS_STORE, Msg::PartitionsNotResealed,
                     {placeName(app, d), placeName(newApp, newDb)});
       if (r == ResealResult::Resealed) change.file(storePath(scope, path), sealed);
     }
+  }
+  return 0;
+}
+
+// The archives of the renamed place follow it in the change: a namesake made under the old
+// name finds none. One that cannot be read or opened now (held open, no key, another key)
+// could restore under the old name later: the rename is refused whole with its reason.
+QORSTS renameArchives(Scope &scope, StoreChange &change, const std::string &app, const std::string &db,
+                      const std::string &name) {
+  Reason why;
+  const std::vector<std::string> archives = archivesOf(scope, app, db, why);
+  if (!why.empty()) return fail(scope.instance, QOR_STS_STORE, why);
+  for (const std::string &archive : archives) {
+    std::string bytes;
+    ArchiveContent content;
+    bool unchecked = false, found = false;
+    why = readNeededFile(archive, bytes, found);
+    if (why.empty() && found) why = openArchive(scope, archive, bytes, content, &unchecked);
+    if (!why.empty()) return fail(scope.instance, QOR_STS_STORE, why);
+    if (!found) continue;
+    (db.empty() ? content.application : content.database) = name;
+    if (!sealArchive(scope, archive, content, unchecked, bytes).empty())
+      return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotRenamed, {placeName(app, db)});
+    change.file(storePath(scope, archive), bytes);
   }
   return 0;
 }
@@ -626,17 +671,7 @@ QORSTS renamePlace(QORHCTX context, const char *application, const char *databas
       if (f.folder && firstSeparator(f.path) == std::string::npos) databases.push_back(f.path);
     if (QORSTS st = resealRenamed(scope, change, app, db, name, databases)) return st;
     if (!db.empty()) renameDatabaseObjects(scope, change, app, from, db, name);
-    // Its archives follow it: a namesake made under the old name finds none.
-    for (const std::string &archive : archivesOf(scope, app, db)) {
-      std::string bytes;
-      ArchiveContent content;
-      bool unchecked = false;
-      if (!readFile(archive, bytes) || !openArchive(scope, archive, bytes, content, &unchecked).empty()) continue;
-      (db.empty() ? content.application : content.database) = name;
-      if (!sealArchive(scope, archive, content, unchecked, bytes).empty())
-        return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotRenamed, {placeName(app, db)});
-      change.file(storePath(scope, archive), bytes);
-    }
+    if (QORSTS st = renameArchives(scope, change, app, db, name)) return st;
     change.move(fromRel, toRel);
     renameInSecurity(scope, app, db, name);
     change.records(scope.call.data);
@@ -685,8 +720,11 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
     // must not inherit them.
     StoreChange change(scope.call.dir);
     change.remove(storePath(scope, dir));
-    // Its archives go too: a namesake made later restores none of its data.
-    for (const std::string &archive : archivesOf(scope, app, db)) change.remove(storePath(scope, archive));
+    // Its archives go too: a namesake made later restores none of its data. One that cannot be
+    // read might be one of them: nothing is deleted then.
+    Reason why;
+    for (const std::string &archive : archivesOf(scope, app, db, why)) change.remove(storePath(scope, archive));
+    if (!why.empty()) return fail(scope.instance, QOR_STS_STORE, why);
     change.records(d);
     if (!change.commit()) return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotDeleted, {placeName(app, db)});
     appendLog(serverLogPath(scope.context->server), Msg::LogPlaceDeleted, {scope.context->user, placeName(app, db)});

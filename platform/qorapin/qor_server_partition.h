@@ -58,6 +58,10 @@ struct DatabaseId {
 // The id of the database whose folder is place (trailing backslash), made at first need;
 // false when it can be neither read nor made.
 bool databaseId(const std::string &place, DatabaseId &id);
+// The id database.id at place holds, read without making one: a database made before
+// identities (no file) reads as earlier, with no bytes. The refusal when the file is there
+// but cannot be read (naming it and the cause) or holds no id (naming the database, shown).
+Reason storedDatabaseId(const std::string &place, const std::string &shown, DatabaseId &id);
 // Gives the database at place a new id (a new database, or a copy), replacing any it had.
 bool newDatabaseId(const std::string &place, DatabaseId &id);
 // The id of server:app:db of the store, or empty when there is no such database.

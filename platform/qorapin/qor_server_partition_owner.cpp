@@ -42,11 +42,22 @@ bool parseId(const std::string &text, DatabaseId &id) {
 
 }  // namespace
 
+Reason storedDatabaseId(const std::string &place, const std::string &shown, DatabaseId &id) {
+  std::string text;
+  bool found = false;
+  Reason why = readNeededFile(place + kDatabaseIdFile, text, found);
+  if (!why.empty()) return why;
+  id = DatabaseId();
+  id.earlier = !found;
+  if (found && !parseId(text, id)) return {Msg::DatabaseIdUnreadable, {shown}};
+  return {};
+}
+
 bool databaseId(const std::string &place, DatabaseId &id) {
   const std::string path = place + kDatabaseIdFile;
   std::string text;
-  if (readFile(path, text)) return parseId(text, id);
-  if (fileExists(path) || !dirExists(place)) return false;
+  if (!storedDatabaseId(place, std::string(), id).empty() || !dirExists(place)) return false;
+  if (!id.bytes.empty()) return true;
   // Made at first need; another process may make it at the same time: the first one stays.
   std::string fresh = idText(true);
   if (fresh.empty()) return false;

@@ -4,6 +4,7 @@
 #include "qor_messages.h"
 
 #include "adm_text.h"
+#include "qor_name_rule.h"
 
 #include <bcrypt.h>
 
@@ -93,13 +94,23 @@ Reason nameTooLong(const std::string &name, size_t limit, const char *what) {
   return {Msg::NameTooLong, {wordFor(what), name.substr(0, admTextFit(name.data(), limit, limit - 1)) + "...", std::to_string(limit)}};
 }
 
+// The bytes of a name by the one rule (qor_name_rule.h), an empty one allowed: well-formed code
+// page 932 only, as a lone lead byte could join the next byte (a separator of a record or a
+// path) into a character.
+Reason nameBytes(const std::string &name, size_t limit, const char *what) {
+  switch (nameFault(name, limit)) {
+    case NameFault::TooLong: return nameTooLong(name, limit, what);
+    case NameFault::BadCharacter: return {Msg::NameBadCharacter, {wordFor(what)}};
+    case NameFault::Empty:
+    case NameFault::None: break;
+  }
+  return {};
+}
+
 Reason checkName(const std::string &name, size_t limit, const char *what, const char *forbidden) {
   if (name.empty()) return {Msg::NameEmpty, {wordFor(what)}};
-  if (name.size() > limit) return nameTooLong(name, limit, what);
-  // Well-formed code page 932 only: a lone lead byte could join the next byte (a separator of
-  // a record or a path) into a character.
-  if (!admTextIsValid(name.data(), name.size()))
-    return {Msg::NameBadCharacter, {wordFor(what)}};
+  Reason why = nameBytes(name, limit, what);
+  if (!why.empty()) return why;
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = (unsigned char)name[i];
     if (admIsLeadByte(c)) {
@@ -373,8 +384,28 @@ bool readFile(const std::string &path, std::string &data) {
     DWORD got = 0;
     ok = data.empty() || (ReadFile(h, &data[0], (DWORD)data.size(), &got, nullptr) && got == data.size());
   }
+  // The cause stays the last error for whoever reports the failure.
+  DWORD error = ok ? 0 : GetLastError();
   CloseHandle(h);
+  if (!ok) SetLastError(error ? error : ERROR_READ_FAULT);
   return ok;
+}
+
+std::string fileErrorCause(DWORD error) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return wordFor("another program holds it open");
+    case ERROR_ACCESS_DENIED: return wordFor("access is denied");
+  }
+  return wordFor("system error") + " " + std::to_string(error);
+}
+
+Reason readNeededFile(const std::string &path, std::string &data, bool &found) {
+  found = readFile(path, data);
+  if (found) return {};
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+  return {Msg::StoreFileUnreadable, {path, fileErrorCause(error)}};
 }
 
 namespace {
@@ -703,9 +734,15 @@ namespace {
 // renames it over the old one. So a copy into a server store may share it with its source
 // through a second name (on the same volume), which costs no data; logs and the place's own
 // files are copied, and so is everything bound for the client folder, whose files programs
-// write in place.
+// write in place. A partition object is copied too: the copy reads it to seal it again, and
+// a second name of it could not be removed from a failed copy while another program holds
+// it open.
 bool linkObject(const std::string &source, const std::string &target, bool replacing) {
   if (target.find(".obj\\") == std::string::npos || leftOver(target) || !underStoreRoot(target)) return false;  // name-split-ok: "." is never a trail byte
+  const std::string partition = "." + objectExtension(QOR_OBJ_PARTITION);
+  if (target.size() > partition.size() &&
+      _stricmp(target.c_str() + target.size() - partition.size(), partition.c_str()) == 0)
+    return false;
   if (replacing) {
     SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(target.c_str());
@@ -716,7 +753,7 @@ bool linkObject(const std::string &source, const std::string &target, bool repla
 }  // namespace
 
 bool syncTree(const std::string &from, const std::string &to, const std::vector<TreeFile> &want,
-              const std::vector<TreeFile> &have) {
+              const std::vector<TreeFile> &have, std::string *failed) {
   std::map<std::string, const TreeFile *> had;
   for (const TreeFile &t : have) had[t.path] = &t;
   if (!CreateDirectoryA(to.c_str(), nullptr) && !dirExists(to)) return false;
@@ -730,8 +767,13 @@ bool syncTree(const std::string &from, const std::string &to, const std::vector<
     if (t.folder) {
       if (!CreateDirectoryA(target.c_str(), nullptr) && !dirExists(target)) return false;
     } else if (!linkObject(from + t.path, target, old != nullptr) &&
-               !CopyFileA((from + t.path).c_str(), target.c_str(), FALSE) && exists(from + t.path)) {
-      return false;  // a file gone meanwhile shows in the next look at the source
+               !CopyFileA((from + t.path).c_str(), target.c_str(), FALSE)) {
+      // A file gone meanwhile shows in the next look at the source.
+      const DWORD error = GetLastError();
+      if (!exists(from + t.path)) continue;
+      if (failed) *failed = from + t.path;
+      SetLastError(error);
+      return false;
     }
   }
   // What the source no longer holds, deepest first.
@@ -1200,11 +1242,7 @@ Reason checkServerName(const std::string &name) {
   return {};
 }
 Reason checkUserName(const std::string &name) { return checkName(name, 30, "user", "\\/:*?\"<>|"); }
-Reason checkNameText(const std::string &name, size_t limit, const char *what) {
-  if (name.size() > limit) return nameTooLong(name, limit, what);
-  if (!admTextIsValid(name.data(), name.size())) return {Msg::NameBadCharacter, {wordFor(what)}};
-  return {};
-}
+Reason checkNameText(const std::string &name, size_t limit, const char *what) { return nameBytes(name, limit, what); }
 Reason checkObjectName(const std::string &name, const char *what) {
   Reason why = confineName(name, 8, what);
   if (why.empty()) why = checkName(name, 8, what, " .,;'&+=[]{}()`");
@@ -1333,6 +1371,55 @@ QORSTS fillNewServer(const std::string &server, const std::string &made, const s
   return change.commit() ? 0 : QOR_STS_STORE;
 }
 
+// A server is made in "<server>.~mk" and 32 hex digits beside the store's servers: a name past
+// the longest server name, so no log-in reaches it however far its making got.
+const char kMakingMark[] = ".~mk";
+const size_t kMakingTag = 32;
+
+bool halfMadeServer(const std::string &name) {
+  const size_t mark = sizeof kMakingMark - 1;
+  if (name.size() <= mark + kMakingTag || name.compare(name.size() - kMakingTag - mark, mark, kMakingMark) != 0)
+    return false;
+  for (size_t i = name.size() - kMakingTag; i < name.size(); ++i)
+    if (!isxdigit((unsigned char)name[i])) return false;
+  return true;
+}
+
+// The folders of makings that ended half-way (a process ended between filling one and renaming
+// it into place) go; one whose making still holds its mutex stays.
+void sweepHalfMadeServers() {
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((storeRoot() + "*").c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> found;
+  do {
+    if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && halfMadeServer(fd.cFileName))
+      found.push_back(storeRoot() + fd.cFileName);
+  } while (FindNextFileA(f, &fd));
+  FindClose(f);
+  for (const std::string &path : found) {
+    HANDLE making = CreateMutexA(nullptr, FALSE, mutexName(path).c_str());
+    if (!making) continue;
+    DWORD r = WaitForSingleObject(making, 0);
+    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) {
+      removeTree(path);
+      ReleaseMutex(making);
+    }
+    CloseHandle(making);
+  }
+}
+
+// The mutex of one making, held from before its folder exists until it is renamed or removed.
+struct Making {
+  HANDLE mutex;
+  explicit Making(const std::string &made) : mutex(CreateMutexA(nullptr, TRUE, mutexName(made).c_str())) {}
+  ~Making() {
+    if (!mutex) return;
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  }
+};
+
 }  // namespace
 
 // The server is made whole in a folder of its own beside the store's servers and renamed into
@@ -1342,10 +1429,12 @@ QORSTS createServer(const std::string &server, std::string *notice) {
   std::string dir = serverDir(server);
   if (fileExists(dir + "users.txt")) return 0;
   CreateDirectoryA(storeRoot().c_str(), nullptr);
-  std::string tag = newUserId();
-  if (tag.empty()) return QOR_STS_STORE;
-  const std::string made = storeRoot() + server + ".~mk" + tag.substr(0, 8);
-  if (!CreateDirectoryA(made.c_str(), nullptr)) return QOR_STS_STORE;
+  sweepHalfMadeServers();
+  const std::string tag = newUserId() + newUserId();
+  if (tag.size() != kMakingTag) return QOR_STS_STORE;
+  const std::string made = storeRoot() + server + kMakingMark + tag;
+  Making making(made);
+  if (!making.mutex || !CreateDirectoryA(made.c_str(), nullptr)) return QOR_STS_STORE;
   std::string told, supervisor;
   QORSTS st = fillNewServer(server, made + "\\", dir, &told, &supervisor);
   bool placed = st == 0 && MoveFileA(made.c_str(), dir.substr(0, dir.size() - 1).c_str());

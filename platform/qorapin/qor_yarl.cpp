@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "adm_text.h"
 #include "qor_messages.h"
+#include "qor_name_rule.h"
 
 namespace qor {
 
@@ -152,12 +152,15 @@ std::string quotedTarget(const YarlDefinition &d) {
   return (d.application.empty() ? std::string() : "'" + d.application + "'.") + "'" + d.name + "'";
 }
 
-// kind: the word for the kind of name ("application", "function", "macro").
+// The store's rule of a name's bytes (qor_name_rule.h), worded for the statement; kind: the
+// word for the kind of name ("application", "function", "macro").
 void checkName(const std::string &text, size_t limit, const char *kind) {
-  if (text.empty()) throw Refusal{messageFor(Msg::NameEmpty, {wordFor(kind)})};
-  if (!admTextIsValid(text.data(), text.size())) throw Refusal{messageFor(Msg::NameBadCharacter, {wordFor(kind)})};
-  if (text.size() > limit)
-    throw Refusal{messageFor(Msg::YarlNameTooLong, {wordFor(kind), std::to_string(limit)})};
+  switch (nameFault(text, limit)) {
+    case NameFault::Empty: throw Refusal{messageFor(Msg::NameEmpty, {wordFor(kind)})};
+    case NameFault::TooLong: throw Refusal{messageFor(Msg::YarlNameTooLong, {wordFor(kind), std::to_string(limit)})};
+    case NameFault::BadCharacter: throw Refusal{messageFor(Msg::NameBadCharacter, {wordFor(kind)})};
+    case NameFault::None: break;
+  }
 }
 
 void checkApplication(YarlStore &store, const std::string &application) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -352,6 +353,58 @@ TEST(StoreChanges, AClientKilledMidwayIsRolledBack) {
     }
     EXPECT_TRUE(completed) << name;
   }
+}
+
+// Runs only in a child started below: logs in to the default server, which makes it.
+TEST(StoreChild, MakesTheDefaultServer) {
+  if (role() != "make") GTEST_SKIP();
+  qortest::Library lib;
+  QORHCTX ctx = 0;
+  QorLogin(lib.inst, "FRESH", "admin", "chosen-pw-1", nullptr, &ctx);
+}
+
+// A process that ends between filling a new server's folder and renaming it into place leaves
+// a folder (users and all) that no log-in reaches, and the next making of a server removes
+// it; a server whose name only looks like such a folder's stays.
+TEST(StoreChanges, AServerLeftHalfMadeIsReachedByNoLogInAndSweptAtTheNextMaking) {
+  qortest::Store store(kStore);
+  ASSERT_EQ(0, QorTestSeedStore(store.store.c_str(), "server A.~mkab\nuser admin 0xFFFF lookalike-pw\n"));
+  EXPECT_EQ(3u, finishChild(startChild("StoreChild.*", {{"QORTEST_ROLE", "make"},
+                                                        {"QORSERVER", "FRESH"},
+                                                        {"QORADMINPASSWORD", "chosen-pw-1"},
+                                                        {"QORAPIN_FAIL", "store:kill-committed=1"}})));
+  std::vector<std::string> left;  // the store's folders the making left
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((store.store + "FRESH*").c_str(), &fd);
+  ASSERT_NE(INVALID_HANDLE_VALUE, f);
+  do {
+    left.push_back(fd.cFileName);
+  } while (FindNextFileA(f, &fd));
+  FindClose(f);
+  ASSERT_EQ(1u, left.size());
+  const std::string halfMade = store.store + left[0];
+  ASSERT_FALSE(qortest::readText(halfMade + "\\users.txt").empty()) << left[0] << " was filled";
+  const std::string before = qortest::storeTree(halfMade);
+  std::string lower = left[0];
+  for (char &c : lower) c = (char)tolower((unsigned char)c);
+  qortest::Library lib;
+  for (const std::string &name : {left[0], lower}) {
+    QORHCTX ctx = 0;
+    EXPECT_EQ(QOR_STS_NAME, QorLogin(lib.inst, name.c_str(), "admin", "chosen-pw-1", nullptr, &ctx)) << name;
+    EXPECT_EQ(0u, ctx);
+  }
+  EXPECT_EQ(before, qortest::storeTree(halfMade)) << "left as it was until a server is made";
+
+  SetEnvironmentVariableA("QORSERVER", "FRESH");
+  SetEnvironmentVariableA("QORADMINPASSWORD", "chosen-pw-1");
+  QORHCTX ctx = 0;
+  EXPECT_EQ(0, QorLogin(lib.inst, "FRESH", "admin", "chosen-pw-1", nullptr, &ctx));
+  SetEnvironmentVariableA("QORSERVER", nullptr);
+  SetEnvironmentVariableA("QORADMINPASSWORD", nullptr);
+  QorLogout(ctx);
+  EXPECT_FALSE(present(halfMade)) << "swept by the next making";
+  EXPECT_EQ(0, QorLogin(lib.inst, "A.~mkab", "admin", "lookalike-pw", nullptr, &ctx)) << "a server of its own";
+  QorLogout(ctx);
 }
 
 // Whether any aside or staged file of a change is left in the folder tree.

@@ -1808,27 +1808,39 @@ TEST_F(IntrusionTest, AnApplicationsAdministratorLeavesTheSupervisorsSessionAlon
 }
 
 // The files of the installation root honour none of the test aids' settings either: the
-// stand-ins' call trace and the outline model's pool switch are the build tree's alone.
+// stand-ins' call trace and the outline model's pool switch are the build tree's alone. Every
+// file the root's folder holds is looked at, and the build's deliverables are all among them.
 TEST(ShippedLibrary, NoFileOfTheRootHoldsATestSetting) {
   std::string bin = QORTEST_SHIPPED_BIN;
   for (char &c : bin)
     if (c == '/') c = '\\';
   if (bin[0] == '\\') bin = "Z:" + bin;
-  struct Row {
-    const char *file;
-    const char *own;  // bytes that show it is the file itself
-  } rows[] = {
-      {"QORAPIN.dll", "QorLogin"},          {"brolland.exe", "brolland"},
-      {"QOROTLN.dll", "QorOtlOpenOutline"}, {"CTL3D32.DLL", "Ctl3dSubclassDlgEx"},
-      {"globlc32.dll", "GCInit"},           {"PICS32.DLL", "fpViewText"},
-      {"QORMBRN.DLL", "qORMbrList"},        {"QORVTN.DLL", "QORVTN"},
-      {"SS32D25.DLL", "va32Spread25"},
+  auto lower = [](std::string name) {
+    for (char &c : name) c = (char)tolower((unsigned char)c);
+    return name;
   };
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.file);
-    const std::string bytes = qortest::readText(bin + r.file);
-    ASSERT_FALSE(bytes.empty()) << bin + r.file;
-    EXPECT_NE(std::string::npos, bytes.find(r.own)) << "the file itself";
+  std::map<std::string, std::string> files;  // by the name in lower case
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((bin + "*").c_str(), &found);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h) << bin;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files[lower(found.cFileName)] = found.cFileName;
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
+  const std::string deliverables = QORTEST_ROOT_FILES;
+  ASSERT_FALSE(deliverables.empty());
+  for (size_t at = 0; at < deliverables.size();) {
+    size_t end = deliverables.find(',', at);
+    if (end == std::string::npos) end = deliverables.size();
+    const std::string name = deliverables.substr(at, end - at);
+    EXPECT_TRUE(files.count(lower(name))) << name << " is not in " << bin;
+    at = end + 1;
+  }
+  for (const auto &file : files) {
+    SCOPED_TRACE(file.second);
+    const std::string bytes = qortest::readText(bin + file.second);
+    ASSERT_FALSE(bytes.empty()) << bin + file.second;
+    EXPECT_EQ(0, bytes.compare(0, 2, "MZ")) << "a program or library";
     for (const char *knob : {"QOR_STANDIN_TRACE", "QOR_OUTLINE_POOL", "QORAPIN_FAIL", "QORAPIN_DELAY",
                              "QORAPIN_UNREACHABLE", "QORAPIN_PROCESS_MS", "QORAPIN_PBKDF2_ITERATIONS",
                              "QORAPIN_LOCK_WAIT_MS", "QorTest"})

@@ -107,46 +107,35 @@ TEST_F(ServerTest, FirstStartMakesARandomSupervisorPasswordAndSaysWhere) {
 }
 
 // Only a missing server folder makes a server at log-in. A folder that lost its users keeps
-// its applications and grants: it is refused with a message and left as it is, never made
-// again with this process's first password over the old data.
+// its applications and grants: it is refused with a message and left byte for byte as it is
+// (no lock file made in it either), never made again with this process's first password over
+// the old data.
 TEST_F(ServerTest, AServerFolderWithoutItsUsersIsRefusedNotMadeAgain) {
   SetEnvironmentVariableA("QORADMINPASSWORD", "chosen-pw-1");
-  auto tree = [](const std::string &dir) {
-    std::string out;
-    std::vector<std::string> pending(1, dir);
-    while (!pending.empty()) {
-      const std::string at = pending.back();
-      pending.pop_back();
-      WIN32_FIND_DATAA found;
-      HANDLE h = FindFirstFileA((at + "\\*").c_str(), &found);
-      if (h == INVALID_HANDLE_VALUE) continue;
-      do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == ".." || name == "store.lck") continue;
-        out += at + "\\" + name + ":" + std::to_string(found.nFileSizeLow) + ";";
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) pending.push_back(at + "\\" + name);
-      } while (FindNextFileA(h, &found));
-      FindClose(h);
-    }
-    return out;
-  };
   struct Row {
     const char *what, *server;
     bool usersLost;  // the server's folder exists without users.txt; otherwise no folder at all
     QORSTS expected;
+    const char *planted = nullptr;  // a folder that never held a server: made with this file
   } rows[] = {
       {"the default server's folder without its users", "ALPHA", true, QOR_STS_STORE},
       {"another server's folder without its users", "BETA", true, QOR_STS_STORE},
+      {"a folder that never held a server, named as the default server", "GAMMA", true, QOR_STS_STORE,
+       "app\\Sales\\notes.txt"},
       {"no folder of the default server", "FRESH", false, 0},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.what);
     SetEnvironmentVariableA("QORSERVER", r.usersLost && strcmp(r.server, "BETA") == 0 ? "ALPHA" : r.server);
     const std::string dir = store.store + r.server;
-    if (r.usersLost) {
+    if (r.planted) {
+      for (const char *folder : {"", "\\app", "\\app\\Sales"})
+        ASSERT_TRUE(CreateDirectoryA((dir + folder).c_str(), nullptr));
+      qortest::writeText(dir + "\\" + r.planted, "kept");
+    } else if (r.usersLost) {
       ASSERT_TRUE(DeleteFileA((dir + "\\users.txt").c_str()));
     }
-    const std::string before = tree(dir);
+    const std::string before = qortest::storeTree(dir);
     messages().clear();
     QORHCTX ctx = 0;
     EXPECT_EQ(r.expected, QorLogin(lib.inst, r.server, "admin", "chosen-pw-1", nullptr, &ctx));
@@ -154,14 +143,14 @@ TEST_F(ServerTest, AServerFolderWithoutItsUsersIsRefusedNotMadeAgain) {
       EXPECT_EQ(0u, ctx);
       ASSERT_FALSE(messages().empty());
       EXPECT_EQ(qor::messageFor(qor::Msg::ServerFolderWithoutUsers, {r.server}), messages().back().text);
-      EXPECT_EQ(before, tree(dir)) << "the folder is left as it is";
+      EXPECT_EQ(before, qortest::storeTree(dir)) << "the folder is left byte for byte as it is";
       // The match starts at the server folder's own path, which is ASCII: no trail byte can begin it.
       EXPECT_NE(std::string::npos, before.find(dir + "\\app\\"))  // name-split-ok: ASCII folder path
           << "its applications were there to keep";
     } else {
       EXPECT_NE(0u, ctx);
       EXPECT_TRUE(qortest::readText(dir + "\\users.txt").find("admin|") == 0) << "one supervisor made";
-      EXPECT_EQ(std::string::npos, tree(store.store.substr(0, store.store.size() - 1)).find(".~mk"))
+      EXPECT_EQ(std::string::npos, qortest::storeTree(store.store.substr(0, store.store.size() - 1)).find(".~mk"))
           << "nothing left of its making";
       QorLogout(ctx);
     }

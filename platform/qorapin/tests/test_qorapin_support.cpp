@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -131,6 +132,32 @@ std::string readText(const std::string &path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string storeTree(const std::string &dir) {
+  std::vector<std::string> entries, pending(1, dir);
+  while (!pending.empty()) {
+    const std::string at = pending.back();
+    pending.pop_back();
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((at + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    do {
+      const std::string name = found.cFileName, path = at + "\\" + name;
+      if (name == "." || name == "..") continue;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        entries.push_back(path + "\\");
+        pending.push_back(path);
+      } else {
+        entries.push_back(path + "=" + readText(path));
+      }
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+  }
+  std::sort(entries.begin(), entries.end());
+  std::string text;
+  for (const std::string &e : entries) text += e + "\n";
+  return text;
 }
 
 std::string objectPath(const char *server, uint32_t type, const std::string &application, const std::string &database,

@@ -47,6 +47,9 @@ class Store {
 };
 
 std::string readText(const std::string &path);
+// Every folder and file below dir (no trailing backslash) with each file's bytes, nothing left
+// out: equal texts mean a folder byte for byte as it was.
+std::string storeTree(const std::string &dir);
 // Where the store keeps an object's file (database "" for an application's object).
 std::string objectPath(const char *server, uint32_t type, const std::string &application, const std::string &database,
                        const std::string &object);
