@@ -18,8 +18,13 @@ class CAdminFrame : public CFrameWnd {
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int OnCreate(CREATESTRUCT* cs) override;
+  // Puts the focus back on the control of the active MDI child that had it when the frame
+  // last lost the activation, or into the active child when that control is gone; only while
+  // the frame is the active window.
+  void GiveFocusBack();
 
  private:
+  LRESULT OnActivate(WPARAM wp, LPARAM lp);
   void OnSize();
   LRESULT OnClose();
   LRESULT OnQueryEndSession();
@@ -31,9 +36,12 @@ class CAdminFrame : public CFrameWnd {
 
   char m_title[40] = "";
   HICON m_classIcon = nullptr;
+  HWND m_focus = nullptr;  // the control that had the focus when the frame lost the activation
 };
 
 // True while any connection's background-operation dialog exists.
 BOOL admBackgroundOperationRuns();
+// The frame's GiveFocusBack, for the end of a long operation that disabled the MDI client.
+void admGiveFrameFocusBack();
 
 #endif

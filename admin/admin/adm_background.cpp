@@ -2,6 +2,7 @@
 // server operation while the user goes on working; the console is disabled meanwhile.
 #include <cstring>
 
+#include "adm_app.h"
 #include "adm_connect.h"
 #include "adm_main.h"
 #include "adm_progress.h"
@@ -163,4 +164,5 @@ void admDisableForBackground(void) {
 void admEnableAfterBackground(void) {
   if (g_hwndMDIClient) EnableWindow(g_hwndMDIClient, TRUE);
   setBrowserMenu(TRUE);
+  admGiveFrameFocusBack();
 }

@@ -92,6 +92,7 @@ int CAdminFrame::OnCreate(CREATESTRUCT* cs) {
 LRESULT CAdminFrame::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
     case WM_SIZE: OnSize(); return 0;
+    case WM_ACTIVATE: return OnActivate(wp, lp);
     case WM_DESTROY:
       // The menu is one of the console's shared menus: shut-down destroys it, once.
       ::SetMenu(m_hWnd, nullptr);
@@ -111,6 +112,35 @@ LRESULT CAdminFrame::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
     case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wp)); return 0;
   }
   return CFrameWnd::WindowProc(message, wp, lp);
+}
+
+// The frame keeps the focus across a dialog, a box or a long operation as a dialog does: the
+// control that had it when the frame lost the activation has it again when the frame is
+// active again. The frame's default road would put it on the active child's first control,
+// or leave it on the frame itself while the MDI client is still disabled.
+LRESULT CAdminFrame::OnActivate(WPARAM wp, LPARAM lp) {
+  if (LOWORD(wp) == WA_INACTIVE) {
+    HWND focus = ::GetFocus();
+    if (focus && ::IsChild(m_hWnd, focus)) m_focus = focus;
+  }
+  const LRESULT result = CFrameWnd::WindowProc(WM_ACTIVATE, wp, lp);
+  if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp)) GiveFocusBack();
+  return result;
+}
+
+void CAdminFrame::GiveFocusBack() {
+  if (::GetActiveWindow() != m_hWnd || ::IsIconic(m_hWnd)) return;
+  HWND child = admActiveChild();
+  HWND now = ::GetFocus();
+  if (m_focus && child && ::IsChild(child, m_focus) && ::IsWindowVisible(m_focus) && ::IsWindowEnabled(m_focus)) {
+    if (now != m_focus) ::SetFocus(m_focus);
+  } else if (!now || now == m_hWnd) {
+    ::SetFocus(m_hWndMDIClient);
+  }
+}
+
+void admGiveFrameFocusBack() {
+  if (auto* frame = dynamic_cast<CAdminFrame*>(CWnd::FromHandle(g_hwndFrame))) frame->GiveFocusBack();
 }
 
 void CAdminFrame::OnSize() {

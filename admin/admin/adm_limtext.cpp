@@ -19,6 +19,8 @@ const char kPlaceholderProp[] = "QorPlaceholder";
 // The message that says a refusal (its module and id), where the beep does not do.
 const char kNoteModuleProp[] = "QorLimitNoteModule";
 const char kNoteIdProp[] = "QorLimitNoteId";
+// The number that message names, plus one.
+const char kNoteNumberProp[] = "QorLimitNoteNumber";
 
 struct Saved {
   std::string text;
@@ -71,7 +73,8 @@ void sayRefused(HWND edit) {
     MessageBeep(0);
     return;
   }
-  admMessageBoxNumber(GetAncestor(edit, GA_ROOT), module, id, limitOf(edit), MB_OK | MB_ICONEXCLAMATION);
+  const size_t said = reinterpret_cast<size_t>(GetPropA(edit, kNoteNumberProp)) - 1;
+  admMessageBoxNumber(GetAncestor(edit, GA_ROOT), module, id, said, MB_OK | MB_ICONEXCLAMATION);
   SetFocus(edit);
 }
 
@@ -143,6 +146,7 @@ LRESULT CALLBACK limitedEditProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
     RemovePropA(edit, kPlaceholderProp);
     RemovePropA(edit, kNoteModuleProp);
     RemovePropA(edit, kNoteIdProp);
+    RemovePropA(edit, kNoteNumberProp);
     return CallWindowProcA(original, edit, msg, wp, lp);
   }
   if (msg == WM_SETTEXT) {
@@ -204,11 +208,16 @@ void admLimitDlgTextChars(HWND dlg, int id, size_t limitChars) { admLimitTextCha
 void admLimitDlgText(HWND dlg, int id, size_t limit) { admLimitText(GetDlgItem(dlg, id), limit); }
 
 void admLimitDlgTextNoted(HWND dlg, int id, size_t limit, HMODULE module, UINT messageId) {
+  admLimitDlgTextNoted(dlg, id, limit, module, messageId, limit);
+}
+
+void admLimitDlgTextNoted(HWND dlg, int id, size_t limit, HMODULE module, UINT messageId, size_t said) {
   HWND control = GetDlgItem(dlg, id);
   admLimitText(control, limit);
   if (HWND edit = control ? editOf(control) : nullptr) {
     SetPropA(edit, kNoteModuleProp, module);
     SetPropA(edit, kNoteIdProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(messageId)));
+    SetPropA(edit, kNoteNumberProp, reinterpret_cast<HANDLE>(said + 1));
   }
 }
 

@@ -24,6 +24,9 @@ void admLimitDlgText(HWND dlg, int id, size_t limit);
 // The same, and the refusal of what the user brings is said by message messageId of module,
 // formatted with the limit (%u), instead of the beep.
 void admLimitDlgTextNoted(HWND dlg, int id, size_t limit, HMODULE module, UINT messageId);
+// The same with another number in the message: the limit of the text the field stands for,
+// where the field holds one byte more for a placeholder (a password's).
+void admLimitDlgTextNoted(HWND dlg, int id, size_t limit, HMODULE module, UINT messageId, size_t said);
 // The same for a field that counts characters (a double-byte character is one).
 void admLimitTextChars(HWND control, size_t limitChars);
 void admLimitDlgTextChars(HWND dlg, int id, size_t limitChars);

@@ -79,11 +79,11 @@ void endCancelled(HWND dlg, ProgressBlock* block) {
   block->cancelled = TRUE;
   if (block->waiter) block->waiter->cancelled = TRUE;
   DestroyWindow(dlg);
-  admEnableAfterBackground();
   if (g_hwndFrame && IsWindow(g_hwndFrame)) {
     EnableWindow(g_hwndFrame, TRUE);
     SetActiveWindow(g_hwndFrame);
   }
+  admEnableAfterBackground();
 }
 
 void onCancel(HWND dlg) {

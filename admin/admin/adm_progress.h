@@ -38,6 +38,8 @@ QORSTS admWaitForServerProcess(QORHCTX context, HWND dlg, int phase);
 // 0 when the background status dialog of context's connection runs, 1 when refused.
 int admStartBackgroundStatus(int textCode, QORHCTX context, BOOL allowCancel);
 void admOnBackgroundTimer(HWND frame, UINT_PTR timerId);
+// The MDI client and the browser's menu, disabled while an operation runs; enabled again,
+// with the focus back on the control that had it before.
 void admDisableForBackground(void);
 void admEnableAfterBackground(void);
 

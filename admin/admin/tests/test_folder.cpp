@@ -1,6 +1,6 @@
 // The server browser window over the real client library and a seeded store: the refill
 // chain and its fall-backs, menu states by access, the type buttons, Open, New, Run, closing
-// and restoring, and the menu positions.
+// and restoring, the menu positions, and the focus after long commands.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,8 +10,10 @@
 
 #include "adm_folder.h"
 #include "adm_folder_cmds.h"
+#include "adm_progress.h"
 #include "console_harness.h"
 #include "morvath_ids.h"
+#include "tollrick_dbops_ids.h"
 #include "tollrick_ids.h"
 
 namespace {
@@ -720,6 +722,80 @@ TEST_F(ServerBrowser, F10OpensTheFramesMenusFromEveryControl) {
     EXPECT_TRUE(g_sawMenuMode) << "F10 entered the frame's menus";
     settle();
     EXPECT_TRUE(IsWindow(browser));
+  }
+}
+
+// The waiting dialog of an operation the console waits for, or the status dialog of one that
+// runs in the background.
+bool isProgressDialog(HWND dlg) {
+  const auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(dlg, DWLP_DLGPROC));
+  return proc == admProgressDlgProc || proc == admBackgroundDlgProc;
+}
+
+// A long command started from the browser, through the console's own loop, leaves the focus
+// on the control that had it, whether the command ended, failed or was cancelled, and Tab
+// moves on from there at once.
+TEST_F(ServerBrowser, TheFocusComesBackAfterALongCommand) {
+  struct Row {
+    const char* what;
+    bool fromBrowser;  // the browser's button, else the frame's menu
+    int command;
+    bool fails;        // the operation fails on the server
+    bool cancel;       // Cancel in the progress dialog once it shows
+    const char* call;  // in the server's journal afterwards
+  } rows[] = {
+      {"Run of a calc script", true, ADM_FOLDER_RUN, false, false, "QorCalcFile 0\n"},
+      {"Database > Calculate, failing on the server", false, 214, true, false, "QorDefaultCalc 0\n"},
+      {"Database > Export, cancelled in the status dialog", false, 212, false, true, "QorCancelProcess 0\n"},
+      {"clear of the upper blocks, cancelled while waited for", false, 208, false, true, "QorCancelProcess 0\n"},
+  };
+  HWND browser = logIn("admin", "sup3r-secret");
+  ASSERT_NE(nullptr, browser);
+  choose(browser, ADM_FOLDER_APPLICATIONS, "Retail");
+  choose(browser, ADM_FOLDER_DATABASES, "Brews");
+  clickType(browser, ADM_FOLDER_TYPE_CALC);
+  choose(browser, ADM_FOLDER_OBJECTS, "CalcAll");
+  HWND objects = control(browser, ADM_FOLDER_OBJECTS);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    SetActiveWindow(g_hwndFrame);
+    SetFocus(objects);
+    ASSERT_EQ(objects, GetFocus());
+    lib().setProcess(r.cancel ? 60000 : 1000, r.fails ? 1 : 0);
+    lib().clearJournal();
+    // Every dialog the command opens gets the same answer: a progress dialog is left to run
+    // (or cancelled), a question or a message is answered Yes or OK, a command's dialog is
+    // filled where it must be and confirmed.
+    bool began = false;
+    qortest::DialogWatcher watcher;
+    for (int i = 0; i < 10; ++i)
+      watcher.Then([&](const qortest::SeenDialog& d) {
+        if (isProgressDialog(d.hwnd)) {
+          began = true;
+          HWND cancel = GetDlgItem(d.hwnd, IDCANCEL);
+          if (r.cancel && qortest::WaitFor([&] { return !IsWindow(d.hwnd) || IsWindowVisible(cancel); }) &&
+              IsWindow(d.hwnd))
+            qortest::ClickButton(d.hwnd, IDCANCEL);
+          return;
+        }
+        if (!d.messageBox && r.command == 212) SetDlgItemTextA(d.hwnd, IDC_DBEXPORT_FILE, "focus");
+        const int button = GetDlgItem(d.hwnd, IDYES) ? IDYES : IDOK;
+        EXPECT_TRUE(qortest::WaitFor([&] { return IsWindowEnabled(GetDlgItem(d.hwnd, button)) != FALSE; }));
+        qortest::ClickButton(d.hwnd, button);
+      });
+    qortest::PostCommand(r.fromBrowser ? browser : g_hwndFrame, r.command);
+    EXPECT_TRUE(ConsoleLoop(app_, 30000, [&] {
+      if (admBackgroundOperationRuns()) began = true;
+      if (!began || admBackgroundOperationRuns()) return false;
+      for (const qortest::SeenDialog& d : watcher.Seen())
+        if (IsWindow(d.hwnd)) return false;
+      return true;
+    })) << "the command ran to its end";
+    EXPECT_NE(std::string::npos, serverJournal().find(r.call)) << serverJournal();
+    EXPECT_EQ(objects, GetFocus()) << "the focus is on " << qortest::ClassOf(GetFocus());
+    qortest::PressKey(GetFocus(), VK_TAB);
+    ConsoleLoop(app_, 2000, [&] { return GetFocus() != objects; });
+    EXPECT_TRUE(GetFocus() != objects && IsChild(browser, GetFocus())) << "Tab moved on in the browser";
   }
 }
 

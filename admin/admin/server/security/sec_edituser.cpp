@@ -6,10 +6,9 @@
 // Passwords are never read from the server: an existing user's fields hold a placeholder of
 // 0x01 bytes, one more than a password may have, so that no password typed is taken for it.
 // The user's first change of a field replaces it, so OK never keeps the old password unseen;
-// a text too long for the field is refused with the password's limit said.
+// a text too long for the field is refused by the edit, which says the password's limit.
 // While apply runs they sit in local buffers that are wiped on every path; the state never
 // holds one.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -161,13 +160,14 @@ void showRecord(HWND dlg, SecDialogState* state) {
   if (record->authKind != 0) secSetAuthenticationControls(dlg, 0);
 }
 
-// What the console user's own access word allows in this dialog.
+// What the console user's own access word allows in this dialog. How a user is authenticated
+// changes only by an administrator's hand, so no one else chooses it or edits its texts.
 void restrict(HWND dlg, SecDialogState* state) {
   const AdmConnection* me = state->connection;
   if (me->access != SEC_SERVER_SUPERVISOR) enable(dlg, IDC_EU_SUPERVISOR, false);
   if (!secHolds(me, SEC_SERVER_USERS))
     for (int id : {IDC_EU_PASSWORDFLAG, IDC_EU_INACTIVE, IDC_EU_BYRIGHTS, IDC_EU_USERSRIGHT, IDC_EU_EXTRARIGHT,
-                   IDC_EU_MEMBERSHIP})
+                   IDC_EU_MEMBERSHIP, IDC_EU_SERVERPASSWORD, IDC_EU_EXTERNAL, IDC_EU_PROTOCOL, IDC_EU_CONNECTION})
       enable(dlg, id, false);
   if (!secHolds(me, SEC_SERVER_EXTRA)) enable(dlg, IDC_EU_EXTRARIGHT, false);
   if (!state->applications) enable(dlg, IDC_EU_APPACCESS, false);
@@ -184,13 +184,16 @@ BOOL OnInit(HWND dlg, SecDialogState* state) {
   SetDlgItemTextA(dlg, IDC_EU_SERVER, state->connection->server);
   admLimitDlgText(dlg, IDC_EU_NAME, kNameMax);
   if (user) {
-    admLimitDlgText(dlg, IDC_EU_PASSWORD, kPasswordFieldMax);
-    admLimitDlgText(dlg, IDC_EU_CONFIRM, kPasswordFieldMax);
+    // A text too long for a password field is refused with the password's limit, in the
+    // server's words.
+    for (int id : {IDC_EU_PASSWORD, IDC_EU_CONFIRM})
+      admLimitDlgTextNoted(dlg, id, kPasswordFieldMax, g_hSecurityLib, IDS_SEC_PASSWORD_TOO_LONG, QOR_PASSWORD_MAX);
     admLimitDlgText(dlg, IDC_EU_PROTOCOL, kProtocolMax);
     admLimitDlgText(dlg, IDC_EU_CONNECTION, kConnectionMax);
+    // A server password until the record says otherwise: the external texts wait disabled.
+    secSetAuthenticationControls(dlg, 1);
   }
   if (isEditMode(state->mode)) fixName(dlg, state);
-  check(dlg, IDC_EU_SERVERPASSWORD, true);
   if (isNewMode(state->mode)) {
     const QORHCTX context = state->connection->context;
     if (secLoadNewAppAccess(context, &state->applications) != 0 ||
@@ -402,22 +405,9 @@ void OnOk(HWND dlg) {
   if (store(dlg, state, form)) EndDialog(dlg, 1);
 }
 
-// A password field refused a text (typed or pasted) too long for it: the limit a password has,
-// in the words the server uses for it.
-BOOL OnPasswordTooLong(HWND dlg, int id) {
-  char format[200] = "", text[300] = "";
-  LoadStringA(g_hSecurityLib, IDS_SEC_PASSWORD_TOO_LONG, format, sizeof format);
-  snprintf(text, sizeof text, format, static_cast<unsigned>(QOR_PASSWORD_MAX));
-  MessageBoxA(dlg, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
-  SetFocus(GetDlgItem(dlg, id));
-  return TRUE;
-}
-
-BOOL OnCommand(HWND dlg, int id, int code) {
+BOOL OnCommand(HWND dlg, int id) {
   SecDialogState* state = stateOf(dlg);
   switch (id) {
-    case IDC_EU_PASSWORD:
-    case IDC_EU_CONFIRM: return code == EN_MAXTEXT ? OnPasswordTooLong(dlg, id) : FALSE;
     case IDC_EU_SUPERVISOR: OnSupervisor(dlg); return TRUE;
     case IDC_EU_BYRIGHTS: OnByRights(dlg); return TRUE;
     case IDC_EU_SERVERPASSWORD: secSetAuthenticationControls(dlg, 1); return TRUE;
@@ -443,7 +433,7 @@ void secSetAuthenticationControls(HWND dlg, int serverChecked) {
 INT_PTR CALLBACK secEditUserDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: return OnInit(dlg, reinterpret_cast<SecDialogState*>(lp));
-    case WM_COMMAND: return OnCommand(dlg, LOWORD(wp), HIWORD(wp));
+    case WM_COMMAND: return OnCommand(dlg, LOWORD(wp));
   }
   return FALSE;
 }

@@ -715,6 +715,72 @@ TEST_F(UsersAndGroups, AnExternalUserGoesBackToAServerPassword) {
   EXPECT_EQ(text, std::string(bob.connection, strnlen(bob.connection, sizeof bob.connection)));
 }
 
+// The authentication fields follow the kind of user shown and the kind chosen in the editor:
+// the server password's fields or the external protocol and connection text, never both. Only
+// an administrator changes how a user is authenticated: a plain user's own record offers no
+// choice and no external texts.
+TEST_F(UsersAndGroups, TheAuthenticationFieldsFollowTheKindOfUser) {
+  // Enabled or not: the server password's choice, password, confirmation and password flag;
+  // the external choice, protocol and connection text.
+  auto fields = [](HWND dlg) {
+    std::string out;
+    for (int id : {IDC_EU_SERVERPASSWORD, IDC_EU_PASSWORD, IDC_EU_CONFIRM, IDC_EU_PASSWORDFLAG, IDC_EU_EXTERNAL,
+                   IDC_EU_PROTOCOL, IDC_EU_CONNECTION})
+      out += enabled(dlg, id) ? '1' : '0';
+    return out;
+  };
+  struct Row {
+    const char* what;
+    const char *user, *password;  // the console user
+    uint32_t mode;
+    const char* name;      // the principal edited or copied
+    const char* shown;     // as the editor opens
+    const char* external;  // after a click on the external choice, where it is enabled
+    const char* server;    // then on the server password's
+  } rows[] = {
+      {"a new user", "admin", "sup3r-secret", SEC_MODE_NEW_USER, "", "1111100", "1000111", "1111100"},
+      {"a user with a server password", "admin", "sup3r-secret", SEC_MODE_EDIT_USER, "ann", "1111100", "1000111",
+       "1111100"},
+      {"an external user", "admin", "sup3r-secret", SEC_MODE_EDIT_USER, "bob", "1000111", "1000111", "1111100"},
+      {"a copy of an external user", "admin", "sup3r-secret", SEC_MODE_COPY_USER, "bob", "1000111", "1000111",
+       "1111100"},
+      {"an administrator's new user", "boss", "boss-pw", SEC_MODE_NEW_USER, "", "1111100", "1000111", "1111100"},
+      {"a plain user's own record", "ann", "ann-pw", SEC_MODE_EDIT_USER, "ann", "0110000", "0110000", "0110000"},
+  };
+  std::string current;
+  AdmConnection* connection = nullptr;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (current != row.user) {
+      if (!current.empty()) {
+        TearDown();
+        admin_ = 0;
+        SetUp();
+      }
+      current = row.user;
+      connection = as(row.user, row.password);
+      Quiet quiet;
+      ASSERT_EQ(0, secUserApi().QorSetExtUser(adminContext(), 1, "bob", "", "LDAP", "host=dir.example"));
+    }
+    SecDialogState* state = secNewDialogState(row.mode, connection);
+    strcpy(state->name, row.name);
+    qortest::DialogWatcher watcher;
+    std::string shown, external, server;
+    runOnState(state, QUILLANE_DLG_EDITUSER, secEditUserDlgProc, [&](HWND dlg) {
+      shown = fields(dlg);
+      if (enabled(dlg, IDC_EU_EXTERNAL)) SendDlgItemMessageA(dlg, IDC_EU_EXTERNAL, BM_CLICK, 0, 0);
+      external = fields(dlg);
+      if (enabled(dlg, IDC_EU_SERVERPASSWORD)) SendDlgItemMessageA(dlg, IDC_EU_SERVERPASSWORD, BM_CLICK, 0, 0);
+      server = fields(dlg);
+    }, watcher);
+    secFreeDialogState(state);
+    EXPECT_EQ(row.shown, shown);
+    EXPECT_EQ(row.external, external);
+    EXPECT_EQ(row.server, server);
+    EXPECT_EQ("", messageTexts(watcher.Seen()));
+  }
+}
+
 // Group membership from the editor: names moved both ways, a double-click, and the list sent
 // on the editor's OK; OK without a move still sends it. A group's members the same way.
 TEST_F(UsersAndGroups, MembershipMovesAndIsSentOnOk) {
