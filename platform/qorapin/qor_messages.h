@@ -677,6 +677,12 @@ enum class Msg : int {
   ArchiveUnknownFormat,
   ArchiveEarlierFormat,
   ArchiveSealUnchecked,
+  // Keys and seals
+  FileUnreadableNow,
+  ArchiveKeyLost,
+  ArchiveKeyDamaged,
+  ArchiveKeyNotMade,
+  PartitionKeyNotNow,
 
   Count
 };
