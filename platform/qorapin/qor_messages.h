@@ -671,7 +671,6 @@ enum class Msg : int {
   // Client files and server creation
   ServerFolderWithoutUsers,
   // Store files a change cannot go on without
-  StoreFileUnreadable,
   StoreFileNotCopied,
   // Archives
   ArchiveKeyMissing,
@@ -680,6 +679,12 @@ enum class Msg : int {
   ArchiveUnknownFormat,
   ArchiveEarlierFormat,
   ArchiveSealUnchecked,
+  // Keys and seals
+  FileUnreadableNow,
+  ArchiveKeyLost,
+  ArchiveKeyDamaged,
+  ArchiveKeyNotMade,
+  PartitionKeyNotNow,
 
   Count
 };

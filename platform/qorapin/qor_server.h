@@ -357,8 +357,6 @@ bool sameName(const std::string &a, const std::string &b);  // ASCII case ignore
 bool fileExists(const std::string &path);
 bool dirExists(const std::string &path);
 bool readFile(const std::string &path, std::string &data);
-// Why a file call failed (its last error), in the console's language.
-std::string fileErrorCause(DWORD error);
 // Reads a store file a change cannot go on without: empty when it was read whole (found) or is
 // not there (data empty, found false); otherwise the refusal naming the file and the cause (held
 // open by another program, access denied), on which the caller changes nothing.
@@ -631,28 +629,91 @@ QORSTS placeNotLockedByOther(Scope &scope, const std::string &application, const
 std::string storePath(const Scope &scope, const std::string &path);
 std::string objectExtension(uint32_t type);
 
+// ----- Keys and seals (qor_server_keys.cpp) -----
+
+// The store's key files: archive.key of a server folder ("QAK1" and the archives' key, in
+// clear) and partition.key at the store's root ("QPK1" and the partition definitions' key
+// sealed with this computer's data protection; an older store's key in clear, 32 bytes).
+const char kArchiveKeyFile[] = "archive.key";
+const char kPartitionKeyFile[] = "partition.key";
+const size_t kKeyBytes = 32;
+// What opening a key file found.
+enum class KeyFile {
+  Opened,   // the key
+  Absent,   // no file of that name
+  NotHere,  // a file that holds no key this computer opens: not a key file, or sealed for
+            // another computer or user
+  NotNow,   // a file that cannot be read or unsealed at this moment (the cause says why)
+};
+KeyFile openArchiveKey(const std::string &serverDir, std::string &key, std::string &cause);
+// A new archive key and the bytes of its file, for the change that stores it.
+bool newArchiveKey(std::string &key, std::string &file);
+// The store's partition key, only read: never made or set aside.
+KeyFile openPartitionKey(const std::string &root, std::string &key, std::string &cause);
+// The store's partition key, made by the first process that needs it (it stays when two
+// make one at once). A file that cannot hold this store's key here is set aside as
+// partition.key.<tag>.aside for a new key; one that cannot be read or unsealed at this moment
+// is kept and the call refused (why says so).
+bool partitionStoreKey(const std::string &root, std::string &key, Reason &why);
+
+// The uses of keys drawn from a key file's key, each by a label of its own.
+enum class KeyUse {
+  ArchiveSeal,           // archives sealed here
+  ArchiveSealUnchecked,  // archives taken over from the earlier format, their seal unchecked
+  ArchiveKeyId,          // the archive key's id, stored with each archive
+  EarlierArchiveSeal,    // the earlier format's archive seals, drawn from the partition key
+  PartitionSeal,         // partition definitions' passwords
+  PartitionKeyId,        // the partition key's id, in definitions' headers
+};
+// The key for one use: HMAC-SHA256 of its label under key.
+bool drawnKey(const std::string &key, KeyUse use, std::string &out);
+// HMAC-SHA256 under key of head then bytes (32 bytes into tag); false when it cannot be made.
+bool hmacSha256(const std::string &key, const std::string &head, const std::string &bytes, std::string &tag);
+// Every byte compared, however early one differs.
+bool sameBytes(const std::string &a, const char *b, size_t n);
+bool randomBytes(size_t n, std::string &out);
+// Zeroes a secret's bytes, then empties it.
+void wipe(std::string &secret);
+
+// A file that may be absent: true with its bytes; false with cause empty when there is no
+// such file, with the cause when it is there but cannot be read now.
+bool readIfThere(const std::string &path, std::string &data, std::string &cause);
+// Why a file or data protection call failed (its GetLastError), in the console's language.
+std::string failureCause(DWORD error);
+// A file made at its first need by whichever process comes first: written beside it and
+// renamed into place, never over one another process made meanwhile. now: what the file
+// holds afterwards; false when it cannot be made or read.
+bool makeAtFirstNeed(const std::string &path, const std::string &data, std::string &now);
+
 // ----- Archives of databases (qor_server_archives.cpp) -----
 
 // ARCHIVE.arc of the scope's server folder, trailing backslash: one list of archives per server.
 std::string archiveDir(const Scope &scope);
 // Gives the server its archive key when ARCHIVE.arc holds archives of the earlier format and
-// the key is not made yet, taking those over in the same change; nothing otherwise. Every
-// call that reads archives calls it first.
-void takeOverEarlierArchives(const Scope &scope);
+// the key is not made yet, taking those over in the same change, once every file there was
+// read; started only by a user who may archive and restore (0x0020) a database one of them
+// names (any database while a file there cannot be read), or a supervisor; nothing otherwise.
+// A reason, with nothing changed, when it cannot be done now (a file there or partition.key
+// cannot be read at this moment, archives sealed under a key that is gone are kept); the next
+// call tries again. Every call that reads archives calls it first.
+Reason takeOverEarlierArchives(const Scope &scope);
 // The server's archives that name app:db (every database of app when db is empty), full
 // paths, whether or not they open: an archive belongs to the database it was made of and goes
 // with it. An archive file that exists but cannot be read may be one of them: none are given
-// then and unreadable names it and the cause.
+// then and unreadable names it and the cause; so does the take-over's reason when it could not
+// be done now.
 std::vector<std::string> archivesOf(const Scope &scope, const std::string &application, const std::string &database,
                                     Reason &unreadable);
 // The database an archive file names, whether or not it opens; false when no archive content
 // reads from it.
 bool archiveClaim(const std::string &path, std::string &application, std::string &database);
+// The same for an archive file's bytes.
+bool archiveBytesClaim(const std::string &bytes, std::string &application, std::string &database);
 struct ArchiveContent;
 // An archive as the server stores it: the packed content, then its seal under the server's
-// archive key (made here when there is none) over this server's name, the archive's name (its
-// file's, from path) and those bytes, so an archive edited, or copied under another name or to
-// another server, does not open. unchecked keeps the mark of an archive taken over from an
+// archive key (made here when there is none and no archive sealed under a key is kept) over
+// this server's name, the archive's name (its file's, from path) and those bytes, so an
+// archive edited, or copied under another name or to another server, does not open. unchecked keeps the mark of an archive taken over from an
 // earlier format without a seal that could be checked. A reason when it cannot be sealed.
 Reason sealArchive(const Scope &scope, const std::string &path, const ArchiveContent &content, bool unchecked,
                    std::string &bytes);

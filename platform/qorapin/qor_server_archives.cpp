@@ -2,20 +2,19 @@
 // (qor_dbops_text.h, format 2), the id of the key that sealed it (8 bytes) and its seal, 32
 // bytes of HMAC-SHA256 over the server's name, the archive's name, the packed bytes and the
 // key's id. The key is the server's archive key, 32 random bytes in archive.key of the server
-// folder ("QAK1" and the bytes): it goes wherever the store goes, so a store moved to another
+// folder (qor_server_keys.cpp): it goes wherever the store goes, so a store moved to another
 // computer, or kept through a new installation of Windows, still opens its archives. MAC keys
 // are drawn from it by labels of their own: one for archives sealed here, one for archives of
-// an earlier format taken over without a seal that could be checked.
+// an earlier format taken over without a seal that could be checked. The key is never
+// replaced: while archives sealed under a key are kept, a missing one is not made again.
 //
 // Earlier formats (1): the packed bytes bare, or followed by a seal under a key drawn from the
 // partition store key (partition.key at the store's root). Both are taken over when the
-// archive key is made, in the same change: sealed again, as checked where that seal matches
-// under a partition store key that still opens here, otherwise as unchecked, which restores
-// with a message saying so. An archive of format 1 that comes into the folder afterwards is
-// not read.
+// archive key is made, in the same change, once every file of ARCHIVE.arc was read: sealed
+// again, as checked where that seal matches under a partition store key that opens here,
+// otherwise as unchecked, which restores with a message saying so. An archive of format 1
+// that comes into the folder afterwards is not read.
 #include <windows.h>
-#include <bcrypt.h>
-#include <wincrypt.h>
 
 #include "adm_text.h"
 #include "qor_dbops_text.h"
@@ -25,42 +24,8 @@ namespace qor {
 namespace {
 
 const char kArchiveFolder[] = "ARCHIVE.arc";
-const char kKeyFile[] = "archive.key";
-const char kKeyMagic[] = "QAK1";
-const size_t kKeyBytes = 32, kKeyIdBytes = 8, kSealBytes = 32, kTrailer = kKeyIdBytes + kSealBytes;
+const size_t kKeyIdBytes = 8, kSealBytes = 32, kTrailer = kKeyIdBytes + kSealBytes;
 const uint32_t kSealedFormat = 2, kEarlierFormat = 1;
-// Each use of the archive key draws its own MAC key.
-const char kCheckedLabel[] = "archive seal";
-const char kUncheckedLabel[] = "archive seal, taken over unchecked";
-const char kKeyIdLabel[] = "archive key id";
-
-void wipe(std::string &s) {
-  if (!s.empty()) SecureZeroMemory(&s[0], s.size());
-}
-
-bool hmacSha256(const std::string &key, const std::string &head, const std::string &bytes, std::string &tag) {
-  BCRYPT_ALG_HANDLE alg = nullptr;
-  BCRYPT_HASH_HANDLE hash = nullptr;
-  unsigned char out[32];
-  bool ok = BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG) == 0 &&
-            BCryptCreateHash(alg, &hash, nullptr, 0, (PUCHAR)key.data(), (ULONG)key.size(), 0) == 0 &&
-            BCryptHashData(hash, (PUCHAR)head.data(), (ULONG)head.size(), 0) == 0 &&
-            BCryptHashData(hash, (PUCHAR)bytes.data(), (ULONG)bytes.size(), 0) == 0 &&
-            BCryptFinishHash(hash, out, sizeof out, 0) == 0;
-  if (hash) BCryptDestroyHash(hash);
-  if (alg) BCryptCloseAlgorithmProvider(alg, 0);
-  if (ok) tag.assign((const char *)out, sizeof out);
-  SecureZeroMemory(out, sizeof out);
-  return ok;
-}
-
-// Every byte compared, however early one differs.
-bool sameBytes(const std::string &a, const char *b, size_t n) {
-  if (a.size() != n) return false;
-  unsigned char differ = 0;
-  for (size_t i = 0; i < n; ++i) differ |= (unsigned char)(a[i] ^ b[i]);
-  return differ == 0;
-}
 
 std::string archiveName(const std::string &path) {
   std::string name = path.substr(lastSeparator(path) + 1);
@@ -82,25 +47,24 @@ std::string sealHead(const Scope &s, const std::string &path) {
   return std::to_string(server.size()) + ":" + server + std::to_string(name.size()) + ":" + name;
 }
 
-std::string keyPath(const Scope &s) { return s.call.dir + kKeyFile; }
-
-// The archive key of the scope's server: empty reason when it reads.
+// The archive key of the scope's server, for opening the archive at path: empty reason when
+// it opens.
 Reason readArchiveKey(const Scope &s, const std::string &path, std::string &key) {
-  std::string file;
-  if (!readFile(keyPath(s), file)) return {Msg::ArchiveKeyMissing, {archiveName(path), kKeyFile}};
-  const size_t magic = sizeof kKeyMagic - 1;
-  bool ok = file.size() == magic + kKeyBytes && file.compare(0, magic, kKeyMagic) == 0;
-  if (ok) key = file.substr(magic);
-  wipe(file);
-  if (!ok) return {Msg::ArchiveKeyUnreadable, {archiveName(path), kKeyFile}};
-  return {};
+  std::string cause;
+  switch (openArchiveKey(s.call.dir, key, cause)) {
+    case KeyFile::Opened: return {};
+    case KeyFile::Absent: return {Msg::ArchiveKeyMissing, {archiveName(path), kArchiveKeyFile}};
+    case KeyFile::NotNow: return {Msg::FileUnreadableNow, {kArchiveKeyFile, cause}};
+    case KeyFile::NotHere: break;
+  }
+  return {Msg::ArchiveKeyUnreadable, {archiveName(path), kArchiveKeyFile}};
 }
 
-// The seal of bytes under a MAC key drawn from key by label, after the key's id.
-bool sealUnder(const std::string &key, const char *label, const std::string &head, const std::string &bytes,
+// The seal of bytes under a MAC key drawn from key for use, after the key's id.
+bool sealUnder(const std::string &key, KeyUse use, const std::string &head, const std::string &bytes,
                std::string &trailer) {
   std::string id, drawn, tag;
-  bool ok = hmacSha256(key, kKeyIdLabel, std::string(), id) && hmacSha256(key, label, std::string(), drawn);
+  bool ok = drawnKey(key, KeyUse::ArchiveKeyId, id) && drawnKey(key, use, drawn);
   id.resize(kKeyIdBytes);
   ok = ok && hmacSha256(drawn, head, bytes + id, tag);
   wipe(drawn);
@@ -108,80 +72,133 @@ bool sealUnder(const std::string &key, const char *label, const std::string &hea
   return ok;
 }
 
-// The partition store key as the earlier format's seals were made under: 32 bytes in
-// partition.key at the store's root, in clear or sealed ("QPK1") with this computer's data
-// protection. Only read, never made: false when it is not there or does not open here.
-bool partitionStoreKey(std::string &key) {
-  static const char kMagic[] = "QPK1", kPurpose[] = "partition store key";
-  std::string file;
-  if (!readFile(storeRoot() + "partition.key", file)) return false;
-  if (file.size() == kKeyBytes) {
-    key.swap(file);
-    return true;
-  }
-  if (file.compare(0, sizeof kMagic - 1, kMagic) != 0) return false;
-  DATA_BLOB in = {(DWORD)(file.size() - (sizeof kMagic - 1)), (BYTE *)&file[sizeof kMagic - 1]}, out = {0, nullptr};
-  DATA_BLOB purpose = {sizeof kPurpose - 1, (BYTE *)kPurpose};
-  if (!CryptUnprotectData(&in, nullptr, &purpose, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return false;
-  key.assign((const char *)out.pbData, out.cbData);
-  SecureZeroMemory(out.pbData, out.cbData);
-  LocalFree(out.pbData);
-  return key.size() == kKeyBytes;
-}
-
 // An archive of the earlier format: bare, or followed by its seal under the partition store
-// key. checked: that seal matched. False for anything else.
-bool readEarlier(const Scope &s, const std::string &path, const std::string &bytes, ArchiveContent &content,
-                 bool &checked) {
-  checked = false;
-  if (unpackArchive(bytes, content).empty()) return content.format == kEarlierFormat;
+// key (packed: the bytes the seal covers, seal: "" when bare). False for anything else.
+bool readEarlier(const std::string &bytes, ArchiveContent &content, std::string &packed, std::string &seal) {
+  seal.clear();
+  if (unpackArchive(bytes, content).empty()) {
+    packed = bytes;
+    return content.format == kEarlierFormat;
+  }
   if (bytes.size() <= kSealBytes) return false;
-  const std::string packed = bytes.substr(0, bytes.size() - kSealBytes);
+  packed = bytes.substr(0, bytes.size() - kSealBytes);
   if (!unpackArchive(packed, content).empty() || content.format != kEarlierFormat) return false;
-  std::string key, drawn, tag;
-  if (partitionStoreKey(key) && hmacSha256(key, std::string("store seal") + '\0', "archive", drawn) &&
-      hmacSha256(drawn, sealHead(s, path), packed, tag))
-    checked = sameBytes(tag, bytes.data() + packed.size(), kSealBytes);
-  wipe(key);
-  wipe(drawn);
+  seal = bytes.substr(packed.size());
   return true;
 }
 
-// Makes the server's archive key and takes over the archives of the earlier format in one
-// change: each sealed again under it, as checked or not.
-bool makeArchiveKey(const Scope &s) {
-  unsigned char bytes[kKeyBytes];
-  if (BCryptGenRandom(nullptr, bytes, kKeyBytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return false;
-  std::string key((const char *)bytes, kKeyBytes);
-  SecureZeroMemory(bytes, sizeof bytes);
-  StoreChange change(s.call.dir);
-  std::string file = kKeyMagic + key;
-  change.file(storePath(s, keyPath(s)), file);
-  wipe(file);
-  bool ok = true;
+// The files at the top of ARCHIVE.arc as a new archive key needs them, each read before
+// anything changes.
+struct ArchiveFolder {
+  struct Earlier {
+    std::string path, bytes, application, database;
+    bool sealed;  // under the partition store key
+  };
+  std::vector<Earlier> earlier;  // whole archives of the earlier format
+  std::string sealed;            // the first archive sealed under a key ("" none)
+  Reason unreadable;             // the first file that is there but cannot be read now
+};
+
+ArchiveFolder readArchiveFolder(const Scope &s) {
+  ArchiveFolder folder;
   for (const TreeFile &f : listTree(archiveDir(s))) {
     if (f.folder || firstSeparator(f.path) != std::string::npos) continue;
     const std::string path = archiveDir(s) + f.path;
-    std::string old, trailer;
+    std::string bytes, cause, packed, seal;
     ArchiveContent content;
-    bool checked = false;
-    if (!readFile(path, old) || !readEarlier(s, path, old, content, checked)) continue;
-    const std::string packed = packArchive(content);
-    ok = ok && sealUnder(key, checked ? kCheckedLabel : kUncheckedLabel, sealHead(s, path), packed, trailer);
-    change.file(storePath(s, path), packed + trailer);
+    if (!readIfThere(path, bytes, cause)) {
+      if (!cause.empty() && folder.unreadable.empty())
+        folder.unreadable = {Msg::FileUnreadableNow, {storePath(s, path), cause}};
+    } else if (archiveFormat(bytes) >= kSealedFormat) {
+      if (folder.sealed.empty()) folder.sealed = archiveName(path);
+    } else if (readEarlier(bytes, content, packed, seal)) {
+      folder.earlier.push_back({path, std::move(bytes), content.application, content.database, !seal.empty()});
+    }
+  }
+  return folder;
+}
+
+// The key drawn for the earlier format's seals from a partition store key that opens here;
+// empty when there is none. A partition.key that cannot be opened at this moment stops the
+// take-over (its archives would be marked unchecked for good).
+Reason earlierSealKey(const ArchiveFolder &folder, std::string &drawn) {
+  bool anySealed = false;
+  for (const ArchiveFolder::Earlier &e : folder.earlier) anySealed = anySealed || e.sealed;
+  if (!anySealed) return {};
+  std::string key, cause;
+  const KeyFile state = openPartitionKey(storeRoot(), key, cause);
+  if (state == KeyFile::NotNow) return {Msg::PartitionKeyNotNow, {kPartitionKeyFile, cause}};
+  if (state == KeyFile::Opened && !drawnKey(key, KeyUse::EarlierArchiveSeal, drawn)) drawn.clear();
+  wipe(key);
+  return {};
+}
+
+// Makes the server's archive key and takes over the archives of the earlier format in the same
+// change: each sealed again under it, as checked or not. Refused, with nothing changed, while a
+// file of ARCHIVE.arc cannot be read (it may be one of them), while archives sealed under a key
+// are kept there (they would no longer open), or while partition.key cannot be opened now.
+Reason makeArchiveKey(const Scope &s, const ArchiveFolder &folder) {
+  if (!folder.unreadable.empty()) return folder.unreadable;
+  if (!folder.sealed.empty()) return {Msg::ArchiveKeyLost, {kArchiveKeyFile, folder.sealed}};
+  std::string earlierKey, key, file;
+  Reason why = earlierSealKey(folder, earlierKey);
+  if (!why.empty()) return why;
+  if (!newArchiveKey(key, file)) return {Msg::ArchiveKeyNotMade, {kArchiveKeyFile}};
+  bool ok = true;
+  StoreChange change(s.call.dir);
+  change.file(storePath(s, s.call.dir + kArchiveKeyFile), file);
+  wipe(file);
+  for (const ArchiveFolder::Earlier &e : folder.earlier) {
+    ArchiveContent content;
+    std::string packed, seal, tag, trailer;
+    readEarlier(e.bytes, content, packed, seal);
+    const bool checked = !seal.empty() && !earlierKey.empty() && hmacSha256(earlierKey, sealHead(s, e.path), packed, tag) &&
+                         sameBytes(tag, seal.data(), kSealBytes);
+    packed = packArchive(content);
+    ok = ok && sealUnder(key, checked ? KeyUse::ArchiveSeal : KeyUse::ArchiveSealUnchecked, sealHead(s, e.path), packed,
+                         trailer);
+    change.file(storePath(s, e.path), packed + trailer);
   }
   wipe(key);
-  return ok && change.commit();
+  wipe(earlierKey);
+  if (!ok || !change.commit()) return {Msg::ArchiveKeyNotMade, {kArchiveKeyFile}};
+  return {};
+}
+
+// The user may archive and restore (0x0020) a database that one of the earlier archives names,
+// or, while a file there cannot be read (it may be one of them), any database; a supervisor
+// always.
+bool mayTakeOver(const Scope &s, const ArchiveFolder &folder) {
+  const ServerData &data = s.call.data;
+  const std::string &user = s.context->user;
+  if (isSupervisor(data, user)) return true;
+  for (const ArchiveFolder::Earlier &e : folder.earlier)
+    if (dbAccessOf(data, user, e.application, e.database) & 0x0020) return true;
+  if (folder.unreadable.empty()) return false;
+  for (const DbAccess &a : data.dbAccess)
+    if (dbAccessOf(data, user, a.application, a.database) & 0x0020) return true;
+  for (const AppAccess &a : data.appAccess)
+    if (appAccessOf(data, user, a.application) & 0x0200) return true;
+  return false;
+}
+
+// The refusal of the archive name for want of its key: the key's own (naming the file and what
+// to do) is reported first.
+Reason keyRefusal(const Scope &s, const Reason &key, const std::string &name, const char *word) {
+  report(s.instance, QOR_STS_STORE, 4, key.id, key.args);
+  return {Msg::ArchiveNotMade, {name, wordFor(word)}};
 }
 
 }  // namespace
 
 std::string archiveDir(const Scope &scope) { return scope.call.dir + kArchiveFolder + "\\"; }
 
-namespace {
+bool archiveClaim(const std::string &path, std::string &application, std::string &database) {
+  std::string bytes;
+  return readFile(path, bytes) && archiveBytesClaim(bytes, application, database);
+}
 
-// The database the bytes of an archive name, whether or not it opens.
-bool claimOf(const std::string &bytes, std::string &application, std::string &database) {
+bool archiveBytesClaim(const std::string &bytes, std::string &application, std::string &database) {
   ArchiveContent content;
   for (size_t cut : {kTrailer, kSealBytes, (size_t)0}) {
     if (bytes.size() >= cut && unpackArchive(bytes.substr(0, bytes.size() - cut), content).empty()) {
@@ -193,39 +210,35 @@ bool claimOf(const std::string &bytes, std::string &application, std::string &da
   return false;
 }
 
-}  // namespace
-
-bool archiveClaim(const std::string &path, std::string &application, std::string &database) {
-  std::string bytes;
-  return readFile(path, bytes) && claimOf(bytes, application, database);
-}
-
-void takeOverEarlierArchives(const Scope &scope) {
-  if (scope.local() || fileExists(keyPath(scope))) return;
-  for (const TreeFile &f : listTree(archiveDir(scope))) {
-    std::string bytes;
-    ArchiveContent content;
-    bool checked = false;
-    const std::string path = archiveDir(scope) + f.path;
-    if (!f.folder && firstSeparator(f.path) == std::string::npos && readFile(path, bytes) &&
-        readEarlier(scope, path, bytes, content, checked)) {
-      makeArchiveKey(scope);
-      return;
-    }
-  }
+Reason takeOverEarlierArchives(const Scope &scope) {
+  if (scope.local() || fileExists(scope.call.dir + kArchiveKeyFile)) return {};
+  ArchiveFolder folder = readArchiveFolder(scope);
+  if ((folder.earlier.empty() && folder.unreadable.empty()) || !mayTakeOver(scope, folder)) return {};
+  return makeArchiveKey(scope, folder);
 }
 
 Reason sealArchive(const Scope &scope, const std::string &path, const ArchiveContent &content, bool unchecked,
                    std::string &bytes) {
-  std::string key, trailer;
-  if (!fileExists(keyPath(scope)) && !makeArchiveKey(scope))
-    return {Msg::ArchiveNotMade, {archiveName(path), wordFor("the archive key cannot be made")}};
-  if (!readArchiveKey(scope, path, key).empty())
-    return {Msg::ArchiveNotMade, {archiveName(path), wordFor("the archive key cannot be read")}};
+  const std::string name = archiveName(path);
+  std::string key, cause, trailer;
+  KeyFile state = openArchiveKey(scope.call.dir, key, cause);
+  if (state == KeyFile::Absent) {
+    const ArchiveFolder folder = readArchiveFolder(scope);
+    Reason why = makeArchiveKey(scope, folder);
+    if (!why.empty())
+      return keyRefusal(scope, why, name,
+                        folder.sealed.empty() ? "the archive key cannot be made" : "the archive key is missing");
+    state = openArchiveKey(scope.call.dir, key, cause);
+  }
+  if (state == KeyFile::NotNow)
+    return keyRefusal(scope, {Msg::FileUnreadableNow, {kArchiveKeyFile, cause}}, name, "the archive key cannot be read");
+  if (state != KeyFile::Opened)
+    return keyRefusal(scope, {Msg::ArchiveKeyDamaged, {kArchiveKeyFile}}, name, "the archive key cannot be read");
   bytes = packArchive(content);
-  bool ok = sealUnder(key, unchecked ? kUncheckedLabel : kCheckedLabel, sealHead(scope, path), bytes, trailer);
+  bool ok = sealUnder(key, unchecked ? KeyUse::ArchiveSealUnchecked : KeyUse::ArchiveSeal, sealHead(scope, path), bytes,
+                      trailer);
   wipe(key);
-  if (!ok) return {Msg::ArchiveNotMade, {archiveName(path), wordFor("the archive key cannot be read")}};
+  if (!ok) return {Msg::ArchiveNotMade, {name, wordFor("the archive key cannot be read")}};
   bytes += trailer;
   return {};
 }
@@ -247,13 +260,13 @@ Reason openArchive(const Scope &scope, const std::string &path, const std::strin
   const std::string packed = bytes.substr(0, bytes.size() - kTrailer);
   const char *stored = bytes.data() + packed.size();
   bool checked = false, taken = false;
-  if (sealUnder(key, kCheckedLabel, sealHead(scope, path), packed, trailer)) {
+  if (sealUnder(key, KeyUse::ArchiveSeal, sealHead(scope, path), packed, trailer)) {
     if (!sameBytes(trailer.substr(0, kKeyIdBytes), stored, kKeyIdBytes)) {
       wipe(key);
       return {Msg::ArchiveOtherKey, {name}};
     }
     checked = sameBytes(trailer, stored, kTrailer);
-    taken = !checked && sealUnder(key, kUncheckedLabel, sealHead(scope, path), packed, trailer) &&
+    taken = !checked && sealUnder(key, KeyUse::ArchiveSealUnchecked, sealHead(scope, path), packed, trailer) &&
             sameBytes(trailer, stored, kTrailer);
   }
   wipe(key);
@@ -268,7 +281,8 @@ std::vector<std::string> archivesOf(const Scope &scope, const std::string &appli
                                     Reason &unreadable) {
   std::vector<std::string> out;
   if (scope.local()) return out;
-  takeOverEarlierArchives(scope);
+  unreadable = takeOverEarlierArchives(scope);
+  if (!unreadable.empty()) return {};
   for (const TreeFile &f : listTree(archiveDir(scope))) {
     if (f.folder || firstSeparator(f.path) != std::string::npos) continue;
     std::string bytes, app, db;
@@ -276,7 +290,7 @@ std::vector<std::string> archivesOf(const Scope &scope, const std::string &appli
     bool found = false;
     unreadable = readNeededFile(path, bytes, found);
     if (!unreadable.empty()) return {};
-    if (found && claimOf(bytes, app, db) && sameName(app, application) && (database.empty() || sameName(db, database)))
+    if (found && archiveBytesClaim(bytes, app, db) && sameName(app, application) && (database.empty() || sameName(db, database)))
       out.push_back(path);
   }
   return out;

@@ -238,14 +238,21 @@ QORSTS archive(QORHCTX context, const char *application, const char *database, c
   std::string name;
   if (QORSTS st = archiveName(scope, given, name)) return st;
   if (QORSTS st = settleProcess(scope)) return st;
-  takeOverEarlierArchives(scope);
+  Reason taken = takeOverEarlierArchives(scope);
+  if (!taken.empty()) return fail(scope.instance, QOR_STS_STORE, taken);
   // A name taken by another database's archive (or a file that is no archive) is not this
   // one's to overwrite; its own archive is, whether or not it opens.
-  std::string ownerApp, ownerDb;
   const std::string target = archiveDir(scope) + name + ".arc";
-  if (fileExists(target) && (!archiveClaim(target, ownerApp, ownerDb) || !sameName(ownerApp, scope.context->application) ||
-                             !sameName(ownerDb, scope.context->database)))
-    return fail(scope.instance, QOR_STS_EXISTS, Msg::ArchiveNameTaken, {name});
+  {
+    std::string held, cause, ownerApp, ownerDb;
+    if (readIfThere(target, held, cause)) {
+      if (!archiveBytesClaim(held, ownerApp, ownerDb) || !sameName(ownerApp, scope.context->application) ||
+          !sameName(ownerDb, scope.context->database))
+        return fail(scope.instance, QOR_STS_EXISTS, Msg::ArchiveNameTaken, {name});
+    } else if (!cause.empty()) {
+      return fail(scope.instance, QOR_STS_STORE, Msg::FileUnreadableNow, {storePath(scope, target), cause});
+    }
+  }
   const std::string dir = activeDir(scope);
   ArchiveContent content;
   content.application = scope.context->application;
@@ -282,10 +289,12 @@ QORSTS restore(QORHCTX context, const char *application, const char *database, c
   if (QORSTS st = namesActive(scope, application, database)) return st;
   std::string name;
   if (QORSTS st = archiveName(scope, given, name)) return st;
-  takeOverEarlierArchives(scope);
-  std::string bytes;
+  Reason taken = takeOverEarlierArchives(scope);
+  if (!taken.empty()) return fail(scope.instance, QOR_STS_STORE, taken);
+  std::string bytes, cause;
   const std::string path = archiveDir(scope) + name + ".arc";
-  if (!readFile(path, bytes)) {
+  if (!readIfThere(path, bytes, cause)) {
+    if (!cause.empty()) return fail(scope.instance, QOR_STS_STORE, Msg::FileUnreadableNow, {storePath(scope, path), cause});
     report(scope.instance, QOR_STS_NO_OBJECT, 4, Msg::ArchiveMissing, {name});
     return QOR_STS_NO_OBJECT;
   }
@@ -323,7 +332,8 @@ QORSTS listArchives(QORHCTX context, uint16_t *count, char **list) {
   Scope scope;
   if (QORSTS st = openScope(context, scope)) return st;
   if (scope.local()) return fail(scope.instance, QOR_STS_CONTEXT, Msg::NeedsServerContext, {});
-  takeOverEarlierArchives(scope);
+  Reason taken = takeOverEarlierArchives(scope);
+  if (!taken.empty()) return fail(scope.instance, QOR_STS_STORE, taken);
   std::vector<std::string> names;
   const bool supervisor = isSupervisor(scope.call.data, scope.context->user);
   for (const TreeFile &f : listTree(archiveDir(scope))) {

@@ -401,7 +401,7 @@ QORSTS stageCopy(Scope &from, const std::string &source, const std::string &targ
     std::string failed;
     const bool synced = syncTree(source, staged.temp + "\\", seen, copied, &failed);
     if (!synced && !failed.empty())
-      return fail(from.instance, QOR_STS_STORE, Msg::StoreFileNotCopied, {failed, fileErrorCause(GetLastError())});
+      return fail(from.instance, QOR_STS_STORE, Msg::StoreFileNotCopied, {failed, failureCause(GetLastError())});
     if (!synced || failurePoint("store:copy")) return fail(from.instance, QOR_STS_STORE, Msg::CopyNotMade, {});
     copied.swap(seen);
     StoreLock again(lockDir);

@@ -108,8 +108,9 @@ QORSTS encodeFor(QORHINST inst, const DefFile &file, const PartitionDefContext &
   memcpy(head.ownerApplication, file.owner[1], sizeof head.ownerApplication);
   memcpy(head.ownerDatabase, file.owner[2], sizeof head.ownerDatabase);
   QorPartKey key = isClientOwner(file.owner) ? QOR_PART_KEY_USER : QOR_PART_KEY_STORE;
-  std::unique_ptr<QorPartCipher> cipher = partitionCipher(key);
-  if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
+  Reason why;
+  std::unique_ptr<QorPartCipher> cipher = partitionCipher(key, &why);
+  if (!cipher) return fail(inst, QOR_STS_STORE, why);
   // Sealed for the owning database as it is now: none (zeros) when there is no such database.
   const std::string ownerId = key == QOR_PART_KEY_STORE ? ownerIdOf(file.owner[0], file.owner[1], file.owner[2])
                                                         : std::string();
@@ -210,8 +211,9 @@ QORSTS readDefFile(QORHCTX context, QORHPARTFILE file, PartitionDefContext *defC
                                   : fail(inst, QOR_STS_PARTITION_FILE, Msg::NotPartitionFile, {f->path});
   if (facts.key == QOR_PART_KEY_STORE)
     if (QORSTS st = mayOpenPartnerLogins(context, inst, head)) return st;
-  std::unique_ptr<QorPartCipher> cipher = partitionCipher(facts.key);
-  if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
+  Reason why;
+  std::unique_ptr<QorPartCipher> cipher = partitionCipher(facts.key, &why);
+  if (!cipher) return fail(inst, QOR_STS_STORE, why);
   QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, defCtx, &facts);
   if (st != QOR_PART_OK) return definitionRefused(inst, st, f->path);
   if (facts.key == QOR_PART_KEY_STORE)

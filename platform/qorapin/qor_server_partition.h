@@ -13,10 +13,11 @@
 namespace qor {
 
 // The cipher of a definition file's passwords for the key kind; null when the store's key
-// cannot be read or made.
-std::unique_ptr<QorPartCipher> partitionCipher(QorPartKey key);
+// cannot be read or made, with why (partition.key that cannot be opened at this moment is
+// kept and named, with the cause).
+std::unique_ptr<QorPartCipher> partitionCipher(QorPartKey key, Reason *why = nullptr);
 // The same for the store at root (a seeded store that is not the library's own).
-std::unique_ptr<QorPartCipher> partitionCipher(QorPartKey key, const std::string &root);
+std::unique_ptr<QorPartCipher> partitionCipher(QorPartKey key, const std::string &root, Reason *why = nullptr);
 
 // A database's activated definitions: a definition file beside its objects, under a name
 // that no object name (at most 8 bytes) can take.

@@ -22,8 +22,9 @@ QORSTS readDefinition(QORHINST inst, const std::string &path, DefinitionFile &fi
   std::string bytes;
   if (!readClientFile(path, bytes)) return fail(inst, QOR_STS_FILE, Msg::FileUnreadable, {path});
   if (bytes.size() < 7) return fail(inst, QOR_STS_PARTITION_FILE, Msg::NotPartitionFile, {path});
-  std::unique_ptr<QorPartCipher> cipher = partitionCipher((QorPartKey)(unsigned char)bytes[6]);
-  if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
+  Reason why;
+  std::unique_ptr<QorPartCipher> cipher = partitionCipher((QorPartKey)(unsigned char)bytes[6], &why);
+  if (!cipher) return fail(inst, QOR_STS_STORE, why);
   QorPartFacts facts;
   QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, file.blocks, &file.ctx, &facts);
   if (st != QOR_PART_OK) return definitionRefused(inst, st, path);

@@ -60,11 +60,7 @@ bool databaseId(const std::string &place, DatabaseId &id) {
   if (!id.bytes.empty()) return true;
   // Made at first need; another process may make it at the same time: the first one stays.
   std::string fresh = idText(true);
-  if (fresh.empty()) return false;
-  std::string staged = path + "." + std::to_string(GetCurrentProcessId()) + ".new";
-  if (!writeFileAtomic(staged, fresh)) return false;
-  if (!MoveFileExA(staged.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) DeleteFileA(staged.c_str());
-  return readFile(path, text) && parseId(text, id);
+  return !fresh.empty() && makeAtFirstNeed(path, fresh, text) && parseId(text, id);
 }
 
 bool newDatabaseId(const std::string &place, DatabaseId &id) {
@@ -89,8 +85,9 @@ QORSTS readOwnedDefinition(QORHINST inst, const DefinitionOwner &owner, const st
                            std::string *current) {
   current->clear();
   memset(ctx, 0, sizeof *ctx);
-  std::unique_ptr<QorPartCipher> cipher = partitionCipher(QOR_PART_KEY_STORE);
-  if (!cipher) return fail(inst, QOR_STS_STORE, Msg::PartitionKeyUnreadable, {});
+  Reason why;
+  std::unique_ptr<QorPartCipher> cipher = partitionCipher(QOR_PART_KEY_STORE, &why);
+  if (!cipher) return fail(inst, QOR_STS_STORE, why);
   QorPartFacts facts;
   QorPartStatus st = qorPartDecode((const unsigned char *)bytes.data(), bytes.size(), *cipher, blocks, ctx, &facts);
   if (st != QOR_PART_OK) return definitionRefused(inst, st, shown);

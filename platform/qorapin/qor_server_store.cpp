@@ -391,21 +391,11 @@ bool readFile(const std::string &path, std::string &data) {
   return ok;
 }
 
-std::string fileErrorCause(DWORD error) {
-  switch (error) {
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return wordFor("another program holds it open");
-    case ERROR_ACCESS_DENIED: return wordFor("access is denied");
-  }
-  return wordFor("system error") + " " + std::to_string(error);
-}
-
 Reason readNeededFile(const std::string &path, std::string &data, bool &found) {
-  found = readFile(path, data);
-  if (found) return {};
-  const DWORD error = GetLastError();
-  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
-  return {Msg::StoreFileUnreadable, {path, fileErrorCause(error)}};
+  std::string cause;
+  found = readIfThere(path, data, cause);
+  if (found || cause.empty()) return {};
+  return {Msg::FileUnreadableNow, {path, cause}};
 }
 
 namespace {

@@ -189,11 +189,6 @@ struct Alias {
   std::string alias, host, targetApplication, targetDatabase, user, sealed;
 };
 
-void wipe(std::string &text) {
-  if (!text.empty()) SecureZeroMemory(&text[0], text.size());
-  text.clear();
-}
-
 std::string toHex(const std::string &bytes) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string out;

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -549,6 +550,206 @@ TEST_F(DbOpsTest, ArchivesOfTheEarlierFormatAreTakenOver) {
   QorLogout(annC);
   ASSERT_EQ(0, QorDeleteDatabase(sup, "S", "C"));
   for (const char *name : {"Cee", "Late", "Gone"}) EXPECT_EQ("", qortest::readText(dir + name + ".arc")) << name;
+}
+
+namespace {
+
+// The files of a folder (not below it) with their bytes, size alone for one past 1 MiB: what a
+// refused call must leave as it was.
+std::string folderState(const std::string &dir) {
+  std::string out;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do {
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const uint64_t size = ((uint64_t)fd.nFileSizeHigh << 32) | fd.nFileSizeLow;
+    out += std::string(fd.cFileName) + " " + std::to_string(size) + "\n";
+    if (size < (1u << 20)) out += qortest::readText(dir + fd.cFileName) + "\n";
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return out;
+}
+
+// A file of size bytes holding nothing written (sparse where the file system allows it).
+void makeLargeFile(const std::string &path, LONGLONG size) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  LARGE_INTEGER at;
+  at.QuadPart = size;
+  EXPECT_TRUE(SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+  CloseHandle(h);
+}
+
+}  // namespace
+
+// The take-over waits until every file of ARCHIVE.arc reads, and partition.key that checks the
+// earlier seals: while one is held open without sharing (as a backup program or a virus scanner
+// holds it) or cannot be read, the listing, an archive and a restore are refused naming the file
+// and the cause, no key is made and nothing changes. Once it reads, the next call takes the
+// earlier archive over, its seal checked, and it restores.
+TEST_F(DbOpsTest, ATakeOverWaitsUntilEveryFileReads) {
+  const std::string root = store.store, dir = root + "DELTA\\ARCHIVE.arc\\", old = dir + "Old.arc";
+  const std::string archiveKey = root + "DELTA\\archive.key", partitionKey(32, '\x2b');
+  qortest::writeText(root + "partition.key", partitionKey);
+  QORHCTX ann = active("ann");
+  ASSERT_EQ(0, QorSetDatabaseNote(ann, "S", "B", "Kept before"));
+  ASSERT_EQ(0, QorArchive(ann, "S", "B", "Old", 1));
+  ASSERT_EQ(0, pollToEnd(ann));
+  const std::string earlier = earlierArchive(qortest::readText(old), "DELTA", "Old", partitionKey);
+  const std::string heldOpen = qor::wordFor("another program holds it open");
+  std::unique_ptr<qortest::HeldOpen> held;
+  using qor::Msg;
+  struct Row {
+    const char *what;
+    std::function<void()> obstruct, clear;
+    std::string message;
+  } rows[] = {
+      {"the earlier archive held open", [&] { held.reset(new qortest::HeldOpen(old)); }, [&] { held.reset(); },
+       qor::messageFor(Msg::FileUnreadableNow, {"ARCHIVE.arc\\Old.arc", heldOpen})},
+      {"another file too large to be read", [&] { makeLargeFile(dir + "Big.arc", 0x80000000LL); },
+       [&] { DeleteFileA((dir + "Big.arc").c_str()); },
+       qor::messageFor(Msg::FileUnreadableNow, {"ARCHIVE.arc\\Big.arc", qor::wordFor("it cannot be read whole")})},
+      {"partition.key held open", [&] { held.reset(new qortest::HeldOpen(root + "partition.key")); },
+       [&] { held.reset(); }, qor::messageFor(Msg::PartitionKeyNotNow, {"partition.key", heldOpen})},
+  };
+  struct Call {
+    const char *name;
+    std::function<QORSTS()> run;
+  } calls[] = {
+      {"listing", [&] {
+         uint16_t count = 0;
+         char *list = nullptr;
+         QORSTS st = qORListArchiveObjects(ann, &count, &list);
+         names(list, count, 9);
+         return st;
+       }},
+      {"archive", [&] { return QorArchive(ann, "S", "B", "New", 1); }},
+      {"restore", [&] { return QorRestore(ann, "S", "B", "Old", 1); }},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    DeleteFileA(archiveKey.c_str());
+    qortest::writeText(old, earlier);
+    ASSERT_EQ(0, QorSetDatabaseNote(ann, "S", "B", "Changed since"));
+    const std::string before = folderState(dir) + qortest::readText(archiveKey) + cells();
+    r.obstruct();
+    for (const Call &c : calls) {
+      messages().clear();
+      EXPECT_EQ(QOR_STS_STORE, c.run()) << c.name;
+      ASSERT_FALSE(messages().empty()) << c.name;
+      EXPECT_EQ(r.message, messages().back().text) << c.name;
+      EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(archiveKey.c_str())) << c.name << ": no key made meanwhile";
+    }
+    r.clear();
+    EXPECT_EQ(before, folderState(dir) + qortest::readText(archiveKey) + cells()) << "nothing changed";
+
+    uint16_t count = 0;
+    char *list = nullptr;
+    ASSERT_EQ(0, qORListArchiveObjects(ann, &count, &list));
+    EXPECT_EQ(std::vector<std::string>{"Old"}, names(list, count, 9));
+    EXPECT_EQ(2, qortest::readText(old)[4]) << "taken over";
+    messages().clear();
+    EXPECT_EQ(0, QorRestore(ann, "S", "B", "Old", 1));
+    EXPECT_EQ(0, pollToEnd(ann));
+    for (const qortest::Message &m : messages()) ADD_FAILURE() << "no message expected (its seal checked): " << m.text;
+    char *note = nullptr;
+    ASSERT_EQ(0, QorGetDatabaseNote(ann, "S", "B", &note));
+    EXPECT_EQ("Kept before", text(note));
+  }
+}
+
+// Only a user who may archive and restore a database an earlier archive names (design rights,
+// 0x0020), or a supervisor, starts the take-over: a reader's or a calculator's listing changes
+// nothing, even while the earlier archive is held open and cannot tell whose it is.
+TEST_F(DbOpsTest, OnlyThoseWhoMayArchiveTheDatabaseStartTheTakeOver) {
+  const std::string root = store.store, dir = root + "DELTA\\ARCHIVE.arc\\", old = dir + "Old.arc";
+  const std::string archiveKey = root + "DELTA\\archive.key";
+  QORHCTX ann = active("ann");
+  ASSERT_EQ(0, QorArchive(ann, "S", "B", "Old", 1));
+  ASSERT_EQ(0, pollToEnd(ann));
+  const std::string earlier = earlierArchive(qortest::readText(old), "DELTA", "Old", "");
+  struct Row {
+    const char *user;
+    bool held, takesOver;
+  } rows[] = {
+      {"ron", false, false},  // reads S:B
+      {"cal", false, false},  // calculates on S:B
+      {"ron", true, false},
+      {"ann", false, true},   // designs S:B
+      {"sup", false, true},   // a supervisor
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::string(r.user) + (r.held ? ", the earlier archive held open" : ""));
+    DeleteFileA(archiveKey.c_str());
+    qortest::writeText(old, earlier);
+    const std::string before = folderState(dir);
+    QORHCTX ctx = active(r.user);
+    qortest::HeldOpen held(r.held ? old : std::string());
+    uint16_t count = 0;
+    char *list = nullptr;
+    EXPECT_EQ(0, qORListArchiveObjects(ctx, &count, &list));
+    names(list, count, 9);
+    held.release();
+    if (r.takesOver) {
+      EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(archiveKey.c_str()));
+      EXPECT_EQ(2, qortest::readText(old)[4]);
+    } else {
+      EXPECT_EQ(before, folderState(dir)) << "nothing changed";
+      EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(archiveKey.c_str())) << "no key made";
+    }
+    QorLogout(ctx);
+  }
+}
+
+// archive.key is never made again while archives sealed under a key are kept. Gone, damaged or
+// held open, it refuses a new archive with its own message, naming the file and what to do,
+// before the archive's, and nothing changes; put back, every archive restores and the new one
+// is made.
+TEST_F(DbOpsTest, TheArchiveKeyIsNeverMadeAgainWhileArchivesSealedUnderItAreKept) {
+  QORHCTX ann = active("ann");
+  ASSERT_EQ(0, QorArchive(ann, "S", "B", "Keep", 1));
+  ASSERT_EQ(0, pollToEnd(ann));
+  const std::string dir = store.store + "DELTA\\ARCHIVE.arc\\", key = store.store + "DELTA\\archive.key";
+  const std::string goodKey = qortest::readText(key), damaged = goodKey.substr(0, 20);
+  std::unique_ptr<qortest::HeldOpen> held;
+  using qor::Msg;
+  const std::string unreadable = qor::wordFor("the archive key cannot be read");
+  struct Row {
+    const char *what;
+    std::function<void()> apply;
+    std::string keyMessage, archiveMessage, keyAfter;  // keyAfter: archive.key's bytes once let go
+  } rows[] = {
+      {"deleted", [&] { DeleteFileA(key.c_str()); }, qor::messageFor(Msg::ArchiveKeyLost, {"archive.key", "Keep"}),
+       qor::messageFor(Msg::ArchiveNotMade, {"New", qor::wordFor("the archive key is missing")}), ""},
+      {"damaged", [&] { qortest::writeText(key, damaged); }, qor::messageFor(Msg::ArchiveKeyDamaged, {"archive.key"}),
+       qor::messageFor(Msg::ArchiveNotMade, {"New", unreadable}), damaged},
+      {"held open", [&] { held.reset(new qortest::HeldOpen(key)); },
+       qor::messageFor(Msg::FileUnreadableNow, {"archive.key", qor::wordFor("another program holds it open")}),
+       qor::messageFor(Msg::ArchiveNotMade, {"New", unreadable}), goodKey},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string before = folderState(dir);
+    r.apply();
+    messages().clear();
+    EXPECT_EQ(QOR_STS_STORE, QorArchive(ann, "S", "B", "New", 1));
+    ASSERT_GE(messages().size(), 2u);
+    EXPECT_EQ(r.keyMessage, messages()[messages().size() - 2].text);
+    EXPECT_EQ(r.archiveMessage, messages().back().text);
+    held.reset();
+    EXPECT_EQ(before, folderState(dir)) << "no archive made or sealed again";
+    EXPECT_EQ(r.keyAfter, qortest::readText(key)) << "the key file as it was left";
+
+    qortest::writeText(key, goodKey);
+    messages().clear();
+    EXPECT_EQ(0, QorRestore(ann, "S", "B", "Keep", 1));
+    EXPECT_EQ(0, pollToEnd(ann));
+    for (const qortest::Message &m : messages()) ADD_FAILURE() << "no message expected: " << m.text;
+  }
+  EXPECT_EQ(0, QorArchive(ann, "S", "B", "New", 1));
+  EXPECT_EQ(0, pollToEnd(ann));
+  EXPECT_EQ(goodKey, qortest::readText(key));
 }
 
 TEST_F(DbOpsTest, ActiveAliasTablePerContext) {

@@ -8,6 +8,7 @@
 #include <wincrypt.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,35 @@ struct Files {
   uint32_t blocks() {
     uint32_t n = 0;
     QorTestCountBlocks(lib.inst, &n);
+    return n;
+  }
+  // A file of Retail:Brews at path holding the first record, sealed under the store's key, and
+  // the database's activated definitions made from it.
+  void activatedDefinition(const std::string &path) {
+    PartitionFileOwner o = {"ALPHA", "Retail", "Brews"};
+    QORHPARTFILE h = 0;
+    PartitionDefContext *ctx = nullptr;
+    ASSERT_EQ(0, QorPartitionNewDefFile(this->ctx, path.c_str(), &o, &h, &ctx));
+    uint16_t count = 0;
+    ctx->records = records(&count);
+    ctx->recordCount = 1;
+    ASSERT_EQ(0, QorPartitionWriteDefFile(this->ctx, h, ctx));
+    ctx->recordCount = count;
+    QorPartitionFreeDefCtx(this->ctx, ctx);
+    QorPartitionCloseDefFile(this->ctx, h);
+    uint16_t access = 0;
+    ASSERT_EQ(0, QorPutObject(this->ctx, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews", path.c_str(), 0));
+    ASSERT_EQ(0, QorSetActive(this->ctx, "Retail", "Brews", &access));
+    ASSERT_EQ(0, QorPartitionReplaceDefFile(this->ctx));
+  }
+  // The store's keys set aside as partition.key.<tag>.aside.
+  int keysAside() {
+    int n = 0;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((store.store + "partition.key.*.aside").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    do ++n; while (FindNextFileA(h, &fd));
+    FindClose(h);
     return n;
   }
 };
@@ -313,35 +343,15 @@ TEST(QorPartitionFiles, PasswordsUnderAKeyThatIsGoneReadEmptyAndANewKeyIsMade) {
       {"the key replaced by another computer's", [&] { qortest::writeText(keyPath, "QPK1" + std::string(180, 'x')); },
        true},
   };
-  auto asides = [&] {
-    int n = 0;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((keyPath + ".*.aside").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    do ++n; while (FindNextFileA(h, &fd));
-    FindClose(h);
-    return n;
-  };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
     const std::string path = f.path("moved.def");
-    PartitionFileOwner o = {"ALPHA", "Retail", "Brews"};
+    ASSERT_NO_FATAL_FAILURE(f.activatedDefinition(path));
     QORHPARTFILE h = 0;
     PartitionDefContext *ctx = nullptr;
-    ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, path.c_str(), &o, &h, &ctx));
     uint16_t count = 0;
-    ctx->records = f.records(&count);
-    ctx->recordCount = 1;
-    ASSERT_EQ(0, QorPartitionWriteDefFile(f.ctx, h, ctx));
-    ctx->recordCount = count;
-    QorPartitionFreeDefCtx(f.ctx, ctx);
-    QorPartitionCloseDefFile(f.ctx, h);
-    uint16_t access = 0;
-    ASSERT_EQ(0, QorPutObject(f.ctx, QOR_OBJ_PARTITION, "Retail", "Brews", "Brews", path.c_str(), 0));
-    ASSERT_EQ(0, QorSetActive(f.ctx, "Retail", "Brews", &access));
-    ASSERT_EQ(0, QorPartitionReplaceDefFile(f.ctx));
     const std::string keyBefore = qortest::readText(keyPath);
-    const int asidesBefore = asides();
+    const int asidesBefore = f.keysAside();
 
     row.lose();
     qortest::messages().clear();
@@ -357,7 +367,7 @@ TEST(QorPartitionFiles, PasswordsUnderAKeyThatIsGoneReadEmptyAndANewKeyIsMade) {
     const std::string keyAfter = qortest::readText(keyPath);
     EXPECT_EQ("QPK1", keyAfter.substr(0, 4)) << "a new key";
     EXPECT_NE(keyBefore, keyAfter);
-    EXPECT_EQ(asidesBefore + (row.setAside ? 1 : 0), asides());
+    EXPECT_EQ(asidesBefore + (row.setAside ? 1 : 0), f.keysAside());
 
     // Entered again, the passwords seal under the new key.
     strcpy(ctx->records[0].password, "typed-again");
@@ -376,6 +386,74 @@ TEST(QorPartitionFiles, PasswordsUnderAKeyThatIsGoneReadEmptyAndANewKeyIsMade) {
     if (list) QorFree(f.lib.inst, list);
     ASSERT_FALSE(qortest::messages().empty());
     EXPECT_EQ(qor::messageFor(qor::Msg::PartitionPasswordsLost, {"Brews"}), qortest::messages().back().text);
+  }
+}
+
+// partition.key is set aside for a new key only when it cannot hold this store's key here (not
+// a key file, or sealed where it does not open). One that cannot be read or unsealed at this
+// moment (held open, a passing failure of the data protection) refuses the call, naming the
+// file and the cause, and stays as it is: the passwords open once it reads again.
+TEST(QorPartitionFiles, APartitionKeyThatCannotBeOpenedForAMomentIsKept) {
+  Files f;
+  const std::string keyPath = f.store.store + "partition.key", path = f.path("kept.def");
+  ASSERT_NO_FATAL_FAILURE(f.activatedDefinition(path));
+  QORHPARTFILE h = 0;
+  PartitionDefContext *ctx = nullptr;
+  uint16_t count = 0;
+  const std::string key = qortest::readText(keyPath);
+  ASSERT_EQ("QPK1", key.substr(0, 4));
+  std::string elsewhere = key;
+  elsewhere[elsewhere.size() - 5] ^= 1;  // a sealed key that does not open here
+  std::unique_ptr<qortest::HeldOpen> held;
+  using qor::Msg;
+  struct Row {
+    const char *what;
+    std::function<void()> apply, clear;
+    std::string refusal;  // "" when the file is set aside and a new key made
+  } rows[] = {
+      {"the data protection fails for a moment", [] { QorTestFailCall("key:unprotect", 1722); },
+       [] { QorTestFailCall("key:unprotect", 0); },
+       qor::messageFor(Msg::PartitionKeyNotNow, {"partition.key", qor::wordFor("Windows error") + " 1722"})},
+      {"held open by another program", [&] { held.reset(new qortest::HeldOpen(keyPath)); }, [&] { held.reset(); },
+       qor::messageFor(Msg::PartitionKeyNotNow, {"partition.key", qor::wordFor("another program holds it open")})},
+      {"not a key file", [&] { qortest::writeText(keyPath, "not a key"); }, [] {}, ""},
+      {"sealed where it does not open", [&] { qortest::writeText(keyPath, elsewhere); }, [] {}, ""},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    qortest::writeText(keyPath, key);
+    const int asidesBefore = f.keysAside();
+    ASSERT_EQ(0, QorPartitionOpenDefFile(f.ctx, path.c_str(), &h, &ctx));
+    r.apply();
+    qortest::messages().clear();
+    QORSTS read = QorPartitionReadDefFile(f.ctx, h, ctx);
+    PartitionListQuery query = {0xFFFF, 3, 3};
+    PartitionListEntry *list = nullptr;
+    QORSTS listed = QorPartitionGetList(f.ctx, &query, &count, &list);
+    if (list) QorFree(f.lib.inst, list);
+    if (!r.refusal.empty()) {
+      EXPECT_EQ(QOR_STS_STORE, read);
+      EXPECT_EQ(QOR_STS_STORE, listed) << "the activated definitions too";
+      ASSERT_FALSE(qortest::messages().empty());
+      EXPECT_EQ(r.refusal, qortest::messages().back().text);
+      r.clear();
+      EXPECT_EQ(key, qortest::readText(keyPath)) << "kept as it is";
+      EXPECT_EQ(asidesBefore, f.keysAside());
+      // Once it opens, the passwords read as they were sealed.
+      ASSERT_EQ(0, QorPartitionReadDefFile(f.ctx, h, ctx));
+      ASSERT_EQ(1, ctx->recordCount);
+      EXPECT_STREQ("pw-secret-0", ctx->records[0].password);
+    } else {
+      ASSERT_EQ(0, read);
+      EXPECT_EQ(0, listed);
+      EXPECT_STREQ("", ctx->records[0].password) << "sealed under the key set aside";
+      EXPECT_EQ(asidesBefore + 1, f.keysAside());
+      const std::string fresh = qortest::readText(keyPath);
+      EXPECT_EQ("QPK1", fresh.substr(0, 4)) << "a new key";
+      EXPECT_NE(key, fresh);
+    }
+    QorPartitionFreeDefCtx(f.ctx, ctx);
+    QorPartitionCloseDefFile(f.ctx, h);
   }
 }
 

@@ -173,6 +173,16 @@ void writeText(const std::string &path, const std::string &text) {
   out << text;
 }
 
+HeldOpen::HeldOpen(const std::string &path)
+    : handle_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+
+bool HeldOpen::held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+void HeldOpen::release() {
+  if (held()) CloseHandle(handle_);
+  handle_ = INVALID_HANDLE_VALUE;
+}
+
 std::string outsidePath() {
   static int made = 0;
   char temp[MAX_PATH];

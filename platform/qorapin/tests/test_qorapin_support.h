@@ -60,4 +60,19 @@ std::string outsideCopy(const std::string &storePath);
 std::string outsidePath();
 bool copyIntoStore(const std::string &outside, const std::string &storePath);
 
+// A file held open without sharing, as a backup program or a virus scanner holds one: no other
+// open of it succeeds until release() or the end of the scope.
+class HeldOpen {
+ public:
+  explicit HeldOpen(const std::string &path);
+  ~HeldOpen() { release(); }
+  HeldOpen(const HeldOpen &) = delete;
+  HeldOpen &operator=(const HeldOpen &) = delete;
+  bool held() const;
+  void release();
+
+ private:
+  void *handle_;
+};
+
 }  // namespace qortest

@@ -116,7 +116,7 @@ TEST(Unreadable, ACallOverAFileItCannotReadFailsWhole) {
         expected = lastMessage();
         ASSERT_NE("", expected);
       } else {
-        expected = qor::messageFor(qor::Msg::StoreFileUnreadable, {path, qor::wordFor("another program holds it open")});
+        expected = qor::messageFor(qor::Msg::FileUnreadableNow, {path, qor::wordFor("another program holds it open")});
       }
       const std::string before = qortest::storeTree(scene.alpha()), archived = qortest::readText(scene.keep());
       Held held(path);
