@@ -1612,8 +1612,9 @@ TEST_F(LinkAttackTest, AFolderFlippedDuringTheCallsNeverReachesTheStore) {
 
 // A staged client file swapped on the Unix side for a symbolic link into the store (or its
 // folder for a link to a store folder) while the call waits between writing and renaming it:
-// the staged file is renamed and deleted through its own handle, relative to its folder's,
-// so the link is moved or removed as a link and no store file or folder moves.
+// the staged file is renamed or deleted through its own handle, relative to its folder's, only
+// while it is still at its own name in that folder, so no store file or folder moves. (A file
+// is staged over a client's file that is there; one not there yet is made new in place.)
 TEST_F(LinkAttackTest, AStagedFileSwappedForALinkNeverMovesTheStore) {
   QORHCTX rita = login("rita"), admin = login("admin");
   const std::string betaDir = beta().substr(0, beta().size() - 1), key = store.store + "partition.key";
@@ -1713,8 +1714,8 @@ TEST_F(LinkAttackTest, AStagedFileSwappedForALinkNeverMovesTheStore) {
         ASSERT_EQ(0, road.prepare(path));
       }
       HANDLE held = INVALID_HANDLE_VALUE;
+      if (!road.prepare) qortest::writeText(path, "mine");
       if (road.held) {
-        qortest::writeText(path, "mine");
         held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, held);
       }
