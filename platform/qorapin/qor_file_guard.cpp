@@ -144,10 +144,10 @@ HANDLE openFolderByNames(const std::wstring &final) {
 }
 
 // Opens the folder of path and checks it (null when refused or not there): leaf receives the
-// file's name in it, final the folder's final path. Under Wine the folder is opened again name
-// by name along that path, so that the handle is the folder the rule checked and not one a
-// link put at a name of the path meanwhile led to.
-HANDLE openCheckedFolder(const char *path, std::wstring *leaf, std::wstring *final) {
+// file's name in it, final the folder's final path. For a folder files are made in (makes),
+// under Wine, the folder is opened again name by name along that path, so that the handle is
+// the folder the rule checked and not one a link put at a name of the path meanwhile led to.
+HANDLE openCheckedFolder(const char *path, bool makes, std::wstring *leaf, std::wstring *final) {
   wchar_t full[MAX_PATH * 4];
   wchar_t wide[MAX_PATH * 4];
   int n = MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH * 4);
@@ -164,7 +164,7 @@ HANDLE openCheckedFolder(const char *path, std::wstring *leaf, std::wstring *fin
     CloseHandle(folder);
     return nullptr;
   }
-  if (finalPathsResolvedApart()) {
+  if (makes && finalPathsResolvedApart()) {
     CloseHandle(folder);
     folder = openFolderByNames(*final);
     if (folder && qorHandleFinalPath(folder) != *final) {
@@ -199,7 +199,7 @@ FILE *qorOpenClientFile(const char *path, const char *mode) {
   const DWORD access = (mode[0] == 'r' || update ? GENERIC_READ : 0) | (mode[0] != 'r' || update ? GENERIC_WRITE : 0);
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   std::wstring leaf, final;
-  HANDLE folder = openCheckedFolder(path, &leaf, &final);
+  HANDLE folder = openCheckedFolder(path, makes, &leaf, &final);
   if (!folder) return nullptr;
   LONG status = 0;
   HANDLE h = openInFolder(folder, leaf, access, share, kOpen, kFileOptions, &status);
@@ -317,7 +317,7 @@ bool qorHandleIsAt(void *handle, const std::wstring &final) {
 QorClientFileWriter::QorClientFileWriter(const char *path, const std::string &suffix)
     : file_(INVALID_HANDLE_VALUE), folder_(nullptr), finished_(false) {
   if (!path || !g_fileGuardFileRule) return;
-  folder_ = openCheckedFolder(path, &leaf_, &folderFinal_);
+  folder_ = openCheckedFolder(path, true, &leaf_, &folderFinal_);
   if (!folder_) return;
   LONG status = 0;
   file_ = openInFolder(folder_, leaf_, GENERIC_WRITE, 0, kCreate, kFileOptions, &status);

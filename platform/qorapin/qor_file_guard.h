@@ -15,7 +15,8 @@ bool qorClientPathAllowed(const char *path);
 // Opens a file a client named, as fopen does with mode ("r", "w" or "a", "+", "b"); null
 // when the rule refuses the name, its folder or the file the open reached, or when that file
 // is no file of a disk (a pipe, a device). The file is opened relative to the handle of its
-// folder, checked first; one the open makes is made new and exclusive (no link of the name
+// folder, checked first (under Wine, for a mode that may make the file, reached name by name
+// from the drive's root); one the open makes is made new and exclusive (no link of the name
 // is followed); an existing one is cut to nothing ("w") only once it passed.
 FILE *qorOpenClientFile(const char *path, const char *mode);
 // Reads the whole of a file a client named, through qorOpenClientFile, into out (cleared

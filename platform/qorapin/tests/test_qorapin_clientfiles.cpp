@@ -163,7 +163,8 @@ class ClientFileAttackTest : public ::testing::Test {
     unixTop = qortest::unixPathOf(top);
     if (unixTop.empty() || GetFileAttributesA("Z:\\usr\\bin\\perl") == INVALID_FILE_ATTRIBUTES)
       GTEST_SKIP() << "links are made on the Unix side of Wine, by perl";
-    // What an earlier run left, links and all, goes on the Unix side, which follows no link.
+    // The call folders an earlier run left, links and all, go on the Unix side, which
+    // follows no link.
     ASSERT_TRUE(qortest::unixShell("rm -rf " + unixTop, store.root + "cleared"));
     ASSERT_TRUE(CreateDirectoryA(top.c_str(), nullptr));
   }
@@ -359,8 +360,6 @@ TEST_F(ClientFileAttackTest, LinksSwappedInDuringTheCallsMoveNoStoreFile) {
   EXPECT_EQ(planted, linkedFirst) << "the link waited at the client's name before each of those calls";
   EXPECT_GT(staged, 0) << "staged files were swapped while their calls ran";
   EXPECT_GT(folders, 0) << "folders were swapped while the calls ran";
-  // The call folders, links and all, go on the Unix side, which follows no link.
-  EXPECT_TRUE(qortest::unixShell("rm -rf " + unixTop, store.root + "cleared"));
 }
 
 }  // namespace
