@@ -246,6 +246,7 @@ bool qorReadClientFile(const char *path, std::string &out) {
   size_t part = GetFileSizeEx(h, &size) && size.QuadPart > 0 && size.QuadPart < 0x7FFFFFFF
                     ? (size_t)size.QuadPart + 1
                     : 0x10000;
+  out.reserve(part + 0x10000);  // room for the read that finds the end
   for (;;) {
     const size_t had = out.size();
     if (had >= 0x7FFFFFFF - part) {
