@@ -23,36 +23,49 @@ QorClientFileRule g_fileGuardFileRule = nullptr;
 #ifdef _WIN32
 typedef LONG(NTAPI *NtCreateFileFn)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG,
                                      ULONG, ULONG, ULONG, PVOID, ULONG);
-typedef LONG(NTAPI *NtSetInformationFileFn)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, ULONG);
+typedef LONG(NTAPI *NtFileInformationFn)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, ULONG);
+typedef LONG(NTAPI *NtQueryDirectoryFileFn)(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG, ULONG,
+                                             BOOLEAN, PUNICODE_STRING, BOOLEAN);
+
+const LONG kNameNotFound = (LONG)0xC0000034, kNameCollision = (LONG)0xC0000035;
+const ULONG kOpen = 1, kCreate = 2;                             // FILE_OPEN, FILE_CREATE
+const ULONG kFileOptions = 0x60, kFolderOptions = 0x21;         // (non-)directory, synchronous
+const DWORD kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE;
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 FARPROC ntdllCall(const char *name) { return GetProcAddress(GetModuleHandleA("ntdll.dll"), name); }
 
-// Opens the folder of path and checks it (null when refused or not there); leaf receives the
-// file's name in it.
-HANDLE openCheckedFolder(const char *path, std::wstring *leaf) {
-  wchar_t full[MAX_PATH * 4];
-  wchar_t wide[MAX_PATH * 4];
-  int n = MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH * 4);
-  DWORD len = n > 0 ? GetFullPathNameW(wide, MAX_PATH * 4, full, nullptr) : 0;
-  wchar_t *cut = len > 0 && len < MAX_PATH * 4 ? wcsrchr(full, L'\\') : nullptr;  // name-split-ok: UTF-16
-  if (!cut || !cut[1]) return nullptr;
-  *leaf = cut + 1;
-  cut[cut == full + 2 ? 1 : 0] = L'\0';  // "C:\" keeps its separator
-  HANDLE folder = CreateFileW(full, FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) return nullptr;
-  if (g_fileGuardFileRule(path, folder, true)) return folder;
-  CloseHandle(folder);
-  return nullptr;
+// Under Wine a handle's final path is its name resolved again just after the open, and a
+// rename or delete through the handle acts on that path as the system resolves it then.
+bool finalPathsResolvedApart() {
+  static const bool apart = ntdllCall("wine_get_version") != nullptr;
+  return apart;
 }
 
-// Makes the file name new and exclusive inside the opened folder: a link put at the folder's
-// name after it was opened does not move it, nor is a link of the name followed.
-// INVALID_HANDLE_VALUE when not made.
-HANDLE createInFolder(HANDLE folder, const std::wstring &name, DWORD access, DWORD share) {
+// One class of an opened file's information. Wine answers the standard and internal classes
+// from the file alone; GetFileInformationByHandle asks the volume too, over a millisecond.
+bool queryFile(HANDLE h, void *info, ULONG size, ULONG kind) {
+  static NtFileInformationFn query = (NtFileInformationFn)(void *)ntdllCall("NtQueryInformationFile");
+  IO_STATUS_BLOCK io = {};
+  return query && query(h, &io, info, size, kind) >= 0;
+}
+
+// NtSetInformationFile on an opened file.
+bool setFileInformation(HANDLE h, void *info, ULONG size, ULONG kind) {
+  static NtFileInformationFn set = (NtFileInformationFn)(void *)ntdllCall("NtSetInformationFile");
+  IO_STATUS_BLOCK io = {};
+  return set && set(h, &io, info, size, kind) >= 0;
+}
+
+// Opens name inside the opened folder (disposition kOpen or kCreate): looked up from that
+// folder, so a link put at the folder's name after it was opened does not move it; made new
+// and exclusive with kCreate (a link of the name is not followed). INVALID_HANDLE_VALUE when
+// not opened, status receiving why.
+HANDLE openInFolder(HANDLE folder, const std::wstring &name, DWORD access, DWORD share, ULONG disposition,
+                    ULONG options, LONG *status) {
   static NtCreateFileFn create = (NtCreateFileFn)(void *)ntdllCall("NtCreateFile");
-  if (!create) return INVALID_HANDLE_VALUE;
+  *status = kNameNotFound;
+  if (!create || name.empty() || name.size() > 0x7FFF) return INVALID_HANDLE_VALUE;
   UNICODE_STRING text = {(USHORT)(name.size() * 2), (USHORT)(name.size() * 2), const_cast<wchar_t *>(name.c_str())};
   OBJECT_ATTRIBUTES at = {};
   at.Length = sizeof at;
@@ -61,26 +74,112 @@ HANDLE createInFolder(HANDLE folder, const std::wstring &name, DWORD access, DWO
   at.Attributes = 0x40;  // OBJ_CASE_INSENSITIVE
   IO_STATUS_BLOCK io = {};
   HANDLE made = nullptr;
-  LONG st = create(&made, access | SYNCHRONIZE, &at, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share, 2 /* FILE_CREATE */,
-                   0x60 /* FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT */, nullptr, 0);
-  return st >= 0 && made ? made : INVALID_HANDLE_VALUE;
+  *status = create(&made, access | SYNCHRONIZE, &at, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share, disposition, options,
+                   nullptr, 0);
+  return *status >= 0 && made ? made : INVALID_HANDLE_VALUE;
 }
 
-// The file path names, made new and exclusive inside its folder, opened once and checked first.
-HANDLE createInCheckedFolder(const char *path, DWORD access, DWORD share) {
-  std::wstring leaf;
-  HANDLE folder = openCheckedFolder(path, &leaf);
-  if (!folder) return INVALID_HANDLE_VALUE;
-  HANDLE h = createInFolder(folder, leaf, access, share);
-  CloseHandle(folder);
-  return h;
-}
+// FILE_ID_BOTH_DIR_INFORMATION, one entry of a folder's listing.
+struct ListedEntry {
+  ULONG nextEntryOffset, fileIndex;
+  LARGE_INTEGER creationTime, lastAccessTime, lastWriteTime, changeTime, endOfFile, allocationSize;
+  ULONG fileAttributes, fileNameLength, eaSize;
+  CCHAR shortNameLength;
+  WCHAR shortName[12];
+  LARGE_INTEGER fileId;
+  WCHAR fileName[1];
+};
+static_assert(offsetof(ListedEntry, fileId) == 96, "the listing's layout");
 
-// NtSetInformationFile on an opened file.
-bool setFileInformation(HANDLE h, void *info, ULONG size, ULONG kind) {
-  static NtSetInformationFileFn set = (NtSetInformationFileFn)(void *)ntdllCall("NtSetInformationFile");
+// Whether the opened folder lists name, in that very spelling, as a folder that is no link
+// (Wine lists a link to a folder as a reparse point); listed receives its number.
+bool listsFolder(HANDLE folder, const std::wstring &name, LONGLONG *listed) {
+  static NtQueryDirectoryFileFn query = (NtQueryDirectoryFileFn)(void *)ntdllCall("NtQueryDirectoryFile");
+  alignas(8) unsigned char buffer[offsetof(ListedEntry, fileName) + 512 * sizeof(WCHAR)];
+  if (!query || name.size() > 255) return false;
+  UNICODE_STRING mask = {(USHORT)(name.size() * 2), (USHORT)(name.size() * 2), const_cast<wchar_t *>(name.c_str())};
   IO_STATUS_BLOCK io = {};
-  return set && set(h, &io, info, size, kind) >= 0;
+  if (query(folder, nullptr, nullptr, nullptr, &io, buffer, sizeof buffer, 37 /* FileIdBothDirectoryInformation */,
+            TRUE, &mask, TRUE) < 0)
+    return false;
+  const ListedEntry *entry = reinterpret_cast<const ListedEntry *>(buffer);
+  if (entry->fileNameLength != name.size() * sizeof(WCHAR) ||
+      memcmp(entry->fileName, name.data(), entry->fileNameLength) != 0)
+    return false;
+  if (!(entry->fileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (entry->fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return false;
+  *listed = entry->fileId.QuadPart;
+  return true;
+}
+
+// The folder final names ("C:\a\b"), opened name by name from its drive's root: each name
+// listed in the folder before it as a folder that is no link and opened relative to that
+// folder's handle as the file listed. Null when a name is missing, a link, or another file by
+// the time it is opened: the handle is that folder, whatever its name led to meanwhile.
+HANDLE openFolderByNames(const std::wstring &final) {
+  if (final.size() < 3 || final[1] != L':' || final[2] != L'\\') return nullptr;
+  HANDLE at = CreateFileW(final.substr(0, 3).c_str(), kFolderAccess, kShareAll, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (at == INVALID_HANDLE_VALUE) return nullptr;
+  for (size_t from = 3; at && from < final.size();) {
+    size_t cut = final.find(L'\\', from);  // name-split-ok: UTF-16
+    if (cut == std::wstring::npos) cut = final.size();
+    const std::wstring name = final.substr(from, cut - from);
+    from = cut + 1;
+    LONGLONG listed = 0, opened = -1;
+    LONG status = 0;
+    HANDLE next = listsFolder(at, name, &listed)
+                      ? openInFolder(at, name, kFolderAccess, kShareAll, kOpen, kFolderOptions, &status)
+                      : INVALID_HANDLE_VALUE;
+    CloseHandle(at);
+    at = nullptr;
+    if (next == INVALID_HANDLE_VALUE) break;
+    if (qorHandleNumber(next, &opened) && opened == listed) {
+      at = next;
+    } else {
+      CloseHandle(next);
+    }
+  }
+  return at;
+}
+
+// Opens the folder of path and checks it (null when refused or not there): leaf receives the
+// file's name in it, final the folder's final path. For a folder files are made in (makes),
+// under Wine, the folder is opened again name by name along that path, so that the handle is
+// the folder the rule checked and not one a link put at a name of the path meanwhile led to.
+HANDLE openCheckedFolder(const char *path, bool makes, std::wstring *leaf, std::wstring *final) {
+  wchar_t full[MAX_PATH * 4];
+  wchar_t wide[MAX_PATH * 4];
+  int n = MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH * 4);
+  DWORD len = n > 0 ? GetFullPathNameW(wide, MAX_PATH * 4, full, nullptr) : 0;
+  wchar_t *cut = len > 0 && len < MAX_PATH * 4 ? wcsrchr(full, L'\\') : nullptr;  // name-split-ok: UTF-16
+  if (!cut || !cut[1]) return nullptr;
+  *leaf = cut + 1;
+  cut[cut == full + 2 ? 1 : 0] = L'\0';  // "C:\" keeps its separator
+  HANDLE folder = CreateFileW(full, kFolderAccess, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                              nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return nullptr;
+  *final = qorHandleFinalPath(folder);
+  if (final->empty() || !g_fileGuardFileRule(path, folder, true)) {
+    CloseHandle(folder);
+    return nullptr;
+  }
+  if (makes && finalPathsResolvedApart()) {
+    CloseHandle(folder);
+    folder = openFolderByNames(*final);
+    if (folder && qorHandleFinalPath(folder) != *final) {
+      CloseHandle(folder);
+      folder = nullptr;
+    }
+  }
+  return folder;
+}
+
+// A file of a disk: no pipe, console or other device.
+bool diskFile(HANDLE h) { return GetFileType(h) == FILE_TYPE_DISK; }
+
+std::wstring inFolder(const std::wstring &folder, const std::wstring &name) {
+  return !folder.empty() && folder.back() == L'\\' ? folder + name : folder + L"\\" + name;
 }
 #endif
 }  // namespace
@@ -99,14 +198,19 @@ FILE *qorOpenClientFile(const char *path, const char *mode) {
   const bool update = strchr(mode, '+') != nullptr, makes = mode[0] == 'w' || mode[0] == 'a';
   const DWORD access = (mode[0] == 'r' || update ? GENERIC_READ : 0) | (mode[0] != 'r' || update ? GENERIC_WRITE : 0);
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  HANDLE h = CreateFileA(path, access, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  std::wstring leaf, final;
+  HANDLE folder = openCheckedFolder(path, makes, &leaf, &final);
+  if (!folder) return nullptr;
+  LONG status = 0;
+  HANDLE h = openInFolder(folder, leaf, access, share, kOpen, kFileOptions, &status);
   bool made = false;
-  if (h == INVALID_HANDLE_VALUE && makes && GetLastError() == ERROR_FILE_NOT_FOUND) {
-    h = createInCheckedFolder(path, access, share);
+  if (h == INVALID_HANDLE_VALUE && makes && status == kNameNotFound) {
+    h = openInFolder(folder, leaf, access, share, kCreate, kFileOptions, &status);
     made = h != INVALID_HANDLE_VALUE;
   }
+  CloseHandle(folder);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
-  if (!made && !g_fileGuardFileRule(path, h, false)) {
+  if (!made && (!diskFile(h) || !g_fileGuardFileRule(path, h, false))) {
     CloseHandle(h);
     return nullptr;
   }
@@ -133,45 +237,104 @@ bool qorReadClientFile(const char *path, std::string &out) {
   out.clear();
   FILE *f = qorOpenClientFile(path, "rb");
   if (!f) return false;
-  bool ok;
+  bool ok = true;
 #ifdef _WIN32
-  // One read of the file's size straight from its handle (nothing was read through the FILE).
+  // Straight from the handle (nothing was read through the FILE), until a read gives nothing:
+  // the size the file had when it was opened only sets the first read's length.
   HANDLE h = (HANDLE)_get_osfhandle(_fileno(f));
   LARGE_INTEGER size;
-  ok = GetFileSizeEx(h, &size) && size.QuadPart < 0x7FFFFFFF;
-  if (ok && size.QuadPart > 0) {
-    out.resize((size_t)size.QuadPart);
+  size_t part = GetFileSizeEx(h, &size) && size.QuadPart > 0 && size.QuadPart < 0x7FFFFFFF
+                    ? (size_t)size.QuadPart + 1
+                    : 0x10000;
+  out.reserve(part + 0x10000);  // room for the read that finds the end
+  for (;;) {
+    const size_t had = out.size();
+    if (had >= 0x7FFFFFFF - part) {
+      ok = false;
+      break;
+    }
+    out.resize(had + part);
     DWORD got = 0;
-    ok = ReadFile(h, &out[0], (DWORD)out.size(), &got, nullptr) != 0;
-    out.resize(got);
+    ok = ReadFile(h, &out[had], (DWORD)part, &got, nullptr) != 0;
+    out.resize(had + got);
+    if (!ok || got == 0) break;
+    part = 0x10000;
   }
 #else
-  ok = fseek(f, 0, SEEK_END) == 0;
-  long size = ok ? ftell(f) : -1;
-  ok = size >= 0 && fseek(f, 0, SEEK_SET) == 0;
-  if (ok && size > 0) {
-    out.resize((size_t)size);
-    out.resize(fread(&out[0], 1, out.size(), f));
-    ok = !ferror(f);
-  }
+  char buffer[0x10000];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
+  ok = !ferror(f);
 #endif
   fclose(f);
   return ok;
 }
 
 #ifdef _WIN32
-QorStagedClientFile::QorStagedClientFile(const char *path, const std::string &suffix)
-    : file_(INVALID_HANDLE_VALUE), folder_(nullptr), replaced_(false) {
-  if (!path || !g_fileGuardFileRule) return;
-  folder_ = openCheckedFolder(path, &leaf_);
-  if (!folder_) return;
-  std::wstring staged = leaf_ + std::wstring(suffix.begin(), suffix.end());  // the suffix is ASCII
-  file_ = createInFolder(folder_, staged, GENERIC_WRITE | DELETE, 0);
+std::wstring qorHandleFinalPath(void *handle) {
+  typedef DWORD(WINAPI * FinalPathFn)(HANDLE, LPWSTR, DWORD, DWORD);
+  // Taken from kernel32 by name: the headers are set to an older Windows that lacks it.
+  static FinalPathFn finalPath =
+      (FinalPathFn)(void *)GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleW");
+  if (!finalPath) return std::wstring();
+  std::wstring out(32768, L'\0');
+  DWORD n = finalPath((HANDLE)handle, &out[0], (DWORD)out.size(), 0);  // normalized, with the drive letter
+  if (n == 0 || n >= out.size()) return std::wstring();
+  out.resize(n);
+  if (out.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + out.substr(8);
+  if (out.compare(0, 4, L"\\\\?\\") == 0) return out.substr(4);
+  return out;
 }
 
-QorStagedClientFile::~QorStagedClientFile() {
-  if (made()) {
-    if (!replaced_) {
+bool qorHandleNumber(void *handle, long long *number) {
+  LARGE_INTEGER index;
+  if (!queryFile((HANDLE)handle, &index, sizeof index, 6 /* FileInternalInformation */)) return false;
+  *number = index.QuadPart;
+  return true;
+}
+
+unsigned long qorHandleLinks(void *handle) {
+  struct {
+    LARGE_INTEGER allocationSize, endOfFile;
+    ULONG numberOfLinks;
+    BOOLEAN deletePending, directory;
+  } standard;
+  if (queryFile((HANDLE)handle, &standard, sizeof standard, 5 /* FileStandardInformation */))
+    return standard.numberOfLinks;
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileInformationByHandle((HANDLE)handle, &info) ? info.nNumberOfLinks : 1;
+}
+
+bool qorHandleIsAt(void *handle, const std::wstring &final) {
+  if (final.empty() || qorHandleFinalPath(handle) != final) return false;
+  HANDLE again = CreateFileW(final.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (again == INVALID_HANDLE_VALUE) return false;
+  long long number = 0, againNumber = -1;
+  const bool same = qorHandleFinalPath(again) == final && qorHandleNumber(handle, &number) &&
+                    qorHandleNumber(again, &againNumber) && number == againNumber;
+  CloseHandle(again);
+  return same;
+}
+
+QorClientFileWriter::QorClientFileWriter(const char *path, const std::string &suffix)
+    : file_(INVALID_HANDLE_VALUE), folder_(nullptr), finished_(false) {
+  if (!path || !g_fileGuardFileRule) return;
+  folder_ = openCheckedFolder(path, true, &leaf_, &folderFinal_);
+  if (!folder_) return;
+  LONG status = 0;
+  file_ = openInFolder(folder_, leaf_, GENERIC_WRITE, 0, kCreate, kFileOptions, &status);
+  if (file_ != INVALID_HANDLE_VALUE || status != kNameCollision) return;
+  staged_ = leaf_ + std::wstring(suffix.begin(), suffix.end());  // the suffix is ASCII
+  file_ = openInFolder(folder_, staged_, GENERIC_WRITE | DELETE, 0, kCreate, kFileOptions, &status);
+}
+
+QorClientFileWriter::~QorClientFileWriter() {
+  if (opened()) {
+    if (!finished_ && staged_.empty()) {
+      // The client's file made new keeps no half of the bytes. Its name is never resolved
+      // again: under Wine a delete through the handle acts on a path a link may have taken.
+      LARGE_INTEGER start = {};
+      if (SetFilePointerEx(file_, start, nullptr, FILE_BEGIN)) SetEndOfFile(file_);
+    } else if (!finished_ && stagedInPlace()) {
       BOOLEAN remove = TRUE;  // FILE_DISPOSITION_INFORMATION
       setFileInformation(file_, &remove, sizeof remove, 13 /* FileDispositionInformation */);
     }
@@ -180,10 +343,10 @@ QorStagedClientFile::~QorStagedClientFile() {
   if (folder_) CloseHandle(folder_);
 }
 
-bool QorStagedClientFile::made() const { return file_ != INVALID_HANDLE_VALUE; }
+bool QorClientFileWriter::opened() const { return file_ != INVALID_HANDLE_VALUE; }
 
-bool QorStagedClientFile::write(const char *data, size_t size) {
-  if (!made()) return false;
+bool QorClientFileWriter::write(const char *data, size_t size) {
+  if (!opened() || finished_) return false;
   while (size > 0) {
     DWORD part = size < 0x40000000 ? (DWORD)size : 0x40000000, put = 0;
     if (!WriteFile(file_, data, part, &put, nullptr) || put != part) return false;
@@ -193,7 +356,15 @@ bool QorStagedClientFile::write(const char *data, size_t size) {
   return FlushFileBuffers(file_) != 0;
 }
 
-bool QorStagedClientFile::replace() {
+// The staged file is still the file at its own name in the folder, and the folder the one at
+// the path checked: only then does a rename or delete through its handle act on it. A rename
+// names its target by the folder's path, resolved once more when it runs.
+bool QorClientFileWriter::stagedInPlace() const {
+  return qorHandleFinalPath(folder_) == folderFinal_ && qorHandleLinks(file_) == 1 &&
+         qorHandleIsAt(file_, inFolder(folderFinal_, staged_));
+}
+
+bool QorClientFileWriter::finish() {
   // FILE_RENAME_INFORMATION, its name relative to the folder's handle.
   struct Rename {
     BOOLEAN replaceIfExists;
@@ -201,14 +372,16 @@ bool QorStagedClientFile::replace() {
     ULONG fileNameLength;
     WCHAR fileName[1];
   };
-  if (!made() || replaced_) return false;
+  if (!opened() || finished_) return false;
+  if (staged_.empty()) return finished_ = true;
+  if (!stagedInPlace()) return false;
   std::vector<char> buffer(offsetof(Rename, fileName) + (leaf_.size() + 1) * sizeof(WCHAR));
   Rename *info = reinterpret_cast<Rename *>(buffer.data());
   info->replaceIfExists = TRUE;
   info->rootDirectory = folder_;
   info->fileNameLength = (ULONG)(leaf_.size() * sizeof(WCHAR));
   memcpy(info->fileName, leaf_.c_str(), (leaf_.size() + 1) * sizeof(WCHAR));
-  replaced_ = setFileInformation(file_, info, (ULONG)buffer.size(), 10 /* FileRenameInformation */);
-  return replaced_;
+  finished_ = setFileInformation(file_, info, (ULONG)buffer.size(), 10 /* FileRenameInformation */);
+  return finished_;
 }
 #endif

@@ -661,6 +661,7 @@ enum class Msg : int {
   PasswordBadCharacter,
   // Client paths and loads
   ClientFolderTooLong,
+  ClientFileNotOnDisk,
   NothingLoaded,
   // Partition definitions
   PartitionPasswordsLost,

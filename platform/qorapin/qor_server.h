@@ -144,8 +144,8 @@ class ClientRule {
   int outer_;
 };
 // A file a client named, read whole through qorOpenClientFile (the client-path rule checks the
-// opened file), or written whole: staged beside it under a name of its own, made new in its
-// checked folder and renamed over it through handles (QorStagedClientFile).
+// opened file), or written whole through QorClientFileWriter: made new in its checked folder,
+// or staged beside the file there and renamed over it through checked handles.
 bool readClientFile(const std::string &path, std::string &data);
 bool writeClientFile(const std::string &path, const std::string &data);
 // The text of the latest message this thread's call has reported, "" when none waits.

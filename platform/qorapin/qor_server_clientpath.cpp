@@ -5,8 +5,6 @@
 
 #include <mutex>
 
-#include <winternl.h>
-
 namespace qor {
 namespace {
 
@@ -28,67 +26,34 @@ std::wstring clientPathFull(const std::wstring &path) {
   return full;
 }
 
-// Taken from kernel32 by name: the headers are set to an older Windows that lacks it.
-typedef DWORD(WINAPI *ClientPathFinalFn)(HANDLE, LPWSTR, DWORD, DWORD);
-ClientPathFinalFn clientPathFinalFn() {
-  static ClientPathFinalFn fn =
-      (ClientPathFinalFn)(void *)GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleW");
-  return fn;
+// Whether this Windows tells a handle's final path (older ones lack the call).
+bool clientPathsTold() {
+  static const bool told = GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleW") != nullptr;
+  return told;
 }
 
-// One class of an opened file's information (NtQueryInformationFile). Wine answers the
-// standard and internal classes from the file alone; GetFileInformationByHandle asks the
-// volume too, hundreds of times slower there.
-bool clientFileQuery(HANDLE h, void *info, ULONG size, ULONG kind) {
-  typedef LONG(NTAPI * QueryFn)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, ULONG);
-  static QueryFn query = (QueryFn)(void *)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile");
-  IO_STATUS_BLOCK io = {};
-  return query && query(h, &io, info, size, kind) >= 0;
-}
-
-// The opened file's count of names (FILE_STANDARD_INFORMATION); 1 when it cannot be told.
-DWORD clientFileLinks(HANDLE h) {
-  struct {
-    LARGE_INTEGER allocationSize, endOfFile;
-    ULONG numberOfLinks;
-    BOOLEAN deletePending, directory;
-  } standard;
-  if (clientFileQuery(h, &standard, sizeof standard, 5 /* FileStandardInformation */)) return standard.numberOfLinks;
-  BY_HANDLE_FILE_INFORMATION info;
-  return GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 1;
-}
-
-// The opened file's number on its volume (FILE_INTERNAL_INFORMATION).
-bool clientFileNumber(HANDLE h, LONGLONG *number) {
-  LARGE_INTEGER index;
-  if (!clientFileQuery(h, &index, sizeof index, 6 /* FileInternalInformation */)) return false;
-  *number = index.QuadPart;
-  return true;
-}
-
-// The final path of an opened file or folder (links and short names resolved), without the
-// "\\?\" prefix; empty when it cannot be told. links receives its count of names.
-std::wstring clientHandleFinal(HANDLE h, DWORD *links) {
-  ClientPathFinalFn finalPath = clientPathFinalFn();
-  if (!finalPath) return std::wstring();
-  std::wstring out(32768, L'\0');
-  DWORD n = finalPath(h, &out[0], (DWORD)out.size(), 0);  // normalized, with the drive letter
-  *links = clientFileLinks(h);
-  if (n == 0 || n >= out.size()) return std::wstring();
-  out.resize(n);
-  if (out.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + out.substr(8);
-  if (out.compare(0, 4, L"\\\\?\\") == 0) return out.substr(4);
-  return out;
-}
-
-// The same for an existing file or folder named by path; empty when it cannot be opened.
+// The final path of an existing file or folder named by path (empty when it cannot be
+// opened); links receives its count of names.
 std::wstring clientPathFinal(const std::wstring &path, DWORD *links) {
   HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::wstring();
-  std::wstring out = clientHandleFinal(h, links);
+  std::wstring out = qorHandleFinalPath(h);
+  *links = qorHandleLinks(h);
   CloseHandle(h);
   return out;
+}
+
+// A client file that is there but is no file of a disk (a pipe, a device): it has no end to
+// be read to, and no file takes its place.
+bool clientPathNotOnDisk(const std::string &path) {
+  HANDLE h = CreateFileW(clientPathFull(clientPathWide(path)).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool notOnDisk = GetFileType(h) != FILE_TYPE_DISK;
+  CloseHandle(h);
+  return notOnDisk;
 }
 
 // Upper case, backslashes, no trailing separator: the form paths are compared in.
@@ -167,19 +132,9 @@ bool clientFileInStore(const std::wstring &file, DWORD links) {
 // this very file, by the same final path (which names its volume: the same number on it is
 // the same file).
 bool clientHandleInStore(HANDLE h, bool folder) {
-  DWORD links = 1;
-  const std::wstring final = clientHandleFinal(h, &links);
-  if (folder) links = 1;
-  if (clientFileInStore(clientPathCompared(final), links)) return true;
-  HANDLE again = CreateFileW(final.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (again == INVALID_HANDLE_VALUE) return true;
-  DWORD againLinks = 1;
-  LONGLONG number = 0, againNumber = -1;
-  bool same = clientHandleFinal(again, &againLinks) == final && clientFileNumber(h, &number) &&
-              clientFileNumber(again, &againNumber) && number == againNumber && (folder || againLinks == 1);
-  CloseHandle(again);
-  return !same;
+  const std::wstring final = qorHandleFinalPath(h);
+  const DWORD links = folder ? 1 : qorHandleLinks(h);
+  return clientFileInStore(clientPathCompared(final), links) || !qorHandleIsAt(h, final);
 }
 
 // The server's own files are exempt: inside a call (outside the client's callbacks) the
@@ -197,7 +152,7 @@ bool clientPathRule(const char *path) { return serverOwnFile(path) || !clientPat
 
 // The opened file: a link made or changed after the name was checked shows here.
 bool clientFileRule(const char *path, void *handle, bool folder) {
-  if (!clientPathFinalFn()) return true;  // a Windows that cannot tell: the name's check stands
+  if (!clientPathsTold()) return true;  // a Windows that cannot tell: the name's check stands
   return serverOwnFile(path) || !clientHandleInStore((HANDLE)handle, folder);
 }
 
@@ -215,20 +170,20 @@ bool clientPathInStore(const std::string &path) {
 
 bool readClientFile(const std::string &path, std::string &data) { return qorReadClientFile(path.c_str(), data); }
 
-// Staged and renamed through handles (QorStagedClientFile); a staged file that was not renamed
-// is deleted through its handle as it goes out of scope.
+// Through QorClientFileWriter: made new, or staged and renamed, through handles checked first.
 bool writeClientFile(const std::string &path, const std::string &data) {
   std::string tag = newUserId();
   if (tag.empty()) return false;
-  QorStagedClientFile staged(path.c_str(), ".~" + tag.substr(0, 8) + ".new");
+  QorClientFileWriter file(path.c_str(), ".~" + tag.substr(0, 8) + ".new");
   size_t half = failurePoint("store:write") ? data.size() / 2 : data.size();
-  if (!staged.write(data.data(), half) || half != data.size()) return false;
+  if (!file.write(data.data(), half) || half != data.size()) return false;
   if (long ms = failureNumber("store:staged-wait")) Sleep((DWORD)ms);
-  // The rename replaces the name: a link there is replaced, never written through.
-  return !failurePoint("store:replace") && staged.replace();
+  // A rename replaces the name: a link there is replaced, never written through.
+  return !failurePoint("store:replace") && file.finish();
 }
 
 QORSTS confineClientPath(QORHINST instance, const std::string &path) {
+  if (clientPathNotOnDisk(path)) return fail(instance, QOR_STS_FILE, Msg::ClientFileNotOnDisk, {path});
   if (!clientPathInStore(path)) return 0;
   return fail(instance, QOR_STS_FILE, Msg::ClientFileInStore, {path});
 }

@@ -1,7 +1,8 @@
 // Times the embedded server: listing and fetching in a store of 10,000 objects, and a put
 // and get of a 10 MB object (the put's median of five). Prints the time per operation, the
-// fetch and the put beside the same build before client files were checked on their
-// handles; a call that fails, or a time that cannot be taken, fails the run.
+// fetch and the put beside a plain write and read of the same bytes by this program, timed
+// in the same run on the same disk; a call that fails, or a time that cannot be taken, fails
+// the run.
 // --quick: 1,000 objects, 50 fetches, 1 MB, a cheap password derivation for the log-in.
 #include <windows.h>
 
@@ -29,15 +30,37 @@ void writeFile(const std::string &path, const std::string &data) {
   CloseHandle(h);
 }
 
-// The fetch and the 10 MB put of the commit before client files were checked on their
-// handles, run beside this one pinned to one core of the shared build machine under Wine
-// (the medians of runs taken in turn).
-const double kFetchBeforeMs = 16.9, kPutBeforeMs = 210.0;
+// What the disk costs the calls at the least: the same bytes written new and flushed, or
+// read whole, by this program, in ms; the median of runs.
+double plainWriteMs(const std::string &path, const std::string &data, int runs) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    DeleteFileA(path.c_str());
+    double t = now();
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    DWORD put = 0;
+    bool ok = h != INVALID_HANDLE_VALUE && WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr) &&
+              FlushFileBuffers(h);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    times.push_back(ok ? (now() - t) * 1000 : 0);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
 
-// The time against the earlier figure, in full mode (quick mode times other sizes).
-void printAgainst(bool quick, double ms, double before) {
-  if (!quick) printf(" (before the checks %.3f ms: %+.1f%%)", before, (ms / before - 1) * 100);
-  printf("\n");
+double plainReadMs(const std::string &path, size_t size, int runs) {
+  std::vector<double> times;
+  std::string data(size, '\0');
+  for (int i = 0; i < runs; ++i) {
+    double t = now();
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD got = 0;
+    bool ok = h != INVALID_HANDLE_VALUE && ReadFile(h, &data[0], (DWORD)size, &got, nullptr) && got == size;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    times.push_back(ok ? (now() - t) * 1000 : 0);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 }  // namespace
@@ -86,8 +109,9 @@ int main(int argc, char **argv) {
       return 1;
     }
   const double fetchMs = (now() - t) * 1000 / kFetches;
-  printf("fetch one object of %d: %.3f ms per fetch", kObjects, fetchMs);
-  printAgainst(quick, fetchMs, kFetchBeforeMs);
+  const double plainFetchMs = plainWriteMs(root + "plain.tmp", "O1234", quick ? 5 : 21);
+  printf("fetch one object of %d: %.3f ms per fetch (the same bytes written and flushed here: %.3f ms)\n", kObjects,
+         fetchMs, plainFetchMs);
 
   const int megabytes = quick ? 1 : 10;
   std::string big(megabytes * 1024 * 1024, 'x');
@@ -103,11 +127,14 @@ int main(int argc, char **argv) {
   }
   std::sort(puts.begin(), puts.end());
   const double putMs = puts[puts.size() / 2];
-  printf("put %d MB (median of %d): %.3f ms (status %d)", megabytes, kPuts, putMs, (int)put);
-  printAgainst(quick, putMs, kPutBeforeMs);
+  const double plainPutMs = plainReadMs(local, big.size(), kPuts);
+  printf("put %d MB (median of %d): %.3f ms (status %d; the file read whole here: %.3f ms)\n", megabytes, kPuts, putMs,
+         (int)put, plainPutMs);
   t = now();
   QORSTS got = QorGetObject(ctx, QOR_OBJ_TXT, "Big", "Db", "Huge", local.c_str(), 0);
-  printf("get %d MB: %.3f ms (status %d)\n", megabytes, (now() - t) * 1000, (int)got);
+  const double getMs = (now() - t) * 1000;
+  printf("get %d MB: %.3f ms (status %d; the same bytes written and flushed here: %.3f ms)\n", megabytes, getMs,
+         (int)got, plainWriteMs(root + "plain.tmp", big, quick ? 1 : 3));
   QorLogout(ctx);
   QorTerm(inst);
   if (!(fetchMs > 0) || !(putMs > 0)) {

@@ -1412,38 +1412,9 @@ TEST_F(IntrusionTest, EditedOrCopiedArchivesAreNeitherListedNorRestored) {
 
 // ----- Links in the client's folders, and the client's own callbacks -----
 
-// The Unix path Wine gives a Windows one ("" when not under Wine).
-std::string unixPathOf(const std::string &path) {
-  typedef char *(CDECL * UnixNameFn)(LPCWSTR);
-  UnixNameFn fn = (UnixNameFn)(void *)GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
-  if (!fn) return std::string();
-  std::wstring wide(path.begin(), path.end());  // the scratch paths are ASCII
-  char *unixName = fn(wide.c_str());
-  if (!unixName) return std::string();
-  std::string out = unixName;
-  HeapFree(GetProcessHeap(), 0, unixName);
-  return out;
-}
-
-bool unixShellEnded(const std::string &done) {
-  for (int i = 0; i < 2000 && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
-  return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Runs a shell command on the Unix side, where links are made as an attacker makes them.
-// Wine hands out no handle of a Unix process: the command leaves the file done behind when
-// it ends, and the caller waits for that (up to 20 s) unless told not to.
-bool unixShell(const std::string &command, const std::string &done, bool wait = true) {
-  DeleteFileA(done.c_str());
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  std::string line = "sh -c \"" + command + "; touch " + unixPathOf(done) + "\"";
-  if (!CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  if (pi.hThread) CloseHandle(pi.hThread);
-  if (pi.hProcess) CloseHandle(pi.hProcess);
-  return !wait || unixShellEnded(done);
-}
+using qortest::unixPathOf;
+using qortest::unixShell;
+using qortest::unixShellEnded;
 
 class LinkAttackTest : public IntrusionTest {
  protected:
@@ -1612,8 +1583,9 @@ TEST_F(LinkAttackTest, AFolderFlippedDuringTheCallsNeverReachesTheStore) {
 
 // A staged client file swapped on the Unix side for a symbolic link into the store (or its
 // folder for a link to a store folder) while the call waits between writing and renaming it:
-// the staged file is renamed and deleted through its own handle, relative to its folder's,
-// so the link is moved or removed as a link and no store file or folder moves.
+// the staged file is renamed or deleted through its own handle, relative to its folder's, only
+// while it is still at its own name in that folder, so no store file or folder moves. (A file
+// is staged over a client's file that is there; one not there yet is made new in place.)
 TEST_F(LinkAttackTest, AStagedFileSwappedForALinkNeverMovesTheStore) {
   QORHCTX rita = login("rita"), admin = login("admin");
   const std::string betaDir = beta().substr(0, beta().size() - 1), key = store.store + "partition.key";
@@ -1713,8 +1685,8 @@ TEST_F(LinkAttackTest, AStagedFileSwappedForALinkNeverMovesTheStore) {
         ASSERT_EQ(0, road.prepare(path));
       }
       HANDLE held = INVALID_HANDLE_VALUE;
+      if (!road.prepare) qortest::writeText(path, "mine");
       if (road.held) {
-        qortest::writeText(path, "mine");
         held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, held);
       }

@@ -373,6 +373,50 @@ TEST_F(ServerTest, AFailedWriteLeavesTheStoreAsItWas) {
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((store.store + "ALPHA\\app\\Half.~cp").c_str()));
 }
 
+// A put reads its source whole, and refuses one that is no file of a disk with a message
+// naming it: a pipe, which gives no size and nothing or waits for a writer, or a device,
+// which may have no end. Nothing is stored then.
+TEST_F(ServerTest, APutReadsItsSourceWholeAndRefusesPipesAndDevices) {
+  QORHCTX ann = login("ann", "ann-pw");
+  const std::string unixRoot = qortest::unixPathOf(store.root);
+  const std::string pipe = store.root + "pipe.txt", grown = store.root + "grown.txt";
+  qortest::writeText(grown, std::string(3 << 20, 'g') + "end");
+  const bool unixSide = !unixRoot.empty() && GetFileAttributesA("Z:\\bin\\sh") != INVALID_FILE_ATTRIBUTES;
+  if (unixSide) {
+    ASSERT_TRUE(qortest::unixShell("mkfifo " + qortest::unixPathOf(pipe), store.root + "piped"));
+  }
+  const struct {
+    const char *what;
+    std::string source;
+    bool unixOnly;  // made or found on the Unix side of Wine
+    std::string stored;  // the object's bytes after the put; empty: refused
+  } rows[] = {
+      {"a file of 3 MB", grown, false, qortest::readText(grown)},
+      {"a pipe", pipe, true, ""},
+      {"the null device", "NUL", false, ""},
+      {"a device without end", "Z:\\dev\\zero", true, ""},
+  };
+  int object = 0;
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.what);
+    if (r.unixOnly && !unixSide) continue;
+    const std::string name = "Put" + std::to_string(++object);
+    messages().clear();
+    QORSTS st = QorPutObject(ann, QOR_OBJ_TXT, "Retail", "Brews", name.c_str(), r.source.c_str(), 0);
+    const std::string path = qortest::objectPath("ALPHA", QOR_OBJ_TXT, "Retail", "Brews", name);
+    if (!r.stored.empty()) {
+      EXPECT_EQ(0, st);
+      EXPECT_TRUE(r.stored == qortest::readText(path)) << "the whole source is stored";
+      continue;
+    }
+    EXPECT_EQ(QOR_STS_FILE, st);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(qor::messageFor(qor::Msg::ClientFileNotOnDisk, {r.source}), messages().back().text);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str())) << "nothing is stored";
+  }
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
+
 // A client file's path is named as the file is on disk, whatever case the object's type
 // gives its extension; a file not there yet gets a lower-case extension. A client folder too
 // deep for the file calls to hold its lock is refused with the limit.

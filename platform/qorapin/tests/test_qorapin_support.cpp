@@ -202,4 +202,33 @@ bool copyIntoStore(const std::string &outside, const std::string &storePath) {
   return ok;
 }
 
+std::string unixPathOf(const std::string &path) {
+  typedef char *(CDECL * UnixNameFn)(LPCWSTR);
+  UnixNameFn fn = (UnixNameFn)(void *)GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+  if (!fn) return std::string();
+  std::wstring wide(path.begin(), path.end());  // the scratch paths are ASCII
+  char *unixName = fn(wide.c_str());
+  if (!unixName) return std::string();
+  std::string out = unixName;
+  HeapFree(GetProcessHeap(), 0, unixName);
+  return out;
+}
+
+bool unixShellEnded(const std::string &done) {
+  for (int i = 0; i < 2000 && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
+  return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool unixShell(const std::string &command, const std::string &done, bool wait) {
+  DeleteFileA(done.c_str());
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::string line = "sh -c \"" + command + "; touch " + unixPathOf(done) + "\"";
+  if (!CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  if (pi.hThread) CloseHandle(pi.hThread);
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  return !wait || unixShellEnded(done);
+}
+
 }  // namespace qortest

@@ -75,4 +75,12 @@ class HeldOpen {
   void *handle_;
 };
 
+// The Unix path Wine gives a Windows one ("" when not under Wine).
+std::string unixPathOf(const std::string &path);
+// Runs a shell command on the Unix side, where links are made as an attacker makes them.
+// Wine hands out no handle of a Unix process: the command leaves the file done behind when
+// it ends, and the caller waits for that (up to 20 s, unixShellEnded) unless told not to.
+bool unixShell(const std::string &command, const std::string &done, bool wait = true);
+bool unixShellEnded(const std::string &done);
+
 }  // namespace qortest
