@@ -7,6 +7,7 @@
 #include <commdlg.h>
 
 #include "adm_main.h"
+#include "adm_text.h"
 #include "qorapin.h"
 
 #define ADM_FOLDER_CLASS "qorMDIFolder"
@@ -110,7 +111,7 @@ void admOpenObject(HWND owner, const char* server, const char* application, cons
 // The output choice of one report run.
 struct RepOutputOptions {
   uint32_t destinations;  // 1 viewer window, 2 printer, 4 file
-  char fileName[257];
+  char fileName[ADM_CLIENT_PATH_MAX + 1];  // a client path
   CHOOSEFONTA* chooseFont;
   HFONT printerFont;
   uint32_t collectMessages;

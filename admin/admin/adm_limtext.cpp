@@ -6,7 +6,9 @@
 #include "adm_editor.h"
 #include "adm_scripttext.h"
 #include "adm_text.h"
+#include "adm_objects.h"
 #include "morvath_objects_ids.h"
+#include "morvath_transfer_ids.h"
 
 namespace {
 const char kLimitProp[] = "QorLimitBytes";
@@ -296,6 +298,21 @@ bool admReadDlgField(HWND dlg, int id, char* field, size_t size, HMODULE module,
   if (!size || !limtextRead(dlg, id, size - 1, false, module, messageId, &text)) return false;
   admTextCopyField(field, size, text.c_str());
   return true;
+}
+
+void admLimitClientPathField(HWND dlg, int id) {
+  admLimitDlgTextNoted(dlg, id, ADM_CLIENT_PATH_MAX, g_hMessageLib, IDS_CLIENT_PATH_TOO_LONG);
+}
+
+bool admReadClientPathField(HWND dlg, int id, std::string* out) {
+  const std::string text = admGetDlgText(dlg, id);
+  if (admTextCheckField(text.data(), text.size(), ADM_CLIENT_PATH_MAX) != ADM_FIELD_TOO_LONG)
+    return limtextRead(dlg, id, ADM_CLIENT_PATH_MAX, false, nullptr, 0, out);
+  admRefuseLongClientPath(dlg);
+  HWND control = GetDlgItem(dlg, id);
+  SetFocus(control);
+  SendMessageA(editOf(control), EM_SETSEL, 0, -1);
+  return false;
 }
 
 AdmNameRead admReadObjectName(HWND dlg, int id, char* name) {

@@ -64,6 +64,13 @@ bool admReadDlgField(HWND dlg, int id, char* field, size_t size, HMODULE module 
 // The refusal of admReadDlgField for a text the caller checked itself.
 void admRefuseDlgText(HWND dlg, int id, HMODULE module = nullptr, UINT messageId = 0);
 
+// A field that takes a client file's path, under the client-path rule (admClientPathFits):
+// typing or pasting past ADM_CLIENT_PATH_MAX bytes is refused with message 533, which names
+// the limit, and so is a longer text on reading; a text that is not well formed is refused
+// as admReadLimitedText refuses it. The read puts the whole text into out (may be NULL).
+void admLimitClientPathField(HWND dlg, int id);
+bool admReadClientPathField(HWND dlg, int id, std::string* out);
+
 // An application, database or object name into a buffer of 9: ADM_NAME_OK for 1 to 8 bytes of
 // well-formed text; ADM_NAME_EMPTY without a message (each dialog names what is missing);
 // ADM_NAME_REFUSED after message 475 for a longer or malformed text, name left empty.

@@ -284,12 +284,14 @@ void onButton(HWND dlg) {
     if (admParseFileSelection(ofn->lpstrFile, ofn->nMaxFile, ofn->nFileOffset, ofn->nFileExtension,
                               &info->multiList, &info->multiCount) != 0)
       return;
-    // Paths too long for an entry give no file at all: that is no choice, and the limit is said.
+    // A path past the client-path limit gives no file at all: that is no choice, and the
+    // limit is said.
     if (info->multiCount == 0) {
-      admRefuseLongClientPath(dlg, ADM_ENTRY_NAME_MAX);
+      admRefuseLongClientPath(dlg);
       return;
     }
   } else {
+    if (!admClientPathFits(ofn->lpstrFile, dlg)) return;
     info->objectType = admGetObjectTypeFromFileName(ofn->lpstrFile);
   }
   info->onServer = 0;
@@ -534,11 +536,24 @@ int admSplitObjectNames(const char* text, uint32_t type, AdmObjectListEntry** li
   return admSplitObjectNames(text, type, kHooks, list, count);
 }
 
-void admRefuseLongClientPath(HWND owner, size_t limit) {
+void admRefuseLongClientPath(HWND owner) {
   char format[200] = "", text[300] = "";
   LoadStringA(g_hMessageLib, IDS_CLIENT_PATH_TOO_LONG, format, sizeof format);
-  snprintf(text, sizeof text, format, static_cast<unsigned>(limit));
+  snprintf(text, sizeof text, format, static_cast<unsigned>(ADM_CLIENT_PATH_MAX));
   MessageBoxA(owner, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool admClientPathFits(const char* path, HWND sayTo) {
+  if (!path || strlen(path) <= ADM_CLIENT_PATH_MAX) return true;
+  if (sayTo) admRefuseLongClientPath(sayTo);
+  return false;
+}
+
+bool admChosenFilePaths(const OPENFILENAMEA& ofn, std::vector<std::string>* paths) {
+  paths->clear();
+  if (ofn.nFileOffset == 0 || !ofn.lpstrFile) return false;
+  const unsigned extension = (ofn.Flags & OFN_ALLOWMULTISELECT) ? ofn.nFileExtension : 1;
+  return admFileSelectionPaths(ofn.lpstrFile, ofn.nMaxFile, ofn.nFileOffset, extension, paths);
 }
 
 void admFreeObjectList(AdmObjectListEntry** list, uint32_t* count) {

@@ -23,7 +23,10 @@ enum : uint32_t {
   ADM_OBJDLG_COPY = 3,
 };
 
-// Pointed to by OPENFILENAME.lCustData; owned by the caller, who frees multiList.
+// Pointed to by OPENFILENAME.lCustData; owned by the caller, who frees multiList. After a
+// choice through the Windows file dialog (the client side's files button) the OPENFILENAME's
+// lpstrFile keeps that dialog's answer and nFileOffset is not 0; a choice from the dialog's
+// own list sets nFileOffset to 0.
 struct AdmObjectDialogInfo {
   uint32_t onServer;        // in: start side; out: side chosen
   uint32_t flags;           // ADM_OBJDLG_* in and out
@@ -54,8 +57,14 @@ int admParseFileSelection(const char* buffer, size_t bufferSize, unsigned fileOf
                           unsigned extensionOffset, AdmObjectListEntry** list, uint32_t* count);
 int admSplitObjectNames(const char* text, uint32_t type, AdmObjectListEntry** list,
                         uint32_t* count);
-// The refusal of a client path longer than the limit (bytes) of what it goes into.
-void admRefuseLongClientPath(HWND owner, size_t limit);
+// The client-path rule of every road to a client file: a path of up to ADM_CLIENT_PATH_MAX
+// bytes is taken whole (true); a longer one is refused with message 533 naming that limit,
+// said to sayTo when given (false).
+bool admClientPathFits(const char* path, HWND sayTo);
+void admRefuseLongClientPath(HWND owner);
+// The whole paths of a choice through the Windows file dialog (see AdmObjectDialogInfo), one
+// for each entry of multiList or the one path; false (and none) for a choice from the list.
+bool admChosenFilePaths(const OPENFILENAMEA& ofn, std::vector<std::string>* paths);
 // Frees a chosen list and clears the caller's pointer and count.
 void admFreeObjectList(AdmObjectListEntry** list, uint32_t* count);
 // Fills the first "%s" of format with argument (the rest of format as it stands).

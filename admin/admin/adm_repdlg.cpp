@@ -4,6 +4,7 @@
 #include <string>
 
 #include "adm_limtext.h"
+#include "adm_objects.h"
 #include "adm_platform.h"
 #include "adm_report.h"
 #include "adm_reptext.h"
@@ -35,7 +36,7 @@ BOOL onInitOptions(HWND dlg, RepOutputOptions* options) {
   CheckDlgButton(dlg, IDC_REPOPT_PRINTER, hasPrinter && (options->destinations & 2) ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, IDC_REPOPT_FILE, options->destinations & 4 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, IDC_REPOPT_COLLECT, options->collectMessages ? BST_CHECKED : BST_UNCHECKED);
-  admLimitDlgText(dlg, IDC_REPOPT_FILENAME, sizeof options->fileName - 1);
+  admLimitClientPathField(dlg, IDC_REPOPT_FILENAME);
   SetDlgItemTextA(dlg, IDC_REPOPT_FILENAME, options->fileName);
   EnableWindow(GetDlgItem(dlg, IDC_REPOPT_PRINTER), hasPrinter);
   enableDependents(dlg);
@@ -51,7 +52,8 @@ void onBrowse(HWND dlg) {
   LoadStringA(g_hMessageLib, IDS_REPORT_BROWSE_TITLE, title, sizeof title);
   char folder[MAX_PATH + 1] = "";
   admGetClientPath(folder, sizeof folder);
-  char file[MAX_PATH + 1] = "";
+  // Room past the client-path limit: a longer choice comes back whole to be refused.
+  char file[2 * MAX_PATH] = "";
   const std::string current = admGetDlgText(dlg, IDC_REPOPT_FILENAME);
   if (current.size() < sizeof file) memcpy(file, current.c_str(), current.size() + 1);
   OPENFILENAMEA ofn = {};
@@ -64,8 +66,9 @@ void onBrowse(HWND dlg) {
   ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
   ofn.lpstrTitle = title;
   ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
-  // A chosen path longer than the field is refused with a message, not cut.
-  if (admReportApi().GetSaveFileName(&ofn) && !SetDlgItemTextA(dlg, IDC_REPOPT_FILENAME, file))
+  // A chosen path past the client-path limit is refused with its message, not cut.
+  if (admReportApi().GetSaveFileName(&ofn) && admClientPathFits(file, dlg) &&
+      !SetDlgItemTextA(dlg, IDC_REPOPT_FILENAME, file))
     admRefuseDlgText(dlg, IDC_REPOPT_FILENAME);
 }
 
@@ -87,7 +90,9 @@ void onOk(HWND dlg) {
   bool viewer = checked(dlg, IDC_REPOPT_VIEWER), printer = checked(dlg, IDC_REPOPT_PRINTER),
        file = checked(dlg, IDC_REPOPT_FILE);
   char name[sizeof options->fileName] = "";
-  if (file && !admReadDlgField(dlg, IDC_REPOPT_FILENAME, name, sizeof name)) return;
+  std::string typed;
+  if (file && !admReadClientPathField(dlg, IDC_REPOPT_FILENAME, &typed)) return;
+  memcpy(name, typed.c_str(), typed.size() + 1);
   admTrimSpaces(name);
   if (!viewer && !printer && !file) {
     admMessageBox(dlg, g_hMessageLib, IDS_REPORT_NO_DESTINATION, 0, MB_ICONEXCLAMATION);

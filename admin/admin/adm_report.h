@@ -68,8 +68,6 @@ struct AdmReportApi {
   QORSTS(QORAPI* QorFree)(QORHINST, void*) = nullptr;
   QORSTS(QORAPI* QorGetObject)(QORHCTX, uint32_t, const char*, const char*, const char*, const char*,
                                uint16_t) = nullptr;
-  QORSTS(QORAPI* QorGetLocalPath)(QORHCTX, uint32_t, const char*, const char*, const char*, uint16_t,
-                                  char**) = nullptr;
   int (*GCStrcmp)(const char*, const char*, unsigned long) = nullptr;
   BOOL(WINAPI* GetSaveFileName)(OPENFILENAMEA*) = ::GetSaveFileNameA;
   BOOL(WINAPI* ChooseFont)(CHOOSEFONTA*) = ::ChooseFontA;

@@ -79,7 +79,6 @@ AdmReportApi& admReportApi() {
     admBindCall(lib, api.QorGetString, "QorGetString");
     admBindCall(lib, api.QorFree, "QorFree");
     admBindCall(lib, api.QorGetObject, "QorGetObject");
-    admBindCall(lib, api.QorGetLocalPath, "QorGetLocalPath");
     admBindCall(LoadLibraryA("globlc32.dll"), api.GCStrcmp, "GCStrcmp");
   }
   return api;
@@ -168,11 +167,11 @@ int admRunReportObject(QORHCTX runContext, QORHCTX objectContext, const char* ap
     status = api.QorGetObject ? api.QorGetObject(objectContext, 4, application, database, object, path, 0)
                               : QOR_STS_NOT_DONE;
   } else {
-    char* local = nullptr;
-    status = api.QorGetLocalPath ? api.QorGetLocalPath(objectContext, 4, application, database, object, 0, &local)
-                                 : QOR_STS_NOT_DONE;
-    if (status == 0 && local) lstrcpynA(path, local, sizeof path);
-    if (local && api.QorFree) api.QorFree(g_hApiInstance, local);
+    // A client script's path past the client-path limit is refused with its message.
+    status = admClientObjectPath(QOR_OBJ_REPORT, application, database, object, path, sizeof path,
+                                 GetActiveWindow()) == 0
+                 ? 0
+                 : QOR_STS_NOT_DONE;
   }
   FILE* file = status == 0 ? fopen(path, "rb") : nullptr;
   if (status == 0 && !file) status = 1;

@@ -2,7 +2,6 @@
 // objects, the generic opener and the commands Open, Copy and the outline import.
 #include "adm_transfer.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -113,7 +112,9 @@ void admInitObjectRequest(AdmDialogRequest& r, HWND owner, int titleId, int serv
   r.ofn.lpstrFilter = r.filter;
   r.ofn.nFilterIndex = 1;
   r.ofn.lpstrFile = r.file;
-  r.ofn.nMaxFile = 256;
+  // The whole buffer: a path the file dialog gives back is never too long for it, so the
+  // client-path rule, not the dialog, refuses what passes the limit.
+  r.ofn.nMaxFile = sizeof r.file;
   r.ofn.lpstrFileTitle = r.fileTitle;
   r.ofn.nMaxFileTitle = sizeof r.fileTitle;
   admGetClientPath(r.initialDir, sizeof r.initialDir);
@@ -229,21 +230,20 @@ int admMakeTempFileName(char* path, size_t size) {
 
 int admClientObjectPath(uint32_t type, const char* application, const char* database, const char* object,
                         char* out, size_t size, HWND sayTo) {
-  const size_t limit = std::min<size_t>(size - 1, ADM_CLIENT_PATH_MAX);
+  if (!out || size <= ADM_CLIENT_PATH_MAX) return 5;
   int result = 6;
   if (admTextFindChar(object, "\\")) {
-    result = strlen(object) > limit ? ADM_CLIENT_PATH_TOO_LONG : 0;
+    result = admClientPathFits(object, sayTo) ? 0 : ADM_CLIENT_PATH_TOO_LONG;
     if (result == 0) strcpy(out, object);
   } else {
     AdmTransferApi& api = admTransferApi();
     char* path = nullptr;
     if (api.QorGetLocalPath &&
         api.QorGetLocalPath(g_hLocalContext, type, application, database, object, 0, &path) == 0 && path)
-      result = strlen(path) > limit ? ADM_CLIENT_PATH_TOO_LONG : 0;
+      result = admClientPathFits(path, sayTo) ? 0 : ADM_CLIENT_PATH_TOO_LONG;
     if (result == 0) strcpy(out, path);
     if (path && api.QorFree) api.QorFree(g_hApiInstance, path);
   }
-  if (result == ADM_CLIENT_PATH_TOO_LONG && sayTo) admRefuseLongClientPath(sayTo, limit);
   return result;
 }
 
@@ -456,7 +456,7 @@ int admSelectOutlineFile(void*, HWND window, char* path, int* temporary, int* on
     if (r->info.objectType == 0) {
       admMessageBox(window, g_hMessageLib, IDS_NO_EDITOR_FOR_TYPE, 0, MB_ICONEXCLAMATION);
     } else {
-      result = fetchChosen(*r, r->file, path, 256, temporary);
+      result = fetchChosen(*r, r->file, path, ADM_CLIENT_PATH_MAX + 1, temporary);
       if (result == 0) *onServer = r->info.onServer ? 1 : 0;
       if (result == 0 && choice) {
         choice->onServer = static_cast<unsigned>(*onServer);
@@ -476,51 +476,57 @@ enum class ClientPath { kept, failed, tooLong };
 
 // An object of the client list is named by application, database and name alone; the run
 // hands client files to the local context, which takes their paths. A path stays as it is.
-// The whole path goes to *whole when given; name takes it only when it fits size. A path
-// the file calls cannot take, or one that neither fits size nor has *whole, is too long.
-ClientPath clientObjectToPath(uint32_t type, const char* application, const char* database, char* name, size_t size,
-                              std::string* whole) {
-  if (whole) whole->clear();
+// The whole path goes to *whole; name takes it only when it fits size. A path past the
+// client-path limit is refused with its message.
+ClientPath clientObjectToPath(HWND owner, uint32_t type, const char* application, const char* database, char* name,
+                              size_t size, std::string* whole) {
+  whole->clear();
   if (!name || !name[0] || !application || !application[0] || admTextFindChar(name, "\\")) {
-    if (whole && name) *whole = name;
+    if (name) *whole = name;
     return ClientPath::kept;
   }
-  char path[MAX_PATH];
-  const int found = admClientObjectPath(type, application, database ? database : "", name, path, sizeof path);
+  char path[ADM_CLIENT_PATH_MAX + 1];
+  const int found = admClientObjectPath(type, application, database ? database : "", name, path, sizeof path, owner);
   if (found == ADM_CLIENT_PATH_TOO_LONG) return ClientPath::tooLong;
   if (found != 0) return ClientPath::failed;
-  if (whole) *whole = path;
+  *whole = path;
   if (strlen(path) < size) strcpy(name, path);
-  else if (!whole) return ClientPath::tooLong;
   return ClientPath::kept;
 }
 
-// The client paths of the chosen objects; paths (when given) gets each entry's whole path.
-bool selectedClientPaths(HWND owner, uint32_t type, char* application, char* database, char* fileName,
-                         uint32_t* count, AdmObjectListEntry** list, std::vector<std::string>* paths) {
+// The client paths of the chosen objects: fileName (when given) gets the one path, paths (when
+// given) the whole path of each entry. A choice through the file dialog keeps the paths it
+// gave; names of the client list become the client library's paths.
+bool selectedClientPaths(const AdmDialogRequest& r, HWND owner, char* fileName, uint32_t* count,
+                         AdmObjectListEntry** list, std::vector<std::string>* paths) {
+  std::vector<std::string> chosen;
+  const bool fromFileDialog = admChosenFilePaths(r.ofn, &chosen);
   if (fileName) {
-    const ClientPath one = clientObjectToPath(type, application, database, fileName, 256, nullptr);
-    if (one == ClientPath::tooLong) admRefuseLongClientPath(owner, 255);
-    if (one != ClientPath::kept) return false;
+    std::string whole;
+    if (clientObjectToPath(owner, r.info.objectType, r.application, r.database, fileName, ADM_CLIENT_PATH_MAX + 1,
+                           &whole) != ClientPath::kept)
+      return false;
   }
-  if (count && list && *list)
-    for (uint32_t i = 0; i < *count; ++i) {
-      AdmObjectListEntry& e = (*list)[i];
-      const char* app = e.application[0] ? e.application : application;
-      const char* db = e.application[0] ? e.database : database;
-      std::string whole;
-      const ClientPath one = clientObjectToPath(e.objectType ? e.objectType : type, app, db, e.name, sizeof e.name,
-                                                paths ? &whole : nullptr);
-      // Beside a whole path the entry holds only its name: the limit is the file calls'.
-      const size_t limit = paths ? size_t{ADM_CLIENT_PATH_MAX} : size_t{ADM_ENTRY_NAME_MAX};
-      if (one == ClientPath::tooLong) admRefuseLongClientPath(owner, limit);
-      if (one != ClientPath::kept) return false;
-      if (paths) paths->push_back(whole);
-    }
+  if (!count || !list || !*list) return true;
+  if (fromFileDialog && chosen.size() == *count) {
+    if (paths) *paths = chosen;
+    return true;
+  }
+  for (uint32_t i = 0; i < *count; ++i) {
+    AdmObjectListEntry& e = (*list)[i];
+    const char* app = e.application[0] ? e.application : r.application;
+    const char* db = e.application[0] ? e.database : r.database;
+    std::string whole;
+    if (clientObjectToPath(owner, e.objectType ? e.objectType : r.info.objectType, app, db, e.name, sizeof e.name,
+                           &whole) != ClientPath::kept)
+      return false;
+    if (paths) paths->push_back(whole);
+  }
   return true;
 }
 
 // The chooser of data-source and rules files; names that are given preset the dialog.
+// fileName holds ADM_CLIENT_PATH_MAX + 1 characters.
 int selectFiles(HWND owner, HWND window, const int* filters, int filterCount, int titleId, int serverTitleId,
                 int clientTitleId, bool multiple, char* server, char* application, char* database,
                 char* fileName, uint32_t* fileType, uint32_t* count, AdmObjectListEntry** list,
@@ -531,10 +537,7 @@ int selectFiles(HWND owner, HWND window, const int* filters, int filterCount, in
   admInitObjectRequest(*r, owner, titleId, serverTitleId, clientTitleId);
   admBuildObjectFilter(r->filter, sizeof r->filter, filters, filterCount);
   r->ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST;
-  if (multiple) {
-    r->ofn.Flags |= OFN_ALLOWMULTISELECT | OFN_EXPLORER;
-    r->ofn.nMaxFile = sizeof r->file;
-  }
+  if (multiple) r->ofn.Flags |= OFN_ALLOWMULTISELECT | OFN_EXPLORER;
   admPresetObjectRequest(*r, admGetRecord(window));
   if (server && server[0]) {
     copyName(r->server, sizeof r->server, server);
@@ -542,7 +545,7 @@ int selectFiles(HWND owner, HWND window, const int* filters, int filterCount, in
   }
   if (application && application[0]) copyName(r->application, sizeof r->application, application);
   if (database && database[0]) copyName(r->database, sizeof r->database, database);
-  if (fileName && fileName[0]) copyName(r->file, 256, fileName);
+  if (fileName && fileName[0]) copyName(r->file, ADM_CLIENT_PATH_MAX + 1, fileName);
   r->info.flags = ADM_OBJDLG_HIDE_LOCK;
   int result = 1;
   if (admObjectOpenDialog(&r->ofn)) {
@@ -550,7 +553,8 @@ int selectFiles(HWND owner, HWND window, const int* filters, int filterCount, in
     if (server) copyName(server, 31, r->info.onServer ? r->server : "");
     if (application) copyName(application, 9, r->application);
     if (database) copyName(database, 9, r->database);
-    if (fileName) copyName(fileName, 256, r->file);
+    if (fileName && !admClientPathFits(r->file, owner)) result = 6;
+    else if (fileName) copyName(fileName, ADM_CLIENT_PATH_MAX + 1, r->file);
     if (fileType) *fileType = r->info.objectType;
     if (count && list) {
       *count = r->info.multiCount;
@@ -558,8 +562,7 @@ int selectFiles(HWND owner, HWND window, const int* filters, int filterCount, in
       r->info.multiList = nullptr;
       r->info.multiCount = 0;
     }
-    if (!r->info.onServer &&
-        !selectedClientPaths(owner, r->info.objectType, application, database, fileName, count, list, paths))
+    if (result == 0 && !r->info.onServer && !selectedClientPaths(*r, owner, fileName, count, list, paths))
       result = 6;
   }
   admFreeObjectList(&r->info.multiList, &r->info.multiCount);

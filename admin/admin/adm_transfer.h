@@ -47,21 +47,23 @@ void admPresetObjectRequest(AdmDialogRequest& r, const AdmObjectRecord* record);
 // Filter pairs from message-library strings, "|" ending each part.
 void admBuildObjectFilter(char* out, size_t size, const int* ids, int count);
 
-// path holds 256 characters; 5 missing out arguments, 6 failure. choice, when given, gets the
-// user's choice (server empty for a client outline, object cut at its first dot).
+// path holds ADM_CLIENT_PATH_MAX + 1 characters; 5 missing out arguments, 6 failure (a client
+// path past ADM_CLIENT_PATH_MAX bytes was refused with its message). choice, when given, gets
+// the user's choice (server empty for a client outline, object cut at its first dot).
 int admSelectOutlineFile(void* unused, HWND window, char* path, int* temporary, int* onServer,
                          const AdmObjectRecord* preset, AdmObjectRecord* choice = nullptr);
+// fileName holds ADM_CLIENT_PATH_MAX + 1 characters: an object name, or a client file's path.
 int admSelectDataFile(HWND owner, HWND window, char* server, char* application, char* database, char* fileName,
                       uint32_t* fileType);
 int admSelectRulesFile(HWND owner, HWND window, char* server, char* application, char* database,
                        char* fileName, uint32_t* fileType);
-// 8 when memory is exhausted; the caller frees *list with memFree. paths, when given, gets the
-// whole path of each chosen client file (empty for a server object), also of one longer than
-// an entry's name holds; without it such a file is refused with a message naming the limit.
+// 8 when memory is exhausted; the caller frees *list with memFree. paths gets the whole path
+// of each chosen client file (empty for a server object), also of one longer than an entry's
+// name holds, which then leaves that name empty.
 int admSelectLoadFiles(HWND owner, HWND window, char* server, char* application, char* database,
-                       uint32_t* count, AdmObjectListEntry** list, std::vector<std::string>* paths = nullptr);
+                       uint32_t* count, AdmObjectListEntry** list, std::vector<std::string>* paths);
 int admSelectDataFiles(HWND owner, HWND window, char* server, char* application, char* database,
-                       uint32_t* count, AdmObjectListEntry** list, std::vector<std::string>* paths = nullptr);
+                       uint32_t* count, AdmObjectListEntry** list, std::vector<std::string>* paths);
 
 // What these roads call outside, bound to QORAPIN.dll on first use; a test may replace any
 // entry. objectDialog runs a dialog template of the dialog library (0 chosen, 1 cancelled).
@@ -87,13 +89,13 @@ AdmTransferApi& admTransferApi();
 
 // The server object type an editor kind saves as; 0 for kinds without one.
 uint32_t admTypeOfKind(unsigned kind);
-// The longest client path, in bytes, the file calls take.
-enum : size_t { ADM_CLIENT_PATH_MAX = MAX_PATH - 1 };
+// The client-path limit (adm_text.h) is what the file calls take.
+static_assert(ADM_CLIENT_PATH_MAX == MAX_PATH - 1, "a client path is as long as the file calls take");
 enum : int { ADM_CLIENT_PATH_TOO_LONG = 7 };
 // The local file of a client object: a name with "\" is the path; else the client library's.
-// 0 and the path in out (size characters); ADM_CLIENT_PATH_TOO_LONG when it passes size - 1
-// or ADM_CLIENT_PATH_MAX bytes, said to sayTo when given (message 533 with the limit); 6
-// when the library fails (it said why).
+// 0 and the path in out (size characters, at least ADM_CLIENT_PATH_MAX + 1, else 5);
+// ADM_CLIENT_PATH_TOO_LONG when it passes ADM_CLIENT_PATH_MAX bytes, said to sayTo when given
+// (admClientPathFits); 6 when the library fails (it said why).
 int admClientObjectPath(uint32_t type, const char* application, const char* database, const char* object,
                         char* out, size_t size, HWND sayTo = nullptr);
 

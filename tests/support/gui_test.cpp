@@ -432,20 +432,39 @@ bool SaveWindowBitmap(HWND wnd, const char* path) {
   return ok;
 }
 
-void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &found);
+namespace {
+void removeTree(const std::wstring& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
   if (find != INVALID_HANDLE_VALUE) {
     do {
-      std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(child);
-      else DeleteFileA(child.c_str());
-    } while (FindNextFileA(find, &found));
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring child = path + L"\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeTree(child);
+      else DeleteFileW(child.c_str());
+    } while (FindNextFileW(find, &found));
     FindClose(find);
   }
-  RemoveDirectoryA(path.c_str());
+  RemoveDirectoryW(path.c_str());
+}
+}  // namespace
+
+void RemoveTree(const std::string& path) { removeTree(LongPathForm(path)); }
+
+std::wstring LongPathForm(const std::string& path) {
+  const int size = static_cast<int>(path.size());
+  std::wstring wide(path.size(), L'\0');
+  if (size) wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, path.data(), size, &wide[0], size)));
+  const bool absolute = path.size() > 2 && path[1] == ':' && path[2] == '\\';
+  return absolute ? L"\\\\?\\" + wide : wide;
+}
+
+void MakeFolders(const std::string& folder) {
+  // Each folder above, stepping by characters so that a trail byte 0x5C splits nothing.
+  for (size_t at = 0; at < folder.size(); at += IsDBCSLeadByte(static_cast<BYTE>(folder[at])) ? 2 : 1)
+    if (folder[at] == '\\' && at > 2) CreateDirectoryW(LongPathForm(folder.substr(0, at)).c_str(), nullptr);
+  CreateDirectoryW(LongPathForm(folder).c_str(), nullptr);
 }
 
 }  // namespace qortest

@@ -130,8 +130,14 @@ class Journal {
 // Writes the window (client and frame) into a 24-bit BMP file; for looking at a failure.
 bool SaveWindowBitmap(HWND wnd, const char* path);
 
-// Deletes a folder with everything in it; a missing folder is fine.
+// Deletes a folder with everything in it, however deep; a missing folder is fine.
 void RemoveTree(const std::string& path);
+// The form of an absolute path that the file calls take past MAX_PATH ("\\?\" before the
+// wide path); a relative path stays as it is, widened.
+std::wstring LongPathForm(const std::string& path);
+// Makes a folder and every folder above it, in the long form, so that test paths may pass
+// MAX_PATH.
+void MakeFolders(const std::string& folder);
 
 }  // namespace qortest
 

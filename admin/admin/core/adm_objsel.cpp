@@ -37,47 +37,45 @@ size_t admWholeCharPrefix(const char* text, size_t length, size_t limit) {
   return at;
 }
 
+bool admFileSelectionPaths(const char* buffer, size_t bufferSize, unsigned fileOffset, unsigned extensionOffset,
+                           std::vector<std::string>* paths) {
+  paths->clear();
+  if (!buffer || bufferSize == 0) return false;
+  const size_t firstLength = boundedLength(buffer, bufferSize);
+  if (firstLength == bufferSize || firstLength == 0 || firstLength > ADM_CLIENT_PATH_MAX) return false;
+  // Names after the directory only when they start past its terminating zero; otherwise the
+  // buffer is one path, whatever the offsets say.
+  if (extensionOffset != 0 || fileOffset <= firstLength) {
+    paths->emplace_back(buffer, firstLength);
+    return true;
+  }
+  for (size_t at = fileOffset; at < bufferSize;) {
+    const size_t length = boundedLength(buffer + at, bufferSize - at);
+    if (at + length == bufferSize) break;  // cut off: no ending empty name
+    if (length == 0) return !paths->empty();
+    if (firstLength + 1 + length > ADM_CLIENT_PATH_MAX) break;
+    paths->push_back(std::string(buffer, firstLength) + '\\' + std::string(buffer + at, length));
+    at += length + 1;
+  }
+  paths->clear();
+  return false;
+}
+
 int admParseFileSelection(const char* buffer, size_t bufferSize, unsigned fileOffset, unsigned extensionOffset,
                           const AdmEntryHooks& hooks, AdmObjectListEntry** list, uint32_t* count) {
   *list = nullptr;
   *count = 0;
-  if (!buffer || bufferSize == 0) return 0;
-  const size_t firstLength = boundedLength(buffer, bufferSize);
-  if (firstLength == bufferSize || firstLength > ADM_ENTRY_NAME_MAX) return 0;
-  // Names after the directory only when they start past its terminating zero; otherwise the
-  // buffer is one path, whatever the offsets say.
-  if (extensionOffset != 0 || fileOffset <= firstLength) {
-    if (firstLength == 0) return 0;
-    AdmObjectListEntry* one = allocEntries(hooks, 1);
-    if (!one) return 8;
-    setName(one[0], buffer, firstLength);
-    one[0].objectType = hooks.typeOf(one[0].name);
-    *list = one;
-    *count = 1;
-    return 0;
-  }
-  std::vector<std::pair<size_t, size_t>> names;  // offset and length of each name
-  for (size_t at = fileOffset; at < bufferSize;) {
-    size_t length = boundedLength(buffer + at, bufferSize - at);
-    if (at + length == bufferSize) return 0;  // cut off: no ending empty name
-    if (length == 0) break;
-    if (firstLength + length >= ADM_ENTRY_NAME_MAX - 1) return 0;
-    names.emplace_back(at, length);
-    at += length + 1;
-  }
-  if (names.empty()) return 0;
-  AdmObjectListEntry* entries = allocEntries(hooks, names.size());
+  std::vector<std::string> paths;
+  if (!admFileSelectionPaths(buffer, bufferSize, fileOffset, extensionOffset, &paths)) return 0;
+  AdmObjectListEntry* entries = allocEntries(hooks, paths.size());
   if (!entries) return 8;
-  for (size_t i = 0; i < names.size(); ++i) {
-    AdmObjectListEntry& e = entries[i];
-    memcpy(e.name, buffer, firstLength);
-    e.name[firstLength] = '\\';
-    memcpy(e.name + firstLength + 1, buffer + names[i].first, names[i].second);
-    e.name[firstLength + 1 + names[i].second] = '\0';
-    e.objectType = hooks.typeOf(e.name);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
+    if (path.size() <= ADM_ENTRY_NAME_MAX) setName(entries[i], path.data(), path.size());
+    entries[i].objectType = hooks.typeOf(path.c_str());
   }
   *list = entries;
-  *count = static_cast<uint32_t>(names.size());
+  *count = static_cast<uint32_t>(paths.size());
   return 0;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "adm_text.h"
+
 // One chosen object of a multiple selection; the location stays in the dialog's record.
 struct AdmObjectListEntry {
   uint32_t objectType;
@@ -26,10 +28,18 @@ struct AdmEntryHooks {
   unsigned (*typeOf)(const char* name);
 };
 
-// The Windows file dialog's answer in buffer (bufferSize bytes, as the dialog was given):
-// with extensionOffset 0 a directory and the names from fileOffset on, ended by an empty
-// name; otherwise one path. 0 (count 0 when nothing fits), 8 when the list cannot be
-// allocated. Never reads past bufferSize nor writes past an entry.
+// The whole paths of the Windows file dialog's answer in buffer (bufferSize bytes, as the
+// dialog was given): with extensionOffset 0 a directory and the names from fileOffset on,
+// ended by an empty name; otherwise one path. False, and no path, when the answer is cut off
+// or names nothing, or when one of its paths passes ADM_CLIENT_PATH_MAX bytes. Never reads
+// past bufferSize.
+bool admFileSelectionPaths(const char* buffer, size_t bufferSize, unsigned fileOffset, unsigned extensionOffset,
+                           std::vector<std::string>* paths);
+
+// The same answer as entries, one a path: 0 (count 0 when admFileSelectionPaths finds none),
+// 8 when the list cannot be allocated. An entry's name holds its path when that fits the
+// ADM_ENTRY_NAME_MAX bytes of the name, and is empty otherwise: the caller takes the whole
+// path from admFileSelectionPaths, in the same order. Never writes past an entry.
 int admParseFileSelection(const char* buffer, size_t bufferSize, unsigned fileOffset,
                           unsigned extensionOffset, const AdmEntryHooks& hooks,
                           AdmObjectListEntry** list, uint32_t* count);

@@ -31,6 +31,12 @@ size_t admTextLineOf(const char* text, size_t offset);
 // follow it) is never kept, even when the whole text fits: the start ends before it.
 size_t admTextFit(const char* text, size_t length, size_t limit);
 
+// The longest client file path, in bytes, that the console takes on every road to a client
+// file (chosen from the client list or the file dialog, typed, dropped, opened, saved,
+// associated): what the file calls take, MAX_PATH less its terminator. A path up to it is
+// taken whole; a longer one is refused with message 533, which names this limit.
+enum : size_t { ADM_CLIENT_PATH_MAX = 259 };
+
 // Characters of text[0, length): a double-byte character counts one, a lone lead byte too.
 size_t admTextChars(const char* text, size_t length);
 

@@ -72,10 +72,21 @@ inline std::string message(int id) {
   return text;
 }
 
-// The refusal of a client path longer than a chooser entry's name holds, or than limit.
-inline std::string clientPathTooLong(size_t limit = ADM_ENTRY_NAME_MAX) {
+// The refusal of a client path past the client-path limit (message 533 naming it), or past limit.
+inline std::string clientPathTooLong(size_t limit = ADM_CLIENT_PATH_MAX) {
   char text[300] = "";
   snprintf(text, sizeof text, message(IDS_CLIENT_PATH_TOO_LONG).c_str(), static_cast<unsigned>(limit));
+  return text;
+}
+
+// The cells a database of the store holds, one "members|value|flag" line each, as the
+// library's test call gives them; "unreadable" when it cannot.
+inline std::string storeCells(const char* server, const char* application, const char* database) {
+  static auto read = reinterpret_cast<decltype(&::QorTestReadCells)>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("QORAPIN.dll"), "QorTestReadCells")));
+  char text[4096] = "";
+  uint32_t needed = 0;
+  if (!read || read(server, application, database, text, sizeof text, &needed)) return "unreadable";
   return text;
 }
 

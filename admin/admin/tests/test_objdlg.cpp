@@ -316,26 +316,35 @@ BOOL WINAPI AnswerFile(OPENFILENAMEA* ofn) {
   return TRUE;
 }
 
+// Paths up to the client-path limit end the dialog whole, one a byte past it is refused with
+// the limit and leaves the dialog open; an entry holds a path only where it fits its name.
 TEST_F(ObjectDialog, AFileChosenInTheWindowsDialogEndsTheDialogOnTheClientSide) {
   admObjectsApi().GetOpenFileName = AnswerFile;
   admObjectsApi().GetSaveFileName = AnswerFile;
-  const std::string longDir(110, 'd');
+  const std::string longDir(250, 'd');
+  const std::string at259 = longDir + "\\" + std::string(8, 'n');
   struct Row {
     const char* what;
     DWORD flags;
     std::string answer;
     DWORD fileOffset;
     INT_PTR result;
-    Strings multi;
+    Strings multi;  // the entries' names
+    Strings paths;  // the whole paths the caller reads
     uint32_t type;
     Strings boxes;
   } rows[] = {
-      {"cancelled", 0, "", 0, 1, {}, 0, {}},
-      {"one file", 0, std::string("C:\\work\\a.otl\0", 14), 8, 0, {}, QOR_OBJ_OUTLINE, {}},
+      {"cancelled", 0, "", 0, 1, {}, {}, 0, {}},
+      {"one file", 0, std::string("C:\\work\\a.otl\0", 14), 8, 0, {}, {"C:\\work\\a.otl"}, QOR_OBJ_OUTLINE, {}},
+      {"one file at the limit", 0, at259 + '\0', 251, 0, {}, {at259}, QOR_OBJ_TXT, {}},
+      {"one file past the limit", 0, at259 + "n" + '\0', 251, 1, {}, {}, 0, {clientPathTooLong()}},
       {"several files", OFN_ALLOWMULTISELECT | OFN_EXPLORER, std::string("C:\\work\0a.otl\0b.csc\0\0", 21), 8, 0,
-       {"C:\\work\\a.otl", "C:\\work\\b.csc"}, 0, {}},
-      {"paths too long are no choice", OFN_ALLOWMULTISELECT | OFN_EXPLORER, longDir + '\0' + std::string(20, 'n') + '\0' + '\0',
-       111, 1, {}, 0, {clientPathTooLong()}},
+       {"C:\\work\\a.otl", "C:\\work\\b.csc"}, {"C:\\work\\a.otl", "C:\\work\\b.csc"}, 0, {}},
+      {"several files, one at the limit", OFN_ALLOWMULTISELECT | OFN_EXPLORER,
+       longDir + '\0' + "a.otl" + '\0' + std::string(8, 'n') + '\0' + '\0', 251, 0, {"", ""},
+       {longDir + "\\a.otl", at259}, 0, {}},
+      {"a path past the limit makes no choice", OFN_ALLOWMULTISELECT | OFN_EXPLORER,
+       longDir + '\0' + "a.otl" + '\0' + std::string(9, 'n') + '\0' + '\0', 251, 1, {}, {}, 0, {clientPathTooLong()}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -359,6 +368,9 @@ TEST_F(ObjectDialog, AFileChosenInTheWindowsDialogEndsTheDialogOnTheClientSide) 
     EXPECT_EQ(r.result, result);
     EXPECT_EQ(r.boxes, boxes);
     EXPECT_EQ(r.multi, c.chosen());
+    Strings paths;
+    EXPECT_EQ(result == 0, admChosenFilePaths(c.ofn, &paths)) << "the answer stays for the caller";
+    EXPECT_EQ(r.paths, paths);
     if (result == 0) {
       EXPECT_EQ(0u, c.info.onServer);
       EXPECT_STREQ("", c.server);

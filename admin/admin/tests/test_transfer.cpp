@@ -948,7 +948,7 @@ TEST_F(OutlineSave, ImportAndChoosersFetchWhatWasChosenAndPresetFromTheWindow) {
   g_dialogs.clear();
   g_choice.name = "Brews.otl";
   g_choice.type = QOR_OBJ_OUTLINE;
-  char path[256] = "";
+  char path[ADM_CLIENT_PATH_MAX + 1] = "";
   int temporary = -1, onServer = -1;
   EXPECT_EQ(5, admSelectOutlineFile(nullptr, editor, path, nullptr, &onServer, nullptr));
   ASSERT_EQ(0, admSelectOutlineFile(nullptr, editor, path, &temporary, &onServer, nullptr));
@@ -961,9 +961,11 @@ TEST_F(OutlineSave, ImportAndChoosersFetchWhatWasChosenAndPresetFromTheWindow) {
   char server[31] = "", application[9] = "", database[9] = "";
   uint32_t count = 0;
   AdmObjectListEntry* list = nullptr;
-  ASSERT_EQ(0, admSelectLoadFiles(g_hwndFrame, editor, server, application, database, &count, &list));
+  std::vector<std::string> paths;
+  ASSERT_EQ(0, admSelectLoadFiles(g_hwndFrame, editor, server, application, database, &count, &list, &paths));
   ASSERT_EQ(2u, count);
   EXPECT_STREQ("Feb", list[1].name);
+  EXPECT_EQ(std::vector<std::string>{}, paths) << "server objects have no client paths";
   EXPECT_STREQ("ALPHA", server);
   EXPECT_STREQ("Brews", database);
   memFree(list, __FILE__, __LINE__);

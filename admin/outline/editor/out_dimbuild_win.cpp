@@ -33,14 +33,13 @@ const int kNoRules = 168, kNoData = 169, kBadErrorFile = 217, kErrorFileExists =
 const int kCannotWrite = 166, kCannotUpdate = 218, kUpdateErrors = 240, kUpdateCaption = 241;
 const int kNoMemoryClose = 311;
 const int kProgressPhase = 6;
-const size_t kErrorFileBytes = 255;  // a local path, in bytes
 const DWORD kUpdateHelp = 49321, kUnknownsHelp = 49322;
 
 struct ObjectPlace {
   char server[31];
   char application[9];
   char database[9];
-  char fileName[256];
+  char fileName[ADM_CLIENT_PATH_MAX + 1];  // an object name or a client path
   uint32_t fileType;
 };
 
@@ -234,7 +233,7 @@ BOOL onInit(HWND dlg, HWND child) {
   s->child = child;
   SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
   CheckRadioButton(dlg, OUT_UPD_SQL, OUT_UPD_DATA_FILE, OUT_UPD_DATA_FILE);
-  admLimitDlgText(dlg, OUT_UPD_ERROR_FILE, kErrorFileBytes);
+  admLimitClientPathField(dlg, OUT_UPD_ERROR_FILE);
   char folder[MAX_PATH] = "";
   if (admGetClientPath(folder, sizeof folder) == 0 && folder[0]) {
     std::string path = folder;
@@ -276,9 +275,10 @@ void onOk(HWND dlg) {
     admMessageBox(dlg, lib, kNoData, 0, MB_ICONEXCLAMATION);
     return;
   }
-  // A path longer than the field (one set with the client folder) is refused, never cut.
-  char errorFile[kErrorFileBytes + 1] = "";
-  if (!admReadDlgField(dlg, OUT_UPD_ERROR_FILE, errorFile, sizeof errorFile)) return;
+  // A path past the client-path limit is refused, never cut.
+  std::string typed;
+  if (!admReadClientPathField(dlg, OUT_UPD_ERROR_FILE, &typed)) return;
+  const char *errorFile = typed.c_str();
   LONGLONG before = -1;
   if (errorFile[0]) {
     if (!admCheckFileName(errorFile)) {

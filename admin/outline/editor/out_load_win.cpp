@@ -63,17 +63,16 @@ int consoleSelectOutline(void* unused, HWND window, char* path, int* temporary, 
   return 0;
 }
 
+// The loaders' buffer holds any client path the selection takes, so a chosen path is never
+// refused here: a buffer too small for one is the caller's fault (5), before any choice.
 int selectOutline(void*, void* parent, ObjectSelection* selection, char* path, size_t pathSize,
                   int* fromServer) {
-  char local[MAX_PATH] = "";
+  if (!path || pathSize <= ADM_CLIENT_PATH_MAX) return 5;
+  char local[ADM_CLIENT_PATH_MAX + 1] = "";
   int temporary = 0, onServer = 0;
   int status = g_outSelectOutlineFile(nullptr, static_cast<HWND>(parent), local, &temporary,
                                       &onServer, selection);
   if (status != 0) return status;
-  if (strlen(local) >= pathSize) {
-    if (temporary) DeleteFileA(local);
-    return 6;
-  }
   strcpy(path, local);
   *fromServer = onServer && temporary;
   return 0;

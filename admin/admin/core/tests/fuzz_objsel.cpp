@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "adm_objsel.h"
@@ -25,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t i = 0; i < count; ++i)
       if (strlen(list[i].name) > ADM_ENTRY_NAME_MAX) abort();
   free(list);
+  std::vector<std::string> paths;
+  admFileSelectionPaths(buffer.data(), buffer.size(), fileOffset, extensionOffset, &paths);
+  for (const std::string& path : paths)
+    if (path.empty() || path.size() > ADM_CLIENT_PATH_MAX) abort();
 
   std::vector<char> text(buffer);
   text.push_back('\0');

@@ -43,12 +43,17 @@ Parsed collect(int status, AdmObjectListEntry* list, uint32_t count) {
 }
 
 // The buffer as the dialog leaves it, copied into a block of exactly its size so that any
-// read beyond it is caught by the address sanitizer.
-Parsed parse(const std::string& bytes, unsigned fileOffset, unsigned extensionOffset) {
+// read beyond it is caught by the address sanitizer. names are the entries' names, paths the
+// whole paths read from the same buffer.
+Parsed parse(const std::string& bytes, unsigned fileOffset, unsigned extensionOffset, Strings* paths = nullptr) {
   std::vector<char> block(bytes.begin(), bytes.end());
   AdmObjectListEntry* list = nullptr;
   uint32_t count = 99;
   int status = admParseFileSelection(block.data(), block.size(), fileOffset, extensionOffset, kHooks, &list, &count);
+  if (paths) {
+    const bool found = admFileSelectionPaths(block.data(), block.size(), fileOffset, extensionOffset, paths);
+    EXPECT_EQ(found, !paths->empty());
+  }
   return collect(status, list, count);
 }
 
@@ -66,25 +71,38 @@ std::string multi(const std::string& dir, const Strings& names) {
 }
 }  // namespace
 
+// Every path of the answer is taken whole up to the client-path limit, the entry's name
+// holding it where it fits; one path past the limit makes no choice at all.
 TEST(ObjectSelectionParse, FileDialogBuffers) {
   const std::string dir100(100, 'd');
   const std::string dir120(120, 'd');
+  const std::string dir250(250, 'd');
+  // A path of exactly the limit ending in a double-byte character whose trail byte is "\".
+  const std::string kana = "\x83\x5c";
+  const std::string at259 = dir250 + "\\" + std::string(6, 'n') + kana;
   struct Row {
     const char* what;
     std::string buffer;
     unsigned fileOffset, extensionOffset;
-    Strings names;
+    Strings paths;
     std::vector<unsigned> types;
   } rows[] = {
       {"several names", multi("C:\\work", {"a.otl", "b.txt"}), 8, 0, {"C:\\work\\a.otl", "C:\\work\\b.txt"}, {1, 2048}},
       {"one path", std::string("C:\\work\\a.otl") + '\0', 8, 10, {"C:\\work\\a.otl"}, {1}},
       {"one path with offsets inside it", std::string("C:\\work\\abc") + '\0' + '\0', 8, 0, {"C:\\work\\abc"}, {2048}},
       {"no names", multi("C:\\work", {}), 8, 0, {}, {}},
-      {"directory of 120 with a name", multi(dir120, {"a"}), 121, 0, {}, {}},
-      {"first string over 120", std::string(121, 'p') + '\0', 0, 5, {}, {}},
+      {"directory of 120 with a name", multi(dir120, {"a"}), 121, 0, {dir120 + "\\a"}, {2048}},
+      {"first string over 120", std::string(121, 'p') + '\0', 0, 5, {std::string(121, 'p')}, {2048}},
       {"directory and name 118 long", multi(dir100, {std::string(18, 'n')}), 101, 0,
        {dir100 + "\\" + std::string(18, 'n')}, {2048}},
-      {"directory and name 119 long", multi(dir100, {"ok", std::string(19, 'n')}), 101, 0, {}, {}},
+      {"directory and names of 103 and 120", multi(dir100, {"ok", std::string(19, 'n')}), 101, 0,
+       {dir100 + "\\ok", dir100 + "\\" + std::string(19, 'n')}, {2048, 2048}},
+      {"a path of the limit among several", multi(dir250, {"a", std::string(6, 'n') + kana}), 251, 0,
+       {dir250 + "\\a", at259}, {2048, 2048}},
+      {"one path of the limit", at259 + '\0', 251, 257, {at259}, {2048}},
+      {"one path a byte past the limit", at259 + "x" + '\0', 251, 258, {}, {}},
+      {"a path a byte past the limit spoils the selection", multi(dir250, {"a", std::string(9, 'n')}), 251, 0, {},
+       {}},
       {"names cut off by a full buffer", std::string("C:\\w") + '\0' + "a.otl" + '\0' + "bbbb", 5, 0, {}, {}},
       {"first string fills the buffer", std::string(40, 'x'), 0, 3, {}, {}},
       {"file offset beyond the buffer", multi("C:\\w", {"a"}), 200, 0, {}, {}},
@@ -92,9 +110,13 @@ TEST(ObjectSelectionParse, FileDialogBuffers) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    Parsed p = parse(r.buffer, r.fileOffset, r.extensionOffset);
+    Strings paths;
+    Parsed p = parse(r.buffer, r.fileOffset, r.extensionOffset, &paths);
     EXPECT_EQ(0, p.status);
-    EXPECT_EQ(r.names, p.names);
+    EXPECT_EQ(r.paths, paths);
+    Strings names;
+    for (const std::string& path : r.paths) names.push_back(path.size() <= ADM_ENTRY_NAME_MAX ? path : "");
+    EXPECT_EQ(names, p.names) << "an entry holds its path only where it fits whole";
     EXPECT_EQ(r.types, p.types);
   }
 }

@@ -144,7 +144,7 @@ void TQorBrowserView::LockOrUnlock(int lock) {
 }
 
 CString TQorBrowserView::ClientFolder() {
-  char folder[256] = "";
+  char folder[ADM_CLIENT_PATH_MAX + 1] = "";
   tqorConsole().getClientPath(folder, sizeof folder);
   return CString(folder);
 }
@@ -154,7 +154,7 @@ void TQorBrowserView::OpenLocal() {
   const CString folder = ClientFolder();
   dialog.m_ofn.lpstrInitialDir = folder;
   dialog.m_pfnShow = admObjectsApi().GetOpenFileName;
-  if (dialog.DoModal() != IDOK) return;
+  if (dialog.DoModal() != IDOK || !admClientPathFits(dialog.GetPathName(), m_hWnd)) return;
   TQorRegionMap* map = TQorRegionMap::CreateFromFile(dialog.GetPathName());
   if (!map) return;  // the reader has reported
   admOpenPartitionWizard(map, doc_.GetCurrent(), 0, 0, 1);
@@ -169,7 +169,7 @@ void TQorBrowserView::OnBringToLocal() {
   const CString folder = ClientFolder();
   dialog.m_ofn.lpstrInitialDir = folder;
   dialog.m_pfnShow = admObjectsApi().GetSaveFileName;
-  if (dialog.DoModal() != IDOK) return;
+  if (dialog.DoModal() != IDOK || !admClientPathFits(dialog.GetPathName(), m_hWnd)) return;
 
   const int lock = ::IsDlgButtonChecked(m_hWnd, IDC_TQOR_LOCK_FILES) == BST_CHECKED;
   TQorCube* sides[2] = {TQorCube::From(map->GetRegionCube(1)), TQorCube::From(map->GetRegionCube(0))};

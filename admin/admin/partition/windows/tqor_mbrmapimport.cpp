@@ -4,6 +4,7 @@
 
 #include "adm_editor.h"
 #include "adm_limtext.h"
+#include "adm_objects.h"
 #include "fw_filedlg.h"
 #include "tqor_console.h"
 #include "tqor_dialogs.h"
@@ -28,7 +29,7 @@ BOOL TQorMbrMapImportDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   ::SetDlgItemTextA(m_hWnd, IDC_TQOR_IMPORT_NONMEMBER, nonMember);
   ::SetDlgItemTextA(m_hWnd, IDC_TQOR_IMPORT_PATH, filePath);
-  admLimitDlgText(m_hWnd, IDC_TQOR_IMPORT_PATH, kTqorImportPathBytes);
+  admLimitClientPathField(m_hWnd, IDC_TQOR_IMPORT_PATH);
   ::CheckRadioButton(m_hWnd, IDC_TQOR_IMPORT_SOURCE_FIRST, IDC_TQOR_IMPORT_TARGET_FIRST,
                      columnOrder ? IDC_TQOR_IMPORT_TARGET_FIRST : IDC_TQOR_IMPORT_SOURCE_FIRST);
   tqorCentreOverParent(m_hWnd);
@@ -44,17 +45,17 @@ void TQorMbrMapImportDialog::OnPathChange() {
 void TQorMbrMapImportDialog::OnBrowse() {
   // The default extension is the bare "txt": a typed name without one gets ".txt".
   CFileDialog dialog(TRUE, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter, this);
-  char folder[MAX_PATH] = {};
+  char folder[ADM_CLIENT_PATH_MAX + 1] = {};
   if (admGetClientPath(folder, sizeof folder) == 0) dialog.m_ofn.lpstrInitialDir = folder;
   if (s_browse) dialog.m_pfnShow = s_browse;
-  if (dialog.DoModal() != IDOK) return;
+  if (dialog.DoModal() != IDOK || !admClientPathFits(dialog.GetPathName(), m_hWnd)) return;
   filePath = dialog.GetPathName();
   ::SetDlgItemTextA(m_hWnd, IDC_TQOR_IMPORT_PATH, filePath);
 }
 
 void TQorMbrMapImportDialog::OnOK() {
   std::string path;
-  if (!admReadLimitedText(m_hWnd, IDC_TQOR_IMPORT_PATH, kTqorImportPathBytes, nullptr, 0, &path)) return;
+  if (!admReadClientPathField(m_hWnd, IDC_TQOR_IMPORT_PATH, &path)) return;
   filePath = path.c_str();
   columnOrder = ::IsDlgButtonChecked(m_hWnd, IDC_TQOR_IMPORT_TARGET_FIRST) == BST_CHECKED ? 1 : 0;
   CDialog::OnOK();

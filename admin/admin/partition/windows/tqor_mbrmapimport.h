@@ -9,10 +9,6 @@
 
 #include "framework.h"
 
-// The longest path the dialog takes, in bytes of code page 932; a longer or malformed one is
-// refused on OK, whole.
-constexpr size_t kTqorImportPathBytes = 256;
-
 class TQorMbrMapImportDialog : public CDialog {
  public:
   // Modal; after OK filePath and columnOrder (0 source column first, 1 target first) hold the

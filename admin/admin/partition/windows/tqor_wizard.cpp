@@ -256,11 +256,11 @@ void TQorMCubeWizard::OnClose() {
 
 BOOL TQorMCubeWizard::SaveToClientFile() {
   CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kClientFilter, this);
-  char folder[MAX_PATH] = "";
+  char folder[ADM_CLIENT_PATH_MAX + 1] = "";
   tqorConsole().getClientPath(folder, sizeof folder);
   dialog.m_ofn.lpstrInitialDir = folder;
   dialog.m_pfnShow = admObjectsApi().GetSaveFileName;
-  if (dialog.DoModal() != IDOK) return FALSE;
+  if (dialog.DoModal() != IDOK || !admClientPathFits(dialog.GetPathName(), m_hWnd)) return FALSE;
   int saved;
   {
     AdmWaitCursor wait;

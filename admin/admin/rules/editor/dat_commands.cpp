@@ -109,7 +109,7 @@ int datOpenDataFile(HWND editor) {
   DatEditorView* v = datViewOf(editor);
   if (!v) return 5;
   DatEditorState* s = v->state;
-  char server[31] = "", application[9] = "", database[9] = "", file[256] = "";
+  char server[31] = "", application[9] = "", database[9] = "", file[ADM_CLIENT_PATH_MAX + 1] = "";
   uint32_t type = s->sourceFileType;
   lstrcpynA(file, s->sourceFile, sizeof file);
   if (s->sourceApplication[0] && s->sourceDatabase[0]) {

@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "adm_text.h"
 #include "qorapin.h"
 
 struct OutlineMember;
@@ -244,7 +245,7 @@ struct DatEditorState {
   char sourceServer[31];
   char sourceApplication[9];
   char sourceDatabase[9];
-  char sourceFile[257];
+  char sourceFile[ADM_CLIENT_PATH_MAX + 1];  // an object name or a client path
   uint32_t sourceFileType;
   uint8_t fileHeader[kDatFileHeaderSize];
   uint32_t sqlMessagePending;  // a version-1 SQL record with its option set was read

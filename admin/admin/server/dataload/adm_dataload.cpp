@@ -27,7 +27,7 @@ const DWORD kHelpContext = 49261;
 const int kApplicationEntry = 9;
 const int kDatabaseEntry = 18;
 const int kDatabaseNameOffset = 9;
-const int kFieldLimit = 255;
+const int kFieldLimit = 255;  // the SQL log-in's texts
 // A row's text: the path, or server, application, database and name with their colons.
 const size_t kRowText = 320;
 
@@ -99,6 +99,7 @@ class RowWidths {
 
 enum class AddResult { added, refused, tooLong, noMemory };
 const size_t kNameMax = sizeof(AdmDataLoadFile::name) - 1;
+static_assert(kNameMax == ADM_CLIENT_PATH_MAX, "a row holds a client path whole");
 
 // Which rows could not be added, each kind said once afterwards.
 struct Refusals {
@@ -109,7 +110,7 @@ struct Refusals {
     tooLong = tooLong || one == AddResult::tooLong;
   }
   void say(HWND dlg) const {
-    if (tooLong) admRefuseLongClientPath(dlg, kNameMax);
+    if (tooLong) admRefuseLongClientPath(dlg);
     if (refused) admMessageBox(dlg, g_hMessageLib, IDS_DLOAD_NAME_REFUSED, 0, MB_ICONEXCLAMATION);
   }
 };
@@ -158,7 +159,7 @@ AddResult addDroppedNames(HWND dlg, const AdmDataLoadRequest* request, Refusals*
 }
 
 void setDefaultErrorFile(HWND dlg, AdmDataLoadRequest* request) {
-  admLimitDlgText(dlg, IDC_DLOAD_ERROR_FILE, kFieldLimit);
+  admLimitClientPathField(dlg, IDC_DLOAD_ERROR_FILE);
   // A folder path too long for the request gives no default.
   char folder[512] = "";
   request->errorFile[0] = '\0';
@@ -299,7 +300,7 @@ void admAddDataFiles(HWND dlg) {
   uint32_t count = 0;
   AdmObjectListEntry* chosen = nullptr;
   // A client file's whole path, kept beside its entry, whose name holds only 120 bytes; the
-  // chooser said the limit of a path the file calls cannot take.
+  // chooser refused a path past the client-path limit.
   std::vector<std::string> paths;
   int result = admSelectDataFiles(dlg, presetWindow(dlg), server, application, database, &count, &chosen, &paths);
   if (result == 8) showOutOfMemory(dlg);
@@ -358,7 +359,7 @@ void admDataLoadConnect(HWND dlg) {
 }
 
 void admChooseDataLoadRules(HWND dlg) {
-  char server[31] = "", application[9] = "", database[9] = "", file[256] = "";
+  char server[31] = "", application[9] = "", database[9] = "", file[ADM_CLIENT_PATH_MAX + 1] = "";
   uint32_t type = 0;
   int result = admSelectRulesFile(dlg, presetWindow(dlg), server, application, database, file, &type);
   if (result == 8) showOutOfMemory(dlg);
@@ -416,8 +417,7 @@ void errorFieldText(HWND dlg, char* out, size_t size) {
 
 // The error file and the SQL log-in, when they are used, fit their fields whole.
 bool dloadTextFieldsFit(HWND dlg) {
-  if (checked(dlg, IDC_DLOAD_USE_RULES) && !admReadLimitedText(dlg, IDC_DLOAD_ERROR_FILE, kFieldLimit, nullptr, 0, nullptr))
-    return false;
+  if (checked(dlg, IDC_DLOAD_USE_RULES) && !admReadClientPathField(dlg, IDC_DLOAD_ERROR_FILE, nullptr)) return false;
   if (!checked(dlg, IDC_DLOAD_SQL)) return true;
   for (int id : {IDC_DLOAD_SQL_USER, IDC_DLOAD_SQL_PASSWORD}) {
     std::string text = admGetDlgText(dlg, id);
@@ -461,7 +461,7 @@ bool passesChecks(HWND dlg) {
     const AdmDataLoadFile* file = rowRecord(list, i);
     types[i] = file ? file->type : 0;
   }
-  char errorFile[kFieldLimit + 1];
+  char errorFile[ADM_CLIENT_PATH_MAX + 1];
   errorFieldText(dlg, errorFile, sizeof errorFile);
   AdmDataLoadChoices choices = {};
   choices.databaseSelected = SendDlgItemMessageA(dlg, IDC_DLOAD_DATABASE, CB_GETCURSEL, 0, 0) != CB_ERR;
@@ -552,7 +552,7 @@ void admAcceptDataLoad(HWND dlg) {
                           checked(dlg, IDC_DLOAD_ABORT_ON_ERROR);
   request->errorFile[0] = '\0';
   if (checked(dlg, IDC_DLOAD_USE_RULES)) {
-    char errorFile[kFieldLimit + 1];
+    char errorFile[sizeof request->errorFile];
     errorFieldText(dlg, errorFile, sizeof errorFile);
     if (errorFile[0] && !request->abortOnError && !acceptErrorFile(dlg, errorFile)) return;
     memcpy(request->errorFile, errorFile, sizeof errorFile);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "adm_text.h"
 #include "qorapin.h"
 
 // One data-load or dimension-build request; allocated zero-filled by the opener, the
@@ -30,9 +31,9 @@ struct AdmDataLoadRequest {
   char rulesServer[31];  // empty for a client file
   char rulesApplication[9];
   char rulesDatabase[9];
-  char rulesFile[256];  // object name or client path
+  char rulesFile[ADM_CLIENT_PATH_MAX + 1];  // object name or client path
   uint32_t rulesType;
-  char errorFile[256];  // empty: no error file
+  char errorFile[ADM_CLIENT_PATH_MAX + 1];  // a client path; empty: no error file
 };
 
 // One row of the file list (the row's item data); loadResult and buildResult are the run's
@@ -42,7 +43,7 @@ struct AdmDataLoadFile {
   char server[31];  // empty for a client file
   char application[9];
   char database[9];
-  char name[MAX_PATH];  // object name or the client file's full path, as long as the file calls take
+  char name[ADM_CLIENT_PATH_MAX + 1];  // object name or the client file's full path
   uint32_t type;
   uint32_t loadResult;
   uint32_t buildResult;

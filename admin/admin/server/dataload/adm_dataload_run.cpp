@@ -20,7 +20,8 @@ namespace {
 
 const DWORD kCompleteHelp = 49262;
 const int kPhaseLoad = 2, kPhaseBuild = 6;
-const size_t kQuestionFormat = 200, kQuestionName = 255, kQuestion = 500, kCaption = 40;
+// A question names a client file by its whole path.
+const size_t kQuestionFormat = 200, kQuestionName = ADM_CLIENT_PATH_MAX, kQuestion = 500, kCaption = 40;
 const size_t kProgressText = 400, kRowText = 300;
 
 char* copyOf(const char* text) { return text ? memStrDup(text, __FILE__, __LINE__) : nullptr; }

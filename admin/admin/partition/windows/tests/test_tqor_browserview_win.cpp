@@ -7,15 +7,18 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "adm_entry.h"
 #include "adm_objects.h"
 #include "gui_test.h"
+#include "morvath_transfer_ids.h"
 #include "tqor_browserview.h"
 #include "tqor_ids.h"
 #include "tqor_two_servers.h"
+#include "tqor_wizard.h"
 
 using objtest::settle;
 using tqortest::Boxes;
@@ -354,6 +357,59 @@ TEST_F(ManagerOnTwoServers, SaveToClientWritesTheFileAndReleasesItsLocks) {
   std::unique_ptr<TQorRegionMap> back(TQorRegionMap::CreateFromFile(g_savePath.c_str()));
   ASSERT_NE(nullptr, back);
   EXPECT_EQ(TQOR_KIND_REPLICATED, back->GetKind());
+}
+
+// A client definition file's path up to the client-path limit is written whole by Save to
+// client and read back whole by Open (the wizard opens on it); one byte more is refused by
+// each with message 533, which names the limit, before anything is written or read.
+TEST_F(ManagerOnTwoServers, ClientDefinitionFilesTakePathsUpToTheClientPathLimit) {
+  TQorBrowserView* view = openManager();
+  ASSERT_NE(nullptr, view);
+  admObjectsApi().GetSaveFileName = AnswerSave;
+  admObjectsApi().GetOpenFileName = AnswerSave;
+  char format[200] = "", limitSaid[300] = "";
+  LoadStringA(g_hMessageLib, IDS_CLIENT_PATH_TOO_LONG, format, sizeof format);
+  snprintf(limitSaid, sizeof limitSaid, format, static_cast<unsigned>(ADM_CLIENT_PATH_MAX));
+  // Runs a command: message boxes are noted and answered, the wizard's close dialog discards.
+  auto run = [](const std::function<void()>& act) {
+    std::vector<std::string> said;
+    qortest::DialogWatcher watcher;
+    std::function<void(const qortest::SeenDialog&)> answer = [&](const qortest::SeenDialog& d) {
+      watcher.Then(answer);
+      if (d.messageBox) {
+        said.push_back(d.text);
+        qortest::ClickButton(d.hwnd, IDOK);
+      } else if (GetDlgItem(d.hwnd, IDC_TQOR_CLOSE_TEXT)) {
+        CheckRadioButton(d.hwnd, IDC_TQOR_CLOSE_SERVER, IDC_TQOR_CLOSE_DISCARD, IDC_TQOR_CLOSE_DISCARD);
+        qortest::ClickButton(d.hwnd, IDOK);
+      }
+    };
+    watcher.Then(answer);
+    act();
+    return said;
+  };
+  for (size_t bytes : {size_t{ADM_CLIENT_PATH_MAX}, size_t{ADM_CLIENT_PATH_MAX} + 1}) {
+    SCOPED_TRACE(std::to_string(bytes) + " bytes");
+    const bool fits = bytes <= ADM_CLIENT_PATH_MAX;
+    const std::vector<std::string> refused = fits ? std::vector<std::string>{} : std::vector<std::string>{limitSaid};
+    std::string folder = root_ + "client\\defs" + std::to_string(bytes);
+    folder += std::string(bytes - folder.size() - 10, 'd');
+    qortest::MakeFolders(folder);
+    g_savePath = folder + "\\brews.txt";
+    ASSERT_EQ(bytes, g_savePath.size());
+    EXPECT_EQ(refused, run([&] {
+      clickRow(view->RightGrid(), 1);
+      command(ID_TQOR_SAVE_CLIENT);
+    }));
+    const bool written =
+        GetFileAttributesW(qortest::LongPathForm(g_savePath).c_str()) != INVALID_FILE_ATTRIBUTES;
+    EXPECT_EQ(fits, written);
+    expectReleased(kBrews);
+    EXPECT_EQ(refused, run([&] { command(ID_TQOR_OPEN_CLIENT); }));
+    EXPECT_EQ(fits, g_partitionWizard != nullptr) << "the wizard opened on the file read";
+    if (g_partitionWizard) run([&] { SendMessageA(g_partitionWizard->m_hWnd, WM_CLOSE, 0, 0); settle(); });
+    EXPECT_EQ(nullptr, g_partitionWizard);
+  }
 }
 
 TEST_F(ManagerOnTwoServers, NotificationsRedisplayWithoutReloading) {

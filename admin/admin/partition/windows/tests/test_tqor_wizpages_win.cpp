@@ -22,7 +22,9 @@
 #include "adm_entry.h"
 #include "adm_main.h"
 #include "adm_platform.h"
+#include "adm_text.h"
 #include "gui_test.h"
+#include "morvath_transfer_ids.h"
 #include "tqor_api.h"
 #include "tqor_browserview.h"
 #include "tqor_cube.h"
@@ -848,8 +850,8 @@ TEST_F(WizardPagesOnTwoServers, MappingsEditedEmptiedAndImported) {
 
 // A member name of the text dialog goes whole into the session up to the 255 bytes of a
 // mapping's name, in double-byte characters too; one byte more is refused with the console's
-// message and the dialog stays. An import path of 256 bytes is taken whole, one byte more
-// refused the same way with the import dialog kept.
+// message and the dialog stays. An import path of 259 bytes (the client-path limit) is taken
+// whole, one byte more refused with the message naming that limit and the import dialog kept.
 TEST_F(WizardPagesOnTwoServers, MemberNamesAndImportPathsAreTakenWholeOrRefused) {
   TQorMemberMapPage* page = mappings();
   ASSERT_NE(nullptr, page);
@@ -905,12 +907,15 @@ TEST_F(WizardPagesOnTwoServers, MemberNamesAndImportPathsAreTakenWholeOrRefused)
   {
     Boxes moduleBoxes;
     const int before = session()->GetMemberMapCount();
-    // 256 bytes in a folder that does not exist, so the module says it cannot read the file.
+    // 259 bytes in a folder that does not exist, so the module says it cannot read the file.
     std::string whole = "C:\\" + kanji127.substr(0, 250) + "\\";
-    whole += std::string(256 - whole.size(), 'x');
+    whole += std::string(ADM_CLIENT_PATH_MAX - whole.size(), 'x');
+    char format[200] = "", limitSaid[300] = "";
+    LoadStringA(g_hMessageLib, IDS_CLIENT_PATH_TOO_LONG, format, sizeof format);
+    snprintf(limitSaid, sizeof limitSaid, format, static_cast<unsigned>(ADM_CLIENT_PATH_MAX));
     bool stayed = false;
     EXPECT_TRUE(answer(IDC_TQOR_IMPORT_PATH, IDC_TQOR_MAPS_IMPORT, whole + "y", &stayed) ==
-                std::vector<std::string>{notFitting});
+                std::vector<std::string>{limitSaid});
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(moduleBoxes.shown.empty());
     EXPECT_TRUE(answer(IDC_TQOR_IMPORT_PATH, IDC_TQOR_MAPS_IMPORT, whole, &stayed).empty());

@@ -258,14 +258,7 @@ class DataLoadRun : public ConsoleOnStore {
     }
     return out;
   }
-  std::string cells() {
-    static auto read = reinterpret_cast<decltype(&::QorTestReadCells)>(
-        reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("QORAPIN.dll"), "QorTestReadCells")));
-    char text[4096] = "";
-    uint32_t needed = 0;
-    if (!read || read("ALPHA", "Retail", "Brews", text, sizeof text, &needed)) return "unreadable";
-    return text;
-  }
+  std::string cells() { return storeCells("ALPHA", "Retail", "Brews"); }
 
   std::string client_;
   HWND owner_ = nullptr, list_ = nullptr;
@@ -397,7 +390,8 @@ TEST_F(DataLoadRun, AClientFileChosenFromTheClientListLoads) {
   char server[31] = "", application[9] = "", database[9] = "";
   uint32_t count = 0;
   AdmObjectListEntry* chosen = nullptr;
-  const int chose = admSelectDataFiles(owner_, nullptr, server, application, database, &count, &chosen);
+  std::vector<std::string> paths;
+  const int chose = admSelectDataFiles(owner_, nullptr, server, application, database, &count, &chosen, &paths);
   transfer.objectDialog = savedDialog;
   admTransferApi().QorGetLocalPath = savedLocalPath;
   ASSERT_EQ(0, chose);

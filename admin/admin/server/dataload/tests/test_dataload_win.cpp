@@ -435,32 +435,49 @@ TEST_F(DataLoad, SqlLogInIsTakenAtEachOkAndWipedBeforeItIsFreed) {
   EXPECT_EQ(g_run.calls, 3);
 }
 
-// The error file and the SQL log-in hold 255 bytes each: a longer text is refused with the
-// message and the focus on its field, and nothing runs; 255 bytes of double-byte text and a
-// letter are taken whole.
+// The SQL log-in holds 255 bytes each and the error file a client path of 259: a longer text
+// is refused with its message (476; 533 naming 259 for the path) and the focus on its field,
+// and nothing runs; texts of exactly the limit, in double-byte characters, are taken whole.
 TEST_F(DataLoad, LongErrorFileAndSqlLogInAreRefusedNeverCut) {
   g_runResult = 1;
   std::string kanji127;
   for (int i = 0; i < 127; ++i) kanji127 += "\x97\x5C";  // 予
   const std::string fits = kanji127 + "A", over = kanji127 + "\x8E\x5A";
+  // A folder that makes the error file's path end one byte before the limit, and a name whose
+  // last character is double-byte: 259 bytes, one more straddles the limit.
+  std::string folder = root_ + "errors";
+  folder += std::string(ADM_CLIENT_PATH_MAX - 3 - folder.size(), 'f');
+  qortest::MakeFolders(folder);
+  const std::string pathFits = folder + "\\\x97\x5C", pathOver = folder + "\\A\x97\x5C";
+  ASSERT_EQ(ADM_CLIENT_PATH_MAX, pathFits.size());
   openWith({}, [&](HWND dlg) {
     chooseSql(dlg, true);
     useRules(dlg);
-    for (int id : {IDC_DLOAD_ERROR_FILE, IDC_DLOAD_SQL_USER, IDC_DLOAD_SQL_PASSWORD}) {
-      SCOPED_TRACE(id);
+    const struct {
+      int id;
+      std::string text;
+      std::string refusal;
+    } rows[] = {
+        {IDC_DLOAD_ERROR_FILE, pathOver, clientPathTooLong()},
+        {IDC_DLOAD_SQL_USER, over, message(IDS_TEXT_NOT_FITTING)},
+        {IDC_DLOAD_SQL_PASSWORD, over, message(IDS_TEXT_NOT_FITTING)},
+    };
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.id);
       SetDlgItemTextA(dlg, IDC_DLOAD_ERROR_FILE, "");
       SetDlgItemTextA(dlg, IDC_DLOAD_SQL_USER, "loader");
       SetDlgItemTextA(dlg, IDC_DLOAD_SQL_PASSWORD, "pw");
-      admSetStoredDlgText(dlg, id, over.c_str());  // whole, as a stored value is shown
+      admSetStoredDlgText(dlg, r.id, r.text.c_str());  // whole, as a stored value is shown
       const int calls = g_run.calls;
-      EXPECT_EQ(message(IDS_TEXT_NOT_FITTING), pressOk(dlg));
+      EXPECT_EQ(r.refusal, pressOk(dlg));
       EXPECT_EQ(calls, g_run.calls) << "nothing runs";
-      EXPECT_EQ(id, focusId());
+      EXPECT_EQ(r.id, focusId());
     }
-    SetDlgItemTextA(dlg, IDC_DLOAD_ERROR_FILE, "");
+    SetDlgItemTextA(dlg, IDC_DLOAD_ERROR_FILE, pathFits.c_str());
     SetDlgItemTextA(dlg, IDC_DLOAD_SQL_USER, fits.c_str());
     SetDlgItemTextA(dlg, IDC_DLOAD_SQL_PASSWORD, fits.c_str());
     pressOk(dlg);
+    EXPECT_EQ(pathFits, g_run.errorFile);
     EXPECT_EQ(fits, g_run.sqlUser);
     EXPECT_EQ(fits, g_run.sqlPassword);
   });
