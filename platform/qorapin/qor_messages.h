@@ -238,6 +238,8 @@ enum class Msg : int {
   OutlineNotWritten,
   ErrorFileNotWritten,
   LogDataLoaded,
+  LogDataLoadedStopped,
+  LogDataNotLoaded,
   LogDimensionsBuilt,
   // qor_server_locks.cpp
   MayNotListLocks,
@@ -662,6 +664,7 @@ enum class Msg : int {
   // Client paths and loads
   ClientFolderTooLong,
   NothingLoaded,
+  NoRecordsLoaded,
   // Partition definitions
   PartitionPasswordsLost,
   PartitionOwnerReplaced,
