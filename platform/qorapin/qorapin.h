@@ -1145,8 +1145,9 @@ typedef struct QORMBRERR {
  * a stop at the first record) loaded nothing: the call gives QOR_STS_NOTHING_LOADED, with the
  * refused records in *memberErrors as ever, and the words of the stop at level 4 or why
  * nothing was loaded at level 3. The application log gets one line for the load, saying
- * loaded (with the stop, if one ended it) or not loaded. The cells are stored in one change: a source or rules file that cannot be read, or a store that cannot
- * be written, leaves them as they were. */
+ * loaded (with the stop, if one ended it) or not loaded. The cells are stored in one
+ * change: a source or rules file that cannot be read, or a store that cannot be written,
+ * leaves them as they were. */
 QORFUNC(QORSTS) QorImport(QORHCTX context, const QOROBJDEF* rules, const QOROBJDEF* data,
                           QORMBRERR** memberErrors, const QORSQLLOGIN* sqlLogin, uint16_t abortOnError);
 /* Builds dimensions of the context's active database from a data source through rules

@@ -377,8 +377,11 @@ TEST_F(ImportTest, ALoadThatTakesNoRecordLoadsNothingAndLogsOneLineSayingSo) {
     } else {
       EXPECT_TRUE(messages().empty()) << messages().front().text;
     }
-    if (c.status == QOR_STS_NOTHING_LOADED) EXPECT_EQ(before, cells());
-    else EXPECT_NE(before, cells());
+    if (c.status == QOR_STS_NOTHING_LOADED) {
+      EXPECT_EQ(before, cells()) << "nothing loaded, nothing changed";
+    } else {
+      EXPECT_NE(before, cells());
+    }
     const std::string logAfter = appLog();
     ASSERT_EQ(0u, logAfter.rfind(logBefore, 0));
     const std::string added = logAfter.substr(logBefore.size());

@@ -117,14 +117,16 @@ void noteRefusals(AdmDataLoadFile& row, const QORMBRERR* memberErrors, bool stop
 
 // A row's line in a completion list: its display name, and for a load that loaded nothing
 // why: no records, every record refused or a stop at the first error, with the count of the
-// records refused and the first reason (each text takes the three in that order).
+// records refused and the first reason (the texts take name, count and reason in that order,
+// as many as each needs).
 std::string completeText(const AdmDataLoadFile& row, uint32_t result) {
   char name[kRowText + 1];
   displayName(row.server, row.application, row.database, row.name, name, sizeof name);
   if (result != ADM_LOAD_NOTHING_LOADED) return name;
   char format[kQuestionFormat], text[sizeof name + kQuestionFormat + sizeof row.firstReason + 16];
-  loadText(row.stopped ? IDS_DLOAD_STOPPED_FIRST : row.refusedRecords ? IDS_DLOAD_NOTHING_LOADED : IDS_DLOAD_NO_RECORDS,
-           format, sizeof format);
+  const int id = row.stopped ? IDS_DLOAD_STOPPED_FIRST : row.refusedRecords ? IDS_DLOAD_NOTHING_LOADED
+                                                                           : IDS_DLOAD_NO_RECORDS;
+  loadText(id, format, sizeof format);
   snprintf(text, sizeof text, format, name, static_cast<unsigned>(row.refusedRecords), row.firstReason);
   return text;
 }

@@ -276,6 +276,15 @@ class DataLoadRun : public ConsoleOnStore {
     }
     return out;
   }
+  // ALPHA's browser, active on Retail's Brews, where the Data load command takes its
+  // database; null when there is none.
+  HWND activeOnBrews() {
+    HWND browser = findBrowser("ALPHA");
+    if (!browser) return nullptr;
+    activate(browser);
+    browse(browser, "Retail", "Brews");
+    return browser;
+  }
   std::string cells() {
     static auto read = reinterpret_cast<decltype(&::QorTestReadCells)>(
         reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("QORAPIN.dll"), "QorTestReadCells")));
@@ -539,10 +548,7 @@ TEST_F(DataLoadRun, ClientPathsAtAndPastTheFileCallsLimitLoadOrAreRefusedWithIt)
       {300, false, true},
   };
   const std::string savedRoot = getenv("VAREZIVAD") ? getenv("VAREZIVAD") : "";
-  HWND browser = findBrowser("ALPHA");
-  ASSERT_NE(nullptr, browser);
-  activate(browser);
-  browse(browser, "Retail", "Brews");
+  ASSERT_NE(nullptr, activeOnBrews());
   int value = 20;
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.pathBytes) + " bytes");
@@ -696,10 +702,7 @@ TEST_F(DataLoadRun, EachLoadIsListedAndLoggedOnceWithTheSameVerdict) {
   writeRules(folder + "headers.rul", false, true);
   const std::string errorFile = client_ + "load.err";
   const std::string appLog = root_ + "server\\ALPHA\\app\\Retail\\Retail.log";
-  HWND browser = findBrowser("ALPHA");
-  ASSERT_NE(nullptr, browser);
-  activate(browser);
-  browse(browser, "Retail", "Brews");
+  ASSERT_NE(nullptr, activeOnBrews());
   int n = 0;
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
@@ -750,7 +753,8 @@ TEST_F(DataLoadRun, EachLoadIsListedAndLoggedOnceWithTheSameVerdict) {
         break;
       case NoRecords:
         listed = IDS_DLOAD_NO_RECORDS;
-        logged = qor::messageFor(qor::Msg::LogDataNotLoaded, {"Brews", qor::messageFor(qor::Msg::NoRecordsLoaded, {})});
+        logged =
+            qor::messageFor(qor::Msg::LogDataNotLoaded, {"Brews", qor::messageFor(qor::Msg::NoRecordsLoaded, {})});
         break;
       case AllRefused:
         logged = qor::messageFor(qor::Msg::LogDataNotLoaded,
@@ -768,7 +772,9 @@ TEST_F(DataLoadRun, EachLoadIsListedAndLoggedOnceWithTheSameVerdict) {
     EXPECT_EQ(r.refused > 0, !reason.empty()) << "the refused records came back";
     // A stop is said in a box; nothing else is.
     EXPECT_EQ(stop.empty() ? Strings{} : Strings{stop}, boxes);
-    if (slot == 2) EXPECT_EQ(cellsBefore, cells()) << "the cells stay as they were";
+    if (slot == 2) {
+      EXPECT_EQ(cellsBefore, cells()) << "the cells stay as they were";
+    }
     const std::string logAfter = readFile(appLog);
     ASSERT_EQ(0u, logAfter.rfind(logBefore, 0));
     const std::string added = logAfter.substr(logBefore.size());
