@@ -238,6 +238,8 @@ enum class Msg : int {
   OutlineNotWritten,
   ErrorFileNotWritten,
   LogDataLoaded,
+  LogDataLoadedStopped,
+  LogDataNotLoaded,
   LogDimensionsBuilt,
   // qor_server_locks.cpp
   MayNotListLocks,
@@ -663,6 +665,7 @@ enum class Msg : int {
   ClientFolderTooLong,
   ClientFileNotOnDisk,
   NothingLoaded,
+  NoRecordsLoaded,
   // Partition definitions
   PartitionPasswordsLost,
   PartitionOwnerReplaced,

@@ -194,8 +194,41 @@ QORSTS handOutRejects(Scope &scope, const std::vector<QorImportReject> &rejects,
   return 0;
 }
 
+// The load's end: the line of the application log and what the caller is told agree. A load
+// that took no record (an empty source, header lines only, every record refused, or a stop
+// before any record was taken) loaded nothing and says why; any other is loaded, with the
+// stop that ended it if one did.
+QORSTS endLoad(Scope &done, const std::string &app, const std::string &db, QORSTS st, const QorImportStats &stats,
+               const std::vector<QorImportReject> &rejects, QORMBRERR **memberErrors) {
+  const std::string logPath = appLogPath(done.context->server, app);
+  const bool nothing = stats.rejected >= stats.records;
+  std::string stop;
+  if (st) stop = messageFor(Msg::LoadStoppedAt, {std::to_string(rejects.back().record), rejects.back().reason});
+  std::string why = stop;
+  if (nothing && !st)
+    why = rejects.empty() ? messageFor(Msg::NoRecordsLoaded, {})
+                          : messageFor(Msg::NothingLoaded, {std::to_string(stats.rejected), rejects.front().reason});
+  const std::string records = std::to_string(stats.records), rejected = std::to_string(stats.rejected),
+                    refused = std::to_string(stats.refused);
+  if (nothing)
+    appendLog(logPath, Msg::LogDataNotLoaded, {db, why});
+  else if (st)
+    appendLog(logPath, Msg::LogDataLoadedStopped, {db, records, rejected, refused, stop});
+  else
+    appendLog(logPath, Msg::LogDataLoaded, {db, records, rejected, refused});
+  reportRefusedCells(done, stats.refused, messageFor(Msg::WhatLoadInto, {app + ":" + db}));
+  if (QORSTS handed = handOutRejects(done, rejects, memberErrors)) return handed;
+  // A stop is a refusal the console shows; that nothing came of a load is an information it
+  // shows in its own words.
+  if (st) return fail(done.instance, nothing ? QOR_STS_NOTHING_LOADED : st, stop);
+  if (!nothing) return 0;
+  report(done.instance, QOR_STS_NOTHING_LOADED, 3, why);
+  return QOR_STS_NOTHING_LOADED;
+}
+
+// ended: the load wrote its own end line to the application log.
 QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data, QORMBRERR **memberErrors,
-                  const QORSQLLOGIN *login, uint16_t abortOnError) {
+                  const QORSQLLOGIN *login, uint16_t abortOnError, bool &ended) {
   if (!data || !memberErrors) return QOR_STS_ARGUMENT;
   *memberErrors = nullptr;
   Inputs in;
@@ -251,22 +284,16 @@ QORSTS importData(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data
     }
     if (QORSTS stored = commitFiles(done, files, messageFor(Msg::WhatCellsOf, {app + ":" + db}))) return stored;
   }
-  appendLog(appLogPath(done.context->server, app), Msg::LogDataLoaded, {db, std::to_string(stats.records), std::to_string(stats.rejected), std::to_string(stats.refused)});
-  reportRefusedCells(done, stats.refused, messageFor(Msg::WhatLoadInto, {app + ":" + db}));
-  if (QORSTS handed = handOutRejects(done, rejects, memberErrors)) return handed;
-  if (st) {
-    const QorImportReject &r = rejects.back();
-    return fail(done.instance, st,
-                Msg::LoadStoppedAt, {std::to_string(r.record), r.reason});
-  }
-  // A source whose every record was refused loaded nothing: the caller's list says why, the
-  // status says that nothing came of it (an information the console shows in its own words).
-  if (stats.records && stats.rejected == stats.records && !rejects.empty()) {
-    report(done.instance, QOR_STS_NOTHING_LOADED, 3, Msg::NothingLoaded,
-           {std::to_string(stats.rejected), rejects.front().reason});
-    return QOR_STS_NOTHING_LOADED;
-  }
-  return 0;
+  ended = true;
+  return endLoad(done, app, db, st, stats, rejects, memberErrors);
+}
+
+// A load that wrote its own end line gets no second one.
+QORSTS importAndLog(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data, QORMBRERR **memberErrors,
+                    const QORSQLLOGIN *login, uint16_t abortOnError) {
+  bool ended = false;
+  const QORSTS st = importData(context, rules, data, memberErrors, login, abortOnError, ended);
+  return ended ? st : logUnfinished(context, false, st);
 }
 
 // Children whose parent never came are refused records of the build as well.
@@ -379,7 +406,7 @@ QORSTS buildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *
 }
 
 #else
-QORSTS importData(QORHCTX, const QOROBJDEF *, const QOROBJDEF *, QORMBRERR **, const QORSQLLOGIN *, uint16_t) {
+QORSTS importAndLog(QORHCTX, const QOROBJDEF *, const QOROBJDEF *, QORMBRERR **, const QORSQLLOGIN *, uint16_t) {
   return QOR_STS_NOT_DONE;
 }
 QORSTS buildDimension(QORHCTX, const QOROBJDEF *, const QOROBJDEF *, const QORSQLLOGIN *, const char *) {
@@ -413,7 +440,7 @@ QORSTS writeMemberErrors(QORHCTX localContext, const char *errorFile, const QORM
 // name and status, and no message names the user or the password.
 QORFUNC(QORSTS) QorImport(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data, QORMBRERR **memberErrors,
                           const QORSQLLOGIN *sqlLogin, uint16_t abortOnError) {
-  QOR_RUN("QorImport", logUnfinished(context, false, importData(context, rules, data, memberErrors, sqlLogin, abortOnError)));
+  QOR_RUN("QorImport", importAndLog(context, rules, data, memberErrors, sqlLogin, abortOnError));
 }
 
 QORFUNC(QORSTS) QorBuildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *data,

@@ -1132,7 +1132,7 @@ typedef struct QORMBRERR {
 } QORMBRERR;
 
 #define QOR_STS_IMPORT_ABORTED 1051066 /* a refused record stopped a load with abort on error */
-#define QOR_STS_NOTHING_LOADED 1051067 /* every record of the source was refused: none loaded */
+#define QOR_STS_NOTHING_LOADED 1051067 /* the load took no record of the source: none loaded */
 
 /* Loads a data source into the cells of the context's active database (write access
  * 0x0002, or filter access alone 0x0110: the cells the user's filters let him write). Text
@@ -1141,10 +1141,13 @@ typedef struct QORMBRERR {
  * dimension in outline order and the value (qor_import.h has the record rules). Refused
  * records come back in *memberErrors (NULL when none). With rules and abortOnError the first
  * refused record stops the load with QOR_STS_IMPORT_ABORTED and the records before it are
- * kept. A source whose every record was refused loaded nothing: the call gives
- * QOR_STS_NOTHING_LOADED, with the refused records in *memberErrors as ever. The cells are
- * stored in one change: a source or rules file that cannot be read, or a store that cannot
- * be written, leaves them as they were. */
+ * kept. A load that took no record (a source without data records, every record refused, or
+ * a stop at the first record) loaded nothing: the call gives QOR_STS_NOTHING_LOADED, with the
+ * refused records in *memberErrors as ever, and the words of the stop at level 4 or why
+ * nothing was loaded at level 3. The application log gets one line for the load, saying
+ * loaded (with the stop, if one ended it) or not loaded. The cells are stored in one
+ * change: a source or rules file that cannot be read, or a store that cannot be written,
+ * leaves them as they were. */
 QORFUNC(QORSTS) QorImport(QORHCTX context, const QOROBJDEF* rules, const QOROBJDEF* data,
                           QORMBRERR** memberErrors, const QORSQLLOGIN* sqlLogin, uint16_t abortOnError);
 /* Builds dimensions of the context's active database from a data source through rules

@@ -4,6 +4,7 @@
 // database as it was. The SQL log-in reaches the simulated source and nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <string>
 #include <vector>
@@ -78,6 +79,7 @@ class ImportTest : public ::testing::Test {
   }
   std::string outline() { return qortest::readText(qortest::objectPath("DELTA", QOR_OBJ_OUTLINE, "S", "B", "B")); }
   std::string file(const char* name) { return store.root + name; }
+  std::string appLog() { return qortest::readText(store.store + "DELTA\\app\\S\\S.log"); }
   // The output of the context's report, read as the client does.
   std::string readReport(QORHCTX ctx) {
     std::string out;
@@ -91,8 +93,12 @@ class ImportTest : public ::testing::Test {
   // A rules file in the client folder: comma-delimited fields building Market or naming
   // the load's dimensions; sqlSource names the SQL source of the rules.
   // Each call writes a file of its own; the path lives as long as the test.
-  const std::string& rules(const std::vector<Field>& fields, const char* sqlSource = nullptr, uint32_t method = 0) {
+  // headerRecords: the first one or two records are headers.
+  const std::string& rules(const std::vector<Field>& fields, const char* sqlSource = nullptr, uint32_t method = 0,
+                           uint32_t headerRecords = 0) {
     DatEditorState* s = datNewEditorState(&ruleContext);
+    if (headerRecords > 0) s->headerRecordNumber = 1;
+    if (headerRecords > 1) s->dataLoadHeaderNumber = 2;
     s->delimiter = sqlSource ? '\t' : ',';  // an SQL source's values are tab-separated
     datAddFields(s, static_cast<uint32_t>(fields.size()));
     for (uint32_t i = 0; i < fields.size(); ++i) {
@@ -294,46 +300,93 @@ TEST_F(ImportTest, RulesMapFieldsAndAbortOnErrorKeepsTheRecordsBefore) {
   QorFreeMbrErr(wri, errors);
 }
 
-// A source whose every record is refused loaded nothing, which the status tells apart from a
-// load with errors: the records still come back, the first reason is said as information,
-// and the cells stay. A source without records refuses none and is simply done.
-TEST_F(ImportTest, ASourceWhoseEveryRecordIsRefusedLoadsNothing) {
-  QORHCTX wri = active("wri");
+// A load that takes no record loaded nothing, which the status tells apart from a load with
+// errors: an empty source, header lines only, every record refused, a stop at the first data
+// record. The records still come back, the caller is told why (a
+// stop at level 4, the rest as information), the cells stay, and the application log gets one
+// line with the same verdict. A load that took a record is loaded, with its errors and stop.
+TEST_F(ImportTest, ALoadThatTakesNoRecordLoadsNothingAndLogsOneLineSayingSo) {
+  enum End { Loaded, LoadedThenStopped, NoRecords, AllRefused, StoppedFirst };
+  enum Rules { None, Plain, TwoHeaderRecords };
   const struct {
     const char* what;
-    bool rules;
+    Rules rules;
+    bool abort;
     const char* records;
     QORSTS status;
     uint32_t refused;
+    uint32_t read;  // data records the load read
+    End end;
   } cases[] = {
-      {"without rules, members out of the outline's order", false, "NR Qtr1 1\r\nWest Qtr2 2\r\n",
-       QOR_STS_NOTHING_LOADED, 2},
-      {"with rules, members the outline lacks", true, "Qtr2,Nowhere,3\r\nQtr1,Gone,4\r\nQtr1,Away,5\r\n",
-       QOR_STS_NOTHING_LOADED, 3},
-      {"one record of two refused is a load with errors", false, "NR Qtr1 1\r\nQtr2 West 2\r\n", 0, 1},
-      {"an empty source", false, "", 0, 0},
+      {"a 0-byte source", None, false, "", QOR_STS_NOTHING_LOADED, 0, 0, NoRecords},
+      {"header lines only", TwoHeaderRecords, false, "Sales\r\nYear,Market,Data\r\n", QOR_STS_NOTHING_LOADED, 0, 0,
+       NoRecords},
+      {"without rules, members out of the outline's order", None, false, "NR Qtr1 1\r\nWest Qtr2 2\r\n",
+       QOR_STS_NOTHING_LOADED, 2, 2, AllRefused},
+      {"with rules, members the outline lacks", Plain, false, "Qtr2,Nowhere,3\r\nQtr1,Gone,4\r\nQtr1,Away,5\r\n",
+       QOR_STS_NOTHING_LOADED, 3, 3, AllRefused},
+      {"abort on error, the first record refused", Plain, true, "Qtr2,Nowhere,3\r\nQtr1,NR,4\r\n",
+       QOR_STS_NOTHING_LOADED, 1, 1, StoppedFirst},
+      {"abort on error, the first record after the headers refused", TwoHeaderRecords, true,
+       "Sales\r\nYear,Market,Data\r\nQtr2,Nowhere,3\r\nQtr1,NR,4\r\n", QOR_STS_NOTHING_LOADED, 1, 1, StoppedFirst},
+      {"one record of two refused is a load with errors", None, false, "NR Qtr1 1\r\nQtr2 West 2\r\n", 0, 1, 2,
+       Loaded},
+      {"abort on error after a loaded record keeps it", Plain, true, "Qtr2,East,6\r\nQtr2,Nowhere,3\r\n",
+       QOR_STS_IMPORT_ABORTED, 1, 2, LoadedThenStopped},
   };
-  QOROBJDEF rulesDef = clientFile(rules({{0, 0, "Year"}, {0, 0, "Market"}, {0, 0, nullptr}}), QOR_OBJ_RULES);
+  QORHCTX wri = active("wri");
+  const std::vector<Field> fields = {{0, 0, "Year"}, {0, 0, "Market"}, {0, 0, nullptr}};
+  const std::string plain = rules(fields), headers = rules(fields, nullptr, 0, 2);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string data = file("refused.txt");
     qortest::writeText(data, c.records);
     QOROBJDEF dataDef = clientFile(data, QOR_OBJ_TXT);
-    const std::string before = cells();
+    QOROBJDEF rulesDef = clientFile(c.rules == TwoHeaderRecords ? headers : plain, QOR_OBJ_RULES);
+    const std::string before = cells(), logBefore = appLog();
     messages().clear();
     QORMBRERR* errors = nullptr;
-    EXPECT_EQ(c.status, QorImport(wri, c.rules ? &rulesDef : nullptr, &dataDef, &errors, nullptr, 0));
-    uint32_t count = 0;
-    for (QORMBRERR* e = errors; e; e = e->next) ++count;
-    EXPECT_EQ(c.refused, count);
-    if (c.status == QOR_STS_NOTHING_LOADED) {
-      EXPECT_EQ(before, cells());
-      ASSERT_NE(nullptr, errors);
-      ASSERT_FALSE(messages().empty());
-      EXPECT_EQ(3, messages().back().level);
-      EXPECT_EQ(qor::messageFor(qor::Msg::NothingLoaded, {std::to_string(c.refused), errors->reason}),
-                messages().back().text);
+    EXPECT_EQ(c.status, QorImport(wri, c.rules != None ? &rulesDef : nullptr, &dataDef, &errors, nullptr, c.abort));
+    std::vector<const QORMBRERR*> refused;
+    for (QORMBRERR* e = errors; e; e = e->next) refused.push_back(e);
+    ASSERT_EQ(c.refused, refused.size());
+    // What the caller is told, and the log line's verdict and words.
+    std::string said, line;
+    int level = 0;
+    const std::string records = std::to_string(c.read), count = std::to_string(c.refused);
+    const std::string stop =
+        refused.empty() ? "" : qor::messageFor(qor::Msg::LoadStoppedAt, {std::to_string(refused.back()->record),
+                                                                          refused.back()->reason});
+    switch (c.end) {
+      case Loaded: line = qor::messageFor(qor::Msg::LogDataLoaded, {"B", records, count, "0"}); break;
+      case LoadedThenStopped:
+        said = stop, level = 4;
+        line = qor::messageFor(qor::Msg::LogDataLoadedStopped, {"B", records, count, "0", stop});
+        break;
+      case NoRecords: said = qor::messageFor(qor::Msg::NoRecordsLoaded, {}), level = 3; break;
+      case AllRefused:
+        said = qor::messageFor(qor::Msg::NothingLoaded, {count, refused.front()->reason}), level = 3;
+        break;
+      case StoppedFirst: said = stop, level = 4; break;
     }
+    if (line.empty()) line = qor::messageFor(qor::Msg::LogDataNotLoaded, {"B", said});
+    if (level) {
+      ASSERT_FALSE(messages().empty());
+      EXPECT_EQ(level, messages().back().level);
+      EXPECT_EQ(said, messages().back().text);
+    } else {
+      EXPECT_TRUE(messages().empty()) << messages().front().text;
+    }
+    if (c.status == QOR_STS_NOTHING_LOADED) {
+      EXPECT_EQ(before, cells()) << "nothing loaded, nothing changed";
+    } else {
+      EXPECT_NE(before, cells());
+    }
+    const std::string logAfter = appLog();
+    ASSERT_EQ(0u, logAfter.rfind(logBefore, 0));
+    const std::string added = logAfter.substr(logBefore.size());
+    EXPECT_EQ(1, std::count(added.begin(), added.end(), '\n')) << added;
+    EXPECT_NE(std::string::npos, added.find("] " + line + "\r\n")) << added;
     QorFreeMbrErr(wri, errors);
   }
 }

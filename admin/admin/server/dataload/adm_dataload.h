@@ -37,8 +37,9 @@ struct AdmDataLoadRequest {
 };
 
 // One row of the file list (the row's item data); loadResult and buildResult are the run's
-// outcome: 0 done, 1 done with errors, 2 not done, and for a load 3 when every record was
-// refused (refusedRecords of them, firstReason the first one's reason).
+// outcome: 0 done, 1 done with errors, 2 not done, and for a load 3 when it loaded no record:
+// the source had none (refusedRecords 0), every record was refused (refusedRecords of them,
+// firstReason the first one's reason) or the load stopped at its first error (stopped).
 struct AdmDataLoadFile {
   char server[31];  // empty for a client file
   char application[9];
@@ -49,6 +50,7 @@ struct AdmDataLoadFile {
   uint32_t buildResult;
   uint32_t refusedRecords;
   char firstReason[256];  // cut at a whole character and marked with "..." when longer
+  uint32_t stopped;
 };
 enum : uint32_t { ADM_LOAD_NOTHING_LOADED = 3 };
 
@@ -73,11 +75,11 @@ enum : uint32_t { ADM_SQL_SOURCE_TYPE = QOR_OBJ_SQL };
 QORSTS admBuildDimensionFile(HWND dialog, HWND* progress, AdmDataLoadRequest* request, AdmObjectDef* rules,
                              AdmObjectDef* data, QORSQLLOGIN* sqlLogin, uint32_t* buildResult);
 // One source's data load; refused records go to the request's error file. loadResult (may
-// be NULL): 0 done, 1 done with errors, 2 not done, ADM_LOAD_NOTHING_LOADED when every record
-// was refused; row (may be NULL) then gets their count and the first reason. *noErrorFile is
-// set when records were refused and no error file receives them. Frees data's copies. The
-// load's status (QOR_STS_NOTHING_LOADED for a source that loaded nothing), or that of
-// writing the refused records.
+// be NULL): 0 done, 1 done with errors, 2 not done, ADM_LOAD_NOTHING_LOADED when no record
+// was loaded; row (may be NULL) then gets the count refused, the first reason and whether the
+// load stopped at its first error. *noErrorFile is set when records were refused and no
+// error file receives them. Frees data's copies. The load's status (QOR_STS_NOTHING_LOADED
+// for a source that loaded nothing), or that of writing the refused records.
 QORSTS admImportDataFile(HWND dialog, HWND* progress, AdmDataLoadRequest* request, AdmObjectDef* rules,
                          AdmObjectDef* data, QORSQLLOGIN* sqlLogin, QORHCTX context, uint32_t* loadResult,
                          bool* noErrorFile = nullptr, AdmDataLoadFile* row = nullptr);

@@ -98,8 +98,10 @@ bool askToGoOn(HWND dialog, const AdmDataLoadFile& row) {
   return MessageBoxA(dialog, question, caption, MB_YESNO | MB_ICONQUESTION) != IDNO;
 }
 
-// The count of refused records and the first one's reason, into the row.
-void noteRefusals(AdmDataLoadFile& row, const QORMBRERR* memberErrors) {
+// The count of refused records, the first one's reason and whether the load stopped at its
+// first error, into the row.
+void noteRefusals(AdmDataLoadFile& row, const QORMBRERR* memberErrors, bool stopped) {
+  row.stopped = stopped;
   row.refusedRecords = 0;
   row.firstReason[0] = '\0';
   for (const QORMBRERR* e = memberErrors; e; e = e->next) ++row.refusedRecords;
@@ -115,13 +117,17 @@ void noteRefusals(AdmDataLoadFile& row, const QORMBRERR* memberErrors) {
 }
 
 // A row's line in a completion list: its display name, and for a load that loaded nothing
-// the count of the records refused and the first reason.
+// why: no records, every record refused or a stop at the first error, with the count of the
+// records refused and the first reason (the texts take name, count and reason in that order,
+// as many as each needs).
 std::string completeText(const AdmDataLoadFile& row, uint32_t result) {
   char name[kRowText + 1];
   displayName(row.server, row.application, row.database, row.name, name, sizeof name);
   if (result != ADM_LOAD_NOTHING_LOADED) return name;
   char format[kQuestionFormat], text[sizeof name + kQuestionFormat + sizeof row.firstReason + 16];
-  loadText(IDS_DLOAD_NOTHING_LOADED, format, sizeof format);
+  const int id = row.stopped ? IDS_DLOAD_STOPPED_FIRST : row.refusedRecords ? IDS_DLOAD_NOTHING_LOADED
+                                                                           : IDS_DLOAD_NO_RECORDS;
+  loadText(id, format, sizeof format);
   snprintf(text, sizeof text, format, name, static_cast<unsigned>(row.refusedRecords), row.firstReason);
   return text;
 }
@@ -229,17 +235,19 @@ QORSTS admImportDataFile(HWND dialog, HWND* progress, AdmDataLoadRequest* reques
   QORSTS status = api.QorImport ? api.QorImport(context, useRules ? rules : nullptr, data, &memberErrors, sqlLogin,
                                                 static_cast<uint16_t>(request->abortOnError))
                                 : QOR_STS_NOT_DONE;
-  // Every record refused is a load of its own kind: nothing came of it, and the records still
-  // go to the error file.
+  // A load that took no record is a kind of its own: nothing came of it, and any refused
+  // records still go to the error file. With rules and abort on error it stopped at its first
+  // error.
   const bool nothingLoaded = status == QOR_STS_NOTHING_LOADED;
+  const bool stopped = nothingLoaded && memberErrors && useRules && request->abortOnError;
   if (loadResult) {
     // Refused records make the file done with errors, and so does a load stopped at one
-    // (the records before it stay); a file refused or unreadable as a whole is not done.
+    // after records before it loaded; a file refused or unreadable as a whole is not done.
     if (nothingLoaded) *loadResult = ADM_LOAD_NOTHING_LOADED;
     else if (status) *loadResult = status == QOR_STS_IMPORT_ABORTED ? 1 : 2;
     else *loadResult = memberErrors ? 1 : 0;
   }
-  if (row) noteRefusals(*row, memberErrors);
+  if (row) noteRefusals(*row, memberErrors, stopped);
   freeCopies(data);
   if ((status == 0 || nothingLoaded) && memberErrors) {
     if (request->errorFile[0]) {

@@ -13,6 +13,7 @@
 #include "dat_model.h"
 #include "morvath_dataload_ids.h"
 #include "objects_fixture.h"
+#include "qor_messages.h"
 #include "tollrick_dataload_ids.h"
 
 namespace {
@@ -67,10 +68,20 @@ QORSTS QORAPI recordImport(QORHCTX c, const QOROBJDEF* r, const QOROBJDEF* d, QO
 
 int ruleContext;
 
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // Rules for both stages over records "year,parent,member,value": the parent and the member
-// build Market by parent-child references; the year, the member and the value load.
-void writeRules(const std::string& path, bool sql) {
+// build Market by parent-child references; the year, the member and the value load. With
+// headers the first two records are header records.
+void writeRules(const std::string& path, bool sql, bool headers = false) {
   DatEditorState* s = datNewEditorState(&ruleContext);
+  if (headers) {
+    s->headerRecordNumber = 1;
+    s->dataLoadHeaderNumber = 2;
+  }
   s->delimiter = sql ? '\t' : ',';
   datAddFields(s, 4);
   datFieldAt(s, 1)->dataLoadName = datStrDup("Year");
@@ -114,8 +125,8 @@ const RunRow kRuns[] = {
      "good||gone", "", 0, false},
     {"with the question off nothing asks", {"gone", "good"}, false, true, true, false, false, {}, {2, 0}, {0, 0},
      "good||gone", "", 0, false},
-    {"abort on error lists a failing file as done with errors", {"bad", "good"}, false, true, true, true, false, {},
-     {1, 0}, {0, 0}, "good|bad|", "", 0, false},
+    {"abort on error after a loaded record lists the file as done with errors", {"latebad", "good"}, false, true,
+     true, true, false, {}, {1, 0}, {0, 0}, "good|latebad|", "", 0, false},
     {"with rules refused records go to the error file: done with errors", {"bad"}, false, true, true, false, false, {},
      {1}, {0}, "|bad|", "", 0, false},
     {"without rules a file whose every record is refused is not loaded; the records are said once",
@@ -132,6 +143,8 @@ const RunRow kRuns[] = {
      {0, 0, 0, 0, 0}, "good|bad|locked,gone,grow", "", 2, false},
     {"without rules a refused record beside a loaded one counts as an error", {"halfbad"}, false, true, false, false,
      false, {}, {1}, {0}, "|halfbad|", "", 0, true},
+    {"abort on error at the first record lists the file as not loaded", {"bad", "good"}, false, true, true, true,
+     false, {}, {3, 0}, {0, 0}, "good||bad", "", 0, false},
 };
 
 class DataLoadRun : public ConsoleOnStore {
@@ -151,6 +164,7 @@ class DataLoadRun : public ConsoleOnStore {
     write("good", "Qtr1,-,NR,7\r\n");
     write("grow", "Qtr2,East,Kokura,3\r\n");
     write("bad", "Qtr1,-,Nowhere,1\r\nQtr2,-,West,2\r\n");
+    write("latebad", "Qtr2,-,West,2\r\nQtr1,-,Nowhere,1\r\n");
     write("taken", "Qtr2,West,NR,4\r\n");
     write("plainbad", "Qtr1 Nowhere 1\r\n");
     write("halfbad", "Qtr1 Nowhere 1\r\nQtr2 NR 2\r\n");
@@ -198,6 +212,10 @@ class DataLoadRun : public ConsoleOnStore {
   // Adds client files to the data-load dialog dlg as a user does: Add, the chooser's client
   // side, Retail's Brews and the names typed. A message box on the way is noted in boxes.
   static void addClientFiles(HWND dlg, const char* names, Strings& boxes) {
+    chooseOnClientSide(dlg, IDC_DLOAD_ADD, names, boxes);
+  }
+  // The chooser the button of dlg opens, on its client side: Retail's Brews and the names.
+  static void chooseOnClientSide(HWND dlg, int button, const char* names, Strings& boxes) {
     qortest::DialogWatcher chooser;
     std::function<void(const qortest::SeenDialog&)> pick = [&](const qortest::SeenDialog& d) {
       chooser.Then(pick);
@@ -218,7 +236,7 @@ class DataLoadRun : public ConsoleOnStore {
       if (IsWindow(d.hwnd) && IsWindowVisible(d.hwnd)) qortest::ClickButton(d.hwnd, IDCANCEL);
     };
     chooser.Then(pick);
-    qortest::ClickButton(dlg, IDC_DLOAD_ADD);
+    qortest::ClickButton(dlg, button);
     settle();
   }
   // Ends the data-load dialog dlg with the button given: message boxes are noted in boxes, the
@@ -257,6 +275,15 @@ class DataLoadRun : public ConsoleOnStore {
       }
     }
     return out;
+  }
+  // ALPHA's browser, active on Retail's Brews, where the Data load command takes its
+  // database; null when there is none.
+  HWND activeOnBrews() {
+    HWND browser = findBrowser("ALPHA");
+    if (!browser) return nullptr;
+    activate(browser);
+    browse(browser, "Retail", "Brews");
+    return browser;
   }
   std::string cells() { return storeCells("ALPHA", "Retail", "Brews"); }
 
@@ -515,10 +542,7 @@ TEST_F(DataLoadRun, ClientPathsAtAndPastTheFileCallsLimitLoadOrAreRefusedWithIt)
       {300, false, true},
   };
   const std::string savedRoot = getenv("VAREZIVAD") ? getenv("VAREZIVAD") : "";
-  HWND browser = findBrowser("ALPHA");
-  ASSERT_NE(nullptr, browser);
-  activate(browser);
-  browse(browser, "Retail", "Brews");
+  ASSERT_NE(nullptr, activeOnBrews());
   int value = 20;
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.pathBytes) + " bytes");
@@ -636,6 +660,120 @@ TEST_F(DataLoadRun, AFileWhoseEveryRecordIsRefusedIsNotLoadedWithCountAndFirstRe
       EXPECT_EQ("", written);
     }
     EXPECT_EQ("Qtr1|NR|5|I\n", cells()) << "the cells stay as they were";
+  }
+}
+
+// A load that takes no record of its source is listed under "not loaded" with its count and
+// why, and the application log gets one line for it with the same verdict; a load that takes
+// some is loaded, with its errors. Each run goes through the console: the Data load command
+// through its own loop, the files and the rules chosen on the chooser's client side, abort on
+// error and the error file set in the dialog, OK.
+TEST_F(DataLoadRun, EachLoadIsListedAndLoggedOnceWithTheSameVerdict) {
+  enum Verdict { Loaded, LoadedThenStopped, NoRecords, AllRefused, StoppedFirst };
+  const struct {
+    const char* what;
+    const char* records;
+    bool rules, headers, abortOnError;
+    Verdict verdict;
+    uint32_t read, refused;  // data records the load read and refused
+    uint32_t stopAt;         // the record a stop came at
+  } rows[] = {
+      {"a 0-byte source", "", false, false, false, NoRecords, 0, 0, 0},
+      {"a source of header lines only", "Sales\r\nYear,Parent,Market,Data\r\n", true, true, false, NoRecords, 0, 0,
+       0},
+      {"abort on error and the first record refused", "Qtr1,-,Nowhere,1\r\nQtr2,-,West,2\r\n", true, false, true,
+       StoppedFirst, 1, 1, 1},
+      {"every record refused", "Qtr1,-,Nowhere,1\r\nQtr2,-,Gone,2\r\nQtr1,-,Away,3\r\n", true, false, false,
+       AllRefused, 3, 3, 0},
+      {"one record of two refused", "Qtr1,-,Nowhere,1\r\nQtr2,-,West,2\r\n", true, false, false, Loaded, 2, 1, 0},
+      {"abort on error after a loaded record", "Qtr2,-,NR,3\r\nQtr1,-,Nowhere,1\r\n", true, false, true,
+       LoadedThenStopped, 2, 1, 2},
+  };
+  const std::string folder = root_ + "client\\Retail\\Brews\\";
+  CreateDirectoryA((root_ + "client\\Retail").c_str(), nullptr);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  writeRules(folder + "plain.rul", false);
+  writeRules(folder + "headers.rul", false, true);
+  const std::string errorFile = client_ + "load.err";
+  const std::string appLog = root_ + "server\\ALPHA\\app\\Retail\\Retail.log";
+  ASSERT_NE(nullptr, activeOnBrews());
+  int n = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string name = "source" + std::to_string(++n), path = folder + name + ".txt";
+    std::ofstream(path, std::ios::binary) << r.records;
+    DeleteFileA(errorFile.c_str());
+    const std::string logBefore = readFile(appLog), cellsBefore = cells();
+    g_seen = Seen();
+
+    Strings lines[3], boxes;
+    bool closed = false;
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      const HWND dlg = seen.hwnd;
+      showNow(dlg);
+      addClientFiles(dlg, name.c_str(), boxes);
+      if (r.rules) {
+        SendDlgItemMessageA(dlg, IDC_DLOAD_USE_RULES, BM_CLICK, 0, 0);
+        chooseOnClientSide(dlg, IDC_DLOAD_CHOOSE_RULES, r.headers ? "headers" : "plain", boxes);
+        SetDlgItemTextA(dlg, IDC_DLOAD_ERROR_FILE, errorFile.c_str());
+        if (r.abortOnError) SendDlgItemMessageA(dlg, IDC_DLOAD_ABORT_ON_ERROR, BM_CLICK, 0, 0);
+      }
+      settle();
+      endDialog(dlg, IDOK, boxes, [&](HWND completion) {
+        for (int slot = 0; slot < 3; ++slot)
+          lines[slot] = items(GetDlgItem(completion, IDC_LDCOMPLETE_DONE + slot), false);
+      });
+      closed = true;
+    });
+    PostMessageA(g_hwndFrame, WM_COMMAND, 210, 0);
+    ConsoleLoop(app_, 20000, [&] { return closed; });
+    ASSERT_TRUE(closed) << "the data-load dialog opened and closed";
+
+    // The completion list's line and the log line's verdict.
+    const std::string reason = g_seen.firstReason, count = std::to_string(r.refused);
+    const std::string stop =
+        r.stopAt ? qor::messageFor(qor::Msg::LoadStoppedAt, {std::to_string(r.stopAt), reason}) : "";
+    int slot = 2, listed = IDS_DLOAD_NOTHING_LOADED;
+    std::string logged;
+    switch (r.verdict) {
+      case Loaded:
+        slot = 1;
+        logged = qor::messageFor(qor::Msg::LogDataLoaded, {"Brews", std::to_string(r.read), count, "0"});
+        break;
+      case LoadedThenStopped:
+        slot = 1;
+        logged = qor::messageFor(qor::Msg::LogDataLoadedStopped, {"Brews", std::to_string(r.read), count, "0", stop});
+        break;
+      case NoRecords:
+        listed = IDS_DLOAD_NO_RECORDS;
+        logged =
+            qor::messageFor(qor::Msg::LogDataNotLoaded, {"Brews", qor::messageFor(qor::Msg::NoRecordsLoaded, {})});
+        break;
+      case AllRefused:
+        logged = qor::messageFor(qor::Msg::LogDataNotLoaded,
+                                 {"Brews", qor::messageFor(qor::Msg::NothingLoaded, {count, reason})});
+        break;
+      case StoppedFirst:
+        listed = IDS_DLOAD_STOPPED_FIRST;
+        logged = qor::messageFor(qor::Msg::LogDataNotLoaded, {"Brews", stop});
+        break;
+    }
+    char line[1024];
+    snprintf(line, sizeof line, message(listed).c_str(), path.c_str(), r.refused, reason.c_str());
+    const std::string expected = slot == 2 ? line : path;
+    for (int at = 0; at < 3; ++at) EXPECT_EQ(at == slot ? Strings{expected} : Strings{}, lines[at]) << "list " << at;
+    EXPECT_EQ(r.refused > 0, !reason.empty()) << "the refused records came back";
+    // A stop is said in a box; nothing else is.
+    EXPECT_EQ(stop.empty() ? Strings{} : Strings{stop}, boxes);
+    if (slot == 2) {
+      EXPECT_EQ(cellsBefore, cells()) << "the cells stay as they were";
+    }
+    const std::string logAfter = readFile(appLog);
+    ASSERT_EQ(0u, logAfter.rfind(logBefore, 0));
+    const std::string added = logAfter.substr(logBefore.size());
+    EXPECT_EQ(1, std::count(added.begin(), added.end(), '\n')) << added;
+    EXPECT_NE(std::string::npos, added.find("] " + logged + "\r\n")) << added;
   }
 }
 
