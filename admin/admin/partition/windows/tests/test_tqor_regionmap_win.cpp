@@ -192,6 +192,45 @@ TEST_F(RegionMapOnStore, APasswordThatDoesNotOpenComesBackEmpty) {
   EXPECT_STREQ("src-pw", password) << "the other password still opens";
 }
 
+std::vector<std::string> g_libraryMessages;
+QORSTS QORAPI RecordMessage(void*, int32_t number, int32_t, const char*, const char* text) {
+  g_libraryMessages.push_back(std::to_string(number) + ":" + (text ? text : ""));
+  return 1;
+}
+
+// A client file whose user is not well-formed code page 932 (a fuzzer's finding): the library
+// refuses it as damaged, naming the file, and the module shows its read failure; no
+// definition loads, so none is saved cut.
+TEST_F(RegionMapOnStore, AFileWithANameThatIsNotWellFormedIsRefused) {
+  std::unique_ptr<TQorRegionMap> map = filledMap(TQOR_KIND_TRANSPARENT);
+  const std::string path = file("finding.ddb");
+  ASSERT_EQ(1, map->SaveToFile(path.c_str()));
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  std::string bytes(GetFileSize(h, nullptr), '\0');
+  DWORD done = 0;
+  ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &done, nullptr);
+  const size_t at = bytes.find("tgt-user");
+  ASSERT_NE(std::string::npos, at);
+  bytes.replace(at, 8, std::string("\xb8\x43\xfd\xff\x4f\x9f\xff\0", 8));
+  SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+  CloseHandle(h);
+
+  g_libraryMessages.clear();
+  QORMESSAGEFN kept = admSetApiMessageHook(RecordMessage);
+  Boxes boxes;
+  std::unique_ptr<TQorRegionMap> back(TQorRegionMap::CreateFromFile(path.c_str()));
+  admSetApiMessageHook(kept);
+  EXPECT_EQ(nullptr, back);
+  ASSERT_EQ(1u, boxes.shown.size());
+  EXPECT_NE(std::string::npos,
+            boxes.shown[0].text.find(static_cast<const char*>(tqorLoadString(IDS_TQOR_READ_DEF_FILE))));
+  ASSERT_EQ(1u, g_libraryMessages.size());
+  EXPECT_EQ(0u, g_libraryMessages[0].find(std::to_string(QOR_STS_PARTITION_FILE) + ":"));
+  EXPECT_NE(std::string::npos, g_libraryMessages[0].find(path)) << g_libraryMessages[0];
+}
+
 // Definition files that define no partition: each opens with code 33 and no object.
 TEST_F(RegionMapOnStore, FilesThatDefineNoPartitionAreRefused) {
   tqormodel::Rec source, target;
