@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "adm_text.h"
+
 namespace {
 
 const char kMagic[4] = {'Q', 'P', 'D', 'F'};
@@ -43,11 +45,13 @@ class Writer {
   void bytes(const void *p, size_t n) { out_->append((const char *)p, n); }
   size_t size() const { return out_->size(); }
   std::string slice(size_t at, size_t n) const { return out_->substr(at, n); }
-  // A fixed text field: its text up to the NUL, then zeros. False when there is no NUL.
+  // A fixed text field: its text up to the NUL, then zeros. False when there is no NUL or the
+  // name is not well formed.
   bool fixed(const char *field, size_t width) {
     const void *nul = memchr(field, 0, width);
     if (!nul) return false;
     size_t n = (size_t)((const char *)nul - field);
+    if (!admTextIsValid(field, n)) return false;
     bytes(field, n);
     out_->append(width - n, '\0');
     return true;
@@ -69,6 +73,10 @@ QorPartStatus sealedField(const char *field, size_t width, SealedField kind, Qor
   const void *nul = memchr(field, 0, width);
   if (!nul) return QOR_PART_TEXT;
   std::string clear(field, (size_t)((const char *)nul - field));
+  if (!admTextIsValid(clear.data(), clear.size())) {
+    zeroBytes(&clear[0], clear.size());
+    return QOR_PART_TEXT;
+  }
   Writer w(out);
   if (clear.empty()) {
     w.u16(0);
@@ -172,9 +180,12 @@ class Reader {
     advance(4);
     return true;
   }
+  // A fixed text field: a name, well formed (a name the exchange into records would cut, or
+  // that no server takes, is no name of a definition).
   QorPartStatus fixed(char *field, size_t width) {
     if (left_ < width) return QOR_PART_TRUNCATED;
-    if (!memchr(p_, 0, width)) return QOR_PART_TEXT;
+    const void *nul = memchr(p_, 0, width);
+    if (!nul || !admTextIsValid((const char *)p_, (size_t)((const unsigned char *)nul - p_))) return QOR_PART_TEXT;
     memcpy(field, p_, width);
     advance(width);
     return QOR_PART_OK;
@@ -277,7 +288,7 @@ QorPartStatus openSealed(const SealedBlob &s, char *field, size_t width, SealedF
     return QOR_PART_OK;
   }
   QorPartStatus st = QOR_PART_OK;
-  if (clear.size() >= width || memchr(clear.data(), 0, clear.size()))
+  if (clear.size() >= width || !admTextIsValid(clear.data(), clear.size()))
     st = QOR_PART_TEXT;
   else
     memcpy(field, clear.data(), clear.size());

@@ -16,9 +16,11 @@
 //     u8 target updatable, link user char[31], sealed link password,
 //     u32 retained state, u32 outline state
 //   and nothing after the last record.
-//   char[n]: n bytes, NUL-terminated, zero after the NUL. text: u32 length, that many bytes,
-//   no NUL. member maps: u32 count, count pairs of texts (source, target). sealed password:
-//   u16 length, that many bytes of the cipher's output; length 0 for an empty password.
+//   char[n]: n bytes, NUL-terminated, zero after the NUL; a name, well-formed code page 932
+//   (adm_text.h's rule, as the server takes names). text: u32 length, that many bytes, no NUL.
+//   member maps: u32 count, count pairs of texts (source, target). sealed password: u16
+//   length, that many bytes of the cipher's output; length 0 for an empty password; opened,
+//   well-formed code page 932 too.
 //   The owner id is the identity of the owning database (made with it, kept through renames,
 //   new for a copy; zero in a client file), so a later database of the same name opens none
 //   of an earlier one's files. The key id names the key the store's seals are under (zero
@@ -90,7 +92,8 @@ enum QorPartStatus {
   QOR_PART_MAGIC,       // not a definition file
   QOR_PART_VERSION,     // a definition file of a version this code does not read
   QOR_PART_COUNT,       // a count larger than the rest of the data can hold
-  QOR_PART_TEXT,        // a text without its NUL, with a NUL inside, or over its limit
+  QOR_PART_TEXT,        // a text without its NUL, with a NUL inside, or over its limit; a name
+                        // or password that is not well-formed code page 932 (read or written)
   QOR_PART_TRAILING,    // bytes after the last record
   QOR_PART_MEMORY,      // an allocation failed
   QOR_PART_RECORD,      // (writing) a record whose counts and pointers disagree

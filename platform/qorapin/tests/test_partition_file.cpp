@@ -14,6 +14,9 @@ const std::string kOwnerId = "owner-id-0123456";
 // Offsets into the file of one record made by fullRecord: the header is 4+2+1+1+49+16+8+2,
 // the owner id at 57 and the key id at 73.
 const size_t kHeader = 83, kOwnerIdAt = 57, kKeyIdAt = 73;
+// The record's user, and the clear bytes of its password sealed by KeyedCipher (its length, the
+// key's byte and the sum of the bound bytes come first).
+const size_t kUserAt = kHeader + 31 + 9 + 9, kPasswordAt = kUserAt + 31 + 2 + 1 + 4;
 
 SampleRecord fullRecord(uint16_t type, uint16_t role) {
   SampleRecord r;
@@ -83,6 +86,14 @@ TEST(PartitionFile, RoundTripsEveryTypeRoleAndShape) {
   longest.password = std::string(100, 'p');
   longest.linkPassword = std::string(100, 'q');
   longest.description = std::string(70000, 'n');
+  SampleRecord doubleByte = fullRecord(2, 1);  // to the fields' last byte; trail bytes 0x5C
+  doubleByte.server = "";
+  for (int i = 0; i < 15; ++i) doubleByte.server += "\x95\x5c";
+  doubleByte.application = "\xb1\xcc\xdf\xd8\xb9\xb0\xbc\xae";
+  doubleByte.database = "\x93\x8c\x8b\x9e";
+  doubleByte.user = doubleByte.server;
+  doubleByte.linkUser = "\xd5\xb0\xbb\xde";
+  doubleByte.password = doubleByte.linkPassword = "\x83\x70\x83\x58";
   std::vector<Row> rows = {
       {"no records", {}},
       {"replicated source", {fullRecord(1, 1)}},
@@ -95,6 +106,7 @@ TEST(PartitionFile, RoundTripsEveryTypeRoleAndShape) {
       {"areas without area mappings", {noAreaMaps}},
       {"fields at their limits", {longest}},
       {"three records, two the same", {fullRecord(1, 1), fullRecord(4, 2), fullRecord(1, 1)}},
+      {"double-byte names and log-ins", {doubleByte}},
   };
   KeyedCipher cipher(7);
   int n = 0;
@@ -383,6 +395,14 @@ TEST(PartitionFile, CraftedFilesAreRefusedWithoutLeaks) {
       {"member-map count 2^31", hugeMaps, QOR_PART_COUNT},
       {"member name with a NUL inside", textWithNul, QOR_PART_TEXT},
       {"a byte after the last record", good + "x", QOR_PART_TRAILING},
+      // Names and passwords are well-formed code page 932, as a server takes them.
+      {"user of a fuzzer's finding", patched(kUserAt, std::string("\xb8\x43\xfd\xff\x4f\x9f\xff\0", 8)),
+       QOR_PART_TEXT},
+      {"partner server ending in a lone lead byte", patched(kHeader + 4, "\x81"), QOR_PART_TEXT},
+      {"partner application with a control character", patched(kHeader + 31 + 3, "\x7f"), QOR_PART_TEXT},
+      {"owner database with a lone trail byte", patched(8 + 31 + 9 + 2, "\xa0"), QOR_PART_TEXT},
+      {"password ending in a lone lead byte", patched(kPasswordAt + 8, std::string(1, (char)(0x9f ^ 7 ^ 0x5A))),
+       QOR_PART_TEXT},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
@@ -455,6 +475,13 @@ TEST(PartitionFile, WriterRefusesRecordsThatDisagreeWithTheirCounts) {
       {"password without NUL",
        [](PartitionDefContext &c, CountingBlocks &) { memset(c.records[0].password, 'p', 101); },
        QOR_PART_TEXT},
+      {"user of a fuzzer's finding",
+       [](PartitionDefContext &c, CountingBlocks &) { strcpy(c.records[0].user, "\xb8\x43\xfd\xff\x4f\x9f\xff"); },
+       QOR_PART_TEXT},
+      {"link password ending in a lone lead byte",
+       [](PartitionDefContext &c, CountingBlocks &) { strcpy(c.records[0].linkPassword, "pw\x81"); }, QOR_PART_TEXT},
+      {"owner server with a stray byte",
+       [](PartitionDefContext &c, CountingBlocks &) { strcpy(c.ownerServer, "ALPHA\xff"); }, QOR_PART_TEXT},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
@@ -471,6 +498,7 @@ TEST(PartitionFile, WriterRefusesRecordsThatDisagreeWithTheirCounts) {
       ctx.records[0].memberMaps = keep;
       memset(ctx.records[0].user, 0, 31);
       memset(ctx.records[0].password, 0, 101);
+      memset(ctx.records[0].linkPassword, 0, 101);
     }
     ctx.recordCount = ctx.records ? 1 : 0;
     qorPartFreeRecords(&ctx, blocks);

@@ -326,6 +326,48 @@ TEST(QorPartitionFiles, FailuresOfEachCall) {
   EXPECT_EQ(before, f.blocks());
 }
 
+// Names and log-ins are well-formed code page 932 in every file: a client file whose user is
+// not (as a fuzzer made one) is refused as damaged, naming the file, and nothing is read; a
+// record with such a name is not written, and the file stays as it was.
+TEST(QorPartitionFiles, NamesThatAreNotWellFormedAreRefused) {
+  Files f;
+  uint32_t before = f.blocks();
+  std::string path = f.path("client.def");
+  PartitionFileOwner o = {"_client_", "_client_", "_client_"};
+  QORHPARTFILE h = 0;
+  PartitionDefContext *ctx = nullptr;
+  ASSERT_EQ(0, QorPartitionNewDefFile(f.ctx, path.c_str(), &o, &h, &ctx));
+  uint16_t count = 0;
+  ctx->records = f.records(&count);
+  ctx->recordCount = count;
+  ASSERT_EQ(0, QorPartitionWriteDefFile(f.ctx, h, ctx));
+  const std::string written = qortest::readText(path);
+  strcpy(ctx->records[1].user, "\xb8\x43\xfd\xff\x4f\x9f\xff");
+  qortest::messages().clear();
+  EXPECT_EQ(QOR_STS_ARGUMENT, QorPartitionWriteDefFile(f.ctx, h, ctx));
+  ASSERT_FALSE(qortest::messages().empty());
+  EXPECT_EQ(qor::messageFor(qor::Msg::PartitionRecordInconsistent, {}), qortest::messages().back().text);
+  EXPECT_EQ(written, qortest::readText(path));
+  QorPartitionFreeDefCtx(f.ctx, ctx);
+  QorPartitionCloseDefFile(f.ctx, h);
+
+  // The first record's user, after the header and the partner's names.
+  std::string bytes = written;
+  ASSERT_EQ("partuser", bytes.substr(83 + 49, 8));
+  bytes.replace(83 + 49, 8, std::string("\xb8\x43\xfd\xff\x4f\x9f\xff\0", 8));
+  qortest::writeText(path, bytes);
+  ASSERT_EQ(0, QorPartitionOpenDefFile(f.ctx, path.c_str(), &h, &ctx));
+  qortest::messages().clear();
+  EXPECT_EQ(QOR_STS_PARTITION_FILE, QorPartitionReadDefFile(f.ctx, h, ctx));
+  ASSERT_FALSE(qortest::messages().empty());
+  EXPECT_EQ(qor::messageFor(qor::Msg::PartitionFileDamaged, {path}), qortest::messages().back().text);
+  EXPECT_EQ(0, ctx->recordCount);
+  EXPECT_EQ(nullptr, ctx->records);
+  QorPartitionFreeDefCtx(f.ctx, ctx);
+  QorPartitionCloseDefFile(f.ctx, h);
+  EXPECT_EQ(before, f.blocks());
+}
+
 
 // A store-key definition read after the store's key was lost or replaced by another
 // computer's (a file that does not open here): it opens with its passwords empty and a message

@@ -6,32 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "qor_file_partition.h"
+#include "tqor_file_support.h"
 #include "tqor_model_support.h"
 #include "tqor_regionmap.h"
 
-namespace {
-
-// The reader's blocks are the model's blocks, as in the program.
-class ModelBlocks : public QorPartBlocks {
- public:
-  void* alloc(uint32_t size) override { return tqorAlloc(size); }
-  void release(void* block) override { tqorRelease(block); }
-};
-
-class ClearCipher : public QorPartCipher {
- public:
-  bool seal(const std::string& clear, const std::string&, std::string* blob) override {
-    *blob = clear;
-    return true;
-  }
-  bool open(const std::string& blob, const std::string&, std::string* clear) override {
-    *clear = blob;
-    return true;
-  }
-};
-
-}  // namespace
+using tqormodel::ClearCipher;
+using tqormodel::ModelBlocks;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tqormodel::Hooks hooks;

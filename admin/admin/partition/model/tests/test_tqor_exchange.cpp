@@ -1,16 +1,20 @@
 // A definition to records and back: the three kinds, records that already hold data,
 // differing area counts, the roles of the outline direction, failed allocations at every
-// point of an exchange, and the checks of a client file's context.
+// point of an exchange, the checks of a client file's context, and a client file read and
+// saved again.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "tqor_file_support.h"
 #include "tqor_model_support.h"
 #include "tqor_regionmap.h"
 
+using tqormodel::ClearCipher;
 using tqormodel::Describe;
 using tqormodel::FillMap;
 using tqormodel::Hooks;
+using tqormodel::ModelBlocks;
 using tqormodel::Read;
 using tqormodel::Rec;
 
@@ -252,6 +256,101 @@ TEST(TQorExchange, ClientContextsThatDefineNoPartitionAreRefused) {
     tqormodel::FreeContext(ctx);
     delete ctx;
     EXPECT_TRUE(hooks.live.empty()) << row.what;
+  }
+}
+
+// A client file as the console saves it (the records of the exchange, written by the file
+// format), read as the console reads it and saved again: every name, log-in and password
+// comes back byte for byte, double-byte characters up to their field's last byte included. A
+// name or password that is not well-formed code page 932 (put into the saved bytes in place of
+// one of the same length) is refused by the reader, so nothing loads that the exchange would
+// cut or that no server takes.
+TEST(TQorExchange, AClientFileLoadsAndSavesUnchangedOrIsRefused) {
+  const std::string server30 = "\x93\x8c\x8b\x9e\x93\x8c\x8b\x9e\x93\x8c\x8b\x9e\x93\x8c\x8b\x9e"
+                               "\x93\x8c\x8b\x9e\x93\x8c\x8b\x9e\x93\x8c\x8b\x9e\x95\x5c";  // ...表
+  const std::string kana8 = "\xb1\xcc\xdf\xd8\xb9\xb0\xbc\xae";  // half-width kana
+  const std::string trail5c = "\x95\x5c\x8e\xa6\x83\x5c\x83\x5c";  // trail bytes 0x5C
+  std::string user30, password100;
+  for (int i = 0; i < 15; ++i) user30 += "\x83\x5c";
+  for (int i = 0; i < 50; ++i) password100 += "\x83\x70";
+  struct Row {
+    const char* what;
+    int kind;
+    std::string placeholder, replacement;  // bytes of the saved file replaced, same length
+    QorPartStatus read;
+  } rows[] = {
+      {"double-byte names and log-ins at their limits", TQOR_KIND_LINKED, "", "", QOR_PART_OK},
+      {"double-byte names, replicated", TQOR_KIND_REPLICATED, "", "", QOR_PART_OK},
+      {"the user of a fuzzer's finding", TQOR_KIND_TRANSPARENT, "Uuuuuuu", "\xb8\x43\xfd\xff\x4f\x9f\xff",
+       QOR_PART_TEXT},
+      {"a user ending in a lone lead byte", TQOR_KIND_TRANSPARENT, "Uuuuuuu", "Uuuuuu\x81", QOR_PART_TEXT},
+      {"a partner server with a lone trail byte", TQOR_KIND_TRANSPARENT, "Ssssss", "Sss\x80ss", QOR_PART_TEXT},
+      {"a partner database with a control character", TQOR_KIND_TRANSPARENT, "Dddddd", "Ddd\tdd", QOR_PART_TEXT},
+      {"a password ending in a lone lead byte", TQOR_KIND_TRANSPARENT, "Pppppp", "Ppppp\x9f", QOR_PART_TEXT},
+      {"a link user with a stray byte", TQOR_KIND_LINKED, "Lllllll", "Lll\xfdlll", QOR_PART_TEXT},
+      {"a link password ending in a lone lead byte", TQOR_KIND_LINKED, "Qqqqqq", "Qqqqq\xe0", QOR_PART_TEXT},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const bool plain = row.placeholder.empty();
+    Hooks hooks;
+    TQorCubeBase* source = hooks.AddDatabase(plain ? server30.c_str() : "Ssssss", kana8.c_str(), trail5c.c_str());
+    TQorCubeBase* target = hooks.AddDatabase("BETA", "Sales", plain ? trail5c.c_str() : "Dddddd");
+    std::unique_ptr<TQorRegionMap> map(TQorRegionMap::FactoryRegionMap(source, target, row.kind));
+    FillMap(map.get());
+    map->SourceRegion()->SetLogin(plain ? user30.c_str() : "Uuuuuuu", plain ? password100.c_str() : "Pppppp");
+    map->TargetRegion()->SetLogin(kana8.c_str(), "\x83\x70\x83\x58");
+    if (row.kind == TQOR_KIND_LINKED) {
+      TQorLinkedMap* linked = static_cast<TQorLinkedMap*>(map.get());
+      linked->linkUser = plain ? user30.c_str() : "Lllllll";
+      linked->linkPassword = plain ? password100.c_str() : "Qqqqqq";
+    }
+    // Saved as the console saves it.
+    auto save = [](TQorRegionMap& m, std::string* bytes) {
+      PartitionDefRecord records[2];
+      DdbRegionInit(&records[0], m.GetRegionCube(0), m.GetPartitionType(), 1);
+      DdbRegionInit(&records[1], m.GetRegionCube(1), m.GetPartitionType(), 0);
+      PartitionDefContext ctx;
+      memset(&ctx, 0, sizeof ctx);
+      for (char* owner : {ctx.ownerServer, ctx.ownerApplication, ctx.ownerDatabase}) strcpy(owner, "_client_");
+      ctx.records = records;
+      ctx.recordCount = 2;
+      ClearCipher cipher;
+      bytes->clear();
+      const bool exchanged = m.DoDataExchange(&records[0], &records[1]) == 1;
+      const QorPartStatus st = qorPartEncode(ctx, QOR_PART_KEY_USER, std::string(), cipher, bytes);
+      DdbRegionFree(&records[0]);
+      DdbRegionFree(&records[1]);
+      return exchanged && st == QOR_PART_OK;
+    };
+    std::string saved;
+    ASSERT_TRUE(save(*map, &saved));
+    if (!plain) {
+      const size_t at = saved.find(row.placeholder);
+      ASSERT_NE(std::string::npos, at);
+      saved.replace(at, row.placeholder.size(), row.replacement);
+    }
+    // Read as the console reads it.
+    ModelBlocks blocks;
+    ClearCipher cipher;
+    PartitionDefContext read;
+    memset(&read, 0, sizeof read);
+    EXPECT_EQ(row.read, qorPartDecode(reinterpret_cast<const unsigned char*>(saved.data()), saved.size(), cipher,
+                                      blocks, &read, nullptr));
+    if (row.read == QOR_PART_OK) {
+      int code = -1;
+      std::unique_ptr<TQorRegionMap> loaded(TQorRegionMap::CreateFromContext(&read, "_client_", &code));
+      ASSERT_NE(nullptr, loaded);
+      EXPECT_EQ(Describe(*map), Describe(*loaded));
+      std::string again;
+      ASSERT_TRUE(save(*loaded, &again));
+      EXPECT_EQ(saved, again) << "saving what was read changes nothing";
+    } else {
+      EXPECT_EQ(nullptr, read.records);
+    }
+    qorPartFreeRecords(&read, blocks);
+    map.reset();
+    EXPECT_TRUE(hooks.live.empty());
   }
 }
 

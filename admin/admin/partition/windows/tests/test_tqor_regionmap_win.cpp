@@ -89,6 +89,26 @@ class RegionMapOnStore : public objtest::ConsoleOnStore {
 
   static bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+  // A file's bytes ("" when it cannot be read), and bytes put in its place.
+  static std::string bytesOf(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::string();
+    std::string bytes(GetFileSize(h, nullptr), '\0');
+    DWORD got = 0;
+    if (!bytes.empty() && !ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr)) got = 0;
+    CloseHandle(h);
+    bytes.resize(got);
+    return bytes;
+  }
+  static bool putBytes(const std::string& path, const std::string& bytes) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD done = 0;
+    const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    CloseHandle(h);
+    return ok && done == bytes.size();
+  }
+
   // Records a definition cache of a database's partition object holds.
   std::vector<tqormodel::Rec> stored(TQorCube* c) {
     EXPECT_EQ(1, c->GetRegionObject(nullptr, FALSE));
@@ -145,12 +165,8 @@ TEST_F(RegionMapOnStore, ClientFilesRoundTripEachKind) {
       EXPECT_STREQ("link-pw", static_cast<TQorLinkedMap*>(back.get())->linkPassword);
     }
     // The file holds no password in clear.
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    std::string bytes(GetFileSize(h, nullptr), '\0');
-    DWORD got = 0;
-    ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-    CloseHandle(h);
+    const std::string bytes = bytesOf(path);
+    ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(std::string::npos, bytes.find("src-pw"));
     EXPECT_EQ(std::string::npos, bytes.find("tgt-pw"));
     EXPECT_EQ(std::string::npos, bytes.find("link-pw"));
@@ -165,20 +181,14 @@ TEST_F(RegionMapOnStore, APasswordThatDoesNotOpenComesBackEmpty) {
   ASSERT_EQ(1, map->SaveToFile(path.c_str()));
   // The first record's sealed password: after the header (8 bytes), the owner (49), the count
   // (2), the partner names (49) and the user (31) come its length and bytes.
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, h);
-  std::string bytes(GetFileSize(h, nullptr), '\0');
-  DWORD done = 0;
-  ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &done, nullptr);
+  std::string bytes = bytesOf(path);
   const size_t at = 8 + 49 + 2 + 49 + 31;
   ASSERT_GT(bytes.size(), at + 2);
   const size_t length = static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
   ASSERT_GT(length, 0u);
   ASSERT_GE(bytes.size(), at + 2 + length);
   for (size_t i = length / 2; i < length; ++i) bytes[at + 2 + i] ^= 0x55;
-  SetFilePointer(h, 0, nullptr, FILE_BEGIN);
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-  CloseHandle(h);
+  ASSERT_TRUE(putBytes(path, bytes));
 
   Boxes boxes;
   std::unique_ptr<TQorRegionMap> back(TQorRegionMap::CreateFromFile(path.c_str()));
@@ -190,6 +200,39 @@ TEST_F(RegionMapOnStore, APasswordThatDoesNotOpenComesBackEmpty) {
   EXPECT_EQ(1, back->NeedsPasswords());
   ASSERT_EQ(1, back->SourceRegion()->GetLogin(user, password));
   EXPECT_STREQ("src-pw", password) << "the other password still opens";
+}
+
+std::vector<std::string> g_libraryMessages;
+QORSTS QORAPI RecordMessage(void*, int32_t number, int32_t, const char*, const char* text) {
+  g_libraryMessages.push_back(std::to_string(number) + ":" + (text ? text : ""));
+  return 1;
+}
+
+// A client file whose user is not well-formed code page 932 (a fuzzer's finding): the library
+// refuses it as damaged, naming the file, and the module shows its read failure; no
+// definition loads, so none is saved cut.
+TEST_F(RegionMapOnStore, AFileWithANameThatIsNotWellFormedIsRefused) {
+  std::unique_ptr<TQorRegionMap> map = filledMap(TQOR_KIND_TRANSPARENT);
+  const std::string path = file("finding.ddb");
+  ASSERT_EQ(1, map->SaveToFile(path.c_str()));
+  std::string bytes = bytesOf(path);
+  const size_t at = bytes.find("tgt-user");
+  ASSERT_NE(std::string::npos, at);
+  bytes.replace(at, 8, std::string("\xb8\x43\xfd\xff\x4f\x9f\xff\0", 8));
+  ASSERT_TRUE(putBytes(path, bytes));
+
+  g_libraryMessages.clear();
+  QORMESSAGEFN kept = admSetApiMessageHook(RecordMessage);
+  Boxes boxes;
+  std::unique_ptr<TQorRegionMap> back(TQorRegionMap::CreateFromFile(path.c_str()));
+  admSetApiMessageHook(kept);
+  EXPECT_EQ(nullptr, back);
+  ASSERT_EQ(1u, boxes.shown.size());
+  EXPECT_NE(std::string::npos,
+            boxes.shown[0].text.find(static_cast<const char*>(tqorLoadString(IDS_TQOR_READ_DEF_FILE))));
+  ASSERT_EQ(1u, g_libraryMessages.size());
+  EXPECT_EQ(0u, g_libraryMessages[0].find(std::to_string(QOR_STS_PARTITION_FILE) + ":"));
+  EXPECT_NE(std::string::npos, g_libraryMessages[0].find(path)) << g_libraryMessages[0];
 }
 
 // Definition files that define no partition: each opens with code 33 and no object.
