@@ -270,6 +270,23 @@ bool qorReadClientFile(const char *path, std::string &out) {
 }
 
 #ifdef _WIN32
+// Wine tells no final path past MAX_PATH (a staged name beside a client file of the longest
+// path a client may name runs past it) and answers "more data" whatever the buffer; its object
+// name is the same path in the form "\\??\\C:\\...". Empty for any other form.
+static std::wstring objectNamePath(HANDLE handle) {
+  typedef LONG(NTAPI * QueryObjectFn)(HANDLE, int, void *, ULONG, ULONG *);
+  static QueryObjectFn query = (QueryObjectFn)(void *)ntdllCall("NtQueryObject");
+  std::vector<unsigned char> buffer(sizeof(UNICODE_STRING) + 32768 * sizeof(WCHAR));
+  ULONG got = 0;
+  if (!query || query(handle, 1 /* ObjectNameInformation */, buffer.data(), (ULONG)buffer.size(), &got) < 0)
+    return std::wstring();
+  const UNICODE_STRING *name = reinterpret_cast<const UNICODE_STRING *>(buffer.data());
+  const std::wstring nt(name->Buffer, name->Length / sizeof(WCHAR));
+  if (nt.compare(0, 8, L"\\??\\UNC\\") == 0) return L"\\\\" + nt.substr(8);
+  if (nt.size() > 6 && nt.compare(0, 4, L"\\??\\") == 0 && nt[5] == L':' && nt[6] == L'\\') return nt.substr(4);
+  return std::wstring();
+}
+
 std::wstring qorHandleFinalPath(void *handle) {
   typedef DWORD(WINAPI * FinalPathFn)(HANDLE, LPWSTR, DWORD, DWORD);
   // Taken from kernel32 by name: the headers are set to an older Windows that lacks it.
@@ -278,6 +295,7 @@ std::wstring qorHandleFinalPath(void *handle) {
   if (!finalPath) return std::wstring();
   std::wstring out(32768, L'\0');
   DWORD n = finalPath((HANDLE)handle, &out[0], (DWORD)out.size(), 0);  // normalized, with the drive letter
+  if (n == 0 && GetLastError() == ERROR_MORE_DATA) return objectNamePath((HANDLE)handle);
   if (n == 0 || n >= out.size()) return std::wstring();
   out.resize(n);
   if (out.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + out.substr(8);
@@ -304,9 +322,16 @@ unsigned long qorHandleLinks(void *handle) {
   return GetFileInformationByHandle((HANDLE)handle, &info) ? info.nNumberOfLinks : 1;
 }
 
+// A final path in the form that opens it whatever its length: a staged name beside a client
+// file of the longest path a client may name runs past MAX_PATH.
+static std::wstring extendedPath(const std::wstring &final) {
+  if (final.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + final.substr(2);
+  return L"\\\\?\\" + final;
+}
+
 bool qorHandleIsAt(void *handle, const std::wstring &final) {
   if (final.empty() || qorHandleFinalPath(handle) != final) return false;
-  HANDLE again = CreateFileW(final.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE again = CreateFileW(extendedPath(final).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (again == INVALID_HANDLE_VALUE) return false;
   long long number = 0, againNumber = -1;
   const bool same = qorHandleFinalPath(again) == final && qorHandleNumber(handle, &number) &&

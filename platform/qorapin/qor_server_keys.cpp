@@ -145,7 +145,8 @@ bool sameBytes(const std::string &a, const char *b, size_t n) {
 
 std::string failureCause(DWORD error) {
   switch (error) {
-    case 0: return wordFor("it cannot be read whole");
+    case 0:
+    case ERROR_READ_FAULT: return wordFor("it cannot be read whole");  // too large, or read short
     case ERROR_SHARING_VIOLATION: return wordFor("another program holds it open");
     case ERROR_LOCK_VIOLATION: return wordFor("another program has locked it");
     case ERROR_ACCESS_DENIED: return wordFor("access is denied");

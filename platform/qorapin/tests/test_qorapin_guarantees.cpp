@@ -448,21 +448,21 @@ TEST(StoreChanges, AKillAfterTheCommitKeepsTheChangeAndALaterKillUndoesOnlyItsOw
 }
 
 // Runs only in a child started below: changes its user's password at the full iteration
-// count until the stop file appears.
+// count until the stop file appears, and says so with "<user>.changing" after its first change.
 TEST(PasswordChild, KeepsChangingItsPassword) {
   std::string name = role();
   if (name.compare(0, 8, "changer:") != 0) GTEST_SKIP();
-  std::string user = name.substr(8), stop = std::string(getenv("VAREZIVAD")) + "stop.tmp";
+  const std::string root = getenv("VAREZIVAD");
+  std::string user = name.substr(8), stop = root + "stop.tmp";
   qortest::Library lib;
   SetEnvironmentVariableA("QORAPIN_PBKDF2_ITERATIONS", nullptr);
   QORHCTX ctx = logIn(lib.inst, user.c_str());
   std::string password = user + "-pw";
   int changes = 0;
-  while (GetFileAttributesA(stop.c_str()) == INVALID_FILE_ATTRIBUTES && changes < 60) {
+  do {
     EXPECT_EQ(0, QorSetPassword(ctx, user.c_str(), password.c_str()));
-    ++changes;
-  }
-  EXPECT_GE(changes, 1);
+    if (++changes == 1) qortest::writeText(root + user + ".changing", "1");
+  } while (GetFileAttributesA(stop.c_str()) == INVALID_FILE_ATTRIBUTES && changes < 60);
 }
 
 TEST(Callbacks, ALogInIsNotHeldUpByClientsChangingPasswords) {
@@ -470,7 +470,12 @@ TEST(Callbacks, ALogInIsNotHeldUpByClientsChangingPasswords) {
   std::vector<PROCESS_INFORMATION> children;
   for (const char *user : {"ann", "bob", "carl"})
     children.push_back(startChild("PasswordChild.*", {{"QORTEST_ROLE", std::string("changer:") + user}}));
-  Sleep(2000);  // the children are hashing and committing
+  // The log-ins start once every child has committed a change and goes on hashing.
+  for (const char *user : {"ann", "bob", "carl"}) {
+    const std::string changing = store.root + user + ".changing";
+    for (int i = 0; i < 2400 && GetFileAttributesA(changing.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(changing.c_str())) << user << " changed its password";
+  }
   qortest::Library lib;
   for (int i = 0; i < 8; ++i) {
     messages().clear();

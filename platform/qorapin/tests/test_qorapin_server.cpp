@@ -1118,3 +1118,29 @@ TEST_F(ServerTest, EveryDatabaseHasItsOutlineObject) {
 
 }  // namespace
 #endif
+
+// A client file at the longest path a client may name (259 bytes) is written whole over the
+// file that is there, though the bytes staged beside it have a name past MAX_PATH.
+TEST_F(ServerTest, AClientFileAtTheLongestPathIsReplacedWhole) {
+  std::string folder = store.root + "client\\defs";
+  folder += std::string(259 - folder.size() - 10, 'd');
+  CreateDirectoryA((store.root + "client").c_str(), nullptr);
+  ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + std::wstring(folder.begin(), folder.end())).c_str(), nullptr));
+  const std::string path = folder + "\\brews.txt";
+  ASSERT_EQ(259u, path.size());
+  PartitionFileOwner owner = {"ALPHA", "Retail", "Brews"};
+  QORHPARTFILE h = 0;
+  PartitionDefContext *ctx = nullptr;
+  ASSERT_EQ(0, QorPartitionNewDefFile(lib.local, path.c_str(), &owner, &h, &ctx));
+  const std::string made = qortest::readText(path);
+  EXPECT_FALSE(made.empty());
+  EXPECT_EQ(0, QorPartitionWriteDefFile(lib.local, h, ctx)) << "written over the file made";
+  QorPartitionFreeDefCtx(lib.local, ctx);
+  QorPartitionCloseDefFile(lib.local, h);
+  EXPECT_EQ(made, qortest::readText(path));
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((folder + "\\*.new").c_str(), &fd);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, f) << "nothing staged is left";
+  if (f != INVALID_HANDLE_VALUE) FindClose(f);
+  EXPECT_EQ(0, qortest::liveBlocks());
+}
