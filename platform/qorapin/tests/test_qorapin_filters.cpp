@@ -308,7 +308,7 @@ TEST(QorFilterAdmin, CopyRenameAndDeleteKeepTheAssignmentsTrue) {
        "ann@Plan=wide cy@Plan=Kyushu planners@Plan=wide ann@Actual=big", "wide Kyushu", "big"},
       {"rename to the same name in other letter case",
        [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "Kyushu", "KYUSHU"); }, 0,
-       "ann@Plan=big cy@Plan=EAST planners@Plan=big ann@Actual=big", "big EAST", "big"},
+       "ann@Plan=big cy@Plan=KYUSHU planners@Plan=big ann@Actual=big", "big KYUSHU", "big"},
       {"rename to an empty name", [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "big", ""); },
        QOR_STS_NAME, kBefore, "big Kyushu", "big"},
       {"rename onto an existing filter",
