@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   root->name = outStrDup("Retail");
   root->expandState = OUT_EXPAND_NONE;
   doc->root = root;
-  addTestMember(addTestMember(addTestMember(root, "Product"), "100"), "100-01");
+  addTestMember(addTestMember(addTestMember(root, "Product"), "TEA"), "K3107");
   addTestMember(addTestMember(root, "Market"), "East");
   doc->changeTracking = 1;
   doc->caseSensitive = data[0] & 2;

@@ -15,7 +15,7 @@ namespace {
 
 // Stored members of the fixture's dimensions: shared, label-only and dynamic members hold
 // no cells of their own.
-const double kYear = 17, kMeasures = 13, kProduct = 11, kMarket = 18, kScenario = 3;
+const double kYear = 17, kMeasures = 14, kProduct = 13, kMarket = 19, kScenario = 4;
 const double kAll = kYear * kMeasures * kProduct * kMarket * kScenario;
 
 const char kTokyo[] = "\x93\x8c\x8b\x9e";
@@ -41,7 +41,7 @@ class Area : public ::testing::Test {
     why = std::to_string(error.position) + ": " + error.reason;
     return false;
   }
-  // The named dimensions' members: "Year: Jan,Feb | Market: East".
+  // The named dimensions' members: "Year: Jan,Feb | Market: Kyushu".
   static std::string named(const QorArea &area) {
     std::string out;
     for (const QorArea::Dimension &d : area.dimensions) {
@@ -71,12 +71,12 @@ TEST_F(Area, TextsGiveTheirMembersAndCellCounts) {
       {"Jan, ", "Year: Jan", kAll / kYear},  // the separator the member-selection dialog ends with
       {"@CHILDREN(Qtr1), Actual, ", "Year: Jan,Feb,Mar | Scenario: Actual", 3 * kAll / kYear / kScenario},
       {"@ICHILDREN(Qtr1), ", "Year: Qtr1,Jan,Feb,Mar", 4 * kAll / kYear},
-      {"@DESCENDANTS(East)", "Market: Fukuoka,Minamiku,Midtown,Downtown,Hakozaki,Miyazaki",
-       6 * kAll / kMarket},
-      {"@IDESCENDANTS(Juice), ", "Product: Juice,Yuzu,LiteYuzu,CitrusSpritz", 4 * kAll / kProduct},
+      {"@DESCENDANTS(Kyushu)", "Market: Fukuoka,Minamiku,Ohashi,Takamiya,Hakozaki,Miyazaki,Kumamoto",
+       7 * kAll / kMarket},
+      {"@IDESCENDANTS(Tea), ", "Product: Tea,Sencha,Hojicha,Genmaicha,Matcha", 5 * kAll / kProduct},
       {"@GENMBRS(Year, 2), ", "Year: Qtr1,Qtr2,Qtr3,Qtr4", 4 * kAll / kYear},
       {"@GENMBRS(Year, Month)", "Year: Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec", 12 * kAll / kYear},
-      {"@LEVMBRS(Scenario, 0), ", "Scenario: Actual,Budget,Variance", kAll},  // Variance: no cells, but named
+      {"@LEVMBRS(Scenario, 0), ", "Scenario: Actual,Budget,Target,Reached", kAll},  // Target: no cells, but named
       {"@LEVMBRS(Year, Quarters)", "Year: Qtr1,Qtr2,Qtr3,Qtr4", 4 * kAll / kYear},
       // Double-byte names, plain and quoted; texts joined without a separator still read.
       {std::string("\"") + kTokyo + "\", " + "@CHILDREN(" + kTokyo + "), Jan, Feb, ",
@@ -86,8 +86,8 @@ TEST_F(Area, TextsGiveTheirMembersAndCellCounts) {
       {"@CHILDREN(Jan), ", "Year:", 0},
       {"@SIBLINGS(Year), Actual", "Year: | Scenario: Actual", 0},
       // Attribute selections give base members; a shared member counts as its stored one.
-      {"@ATTRIBUTE(Jar), ", "Product: Yuzu,LiteYuzu,Berries", 3 * kAll / kProduct},
-      {"@CHILDREN(Lite), Grapefruit", "Product: LiteYuzu,Grapefruit", 2 * kAll / kProduct},
+      {"@ATTRIBUTE(Jar), ", "Product: Yuzu,Dekopon,Amanatsu", 3 * kAll / kProduct},
+      {"@CHILDREN(Winter), Dekopon", "Product: Hojicha,Dekopon,HojiLatte", 3 * kAll / kProduct},
       {"jan, JAN, Jan, ", "Year: Jan", kAll / kYear},
   };
   for (const Row &r : rows) {
@@ -133,11 +133,11 @@ TEST_F(Area, AreasOverlapOnlyWhenTheyMeetInEveryDimension) {
   } rows[] = {
       {"Jan", "Jan, Actual", true},            // Jan's area holds every scenario
       {"Jan", "Feb", false},
-      {"@CHILDREN(Qtr1), Actual", "Mar, @DESCENDANTS(East)", true},
+      {"@CHILDREN(Qtr1), Actual", "Mar, @DESCENDANTS(Kyushu)", true},
       {"@CHILDREN(Qtr1), Actual", "Mar, Budget", false},
       {"Jan", "@CHILDREN(Jan), Actual", false},  // an area without cells meets none
       {"Yuzu", "@ATTRIBUTE(Jar)", true},
-      {"Sales", "COGS", false},
+      {"Sales", "Leaf", false},
   };
   for (const Row &r : rows) {
     QorArea a, b;

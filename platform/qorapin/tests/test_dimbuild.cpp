@@ -44,7 +44,7 @@ DatEditorState* makeRules(const std::vector<FieldSpec>& fields, uint32_t method 
   return s;
 }
 
-// The outline: Product (100: 100-01), Market (East), tracking changes, one earlier rename.
+// The outline: Product (TEA: K3107), Market (East), tracking changes, one earlier rename.
 OutlineDocument* makeOutline() {
   OutlineDocument* doc = outNewOutlineDocument();
   OutlineMember* root = outNewMember(1);
@@ -52,10 +52,10 @@ OutlineDocument* makeOutline() {
   root->expandState = OUT_EXPAND_NONE;
   doc->root = root;
   OutlineMember* product = addTestMember(root, "Product");
-  addTestMember(addTestMember(product, "100"), "100-01");
+  addTestMember(addTestMember(product, "TEA"), "K3107");
   addTestMember(addTestMember(root, "Market"), "East");
   doc->changeTracking = 1;
-  outLogRenameMember(doc, product->firstChild->firstChild, "100-01");
+  outLogRenameMember(doc, product->firstChild->firstChild, "K3107");
   doc->changeCount = 0;
   return doc;
 }
@@ -95,28 +95,28 @@ struct BuildCase {
 const FieldSpec kGen2{1, 2, "Product"}, kGen3{1, 3, "Product"};
 const FieldSpec kParent{8, 0, "Product"}, kChild{9, 0, "Product"};
 const FieldSpec kLevel0{6, 0, "Product"}, kLevel1{6, 1, "Product"};
-const char* const kBefore = "Product/100 100/100-01 Market/East ";
+const char* const kBefore = "Product/TEA TEA/K3107 Market/East ";
 
 const BuildCase kCases[] = {
     {"generations add a branch and extend an existing parent", {kGen2, kGen3}, 0, nullptr,
-     {"200,200-01", "200,200-02", "100,100-03"}, 0, 4, 0, "",
-     "Product/100 100/100-01 100/100-03 Product/200 200/200-01 200/200-02 Market/East "},
+     {"JCE,K4203", "JCE,K4208", "TEA,K3118"}, 0, 4, 0, "",
+     "Product/TEA TEA/K3107 TEA/K3118 Product/JCE JCE/K4203 JCE/K4208 Market/East "},
     {"a generation left empty before a filled one is rejected", {kGen2, kGen3}, 0, nullptr,
-     {",200-01", "300"}, 0, 1, 1, "", "Product/100 100/100-01 Product/300 Market/East "},
+     {",K4203", "LAT"}, 0, 1, 1, "", "Product/TEA TEA/K3107 Product/LAT Market/East "},
     {"a name taken under another parent is rejected, its parent stays", {kGen2, kGen3}, 0,
-     nullptr, {"300,100-01"}, 0, 1, 1, "", "Product/100 100/100-01 Product/300 Market/East "},
+     nullptr, {"LAT,K3107"}, 0, 1, 1, "", "Product/TEA TEA/K3107 Product/LAT Market/East "},
     {"parent-child under existing members and the dimension", {kParent, kChild}, 0, nullptr,
-     {"100,100-02", "Product,400", "100,100-02"}, 0, 2, 0, "",
-     "Product/100 100/100-01 100/100-02 Product/400 Market/East "},
+     {"TEA,K3112", "Product,GFT", "TEA,K3112"}, 0, 2, 0, "",
+     "Product/TEA TEA/K3107 TEA/K3112 Product/GFT Market/East "},
     {"a parent placed by a later record takes the children that waited for it",
-     {kParent, kChild}, 0, nullptr, {"510,510-1", "500,510", "Product,500"}, 0, 3, 0, "",
-     "Product/100 100/100-01 Product/500 500/510 510/510-1 Market/East "},
+     {kParent, kChild}, 0, nullptr, {"BOX6,K6101", "BOX,BOX6", "Product,BOX"}, 0, 3, 0, "",
+     "Product/TEA TEA/K3107 Product/BOX BOX/BOX6 BOX6/K6101 Market/East "},
     {"children of a parent that never comes are listed once each", {kParent, kChild}, 0,
      nullptr, {"Nowhere,A", "Nowhere,B", "Nowhere,A", "Elsewhere,C"}, 0, 0, 0, "A B C ",
      kBefore},
     {"a parent-child duplicate of another dimension's member is rejected",
-     {{8, 0, "Market"}, {9, 0, "Market"}}, 0, nullptr, {"East,100", "East,Kokura"}, 0, 1, 1,
-     "", "Product/100 100/100-01 Market/East East/Kokura "},
+     {{8, 0, "Market"}, {9, 0, "Market"}}, 0, nullptr, {"East,TEA", "East,Kokura"}, 0, 1, 1,
+     "", "Product/TEA TEA/K3107 Market/East East/Kokura "},
     {"a dimension not in the outline rejects the record", {{1, 2, "Region"}}, 0, nullptr,
      {"North"}, 0, 0, 1, "", kBefore},
     {"a name over 80 characters is rejected",
@@ -124,25 +124,25 @@ const BuildCase kCases[] = {
      0, 0, 1, "", kBefore},
     // The outline's member-name rule: each refused name goes to the error file.
     {"names the member-name rule refuses are rejected", {kParent, kChild}, 0, nullptr,
-     {"100,Bad\"Quote", "100,_under", "100,Cut\x83", "100,#Missing"}, 0, 0, 4, "", kBefore},
+     {"TEA,Bad\"Quote", "TEA,_under", "TEA,Cut\x83", "TEA,#Missing"}, 0, 0, 4, "", kBefore},
     {"names are matched without regard to case", {{1, 2, "product"}, kGen3}, 0, nullptr,
-     {"100,100-01", "100,100-11"}, 0, 1, 0, "",
-     "Product/100 100/100-01 100/100-11 Market/East "},
+     {"tea,k3107", "Tea,K3125"}, 0, 1, 0, "",
+     "Product/TEA TEA/K3107 TEA/K3125 Market/East "},
     {"level references place the highest level under the dimension and level 0 below",
-     {kLevel0, kLevel1}, 0, nullptr, {"300-01,300", "100-02,100", "300-02,300"}, 0, 4, 0, "",
-     "Product/100 100/100-01 100/100-02 Product/300 300/300-01 300/300-02 Market/East "},
+     {kLevel0, kLevel1}, 0, nullptr, {"K5301,LAT", "K3112,TEA", "K5306,LAT"}, 0, 4, 0, "",
+     "Product/TEA TEA/K3107 TEA/K3112 Product/LAT LAT/K5301 LAT/K5306 Market/East "},
     {"a level left empty below a filled one is rejected, a leaf taken elsewhere too",
-     {kLevel0, kLevel1}, 5, "Product", {",400", "100-01,500"}, 0, 1, 2, "",
-     "Product/100 100/100-01 Product/500 Market/East "},
+     {kLevel0, kLevel1}, 5, "Product", {",GFT", "K3107,BOX"}, 0, 1, 2, "",
+     "Product/TEA TEA/K3107 Product/BOX Market/East "},
     {"duplicate level references are outside the subset", {{7, 1, "Product"}}, 0, nullptr, {"x"},
      QOR_STS_DIMBUILD_METHOD, 0, 0, "", kBefore},
     {"generation fields in a dimension built by levels are refused before anything changes",
-     {kGen2, {1, 2, "Market"}}, 5, "Market", {"200,West"}, QOR_STS_DIMBUILD_METHOD, 0, 0, "",
+     {kGen2, {1, 2, "Market"}}, 5, "Market", {"JCE,West"}, QOR_STS_DIMBUILD_METHOD, 0, 0, "",
      kBefore},
     {"a build method outside generation, level and parent-child is refused",
-     {kGen2}, 3, "Product", {"200"}, QOR_STS_DIMBUILD_METHOD, 0, 0, "", kBefore},
+     {kGen2}, 3, "Product", {"JCE"}, QOR_STS_DIMBUILD_METHOD, 0, 0, "", kBefore},
     {"generation fields in a parent-child dimension are refused", {kGen2}, 6, "Product",
-     {"200"}, QOR_STS_DIMBUILD_METHOD, 0, 0, "", kBefore},
+     {"JCE"}, QOR_STS_DIMBUILD_METHOD, 0, 0, "", kBefore},
 };
 
 class DimBuildCases : public ::testing::TestWithParam<BuildCase> {};
@@ -192,12 +192,12 @@ TEST(DimBuild, HeaderRecordsAndGlobalRulesApply) {
   rules->fields[0]->buildDimension = nullptr;
   rules->dimBuildHeaderNumber = 1;
   rules->fields[2]->prefix = datStrDup("P-");
-  char r1[] = "skip,PARENT0,CHILD0", r2[] = "x,100,7";
+  char r1[] = "skip,PARENT0,CHILD0", r2[] = "x,TEA,7";
   char* records[] = {r1, r2};
   QorDimBuildStats stats{};
   ASSERT_EQ(qorDimBuildRecords(doc, rules, records, 2, nullptr, nullptr, &stats), 0);
   EXPECT_EQ(stats.records, 1u);
-  EXPECT_EQ(paths(doc), "Product/100 100/100-01 100/P-7 Market/East ");
+  EXPECT_EQ(paths(doc), "Product/TEA TEA/K3107 TEA/P-7 Market/East ");
   datFreeEditorState(rules);
   freeOutline(doc);
 }
@@ -206,7 +206,7 @@ TEST(DimBuild, HeaderRecordsAndGlobalRulesApply) {
 TEST(DimBuild, AStopBetweenRecordsEndsTheBuild) {
   OutlineDocument* doc = makeOutline();
   DatEditorState* rules = makeRules({kParent, kChild});
-  char r1[] = "100,7", r2[] = "100,8";
+  char r1[] = "TEA,7", r2[] = "TEA,8";
   char* records[] = {r1, r2};
   QorDimBuildStats stats{};
   int asked = 0;
@@ -229,9 +229,9 @@ TEST(DimBuild, FilesRoundTripKeepsLogAndAppendsErrors) {
   DatEditorState* rules = makeRules({kParent, kChild});
   ASSERT_EQ(datWriteRulesModel(rules, rulesPath.c_str()), 0);
   datFreeEditorState(rules);
-  ASSERT_TRUE(writeFileBytes(data, std::vector<uint8_t>({'1', '0', '0', ',', 'N', '\r', '\n',
+  ASSERT_TRUE(writeFileBytes(data, std::vector<uint8_t>({'T', 'E', 'A', ',', 'N', '\r', '\n',
                                                          'Q', ',', 'U', '\n', 'E', 'a', 's', 't',
-                                                         ',', '1', '0', '0', '\n'})));
+                                                         ',', 'T', 'E', 'A', '\n'})));
   ASSERT_TRUE(writeFileBytes(errorPath, std::vector<uint8_t>({'o', 'l', 'd', '\n'})));
   QORMBRUNKNOWN* unknowns = nullptr;
   QorDimBuildStats stats{};
@@ -243,19 +243,19 @@ TEST(DimBuild, FilesRoundTripKeepsLogAndAppendsErrors) {
   std::vector<uint8_t> err = readFileBytes(errorPath);
   std::string errText(err.begin(), err.end());
   EXPECT_EQ(errText.compare(0, 4, "old\n"), 0);
-  EXPECT_NE(errText.find("East,100\r\n"), std::string::npos);
+  EXPECT_NE(errText.find("East,TEA\r\n"), std::string::npos);
 
   doc = outNewOutlineDocument();
   ASSERT_EQ(outReadOutlineBody(doc, outline.c_str(), 1), 0);
-  EXPECT_EQ(paths(doc), "Product/100 100/100-01 100/N Market/East ");
+  EXPECT_EQ(paths(doc), "Product/TEA TEA/K3107 TEA/N Market/East ");
   std::string log = outLogText(doc);
-  EXPECT_NE(log.find("100-01"), std::string::npos);  // the earlier rename
+  EXPECT_NE(log.find("K3107"), std::string::npos);  // the earlier rename
   EXPECT_EQ(outCountChanges(doc), 2u);
   freeOutline(doc);
 
   // Nothing rejected: the error file is not made.
   remove(errorPath.c_str());
-  ASSERT_TRUE(writeFileBytes(data, std::vector<uint8_t>({'1', '0', '0', ',', 'M'})));
+  ASSERT_TRUE(writeFileBytes(data, std::vector<uint8_t>({'T', 'E', 'A', ',', 'M'})));
   ASSERT_EQ(qorDimBuildFiles(outline.c_str(), rulesPath.c_str(), data.c_str(), errorPath.c_str(),
                              nullptr, nullptr),
             0);
@@ -292,12 +292,12 @@ TEST(DimBuild, ALoneLeadByteRefusesTheRecordAndWholeCharactersPass) {
     std::string name;  // the name refused; empty when the record is taken
     const char* tree;
   } rows[] = {
-      {"a lone lead byte ends the line", "100,Cut\x83", "Cut\x83", kBefore},
-      {"a lone lead byte before the field separator", "100,Mid\x83,x", "Mid\x83", kBefore},
+      {"a lone lead byte ends the line", "TEA,Cut\x83", "Cut\x83", kBefore},
+      {"a lone lead byte before the field separator", "TEA,Mid\x83,x", "Mid\x83", kBefore},
       {"a lone lead byte ends the parent's name", "Par\x83,Child", "Par\x83", kBefore},
       // ソフト表
-      {"a double-byte name with trail bytes 0x5C", "100,\x83\x5c\x83\x74\x83\x67\x95\x5c", "",
-       "Product/100 100/100-01 100/\x83\x5c\x83\x74\x83\x67\x95\x5c Market/East "},
+      {"a double-byte name with trail bytes 0x5C", "TEA,\x83\x5c\x83\x74\x83\x67\x95\x5c", "",
+       "Product/TEA TEA/K3107 TEA/\x83\x5c\x83\x74\x83\x67\x95\x5c Market/East "},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -62,11 +62,11 @@ TEST_F(MemberSet, FunctionsAndNamesSelectTheirMembersInOutlineOrder) {
       {" \"Feb\" ,\r\n Qtr1 ", "Year: Qtr1,Feb"},  // blanks and line ends between tokens; outline order
       {"jan, @children(qtr1)", "Year: Jan,Feb,Mar"},  // case is ignored; repeats are kept once
       {"@ICHILDREN(Qtr1)", "Year: Qtr1,Jan,Feb,Mar"},
-      {"@DESCENDANTS(East)", "Market: Fukuoka,Minamiku,Midtown,Downtown,Hakozaki,Miyazaki"},
-      {"@IDESCENDANTS(Juice)", "Product: Juice,Yuzu,LiteYuzu,CitrusSpritz"},
-      {"@ANCESTORS(Midtown)", "Market: Market,East,Fukuoka,Minamiku"},
+      {"@DESCENDANTS(Kyushu)", "Market: Fukuoka,Minamiku,Ohashi,Takamiya,Hakozaki,Miyazaki,Kumamoto"},
+      {"@IDESCENDANTS(Tea)", "Product: Tea,Sencha,Hojicha,Genmaicha,Matcha"},
+      {"@ANCESTORS(Ohashi)", "Market: Market,Kyushu,Fukuoka,Minamiku"},
       {"@IANCESTORS(Jan)", "Year: Year,Qtr1,Jan"},
-      {"@ALLANCESTORS(Grapefruit)", "Product: Product,FruitMix,Lite"},  // of the shared member too
+      {"@ALLANCESTORS(Dekopon)", "Product: Product,Juice,Winter"},  // of the shared member too
       {"@LSIBLINGS(Mar)", "Year: Jan,Feb"},
       {"@ILSIBLINGS(Feb)", "Year: Jan,Feb"},
       {"@RSIBLINGS(Jan)", "Year: Feb,Mar"},
@@ -75,20 +75,20 @@ TEST_F(MemberSet, FunctionsAndNamesSelectTheirMembersInOutlineOrder) {
       {"@ISIBLINGS(Feb)", "Year: Jan,Feb,Mar"},
       {"@SIBLINGS(Year)", ""},  // other dimensions are no siblings
       {"@GENMBRS(Year, Quarter)", "Year: Qtr1,Qtr2,Qtr3,Qtr4"},
-      {"@GENMBRS(Scenario, 2)", "Scenario: Actual,Budget,Variance"},
+      {"@GENMBRS(Scenario, 2)", "Scenario: Actual,Budget,Target,Reached"},
       {"@LEVMBRS(Year, Quarters)", "Year: Qtr1,Qtr2,Qtr3,Qtr4"},
-      {"@LEVMBRS(Market, 0), @RELATIVE(Japan, 4)", std::string("Market: Midtown,Downtown,Hakozaki,Miyazaki,"
-                                                               "Shizuoka,Onomichi,Tottori,Oiso,") +
+      {"@LEVMBRS(Market, 0), @RELATIVE(Japan, 4)", std::string("Market: Ohashi,Takamiya,Hakozaki,Miyazaki,Kumamoto,"
+                                                               "Onomichi,Tottori,Shizuoka,Atami,") +
                                                        kYokohama + "," + "\x91\xe5\x8d\xe3"},
-      {"@RELATIVE(East, 3)", "Market: Fukuoka,Miyazaki"},
-      {"@RELATIVE(Midtown, Region)", "Market: East"},
-      {"@MATCH(Market, \"M*\")", "Market: Market,Minamiku,Midtown,Miyazaki"},
-      {"@MATCH(East, *o?n)", "Market: Midtown,Downtown"},  // only below the member
-      {"@UDA(Measures, Expense)", "Measures: COGS,Marketing,Payroll,Misc"},
-      {"@ATTRIBUTE(Jar)", "Product: Yuzu,LiteYuzu,Berries,LiteYuzu"},
-      {"@WITHATTR(Volume, \">\", 16)", "Product: Malt,Berries"},
-      {"@WITHATTR(LaunchDay, \"<\", @TODATE(\"mm-dd-yyyy\", \"01-01-1996\"))", "Product: PeachAndPear"},
-      {"@WITHATTR(Packing, IN, Carton)", "Product: CitrusSpritz,PeachAndPear,Grapefruit,Malt,Grapefruit"},
+      {"@RELATIVE(Kyushu, 3)", "Market: Fukuoka,Miyazaki,Kumamoto"},
+      {"@RELATIVE(Ohashi, Region)", "Market: Kyushu"},
+      {"@MATCH(Market, \"M*\")", "Market: Market,Minamiku,Miyazaki"},
+      {"@MATCH(Kyushu, *a?i)", "Market: Hakozaki,Miyazaki"},  // only below the member: not Atami
+      {"@UDA(Measures, Expense)", "Measures: Leaf,Bottling,Haulage"},
+      {"@ATTRIBUTE(Jar)", "Product: Yuzu,Dekopon,Amanatsu,Dekopon"},
+      {"@WITHATTR(Volume, \">\", 400)", "Product: Sencha,Hojicha,Genmaicha,Hojicha"},
+      {"@WITHATTR(LaunchDay, \"<\", @TODATE(\"mm-dd-yyyy\", \"01-01-2016\"))", "Product: Sencha,Yuzu"},
+      {"@WITHATTR(Packing, IN, Carton)", "Product: Sencha,Hojicha,Genmaicha,MatchaLatte,Hojicha"},
       {"Jan, Actual, @CHILDREN(Qtr2)", "Year: Jan,Apr,May,Jun | Scenario: Actual"},
       {std::string("\"") + kTokyo + "\", @CHILDREN(" + kTokyo + ")",
        std::string("Market: ") + kTokyo + "," + kYokohama},  // double-byte names, quoted and plain
@@ -118,11 +118,11 @@ TEST_F(MemberSet, FaultsNameTheirPositionAndReason) {
       {"@GENMBRS(Year, 0)", "ERROR 16: no generation of that name or number"},
       {"@LEVMBRS(Year, -1)", "ERROR 16: no level of that name or number"},
       {"@GENMBRS(Year)", "ERROR 14: expected \",\""},
-      {"@TODATE(\"mm-dd-yyyy\", \"01-01-1996\")", "ERROR 1: @TODATE gives a date, not members: use it in @WITHATTR"},
-      {"@WITHATTR(Year, \"=\", 12)", "ERROR 11: not an attribute dimension"},
-      {"@WITHATTR(Volume, \"~\", 12)", "ERROR 19: expected a comparison: = != <> < > <= >= IN"},
+      {"@TODATE(\"mm-dd-yyyy\", \"01-01-2016\")", "ERROR 1: @TODATE gives a date, not members: use it in @WITHATTR"},
+      {"@WITHATTR(Year, \"=\", 190)", "ERROR 11: not an attribute dimension"},
+      {"@WITHATTR(Volume, \"~\", 190)", "ERROR 19: expected a comparison: = != <> < > <= >= IN"},
       {"@WITHATTR(Volume, \"<\", big)", "ERROR 24: not a number"},
-      {"@WITHATTR(LaunchDay, \"<\", @TODATE(\"yyyy\", \"1996\"))", "ERROR 35: unknown date format"},
+      {"@WITHATTR(LaunchDay, \"<\", @TODATE(\"yyyy\", \"2016\"))", "ERROR 35: unknown date format"},
       {"@WITHATTR(Packing, IN, Tin)", "ERROR 24: no attribute member of that name"},
       {"@ATTRIBUTE(Jan)", "ERROR 12: not a member of an attribute dimension"},
       {"Jan, \x93", "ERROR 6: no member of that name"},  // a lead byte at the very end

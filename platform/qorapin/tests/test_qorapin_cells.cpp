@@ -300,8 +300,8 @@ TEST(CellsOfAttributeOutlines, NameTheStoredDimensionsOnly) {
   const char fixture[] =
       "server EPSILON\nuser sup 0xFFFF sup-pw\napp S\ndb S A\noutline S A A\n"
       "dim Year time dense\n.Qtr1\n..Jan\n"
-      "dim Product standard sparse\n.Yuzu attr=12\n"
-      "dim Volume attribute:numeric\n.Small\n..12\n"
+      "dim Product standard sparse\n.Yuzu attr=190\n"
+      "dim Volume attribute:numeric\n.Small\n..190\n"
       "end\n"
       "cell S A 7 I Jan Yuzu\n";
   ASSERT_EQ(0, QorTestSeedStore(attributes.store.c_str(), fixture));

@@ -91,24 +91,24 @@ TEST(QorFilters, RowsAreReadInOrderAndStoredWholeAtTheClose) {
   EXPECT_EQ((Row{0x0113, "@CHILDREN(Qtr1), \"Jan\""}), big[59]);
 
   // Storing the 60 rows back with one changed keeps all of them.
-  big[41].text = "@IDESCENDANTS(East)";
+  big[41].text = "@IDESCENDANTS(Kyushu)";
   ASSERT_EQ(0, s.put(dana, false, "big", big));
   EXPECT_EQ(big, s.rows(admin, "big"));
 
   // A new filter is not there before the close, and is there whole after it.
-  std::vector<Row> three = {{0x0111, "\"Sales\""}, {0x0113, "@IDESCENDANTS(Juice)"}, {0, "Actual, Budget"}};
-  ASSERT_EQ(0, QorCreateFilter(dana, "Finance", "Plan", "west", 1, 0));
+  std::vector<Row> three = {{0x0111, "\"Sales\""}, {0x0113, "@IDESCENDANTS(Tea)"}, {0, "Actual, Budget"}};
+  ASSERT_EQ(0, QorCreateFilter(dana, "Finance", "Plan", "tokai", 1, 0));
   for (const Row &r : three) ASSERT_EQ(0, QorSetFilterRow(dana, r.text.c_str(), r.access));
   QORSTS st = 0;
-  s.rows(admin, "west", &st);
+  s.rows(admin, "tokai", &st);
   EXPECT_EQ(QOR_STS_NO_FILTER, st) << "nothing stored before the close";
   ASSERT_EQ(0, QorSetFilterRow(dana, nullptr, 0));
-  EXPECT_EQ(three, s.rows(admin, "West"));
+  EXPECT_EQ(three, s.rows(admin, "Tokai"));
   uint16_t count = 0;
   QORFILTERNAME *names = nullptr;
   ASSERT_EQ(0, QorListFilters(admin, "Finance", "Plan", &count, &names));
   ASSERT_EQ(2, count);
-  EXPECT_STREQ("west", names[1].name);
+  EXPECT_STREQ("tokai", names[1].name);
   QorFree(s.lib.inst, names);
 
   // A filter of no rows reads as none.
@@ -222,13 +222,13 @@ TEST(QorFilters, CallsCheckRightsNamesAndSequences) {
 }
 
 // Assignments for the whole-filter calls: big on Finance Plan given to ann and the group
-// planners (bob), East on Finance Plan to cy, and a one-row big on Finance Actual to ann.
+// planners (bob), Kyushu on Finance Plan to cy, and a one-row big on Finance Actual to ann.
 std::string assignedFixture() {
   return fixture() +
          "user ann 0 ann-pw\nuser bob 0 bob-pw\nuser cy 0 cy-pw\ngroup planners 0 bob\n"
-         "filter Finance Plan East 0x0111 @IDESCENDANTS(East)\nfilter Finance Actual big 0x0113 \"Jan\"\n"
+         "filter Finance Plan Kyushu 0x0111 @IDESCENDANTS(Kyushu)\nfilter Finance Actual big 0x0113 \"Jan\"\n"
          "dbaccess ann Finance Plan 0x0001 big\ndbaccess planners Finance Plan 0x0001 big\n"
-         "dbaccess cy Finance Plan 0 East\ndbaccess ann Finance Actual 0x0111 big\n";
+         "dbaccess cy Finance Plan 0 Kyushu\ndbaccess ann Finance Actual 0x0111 big\n";
 }
 
 struct Assigned {
@@ -279,7 +279,7 @@ struct Assigned {
   }
 };
 
-const char kBefore[] = "ann@Plan=big cy@Plan=East planners@Plan=big ann@Actual=big";
+const char kBefore[] = "ann@Plan=big cy@Plan=Kyushu planners@Plan=big ann@Actual=big";
 
 TEST(QorFilterAdmin, CopyRenameAndDeleteKeepTheAssignmentsTrue) {
   struct Case {
@@ -289,36 +289,36 @@ TEST(QorFilterAdmin, CopyRenameAndDeleteKeepTheAssignmentsTrue) {
     const char *records, *planFilters, *actualFilters;
   } cases[] = {
       {"copy onto its own name changes nothing",
-       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Plan", "East", "east"); }, 0,
-       kBefore, "big East", "big"},
+       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Plan", "Kyushu", "kyushu"); }, 0,
+       kBefore, "big Kyushu", "big"},
       {"copy to another database leaves the source's assignments",
-       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "East", "East"); },
-       0, kBefore, "big East", "big East"},
+       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "Kyushu", "Kyushu"); },
+       0, kBefore, "big Kyushu", "big Kyushu"},
       {"copy onto an existing target in other letter case keeps the target's name and users",
-       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "East", "BIG"); },
-       0, kBefore, "big East", "big"},
+       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "Kyushu", "BIG"); },
+       0, kBefore, "big Kyushu", "big"},
       {"copy to an empty name",
-       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "East", ""); },
-       QOR_STS_NAME, kBefore, "big East", "big"},
+       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "Kyushu", ""); },
+       QOR_STS_NAME, kBefore, "big Kyushu", "big"},
       {"copy of a missing filter",
-       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "West", "W"); },
-       QOR_STS_NO_FILTER, kBefore, "big East", "big"},
+       [](Assigned &a) { return QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "Tokai", "T"); },
+       QOR_STS_NO_FILTER, kBefore, "big Kyushu", "big"},
       {"rename carries the assignments",
        [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "BIG", "wide"); }, 0,
-       "ann@Plan=wide cy@Plan=East planners@Plan=wide ann@Actual=big", "wide East", "big"},
+       "ann@Plan=wide cy@Plan=Kyushu planners@Plan=wide ann@Actual=big", "wide Kyushu", "big"},
       {"rename to the same name in other letter case",
-       [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "East", "EAST"); }, 0,
-       "ann@Plan=big cy@Plan=EAST planners@Plan=big ann@Actual=big", "big EAST", "big"},
+       [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "Kyushu", "KYUSHU"); }, 0,
+       "ann@Plan=big cy@Plan=KYUSHU planners@Plan=big ann@Actual=big", "big KYUSHU", "big"},
       {"rename to an empty name", [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "big", ""); },
-       QOR_STS_NAME, kBefore, "big East", "big"},
+       QOR_STS_NAME, kBefore, "big Kyushu", "big"},
       {"rename onto an existing filter",
-       [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "big", "east"); }, QOR_STS_EXISTS, kBefore,
-       "big East", "big"},
+       [](Assigned &a) { return QorRenameFilter(a.admin, "Finance", "Plan", "big", "kyushu"); }, QOR_STS_EXISTS, kBefore,
+       "big Kyushu", "big"},
       {"delete clears its assignments on its database only",
        [](Assigned &a) { return QorDeleteFilter(a.admin, "Finance", "Plan", "Big"); }, 0,
-       "cy@Plan=East ann@Actual=big", "East", "big"},
-      {"delete of a missing filter", [](Assigned &a) { return QorDeleteFilter(a.admin, "Finance", "Plan", "West"); },
-       QOR_STS_NO_FILTER, kBefore, "big East", "big"},
+       "cy@Plan=Kyushu ann@Actual=big", "Kyushu", "big"},
+      {"delete of a missing filter", [](Assigned &a) { return QorDeleteFilter(a.admin, "Finance", "Plan", "Tokai"); },
+       QOR_STS_NO_FILTER, kBefore, "big Kyushu", "big"},
   };
   for (const Case &c : cases) {
     Assigned a;
@@ -330,15 +330,15 @@ TEST(QorFilterAdmin, CopyRenameAndDeleteKeepTheAssignmentsTrue) {
   }
   // The copied rows: a new target takes them, an existing one has them replaced.
   Assigned a;
-  std::string east = a.rows("Plan", "East");
-  ASSERT_EQ(0, QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "East", "big"));
-  EXPECT_EQ(east, a.rows("Actual", "big"));
+  std::string kyushu = a.rows("Plan", "Kyushu");
+  ASSERT_EQ(0, QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Actual", "Kyushu", "big"));
+  EXPECT_EQ(kyushu, a.rows("Actual", "big"));
   ASSERT_EQ(0, QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Plan", "big", "big2"));
   std::string big2 = a.rows("Plan", "big2");
   EXPECT_EQ(60, std::count(big2.begin(), big2.end(), ';'));
   // Deleted and created again under the old name, a filter has no users.
-  ASSERT_EQ(0, QorDeleteFilter(a.admin, "Finance", "Plan", "East"));
-  ASSERT_EQ(0, QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Plan", "big", "East"));
+  ASSERT_EQ(0, QorDeleteFilter(a.admin, "Finance", "Plan", "Kyushu"));
+  ASSERT_EQ(0, QorCopyFilter(a.admin, a.admin, "Finance", "Finance", "Plan", "Plan", "big", "Kyushu"));
   EXPECT_EQ("ann@Plan=big planners@Plan=big ann@Actual=big", a.records());
 }
 
@@ -360,11 +360,11 @@ TEST(QorFilterAdmin, TheFilterListIsTheAccessRecordsFilterNames) {
     return QorSetFilterList(a.admin, "Finance", "Plan", name, (uint16_t)names.size(), names.empty() ? nullptr : names.data());
   };
   EXPECT_EQ("ann planners", list("BIG"));
-  EXPECT_EQ(std::to_string(QOR_STS_NO_FILTER), list("West"));
-  // Replacing: cy moves from East to big, planners lose it, ann keeps her level.
+  EXPECT_EQ(std::to_string(QOR_STS_NO_FILTER), list("Tokai"));
+  // Replacing: cy moves from Kyushu to big, planners lose it, ann keeps her level.
   ASSERT_EQ(0, set("big", {"ANN", "cy"}));
   EXPECT_EQ("ann cy", list("big"));
-  EXPECT_EQ("", list("East"));
+  EXPECT_EQ("", list("Kyushu"));
   EXPECT_EQ("ann@Plan=big cy@Plan=big ann@Actual=big", a.records());
   uint16_t count = 0;
   QORDBACCESS *own = nullptr;

@@ -170,8 +170,8 @@ TEST(QorComposer, BothReportOrdersOnOneContext) {
 
   // A new report without an end replaces the unread output of the last one.
   ASSERT_EQ(0, QorReport(ctx, 1, 0, preview("Measures", "\"Sales\"").c_str()));
-  ASSERT_EQ(0, QorReport(ctx, 1, 0, preview("Measures", "<Link (<CHILD(\"Ratios\"))").c_str()));
-  EXPECT_EQ("MarginPct\t#Missing\nProfitPct\t#Missing\n", s.read(ctx));
+  ASSERT_EQ(0, QorReport(ctx, 1, 0, preview("Measures", "<Link (<CHILD(\"Rates\"))").c_str()));
+  EXPECT_EQ("PerLitre\t#Missing\nLeafShare\t#Missing\n", s.read(ctx));
 
   // The console's order on the same context, then the composer's again.
   ASSERT_EQ(0, QorBeginReport(ctx, 1, 0));
@@ -206,7 +206,7 @@ TEST(QorComposer, ReportPiecesAndTestShapes) {
   ASSERT_EQ(0, QorReport(ctx, 1, 0, script.c_str()));
   std::vector<std::string> pieces;
   std::string whole = s.read(ctx, &pieces);
-  EXPECT_EQ(300u * 14, (size_t)std::count(whole.begin(), whole.end(), '\n'));
+  EXPECT_EQ(300u * 17, (size_t)std::count(whole.begin(), whole.end(), '\n'));
   ASSERT_GT(pieces.size(), 2u);
   for (const std::string &p : pieces) {
     EXPECT_EQ('\n', p.back()) << "a piece ends at a line end";
@@ -217,20 +217,20 @@ TEST(QorComposer, ReportPiecesAndTestShapes) {
     uint32_t shape;
     const char *expected;  // the first three lines, "" for the split and long shapes
   } rows[] = {
-      {QOR_TEST_REPORT_NO_TAB, "Juice\t#Missing\nYuzu#Missing\nLiteYuzu\t#Missing\n"},
-      {QOR_TEST_REPORT_CRLF, "Juice\t#Missing\r\nYuzu\t#Missing\r\nLiteYuzu\t#Missing\r\n"},
-      {QOR_TEST_REPORT_EMPTY_NAMES, "Juice\t#Missing\n\t#Missing\nLiteYuzu\t#Missing\n"},
+      {QOR_TEST_REPORT_NO_TAB, "Tea\t#Missing\nSencha#Missing\nHojicha\t#Missing\n"},
+      {QOR_TEST_REPORT_CRLF, "Tea\t#Missing\r\nSencha\t#Missing\r\nHojicha\t#Missing\r\n"},
+      {QOR_TEST_REPORT_EMPTY_NAMES, "Tea\t#Missing\n\t#Missing\nHojicha\t#Missing\n"},
       {QOR_TEST_REPORT_SPLIT, ""},
       {QOR_TEST_REPORT_LONG, ""},
   };
-  const std::string three = preview("Product", "<Link (<ICHILD(\"Juice\"))");
+  const std::string three = preview("Product", "<Link (<ICHILD(\"Tea\"))");
   for (const Row &r : rows) {
     QorTestSetReportShape(r.shape);
     ASSERT_EQ(0, QorReport(ctx, 1, 0, three.c_str()));
     pieces.clear();
     std::string out = s.read(ctx, &pieces);
     if (r.shape == QOR_TEST_REPORT_SPLIT) {
-      EXPECT_EQ("Juice\t#Missing\nYuzu\t#Missing\nLiteYuzu\t#Missing\nCitrusSpritz\t#Missing\n", out);
+      EXPECT_EQ("Tea\t#Missing\nSencha\t#Missing\nHojicha\t#Missing\nGenmaicha\t#Missing\nMatcha\t#Missing\n", out);
       bool midLine = false;
       for (size_t i = 0; i + 1 < pieces.size(); ++i) midLine = midLine || pieces[i].back() != '\n';
       EXPECT_TRUE(midLine);

@@ -64,40 +64,40 @@ TEST_F(ReportEval, SelectionFormsGiveTheirMembersInOrder) {
       {"Year", "{OUTMBRNAMES}\n<Link (<CHILD(\"Year\"))", "Qtr1,Qtr2,Qtr3,Qtr4"},
       {"Year", "<Link (<DESC(\"Qtr1\"))", "Jan,Feb,Mar"},
       {"Year", "<Link (<IDESC(\"Qtr1\"))", "Qtr1,Jan,Feb,Mar"},
-      {"Product", "<Link (<ICHILD(\"Juice\"))", "Juice,Yuzu,LiteYuzu,CitrusSpritz"},
+      {"Product", "<Link (<ICHILD(\"Tea\"))", "Tea,Sencha,Hojicha,Genmaicha,Matcha"},
       {"Measures", "\"Sales\"", "Sales"},
-      {"Measures", "\"Sales\"\n\"Profit\"", "Sales,Profit"},
+      {"Measures", "\"Sales\"\n\"Earnings\"", "Sales,Earnings"},
       {"Year", "\"Month\"", "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec"},
       {"Year", "\"Quarters\"", "Qtr1,Qtr2,Qtr3,Qtr4"},
       {"Year", "<Link ((<MATCH(\"Year\", \"J*\")) AND ( <GEN(\"Year\",\"Month\")))", "Jan,Jun,Jul"},
-      {"Measures", "<Link ((<UDA(\"Measures\", \"Expense\")) AND ( <IDESC(\"Profit\")))", "COGS,Marketing,Payroll,Misc"},
-      {"Measures", "<Link (( NOT <UDA(\"Measures\", \"Expense\")) AND ( <DESC(\"Margin\")))", "Sales"},
+      {"Measures", "<Link ((<UDA(\"Measures\", \"Expense\")) AND ( <IDESC(\"Earnings\")))", "Leaf,Bottling,Haulage"},
+      {"Measures", "<Link (( NOT <UDA(\"Measures\", \"Expense\")) AND ( <DESC(\"Takings\")))", "Sales,Refills"},
       {"Market", "<Link (((<UDA(\"Market\", \"Coastal\")) OR (<UDA(\"Market\", \"Major\"))) AND ( <IDESC(\"Market\")))",
-       "East,Fukuoka,Miyazaki,West,Shizuoka"},
-      {"Market", "<Link ((<GEN(\"Market\", \"City\")) AND ( <IDESC(\"East\")))", "Minamiku,Hakozaki"},
-      {"Market", "<Link ((<LEV(\"Market\", \"0\")) AND ( <IDESC(\"Fukuoka\")))", "Midtown,Downtown,Hakozaki"},
-      {"Market", "<Link ((<LEVEL(\"Market\",\"1\")) AND ( <IDESC(\"East\")))", "Minamiku"},
-      {"Product", "<Link ((<MATCH(\"Juice\", \"*Yuzu\")) AND ( <IDESC(\"Product\")))", "Yuzu,LiteYuzu,LiteYuzu"},
-      {"Product", "<SUPSHARE\n<Link ((<MATCH(\"Juice\", \"*Yuzu\")) AND ( <IDESC(\"Product\")))\n<SUPSHAREOFF",
-       "Yuzu,LiteYuzu"},
-      {"Product", "<Link ((<WithAttr(\"Volume\", >=, \"16\")) AND ( <IDESC(\"Product\")))", "CitrusSpritz,Malt,Berries"},
-      {"Product", "<Link ((<WithAttr(\"Unsweetened\", =, \"True\")) AND ( <IDESC(\"Product\")))", "Yuzu,PeachAndPear,Malt"},
-      {"Product", "<Link ((<WithAttr(\"Packing\", !=, \"Carton\")) AND ( <IDESC(\"Juice\")))", "Yuzu,LiteYuzu"},
+       "Kyushu,Fukuoka,Miyazaki,Chugoku,Onomichi,Shizuoka,Atami"},
+      {"Market", "<Link ((<GEN(\"Market\", \"City\")) AND ( <IDESC(\"Kyushu\")))", "Minamiku,Hakozaki"},
+      {"Market", "<Link ((<LEV(\"Market\", \"0\")) AND ( <IDESC(\"Fukuoka\")))", "Ohashi,Takamiya,Hakozaki"},
+      {"Market", "<Link ((<LEVEL(\"Market\",\"1\")) AND ( <IDESC(\"Kyushu\")))", "Minamiku"},
+      {"Product", "<Link ((<MATCH(\"Tea\", \"Hoji*\")) AND ( <IDESC(\"Product\")))", "Hojicha,HojiLatte,Hojicha,HojiLatte"},
+      {"Product", "<SUPSHARE\n<Link ((<MATCH(\"Tea\", \"Hoji*\")) AND ( <IDESC(\"Product\")))\n<SUPSHAREOFF",
+       "Hojicha,HojiLatte"},
+      {"Product", "<Link ((<WithAttr(\"Volume\", >=, \"500\")) AND ( <IDESC(\"Product\")))", "Sencha,Hojicha,Genmaicha,Hojicha"},
+      {"Product", "<Link ((<WithAttr(\"Unsweetened\", =, \"True\")) AND ( <IDESC(\"Product\")))", "Sencha,Hojicha,Genmaicha,Matcha,Hojicha"},
+      {"Product", "<Link ((<WithAttr(\"Packing\", !=, \"Carton\")) AND ( <IDESC(\"Tea\")))", "Matcha"},
       {"Product",
-       "<Link ((<WithAttr(\"LaunchDay\", <, <ToDate(\"mm-dd-yyyy\", \"03-01-1996\"))) AND ( <IDESC(\"Product\")))",
-       "PeachAndPear"},
+       "<Link ((<WithAttr(\"LaunchDay\", <, <ToDate(\"mm-dd-yyyy\", \"06-01-2015\"))) AND ( <IDESC(\"Product\")))",
+       "Sencha,Yuzu"},
       {"Product",
-       "<Link ((<WithAttr(\"LaunchDay\", >, <ToDate(\"dd-mm-yyyy\", \"25-06-1996\"))) AND ( <IDESC(\"Product\")))",
-       "CitrusSpritz,Grapefruit,Malt,Berries,Grapefruit"},
+       "<Link ((<WithAttr(\"LaunchDay\", >, <ToDate(\"dd-mm-yyyy\", \"15-09-2022\"))) AND ( <IDESC(\"Product\")))",
+       "Amanatsu,HojiLatte,HojiLatte"},
       {"Product", "<SUPSHARE\n<Link ((<WithAttr(\"Volume\", \x8a\xdc\x82\xde, \"Small\")) AND ( <IDESC(\"Product\")))",
-       "Yuzu,LiteYuzu,CitrusSpritz,PeachAndPear,Grapefruit"},
-      {"Product", "<Link (( NOT <WithAttr(\"Volume\", \x8a\xdc\x82\xde, \"Small\")) AND ( <DESC(\"Shake\")))",
-       "Malt,Berries"},
-      {"Market", "<Link ((<WithAttr(\"Households\", >, \"10000000\")) AND ( <IDESC(\"Market\")))",
-       "Fukuoka,Shizuoka,Tottori,Oiso"},
+       "Matcha,Yuzu,Dekopon,MatchaLatte"},
+      {"Product", "<Link (( NOT <WithAttr(\"Volume\", \x8a\xdc\x82\xde, \"Small\")) AND ( <DESC(\"Latte\")))",
+       "HojiLatte"},
+      {"Market", "<Link ((<WithAttr(\"Households\", >, \"300000\")) AND ( <IDESC(\"Market\")))",
+       "Fukuoka,Miyazaki,Kumamoto,Shizuoka"},
       {"Year", "\"Q-T-D\" (\"May\")", "Q-T-D(May)"},
       {"Year", "<Link (\"H-T-D\" (\"Dec\"))", "H-T-D(Dec)"},
-      {"Measures", "<Link (NOT NOT <CHILD(\"Ratios\"))", "MarginPct,ProfitPct"},
+      {"Measures", "<Link (NOT NOT <CHILD(\"Rates\"))", "PerLitre,LeafShare"},
       {"Market", "<Link (<CHILD(\"\x93\x8c\x8b\x9e\"))", "\x89\xa1\x95\x6c"},
   };
   for (const Row &r : rows) EXPECT_EQ(r.expected, preview(r.dimension, r.lines)) << r.lines;
@@ -123,10 +123,10 @@ TEST_F(ReportEval, AliasesReplaceNamesWhileAsked) {
 }
 
 TEST_F(ReportEval, RowsCombineWithTheFirstDimensionSlowest) {
-  EXPECT_EQ("Actual\tYuzu\t#Missing\nActual\tLiteYuzu\t#Missing\nBudget\tYuzu\t#Missing\nBudget\tLiteYuzu\t#Missing\n",
-            run("<PREVIEW <ROW(\"Scenario\",\"Product\") \"Actual\" \"Budget\" \"Yuzu\" \"LiteYuzu\" !"));
+  EXPECT_EQ("Actual\tSencha\t#Missing\nActual\tHojicha\t#Missing\nBudget\tSencha\t#Missing\nBudget\tHojicha\t#Missing\n",
+            run("<PREVIEW <ROW(\"Scenario\",\"Product\") \"Actual\" \"Budget\" \"Sencha\" \"Hojicha\" !"));
   // A row dimension without selections prints itself; page and column dimensions print nothing.
-  EXPECT_EQ("Scenario\tJan\t#Missing\n", run("<PAGE(\"Market\") <COLUMN(\"Measures\") <ROW(\"Scenario\") \"East\" "
+  EXPECT_EQ("Scenario\tJan\t#Missing\n", run("<PAGE(\"Market\") <COLUMN(\"Measures\") <ROW(\"Scenario\") \"Kyushu\" "
                                              "\"Sales\" \"Jan\" !"));
   // Two reports in one text, each with its own settings.
   EXPECT_EQ("Quarter 1\t#Missing\nQtr1\t#Missing\n",
@@ -140,15 +140,15 @@ TEST_F(ReportEval, FullScriptCommandsAreAccepted) {
       "// This Report Script was generated by the Qorvane Fennlow\n\n"
       "\n<SETUP { TabDelimit } { decimal 13 } { IndentGen -5 } <ACCON <SYM <QUOTE <END\n\n"
       "<PAGE(\"Market\")\n<COLUMN(\"Year\")\n<ROW(\"Product\")\n"
-      "\n// Page Members\n\n// Selection rules and output options for dimension: Market\n{OUTMBRNAMES}\n\"East\""
+      "\n// Page Members\n\n// Selection rules and output options for dimension: Market\n{OUTMBRNAMES}\n\"Kyushu\""
       "\n// Column Members\n\n// Selection rules and output options for dimension: Year\n{OUTALTNAMES}\n<OUTALT\n"
       "<OUTALTSELECT \"Default\"\n<Link (<CHILD(\"Year\"))\n<OUTALTRESET"
       "\n// Row Members\n\n// Selection rules and output options for dimension: Product\n<SUPSHARE\n{OUTMBRNAMES}\n"
-      "<Link (<IDESC(\"Juice\"))\n<SUPSHAREOFF"
+      "<Link (<IDESC(\"Tea\"))\n<SUPSHAREOFF"
       "\n// Top Restrictions\n<TOP(\"Product\", 10, @DATACOL(1))\n\n"
       "// Restrictions\n<RESTRICT (@DATACOL(2) > 1000 AND @DATACOL(1) >= @DATACOL(3) OR (@DATACOL(1) = #Missing))\n"
       "\n<ORDERBY(\"Product\",@DATACOL(1) DESC, @DATACOL(2) ASC)\n!\n\n// End of Report";
-  EXPECT_EQ("Juice\t#Missing\nYuzu\t#Missing\nLiteYuzu\t#Missing\nCitrusSpritz\t#Missing\n", run(script));
+  EXPECT_EQ("Tea\t#Missing\nSencha\t#Missing\nHojicha\t#Missing\nGenmaicha\t#Missing\nMatcha\t#Missing\n", run(script));
 }
 
 TEST_F(ReportEval, ErrorsNameTheirLineAndToken) {
@@ -167,10 +167,10 @@ TEST_F(ReportEval, ErrorsNameTheirLineAndToken) {
       {"<OUTALTSELECT \"Nope\" !", 1, "Nope"},
       {"<ROW(\"Jan\") !", 1, "Jan"},
       {"<Link ((<CHILD(\"Year\")) AND\n(<CHILD(\"Qtr1\")) !", 2, "!"},
-      {"<Link (<WithAttr(\"Volume\", ~, \"12\")) !", 1, "~"},
+      {"<Link (<WithAttr(\"Volume\", ~, \"190\")) !", 1, "~"},
       {"<Link (<WithAttr(\"Volume\", =, \"twelve\")) !", 1, "twelve"},
       {"<Link (<WithAttr(\"Product\", =, \"1\")) !", 1, "Product"},
-      {"<Link (<WithAttr(\"LaunchDay\", =, <ToDate(\"yyyy\", \"1996\"))) !", 1, "yyyy"},
+      {"<Link (<WithAttr(\"LaunchDay\", =, <ToDate(\"yyyy\", \"2016\"))) !", 1, "yyyy"},
       {"\"Q-T-D\" (\"Sales\") !", 1, "Sales"},
       {"\"M-T-D\" (\"Jan\") !", 1, "M-T-D"},
       {"<Link (<GEN(\"Year\", \"Decade\")) !", 1, "Decade"},

@@ -64,7 +64,7 @@ TEST(OtlDescribe, BadDescriptionsNameTheirLine) {
       {{"dim D standard", ".M colour=red"}, "line 2: unknown property colour"},
       {{"dim D standard", ".M attr=Missing"}, "no attribute leaf Missing"},
       {{"dts X-T-D"}, "line 1: no time series X-T-D"},
-      {{"dim D attribute:date", ".13-01-1996"}, "not a date: 13-01-1996"},
+      {{"dim D attribute:date", ".13-01-2016"}, "not a date: 13-01-2016"},
       {{"dim D attribute:date", ".Someday"}, "not a date: Someday"},
   };
   for (const Row &row : rows) {
@@ -92,23 +92,23 @@ TEST(OtlQuery, MemberQueriesByCode) {
       {"children in outline order", "Qtr1", {1, 1, 0, 0, 0}, 0, "Jan,Feb,Mar"},
       {"children of a leaf", "Jan", {1, 1, 0, 0, 0}, 0, ""},
       {"children of an unknown member", "Nowhere", {1, 1, 0, 0, 0}, QOR_OTL_STS_NOT_FOUND, ""},
-      {"ancestors nearest first", "Midtown", {14, 1, "Market", 0, 0}, 0, "Minamiku,Fukuoka,East,Market"},
-      {"ancestors in another dimension", "Midtown", {14, 1, "Year", 0, 0}, QOR_OTL_STS_NOT_FOUND, ""},
+      {"ancestors nearest first", "Ohashi", {14, 1, "Market", 0, 0}, 0, "Minamiku,Fukuoka,Kyushu,Market"},
+      {"ancestors in another dimension", "Ohashi", {14, 1, "Year", 0, 0}, QOR_OTL_STS_NOT_FOUND, ""},
       {"ancestors of a double-byte name", "\x89\xa1\x95\x6c", {14, 1, 0, 0, 0}, 0,
        "\x93\x8c\x8b\x9e,Japan,Market"},
       {"one member by name, any case", "", {11, 1, "Year", "qtr2", 0}, 0, "Qtr2"},
-      {"one member by alias", "", {11, 4, "Product", "Classic Yuzu", 0}, 0, "Yuzu"},
-      {"one member by another table's alias", "", {11, 4, 0, "Eastern region", "Long"}, 0, "East"},
+      {"one member by alias", "", {11, 4, "Product", "Roasted tea", 0}, 0, "Hojicha"},
+      {"one member by another table's alias", "", {11, 4, 0, "Kyushu region", "Long"}, 0, "Kyushu"},
       {"no member of that name", "", {11, 1, 0, "Nothing", 0}, 0, ""},
-      {"pattern over names", "", {12, 1, "Product", "*Yuzu", 0}, 0, "Yuzu,LiteYuzu,LiteYuzu"},
-      {"pattern ignores case", "", {12, 1, "Measures", "*pct", 0}, 0, "MarginPct,ProfitPct"},
+      {"pattern over names", "", {12, 1, "Product", "*Latte", 0}, 0, "Latte,MatchaLatte,HojiLatte,HojiLatte"},
+      {"pattern ignores case", "", {12, 1, "Measures", "*litre*", 0}, 0, "Litres,PerLitre"},
       {"pattern over default aliases", "", {12, 4, "Year", "Q*", 0}, 0, "Qtr1,Qtr2,Qtr3,Qtr4"},
       {"pattern over one table; gaps match by name", "", {12, 4, "Year", "*quarter", "Long"}, 0, "Qtr1,Qtr2"},
       {"pattern with one double-byte character", "", {12, 1, "Market", "?\x8b\x9e", 0}, 0, tokyo},
-      {"pattern takes the dimension too", "", {12, 1, "Scenario", "*", 0}, 0, "Scenario,Actual,Budget,Variance"},
+      {"pattern takes the dimension too", "", {12, 1, "Scenario", "*", 0}, 0, "Scenario,Actual,Budget,Target,Reached"},
       {"pattern needs a dimension", "", {12, 1, 0, "*", 0}, QOR_OTL_STS_ARGUMENT, ""},
       {"pattern over an unknown table", "", {12, 4, "Year", "*", "NoSuch"}, QOR_OTL_STS_TABLE, ""},
-      {"attribute members with groups", "Volume", {2, 1, 0, 0, 0}, 0, "Small,12,16,Large,20,32"},
+      {"attribute members with groups", "Volume", {2, 1, 0, 0, 0}, 0, "Small,190,280,Medium,350,500,Large,2000"},
       {"attribute members of a base dimension", "Market", {2, 1, 0, 0, 0}, QOR_OTL_STS_KIND, ""},
       {"latest-period candidates", "Year", {3, 1, 0, 0, 0}, 0, "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec"},
       {"latest period of no time dimension", "Product", {3, 1, 0, 0, 0}, QOR_OTL_STS_KIND, ""},
@@ -126,10 +126,10 @@ TEST(OtlQuery, OneMemberByNameIsTheStoredOneAndCountsCutTheList) {
   Served &s = served();
   ASSERT_TRUE(s.outline);
   std::vector<uint32_t> found;
-  QORMBRQUERY named = {11, 1, 0, "LiteYuzu", 0};
+  QORMBRQUERY named = {11, 1, 0, "Hojicha", 0};
   ASSERT_EQ(0, s.outline->query(nullptr, named, found));
   ASSERT_EQ(1u, found.size());
-  EXPECT_STREQ("Juice", s.outline->member(found[0])->parent->name) << "the stored member, not the shared one";
+  EXPECT_STREQ("Tea", s.outline->member(found[0])->parent->name) << "the stored member, not the shared one";
 
   QORMBRQUERY children = {1, 1, 0, 0, 0};
   struct Row {
@@ -158,11 +158,11 @@ TEST(OtlQuery, MemberRecords) {
   } rows[] = {
       {"Year", 2, 1, 0, 3, 4, "Year", "Fiscal calendar, January to December"},
       {"Jan", 0, 3, 0, 3, 0, "Year", ""},
-      {"Misc", 0, 4, 1, 1, 0, "Measures", "Sundry costs, never shared"},
-      {"Inventory", 1, 2, 2, 1, 3, "Measures", ""},
-      {"ProfitPct", 0, 3, 4, 1, 0, "Measures", ""},
-      {"MarginPct", 0, 3, 5, 1, 0, "Measures", "Margin as a share of sales"},
-      {"Midtown", 0, 5, 0, 4, 0, "Market", "Head office"},
+      {"Haulage", 0, 4, 1, 1, 0, "Measures", "Delivery vans, never shared"},
+      {"Rates", 1, 2, 2, 1, 2, "Measures", ""},
+      {"LeafShare", 0, 3, 4, 1, 0, "Measures", ""},
+      {"PerLitre", 0, 3, 5, 1, 0, "Measures", "Earnings for each litre made"},
+      {"Ohashi", 0, 5, 0, 4, 0, "Market", "Head office"},
       {"Actual", 0, 2, 0, 0, 0, "Scenario", ""},
       {"Small", 1, 2, 0, 6, 2, "Volume", ""},
       {"Sum", 0, 2, 0, 7, 0, "Attribute Calculations", ""},
@@ -180,12 +180,12 @@ TEST(OtlQuery, MemberRecords) {
     EXPECT_STREQ(row.comment, info.comment) << row.name;
   }
   // The shared member of the label-only parent.
-  std::vector<uint32_t> lite;
+  std::vector<uint32_t> winter;
   QORMBRQUERY children = {1, 1, 0, 0, 0};
-  ASSERT_EQ(0, s.outline->query("Lite", children, lite));
-  ASSERT_EQ(2u, lite.size());
+  ASSERT_EQ(0, s.outline->query("Winter", children, winter));
+  ASSERT_EQ(3u, winter.size());
   QORMBRINFO info;
-  s.outline->memberInfo(lite[0], info);
+  s.outline->memberInfo(winter[0], info);
   EXPECT_EQ(3, +info.shareOption);
 }
 
@@ -221,7 +221,7 @@ TEST(OtlQuery, AliasesNamesAndUdas) {
   EXPECT_STREQ("Months", names[0].name);
   EXPECT_EQ(QOR_OTL_STS_NOT_FOUND, o.genLevelNames("Nowhere", false, names));
 
-  EXPECT_EQ((std::vector<std::string>{"Expense", "Fixed"}), o.udas(s.at("Payroll")));
+  EXPECT_EQ((std::vector<std::string>{"Expense", "Fixed"}), o.udas(s.at("Bottling")));
   std::vector<std::string> udas;
   ASSERT_EQ(0, o.dimensionUdas("Measures", udas));
   EXPECT_EQ((std::vector<std::string>{"Revenue", "Expense", "Fixed"}), udas);
@@ -246,19 +246,19 @@ TEST(OtlQuery, AttributeAssociationsAndValues) {
     int32_t status;
     const char *expected;
   } rows[] = {
-      {0, "Yuzu", 5, 9, 7, 0, "12,True,03-25-1996,Jar"},
-      {0, "CitrusSpritz", 5, 9, 7, 0, "16,False,09-26-1996,Carton"},
-      {0, "Fukuoka", 5, 9, 7, 0, "21000000"},
-      {0, "Juice", 5, 9, 7, 0, ""},
+      {0, "Sencha", 5, 9, 7, 0, "500,True,04-01-2015,Carton"},
+      {0, "Amanatsu", 5, 9, 7, 0, "350,False,05-20-2024,Jar"},
+      {0, "Fukuoka", 5, 9, 7, 0, "812000"},
+      {0, "Tea", 5, 9, 7, 0, ""},
       {0, "Actual", 5, 9, 7, 0, ""},
       {0, "Product", 4, 8, 7, 0, "Volume,Unsweetened,LaunchDay,Packing"},
       {0, "Volume", 4, 8, 7, 0, "Product"},
       {0, "Households", 4, 8, 7, 0, "Market"},
       {0, "Scenario", 4, 8, 7, 0, ""},
       {0, "Nowhere", 5, 9, 7, QOR_OTL_STS_NOT_FOUND, ""},
-      {1, "Yuzu", 5, 9, 7, QOR_OTL_STS_ARGUMENT, ""},
-      {0, "Yuzu", 5, 8, 7, QOR_OTL_STS_ARGUMENT, ""},
-      {0, "Yuzu", 5, 9, 6, QOR_OTL_STS_ARGUMENT, ""},
+      {1, "Sencha", 5, 9, 7, QOR_OTL_STS_ARGUMENT, ""},
+      {0, "Sencha", 5, 8, 7, QOR_OTL_STS_ARGUMENT, ""},
+      {0, "Sencha", 5, 9, 6, QOR_OTL_STS_ARGUMENT, ""},
   };
   for (const Row &row : rows) {
     QORATTRQUERY q = {};
@@ -273,17 +273,17 @@ TEST(OtlQuery, AttributeAssociationsAndValues) {
   }
 
   QORATTRINFO info;
-  ASSERT_EQ(0, s.outline->attributeInfo(s.at("12"), info));
+  ASSERT_EQ(0, s.outline->attributeInfo(s.at("190"), info));
   EXPECT_STREQ("Volume", info.dimension);
   EXPECT_EQ(8, +info.attributeType);
   EXPECT_EQ(1, +info.hasValue);
-  EXPECT_EQ(12.0, +info.numeric);
+  EXPECT_EQ(190.0, +info.numeric);
   ASSERT_EQ(0, s.outline->attributeInfo(s.at("True"), info));
   EXPECT_EQ(9, +info.attributeType);
   EXPECT_EQ(1, +info.boolean);
-  ASSERT_EQ(0, s.outline->attributeInfo(s.at("03-25-1996"), info));
+  ASSERT_EQ(0, s.outline->attributeInfo(s.at("09-15-2022"), info));
   EXPECT_EQ(11, +info.attributeType);
-  EXPECT_EQ(827712000u, +info.date) << "1996-03-25 00:00 UTC";
+  EXPECT_EQ(1663200000u, +info.date) << "2022-09-15 00:00 UTC";
   ASSERT_EQ(0, s.outline->attributeInfo(s.at("Jar"), info));
   EXPECT_EQ(10, +info.attributeType);
   EXPECT_STREQ("Jar", info.text);
@@ -291,7 +291,7 @@ TEST(OtlQuery, AttributeAssociationsAndValues) {
   EXPECT_EQ(0, +info.hasValue) << "a group carries no value";
   ASSERT_EQ(0, s.outline->attributeInfo(s.at("Packing"), info));
   EXPECT_STREQ("Packing", info.member);
-  EXPECT_EQ(QOR_OTL_STS_KIND, s.outline->attributeInfo(s.at("Yuzu"), info));
+  EXPECT_EQ(QOR_OTL_STS_KIND, s.outline->attributeInfo(s.at("Sencha"), info));
 
   QORATTRSPEC spec;
   s.outline->attributeSpec(spec);

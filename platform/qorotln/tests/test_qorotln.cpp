@@ -69,14 +69,14 @@ TEST(QorOtl, EveryQueryCodeOverTheComposersDatabase) {
     const char *expected;
   } rows[] = {
       {"8 the dimension itself", "Measures", {8, 1, 0, 0, 0}, 0, "Measures"},
-      {"1 children in outline order", "Profit", {1, 1, 0, 0, 0}, 0, "Margin,TotalExpenses"},
-      {"11 one member by name", "", {11, 1, "Product", "Yuzu", 0}, 0, "Yuzu"},
+      {"1 children in outline order", "Earnings", {1, 1, 0, 0, 0}, 0, "Takings,Costs"},
+      {"11 one member by name", "", {11, 1, "Product", "Sencha", 0}, 0, "Sencha"},
       {"11 one member by alias", "", {11, 4, "Year", "January", 0}, 0, "Jan"},
-      {"14 ancestors nearest first", "Downtown", {14, 1, "Market", 0, 0}, 0, "Minamiku,Fukuoka,East,Market"},
-      {"12 pattern by name", "", {12, 1, "Market", "*o*", 0}, 0, "Fukuoka,Midtown,Downtown,Hakozaki,Shizuoka,Onomichi,Tottori,Oiso"},
-      {"12 pattern by alias", "", {12, 4, "Market", "O*", "Default"}, 0, "Onomichi,Oiso,\x91\xe5\x8d\xe3"},
+      {"14 ancestors nearest first", "Takamiya", {14, 1, "Market", 0, 0}, 0, "Minamiku,Fukuoka,Kyushu,Market"},
+      {"12 pattern by name", "", {12, 1, "Market", "*o*", 0}, 0, "Fukuoka,Ohashi,Hakozaki,Kumamoto,Chugoku,Onomichi,Tottori,Tokai,Shizuoka"},
+      {"12 pattern by alias", "", {12, 4, "Market", "O*", "Default"}, 0, "Ohashi,Onomichi,\x91\xe5\x8d\xe3"},
       {"2 group members with children", "LaunchDay", {2, 1, 0, 0, 0}, 0,
-       "Early,09-27-1995,03-25-1996,04-01-1996,Late,06-26-1996,09-26-1996"},
+       "Founding,04-01-2015,10-01-2016,Recent,03-01-2021,09-15-2022,05-20-2024"},
       {"3 latest-period candidates", "Year", {3, 1, 0, 0, 0}, 0, "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec"},
       {"unknown member", "Nowhere", {1, 1, 0, 0, 0}, QOR_OTL_STS_NOT_FOUND, ""},
       {"unknown alias table", "", {12, 4, "Year", "*", "Nowhere"}, QOR_OTL_STS_TABLE, ""},
@@ -121,12 +121,12 @@ TEST(QorOtl, MemberAndOutlineInformationCalls) {
     return m;
   };
   QORMBRINFO *info = nullptr;
-  ASSERT_EQ(0, QorOtlGetMemberInfo(h, member("MarginPct"), &info));
-  EXPECT_STREQ("MarginPct", info->name);
+  ASSERT_EQ(0, QorOtlGetMemberInfo(h, member("PerLitre"), &info));
+  EXPECT_STREQ("PerLitre", info->name);
   EXPECT_EQ(5, +info->shareOption);
   EXPECT_EQ(1, +info->dimensionType) << "accounts";
   EXPECT_STREQ("Measures", info->dimension);
-  EXPECT_STREQ("Margin as a share of sales", info->comment);
+  EXPECT_STREQ("Earnings for each litre made", info->comment);
   QorFree(s.lib.inst, info);
 
   char *text = nullptr;
@@ -136,8 +136,8 @@ TEST(QorOtl, MemberAndOutlineInformationCalls) {
   ASSERT_EQ(0, QorOtlGetMemberAlias(h, member("Qtr3"), "Long", &text));
   EXPECT_EQ(nullptr, text) << "a gap in the table";
   EXPECT_EQ(QOR_OTL_STS_TABLE, QorOtlGetMemberAlias(h, member("Qtr3"), "Short", &text));
-  ASSERT_EQ(0, QorOtlGetMemberFormula(h, member("ProfitPct"), &text));
-  EXPECT_STREQ("Profit % Sales;", text);
+  ASSERT_EQ(0, QorOtlGetMemberFormula(h, member("LeafShare"), &text));
+  EXPECT_STREQ("Leaf % Costs;", text);
   QorFree(s.lib.inst, text);
   ASSERT_EQ(0, QorOtlGetMemberFormula(h, member("Jan"), &text));
   EXPECT_EQ(nullptr, text);
@@ -167,7 +167,7 @@ TEST(QorOtl, MemberAndOutlineInformationCalls) {
   QorFree(s.lib.inst, levels);
 
   QORUDANAME *udas = nullptr;
-  ASSERT_EQ(0, QorOtlGetUserAttributes(h, member("Payroll"), &n, &udas));
+  ASSERT_EQ(0, QorOtlGetUserAttributes(h, member("Bottling"), &n, &udas));
   ASSERT_EQ(2, n);
   EXPECT_STREQ("Fixed", udas[1].name);
   QorFree(s.lib.inst, udas);
@@ -197,11 +197,11 @@ TEST(QorOtl, MemberAndOutlineInformationCalls) {
   EXPECT_EQ("Volume:8,Unsweetened:9,LaunchDay:11,Packing:10", types);
   QorOtlFreeMembers(h, count, handles);
   // The member information sheet's 21-byte query of one member's attributes.
-  QORATTRQUERY mine = {0, "Berries", QOR_ATTRQ_MEMBER, QOR_ATTRQ_MEMBERS, {}, QOR_ATTRQ_ASSOCIATIONS};
+  QORATTRQUERY mine = {0, "HojiLatte", QOR_ATTRQ_MEMBER, QOR_ATTRQ_MEMBERS, {}, QOR_ATTRQ_ASSOCIATIONS};
   ASSERT_EQ(0, QorOtlQueryAttributes(h, &mine, &count, &handles));
-  EXPECT_EQ("20,False,06-26-1996,Jar", names(h, s.lib.inst, count, handles));
+  EXPECT_EQ("350,False,05-20-2024,Pouch", names(h, s.lib.inst, count, handles));
   QORATTRINFO *attr = nullptr;
-  EXPECT_EQ(QOR_OTL_STS_KIND, QorOtlGetAttributeInfo(h, member("Berries"), &attr));
+  EXPECT_EQ(QOR_OTL_STS_KIND, QorOtlGetAttributeInfo(h, member("HojiLatte"), &attr));
 
   QORATTRSPEC *spec = nullptr;
   ASSERT_EQ(0, QorOtlGetAttributeSpecifications(h, &spec));

@@ -65,12 +65,12 @@ class AttrPages : public ::testing::Test {
     ASSERT_NE(nullptr, outtest::wembrick());
     std::string error;
     ASSERT_TRUE(otlDescribeOutline(
-        {"case 1", "dim Product standard sparse", ".Yuzu attr=12 attr=Jar uda=a uda=b",
-         ".Juice attr=Large attr=small uda=x uda=y", ".Tea attr=03-25-1996 attr=True uda=x", ".Water uda=x uda=y",
+        {"case 1", "dim Product standard sparse", ".Yuzu attr=190 attr=Jar uda=a uda=b",
+         ".Juice attr=Large attr=small uda=x uda=y", ".Tea attr=09-15-2022 attr=True uda=x", ".Water uda=x uda=y",
          "dim Year time dense", ".Jan", "dim Market standard sparse", ".East attr=North", ".West",
-         "dim Volume attribute:numeric", ".12", ".16", "dim Wrap attribute:text", ".Jar", ".Carton",
+         "dim Volume attribute:numeric", ".190", ".280", "dim Wrap attribute:text", ".Jar", ".Carton",
          "dim Size attribute:text", ".Large", ".Medium", "dim size attribute:text", ".small", ".tiny",
-         "dim Start attribute:date", ".03-25-1996", "dim Flag attribute:boolean", ".True", ".False",
+         "dim Start attribute:date", ".09-15-2022", "dim Flag attribute:boolean", ".True", ".False",
          "dim Region attribute:text", ".North", "dim Color attribute:text", ".Red", "dim Shape attribute:text",
          ".Round"},
         "Db", &doc, &error))
@@ -342,15 +342,15 @@ TEST_F(AttrPages, MemberPageListsFullNamesAndKeepsOneMemberPerAttributeDimension
     bool modifies;
   } cases[] = {
       {"numeric and date leaves by full name, text and Boolean by their own", "Tea", {}, false,
-       {"Flag:True", "Start:Start_03-25-1996"}, {"03-25-1996", "True"}, false},
+       {"Flag:True", "Start:Start_09-15-2022"}, {"09-15-2022", "True"}, false},
       {"numeric by full name; a second member of Wrap replaces the first", "Yuzu", {"Carton"}, false,
-       {"Volume:Volume_12", "Wrap:Carton"}, {"12", "Carton"}, true},
+       {"Volume:Volume_190", "Wrap:Carton"}, {"190", "Carton"}, true},
       {"size and Size kept apart in a case-sensitive outline", "Juice", {"tiny"}, false,
        {"Size:Large", "size:tiny"}, {"Large", "tiny"}, true},
       {"the other way round", "Juice", {"Medium"}, false, {"Size:Medium", "size:small"}, {"Medium", "small"}, true},
-      {"an item with children does nothing", "Yuzu", {"Wrap"}, false, {"Volume:Volume_12", "Wrap:Jar"}, {"12", "Jar"}, false},
+      {"an item with children does nothing", "Yuzu", {"Wrap"}, false, {"Volume:Volume_190", "Wrap:Jar"}, {"190", "Jar"}, false},
       {"removing with nothing selected still commits the same", "Yuzu", {}, true,
-       {"Volume:Volume_12", "Wrap:Jar"}, {"12", "Jar"}, true},
+       {"Volume:Volume_190", "Wrap:Jar"}, {"190", "Jar"}, true},
   };
   bool first = true;
   for (const Case& c : cases) {
@@ -380,17 +380,17 @@ TEST_F(AttrPages, MemberPageListsFullNamesAndKeepsOneMemberPerAttributeDimension
 TEST_F(AttrPages, MemberPageRemovesTheSelectedRowAndNamesTheTreeSelection) {
   run({"Yuzu"}, TAB_MEMBER_ATTRS, [&] {
     HWND tree = GetDlgItem(page(), OUT_MA_AVAILABLE);
-    TreeView_SelectItem(tree, treeItem("16"));
-    EXPECT_EQ("Volume_16", qortest::GetText(GetDlgItem(page(), OUT_MA_ATTR_NAME)));
+    TreeView_SelectItem(tree, treeItem("280"));
+    EXPECT_EQ("Volume_280", qortest::GetText(GetDlgItem(page(), OUT_MA_ATTR_NAME)));
     TreeView_SelectItem(tree, treeItem("Wrap"));
     EXPECT_EQ("Wrap", qortest::GetText(GetDlgItem(page(), OUT_MA_ATTR_NAME)));
     pick(OUT_MA_ASSOCIATED, "Wrap:Jar");
     EXPECT_TRUE(enabled(OUT_MA_REMOVE));
     click(OUT_MA_REMOVE);
-    EXPECT_EQ((Strings{"Volume:Volume_12"}), rows(OUT_MA_ASSOCIATED));
+    EXPECT_EQ((Strings{"Volume:Volume_190"}), rows(OUT_MA_ASSOCIATED));
     EXPECT_EQ(0, selectedRow(OUT_MA_ASSOCIATED));
   });
-  EXPECT_EQ((Strings{"12"}), associations("Yuzu"));
+  EXPECT_EQ((Strings{"190"}), associations("Yuzu"));
 }
 
 TEST_F(AttrPages, CombinationRowsAreCutAtCharacterBoundariesBeforeTheCombination) {
@@ -600,13 +600,13 @@ TEST_F(AttrPages, AMoveNeverCarriesOneMembersValuesIntoAnother) {
          EXPECT_EQ((Strings{"Region:North"}), rows(OUT_MA_ASSOCIATED));
        },
        [&] {
-         EXPECT_EQ((Strings{"12", "Carton"}), associations("Yuzu"));
+         EXPECT_EQ((Strings{"190", "Carton"}), associations("Yuzu"));
          EXPECT_EQ((Strings{"North"}), associations("East"));
        }},
       {"member attributes, another tab shown at the move", "Yuzu", "Juice", TAB_MEMBER_ATTRS, TAB_UDAS,
-       [&] { doubleClick("16"); }, [] {},
+       [&] { doubleClick("280"); }, [] {},
        [&] {
-         EXPECT_EQ((Strings{"16", "Jar"}), associations("Yuzu"));
+         EXPECT_EQ((Strings{"280", "Jar"}), associations("Yuzu"));
          EXPECT_EQ((Strings{"Large", "small"}), associations("Juice"));
        }},
       {"combination aliases", "Yuzu", "Juice", TAB_COMBINATIONS, TAB_COMBINATIONS,
@@ -638,7 +638,7 @@ TEST_F(AttrPages, AMoveNeverCarriesOneMembersValuesIntoAnother) {
        }},
       {"member attributes, Add child, Cancel", "Yuzu", nullptr, TAB_MEMBER_ATTRS, TAB_MEMBER_ATTRS,
        [&] { doubleClick("Carton"); }, [] {},
-       [&] { EXPECT_EQ((Strings{"12", "Carton"}), associations("Yuzu")); }},
+       [&] { EXPECT_EQ((Strings{"190", "Carton"}), associations("Yuzu")); }},
       {"combination aliases, Add child, Cancel", "Yuzu", nullptr, TAB_COMBINATIONS, TAB_COMBINATIONS,
        [&] {
          watcher->ThenPress(IDYES);
@@ -727,7 +727,7 @@ TEST_F(AttrPages, EveryPageNamesTheSheetsMember) {
           HWND tree = GetDlgItem(page(), OUT_MA_AVAILABLE);
           TreeView_Expand(tree, treeItem("Volume"), TVE_EXPAND);
           TreeView_Expand(tree, treeItem("Wrap"), TVE_EXPAND);
-          TreeView_SelectItem(tree, treeItem("12"));
+          TreeView_SelectItem(tree, treeItem("190"));
         }
         if (tab == TAB_UDAS) pick(OUT_UDA_LIST, "b");
         if (shots) save(pictures[tab]);

@@ -106,14 +106,14 @@ class OutlineUpdate : public ConsoleOnStore {
     g_dataPath = root_ + "client\\build.txt";
     errorPath_ = root_ + "client\\dimbuild.err";
     writeRules(g_rulesPath);
-    writeText(g_dataPath, "100,100-01\r\nProduct,200\r\nNowhere,A\r\nNowhere,B\r\n");
+    writeText(g_dataPath, "TEA,K3107\r\nProduct,JCE\r\nNowhere,A\r\nNowhere,B\r\n");
     outtest::openBrewsEditor(&editor_, &doc_, &draw_);
     if (HasFatalFailure()) return;
     OutlineMember *product = addTestMember(doc_->root, "Product");
-    addTestMember(product, "100");
+    addTestMember(product, "TEA");
     addTestMember(addTestMember(doc_->root, "Market"), "East");
     doc_->changeTracking = 1;
-    outLogRenameMember(doc_, product->firstChild, "099");  // an earlier rename
+    outLogRenameMember(doc_, product->firstChild, "CHA");  // an earlier rename
     outRefreshDrawWindow(draw_);
     settle();
   }
@@ -174,11 +174,11 @@ TEST_F(OutlineUpdate, AddsMembersListsUnknownsAndPastesThemAsSiblings) {
     settle();
     EXPECT_TRUE(boxes(w).empty());
   }
-  EXPECT_EQ("100 200 ", children(find("Product")));
-  EXPECT_EQ("100-01 ", children(find("100")));
+  EXPECT_EQ("TEA JCE ", children(find("Product")));
+  EXPECT_EQ("K3107 ", children(find("TEA")));
   EXPECT_EQ(outtest::resourceString(251) + "Brews", doc_->root->name);
   EXPECT_EQ(OUT_UNDO_NONE, doc_->undo.kind);
-  EXPECT_EQ("4:100 1:100-01 1:200 ", logText(doc_));
+  EXPECT_EQ("4:TEA 1:K3107 1:JCE ", logText(doc_));
   EXPECT_EQ(1u, doc_->changeTracking);
   EXPECT_EQ(0u, doc_->aliasTables.currentTable);
   EXPECT_EQ(3u, outGetModified(editor_));
@@ -192,7 +192,7 @@ TEST_F(OutlineUpdate, AddsMembersListsUnknownsAndPastesThemAsSiblings) {
   SendMessageA(unknowns(), WM_COMMAND, MAKEWPARAM(OUT_UNK_MEMBERS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(unknowns(), OUT_UNK_COPY)));
   outClearSelection(doc_);
-  outAddToSelection(doc_, find("200"));
+  outAddToSelection(doc_, find("JCE"));
   qortest::ClickButton(unknowns(), OUT_UNK_COPY);
   settle();
   ASSERT_TRUE(OpenClipboard(nullptr));
@@ -204,7 +204,7 @@ TEST_F(OutlineUpdate, AddsMembersListsUnknownsAndPastesThemAsSiblings) {
   EXPECT_FALSE(menuState(OUT_CMD_PASTE_CHILD) & MF_GRAYED);
   qortest::SendCommand(draw_, OUT_CMD_PASTE_CHILD);
   settle();
-  EXPECT_EQ("A B ", children(find("200")));
+  EXPECT_EQ("A B ", children(find("JCE")));
 
   // Cut empties the list in one rebuild; closing gives command 302 back.
   qortest::ClickButton(unknowns(), OUT_UNK_CUT);
@@ -269,7 +269,7 @@ TEST_F(OutlineUpdate, DialogChecksAndErrorFileQuestion) {
     DeleteFileA(errorPath_.c_str());
     if (c.before) writeText(errorPath_, c.before);
     bool rejects = c.answer == IDYES || c.answer == IDNO;
-    writeText(g_dataPath, rejects ? "East,100\n" : "Product,N\n");  // East is Market's: rejected
+    writeText(g_dataPath, rejects ? "East,TEA\n" : "Product,N\n");  // East is Market's: rejected
     std::string errorFile = std::string(c.errorFile) == "*" ? errorPath_ : c.errorFile;
     OutlineMember *rootBefore = doc_->root;
     qortest::DialogWatcher w;

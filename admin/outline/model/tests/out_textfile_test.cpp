@@ -88,7 +88,7 @@ std::string tableDump(OutlineDocument *doc, uint32_t table) {
   return s;
 }
 
-// Year (dense, time): Qtr1 (Jan, Feb); Measures (dense, accounts): Profit, Opening, Avg, 2002,
+// Year (dense, time): Qtr1 (Jan, Feb); Measures (dense, accounts): Profit, Litres, Avg, 2002,
 // A B; Market (sparse, country): Japan; one dimension of each further type.
 struct StructureFixture : TextDoc {
   StructureFixture() {
@@ -106,7 +106,7 @@ struct StructureFixture : TextDoc {
     p->currencyConversion = 1;
     p->currencyName = outStrDup("Rate");
     p->formula = outStrDup("Sales - Cost;\r\n\"Profit %\" = 1;");
-    OutlineMember *o = add(acc, "Opening");
+    OutlineMember *o = add(acc, "Litres");
     o->consolidation = OUT_CONS_MULTIPLY;
     o->timeBalance = 2;
     o->currencyConversion = 2;
@@ -139,7 +139,7 @@ TEST(StructureText, GoldenTextCarriesEveryTag) {
       "   <Gen 2\r\n   Profit\r\n" + p + "<ATYPE PERCENT\r\n" + p + "<ATYPE FIRST\r\n" + p +
       "<CCATEGORY Rate\r\n" + p + "<CALC {\r\n" + p + "Sales - Cost;\r\n\"Profit %\" = 1;\r\n" + p +
       "      }\r\n"
-      "   <Gen 2\r\n   Opening\r\n" + p + "<UNARY *\r\n" + p + "<ATYPE LAST\r\n" + p + "<NOCCONVERT\r\n"
+      "   <Gen 2\r\n   Litres\r\n" + p + "<UNARY *\r\n" + p + "<ATYPE LAST\r\n" + p + "<NOCCONVERT\r\n"
       "   <Gen 2\r\n   Avg\r\n" + p + "<UNARY /\r\n" + p + "<ATYPE AVERAGE\r\n"
       "   <Gen 2\r\n   \"2002\"\r\n" + p + "<UNARY %\r\n"
       "   <Gen 2\r\n   \"A B\"\r\n" + p + "<UNARY ~\r\n"

@@ -77,7 +77,7 @@ const std::vector<std::string> kPlain = {
     "dim Market standard", ".East", ".West"};
 
 const std::vector<std::string> kAttributes = {
-    "dim Product standard", ".Yuzu attr=Red", ".Lite attr=Blue", "dim Color attribute:text", ".Red",
+    "dim Product standard", ".Yuzu attr=Red", ".Winter attr=Blue", "dim Color attribute:text", ".Red",
     ".Blue"};
 
 std::vector<std::string> with(std::vector<std::string> base, std::initializer_list<const char *> more) {
@@ -157,18 +157,18 @@ TEST(OutlineVerify, EachCheckFlagsItsMembers) {
       {"dense base dimension", kAttributes, [](Described &d) { d("Product")->storage = OUT_STORAGE_DENSE; },
        "Product=0x800000", 1},
       {"associations at two levels",
-       {"dim Product standard", ".Yuzu attr=Blue", ".Pack attr=Red", "..Lite", "..Zero",
+       {"dim Product standard", ".Yuzu attr=Blue", ".Pack attr=Red", "..Winter", "..Zero",
         "dim Color attribute:text", ".Red", ".Blue"},
        nullptr, "Yuzu=0x1000000 Pack=0x1000000", 1},
       {"label-only member with associations",
-       {"dim Product standard", ".Pack share=2 attr=Red", "..Lite", "..Zero", "dim Color attribute:text", ".Red"},
+       {"dim Product standard", ".Pack share=2 attr=Red", "..Winter", "..Zero", "dim Color attribute:text", ".Red"},
        [](Described &d) { d("Pack")->attributeRole = OUT_ROLE_BASE; }, "Pack=0x4000000", 1},
       {"implied share of a shared member with associations",
-       {"dim Product standard", ".Yuzu", ".Pack", "..Yuzu share=3", ".Lite attr=Red", "dim Color attribute:text", ".Red"},
+       {"dim Product standard", ".Yuzu", ".Pack", "..Yuzu share=3", ".Winter attr=Red", "dim Color attribute:text", ".Red"},
        [](Described &d) { d("Pack")->attributeRole = OUT_ROLE_BASE; }, "Pack=0x2000", 1},
 
       {"association sharing storage at another level",
-       {"dim Product standard", ".Yuzu attr=Red", ".Pack", "..Lite", "dim Color attribute:text", ".Red", ".Blue"},
+       {"dim Product standard", ".Yuzu attr=Red", ".Pack", "..Winter", "dim Color attribute:text", ".Red", ".Blue"},
        [](Described &d) {
          MemberRef blue = {d("Blue"), nullptr};
          ASSERT_EQ(0, outSetMemberAttrAssociations(&blue, d("Pack"), d.doc));
@@ -192,7 +192,7 @@ TEST(OutlineVerify, EachCheckFlagsItsMembers) {
       {"attribute dimension without associations", {"dim Product standard", ".Yuzu", "dim Color attribute:text", ".Red"},
        nullptr, "Color=0x10", 1},
       {"Boolean member not named as set",
-       {"dim Product standard", ".Yuzu attr=True", "dim Lite attribute:boolean", ".True", ".False"},
+       {"dim Product standard", ".Yuzu attr=True", "dim Unsweetened attribute:boolean", ".True", ".False"},
        [](Described &d) { d.rename("False", "Maybe"); }, "Maybe=0x80", 1},
       {"numeric leaf that is no number",
        {"dim Product standard", ".Yuzu attr=10", "dim Size attribute:numeric", ".10", ".20"},
@@ -273,8 +273,8 @@ TEST(OutlineVerify, EdgeCases) {
        "", 0},
       {"#missing", {"dim Market standard", ".#missing"}, nullptr, "#missing=0x1", 1},
       {"Boolean dimension with one child",
-       {"dim Product standard", ".Yuzu attr=True", "dim Lite attribute:boolean", ".True"}, nullptr,
-       "Lite=0x100000", 1},
+       {"dim Product standard", ".Yuzu attr=True", "dim Unsweetened attribute:boolean", ".True"}, nullptr,
+       "Unsweetened=0x100000", 1},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
