@@ -301,8 +301,8 @@ TEST_F(FindAndInfo, HistoryKeepsOnePatternPerTextNewestFirstAndAtMost25) {
     bool escape;
     std::vector<std::string> after;
   } cases[] = {
-      {"same pattern twice, in another case", {}, {"Mid*", "mid*"}, false, {"mid*"}},
-      {"two patterns", {}, {"Mid*", "East"}, false, {"East", "Mid*"}},
+      {"same pattern twice, in another case", {}, {"Oha*", "oha*"}, false, {"oha*"}},
+      {"two patterns", {}, {"Oha*", "East"}, false, {"East", "Oha*"}},
       {"a stored pattern searched again", {"East", "West"}, {"west"}, false, {"west", "East"}},
       {"25 entries and a 26th", Numbered("p", 0, 25), {"new"}, false, [] {
          std::vector<std::string> v = {"new"};
@@ -335,13 +335,13 @@ TEST_F(FindAndInfo, HistoryReadsGapsSkipsOtherTypesAndKeeps25) {
   Store("P1", REG_DWORD, &number, sizeof number);
   Store("P2", REG_EXPAND_SZ, "%TEMP%", 7);
   StoreText("P5", "West");
-  Store("P9", REG_SZ, "Oiso", 4);  // stored without its terminator
+  Store("P9", REG_SZ, "Atami", 5);  // stored without its terminator
   StoreText("P11", std::string(256, 'x'));  // longer than an entry holds
   StoreText("P12", std::string(255, 'y'));
   // in the registry's order of the subkeys, which need not be their numbers
   std::vector<std::string> read = Stored();
   std::sort(read.begin(), read.end());
-  EXPECT_EQ((std::vector<std::string>{"East", "Oiso", "West", std::string(255, 'y')}), read);
+  EXPECT_EQ((std::vector<std::string>{"Atami", "East", "West", std::string(255, 'y')}), read);
 
   ClearHistory();
   for (const std::string& s : Numbered("q", 0, 30)) StoreText(("P" + s.substr(1)).c_str(), s);
@@ -369,10 +369,10 @@ TEST_F(FindAndInfo, FindShowsHitsInTheMemberTree) {
     const char* buttons;
     const char* message;
   } cases[] = {
-      {"Market", "", "Mid*", 0, "Midtown", "101", nullptr},  // five generations deep
+      {"Market", "", "Oha*", 0, "Ohashi", "101", nullptr},  // five generations deep
       {"Market", "", "\x89\xa1*", 0, "\x89\xa1\x95\x6c", "101", nullptr},  // a double-byte name
-      {"Product", "Long", "*recipe", 0, "Yuzu", "101", nullptr},
-      {"Product", "", "*recipe", 0, "", "100", "\xd2\xdd\xca\xde \"*recipe\" \x82\xcd\x8e\x9f\x8c\xb3\x82\xcc\x92\x86\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1 !"},
+      {"Product", "Long", "*flush", 0, "Sencha", "101", nullptr},
+      {"Product", "", "*flush", 0, "", "100", "\xd2\xdd\xca\xde \"*flush\" \x82\xcd\x8e\x9f\x8c\xb3\x82\xcc\x92\x86\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\xa1 !"},
       {"Year", "", "Qtr?", 0, "Qtr1", "111", nullptr},
       {"Year", "", "Qtr?", 2, "Qtr3", "111", nullptr},
       {"Year", "", "Qtr?", 3, "Qtr4", "101", nullptr},  // the last hit: Next off, Add Rule on
@@ -502,24 +502,24 @@ TEST_F(FindAndInfo, InformationTexts) {
     RqdInfoText which;
     const char* text;
   } cases[] = {
-      {"Yuzu", RQD_INFO_DIMENSION, "Product"},
-      {"Yuzu", RQD_INFO_GENERATION, "SKU"},
-      {"Yuzu", RQD_INFO_LEVEL, ""},
-      {"Yuzu", RQD_INFO_STORAGE, "\x95\x57\x8f\x80"},
-      {"Yuzu", RQD_INFO_ALIASES, "Default: Classic Yuzu\r\nLong: Yuzu, original recipe"},
-      {"Yuzu", RQD_INFO_ATTRIBUTES, "Volume: 12\r\nUnsweetened: True\r\nLaunchDay: 03-25-1996\r\nPacking: Jar"},
+      {"Sencha", RQD_INFO_DIMENSION, "Product"},
+      {"Sencha", RQD_INFO_GENERATION, "SKU"},
+      {"Sencha", RQD_INFO_LEVEL, ""},
+      {"Sencha", RQD_INFO_STORAGE, "\x95\x57\x8f\x80"},
+      {"Sencha", RQD_INFO_ALIASES, "Default: Sencha\r\nLong: Sencha, first flush"},
+      {"Sencha", RQD_INFO_ATTRIBUTES, "Volume: 500\r\nUnsweetened: True\r\nLaunchDay: 04-01-2015\r\nPacking: Carton"},
       {"Jan", RQD_INFO_ALIASES, "Default: January\r\n\x93\xfa\x96\x7b\x8c\xea: 1\x8c\x8e"},
       {"Jan", RQD_INFO_LEVEL, "Months"},
-      {"Oiso", RQD_INFO_ATTRIBUTES, "Households: 11000000"},
-      {"Misc", RQD_INFO_STORAGE, "\x8b\xa4\x97\x4c\x8b\xd6\x8e\x7e"},
-      {"Inventory", RQD_INFO_STORAGE, "\xd7\xcd\xde\xd9\x82\xcc\x82\xdd"},
-      {"ProfitPct", RQD_INFO_STORAGE, "\x93\xae\x93I\x8cv\x8eZ\xd2\xdd\xca\xde\xa4\x95\xdb\x8a\xc7\x82\xa0\x82\xe8"},
-      {"MarginPct", RQD_INFO_STORAGE, "\x93\xae\x93I\x8cv\x8eZ\xd2\xdd\xca\xde\xa4\x95\xdb\x8a\xc7\x82\xc8\x82\xb5"},
-      {"MarginPct", RQD_INFO_FORMULA, "Margin % Sales;"},
-      {"MarginPct", RQD_INFO_COMMENT, "Margin as a share of sales"},
-      {"Midtown", RQD_INFO_COMMENT, "Head office"},
-      {"Midtown", RQD_INFO_UDAS, ""},
-      {"Payroll", RQD_INFO_UDAS, "Expense\r\nFixed"},
+      {"Atami", RQD_INFO_ATTRIBUTES, "Households: 13000"},
+      {"Haulage", RQD_INFO_STORAGE, "\x8b\xa4\x97\x4c\x8b\xd6\x8e\x7e"},
+      {"Rates", RQD_INFO_STORAGE, "\xd7\xcd\xde\xd9\x82\xcc\x82\xdd"},
+      {"LeafShare", RQD_INFO_STORAGE, "\x93\xae\x93I\x8cv\x8eZ\xd2\xdd\xca\xde\xa4\x95\xdb\x8a\xc7\x82\xa0\x82\xe8"},
+      {"PerLitre", RQD_INFO_STORAGE, "\x93\xae\x93I\x8cv\x8eZ\xd2\xdd\xca\xde\xa4\x95\xdb\x8a\xc7\x82\xc8\x82\xb5"},
+      {"PerLitre", RQD_INFO_FORMULA, "Earnings / Litres;"},
+      {"PerLitre", RQD_INFO_COMMENT, "Earnings for each litre made"},
+      {"Ohashi", RQD_INFO_COMMENT, "Head office"},
+      {"Ohashi", RQD_INFO_UDAS, ""},
+      {"Bottling", RQD_INFO_UDAS, "Expense\r\nFixed"},
       {"Small", RQD_INFO_DIMENSION, "Volume"},
       {"Small", RQD_INFO_ATTRIBUTES, ""},
       {"Nowhere", RQD_INFO_MEMBER, "Nowhere"},
@@ -587,13 +587,13 @@ TEST_F(FindAndInfo, SheetButtonsRememberedPageAndKeptSelection) {
     SendMessageA(d.hwnd, PSM_SETCURSEL, 3, 0);
     SendMessageA(d.hwnd, WM_COMMAND, IDCANCEL, 0);
   });
-  form->m_members.FindMember("Yuzu");
+  form->m_members.FindMember("Sencha");
   Command(RQD_MSL_MEMBER_INFO);
   EXPECT_EQ("\xd2\xdd\xca\xde\x8f\xee\x95\xf1", first.caption);
   EXPECT_FALSE(first.okVisible);
   EXPECT_FALSE(first.applyShown);
   EXPECT_EQ("\x95\xc2\x82\xb6\x82\xe9", first.closeText);
-  EXPECT_EQ("Yuzu", first.member);
+  EXPECT_EQ("Sencha", first.member);
   EXPECT_EQ(2u, first.selStart);
   EXPECT_EQ(5u, first.selEnd);
   EXPECT_EQ(static_cast<UINT>(IDD_RQD_MI_FORMULA), g_rqdMemberInfoPage);
@@ -610,11 +610,11 @@ TEST_F(FindAndInfo, SheetButtonsRememberedPageAndKeptSelection) {
     SendMessageA(d.hwnd, WM_COMMAND, IDCANCEL, 0);
   });
   Show("Measures");
-  form->m_members.FindMember("MarginPct");
+  form->m_members.FindMember("PerLitre");
   const uint32_t before = Blocks();
   Command(RQD_MSL_MEMBER_INFO);
-  EXPECT_EQ("MarginPct", member);
-  EXPECT_EQ("Margin % Sales;", formula);
+  EXPECT_EQ("PerLitre", member);
+  EXPECT_EQ("Earnings / Litres;", formula);
   EXPECT_EQ(before, Blocks());
 }
 
@@ -627,13 +627,13 @@ TEST_F(FindAndInfo, AttributeDimensionsAndLabels) {
   std::vector<std::string> names;
   for (CAttributeDimension* a : product.m_attributeDimensions)
     names.push_back(a->GetName() + "/" + std::to_string(a->GetAttributeType()) + "/" + std::to_string(a->m_members.size()));
-  EXPECT_EQ((std::vector<std::string>{"Volume/8/6", "Unsweetened/9/2", "LaunchDay/11/7", "Packing/10/2"}), names);
+  EXPECT_EQ((std::vector<std::string>{"Volume/8/8", "Unsweetened/9/2", "LaunchDay/11/7", "Packing/10/3"}), names);
   ASSERT_FALSE(product.m_attributeDimensions.empty());
   const CAttributeDimension* volume = product.m_attributeDimensions[0];
   const struct {
     const char* name;
     bool group;
-  } groups[] = {{"Small", true}, {"Large", true}, {"12", false}, {"small", false}, {"Nope", false}, {"", false}};
+  } groups[] = {{"Small", true}, {"Large", true}, {"190", false}, {"small", false}, {"Nope", false}, {"", false}};
   for (const auto& g : groups) EXPECT_EQ(g.group, volume->HasGroupMember(g.name)) << g.name;
 
   CRQDDimItemNode attribute("Volume");
@@ -677,21 +677,21 @@ TEST_F(FindAndInfo, SheetClosedUnderADialogEndsIt) {
       {"member information",
        [](FindAndInfo* t) {
          t->Show("Product");
-         t->form->m_members.FindMember("Yuzu");
+         t->form->m_members.FindMember("Sencha");
          t->Command(RQD_MSL_MEMBER_INFO);
        }},
       {"member preview",
        [](FindAndInfo* t) {
          t->Show("Market");
-         t->form->m_members.FindMember("East");
+         t->form->m_members.FindMember("Kyushu");
          t->Command(RQD_MSL_ADD_RULE);
          t->Command(RQD_MSL_PREVIEW);
        }},
       {"question before a rule is deleted",
        [](FindAndInfo* t) {
          CRQDRule* rule = new CRQDRule;
-         rule->m_name = "East";
-         rule->m_display = "East";
+         rule->m_name = "Kyushu";
+         rule->m_display = "Kyushu";
          CRQDDimItemNode* market = t->tree->DimensionItemOf(t->Dim("Market"));
          ASSERT_EQ(1, t->tree->AddRuleTo(market, rule));
          t->tree->GetTreeCtrl().SelectItem(static_cast<HTREEITEM>(rule->m_treeItem));

@@ -282,38 +282,38 @@ void RunSteps(MemberForm* test, const char* dimension, const std::vector<Step>& 
 TEST_F(MemberForm, RowDimensionOperationsKeepBothTreesAlike) {
   Show("Market");
   EXPECT_EQ(RQD_LOCATION_ROW, form->m_location);
-  const std::string eastChildren = With("East", IDS_RQD_RULE_CHILDREN);
+  const std::string kyushuChildren = With("Kyushu", IDS_RQD_RULE_CHILDREN);
   // A new filter shows its form at once and takes Market's first attribute with its first value.
-  const std::string f = "Households = 11000000";
+  const std::string f = "Households = 13000";
   RunSteps(this, "Market",
            {
-               {"menu add", [&] { Member("East"); Command(RQD_MSL_ADD_RULE); }, {}, "East"},
-               {"double click", [&] { DoubleClick("West"); }, {}, "East West"},
-               {"drop before a rule", [&] { EXPECT_TRUE(Drop("Central", "East")); }, {}, "Central East West"},
-               {"drop below the rules", [&] { EXPECT_TRUE(Drop("Japan", nullptr)); }, {}, "Central East West Japan"},
-               {"children", [&] { SelectRule("East"); Command(RQD_MSL_RELATION_CHILDREN); }, {},
-                "Central " + eastChildren + " West Japan"},
-               {"delete answered no", [&] { SelectRule("West"); Command(RQD_MSL_DELETE_RULE); }, {IDNO},
-                "Central " + eastChildren + " West Japan"},
-               {"delete answered yes", [&] { SelectRule("West"); Command(RQD_MSL_DELETE_RULE); }, {IDYES},
-                "Central " + eastChildren + " Japan"},
-               {"new filter", [&] { SelectRule("Central"); Command(RQD_MSL_NEW_FILTER); }, {},
-                "Central[" + f + "] " + eastChildren + " Japan"},
-               {"new AND filter", [&] { Command(RQD_MSL_NEW_FILTER_AND); }, {}, "Central[" + f + "[" + f + "]] " + eastChildren + " Japan"},
-               {"new OR filter", [&] { Command(RQD_MSL_NEW_FILTER_OR); }, {}, "Central[" + f + "[" + f + " " + f + "]] " + eastChildren + " Japan"},
+               {"menu add", [&] { Member("Kyushu"); Command(RQD_MSL_ADD_RULE); }, {}, "Kyushu"},
+               {"double click", [&] { DoubleClick("Chugoku"); }, {}, "Kyushu Chugoku"},
+               {"drop before a rule", [&] { EXPECT_TRUE(Drop("Tokai", "Kyushu")); }, {}, "Tokai Kyushu Chugoku"},
+               {"drop below the rules", [&] { EXPECT_TRUE(Drop("Japan", nullptr)); }, {}, "Tokai Kyushu Chugoku Japan"},
+               {"children", [&] { SelectRule("Kyushu"); Command(RQD_MSL_RELATION_CHILDREN); }, {},
+                "Tokai " + kyushuChildren + " Chugoku Japan"},
+               {"delete answered no", [&] { SelectRule("Chugoku"); Command(RQD_MSL_DELETE_RULE); }, {IDNO},
+                "Tokai " + kyushuChildren + " Chugoku Japan"},
+               {"delete answered yes", [&] { SelectRule("Chugoku"); Command(RQD_MSL_DELETE_RULE); }, {IDYES},
+                "Tokai " + kyushuChildren + " Japan"},
+               {"new filter", [&] { SelectRule("Tokai"); Command(RQD_MSL_NEW_FILTER); }, {},
+                "Tokai[" + f + "] " + kyushuChildren + " Japan"},
+               {"new AND filter", [&] { Command(RQD_MSL_NEW_FILTER_AND); }, {}, "Tokai[" + f + "[" + f + "]] " + kyushuChildren + " Japan"},
+               {"new OR filter", [&] { Command(RQD_MSL_NEW_FILTER_OR); }, {}, "Tokai[" + f + "[" + f + " " + f + "]] " + kyushuChildren + " Japan"},
                {"filter delete answered no",
                 [&] {
-                  form->m_rules.SelectItem(form->m_rules.GetChildItem(RuleItem("Central")));
+                  form->m_rules.SelectItem(form->m_rules.GetChildItem(RuleItem("Tokai")));
                   Command(RQD_MSL_DELETE_FILTER);
                 },
-                {IDNO}, "Central[" + f + "[" + f + " " + f + "]] " + eastChildren + " Japan"},
+                {IDNO}, "Tokai[" + f + "[" + f + " " + f + "]] " + kyushuChildren + " Japan"},
                {"filter delete answered yes",
                 [&] {
-                  form->m_rules.SelectItem(form->m_rules.GetChildItem(RuleItem("Central")));
+                  form->m_rules.SelectItem(form->m_rules.GetChildItem(RuleItem("Tokai")));
                   Command(RQD_MSL_DELETE_FILTER);
                 },
-                {IDYES}, "Central " + eastChildren + " Japan"},
-               {"delete all refused", [&] { Command(RQD_MSL_DELETE_ALL); }, {IDNO}, "Central " + eastChildren + " Japan"},
+                {IDYES}, "Tokai " + kyushuChildren + " Japan"},
+               {"delete all refused", [&] { Command(RQD_MSL_DELETE_ALL); }, {IDNO}, "Tokai " + kyushuChildren + " Japan"},
                {"delete all", [&] { Command(RQD_MSL_DELETE_ALL); }, {IDYES}, ""},
            });
 }
@@ -324,37 +324,37 @@ TEST_F(MemberForm, ColumnDimensionAsksBeforeEveryChange) {
   auto sorted = [this](std::function<void()> act) {
     return [this, act] {
       tree->GetTreeCtrl().SelectItem(sheet->m_treeItem);
-      ASSERT_NE(nullptr, tree->AddSortItem(1, "Profit", 1));
+      ASSERT_NE(nullptr, tree->AddSortItem(1, "Earnings", 1));
       Show("Measures");
       act();
     };
   };
   Show("Measures");
-  const std::string profit = With("Profit", IDS_RQD_RULE_DESCENDANTS_MEMBER);
+  const std::string earnings = With("Earnings", IDS_RQD_RULE_DESCENDANTS_MEMBER);
   RunSteps(this, "Measures",
            {
-               {"menu add refused", sorted([&] { Member("Profit"); Command(RQD_MSL_ADD_RULE); }), {IDNO}, ""},
-               {"menu add", sorted([&] { Member("Profit"); Command(RQD_MSL_ADD_RULE); }), {IDYES}, "Profit"},
+               {"menu add refused", sorted([&] { Member("Earnings"); Command(RQD_MSL_ADD_RULE); }), {IDNO}, ""},
+               {"menu add", sorted([&] { Member("Earnings"); Command(RQD_MSL_ADD_RULE); }), {IDYES}, "Earnings"},
                // The drop asks as the other two ways do.
-               {"drop refused", sorted([&] { EXPECT_FALSE(Drop("Margin", nullptr)); }), {IDNO}, "Profit"},
-               {"drop", sorted([&] { EXPECT_TRUE(Drop("Margin", nullptr)); }), {IDYES}, "Profit Margin"},
+               {"drop refused", sorted([&] { EXPECT_FALSE(Drop("Takings", nullptr)); }), {IDNO}, "Earnings"},
+               {"drop", sorted([&] { EXPECT_TRUE(Drop("Takings", nullptr)); }), {IDYES}, "Earnings Takings"},
                {"relation refused",
-                sorted([&] { SelectRule("Profit"); Command(RQD_MSL_RELATION_DESCENDANTS_MEMBER); }), {IDNO},
-                "Profit Margin"},
-               {"relation", sorted([&] { SelectRule("Profit"); Command(RQD_MSL_RELATION_DESCENDANTS_MEMBER); }),
-                {IDYES}, profit + " Margin"},
+                sorted([&] { SelectRule("Earnings"); Command(RQD_MSL_RELATION_DESCENDANTS_MEMBER); }), {IDNO},
+                "Earnings Takings"},
+               {"relation", sorted([&] { SelectRule("Earnings"); Command(RQD_MSL_RELATION_DESCENDANTS_MEMBER); }),
+                {IDYES}, earnings + " Takings"},
                {"same relation again asks nothing",
-                sorted([&] { SelectRule(profit); Command(RQD_MSL_RELATION_DESCENDANTS_MEMBER); }), {},
-                profit + " Margin"},
+                sorted([&] { SelectRule(earnings); Command(RQD_MSL_RELATION_DESCENDANTS_MEMBER); }), {},
+                earnings + " Takings"},
                {"delete: the rule's question refused",
-                sorted([&] { SelectRule("Margin"); Command(RQD_MSL_DELETE_RULE); }), {IDNO}, profit + " Margin"},
+                sorted([&] { SelectRule("Takings"); Command(RQD_MSL_DELETE_RULE); }), {IDNO}, earnings + " Takings"},
                {"delete: the columns' question refused",
-                sorted([&] { SelectRule("Margin"); Command(RQD_MSL_DELETE_RULE); }), {IDYES, IDNO},
-                profit + " Margin"},
-               {"delete", sorted([&] { SelectRule("Margin"); Command(RQD_MSL_DELETE_RULE); }), {IDYES, IDYES},
-                profit},
+                sorted([&] { SelectRule("Takings"); Command(RQD_MSL_DELETE_RULE); }), {IDYES, IDNO},
+                earnings + " Takings"},
+               {"delete", sorted([&] { SelectRule("Takings"); Command(RQD_MSL_DELETE_RULE); }), {IDYES, IDYES},
+                earnings},
                {"Delete key", sorted([&] {
-                  SelectRule(profit);
+                  SelectRule(earnings);
                   ::SendMessageA(form->m_rules.m_hWnd, WM_KEYDOWN, VK_DELETE, 0);
                 }),
                 {IDYES, IDYES}, ""},
@@ -384,18 +384,18 @@ TEST_F(MemberForm, PageDimensionHoldsOneRule) {
 
 TEST_F(MemberForm, RelationsCarryTheirCheckMark) {
   Show("Market");
-  Member("East");
+  Member("Kyushu");
   Command(RQD_MSL_ADD_RULE);
-  SelectRule("East");
+  SelectRule("Kyushu");
   EXPECT_EQ("e", MenuState(IDM_RQD_RULES_TREE, RQD_MSL_RELATION_MEMBER));
   Command(RQD_MSL_RELATION_CHILDREN_MEMBER);
-  SelectRule(With("East", IDS_RQD_RULE_CHILDREN_MEMBER));
+  SelectRule(With("Kyushu", IDS_RQD_RULE_CHILDREN_MEMBER));
   EXPECT_EQ("c", MenuState(IDM_RQD_RULES_TREE, RQD_MSL_RELATION_CHILDREN_MEMBER));
   EXPECT_EQ("e", MenuState(IDM_RQD_RULES_TREE, RQD_MSL_RELATION_CHILDREN));
   // The relation is set, not combined with the old bits.
   Command(RQD_MSL_RELATION_MEMBER);
-  EXPECT_EQ("East", Rules());
-  EXPECT_EQ("East", Navigation("Market"));
+  EXPECT_EQ("Kyushu", Rules());
+  EXPECT_EQ("Kyushu", Navigation("Market"));
 }
 
 TEST_F(MemberForm, TimeSeriesRuleAndItsLatestPeriod) {
@@ -439,42 +439,43 @@ TEST_F(MemberForm, DisconnectReloadsTheMemberTree) {
   EXPECT_EQ(0u, static_cast<unsigned>(form->m_outline));
   Show("Market");
   EXPECT_NE(0u, form->m_members.GetCount());
-  EXPECT_NE(nullptr, form->m_members.FindLoaded("East"));
+  EXPECT_NE(nullptr, form->m_members.FindLoaded("Kyushu"));
 }
 
 TEST_F(MemberForm, RulesTreeFollowsTheNavigationTree) {
   Show("Market");
-  for (const char* m : {"East", "West", "Central"}) {
+  for (const char* m : {"Kyushu", "Chugoku", "Tokai"}) {
     Member(m);
     Command(RQD_MSL_ADD_RULE);
   }
   // The navigation tree's own commands on the rule nodes.
-  CRQDNode* west = tree->NodeOf(tree->GetTreeCtrl().GetNextSiblingItem(tree->GetTreeCtrl().GetChildItem(Dim("Market"))));
-  tree->GetTreeCtrl().SelectItem(west->m_treeItem);
+  CRQDNode* chugoku = tree->NodeOf(tree->GetTreeCtrl().GetNextSiblingItem(tree->GetTreeCtrl().GetChildItem(Dim("Market"))));
+  tree->GetTreeCtrl().SelectItem(chugoku->m_treeItem);
   EXPECT_TRUE(tree->OnTreeCommand(RQD_CMD_RULE_UP));
-  EXPECT_EQ("West East Central", Rules());
+  EXPECT_EQ("Chugoku Kyushu Tokai", Rules());
   SetConfirmations(0);
-  tree->GetTreeCtrl().SelectItem(west->m_treeItem);
+  tree->GetTreeCtrl().SelectItem(chugoku->m_treeItem);
   EXPECT_TRUE(tree->OnTreeCommand(RQD_CMD_RULE_DELETE));
-  EXPECT_EQ("East Central", Rules());
+  EXPECT_EQ("Kyushu Tokai", Rules());
   EXPECT_EQ(Rules(), Navigation("Market"));
   // Selecting a rule node shows the form with that rule selected.
-  HTREEITEM central = tree->GetTreeCtrl().GetNextSiblingItem(tree->GetTreeCtrl().GetChildItem(Dim("Market")));
-  tree->GetTreeCtrl().SelectItem(central);
+  HTREEITEM tokai = tree->GetTreeCtrl().GetNextSiblingItem(tree->GetTreeCtrl().GetChildItem(Dim("Market")));
+  tree->GetTreeCtrl().SelectItem(tokai);
   EXPECT_EQ(form, frame->PropertyView()->VisibleForm());
-  EXPECT_EQ("Central", std::string(form->m_rules.GetItemText(form->m_rules.GetSelectedItem())));
+  EXPECT_EQ("Tokai", std::string(form->m_rules.GetItemText(form->m_rules.GetSelectedItem())));
 }
 
 // Preview rows: fewer than the maximum, exactly it, more than it (message 216 with the
 // maximum, the full count in the dialog), and a failing report that shows nothing.
 TEST_F(MemberForm, PreviewKeepsTheFirstMaximumNames) {
   Show("Market");
-  Member("East");
+  Member("Kyushu");
   Command(RQD_MSL_ADD_RULE);
-  SelectRule("East");
+  SelectRule("Kyushu");
   Command(RQD_MSL_RELATION_DESCENDANTS_MEMBER);
-  // East and its descendants: East, Fukuoka, Minamiku, Midtown, Downtown, Hakozaki, Miyazaki.
-  const unsigned total = 7;
+  // Kyushu and its descendants: Kyushu, Fukuoka, Minamiku, Ohashi, Takamiya, Hakozaki, Miyazaki,
+  // Kumamoto.
+  const unsigned total = 8;
   struct Case {
     DWORD maximum;
     size_t shown;

@@ -26,13 +26,13 @@ CkModule& rqdModule() {
 
 namespace {
 
-// The composer's fixture with one member more below Midtown, so that a member lies five
+// The composer's fixture with one member more below Ohashi, so that a member lies five
 // generations below the dimension.
 std::string DeepFixture() {
   std::string text = otlFixtureText("admin-pw", "reader-pw");
-  const std::string midtown = "....Midtown comment=\"Head office\"\n";
-  const size_t at = text.find(midtown);
-  if (at != std::string::npos) text.insert(at + midtown.size(), "  .....TenjinChika\n");
+  const std::string ohashi = "....Ohashi comment=\"Head office\"\n";
+  const size_t at = text.find(ohashi);
+  if (at != std::string::npos) text.insert(at + ohashi.size(), "  .....TenjinChika\n");
   return text;
 }
 
@@ -209,15 +209,15 @@ TEST_F(MemberTreeTest, FindLoadsTheWholeAncestorChain) {
     const char* parent;    // its parent, whose children Find loaded
     const char* siblings;  // the parent's children
   } cases[] = {
-      {"West", TRUE, "Market", "East,West,Central,Japan"},  // loaded already
-      {"Fukuoka", TRUE, "East", "Fukuoka,Miyazaki"},    // two generations below the loaded root
+      {"Chugoku", TRUE, "Market", "Kyushu,Chugoku,Tokai,Japan"},  // loaded already
+      {"Fukuoka", TRUE, "Kyushu", "Fukuoka,Miyazaki,Kumamoto"},    // two generations below the loaded root
       {"Minamiku", TRUE, "Fukuoka", "Minamiku,Hakozaki"},  // three
-      {"TenjinChika", TRUE, "Midtown", "TenjinChika"},       // five
+      {"TenjinChika", TRUE, "Ohashi", "TenjinChika"},       // five
       {"Nowhere", FALSE, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     Show(&market, 1);
-    ASSERT_EQ("East,West,Central,Japan", Children(tree.GetRootItem()));
+    ASSERT_EQ("Kyushu,Chugoku,Tokai,Japan", Children(tree.GetRootItem()));
     EXPECT_EQ(c.found, tree.FindMember(c.name)) << c.name;
     if (!c.found) {
       EXPECT_EQ(nullptr, Item(c.name));
@@ -231,8 +231,8 @@ TEST_F(MemberTreeTest, FindLoadsTheWholeAncestorChain) {
 TEST_F(MemberTreeTest, FullExpansionAndNoOutline) {
   CRQDDimItemNode market("Market");
   Show(&market, 1);
-  tree.LoadChildren(Item("East"), true);
-  EXPECT_NE(nullptr, Item("Downtown"));
+  tree.LoadChildren(Item("Kyushu"), true);
+  EXPECT_NE(nullptr, Item("Takamiya"));
   EXPECT_EQ(nullptr, Item("Yokohama"));
 
   // Without an outline the tree stays empty.
@@ -248,25 +248,25 @@ TEST_F(MemberTreeTest, ExpandAllAndSharedMembersFoundByName) {
   Show(&product, 1);
   HTREEITEM root = tree.GetRootItem();
   tree.ExpandAll(root);
-  EXPECT_EQ("Juice,FruitMix,Shake,Lite", Children(root));
-  EXPECT_EQ("LiteYuzu,Grapefruit", Children(Item("Lite")));
-  for (const char* parent : {"Product", "Juice", "FruitMix", "Shake", "Lite"})
+  EXPECT_EQ("Tea,Juice,Latte,Winter", Children(root));
+  EXPECT_EQ("Hojicha,Dekopon,HojiLatte", Children(Item("Winter")));
+  for (const char* parent : {"Product", "Tea", "Juice", "Latte", "Winter"})
     EXPECT_TRUE(tree.GetItemState(Item(parent), TVIS_EXPANDED) & TVIS_EXPANDED) << parent;
-  EXPECT_EQ(14u, tree.GetCount());
+  EXPECT_EQ(17u, tree.GetCount());
 
-  HTREEITEM first = Item("LiteYuzu");
+  HTREEITEM first = Item("Hojicha");
   ASSERT_NE(nullptr, first);
-  EXPECT_EQ(Item("Juice"), tree.GetParentItem(first));
-  HTREEITEM second = tree.GetChildItem(Item("Lite"));
+  EXPECT_EQ(Item("Tea"), tree.GetParentItem(first));
+  HTREEITEM second = tree.GetChildItem(Item("Winter"));
   ASSERT_NE(first, second);
   tree.DeleteItem(first);
-  EXPECT_EQ(second, Item("LiteYuzu"));
+  EXPECT_EQ(second, Item("Hojicha"));
   tree.DeleteItem(second);
-  EXPECT_EQ(nullptr, Item("LiteYuzu"));
-  tree.DeleteItem(Item("Shake"));
-  EXPECT_EQ(nullptr, Item("Malt"));
-  EXPECT_EQ(nullptr, Item("Shake"));
-  EXPECT_NE(nullptr, Item("Grapefruit"));
+  EXPECT_EQ(nullptr, Item("Hojicha"));
+  tree.DeleteItem(Item("Latte"));
+  EXPECT_EQ(nullptr, Item("MatchaLatte"));
+  EXPECT_EQ(nullptr, Item("Latte"));
+  EXPECT_NE(nullptr, Item("Dekopon"));
 }
 
 TEST_F(MemberTreeTest, AliasMenuFollowsTheOutlinesTables) {

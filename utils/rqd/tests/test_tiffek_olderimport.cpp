@@ -175,9 +175,9 @@ TEST_F(RqdOlderImport, ImportedTrees) {
        "    Scenario\n"
        "  \x8Ds\n"
        "    Market\n"
-       "      East, \x82\xB7\x82\xD7\x82\xC4\x82\xCC\x8Eq\x91\xB7\x82\xA8\x82\xE6\x82\xD1\xD2\xDD\xCA\xDE\n"
+       "      Kyushu, \x82\xB7\x82\xD7\x82\xC4\x82\xCC\x8Eq\x91\xB7\x82\xA8\x82\xE6\x82\xD1\xD2\xDD\xCA\xDE\n"
        "        UDA is Major\n"
-       "          \x90\xA2\x91\xE3\x96\xBC is not State\n"
+       "          \x90\xA2\x91\xE3\x96\xBC is not Area\n"
        "          \xCA\xDF\xC0\xB0\xDD\x8F\xC6\x8D\x87 is N*\n"
        "  \x97\xF1\n"
        "    Year\n"
@@ -197,9 +197,9 @@ TEST_F(RqdOlderImport, ImportedTrees) {
        "    Scenario\n"
        "  \x8Ds\n"
        "    Market\n"
-       "      East, \x82\xB7\x82\xD7\x82\xC4\x82\xCC\x8Eq\x91\xB7\x82\xA8\x82\xE6\x82\xD1\xD2\xDD\xCA\xDE\n"
+       "      Kyushu, \x82\xB7\x82\xD7\x82\xC4\x82\xCC\x8Eq\x91\xB7\x82\xA8\x82\xE6\x82\xD1\xD2\xDD\xCA\xDE\n"
        "        UDA is Major\n"
-       "          \x90\xA2\x91\xE3\x96\xBC is not State\n"
+       "          \x90\xA2\x91\xE3\x96\xBC is not Area\n"
        "  \x97\xF1\n"
        "    Year\n"
        "      Qtr1, \x82\xB7\x82\xD7\x82\xC4\x82\xCC\x8Eq\n"
@@ -231,7 +231,7 @@ TEST_F(RqdOlderImport, ImportedTrees) {
 TEST_F(RqdOlderImport, MessagesAfterTheImport) {
   RqdOlderFile damaged = olderfix::Host(4);
   damaged.dimensions[1].groups[0].pop_back();
-  damaged.dimensions[1].groups.push_back({olderfix::E(6, "Major", 3), olderfix::E(4, "West", 1, 1)});
+  damaged.dimensions[1].groups.push_back({olderfix::E(6, "Major", 3), olderfix::E(4, "Chugoku", 1, 1)});
   RqdOlderFile both = olderfix::Host(4);
   both.dimensions[1].groups[0].push_back(olderfix::E(12, "?", 3));
   const std::string mixed = Loaded(IDS_RQD_MIXED_FILTERS) + " (!)", dropped = Loaded(IDS_RQD_DAMAGED_FILTER) + " (!)";

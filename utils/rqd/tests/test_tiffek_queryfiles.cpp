@@ -122,14 +122,14 @@ RqdFileQuery FixtureQuery() {
   RqdFileDimension year{"Year", 116, 1, 0, "", {}};
   year.rules.push_back({"Qtr1", 4, 0, "", {}});
   RqdFileDimension product{"Product", 115, 2, 1, "Default", {}};
-  RqdFileRule juice{"Juice", 2, 0, "", {}};
-  RqdFileSubset byName{3, "", 0, 1, "Yuzu*", {}};
-  byName.children.push_back({1, "", 0, 0, "Lite", {}});
-  juice.subsets.push_back(byName);
-  juice.subsets.push_back({5, "Volume", 0, 3, "12", {}});
-  product.rules.push_back(juice);
+  RqdFileRule tea{"Tea", 2, 0, "", {}};
+  RqdFileSubset byName{3, "", 0, 1, "Hoji*", {}};
+  byName.children.push_back({1, "", 0, 0, "Winter", {}});
+  tea.subsets.push_back(byName);
+  tea.subsets.push_back({5, "Volume", 0, 3, "500", {}});
+  product.rules.push_back(tea);
   RqdFileDimension market{"Market", 114, 2, 0, "", {}};
-  market.rules.push_back({"East", 0, 0, "", {}});
+  market.rules.push_back({"Kyushu", 0, 0, "", {}});
   // In tree order: page, rows, columns, available.
   q.dimensions = {market, product, year, {"Scenario", 117, 2, 0, "", {}}};
   q.ranking = {1, 1, 0, 10, 0, "Qtr1", 1, "Product"};
@@ -894,8 +894,8 @@ TEST_F(RqdQueryFiles, EverySavedSettingMarksTheQueryChanged) {
       {"suppress shared off", [](CRQDTreeView* t, HTREEITEM i) { t->SetSuppressShared(i, FALSE); }, true},
       {"rule added", [](CRQDTreeView* t, HTREEITEM i) {
          CRQDRule* rule = new CRQDRule;
-         rule->m_name = "Yuzu";
-         rule->m_display = "Yuzu";
+         rule->m_name = "Sencha";
+         rule->m_display = "Sencha";
          t->AddRuleTo(t->DimensionItemOf(i), rule);
        }, true},
       {"sort rule added", [](CRQDTreeView* t, HTREEITEM) { t->AddSortItem(1, "Qtr1", 1); }, true},

@@ -657,8 +657,9 @@ TEST_F(RqdStructure, ColumnCombinationsFromPreviewReports) {
   QorTestClearJournal();
   int result = -1;
   EXPECT_EQ(
-      "Actual, East; Actual, West; Actual, Central; Actual, Japan; Budget, East; Budget, West; Budget, Central; "
-      "Budget, Japan; Variance, East; Variance, West; Variance, Central; Variance, Japan",
+      "Actual, Kyushu; Actual, Chugoku; Actual, Tokai; Actual, Japan; Budget, Kyushu; Budget, Chugoku; "
+      "Budget, Tokai; Budget, Japan; Target, Kyushu; Target, Chugoku; Target, Tokai; Target, Japan; "
+      "Reached, Kyushu; Reached, Chugoku; Reached, Tokai; Reached, Japan",
       Combinations(&result));
   EXPECT_EQ(1, result);
   const std::string journal = qortest::journal();
@@ -667,13 +668,13 @@ TEST_F(RqdStructure, ColumnCombinationsFromPreviewReports) {
   EXPECT_EQ(0, qortest::liveBlocks()) << "every piece went back";
 
   // "MaximumColumns": the limit in force, written back.
-  DWORD ten = 10, twelve = 12, zero = 0, negative = 0xFFFFFFFFu;
+  DWORD ten = 10, sixteen = 16, zero = 0, negative = 0xFFFFFFFFu;
   SetMaximum(REG_DWORD, &ten, sizeof ten);
   QorTestClearJournal();
   EXPECT_EQ("", Combinations(&result));
   EXPECT_EQ(1, result);
-  SetMaximum(REG_DWORD, &twelve, sizeof twelve);
-  EXPECT_EQ(12u, Count(Combinations(), ", "));
+  SetMaximum(REG_DWORD, &sixteen, sizeof sixteen);
+  EXPECT_EQ(16u, Count(Combinations(), ", "));
   const struct {
     const char* what;
     DWORD type;
@@ -716,11 +717,11 @@ TEST_F(RqdStructure, PreviewOutputShapes) {
     uint32_t shape;
     const char* want;
   } rows[] = {
-      {0, "East; West; Central; Japan"},
-      {QOR_TEST_REPORT_SPLIT, "East; West; Central; Japan"},
-      {QOR_TEST_REPORT_CRLF, "East; West; Central; Japan"},
-      {QOR_TEST_REPORT_SPLIT | QOR_TEST_REPORT_CRLF, "East; West; Central; Japan"},
-      {QOR_TEST_REPORT_NO_TAB, "East"},
+      {0, "Kyushu; Chugoku; Tokai; Japan"},
+      {QOR_TEST_REPORT_SPLIT, "Kyushu; Chugoku; Tokai; Japan"},
+      {QOR_TEST_REPORT_CRLF, "Kyushu; Chugoku; Tokai; Japan"},
+      {QOR_TEST_REPORT_SPLIT | QOR_TEST_REPORT_CRLF, "Kyushu; Chugoku; Tokai; Japan"},
+      {QOR_TEST_REPORT_NO_TAB, "Kyushu"},
   };
   for (const auto& r : rows) {
     QorTestSetReportShape(r.shape);
@@ -815,7 +816,7 @@ TEST_F(RqdStructure, AttributeFiltersReadBackApplyAsSaved) {
     uint16_t type;  // as the filter form sets it on choosing the attribute
     const char* value;
   } filters[] = {
-      {false, 5, 5, "LaunchDay", RQD_ATTRIBUTE_DATE, "03-25-1996"},
+      {false, 5, 5, "LaunchDay", RQD_ATTRIBUTE_DATE, "10-01-2016"},
       {false, 4, 1, "", 0, "Yuzu*"},
       {true, 5, 8, "LaunchDay", RQD_ATTRIBUTE_DATE, "01-01-1990"},
   };
@@ -832,7 +833,7 @@ TEST_F(RqdStructure, AttributeFiltersReadBackApplyAsSaved) {
   }
   ASSERT_TRUE(sheet->CollectScript());
   const std::string saved = sheet->m_query.m_script;
-  EXPECT_NE(std::string::npos, saved.find("<WithAttr(\"LaunchDay\", <, <ToDate(\"mm-dd-yyyy\", \"03-25-1996\"))"))
+  EXPECT_NE(std::string::npos, saved.find("<WithAttr(\"LaunchDay\", <, <ToDate(\"mm-dd-yyyy\", \"10-01-2016\"))"))
       << saved;
   EXPECT_NE(std::string::npos, saved.find("<WithAttr(\"LaunchDay\", >=, <ToDate(\"mm-dd-yyyy\", \"01-01-1990\"))"))
       << saved;

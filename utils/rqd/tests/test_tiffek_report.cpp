@@ -208,13 +208,13 @@ TEST_F(RqdReport, WorkedQueryThroughTheTree) {
 
 TEST_F(RqdReport, FiltersAndRestrictionsJoinedByTheNodes) {
   CRQDDimItemNode* market = Dimension("Market", RQD_LOCATION_ROW);
-  CRQDRuleNode* east = Rule(market, 1, 1, "East");
-  Subset(east, "A");
-  Subset(east, "");  // an empty fragment is skipped
-  CRQDSubsetNode* b = Subset(east, "B");
+  CRQDRuleNode* kyushu = Rule(market, 1, 1, "Kyushu");
+  Subset(kyushu, "A");
+  Subset(kyushu, "");  // an empty fragment is skipped
+  CRQDSubsetNode* b = Subset(kyushu, "B");
   Subset(b, "B1");
   Subset(b, "B2");
-  CRQDSubsetNode* silent = Subset(east, "");
+  CRQDSubsetNode* silent = Subset(kyushu, "");
   Subset(silent, "hidden");  // below an empty filter: nothing
   CRQDRuleNode* gen = Rule(market, 2, 0, "Cities");
   Subset(gen, "C");
@@ -230,7 +230,7 @@ TEST_F(RqdReport, FiltersAndRestrictionsJoinedByTheNodes) {
   Insert(new CRQDFilterNode, restrictions);  // no object: nothing
 
   std::string script = Script();
-  EXPECT_NE(std::string::npos, script.find("\n<Link (((A) OR ((B AND ((B1) OR (B2))))) AND ( <DESC(\"East\")))\n"))
+  EXPECT_NE(std::string::npos, script.find("\n<Link (((A) OR ((B AND ((B1) OR (B2))))) AND ( <DESC(\"Kyushu\")))\n"))
       << script;
   EXPECT_NE(std::string::npos, script.find("\n<Link ((C) AND ( <GEN(\"Market\",\"Cities\")))\n")) << script;
   EXPECT_NE(std::string::npos, script.find("\n<Link (\"Q-T-D\" (\"May\"))\n")) << script;
@@ -259,35 +259,39 @@ TEST_F(RqdReport, MemberFiltersSelectTheirMembers) {
     const char* members;
   };
   const uint32_t idesc = RQD_RELATION_DESCENDANTS | RQD_RELATION_SELF;
-  const Filter volume = {-1, 5, 8, "Volume", 8, "16"};
+  // Volume compares as a number (2000 is above 350, as text it would be below) and a date
+  // as a date (03-01-2021 is not before 06-01-2015); a shared member is selected with the
+  // member it shares.
+  const Filter volume = {-1, 5, 8, "Volume", 8, "350"};
   const Filter unsweetened = {-1, 5, 1, "Unsweetened", 9, "True"};
-  const Filter lite = {-1, 4, 1, "", 0, "Lite*"};
+  const Filter latte = {-1, 4, 1, "", 0, "*Latte"};
   const Row rows[] = {
       {"one filter", "Product", 1, idesc, "Product", "", {volume},
-       "<Link ((<WithAttr(\"Volume\", >=, \"16\")) AND ( <IDESC(\"Product\")))", "CitrusSpritz,Malt,Berries"},
+       "<Link ((<WithAttr(\"Volume\", >=, \"350\")) AND ( <IDESC(\"Product\")))",
+       "Sencha,Hojicha,Genmaicha,Amanatsu,HojiLatte,Hojicha,HojiLatte"},
       {"two filters", "Product", 1, idesc, "Product", "", {volume, unsweetened},
-       "<Link (((<WithAttr(\"Volume\", >=, \"16\")) OR (<WithAttr(\"Unsweetened\", =, \"True\"))) AND "
+       "<Link (((<WithAttr(\"Volume\", >=, \"350\")) OR (<WithAttr(\"Unsweetened\", =, \"True\"))) AND "
        "( <IDESC(\"Product\")))",
-       "Yuzu,CitrusSpritz,PeachAndPear,Malt,Berries"},
-      {"three filters", "Product", 1, idesc, "Product", "", {volume, unsweetened, lite},
-       "<Link ((((<WithAttr(\"Volume\", >=, \"16\")) OR (<WithAttr(\"Unsweetened\", =, \"True\"))) OR "
-       "(<MATCH(\"Product\", \"Lite*\"))) AND ( <IDESC(\"Product\")))",
-       "Yuzu,LiteYuzu,CitrusSpritz,PeachAndPear,Malt,Berries,Lite,LiteYuzu"},
-      {"a filter with children", "Measures", 1, idesc, "Profit", "",
-       {{-1, 1, 1, "", 0, "Expense"}, {0, 4, 1, "", 0, "M*"}, {1, 4, 1, "", 0, "P*"}},
-       "<Link (((<UDA(\"Measures\", \"Expense\") AND ((<MATCH(\"Profit\", \"M*\")) OR (<MATCH(\"Profit\", \"P*\"))))) "
-       "AND ( <IDESC(\"Profit\")))",
-       "Marketing,Payroll,Misc"},
-      {"a negated generation", "Market", 1, idesc, "East", "", {{-1, 2, 2, "", 0, "City"}},
-       "<Link (( NOT <GEN(\"Market\", \"City\")) AND ( <IDESC(\"East\")))",
-       "East,Fukuoka,Midtown,Downtown,Miyazaki"},
-      {"a date attribute", "Product", 1, idesc, "Product", "", {{-1, 5, 5, "LaunchDay", 11, "03-01-1996"}},
-       "<Link ((<WithAttr(\"LaunchDay\", <, <ToDate(\"mm-dd-yyyy\", \"03-01-1996\"))) AND ( <IDESC(\"Product\")))",
-       "PeachAndPear"},
-      {"does not contain a plain value", "Product", 1, idesc, "Juice", "", {{-1, 5, 10, "Volume", 8, "12"}},
-       "<Link (( NOT <WithAttr(\"Volume\", \x8a\xdc\x82\xde, \"12\")) AND ( <IDESC(\"Juice\")))",
-       "Juice,CitrusSpritz"},
-      {"a latest-period rule keeps to its period", "Year", 4, 0, "Q-T-D", "May", {lite},
+       "Sencha,Hojicha,Genmaicha,Matcha,Amanatsu,HojiLatte,Hojicha,HojiLatte"},
+      {"three filters", "Product", 1, idesc, "Product", "", {volume, unsweetened, latte},
+       "<Link ((((<WithAttr(\"Volume\", >=, \"350\")) OR (<WithAttr(\"Unsweetened\", =, \"True\"))) OR "
+       "(<MATCH(\"Product\", \"*Latte\"))) AND ( <IDESC(\"Product\")))",
+       "Sencha,Hojicha,Genmaicha,Matcha,Amanatsu,Latte,MatchaLatte,HojiLatte,Hojicha,HojiLatte"},
+      {"a filter with children", "Measures", 1, idesc, "Earnings", "",
+       {{-1, 1, 1, "", 0, "Expense"}, {0, 4, 1, "", 0, "B*"}, {1, 4, 1, "", 0, "H*"}},
+       "<Link (((<UDA(\"Measures\", \"Expense\") AND ((<MATCH(\"Earnings\", \"B*\")) OR (<MATCH(\"Earnings\", \"H*\"))))) "
+       "AND ( <IDESC(\"Earnings\")))",
+       "Bottling,Haulage"},
+      {"a negated generation", "Market", 1, idesc, "Kyushu", "", {{-1, 2, 2, "", 0, "City"}},
+       "<Link (( NOT <GEN(\"Market\", \"City\")) AND ( <IDESC(\"Kyushu\")))",
+       "Kyushu,Fukuoka,Ohashi,Takamiya,Miyazaki,Kumamoto"},
+      {"a date attribute", "Product", 1, idesc, "Product", "", {{-1, 5, 5, "LaunchDay", 11, "06-01-2015"}},
+       "<Link ((<WithAttr(\"LaunchDay\", <, <ToDate(\"mm-dd-yyyy\", \"06-01-2015\"))) AND ( <IDESC(\"Product\")))",
+       "Sencha,Yuzu"},
+      {"does not contain a plain value", "Product", 1, idesc, "Juice", "", {{-1, 5, 10, "Volume", 8, "190"}},
+       "<Link (( NOT <WithAttr(\"Volume\", \x8a\xdc\x82\xde, \"190\")) AND ( <IDESC(\"Juice\")))",
+       "Juice,Amanatsu"},
+      {"a latest-period rule keeps to its period", "Year", 4, 0, "Q-T-D", "May", {latte},
        "<Link (\"Q-T-D\" (\"May\"))", "Q-T-D(May)"},
   };
   for (const Row& r : rows) {

@@ -142,7 +142,7 @@ class RqdSubsetForm : public ::testing::Test {
     item->m_userAttributes = {"Major", "Minor"};
     if (attributes) {
       item->m_attributeDimensions.push_back(Attribute("Weight", 8, {Member("12"), Member("Heavy", 2), Member("Light")}));
-      item->m_attributeDimensions.push_back(Attribute("Launch Date", 11, {Member("03-01-1996")}));
+      item->m_attributeDimensions.push_back(Attribute("Launch Date", 11, {Member("03-01-2021")}));
     }
     return item;
   }
@@ -291,7 +291,7 @@ TEST_F(RqdSubsetForm, OperatorListFollowsMethodAndValue) {
       {GENERATION, {"is", "is not"}, {"Family", "Gen3"}},
       {LEVEL, {"is", "is not"}, {"Leaf", "Lev1"}},
       {"UDA", {"is", "is not"}, {"Major", "Minor"}},
-      {"Launch Date", {"=", "!=", "<", ">", "<=", ">="}, {"03-01-1996"}},
+      {"Launch Date", {"=", "!=", "<", ">", "<=", ">="}, {"03-01-2021"}},
   };
   for (const auto& m : methods) {
     Pick(IDC_RQD_SUBSET_METHOD, m.method);
@@ -299,9 +299,9 @@ TEST_F(RqdSubsetForm, OperatorListFollowsMethodAndValue) {
     EXPECT_EQ(m.values, Entries(IDC_RQD_SUBSET_VALUE)) << m.method;
     EXPECT_EQ(m.values[0], s->m_value) << m.method;
   }
-  EXPECT_EQ("<WithAttr(\"Launch Date\", =, <ToDate(\"mm-dd-yyyy\", \"03-01-1996\"))", Fragment(node));
+  EXPECT_EQ("<WithAttr(\"Launch Date\", =, <ToDate(\"mm-dd-yyyy\", \"03-01-2021\"))", Fragment(node));
   Pick(IDC_RQD_SUBSET_OPERATOR, "<");
-  EXPECT_EQ("Launch Date < 03-01-1996", NodeText(node));
+  EXPECT_EQ("Launch Date < 03-01-2021", NodeText(node));
 
   Pick(IDC_RQD_SUBSET_METHOD, "Weight");
   Pick(IDC_RQD_SUBSET_VALUE, "Heavy");
@@ -480,7 +480,7 @@ TEST_F(RqdSubsetForm, ColumnDimensionAsksBeforeAChange) {
   manager->Find(RQD_MESSAGE_LOSE_RESTRICTIONS)->m_enabled = 1;
   Insert(new CRQDSortNode, sheet);
   tree->GetTreeCtrl().SelectItem(sheet->m_treeItem);
-  ASSERT_NE(nullptr, tree->AddSortItem(1, "Profit", 1));
+  ASSERT_NE(nullptr, tree->AddSortItem(1, "Earnings", 1));
   Select(node);
   {
     qortest::DialogWatcher watcher;
@@ -512,8 +512,8 @@ TEST_F(RqdSubsetForm, ThePictureShowsADateCondition) {
   Select(node);
   Pick(IDC_RQD_SUBSET_METHOD, "Launch Date");
   Pick(IDC_RQD_SUBSET_OPERATOR, "<");
-  EXPECT_EQ("Launch Date < 03-01-1996", NodeText(node));
-  EXPECT_EQ("<WithAttr(\"Launch Date\", <, <ToDate(\"mm-dd-yyyy\", \"03-01-1996\"))", Fragment(node));
+  EXPECT_EQ("Launch Date < 03-01-2021", NodeText(node));
+  EXPECT_EQ("<WithAttr(\"Launch Date\", <, <ToDate(\"mm-dd-yyyy\", \"03-01-2021\"))", Fragment(node));
   char dir[MAX_PATH];
   const DWORD n = GetEnvironmentVariableA("QOR_SHOT_DIR", dir, sizeof dir);
   if (n == 0 || n >= sizeof dir) return;

@@ -32,7 +32,7 @@ inline RqdOlderFile Fixture(uint32_t version) {
   RqdOlderDimension year{"Year", 3, true, "Long Names", true, {}, true};
   year.groups = {{E(4, "Qtr1", 1, 1)}, {E(7, "Q-T-D", 1), E(8, "May", 3)}};
   RqdOlderDimension market{"Market", 2, false, "Default", false, {}, true};
-  market.groups = {{E(4, "East", 1, 4), E(6, "Major", 3), E(2, "State", 3, 0, 1), E(5, "N*", 4)}};
+  market.groups = {{E(4, "Kyushu", 1, 4), E(6, "Major", 3), E(2, "Area", 3, 0, 1), E(5, "N*", 4)}};
   RqdOlderDimension scenario{"Scenario", 1, false, "", false, {}, true};
   f.dimensions = {year, market, scenario};
   f.ranking = true;

@@ -35,7 +35,7 @@ TEST(MemberInfoText, AliasesInTableOrderSkippingTablesWithout) {
     std::vector<std::string> aliases;
     const char* text;
   } cases[] = {
-      {{"Classic Yuzu", "Yuzu, original recipe", ""}, "Default: Classic Yuzu\r\nLong: Yuzu, original recipe"},
+      {{"Sencha", "Sencha, first flush", ""}, "Default: Sencha\r\nLong: Sencha, first flush"},
       {{"", "", "\x83\x86\x83\x59\x92\x83"}, "\x93\xfa\x96\x7b\x8c\xea: \x83\x86\x83\x59\x92\x83"},
       {{"", "", ""}, ""},
       {{}, ""},
@@ -46,16 +46,16 @@ TEST(MemberInfoText, AliasesInTableOrderSkippingTablesWithout) {
 }
 
 TEST(MemberInfoText, AttributeLinesFromRecords) {
-  Record volume("12", "Volume"), pkg("Jar", "Packing");
+  Record volume("190", "Volume"), pkg("Jar", "Packing");
   std::vector<std::pair<std::string, std::string>> lines = {rqdAttributePair(volume.bytes), rqdAttributePair(pkg.bytes)};
-  EXPECT_EQ("Volume: 12\r\nPacking: Jar", rqdInfoLines(lines, ": "));
+  EXPECT_EQ("Volume: 190\r\nPacking: Jar", rqdInfoLines(lines, ": "));
   EXPECT_EQ("", rqdInfoLines({}, ": "));
   // an empty first pair still takes its line
   EXPECT_EQ(": \r\nA: b", rqdInfoLines({{"", ""}, {"A", "b"}}, ": "));
 }
 
 TEST(MemberInfoText, RecordFieldsWithoutTerminatorCutOnCharacterBoundary) {
-  Record r("Midtown", "Market", "Head office");
+  Record r("Ohashi", "Market", "Head office");
   EXPECT_EQ("Market", rqdMemberRecordDimension(r.bytes));
   EXPECT_EQ("Head office", rqdMemberRecordComment(r.bytes));
   // a comment filling its 256 bytes with double-byte characters: one byte short of the field

@@ -45,7 +45,7 @@ TEST(SubsetText, FragmentsAndDisplayTexts) {
     const char* fragment;
     const char* display;
   };
-  RqdSubsetCondition launch = Make(5, 5, "03-01-1996", false, 11);
+  RqdSubsetCondition launch = Make(5, 5, "03-01-2021", false, 11);
   launch.attributeDimension = "Launch Date";
   const Row rows[] = {
       {"UDA is", Make(1, 1, "Major"), "<UDA(\"Item\", \"Major\")", "UDA is Major"},
@@ -57,9 +57,9 @@ TEST(SubsetText, FragmentsAndDisplayTexts) {
       {"attribute >=", Make(5, 8, "12", false, 8), "<WithAttr(\"Weight\", >=, \"12\")", "Weight >= 12"},
       {"attribute is not: the symbol, no prefix", Make(5, 2, "Red"), "<WithAttr(\"Weight\", !=, \"Red\")", "Weight is not Red"},
       {"attribute date, month first", launch,
-       "<WithAttr(\"Launch Date\", <, <ToDate(\"mm-dd-yyyy\", \"03-01-1996\"))", "Launch Date < 03-01-1996"},
-      {"attribute date, day first", Make(5, 3, "01-03-1996", false, 11, 1),
-       "<WithAttr(\"Weight\", =, <ToDate(\"dd-mm-yyyy\", \"01-03-1996\"))", "Weight = 01-03-1996"},
+       "<WithAttr(\"Launch Date\", <, <ToDate(\"mm-dd-yyyy\", \"03-01-2021\"))", "Launch Date < 03-01-2021"},
+      {"attribute date, day first", Make(5, 3, "01-03-2021", false, 11, 1),
+       "<WithAttr(\"Weight\", =, <ToDate(\"dd-mm-yyyy\", \"01-03-2021\"))", "Weight = 01-03-2021"},
       {"a date format only for type 11", Make(5, 3, "5", false, 8, 1), "<WithAttr(\"Weight\", =, \"5\")", "Weight = 5"},
       {"contains a group", Make(5, 9, "Heavy", true), "<WithAttr(\"Weight\", " CONTAINS ", \"Heavy\")",
        "Weight " CONTAINS " Heavy"},
