@@ -592,17 +592,17 @@ class FormulaEditor : public CalcEditor {
 };
 
 TEST_F(FormulaEditor, ApplySendsAHeapCopyAndDestroyTellsTheOutline) {
-  HWND editor = openFormula("Margin", "Sales - COGS;");
+  HWND editor = openFormula("Takings", "Sales + Refills;");
   ASSERT_TRUE(editor);
   EXPECT_EQ(17, buttons(editor));
-  EXPECT_EQ(calcString(CLB_IDS_FORMULATITLE) + "Margin", qortest::GetText(editor));
-  EXPECT_EQ("Sales - COGS;", editText(editor));
+  EXPECT_EQ(calcString(CLB_IDS_FORMULATITLE) + "Takings", qortest::GetText(editor));
+  EXPECT_EQ("Sales + Refills;", editText(editor));
   EXPECT_EQ(GetMenu(editor), static_cast<HMENU>(clbEditorState(editor)->menu));
   EXPECT_EQ(MF_GRAYED, GetMenuState(GetMenu(editor), CLB_CMD_VERIFY, MF_BYCOMMAND) & MF_GRAYED);
   // The formula editor's picture until the outline editor's formula command gives it a scene.
   if (const char* shot = getenv("QOR_CALC_FORMULA_SHOT")) {
     SetWindowPos(editor, HWND_TOP, 0, 0, 760, 520, SWP_SHOWWINDOW);
-    SetWindowTextA(clbEditControl(editor), "IF (@ISMBR(\"Budget\"))\r\n  \"Sales\" - \"COGS\";\r\nELSE\r\n  \"Sales\" * ;\r\nENDIF;");
+    SetWindowTextA(clbEditControl(editor), "IF (@ISMBR(\"Budget\"))\r\n  \"Sales\" + \"Refills\";\r\nELSE\r\n  \"Sales\" * ;\r\nENDIF;");
     qortest::SendCommand(editor, CLB_CMD_CHECKSYNTAX);
     qortest::PumpMessages(300);
     qortest::SaveWindowBitmap(editor, shot);
@@ -628,7 +628,7 @@ TEST_F(FormulaEditor, ClosingAsksByWhatTheMemberHolds) {
     std::vector<int> asked;  // string ids of the questions, in order
     bool closes;
   } cases[] = {
-      {"clean", "Sales - COGS;", false, {}, {}, true},
+      {"clean", "Sales + Refills;", false, {}, {}, true},
       {"warnings only", "@NOSUCHFN(Sales);", false, {IDNO}, {CLB_IDS_FORMULAWARNINGS}, false},
       {"warnings, yes", "@NOSUCHFN(Sales);", false, {IDYES}, {CLB_IDS_FORMULAWARNINGS}, true},
       {"errors", "Sales = ;", false, {IDYES}, {CLB_IDS_FORMULAERRORS}, true},
@@ -638,7 +638,7 @@ TEST_F(FormulaEditor, ClosingAsksByWhatTheMemberHolds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     g_outlineMessages.clear();
-    HWND editor = openFormula("Margin", c.formula);
+    HWND editor = openFormula("Takings", c.formula);
     ASSERT_TRUE(editor);
     if (c.edited) SendMessageA(clbEditControl(editor), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("x"));
     DialogWatcher watcher;
@@ -650,7 +650,7 @@ TEST_F(FormulaEditor, ClosingAsksByWhatTheMemberHolds) {
     ASSERT_EQ(c.asked.size(), seen.size());
     for (size_t i = 0; i < seen.size(); ++i) {
       std::string format = calcString(c.asked[i]);
-      EXPECT_EQ(format.substr(0, format.find("%s")) + "Margin" + format.substr(format.find("%s") + 2), seen[i].text);
+      EXPECT_EQ(format.substr(0, format.find("%s")) + "Takings" + format.substr(format.find("%s") + 2), seen[i].text);
     }
     if (IsWindow(editor)) DestroyWindow(editor);
     ASSERT_FALSE(g_outlineMessages.empty());
@@ -659,7 +659,7 @@ TEST_F(FormulaEditor, ClosingAsksByWhatTheMemberHolds) {
 }
 
 TEST_F(FormulaEditor, SessionEndAsksInsteadOfRefusing) {
-  HWND editor = openFormula("Margin", "Sales;");
+  HWND editor = openFormula("Takings", "Sales;");
   ASSERT_TRUE(editor);
   EXPECT_EQ(1, SendMessageA(editor, WM_QUERYENDSESSION, 0, 0));
   SendMessageA(clbEditControl(editor), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("x"));
@@ -681,7 +681,7 @@ TEST_F(CalcEditor, VerifyFormulaResults) {
     const char* library;
     int result;
   } cases[] = {
-      {"clean", "Sales - COGS;", true, "tormaveld.dll", 0},
+      {"clean", "Sales + Refills;", true, "tormaveld.dll", 0},
       {"warnings only", "@NOSUCHFN(Sales);", true, "tormaveld.dll", 0},
       {"no formula", nullptr, true, "tormaveld.dll", 0},
       {"abandoned parse", deep.c_str(), true, "tormaveld.dll", 2},
@@ -695,7 +695,7 @@ TEST_F(CalcEditor, VerifyFormulaResults) {
     admPlatform().calcLib = c.library;
     if (c.result == 8) clbWindowApi().allocText = noMemory;
     FormulaEditRequest request = {};
-    request.memberName = "Margin";
+    request.memberName = "Takings";
     request.formula = c.formula;
     EXPECT_EQ(c.result, clbVerifyFormula(nullptr, c.request ? &request : nullptr, 0));
     clbWindowApi().allocText = saved_.allocText;

@@ -37,7 +37,7 @@ outline Retail Brews Brews
   aliastable Long
   dim Measures accounts
   .Sales a0=Revenue a1="Gross Sales"
-  .Margin
+  .Takings
   dim Market standard
   ."Seto Shi"
   .2024
@@ -293,7 +293,7 @@ TEST_F(CalcMemberPane, ClickedMembersArePastedQuotedAsTheLanguageNeeds) {
       // With aliases shown: the alias of the chosen table where the member has one.
       {"Measures", "Sales", true, "Default", "Revenue"},
       {"Measures", "Sales", true, "Long", "\"Gross Sales\""},
-      {"Measures", "Margin", true, "Long", "Margin"},
+      {"Measures", "Takings", true, "Long", "Takings"},
       {"Measures", "Sales", false, nullptr, "Sales"},
   };
   for (const auto& c : cases) {
@@ -393,7 +393,7 @@ TEST_F(CalcMemberPane, FormulaModeShowsAndSetsTheOutlineEditorsAliasTable) {
   SetWindowLongPtrA(draw, 0, reinterpret_cast<LONG_PTR>(doc));
 
   FormulaEditRequest request = {};
-  request.memberName = "Margin";
+  request.memberName = "Takings";
   request.formula = "";
   ASSERT_EQ(0, clbOpenFormulaEditor(outlineWindow, outlineWindow, &request, &editor_));
   edit_ = clbEditControl(editor_);

@@ -183,7 +183,7 @@ finding 4 Listed A finding the fixture lists
 outline Retail Brews Brews
   dim Measures accounts
   .Sales
-  .Margin
+  .Takings
   dim Year time
   .Qtr1
   ..Jan
@@ -215,10 +215,10 @@ TEST_F(CalcVerifyOnOutline, TheServerChecksTheFormulaAgainstTheStoredOutline) {
     return "4:0:" + qor::messageFor(qor::Msg::CalcLine, {line, qor::messageFor(id, {})});
   };
   const Row rows[] = {
-      {"Margin = Sales * 2 + Jan;", 0, {}},
-      {"Margin = Sales +\r\nNowhere;", 1, {finding("2", qor::Msg::CalcNotMemberVariableFunction)}},
-      {"Margin = @PARENT(Jan, Feb);", 1, {finding("1", qor::Msg::CalcArgumentCount)}},
-      {"Margin = Sales + Listed;", 1,
+      {"Takings = Sales * 2 + Jan;", 0, {}},
+      {"Takings = Sales +\r\nNowhere;", 1, {finding("2", qor::Msg::CalcNotMemberVariableFunction)}},
+      {"Takings = @PARENT(Jan, Feb);", 1, {finding("1", qor::Msg::CalcArgumentCount)}},
+      {"Takings = Sales + Listed;", 1,
        {finding("1", qor::Msg::CalcNotMemberVariableFunction), "4:0:A finding the fixture lists"}},
   };
   for (const Row& r : rows) {

@@ -102,8 +102,8 @@ TEST(CalcArguments, MembersAndDimensions) {
       // stands, no dimension where a dimension does.
       {"Sales = @PARENT(\"\") + @CURGEN(\"\");", M, {{26, 1, 33}}},
       {"Sales = @PARENT(\"\") + @CURGEN(\"\");", None, {}},
-      {"Sales = @VAR(Sales, COGS) + @VARPER(Sales, Jan) + @MOD(Jan, Nobody) + @MOD(Jan, 2);", M, {{69, 1, 47}, {40, 1, 66}, {41, 1, 67}, {53, 1, 82}}},
-      {"Sales = @VAR(Sales, COGS) + @VARPER(Sales, Jan);", NoAcc, {{55, 1, 12}, {55, 1, 35}}},
+      {"Sales = @VAR(Sales, Leaf) + @VARPER(Sales, Jan) + @MOD(Jan, Nobody) + @MOD(Jan, 2);", M, {{69, 1, 47}, {40, 1, 66}, {41, 1, 67}, {53, 1, 82}}},
+      {"Sales = @VAR(Sales, Leaf) + @VARPER(Sales, Jan);", NoAcc, {{55, 1, 12}, {55, 1, 35}}},
   });
 }
 
@@ -160,7 +160,7 @@ TEST(CalcArguments, RangeFunctions) {
   runTable({
       {"Sales = @SUMRANGE(Sales, Jan:Mar) + @MAXRANGE(Sales, Jan, Apr, @CHILDREN(Qtr2)) + @RANGE(Sales);", M, {}},
       {"Sales = @SUMRANGE(Sales, Jan:Mar, East);", M, {{63, 1, 32}}},
-      {"Sales = @SUMRANGE(Sales, Sales, COGS) + @SUMRANGE(COGS, Jan:Mar);", M, {{59, 1, 24}}},
+      {"Sales = @SUMRANGE(Sales, Sales, Leaf) + @SUMRANGE(Leaf, Jan:Mar);", M, {{59, 1, 24}}},
       {"Sales = @SUMRANGE(Sales) + @AVGRANGE(skipnone, Sales) + @ACCUM(Sales);", NoTime, {{54, 1, 24}, {54, 1, 69}}},
       {"Sales = @SUMRANGE(Sales);", M, {}},
       {"Sales = @AVGRANGE(skipnone, Sales, Jan:Mar) + @AVGRANGE(skipall, Sales) + @AVGRANGE(skipnone);", M, {{67, 1, 64}, {41, 1, 64}, {52, 1, 83}}},
@@ -377,7 +377,7 @@ TEST(CalcArguments, EveryFunctionAcceptsAWellFormedCall) {
       "Sales = @MINRANGE(Sales, Jan:Mar);",
       "Sales = @MINS(skipzero, Jan);",
       "Sales = @MINSRANGE(skipnone, Sales, Jan:Mar);",
-      "Sales = @MOD(Sales, COGS);",
+      "Sales = @MOD(Sales, Leaf);",
       "Sales = @MODE(skipnone, Jan, Feb:Mar);",
       "Sales = @MOVAVG(Sales, , Jan:Mar);",
       "Sales = @MOVMAX(Sales, 1, Jan:Mar);",
@@ -422,10 +422,10 @@ TEST(CalcArguments, EveryFunctionAcceptsAWellFormedCall) {
       "@TREND((Sales, Jan), , , , , Jan:Mar, LR, XLOG);",
       "Sales = @TRUNCATE(Jan);",
       "Sales = @UDA(Market, big);",
-      "Sales = @VAR(Sales, COGS);",
+      "Sales = @VAR(Sales, Leaf);",
       "Sales = @VARIANCE(skipnone, Jan, Feb:Mar);",
       "Sales = @VARIANCEP(skipnone, Jan, Feb:Mar);",
-      "Sales = @VARPER(Sales, COGS);",
+      "Sales = @VARPER(Sales, Leaf);",
       "Sales = @WITHATTR(Market, \">=\", 5);",
       "Sales = @XREF(Other, Jan, Sales);",
   };

@@ -222,10 +222,10 @@ TEST(CalcScript, NothingToCheck) {
 
 TEST(CalcFormula, FormsAndMessages) {
   runTable({
-      {"=a+b;", 0, "ASSIGN(VARORXMBR(MBRNAME:Profit) EXP(PLUS(VARORXMBR(MBRNAME:a) VARORXMBR(MBRNAME:b))))", {}},
-      {"=a; x", 0, "ASSIGN(VARORXMBR(MBRNAME:Profit) EXP(VARORXMBR(MBRNAME:a)))", {{22, 1, 3}}},
-      {"= ;", 0, "ASSIGN(VARORXMBR(MBRNAME:Profit))", {{36, 1, 1}}},
-      {"=a", 0, "ASSIGN(VARORXMBR(MBRNAME:Profit) EXP(VARORXMBR(MBRNAME:a)))", {{20, 1, 2}}},
+      {"=a+b;", 0, "ASSIGN(VARORXMBR(MBRNAME:Earnings) EXP(PLUS(VARORXMBR(MBRNAME:a) VARORXMBR(MBRNAME:b))))", {}},
+      {"=a; x", 0, "ASSIGN(VARORXMBR(MBRNAME:Earnings) EXP(VARORXMBR(MBRNAME:a)))", {{22, 1, 3}}},
+      {"= ;", 0, "ASSIGN(VARORXMBR(MBRNAME:Earnings))", {{36, 1, 1}}},
+      {"=a", 0, "ASSIGN(VARORXMBR(MBRNAME:Earnings) EXP(VARORXMBR(MBRNAME:a)))", {{20, 1, 2}}},
       {"IF (a) b = 1; ENDIF", 0, "IF(EXP(VARORXMBR(MBRNAME:a)) NON(ASSIGN(VARORXMBR(MBRNAME:b) EXP(INTEGER:1))))", {}},
       {"a = 1; b = 2;", 0, "ASSIGN(VARORXMBR(MBRNAME:a) EXP(INTEGER:1)) ASSIGN(VARORXMBR(MBRNAME:b) EXP(INTEGER:2))", {}},
       {"@SUM(a) + Jan:Dec;", 0, "EXP(PLUS(FUNCTION:@SUM(EXP(VARORXMBR(MBRNAME:a))) VARORXMBR(MBRNAME:Jan)))",
@@ -236,7 +236,7 @@ TEST(CalcFormula, FormsAndMessages) {
       {"x = a&b + c.d;", 0, "ASSIGN(VARORXMBR(MBRNAME:x) EXP(PLUS(VARORXMBR(MBRNAME:a&b) VARORXMBR(MBRNAME:c.d))))",
        {{114, 1, 9}}},
       {"", 0, "", {}},
-  }, true, "Profit");
+  }, true, "Earnings");
 }
 
 std::string nested(int depth) { return "x = " + std::string(depth, '(') + "a" + std::string(depth, ')') + ";"; }

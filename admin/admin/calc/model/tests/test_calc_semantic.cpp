@@ -129,13 +129,13 @@ TEST(CalcSemantic, MemberReferences) {
 
 TEST(CalcSemantic, AssignmentTargets) {
   runTable({
-      {"Inventory = 1;", O::Main, {{71, 1, 9}}},
-      {"Inventory (Sales = 1;)", O::Main, {{71, 1, 9}}},
-      {"Margin = 1; Ratio = 2; Sales = Margin;", O::Main, {{89, 1, 6}, {89, 1, 17}}},
+      {"Litres = 1;", O::Main, {{71, 1, 6}}},
+      {"Litres (Sales = 1;)", O::Main, {{71, 1, 6}}},
+      {"Takings = 1; Rates = 2; Sales = Takings;", O::Main, {{89, 1, 7}, {89, 1, 18}}},
       // The implied assignment of a member formula may name a dynamic member.
-      {"= Margin + Ratio;", O::Main, {}, true},
-      {"DATACOPY Margin TO Sales; DATACOPY Sales TO Margin;", O::Main, {{88, 1, 50}}},
-      {"DATACOPY Jan->Actual TO Jan->Ratio;", O::Main, {{88, 1, 34}}},
+      {"= Takings + Rates;", O::Main, {}, true},
+      {"DATACOPY Takings TO Sales; DATACOPY Sales TO Takings;", O::Main, {{88, 1, 52}}},
+      {"DATACOPY Jan->Actual TO Jan->Rates;", O::Main, {{88, 1, 34}}},
   });
 }
 

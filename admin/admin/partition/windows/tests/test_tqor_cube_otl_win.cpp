@@ -934,7 +934,7 @@ class DemoServers : public objtest::ConsoleOnStore {
 }  // namespace
 
 // The replicated partition localhost:Finance:Plan to branch:Finance:Plan carries the cells of
-// its areas through its mappings: Sales becomes Revenue, Qtr2's months land under Q2, Yuzu
+// its areas through its mappings: Sales becomes Revenue, Qtr2's months land under Q2, Sencha
 // (mapped to no member) and Qtr3 stay behind.
 TEST_F(DemoServers, TheReplicatedPartitionCarriesItsAreasCells) {
   tqortest::Boxes boxes;
@@ -959,9 +959,9 @@ TEST_F(DemoServers, TheReplicatedPartitionCarriesItsAreasCells) {
   EXPECT_TRUE(boxes.shown.empty());
 
   const std::string received = cells("branch");
-  EXPECT_EQ("Jan|Revenue|LiteYuzu|West|Actual|410|I\nMar|Revenue|Malt|Central|Budget|380|I\n"
-            "Qtr1|Revenue|Juice|East|Actual|1045|C\nApr|Revenue|Berries|West|Actual|220|I\n"
-            "May|Revenue|PeachAndPear|East|Budget|245|I\n",
+  EXPECT_EQ("Jan|Revenue|Hojicha|Chugoku|Actual|386|I\nMar|Revenue|MatchaLatte|Tokai|Budget|254|I\n"
+            "Qtr1|Revenue|Tea|Kyushu|Actual|1172|C\nApr|Revenue|HojiLatte|Chugoku|Actual|208|I\n"
+            "May|Revenue|Yuzu|Kyushu|Budget|263|I\n",
             received);
-  EXPECT_NE(std::string::npos, cells("localhost").find("Jul|Sales|LiteYuzu|West|Actual|90|I"));
+  EXPECT_NE(std::string::npos, cells("localhost").find("Jul|Sales|Hojicha|Chugoku|Actual|71|I"));
 }

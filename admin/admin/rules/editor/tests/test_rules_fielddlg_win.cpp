@@ -986,12 +986,12 @@ outline Retail Brews Brews
   .2002
   ."Seto Shi"
   .a:b
-  .12oz
+  .500ml
   .\x83\x40
   dim Market standard sparse
   .East
   dim Volume attribute:numeric
-  .12
+  .190
   dim Packing attribute:text
   .Jar
 end
@@ -999,7 +999,7 @@ outline Retail Other Other
   dim Year standard sparse
   .Jan
   dim Volume attribute:numeric
-  .16
+  .280
 end
 )";
 
@@ -1064,7 +1064,7 @@ TEST_F(FieldPropertiesOnOutline, MemberChosenOnTheDataLoadPageGoesInAtTheCaret) 
       {"x", 1, 1, "2002", "x\"2002\""},
       {"[]", 1, 1, "Seto Shi", "[\"Seto Shi\"]"},
       {"old", 0, 3, "a:b", "\"a:b\""},
-      {"", 0, 0, "12oz", "12oz"},
+      {"", 0, 0, "500ml", "500ml"},
       // The trail byte of this character is "@": no quotes.
       {"", 0, 0, "\x83\x40", "\x83\x40"},
   };

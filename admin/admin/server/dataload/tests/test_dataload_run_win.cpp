@@ -35,7 +35,7 @@ dim Market standard sparse
 end
 cell Retail Brews 5 I Qtr1 NR
 sqlsource Src 3 loader s3cret-pw A,B,C,D
-sqlrow Src Qtr2,West,Denver,6
+sqlrow Src Qtr2,West,Kumamoto,6
 )";
 
 // Calls of the run as they reach the library, forwarded to it.
@@ -794,7 +794,7 @@ TEST_F(DataLoadRun, SqlWithBothStagesActivatesOnceAndHandsTheLogInToEach) {
   EXPECT_EQ(g_seen.setActive, 1);
   EXPECT_EQ(g_seen.logins, (Strings{"build loader/s3cret-pw", "import loader/s3cret-pw"}));
   EXPECT_EQ(said, message(IDS_DLOAD_SQL_DONE));
-  EXPECT_NE(cells().find("Qtr2|Denver|6|I"), std::string::npos) << cells();
+  EXPECT_NE(cells().find("Qtr2|Kumamoto|6|I"), std::string::npos) << cells();
   // A wrong password fails the build; the load is not tried and the failure is said.
   g_seen = Seen();
   q.sqlPassword = const_cast<char*>("xyzzy");
