@@ -68,9 +68,9 @@ fp='ﾌｨｰﾙﾄﾞのﾌﾟﾛﾊﾟﾃｨ'
 shots_wait '#32770' "$fp" 1001 >/dev/null
 shots_settle 0.6
 shots_click "$(shots_wait '#32770' "$fp" 116)"
-shots_type 'Sencha'
+shots_type 'Yuzu'
 shots_click "$(shots_wait '#32770' "$fp" 118)"
-shots_type 'Matcha'
+shots_type 'Lime'
 shots_click "$(shots_wait '#32770' "$fp" 120)"
 shots_click "$(shots_wait '#32770' "$fp" 112)"
 shots_click "$(shots_wait '#32770' "$fp" 108)"

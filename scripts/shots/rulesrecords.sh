@@ -63,7 +63,7 @@ shots_click "$(shots_wait '#32770' 'ﾚｺｰﾄﾞの選択' 112)" 6 5
 shots_click "$(shots_wait '#32770' 'ﾚｺｰﾄﾞの選択' 117)"
 shots_settle 0.3
 shots_click "$(shots_wait '#32770' 'ﾚｺｰﾄﾞの選択' 101)"
-shots_type Sencha
+shots_type Yuzu
 shots_click "$(shots_wait '#32770' 'ﾚｺｰﾄﾞの選択' 117)"
 shots_settle 0.5
 shots_shoot rules-recselect.png
