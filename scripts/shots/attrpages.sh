@@ -1,10 +1,10 @@
 # Scene "attrpages": the member sheet's association, combination-alias and UDA pages from the
 # outline editor's Edit menu (Edit > Properties) on Finance Plan's outline:
 # attrpage-dimension.png (dimension Product: its attribute dimensions), attrpage-member.png
-# (member Yuzu: its attribute members, the tree of the associated attribute dimensions),
-# aliasedit.png ("OUT_ALIASEDIT" from the combination page's Add: an alias for Yuzu in East),
+# (member Sencha: its attribute members, the tree of the associated attribute dimensions),
+# aliasedit.png ("OUT_ALIASEDIT" from the combination page's Add: an alias for Sencha in Kyushu),
 # attrpage-combination.png (the combination just added), attrpage-uda.png (a UDA added to
-# Yuzu's list), attrpage-dense.png (dense dimension Year: the message in place of the lists).
+# Sencha's list), attrpage-dense.png (dense dimension Year: the message in place of the lists).
 shots_passwords
 shots_fresh_root
 shots_seed_server
@@ -50,7 +50,7 @@ shots_wait '#32770' '属性' 400 >/dev/null
 shots_shoot attrpage-dimension.png
 close_sheet "$dimension_title"
 
-# Product opened, then Juice: Yuzu is row 5.
+# Product opened, then Tea: Sencha is row 5.
 open 70 3
 open 90 4
 pick 110 5
@@ -67,12 +67,12 @@ step
 shots_click "$(shots_wait '#32770' '別名の組合せ' 166)"
 shots_wait '#32770' '別名の編集' >/dev/null
 shots_settle 0.8
-shots_type 'Yuzu East'
-# Market is the fourth dimension; East the first member below it.
+shots_type 'Sencha Kyushu'
+# Market is the fourth dimension; Kyushu the first member below it.
 shots_click "$(shots_wait '#32770' '別名の編集' 103)" 30 6
 shots_keys Down Down Down
 shots_settle 0.8
-# The list opens on Market alone: its box opens it, East is then the second row.
+# The list opens on Market alone: its box opens it, Kyushu is then the second row.
 shots_click "$(shots_wait '#32770' '別名の編集' 104)" 8 7
 shots_settle 0.8
 shots_click "$(shots_wait '#32770' '別名の編集' 104)" 50 21

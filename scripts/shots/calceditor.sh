@@ -28,7 +28,7 @@ shots_keys Escape
 shoot_with_formula_editor() {
   local fx fy fw fh ex ey ew eh left top right bottom
   read -r fx fy fw fh <<< "$(shots_peek qorMDIqORvane -)"
-  read -r ex ey ew eh <<< "$(shots_peek qORMDICalcbld 'MarginPct')"
+  read -r ex ey ew eh <<< "$(shots_peek qORMDICalcbld 'PerLitre')"
   left=$((fx < ex ? fx : ex)); top=$((fy < ey ? fy : ey))
   right=$((fx + fw > ex + ew ? fx + fw : ex + ew)); bottom=$((fy + fh > ey + eh ? fy + fh : ey + eh))
   import -window root -crop "$((right - left))x$((bottom - top))+${left}+${top}" +repage "$SHOTS_OUT/$1"
@@ -36,7 +36,7 @@ shoot_with_formula_editor() {
 }
 
 # The formula editor from the outline editor's Edit menu: Finance Plan's outline, Measures
-# and then Ratios expanded from the Outline menu, member MarginPct selected and Edit > Formula.
+# and then Rates expanded from the Outline menu, member PerLitre selected and Edit > Formula.
 shots_keys F10 f c
 shots_settle 0.5
 if shots_peek -w 1500 '#32770' - >/dev/null; then shots_keys n; fi
@@ -51,14 +51,14 @@ shots_settle 0.5
 shots_click "$draw" 80 $((6 * 16 + 8))
 shots_settle 0.3
 shots_keys F10 e m
-shots_wait qORMDICalcbld 'MarginPct' 101 >/dev/null
+shots_wait qORMDICalcbld 'PerLitre' 101 >/dev/null
 shots_settle 0.8
 shoot_with_formula_editor calc-formula-mode.png
 
 # A member the outline does not hold, checked by the server (Check > Verify on server): its
 # finding in the message pane.
 shots_keys ctrl+End Return
-shots_type '"Margin" + "Freight";'
+shots_type '"Takings" + "Freight";'
 shots_settle 0.3
 shots_keys alt+c v
 shots_settle 1.5

@@ -1,14 +1,14 @@
 # Scene "composerfind": the find-member dialog and the member information sheet through the
 # spreadsheet host (step file composerfind.steps). composer-find: the dialog after finding
-# Yuzu, its history (three stored patterns and the new one on top) dropped down;
-# composer-member-info-aliases and composer-member-info-attributes: the sheet of Yuzu on its
+# Sencha, its history (three stored patterns and the new one on top) dropped down;
+# composer-member-info-aliases and composer-member-info-attributes: the sheet of Sencha on its
 # first page and, after a click on the second tab, on its attribute associations.
 shots_passwords
 shots_fresh_root
 shots_seed_server
 shots_register_composer
 shots_forget_composer
-for entry in 'P0 Yuz*' 'P1 Lite*' 'P2 *Shake'; do
+for entry in 'P0 Sen*' 'P1 Hoji*' 'P2 *Latte'; do
   "$QOR_WINE" reg add "HKCU\\Software\\Stavrola\\Qorvane\\Fennlow\\Find\\${entry%% *}" /v MemberName /t REG_SZ \
     /d "${entry#* }" /f >/dev/null 2>&1 || true
 done

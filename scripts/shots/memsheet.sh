@@ -3,7 +3,7 @@
 # click on its row: memsheet-member.png (Qtr1 below Year: the member page, the button column
 # with Previous, Next, Add child and Add sibling), memsheet-dimension.png (dimension Year:
 # the dimension-type group), memsheet-several.png (three quarters: names joined, the extra
-# buttons off), memsheet-accounts.png (Profit of the accounts dimension, the accounts page
+# buttons off), memsheet-accounts.png (Earnings of the accounts dimension, the accounts page
 # reached with the arrow key on the tabs).
 shots_passwords
 shots_fresh_root
@@ -51,7 +51,7 @@ xdotool keydown ctrl mousemove $((dx + 90)) "$(row 3)" click 1 mousemove $((dx +
 shots_settle 0.8
 sheet "$member_title" memsheet-several.png
 
-# Year's four quarters move Measures to row 6, Profit to row 7.
+# Year's four quarters move Measures to row 6, Earnings to row 7.
 open 6
 pick 90 7
 sheet "$member_title" memsheet-accounts.png Right

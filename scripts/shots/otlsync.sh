@@ -14,7 +14,7 @@ times="$SHOTS_ROOT/server/localhost/app/Finance/Plan/partitions.tim"
 [ -f "$times" ] || shots_fail "no partition times at $times"
 sed -i 's/^1|1|branch|Finance|Plan|1765843200|/1|1|branch|Finance|Plan|1765846800|/' "$times"
 # What those two restructures recorded for the partition, as the server keeps it: Qtr3 added
-# after Qtr2, then Qtr4 after Qtr3 and West renamed Pacific.
+# after Qtr2, then Qtr4 after Qtr3 and Chugoku renamed Setouchi.
 python3 - "$SHOTS_ROOT/server/localhost/app/Finance/Plan" <<'PY' || shots_fail "no outline change file"
 import struct, sys
 def fnv(data):
@@ -36,7 +36,7 @@ def changeset(time, dims):
     return struct.pack("<II", time, len(dims)) + b"".join(dims) + struct.pack("<I", 0)
 sets = [changeset(1765845000, [dimension("Year", [member(0x01, "Qtr3", "Year", "Qtr2")])]),
         changeset(1765846800, [dimension("Year", [member(0x01, "Qtr4", "Year", "Qtr3")]),
-                               dimension("Market", [member(0x04, "Pacific", "Market", "East", "West")])])]
+                               dimension("Market", [member(0x04, "Setouchi", "Market", "Kyushu", "Chugoku")])])]
 body = b"QOCH" + struct.pack("<II", 1, len(sets)) + b"".join(sets)
 name = "otl%08x.chg" % fnv("1|BRANCH|FINANCE|PLAN".encode())
 with open(sys.argv[1] + "/" + name, "wb") as f:

@@ -1,7 +1,7 @@
 # Scene "outlinebars": the outline editor's toolbar and property bar over Finance Plan's
 # outline, each selection made with a click on its row: bars-dimension.png (dimension Year:
 # the dimension types, two-pass and storage), bars-member.png (Qtr1 below it: consolidation
-# and storage), bars-accounts.png (Profit of the accounts dimension: the time balance, skip
+# and storage), bars-accounts.png (Earnings of the accounts dimension: the time balance, skip
 # and expense buttons too), bars-attribute.png (attribute dimension Volume: the attribute
 # types, no formula button); then on Finance Consol's outline, whose Scenario holds a hybrid
 # member, bars-hybrid.png (dimension Scenario with the hybrid-analysis button).

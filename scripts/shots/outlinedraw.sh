@@ -16,14 +16,14 @@ xdotool mousemove $((dx + 90)) "$(row 4)" click 1
 shots_settle 0.3
 shots_keys alt+o d
 shots_settle 0.8
-# Rows: Measures 2, Market 4, Tokyo 19, Yokohama 20, Osaka 21.
+# Rows: Measures 2, Market 4, Tokyo 20, Yokohama 21, Osaka 22.
 xdotool mousemove $((dx + 90)) "$(row 2)" click 1
 shots_settle 0.3
-xdotool keydown ctrl mousemove $((dx + 110)) "$(row 19)" click 1 mousemove $((dx + 110)) "$(row 21)" click 1 keyup ctrl
+xdotool keydown ctrl mousemove $((dx + 110)) "$(row 20)" click 1 mousemove $((dx + 110)) "$(row 22)" click 1 keyup ctrl
 shots_settle 0.8
 shots_shoot outline-select.png
 
-xdotool mousemove $((dx + 110)) "$(row 20)" click 3
+xdotool mousemove $((dx + 110)) "$(row 21)" click 3
 shots_settle 0.8
 shots_shoot outline-rename.png
 shots_keys Escape

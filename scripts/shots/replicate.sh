@@ -2,10 +2,10 @@
 # Finance:Plan chosen, Database > Partition > replicate from the sources opens the
 # replicate-data dialog on its replicated partition from localhost:Finance:Plan, chosen, only
 # changed cells to be updated: replicate.png. Replicate copies localhost's cells of the areas
-# (Qtr1 and Qtr2 of Sales, Yuzu mapped to no member) into branch's Plan; Database > Export of
+# (Qtr1 and Qtr2 of Sales, Sencha mapped to no member) into branch's Plan; Database > Export of
 # branch's Plan then writes the cells it now holds (replicate-export.png, the dialog) to the
 # server's export folder, and replicate-cells.png shows that file: Sales is Revenue there,
-# Qtr2's months are under Q2, and neither Yuzu nor Jul came along.
+# Qtr2's months are under Q2, and neither Sencha nor Jul came along.
 shots_passwords
 shots_fresh_root
 shots_seed_server
@@ -48,6 +48,8 @@ for _ in $(seq 100); do
 done
 [ -n "$exported" ] || shots_fail "the export of branch's Plan wrote no file"
 grep -q Revenue "$exported" || shots_fail "branch's Plan holds no replicated cell"
+# The member mapped to no member and the month outside the areas stay behind.
+! grep -q -E '"(Sencha|Jul)"' "$exported" || shots_fail "cells of Sencha or Jul were replicated"
 cat "$exported"
 cells=$(tr -d '\r' < "$exported")
 convert -background white -fill black -font DejaVu-Sans-Mono -pointsize 14 \
