@@ -300,8 +300,11 @@ bool admReadDlgField(HWND dlg, int id, char* field, size_t size, HMODULE module,
   return true;
 }
 
+// The field holds more than the client-path limit: a path typed past it stays whole for the
+// read below to refuse, instead of losing its last bytes to the edit's refusal.
 void admLimitClientPathField(HWND dlg, int id) {
-  admLimitDlgTextNoted(dlg, id, ADM_CLIENT_PATH_MAX, g_hMessageLib, IDS_CLIENT_PATH_TOO_LONG);
+  admLimitDlgTextNoted(dlg, id, ADM_CLIENT_PATH_FIELD_MAX, g_hMessageLib, IDS_CLIENT_PATH_TOO_LONG,
+                       ADM_CLIENT_PATH_MAX);
 }
 
 bool admReadClientPathField(HWND dlg, int id, std::string* out) {

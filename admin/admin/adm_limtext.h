@@ -25,7 +25,7 @@ void admLimitDlgText(HWND dlg, int id, size_t limit);
 // formatted with the limit (%u), instead of the beep.
 void admLimitDlgTextNoted(HWND dlg, int id, size_t limit, HMODULE module, UINT messageId);
 // The same with another number in the message: the limit of the text the field stands for,
-// where the field holds one byte more for a placeholder (a password's).
+// where the field holds more (one byte for a password's placeholder; a typed client path).
 void admLimitDlgTextNoted(HWND dlg, int id, size_t limit, HMODULE module, UINT messageId, size_t said);
 // The same for a field that counts characters (a double-byte character is one).
 void admLimitTextChars(HWND control, size_t limitChars);
@@ -65,9 +65,11 @@ bool admReadDlgField(HWND dlg, int id, char* field, size_t size, HMODULE module 
 void admRefuseDlgText(HWND dlg, int id, HMODULE module = nullptr, UINT messageId = 0);
 
 // A field that takes a client file's path, under the client-path rule (admClientPathFits):
-// typing or pasting past ADM_CLIENT_PATH_MAX bytes is refused with message 533, which names
-// the limit, and so is a longer text on reading; a text that is not well formed is refused
-// as admReadLimitedText refuses it. The read puts the whole text into out (may be NULL).
+// the field holds a typed or pasted path whole up to ADM_CLIENT_PATH_FIELD_MAX bytes (more is
+// refused whole with message 533), and the read refuses a path past ADM_CLIENT_PATH_MAX bytes
+// with message 533, which names that limit, the field then focused with its text selected;
+// a text that is not well formed is refused as admReadLimitedText refuses it. So a path is
+// taken whole or not at all, never cut. The read puts the whole text into out (may be NULL).
 void admLimitClientPathField(HWND dlg, int id);
 bool admReadClientPathField(HWND dlg, int id, std::string* out);
 

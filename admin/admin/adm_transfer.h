@@ -39,6 +39,8 @@ struct AdmDialogRequest {
   char database[9];
   char prompt[64];
 };
+static_assert(sizeof(AdmDialogRequest::file) == ADM_CLIENT_PATH_FIELD_MAX + 1,
+              "a typed client path field holds what a choice of the file dialog brings");
 
 // A request filled as every object dialog of the console starts: titles from the message
 // library, the client folder, the connection list; presetFromRecord adds the names of a window.

@@ -33,6 +33,9 @@ shots_wait_gone '#32770' 'ｻｰﾊﾞのﾃﾞｰﾀ ﾌｧｲﾙ'
 shots_settle 0.8
 shots_shoot rules-prepared.png
 shots_keys F10 f c
+shots_settle 0.5
+# The data file chosen is a change of the rules file: the question to save it is answered No.
+if shots_peek -w 1500 '#32770' - >/dev/null; then shots_keys n; fi
 shots_wait_gone qORMDIDataPrep -
 shots_settle 0.3
 

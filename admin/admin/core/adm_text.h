@@ -36,6 +36,10 @@ size_t admTextFit(const char* text, size_t length, size_t limit);
 // associated): what the file calls take, MAX_PATH less its terminator. A path up to it is
 // taken whole; a longer one is refused with message 533, which names this limit.
 enum : size_t { ADM_CLIENT_PATH_MAX = 259 };
+// What a field that takes a typed client path holds: as much as the object dialog's request
+// takes back from the file dialog, so that a path past ADM_CLIENT_PATH_MAX stays whole in the
+// field to be refused on OK, never cut to fit while it is typed.
+enum : size_t { ADM_CLIENT_PATH_FIELD_MAX = 4095 };
 
 // Characters of text[0, length): a double-byte character counts one, a lone lead byte too.
 size_t admTextChars(const char* text, size_t length);

@@ -5,6 +5,7 @@
 // the load's rules and error files; File > Open and Save As from the client list and the
 // file dialog, the text export; the loaders' outline chooser (rules and calc editors); the
 // rules editor's data file; the outline update's data and error files; a report's output file.
+// The fields where such a path is typed hold it whole and take or refuse it on OK.
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "dat_model.h"
 #include "dat_window.h"
 #include "objects_fixture.h"
+#include "out_dimbuild_win.h"
 #include "out_open.h"
 #include "out_presave.h"
 #include "pics32.h"
@@ -107,16 +109,28 @@ void WINAPI dropDone(HDROP) {}
 
 int g_rulesContext;
 // Load rules over records "year,member,value", comma-delimited.
-std::string rulesBytes() {
+void loadRules(DatEditorState* s) {
+  datAddFields(s, 3);
+  datFieldAt(s, 1)->dataLoadName = datStrDup("Year");
+  datFieldAt(s, 2)->dataLoadName = datStrDup("Market");
+  datFieldAt(s, 3)->dataField = 1;
+}
+// Build rules of Market over records "parent,child", comma-delimited.
+void buildRules(DatEditorState* s) {
+  datAddFields(s, 2);
+  for (uint32_t i = 1; i <= 2; ++i) {
+    datFieldAt(s, i)->buildType = i == 1 ? 8 : 9;
+    datFieldAt(s, i)->buildDimension = datStrDup("Market");
+  }
+}
+// The bytes of comma-delimited rules that shape makes, as the rules editor saves them.
+std::string rulesBytes(void (*shape)(DatEditorState*)) {
   char temp[MAX_PATH] = "", file[MAX_PATH] = "";
   GetTempPathA(sizeof temp, temp);
   GetTempFileNameA(temp, "rul", 0, file);
   DatEditorState* s = datNewEditorState(&g_rulesContext);
   s->delimiter = ',';
-  datAddFields(s, 3);
-  datFieldAt(s, 1)->dataLoadName = datStrDup("Year");
-  datFieldAt(s, 2)->dataLoadName = datStrDup("Market");
-  datFieldAt(s, 3)->dataField = 1;
+  shape(s);
   datWriteRulesModel(s, file);
   datFreeEditorState(s);
   std::ifstream in(file, std::ios::binary);
@@ -135,6 +149,31 @@ HWND findChild(unsigned kind) {
 }
 
 bool isObjectDialog(HWND d) { return GetDlgItem(d, IDC_OBJDLG_CLIENTSIDE) != nullptr; }
+
+// The outline update's scan as the client library runs it, noting the error file of each run.
+decltype(OutUpdateApi::qORScanObject) g_scan = nullptr;
+Strings g_scanErrorFiles;
+QORSTS QORAPI notedScan(QORHINST instance, const char* outline, QORHCTX rulesContext, const char* rulesApplication,
+                        const char* rulesDatabase, const char* rules, QORHCTX dataContext, uint32_t dataType,
+                        const char* dataApplication, const char* dataDatabase, const char* data,
+                        QORMBRUNKNOWN** unknowns, const char* errorFile, const char* user, const char* password) {
+  g_scanErrorFiles.push_back(errorFile ? errorFile : "");
+  return g_scan(instance, outline, rulesContext, rulesApplication, rulesDatabase, rules, dataContext, dataType,
+                dataApplication, dataDatabase, data, unknowns, errorFile, user, password);
+}
+
+// Whether a folder holds no file (nor folder).
+bool emptyFolder(const std::string& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW((qortest::LongPathForm(folder) + L"\\*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return true;
+  bool empty = true;
+  do {
+    empty = empty && (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0);
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+  return empty;
+}
 
 // Selects the file type of the object dialog whose pattern is pattern.
 void chooseType(HWND d, const char* pattern) {
@@ -196,7 +235,8 @@ class ClientPaths : public ConsoleOnStore {
     outline_.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
     DeleteFileA(file.c_str());
-    rules_ = rulesBytes();
+    rules_ = rulesBytes(loadRules);
+    buildRules_ = rulesBytes(buildRules);
   }
 
   void TearDown() override {
@@ -210,6 +250,7 @@ class ClientPaths : public ConsoleOnStore {
     }
     admReportApi() = savedReport_;
     admDataLoadApi() = savedLoad_;
+    outUpdateApi() = outUpdateDefaults();
     ConsoleOnStore::TearDown();
   }
 
@@ -345,8 +386,138 @@ class ClientPaths : public ConsoleOnStore {
     return w;
   }
 
+  // Closes every editor, its changes dropped.
+  void closeEditors() {
+    for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w;) {
+      HWND next = GetWindow(w, GW_HWNDNEXT);
+      const AdmObjectRecord* r = admGetRecord(w);
+      if (r && r->kind != ADM_KIND_FOLDER && !GetWindow(w, GW_OWNER)) {
+        SetWindowLongPtrA(w, ADM_WL_FLAGS, 0);
+        if (qortest::ClassOf(w) == OUT_MDI_CLASS) outSetModified(w, 0);
+        if (r->kind == ADM_KIND_RULES) datViewOf(w)->state->modified = 0;
+        SendMessageA(g_hwndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
+      }
+      w = next;
+    }
+    settle();
+  }
+  // An outline editor of Retail's Brews, the server's outline, active.
+  HWND brewsEditor() {
+    closeEditors();
+    Place p = clientFile(0, "Brews.otl", outline_);
+    useRoot(p.root);
+    Strings none;
+    command(6, Pick{false, "Brews", "*.otl"}, none);
+    useRoot(savedRoot_);
+    return findChild(ADM_KIND_OUTLINE);
+  }
+
+  // What a field where a client path is typed showed: the text it held before OK; whether the
+  // dialog stayed after OK, and then whether the field had the focus with all its text selected.
+  struct Typed {
+    std::string held;
+    bool stayed = false, selected = false;
+  };
+  // Brings path over the whole of field id of dialog d by road and presses OK; a dialog that
+  // stays is cancelled once its field is looked at.
+  static void typeAndOk(HWND d, int id, const std::string& path, qortest::TextRoad road, Typed& typed) {
+    HWND edit = GetDlgItem(d, id);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    qortest::EnterText(edit, path, road);
+    typed.held = qortest::GetText(edit);
+    press(d, IDOK);
+    typed.stayed = IsWindow(d) && IsWindowVisible(d);
+    if (!typed.stayed) return;
+    DWORD start = 1, end = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    // The end in the edit's own units, characters or bytes.
+    const auto whole = static_cast<DWORD>(SendMessageA(edit, EM_LINELENGTH, 0, 0));
+    typed.selected = GetFocus() == edit && start == 0 && end == whole;
+    press(d, IDCANCEL);
+  }
+
+  // The roads of a typed client path: each brings path into its field by road and presses OK,
+  // and tells whether the path was taken (the run used it, and wrote its file there).
+  // A client report script run from the client browser, to a file named in the output options.
+  bool reportOutputTyped(const std::string& path, qortest::TextRoad road, Typed& typed, Strings& boxes) {
+    closeEditors();
+    Place p = clientFile(0, "Run.rep", "<ROW(\"Year\",\"Market\") \"Qtr1\" \"NR\" !\r\n");
+    useRoot(p.root);
+    activate(local_);
+    admRefreshFolder(local_);
+    settle();
+    browse(local_, "Retail", "Brews");
+    admFolderSelectType(local_, ADM_FOLDER_TYPE_REPORT);
+    settle();
+    if (!choose(local_, ADM_FOLDER_OBJECTS, "Run", false)) return false;
+    post(local_, WM_COMMAND, ADM_FOLDER_RUN, Pick{true, "", nullptr}, boxes, [&](HWND d) {
+      showNow(d);
+      // The database choice first, then the output options (their ids overlap).
+      if (qortest::ClassOf(GetDlgItem(d, IDC_REPOPT_FILENAME)) != "Edit") {
+        choose(d, IDC_DBSEL_SERVER, "ALPHA");
+        choose(d, IDC_DBSEL_APPLICATION, "Retail");
+        choose(d, IDC_DBSEL_DATABASE, "Brews");
+        press(d, IDOK);
+        return;
+      }
+      CheckDlgButton(d, IDC_REPOPT_VIEWER, BST_UNCHECKED);
+      CheckDlgButton(d, IDC_REPOPT_FILE, BST_CHECKED);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_REPOPT_FILE, BN_CLICKED), 0);
+      typeAndOk(d, IDC_REPOPT_FILENAME, path, road, typed);
+    });
+    useRoot(savedRoot_);
+    return exists(path);
+  }
+  // A data load with rules of a record it loads and one it refuses into the error file.
+  bool dataLoadErrorTyped(const std::string& path, qortest::TextRoad road, Typed& typed, Strings& boxes) {
+    Place rules = place(0, "rules\\load.rul");
+    writeLong(rules.path, rules_);
+    Place data = place(0, "data\\one.txt");
+    writeLong(data.path, loadRecord(true) + "Qtr1,Nowhere,1\r\n");
+    g_answers = {onePath(rules.path), onePath(data.path)};
+    activate(browser_);
+    command(210, Pick{true, "", nullptr}, boxes, [&](HWND d) {
+      // The completion dialog's lists share their ids with the data-load dialog's boxes.
+      if (!GetDlgItem(d, IDC_DLOAD_FILES)) {
+        press(d, IDCANCEL);
+        return;
+      }
+      showNow(d);
+      CheckDlgButton(d, IDC_DLOAD_USE_RULES, BST_CHECKED);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_DLOAD_USE_RULES, BN_CLICKED), 0);
+      press(d, IDC_DLOAD_CHOOSE_RULES);
+      add(d);
+      typeAndOk(d, IDC_DLOAD_ERROR_FILE, path, road, typed);
+    });
+    return exists(path) && cellLoaded();
+  }
+  // An outline update of Brews from build rules of Market and a record they build.
+  bool outlineUpdateErrorTyped(const std::string& path, qortest::TextRoad road, Typed& typed, Strings& boxes) {
+    if (!brewsEditor()) return false;
+    Place rules = place(0, "rules\\build.rul");
+    writeLong(rules.path, buildRules_);
+    Place data = place(0, "data\\build.txt");
+    writeLong(data.path, "West,Town" + std::to_string(++value_) + "\r\n");
+    g_answers = {onePath(rules.path), onePath(data.path)};
+    g_scan = outUpdateDefaults().qORScanObject;
+    outUpdateApi().qORScanObject = notedScan;
+    g_scanErrorFiles.clear();
+    command(OUT_CMD_UPDATE_OUTLINE, Pick{true, "", nullptr}, boxes, [&](HWND d) {
+      if (!GetDlgItem(d, OUT_UPD_ERROR_FILE)) {
+        press(d, IDCANCEL);
+        return;
+      }
+      showNow(d);
+      press(d, OUT_UPD_FIND_RULES);
+      press(d, OUT_UPD_FIND_DATA);
+      typeAndOk(d, OUT_UPD_ERROR_FILE, path, road, typed);
+    });
+    outUpdateApi() = outUpdateDefaults();
+    return g_scanErrorFiles == Strings{path};
+  }
+
   HWND browser_ = nullptr;
-  std::string savedRoot_, rulesLib_, calcLib_, outline_, rules_;
+  std::string savedRoot_, rulesLib_, calcLib_, outline_, rules_, buildRules_;
   int places_ = 0, value_ = 20;
   AdmReportApi savedReport_;
   AdmDataLoadApi savedLoad_;
@@ -371,30 +542,6 @@ TEST_F(ClientPaths, EveryRoadTakesAClientPathUpToTheLimitWholeAndRefusesALongerO
     HWND w = findChild(ADM_KIND_OUTLINE);
     const AdmObjectRecord* r = w ? admGetRecord(w) : nullptr;
     return r && r->fileName && lstrcmpiA(r->fileName, path.c_str()) == 0;
-  };
-  auto closeEditors = [&] {
-    for (HWND w = GetWindow(g_hwndMDIClient, GW_CHILD); w;) {
-      HWND next = GetWindow(w, GW_HWNDNEXT);
-      const AdmObjectRecord* r = admGetRecord(w);
-      if (r && r->kind != ADM_KIND_FOLDER && !GetWindow(w, GW_OWNER)) {
-        SetWindowLongPtrA(w, ADM_WL_FLAGS, 0);
-        if (qortest::ClassOf(w) == OUT_MDI_CLASS) outSetModified(w, 0);
-        if (r->kind == ADM_KIND_RULES) datViewOf(w)->state->modified = 0;
-        SendMessageA(g_hwndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
-      }
-      w = next;
-    }
-    settle();
-  };
-  // An outline editor of Retail's Brews, the server's outline, active.
-  auto brewsEditor = [&]() -> HWND {
-    closeEditors();
-    Place p = clientFile(0, "Brews.otl", outline_);
-    useRoot(p.root);
-    Strings none;
-    command(6, Pick{false, "Brews", "*.otl"}, none);
-    useRoot(savedRoot_);
-    return findChild(ADM_KIND_OUTLINE);
   };
   struct Row {
     const char* what;
@@ -599,16 +746,9 @@ TEST_F(ClientPaths, EveryRoadTakesAClientPathUpToTheLimitWholeAndRefusesALongerO
        }},
       {"the outline update's error file, typed",
        [&](size_t bytes, Strings& boxes) {
-         if (!brewsEditor()) return false;
-         Place error = place(bytes, "errors\\build.err");
-         std::string shown;
-         command(OUT_CMD_UPDATE_OUTLINE, fileDialog, boxes, [&](HWND d) {
-           showNow(d);
-           enter(d, OUT_UPD_ERROR_FILE, error.path);
-           shown = qortest::GetText(GetDlgItem(d, OUT_UPD_ERROR_FILE));
-           press(d, IDCANCEL);
-         });
-         return shown == error.path;
+         Typed typed;
+         return outlineUpdateErrorTyped(place(bytes, "errors\\build.err").path, qortest::TextRoad::PasteMessage,
+                                        typed, boxes);
        }},
       {"a report's output file, from the file dialog",
        [&](size_t bytes, Strings& boxes) {
@@ -688,6 +828,69 @@ TEST_F(ClientPaths, EveryRoadTakesAClientPathUpToTheLimitWholeAndRefusesALongerO
       } else {
         EXPECT_FALSE(taken);
         EXPECT_EQ(Strings{clientPathTooLong()}, boxes);
+      }
+    }
+  }
+}
+
+// Every field where a client path is typed, through the console's own loop: the path typed or
+// pasted stays whole in the field, also where a double-byte character ends it; on OK one of up
+// to 259 bytes is taken whole and used (its run writes there), one of 260 is refused with
+// message 533 naming 259, the field keeps the focus with its text selected, nothing runs, and
+// no file is written, neither at the path nor cut short of it.
+TEST_F(ClientPaths, TypedClientPathsAreHeldWholeTakenUpToTheLimitAndRefusedPastItAtOk) {
+  using qortest::TextRoad;
+  const struct {
+    const char* what;
+    std::function<bool(const std::string&, TextRoad, Typed&, Strings&)> road;
+  } fields[] = {
+      {"a report's output file, run from the client browser",
+       [this](const std::string& path, TextRoad road, Typed& typed, Strings& boxes) {
+         return reportOutputTyped(path, road, typed, boxes);
+       }},
+      {"the data load's error file",
+       [this](const std::string& path, TextRoad road, Typed& typed, Strings& boxes) {
+         return dataLoadErrorTyped(path, road, typed, boxes);
+       }},
+      {"the outline update's error file",
+       [this](const std::string& path, TextRoad road, Typed& typed, Strings& boxes) {
+         return outlineUpdateErrorTyped(path, road, typed, boxes);
+       }},
+  };
+  const struct {
+    size_t bytes;
+    const char* tail;
+    TextRoad road;
+    const char* note;
+  } paths[] = {
+      {258, "out\\typed.txt", TextRoad::Typed, ""},
+      {259, "out\\typed.txt", TextRoad::Typed, ""},
+      {260, "out\\typed.txt", TextRoad::Typed, ""},
+      {260, "out\\typed.txt", TextRoad::PasteMessage, ""},
+      // 表 (its trail byte "\") last: on bytes 258 and 259, then on 259 and 260.
+      {259, "out\\\x95\x5C", TextRoad::Typed, ", a double-byte character last"},
+      {260, "out\\\x95\x5C", TextRoad::Typed, ", a double-byte character last"},
+  };
+  for (const auto& f : fields) {
+    for (const auto& p : paths) {
+      SCOPED_TRACE(std::string(f.what) + ", " + std::to_string(p.bytes) + " bytes " + qortest::TextRoadName(p.road) +
+                   p.note);
+      const std::string path = place(p.bytes, p.tail).path;
+      Typed typed;
+      Strings boxes;
+      const bool taken = f.road(path, p.road, typed, boxes);
+      useRoot(savedRoot_);
+      g_answers.clear();
+      EXPECT_EQ(path, typed.held) << "held whole";
+      if (p.bytes <= ADM_CLIENT_PATH_MAX) {
+        EXPECT_TRUE(taken);
+        EXPECT_FALSE(typed.stayed);
+        EXPECT_EQ(boxes.end(), std::find(boxes.begin(), boxes.end(), clientPathTooLong()));
+      } else {
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(Strings{clientPathTooLong()}, boxes);
+        EXPECT_TRUE(typed.stayed && typed.selected) << "the field keeps the focus, its text selected";
+        EXPECT_TRUE(emptyFolder(folderOf(path))) << "no file written";
       }
     }
   }

@@ -71,16 +71,20 @@ void readSqlSource(DatEditorView& v) {
 
 bool menuChecked(DatEditorView& v, UINT id) { return (GetMenuState(v.menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
-// A display toggle: the new state is the opposite of the item's check mark.
+// A display toggle: the new state is the opposite of the item's check mark. The rules file
+// keeps the display with its view record, so a toggle is a change of the file.
 uint32_t toggle(DatEditorView& v, UINT id, uint32_t* member) {
   *member = menuChecked(v, id) ? 0 : 1;
   CheckMenuItem(v.menu, id, MF_BYCOMMAND | (*member ? MF_CHECKED : MF_UNCHECKED));
+  datSetModified(v);
   return *member;
 }
 
+// The rules file keeps the view too: switching to the other one is a change of the file.
 void setView(HWND editor, uint32_t dataLoad) {
   DatEditorView* v = datViewOf(editor);
   if (!v) return;
+  if ((v->state->dataLoadView != 0) != (dataLoad != 0)) datSetModified(*v);
   v->state->dataLoadView = dataLoad;
   CheckMenuItem(v->menu, DAT_CMD_DATALOADVIEW, MF_BYCOMMAND | (dataLoad ? MF_CHECKED : MF_UNCHECKED));
   CheckMenuItem(v->menu, DAT_CMD_DIMBUILDVIEW, MF_BYCOMMAND | (dataLoad ? MF_UNCHECKED : MF_CHECKED));
@@ -123,6 +127,7 @@ int datOpenDataFile(HWND editor) {
   lstrcpynA(s->sourceDatabase, database, sizeof s->sourceDatabase);
   lstrcpynA(s->sourceFile, file, sizeof s->sourceFile);
   s->sourceFileType = type;
+  datSetModified(*v);
   AdmWaitCursor wait;
   readFileSource(*v);
   return 0;
@@ -210,6 +215,8 @@ int datAssociateOutline(HWND owner, HWND editor) {
   s->outline.aliasTableCount = aliasTables;
   s->outline.aliasNames = aliasNames;
   datSyncDimensions(&s->dimensions, s);
+  // The rules file keeps the association, whichever command or dialog made it.
+  datSetModified(*v);
   return 0;
 }
 

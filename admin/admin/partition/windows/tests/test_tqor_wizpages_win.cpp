@@ -925,6 +925,74 @@ TEST_F(WizardPagesOnTwoServers, MemberNamesAndImportPathsAreTakenWholeOrRefused)
   }
 }
 
+// An import path typed or pasted stays whole in its field: on OK one of up to 259 bytes is read
+// (its mapping imported), one of 260 is refused with message 533 naming 259, the field keeps
+// the focus with its text selected, the dialog stays and nothing is imported, though a file is
+// there to read.
+TEST_F(WizardPagesOnTwoServers, ImportPathsTypedAreHeldWholeAndTakenOrRefusedAtOk) {
+  TQorMemberMapPage* page = mappings();
+  ASSERT_NE(nullptr, page);
+  const char* separators = session()->separators;
+  const std::string sep(1, separators[0] ? separators[0] : '\t');
+  char format[200] = "", limitSaid[300] = "";
+  LoadStringA(g_hMessageLib, IDS_CLIENT_PATH_TOO_LONG, format, sizeof format);
+  snprintf(limitSaid, sizeof limitSaid, format, static_cast<unsigned>(ADM_CLIENT_PATH_MAX));
+  using qortest::TextRoad;
+  const struct {
+    size_t bytes;
+    TextRoad road;
+  } rows[] = {{258, TextRoad::Typed}, {259, TextRoad::Typed}, {260, TextRoad::Typed}, {260, TextRoad::PasteMessage}};
+  int made = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.bytes) + " bytes " + qortest::TextRoadName(r.road));
+    // A mapping file of its own, its path r.bytes long, written through the long form.
+    const std::string name = "\\map.txt";
+    std::string folder = root_ + "import" + std::to_string(++made);
+    folder += std::string(r.bytes - folder.size() - name.size(), 'f');
+    const std::string path = folder + name;
+    qortest::MakeFolders(folder);
+    const std::string line = "S" + std::to_string(made) + sep + "T" + std::to_string(made) + "\n";
+    HANDLE h = CreateFileW(qortest::LongPathForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    DWORD written = 0;
+    WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    CloseHandle(h);
+    const int before = session()->GetMemberMapCount();
+    std::string held;
+    bool stayed = false, selected = false;
+    qortest::DialogWatcher watcher;
+    watcher.Then([&](const qortest::SeenDialog& seen) {
+      HWND edit = GetDlgItem(seen.hwnd, IDC_TQOR_IMPORT_PATH);
+      SendMessageA(edit, EM_SETSEL, 0, -1);
+      qortest::EnterText(edit, path, r.road);
+      held = qortest::GetText(edit);
+      press(seen.hwnd, IDOK);
+      stayed = IsWindow(seen.hwnd) && IsWindowVisible(seen.hwnd);
+      if (!stayed) return;
+      DWORD start = 1, end = 0;
+      SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      selected = GetFocus() == edit && start == 0 && end == static_cast<DWORD>(SendMessageA(edit, EM_LINELENGTH, 0, 0));
+      press(seen.hwnd, IDCANCEL);
+    });
+    watcher.ThenPress(IDOK);
+    press(page->m_hWnd, IDC_TQOR_MAPS_IMPORT);
+    settle();
+    std::vector<std::string> boxes;
+    for (const qortest::SeenDialog& d : watcher.Seen())
+      if (d.messageBox) boxes.push_back(d.text);
+    EXPECT_EQ(path, held) << "held whole";
+    if (r.bytes <= ADM_CLIENT_PATH_MAX) {
+      EXPECT_FALSE(stayed);
+      EXPECT_TRUE(boxes.empty()) << boxes.front();
+      EXPECT_EQ(before + 1, session()->GetMemberMapCount());
+    } else {
+      EXPECT_TRUE(stayed && selected) << "the field keeps the focus, its text selected";
+      EXPECT_EQ(std::vector<std::string>{limitSaid}, boxes);
+      EXPECT_EQ(before, session()->GetMemberMapCount());
+    }
+  }
+}
+
 TEST_F(WizardPagesOnTwoServers, BrowseOffersTextFilesFromTheClientFolder) {
   TQorMemberMapPage* page = mappings();
   ASSERT_NE(nullptr, page);

@@ -118,6 +118,9 @@ class SettingsWin : public ConsoleOnStore {
       g_outlineToPick = outline;
       qortest::SendCommand(editor_, DAT_CMD_ASSOCIATE);
       settle();
+      // Unmarked, as a rules file saved with its association opens.
+      SetWindowLongPtrA(editor_, ADM_WL_FLAGS, 0);
+      state()->modified = 0;
     }
     return editor_;
   }

@@ -107,9 +107,12 @@ TEST_F(DimBuild, CancelGivesTheDimensionListBackExactly) {
     }
     press(dlg, IDCANCEL);
     EXPECT_EQ(datSameDimensionList(before, state()->dimensions), 1) << names();
-    EXPECT_EQ(GetWindowLongPtrA(editor_, ADM_WL_FLAGS), 0);
+    // The other outline's association stays after Cancel, a change of the rules file.
+    EXPECT_EQ(GetWindowLongPtrA(editor_, ADM_WL_FLAGS), associate ? 1 : 0);
     datFreeDimensionList(&before);
     DestroyWindow(dlg);
+    SetWindowLongPtrA(editor_, ADM_WL_FLAGS, 0);
+    state()->modified = 0;
     SendMessageA(editor_, WM_CLOSE, 0, 0);
     settle();
     editor_ = nullptr;

@@ -8,7 +8,10 @@
 
 #include "adm_editor.h"
 #include "adm_entry.h"
+#include "adm_text.h"
+#include "dat_fielddlg.h"
 #include "dat_window.h"
+#include "morvath_editor_ids.h"
 #include "objects_fixture.h"
 #include "out_load_win.h"
 #include "pics32.h"
@@ -91,6 +94,18 @@ int pickOutline(void*, HWND, char* path, int* temporary, int* onServer, ObjectSe
   strcpy(preset->database, g_outlineToPick.c_str());
   strcpy(preset->object, g_outlineToPick.c_str());
   return 0;
+}
+
+// The Windows file dialog behind the object dialog's files button: it answers one path.
+std::string g_fileToPick;
+BOOL WINAPI pickFile(OPENFILENAMEA* ofn) {
+  if (g_fileToPick.empty() || g_fileToPick.size() >= ofn->nMaxFile) return FALSE;
+  memcpy(ofn->lpstrFile, g_fileToPick.c_str(), g_fileToPick.size() + 1);
+  const char* last = admTextFindLastChar(g_fileToPick.c_str(), "\\");
+  ofn->nFileOffset = static_cast<WORD>(last ? last - g_fileToPick.c_str() + 1 : 0);
+  const char* dot = strrchr(g_fileToPick.c_str() + ofn->nFileOffset, '.');
+  ofn->nFileExtension = static_cast<WORD>(dot ? dot - g_fileToPick.c_str() + 1 : 0);
+  return TRUE;
 }
 
 class RulesEditorWin : public ConsoleOnStore {
@@ -221,6 +236,33 @@ class RulesEditorWin : public ConsoleOnStore {
     EXPECT_EQ(0, datWriteRulesModel(s, path.c_str()));
     datFreeEditorState(s);
     return path;
+  }
+
+  // Posts command id to the frame, as its menu does, and runs the console's loop until it is
+  // done: each message box is answered with answer, any other dialog handed to dialog (else
+  // cancelled). The captions of the message boxes seen.
+  Strings throughConsole(UINT id, int answer = IDCANCEL, const std::function<void(HWND)>& dialog = nullptr) {
+    qortest::DialogWatcher watch;
+    std::function<void(const qortest::SeenDialog&)> handle = [&](const qortest::SeenDialog& d) {
+      watch.Then(handle);
+      if (d.messageBox) qortest::ClickButton(d.hwnd, answer);
+      else if (dialog) dialog(d.hwnd);
+      else qortest::ClickButton(d.hwnd, IDCANCEL);
+    };
+    watch.Then(handle);
+    PostMessageA(g_hwndFrame, WM_COMMAND, id, 0);
+    int drains = 0;
+    ConsoleLoop(app_, 10000, [&] { return ++drains > 2; });
+    Strings captions;
+    for (const qortest::SeenDialog& d : watch.Seen())
+      if (d.messageBox) captions.push_back(d.caption);
+    return captions;
+  }
+  // The rules file at path read back.
+  DatEditorState* readBack(const std::string& path) {
+    DatEditorState* read = datNewEditorState(reinterpret_cast<void*>(static_cast<uintptr_t>(g_hLocalContext)));
+    EXPECT_EQ(datReadRulesFile(read, path.c_str()), 0);
+    return read;
   }
 
   static std::vector<std::string> g_traced;
@@ -667,8 +709,8 @@ TEST_F(RulesEditorWin, DisplayTogglesFollowTheirCheckMarks) {
       }
     }
   }
-  // The toggles change how the rules are shown, not the rules.
-  EXPECT_EQ(GetWindowLongPtrA(editor, ADM_WL_FLAGS), 0);
+  // The rules file keeps how the rules are shown: each toggle is a change of it.
+  EXPECT_EQ(GetWindowLongPtrA(editor, ADM_WL_FLAGS), 1);
 }
 
 TEST_F(RulesEditorWin, AssociatingAnotherOutlineReplacesTheFirst) {
@@ -695,6 +737,106 @@ TEST_F(RulesEditorWin, AssociatingAnotherOutlineReplacesTheFirst) {
   EXPECT_EQ(dimensions(), "Year,Scenario,Region");
   EXPECT_STREQ(s->outlineDatabase, "Other");
   EXPECT_STREQ(s->outline.root->firstChild->name, "Year");
+}
+
+// Options > ｱｳﾄﾗｲﾝの関連付け changes what the rules file stores: File > 終了 asks to save it
+// (Cancel keeps the console and the editor); Undo still takes back the field operation made
+// before, the association staying; Save stores the association, after which closing asks
+// nothing.
+TEST_F(RulesEditorWin, AnOutlineAssociationIsAChangeThatClosingAsksToSave) {
+  logIn();
+  const std::string path = writeRules("associate.rul", [](DatEditorState*) {});
+  const std::string data = writeLocal("pairs.txt", "ab\tc\r\nde\tf\r\n");
+  HWND editor = nullptr;
+  ASSERT_EQ(0, open(newRecord(path), &editor));
+  ASSERT_NE(editor, nullptr);
+  DatEditorState* s = state(editor);
+  // A split as its dialog applies it, then saved: nothing left to ask, the split's undo kept.
+  datReadSampleRecords(view(editor), "", "", "", data.c_str(), QOR_OBJ_TXT);
+  ASSERT_EQ(datApplySplit(s, makeRule(5, {1, 1})), DAT_OK);
+  datFieldsChanged(view(editor));
+  EXPECT_EQ(throughConsole(7), Strings{});
+  ASSERT_EQ(GetWindowLongPtrA(editor, ADM_WL_FLAGS), 0);
+  ASSERT_EQ(cell(editor, 1, 1), "a");
+
+  g_outlineToPick = "Brews";
+  EXPECT_EQ(throughConsole(DAT_CMD_ASSOCIATE), Strings{});
+  ASSERT_STREQ(s->outlineDatabase, "Brews");
+  EXPECT_EQ(GetWindowLongPtrA(editor, ADM_WL_FLAGS), 1);
+  EXPECT_EQ(menuText(editor, DAT_CMD_UNDO), vespane(36)) << "the split's undo stays";
+
+  const std::string question = message(IDS_SAVE_CHANGES_CAPTION);
+  EXPECT_EQ(throughConsole(22, IDCANCEL), Strings{question});
+  ASSERT_TRUE(IsWindow(g_hwndFrame));
+  ASSERT_TRUE(IsWindow(editor));
+
+  EXPECT_EQ(throughConsole(DAT_CMD_UNDO), Strings{});
+  EXPECT_EQ(cell(editor, 1, 1), "ab");
+  EXPECT_STREQ(s->outlineDatabase, "Brews");
+  EXPECT_EQ(GetWindowLongPtrA(editor, ADM_WL_FLAGS), 1);
+
+  EXPECT_EQ(throughConsole(7), Strings{});
+  EXPECT_EQ(GetWindowLongPtrA(editor, ADM_WL_FLAGS), 0);
+  EXPECT_EQ(throughConsole(9), Strings{}) << "saved: closing asks nothing";
+  EXPECT_FALSE(IsWindow(editor));
+  DatEditorState* read = readBack(path);
+  EXPECT_STREQ(read->outlineServer, "ALPHA");
+  EXPECT_STREQ(read->outlineApplication, "Retail");
+  EXPECT_STREQ(read->outlineDatabase, "Brews");
+  EXPECT_STREQ(read->outlineName, "Brews");
+  datFreeEditorState(read);
+}
+
+// Every other command whose result the rules file stores marks the editor changed, so that
+// File > 閉じる asks to save; a command that leaves the file as it was asks nothing.
+TEST_F(RulesEditorWin, CommandsThatChangeTheStoredFileMakeClosingAskToSave) {
+  logIn();
+  const std::string data = writeLocal("records.txt", "a\t1\r\nb\t2\r\n");
+  admObjectsApi().GetOpenFileName = pickFile;
+  g_fileToPick = data;
+  // The object dialog of File > ﾃﾞｰﾀ ﾌｧｲﾙを開く, answered by its files button.
+  auto chooseFile = [](HWND d) {
+    SendDlgItemMessageA(d, IDC_OBJDLG_CLIENTSIDE, BM_CLICK, 0, 0);
+    settle();
+    qortest::ClickButton(d, IDC_OBJDLG_BUTTON);
+    settle();
+  };
+  struct Row {
+    const char* what;
+    UINT command;  // through the frame, as the menu sends it; 0: the toolbar button
+    int button;
+    bool changes;
+  } rows[] = {
+      {"ﾃﾞｰﾀ ﾌｧｲﾙを開く", DAT_CMD_OPENDATA, 0, true},
+      {"ﾂｰﾙﾊﾞｰ", DAT_CMD_TOOLBAR, 0, true},
+      {"ｿｰｽ ﾃｷｽﾄ", DAT_CMD_SOURCETEXT, 0, true},
+      {"無視するﾌｨｰﾙﾄﾞ", DAT_CMD_SHOWIGNORED, 0, true},
+      {"罫線", DAT_CMD_GRIDOPTION, 0, true},
+      {"次元構築 (view)", DAT_CMD_DIMBUILDVIEW, 0, true},
+      {"the toolbar's dimension-build view", 0, 116, true},
+      {"ﾃﾞｰﾀ ﾛｰﾄﾞ (view), shown already", DAT_CMD_DATALOADVIEW, 0, false},
+      {"the toolbar's data-load view, shown already", 0, 115, false},
+  };
+  const std::string question = message(IDS_SAVE_CHANGES_CAPTION);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string path = writeRules("stored.rul", [](DatEditorState*) {});
+    HWND editor = nullptr;
+    ASSERT_EQ(0, open(newRecord(path), &editor));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(state(editor)->dataLoadView, 1u);
+    if (r.command) {
+      EXPECT_EQ(throughConsole(r.command, IDCANCEL, chooseFile), Strings{});
+    } else {
+      SendMessageA(GetDlgItem(editor, kDatToolbarId), WM_COMMAND, MAKEWPARAM(r.button, BN_CLICKED), 0);
+      settle();
+    }
+    if (r.command == DAT_CMD_OPENDATA) {
+      EXPECT_EQ(data, state(editor)->sourceFile);
+    }
+    EXPECT_EQ(throughConsole(9, IDNO), r.changes ? Strings{question} : Strings{});
+    EXPECT_FALSE(IsWindow(editor));
+  }
 }
 
 // ---- the SQL road -------------------------------------------------------------------------
