@@ -366,7 +366,14 @@ bool writeFileAtomic(const std::string &path, const std::string &data);
 // The same, staged in another folder of the volume (a small one): a folder of many files is
 // searched for the final name only, which matters where a lookup reads the whole folder.
 bool writeFileThrough(const std::string &path, const std::string &stageDir, const std::string &data);
+// The folder and all it holds removed; a link or junction in it, or at path, is taken off
+// itself (where the platform can: Wine leaves a link to a folder where it is), never what it
+// leads to. True when the folder is gone (qor_server_removal.cpp).
 bool removeTree(const std::string &path);
+// The file at path deleted, or the link there, never what a link leads to.
+bool removeStoreFile(const std::string &path);
+// Whether path is a link or junction, under Wine a link to a file too (which it lists as the file).
+bool linkAt(const std::string &path);
 bool copyTree(const std::string &from, const std::string &to);
 // The files and folders below a folder (paths relative to it, sorted), with each file's size
 // and time of last write: two lists taken apart are equal when nothing changed between.

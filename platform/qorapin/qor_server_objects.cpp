@@ -694,7 +694,8 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
   if (scope.local()) {
     std::string doomed = dir + ".~rm";
     removeTree(doomed);
-    if (!MoveFileExA(dir.c_str(), doomed.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotDeleted, {placeName(app, db)});
+    if (linkAt(dir) || !MoveFileExA(dir.c_str(), doomed.c_str(), 0))
+      return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotDeleted, {placeName(app, db)});
     removeTree(doomed);
   } else {
     ServerData &d = scope.call.data;
@@ -884,7 +885,7 @@ QORSTS deleteObject(QORHCTX context, uint32_t type, const char *application, con
     change.records(scope.call.data);
     ok = change.commit();
   } else {
-    ok = DeleteFileA(path.c_str()) != 0;
+    ok = removeStoreFile(path);
   }
   return ok ? 0 : fail(scope.instance, QOR_STS_STORE, Msg::ObjectNotDeleted, {obj});
 }
