@@ -385,11 +385,17 @@ bool readFile(const std::string &path, std::string &data) {
   return ok;
 }
 
+std::string storeName(const std::string &path) {
+  if (!underStoreRoot(path)) return path;
+  const size_t cut = firstSeparator(path, storeRoot().size());
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
 Reason readNeededFile(const std::string &path, std::string &data, bool &found) {
   std::string cause;
   found = readIfThere(path, data, cause);
   if (found || cause.empty()) return {};
-  return {Msg::FileUnreadableNow, {path, cause}};
+  return {Msg::FileUnreadableNow, {storeName(path), cause}};
 }
 
 namespace {
