@@ -18,6 +18,7 @@ namespace {
 
 using qortest::messages;
 
+// SWEPT gets a name of its own in each run of a test, as a process sweeps a server folder once.
 const char kStore[] = R"(
 server ALPHA
 user admin 0xFFFF sup3r-secret
@@ -27,13 +28,15 @@ db Retail Gone
 app Doomed
 db Doomed Main
 object Retail Brews 2 CalcAll CALC ALL;
-server SWEPT
-user admin 0xFFFF swept-pw
-app Left
 server BETA
 user admin 0xFFFF beta-secret
 app Other
 )";
+
+std::string sweptServer() {
+  static int runs = 0;
+  return "SWEPT" + std::to_string(++runs);
+}
 
 const char kMaking[] = ".~mk0123456789abcdef0123456789abcdef";
 
@@ -135,14 +138,15 @@ class RemovalTest : public ::testing::Test {
   // What the links lead to, byte for byte.
   std::string targets() { return qortest::storeTree(outside) + "|" + qortest::readText(outsideFile); }
 
-  qortest::Store store{kStore};
+  const std::string swept = sweptServer();
+  qortest::Store store{(kStore + ("server " + swept + "\nuser admin 0xFFFF swept-pw\napp Left\n")).c_str()};
   qortest::Library lib;
   QORHCTX admin = 0;
   std::string outside, outsideFile, unixRoot;
 };
 
 TEST_F(RemovalTest, ALinkInAFolderTheServerRemovesLeavesWhatItLeadsToWhole) {
-  const std::string alpha = store.store + "ALPHA\\app\\", swept = store.store + "SWEPT\\app\\Left\\";
+  const std::string alpha = store.store + "ALPHA\\app\\", left = store.store + swept + "\\app\\Left\\";
   const std::string halfMade = store.store + "NEW" + kMaking, client = store.root + "client\\";
   const std::string calcAll = qortest::objectPath("ALPHA", 2, "Retail", "Brews", "CalcAll");
   ASSERT_EQ(0, QorCreateApplication(lib.local, "Loc"));
@@ -172,15 +176,15 @@ TEST_F(RemovalTest, ALinkInAFolderTheServerRemovesLeavesWhatItLeadsToWhole) {
        },
        0},
       {"left-overs swept at the first lock of a server's folder, a plain link not entered",
-       {swept + "Old.~rm"},
-       {{swept + "Old.~rm\\dir", true, true},
-        {swept + "Old.~rm\\file.txt", false, true},
-        {swept + "Gone.~rm", true, true},
-        {swept + "staged.new", false, true},
-        {swept + "Plain", true, false}},
+       {left + "Old.~rm"},
+       {{left + "Old.~rm\\dir", true, true},
+        {left + "Old.~rm\\file.txt", false, true},
+        {left + "Gone.~rm", true, true},
+        {left + "staged.new", false, true},
+        {left + "Plain", true, false}},
        [&] {
          QORHCTX ctx = 0;
-         QORSTS st = QorLogin(lib.inst, "SWEPT", "admin", "swept-pw", nullptr, &ctx);
+         QORSTS st = QorLogin(lib.inst, swept.c_str(), "admin", "swept-pw", nullptr, &ctx);
          if (ctx) QorLogout(ctx);
          return st;
        },
