@@ -689,6 +689,7 @@ enum class Msg : int {
   ArchiveKeyDamaged,
   ArchiveKeyNotMade,
   PartitionKeyNotNow,
+  RenameArchiveKeyRefused,
 
   Count
 };

@@ -357,16 +357,26 @@ bool sameName(const std::string &a, const std::string &b);  // ASCII case ignore
 bool fileExists(const std::string &path);
 bool dirExists(const std::string &path);
 bool readFile(const std::string &path, std::string &data);
+// A file of the store as messages name it: relative to its server's folder, so that no client
+// is told where the store lies; a path outside the store as it is.
+std::string storeName(const std::string &path);
 // Reads a store file a change cannot go on without: empty when it was read whole (found) or is
-// not there (data empty, found false); otherwise the refusal naming the file and the cause (held
-// open by another program, access denied), on which the caller changes nothing.
+// not there (data empty, found false); otherwise the refusal naming the file (storeName) and the
+// cause (held open by another program, access denied), on which the caller changes nothing.
 Reason readNeededFile(const std::string &path, std::string &data, bool &found);
 // Writes beside the file and replaces it only when the whole write succeeded.
 bool writeFileAtomic(const std::string &path, const std::string &data);
 // The same, staged in another folder of the volume (a small one): a folder of many files is
 // searched for the final name only, which matters where a lookup reads the whole folder.
 bool writeFileThrough(const std::string &path, const std::string &stageDir, const std::string &data);
+// The folder and all it holds removed; a link or junction in it, or at path, is taken off
+// itself (where the platform can: Wine leaves a link to a folder where it is), never what it
+// leads to. True when the folder is gone (qor_server_removal.cpp).
 bool removeTree(const std::string &path);
+// The file at path deleted, or the link there, never what a link leads to.
+bool removeStoreFile(const std::string &path);
+// Whether path is a link or junction, under Wine a link to a file too (which it lists as the file).
+bool linkAt(const std::string &path);
 bool copyTree(const std::string &from, const std::string &to);
 // The files and folders below a folder (paths relative to it, sorted), with each file's size
 // and time of last write: two lists taken apart are equal when nothing changed between.
@@ -720,9 +730,10 @@ Reason sealArchive(const Scope &scope, const std::string &path, const ArchiveCon
 // The content of bytes stored as the archive at path when it is sealed for it under the
 // server's archive key and whole; otherwise the refusal, naming the cause (the key, the format,
 // the seal or the damage). unchecked, when given: the archive was taken over from an earlier
-// format without a seal that could be checked.
+// format without a seal that could be checked. renaming, when given: the place a rename opens
+// the archive for, which the refusal names when the archive key is missing or unreadable.
 Reason openArchive(const Scope &scope, const std::string &path, const std::string &bytes, ArchiveContent &content,
-                   bool *unchecked = nullptr);
+                   bool *unchecked = nullptr, const std::string *renaming = nullptr);
 
 // ----- Where objects live (qor_server_layout.cpp) -----
 

@@ -47,16 +47,19 @@ std::string sealHead(const Scope &s, const std::string &path) {
   return std::to_string(server.size()) + ":" + server + std::to_string(name.size()) + ":" + name;
 }
 
-// The archive key of the scope's server, for opening the archive at path: empty reason when
-// it opens.
-Reason readArchiveKey(const Scope &s, const std::string &path, std::string &key) {
+// The archive key of the scope's server, for opening the archive at path (for a rename of the
+// place renaming names, when given): empty reason when it opens.
+Reason readArchiveKey(const Scope &s, const std::string &path, std::string &key, const std::string *renaming) {
   std::string cause;
-  switch (openArchiveKey(s.call.dir, key, cause)) {
-    case KeyFile::Opened: return {};
-    case KeyFile::Absent: return {Msg::ArchiveKeyMissing, {archiveName(path), kArchiveKeyFile}};
-    case KeyFile::NotNow: return {Msg::FileUnreadableNow, {kArchiveKeyFile, cause}};
-    case KeyFile::NotHere: break;
+  const KeyFile state = openArchiveKey(s.call.dir, key, cause);
+  if (state == KeyFile::Opened) return {};
+  if (state == KeyFile::NotNow) return {Msg::FileUnreadableNow, {kArchiveKeyFile, cause}};
+  const bool absent = state == KeyFile::Absent;
+  if (renaming) {
+    const char *word = absent ? "the archive key is missing" : "the archive key cannot be read";
+    return {Msg::RenameArchiveKeyRefused, {*renaming, archiveName(path), kArchiveKeyFile, wordFor(word)}};
   }
+  if (absent) return {Msg::ArchiveKeyMissing, {archiveName(path), kArchiveKeyFile}};
   return {Msg::ArchiveKeyUnreadable, {archiveName(path), kArchiveKeyFile}};
 }
 
@@ -244,7 +247,7 @@ Reason sealArchive(const Scope &scope, const std::string &path, const ArchiveCon
 }
 
 Reason openArchive(const Scope &scope, const std::string &path, const std::string &bytes, ArchiveContent &content,
-                   bool *unchecked) {
+                   bool *unchecked, const std::string *renaming) {
   content = ArchiveContent();
   if (unchecked) *unchecked = false;
   const std::string name = archiveName(path);
@@ -255,7 +258,7 @@ Reason openArchive(const Scope &scope, const std::string &path, const std::strin
   if (format != kSealedFormat) return {Msg::ArchiveUnknownFormat, {name, std::to_string(format)}};
   if (bytes.size() < kTrailer) return {Msg::ArchiveDamaged, {name, wordFor("cut short")}};
   std::string key, trailer;
-  Reason why = readArchiveKey(scope, path, key);
+  Reason why = readArchiveKey(scope, path, key, renaming);
   if (!why.empty()) return why;
   const std::string packed = bytes.substr(0, bytes.size() - kTrailer);
   const char *stored = bytes.data() + packed.size();

@@ -400,8 +400,10 @@ QORSTS stageCopy(Scope &from, const std::string &source, const std::string &targ
     // A file of the source that cannot be copied (held open without sharing) is named.
     std::string failed;
     const bool synced = syncTree(source, staged.temp + "\\", seen, copied, &failed);
-    if (!synced && !failed.empty())
-      return fail(from.instance, QOR_STS_STORE, Msg::StoreFileNotCopied, {failed, failureCause(GetLastError())});
+    if (!synced && !failed.empty()) {
+      const std::string cause = failureCause(GetLastError());
+      return fail(from.instance, QOR_STS_STORE, Msg::StoreFileNotCopied, {storeName(failed), cause});
+    }
     if (!synced || failurePoint("store:copy")) return fail(from.instance, QOR_STS_STORE, Msg::CopyNotMade, {});
     copied.swap(seen);
     StoreLock again(lockDir);
@@ -452,7 +454,7 @@ QORSTS resealCopied(Scope &source, Scope &target, const Staged &staged, const st
       bool found = false;
       why = readNeededFile(paths[i], bytes, found);
       if (!why.empty()) {
-        why.args[0] = shown[i];
+        why.args[0] = storeName(shown[i]);
         return fail(target.instance, QOR_STS_STORE, why);
       }
       if (!found) continue;
@@ -625,12 +627,13 @@ QORSTS renameArchives(Scope &scope, StoreChange &change, const std::string &app,
   Reason why;
   const std::vector<std::string> archives = archivesOf(scope, app, db, why);
   if (!why.empty()) return fail(scope.instance, QOR_STS_STORE, why);
+  const std::string renamed = placeName(app, db);
   for (const std::string &archive : archives) {
     std::string bytes;
     ArchiveContent content;
     bool unchecked = false, found = false;
     why = readNeededFile(archive, bytes, found);
-    if (why.empty() && found) why = openArchive(scope, archive, bytes, content, &unchecked);
+    if (why.empty() && found) why = openArchive(scope, archive, bytes, content, &unchecked, &renamed);
     if (!why.empty()) return fail(scope.instance, QOR_STS_STORE, why);
     if (!found) continue;
     (db.empty() ? content.application : content.database) = name;
@@ -694,7 +697,8 @@ QORSTS deletePlace(QORHCTX context, const char *application, const char *databas
   if (scope.local()) {
     std::string doomed = dir + ".~rm";
     removeTree(doomed);
-    if (!MoveFileExA(dir.c_str(), doomed.c_str(), 0)) return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotDeleted, {placeName(app, db)});
+    if (linkAt(dir) || !MoveFileExA(dir.c_str(), doomed.c_str(), 0))
+      return fail(scope.instance, QOR_STS_STORE, Msg::PlaceNotDeleted, {placeName(app, db)});
     removeTree(doomed);
   } else {
     ServerData &d = scope.call.data;
@@ -884,7 +888,7 @@ QORSTS deleteObject(QORHCTX context, uint32_t type, const char *application, con
     change.records(scope.call.data);
     ok = change.commit();
   } else {
-    ok = DeleteFileA(path.c_str()) != 0;
+    ok = removeStoreFile(path);
   }
   return ok ? 0 : fail(scope.instance, QOR_STS_STORE, Msg::ObjectNotDeleted, {obj});
 }

@@ -231,18 +231,12 @@ void sweepTree(const std::string &dir) {
     // (made over an hour ago) is a left-over.
     bool copying = name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".~cp") == 0;
     if (leftOver(name) && !(copying && !olderThanAnHour(fd.ftCreationTime))) doomed.push_back(dir + name);
-    else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(dir + name + "\\");
+    else if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      folders.push_back(dir + name + "\\");
   } while (FindNextFileA(f, &fd));
   FindClose(f);
-  for (const std::string &path : doomed) {
-    DWORD a = GetFileAttributesA(path.c_str());
-    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
-      removeTree(path);
-    } else {
-      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileA(path.c_str());
-    }
-  }
+  for (const std::string &path : doomed)
+    if (!removeTree(path)) removeStoreFile(path);
   for (const std::string &sub : folders) sweepTree(sub);
 }
 
@@ -391,11 +385,17 @@ bool readFile(const std::string &path, std::string &data) {
   return ok;
 }
 
+std::string storeName(const std::string &path) {
+  if (!underStoreRoot(path)) return path;
+  const size_t cut = firstSeparator(path, storeRoot().size());
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
 Reason readNeededFile(const std::string &path, std::string &data, bool &found) {
   std::string cause;
   found = readIfThere(path, data, cause);
   if (found || cause.empty()) return {};
-  return {Msg::FileUnreadableNow, {path, cause}};
+  return {Msg::FileUnreadableNow, {storeName(path), cause}};
 }
 
 namespace {
@@ -404,7 +404,7 @@ namespace {
 // The file is made new and exclusive: a leftover of its name, or a link put there, is removed
 // first and never written through.
 bool writeWhole(const std::string &path, const std::string &data) {
-  DeleteFileA(path.c_str());
+  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) removeStoreFile(path);
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD put = 0;
@@ -439,12 +439,8 @@ bool moveAside(const std::string &from, const std::string &to) {
 void removeAny(const std::string &path) {
   DWORD a = GetFileAttributesA(path.c_str());
   if (a == INVALID_FILE_ATTRIBUTES) return;
-  if (a & FILE_ATTRIBUTE_DIRECTORY) {
-    removeTree(path);
-  } else {
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(path.c_str());
-  }
+  if (a & FILE_ATTRIBUTE_DIRECTORY) removeTree(path);
+  else removeStoreFile(path);
 }
 
 }  // namespace
@@ -553,6 +549,8 @@ bool StoreChange::commit() {
     } else {
       if (s.kind == 'R') removeAny(dir_ + s.to);
       if (!exists(dir_ + s.from) || (!sameName(s.from, s.to) && exists(dir_ + s.to))) return false;
+      // Moving a link aside would move what it leads to into the store under Wine.
+      if (s.kind == 'R' && linkAt(dir_ + s.from)) return false;
       intent += std::string(1, s.kind) + "|" + encodeField(s.from) + "|" + encodeField(s.to) + "\n";
     }
   }
@@ -643,27 +641,6 @@ bool rollBackChange(const std::string &dir) {
     }
   }
   return ok && DeleteFileA((dir + "change.txt").c_str());
-}
-
-bool removeTree(const std::string &path) {
-  WIN32_FIND_DATAA fd;
-  HANDLE f = FindFirstFileA((path + "\\*").c_str(), &fd);
-  if (f != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = fd.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string full = path + "\\" + name;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        removeTree(full);
-      } else {
-        // One call a file unless it is read-only: large trees go at twice the pace.
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(full.c_str());
-      }
-    } while (FindNextFileA(f, &fd));
-    FindClose(f);
-  }
-  return RemoveDirectoryA(path.c_str()) != 0;
 }
 
 bool copyTree(const std::string &from, const std::string &to) {
@@ -1383,7 +1360,9 @@ void sweepHalfMadeServers() {
   if (f == INVALID_HANDLE_VALUE) return;
   std::vector<std::string> found;
   do {
-    if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && halfMadeServer(fd.cFileName))
+    // A link of such a name is no folder of a making: what it leads to is not the store's.
+    if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        halfMadeServer(fd.cFileName))
       found.push_back(storeRoot() + fd.cFileName);
   } while (FindNextFileA(f, &fd));
   FindClose(f);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,32 +73,42 @@ struct Held {
 
 // Each call over each file it cannot read: a rename reads the definitions and the archives of
 // what it renames, a copy the files it copies (archives stay with their database), a delete
-// the archives it deletes. Refused, it names the file and the cause (or the archive's own
-// reason) and leaves the store as it was; the same call goes through once the file is back.
+// the archives it deletes. Refused, it names the file relative to the server's folder (no
+// client is told where the store lies) and the cause, or for a rename without the archive key
+// says so in words of its own, and leaves the store as it was; the same call goes through once
+// the file is back.
 TEST(Unreadable, ACallOverAFileItCannotReadFailsWhole) {
   struct Condition {
     const char *what;
     std::function<std::string(const Scene &)> held;  // held open without sharing; "": archive.key moved away instead
+    const char *keyBytes;  // then put in archive.key's place, when given
+    const char *keyWord;   // what a rename says of archive.key then
   };
+  const auto none = [](const Scene &) { return std::string(); };
   const std::vector<Condition> conditions = {
       {"the partition object held open",
-       [](const Scene &) { return qortest::objectPath("ALPHA", QOR_OBJ_PARTITION, "Finance", "Plan", "Plan"); }},
-      {"the activated definitions held open", [](const Scene &s) { return s.plan() + "partitions.act"; }},
-      {"an archive held open", [](const Scene &s) { return s.keep(); }},
-      {"archive.key moved away", [](const Scene &) { return std::string(); }},
+       [](const Scene &) { return qortest::objectPath("ALPHA", QOR_OBJ_PARTITION, "Finance", "Plan", "Plan"); },
+       nullptr, ""},
+      {"the activated definitions held open", [](const Scene &s) { return s.plan() + "partitions.act"; }, nullptr, ""},
+      {"an archive held open", [](const Scene &s) { return s.keep(); }, nullptr, ""},
+      {"archive.key moved away", none, nullptr, "the archive key is missing"},
+      {"archive.key holding no key", none, "no key in these bytes", "the archive key cannot be read"},
   };
   struct Call {
     const char *what;
     std::function<QORSTS(QORHCTX)> run;
     const char *refused;  // for each condition: r refused, d done, - not tried
+    const char *place;    // what a rename renames
   };
   const std::vector<Call> calls = {
-      {"rename application", [](QORHCTX c) { return QorRenameApplication(c, "Finance", "Fin2"); }, "rrrr"},
-      {"rename database", [](QORHCTX c) { return QorRenameDatabase(c, "Finance", "Plan", "Plan2"); }, "rrrr"},
-      {"copy application", [](QORHCTX c) { return QorCopyApplication(c, c, "Finance", "Fin2"); }, "rrdd"},
-      {"copy database", [](QORHCTX c) { return QorCopyDatabase(c, c, "Finance", "Finance", "Plan", "Plan2"); }, "rrdd"},
+      {"rename application", [](QORHCTX c) { return QorRenameApplication(c, "Finance", "Fin2"); }, "rrrrr", "Finance"},
+      {"rename database", [](QORHCTX c) { return QorRenameDatabase(c, "Finance", "Plan", "Plan2"); }, "rrrrr",
+       "Finance:Plan"},
+      {"copy application", [](QORHCTX c) { return QorCopyApplication(c, c, "Finance", "Fin2"); }, "rrddd", ""},
+      {"copy database", [](QORHCTX c) { return QorCopyDatabase(c, c, "Finance", "Finance", "Plan", "Plan2"); }, "rrddd",
+       ""},
       // A delete reads no definitions: only its archives.
-      {"delete database", [](QORHCTX c) { return QorDeleteDatabase(c, "Finance", "Plan"); }, "--rd"},
+      {"delete database", [](QORHCTX c) { return QorDeleteDatabase(c, "Finance", "Plan"); }, "--rdd", ""},
   };
   for (const Call &call : calls) {
     for (size_t i = 0; i < conditions.size(); ++i) {
@@ -106,17 +117,17 @@ TEST(Unreadable, ACallOverAFileItCannotReadFailsWhole) {
       SCOPED_TRACE(std::string(call.what) + ", " + c.what);
       Scene scene;
       scene.archive();
-      const std::string path = c.held(scene), key = scene.alpha() + "\\archive.key", away = scene.store.root + "archive.key";
+      const std::string path = c.held(scene), key = scene.alpha() + "\\archive.key";
+      const std::string away = scene.store.root + "archive.key";
+      const std::string named = path.substr(std::min(path.size(), scene.alpha().size() + 1));  // as the server names it
       std::string expected;  // the refusal's text
       if (path.empty()) {
         ASSERT_TRUE(MoveFileA(key.c_str(), away.c_str()));
-        // The archive's own reason, as a restore gives it.
-        messages().clear();
-        EXPECT_NE(0, QorRestore(scene.admin, "Finance", "Plan", "Keep", 1));
-        expected = lastMessage();
-        ASSERT_NE("", expected);
+        if (c.keyBytes) qortest::writeText(key, c.keyBytes);
+        expected = qor::messageFor(qor::Msg::RenameArchiveKeyRefused,
+                                   {call.place, "Keep", "archive.key", qor::wordFor(c.keyWord)});
       } else {
-        expected = qor::messageFor(qor::Msg::FileUnreadableNow, {path, qor::wordFor("another program holds it open")});
+        expected = qor::messageFor(qor::Msg::FileUnreadableNow, {named, qor::wordFor("another program holds it open")});
       }
       const std::string before = qortest::storeTree(scene.alpha()), archived = qortest::readText(scene.keep());
       Held held(path);
@@ -137,13 +148,17 @@ TEST(Unreadable, ACallOverAFileItCannotReadFailsWhole) {
       EXPECT_EQ(QOR_STS_STORE, st);
       // A copy names the source's file: read through the copy's second name of it, or copied.
       if (call.what[0] == 'c') {
-        EXPECT_NE(std::string::npos, told.find(path)) << told;
-        EXPECT_NE(std::string::npos, told.find(qor::wordFor("another program holds it open"))) << told;
+        const std::string cause = qor::wordFor("another program holds it open");
+        EXPECT_TRUE(told == qor::messageFor(qor::Msg::StoreFileNotCopied, {named, cause}) ||
+                    told == qor::messageFor(qor::Msg::FileUnreadableNow, {named, cause}))
+            << told;
       } else {
         EXPECT_EQ(expected, told);
       }
+      EXPECT_EQ(std::string::npos, told.find(scene.store.root)) << "no client is told where the store lies";
       EXPECT_EQ(before, qortest::storeTree(scene.alpha())) << "the store byte for byte as before";
       if (path.empty()) {
+        DeleteFileA(key.c_str());
         ASSERT_TRUE(MoveFileA(away.c_str(), key.c_str()));
       }
       EXPECT_EQ(0, call.run(scene.admin)) << "done once the file is back: " << lastMessage();
