@@ -229,6 +229,23 @@ bool writeAll(HANDLE h, const char *data, size_t size) {
   return true;
 }
 
+// The whole of the file from to the file to, from where each stands, until a read gives
+// nothing. Parts of zeros are passed over (a hole where the file system makes one: an error
+// file may be sparse and near 2 GB); the end is set where the bytes end.
+bool copyWhole(HANDLE from, HANDLE to) {
+  std::vector<char> part(1 << 20), zero(1 << 20);
+  LARGE_INTEGER skip = {};
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(from, part.data(), (DWORD)part.size(), &got, nullptr)) return false;
+    if (got == 0) break;
+    const bool zeros = memcmp(part.data(), zero.data(), got) == 0;
+    skip.QuadPart = got;
+    if (zeros ? !SetFilePointerEx(to, skip, nullptr, FILE_CURRENT) : !writeAll(to, part.data(), got)) return false;
+  }
+  return SetEndOfFile(to) != 0;
+}
+
 // A staged file's own name after the client's: ".~", eight random hex digits, ".new".
 std::string stagedSuffix() {
   unsigned char bytes[4];
@@ -307,38 +324,42 @@ struct QorClientStream {
 struct QorClientStream {};
 #endif
 
+// Without the server part's rule (portable code's own programs) a client's file is written
+// as fopen writes it.
 bool qorWriteClientFile(const char *path, const char *data, size_t size, bool append) {
   if (!path || (!data && size) || !qorClientPathAllowed(path)) return false;
 #ifdef _WIN32
-  const std::string suffix = stagedSuffix();
-  if (suffix.empty()) return false;
-  QorClientFileWriter file(path, suffix, append);
-  return file.write(data, size) && file.finish();
-#else
+  if (g_fileGuardFileRule) {
+    const std::string suffix = stagedSuffix();
+    if (suffix.empty()) return false;
+    QorClientFileWriter file(path, suffix, append);
+    return file.write(data, size) && file.finish();
+  }
+#endif
   FILE *f = fopen(path, append ? "ab" : "wb");
   bool ok = f && fwrite(data, 1, size, f) == size;
   if (f && fclose(f) != 0) ok = false;
   return ok;
-#endif
 }
 
 FILE *qorCreateClientStream(const char *path, QorClientStream **stream) {
   *stream = nullptr;
   if (!path || !qorClientPathAllowed(path)) return nullptr;
 #ifdef _WIN32
-  const std::string suffix = stagedSuffix();
-  if (suffix.empty()) return nullptr;
-  QorClientStream *made = new QorClientStream(path, suffix);
-  FILE *f = made->writer.stream();
-  if (!f) {
-    delete made;
-    return nullptr;
+  if (g_fileGuardFileRule) {
+    const std::string suffix = stagedSuffix();
+    if (suffix.empty()) return nullptr;
+    QorClientStream *made = new QorClientStream(path, suffix);
+    FILE *f = made->writer.stream();
+    if (!f) {
+      delete made;
+      return nullptr;
+    }
+    *stream = made;
+    return f;
   }
-  *stream = made;
-  return f;
-#else
-  return fopen(path, "w+b");
 #endif
+  return fopen(path, "w+b");
 }
 
 bool qorCloseClientStream(FILE *file, QorClientStream *stream, bool put) {
@@ -431,14 +452,11 @@ QorClientFileWriter::QorClientFileWriter(const char *path, const std::string &su
   if (!path || !g_fileGuardFileRule) return;
   folder_ = openCheckedFolder(path, &leaf_, &folderFinal_);
   if (!folder_) return;
-  std::string kept;
+  HANDLE old = INVALID_HANDLE_VALUE;
   if (append) {
     bool missing = false;
-    HANDLE old = openFileToRead(folder_, leaf_, path, &missing);
+    old = openFileToRead(folder_, leaf_, path, &missing);
     if (old == INVALID_HANDLE_VALUE && !missing) return;
-    const bool read = old == INVALID_HANDLE_VALUE || readWhole(old, kept);
-    if (old != INVALID_HANDLE_VALUE) CloseHandle(old);
-    if (!read) return;
   }
   LONG status = kNameCollision;
   if (!g_asBeforeWalk)
@@ -447,7 +465,10 @@ QorClientFileWriter::QorClientFileWriter(const char *path, const std::string &su
     staged_ = leaf_ + std::wstring(suffix.begin(), suffix.end());  // the suffix is ASCII
     file_ = openInFolder(folder_, staged_, GENERIC_READ | GENERIC_WRITE | DELETE, 0, kCreate, kFileOptions, &status);
   }
-  failed_ = opened() && !writeAll(file_, kept.data(), kept.size());
+  if (old != INVALID_HANDLE_VALUE) {
+    failed_ = opened() && !copyWhole(old, file_);
+    CloseHandle(old);
+  }
 }
 
 QorClientFileWriter::~QorClientFileWriter() {

@@ -22,12 +22,13 @@ FILE *qorOpenClientFile(const char *path, const char *mode);
 // first), to its end whatever its size said; false when it is refused or cannot be read.
 bool qorReadClientFile(const char *path, std::string &out);
 // Puts size bytes in place of the file a client named, after the bytes it has (read as
-// qorReadClientFile reads them) when append is set; a file not there is made. On Windows
-// through QorClientFileWriter, so no file that is there is written in place. False when it is
-// refused, or when the file there cannot be read for an append (nothing is written then).
+// qorReadClientFile reads them) when append is set; a file not there is made. Under the
+// server part's rule, through QorClientFileWriter, so no file that is there is written in
+// place. False when it is refused, or when the file there cannot be read for an append
+// (nothing is written then).
 bool qorWriteClientFile(const char *path, const char *data, size_t size, bool append);
-// A file a client named written, and read back, through a stream: on Windows a
-// QorClientFileWriter's file (made new, or staged beside the file that is there) which
+// A file a client named written, and read back, through a stream: under the server part's
+// rule a QorClientFileWriter's file (made new, or staged beside the file that is there) which
 // qorCloseClientStream closes and puts in place of the client's file. Null when refused;
 // stream receives what the close needs.
 struct QorClientStream;
