@@ -129,10 +129,10 @@ int main(int argc, char **argv) {
   int races = 0;
   bool measured = true;
   // Calls call kCalls times while the attacker exchanges a and b (a link to target when
-  // given); reached tells after each call whether the store's file reached it, and puts the
-  // store back as it was.
+  // given); reached tells after each call (and whether it succeeded) whether the store's file
+  // reached it; the store is put back as it was.
   auto race = [&](const char *what, const std::string &a, const std::string &b, const std::string &target,
-                  const std::function<QORSTS()> &call, const std::function<bool()> &reached) {
+                  const std::function<QORSTS()> &call, const std::function<bool(bool done)> &reached) {
     const std::string tag = calls + "\\race" + std::to_string(++races), unixTag = unixPathOf(tag);
     if (!unixShell(racer + " race " + a + " " + b + " " + unixTag + ".stop " + unixTag + ".swaps" +
                        (target.empty() ? "" : " " + target),
@@ -140,8 +140,9 @@ int main(int argc, char **argv) {
       return;
     int done = 0, hits = 0;
     for (int i = 0; i < kCalls; ++i) {
-      if (call() == 0) ++done;
-      if (reached()) ++hits;
+      const bool ok = call() == 0;
+      done += ok;
+      if (reached(ok)) ++hits;
       if (readBytes(users) != kept) writeBytes(users, kept);
     }
     writeBytes(tag + ".stop", "");
@@ -159,7 +160,7 @@ int main(int argc, char **argv) {
   if (!ended(calls + "\\linked")) return 1;
   race("the folder exchanged while an object is fetched over a file there", unixFolder, unixFolder + ".link", "",
        [&] { return QorGetObject(rita, QOR_OBJ_TXT, "Finance", "Plan", "Data", (folder + "\\users.txt").c_str(), 0); },
-       [&] { return readBytes(users) != kept; });
+       [&](bool) { return readBytes(users) != kept; });
 
   // The name flipped around a read: a put of users.txt, and member errors appended to it.
   const std::string name = folder + "\\users.txt", unixName = unixPathOf(name);
@@ -167,7 +168,7 @@ int main(int argc, char **argv) {
   if (!ended(calls + "\\linked")) return 1;
   race("users.txt exchanged while it is put as an object", unixName, unixName + ".link", unixPathOf(users),
        [&] { return QorPutObject(rita, QOR_OBJ_TXT, "Finance", "Plan", "Raced", name.c_str(), 0); },
-       [&] { return readBytes(put).find(line) != std::string::npos; });
+       [&](bool ok) { return ok && readBytes(put).find(line) != std::string::npos; });
   // The client's error file is only ever written through the library (its name may be a
   // link to the store's file at any moment): written anew, it holds one error and nothing of
   // the store's.
@@ -175,7 +176,7 @@ int main(int argc, char **argv) {
   qORWriteMbrErr(local, name.c_str(), &error, 0);
   race("users.txt exchanged while member errors are appended to it", unixName, unixName + ".link",
        unixPathOf(users), [&] { return qORWriteMbrErr(local, name.c_str(), &error, 1); },
-       [&] {
+       [&](bool) {
          // BETA's bytes staged into the client's file stay there until it is written anew (a
          // read through the link meanwhile shows BETA's file alone, without the errors).
          const std::string now = readBytes(name);

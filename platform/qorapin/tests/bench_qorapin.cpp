@@ -189,10 +189,12 @@ int main(int argc, char **argv) {
   }
   writeFile(deep.folder + "small.txt", "O1234");
   writeFile(deep.folder + "big.txt", big);
-  const int kTurns = quick ? 5 : 41, kBigTurns = quick ? 1 : 7;
+  const int kTurns = quick ? 5 : 41, kBigTurns = quick ? 2 : 10;
   std::vector<double> smallPut[2], smallFetch[2], bigPut[2], bigFetch[2], shallowFetch, deepFetch;
+  // Each turn both roads, in turns first: a call after a large write meets its flush.
   for (int turn = 0; turn < kTurns; ++turn)
-    for (int walked = 0; walked < 2; ++walked) {
+    for (int step = 0; step < 2; ++step) {
+      const int walked = (step + turn) % 2;
       smallPut[walked].push_back(deep.time(!walked, [&] { return deep.put("Small", "small.txt"); }));
       smallFetch[walked].push_back(deep.time(!walked, [&] { return deep.fetch("O1", "fetched.txt"); }));
       if (walked) {
@@ -201,7 +203,8 @@ int main(int argc, char **argv) {
       }
     }
   for (int turn = 0; turn < kBigTurns; ++turn)
-    for (int walked = 0; walked < 2; ++walked) {
+    for (int step = 0; step < 2; ++step) {
+      const int walked = (step + turn) % 2;
       bigPut[walked].push_back(deep.time(!walked, [&] { return deep.put("Huge", "big.txt"); }));
       bigFetch[walked].push_back(deep.time(!walked, [&] { return deep.fetch("Huge", "bigfetched.txt"); }));
     }

@@ -49,8 +49,8 @@ static int isLink(const char *path) {
 
 /* Each pace holds A exchanged for pulse microseconds out of every period (0 and 0: a tight
  * loop of exchanges); the paces take turns, 20 ms each. */
-static const double g_paces[][2] = {{0, 0},         {5e-6, 40e-6},   {20e-6, 100e-6}, {30e-6, 200e-6},
-                                     {40e-6, 300e-6}, {50e-6, 400e-6}, {50e-6, 600e-6}};
+static const double g_paces[][2] = {{0, 0},          {5e-6, 40e-6},   {20e-6, 40e-6},  {20e-6, 100e-6},
+                                     {30e-6, 200e-6}, {40e-6, 300e-6}, {50e-6, 400e-6}, {50e-6, 600e-6}};
 
 static void spinUntil(double until) {
   while (seconds() < until) {
