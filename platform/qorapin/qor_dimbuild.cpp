@@ -493,9 +493,7 @@ QORSTS qorDimBuildFiles(const char* outlinePath, const char* rulesPath, const ch
   if (!st) st = qorDimBuildRecords(doc, rules, records, count, &found, &errors, stats);
   if (!st && outWriteOutlineFile(doc, doc->root, outlinePath)) st = QOR_STS_DIMBUILD_OUTLINE;
   if (!st && errorPath && errorPath[0] && !errors.empty()) {
-    FILE* f = qorOpenClientFile(errorPath, "ab");
-    if (!f || fwrite(errors.data(), 1, errors.size(), f) != errors.size()) st = QOR_STS_DIMBUILD_ERRFILE;
-    if (f && fclose(f)) st = QOR_STS_DIMBUILD_ERRFILE;
+    if (!qorWriteClientFile(errorPath, errors.data(), errors.size(), true)) st = QOR_STS_DIMBUILD_ERRFILE;
   }
   if (doc) {
     outFreeMemberTree(doc->root, doc->aliasTables.count);

@@ -6,8 +6,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 struct QorFramedFile {
   FILE *fp;
+  QorClientStream *stream;  // what qorCloseClientStream needs for a file written
+  char *path;               // an opened file's name until its first write, which rewrites it whole
   uint32_t position;  // current byte offset
   uint32_t size;      // bytes in the file
   int lastOp;         // 0 none or seek, 1 read, 2 write: stdio needs a seek between the two
@@ -37,8 +41,34 @@ bool seekTo(QORHFILE f, uint32_t pos) {
   return true;
 }
 
+// An opened file is read where it is; its first write puts the bytes read so far, and the
+// rest, into a file written whole (qorCreateClientStream), as a created file is: no file a
+// client named is written in place.
+bool beginRewrite(QORHFILE f) {
+  std::string bytes;
+  char part[0x10000];
+  if (fseek(f->fp, 0, SEEK_SET) != 0) return false;
+  for (size_t n; (n = fread(part, 1, sizeof part, f->fp)) > 0;) bytes.append(part, n);
+  if (ferror(f->fp) || bytes.size() != f->size) return false;
+  QorClientStream *stream = nullptr;
+  FILE *written = qorCreateClientStream(f->path, &stream);
+  if (!written) return false;
+  if (fwrite(bytes.data(), 1, bytes.size(), written) != bytes.size() || fseek(written, (long)f->position, SEEK_SET) != 0) {
+    qorCloseClientStream(written, stream, false);
+    return false;
+  }
+  fclose(f->fp);
+  f->fp = written;
+  f->stream = stream;
+  free(f->path);
+  f->path = nullptr;
+  f->lastOp = 0;
+  return true;
+}
+
 QORSTS rawWrite(QORHFILE f, const void *data, uint32_t n) {
   if (n == 0) return 0;
+  if (f->path && !beginRewrite(f)) return QOR_FILE_ERR_WRITE;
   if (f->lastOp == 1 && !seekTo(f, f->position)) return QOR_FILE_ERR_WRITE;
   if ((uint64_t)f->position + n > 0xFFFFFFFFu) return QOR_FILE_ERR_WRITE;
   if (fwrite(data, 1, n, f->fp) != n) return QOR_FILE_ERR_WRITE;
@@ -58,20 +88,33 @@ QORSTS rawRead(QORHFILE f, void *data, uint32_t n) {
   return got == n ? 0 : QOR_FILE_ERR_READ;
 }
 
+// Opens fileName to be read ("rb") or creates it to be written whole ("w+b").
 QORSTS openWith(QORHFILE *phFile, const char *fileName, const char *mode) {
   if (!phFile || !fileName) return QOR_FILE_ERR_ARGUMENT;
   *phFile = 0;
   QORHFILE f = (QORHFILE)calloc(1, sizeof(QorFramedFile));
   if (!f) return QOR_FILE_ERR_MEMORY;
-  f->fp = qorOpenClientFile(fileName, mode);
-  if (!f->fp) {
+  const bool create = mode[0] == 'w';
+  f->fp = create ? qorCreateClientStream(fileName, &f->stream) : qorOpenClientFile(fileName, mode);
+  if (f->fp && !create) {
+    f->path = (char *)malloc(strlen(fileName) + 1);
+    if (f->path) memcpy(f->path, fileName, strlen(fileName) + 1);
+  }
+  if (!f->fp || (!create && !f->path)) {
+    const QORSTS sts = f->fp ? QOR_FILE_ERR_MEMORY : QOR_FILE_ERR_OPEN;
+    if (f->fp) fclose(f->fp);
     free(f);
-    return QOR_FILE_ERR_OPEN;
+    return sts;
   }
   setvbuf(f->fp, f->buffer, _IOFBF, sizeof f->buffer);
   long end = 0;
   if (fseek(f->fp, 0, SEEK_END) != 0 || (end = ftell(f->fp)) < 0 || fseek(f->fp, 0, SEEK_SET) != 0) {
-    fclose(f->fp);
+    if (create) {
+      qorCloseClientStream(f->fp, f->stream, false);
+    } else {
+      fclose(f->fp);
+    }
+    free(f->path);
     free(f);
     return QOR_FILE_ERR_OPEN;
   }
@@ -89,9 +132,7 @@ QORFUNC(QORSTS) qORCreateFile(void *, QORHFILE *phFile, const char *fileName) {
 
 // qOROpenFile
 QORFUNC(QORSTS) qOROpenFile(void *, QORHFILE *phFile, const char *fileName) {
-  QORSTS sts = openWith(phFile, fileName, "r+b");
-  if (sts == QOR_FILE_ERR_OPEN) sts = openWith(phFile, fileName, "rb");
-  return sts;
+  return openWith(phFile, fileName, "rb");
 }
 
 // qORWriteHeader
@@ -194,7 +235,8 @@ QORFUNC(QORSTS) qORRead(void *, QORHFILE hFile, void *buffer, uint32_t size) {
 // qORCloseFile
 QORFUNC(QORSTS) qORCloseFile(void *, QORHFILE hFile) {
   if (!hFile) return QOR_FILE_ERR_ARGUMENT;
-  int rc = fclose(hFile->fp);
+  const bool ok = qorCloseClientStream(hFile->fp, hFile->stream);
+  free(hFile->path);
   free(hFile);
-  return rc == 0 ? 0 : QOR_FILE_ERR_WRITE;
+  return ok ? 0 : QOR_FILE_ERR_WRITE;
 }

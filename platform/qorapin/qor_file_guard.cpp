@@ -9,6 +9,7 @@
 #include <io.h>
 #include <wchar.h>
 #include <windows.h>
+#include <bcrypt.h>
 #include <winternl.h>
 
 #include <cstddef>
@@ -19,6 +20,7 @@
 namespace {
 QorClientPathRule g_fileGuardRule = nullptr;
 QorClientFileRule g_fileGuardFileRule = nullptr;
+bool g_asBeforeWalk = false;
 
 #ifdef _WIN32
 typedef LONG(NTAPI *NtCreateFileFn)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG,
@@ -144,10 +146,10 @@ HANDLE openFolderByNames(const std::wstring &final) {
 }
 
 // Opens the folder of path and checks it (null when refused or not there): leaf receives the
-// file's name in it, final the folder's final path. For a folder files are made in (makes),
-// under Wine, the folder is opened again name by name along that path, so that the handle is
-// the folder the rule checked and not one a link put at a name of the path meanwhile led to.
-HANDLE openCheckedFolder(const char *path, bool makes, std::wstring *leaf, std::wstring *final) {
+// file's name in it, final the folder's final path. Under Wine the folder is then opened again
+// name by name along that path, whatever the file is opened for, so that the handle is the
+// folder the rule checked and not one a link put at a name of the path meanwhile led to.
+HANDLE openCheckedFolder(const char *path, std::wstring *leaf, std::wstring *final) {
   wchar_t full[MAX_PATH * 4];
   wchar_t wide[MAX_PATH * 4];
   int n = MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH * 4);
@@ -164,7 +166,7 @@ HANDLE openCheckedFolder(const char *path, bool makes, std::wstring *leaf, std::
     CloseHandle(folder);
     return nullptr;
   }
-  if (makes && finalPathsResolvedApart()) {
+  if (finalPathsResolvedApart() && !g_asBeforeWalk) {
     CloseHandle(folder);
     folder = openFolderByNames(*final);
     if (folder && qorHandleFinalPath(folder) != *final) {
@@ -181,6 +183,77 @@ bool diskFile(HANDLE h) { return GetFileType(h) == FILE_TYPE_DISK; }
 std::wstring inFolder(const std::wstring &folder, const std::wstring &name) {
   return !folder.empty() && folder.back() == L'\\' ? folder + name : folder + L"\\" + name;
 }
+
+// The existing file leaf of the checked folder, opened to be read: a file of a disk the rule
+// allows as path. INVALID_HANDLE_VALUE otherwise; missing tells whether no file has the name.
+HANDLE openFileToRead(HANDLE folder, const std::wstring &leaf, const char *path, bool *missing) {
+  LONG status = 0;
+  HANDLE h = openInFolder(folder, leaf, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, kOpen, kFileOptions, &status);
+  *missing = h == INVALID_HANDLE_VALUE && status == kNameNotFound;
+  if (h != INVALID_HANDLE_VALUE && (!diskFile(h) || !g_fileGuardFileRule(path, h, false))) {
+    CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+  }
+  return h;
+}
+
+// The whole of the file h from where it stands, until a read gives nothing: the size the file
+// had when it was opened only sets the first read's length.
+bool readWhole(HANDLE h, std::string &out) {
+  LARGE_INTEGER size;
+  size_t part = GetFileSizeEx(h, &size) && size.QuadPart > 0 && size.QuadPart < 0x7FFFFFFF
+                    ? (size_t)size.QuadPart + 1
+                    : 0x10000;
+  out.reserve(out.size() + part + 0x10000);  // room for the read that finds the end
+  for (;;) {
+    const size_t had = out.size();
+    if (had >= 0x7FFFFFFF - part) return false;
+    out.resize(had + part);
+    DWORD got = 0;
+    const bool ok = ReadFile(h, &out[had], (DWORD)part, &got, nullptr) != 0;
+    out.resize(had + got);
+    if (!ok) return false;
+    if (got == 0) return true;
+    part = 0x10000;
+  }
+}
+
+// Writes size bytes through h.
+bool writeAll(HANDLE h, const char *data, size_t size) {
+  while (size > 0) {
+    DWORD part = size < 0x40000000 ? (DWORD)size : 0x40000000, put = 0;
+    if (!WriteFile(h, data, part, &put, nullptr) || put != part) return false;
+    data += part;
+    size -= part;
+  }
+  return true;
+}
+
+// The whole of the file from to the file to, from where each stands, until a read gives
+// nothing. Parts of zeros are passed over (a hole where the file system makes one: an error
+// file may be sparse and near 2 GB); the end is set where the bytes end.
+bool copyWhole(HANDLE from, HANDLE to) {
+  std::vector<char> part(1 << 20), zero(1 << 20);
+  LARGE_INTEGER skip = {};
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(from, part.data(), (DWORD)part.size(), &got, nullptr)) return false;
+    if (got == 0) break;
+    const bool zeros = memcmp(part.data(), zero.data(), got) == 0;
+    skip.QuadPart = got;
+    if (zeros ? !SetFilePointerEx(to, skip, nullptr, FILE_CURRENT) : !writeAll(to, part.data(), got)) return false;
+  }
+  return SetEndOfFile(to) != 0;
+}
+
+// A staged file's own name after the client's: ".~", eight random hex digits, ".new".
+std::string stagedSuffix() {
+  unsigned char bytes[4];
+  if (BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return std::string();
+  char text[16];
+  snprintf(text, sizeof text, ".~%02x%02x%02x%02x.new", bytes[0], bytes[1], bytes[2], bytes[3]);
+  return text;
+}
 #endif
 }  // namespace
 
@@ -191,36 +264,28 @@ void qorSetClientPathRule(QorClientPathRule rule, QorClientFileRule fileRule) {
 
 bool qorClientPathAllowed(const char *path) { return !path || !g_fileGuardRule || g_fileGuardRule(path); }
 
+void qorClientFilesAsBeforeWalk(bool before) { g_asBeforeWalk = before; }
+
 FILE *qorOpenClientFile(const char *path, const char *mode) {
-  if (!path || !mode || !qorClientPathAllowed(path)) return nullptr;
+  if (!path || !mode || (strcmp(mode, "r") != 0 && strcmp(mode, "rb") != 0) || !qorClientPathAllowed(path))
+    return nullptr;
 #ifdef _WIN32
   if (!g_fileGuardFileRule) return fopen(path, mode);
-  const bool update = strchr(mode, '+') != nullptr, makes = mode[0] == 'w' || mode[0] == 'a';
-  const DWORD access = (mode[0] == 'r' || update ? GENERIC_READ : 0) | (mode[0] != 'r' || update ? GENERIC_WRITE : 0);
-  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   std::wstring leaf, final;
-  HANDLE folder = openCheckedFolder(path, makes, &leaf, &final);
-  if (!folder) return nullptr;
-  LONG status = 0;
-  HANDLE h = openInFolder(folder, leaf, access, share, kOpen, kFileOptions, &status);
-  bool made = false;
-  if (h == INVALID_HANDLE_VALUE && makes && status == kNameNotFound) {
-    h = openInFolder(folder, leaf, access, share, kCreate, kFileOptions, &status);
-    made = h != INVALID_HANDLE_VALUE;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  if (g_asBeforeWalk) {
+    h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE && !g_fileGuardFileRule(path, h, false)) {
+      CloseHandle(h);
+      return nullptr;
+    }
+  } else if (HANDLE folder = openCheckedFolder(path, &leaf, &final)) {
+    bool missing = false;
+    h = openFileToRead(folder, leaf, path, &missing);
+    CloseHandle(folder);
   }
-  CloseHandle(folder);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
-  if (!made && (!diskFile(h) || !g_fileGuardFileRule(path, h, false))) {
-    CloseHandle(h);
-    return nullptr;
-  }
-  if (mode[0] == 'w' && !made && !SetEndOfFile(h)) {
-    CloseHandle(h);
-    return nullptr;
-  }
-  int flags = (strchr(mode, 'b') ? _O_BINARY : _O_TEXT) | (mode[0] == 'a' ? _O_APPEND : 0) |
-              (update ? _O_RDWR : mode[0] == 'r' ? _O_RDONLY : _O_WRONLY);
-  int fd = _open_osfhandle((intptr_t)h, flags);
+  int fd = _open_osfhandle((intptr_t)h, (mode[1] == 'b' ? _O_BINARY : _O_TEXT) | _O_RDONLY);
   if (fd < 0) {
     CloseHandle(h);
     return nullptr;
@@ -239,33 +304,75 @@ bool qorReadClientFile(const char *path, std::string &out) {
   if (!f) return false;
   bool ok = true;
 #ifdef _WIN32
-  // Straight from the handle (nothing was read through the FILE), until a read gives nothing:
-  // the size the file had when it was opened only sets the first read's length.
-  HANDLE h = (HANDLE)_get_osfhandle(_fileno(f));
-  LARGE_INTEGER size;
-  size_t part = GetFileSizeEx(h, &size) && size.QuadPart > 0 && size.QuadPart < 0x7FFFFFFF
-                    ? (size_t)size.QuadPart + 1
-                    : 0x10000;
-  out.reserve(part + 0x10000);  // room for the read that finds the end
-  for (;;) {
-    const size_t had = out.size();
-    if (had >= 0x7FFFFFFF - part) {
-      ok = false;
-      break;
-    }
-    out.resize(had + part);
-    DWORD got = 0;
-    ok = ReadFile(h, &out[had], (DWORD)part, &got, nullptr) != 0;
-    out.resize(had + got);
-    if (!ok || got == 0) break;
-    part = 0x10000;
-  }
+  // Straight from the handle: nothing was read through the FILE.
+  ok = readWhole((HANDLE)_get_osfhandle(_fileno(f)), out);
 #else
   char buffer[0x10000];
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
   ok = !ferror(f);
 #endif
   fclose(f);
+  return ok;
+}
+
+#ifdef _WIN32
+struct QorClientStream {
+  QorClientFileWriter writer;
+  QorClientStream(const char *path, const std::string &suffix) : writer(path, suffix) {}
+};
+#else
+struct QorClientStream {};
+#endif
+
+// Without the server part's rule (portable code's own programs) a client's file is written
+// as fopen writes it.
+bool qorWriteClientFile(const char *path, const char *data, size_t size, bool append) {
+  if (!path || (!data && size) || !qorClientPathAllowed(path)) return false;
+#ifdef _WIN32
+  if (g_fileGuardFileRule) {
+    const std::string suffix = stagedSuffix();
+    if (suffix.empty()) return false;
+    QorClientFileWriter file(path, suffix, append);
+    return file.write(data, size) && file.finish();
+  }
+#endif
+  FILE *f = fopen(path, append ? "ab" : "wb");
+  bool ok = f && fwrite(data, 1, size, f) == size;
+  if (f && fclose(f) != 0) ok = false;
+  return ok;
+}
+
+FILE *qorCreateClientStream(const char *path, QorClientStream **stream) {
+  *stream = nullptr;
+  if (!path || !qorClientPathAllowed(path)) return nullptr;
+#ifdef _WIN32
+  if (g_fileGuardFileRule) {
+    const std::string suffix = stagedSuffix();
+    if (suffix.empty()) return nullptr;
+    QorClientStream *made = new QorClientStream(path, suffix);
+    FILE *f = made->writer.stream();
+    if (!f) {
+      delete made;
+      return nullptr;
+    }
+    *stream = made;
+    return f;
+  }
+#endif
+  return fopen(path, "w+b");
+}
+
+bool qorCloseClientStream(FILE *file, QorClientStream *stream, bool put) {
+  bool ok = fclose(file) == 0;
+#ifdef _WIN32
+  if (stream) {
+    ok = ok && put && stream->writer.finish();
+    delete stream;
+  }
+#else
+  (void)stream;
+  (void)put;
+#endif
   return ok;
 }
 
@@ -340,16 +447,28 @@ bool qorHandleIsAt(void *handle, const std::wstring &final) {
   return same;
 }
 
-QorClientFileWriter::QorClientFileWriter(const char *path, const std::string &suffix)
-    : file_(INVALID_HANDLE_VALUE), folder_(nullptr), finished_(false) {
+QorClientFileWriter::QorClientFileWriter(const char *path, const std::string &suffix, bool append)
+    : file_(INVALID_HANDLE_VALUE), folder_(nullptr), finished_(false), failed_(false) {
   if (!path || !g_fileGuardFileRule) return;
-  folder_ = openCheckedFolder(path, true, &leaf_, &folderFinal_);
+  folder_ = openCheckedFolder(path, &leaf_, &folderFinal_);
   if (!folder_) return;
-  LONG status = 0;
-  file_ = openInFolder(folder_, leaf_, GENERIC_WRITE, 0, kCreate, kFileOptions, &status);
-  if (file_ != INVALID_HANDLE_VALUE || status != kNameCollision) return;
-  staged_ = leaf_ + std::wstring(suffix.begin(), suffix.end());  // the suffix is ASCII
-  file_ = openInFolder(folder_, staged_, GENERIC_WRITE | DELETE, 0, kCreate, kFileOptions, &status);
+  HANDLE old = INVALID_HANDLE_VALUE;
+  if (append) {
+    bool missing = false;
+    old = openFileToRead(folder_, leaf_, path, &missing);
+    if (old == INVALID_HANDLE_VALUE && !missing) return;
+  }
+  LONG status = kNameCollision;
+  if (!g_asBeforeWalk)
+    file_ = openInFolder(folder_, leaf_, GENERIC_READ | GENERIC_WRITE, 0, kCreate, kFileOptions, &status);
+  if (file_ == INVALID_HANDLE_VALUE && status == kNameCollision) {
+    staged_ = leaf_ + std::wstring(suffix.begin(), suffix.end());  // the suffix is ASCII
+    file_ = openInFolder(folder_, staged_, GENERIC_READ | GENERIC_WRITE | DELETE, 0, kCreate, kFileOptions, &status);
+  }
+  if (old != INVALID_HANDLE_VALUE) {
+    failed_ = opened() && !copyWhole(old, file_);
+    CloseHandle(old);
+  }
 }
 
 QorClientFileWriter::~QorClientFileWriter() {
@@ -371,14 +490,24 @@ QorClientFileWriter::~QorClientFileWriter() {
 bool QorClientFileWriter::opened() const { return file_ != INVALID_HANDLE_VALUE; }
 
 bool QorClientFileWriter::write(const char *data, size_t size) {
-  if (!opened() || finished_) return false;
-  while (size > 0) {
-    DWORD part = size < 0x40000000 ? (DWORD)size : 0x40000000, put = 0;
-    if (!WriteFile(file_, data, part, &put, nullptr) || put != part) return false;
-    data += part;
-    size -= part;
+  if (!opened() || finished_ || failed_) return false;
+  failed_ = !writeAll(file_, data, size) || !FlushFileBuffers(file_);
+  return !failed_;
+}
+
+FILE *QorClientFileWriter::stream() {
+  HANDLE own = INVALID_HANDLE_VALUE;
+  if (!opened() || finished_ || failed_ ||
+      !DuplicateHandle(GetCurrentProcess(), file_, GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
+    return nullptr;
+  int fd = _open_osfhandle((intptr_t)own, _O_BINARY | _O_RDWR);
+  if (fd < 0) {
+    CloseHandle(own);
+    return nullptr;
   }
-  return FlushFileBuffers(file_) != 0;
+  FILE *f = _fdopen(fd, "w+b");
+  if (!f) _close(fd);
+  return f;
 }
 
 // The staged file is still the file at its own name in the folder, and the folder the one at
@@ -397,9 +526,9 @@ bool QorClientFileWriter::finish() {
     ULONG fileNameLength;
     WCHAR fileName[1];
   };
-  if (!opened() || finished_) return false;
+  if (!opened() || finished_ || failed_) return false;
   if (staged_.empty()) return finished_ = true;
-  if (!stagedInPlace()) return false;
+  if (!g_asBeforeWalk && !stagedInPlace()) return false;
   std::vector<char> buffer(offsetof(Rename, fileName) + (leaf_.size() + 1) * sizeof(WCHAR));
   Rename *info = reinterpret_cast<Rename *>(buffer.data());
   info->replaceIfExists = TRUE;

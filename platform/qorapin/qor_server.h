@@ -145,9 +145,10 @@ class ClientRule {
 };
 // A file a client named, read whole through qorOpenClientFile (the client-path rule checks the
 // opened file), or written whole through QorClientFileWriter: made new in its checked folder,
-// or staged beside the file there and renamed over it through checked handles.
+// or staged beside the file there and renamed over it through checked handles; an append
+// stages the bytes the file has (read as a read is) followed by data.
 bool readClientFile(const std::string &path, std::string &data);
-bool writeClientFile(const std::string &path, const std::string &data);
+bool writeClientFile(const std::string &path, const std::string &data, bool append = false);
 // The text of the latest message this thread's call has reported, "" when none waits.
 std::string lastMessageText();
 // Hands the waiting messages of this thread to their callbacks (when no call is open on it).

@@ -1,6 +1,7 @@
 // Library set-up: instances, contexts, message and memory callbacks, the journal of calls
 // and injected failures.
 #include "qor_server.h"
+#include "qor_file_guard.h"
 #include "qor_messages.h"
 
 #include <cstdlib>
@@ -498,6 +499,14 @@ QORFUNC(QORSTS) QorTestGetJournal(char *buffer, uint32_t size, uint32_t *needed)
 QORFUNC(QORSTS) QorTestClearJournal(void) {
   std::lock_guard<std::recursive_mutex> guard(libraryLock());
   g_journal.clear();
+  return 0;
+}
+#endif
+
+#ifdef QORAPIN_TEST_EXPORTS
+QORFUNC(QORSTS) QorTestClientFilesBeforeWalk(uint32_t before) {
+  std::lock_guard<std::recursive_mutex> guard(libraryLock());
+  qorClientFilesAsBeforeWalk(before != 0);
   return 0;
 }
 #endif

@@ -171,10 +171,10 @@ bool clientPathInStore(const std::string &path) {
 bool readClientFile(const std::string &path, std::string &data) { return qorReadClientFile(path.c_str(), data); }
 
 // Through QorClientFileWriter: made new, or staged and renamed, through handles checked first.
-bool writeClientFile(const std::string &path, const std::string &data) {
+bool writeClientFile(const std::string &path, const std::string &data, bool append) {
   std::string tag = newUserId();
   if (tag.empty()) return false;
-  QorClientFileWriter file(path.c_str(), ".~" + tag.substr(0, 8) + ".new");
+  QorClientFileWriter file(path.c_str(), ".~" + tag.substr(0, 8) + ".new", append);
   size_t half = failurePoint("store:write") ? data.size() / 2 : data.size();
   if (!file.write(data.data(), half) || half != data.size()) return false;
   if (long ms = failureNumber("store:staged-wait")) Sleep((DWORD)ms);

@@ -62,13 +62,7 @@ QORSTS scan(QORHINST inst, const char *outlinePath, QORHCTX rulesContext, const 
 #ifdef QORAPIN_WITH_DIMBUILD
   QORSTS st = qorDimBuildFiles(outlinePath, rulesPath.c_str(), dataPath.c_str(), errorFile, unknowns, nullptr);
   // Test aid: the outline file comes back damaged, as a broken read-back sees it.
-  if (!st && failurePoint("scan:damage")) {
-    FILE *f = qorOpenClientFile(outlinePath, "wb");
-    if (f) {
-      fputs("damaged", f);
-      fclose(f);
-    }
-  }
+  if (!st && failurePoint("scan:damage")) qorWriteClientFile(outlinePath, "damaged", 7, false);
   return st;
 #else
   (void)errorFile;

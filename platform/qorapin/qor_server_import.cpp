@@ -4,7 +4,6 @@
 // (qor_import.h) or build (qor_dimbuild.h) and one store change for what they give.
 // Spreadsheet sources are refused: the embedded server reads no spreadsheet format.
 #include "qor_server.h"
-#include "qor_file_guard.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -396,10 +395,7 @@ QORSTS buildDimension(QORHCTX context, const QOROBJDEF *rules, const QOROBJDEF *
   }
   appendLog(appLogPath(done.context->server, app), Msg::LogDimensionsBuilt, {db, std::to_string(stats.added)});
   if (!errors.empty() && errorFile && errorFile[0]) {
-    FILE *f = qorOpenClientFile(errorFile, "ab");
-    bool written = f && fwrite(errors.data(), 1, errors.size(), f) == errors.size();
-    if (f && fclose(f)) written = false;
-    if (!written)
+    if (!writeClientFile(errorFile, errors, true))
       return fail(done.instance, QOR_STS_DIMBUILD_ERRFILE, Msg::ErrorFileNotWritten, {errorFile});
   }
   return 0;
@@ -427,10 +423,8 @@ QORSTS writeMemberErrors(QORHCTX localContext, const char *errorFile, const QORM
     text += str(list->text);
     text += "\r\n";
   }
-  FILE *f = qorOpenClientFile(errorFile, append ? "ab" : "wb");
-  bool written = f && fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (f && fclose(f)) written = false;
-  if (!written) return fail(scope.instance, QOR_STS_FILE, Msg::ErrorFileNotWritten, {errorFile});
+  if (!writeClientFile(errorFile, text, append != 0))
+    return fail(scope.instance, QOR_STS_FILE, Msg::ErrorFileNotWritten, {errorFile});
   return 0;
 }
 

@@ -808,6 +808,9 @@ QORFUNC(QORSTS) QorTestClearJournal(void);
  * only), else 200 ms; the setting is read at every start of an operation. */
 #define QOR_PROCESS_DEFAULT 0xFFFFFFFFu
 QORFUNC(QORSTS) QorTestSetProcess(uint32_t milliseconds, uint32_t failNext);
+/* Client files taken as before their folders were walked name by name (1), or as the library
+ * takes them (0): bench_qorapin's baseline in the same run. */
+QORFUNC(QORSTS) QorTestClientFilesBeforeWalk(uint32_t before);
 /* The setting QORAPIN_DELAY ("QorSetActive:3000,QorGetObject:500") makes every call of
  * those names sleep that many milliseconds before its work, without holding up other
  * threads' calls; the journal records each such delay as "~delay <call> <ms>". It is read
@@ -913,7 +916,8 @@ typedef struct QorFramedFile *QORHFILE;
 
 /* Creates (or empties) a file for writing and reading. */
 QORFUNC(QORSTS) qORCreateFile(void *hCtx, QORHFILE *phFile, const char *fileName);
-/* Opens an existing file for reading and writing in place. */
+/* Opens an existing file for reading and writing: its first write puts the bytes into a file
+ * written whole, which takes the file's place at the close. */
 QORFUNC(QORSTS) qOROpenFile(void *hCtx, QORHFILE *phFile, const char *fileName);
 /* Writes the file header of the given type at the current position; header holds
  * QOR_FILE_HEADER_SIZE bytes. */

@@ -1,13 +1,18 @@
 // Times the embedded server: listing and fetching in a store of 10,000 objects, and a put
-// and get of a 10 MB object (the put's median of five). Prints the time per operation, the
-// fetch and the put beside a plain write and read of the same bytes by this program, timed
-// in the same run on the same disk; a call that fails, or a time that cannot be taken, fails
-// the run.
-// --quick: 1,000 objects, 50 fetches, 1 MB, a cheap password derivation for the log-in.
+// and get of a 10 MB object (the put's median of five), each beside a plain write or read of
+// the same bytes by this program. Then the road of client files: a put and a fetch of a small
+// object and of 10 MB with the client's folder six names below the drive root, each beside
+// the same calls with client files taken as before their folders were walked name by name
+// (QorTestClientFilesBeforeWalk: the road of 61ca491a), in turns in the same run, and the
+// walk's cost per name (a small fetch with the folder six names deep against one name deep).
+// Goals: the small put and fetch within 2x of the road before the walk, 10 MB within 1.1x.
+// A call that fails, or a time that cannot be taken, fails the run.
+// --quick: 1,000 objects, 50 fetches, 1 MB, fewer turns, a cheap password derivation.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +66,46 @@ double plainReadMs(const std::string &path, size_t size, int runs) {
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+// The median of times, in ms.
+double median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times.empty() ? 0 : times[times.size() / 2];
+}
+
+// The client files' road in one folder: each call's time in ms, the calls made in turns
+// before the walk and with it, so that both meet the same disk and load.
+struct Road {
+  QORHCTX ctx;
+  std::string folder;
+  bool failed = false;
+  // One call's time in ms; a call that fails marks the road failed.
+  double time(bool beforeWalk, const std::function<QORSTS()> &call) {
+    QorTestClientFilesBeforeWalk(beforeWalk ? 1 : 0);
+    double t = now();
+    QORSTS st = call();
+    t = (now() - t) * 1000;
+    QorTestClientFilesBeforeWalk(0);
+    if (st) {
+      fprintf(stderr, "a call in %s gave status %d\n", folder.c_str(), (int)st);
+      failed = true;
+    }
+    return t;
+  }
+  QORSTS put(const char *object, const std::string &file) {
+    return QorPutObject(ctx, QOR_OBJ_TXT, "Big", "Db", object, (folder + file).c_str(), 0);
+  }
+  QORSTS fetch(const char *object, const std::string &file) {
+    return QorGetObject(ctx, QOR_OBJ_TXT, "Big", "Db", object, (folder + file).c_str(), 0);
+  }
+};
+
+// Makes the folders of path ("C:\\a\\b\\"), each below the one before.
+bool makeFolders(const std::string &path) {
+  for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1))
+    if (!CreateDirectoryA(path.substr(0, at).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  return true;
 }
 
 }  // namespace
@@ -135,9 +180,57 @@ int main(int argc, char **argv) {
   const double getMs = (now() - t) * 1000;
   printf("get %d MB: %.3f ms (status %d; the same bytes written and flushed here: %.3f ms)\n", megabytes, getMs,
          (int)got, plainWriteMs(root + "plain.tmp", big, quick ? 1 : 3));
+
+  // The client's folder six names below the drive root, and one name below it.
+  Road deep{ctx, "C:\\qorwalk\\b\\c\\d\\e\\f\\"}, shallow{ctx, "C:\\qorwalk1\\"};
+  if (!makeFolders(deep.folder) || !makeFolders(shallow.folder)) {
+    fprintf(stderr, "no client folder below C:\\\n");
+    return 1;
+  }
+  writeFile(deep.folder + "small.txt", "O1234");
+  writeFile(deep.folder + "big.txt", big);
+  const int kTurns = quick ? 5 : 41, kBigTurns = quick ? 2 : 10;
+  std::vector<double> smallPut[2], smallFetch[2], bigPut[2], bigFetch[2], shallowFetch, deepFetch;
+  // Each turn both roads, in turns first: a call after a large write meets its flush.
+  for (int turn = 0; turn < kTurns; ++turn)
+    for (int step = 0; step < 2; ++step) {
+      const int walked = (step + turn) % 2;
+      smallPut[walked].push_back(deep.time(!walked, [&] { return deep.put("Small", "small.txt"); }));
+      smallFetch[walked].push_back(deep.time(!walked, [&] { return deep.fetch("O1", "fetched.txt"); }));
+      if (walked) {
+        deepFetch.push_back(smallFetch[1].back());
+        shallowFetch.push_back(shallow.time(false, [&] { return shallow.fetch("O1", "fetched.txt"); }));
+      }
+    }
+  for (int turn = 0; turn < kBigTurns; ++turn)
+    for (int step = 0; step < 2; ++step) {
+      const int walked = (step + turn) % 2;
+      bigPut[walked].push_back(deep.time(!walked, [&] { return deep.put("Huge", "big.txt"); }));
+      bigFetch[walked].push_back(deep.time(!walked, [&] { return deep.fetch("Huge", "bigfetched.txt"); }));
+    }
   QorLogout(ctx);
   QorTerm(inst);
-  if (!(fetchMs > 0) || !(putMs > 0)) {
+  if (deep.failed || shallow.failed) return 1;
+  struct Figure {
+    const char *what;
+    const std::vector<double> *times;
+    double goal;
+  } figures[] = {{"put of a small object", smallPut, 2.0},
+                 {"fetch of a small object", smallFetch, 2.0},
+                 {quick ? "put of 1 MB" : "put of 10 MB", bigPut, 1.1},
+                 {quick ? "fetch of 1 MB" : "fetch of 10 MB", bigFetch, 1.1}};
+  printf("client folder %s (medians of %d turns, %d for the large object):\n", deep.folder.c_str(), kTurns, kBigTurns);
+  bool measured = fetchMs > 0 && putMs > 0;
+  for (const Figure &f : figures) {
+    const double before = median(f.times[0]), walked = median(f.times[1]);
+    measured = measured && before > 0 && walked > 0;
+    printf("  %-24s %8.3f ms, before the walk %8.3f ms: %.2fx (goal %.1fx)\n", f.what, walked, before,
+           before > 0 ? walked / before : 0, f.goal);
+  }
+  const double perName = (median(deepFetch) - median(shallowFetch)) / 5;
+  printf("  the walk's cost per name: %.3f ms (a small fetch six names deep %.3f ms, one name deep %.3f ms)\n",
+         perName, median(deepFetch), median(shallowFetch));
+  if (!measured) {
     fprintf(stderr, "no time was measured\n");
     return 1;
   }

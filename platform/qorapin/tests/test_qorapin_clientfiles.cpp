@@ -1,8 +1,12 @@
-// Client files written while an attacker on the Unix side swaps symbolic links to store
-// files in at every name the calls make, at the client's name, and for the client's folder:
-// every road that writes a whole file a client named, or opens one to write, moves, changes
-// or removes no store file and puts no file into the store. And client files that are no
-// files of a disk (a pipe, a device) are refused as a put's source.
+// Client files read and written while an attacker on the Unix side swaps symbolic links to
+// store files in at every name the calls make, at the client's name, and for the client's
+// folder: every road that writes a whole file a client named, or opens one to write, moves,
+// changes or removes no store file and puts no file into the store. The same attacker with
+// renameat2(RENAME_EXCHANGE), tight and in pulses, exchanges the client's folder with a link
+// to a store folder while the calls read or make their files, and the client's name with a
+// link to a store file while they write over it: no store file is read, added, changed, moved
+// or removed. And client files that are no files of a disk (a pipe, a device) are refused as a
+// put's source.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -153,6 +157,39 @@ void snapshot(const std::string &dir, std::string &out) {
   FindClose(h);
 }
 
+// The entries of a store state (storeState below) that differ between before and after, each
+// named with how: "changed", "gone" or "added". Empty when the store is as it was.
+std::string storeChanges(const std::string &before, const std::string &after) {
+  auto entries = [](const std::string &state) {
+    std::vector<std::pair<std::string, std::string>> out;  // name, whole entry
+    for (size_t at = 0, end; at < state.size(); at = end + 1) {
+      end = state.find(';', at);
+      if (end == std::string::npos) end = state.size();
+      const std::string entry = state.substr(at, end - at);
+      const size_t colon = entry.find(':', entry.size() > 2 && entry[1] == ':' ? 2 : 0);
+      out.push_back({entry.substr(0, colon), entry});
+    }
+    return out;
+  };
+  const auto was = entries(before), is = entries(after);
+  std::string out;
+  for (const auto &e : was) {
+    bool found = false, same = false;
+    for (const auto &f : is)
+      if (f.first == e.first) {
+        found = true;
+        same = f.second == e.second;
+      }
+    if (!found || !same) out += e.first + (found ? " changed\n" : " gone\n");
+  }
+  for (const auto &f : is) {
+    bool found = false;
+    for (const auto &e : was) found = found || e.first == f.first;
+    if (!found) out += f.first + " added\n";
+  }
+  return out;
+}
+
 class ClientFileAttackTest : public ::testing::Test {
  protected:
   qortest::Store store{kClientFileStore};
@@ -190,7 +227,7 @@ class ClientFileAttackTest : public ::testing::Test {
       } while (FindNextFileA(h, &found));
       FindClose(h);
     }
-    return out + "|" + qortest::readText(store.store + "ALPHA\\users.txt");
+    return out + "ALPHA\\users.txt:" + qortest::readText(store.store + "ALPHA\\users.txt") + ";";
   }
   // A rules file building Market by parent and child, and data whose second record names a
   // member already under another parent: every build has an error line to append.
@@ -323,8 +360,9 @@ TEST_F(ClientFileAttackTest, LinksSwappedInDuringTheCallsMoveNoStoreFile) {
   ASSERT_TRUE(qortest::unixShellEnded(ready)) << "the attacker watches";
   const int kCalls = 100;
   int folder = 0, planted = 0;
-  std::string figures;
+  std::string figures, stalled;
   for (const Road &r : roads) {
+    if (!stalled.empty()) break;
     int written = 0, refused = 0;
     for (int i = 0; i < kCalls; ++i) {
       const std::string dir = top + "\\" + std::to_string(++folder), path = dir + "\\users.txt";
@@ -335,14 +373,21 @@ TEST_F(ClientFileAttackTest, LinksSwappedInDuringTheCallsMoveNoStoreFile) {
           linked = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
           if (!linked) Sleep(1);
         }
-        ASSERT_TRUE(linked) << "the attacker links the client's name of " << dir;
+        if (!linked) {
+          // The attacker stalls when a call took a store file it links to: the store's
+          // comparison below names it.
+          stalled = dir;
+          break;
+        }
         ++planted;
       } else if (folder % 4 == 2) {
         qortest::writeText(path, r.mine);
       }
       messages().clear();
       QORSTS st = r.call(path);
-      EXPECT_TRUE(st == 0 || st == QOR_STS_FILE || st == r.refused) << r.road << ", call " << i << ": " << st;
+      // A framed file's staged file is refused at its close, when it is put in place.
+      const bool closed = r.refused == QOR_FILE_ERR_OPEN && st == QOR_FILE_ERR_WRITE;
+      EXPECT_TRUE(st == 0 || st == QOR_STS_FILE || st == r.refused || closed) << r.road << ", call " << i << ": " << st;
       (st == 0 ? written : refused)++;
     }
     figures += std::string(r.road) + ": " + std::to_string(written) + " written, " + std::to_string(refused) +
@@ -350,16 +395,329 @@ TEST_F(ClientFileAttackTest, LinksSwappedInDuringTheCallsMoveNoStoreFile) {
   }
   qortest::writeText(top + "\\stop", "");
   ASSERT_TRUE(qortest::unixShellEnded(store.root + "swapper"));
+  EXPECT_EQ("", storeChanges(before, storeState())) << "no store file moved, changed or removed, none added";
+  ASSERT_EQ("", stalled) << "the attacker links the client's name of each call numbered 1 modulo 4";
   int staged = 0, client = 0, linkedFirst = 0, folders = 0, events = 0;
   ASSERT_EQ(5, sscanf(qortest::readText(report).c_str(), "%d %d %d %d %d", &staged, &client, &linkedFirst, &folders,
                       &events));
   printf("%s%d calls; the attacker's links: %d over staged files, %d over client files, %d at the client's name "
          "before the call, %d for a folder (%d events)\n",
          figures.c_str(), folder, staged, client, linkedFirst, folders, events);
-  EXPECT_EQ(before, storeState()) << "no store file moved, changed or removed, none added";
   EXPECT_EQ(planted, linkedFirst) << "the link waited at the client's name before each of those calls";
   EXPECT_GT(staged, 0) << "staged files were swapped while their calls ran";
   EXPECT_GT(folders, 0) << "folders were swapped while the calls ran";
+}
+
+// A road of the exchange races: a call on the client's file at path, and what the caller got
+// from it (an object put read back, lines, refused records, a definition's owner, messages)
+// to hold against the store's file of the same name.
+struct RaceRoad {
+  const char *road;
+  std::function<QORSTS(const std::string &path, std::string &got)> call;
+  std::string mine;  // the client's file the call reads, or finds and writes over
+  bool reads;        // a write that reads the file's bytes first (an append, an opened file)
+  const char *leaf;  // a read road's file: BETA's folder has one of that name
+  std::string theirs;  // what the caller gets only from BETA's file
+  bool quick;          // a read road of a few milliseconds a call
+};
+
+// Where the client's folder is exchanged with a link to BETA's folder (by the Unix side,
+// renameat2 with RENAME_EXCHANGE, tight and in pulses of 5 to 50 us) while each road reads a
+// file there that BETA's folder has too (its users, or a definition, framed or rules file of
+// BETA's) or makes a file new; and where the client's users.txt is exchanged with a link to
+// BETA's users file while each road writes over it. No file of BETA's folder is written,
+// made, removed or moved meanwhile (an inotify watch on it tells which file), nothing the
+// caller got came from BETA's file, and the attacker's exchanges happened. A read of a name
+// flipped around the open, an append's read of the old bytes included, Wine leaves open: no
+// test here (bench_client_races measures it).
+TEST_F(ClientFileAttackTest, ExchangesOfTheFolderAndTheNameReachNoStoreFile) {
+#ifndef QORTEST_EXCHANGE_RACER
+  GTEST_SKIP() << "the attacker is built with the machine's own C compiler";
+#else
+  QORHCTX rita = login("rita", "rita-pw"), admin = login("admin", "sup3r-secret");
+  ASSERT_EQ(0, QorSetActive(rita, "Finance", "Plan", nullptr));
+  QOROBJDEF rulesDef, dataDef;
+  buildFiles(&rulesDef, &dataDef);
+  PartitionFileOwner owner = {QOR_PARTITION_CLIENT_OWNER, QOR_PARTITION_CLIENT_OWNER, QOR_PARTITION_CLIENT_OWNER};
+  const std::string made = store.root + "made.bin";
+  QORHPARTFILE file = 0;
+  PartitionDefContext *defCtx = nullptr;
+  ASSERT_EQ(0, QorPartitionNewDefFile(lib.local, made.c_str(), &owner, &file, &defCtx));
+  QorPartitionFreeDefCtx(lib.local, defCtx);
+  QorPartitionCloseDefFile(lib.local, file);
+  const std::string definitions = qortest::readText(made);
+  const unsigned char header[QOR_FILE_HEADER_SIZE] = {'m', 'i', 'n', 'e'};
+  QORHFILE framedFile = 0;
+  ASSERT_EQ(0, qORCreateFile(nullptr, &framedFile, made.c_str()));
+  ASSERT_EQ(0, qORWriteHeader(nullptr, framedFile, 1, header));
+  ASSERT_EQ(0, qORCloseFile(nullptr, framedFile));
+  const std::string framed = qortest::readText(made), rules = qortest::readText(rulesPath);
+  ASSERT_EQ(0, QorGetObject(rita, QOR_OBJ_OUTLINE, "Finance", "Plan", "Plan", made.c_str(), 0));
+  const std::string outline = qortest::readText(made);
+  char reason[2] = "x", text[18] = "intruder|1|0xFFFF";
+  QORMBRERR forged = {nullptr, 1, reason, text};
+  // BETA's own files of the names the read roads read: its users, and a definition, framed
+  // and rules file of BETA's (the rules build a dimension named Stolen).
+  const std::string users = qortest::readText(qortest::outsideCopy(store.store + "BETA\\users.txt"));
+  const std::string usersLine = users.substr(0, users.find_first_of("\r\n"));
+  ASSERT_NE(std::string::npos, usersLine.find("admin")) << users;
+  const PartitionFileOwner theirOwner = {"THEIRS", "Their", "Db"};
+  ASSERT_EQ(0, QorPartitionNewDefFile(lib.local, made.c_str(), &theirOwner, &file, &defCtx));
+  QorPartitionFreeDefCtx(lib.local, defCtx);
+  QorPartitionCloseDefFile(lib.local, file);
+  ASSERT_TRUE(qortest::copyIntoStore(made, store.store + "BETA\\defs.ddb"));
+  const unsigned char theirHeader[QOR_FILE_HEADER_SIZE] = {'t', 'h', 'e', 'i', 'r', 's'};
+  ASSERT_EQ(0, qORCreateFile(nullptr, &framedFile, made.c_str()));
+  ASSERT_EQ(0, qORWriteHeader(nullptr, framedFile, 1, theirHeader));
+  ASSERT_EQ(0, qORCloseFile(nullptr, framedFile));
+  ASSERT_TRUE(qortest::copyIntoStore(made, store.store + "BETA\\framed.bin"));
+  DatEditorState *stolen = datNewEditorState(&g_rulesContext);
+  stolen->delimiter = ',';
+  datAddFields(stolen, 2);
+  for (uint32_t i = 1; i <= 2; ++i) {
+    datFieldAt(stolen, i)->buildType = i == 1 ? 8 : 9;
+    datFieldAt(stolen, i)->buildDimension = datStrDup("Stolen");
+  }
+  ASSERT_EQ(0, datWriteRulesModel(stolen, made.c_str()));
+  datFreeEditorState(stolen);
+  ASSERT_TRUE(qortest::copyIntoStore(made, store.store + "BETA\\build.rul"));
+  auto lines = [](QORSTS st, char **texts, uint32_t n, std::string &got) {
+    for (uint32_t i = 0; i < n; ++i) got += std::string(texts[i]) + "\n";
+    qORFreeRecordLines(texts, n);
+    return st;
+  };
+  auto scan = [&](const std::string &outlinePath, const std::string &rulesFile, const std::string &dataFile,
+                  const std::string &errorFile) {
+    QORMBRUNKNOWN *unknown = nullptr;
+    QORSTS st = qORScanObject(lib.inst, outlinePath.c_str(), lib.local, nullptr, nullptr, rulesFile.c_str(), lib.local,
+                              QOR_OBJ_TXT, nullptr, nullptr, dataFile.c_str(), &unknown, errorFile.c_str(), nullptr,
+                              nullptr);
+    qORFreeMbrUnknown(nullptr, unknown);
+    return st;
+  };
+  const std::string aside = store.root + "aside.otl", asideErrors = store.root + "aside.err";
+  auto build = [&](QOROBJDEF rules, QOROBJDEF data, const std::string &errorFile) {
+    return QorBuildDimension(rita, &rules, &data, nullptr, errorFile.empty() ? nullptr : errorFile.c_str());
+  };
+  // What a call told: its messages and the error file aside, which it appends to.
+  auto told = [&](QORSTS st, std::string &got) {
+    for (const qortest::Message &m : messages()) got += m.text + "\n";
+    messages().clear();
+    got += qortest::readText(asideErrors);
+    DeleteFileA(asideErrors.c_str());
+    return st;
+  };
+  auto local = [&](const std::string &path, uint32_t type) {
+    return QOROBJDEF{lib.local, type, nullptr, nullptr, const_cast<char *>(path.c_str())};
+  };
+  // Each road reads users.txt, holding mine (BETA's users file when the exchange leads there).
+  const RaceRoad reads[] = {
+      {"an object put",
+       [&](const std::string &path, std::string &got) {
+         QORSTS st = QorPutObject(rita, QOR_OBJ_TXT, "Finance", "Plan", "Raced", path.c_str(), 0);
+         if (!st) got = qortest::readText(qortest::outsideCopy(
+                      qortest::objectPath("ALPHA", QOR_OBJ_TXT, "Finance", "Plan", "Raced")));
+         return st;
+       },
+       "the client's own data\r\n", false, "users.txt", usersLine, false},
+      {"record lines read",
+       [&](const std::string &path, std::string &got) {
+         uint32_t n = 0;
+         char **texts = nullptr;
+         return lines(qORReadRecordLines(path.c_str(), 100, 1, &n, &texts), texts, n, got);
+       },
+       "East,NR\r\nWest,NR\r\n", false, "users.txt", usersLine, true},
+      {"record lines read through the server",
+       [&](const std::string &path, std::string &got) {
+         uint32_t n = 0;
+         char **texts = nullptr;
+         return lines(qORReadRecords(lib.local, QOR_OBJ_TXT, nullptr, nullptr, path.c_str(), 100, 1, &n, &texts),
+                      texts, n, got);
+       },
+       "East,NR\r\nWest,NR\r\n", false, "users.txt", usersLine, true},
+      {"a definition file opened and its member maps read",
+       [&](const std::string &path, std::string &got) {
+         QORHPARTFILE f = 0;
+         PartitionDefContext *ctx = nullptr;
+         QORSTS st = QorPartitionOpenDefFile(lib.local, path.c_str(), &f, &ctx);
+         if (!st) st = QorPartitionReadDefFile(lib.local, f, ctx);
+         if (ctx) got = ctx->ownerServer;
+         if (ctx) QorPartitionFreeDefCtx(lib.local, ctx);
+         if (f) QorPartitionCloseDefFile(lib.local, f);
+         return st;
+       },
+       definitions, false, "defs.ddb", "THEIRS", true},
+      {"a framed file opened",
+       [&](const std::string &path, std::string &got) {
+         QORHFILE f = 0;
+         QORSTS st = qOROpenFile(nullptr, &f, path.c_str());
+         unsigned char back[QOR_FILE_HEADER_SIZE] = {};
+         if (!st) st = qORReadHeader(nullptr, f, 1, back);
+         if (f) qORCloseFile(nullptr, f);
+         got.assign((const char *)back, sizeof back);
+         return st;
+       },
+       framed, false, "framed.bin", "theirs", true},
+      {"a data load's data",
+       [&](const std::string &path, std::string &got) {
+         QOROBJDEF data = local(path, QOR_OBJ_TXT);
+         QORMBRERR *errors = nullptr;
+         QORSTS st = QorImport(rita, nullptr, &data, &errors, nullptr, 0);
+         for (QORMBRERR *e = errors; e; e = e->next) got += std::string(e->text) + "\n";
+         QorFreeMbrErr(rita, errors);
+         return st;
+       },
+       "Qtr1 East 10\r\n", false, "users.txt", usersLine, false},
+      {"a dimension build's rules",
+       [&](const std::string &path, std::string &got) {
+         return told(build(local(path, QOR_OBJ_RULES), dataDef, asideErrors), got);
+       },
+       rules, false, "build.rul", "Stolen", false},
+      {"a dimension build's data",
+       [&](const std::string &path, std::string &got) {
+         return told(build(rulesDef, local(path, QOR_OBJ_TXT), asideErrors), got);
+       },
+       "East,NR\r\n", false, "users.txt", usersLine, false},
+      {"a scan's rules",
+       [&](const std::string &path, std::string &got) {
+         qortest::writeText(aside, outline);
+         return told(scan(aside, path, dataPath, asideErrors), got);
+       },
+       rules, false, "build.rul", "Stolen", false},
+      {"a scan's data",
+       [&](const std::string &path, std::string &got) {
+         qortest::writeText(aside, outline);
+         return told(scan(aside, rulesPath, path, asideErrors), got);
+       },
+       "East,NR\r\n", false, "users.txt", usersLine, false},
+  };
+  // Each road makes the file path names (new), or writes over users.txt holding mine.
+  const RaceRoad writes[] = {
+      {"an object fetched", [&](const std::string &path, std::string &) {
+         return QorGetObject(rita, QOR_OBJ_TXT, "Finance", "Plan", "Data", path.c_str(), 0); }, "mine", false, "", "", false},
+      {"the server's log fetched", [&](const std::string &path, std::string &) {
+         return QorGetLogFile(admin, "", 0, path.c_str()); }, "mine", false, "", "", false},
+      {"a partition definition file made",
+       [&](const std::string &path, std::string &) {
+         QORHPARTFILE f = 0;
+         PartitionDefContext *ctx = nullptr;
+         QORSTS st = QorPartitionNewDefFile(lib.local, path.c_str(), &owner, &f, &ctx);
+         if (ctx) QorPartitionFreeDefCtx(lib.local, ctx);
+         if (f) QorPartitionCloseDefFile(lib.local, f);
+         return st;
+       },
+       "mine", false, "", "", false},
+      {"a partition definition file opened and put",
+       [&](const std::string &path, std::string &) {
+         QORHPARTFILE f = 0;
+         PartitionDefContext *ctx = nullptr;
+         QORSTS st = QorPartitionOpenDefFile(lib.local, path.c_str(), &f, &ctx);
+         if (!st) st = QorPartitionWriteDefFile(lib.local, f, ctx);
+         if (ctx) QorPartitionFreeDefCtx(lib.local, ctx);
+         if (f) QorPartitionCloseDefFile(lib.local, f);
+         return st;
+       },
+       definitions, true, "", "", false},
+      {"member errors written anew", [&](const std::string &path, std::string &) {
+         return qORWriteMbrErr(lib.local, path.c_str(), &forged, 0); }, "mine", false, "", "", false},
+      {"member errors appended", [&](const std::string &path, std::string &) {
+         return qORWriteMbrErr(lib.local, path.c_str(), &forged, 1); }, "mine", true, "", "", false},
+      {"a framed file created",
+       [&](const std::string &path, std::string &) {
+         QORHFILE f = 0;
+         QORSTS st = qORCreateFile(nullptr, &f, path.c_str());
+         if (st) return st;
+         st = qORWriteHeader(nullptr, f, 1, header);
+         QORSTS closed = qORCloseFile(nullptr, f);
+         return st ? st : closed;
+       },
+       "mine", false, "", "", false},
+      {"a framed file opened and written",
+       [&](const std::string &path, std::string &) {
+         QORHFILE f = 0;
+         QORSTS st = qOROpenFile(nullptr, &f, path.c_str());
+         if (st) return st;
+         st = qORLseek(nullptr, f, 0, 2, nullptr);
+         if (!st) st = qORWrite(nullptr, f, "more", 4);
+         QORSTS closed = qORCloseFile(nullptr, f);
+         return st ? st : closed;
+       },
+       framed, true, "", "", false},
+      {"a dimension build's error file", [&](const std::string &path, std::string &) {
+         return build(rulesDef, dataDef, path); }, "mine", true, "", "", false},
+      {"a scan's outline and error file", [&](const std::string &path, std::string &) {
+         return scan(path, rulesPath, dataPath, path + ".err"); }, outline, true, "", "", false},
+  };
+  const std::string beta = qortest::unixPathOf(store.store + "BETA");
+  const std::string racer = QORTEST_EXCHANGE_RACER;
+  int calls = 0;
+  // Runs each call of road on path(i) while the attacker exchanges a and b (b a link to target
+  // when given) and a watch lies on BETA's folder: nothing may show there, and nothing the
+  // caller got may hold what only BETA's file has.
+  auto race = [&](const char *what, const RaceRoad &r, int times, const std::string &a, const std::string &b,
+                  const std::string &target, const std::function<std::string(int)> &path) {
+    const std::string tag = top + "\\" + std::to_string(++calls), unixTag = qortest::unixPathOf(tag);
+    const std::string before = storeState();
+    ASSERT_TRUE(qortest::unixShell(racer + " watch " + beta + " " + unixTag + ".ready " + unixTag + ".stop " +
+                                       unixTag + ".seen",
+                                   tag + ".watched", false));
+    ASSERT_TRUE(qortest::unixShellEnded(tag + ".ready")) << "the watch on BETA's folder";
+    ASSERT_TRUE(qortest::unixShell(racer + " race " + a + " " + b + " " + unixTag + ".stop " + unixTag + ".swaps" +
+                                       (target.empty() ? "" : " " + target),
+                                   tag + ".raced", false));
+    int done = 0, refused = 0, leaks = 0;
+    std::string leaked;
+    const DWORD started = GetTickCount();
+    for (int i = 0; i < times; ++i) {
+      std::string got;
+      QORSTS st = r.call(path(i), got);
+      (st ? refused : done)++;
+      if (!r.theirs.empty() && got.find(r.theirs) != std::string::npos) {
+        leaked = got;
+        ++leaks;
+      }
+    }
+    qortest::writeText(tag + ".stop", "");
+    ASSERT_TRUE(qortest::unixShellEnded(tag + ".raced"));
+    ASSERT_TRUE(qortest::unixShellEnded(tag + ".watched"));
+    const std::string seen = qortest::readText(tag + ".seen");
+    const int swaps = atoi(qortest::readText(tag + ".swaps").c_str());
+    printf("%s, %s: %d done, %d refused, %d exchanges, %lu ms\n", what, r.road, done, refused, swaps,
+           (unsigned long)(GetTickCount() - started));
+    EXPECT_EQ(0, leaks) << what << ", " << r.road << ": calls that gave the caller BETA's " << r.leaf;
+    EXPECT_EQ("", seen) << what << ", " << r.road << ": BETA's files reached";
+    EXPECT_EQ("", storeChanges(before, storeState())) << what << ", " << r.road;
+    EXPECT_EQ("", leaked.substr(0, 200)) << what << ", " << r.road << ": BETA's " << r.leaf << " in what the caller got";
+    EXPECT_GT(swaps, times) << what << ", " << r.road << ": the attacker's exchanges";
+  };
+  // A read lands in the attacker's window less often than a file made (one or two in a
+  // thousand calls once the walk is gone, against a few in a hundred): the quick read roads
+  // are run many times.
+  const int kQuickReadTimes = 800, kTimes = 40;
+  const std::string folder = top + "\\client", unixFolder = qortest::unixPathOf(folder);
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  ASSERT_TRUE(qortest::unixShell("ln -s " + beta + " " + unixFolder + ".link", top + "\\linked"));
+  for (const RaceRoad &r : reads) {
+    const std::string path = folder + "\\" + r.leaf;
+    qortest::writeText(path, r.mine);
+    race("the folder exchanged while a file is read", r, r.quick ? kQuickReadTimes : kTimes, unixFolder, unixFolder + ".link", "",
+         [&](int) { return path; });
+  }
+  int fresh = 0;
+  for (const RaceRoad &r : writes)
+    if (!r.reads || r.mine == "mine")
+      race("the folder exchanged while a file is made", r, kTimes, unixFolder, unixFolder + ".link", "",
+           [&](int) { return folder + "\\new" + std::to_string(++fresh) + ".txt"; });
+  const std::string name = folder + "\\users.txt", unixName = qortest::unixPathOf(name);
+  const std::string unixUsers = qortest::unixPathOf(store.store + "BETA\\users.txt");
+  for (const RaceRoad &r : writes) {
+    qortest::writeText(name, r.mine);
+    ASSERT_TRUE(qortest::unixShell("rm -f " + unixName + ".link; ln -s " + unixUsers + " " + unixName + ".link",
+                                   top + "\\linked"));
+    race("the name exchanged while a file is written over", r, kTimes, unixName, unixName + ".link", unixUsers,
+         [&](int) { return name; });
+  }
+#endif
 }
 
 }  // namespace

@@ -1488,22 +1488,25 @@ TEST_F(LinkAttackTest, LinksInTheClientsFolderNeverLeadIntoTheStore) {
        }, 0},
       {"member errors appended through a dangling link without a log-in",
        [&] { return qORWriteMbrErr(lib.local, dangling.c_str(), &forged, 1); }, QOR_STS_FILE},
-      {"member errors written anew through a dangling link",
-       [&] { return qORWriteMbrErr(lib.local, dangling.c_str(), &forged, 0); }, QOR_STS_FILE},
-      {"a framed file created through a dangling link", [&] {
-         QORHFILE f = 0;
-         QORSTS st = qORCreateFile(nullptr, &f, dangling.c_str());
-         if (f) qORCloseFile(nullptr, f);
-         return st ? QOR_STS_FILE : 0;
-       }, QOR_STS_FILE},
       {"record lines through a link to ALPHA's users", [&] { return readLines(hashes); }, QOR_STS_FILE},
       {"member errors appended through a link to ALPHA's users",
        [&] { return qORWriteMbrErr(lib.local, hashes.c_str(), &forged, 1); }, QOR_STS_FILE},
       {"an object put from a link to ALPHA's users",
        [&] { return QorPutObject(rita, QOR_OBJ_TXT, "Own", "Mine", "Stolen", hashes.c_str(), 0); }, QOR_STS_FILE},
       // A whole client file is staged under a name of its own and moved over the link.
-      {"the server log written over a dangling link", [&] { return QorGetLogFile(admin, "", 0, dangling.c_str()); },
-       0},
+      {"member errors written anew over a dangling link",
+       [&] { return qORWriteMbrErr(lib.local, dangling.c_str(), &forged, 0); }, 0},
+      {"a framed file created over a dangling link", [&] {
+         symlink("users.log", betaLog);  // the link again, in place of the file the row before made
+         QORHFILE f = 0;
+         QORSTS st = qORCreateFile(nullptr, &f, dangling.c_str());
+         if (f) st = qORCloseFile(nullptr, f) ? QOR_STS_FILE : st;
+         return st ? QOR_STS_FILE : 0;
+       }, 0},
+      {"the server log written over a dangling link", [&] {
+         symlink("users.log", betaLog);
+         return QorGetLogFile(admin, "", 0, dangling.c_str());
+       }, 0},
   });
   EXPECT_EQ(before, targets()) << "no store file changed";
   EXPECT_FALSE(exists(betaLog));
