@@ -323,9 +323,14 @@ endfunction()
 
 # qor_unity_groups() — called once, after every folder. Each target's sources compile in
 # batches, one compiler run a batch: with the Windows headers precompiled, most of a
-# source's cost is the compiler's start and the code every source instantiates again. cmake/unity_groups.py fills the batches so that no two sources of one
-# batch define the same file-local name; portable sources of a target with Windows sources
-# stay out (they never see the Windows headers) and compile on their own.
+# source's cost is the compiler's start and the code every source instantiates again.
+# cmake/unity_groups.py fills the batches so that no two sources of one batch define the
+# same file-local name; portable sources of a target with Windows sources stay out (they
+# never see the Windows headers) and compile on their own, as do sources with flags of their
+# own. Each batch is a source under unity/ of the build tree that includes its members by
+# paths relative to itself: it reads the same in every clone, so ccache (base_dir, in
+# scripts/build.sh) finds what another clone compiled, where CMake's own unity sources name
+# them by absolute path.
 set(QOR_UNITY_BATCH 12 CACHE STRING "Sources compiled as one (1: each alone)")
 function(qor_unity_groups)
   if(QOR_UNITY_BATCH LESS 2)
@@ -345,7 +350,16 @@ function(qor_unity_groups)
       continue()
     endif()
     foreach(path ${batched})
-      string(APPEND manifest "${t}|${path}\n")
+      set(own OFF)
+      foreach(p COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+        get_source_file_property(value ${path} TARGET_DIRECTORY ${t} ${p})
+        if(value)
+          set(own ON)
+        endif()
+      endforeach()
+      if(NOT own)
+        string(APPEND manifest "${t}|${path}\n")
+      endif()
     endforeach()
   endforeach()
   set(in ${CMAKE_BINARY_DIR}/unity_manifest.txt)
@@ -366,13 +380,43 @@ function(qor_unity_groups)
     list(GET fields 0 t)
     list(GET fields 1 path)
     list(GET fields 2 group)
-    set_source_files_properties(${path} TARGET_DIRECTORY ${t} PROPERTIES UNITY_GROUP "${t}_${group}")
     if(NOT t IN_LIST grouped)
       list(APPEND grouped ${t})
     endif()
+    if(NOT group IN_LIST groups_${t})
+      list(APPEND groups_${t} ${group})
+    endif()
+    list(APPEND members_${t} ${path})
+    list(APPEND batch_${t}_${group} ${path})
   endforeach()
+  set(dir ${CMAKE_BINARY_DIR}/unity)
   foreach(t ${grouped})
-    set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set(batches)
+    foreach(group ${groups_${t}})
+      set(text "// Sources of ${t} compiled as one (qor_unity_groups, cmake/QorBuild.cmake).\n")
+      foreach(path ${batch_${t}_${group}})
+        file(RELATIVE_PATH rel ${dir} ${path})
+        string(APPEND text "#include \"${rel}\"\n")
+      endforeach()
+      set(batch ${dir}/${t}_${group}.cpp)
+      file(WRITE ${batch}.tmp "${text}")
+      file(COPY_FILE ${batch}.tmp ${batch} ONLY_IF_DIFFERENT)
+      list(APPEND batches ${batch})
+    endforeach()
+    # The target compiles its batches in place of their members.
+    get_target_property(sources ${t} SOURCES)
+    get_target_property(source_dir ${t} SOURCE_DIR)
+    set(kept)
+    foreach(src ${sources})
+      set(path ${src})
+      if(NOT src MATCHES "^\\$<")
+        get_filename_component(path ${src} ABSOLUTE BASE_DIR ${source_dir})
+      endif()
+      if(NOT path IN_LIST members_${t})
+        list(APPEND kept ${src})
+      endif()
+    endforeach()
+    set_property(TARGET ${t} PROPERTY SOURCES ${kept} ${batches})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # A source's types in an anonymous namespace are its own, batched or not.
       target_compile_options(${t} PRIVATE -Wno-subobject-linkage)
