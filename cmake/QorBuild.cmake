@@ -63,7 +63,6 @@ function(qor_add_gtest name)
   else()
     target_link_libraries(${name} PRIVATE gtest_main gmock ${T_LIBS})
   endif()
-  target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests")
   if(QOR_WIN32)
     # Wine-side processes with a console subsystem, and a GUI test may still own windows.
     target_link_options(${name} PRIVATE -mconsole)
