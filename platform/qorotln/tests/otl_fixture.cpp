@@ -8,7 +8,7 @@
 namespace {
 
 const char kFixture[] =
-#include QOR_FIXTURE_FILE
+#include "otl_fixture_text.inc"
     ;
 
 void replaceAll(std::string &text, const std::string &from, const std::string &to) {
