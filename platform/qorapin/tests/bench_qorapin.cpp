@@ -103,7 +103,7 @@ struct Road {
 
 // Makes the folders of path ("C:\\a\\b\\"), each below the one before.
 bool makeFolders(const std::string &path) {
-  for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1))
+  for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1))  // name-split-ok: the bench's own ASCII folders
     if (!CreateDirectoryA(path.substr(0, at).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
   return true;
 }

@@ -95,7 +95,7 @@ class RemovalTest : public ::testing::Test {
     if (!unixRoot.empty()) qortest::unixShell("find " + unixRoot + " -type l -delete", store.root + "unlinked");
   }
   std::string unixOf(const std::string &path) {
-    const size_t cut = path.rfind('\\');
+    const size_t cut = path.rfind('\\');  // name-split-ok: the test's ASCII scratch paths
     return qortest::unixPathOf(path.substr(0, cut)) + "/" + path.substr(cut + 1);
   }
   // A link at path to the folder or the file outside: a junction where Windows makes one, a
